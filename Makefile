@@ -1,0 +1,35 @@
+# Two entry points for a fresh Debian machine:
+#   make run ARGS="--version"   installs what is missing, builds and runs velnor
+#   make test                   installs what is missing, builds with sanitizers, runs every test
+# and `make bench` for the benchmarks.
+
+JOBS ?= $(shell nproc)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+BENCH_DIR := build/bench
+
+.PHONY: deps run build test bench clean
+
+deps:
+	@bash scripts/install-deps
+
+build: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_TESTS=OFF
+	cmake --build $(RELEASE_DIR) --target velnor -j $(JOBS)
+
+run: build
+	./$(RELEASE_DIR)/desktop/velnor $(ARGS)
+
+test: deps
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DVN_SANITIZE=ON -DVN_TESTS=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVN_TESTS=OFF -DVN_BENCH=ON
+	cmake --build $(BENCH_DIR) --target bench_all -j $(JOBS)
+	@for b in $(BENCH_DIR)/bench/*_bench; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build
