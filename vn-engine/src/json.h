@@ -67,7 +67,8 @@ public:
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);
     std::size_t count(std::string_view key) const;
-    // The first key that occurs more than once, searched at this level only.
+    // The key of the first member that repeats an earlier member's key, in
+    // document order, searched at this level only (a strict reader reports it).
     std::optional<std::string> duplicate_key() const;
 
     // Appends to an array / object (asserts the kind). set() replaces the
@@ -95,13 +96,18 @@ struct Member {
 
 // Reads one JSON document (white space around it allowed). Errors read
 // "{what} at line {l} column {c}" with 1-based line and column (column in
-// characters of the line).
+// characters of the line) of the first offending character, or of the end of
+// the text when it ends too early. Refuses: text that is not UTF-8, raw control
+// characters in strings, unknown escapes, lone surrogates, numbers outside the
+// JSON grammar, nesting deeper than kMaxDepth and anything after the document.
 vn::Result<Value, std::string> parse(std::string_view text);
 
 // Compact text: no blanks, numbers as held, strings escaped (", \, control
-// characters; everything else written as UTF-8).
+// characters; everything else written as UTF-8; a byte that is not part of a
+// UTF-8 sequence is written as U+FFFD so that the text always reads back).
 std::string write(const Value& v);
-// Indented text (two blanks per level), for files people read.
+// Indented text (two blanks per level, one member or item per line, ": "
+// after keys, empty containers as [] and {}), for files people read.
 std::string write_pretty(const Value& v);
 // A string's JSON form with quotes, e.g. for writers that build text directly.
 std::string quote(std::string_view s);
