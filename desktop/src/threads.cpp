@@ -23,9 +23,9 @@ std::mutex g_hook_mutex;
 PanicHook g_hook;  // empty: the default hook
 
 void default_hook(const PanicInfo& info) {
-    std::string text = "thread '" + current_name_or_unnamed() + "' panicked at " + info.file +
-                       ":" + std::to_string(info.line) + ":" + std::to_string(info.column) +
-                       ":\n" + info.message.value_or("(no message)") + "\n";
+    std::string text = "thread '" + current_name_or_unnamed() + "' panicked at " + info.file + ":" +
+                       std::to_string(info.line) + ":" + std::to_string(info.column) + ":\n" +
+                       info.message.value_or("(no message)") + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }
@@ -45,8 +45,8 @@ void on_terminate() {
             report_panic(PanicInfo{std::nullopt, "<unknown>", 0, 0});
         }
     } else {
-        report_panic(
-            PanicInfo{std::string("terminate called without an active exception"), "<unknown>", 0, 0});
+        report_panic(PanicInfo{std::string("terminate called without an active exception"),
+                               "<unknown>", 0, 0});
     }
     if (g_previous_terminate) g_previous_terminate();
     std::abort();
@@ -61,9 +61,9 @@ void on_terminate() {
 void report_panic(const PanicInfo& info) {
     if (t_in_hook) {
         // A panic inside the hook: the hook cannot be trusted to report it.
-        std::string text = "thread '" + current_name_or_unnamed() +
-                           "' panicked while processing a panic: " +
-                           info.message.value_or("(no message)") + "\n";
+        std::string text =
+            "thread '" + current_name_or_unnamed() +
+            "' panicked while processing a panic: " + info.message.value_or("(no message)") + "\n";
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::abort();
     }
@@ -104,7 +104,8 @@ PanicHook take_panic_hook() {
 }
 
 void install_terminate_handler() {
-    std::call_once(g_terminate_once, [] { g_previous_terminate = std::set_terminate(on_terminate); });
+    std::call_once(g_terminate_once,
+                   [] { g_previous_terminate = std::set_terminate(on_terminate); });
 }
 
 std::optional<std::string> run_catching(const std::function<void()>& body,

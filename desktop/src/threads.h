@@ -47,14 +47,14 @@ struct PanicInfo {
 
 // The exception of a panic. It carries the information the hook was given.
 class Panic : public std::exception {
-public:
+  public:
     explicit Panic(PanicInfo info) : info_(std::move(info)) {}
     const PanicInfo& info() const { return info_; }
     const char* what() const noexcept override {
         return info_.message ? info_.message->c_str() : "(no message)";
     }
 
-private:
+  private:
     PanicInfo info_;
 };
 
@@ -90,8 +90,9 @@ void install_terminate_handler();
 // its message returned ("(no message)" when the payload is no text). Foreign
 // exceptions are first reported through the panic hook as a panic at `where`.
 // Returns none when body finished normally.
-std::optional<std::string> run_catching(const std::function<void()>& body,
-                                        std::source_location where = std::source_location::current());
+std::optional<std::string> run_catching(
+    const std::function<void()>& body,
+    std::source_location where = std::source_location::current());
 
 // catch_panic(f): f's result, or the message of the panic that ended it.
 template <class F>
@@ -118,14 +119,14 @@ auto catch_panic(F&& f, std::source_location where = std::source_location::curre
 inline constexpr std::size_t kWorkerStack = 64u * 1024u * 1024u;  // 67,108,864 bytes
 
 struct SpawnOptions {
-    std::optional<std::string> name;       // none: an unnamed thread
+    std::optional<std::string> name;        // none: an unnamed thread
     std::optional<std::size_t> stack_size;  // none: the system's default stack
 };
 
 // A started thread. A handle that is neither joined nor detached detaches
 // when it is destroyed.
 class JoinHandle {
-public:
+  public:
     JoinHandle() = default;
     JoinHandle(JoinHandle&& o) noexcept;
     JoinHandle& operator=(JoinHandle&& o) noexcept;
@@ -140,7 +141,7 @@ public:
 
     struct State;
 
-private:
+  private:
     friend vn::Result<JoinHandle, std::string> spawn(std::function<void()>, SpawnOptions);
     explicit JoinHandle(std::shared_ptr<State> s) : state_(std::move(s)) {}
     std::shared_ptr<State> state_;
@@ -162,7 +163,7 @@ std::string current_name_or_unnamed();
 // data). join_all() waits for every thread spawned so far and returns how many
 // panicked; the destructor joins the rest.
 class Scope {
-public:
+  public:
     explicit Scope(SpawnOptions options = {}) : options_(std::move(options)) {}
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -171,7 +172,7 @@ public:
     vn::Result<vn::Unit, std::string> spawn(std::function<void()> body);
     std::size_t join_all();
 
-private:
+  private:
     SpawnOptions options_;
     std::vector<JoinHandle> handles_;
 };
@@ -199,7 +200,7 @@ struct ChannelState {
 
 template <class T>
 class Sender {
-public:
+  public:
     explicit Sender(std::shared_ptr<detail::ChannelState<T>> s) : s_(std::move(s)) {}
     // Copying a sender clones it: the channel stays connected while any clone lives.
     Sender(const Sender& o) : s_(o.s_) {
@@ -227,7 +228,7 @@ public:
         return true;
     }
 
-private:
+  private:
     void drop() {
         if (!s_) return;
         bool last = false;
@@ -243,7 +244,7 @@ private:
 
 template <class T>
 class Receiver {
-public:
+  public:
     explicit Receiver(std::shared_ptr<detail::ChannelState<T>> s) : s_(std::move(s)) {}
     Receiver(Receiver&&) noexcept = default;
     Receiver& operator=(Receiver&& o) noexcept {
@@ -272,13 +273,13 @@ public:
     template <class Rep, class Period>
     vn::Result<T, RecvError> recv_timeout(std::chrono::duration<Rep, Period> timeout) {
         std::unique_lock lk(s_->m);
-        bool ready = s_->cv.wait_for(lk, timeout,
-                                     [&] { return !s_->queue.empty() || s_->senders == 0; });
+        bool ready =
+            s_->cv.wait_for(lk, timeout, [&] { return !s_->queue.empty() || s_->senders == 0; });
         if (!ready) return vn::Err{RecvError::Timeout};
         return take_locked();
     }
 
-private:
+  private:
     vn::Result<T, RecvError> take_locked() {
         if (!s_->queue.empty()) {
             T v = std::move(s_->queue.front());
@@ -316,7 +317,7 @@ std::pair<Sender<T>, Receiver<T>> channel() {
 // the build throws, nothing is stored and a later call builds again.
 template <class T>
 class OnceCell {
-public:
+  public:
     OnceCell() = default;
     OnceCell(const OnceCell&) = delete;
     OnceCell& operator=(const OnceCell&) = delete;
@@ -332,11 +333,9 @@ public:
         return *value_;
     }
     // The value when it has been built, else null.
-    const T* get() const {
-        return ready_.load(std::memory_order_acquire) ? &*value_ : nullptr;
-    }
+    const T* get() const { return ready_.load(std::memory_order_acquire) ? &*value_ : nullptr; }
 
-private:
+  private:
     std::mutex m_;
     std::atomic<bool> ready_{false};
     std::optional<T> value_;
@@ -352,13 +351,13 @@ private:
 // faulty code holds the guard must not deadlock).
 template <class T>
 class Mutex {
-public:
+  public:
     explicit Mutex(T v = T()) : value_(std::move(v)) {}
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
 
     class Guard {
-    public:
+      public:
         Guard(Guard&& o) noexcept : m_(std::exchange(o.m_, nullptr)), entry_(o.entry_) {}
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
@@ -371,7 +370,7 @@ public:
         T& operator*() const { return m_->value_; }
         T* operator->() const { return &m_->value_; }
 
-    private:
+      private:
         friend class Mutex;
         explicit Guard(Mutex* m) : m_(m), entry_(std::uncaught_exceptions()) {}
         Mutex* m_;
@@ -390,7 +389,7 @@ public:
     }
     bool poisoned() const { return poisoned_.load(); }
 
-private:
+  private:
     std::mutex m_;
     std::atomic<bool> poisoned_{false};
     std::atomic<std::thread::id> owner_{};

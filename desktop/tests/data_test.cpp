@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -190,6 +195,82 @@ TEST(DataFonts, EmbeddedFontsAreTrueType) {
             << "not a TrueType file";
     }
     EXPECT_TRUE(resources::embedded("no-such-file.ttf").empty());
+}
+
+// ---------------------------------------------------------------------------
+// Data folder
+// ---------------------------------------------------------------------------
+
+TEST(DataFolder, ChoiceFromTheEnvironment) {
+    struct Case {
+        const char *xdg, *home, *tmpdir;
+        const char* want;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {"/x/data", "/home/u", "/t", "/x/data/velnor", false},
+        {"", "/home/u", "/t", "/home/u/.local/share/velnor", false},
+        {nullptr, "/home/u", nullptr, "/home/u/.local/share/velnor", false},
+        {nullptr, nullptr, "/t", "/t/velnor", true},
+        {"", nullptr, nullptr, "/tmp/velnor", true},
+        {nullptr, nullptr, "", "/tmp/velnor", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        data::DataFolderChoice got = data::choose_data_folder(c.xdg, c.home, c.tmpdir);
+        EXPECT_EQ(got.path, std::filesystem::path(c.want));
+        EXPECT_EQ(got.temporary, c.temporary);
+    }
+}
+
+TEST(DataFolder, TemporaryFallbackIsPrivateAndOurs) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "velnor-data-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    const fs::path root = tmpl;
+    auto mode_of = [](const fs::path& p) {
+        struct stat st;
+        ::lstat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+
+    // Made with its missing parents; the folder itself private whatever the umask.
+    data::DataFolderChoice fresh{root / "tmp" / "velnor", true};
+    mode_t old_mask = ::umask(0);
+    EXPECT_TRUE(data::prepare_data_folder(fresh));
+    ::umask(old_mask);
+    EXPECT_TRUE(fs::is_directory(fresh.path));
+    EXPECT_EQ(mode_of(fresh.path), 0700u);
+
+    // An existing folder of ours is made private.
+    data::DataFolderChoice loose{root / "loose", true};
+    fs::create_directory(loose.path);
+    ::chmod(loose.path.c_str(), 0777);
+    EXPECT_TRUE(data::prepare_data_folder(loose));
+    EXPECT_EQ(mode_of(loose.path), 0700u);
+
+    // A link in its place, or a file, is refused.
+    data::DataFolderChoice linked{root / "linked", true};
+    fs::create_directory(root / "real");
+    fs::create_directory_symlink(root / "real", linked.path);
+    EXPECT_FALSE(data::prepare_data_folder(linked));
+    data::DataFolderChoice file{root / "file", true};
+    std::ofstream(file.path) << "x";
+    EXPECT_FALSE(data::prepare_data_folder(file));
+
+    // A folder that belongs to another user is refused (needs the power to give it away).
+    data::DataFolderChoice foreign{root / "foreign", true};
+    fs::create_directory(foreign.path);
+    if (::geteuid() == 0 && ::chown(foreign.path.c_str(), 65534, 65534) == 0) {
+        EXPECT_FALSE(data::prepare_data_folder(foreign));
+        EXPECT_NE(mode_of(foreign.path), 0700u);  // left as it was
+    }
+
+    // Elsewhere the folder is used as it is.
+    data::DataFolderChoice home{root / "home" / ".local" / "share" / "velnor", false};
+    EXPECT_TRUE(data::prepare_data_folder(home));
+    EXPECT_TRUE(fs::is_directory(home.path));
+    fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,12 +1,124 @@
-// Command-line reading: flags, valued options, and the version and usage texts.
+// The program's entry: option reading, run-mode choice and script merging,
+// exit statuses and messages, the headless re-run, renderer names, the event
+// log and the crash log.
 #include "main.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using vmain::Args;
+
+std::string make_temp_dir() {
+    std::string tmpl = (fs::temp_directory_path() / "velnor-test-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    return tmpl;
+}
+
+// Every data folder of this process lies in a fresh temporary XDG_DATA_HOME,
+// set before any test asks for the folder.
+struct DataHome {
+    std::string dir = make_temp_dir();
+    DataHome() { ::setenv("XDG_DATA_HOME", dir.c_str(), 1); }
+    ~DataHome() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+const DataHome g_data_home;
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void write_text(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Sets (or, with none, removes) an environment variable for one scope.
+class EnvVar {
+  public:
+    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+Outcome run_main(const Args& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = vmain::main(args);
+    Outcome r{status, "", ""};
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    return r;
+}
+
+fs::path log_path() { return data::data_folder() / "velnor.log"; }
+
+// True when text matches pattern, where '#' stands for one decimal digit and
+// '*' for any run of characters.
+bool like(std::string_view text, std::string_view pattern) {
+    if (pattern.empty()) return text.empty();
+    if (pattern[0] == '*') {
+        for (std::size_t i = 0; i <= text.size(); ++i)
+            if (like(text.substr(i), pattern.substr(1))) return true;
+        return false;
+    }
+    if (text.empty()) return false;
+    bool one = pattern[0] == '#' ? (text[0] >= '0' && text[0] <= '9') : text[0] == pattern[0];
+    return one && like(text.substr(1), pattern.substr(1));
+}
+constexpr std::string_view kStamp = "####-##-## ##:##:## UTC";
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream ss(text);
+    for (std::string l; std::getline(ss, l);) out.push_back(l);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Reading options and values
+// ---------------------------------------------------------------------------
+
 TEST(MainArgs, FlagsAndValues) {
-    vmain::Args a{"--out", "--headless", "--only", "l1", "--only", "l2", "--fps"};
+    Args a{"--out", "--headless", "--only", "l1", "--only", "l2", "--fps"};
     EXPECT_TRUE(vmain::has_flag(a, "--headless"));
     EXPECT_FALSE(vmain::has_flag(a, "--head"));
     // A valued option takes whatever follows, even another option.
@@ -14,24 +126,357 @@ TEST(MainArgs, FlagsAndValues) {
     // Last argument: absent.
     EXPECT_EQ(vmain::option_value(a, "--fps"), std::nullopt);
     EXPECT_EQ(vmain::only_values(a), (std::vector<std::string>{"l1", "l2"}));
+    // Only the first occurrence counts; "--only" as the last argument names nothing.
+    Args b{"--open", "a/b", "--open", "c/d", "--only"};
+    EXPECT_EQ(vmain::option_value(b, "--open"), "a/b");
+    EXPECT_TRUE(vmain::only_values(b).empty());
+    EXPECT_EQ(vmain::args_without_headless({"--headless", "--do", "x", "--headless", "--plan"}),
+              (Args{"--do", "x", "--plan"}));
 }
 
-TEST(MainArgs, SizeScaleEnlarge) {
-    using P = std::pair<double, double>;
-    EXPECT_EQ(vmain::parse_size("800x600"), P(800, 600));
-    EXPECT_EQ(vmain::parse_size("800X600"), P(800, 600));
-    EXPECT_EQ(vmain::parse_size("800 x 600"), P(800, 600));
-    EXPECT_EQ(vmain::parse_size("800"), std::nullopt);
-    EXPECT_EQ(vmain::parse_size("axb"), std::nullopt);
-    EXPECT_EQ(vmain::parse_scale("0.5"), 0.5);
-    EXPECT_EQ(vmain::parse_scale("4"), 4.0);
-    EXPECT_EQ(vmain::parse_scale("4.01"), std::nullopt);
-    EXPECT_EQ(vmain::parse_scale(" 2"), std::nullopt);
-    EXPECT_EQ(vmain::parse_scale("nan"), std::nullopt);
-    EXPECT_EQ(vmain::parse_enlarge("+3"), 3u);
-    EXPECT_EQ(vmain::parse_enlarge("-3"), std::nullopt);
-    EXPECT_EQ(vmain::parse_enlarge("99999999999999999999999"), std::nullopt);
+TEST(MainArgs, SizeValues) {
+    using P = std::pair<float, float>;
+    struct Case {
+        const char* in;
+        std::optional<P> want;
+    };
+    const Case cases[] = {
+        {"800x600", P(800, 600)},         {"800X600", P(800, 600)}, {"800 x 600", P(800, 600)},
+        {" 1.5e3x7.25 ", P(1500, 7.25f)}, {"800", std::nullopt},    {"axb", std::nullopt},
+        {"800x600x3", std::nullopt},      {"x600", std::nullopt},   {"800x", std::nullopt},
+        {"0x600", std::nullopt},          {"-5x600", std::nullopt}, {"1e60x600", std::nullopt},
+        {"infx600", std::nullopt},        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(vmain::parse_size(c.in), c.want);
+    }
 }
+
+TEST(MainArgs, ScaleEnlargeFps) {
+    struct ScaleCase {
+        const char* in;
+        std::optional<float> want;
+    };
+    const ScaleCase scales[] = {{"0.5", 0.5f},
+                                {"4", 4.0f},
+                                {"1.25", 1.25f},
+                                {"4.01", std::nullopt},
+                                {"0.49", std::nullopt},
+                                {" 2", std::nullopt},
+                                {"nan", std::nullopt},
+                                {"", std::nullopt},
+                                {"+2", 2.0f}};
+    for (const ScaleCase& c : scales) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(vmain::parse_scale(c.in), c.want);
+    }
+    struct EnlargeCase {
+        const char* in;
+        std::optional<std::uint64_t> want;
+    };
+    const EnlargeCase enlarges[] = {{"+3", 3u},
+                                    {"3", 3u},
+                                    {"0", 0u},
+                                    {"-3", std::nullopt},
+                                    {"+", std::nullopt},
+                                    {"++3", std::nullopt},
+                                    {"3 ", std::nullopt},
+                                    {"18446744073709551615", 18446744073709551615u},
+                                    {"18446744073709551616", std::nullopt}};
+    for (const EnlargeCase& c : enlarges) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(vmain::parse_enlarge(c.in), c.want);
+    }
+    struct FpsCase {
+        const char* in;
+        std::optional<std::uint32_t> want;
+    };
+    const FpsCase fpss[] = {{"1", 1u},
+                            {"120", 120u},
+                            {"+60", 60u},
+                            {"0", std::nullopt},
+                            {"121", std::nullopt},
+                            {"sixty", std::nullopt},
+                            {"4294967297", std::nullopt},
+                            {"-1", std::nullopt}};
+    for (const FpsCase& c : fpss) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(vmain::parse_fps(c.in), c.want);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Run-mode choice
+// ---------------------------------------------------------------------------
+
+using vmain::DoStep;
+using vmain::RecordSettings;
+using vmain::RunMode;
+using vmain::ScreenshotStep;
+
+TEST(MainRunMode, ChoiceAndSteps) {
+    enum class K { Interactive, Control, Script };
+    struct Case {
+        const char* what;
+        Args args;
+        K kind;
+        std::string out;                       // Control and Script runs
+        std::vector<vmain::Action> steps;      // Script runs
+        std::optional<RecordSettings> record;  // Script runs
+    };
+    const RecordSettings v30{"v.mp4", 30, 1.2f, true, false};
+    const Case cases[] = {
+        {"nothing drives the window", {}, K::Interactive, "", {}, {}},
+        {"headless alone is ignored", {"--headless", "--plan"}, K::Interactive, "", {}, {}},
+        {"control", {"--control", "--out", "o"}, K::Control, "o", {}, {}},
+        {"--out as the last argument keeps the default",
+         {"--control", "--out"},
+         K::Control,
+         ".",
+         {},
+         {}},
+        {"control beats do", {"--do", "s", "--control"}, K::Control, ".", {}, {}},
+        {"do with screenshot and recording",
+         {"--do", "open it", "--screenshot", "a.png", "--record", "v.mp4", "--out", "o"},
+         K::Script,
+         "o",
+         {DoStep{"open it", true}, ScreenshotStep{"a.png"}},
+         v30},
+        {"plan drops screenshot and recording",
+         {"--do", "open it", "--plan", "--screenshot", "a.png", "--record", "v.mp4"},
+         K::Script,
+         ".",
+         {DoStep{"open it", false}},
+         std::nullopt},
+        {"fps 0, 121 and words record at 30",
+         {"--do", "s", "--record", "v.mp4", "--fps", "0"},
+         K::Script,
+         ".",
+         {DoStep{"s", true}},
+         v30},
+        {"fps 121",
+         {"--do", "s", "--record", "v.mp4", "--fps", "121"},
+         K::Script,
+         ".",
+         {DoStep{"s", true}},
+         v30},
+        {"fps word",
+         {"--do", "s", "--record", "v.mp4", "--fps", "ten"},
+         K::Script,
+         ".",
+         {DoStep{"s", true}},
+         v30},
+        {"fps and frames read",
+         {"--do", "s", "--record", "v.mp4", "--fps", "+24", "--frames"},
+         K::Script,
+         ".",
+         {DoStep{"s", true}},
+         RecordSettings{"v.mp4", 24, 1.2f, true, true}},
+        {"fps without record changes nothing",
+         {"--do", "s", "--fps", "24"},
+         K::Script,
+         ".",
+         {DoStep{"s", true}},
+         std::nullopt},
+        {"screenshot ignores --out",
+         {"--screenshot", "a.png", "--out", "o"},
+         K::Script,
+         ".",
+         {ScreenshotStep{"a.png"}},
+         std::nullopt},
+        {"do beats screenshot",
+         {"--screenshot", "a.png", "--do", "s", "--plan"},
+         K::Script,
+         ".",
+         {DoStep{"s", false}},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = vmain::run_options_from_args(c.args);
+        ASSERT_TRUE(r.ok());
+        const RunMode& m = r.value().run;
+        switch (c.kind) {
+        case K::Interactive:
+            EXPECT_TRUE(std::holds_alternative<RunMode::Interactive>(m.mode));
+            break;
+        case K::Control: {
+            auto* ctl = std::get_if<RunMode::Control>(&m.mode);
+            ASSERT_NE(ctl, nullptr);
+            EXPECT_EQ(ctl->out, c.out);
+            break;
+        }
+        case K::Script: {
+            auto* s = std::get_if<RunMode::Script>(&m.mode);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->out, c.out);
+            EXPECT_EQ(s->script.steps, c.steps);
+            EXPECT_EQ(s->script.record, c.record);
+            // Runs built from the command line carry nothing else.
+            EXPECT_EQ(s->script.narration, vmain::NarrationSettings{});
+            EXPECT_FALSE(s->script.theme || s->script.renderer || s->script.size ||
+                         s->script.scale || s->script.narration_raw);
+            break;
+        }
+        }
+    }
+}
+
+TEST(MainRunMode, WindowOptions) {
+    auto r = vmain::run_options_from_args(
+        {"--open", "differential_equations/doubling_time", "--ask", "how long", "--theme", "light",
+         "--renderer", " VK ", "--size", "800 x 600", "--scale", "4", "--enlarge", "+3"});
+    ASSERT_TRUE(r.ok());
+    const vmain::RunOptions& o = r.value();
+    EXPECT_EQ(o.open, "differential_equations/doubling_time");
+    EXPECT_EQ(o.ask, "how long");
+    EXPECT_EQ(o.theme, "light");
+    EXPECT_EQ(o.renderer, " VK ");  // read by the window start
+    EXPECT_EQ(o.size, std::pair(800.0f, 600.0f));
+    EXPECT_EQ(o.scale, 4.0f);
+    EXPECT_EQ(o.enlarge, 3u);
+
+    // Values that do not read are dropped without a message.
+    testing::internal::CaptureStderr();
+    auto d = vmain::run_options_from_args({"--size", "800", "--scale", "4.01", "--enlarge", "-3"});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(d.ok());
+    EXPECT_FALSE(d.value().size || d.value().scale || d.value().enlarge);
+}
+
+TEST(MainRunMode, CopiesAreDeep) {
+    vmain::RunOptions a;
+    vmain::Script s;
+    s.steps.push_back(DoStep{"open it", true});
+    s.narration_raw = json::Value::string("raw");
+    a.run = RunMode{RunMode::Script{s, "o"}};
+    vmain::RunOptions b = a;
+    auto& bs = std::get<RunMode::Script>(b.run.mode).script;
+    bs.steps.push_back(ScreenshotStep{"x.png"});
+    *bs.narration_raw = json::Value::string("changed");
+    const auto& as = std::get<RunMode::Script>(a.run.mode).script;
+    EXPECT_EQ(as.steps.size(), 1u);
+    EXPECT_EQ(as.narration_raw->as_string(), "raw");
+}
+
+TEST(MainScriptRun, RecordingMerge) {
+    const RecordSettings mine{"script.mp4", 24, 2.0f, false, false};
+    const RecordSettings mine_frames{"script.mp4", 24, 2.0f, false, true};
+    struct Case {
+        const char* what;
+        std::optional<RecordSettings> script;
+        Args args;
+        std::optional<RecordSettings> want;
+    };
+    const Case cases[] = {
+        {"file from the command line, the rest from the script",
+         mine,
+         {"--record", "c.mp4"},
+         RecordSettings{"c.mp4", 24, 2.0f, false, false}},
+        {"--fps present replaces the script's",
+         mine,
+         {"--record", "c.mp4", "--fps", "60"},
+         RecordSettings{"c.mp4", 60, 2.0f, false, false}},
+        {"--fps present but unreadable gives 30",
+         mine,
+         {"--record", "c.mp4", "--fps", "0"},
+         RecordSettings{"c.mp4", 30, 2.0f, false, false}},
+        {"--fps present without a value gives 30",
+         mine,
+         {"--record", "c.mp4", "--fps"},
+         RecordSettings{"c.mp4", 30, 2.0f, false, false}},
+        {"frames from the command line",
+         mine,
+         {"--record", "c.mp4", "--frames"},
+         RecordSettings{"c.mp4", 24, 2.0f, false, true}},
+        {"frames from the script",
+         mine_frames,
+         {"--record", "c.mp4"},
+         RecordSettings{"c.mp4", 24, 2.0f, false, true}},
+        {"no script record: the command line's",
+         std::nullopt,
+         {"--record", "c.mp4", "--fps", "12"},
+         RecordSettings{"c.mp4", 12, 1.2f, true, false}},
+        {"without --record the script's stands", mine, {"--fps", "60", "--frames"}, mine},
+        {"neither", std::nullopt, {"--fps", "60"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(vmain::merge_record_settings(c.script, c.args), c.want);
+    }
+}
+
+TEST(MainScriptRun, CommandLineBeforeScript) {
+    vmain::Script base;
+    base.size = std::pair(1000.0f, 700.0f);
+    base.scale = 1.5f;
+    base.theme = "dark";
+    base.renderer = "gl";
+    struct Case {
+        const char* what;
+        Args args;
+        std::optional<std::pair<float, float>> size;
+        std::optional<float> scale;
+        std::optional<std::string> theme, renderer;
+    };
+    const Case cases[] = {
+        {"script values", {}, std::pair(1000.0f, 700.0f), 1.5f, "dark", "gl"},
+        {"command line values",
+         {"--size", "800x600", "--scale", "0.5", "--theme", "light", "--renderer", "vulkan"},
+         std::pair(800.0f, 600.0f),
+         0.5f,
+         "light",
+         "vulkan"},
+        {"unreadable command-line values fall back",
+         {"--size", "wide", "--scale", "4.01"},
+         std::pair(1000.0f, 700.0f),
+         1.5f,
+         "dark",
+         "gl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vmain::Script s = base;
+        vmain::RunOptions o;
+        vmain::apply_script_settings(s, c.args, o);
+        EXPECT_EQ(o.size, c.size);
+        EXPECT_EQ(o.scale, c.scale);
+        EXPECT_EQ(o.theme, c.theme);
+        EXPECT_EQ(o.renderer, c.renderer);
+        // The script keeps its own copies.
+        EXPECT_EQ(s.theme, "dark");
+        EXPECT_EQ(s.size, base.size);
+    }
+}
+
+TEST(MainScriptRun, UnreadableOrUnacceptedScriptEndsWithStatus2) {
+    const std::string dir = make_temp_dir();
+    const std::string tour = dir + "/tour.json";
+    write_text(tour, R"({"steps": ["compute"]})");
+    struct Case {
+        Args args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--script", dir + "/missing.json", "--control"},
+         "could not read the script " + dir + "/missing.json: No such file or directory\n"},
+        {{"--script", dir}, "could not read the script " + dir + ": Is a directory\n"},
+        {{"--script", tour, "--do", "x"}, tour + ": this build has no script runner\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        Outcome r = run_main(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    fs::remove_all(dir);
+}
+
+// ---------------------------------------------------------------------------
+// The entry: texts and statuses
+// ---------------------------------------------------------------------------
 
 TEST(MainText, VersionAndUsage) {
     EXPECT_EQ(vmain::version_line(),
@@ -46,6 +491,349 @@ TEST(MainText, VersionAndUsage) {
     EXPECT_NE(u.find("\n       velnor-differential-equations --selftest | --version\n"),
               std::string::npos);
     EXPECT_EQ(std::count(u.begin(), u.end(), '\n'), 6);
+}
+
+TEST(MainEntry, StatusesAndMessages) {
+    const std::string version = vmain::version_line();
+    const std::string usage = vmain::usage_text();
+    const std::string no_window = "VELNOR could not open its window: this build has no window\n";
+    struct Case {
+        Args args;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {{"-V"}, 0, version, ""},
+        {{"--help", "--version"}, 0, version, ""},  // version wins wherever it stands
+        {{"-h", "--selftest"}, 0, usage, ""},
+        {{"--selftest", "--course", "c.json"}, 2, "", "--selftest: this build has no self-test\n"},
+        {{"--course", "c.json", "--only", "a", "--only", "b"},
+         2,
+         "",
+         "--course: this build has no course runner\n"},
+        {{}, 1, "", no_window},
+        {{"--control", "--theme", "dark"}, 1, "", no_window},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        Outcome r = run_main(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST(MainEntry, WindowFailureIsLogged) {
+    fs::remove(log_path());
+    Outcome r = run_main({"--open", "differential_equations"});
+    EXPECT_EQ(r.status, 1);
+    auto lines = lines_of(read_text(log_path()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(like(lines[0],
+                     std::string(kStamp) + " the window could not open: this build has no window"))
+        << lines[0];
+}
+
+// ---------------------------------------------------------------------------
+// Headless re-run
+// ---------------------------------------------------------------------------
+
+// A folder with an "xvfb-run" that records each call and its arguments, one
+// per line, and then does what `tail` says.
+struct FakeXvfb {
+    std::string dir = make_temp_dir();
+    std::string record = dir + "/calls.txt";
+    explicit FakeXvfb(const std::string& tail) {
+        std::string script = "#!/bin/sh\necho CALL >> '" + record + "'\n" +
+                             "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record +
+                             "'; done\n" + tail + "\n";
+        write_text(dir + "/xvfb-run", script);
+        ::chmod((dir + "/xvfb-run").c_str(), 0755);
+    }
+    ~FakeXvfb() { fs::remove_all(dir); }
+    std::vector<std::string> calls() { return lines_of(read_text(record)); }
+};
+
+std::string self_exe() { return fs::read_symlink("/proc/self/exe").string(); }
+
+TEST(MainHeadless, ReRunsOnceUnderXvfbWithoutHeadless) {
+    FakeXvfb fake("exit 7");
+    EnvVar path("PATH", fake.dir + ":" + std::getenv("PATH"));
+    EnvVar display("DISPLAY", std::nullopt);
+    EnvVar wayland("WAYLAND_DISPLAY", std::nullopt);
+    Outcome r = run_main({"--headless", "--do", "open the BJT", "--headless", "--plan"});
+    EXPECT_EQ(r.status, 7);  // the child's status
+    EXPECT_EQ(fake.calls(),
+              (std::vector<std::string>{"CALL", "-a", "-s", "-screen 0 3840x2160x24 -nolisten tcp",
+                                        self_exe(), "--do", "open the BJT", "--plan"}));
+}
+
+TEST(MainHeadless, DrivenRunsOnlyAndOnlyWithoutDisplay) {
+    FakeXvfb fake("exit 7");
+    EnvVar path("PATH", fake.dir + ":" + std::getenv("PATH"));
+    struct Case {
+        const char* what;
+        std::optional<std::string> display, wayland;
+        Args args;
+        int status;
+        bool reran;
+    };
+    const Case cases[] = {
+        {"empty DISPLAY counts as a display",
+         "",
+         std::nullopt,
+         {"--headless", "--control"},
+         1,
+         false},
+        {"Wayland display", std::nullopt, "wayland-0", {"--headless", "--control"}, 1, false},
+        {"not a driven run", std::nullopt, std::nullopt, {"--headless", "--open", "x"}, 1, false},
+        {"control run", std::nullopt, std::nullopt, {"--control", "--headless"}, 7, true},
+        {"screenshot run",
+         std::nullopt,
+         std::nullopt,
+         {"--headless", "--screenshot", "a.png"},
+         7,
+         true},
+        {"script run", std::nullopt, std::nullopt, {"--script", "t.json", "--headless"}, 7, true},
+        {"no --headless", std::nullopt, std::nullopt, {"--do", "x"}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(fake.record);
+        EnvVar display("DISPLAY", c.display);
+        EnvVar wayland("WAYLAND_DISPLAY", c.wayland);
+        Outcome r = run_main(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(fs::exists(fake.record), c.reran);
+    }
+}
+
+TEST(MainHeadless, SignalAndMissingXvfb) {
+    EnvVar display("DISPLAY", std::nullopt);
+    EnvVar wayland("WAYLAND_DISPLAY", std::nullopt);
+    {
+        FakeXvfb fake("kill -9 $$");
+        EnvVar path("PATH", fake.dir);
+        EXPECT_EQ(vmain::rerun_under_xvfb({"--do", "x"}), 1);
+        EXPECT_EQ(fake.calls().size(), 7u);  // CALL, four of its own, "--do", "x"
+    }
+    const std::string empty = make_temp_dir();
+    EnvVar path("PATH", empty);
+    Outcome r = run_main({"--headless", "--do", "x"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "--headless needs xvfb-run (package xvfb) when there is no display: No such file or "
+              "directory\n");
+    fs::remove_all(empty);
+}
+
+// ---------------------------------------------------------------------------
+// Renderers
+// ---------------------------------------------------------------------------
+
+TEST(MainRenderer, NamesAndReading) {
+    // Nothing in this process has tried a renderer yet.
+    EXPECT_EQ(vmain::current_renderer(), vmain::kNoRenderer);
+    using R = vmain::Renderer;
+    struct Case {
+        const char* in;
+        std::optional<R> want;
+    };
+    const Case cases[] = {
+        {" Vulkan ", R::Vulkan}, {"VK", R::Vulkan},       {"vulkan2", std::nullopt},
+        {"", std::nullopt},      {"  ", std::nullopt},    {"dx12", R::Dx12},
+        {"D3D12", R::Dx12},      {"directx", R::Dx12},    {"gl", R::Gl},
+        {"GLES", R::Gl},         {"gpu-gl", R::Gl},       {"opengl", R::OpenGl},
+        {"opengl3", R::OpenGl},  {"metal", std::nullopt}, {"open gl", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(vmain::parse_renderer(c.in), c.want);
+    }
+    struct Name {
+        std::uint8_t n;
+        std::string_view short_name, long_name;
+    };
+    const Name names[] = {{0, "dx12", "Direct3D 12"},
+                          {1, "vulkan", "Vulkan"},
+                          {2, "gl", "OpenGL ES"},
+                          {3, "opengl", "OpenGL"},
+                          {255, "none yet", "none"}};
+    for (const Name& n : names) {
+        EXPECT_EQ(vmain::renderer_short_name(n.n), n.short_name);
+        EXPECT_EQ(vmain::renderer_long_name(n.n), n.long_name);
+    }
+    vmain::set_current_renderer(2);
+    EXPECT_EQ(vmain::current_renderer(), 2);
+    vmain::set_current_renderer(vmain::kNoRenderer);
+}
+
+// ---------------------------------------------------------------------------
+// Time stamps and the event log
+// ---------------------------------------------------------------------------
+
+TEST(MainLog, TimeStamps) {
+    struct Case {
+        std::int64_t seconds;
+        const char* want;
+    };
+    const Case cases[] = {
+        {0, "1970-01-01 00:00:00 UTC"},          {-5, "1970-01-01 00:00:00 UTC"},
+        {68256000, "1972-03-01 00:00:00 UTC"},   {951782400, "2000-02-29 00:00:00 UTC"},
+        {951868799, "2000-02-29 23:59:59 UTC"},  {1709251199, "2024-02-29 23:59:59 UTC"},
+        {4102444800, "2100-01-01 00:00:00 UTC"}, {253402300799, "9999-12-31 23:59:59 UTC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(vmain::time_stamp_at(c.seconds), c.want);
+    }
+    EXPECT_TRUE(like(vmain::time_stamp(), kStamp));
+}
+
+TEST(MainLog, AppendAndSizeRule) {
+    EXPECT_EQ(data::data_folder(), fs::path(g_data_home.dir) / "velnor");
+    struct Case {
+        std::size_t existing;
+        std::size_t lines_after;  // the new line included
+    };
+    // A log of exactly 262,144 bytes is kept; one byte more starts afresh.
+    const Case cases[] = {{0, 1}, {262144, 2}, {262145, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.existing);
+        fs::remove(log_path());
+        if (c.existing) write_text(log_path(), std::string(c.existing - 1, 'a') + "\n");
+        vmain::log_line("hello log");
+        std::string text = read_text(log_path());
+        auto lines = lines_of(text);
+        ASSERT_EQ(lines.size(), c.lines_after);
+        EXPECT_EQ(text.back(), '\n');
+        EXPECT_TRUE(like(lines.back(), std::string(kStamp) + " hello log")) << lines.back();
+    }
+}
+
+TEST(MainLog, LinkedLogIsNotFollowed) {
+    const std::string dir = make_temp_dir();
+    const fs::path target = fs::path(dir) / "elsewhere.txt";
+    write_text(target, "untouched\n");
+    fs::remove(log_path());
+    fs::create_symlink(target, log_path());
+    vmain::log_line("must not go through the link");
+    EXPECT_EQ(read_text(target), "untouched\n");
+    fs::remove(log_path());
+    fs::remove_all(dir);
+}
+
+// ---------------------------------------------------------------------------
+// Crash log
+// ---------------------------------------------------------------------------
+
+std::vector<fs::path> crash_files() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(data::data_folder()))
+        if (e.path().filename().string().rfind("crash-", 0) == 0) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void clear_crash_files() {
+    for (const auto& p : crash_files()) fs::remove(p);
+}
+
+TEST(MainCrash, PanicHookWritesReportAndLogLine) {
+    vmain::install_panic_hook();
+    vmain::install_panic_hook();  // a second call adds no second report
+    struct Case {
+        const char* what;
+        std::function<void()> body;
+        std::uint8_t renderer;
+        std::string renderer_line, message;
+        bool at_this_file;
+    };
+    const int panic_line = __LINE__ + 2;
+    const Case cases[] = {
+        {"text payload", [] { threads::panic("table broken"); }, vmain::kNoRenderer, "none yet",
+         "table broken", true},
+        {"payload that is no text", [] { throw 42; }, 1, "vulkan", "(no message)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_crash_files();
+        fs::remove(log_path());
+        vmain::set_current_renderer(c.renderer);
+        testing::internal::CaptureStderr();
+        auto h = threads::spawn(c.body, {.stack_size = threads::kWorkerStack});
+        ASSERT_TRUE(h.ok());
+        EXPECT_FALSE(h.value().join());
+        std::string err = testing::internal::GetCapturedStderr();
+        vmain::set_current_renderer(vmain::kNoRenderer);
+        // The hook installed before still reports the panic.
+        EXPECT_NE(err.find("thread 'unnamed' panicked at "), std::string::npos) << err;
+
+        auto files = crash_files();
+        ASSERT_EQ(files.size(), 1u);
+        std::string name = files[0].filename().string();
+        EXPECT_TRUE(like(name, "crash-##############.log")) << name;
+        std::string text = read_text(files[0]);
+        std::size_t t = text.find("\ntime: ");
+        ASSERT_NE(t, std::string::npos) << text;
+        const std::string stamp = text.substr(t + 7, kStamp.size());
+        EXPECT_TRUE(like(stamp, kStamp)) << stamp;
+        const std::string head =
+            "VELNOR Differential Equations 1.5.0 (linux x86_64)\n"
+            "renderer: " +
+            c.renderer_line + "\ntime: " + stamp +
+            "\nkind: panic\nthread: unnamed\nmessage: " + c.message + "\nat: ";
+        ASSERT_EQ(text.substr(0, head.size()), head) << text;
+        std::size_t at_end = text.find('\n', head.size());
+        ASSERT_NE(at_end, std::string::npos);
+        const std::string at = text.substr(head.size(), at_end - head.size());
+        EXPECT_EQ(text.substr(at_end, 13), "\n\nbacktrace:\n");
+        // The file is named by the digits of its time stamp.
+        std::string digits;
+        for (char ch : stamp)
+            if (ch >= '0' && ch <= '9') digits += ch;
+        EXPECT_EQ(name, "crash-" + digits + ".log");
+        if (c.at_this_file) {
+            EXPECT_TRUE(like(at, "*main_test.cpp:" + std::to_string(panic_line) + ":*")) << at;
+        }
+        // The backtrace follows, one or more frames.
+        EXPECT_GT(text.size(), at_end + 13 + 4);
+        EXPECT_EQ(text.back(), '\n');
+
+        auto lines = lines_of(read_text(log_path()));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(" UTC panic in thread unnamed: " + c.message + " (" + at +
+                                "); report " + files[0].string()),
+                  std::string::npos)
+            << lines[0];
+    }
+    clear_crash_files();
+}
+
+TEST(MainCrash, SameSecondNeverOverwrites) {
+    clear_crash_files();
+    const std::int64_t t = 1700000000;  // 2023-11-14 22:13:20 UTC
+    const fs::path first = data::data_folder() / "crash-20231114221320.log";
+    // A link planted under the first name is neither followed nor replaced.
+    const std::string dir = make_temp_dir();
+    const fs::path target = fs::path(dir) / "target.txt";
+    write_text(target, "untouched\n");
+    fs::create_symlink(target, first);
+
+    threads::PanicInfo one{std::string("first"), "a.cpp", 1, 2};
+    threads::PanicInfo two{std::string("second"), "b.cpp", 3, 4};
+    auto p1 = vmain::detail::write_crash_log_at(one, t);
+    auto p2 = vmain::detail::write_crash_log_at(two, t);
+    ASSERT_TRUE(p1 && p2);
+    EXPECT_EQ(p1->filename(), "crash-20231114221320-1.log");
+    EXPECT_EQ(p2->filename(), "crash-20231114221320-2.log");
+    EXPECT_NE(read_text(*p1).find("time: 2023-11-14 22:13:20 UTC\nkind: panic\nthread: main\n"
+                                  "message: first\nat: a.cpp:1:2\n"),
+              std::string::npos);
+    EXPECT_NE(read_text(*p2).find("message: second\nat: b.cpp:3:4\n"), std::string::npos);
+    EXPECT_EQ(read_text(target), "untouched\n");
+    clear_crash_files();
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // run-once cells and the poisoning lock.
 #include "threads.h"
 
-#include <pthread.h>
-
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,7 +18,7 @@ using namespace std::chrono_literals;
 // Records what the panic hook is told while a test runs, and puts the
 // previous hook back afterwards.
 class HookRecorder {
-public:
+  public:
     HookRecorder() {
         previous_ = threads::take_panic_hook();
         threads::set_panic_hook([this](const threads::PanicInfo& i) {
@@ -37,7 +36,7 @@ public:
         return seen_;
     }
 
-private:
+  private:
     threads::PanicHook previous_;
     std::mutex m_;
     std::vector<Seen> seen_;
