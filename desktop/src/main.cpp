@@ -286,6 +286,17 @@ void apply_script_settings(Script& script, const Args& args, RunOptions& opts) {
     if (!opts.renderer) opts.renderer = script.renderer;
 }
 
+RunOptions script_run_options(Script script, NarrationSettings narration, const Args& args,
+                              const std::string& out) {
+    script.narration = std::move(narration);
+    if (!script.narration.cache)
+        script.narration.cache = (std::filesystem::path(out) / "tts-cache").string();
+    RunOptions opts;
+    apply_script_settings(script, args, opts);
+    opts.run = RunMode{RunMode::Script{std::move(script), out}};
+    return opts;
+}
+
 RunMode screenshot_run(std::string file) {
     Script s;
     s.steps.push_back(ScreenshotStep{std::move(file)});
@@ -336,13 +347,7 @@ vn::Result<RunOptions, int> script_run(const std::string& path, const Args& args
         std::cerr << path << ": narration: " << narration.error() << "\n";
         return vn::Err{kCannotRun};
     }
-    script.narration = std::move(narration).value();
-    if (!script.narration.cache)
-        script.narration.cache = (std::filesystem::path(out) / "tts-cache").string();
-    RunOptions opts;
-    apply_script_settings(script, args, opts);
-    opts.run = RunMode{RunMode::Script{std::move(script), out}};
-    return opts;
+    return script_run_options(std::move(script), std::move(narration).value(), args, out);
 }
 
 }  // namespace

@@ -145,6 +145,11 @@ std::optional<RecordSettings> merge_record_settings(const std::optional<RecordSe
 // script, and size, scale, theme and renderer (command line first, else the
 // script's) into opts. The script keeps its own copies of the last four.
 void apply_script_settings(Script& script, const Args& args, RunOptions& opts);
+// The run of a loaded script: its narration settings replaced by these (the
+// cache folder, when they name none, becomes out/tts-cache), the command line
+// applied as apply_script_settings does, and the Script run mode with out.
+RunOptions script_run_options(Script script, NarrationSettings narration, const Args& args,
+                              const std::string& out);
 // The run of a screenshot-only call: one screenshot step, output folder ".".
 RunMode screenshot_run(std::string file);
 

@@ -450,6 +450,39 @@ TEST(MainScriptRun, CommandLineBeforeScript) {
     }
 }
 
+TEST(MainScriptRun, LoadedScriptBecomesTheRun) {
+    vmain::Script s;
+    s.steps = {DoStep{"open it", true}, ScreenshotStep{"a.png"}};
+    s.record = RecordSettings{"script.mp4", 24, 2.0f, false, false};
+    s.theme = "dark";
+    struct Case {
+        const char* what;
+        vmain::NarrationSettings narration;
+        Args args;
+        std::string out;
+        std::string cache;
+    };
+    const Case cases[] = {
+        {"no cache named: the output folder's", {}, {"--out", "o"}, "o", "o/tts-cache"},
+        {"default output folder", {}, {}, ".", "./tts-cache"},
+        {"a named cache stays", {std::string("/c")}, {"--out", "o"}, "o", "/c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Args args = c.args;
+        args.insert(args.end(), {"--record", "c.mp4", "--theme", "light"});
+        vmain::RunOptions o = vmain::script_run_options(s, c.narration, args, c.out);
+        auto* run = std::get_if<RunMode::Script>(&o.run.mode);
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->out, c.out);
+        EXPECT_EQ(run->script.narration.cache, c.cache);
+        EXPECT_EQ(run->script.steps, s.steps);
+        EXPECT_EQ(run->script.record, (RecordSettings{"c.mp4", 24, 2.0f, false, false}));
+        EXPECT_EQ(o.theme, "light");
+        EXPECT_EQ(run->script.theme, "dark");
+    }
+}
+
 TEST(MainScriptRun, UnreadableOrUnacceptedScriptEndsWithStatus2) {
     const std::string dir = make_temp_dir();
     const std::string tour = dir + "/tour.json";
