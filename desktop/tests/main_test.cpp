@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -599,6 +600,27 @@ TEST(MainHeadless, ReRunsOnceUnderXvfbWithoutHeadless) {
     EXPECT_EQ(fake.calls(),
               (std::vector<std::string>{"CALL", "-a", "-s", "-screen 0 3840x2160x24 -nolisten tcp",
                                         self_exe(), "--do", "open the BJT", "--plan"}));
+}
+
+TEST(MainHeadless, ProgramReRunsItselfExactlyOnce) {
+    // The velnor program is built beside this test; an xvfb-run that really
+    // starts what it is given shows that the re-run does not start another.
+    const fs::path velnor = fs::path(self_exe()).parent_path() / "velnor";
+    if (!fs::exists(velnor)) GTEST_SKIP() << "velnor is not built";
+    FakeXvfb fake("shift 3\nexec \"$@\"");
+    EnvVar path("PATH", fake.dir + ":" + std::getenv("PATH"));
+    EnvVar display("DISPLAY", std::nullopt);
+    EnvVar wayland("WAYLAND_DISPLAY", std::nullopt);
+    const std::string cmd = "'" + velnor.string() + "' --headless --do 'open it' >/dev/null 2>&1";
+    int st = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(st));
+    // The re-run opens no window here and ends with 1, which reaches the caller.
+    EXPECT_EQ(WEXITSTATUS(st), 1);
+    auto calls = fake.calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "CALL"), 1);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"CALL", "-a", "-s", "-screen 0 3840x2160x24 -nolisten tcp",
+                                        velnor.string(), "--do", "open it"}));
 }
 
 TEST(MainHeadless, DrivenRunsOnlyAndOnlyWithoutDisplay) {
