@@ -76,7 +76,7 @@ std::size_t scan_number(std::string_view s, std::size_t i, NumberParts& parts, b
     return i;
 }
 
-bool valid_number_text(std::string_view s) {
+[[maybe_unused]] bool valid_number_text(std::string_view s) {
     NumberParts parts;
     bool ok = false;
     std::size_t end = scan_number(s, 0, parts, ok);
