@@ -189,6 +189,13 @@ Value Value::number(std::int64_t i) {
     return number_text(std::string(buf, end));
 }
 
+Value Value::number(std::uint64_t u) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, u);
+    assert(ec == std::errc());
+    return number_text(std::string(buf, end));
+}
+
 Value Value::string(std::string s) {
     Value v;
     v.kind_ = Kind::String;

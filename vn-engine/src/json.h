@@ -5,10 +5,12 @@
 // than kMaxDepth is refused with an error rather than a deep recursion.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "result.h"
@@ -34,6 +36,18 @@ public:
     // to it; NaN and infinities become null (JSON has no such numbers).
     static Value number(double d);
     static Value number(std::int64_t i);
+    static Value number(std::uint64_t u);
+    // Any other integer type (int, unsigned, std::size_t, ...), without the
+    // ambiguity between the double and the 64-bit overloads.
+    template <std::integral I>
+        requires(!std::is_same_v<I, bool>)
+    static Value number(I i) {
+        if constexpr (std::is_signed_v<I>) {
+            return number(static_cast<std::int64_t>(i));
+        } else {
+            return number(static_cast<std::uint64_t>(i));
+        }
+    }
     static Value string(std::string s);
     static Value array(std::vector<Value> items = {});
     static Value object(std::vector<Member> members = {});

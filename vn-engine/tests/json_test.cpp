@@ -230,6 +230,12 @@ TEST(JsonNumber, FromDoubleAndInteger) {
     EXPECT_EQ(json::Value::number(std::numeric_limits<std::int64_t>::min()).number_text(),
               "-9223372036854775808");
     EXPECT_EQ(json::Value::number(std::int64_t{7}).number_text(), "7");
+    EXPECT_EQ(json::Value::number(7).number_text(), "7");
+    EXPECT_EQ(json::Value::number(-7L).number_text(), "-7");
+    EXPECT_EQ(json::Value::number(std::size_t{3}).number_text(), "3");
+    EXPECT_EQ(json::Value::number(std::numeric_limits<std::uint64_t>::max()).number_text(),
+              "18446744073709551615");
+    EXPECT_EQ(json::Value::number(std::uint16_t{65535}).number_text(), "65535");
 }
 
 TEST(JsonWrite, EscapingAndInvalidUtf8) {
