@@ -76,7 +76,7 @@ std::size_t scan_number(std::string_view s, std::size_t i, NumberParts& parts, b
     return i;
 }
 
-bool valid_number_text(std::string_view s) {
+[[maybe_unused]] bool valid_number_text(std::string_view s) {
     NumberParts parts;
     bool ok = false;
     std::size_t end = scan_number(s, 0, parts, ok);
@@ -189,6 +189,13 @@ Value Value::number(std::int64_t i) {
     return number_text(std::string(buf, end));
 }
 
+Value Value::number(std::uint64_t u) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, u);
+    assert(ec == std::errc());
+    return number_text(std::string(buf, end));
+}
+
 Value Value::string(std::string s) {
     Value v;
     v.kind_ = Kind::String;
@@ -290,6 +297,12 @@ Value* Value::find(std::string_view key) {
     return const_cast<Value*>(std::as_const(*this).find(key));
 }
 
+const Value& Value::get(std::string_view key) const {
+    static const Value kNull;
+    const Value* v = find(key);
+    return v ? *v : kNull;
+}
+
 std::size_t Value::count(std::string_view key) const {
     if (!is_object()) return 0;
     std::size_t n = 0;
@@ -353,7 +366,7 @@ bool Value::operator==(const Value& o) const {
 namespace {
 
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view text) : s_(text) {}
 
     vn::Result<Value, std::string> read() {
@@ -368,7 +381,7 @@ public:
         return v;
     }
 
-private:
+  private:
     std::string_view s_;
     std::size_t i_ = 0;
     std::string what_;
@@ -591,16 +604,34 @@ private:
         char e = s_[i_ + 1];
         i_ += 2;
         switch (e) {
-        case '"': out += '"'; return true;
-        case '\\': out += '\\'; return true;
-        case '/': out += '/'; return true;
-        case 'b': out += '\b'; return true;
-        case 'f': out += '\f'; return true;
-        case 'n': out += '\n'; return true;
-        case 'r': out += '\r'; return true;
-        case 't': out += '\t'; return true;
-        case 'u': break;
-        default: return fail("invalid escape", start);
+        case '"':
+            out += '"';
+            return true;
+        case '\\':
+            out += '\\';
+            return true;
+        case '/':
+            out += '/';
+            return true;
+        case 'b':
+            out += '\b';
+            return true;
+        case 'f':
+            out += '\f';
+            return true;
+        case 'n':
+            out += '\n';
+            return true;
+        case 'r':
+            out += '\r';
+            return true;
+        case 't':
+            out += '\t';
+            return true;
+        case 'u':
+            break;
+        default:
+            return fail("invalid escape", start);
         }
         std::optional<std::uint32_t> cp = hex4(i_);
         if (!cp) return fail("invalid \\u escape", start);
@@ -644,13 +675,27 @@ void write_string(std::string& out, std::string_view s) {
             continue;
         }
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 out += "\\u00";

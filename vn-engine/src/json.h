@@ -5,10 +5,12 @@
 // than kMaxDepth is refused with an error rather than a deep recursion.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "result.h"
@@ -22,7 +24,7 @@ inline constexpr int kMaxDepth = 256;
 struct Member;
 
 class Value {
-public:
+  public:
     Value() = default;  // null
 
     static Value null() { return Value(); }
@@ -34,6 +36,17 @@ public:
     // to it; NaN and infinities become null (JSON has no such numbers).
     static Value number(double d);
     static Value number(std::int64_t i);
+    static Value number(std::uint64_t u);
+    // Any other integer type (int, unsigned, std::size_t, ...), without the
+    // ambiguity between the double and the 64-bit overloads.
+    template <std::integral I>
+    requires(!std::is_same_v<I, bool>) static Value number(I i) {
+        if constexpr (std::is_signed_v<I>) {
+            return number(static_cast<std::int64_t>(i));
+        } else {
+            return number(static_cast<std::uint64_t>(i));
+        }
+    }
     static Value string(std::string s);
     static Value array(std::vector<Value> items = {});
     static Value object(std::vector<Member> members = {});
@@ -67,6 +80,9 @@ public:
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);
     std::size_t count(std::string_view key) const;
+    // The first member with this key, or a null value when the value is not an
+    // object or has no such member (a missing member reads as null).
+    const Value& get(std::string_view key) const;
     // The key of the first member that repeats an earlier member's key, in
     // document order, searched at this level only (a strict reader reports it).
     std::optional<std::string> duplicate_key() const;
@@ -80,7 +96,7 @@ public:
     // Structural equality: number texts compare as texts, members in order.
     bool operator==(const Value& o) const;
 
-private:
+  private:
     Kind kind_ = Kind::Null;
     bool b_ = false;
     std::string text_;  // number text or string
