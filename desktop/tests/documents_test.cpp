@@ -61,7 +61,8 @@ const json::Value* find_procedure(std::string_view key) {
 
 std::vector<std::string> input_symbols(const json::Value& procedure) {
     std::vector<std::string> out;
-    for (const json::Value& i : procedure.find("inputs")->items()) out.push_back(text_of(i.find("symbol")));
+    for (const json::Value& i : procedure.find("inputs")->items())
+        out.push_back(text_of(i.find("symbol")));
     return out;
 }
 
@@ -101,7 +102,8 @@ TEST(Pack, TopLevelMembersAndKinds) {
 
     const json::Value* terms = p.find("terms");
     ASSERT_TRUE(terms && terms->is_object());
-    for (std::string_view name : {"context", "implied", "refine", "role_default_tags", "sign", "unsupported"}) {
+    for (std::string_view name :
+         {"context", "implied", "refine", "role_default_tags", "sign", "unsupported"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(terms->find(name) && terms->find(name)->is_array());
         EXPECT_TRUE(terms->find(name)->items().empty());
@@ -174,7 +176,8 @@ TEST(Pack, FormsNameProceduresAndTheirInputs) {
             }
             for (const json::Value& i : procedure->find("inputs")->items()) {
                 if (i.find("required")->as_bool()) {
-                    EXPECT_NE(inputs->find(text_of(i.find("symbol"))), nullptr) << text_of(i.find("symbol"));
+                    EXPECT_NE(inputs->find(text_of(i.find("symbol"))), nullptr)
+                        << text_of(i.find("symbol"));
                 }
             }
         };
@@ -205,38 +208,83 @@ struct Order {
     std::string_view key, symbols;
 };
 constexpr Order kDispatchOrder[] = {
-    {"amplification_factor", "method lam h"}, {"autonomous_equilibria", "f"},
-    {"backward_euler_method", "f t0 y0 h n"}, {"bernoulli_equation", "p q n y0 t"},
-    {"boundary_value_problem", "p q r xa xb ya yb x"}, {"brusselator_hopf", "a b"},
-    {"cauchy_euler_ivp", "a b c y1 v1 t"}, {"cfl_condition", "c dt dx"}, {"characteristic_roots", "a b c"},
-    {"competing_species_equilibrium", "a1 b11 b12 a2 b21 b22"}, {"convolution_integral", "f g t"},
-    {"crank_nicolson_steps", "u r n"}, {"dalembert_solution", "f g c x t"},
-    {"damped_oscillator_parameters", "m c k"}, {"doubling_time", "k"}, {"euler_error_exponential", "k y0 h n"},
-    {"euler_method", "f t0 y0 h n"}, {"explicit_heat_stability", "alpha dt dx"},
-    {"explicit_step_limit", "method lam"}, {"exponential_from_two_points", "t1 y1 t2 y2"},
-    {"exponential_growth_value", "y0 k t"}, {"exponential_time_to_reach", "y0 y1 k"},
-    {"forced_oscillator_ivp", "a b c F0 w y0 v0 t"}, {"fourier_sine_coefficient", "f L n"},
-    {"gompertz_growth", "y0 r K t"}, {"half_life_decay", "N0 T t"}, {"heat_equation_series", "f L alpha N x t"},
-    {"heat_ftcs_steps", "u r n"}, {"improved_euler_method", "f t0 y0 h n"}, {"inverse_laplace_transform", "F t"},
-    {"laplace_equation_rectangle", "f a b N x y"}, {"laplace_time_shift", "f c s"}, {"laplace_transform", "f s"},
-    {"linear_drag_velocity", "m c g v0 t"}, {"linear_first_order", "a b y0 t"},
-    {"linear_first_order_exponential_forcing", "a b c y0 t"}, {"linear_system_solution", "A x0 t"},
-    {"linear_system_stability", "A"}, {"logistic_harvesting", "r K H"}, {"logistic_inflection", "P0 r K"},
-    {"logistic_map_fixed_points", "r"}, {"logistic_map_lyapunov", "r x0 n"}, {"logistic_map_two_cycle", "r"},
-    {"logistic_value", "P0 r K t"}, {"lorenz_equilibria", "sigma rho beta"}, {"lorenz_hopf_threshold", "sigma beta"},
-    {"lotka_volterra_equilibrium", "a b c d"}, {"midpoint_method", "f t0 y0 h n"}, {"mixing_tank", "V r c_in A0 t"},
-    {"newton_cooling_constant", "T0 Ta T1 t1"}, {"newton_cooling_temperature", "T0 Ta k t"},
-    {"newton_cooling_time", "T0 Ta k T1"}, {"nonlinear_equilibrium_type", "f g x0 y0"},
-    {"ode_impulse_response", "a b c t"}, {"ode_step_response", "a b c t"}, {"partial_fraction_residues", "F"},
-    {"phase_portrait_2x2", "A"}, {"practical_resonance", "m c k F0"}, {"quadratic_drag_velocity", "m c g v0 t"},
-    {"quadratic_ode_blowup", "k y0 t"}, {"radiometric_age", "T p"}, {"robin_eigenvalues", "L h n"},
-    {"routh_hurwitz", "coeffs"}, {"runge_kutta_4", "f t0 y0 h n"}, {"runge_kutta_4_system", "f g t0 x0 y0 h n"},
-    {"second_order_homogeneous_ivp", "a b c y0 v0 t"}, {"separable_power", "a n y0 t"},
-    {"simple_harmonic_motion", "m k x0 v0 t"}, {"sir_epidemic", "beta gamma S0 I0"}, {"slope_field", "f t y"},
-    {"steady_state_amplitude", "a b c F0 w"}, {"sturm_liouville_eigenvalues", "bc L n"},
-    {"torricelli_draining", "h0 k t"}, {"undamped_resonance", "m k F0 t"},
+    {"amplification_factor", "method lam h"},
+    {"autonomous_equilibria", "f"},
+    {"backward_euler_method", "f t0 y0 h n"},
+    {"bernoulli_equation", "p q n y0 t"},
+    {"boundary_value_problem", "p q r xa xb ya yb x"},
+    {"brusselator_hopf", "a b"},
+    {"cauchy_euler_ivp", "a b c y1 v1 t"},
+    {"cfl_condition", "c dt dx"},
+    {"characteristic_roots", "a b c"},
+    {"competing_species_equilibrium", "a1 b11 b12 a2 b21 b22"},
+    {"convolution_integral", "f g t"},
+    {"crank_nicolson_steps", "u r n"},
+    {"dalembert_solution", "f g c x t"},
+    {"damped_oscillator_parameters", "m c k"},
+    {"doubling_time", "k"},
+    {"euler_error_exponential", "k y0 h n"},
+    {"euler_method", "f t0 y0 h n"},
+    {"explicit_heat_stability", "alpha dt dx"},
+    {"explicit_step_limit", "method lam"},
+    {"exponential_from_two_points", "t1 y1 t2 y2"},
+    {"exponential_growth_value", "y0 k t"},
+    {"exponential_time_to_reach", "y0 y1 k"},
+    {"forced_oscillator_ivp", "a b c F0 w y0 v0 t"},
+    {"fourier_sine_coefficient", "f L n"},
+    {"gompertz_growth", "y0 r K t"},
+    {"half_life_decay", "N0 T t"},
+    {"heat_equation_series", "f L alpha N x t"},
+    {"heat_ftcs_steps", "u r n"},
+    {"improved_euler_method", "f t0 y0 h n"},
+    {"inverse_laplace_transform", "F t"},
+    {"laplace_equation_rectangle", "f a b N x y"},
+    {"laplace_time_shift", "f c s"},
+    {"laplace_transform", "f s"},
+    {"linear_drag_velocity", "m c g v0 t"},
+    {"linear_first_order", "a b y0 t"},
+    {"linear_first_order_exponential_forcing", "a b c y0 t"},
+    {"linear_system_solution", "A x0 t"},
+    {"linear_system_stability", "A"},
+    {"logistic_harvesting", "r K H"},
+    {"logistic_inflection", "P0 r K"},
+    {"logistic_map_fixed_points", "r"},
+    {"logistic_map_lyapunov", "r x0 n"},
+    {"logistic_map_two_cycle", "r"},
+    {"logistic_value", "P0 r K t"},
+    {"lorenz_equilibria", "sigma rho beta"},
+    {"lorenz_hopf_threshold", "sigma beta"},
+    {"lotka_volterra_equilibrium", "a b c d"},
+    {"midpoint_method", "f t0 y0 h n"},
+    {"mixing_tank", "V r c_in A0 t"},
+    {"newton_cooling_constant", "T0 Ta T1 t1"},
+    {"newton_cooling_temperature", "T0 Ta k t"},
+    {"newton_cooling_time", "T0 Ta k T1"},
+    {"nonlinear_equilibrium_type", "f g x0 y0"},
+    {"ode_impulse_response", "a b c t"},
+    {"ode_step_response", "a b c t"},
+    {"partial_fraction_residues", "F"},
+    {"phase_portrait_2x2", "A"},
+    {"practical_resonance", "m c k F0"},
+    {"quadratic_drag_velocity", "m c g v0 t"},
+    {"quadratic_ode_blowup", "k y0 t"},
+    {"radiometric_age", "T p"},
+    {"robin_eigenvalues", "L h n"},
+    {"routh_hurwitz", "coeffs"},
+    {"runge_kutta_4", "f t0 y0 h n"},
+    {"runge_kutta_4_system", "f g t0 x0 y0 h n"},
+    {"second_order_homogeneous_ivp", "a b c y0 v0 t"},
+    {"separable_power", "a n y0 t"},
+    {"simple_harmonic_motion", "m k x0 v0 t"},
+    {"sir_epidemic", "beta gamma S0 I0"},
+    {"slope_field", "f t y"},
+    {"steady_state_amplitude", "a b c F0 w"},
+    {"sturm_liouville_eigenvalues", "bc L n"},
+    {"torricelli_draining", "h0 k t"},
+    {"undamped_resonance", "m k F0 t"},
     {"undetermined_coefficients_exponential", "a b c F s y0 v0 t"},
-    {"undetermined_coefficients_polynomial", "a b c p y0 v0 t"}, {"wave_equation_string_series", "f L c N x t g"},
+    {"undetermined_coefficients_polynomial", "a b c p y0 v0 t"},
+    {"wave_equation_string_series", "f L c N x t g"},
 };
 
 TEST(Pack, InputOrderMatchesTheDispatcher) {
@@ -247,7 +295,8 @@ TEST(Pack, InputOrderMatchesTheDispatcher) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(input_symbols(*p), split_words(o.symbols));
         for (const json::Value& i : p->find("inputs")->items()) {
-            bool optional = o.key == "wave_equation_string_series" && text_of(i.find("symbol")) == "g";
+            bool optional =
+                o.key == "wave_equation_string_series" && text_of(i.find("symbol")) == "g";
             EXPECT_EQ(i.find("required")->as_bool(), !optional) << text_of(i.find("symbol"));
             EXPECT_EQ(text_of(i.find("kind")), "number");
         }
@@ -293,10 +342,12 @@ TEST(Pack, DeclaredTypesAndLimits) {
     const json::Value* amplification = find_procedure("amplification_factor");
     ASSERT_NE(amplification, nullptr);
     std::vector<std::string> choices;
-    for (const json::Value& c : amplification->find("inputs")->items()[0].find("choices")->items()) {
+    for (const json::Value& c :
+         amplification->find("inputs")->items()[0].find("choices")->items()) {
         choices.push_back(text_of(&c));
     }
-    EXPECT_EQ(choices, (std::vector<std::string>{"euler", "heun", "midpoint", "rk4", "backward euler", "trapezoidal"}));
+    EXPECT_EQ(choices, (std::vector<std::string>{"euler", "heun", "midpoint", "rk4",
+                                                 "backward euler", "trapezoidal"}));
 }
 
 // [math markup] ---------------------------------------------------------------
@@ -304,7 +355,8 @@ TEST(Pack, DeclaredTypesAndLimits) {
 // The validation the screens apply to a markup node before laying it out; the
 // empty text means the node is valid.
 std::string check_node(const json::Value& v) {
-    if (!v.is_array() || v.items().empty() || !v.items()[0].is_string()) return "not a node: " + json::write(v);
+    if (!v.is_array() || v.items().empty() || !v.items()[0].is_string())
+        return "not a node: " + json::write(v);
     const std::string& tag = v.items()[0].as_string();
     const auto& a = v.items();
     const std::size_t n = a.size() - 1;
@@ -319,7 +371,13 @@ std::string check_node(const json::Value& v) {
     if (tag == "^_") return n == 3 ? all({1, 2, 3}) : unknown;
     if (tag.size() != 1) return unknown;
     switch (tag[0]) {
-    case 'i': case 'k': case 'n': case 'o': case 'p': case 'r': case 't':
+    case 'i':
+    case 'k':
+    case 'n':
+    case 'o':
+    case 'p':
+    case 'r':
+    case 't':
         return n >= 1 && a[1].is_string() ? "" : tag + ": text";
     case 'g':
         if (n < 1 || !a[1].is_array()) return "g: row";
@@ -328,7 +386,8 @@ std::string check_node(const json::Value& v) {
             if (!e.empty()) return e;
         }
         return "";
-    case '^': case '_':
+    case '^':
+    case '_':
         return n == 2 ? all({1, 2}) : unknown;
     case 'f':
         return n >= 2 ? all({1, 2}) : unknown;
@@ -416,8 +475,9 @@ TEST(ModelDescription, ReadsStrictlyInto77CapsAnd75Explanations) {
     EXPECT_FALSE(caps->duplicate_key().has_value());
     ASSERT_EQ(caps->members().size(), 77u);
     int with_cond_math = 0, null_cond_math = 0;
-    static const std::set<std::string> kFields = {"name", "kind", "purpose", "eq", "math", "conditions",
-                                                  "cond_math", "outputs", "question", "target", "example"};
+    static const std::set<std::string> kFields = {"name",     "kind",       "purpose",   "eq",
+                                                  "math",     "conditions", "cond_math", "outputs",
+                                                  "question", "target",     "example"};
     for (const json::Member& cap : caps->members()) {
         SCOPED_TRACE(cap.key);
         const json::Value& d = cap.value;
@@ -465,7 +525,8 @@ TEST(ModelDescription, ReadsStrictlyInto77CapsAnd75Explanations) {
         ASSERT_EQ(outputs.size(), pack_outputs.size());
         for (std::size_t i = 0; i < outputs.size(); ++i) {
             EXPECT_EQ(text_of(outputs[i].find("symbol")), text_of(pack_outputs[i].find("symbol")));
-            EXPECT_EQ(text_of(outputs[i].find("meaning")), text_of(pack_outputs[i].find("meaning")));
+            EXPECT_EQ(text_of(outputs[i].find("meaning")),
+                      text_of(pack_outputs[i].find("meaning")));
             EXPECT_EQ(text_of(outputs[i].find("unit")), "");
         }
 
@@ -524,7 +585,8 @@ TEST(ModelDescription, DoublingTime) {
 // and a closing brace.
 std::vector<std::pair<std::string, std::string>> placeholders(std::string_view text) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+    for (std::size_t open = text.find('{'); open != std::string_view::npos;
+         open = text.find('{', open + 1)) {
         std::string_view rest = text.substr(open + 1);
         std::size_t colon = rest.find(':');
         if (colon == std::string_view::npos) continue;
@@ -534,7 +596,8 @@ std::vector<std::pair<std::string, std::string>> placeholders(std::string_view t
         if (close == std::string_view::npos) continue;
         std::string_view name = rest.substr(colon + 1, close - colon - 1);
         auto ident = [](char c, bool first) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (!first && c >= '0' && c <= '9');
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                   (!first && c >= '0' && c <= '9');
         };
         bool ok = !name.empty();
         for (std::size_t i = 0; ok && i < name.size(); ++i) ok = ident(name[i], i == 0);
@@ -551,7 +614,8 @@ TEST(ModelDescription, PlaceholdersNameExampleInputsOrOutputs) {
         ASSERT_NE(cap, nullptr);
         std::set<std::string> inputs, outputs;
         for (const json::Member& x : cap->find("example")->members()) inputs.insert(x.key);
-        for (const json::Value& o : cap->find("outputs")->items()) outputs.insert(text_of(o.find("symbol")));
+        for (const json::Value& o : cap->find("outputs")->items())
+            outputs.insert(text_of(o.find("symbol")));
         for (std::string_view field : {"short", "standard"}) {
             std::string text = text_of(e.value.find(field));
             ASSERT_FALSE(text.empty()) << field;
@@ -605,7 +669,8 @@ TEST(Catalog, RowsAreThePacksProcedures) {
         }
     }
     std::set<std::string> keys;
-    for (const json::Value& p : pack().find("procedures")->items()) keys.insert(text_of(p.find("key")));
+    for (const json::Value& p : pack().find("procedures")->items())
+        keys.insert(text_of(p.find("key")));
     EXPECT_EQ(rows.size(), 77u);
     EXPECT_EQ(rows, keys);
 }
