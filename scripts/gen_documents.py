@@ -294,6 +294,8 @@ def check(caps, pack, model):
                     problems.append(f"{key}: {{in:{name}}} is no input")
                 if kind == "out" and name not in {o["symbol"] for o in d["outputs"]}:
                     problems.append(f"{key}: {{out:{name}}} is no output")
+                if kind == "val" and name in d["example"] and name in {o["symbol"] for o in d["outputs"]}:
+                    problems.append(f"{key}: {{val:{name}}} would show the output, not the input")
     if len(model["explain"]) != 75:
         problems.append(f"{len(model['explain'])} explanations, expected 75")
     with_cond = [d for d in model["caps"].values() if "cond_math" in d]

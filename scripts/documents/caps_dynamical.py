@@ -34,7 +34,7 @@ CAPS = [
         short="The equilibrium ({out:x_eq}, {out:y_eq}) is a {out:type}; the Hopf value is b = {out:b_critical}.",
         standard=("The Brusselator x' = a - (b + 1) x + x^2 y, y' = b x - x^2 y has one equilibrium, "
                   "({out:x_eq}, {out:y_eq}). Its Jacobian has the trace b - 1 - a^2 and the determinant a^2 > 0, "
-                  "so the trace alone decides stability: with a = {in:a} and b = {in:b} the equilibrium is a "
+                  "so the trace alone decides stability: with a = {val:a} and b = {val:b} the equilibrium is a "
                   "{out:type} ({out:stability}). The trace changes sign at b = 1 + a^2 = {out:b_critical}, where "
                   "a Hopf bifurcation creates a limit cycle."),
     ),
@@ -97,7 +97,7 @@ CAPS = [
         short="The logistic map has {out:count} fixed points, {out:fixed_points}, with stability {out:stability}.",
         standard=("A fixed point of x -> r x (1 - x) solves x = r x (1 - x): x = 0 always, and x = 1 - 1/r once "
                   "r > 1. A fixed point attracts nearby orbits when the multiplier |f'(x*)| is below 1. For "
-                  "r = {in:r} the fixed points are {out:fixed_points} with multipliers {out:multipliers}, so they "
+                  "r = {val:r} the fixed points are {out:fixed_points} with multipliers {out:multipliers}, so they "
                   "are {out:stability}."),
     ),
     Cap(
@@ -126,7 +126,7 @@ CAPS = [
         short="The 2-cycle alternates between {out:p} and {out:q}; its multiplier is {out:multiplier} ({out:stability}).",
         standard=("Past r = 3 the fixed point 1 - 1/r loses stability and a cycle of period 2 appears: two points "
                   "p and q that the map swaps. They are the roots of f(f(x)) = x that are not fixed points; for "
-                  "r = {in:r} they are {out:p} and {out:q}. The cycle's multiplier f'(p) f'(q) = 4 + 2r - r^2 = "
+                  "r = {val:r} they are {out:p} and {out:q}. The cycle's multiplier f'(p) f'(q) = 4 + 2r - r^2 = "
                   "{out:multiplier} makes it {out:stability}; it loses stability at r = 1 + sqrt(6)."),
     ),
     Cap(
@@ -159,7 +159,7 @@ CAPS = [
         short="The Lorenz system has {out:count} equilibria; the origin is {out:origin_stability}.",
         standard=("The origin is always an equilibrium of the Lorenz system; it is stable for rho < 1 and loses "
                   "stability at rho = 1, where the pair C+- = (+-sqrt(beta (rho - 1)), +-sqrt(beta (rho - 1)), "
-                  "rho - 1) is born. For sigma = {in:sigma}, rho = {in:rho} and beta = {in:beta} there are "
+                  "rho - 1) is born. For sigma = {val:sigma}, rho = {in:rho} and beta = {in:beta} there are "
                   "{out:count} equilibria and the origin is {out:origin_stability}; the pair sits at "
                   "x = y = +-{out:x_c}, z = {out:z_c}."),
     ),

@@ -35,9 +35,9 @@ CAPS = [
               "\\frac{(n - \\frac{1}{2}) \\pi}{L} \\text{ (mixed ends)}"),
         short="The eigenvalue number {in:n} is {out:lambda_n}, with eigenfunction {out:eigenfunction}.",
         standard=("Solutions of y'' + lambda y = 0 with lambda = mu^2 > 0 are sines and cosines of mu x. The end "
-                  "conditions {in:bc} keep only those that fit the interval of length {in:L}: mu is a multiple of "
+                  "conditions {val:bc} keep only those that fit the interval of length {val:L}: mu is a multiple of "
                   "pi/L when both ends are of the same type, and an odd multiple of pi/(2L) otherwise. Eigenvalue "
-                  "number {in:n} has mu = {out:sqrt_lambda}, so lambda = {out:lambda_n}, with the eigenfunction "
+                  "number {val:n} has mu = {out:sqrt_lambda}, so lambda = {out:lambda_n}, with the eigenfunction "
                   "{out:eigenfunction}."),
     ),
     Cap(
@@ -68,8 +68,8 @@ CAPS = [
         math="\\mu \\cos(\\mu L) + h \\sin(\\mu L) = 0 \\quad \\lambda = \\mu^2",
         short="The eigenvalue number {in:n} is {out:lambda_n}, from the root {out:sqrt_lambda}.",
         standard=("With y(0) = 0 the eigenfunctions are sin(mu x), and the Robin condition y'(L) + h y(L) = 0 "
-                  "requires mu cos(mu L) + h sin(mu L) = 0, that is tan(mu L) = -mu/h. For L = {in:L} and "
-                  "h = {in:h} root number {in:n} lies between the Neumann and the Dirichlet values; bisection "
+                  "requires mu cos(mu L) + h sin(mu L) = 0, that is tan(mu L) = -mu/h. For L = {val:L} and "
+                  "h = {val:h} root number {val:n} lies between the Neumann and the Dirichlet values; bisection "
                   "finds mu = {out:sqrt_lambda}, so lambda = {out:lambda_n}."),
     ),
     Cap(
@@ -103,7 +103,7 @@ CAPS = [
         short="The sine coefficient b_{in:n} of f on [0, {in:L}] is {out:b_n}.",
         standard=("Extending f oddly to [-L, L] gives a series of sines only, f(x) = sum b_n sin(n pi x/L), with "
                   "b_n = (2/L) times the integral of f(x) sin(n pi x/L) over [0, L]. For the polynomial "
-                  "f(x) = {in:f} every power of x is integrated exactly by parts, and with L = {in:L}, n = {in:n} "
+                  "f(x) = {val:f} every power of x is integrated exactly by parts, and with L = {val:L}, n = {val:n} "
                   "the coefficient is {out:b_n}."),
     ),
     Cap(
@@ -139,9 +139,9 @@ CAPS = [
         cond=["u(0, t) = u(L, t) = 0", None, "0 <= x <= L", "t >= 0"],
         short="The temperature at x = {in:x}, t = {in:t} is {out:u}; the first sine coefficient is {out:b_1}.",
         standard=("Separating variables in u_t = alpha u_xx with both ends held at zero gives modes "
-                  "sin(n pi x/L) that decay like e^(-alpha (n pi/L)^2 t); the initial profile f(x) = {in:f} fixes "
-                  "their weights through its sine coefficients, the first being {out:b_1}. With L = {in:L} and "
-                  "alpha = {in:alpha}, the sum of {in:N} terms at x = {in:x}, t = {in:t} is {out:u}. High modes "
+                  "sin(n pi x/L) that decay like e^(-alpha (n pi/L)^2 t); the initial profile f(x) = {val:f} fixes "
+                  "their weights through its sine coefficients, the first being {out:b_1}. With L = {val:L} and "
+                  "alpha = {val:alpha}, the sum of {val:N} terms at x = {val:x}, t = {val:t} is {out:u}. High modes "
                   "die out fastest, so the profile smooths quickly."),
     ),
     Cap(
@@ -173,9 +173,9 @@ CAPS = [
         cond=[None, None, "0 <= x <= a, \\, 0 <= y <= b"],
         short="The solution at ({in:x}, {in:y}) is {out:u}.",
         standard=("Separating variables in u_xx + u_yy = 0 with zero values on the bottom and the sides gives "
-                  "modes sin(n pi x/a) sinh(n pi y/a), and the top-edge values f(x) = {in:f} fix their weights "
-                  "through the sine coefficients of f. On the {in:a} by {in:b} rectangle the sum of {in:N} terms "
-                  "at ({in:x}, {in:y}) is {out:u}."),
+                  "modes sin(n pi x/a) sinh(n pi y/a), and the top-edge values f(x) = {val:f} fix their weights "
+                  "through the sine coefficients of f. On the {val:a} by {val:b} rectangle the sum of {val:N} terms "
+                  "at ({val:x}, {val:y}) is {out:u}."),
     ),
     Cap(
         key="wave_equation_string_series",
@@ -209,9 +209,9 @@ CAPS = [
         cond=["u(0, t) = u(L, t) = 0", None, "0 <= x <= L"],
         short="The displacement at x = {in:x}, t = {in:t} is {out:u}.",
         standard=("A string with fixed ends vibrates in the modes sin(n pi x/L), each oscillating at the "
-                  "frequency n pi c/L. The sine coefficients of the initial displacement f(x) = {in:f} and of the "
-                  "initial velocity set the amplitude and phase of each mode. For L = {in:L} and c = {in:c}, the "
-                  "sum of {in:N} modes at x = {in:x}, t = {in:t} is {out:u}; the motion repeats with the period "
+                  "frequency n pi c/L. The sine coefficients of the initial displacement f(x) = {val:f} and of the "
+                  "initial velocity set the amplitude and phase of each mode. For L = {val:L} and c = {val:c}, the "
+                  "sum of {val:N} modes at x = {val:x}, t = {val:t} is {out:u}; the motion repeats with the period "
                   "2L/c."),
     ),
     Cap(
@@ -241,8 +241,8 @@ CAPS = [
         math=("u(x, t) = \\frac{f(x - c t) + f(x + c t)}{2} + \\frac{1}{2 c} \\int_{x - c t}^{x + c t} g(s) \\, d s"),
         short="The displacement at x = {in:x}, t = {in:t} is {out:u}.",
         standard=("On the whole line every solution of u_tt = c^2 u_xx is a sum of two waves travelling left and "
-                  "right at the speed c = {in:c}. d'Alembert's formula averages the initial shape f = {in:f} at "
-                  "the two points x - ct and x + ct and adds the integral of the initial velocity g = {in:g} "
-                  "between them, divided by 2c. At x = {in:x}, t = {in:t} this gives u = {out:u}."),
+                  "right at the speed c = {val:c}. d'Alembert's formula averages the initial shape f = {val:f} at "
+                  "the two points x - ct and x + ct and adds the integral of the initial velocity g = {val:g} "
+                  "between them, divided by 2c. At x = {val:x}, t = {val:t} this gives u = {out:u}."),
     ),
 ]
