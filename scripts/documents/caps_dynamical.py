@@ -31,10 +31,10 @@ CAPS = [
         eq="x' = a - (b+1) x + x^{2} y, y' = b x - x^{2} y; Hopf at b = 1 + a^{2}",
         math=("J = \\mat(b - 1 & a^2 \\\\ -b & -a^2) \\quad \\tr J = b - 1 - a^2, \\, \\det J = a^2 \\quad "
               "b_c = 1 + a^2"),
-        short="The equilibrium ({out:x_eq}, {out:y_eq}) is a {out:type}; the Hopf value is b = {out:b_critical}.",
+        short="The equilibrium ({out:x_eq}, {out:y_eq}) is classified as {out:type}; the Hopf value is b = {out:b_critical}.",
         standard=("The Brusselator x' = a - (b + 1) x + x^2 y, y' = b x - x^2 y has one equilibrium, "
                   "({out:x_eq}, {out:y_eq}). Its Jacobian has the trace b - 1 - a^2 and the determinant a^2 > 0, "
-                  "so the trace alone decides stability: with a = {val:a} and b = {val:b} the equilibrium is a "
+                  "so the trace alone decides stability: with a = {val:a} and b = {val:b} the equilibrium is classified as "
                   "{out:type} ({out:stability}). The trace changes sign at b = 1 + a^2 = {out:b_critical}, where "
                   "a Hopf bifurcation creates a limit cycle."),
     ),
@@ -64,11 +64,11 @@ CAPS = [
         math=("x' = x (a_1 - b_{11} x - b_{12} y) \\quad y' = y (a_2 - b_{21} x - b_{22} y) \\quad "
               "J^{\\star} = \\mat(-b_{11} x^{\\star} & -b_{12} x^{\\star} \\\\ -b_{21} y^{\\star} & -b_{22} y^{\\star})"),
         cond=["b_{11} b_{22} - b_{12} b_{21} != 0", "x^{\\star}, y^{\\star} > 0"],
-        short="The species coexist at ({out:x_eq}, {out:y_eq}), a {out:type} ({out:stability}).",
+        short="The species coexist at ({out:x_eq}, {out:y_eq}), classified as {out:type} ({out:stability}).",
         standard=("Both species are present where the two nullclines b11 x + b12 y = a1 and b21 x + b22 y = a2 "
                   "cross, here at x* = {out:x_eq} and y* = {out:y_eq}. The Jacobian there is "
                   "[[-b11 x*, -b12 x*], [-b21 y*, -b22 y*]], and its trace and determinant classify the point as "
-                  "a {out:type}, which is {out:stability}. Coexistence is stable when each species limits itself "
+                  "{out:type}, which is {out:stability}. Coexistence is stable when each species limits itself "
                   "more than it harms the other."),
     ),
     Cap(
@@ -285,10 +285,10 @@ CAPS = [
         eq="J = [[f_{x}, f_{y}], [g_{x}, g_{y}]] at (x_{0}, y_{0}); T = tr J, D = det J",
         math="J = \\mat(f_x & f_y \\\\ g_x & g_y)_{(x_0, y_0)} \\quad T = \\tr J, \\, D = \\det J",
         cond=["f(x_0, y_0) = g(x_0, y_0) = 0", None],
-        short="The equilibrium is a {out:type}; stability: {out:stability}.",
+        short="The equilibrium is classified as {out:type}; stability: {out:stability}.",
         standard=("Near an equilibrium the system x' = {in:f}, y' = {in:g} behaves like its linearisation, the "
                   "Jacobian of partial derivatives at ({in:x0}, {in:y0}): {out:jacobian}. Its trace {out:trace} and "
-                  "determinant {out:det} classify the point as a {out:type}, which is {out:stability}. For a "
+                  "determinant {out:det} classify the point as {out:type}, which is {out:stability}. For a "
                   "center or a degenerate case the nonlinear terms decide, so the linearisation is inconclusive."),
     ),
     Cap(

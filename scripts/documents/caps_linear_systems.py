@@ -34,11 +34,11 @@ CAPS = [
         eq="λ^{2} - T λ + D = 0, T = tr A, D = det A",
         math="\\lambda^2 - T \\lambda + D = 0 \\quad T = \\tr A, \\, D = \\det A",
         cond=None,
-        short="The origin is a {out:type} ({out:stability}), with eigenvalues {out:lambda1} and {out:lambda2}.",
+        short="The origin is classified as {out:type} ({out:stability}), with eigenvalues {out:lambda1} and {out:lambda2}.",
         standard=("For x' = A x the eigenvalues solve lambda^2 - T lambda + D = 0, so the trace T = {out:trace} "
                   "and the determinant D = {out:det} decide the phase portrait: D < 0 gives a saddle, otherwise "
                   "the sign of T decides stability and the sign of T^2 - 4D decides between nodes and spirals. "
-                  "Here the eigenvalues are {out:lambda1} and {out:lambda2}, so the origin is a {out:type} and "
+                  "Here the eigenvalues are {out:lambda1} and {out:lambda2}, so the origin is classified as {out:type} and "
                   "is {out:stability}."),
     ),
     Cap(

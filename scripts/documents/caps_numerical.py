@@ -251,8 +251,8 @@ CAPS = [
                "{in:r} <= 1/2."),
         standard=("Each explicit step replaces every interior value by itself plus r times the discrete second "
                   "difference of its neighbours, while the two end values stay fixed. Starting from {in:u}, "
-                  "{in:n} steps with r = {in:r} give {out:u}. The scheme is stable only for r <= 1/2, which "
-                  "holds here: {out:stable_ratio}; for larger r errors grow from step to step."),
+                  "{in:n} steps with r = {in:r} give {out:u}. The scheme is stable only for r <= 1/2 (here: "
+                  "{out:stable_ratio}); for larger r errors grow from step to step."),
     ),
     Cap(
         key="midpoint_method",
