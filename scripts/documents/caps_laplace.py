@@ -21,7 +21,7 @@ CAPS = [
             solved("Find the convolution of f(t) = exp(-t) and g(t) = sin(t) at t = 2.",
                    {"f": "exp(-t)", "g": "sin(t)", "t": 2},
                    "Convolution integral (f * g)(2) with f = exp(-t) and g = sin(t).",
-                   "Evaluate the integral from 0 to 2 of exp(-u) sin(2 - u) du: f = exp(-t), g = sin(t), t = 2.",
+                   "Convolution of f(t) = exp(-t) with g(t) = sin(t), evaluated at t = 2.",
                    "What is (f * g)(t) at t = 2 for f(t) = exp(-t), g(t) = sin(t)?"),
             needs("Find the convolution of f(t) = exp(-t) and g(t) = sin(t)."),
         ],

@@ -102,7 +102,7 @@ CAPS = [
         example=ONE_STEP_EXAMPLE,
         forms=[
             solved("Use RK4 for dy/dt = t + y, y(0) = 1, h = 0.1, n = 2.", ONE_STEP_INPUTS,
-                   "Runge-Kutta 4 for y' = t + y with y(0) = 1, step 0.1, two steps.",
+                   "Classical Runge-Kutta for y' = t + y with y(0) = 1, step h = 0.1 and n = 2 steps.",
                    "Apply the classical RK4 method to dy/dt = t + y from t0 = 0, y0 = 1 with h = 0.1 and n = 2.",
                    "Two RK4 steps of size 0.1 for y' = t + y starting at y(0) = 1."),
             needs("Use RK4 for dy/dt = t + y, y(0) = 1, h = 0.1."),
@@ -361,7 +361,7 @@ CAPS = [
         forms=[
             solved("Use RK4 on the system dx/dt = y, dy/dt = -x with x(0) = 1, y(0) = 0, t0 = 0, h = 0.1, n = 10.",
                    {"f": "y", "g": "-x", "t0": 0, "x0": 1, "y0": 0, "h": 0.1, "n": 10},
-                   "Runge-Kutta 4 for x' = y, y' = -x from x0 = 1, y0 = 0 at t0 = 0 with ten steps of 0.1.",
+                   "Classical Runge-Kutta for x' = y, y' = -x from x0 = 1, y0 = 0 at t0 = 0 with n = 10 steps of h = 0.1.",
                    "Integrate the system f = y, g = -x with RK4: t0 = 0, x0 = 1, y0 = 0, h = 0.1, n = 10.",
                    "Apply RK4 to dx/dt = y, dy/dt = -x starting at (1, 0), step 0.1, 10 steps from t0 = 0."),
             needs("Use RK4 on the system dx/dt = y, dy/dt = -x with x(0) = 1, y(0) = 0, t0 = 0, h = 0.1."),
@@ -429,7 +429,7 @@ CAPS = [
                    {"alpha": 1, "dt": 0.001, "dx": 0.05},
                    "Mesh ratio of the FTCS scheme for diffusivity 1, time step 0.001 and grid spacing 0.05.",
                    "Stability of the explicit finite-difference heat equation: alpha = 1, dt = 0.001, dx = 0.05.",
-                   "Find r = alpha dt/dx^2 and the largest stable time step for alpha = 1, dt = 0.001, dx = 0.05."),
+                   "Find the mesh ratio and the largest stable time step for alpha = 1, dt = 0.001, dx = 0.05."),
             solved("Explicit heat stability with alpha = 0.5, dt = 0.01, dx = 0.1.", {"alpha": 0.5, "dt": 0.01, "dx": 0.1},
                    "Is FTCS stable for diffusivity 0.5, dt = 0.01 and dx = 0.1?",
                    "Mesh ratio and largest stable step for alpha = 0.5, dt = 0.01, dx = 0.1."),

@@ -252,7 +252,7 @@ CAPS = [
         forms=[
             solved("Simple harmonic motion with m = 0.5, k = 8, x(0) = 0.1, x'(0) = 0; find x(1).",
                    {"m": 0.5, "k": 8, "x0": 0.1, "v0": 0, "t": 1},
-                   "A 0.5 kg mass on a spring with k = 8 starts at x0 = 0.1 at rest. Where is it at t = 1?",
+                   "A mass m = 0.5 on a spring with k = 8 starts at x0 = 0.1 at rest (v0 = 0). Where is it at t = 1?",
                    "Position at t = 1 of m x'' + k x = 0 with m = 0.5, k = 8, x0 = 0.1, v0 = 0.",
                    "Simple harmonic oscillator: m = 0.5, k = 8, x0 = 0.1, v0 = 0, t = 1."),
             needs("Simple harmonic motion with m = 0.5, k = 8, x(0) = 0.1; find x(1)."),
