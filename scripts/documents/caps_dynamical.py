@@ -62,7 +62,7 @@ CAPS = [
         purpose="The coexistence equilibrium of the competition model x' = x (a1 - b11 x - b12 y), y' = y (a2 - b21 x - b22 y) and its type and stability.",
         eq="b_{11} x + b_{12} y = a_{1}, b_{21} x + b_{22} y = a_{2}",
         math=("x' = x (a_1 - b_{11} x - b_{12} y) \\quad y' = y (a_2 - b_{21} x - b_{22} y) \\quad "
-              "J^{\\star} = \\mat(-b_{11} x^{\\star} & -b_{12} x^{\\star} \\\\ -b_{21} y^{\\star} & -b_{22} y^{\\star})"),
+              "b_{11} x^{\\star} + b_{12} y^{\\star} = a_1, \\, b_{21} x^{\\star} + b_{22} y^{\\star} = a_2"),
         cond=["b_{11} b_{22} - b_{12} b_{21} != 0", "x^{\\star}, y^{\\star} > 0"],
         short="The species coexist at ({out:x_eq}, {out:y_eq}), classified as {out:type} ({out:stability}).",
         standard=("Both species are present where the two nullclines b11 x + b12 y = a1 and b21 x + b22 y = a2 "

@@ -66,7 +66,7 @@ CAPS = [
         templates=["Solve the Bernoulli equation y' + p y = q y^n with p = 1, q = 1, n = 2, y(0) = 0.5; find y(1)."],
         purpose="Solve y' + p y = q y^n with constant p, q and n != 1 for y(0) = y0 > 0 and give y(t).",
         eq="v = y^{1-n}: v' + (1-n) p v = (1-n) q",
-        math="v = y^{1-n} \\quad v' + (1-n) p v = (1-n) q",
+        math="v = y^{1-n} \\quad v(t) = \\frac{q}{p} + \\lr(y_0^{1-n} - \\frac{q}{p}) e^{-(1-n) p t}",
         short="The solution of the Bernoulli equation at time {in:t} is {out:y}.",
         standard=("The substitution v = y^(1-n) with n = {in:n} turns y' + {in:p} y = {in:q} y^n into the linear "
                   "equation v' + (1-n) p v = (1-n) q, whose solution is v(t) = q/p + (y0^(1-n) - q/p) "
@@ -474,7 +474,7 @@ CAPS = [
                    "Find the inflection point of logistic growth with P0 = 50, r = 0.2, K = 2000."],
         purpose="The time at which a logistic population grows fastest, the population there (K/2) and the largest growth rate rK/4.",
         eq="P'' = 0 at P = K/2: t^{*} = ln(K/P_{0} - 1)/r",
-        math="t^{\\star} = \\frac{1}{r} \\ln\\lr(\\frac{K}{P_0} - 1) \\quad P'_{max} = \\frac{r K}{4}",
+        math="t^{\\star} = \\frac{1}{r} \\ln\\lr(\\frac{K}{P_0} - 1) \\quad \\max \\dot{P} = \\frac{r K}{4}",
         cond=["r > 0", "0 < P_0 < \\frac{K}{2}"],
         short="The population grows fastest at time {out:t_inflection}, when it is {out:P_inflection}; the largest rate is {out:max_rate}.",
         standard=("The logistic rate r P (1 - P/K) is a parabola in P with its top at P = K/2, so the curve "

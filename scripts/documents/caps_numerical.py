@@ -306,8 +306,7 @@ CAPS = [
         purpose=("Approximate the solution of y' = f(t, y), y(t0) = y0, after n steps of size h with the improved "
                  "Euler (Heun) method."),
         eq="ỹ = y_{k} + h f(t_{k}, y_{k}), y_{k+1} = y_{k} + (h/2)(f(t_{k}, y_{k}) + f(t_{k+1}, ỹ))",
-        math=("\\tilde{y} = y_k + h f(t_k, y_k) \\quad "
-              "y_{k+1} = y_k + \\frac{h}{2} \\lr[f(t_k, y_k) + f(t_{k+1}, \\tilde{y})]"),
+        math="y_{k+1} = y_k + \\frac{h}{2} \\lr[f(t_k, y_k) + f(t_{k+1}, y_k + h f(t_k, y_k))]",
         cond=None,
         short="The approximation of the solution at time {out:t_n} is {out:y_n}.",
         standard=("Heun's method predicts the end of each step with an Euler step, then corrects it with the "

@@ -21,7 +21,7 @@ tree:
     \\rm{...}         upright text (symbols, short words)
     \\bf{A}           bold symbol
     \\hat{x} \\dot{x}  accents
-    \\sum_{a}^{b}     big operators (\\sum, \\int, \\prod) with optional limits
+    \\sum_{a}^{b}     big operators (\\sum, \\int, \\prod, \\max) with optional limits
     \\mat(a & b \\\\ c & d)   matrix in parentheses (\\mat[...] for brackets)
     \\,  \\quad       thin and wide spaces
     {...}            a group
@@ -34,7 +34,7 @@ import json
 
 FUNCTIONS = {
     "sin", "cos", "tan", "sinh", "cosh", "tanh", "coth", "artanh", "arcoth",
-    "arctan", "atan2", "exp", "ln", "log", "det", "tr", "max", "min", "sgn",
+    "arctan", "atan2", "exp", "ln", "log", "det", "tr", "min", "sgn",
     "Re", "Im", "erf",
 }
 
@@ -55,7 +55,7 @@ SYMBOLS = {
 }
 
 ACCENTS = {"hat", "bar", "vec", "dot", "ddot", "ring", "tilde"}
-BIG = {"sum": "∑", "int": "∫", "prod": "∏"}
+BIG = {"sum": "∑", "int": "∫", "prod": "∏", "max": "max"}
 
 
 class MarkupError(Exception):
