@@ -1,0 +1,111 @@
+"""Records of one capability as the data files write them.
+
+A capability is written once and gives both its distribution-pack entry and its
+model-description entry (see gen_documents.py for the assembly).
+"""
+
+import re
+from dataclasses import dataclass, field
+
+
+@dataclass
+class In:
+    symbol: str
+    meaning: str
+    type: str = "number"
+    required: bool = True
+    choices: list = field(default_factory=list)
+    min: object = None
+    max: object = None
+    min_length: int = None
+    max_length: int = None
+
+
+@dataclass
+class Out:
+    symbol: str
+    kind: str
+    meaning: str
+
+
+@dataclass
+class Form:
+    q: str
+    outcome: str
+    inputs: dict = None
+    checks: list = None  # reworded questions; each reads to `inputs`
+
+
+def solved(q, inputs, *checks):
+    return Form(q, "SOLVED", inputs, list(checks))
+
+
+def invalid(q):
+    return Form(q, "INVALID_INPUT")
+
+
+def needs(q):
+    return Form(q, "NEEDS_INPUT")
+
+
+@dataclass
+class Cap:
+    key: str
+    name: str
+    topic: str
+    method: str
+    assumptions: list
+    primary: str
+    inputs: list
+    outputs: list
+    example: list  # (symbol, value text) in input order
+    forms: list
+    templates: list
+    purpose: str
+    eq: str
+    math: str
+    short: str = None  # None: no explanation entry
+    standard: str = None
+    keywords: list = field(default_factory=list)
+    conditions: list = None  # default: the assumptions
+    cond: object = "auto"  # "auto", None (no cond_math) or a list of notation texts / None
+    question: str = None  # default: the first SOLVED form
+
+
+GREEK_WORDS = {"alpha", "beta", "gamma", "lambda", "mu", "pi", "rho", "sigma", "zeta", "omega"}
+_TOKEN = re.compile(r"\s+|<=|>=|!=|[A-Za-z_]+\d*|\d+(?:\.\d+)?|[<>=,+\-*/()^|]")
+
+
+def cond_notation(text):
+    """The math notation of a condition text, or None when it is prose."""
+    out = []
+    pos = 0
+    while pos < len(text):
+        m = _TOKEN.match(text, pos)
+        if not m:
+            return None
+        tok = m.group(0)
+        pos = m.end()
+        if tok.isspace():
+            out.append(" ")
+            continue
+        if tok[0].isalpha() or tok[0] == "_":
+            word = re.match(r"[A-Za-z_]+", tok).group(0)
+            digits = tok[len(word):]
+            if word in GREEK_WORDS:
+                base = "\\" + word
+            elif "_" in word:
+                head, tail = word.split("_", 1)
+                if not head or len(head) > 1:
+                    return None
+                base = head + "_{" + tail + "}"
+            elif len(word) <= 2:
+                base = word
+            else:
+                return None
+            if digits:
+                base = base + "_{" + digits + "}"
+            out.append(base)
+            continue
+        out.append(tok)
+    return "".join(out)

@@ -1,0 +1,333 @@
+#!/usr/bin/env python3
+"""Writes the model's distribution pack and model description from one source.
+
+Each capability is written once (scripts/documents/caps_*.py) and gives both its
+distribution-pack entry and its model-description entry, so the two documents
+cannot drift apart. Run from the repository root:
+
+    python3 scripts/gen_documents.py           # rewrite both documents
+    python3 scripts/gen_documents.py --check   # fail when they are out of date
+
+The structural checks at the end (counts, input order, placeholders, math
+markup) run on every invocation.
+"""
+
+import json
+import os
+import re
+import sys
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "documents"))
+
+import mathmarkup  # noqa: E402
+from capdef import cond_notation  # noqa: E402
+import caps_first_order  # noqa: E402
+import caps_second_order  # noqa: E402
+import caps_laplace  # noqa: E402
+import caps_numerical  # noqa: E402
+import caps_linear_systems  # noqa: E402
+import caps_pde  # noqa: E402
+import caps_dynamical  # noqa: E402
+
+ROOT = os.path.dirname(HERE)
+PACK_PATH = os.path.join(ROOT, "resources", "differential_equations.pack.json")
+MODEL_PATH = os.path.join(ROOT, "resources", "differential_equations.model.json")
+
+MODEL_ID = "differential_equations"
+DISTRIBUTION = "differential-equations-velnor"
+VERSION = "1.5.0"
+DISPLAY = "Differential Equations"
+FIELD = "Mathematics"
+SUMMARY = ("first- and second-order ODEs, linear systems, Laplace transforms, stability and phase "
+           "portraits, numerical methods, classic PDEs (heat, wave, Laplace) and dynamical systems")
+
+# The catalog's topics and the order of their capabilities.
+TOPICS = [
+    ("Classic PDES", ["sturm_liouville_eigenvalues", "robin_eigenvalues", "fourier_sine_coefficient",
+                      "heat_equation_series", "laplace_equation_rectangle", "wave_equation_string_series",
+                      "dalembert_solution"]),
+    ("Dynamical systems", ["brusselator_hopf", "competing_species_equilibrium", "logistic_map_fixed_points",
+                           "logistic_map_two_cycle", "lorenz_equilibria", "lorenz_hopf_threshold",
+                           "lotka_volterra_equilibrium", "logistic_map_lyapunov", "nonlinear_equilibrium_type",
+                           "sir_epidemic"]),
+    ("First-order ODES", ["radiometric_age", "bernoulli_equation", "doubling_time", "torricelli_draining",
+                          "quadratic_ode_blowup", "autonomous_equilibria", "exponential_growth_value",
+                          "exponential_from_two_points", "linear_drag_velocity", "quadratic_drag_velocity",
+                          "linear_first_order", "linear_first_order_exponential_forcing", "gompertz_growth",
+                          "logistic_harvesting", "logistic_inflection", "logistic_value", "mixing_tank",
+                          "newton_cooling_constant", "newton_cooling_temperature", "newton_cooling_time",
+                          "half_life_decay", "separable_power", "slope_field", "exponential_time_to_reach"]),
+    ("Laplace transforms", ["convolution_integral", "ode_impulse_response", "inverse_laplace_transform",
+                            "laplace_time_shift", "laplace_transform", "partial_fraction_residues",
+                            "ode_step_response"]),
+    ("Linear systems", ["phase_portrait_2x2", "linear_system_solution", "routh_hurwitz",
+                        "linear_system_stability"]),
+    ("Numerical methods", ["backward_euler_method", "cfl_condition", "runge_kutta_4", "crank_nicolson_steps",
+                           "euler_method", "euler_error_exponential", "heat_ftcs_steps", "midpoint_method",
+                           "improved_euler_method", "explicit_step_limit", "runge_kutta_4_system",
+                           "amplification_factor", "explicit_heat_stability"]),
+    ("Second-order ODES", ["cauchy_euler_ivp", "practical_resonance", "steady_state_amplitude",
+                           "boundary_value_problem", "damped_oscillator_parameters", "characteristic_roots",
+                           "second_order_homogeneous_ivp", "simple_harmonic_motion", "forced_oscillator_ivp",
+                           "undamped_resonance", "undetermined_coefficients_exponential",
+                           "undetermined_coefficients_polynomial"]),
+]
+
+# The procedure dispatcher's input order for every key; the pack must agree.
+DISPATCH_ORDER = {
+    "amplification_factor": "method lam h", "autonomous_equilibria": "f",
+    "backward_euler_method": "f t0 y0 h n", "bernoulli_equation": "p q n y0 t",
+    "boundary_value_problem": "p q r xa xb ya yb x", "brusselator_hopf": "a b",
+    "cauchy_euler_ivp": "a b c y1 v1 t", "cfl_condition": "c dt dx", "characteristic_roots": "a b c",
+    "competing_species_equilibrium": "a1 b11 b12 a2 b21 b22", "convolution_integral": "f g t",
+    "crank_nicolson_steps": "u r n", "dalembert_solution": "f g c x t",
+    "damped_oscillator_parameters": "m c k", "doubling_time": "k", "euler_error_exponential": "k y0 h n",
+    "euler_method": "f t0 y0 h n", "explicit_heat_stability": "alpha dt dx", "explicit_step_limit": "method lam",
+    "exponential_from_two_points": "t1 y1 t2 y2", "exponential_growth_value": "y0 k t",
+    "exponential_time_to_reach": "y0 y1 k", "forced_oscillator_ivp": "a b c F0 w y0 v0 t",
+    "fourier_sine_coefficient": "f L n", "gompertz_growth": "y0 r K t", "half_life_decay": "N0 T t",
+    "heat_equation_series": "f L alpha N x t", "heat_ftcs_steps": "u r n",
+    "improved_euler_method": "f t0 y0 h n", "inverse_laplace_transform": "F t",
+    "laplace_equation_rectangle": "f a b N x y", "laplace_time_shift": "f c s", "laplace_transform": "f s",
+    "linear_drag_velocity": "m c g v0 t", "linear_first_order": "a b y0 t",
+    "linear_first_order_exponential_forcing": "a b c y0 t", "linear_system_solution": "A x0 t",
+    "linear_system_stability": "A", "logistic_harvesting": "r K H", "logistic_inflection": "P0 r K",
+    "logistic_map_fixed_points": "r", "logistic_map_lyapunov": "r x0 n", "logistic_map_two_cycle": "r",
+    "logistic_value": "P0 r K t", "lorenz_equilibria": "sigma rho beta", "lorenz_hopf_threshold": "sigma beta",
+    "lotka_volterra_equilibrium": "a b c d", "midpoint_method": "f t0 y0 h n", "mixing_tank": "V r c_in A0 t",
+    "newton_cooling_constant": "T0 Ta T1 t1", "newton_cooling_temperature": "T0 Ta k t",
+    "newton_cooling_time": "T0 Ta k T1", "nonlinear_equilibrium_type": "f g x0 y0",
+    "ode_impulse_response": "a b c t", "ode_step_response": "a b c t", "partial_fraction_residues": "F",
+    "phase_portrait_2x2": "A", "practical_resonance": "m c k F0", "quadratic_drag_velocity": "m c g v0 t",
+    "quadratic_ode_blowup": "k y0 t", "radiometric_age": "T p", "robin_eigenvalues": "L h n",
+    "routh_hurwitz": "coeffs", "runge_kutta_4": "f t0 y0 h n", "runge_kutta_4_system": "f g t0 x0 y0 h n",
+    "second_order_homogeneous_ivp": "a b c y0 v0 t", "separable_power": "a n y0 t",
+    "simple_harmonic_motion": "m k x0 v0 t", "sir_epidemic": "beta gamma S0 I0", "slope_field": "f t y",
+    "steady_state_amplitude": "a b c F0 w", "sturm_liouville_eigenvalues": "bc L n",
+    "torricelli_draining": "h0 k t", "undamped_resonance": "m k F0 t",
+    "undetermined_coefficients_exponential": "a b c F s y0 v0 t",
+    "undetermined_coefficients_polynomial": "a b c p y0 v0 t",
+    "wave_equation_string_series": "f L c N x t g",
+}
+
+NUMBER_TYPES = {"number", "integer"}
+
+
+def all_caps():
+    caps = []
+    for module in (caps_first_order, caps_second_order, caps_laplace, caps_numerical,
+                   caps_linear_systems, caps_pde, caps_dynamical):
+        caps.extend(module.CAPS)
+    return caps
+
+
+def structured_example(cap):
+    types = {i.symbol: i.type for i in cap.inputs}
+    parts = []
+    for sym, text in cap.example:
+        parts.append(f"{sym}={text}" if types[sym] in NUMBER_TYPES else f"{sym}='{text}'")
+    return f"solve('{cap.key}', " + ", ".join(parts) + ")"
+
+
+def pack_input(i):
+    d = {"symbol": i.symbol, "kind": "number", "meaning": i.meaning, "type": i.type,
+         "required": i.required, "choices": list(i.choices)}
+    for name in ("min", "max", "min_length", "max_length"):
+        v = getattr(i, name)
+        if v is not None:
+            d[name] = v
+    return d
+
+
+def pack_procedure(cap):
+    return {
+        "key": cap.key,
+        "name": cap.name,
+        "topic": cap.topic,
+        "method": cap.method,
+        "inputs": [pack_input(i) for i in cap.inputs],
+        "outputs": [{"symbol": o.symbol, "kind": o.kind, "meaning": o.meaning, "expr": None}
+                    for o in cap.outputs],
+        "conditions": [],
+        "equations": [],
+        "assumptions": list(cap.assumptions),
+        "keywords": list(cap.keywords),
+        "questions": [f.q for f in cap.forms],
+        "templates": list(cap.templates),
+        "structured_example": structured_example(cap),
+        "primary": cap.primary,
+        "native": True,
+    }
+
+
+def pack_form(cap, f):
+    d = {"q": f.q, "outcome": f.outcome}
+    if f.outcome == "SOLVED":
+        d["key"] = cap.key
+        d["inputs"] = dict(f.inputs)
+        d["checks"] = [{"q": q, "inputs": dict(f.inputs)} for q in f.checks]
+    return d
+
+
+def build_pack(caps):
+    return {
+        "distribution": DISTRIBUTION,
+        "forms": [pack_form(c, f) for c in caps for f in c.forms],
+        "kinds": {"number": {"dim": ["0"] * 8, "unit": "1", "difference": False}},
+        "labels": {},
+        "model": MODEL_ID,
+        "procedures": [pack_procedure(c) for c in caps],
+        "relations": [],
+        "skipped": [],
+        "terms": {"context": [], "implied": [], "kind_tags": {}, "refine": [], "role_default_tags": [],
+                  "sign": [], "unsupported": []},
+        "version": VERSION,
+    }
+
+
+def cap_data(cap):
+    conditions = list(cap.conditions if cap.conditions is not None else cap.assumptions)
+    d = {
+        "name": cap.name,
+        "kind": "procedure",
+        "purpose": cap.purpose,
+        "eq": mathmarkup.eq_runs(cap.eq),
+        "math": mathmarkup.to_tree(cap.math),
+        "conditions": conditions,
+    }
+    if cap.cond is not None:
+        notes = [cond_notation(c) for c in conditions] if cap.cond == "auto" else cap.cond
+        if len(notes) != len(conditions):
+            raise SystemExit(f"{cap.key}: cond_math and conditions differ in length")
+        d["cond_math"] = [None if n is None else mathmarkup.to_tree(n) for n in notes]
+    d["outputs"] = [{"symbol": o.symbol, "meaning": o.meaning, "unit": ""} for o in cap.outputs]
+    d["question"] = cap.question or next(f.q for f in cap.forms if f.outcome == "SOLVED")
+    d["example"] = {sym: [text, ""] for sym, text in cap.example}
+    return d
+
+
+def build_model(caps):
+    by_key = {c.key: c for c in caps}
+    explain = {}
+    for key in [k for _, keys in TOPICS for k in keys]:
+        c = by_key[key]
+        if c.short is not None or c.standard is not None:
+            explain[key] = {"short": c.short, "standard": c.standard}
+    return {
+        "id": MODEL_ID,
+        "dist": DISTRIBUTION,
+        "display": DISPLAY,
+        "field": FIELD,
+        "summary": SUMMARY,
+        "version": VERSION,
+        "topics": [{"name": name, "caps": keys} for name, keys in TOPICS],
+        "caps": {k: cap_data(by_key[k]) for _, keys in TOPICS for k in keys},
+        "explain": explain,
+    }
+
+
+PLACEHOLDER = re.compile(r"\{(in|out|val|unit):([A-Za-z_][A-Za-z0-9_]*)\}")
+
+
+def check(caps, pack, model):
+    problems = []
+    keys = [c.key for c in caps]
+    catalog_keys = [k for _, ks in TOPICS for k in ks]
+    if sorted(keys) != sorted(catalog_keys) or len(set(keys)) != 77:
+        problems.append("the capabilities differ from the catalog's 77 keys")
+    topics = {c.topic for c in caps}
+    areas = {t.split(" / ")[0] for t in topics}
+    if len(topics) != 40 or len(areas) != 7:
+        problems.append(f"{len(topics)} topics in {len(areas)} areas, expected 40 in 7")
+    outcomes = [f["outcome"] for f in pack["forms"]]
+    counts = {o: outcomes.count(o) for o in ("SOLVED", "INVALID_INPUT", "NEEDS_INPUT")}
+    if len(outcomes) != 184 or counts != {"SOLVED": 107, "INVALID_INPUT": 52, "NEEDS_INPUT": 25}:
+        problems.append(f"forms: {len(outcomes)} {counts}")
+    for c in caps:
+        syms = [i.symbol for i in c.inputs]
+        if syms != DISPATCH_ORDER[c.key].split():
+            problems.append(f"{c.key}: input order {syms}")
+        if c.primary not in [o.symbol for o in c.outputs]:
+            problems.append(f"{c.key}: primary {c.primary} is no output")
+        if [s for s, _ in c.example] != [s for s in syms if s in dict(c.example)]:
+            problems.append(f"{c.key}: example out of order")
+        for s in syms:
+            if s not in dict(c.example) and not (c.key == "wave_equation_string_series" and s == "g"):
+                problems.append(f"{c.key}: no example for {s}")
+        for f in c.forms:
+            if f.outcome == "SOLVED":
+                missing = [s for s in syms if s not in f.inputs and not next(
+                    i for i in c.inputs if i.symbol == s).required is False]
+                extra = [s for s in f.inputs if s not in syms]
+                if missing or extra:
+                    problems.append(f"{c.key}: form {f.q!r} missing {missing} extra {extra}")
+                if not 2 <= len(f.checks) <= 3:
+                    problems.append(f"{c.key}: form {f.q!r} has {len(f.checks)} checks")
+            elif f.inputs is not None or f.checks:
+                problems.append(f"{c.key}: unsolved form with inputs")
+        if len(set(f.q for f in c.forms)) != len(c.forms):
+            problems.append(f"{c.key}: repeated question")
+    for key, d in model["caps"].items():
+        err = mathmarkup.check_node(d["math"])
+        if err:
+            problems.append(f"{key}: math: {err}")
+        for node in d.get("cond_math", []):
+            if node is not None:
+                err = mathmarkup.check_node(node)
+                if err:
+                    problems.append(f"{key}: cond_math: {err}")
+    names = {}
+    for key, e in model["explain"].items():
+        d = model["caps"][key]
+        allowed = set(d["example"]) | {o["symbol"] for o in d["outputs"]}
+        for text in (e["short"], e["standard"]):
+            if not text:
+                problems.append(f"{key}: empty explanation")
+                continue
+            for kind, name in PLACEHOLDER.findall(text):
+                names[kind] = names.get(kind, 0) + 1
+                if name not in allowed:
+                    problems.append(f"{key}: placeholder {{{kind}:{name}}} names nothing")
+                if kind == "in" and name not in d["example"]:
+                    problems.append(f"{key}: {{in:{name}}} is no input")
+                if kind == "out" and name not in {o["symbol"] for o in d["outputs"]}:
+                    problems.append(f"{key}: {{out:{name}}} is no output")
+                if kind == "val" and name in d["example"] and name in {o["symbol"] for o in d["outputs"]}:
+                    problems.append(f"{key}: {{val:{name}}} would show the output, not the input")
+    if len(model["explain"]) != 75:
+        problems.append(f"{len(model['explain'])} explanations, expected 75")
+    with_cond = [d for d in model["caps"].values() if "cond_math" in d]
+    nulls = sum(1 for d in with_cond for n in d["cond_math"] if n is None)
+    stats = (f"cond_math on {len(with_cond)} capabilities with {nulls} null entries; placeholders "
+             f"{names}")
+    return problems, stats
+
+
+def dump(doc):
+    return json.dumps(doc, ensure_ascii=False, indent=1) + "\n"
+
+
+def main():
+    caps = all_caps()
+    pack = build_pack(caps)
+    model = build_model(caps)
+    problems, stats = check(caps, pack, model)
+    print(stats)
+    for p in problems:
+        print("problem:", p)
+    texts = {PACK_PATH: dump(pack), MODEL_PATH: dump(model)}
+    if "--check" in sys.argv:
+        stale = [p for p, t in texts.items() if not os.path.exists(p) or open(p, encoding="utf-8").read() != t]
+        for p in stale:
+            print("out of date:", os.path.relpath(p, ROOT))
+        sys.exit(1 if stale or problems else 0)
+    for path, text in texts.items():
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()
