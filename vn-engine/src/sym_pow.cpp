@@ -48,25 +48,22 @@ std::pair<BigInt, BigInt> split_perfect_power(const BigInt& n_in, unsigned long 
     BigInt n = n_in;
     BigInt s = 1;
     // Trial division by every integer below 100000 while p*p <= n. The
-    // multiplicity of p is counted by repeated division, which never forms
-    // p**q (q may be near 2**32).
+    // multiplicity of p is taken out at once (mpz_remove), which never forms
+    // p**q (q may be near 2**32) and stays fast on very long numbers.
     for (unsigned long p = 2; p < 100000; ++p) {
         if (BigInt(p) * p > n) break;
         if (!mpz_divisible_ui_p(n.get_mpz_t(), p)) continue;
-        BigInt rest = n;
-        unsigned long mult = 0;
-        while (mpz_divisible_ui_p(rest.get_mpz_t(), p)) {
-            mpz_divexact_ui(rest.get_mpz_t(), rest.get_mpz_t(), p);
-            ++mult;
-        }
+        BigInt pb(p);
+        BigInt rest;
+        mp_bitcnt_t mult = mpz_remove(rest.get_mpz_t(), n.get_mpz_t(), pb.get_mpz_t());
         unsigned long whole = mult / q;
         if (whole == 0) continue;
         BigInt pk;
         mpz_ui_pow_ui(pk.get_mpz_t(), p, whole);
         s *= pk;
-        BigInt pq;
-        mpz_ui_pow_ui(pq.get_mpz_t(), p, whole * q);
-        mpz_divexact(n.get_mpz_t(), n.get_mpz_t(), pq.get_mpz_t());
+        BigInt left;
+        mpz_ui_pow_ui(left.get_mpz_t(), p, mult - whole * q);
+        n = rest * left;
     }
     BigInt w = floor_root(n, q);
     BigInt wq;
