@@ -10,21 +10,36 @@ namespace sym {
 
 std::string_view func_name(FuncKind k) {
     switch (k) {
-    case FuncKind::sin: return "sin";
-    case FuncKind::cos: return "cos";
-    case FuncKind::tan: return "tan";
-    case FuncKind::sec: return "sec";
-    case FuncKind::csc: return "csc";
-    case FuncKind::cot: return "cot";
-    case FuncKind::asin: return "asin";
-    case FuncKind::acos: return "acos";
-    case FuncKind::atan: return "atan";
-    case FuncKind::sinh: return "sinh";
-    case FuncKind::cosh: return "cosh";
-    case FuncKind::tanh: return "tanh";
-    case FuncKind::exp: return "exp";
-    case FuncKind::log: return "log";
-    case FuncKind::Abs: return "Abs";
+    case FuncKind::sin:
+        return "sin";
+    case FuncKind::cos:
+        return "cos";
+    case FuncKind::tan:
+        return "tan";
+    case FuncKind::sec:
+        return "sec";
+    case FuncKind::csc:
+        return "csc";
+    case FuncKind::cot:
+        return "cot";
+    case FuncKind::asin:
+        return "asin";
+    case FuncKind::acos:
+        return "acos";
+    case FuncKind::atan:
+        return "atan";
+    case FuncKind::sinh:
+        return "sinh";
+    case FuncKind::cosh:
+        return "cosh";
+    case FuncKind::tanh:
+        return "tanh";
+    case FuncKind::exp:
+        return "exp";
+    case FuncKind::log:
+        return "log";
+    case FuncKind::Abs:
+        return "Abs";
     }
     return "?";
 }
@@ -111,10 +126,11 @@ Ordering expr_cmp(const Expr& a, const Expr& b) {
     if (&a == &b) return Ordering::Equal;
     if (a.kind() != b.kind()) {
         return static_cast<int>(a.kind()) < static_cast<int>(b.kind()) ? Ordering::Less
-                                                                         : Ordering::Greater;
+                                                                       : Ordering::Greater;
     }
     switch (a.kind()) {
-    case ExprKind::Number: return from_int(cmp(a.number(), b.number()));
+    case ExprKind::Number:
+        return from_int(cmp(a.number(), b.number()));
     case ExprKind::Symbol: {
         // Byte order, unsigned; a proper prefix sorts first.
         const std::string& x = a.name();
@@ -124,7 +140,8 @@ Ordering expr_cmp(const Expr& a, const Expr& b) {
         return from_int(x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0));
     }
     case ExprKind::Add:
-    case ExprKind::Mul: return cmp_lists(a.children(), b.children());
+    case ExprKind::Mul:
+        return cmp_lists(a.children(), b.children());
     case ExprKind::Pow: {
         Ordering c = expr_cmp(*a.base(), *b.base());
         if (c != Ordering::Equal) return c;
@@ -133,14 +150,15 @@ Ordering expr_cmp(const Expr& a, const Expr& b) {
     case ExprKind::Function: {
         if (a.func() != b.func()) {
             return static_cast<int>(a.func()) < static_cast<int>(b.func()) ? Ordering::Less
-                                                                             : Ordering::Greater;
+                                                                           : Ordering::Greater;
         }
         return expr_cmp(*a.arg(), *b.arg());
     }
     case ExprKind::Pi:
     case ExprKind::E:
     case ExprKind::ComplexInfinity:
-    case ExprKind::NaN: return Ordering::Equal;
+    case ExprKind::NaN:
+        return Ordering::Equal;
     }
     return Ordering::Equal;
 }

@@ -64,7 +64,7 @@ using ExprRef = vn::Rc<const Expr>;
 using ExprList = std::vector<ExprRef>;
 
 class Expr : public vn::RcBase {
-public:
+  public:
     ExprKind kind() const { return kind_; }
     bool is(ExprKind k) const { return kind_ == k; }
     bool is_number() const { return kind_ == ExprKind::Number; }
@@ -85,7 +85,7 @@ public:
     // Whether this is a Function node applying k.
     bool is_func(FuncKind k) const { return kind_ == ExprKind::Function && func_ == k; }
 
-private:
+  private:
     friend ExprRef make_number(Rational r);
     friend ExprRef make_symbol(std::string name);
     friend ExprRef make_constant(ExprKind k);

@@ -130,7 +130,9 @@ ExprRef expr_mul_many(ExprList factors) {
     for (auto& [b, exps] : like_bases) {
         ExprRef p = expr_pow(b, expr_add_many(std::move(exps)));
         switch (p->kind()) {
-        case ExprKind::Number: coeff *= p->number(); break;
+        case ExprKind::Number:
+            coeff *= p->number();
+            break;
         case ExprKind::Mul:
             for (const ExprRef& c : p->children()) {
                 if (c->is_number()) {
@@ -140,16 +142,20 @@ ExprRef expr_mul_many(ExprList factors) {
                 }
             }
             break;
-        case ExprKind::ComplexInfinity: return zoo();
+        case ExprKind::ComplexInfinity:
+            return zoo();
         // Exponents that add up to nan (x**zoo * x**zoo) make the product
         // undefined rather than a product holding nan.
-        case ExprKind::NaN: return nan();
+        case ExprKind::NaN:
+            return nan();
         case ExprKind::Pi:
         case ExprKind::E:
         case ExprKind::Symbol:
         case ExprKind::Add:
         case ExprKind::Pow:
-        case ExprKind::Function: out.push_back(std::move(p)); break;
+        case ExprKind::Function:
+            out.push_back(std::move(p));
+            break;
         }
     }
     like_bases.clear();

@@ -29,29 +29,36 @@ void collect_symbols(const Expr& e, std::vector<std::string>& names) {
         collect_symbols(*e.base(), names);
         collect_symbols(*e.exponent(), names);
         return;
-    case ExprKind::Function: collect_symbols(*e.arg(), names); return;
+    case ExprKind::Function:
+        collect_symbols(*e.arg(), names);
+        return;
     case ExprKind::Number:
     case ExprKind::Pi:
     case ExprKind::E:
     case ExprKind::ComplexInfinity:
-    case ExprKind::NaN: return;
+    case ExprKind::NaN:
+        return;
     }
 }
 
 bool is_constant_expr(const Expr& e) {
     switch (e.kind()) {
-    case ExprKind::Symbol: return false;
+    case ExprKind::Symbol:
+        return false;
     case ExprKind::Add:
     case ExprKind::Mul:
         return std::all_of(e.children().begin(), e.children().end(),
                            [](const ExprRef& c) { return is_constant_expr(*c); });
-    case ExprKind::Pow: return is_constant_expr(*e.base()) && is_constant_expr(*e.exponent());
-    case ExprKind::Function: return is_constant_expr(*e.arg());
+    case ExprKind::Pow:
+        return is_constant_expr(*e.base()) && is_constant_expr(*e.exponent());
+    case ExprKind::Function:
+        return is_constant_expr(*e.arg());
     case ExprKind::Number:
     case ExprKind::Pi:
     case ExprKind::E:
     case ExprKind::ComplexInfinity:
-    case ExprKind::NaN: return true;
+    case ExprKind::NaN:
+        return true;
     }
     return true;
 }
@@ -100,12 +107,24 @@ F64 eval_function(const Expr& e, const SymbolLookup& lookup) {
     VN_TRY(double x, eval(*e.arg(), lookup));
     double v = 0.0;
     switch (e.func()) {
-    case FuncKind::sin: v = std::sin(x); break;
-    case FuncKind::cos: v = std::cos(x); break;
-    case FuncKind::tan: v = std::tan(x); break;
-    case FuncKind::sec: v = 1.0 / std::cos(x); break;
-    case FuncKind::csc: v = 1.0 / std::sin(x); break;
-    case FuncKind::cot: v = std::cos(x) / std::sin(x); break;
+    case FuncKind::sin:
+        v = std::sin(x);
+        break;
+    case FuncKind::cos:
+        v = std::cos(x);
+        break;
+    case FuncKind::tan:
+        v = std::tan(x);
+        break;
+    case FuncKind::sec:
+        v = 1.0 / std::cos(x);
+        break;
+    case FuncKind::csc:
+        v = 1.0 / std::sin(x);
+        break;
+    case FuncKind::cot:
+        v = std::cos(x) / std::sin(x);
+        break;
     case FuncKind::asin:
         if (std::fabs(x) > 1.0) return vn::Err{EvalFailure::Domain};
         v = std::asin(x);
@@ -114,26 +133,41 @@ F64 eval_function(const Expr& e, const SymbolLookup& lookup) {
         if (std::fabs(x) > 1.0) return vn::Err{EvalFailure::Domain};
         v = std::acos(x);
         break;
-    case FuncKind::atan: v = std::atan(x); break;
-    case FuncKind::sinh: v = std::sinh(x); break;
-    case FuncKind::cosh: v = std::cosh(x); break;
-    case FuncKind::tanh: v = std::tanh(x); break;
-    case FuncKind::exp: v = std::exp(x); break;
+    case FuncKind::atan:
+        v = std::atan(x);
+        break;
+    case FuncKind::sinh:
+        v = std::sinh(x);
+        break;
+    case FuncKind::cosh:
+        v = std::cosh(x);
+        break;
+    case FuncKind::tanh:
+        v = std::tanh(x);
+        break;
+    case FuncKind::exp:
+        v = std::exp(x);
+        break;
     case FuncKind::log:
         if (x < 0.0) return vn::Err{EvalFailure::Domain};
         if (x == 0.0) return vn::Err{EvalFailure::Undefined};
         v = std::log(x);
         break;
-    case FuncKind::Abs: v = std::fabs(x); break;
+    case FuncKind::Abs:
+        v = std::fabs(x);
+        break;
     }
     return finite_or_undefined(v);
 }
 
 F64 eval(const Expr& e, const SymbolLookup& lookup) {
     switch (e.kind()) {
-    case ExprKind::Number: return finite_or_undefined(rational_to_f64(e.number()));
-    case ExprKind::Pi: return 3.141592653589793;
-    case ExprKind::E: return 2.718281828459045;
+    case ExprKind::Number:
+        return finite_or_undefined(rational_to_f64(e.number()));
+    case ExprKind::Pi:
+        return 3.141592653589793;
+    case ExprKind::E:
+        return 2.718281828459045;
     case ExprKind::Symbol: {
         std::optional<double> v = lookup ? lookup(e.name()) : std::nullopt;
         if (!v) return vn::Err{EvalFailure::Undefined};
@@ -155,10 +189,13 @@ F64 eval(const Expr& e, const SymbolLookup& lookup) {
         }
         return finite_or_undefined(prod);
     }
-    case ExprKind::Pow: return eval_pow(e, lookup);
-    case ExprKind::Function: return eval_function(e, lookup);
+    case ExprKind::Pow:
+        return eval_pow(e, lookup);
+    case ExprKind::Function:
+        return eval_function(e, lookup);
     case ExprKind::ComplexInfinity:
-    case ExprKind::NaN: return vn::Err{EvalFailure::Undefined};
+    case ExprKind::NaN:
+        return vn::Err{EvalFailure::Undefined};
     }
     return vn::Err{EvalFailure::Undefined};
 }

@@ -84,10 +84,10 @@ bool magnitude_key_less(const MagnitudeKey& a, const MagnitudeKey& b) {
 }
 
 bool polyroot_f64_less(std::pair<double, double> a, std::pair<double, double> b) {
-    auto ka = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(a.second) &
-                                        0x7FFFFFFFFFFFFFFFULL);
-    auto kb = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(b.second) &
-                                        0x7FFFFFFFFFFFFFFFULL);
+    auto ka =
+        static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(a.second) & 0x7FFFFFFFFFFFFFFFULL);
+    auto kb =
+        static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(b.second) & 0x7FFFFFFFFFFFFFFFULL);
     if (ka != kb) return ka < kb;
     return total_order_less(a.first, b.first);
 }

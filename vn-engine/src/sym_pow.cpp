@@ -36,7 +36,8 @@ std::optional<Rational> checked_rational_pow(const Rational& b, std::int64_t n) 
 
 std::string_view build_failure_message(BuildFailure f) {
     switch (f) {
-    case BuildFailure::Overflow: return "an exact power beyond 4194304 bits";
+    case BuildFailure::Overflow:
+        return "an exact power beyond 4194304 bits";
     }
     return "";
 }
@@ -122,7 +123,8 @@ std::optional<ExprRef> rational_pow_exact(const Rational& b, const Rational& r) 
         parts.push_back(detail::make_pow_node(make_number(Rational(tb)), make_number(e)));
     }
     // The numerator's root stays before the denominator's.
-    ExprRef rest = parts.size() == 1 ? std::move(parts[0]) : detail::make_mul_node(std::move(parts));
+    ExprRef rest =
+        parts.size() == 1 ? std::move(parts[0]) : detail::make_mul_node(std::move(parts));
     return coefficient_times(factor, std::move(rest));
 }
 
@@ -242,12 +244,18 @@ ExprRef apply_trig(FuncKind kind, ExprRef a) {
         std::optional<ExprRef> co = sin_pi_rational(*c + small_rational(1, 2));
         if (s && co) {
             switch (kind) {
-            case FuncKind::sin: return *s;
-            case FuncKind::cos: return *co;
-            case FuncKind::tan: return is_zero(*co) ? zoo() : expr_div(*s, *co);
-            case FuncKind::sec: return is_zero(*co) ? zoo() : expr_div(one(), *co);
-            case FuncKind::csc: return is_zero(*s) ? zoo() : expr_div(one(), *s);
-            case FuncKind::cot: return is_zero(*s) ? zoo() : expr_div(*co, *s);
+            case FuncKind::sin:
+                return *s;
+            case FuncKind::cos:
+                return *co;
+            case FuncKind::tan:
+                return is_zero(*co) ? zoo() : expr_div(*s, *co);
+            case FuncKind::sec:
+                return is_zero(*co) ? zoo() : expr_div(one(), *co);
+            case FuncKind::csc:
+                return is_zero(*s) ? zoo() : expr_div(one(), *s);
+            case FuncKind::cot:
+                return is_zero(*s) ? zoo() : expr_div(*co, *s);
             case FuncKind::asin:
             case FuncKind::acos:
             case FuncKind::atan:
@@ -256,7 +264,8 @@ ExprRef apply_trig(FuncKind kind, ExprRef a) {
             case FuncKind::tanh:
             case FuncKind::exp:
             case FuncKind::log:
-            case FuncKind::Abs: break;
+            case FuncKind::Abs:
+                break;
             }
         }
     }
@@ -280,7 +289,8 @@ ExprRef apply_function(FuncKind kind, ExprRef a) {
     case FuncKind::tan:
     case FuncKind::sec:
     case FuncKind::csc:
-    case FuncKind::cot: return apply_trig(kind, std::move(a));
+    case FuncKind::cot:
+        return apply_trig(kind, std::move(a));
     case FuncKind::asin:
     case FuncKind::atan:
     case FuncKind::sinh:

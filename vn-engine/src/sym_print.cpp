@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "pysym_poly.h"
 #include "sym_arith.h"
 #include "sym_pow.h"
 
@@ -10,7 +11,8 @@ namespace sym {
 
 Rational display_degree(const Expr& e) {
     switch (e.kind()) {
-    case ExprKind::Symbol: return Rational(1);
+    case ExprKind::Symbol:
+        return Rational(1);
     case ExprKind::Mul: {
         Rational d(0);
         for (const ExprRef& c : e.children()) d += display_degree(*c);
@@ -27,7 +29,8 @@ Rational display_degree(const Expr& e) {
     case ExprKind::Add:
     case ExprKind::Function:
     case ExprKind::ComplexInfinity:
-    case ExprKind::NaN: return Rational(0);
+    case ExprKind::NaN:
+        return Rational(0);
     }
     return Rational(0);
 }
@@ -118,14 +121,17 @@ bool base_needs_parens(const Expr& b) {
     switch (b.kind()) {
     case ExprKind::Add:
     case ExprKind::Mul:
-    case ExprKind::Pow: return true;
-    case ExprKind::Number: return sgn(b.number()) < 0 || !is_integer(b.number());
+    case ExprKind::Pow:
+        return true;
+    case ExprKind::Number:
+        return sgn(b.number()) < 0 || !is_integer(b.number());
     case ExprKind::Pi:
     case ExprKind::E:
     case ExprKind::Symbol:
     case ExprKind::Function:
     case ExprKind::ComplexInfinity:
-    case ExprKind::NaN: return false;
+    case ExprKind::NaN:
+        return false;
     }
     return false;
 }
@@ -137,11 +143,13 @@ bool symbolic_exponent_needs_parens(const Expr& r) {
     case ExprKind::Pow:
     case ExprKind::Function:
     case ExprKind::ComplexInfinity:
-    case ExprKind::NaN: return true;
+    case ExprKind::NaN:
+        return true;
     case ExprKind::Pi:
     case ExprKind::E:
     case ExprKind::Symbol:
-    case ExprKind::Number: return false;
+    case ExprKind::Number:
+        return false;
     }
     return false;
 }
@@ -183,18 +191,26 @@ std::string expr_to_string(const Expr& e) {
         if (is_integer(r)) return bigint_to_string(r.get_num());
         return bigint_to_string(r.get_num()) + "/" + bigint_to_string(r.get_den());
     }
-    case ExprKind::Pi: return "pi";
-    case ExprKind::E: return "E";
-    case ExprKind::ComplexInfinity: return "zoo";
-    case ExprKind::NaN: return "nan";
-    case ExprKind::Symbol: return e.name();
-    case ExprKind::Function: return std::string(func_name(e.func())) + "(" + expr_to_string(*e.arg()) + ")";
-    case ExprKind::Add: return print_add(e);
+    case ExprKind::Pi:
+        return "pi";
+    case ExprKind::E:
+        return "E";
+    case ExprKind::ComplexInfinity:
+        return "zoo";
+    case ExprKind::NaN:
+        return "nan";
+    case ExprKind::Symbol:
+        return e.name();
+    case ExprKind::Function:
+        return std::string(func_name(e.func())) + "(" + expr_to_string(*e.arg()) + ")";
+    case ExprKind::Add:
+        return print_add(e);
     case ExprKind::Mul: {
         // The coefficient split shares the node; wrap it without copying.
         return print_mul(ExprRef(&e));
     }
-    case ExprKind::Pow: return print_pow(e);
+    case ExprKind::Pow:
+        return print_pow(e);
     }
     return "";
 }
@@ -206,6 +222,19 @@ ExprRef coeffs_to_expr(const std::vector<Rational>& coeffs, std::string_view gen
         if (sgn(coeffs[i]) == 0) continue;
         terms.push_back(expr_mul_many(
             {make_number(coeffs[i]), expr_pow(x, make_int(static_cast<std::int64_t>(i)))}));
+    }
+    return expr_add_many(std::move(terms));
+}
+
+ExprRef poly_to_expr(const pysym::Poly& p) {
+    if (!p.exprs) return coeffs_to_expr(p.coeffs, p.gen);
+    // Coefficient expressions: none is dropped before the builders see it.
+    ExprRef x = make_symbol(p.gen);
+    ExprList terms;
+    const ExprList& items = p.exprs->items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        terms.push_back(
+            expr_mul_many({items[i], expr_pow(x, make_int(static_cast<std::int64_t>(i)))}));
     }
     return expr_add_many(std::move(terms));
 }

@@ -8,6 +8,10 @@
 
 #include "sym.h"
 
+namespace pysym {
+struct Poly;
+}
+
 namespace sym {
 
 // The text of e. Never fails.
@@ -17,6 +21,10 @@ inline std::string expr_to_string(const ExprRef& e) { return expr_to_string(*e);
 // The polynomial with the given coefficients (lowest degree first) in the
 // generator named gen, as a canonical sum of c_i * gen**i.
 ExprRef coeffs_to_expr(const std::vector<Rational>& coeffs, std::string_view gen);
+// The polynomial as an expression: coeffs_to_expr of its rational
+// coefficients, or, for a polynomial that carries coefficient expressions,
+// the sum of those expressions times gen**i.
+ExprRef poly_to_expr(const pysym::Poly& p);
 
 // Helpers of the printer: the degree of a term for the display order of a sum,
 // whether a prints before b in a sum, and the texts of a list of factors.

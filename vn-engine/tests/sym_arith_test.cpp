@@ -122,8 +122,17 @@ TEST(CanonicalForm, ShuffledPartsGiveIdenticalTrees) {
         pw(N(2), x),
     };
     const std::vector<ExprRef> factors = {
-        x, pw(y, Q(1, 3)), N(6), add({x, z}), fn(FuncKind::log, y), sqrt_(N(2)), E(), Q(5, 3),
-        pw(x, N(-3)), fn(FuncKind::exp, z), pi(),
+        x,
+        pw(y, Q(1, 3)),
+        N(6),
+        add({x, z}),
+        fn(FuncKind::log, y),
+        sqrt_(N(2)),
+        E(),
+        Q(5, 3),
+        pw(x, N(-3)),
+        fn(FuncKind::exp, z),
+        pi(),
     };
     ExprRef want_sum = sym::expr_add_many(sym::ExprList(terms));
     ExprRef want_prod = sym::expr_mul_many(sym::ExprList(factors));

@@ -119,9 +119,10 @@ TEST(RealRootKeys, ExactAndIsolated) {
 }
 
 TEST(SeriesTerms, ExponentOrderOnly) {
-    std::vector<std::pair<Rational, int>> terms = {
-        {sym::small_rational(1, 2), 0}, {sym::small_rational(1, 3), 1},
-        {sym::small_rational(1, 2), 2}, {sym::small_rational(-1, 1), 3}};
+    std::vector<std::pair<Rational, int>> terms = {{sym::small_rational(1, 2), 0},
+                                                   {sym::small_rational(1, 3), 1},
+                                                   {sym::small_rational(1, 2), 2},
+                                                   {sym::small_rational(-1, 1), 3}};
     sym::engine_sort(terms, [](auto& a, auto& b) { return sym::rational_less(a.first, b.first); });
     std::vector<int> ids;
     for (auto& t : terms) ids.push_back(t.second);

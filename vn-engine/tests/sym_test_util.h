@@ -16,9 +16,15 @@ using sym::ExprRef;
 
 inline ExprRef S(const char* name) { return sym::make_symbol(name); }
 inline ExprRef N(std::int64_t n) { return sym::make_int(n); }
-inline ExprRef Q(std::int64_t n, std::uint64_t d) { return sym::make_number(sym::small_rational(n, d)); }
-inline ExprRef add(std::initializer_list<ExprRef> t) { return sym::expr_add_many(sym::ExprList(t)); }
-inline ExprRef mul(std::initializer_list<ExprRef> f) { return sym::expr_mul_many(sym::ExprList(f)); }
+inline ExprRef Q(std::int64_t n, std::uint64_t d) {
+    return sym::make_number(sym::small_rational(n, d));
+}
+inline ExprRef add(std::initializer_list<ExprRef> t) {
+    return sym::expr_add_many(sym::ExprList(t));
+}
+inline ExprRef mul(std::initializer_list<ExprRef> f) {
+    return sym::expr_mul_many(sym::ExprList(f));
+}
 inline ExprRef pw(ExprRef b, ExprRef e) { return sym::expr_pow(std::move(b), std::move(e)); }
 inline ExprRef sqrt_(ExprRef a) { return sym::expr_sqrt(std::move(a)); }
 inline ExprRef neg(ExprRef a) { return sym::expr_neg(std::move(a)); }
@@ -39,7 +45,8 @@ inline std::string dump(const ExprRef& e) {
     case sym::ExprKind::E:
     case sym::ExprKind::Symbol:
     case sym::ExprKind::ComplexInfinity:
-    case sym::ExprKind::NaN: return sym::expr_to_string(e);
+    case sym::ExprKind::NaN:
+        return sym::expr_to_string(e);
     case sym::ExprKind::Add:
     case sym::ExprKind::Mul: {
         std::string s = e->is(sym::ExprKind::Add) ? "Add[" : "Mul[";
@@ -49,7 +56,8 @@ inline std::string dump(const ExprRef& e) {
         }
         return s + "]";
     }
-    case sym::ExprKind::Pow: return "Pow[" + dump(e->base()) + ", " + dump(e->exponent()) + "]";
+    case sym::ExprKind::Pow:
+        return "Pow[" + dump(e->base()) + ", " + dump(e->exponent()) + "]";
     case sym::ExprKind::Function:
         return std::string(sym::func_name(e->func())) + "[" + dump(e->arg()) + "]";
     }
