@@ -78,6 +78,12 @@ std::int64_t total_order_key(double d);
 bool total_order_less(double a, double b);
 // Sorts doubles in the IEEE total order (the real poles).
 void sort_doubles_total(std::vector<double>& v);
+// Sorts items by a double key computed once per item, keys in the IEEE total
+// order (real roots keyed by their root value, float-keyed values).
+template <class T, class KeyFn>
+void sort_by_total_order_key(std::vector<T>& v, KeyFn key) {
+    engine_sort_by_key(v, key, [](double a, double b) { return total_order_less(a, b); });
+}
 
 // ---- Real roots ---------------------------------------------------------------
 

@@ -110,9 +110,8 @@ TEST(RealRootKeys, ExactAndIsolated) {
                                {q(1, 3), 1},
                                {q(-5), 2},
                                {Rational(q(1, 3) + Rational(1, sym::BigInt(1) << 200)), 3}};
-    sym::engine_sort_by_key(
-        roots, [](const Root& r) { return sym::exact_root_to_f64(r.value); },
-        sym::total_order_less);
+    sym::sort_by_total_order_key(roots,
+                                 [](const Root& r) { return sym::exact_root_to_f64(r.value); });
     std::vector<int> ids;
     for (auto& r : roots) ids.push_back(r.id);
     EXPECT_EQ(ids, (std::vector<int>{2, 1, 3, 0}));
