@@ -1,0 +1,108 @@
+// Hand-overs from the value runtime to the modules that own some payloads.
+// Until an owning module is linked in, its hand-over declines with the error
+// an unsupported operand gets; values of those kinds are only ever made by
+// the owning modules, so the declines are not reached in normal use.
+#include "py_handover.h"
+
+#include <cmath>
+
+#include "py_compare.h"
+#include "pysym_poly.h"
+#include "sym.h"
+#include "sym_arith.h"
+#include "sym_eval.h"
+#include "sym_pow.h"
+#include "sym_print.h"
+
+namespace py::handover {
+
+std::optional<Result<Value>> mpf_binary_op(const Value& a, const Value& b, std::string_view op) {
+    if (!(a.is(Kind::Mpf) || b.is(Kind::Mpf))) return std::nullopt;
+    if (a.is(Kind::Complex) || b.is(Kind::Complex)) return std::nullopt;
+    return Result<Value>(fail(PyError::type("unsupported operand type(s) for " + std::string(op))));
+}
+
+std::optional<int> mpf_compare(const Value&, const Value&) { return std::nullopt; }
+
+double mpf_to_f64(const Value&) { return std::nan(""); }
+
+bool mpf_truthy(const Value&) { return true; }
+
+Result<Value> mpf_neg(const Value&) { return fail(unsupported_operand("unary -")); }
+
+Result<Value> mpf_abs(const Value&) { return fail(unsupported_operand("abs")); }
+
+std::optional<Result<Value>> sym_binary_op(const Value& a, const Value& b, std::string_view op) {
+    bool sym = a.is(Kind::Expr) || a.is(Kind::Poly) || b.is(Kind::Expr) || b.is(Kind::Poly);
+    if (!sym) return std::nullopt;
+    // Polynomial operands belong to the polynomial arithmetic of the symbolic
+    // functions; until it is linked in they are declined.
+    if (a.is(Kind::Poly) || b.is(Kind::Poly)) return Result<Value>(fail(unsupported_operand(op)));
+    // An expression with an exact number or another expression.
+    std::optional<sym::ExprRef> x = to_exact(a);
+    std::optional<sym::ExprRef> y = to_exact(b);
+    if (!x || !y) return Result<Value>(fail(unsupported_operand(op)));
+    auto built = sym::build_checked([&]() -> sym::ExprRef {
+        if (op == "+") return sym::expr_add_many({*x, *y});
+        if (op == "-") return sym::expr_add_many({*x, sym::expr_neg(*y)});
+        if (op == "*") return sym::expr_mul(*x, *y);
+        if (op == "/") return sym::is_zero(*y) ? sym::zoo() : sym::expr_div(*x, *y);
+        return sym::expr_pow(*x, *y);
+    });
+    // An exact power too large to compute is an overflow, not a giant number.
+    if (!built.ok()) return Result<Value>(fail(PyError::overflow()));
+    return Result<Value>(Value::from_expr(std::move(built).value()));
+}
+
+std::string expr_to_string(const Value& e) { return sym::expr_to_string(*e.as_expr()); }
+
+std::string poly_to_string(const Value& p) {
+    return sym::expr_to_string(sym::poly_to_expr(*p.as_poly()));
+}
+
+std::optional<double> expr_to_f64(const Value& e) {
+    auto r = sym::expr_to_f64(*e.as_expr(), sym::lookup_nothing());
+    if (!r.ok()) return std::nullopt;
+    return r.value();
+}
+
+bool expr_has_symbols(const Value& e) { return !sym::is_constant_expr(e.as_expr()); }
+
+std::optional<sym::Rational> expr_number(const Value& e) {
+    const sym::Expr& x = *e.as_expr();
+    if (!x.is_number()) return std::nullopt;
+    return x.number();
+}
+
+std::optional<vn::Rc<const sym::Expr>> expr_from_rational(const sym::Rational& q) {
+    return sym::make_number(q);
+}
+
+bool expr_eq(const vn::Rc<const sym::Expr>& a, const vn::Rc<const sym::Expr>& b) {
+    return sym::expr_equal(a, b);
+}
+
+Result<Value> expr_neg(const Value& e) { return Value::from_expr(sym::expr_neg(e.as_expr())); }
+
+Result<Value> poly_neg(const Value& v) {
+    const pysym::Poly& p = *v.as_poly();
+    // Negating the rational coefficients alone is exact; a polynomial that also
+    // carries coefficient expressions needs the symbolic functions.
+    if (p.exprs) return fail(unsupported_operand("unary -"));
+    std::vector<sym::Rational> c;
+    c.reserve(p.coeffs.size());
+    for (const sym::Rational& q : p.coeffs) c.push_back(-q);
+    return Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(c), p.gen));
+}
+
+std::string regex_pattern(const Value&) { return {}; }
+
+MatchView match_view(const Value&) { return {}; }
+
+Result<Value> match_group(const Value&, const Value&) {
+    return fail(PyError::type("object is not subscriptable"));
+}
+
+double vector_norm2(double a, double b) { return std::hypot(a, b); }
+
+}  // namespace py::handover
