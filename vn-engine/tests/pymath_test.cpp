@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "py_convert.h"
 #include "py_text.h"
 
 namespace {
@@ -344,6 +345,15 @@ TEST(Hypot, NormIsCorrectlyRoundedOnHardCases) {
         double v[2] = {c.a, c.b};
         EXPECT_EQ(pymath::vector_norm(v, 2, false, std::max(c.a, c.b)), c.want);
     }
+}
+
+TEST(Hypot, AbsOfComplexUsesTheAccurateNorm) {
+    auto r = py::builtin_abs(py::new_complex(3, -4));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value().as_float(), 5.0);
+    auto big = py::builtin_abs(py::new_complex(1e308, 1e308));
+    ASSERT_TRUE(big.ok());
+    EXPECT_EQ(big.value().as_float(), 1.4142135623730951e308);
 }
 
 // ---- cmath ---------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "py_iter.h"
 #include "py_methods.h"
 #include "py_text.h"
 
@@ -370,6 +371,19 @@ TEST(ReMatchObject, Methods) {
 
     Value u = call(P("l+"), "search", {S("héllo")});
     EXPECT_EQ(py::repr(call_match(u, "span", {})), "(2, 4)");
+}
+
+TEST(ReMatchObject, ValueRuntimeHandOvers) {
+    Value re = Value::from_regex(P("l+"));
+    EXPECT_EQ(py::repr(re), "re.compile('l+')");
+    Value m = call(P("(l+)"), "search", {S("héllo")});
+    EXPECT_EQ(py::repr(m), "<re.Match object; span=(2, 4), match='ll'>");
+    auto g = py::get_item(m, I(1));
+    ASSERT_TRUE(g.ok());
+    EXPECT_EQ(py::repr(g.value()), "'ll'");
+    auto bad = py::get_item(m, I(2));
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().kind(), PyError::Kind::Index);
 }
 
 TEST(ReMatchObject, DirectOperations) {
