@@ -333,22 +333,33 @@ pcre2_compile_context* compile_context() {
 struct CacheKey {
     std::string text;
     std::int64_t flags;
-    bool operator==(const CacheKey&) const = default;
 };
 
-struct CacheKeyHash {
-    std::size_t operator()(const CacheKey& k) const {
-        return std::hash<std::string>()(k.text) ^ (std::hash<std::int64_t>()(k.flags) * 0x9E3779B97F4A7C15ull);
-    }
-};
-
-// Lookups by a view without building an owned key.
+// Lookups go by a view of the text, so a cache hit allocates nothing.
 struct CacheKeyView {
     std::string_view text;
     std::int64_t flags;
 };
 
-using PatternCache = std::unordered_map<CacheKey, PatternRef, CacheKeyHash>;
+struct CacheKeyHash {
+    using is_transparent = void;
+    static std::size_t of(std::string_view text, std::int64_t flags) {
+        return std::hash<std::string_view>()(text) ^
+               (static_cast<std::size_t>(flags) * 0x9E3779B97F4A7C15ull);
+    }
+    std::size_t operator()(const CacheKey& k) const { return of(k.text, k.flags); }
+    std::size_t operator()(const CacheKeyView& k) const { return of(k.text, k.flags); }
+};
+
+struct CacheKeyEq {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return a.flags == b.flags && std::string_view(a.text) == std::string_view(b.text);
+    }
+};
+
+using PatternCache = std::unordered_map<CacheKey, PatternRef, CacheKeyHash, CacheKeyEq>;
 
 PatternCache& thread_cache() {
     thread_local PatternCache cache;
@@ -394,8 +405,7 @@ std::size_t cache_size() { return thread_cache().size(); }
 
 py::Result<PatternRef> compile(std::string_view text, std::int64_t flags) {
     PatternCache& cache = thread_cache();
-    // The key is owned by the map; a temporary owned key serves the lookup.
-    auto hit = cache.find(CacheKey{std::string(text), flags});
+    auto hit = cache.find(CacheKeyView{text, flags});
     if (hit != cache.end()) return hit->second;
     constexpr std::int64_t kAllowed = 2 | 8 | 16 | 64;
     if (flags & ~kAllowed) return py::fail(PyError::unsupported("re flags " + std::to_string(flags)));

@@ -332,6 +332,43 @@ TEST(ReMatchOps, RunTimeFailureIsAnError) {
     EXPECT_TRUE(r.error().message().starts_with("re.error: ")) << r.error().message();
 }
 
+// Patterns of the input readers and the expression rewriting, checked end to
+// end against CPython's results.
+TEST(ReMatchOps, ReaderPatterns) {
+    const std::string dash =
+        "\\s*([^\\s\\-–]+)\\s*[-–]\\s*([^\\s\\-–]+)(?:\\s+([-+−]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
+    const std::string space =
+        "\\s*(\\S+)\\s+(\\S+)(?:\\s+([-+−]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
+    struct Case {
+        const std::string& pattern;
+        std::string_view subject, want;
+    };
+    const Case cases[] = {
+        {dash, "A-B 4", "('A', 'B', '4')"},
+        {dash, "A – B", "('A', 'B', None)"},
+        {dash, " A-B  1e3 ", "('A', 'B', '1e3')"},
+        {dash, "A B", "None"},
+        {space, "A B 2.5e3", "('A', 'B', '2.5e3')"},
+        {space, "x1 y2 −3", "('x1', 'y2', '−3')"},
+        {space, "A\u3000B", "('A', 'B', None)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.subject));
+        Value m = call(P(c.pattern), "fullmatch", {S(c.subject)});
+        EXPECT_EQ(m.is(py::Kind::None) ? "None" : py::repr(call_match(m, "groups", {})), c.want);
+    }
+    EXPECT_EQ(call(P("(\\d)\\s*(?![eE][-+]?\\d)([A-Za-z(])"), "sub",
+                   {S("\\1*\\2"), S("2x + 3 (y) + 1e5 + 2e")})
+                  .as_str(),
+              "2*x + 3*(y) + 1e5 + 2*e");
+    EXPECT_EQ(call_repr("[;,]\\s*", "split", {S("A-B 1;B-C,  C-D")}), "['A-B 1', 'B-C', 'C-D']");
+    EXPECT_EQ(call(P("\\bln\\b"), "sub", {S("log"), S("ln(x)+lnx+ ln y")}).as_str(), "log(x)+lnx+ log y");
+    auto spans = pyre::match_spans(P("(?<![\\w.])[A-Za-z_]+"), "x2y + a.b + sin(z)");
+    ASSERT_TRUE(spans.ok());
+    std::vector<std::pair<std::size_t, std::size_t>> want = {{0, 1}, {6, 7}, {12, 15}, {16, 17}};
+    EXPECT_EQ(spans.value(), want);
+}
+
 // ---- match objects ---------------------------------------------------------------
 
 TEST(ReMatchObject, Methods) {
