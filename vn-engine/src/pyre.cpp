@@ -195,7 +195,7 @@ py::Result<bool> translate_escape(std::string_view s, std::size_t& i, char32_t l
         }
         return true;
     case 'S':
-        if (in_class) return false;  // a class cannot hold a complement: PCRE2's \S is kept
+        if (in_class) return false;  // the class is rebuilt when it closes (close_class)
         out += "[^";
         out += kPySpaceClassBody;
         out += ']';
@@ -205,44 +205,77 @@ py::Result<bool> translate_escape(std::string_view s, std::size_t& i, char32_t l
     }
 }
 
+// A class being translated: where its '[' was written, whether it is negated,
+// and whether it held \S (which a PCRE2 class cannot express for Python's
+// white space, so the class is rebuilt when it closes).
+struct OpenClass {
+    std::size_t at = 0;
+    bool negated = false;
+    bool non_space = false;
+};
+
+// Rewrites the class written from cls.at (its ']' already written) when it
+// held \S: [A\SB] matches A, B or a non-space; [^A\SB] a space outside A and B.
+void close_class(std::string& out, const OpenClass& cls) {
+    if (!cls.non_space) return;
+    std::size_t body_at = cls.at + (cls.negated ? 2 : 1);
+    std::string body = out.substr(body_at, out.size() - 1 - body_at);
+    out.resize(cls.at);
+    std::string space = "[" + std::string(kPySpaceClassBody) + "]";
+    std::string non_space = "[^" + std::string(kPySpaceClassBody) + "]";
+    if (!cls.negated) {
+        out += body.empty() ? non_space : "(?:[" + body + "]|" + non_space + ")";
+    } else {
+        out += body.empty() ? space : "(?:(?![" + body + "])" + space + ")";
+    }
+}
+
 }  // namespace
 
 py::Result<std::string> translate(std::string_view s, std::int64_t flags) {
     std::string out;
     out.reserve(s.size() + 16);
     bool in_class = false;
+    OpenClass cls;
     std::size_t i = 0;
     while (i < s.size()) {
         std::size_t start = i;
         char32_t c = next_cp(s, i);
         if (c == '\\') {
             if (i >= s.size()) return py::fail(re_error("bad escape (end of pattern)"));
-            std::size_t esc_start = i;
             char32_t d = next_cp(s, i);
             if (d == 'Z' && !in_class) {
                 out += "\\z";
                 continue;
             }
+            if (d == 'S' && in_class) {
+                cls.non_space = true;
+                continue;
+            }
             VN_TRY(bool handled, translate_escape(s, i, d, in_class, out));
             if (!handled) out.append(s.substr(start, i - start));
-            (void)esc_start;
             continue;
         }
         if (in_class) {
             if (c == '[') {
                 out += "\\[";
             } else {
-                if (c == ']') in_class = false;
                 out.append(s.substr(start, i - start));
+                if (c == ']') {
+                    in_class = false;
+                    close_class(out, cls);
+                }
             }
             continue;
         }
         switch (c) {
         case '[':
+            cls = OpenClass{out.size(), false, false};
             out += '[';
             in_class = true;
             if (i < s.size() && s[i] == '^') {
                 out += '^';
+                cls.negated = true;
                 ++i;
             }
             if (i < s.size() && s[i] == ']') {

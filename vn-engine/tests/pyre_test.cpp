@@ -52,9 +52,15 @@ void expect_error(const py::Result<Value>& r, PyError::Kind kind, std::string_vi
 
 // ---- translation ---------------------------------------------------------------
 
+// Python's white space (str.isspace), as the body of a class.
+constexpr std::string_view kSpace =
+    "\\x{9}-\\x{d}\\x{1c}-\\x{20}\\x{85}\\x{a0}\\x{1680}\\x{2000}-\\x{200a}"
+    "\\x{2028}\\x{2029}\\x{202f}\\x{205f}\\x{3000}";
+
 TEST(ReTranslate, Table) {
     struct Case {
-        std::string_view in, want;
+        std::string_view in;
+        std::string want;
         std::int64_t flags;
     };
     const Case cases[] = {
@@ -85,6 +91,12 @@ TEST(ReTranslate, Table) {
         {"\\U0001F600", "\\x{1f600}", 0},
         {"\\N{GREEK SMALL LETTER ALPHA}", "\\x{3b1}", 0},
         {"é$", "é(?:\\z|(?=\\n\\z))", 0},
+        {"\\s", std::string("[") + std::string(kSpace) + "]", 0},
+        {"[^\\s]", std::string("[^") + std::string(kSpace) + "]", 0},
+        {"[\\S]", std::string("[^") + std::string(kSpace) + "]", 0},
+        {"[a\\S]", std::string("(?:[a]|[^") + std::string(kSpace) + "])", 0},
+        {"[^\\S]", std::string("[") + std::string(kSpace) + "]", 0},
+        {"[^a\\S]", std::string("(?:(?![a])[") + std::string(kSpace) + "])", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -184,6 +196,11 @@ TEST(ReMatchOps, MatchSearchFullmatch) {
         {"\\s", "search", "x\x1cy", 0, "(1, 2)"},
         {"\\S+", "search", "\x1f ab", 0, "(2, 4)"},
         {"\\d", "search", "x\xd9\xa3", 0, "(1, 2)"},
+        {"[\\S]", "match", "\x1c", 0, "None"},
+        {"[a\\S]+", "match", "ab\x1c", 0, "(0, 2)"},
+        {"[^a\\S]", "search", "a\x1c", 0, "(1, 2)"},
+        {"[^\\S]", "search", "x\x1c", 0, "(1, 2)"},
+        {"\\s+", "search", "x\xc2\x85\xe3\x80\x80y", 0, "(1, 3)"},
         {"\\w+", "search", "  héllo", 0, "(2, 7)"},
     };
     for (const Case& c : cases) {
