@@ -184,17 +184,22 @@ Result<Value> get_slice(const Value& v, std::optional<std::int64_t> start, std::
     if (s > 0) {
         std::int64_t b = start ? std::clamp(adjust(*start), std::int64_t{0}, n) : 0;
         std::int64_t e = stop ? std::clamp(adjust(*stop), std::int64_t{0}, n) : n;
-        for (std::int64_t i = b; i < e; i += s) {
+        // Positions advance by s while below stop; the distance test keeps
+        // a huge step from overflowing.
+        for (std::int64_t i = b; i < e;) {
             taken.push_back(std::move(items[static_cast<std::size_t>(i)]));
-            if (e - i <= s) break;  // the next position would pass stop (and may overflow)
+            if (e - i <= s) break;
+            i += s;
         }
     } else {
         auto clamp_neg = [n](std::int64_t x) { return x < 0 ? -1 : (x > n - 1 ? n - 1 : x); };
         std::int64_t b = start ? clamp_neg(adjust(*start)) : n - 1;
         std::int64_t e = stop ? clamp_neg(adjust(*stop)) : -1;
-        for (std::int64_t i = b; i > e; i += s) {
+        const std::uint64_t mag = static_cast<std::uint64_t>(-(s + 1)) + 1;  // |s| without overflow
+        for (std::int64_t i = b; i > e;) {
             taken.push_back(std::move(items[static_cast<std::size_t>(i)]));
-            if (i - e <= -s) break;
+            if (static_cast<std::uint64_t>(i - e) <= mag) break;
+            i += s;
         }
     }
     if (v.is(Kind::Str)) {
