@@ -29,6 +29,10 @@
 #include "py_text.h"
 #include "pyre.h"
 #include "pysym_poly.h"
+#include "sym.h"
+#include "sym_arith.h"
+#include "sym_pow.h"
+#include "sym_print.h"
 
 namespace py {
 
@@ -463,25 +467,137 @@ Result<Value> regex_method(const Value& recv, std::string_view name, MethodArgs 
 
 // ---- [SECTION] Expressions and polynomials ----------------------------------
 
-// The expression methods that need the symbolic functions (substitution,
-// differentiation, integration, expansion, evaluation, containment) are
-// answered by them once they are part of the engine; until then those names
-// are refused like any name the family lacks.
-Result<Value> expr_method(const Value& recv, std::string_view name, MethodArgs) {
+// Whether target occurs in e: e itself or any node below it, structurally.
+bool expr_has(const sym::Expr& e, const sym::Expr& target) {
+    if (sym::expr_equal(e, target)) return true;
+    switch (e.kind()) {
+    case sym::ExprKind::Add:
+    case sym::ExprKind::Mul:
+        for (const sym::ExprRef& c : e.children()) {
+            if (expr_has(*c, target)) return true;
+        }
+        return false;
+    case sym::ExprKind::Pow:
+        return expr_has(*e.base(), target) || expr_has(*e.exponent(), target);
+    case sym::ExprKind::Function:
+        return expr_has(*e.arg(), target);
+    case sym::ExprKind::Number:
+    case sym::ExprKind::Pi:
+    case sym::ExprKind::E:
+    case sym::ExprKind::Symbol:
+    case sym::ExprKind::ComplexInfinity:
+    case sym::ExprKind::NaN:
+        return false;
+    }
+    return false;
+}
+
+// Substitution, differentiation, integration, expansion and numeric
+// evaluation belong to the symbolic functions; until they are part of the
+// engine those names are refused like any name the family lacks.
+Result<Value> expr_method(const Value& recv, std::string_view name, MethodArgs args) {
     if (name == "as_expr") return Value::from_expr(recv.as_expr());
+    if (name == "has") {
+        for (const Value& a : args) {
+            if (a.is(Kind::Expr) && expr_has(*recv.as_expr(), *a.as_expr())) return new_bool(true);
+        }
+        return new_bool(false);
+    }
     return fail(PyError::unsupported("expression method ." + std::string(name)));
 }
 
-// A Value::Expr holding the number q, or none while expressions are unavailable.
-std::optional<Value> number_expr(const sym::Rational& q) {
-    auto e = handover::expr_from_rational(q);
-    if (!e) return std::nullopt;
-    return Value::from_expr(std::move(*e));
+Value number_expr(const sym::Rational& q) { return Value::from_expr(sym::make_number(q)); }
+
+// ---- Polynomials with rational coefficients, lowest degree first ----
+
+using Coeffs = std::vector<sym::Rational>;
+
+void trim(Coeffs& c) {
+    while (!c.empty() && sgn(c.back()) == 0) c.pop_back();
 }
 
-Value poly_value(std::vector<sym::Rational> coeffs, const std::string& gen) {
-    while (!coeffs.empty() && sgn(coeffs.back()) == 0) coeffs.pop_back();
-    return Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(coeffs), gen));
+Coeffs derivative(const Coeffs& c) {
+    Coeffs d;
+    for (std::size_t i = 1; i < c.size(); ++i) d.push_back(c[i] * static_cast<long>(i));
+    trim(d);
+    return d;
+}
+
+Coeffs antiderivative(const Coeffs& c) {
+    Coeffs d;
+    if (c.empty()) return d;
+    d.push_back(0);
+    for (std::size_t i = 0; i < c.size(); ++i) d.push_back(c[i] / static_cast<long>(i + 1));
+    trim(d);
+    return d;
+}
+
+Coeffs monic(const Coeffs& c) {
+    if (c.empty()) return c;
+    Coeffs d;
+    d.reserve(c.size());
+    for (const sym::Rational& q : c) d.push_back(q / c.back());
+    return d;
+}
+
+Coeffs sub(const Coeffs& a, const Coeffs& b) {
+    Coeffs d(std::max(a.size(), b.size()), sym::Rational(0));
+    for (std::size_t i = 0; i < a.size(); ++i) d[i] += a[i];
+    for (std::size_t i = 0; i < b.size(); ++i) d[i] -= b[i];
+    trim(d);
+    return d;
+}
+
+// Quotient and remainder of a by a non-zero b.
+std::pair<Coeffs, Coeffs> divmod(Coeffs a, const Coeffs& b) {
+    Coeffs q;
+    if (a.size() >= b.size()) q.assign(a.size() - b.size() + 1, sym::Rational(0));
+    while (!a.empty() && a.size() >= b.size()) {
+        std::size_t shift = a.size() - b.size();
+        sym::Rational f = a.back() / b.back();
+        q[shift] = f;
+        for (std::size_t i = 0; i < b.size(); ++i) a[shift + i] -= f * b[i];
+        a.pop_back();  // the leading term cancels exactly
+        trim(a);
+    }
+    trim(q);
+    return {q, a};
+}
+
+// The monic greatest common divisor (zero only for two zero polynomials).
+Coeffs gcd(Coeffs a, Coeffs b) {
+    while (!b.empty()) {
+        Coeffs r = divmod(a, b).second;
+        a = std::move(b);
+        b = std::move(r);
+    }
+    return monic(a);
+}
+
+Coeffs quotient(const Coeffs& a, const Coeffs& b) { return divmod(a, b).first; }
+
+Coeffs sqf_part(const Coeffs& c) {
+    if (c.size() < 2) return monic(c);
+    return monic(quotient(c, gcd(c, derivative(c))));
+}
+
+// Yun's square-free decomposition of a monic polynomial of degree 1 or more:
+// monic factors with their multiplicities, in increasing multiplicity.
+std::vector<std::pair<Coeffs, std::int64_t>> yun(const Coeffs& f) {
+    std::vector<std::pair<Coeffs, std::int64_t>> out;
+    Coeffs fp = derivative(f);
+    Coeffs a = gcd(f, fp);
+    Coeffs b = quotient(f, a);
+    Coeffs c = quotient(fp, a);
+    Coeffs d = sub(c, derivative(b));
+    for (std::int64_t i = 1; b.size() > 1; ++i) {
+        Coeffs g = gcd(b, d);
+        if (g.size() > 1) out.emplace_back(g, i);
+        b = quotient(b, g);
+        c = quotient(d, g);
+        d = sub(c, derivative(b));
+    }
+    return out;
 }
 
 // The double nearest to q (get_d would truncate).
@@ -494,19 +610,20 @@ double nearest_double(const sym::Rational& q) {
     return d;
 }
 
-Result<Value> poly_eval(const pysym::Poly& p, MethodArgs args, std::string_view name) {
+Value poly_value(Coeffs coeffs, const std::string& gen) {
+    trim(coeffs);
+    return Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(coeffs), gen));
+}
+
+Result<Value> poly_eval(const pysym::Poly& p, MethodArgs args) {
     if (args.empty()) return fail(PyError::type("eval() needs a point"));
     const Value& x = args[0];
     std::optional<sym::Rational> exact;
     if (!x.is(Kind::Float)) {
         exact = to_ratio(x);
-        if (!exact && x.is(Kind::Expr)) exact = handover::expr_number(x);
+        if (!exact && x.is(Kind::Expr) && x.as_expr()->is_number()) exact = x.as_expr()->number();
     }
-    if (exact) {
-        auto v = number_expr(pysym::horner_rational(p.coeffs, *exact));
-        if (!v) return fail(PyError::unsupported("polynomial method ." + std::string(name)));
-        return std::move(*v);
-    }
+    if (exact) return number_expr(pysym::horner_rational(p.coeffs, *exact));
     VN_TRY(double xf, to_float(x));
     double acc = 0.0;
     for (auto it = p.coeffs.rbegin(); it != p.coeffs.rend(); ++it) {
@@ -514,6 +631,19 @@ Result<Value> poly_eval(const pysym::Poly& p, MethodArgs args, std::string_view 
         acc = acc + nearest_double(*it);
     }
     return new_float(acc);
+}
+
+// as_expr of a polynomial with symbolic coefficients: the sum over i of
+// coefficient i times gen**i.
+Value irrational_as_expr(const pysym::Poly& p) {
+    sym::ExprRef x = sym::make_symbol(p.gen);
+    sym::ExprList terms;
+    const auto& xs = p.exprs->items;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        sym::ExprRef power = sym::expr_pow(x, sym::make_number(sym::Rational(static_cast<long>(i))));
+        terms.push_back(i == 0 ? sym::expr_mul(xs[i], power) : sym::expr_mul_many({xs[i], power}));
+    }
+    return Value::from_expr(sym::expr_add_many(std::move(terms)));
 }
 
 Result<Value> poly_method(const Value& recv, std::string_view name, MethodArgs args) {
@@ -526,49 +656,42 @@ Result<Value> poly_method(const Value& recv, std::string_view name, MethodArgs a
             for (auto it = xs.rbegin(); it != xs.rend(); ++it) out.push_back(Value::from_expr(*it));
             return new_list(std::move(out));
         }
+        if (name == "as_expr") return irrational_as_expr(p);
         return fail(PyError::unsupported("method ." + std::string(name) +
                                          " of a polynomial with irrational coefficients"));
     }
-    const std::vector<sym::Rational>& c = p.coeffs;
+    const Coeffs& c = p.coeffs;
     if (name == "degree") {
         if (c.empty()) return new_float(-HUGE_VAL);
         return new_int(static_cast<std::int64_t>(c.size()) - 1);
     }
     if (name == "all_coeffs") {
         std::vector<Value> out;
-        if (c.empty()) {
-            auto z = number_expr(sym::Rational(0));
-            if (z) out.push_back(std::move(*z));
-        }
-        for (auto it = c.rbegin(); it != c.rend(); ++it) {
-            auto v = number_expr(*it);
-            if (!v) break;
-            out.push_back(std::move(*v));
-        }
-        if (out.size() != std::max<std::size_t>(c.size(), 1)) {
-            return fail(PyError::unsupported("polynomial method ." + std::string(name)));
-        }
+        if (c.empty()) out.push_back(number_expr(sym::Rational(0)));
+        for (auto it = c.rbegin(); it != c.rend(); ++it) out.push_back(number_expr(*it));
         return new_list(std::move(out));
     }
-    if (name == "diff") {
-        std::vector<sym::Rational> d;
-        for (std::size_t i = 1; i < c.size(); ++i) d.push_back(c[i] * static_cast<long>(i));
-        return poly_value(std::move(d), p.gen);
+    if (name == "diff") return poly_value(derivative(c), p.gen);
+    if (name == "integrate") return poly_value(antiderivative(c), p.gen);
+    if (name == "monic") return poly_value(monic(c), p.gen);
+    if (name == "sqf_part") return poly_value(sqf_part(c), p.gen);
+    if (name == "sqf_list") {
+        std::vector<Value> factors;
+        if (c.size() > 1) {
+            for (auto& [f, m] : yun(monic(c))) {
+                std::vector<Value> pair;
+                pair.push_back(poly_value(std::move(f), p.gen));
+                pair.push_back(new_int(m));
+                factors.push_back(new_tuple(std::move(pair)));
+            }
+        }
+        std::vector<Value> out;
+        out.push_back(number_expr(c.empty() ? sym::Rational(0) : c.back()));
+        out.push_back(new_list(std::move(factors)));
+        return new_tuple(std::move(out));
     }
-    if (name == "integrate") {
-        std::vector<sym::Rational> d;
-        if (!c.empty()) d.push_back(0);
-        for (std::size_t i = 0; i < c.size(); ++i) d.push_back(c[i] / static_cast<long>(i + 1));
-        return poly_value(std::move(d), p.gen);
-    }
-    if (name == "monic") {
-        if (c.empty()) return recv;
-        std::vector<sym::Rational> d;
-        for (const sym::Rational& q : c) d.push_back(q / c.back());
-        return poly_value(std::move(d), p.gen);
-    }
-    if (name == "eval") return poly_eval(p, args, name);
-    // sqf_part, sqf_list and as_expr need the symbolic functions.
+    if (name == "as_expr") return Value::from_expr(sym::coeffs_to_expr(c, p.gen));
+    if (name == "eval") return poly_eval(p, args);
     return fail(PyError::unsupported("polynomial method ." + std::string(name)));
 }
 

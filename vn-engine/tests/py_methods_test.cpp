@@ -1,6 +1,7 @@
 // py::call_method: number, list, tuple, dict and set methods with their
 // mutation and aliasing rules, str.translate, the dispatch errors of every
-// family, and the polynomial methods that need no symbolic parsing.
+// family, and the expression and polynomial methods that need no symbolic
+// parsing.
 #include "py_methods.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 
 #include "py_text.h"
 #include "pysym_poly.h"
+#include "sym.h"
+#include "sym_arith.h"
+#include "sym_print.h"
 
 namespace {
 
@@ -201,7 +205,20 @@ Value poly(std::vector<sym::Rational> c) {
     return Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(c), "x"));
 }
 
-TEST(PolyMethods, WithoutSymbolicParsing) {
+using Q = sym::Rational;
+
+// The printed form of an expression value.
+std::string expr_text(const Value& v) {
+    EXPECT_TRUE(v.is(py::Kind::Expr)) << py::repr(v);
+    return v.is(py::Kind::Expr) ? sym::expr_to_string(*v.as_expr()) : "<not an expression>";
+}
+
+std::vector<Q> coeffs_of(const Value& v) {
+    EXPECT_TRUE(v.is(py::Kind::Poly));
+    return v.is(py::Kind::Poly) ? v.as_poly()->coeffs : std::vector<Q>{};
+}
+
+TEST(PolyMethods, DegreeCoefficientsAndEval) {
     Value zero = poly({});
     Value p = poly({1, 0, 1});  // x**2 + 1
     auto deg0 = call(zero, "degree");
@@ -210,34 +227,96 @@ TEST(PolyMethods, WithoutSymbolicParsing) {
     EXPECT_EQ(deg0.value().as_float(), -INFINITY);
     EXPECT_EQ(call_repr(poly({5}), "degree"), "0");
     EXPECT_EQ(call_repr(p, "degree"), "2");
+
+    auto all = call(poly({Q(1, 2), 0, 3}), "all_coeffs");
+    ASSERT_TRUE(all.ok());
+    const auto& items = all.value().as_list().items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(expr_text(items[0]), "3");
+    EXPECT_EQ(expr_text(items[1]), "0");
+    EXPECT_EQ(expr_text(items[2]), "1/2");
+    auto all0 = call(zero, "all_coeffs");
+    ASSERT_EQ(all0.value().as_list().items.size(), 1u);
+    EXPECT_EQ(expr_text(all0.value().as_list().items[0]), "0");
+
+    EXPECT_EQ(expr_text(call(p, "eval", {I(2)}).value()), "5");
+    EXPECT_EQ(expr_text(call(p, "eval", {py::new_fraction(Q(1, 2))}).value()), "5/4");
+    EXPECT_EQ(expr_text(call(p, "eval", {Value::from_expr(sym::make_number(Q(3)))}).value()), "10");
     auto at2 = call(p, "eval", {F(2.0)});
     ASSERT_TRUE(at2.ok());
+    ASSERT_TRUE(at2.value().is(py::Kind::Float));
     EXPECT_EQ(at2.value().as_float(), 5.0);
     EXPECT_EQ(call(zero, "eval", {F(3.0)}).value().as_float(), 0.0);
     expect_error(call(p, "eval"), PyError::Kind::Type, "eval() needs a point");
     expect_error(call(p, "eval", {S("x")}), PyError::Kind::Type, "a number is required");
-    auto d = call(poly({1, 2, 3}), "diff");
-    ASSERT_TRUE(d.ok());
-    EXPECT_EQ(d.value().as_poly()->coeffs, (std::vector<sym::Rational>{2, 6}));
-    auto in = call(poly({2, 6}), "integrate");
-    ASSERT_TRUE(in.ok());
-    EXPECT_EQ(in.value().as_poly()->coeffs, (std::vector<sym::Rational>{0, 2, 3}));
-    auto m = call(poly({1, 2, 4}), "monic");
-    ASSERT_TRUE(m.ok());
-    EXPECT_EQ(m.value().as_poly()->coeffs, (std::vector<sym::Rational>{sym::Rational(1, 4), sym::Rational(1, 2), 1}));
-    EXPECT_TRUE(call(poly({5}), "diff").value().as_poly()->coeffs.empty());
-    expect_error(call(p, "expand"), PyError::Kind::Unsupported, "polynomial method .expand");
     // A coefficient goes in as its nearest double: 1/3 at 3.0 is 1.0 exactly.
-    EXPECT_EQ(call(poly({0, sym::Rational(1, 3)}), "eval", {F(3.0)}).value().as_float(), 1.0);
+    EXPECT_EQ(call(poly({0, Q(1, 3)}), "eval", {F(3.0)}).value().as_float(), 1.0);
+    expect_error(call(p, "expand"), PyError::Kind::Unsupported, "polynomial method .expand");
 }
 
-TEST(PolyMethods, IrrationalCoefficients) {
-    auto exprs = vn::make_rc<const pysym::PolyExprs>(std::vector<vn::Rc<const sym::Expr>>{});
-    Value p = Value::from_poly(vn::make_rc<const pysym::Poly>(std::vector<sym::Rational>{}, "x", exprs));
-    EXPECT_EQ(call_repr(p, "degree"), "-1");
-    EXPECT_EQ(call_repr(p, "all_coeffs"), "[]");
+TEST(PolyMethods, CalculusAndSquareFree) {
+    EXPECT_EQ(coeffs_of(call(poly({1, 2, 3}), "diff").value()), (std::vector<Q>{2, 6}));
+    EXPECT_TRUE(coeffs_of(call(poly({5}), "diff").value()).empty());
+    EXPECT_EQ(coeffs_of(call(poly({2, 6}), "integrate").value()), (std::vector<Q>{0, 2, 3}));
+    EXPECT_EQ(coeffs_of(call(poly({1, 2, 4}), "monic").value()), (std::vector<Q>{Q(1, 4), Q(1, 2), 1}));
+    EXPECT_TRUE(coeffs_of(call(poly({}), "monic").value()).empty());
+    // 2 (x + 1)**2 (x - 2) = 2x**3 - 6x - 4; square-free part (x + 1)(x - 2) = x**2 - x - 2.
+    const std::vector<Q> p = {-4, -6, 0, 2};
+    EXPECT_EQ(coeffs_of(call(poly(p), "sqf_part").value()), (std::vector<Q>{-2, -1, 1}));
+    auto sl = call(poly(p), "sqf_list");
+    ASSERT_TRUE(sl.ok());
+    const auto& pair = sl.value().as_tuple().items;
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(expr_text(pair[0]), "2");
+    const auto& factors = pair[1].as_list().items;
+    ASSERT_EQ(factors.size(), 2u);
+    EXPECT_EQ(coeffs_of(factors[0].as_tuple().items[0]), (std::vector<Q>{-2, 1}));
+    EXPECT_EQ(py::repr(factors[0].as_tuple().items[1]), "1");
+    EXPECT_EQ(coeffs_of(factors[1].as_tuple().items[0]), (std::vector<Q>{1, 1}));
+    EXPECT_EQ(py::repr(factors[1].as_tuple().items[1]), "2");
+    // (x - 1)**3 (x + 3): one factor of each multiplicity, in increasing order.
+    auto s3 = call(poly({-3, 8, -6, 0, 1}), "sqf_list");
+    ASSERT_TRUE(s3.ok());
+    const auto& f3 = s3.value().as_tuple().items[1].as_list().items;
+    ASSERT_EQ(f3.size(), 2u);
+    EXPECT_EQ(coeffs_of(f3[0].as_tuple().items[0]), (std::vector<Q>{3, 1}));
+    EXPECT_EQ(coeffs_of(f3[1].as_tuple().items[0]), (std::vector<Q>{-1, 1}));
+    EXPECT_EQ(py::repr(f3[1].as_tuple().items[1]), "3");
+    auto s0 = call(poly({}), "sqf_list");
+    EXPECT_EQ(expr_text(s0.value().as_tuple().items[0]), "0");
+    EXPECT_TRUE(s0.value().as_tuple().items[1].as_list().items.empty());
+    auto s5 = call(poly({5}), "sqf_list");
+    EXPECT_EQ(expr_text(s5.value().as_tuple().items[0]), "5");
+    EXPECT_TRUE(s5.value().as_tuple().items[1].as_list().items.empty());
+    EXPECT_EQ(coeffs_of(call(poly({4}), "sqf_part").value()), (std::vector<Q>{1}));
+}
+
+TEST(PolyMethods, AsExpr) {
+    EXPECT_EQ(expr_text(call(poly({1, 0, 1}), "as_expr").value()), "x**2 + 1");
+    auto exprs = vn::make_rc<const pysym::PolyExprs>(
+        std::vector<sym::ExprRef>{sym::make_number(Q(1)), sym::make_symbol("a")});
+    Value p = Value::from_poly(vn::make_rc<const pysym::Poly>(std::vector<Q>{}, "x", exprs));
+    EXPECT_EQ(call_repr(p, "degree"), "1");
+    auto all = call(p, "all_coeffs");
+    ASSERT_TRUE(all.ok());
+    ASSERT_EQ(all.value().as_list().items.size(), 2u);
+    EXPECT_EQ(expr_text(all.value().as_list().items[0]), "a");
+    EXPECT_EQ(expr_text(call(p, "as_expr").value()), "a*x + 1");
     expect_error(call(p, "monic"), PyError::Kind::Unsupported,
                  "method .monic of a polynomial with irrational coefficients");
+    expect_error(call(p, "eval", {I(1)}), PyError::Kind::Unsupported,
+                 "method .eval of a polynomial with irrational coefficients");
+}
+
+TEST(ExprMethods, HasAndDispatch) {
+    sym::ExprRef x = sym::make_symbol("x");
+    Value e = Value::from_expr(sym::expr_add_many({x, sym::make_number(Q(1))}));
+    EXPECT_EQ(call_repr(e, "has", {Value::from_expr(x)}), "True");
+    EXPECT_EQ(call_repr(e, "has", {S("x")}), "False");
+    EXPECT_EQ(call_repr(e, "has"), "False");
+    EXPECT_EQ(call_repr(e, "has", {Value::from_expr(sym::make_symbol("y"))}), "False");
+    EXPECT_EQ(expr_text(call(e, "as_expr").value()), "x + 1");
+    expect_error(call(e, "eval", {I(1)}), PyError::Kind::Unsupported, "expression method .eval");
 }
 
 TEST(PolyMethods, HornerRational) {
