@@ -47,7 +47,9 @@ Value method_arg_or_none(MethodArgs args) { return args.size() >= 2 ? args[1] : 
 
 namespace {
 
-PyError no_method(std::string_view name) { return PyError::unsupported("method ." + std::string(name)); }
+PyError no_method(std::string_view name) {
+    return PyError::unsupported("method ." + std::string(name));
+}
 
 // Position of the first element equal to x, or none.
 std::optional<std::size_t> find_equal(const std::vector<Value>& items, const Value& x) {
@@ -57,7 +59,9 @@ std::optional<std::size_t> find_equal(const std::vector<Value>& items, const Val
     return std::nullopt;
 }
 
-bool contains(const std::vector<Value>& items, const Value& x) { return find_equal(items, x).has_value(); }
+bool contains(const std::vector<Value>& items, const Value& x) {
+    return find_equal(items, x).has_value();
+}
 
 // A copy of the holder's elements, read under a read borrow.
 Result<std::vector<Value>> snapshot(List& l) {
@@ -88,7 +92,8 @@ Result<Value> number_method(const Value& v, std::string_view name) {
         if (is_int) return new_bool(true);
         if (bits) {
             std::int64_t i = v.as_int();
-            std::uint64_t m = i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+            std::uint64_t m =
+                i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
             std::int64_t n = 0;
             while (m) {
                 ++n;
@@ -424,7 +429,8 @@ Result<Value> set_method(const Value& recv, std::string_view name, MethodArgs ar
         return new_set(std::move(out));
     }
     if (name == "issubset" || name == "isdisjoint") {
-        if (others.empty()) return fail(PyError::type(std::string(name) + "() missing an argument"));
+        if (others.empty())
+            return fail(PyError::type(std::string(name) + "() missing an argument"));
         const std::vector<Value>& first = others.front();
         if (name == "issubset") {
             return new_bool(std::all_of(work.begin(), work.end(),
@@ -640,7 +646,8 @@ Value irrational_as_expr(const pysym::Poly& p) {
     sym::ExprList terms;
     const auto& xs = p.exprs->items;
     for (std::size_t i = 0; i < xs.size(); ++i) {
-        sym::ExprRef power = sym::expr_pow(x, sym::make_number(sym::Rational(static_cast<long>(i))));
+        sym::ExprRef power =
+            sym::expr_pow(x, sym::make_number(sym::Rational(static_cast<long>(i))));
         terms.push_back(i == 0 ? sym::expr_mul(xs[i], power) : sym::expr_mul_many({xs[i], power}));
     }
     return Value::from_expr(sym::expr_add_many(std::move(terms)));
@@ -713,7 +720,8 @@ Result<Value> str_translate(const Value& text, MethodArgs args) {
         std::size_t n = c0 < 0x80 ? 1 : (c0 & 0xE0) == 0xC0 ? 2 : (c0 & 0xF0) == 0xE0 ? 3 : 4;
         if (i + n > s.size()) n = s.size() - i;
         char32_t cp = n == 1 ? c0 : c0 & (0x7F >> n);
-        for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        for (std::size_t k = 1; k < n; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         i += n;
         auto k = find_key(es, new_int(static_cast<std::int64_t>(cp)));
         if (!k) {

@@ -10,8 +10,8 @@
 //   [SECTION] Dispatch
 #include "py_str.h"
 
-#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 
@@ -28,13 +28,18 @@ bool is_cont(unsigned char c) { return (c & 0xC0) == 0x80; }
 // Decodes the code point at i and advances i past it.
 char32_t next_cp(std::string_view s, std::size_t& i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    std::size_t n = c < 0x80             ? 1
+                    : (c & 0xE0) == 0xC0 ? 2
+                    : (c & 0xF0) == 0xE0 ? 3
+                    : (c & 0xF8) == 0xF0 ? 4
+                                         : 1;
     if (n == 1 || i + n > s.size()) {
         ++i;
         return c;
     }
     char32_t cp = c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (std::size_t k = 1; k < n; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     i += n;
     return cp;
 }
@@ -308,7 +313,8 @@ Result<Value> split_method(std::string_view s, Args a) {
             std::size_t st = i;
             char32_t c = next_cp(s, i);
             if (is_space_char(c)) {
-                if (word != std::string_view::npos) pieces.push_back(new_str(s.substr(word, st - word)));
+                if (word != std::string_view::npos)
+                    pieces.push_back(new_str(s.substr(word, st - word)));
                 word = std::string_view::npos;
             } else if (word == std::string_view::npos) {
                 word = st;
@@ -462,9 +468,32 @@ Result<Value> join_method(std::string_view sep, Args a) {
 // ---- [SECTION] Dispatch ---------------------------------------------------
 
 enum class StrFn : std::uint8_t {
-    Join, Find, Index, Count, StartsWith, EndsWith, Replace, Split, SplitLines,
-    Strip, LStrip, RStrip, Center, LJust, RJust, ZFill, Upper, Lower, Capitalize, Title,
-    IsDigit, IsAscii, IsAlpha, IsUpper, IsLower, IsSpace
+    Join,
+    Find,
+    Index,
+    Count,
+    StartsWith,
+    EndsWith,
+    Replace,
+    Split,
+    SplitLines,
+    Strip,
+    LStrip,
+    RStrip,
+    Center,
+    LJust,
+    RJust,
+    ZFill,
+    Upper,
+    Lower,
+    Capitalize,
+    Title,
+    IsDigit,
+    IsAscii,
+    IsAlpha,
+    IsUpper,
+    IsLower,
+    IsSpace
 };
 
 struct StrEntry {
@@ -473,19 +502,32 @@ struct StrEntry {
 };
 
 constexpr StrEntry kStrMethods[] = {
-    {"join", StrFn::Join},         {"find", StrFn::Find},
-    {"index", StrFn::Index},       {"count", StrFn::Count},
-    {"startswith", StrFn::StartsWith}, {"endswith", StrFn::EndsWith},
-    {"replace", StrFn::Replace},   {"split", StrFn::Split},
-    {"splitlines", StrFn::SplitLines}, {"strip", StrFn::Strip},
-    {"lstrip", StrFn::LStrip},     {"rstrip", StrFn::RStrip},
-    {"center", StrFn::Center},     {"ljust", StrFn::LJust},
-    {"rjust", StrFn::RJust},       {"zfill", StrFn::ZFill},
-    {"upper", StrFn::Upper},       {"lower", StrFn::Lower},
-    {"capitalize", StrFn::Capitalize}, {"title", StrFn::Title},
-    {"isdigit", StrFn::IsDigit},   {"isascii", StrFn::IsAscii},
-    {"isalpha", StrFn::IsAlpha},   {"isupper", StrFn::IsUpper},
-    {"islower", StrFn::IsLower},   {"isspace", StrFn::IsSpace},
+    {"join", StrFn::Join},
+    {"find", StrFn::Find},
+    {"index", StrFn::Index},
+    {"count", StrFn::Count},
+    {"startswith", StrFn::StartsWith},
+    {"endswith", StrFn::EndsWith},
+    {"replace", StrFn::Replace},
+    {"split", StrFn::Split},
+    {"splitlines", StrFn::SplitLines},
+    {"strip", StrFn::Strip},
+    {"lstrip", StrFn::LStrip},
+    {"rstrip", StrFn::RStrip},
+    {"center", StrFn::Center},
+    {"ljust", StrFn::LJust},
+    {"rjust", StrFn::RJust},
+    {"zfill", StrFn::ZFill},
+    {"upper", StrFn::Upper},
+    {"lower", StrFn::Lower},
+    {"capitalize", StrFn::Capitalize},
+    {"title", StrFn::Title},
+    {"isdigit", StrFn::IsDigit},
+    {"isascii", StrFn::IsAscii},
+    {"isalpha", StrFn::IsAlpha},
+    {"isupper", StrFn::IsUpper},
+    {"islower", StrFn::IsLower},
+    {"isspace", StrFn::IsSpace},
 };
 
 }  // namespace

@@ -267,7 +267,8 @@ std::optional<py::Result<std::string>> format_int(const sym::BigInt& n, std::str
         base = 16;
     } else if (f.type == "c") {
         if (sgn(n) < 0 || cmp(n, 0x10FFFF) > 0 || (cmp(n, 0xD800) >= 0 && cmp(n, 0xDFFF) <= 0)) {
-            return py::Result<std::string>(py::fail(PyError::value("%c arg not in range(0x110000)")));
+            return py::Result<std::string>(
+                py::fail(PyError::value("%c arg not in range(0x110000)")));
         }
         std::string ch;
         append_utf8(ch, static_cast<std::uint32_t>(n.get_ui()));
@@ -287,7 +288,8 @@ std::optional<py::Result<std::string>> format_int(const sym::BigInt& n, std::str
     std::string digits;
     if (base == 10) {
         std::size_t bits = mpz_sizeinbase(mag.get_mpz_t(), 2);
-        if (bits > 14288) return py::Result<std::string>(py::fail(PyError::value(std::string(kDigitLimitText))));
+        if (bits > 14288)
+            return py::Result<std::string>(py::fail(PyError::value(std::string(kDigitLimitText))));
         digits = decimal(mag);
         if (bits > 14284 && digits.size() > 4300) {
             return py::Result<std::string>(py::fail(PyError::value(std::string(kDigitLimitText))));

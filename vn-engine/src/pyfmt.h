@@ -26,7 +26,7 @@ struct FormatSpec {
     std::uint64_t width = 0;
     std::string fill = " ";  // one character (UTF-8)
     char sign = '-';
-    char align = 0;  // 0 for none, or one of < = > ^
+    char align = 0;     // 0 for none, or one of < = > ^
     char grouping = 0;  // 0, ',' or '_'
     bool alternate = false;
     bool zero = false;
@@ -34,8 +34,8 @@ struct FormatSpec {
 
 // Why parse_spec refused a specification.
 enum class Refusal : std::uint8_t {
-    Grammar,    // not a specification; the value goes to its fallback route
-    TooLarge,   // a width above kMaxWidth or a precision beyond 64 bits
+    Grammar,   // not a specification; the value goes to its fallback route
+    TooLarge,  // a width above kMaxWidth or a precision beyond 64 bits
 };
 
 struct ParsedSpec {

@@ -20,9 +20,38 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kLog10Of2 = 0.3010299956639812;
 
 enum class MFn : std::uint8_t {
-    Floor, Ceil, Trunc, Exp, Expm1, Sinh, Cosh, Tanh, Log, Log2, Log10, Log1p, Sqrt,
-    Sin, Cos, Tan, Asin, Acos, Atan, Asinh, Acosh, Atanh, Erf, Erfc, Gamma, Lgamma,
-    Fabs, Radians, Degrees, IsNan, IsInf, IsFinite
+    Floor,
+    Ceil,
+    Trunc,
+    Exp,
+    Expm1,
+    Sinh,
+    Cosh,
+    Tanh,
+    Log,
+    Log2,
+    Log10,
+    Log1p,
+    Sqrt,
+    Sin,
+    Cos,
+    Tan,
+    Asin,
+    Acos,
+    Atan,
+    Asinh,
+    Acosh,
+    Atanh,
+    Erf,
+    Erfc,
+    Gamma,
+    Lgamma,
+    Fabs,
+    Radians,
+    Degrees,
+    IsNan,
+    IsInf,
+    IsFinite
 };
 
 struct MathEntry {
@@ -31,16 +60,16 @@ struct MathEntry {
 };
 
 constexpr MathEntry kMath[] = {
-    {"floor", MFn::Floor},     {"ceil", MFn::Ceil},       {"trunc", MFn::Trunc},
-    {"exp", MFn::Exp},         {"expm1", MFn::Expm1},     {"sinh", MFn::Sinh},
-    {"cosh", MFn::Cosh},       {"tanh", MFn::Tanh},       {"log", MFn::Log},
-    {"log2", MFn::Log2},       {"log10", MFn::Log10},     {"log1p", MFn::Log1p},
-    {"sqrt", MFn::Sqrt},       {"sin", MFn::Sin},         {"cos", MFn::Cos},
-    {"tan", MFn::Tan},         {"asin", MFn::Asin},       {"acos", MFn::Acos},
-    {"atan", MFn::Atan},       {"asinh", MFn::Asinh},     {"acosh", MFn::Acosh},
-    {"atanh", MFn::Atanh},     {"erf", MFn::Erf},         {"erfc", MFn::Erfc},
-    {"gamma", MFn::Gamma},     {"lgamma", MFn::Lgamma},   {"fabs", MFn::Fabs},
-    {"radians", MFn::Radians}, {"degrees", MFn::Degrees}, {"isnan", MFn::IsNan},
+    {"floor", MFn::Floor},     {"ceil", MFn::Ceil},         {"trunc", MFn::Trunc},
+    {"exp", MFn::Exp},         {"expm1", MFn::Expm1},       {"sinh", MFn::Sinh},
+    {"cosh", MFn::Cosh},       {"tanh", MFn::Tanh},         {"log", MFn::Log},
+    {"log2", MFn::Log2},       {"log10", MFn::Log10},       {"log1p", MFn::Log1p},
+    {"sqrt", MFn::Sqrt},       {"sin", MFn::Sin},           {"cos", MFn::Cos},
+    {"tan", MFn::Tan},         {"asin", MFn::Asin},         {"acos", MFn::Acos},
+    {"atan", MFn::Atan},       {"asinh", MFn::Asinh},       {"acosh", MFn::Acosh},
+    {"atanh", MFn::Atanh},     {"erf", MFn::Erf},           {"erfc", MFn::Erfc},
+    {"gamma", MFn::Gamma},     {"lgamma", MFn::Lgamma},     {"fabs", MFn::Fabs},
+    {"radians", MFn::Radians}, {"degrees", MFn::Degrees},   {"isnan", MFn::IsNan},
     {"isinf", MFn::IsInf},     {"isfinite", MFn::IsFinite},
 };
 
@@ -120,7 +149,8 @@ double log_by_name(std::string_view name, double q) {
 py::Result<py::Value> call_math(std::string_view name, const py::Value& x) {
     if (x.is(py::Kind::BigInt)) {
         if (name == "floor" || name == "ceil" || name == "trunc") return x;
-        if ((name == "log" || name == "log2" || name == "log10") && bigint_too_large(x.as_bigint())) {
+        if ((name == "log" || name == "log2" || name == "log10") &&
+            bigint_too_large(x.as_bigint())) {
             if (sgn(x.as_bigint()) < 0) return py::fail(domain_error());
             return py::new_float(bigint_log(name, x.as_bigint()));
         }

@@ -2,12 +2,10 @@
 // for very large and very small magnitudes so that no intermediate overflows.
 #include <cmath>
 #include <string>
-
-#include "pymath.h"
-
 #include <vector>
 
 #include "py_convert.h"
+#include "pymath.h"
 
 namespace pymath {
 
@@ -30,8 +28,7 @@ constexpr double kTwo53 = 9007199254740992.0;
 constexpr double kTwoMinus27 = 7.450580596923828125e-9;
 
 PyError non_finite(const char* kernel) {
-    return PyError::unsupported(std::string("cmath.") + kernel +
-                                " of an infinite or nan argument");
+    return PyError::unsupported(std::string("cmath.") + kernel + " of an infinite or nan argument");
 }
 
 bool finite2(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
@@ -218,8 +215,26 @@ py::Result<double> complex_abs(double x, double y) {
 namespace {
 
 enum class CFn : std::uint8_t {
-    Exp, Log, Log10, Sqrt, Cosh, Sinh, Tanh, Cos, Sin, Tan,
-    Acos, Asinh, Acosh, Atanh, Asin, Atan, Phase, Polar, IsNan, IsFinite
+    Exp,
+    Log,
+    Log10,
+    Sqrt,
+    Cosh,
+    Sinh,
+    Tanh,
+    Cos,
+    Sin,
+    Tan,
+    Acos,
+    Asinh,
+    Acosh,
+    Atanh,
+    Asin,
+    Atan,
+    Phase,
+    Polar,
+    IsNan,
+    IsFinite
 };
 
 struct CmathEntry {
@@ -228,13 +243,13 @@ struct CmathEntry {
 };
 
 constexpr CmathEntry kCmath[] = {
-    {"exp", CFn::Exp},       {"log", CFn::Log},         {"log10", CFn::Log10},
-    {"sqrt", CFn::Sqrt},     {"cosh", CFn::Cosh},       {"sinh", CFn::Sinh},
-    {"tanh", CFn::Tanh},     {"cos", CFn::Cos},         {"sin", CFn::Sin},
-    {"tan", CFn::Tan},       {"acos", CFn::Acos},       {"asinh", CFn::Asinh},
-    {"acosh", CFn::Acosh},   {"atanh", CFn::Atanh},     {"asin", CFn::Asin},
-    {"atan", CFn::Atan},     {"phase", CFn::Phase},     {"polar", CFn::Polar},
-    {"isnan", CFn::IsNan},   {"isfinite", CFn::IsFinite},
+    {"exp", CFn::Exp},     {"log", CFn::Log},           {"log10", CFn::Log10},
+    {"sqrt", CFn::Sqrt},   {"cosh", CFn::Cosh},         {"sinh", CFn::Sinh},
+    {"tanh", CFn::Tanh},   {"cos", CFn::Cos},           {"sin", CFn::Sin},
+    {"tan", CFn::Tan},     {"acos", CFn::Acos},         {"asinh", CFn::Asinh},
+    {"acosh", CFn::Acosh}, {"atanh", CFn::Atanh},       {"asin", CFn::Asin},
+    {"atan", CFn::Atan},   {"phase", CFn::Phase},       {"polar", CFn::Polar},
+    {"isnan", CFn::IsNan}, {"isfinite", CFn::IsFinite},
 };
 
 py::Result<py::Value> complex_value(py::Result<Complex2> r) {

@@ -51,7 +51,8 @@ char32_t next_cp(std::string_view s, std::size_t& i) {
         return c;
     }
     char32_t cp = c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (std::size_t k = 1; k < n; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     i += n;
     return cp;
 }
@@ -166,7 +167,8 @@ py::Result<bool> translate_escape(std::string_view s, std::size_t& i, char32_t l
     case 'N': {
         if (i >= s.size() || s[i] != '{') return py::fail(re_error("missing {"));
         std::size_t close = s.find('}', i + 1);
-        if (close == std::string_view::npos) return py::fail(re_error("missing }, unterminated name"));
+        if (close == std::string_view::npos)
+            return py::fail(re_error("missing }, unterminated name"));
         std::string name(s.substr(i + 1, close - i - 1));
         if (name.empty()) return py::fail(re_error("missing character name"));
         UErrorCode status = U_ZERO_ERROR;
@@ -441,7 +443,8 @@ py::Result<PatternRef> compile(std::string_view text, std::int64_t flags) {
     auto hit = cache.find(CacheKeyView{text, flags});
     if (hit != cache.end()) return hit->second;
     constexpr std::int64_t kAllowed = 2 | 8 | 16 | 64;
-    if (flags & ~kAllowed) return py::fail(PyError::unsupported("re flags " + std::to_string(flags)));
+    if (flags & ~kAllowed)
+        return py::fail(PyError::unsupported("re flags " + std::to_string(flags)));
     std::string prefix = flag_prefix(flags);
     VN_TRY(std::string t, translate(text, flags));
     auto p = vn::make_rc<CompiledPattern>();
@@ -467,7 +470,7 @@ namespace {
 // One run of the engine over a subject, keeping its match data between runs;
 // the UTF-8 validity of the subject is checked on the first run only.
 class Runner {
-public:
+  public:
     Runner(const Code* code, std::string_view text)
         : code_(code), text_(text), md_(pcre2_match_data_create_from_pattern(code, nullptr)) {}
     ~Runner() {
@@ -503,7 +506,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const Code* code_;
     std::string_view text_;
     pcre2_match_data* md_;
@@ -613,7 +616,9 @@ py::Result<py::Value> findall(const PatternRef& p, const py::Value& subject, std
             if (!found) break;
             out.push_back(findall_item(*p, text, caps));
             auto [b, e] = *caps[0];
-            offset = e > b ? e : e < text.size() ? e + seq_len(static_cast<unsigned char>(text[e])) : e + 1;
+            offset = e > b             ? e
+                     : e < text.size() ? e + seq_len(static_cast<unsigned char>(text[e]))
+                                       : e + 1;
         }
     }
     return py::new_list(std::move(out));
@@ -644,7 +649,7 @@ py::Result<py::Value> split(const PatternRef& p, const py::Value& subject, std::
 }
 
 py::Result<std::vector<std::pair<std::size_t, std::size_t>>> match_spans(const PatternRef& p,
-                                                                        std::string_view text) {
+                                                                         std::string_view text) {
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     VN_CHECK(walk(*p, text, [&](const Captures& caps) {
         spans.push_back(*caps[0]);
@@ -825,7 +830,8 @@ std::optional<std::size_t> group_index(const ReMatch& m, const py::Value& key) {
     }
     if (key.is(py::Kind::Int)) {
         std::int64_t g = key.as_int();
-        if (g >= 0 && static_cast<std::size_t>(g) < m.spans.size()) return static_cast<std::size_t>(g);
+        if (g >= 0 && static_cast<std::size_t>(g) < m.spans.size())
+            return static_cast<std::size_t>(g);
     }
     return std::nullopt;
 }
@@ -865,12 +871,14 @@ py::Result<py::Value> match_method(const ReMatch& m, std::string_view name, cons
         py::Value dflt = nargs > 0 ? args[0] : py::Value();
         if (name == "groups") {
             std::vector<py::Value> items;
-            for (std::size_t g = 1; g < m.spans.size(); ++g) items.push_back(group_or_default(m, g, dflt));
+            for (std::size_t g = 1; g < m.spans.size(); ++g)
+                items.push_back(group_or_default(m, g, dflt));
             return py::new_tuple(std::move(items));
         }
         std::vector<py::DictEntry> entries;
         for (const auto& [n, g] : m.group_names) {
-            entries.push_back({py::new_str(n), group_or_default(m, static_cast<std::size_t>(g), dflt)});
+            entries.push_back(
+                {py::new_str(n), group_or_default(m, static_cast<std::size_t>(g), dflt)});
         }
         return py::new_dict(std::move(entries));
     }

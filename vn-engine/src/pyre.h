@@ -27,7 +27,7 @@ using Code = pcre2_real_code_8;
 
 // One compiled form, owned (freed with the pattern).
 class Regex {
-public:
+  public:
     Regex() = default;
     explicit Regex(Code* code) : code_(code) {}
     Regex(const Regex&) = delete;
@@ -37,7 +37,7 @@ public:
     ~Regex();
     const Code* get() const { return code_; }
 
-private:
+  private:
     Code* code_ = nullptr;
 };
 
@@ -45,11 +45,11 @@ using GroupNames = std::vector<std::pair<std::string, std::int64_t>>;
 
 // A compiled Python pattern: the payload of Value::Regex. Immutable.
 struct CompiledPattern : vn::RcBase {
-    Regex search_re;     // prefix + translated pattern
-    Regex match_re;      // anchored at the start of the text
-    Regex fullmatch_re;  // anchored at both ends
-    Regex end_re;        // anchored at the end only
-    std::string pattern;  // the Python text, untranslated
+    Regex search_re;         // prefix + translated pattern
+    Regex match_re;          // anchored at the start of the text
+    Regex fullmatch_re;      // anchored at both ends
+    Regex end_re;            // anchored at the end only
+    std::string pattern;     // the Python text, untranslated
     GroupNames group_names;  // (name, number), increasing number
     std::int64_t flags = 0;
     std::int64_t group_count = 0;  // capture groups, group 0 not counted
@@ -103,20 +103,19 @@ py::Result<py::Value> pattern_match(const PatternRef& p, std::string_view name,
 // findall: a List of Str, or of Tuples of Str.
 py::Result<py::Value> findall(const PatternRef& p, const py::Value& subject, std::int64_t pos);
 // split: a List of Str and None.
-py::Result<py::Value> split(const PatternRef& p, const py::Value& subject,
-                            std::int64_t maxsplit);
+py::Result<py::Value> split(const PatternRef& p, const py::Value& subject, std::int64_t maxsplit);
 // sub: repl a Str template or a Function; the new Str.
 py::Result<py::Value> sub(const PatternRef& p, const py::Value& repl, const py::Value& subject);
 // The byte span of group 0 of each reported match of the successive-match walk.
 py::Result<std::vector<std::pair<std::size_t, std::size_t>>> match_spans(const PatternRef& p,
-                                                                        std::string_view text);
+                                                                         std::string_view text);
 // The captures of every reported match of the successive-match walk.
 py::Result<std::vector<Captures>> captures_all(const PatternRef& p, std::string_view text);
 
 // Methods of a match object: group, groups, groupdict, start, end, span.
 // Unsupported "Match.{}" for another name; Index for a key that is no group.
-py::Result<py::Value> match_method(const ReMatch& m, std::string_view name,
-                                   const py::Value* args, std::size_t nargs);
+py::Result<py::Value> match_method(const ReMatch& m, std::string_view name, const py::Value* args,
+                                   std::size_t nargs);
 // The text of the group chosen by key (Str or Int), None when it took no part.
 py::Result<py::Value> match_group(const ReMatch& m, const py::Value& key);
 // The group's text; empty when absent or out of range.

@@ -143,8 +143,8 @@ TEST(DictMethods, Table) {
                  "setdefault() missing an argument");
     EXPECT_EQ(call_repr(d, "setdefault", {S("new"), I(3)}), "3");
     EXPECT_EQ(call_repr(d, "setdefault", {S("new"), I(4)}), "3");
-    expect_error(call(d, "update", {L({py::new_tuple({S("a"), I(1)})})}), PyError::Kind::Unsupported,
-                 "dict.update with a non-dict");
+    expect_error(call(d, "update", {L({py::new_tuple({S("a"), I(1)})})}),
+                 PyError::Kind::Unsupported, "dict.update with a non-dict");
     ASSERT_TRUE(call(d, "update", {py::new_dict({{S("k"), I(20)}, {S("z"), I(9)}})}).ok());
     EXPECT_EQ(py::repr(d), "{1: 'one', 'k': 20, 'new': 3, 'z': 9}");
     ASSERT_TRUE(call(d, "update", {d}).ok());
@@ -193,12 +193,14 @@ TEST(StrTranslate, Table) {
     EXPECT_EQ(call_repr(S(""), "translate", {I(1)}), "''");
     EXPECT_EQ(call_repr(S("é"), "translate", {py::new_dict({{I(233), I(0x1F600)}})}), "'😀'");
     EXPECT_EQ(call_repr(S("a"), "translate", {py::new_dict({{F(97.0), I(98)}})}), "'b'");
-    expect_error(call(S("abc"), "translate", {I(1)}), PyError::Kind::Type, "unsupported operand for translate");
-    expect_error(call(S("abc"), "translate", {py::new_dict({{I(97), I(1114112)}})}), PyError::Kind::Value,
-                 "chr() arg not in range");
+    expect_error(call(S("abc"), "translate", {I(1)}), PyError::Kind::Type,
+                 "unsupported operand for translate");
+    expect_error(call(S("abc"), "translate", {py::new_dict({{I(97), I(1114112)}})}),
+                 PyError::Kind::Value, "chr() arg not in range");
     expect_error(call(S("abc"), "translate", {py::new_dict({{I(97), py::new_bool(true)}})}),
                  PyError::Kind::Type, "character mapping must return integer, None or str");
-    expect_error(call(S("abc"), "translate"), PyError::Kind::Type, "translate() missing an argument");
+    expect_error(call(S("abc"), "translate"), PyError::Kind::Type,
+                 "translate() missing an argument");
 }
 
 Value poly(std::vector<sym::Rational> c) {
@@ -258,7 +260,8 @@ TEST(PolyMethods, CalculusAndSquareFree) {
     EXPECT_EQ(coeffs_of(call(poly({1, 2, 3}), "diff").value()), (std::vector<Q>{2, 6}));
     EXPECT_TRUE(coeffs_of(call(poly({5}), "diff").value()).empty());
     EXPECT_EQ(coeffs_of(call(poly({2, 6}), "integrate").value()), (std::vector<Q>{0, 2, 3}));
-    EXPECT_EQ(coeffs_of(call(poly({1, 2, 4}), "monic").value()), (std::vector<Q>{Q(1, 4), Q(1, 2), 1}));
+    EXPECT_EQ(coeffs_of(call(poly({1, 2, 4}), "monic").value()),
+              (std::vector<Q>{Q(1, 4), Q(1, 2), 1}));
     EXPECT_TRUE(coeffs_of(call(poly({}), "monic").value()).empty());
     // 2 (x + 1)**2 (x - 2) = 2x**3 - 6x - 4; square-free part (x + 1)(x - 2) = x**2 - x - 2.
     const std::vector<Q> p = {-4, -6, 0, 2};

@@ -71,9 +71,16 @@ TEST(StrSearch, FindIndexCount) {
         {"abc", "index", {S("a"), I(5)}, PyError::Kind::Value, "substring not found"},
         {"abc", "find", {}, PyError::Kind::Type, "missing argument"},
         {"abc", "find", {I(1)}, PyError::Kind::Type, "a str is required"},
-        {"abc", "find", {S("a"), py::new_float(1.0)}, PyError::Kind::Type, "an integer is required"},
-        {"abc", "count", {S("a"), py::int_from_bigint(sym::BigInt("100000000000000000000"))},
-         PyError::Kind::Unsupported, "an integer beyond 64 bits"},
+        {"abc",
+         "find",
+         {S("a"), py::new_float(1.0)},
+         PyError::Kind::Type,
+         "an integer is required"},
+        {"abc",
+         "count",
+         {S("a"), py::int_from_bigint(sym::BigInt("100000000000000000000"))},
+         PyError::Kind::Unsupported,
+         "an integer beyond 64 bits"},
     });
 }
 
@@ -102,18 +109,34 @@ TEST(StrSearch, StartsWithEndsWith) {
 }
 
 TEST(StrSplit, OnlyNewlineEndsALine) {
-    auto r = py::call_str_method("a\xe2\x80\xa8" "b\x0c" "c", "splitlines", {});
+    auto r = py::call_str_method(
+        "a\xe2\x80\xa8"
+        "b\x0c"
+        "c",
+        "splitlines", {});
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(r.value().as_list().items.size(), 1u);
-    EXPECT_EQ(r.value().as_list().items[0].as_str(), "a\xe2\x80\xa8" "b\x0c" "c");
+    EXPECT_EQ(r.value().as_list().items[0].as_str(),
+              "a\xe2\x80\xa8"
+              "b\x0c"
+              "c");
 }
 
 TEST(StrSplit, SplitJoinReplaceLines) {
     run({
         {"  a  b ", "split", {}, "['a', 'b']"},
         {"", "split", {}, "[]"},
-        {"a\xc2\xa0" "b\xe2\x80\x83" "c", "split", {}, "['a', 'b', 'c']"},
-        {"a\x1c" "b", "split", {}, "['a\\x1cb']"},
+        {"a\xc2\xa0"
+         "b\xe2\x80\x83"
+         "c",
+         "split",
+         {},
+         "['a', 'b', 'c']"},
+        {"a\x1c"
+         "b",
+         "split",
+         {},
+         "['a\\x1cb']"},
         {"a,b", "split", {S(","), I(0)}, "['a', 'b']"},
         {"a,,b,", "split", {S(",")}, "['a', '', 'b', '']"},
         {"", "split", {S(",")}, "['']"},

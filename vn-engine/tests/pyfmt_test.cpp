@@ -99,7 +99,8 @@ TEST(FormatInt, Errors) {
     std::string over = "1" + std::string(1000, '0');
     std::string big_power = "1" + std::string(400, '0');
     const std::string limit =
-        "Exceeds the limit (4300 digits) for integer string conversion; use                          "
+        "Exceeds the limit (4300 digits) for integer string conversion; use                        "
+        "  "
         "sys.set_int_max_str_digits() to increase the limit";
     run_errors({
         {I(5), ".2", PyError::Kind::Value, "Precision not allowed in integer format specifier"},
@@ -219,7 +220,8 @@ TEST(FormatHelpers, RoundHalfEvenAndGrouping) {
     struct R {
         long n, d, want;
     };
-    for (R c : {R{-5, 2, -2}, R{7, 2, 4}, R{5, 2, 2}, R{-7, 2, -4}, R{1, 3, 0}, R{2, 3, 1}, R{-1, 3, 0}}) {
+    for (R c : {R{-5, 2, -2}, R{7, 2, 4}, R{5, 2, 2}, R{-7, 2, -4}, R{1, 3, 0}, R{2, 3, 1},
+                R{-1, 3, 0}}) {
         SCOPED_TRACE(std::to_string(c.n) + "/" + std::to_string(c.d));
         EXPECT_EQ(pyfmt::round_half_even(sym::Rational(c.n, c.d)), c.want);
     }

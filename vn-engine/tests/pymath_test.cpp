@@ -114,14 +114,14 @@ TEST(MathModule, DomainAndRangeErrors) {
         PyError::Kind kind;
     };
     const Case cases[] = {
-        {"log", 0.0, PyError::Kind::Value},     {"log", -1.5, PyError::Kind::Value},
-        {"log2", -0.0, PyError::Kind::Value},   {"log10", 0.0, PyError::Kind::Value},
-        {"sqrt", -1e-300, PyError::Kind::Value}, {"asin", kNan, PyError::Kind::Value},
-        {"acos", kNan, PyError::Kind::Value},   {"asin", 1.0000001, PyError::Kind::Value},
-        {"atanh", 1.0, PyError::Kind::Value},   {"atanh", -1.0, PyError::Kind::Value},
-        {"acosh", 0.999, PyError::Kind::Value}, {"log1p", -1.0, PyError::Kind::Value},
-        {"sin", kInf, PyError::Kind::Value},    {"cos", -kInf, PyError::Kind::Value},
-        {"exp", 710.0, PyError::Kind::Overflow}, {"sinh", -1000.0, PyError::Kind::Overflow},
+        {"log", 0.0, PyError::Kind::Value},        {"log", -1.5, PyError::Kind::Value},
+        {"log2", -0.0, PyError::Kind::Value},      {"log10", 0.0, PyError::Kind::Value},
+        {"sqrt", -1e-300, PyError::Kind::Value},   {"asin", kNan, PyError::Kind::Value},
+        {"acos", kNan, PyError::Kind::Value},      {"asin", 1.0000001, PyError::Kind::Value},
+        {"atanh", 1.0, PyError::Kind::Value},      {"atanh", -1.0, PyError::Kind::Value},
+        {"acosh", 0.999, PyError::Kind::Value},    {"log1p", -1.0, PyError::Kind::Value},
+        {"sin", kInf, PyError::Kind::Value},       {"cos", -kInf, PyError::Kind::Value},
+        {"exp", 710.0, PyError::Kind::Overflow},   {"sinh", -1000.0, PyError::Kind::Overflow},
         {"cosh", 1000.0, PyError::Kind::Overflow}, {"expm1", 710.0, PyError::Kind::Overflow},
     };
     for (const Case& c : cases) {
@@ -196,8 +196,7 @@ TEST(MathModule, PredicatesAndDispatch) {
     EXPECT_FALSE(pymath::call_math("isfinite", F(kNan)).value().as_bool());
     expect_error(pymath::call_math("foo", F(1.0)), PyError::Kind::Unsupported, "math.foo");
     // The argument is converted before the name is looked at.
-    expect_error(pymath::call_math("foo", S("x")), PyError::Kind::Type,
-                 "a number is required");
+    expect_error(pymath::call_math("foo", S("x")), PyError::Kind::Type, "a number is required");
     expect_error(pymath::call_math("sqrt", py::new_complex(1, 1)), PyError::Kind::Type,
                  "a number is required");
 }
@@ -248,9 +247,9 @@ TEST(Gamma, Errors) {
         pymath::MathError err;
     };
     const Case cases[] = {
-        {0.0, pymath::MathError::Domain},   {-0.0, pymath::MathError::Domain},
-        {-2.0, pymath::MathError::Domain},  {-kInf, pymath::MathError::Domain},
-        {172.0, pymath::MathError::Range},  {5e-324, pymath::MathError::Range},
+        {0.0, pymath::MathError::Domain},  {-0.0, pymath::MathError::Domain},
+        {-2.0, pymath::MathError::Domain}, {-kInf, pymath::MathError::Domain},
+        {172.0, pymath::MathError::Range}, {5e-324, pymath::MathError::Range},
         {250.5, pymath::MathError::Range},
     };
     for (const Case& c : cases) {
@@ -405,7 +404,8 @@ TEST(CmathModule, Values) {
         {"acosh", 1, 2, 1.5285709194809982, 1.1437177404024204, 4},
     };
     for (const CCase& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+        SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.x) + ", " + std::to_string(c.y) +
+                     ")");
         expect_complex(pymath::call_cmath(c.name, C(c.x, c.y)), c.re, c.im, c.tol);
     }
 }
@@ -427,9 +427,12 @@ TEST(CmathModule, Errors) {
         {"cosh", C(720, 0.5), PyError::Kind::Overflow, ""},
         {"polar", C(1.5e308, 1.5e308), PyError::Kind::Overflow, ""},
         {"exp", C(kInf, 0), PyError::Kind::Unsupported, "cmath.exp of an infinite or nan argument"},
-        {"cos", C(kInf, 0), PyError::Kind::Unsupported, "cmath.cosh of an infinite or nan argument"},
-        {"log10", C(0, kInf), PyError::Kind::Unsupported, "cmath.log of an infinite or nan argument"},
-        {"asin", C(kNan, 0), PyError::Kind::Unsupported, "cmath.asinh of an infinite or nan argument"},
+        {"cos", C(kInf, 0), PyError::Kind::Unsupported,
+         "cmath.cosh of an infinite or nan argument"},
+        {"log10", C(0, kInf), PyError::Kind::Unsupported,
+         "cmath.log of an infinite or nan argument"},
+        {"asin", C(kNan, 0), PyError::Kind::Unsupported,
+         "cmath.asinh of an infinite or nan argument"},
         {"foo", S("x"), PyError::Kind::Unsupported, "cmath.foo"},
         {"exp", S("x"), PyError::Kind::Type, "unsupported operand for exp"},
         {"sqrt", py::int_from_bigint(sym::BigInt("1" + std::string(400, '0'))), PyError::Kind::Type,

@@ -113,7 +113,8 @@ TEST(ReTranslate, Errors) {
     const Case cases[] = {
         {"abc\\", "re.error: bad escape (end of pattern)"},
         {"\\u12", "re.error: incomplete escape \\u12"},
-        {"\\N{NO SUCH CHARACTER NAME}", "re.error: undefined character name 'NO SUCH CHARACTER NAME'"},
+        {"\\N{NO SUCH CHARACTER NAME}",
+         "re.error: undefined character name 'NO SUCH CHARACTER NAME'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -204,7 +205,8 @@ TEST(ReMatchOps, MatchSearchFullmatch) {
         {"\\w+", "search", "  héllo", 0, "(2, 7)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.pattern) + " " + std::string(c.method) + " " + std::string(c.subject));
+        SCOPED_TRACE(std::string(c.pattern) + " " + std::string(c.method) + " " +
+                     std::string(c.subject));
         Value m = call(P(c.pattern), c.method, {S(c.subject), I(c.pos)});
         if (c.want == "None") {
             EXPECT_TRUE(m.is(py::Kind::None)) << py::repr(m);
@@ -243,12 +245,9 @@ TEST(ReMatchOps, Split) {
         std::string_view want;
     };
     const Case cases[] = {
-        {",", "a,b,c", 0, "['a', 'b', 'c']"},
-        {",", "a,b,c", 1, "['a', 'b,c']"},
-        {",", "a,b,c", -1, "['a', 'b', 'c']"},
-        {"(,)|;", "a,b;c", 0, "['a', ',', 'b', None, 'c']"},
-        {"x*", "ab", 0, "['', 'a', 'b', '']"},
-        {",", "", 0, "['']"},
+        {",", "a,b,c", 0, "['a', 'b', 'c']"},  {",", "a,b,c", 1, "['a', 'b,c']"},
+        {",", "a,b,c", -1, "['a', 'b', 'c']"}, {"(,)|;", "a,b;c", 0, "['a', ',', 'b', None, 'c']"},
+        {"x*", "ab", 0, "['', 'a', 'b', '']"}, {",", "", 0, "['']"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " on " + std::string(c.subject));
@@ -314,9 +313,8 @@ TEST(ReMatchOps, SubErrors) {
 TEST(ReMatchOps, SubWithFunction) {
     Value five = py::new_function([](py::Args) -> py::Result<Value> { return I(5); });
     EXPECT_EQ(call(P("b"), "sub", {five, S("abc")}).as_str(), "a5c");
-    Value upper = py::new_function([](py::Args a) -> py::Result<Value> {
-        return py::call_method(a[0], "group", {});
-    });
+    Value upper = py::new_function(
+        [](py::Args a) -> py::Result<Value> { return py::call_method(a[0], "group", {}); });
     EXPECT_EQ(call(P("\\w"), "sub", {upper, S("ab")}).as_str(), "ab");
     Value failing = py::new_function(
         [](py::Args) -> py::Result<Value> { return py::fail(PyError::value("boom")); });
@@ -331,9 +329,11 @@ TEST(ReMatchOps, PatternMethodArguments) {
     std::vector<Value> one = {S("x")};
     expect_error(py::call_method(re, "sub", one), PyError::Kind::Type, "sub()");
     std::vector<Value> int_subject = {I(1)};
-    expect_error(py::call_method(re, "match", int_subject), PyError::Kind::Type, "a str is required");
+    expect_error(py::call_method(re, "match", int_subject), PyError::Kind::Type,
+                 "a str is required");
     std::vector<Value> float_pos = {S("a"), py::new_float(2.0)};
-    expect_error(py::call_method(re, "match", float_pos), PyError::Kind::Type, "an integer is required");
+    expect_error(py::call_method(re, "match", float_pos), PyError::Kind::Type,
+                 "an integer is required");
     expect_error(py::call_method(re, "finditer", one), PyError::Kind::Unsupported, "re.finditer");
 }
 
@@ -354,19 +354,15 @@ TEST(ReMatchOps, RunTimeFailureIsAnError) {
 TEST(ReMatchOps, ReaderPatterns) {
     const std::string dash =
         "\\s*([^\\s\\-–]+)\\s*[-–]\\s*([^\\s\\-–]+)(?:\\s+([-+−]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
-    const std::string space =
-        "\\s*(\\S+)\\s+(\\S+)(?:\\s+([-+−]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
+    const std::string space = "\\s*(\\S+)\\s+(\\S+)(?:\\s+([-+−]?[\\d.]+(?:[eE][-+]?\\d+)?))?\\s*";
     struct Case {
         const std::string& pattern;
         std::string_view subject, want;
     };
     const Case cases[] = {
-        {dash, "A-B 4", "('A', 'B', '4')"},
-        {dash, "A – B", "('A', 'B', None)"},
-        {dash, " A-B  1e3 ", "('A', 'B', '1e3')"},
-        {dash, "A B", "None"},
-        {space, "A B 2.5e3", "('A', 'B', '2.5e3')"},
-        {space, "x1 y2 −3", "('x1', 'y2', '−3')"},
+        {dash, "A-B 4", "('A', 'B', '4')"},          {dash, "A – B", "('A', 'B', None)"},
+        {dash, " A-B  1e3 ", "('A', 'B', '1e3')"},   {dash, "A B", "None"},
+        {space, "A B 2.5e3", "('A', 'B', '2.5e3')"}, {space, "x1 y2 −3", "('x1', 'y2', '−3')"},
         {space, "A\u3000B", "('A', 'B', None)"},
     };
     for (const Case& c : cases) {
@@ -379,7 +375,8 @@ TEST(ReMatchOps, ReaderPatterns) {
                   .as_str(),
               "2*x + 3*(y) + 1e5 + 2*e");
     EXPECT_EQ(call_repr("[;,]\\s*", "split", {S("A-B 1;B-C,  C-D")}), "['A-B 1', 'B-C', 'C-D']");
-    EXPECT_EQ(call(P("\\bln\\b"), "sub", {S("log"), S("ln(x)+lnx+ ln y")}).as_str(), "log(x)+lnx+ log y");
+    EXPECT_EQ(call(P("\\bln\\b"), "sub", {S("log"), S("ln(x)+lnx+ ln y")}).as_str(),
+              "log(x)+lnx+ log y");
     auto spans = pyre::match_spans(P("(?<![\\w.])[A-Za-z_]+"), "x2y + a.b + sin(z)");
     ASSERT_TRUE(spans.ok());
     std::vector<std::pair<std::size_t, std::size_t>> want = {{0, 1}, {6, 7}, {12, 15}, {16, 17}};
@@ -451,7 +448,8 @@ TEST(ReMatchObject, DirectOperations) {
     ASSERT_EQ(caps.value().size(), 2u);
     EXPECT_EQ(*caps.value()[1][1], std::make_pair(std::size_t{3}, std::size_t{4}));
     EXPECT_EQ(pyre::char_span_to_bytes("aéb", 2), std::make_pair(std::size_t{3}, std::size_t{4}));
-    EXPECT_EQ(pyre::char_span_to_bytes("aéb", -1, 9), std::make_pair(std::size_t{0}, std::size_t{4}));
+    EXPECT_EQ(pyre::char_span_to_bytes("aéb", -1, 9),
+              std::make_pair(std::size_t{0}, std::size_t{4}));
 }
 
 }  // namespace
