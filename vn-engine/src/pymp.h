@@ -11,9 +11,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "py.h"
 #include "pympf.h"
 #include "sym_rational.h"
 
@@ -48,10 +52,6 @@ NumResult<double> zeta(double s);
 // does not fit).
 double orthogonal_poly(bool legendre, std::uint64_t n, const sym::Rational& x);
 
-// math.gamma and math.lgamma: nothing at a pole or where the value leaves the
-// range of doubles.
-std::optional<double> math_gamma(double x);
-std::optional<double> math_lgamma(double x);
 
 // ---------------------------------------------------------------- roots
 
@@ -113,5 +113,67 @@ struct F64Roots {
 NumResult<F64Roots> polyroots_f64_core(const std::vector<Cplx>& coeffs, std::int64_t maxsteps);
 // Stable sort by |im|, then re in the total order of doubles.
 void sort_polyroots_f64(std::vector<Cplx>& roots);
+
+// ---------------------------------------------------------------- runtime values
+
+// Keyword arguments of a call, in the caller's order; a keyword is the first
+// pair with its name.
+using Kwarg = std::pair<std::string, py::Value>;
+using Kwargs = std::span<const Kwarg>;
+
+// Services of the symbolic layer that diff uses, installed once at start-up
+// by the layer that compiles expressions into functions.
+struct DiffServices {
+    // When f was compiled from an expression in exactly point.size() variables:
+    // its mixed derivative of the given orders at the point (in double mode a
+    // Float from Taylor jets; above 53 bits the symbolic derivative compiled in
+    // multiprecision and called with point_value's own items). Nothing when f
+    // is not such a function.
+    std::function<std::optional<py::Result<py::Value>>(const py::Value& f, std::span<const double> point,
+                                                       std::span<const std::uint64_t> orders,
+                                                       const py::Value& point_value)>
+        compiled_diff;
+    // The first derivative of a function of one variable at x by Ridders'
+    // extrapolation of central differences.
+    std::function<py::Result<double>(const py::Value& f, double x)> ridders;
+};
+// Replaces the services (call before any thread uses diff); an empty member
+// keeps the built-in behaviour (no compiled functions; a built-in Ridders).
+void set_diff_services(DiffServices services);
+
+// f(Float x) as a double. Type "object is not callable" for a non-function;
+// errors of the call and of float() unchanged.
+py::Result<double> call_with_float(const py::Value& f, double x);
+// E1 of a runtime number: a Float in double mode, else an Mpf of P bits. Type
+// "e1 of a non-number" and the errors of e1_mp.
+py::Result<py::Value> e1(const py::Value& v);
+// mpmath.diff(f, point, n=...). Type "diff() needs a point", Type "diff(): the
+// orders do not match the point", Unsupported "mpmath.diff of higher order of
+// a function with no expression".
+py::Result<py::Value> diff(py::Args args, Kwargs kwargs);
+// mpmath.findroot(f, [a, b]) as a Float. Unsupported "mpmath.findroot without
+// a bracket" and the errors of findroot_bracket.
+py::Result<py::Value> findroot(const py::Value& f, const py::Value& bracket);
+// mpmath.quad(f, points, method=, maxdegree=, error=): a Float, a Complex, or
+// the Tuple (value, error). Value "quad: maxdegree {} is too large (at most 24)".
+py::Result<py::Value> quad(const py::Value& f, const py::Value& points, Kwargs kwargs);
+// Adaptive Gauss-Kronrod of a function value over [a, b].
+py::Result<QuadResult> quad_gauss_kronrod(const py::Value& f, double a, double b);
+// The multiprecision sum above 53 bits (nothing in double mode). Type "fsum of
+// a non-number".
+std::optional<py::Result<py::Value>> fsum_mp(py::Args items);
+// Polynomial roots in double precision as a List (or the Tuple (List, error)).
+py::Result<py::Value> polyroots_f64(py::Args coeffs, std::int64_t maxsteps, bool error);
+
+// mpmath.<name>(args, kwargs). Unsupported "mpmath.{}" for an unknown name;
+// Type "{}() missing an argument"; the errors of the functions called.
+py::Result<py::Value> call_mpmath(std::string_view name, py::Args args, Kwargs kwargs);
+// mpc(re, im) or mpc(z) as a Complex. Type "unsupported operand for complex".
+py::Result<py::Value> mpc(py::Args args);
+// Value "gamma", Value "factorial".
+py::PyError gamma_error();
+py::PyError factorial_error();
+// math.lgamma, with its failure turned into Value "beta".
+py::Result<double> lgamma_for_beta(double x);
 
 }  // namespace pymp

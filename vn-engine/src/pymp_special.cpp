@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "pymath.h"
 #include "pymp.h"
 
 namespace pymp {
@@ -116,32 +117,11 @@ NumResult<Mpf> e1_mp(const Mpf& x, std::uint64_t P) {
 
 // ---------------------------------------------------------------- gamma family
 
-std::optional<double> math_gamma(double x) {
-    if (std::isnan(x)) return x;
-    if (std::isinf(x)) {
-        if (x < 0) return std::nullopt;
-        return x;
-    }
-    if (x <= 0 && x == std::floor(x)) return std::nullopt;
-    double g = std::tgamma(x);
-    if (std::isinf(g)) return std::nullopt;
-    return g;
-}
-
-std::optional<double> math_lgamma(double x) {
-    if (std::isnan(x)) return x;
-    if (std::isinf(x)) return HUGE_VAL;
-    if (x <= 0 && x == std::floor(x)) return std::nullopt;
-    int sign = 0;
-    double l = lgamma_r(x, &sign);
-    if (std::isinf(l)) return std::nullopt;
-    return l;
-}
-
 std::pair<double, double> incomplete_gamma_pq(double s, double x) {
     if (x <= 0) return {0.0, 1.0};
     if (x == HUGE_VAL) return {1.0, 0.0};
-    double g = math_lgamma(s).value_or(HUGE_VAL);
+    auto lg = pymath::lgamma(s);
+    double g = lg.ok() ? lg.value() : HUGE_VAL;
     double f = std::exp(s * std::log(x) - x - g);
     if (x < s + 1) {
         double a = s, t = 1 / s, sum = t;
@@ -179,9 +159,9 @@ NumResult<double> gammainc(bool regularized, double s, double x) {
     auto [P, Q] = incomplete_gamma_pq(s, x);
     double R = P < 0.5 ? 1 - P : Q;
     if (regularized) return R;
-    auto g = math_gamma(s);
-    if (!g) return pympf::fail(NumError::overflow());
-    return R * *g;
+    auto g = pymath::gamma(s);
+    if (!g.ok()) return pympf::fail(NumError::overflow());
+    return R * g.value();
 }
 
 // ---------------------------------------------------------------- zeta

@@ -11,6 +11,7 @@
 //   [Arithmetic]     + - * / ** with guard bits
 //   [Elementary]     exp, log, trig, sqrt ... above 53 bits
 //   [Polyroots]      Durand-Kerner at extended precision
+//   [Values]         the runtime-value entry points (pympf_value.cpp)
 #pragma once
 
 #include <gmpxx.h>
@@ -19,9 +20,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "py.h"
 #include "pymp_error.h"
 #include "rc.h"
 
@@ -198,6 +201,8 @@ NumResult<Mpf> mpf_arith(const Mpf& a, const Mpf& b, std::string_view op, std::u
 // ZeroDivision for sec/csc/cot poles, Unsupported "mpmath.{} of a tiny
 // argument", Overflow.
 std::optional<NumResult<Mpf>> elementary_extended(std::string_view name, const Mpf& x, std::uint64_t P);
+// Whether the name is one of those 18.
+bool is_elementary_name(std::string_view name);
 
 // ---------------------------------------------------------------- [Polyroots]
 
@@ -233,5 +238,39 @@ struct MpRoots {
 // "NoConvergence".
 NumResult<MpRoots> polyroots_iterate(std::uint64_t P, const std::vector<MpCoeff>& coeffs, std::uint64_t W,
                                      std::uint64_t maxsteps);
+
+// ---------------------------------------------------------------- [Values]
+
+// Applies a precision keyword with float(value), returning the previous
+// precision; float()'s error or the Value error of set_working_precision_f64
+// leave the precision unchanged.
+py::Result<std::uint64_t> set_working_precision(std::string_view keyword, const py::Value& value);
+// mpf(x): in double mode float(x) (Type "a number is required" for text);
+// above 53 bits an Mpf rounded to P bits. Value "cannot create mpf from {}"
+// (the repr of a text that is not a number), Type "cannot create mpf from this
+// value".
+py::Result<py::Value> mpf(const py::Value& x);
+// The real number a value denotes (Bool, Int, BigInt, Float, Fraction at
+// max(64, P) bits; an Mpf copied), or nothing.
+std::optional<Mpf> value_to_mpf(const py::Value& v);
+// A Float in double mode, else a new Mpf value rounded to P bits.
+py::Value mpf_result(const Mpf& x);
+// The operators + - * / ** when an operand is an Mpf and neither is a Complex;
+// nothing otherwise. Type "unsupported operand type(s) for {}", ZeroDivision,
+// Unsupported "a complex power (mpc) of a negative mpf".
+std::optional<py::Result<py::Value>> mpf_binary_op(const py::Value& a, const py::Value& b, std::string_view op);
+// Comparison when an operand is an Mpf: -1, 0, 1, or nothing when unordered or
+// an operand is not a real number.
+std::optional<int> mpf_compare_values(const py::Value& a, const py::Value& b);
+// -m and abs(m) through mpf_result.
+py::Value mpf_negate(const py::Value& m);
+py::Value mpf_absolute(const py::Value& m);
+// The elementary functions above 53 bits on a runtime value; nothing in double
+// mode, for another name, or for an argument that is not a real number.
+std::optional<py::Result<py::Value>> call_function_extended(std::string_view name, const py::Value& arg);
+// Polynomial roots at extended precision; nothing when declined (a setting
+// beyond its limits, a coefficient it cannot take, P above 1000 bits).
+std::optional<py::Result<py::Value>> polyroots_mp(std::span<const py::Value> coeffs, std::uint64_t maxsteps,
+                                                  std::uint64_t extraprec, bool error);
 
 }  // namespace pympf

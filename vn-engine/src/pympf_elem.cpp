@@ -230,6 +230,13 @@ constexpr ElementaryEntry kElementary[] = {
 
 }  // namespace
 
+bool is_elementary_name(std::string_view name) {
+    for (const auto& e : kElementary) {
+        if (e.name == name) return true;
+    }
+    return false;
+}
+
 std::optional<NumResult<Mpf>> elementary_extended(std::string_view name, const Mpf& x, std::uint64_t P) {
     for (const auto& e : kElementary) {
         if (e.name == name) {
