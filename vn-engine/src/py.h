@@ -359,6 +359,7 @@ inline Value new_complex(double re, double im) { return Value::from_complex(re, 
 // A Str holding a copy of the text (which must be valid UTF-8).
 Value new_str(std::string_view text);
 Value new_str(std::string&& text);
+inline Value new_str(const char* text) { return new_str(std::string_view(text)); }
 // A List / Set / Tuple taking ownership of the elements (a Set's elements must
 // already be distinct; see py::make_set for deduplication).
 Value new_list(std::vector<Value> items);
