@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "pymath.h"
 #include "pympf.h"
+#include "pyre.h"
 #include "pysym_poly.h"
 
 namespace py::handover {
@@ -58,14 +60,20 @@ Result<Value> poly_neg(const Value& v) {
     return Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(c), p.gen));
 }
 
-std::string regex_pattern(const Value&) { return {}; }
+std::string regex_pattern(const Value& p) { return p.as_regex()->pattern; }
 
-MatchView match_view(const Value&) { return {}; }
-
-Result<Value> match_group(const Value&, const Value&) {
-    return fail(PyError::type("object is not subscriptable"));
+MatchView match_view(const Value& m) {
+    const pyre::ReMatch& r = *m.as_match();
+    return {r.text(), r.spans.empty() ? std::nullopt : r.spans[0]};
 }
 
-double vector_norm2(double a, double b) { return std::hypot(a, b); }
+Result<Value> match_group(const Value& m, const Value& key) {
+    return pyre::match_group(*m.as_match(), key);
+}
+
+double vector_norm2(double a, double b) {
+    double v[2] = {a, b};
+    return pymath::vector_norm(v, 2, false, a > b ? a : b);
+}
 
 }  // namespace py::handover
