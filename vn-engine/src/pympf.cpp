@@ -13,15 +13,6 @@ namespace pympf {
 
 namespace {
 
-// MPFR keeps its exponent range and constant caches per thread. The range is
-// set to signed 32-bit exponents, the raw layout of an Mpf.
-struct ThreadSetup {
-    ThreadSetup() {
-        mpfr_set_emax(std::numeric_limits<std::int32_t>::max());
-        mpfr_set_emin(std::numeric_limits<std::int32_t>::min());
-    }
-};
-
 thread_local std::uint64_t t_working_precision = 53;
 
 mpfr_prec_t clamp_prec(std::uint64_t p) {
@@ -31,16 +22,21 @@ mpfr_prec_t clamp_prec(std::uint64_t p) {
 
 }  // namespace
 
-void ensure_thread_setup() { static thread_local ThreadSetup setup; }
-
-MpConstants::MpConstants() { ensure_thread_setup(); }
-// Frees MPFR's per-thread caches (pi, ln 2, Euler's constant) with the thread.
+// MPFR keeps its exponent range and constant caches per thread. The range is
+// set to signed 32-bit exponents, the raw layout of an Mpf, before the first
+// number is made on a thread; the caches are freed when the thread ends.
+MpConstants::MpConstants() {
+    mpfr_set_emax(std::numeric_limits<std::int32_t>::max());
+    mpfr_set_emin(std::numeric_limits<std::int32_t>::min());
+}
 MpConstants::~MpConstants() { mpfr_free_cache(); }
 
 MpConstants& mp_constants() {
     static thread_local MpConstants constants;
     return constants;
 }
+
+void ensure_thread_setup() { mp_constants(); }
 
 // ---------------------------------------------------------------- Mpf
 
@@ -49,10 +45,12 @@ Mpf::Mpf(std::uint64_t prec) {
     mpfr_init2(v_, clamp_prec(prec));
 }
 Mpf::Mpf(const Mpf& o) : vn::RcBase() {
+    ensure_thread_setup();
     mpfr_init2(v_, mpfr_get_prec(o.v_));
     mpfr_set(v_, o.v_, MPFR_RNDN);
 }
 Mpf::Mpf(Mpf&& o) noexcept : vn::RcBase() {
+    ensure_thread_setup();
     mpfr_init2(v_, MPFR_PREC_MIN);
     mpfr_swap(v_, o.v_);
 }

@@ -87,10 +87,11 @@ struct MpConstants {
     MpConstants(const MpConstants&) = delete;
     MpConstants& operator=(const MpConstants&) = delete;
 };
-// This thread's cache, created on first use and released when the thread ends.
+// This thread's cache, created on first use (it also sets MPFR's exponent
+// range for the thread) and released when the thread ends.
 MpConstants& mp_constants();
-// Sets this thread's exponent range for MPFR (signed 32-bit exponents); called
-// by every Mpf constructor, cheap after the first call on a thread.
+// Makes sure this thread's MPFR state is set up; called by every Mpf
+// constructor, cheap after the first call on a thread.
 void ensure_thread_setup();
 
 // ---------------------------------------------------------------- [Precision]
