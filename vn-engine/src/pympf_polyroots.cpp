@@ -5,6 +5,7 @@
 #include <complex>
 #include <utility>
 
+#include "py_arith.h"
 #include "pympf.h"
 
 namespace pympf {
@@ -40,28 +41,12 @@ Mpf abs_at(const Mpf& x, std::uint64_t L) {
     return r;
 }
 
-// (0.4 + 0.9i)^k in doubles: repeated squaring up to k = 100, exp(k log z)
-// beyond, as the runtime's complex power does.
+// (0.4 + 0.9i)^k by the runtime's complex power (repeated squaring up to
+// k = 100, exp(k log z) beyond); it never fails for this base.
 std::complex<double> start_point(std::uint64_t k) {
-    const std::complex<double> z(0.4, 0.9);
-    if (k == 0) return {1.0, 0.0};
-    if (k <= 100) {
-        std::complex<double> result(1.0, 0.0), base = z;
-        auto mul = [](std::complex<double> a, std::complex<double> b) {
-            return std::complex<double>(a.real() * b.real() - a.imag() * b.imag(),
-                                        a.real() * b.imag() + a.imag() * b.real());
-        };
-        for (std::uint64_t n = k; n != 0; n >>= 1) {
-            if (n & 1) result = mul(result, base);
-            base = mul(base, base);
-        }
-        return result;
-    }
-    double lr = std::log(std::hypot(z.real(), z.imag()));
-    double li = std::atan2(z.imag(), z.real());
-    double kd = static_cast<double>(k);
-    double m = std::exp(kd * lr);
-    return {m * std::cos(kd * li), m * std::sin(kd * li)};
+    auto r = py::complex_pow({0.4, 0.9}, {static_cast<double>(k), 0.0});
+    if (!r.ok()) return {NAN, NAN};
+    return {r.value().re, r.value().im};
 }
 
 }  // namespace
