@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "pymp.h"
@@ -47,9 +48,16 @@ std::int64_t total_key(double d) {
     return i ^ (static_cast<std::int64_t>(static_cast<std::uint64_t>(i >> 63) >> 1));
 }
 
+// |im| in the IEEE total order (the sign bit cleared; NaNs after +inf), then
+// re in the total order (-0.0 before +0.0).
 bool root_less(Cplx x, Cplx y) {
-    double ax = std::fabs(x.imag()), ay = std::fabs(y.imag());
-    if (ax != ay) return ax < ay;
+    auto abs_bits = [](double d) {
+        std::int64_t i;
+        std::memcpy(&i, &d, sizeof i);
+        return i & std::numeric_limits<std::int64_t>::max();
+    };
+    std::int64_t kx = abs_bits(x.imag()), ky = abs_bits(y.imag());
+    if (kx != ky) return kx < ky;
     return total_key(x.real()) < total_key(y.real());
 }
 

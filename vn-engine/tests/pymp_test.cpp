@@ -398,6 +398,20 @@ TEST(PolyrootsF64, HigherDegrees) {
     EXPECT_EQ(ur.value().roots[1], Cplx(1, 0));
 }
 
+TEST(PolyrootsF64, SortOrder) {
+    // |im| in the total order (NaN last), then re with -0.0 before +0.0; stable.
+    std::vector<Cplx> v{Cplx(1, kNaN), Cplx(0.0, -2), Cplx(-0.0, 2), Cplx(5, HUGE_VAL), Cplx(3, -0.0),
+                        Cplx(-1, 0.0)};
+    pymp::sort_polyroots_f64(v);
+    EXPECT_EQ(v[0], Cplx(-1, 0));
+    EXPECT_EQ(v[1], Cplx(3, 0));
+    EXPECT_TRUE(std::signbit(v[2].real()));
+    EXPECT_EQ(v[2].imag(), 2);
+    EXPECT_FALSE(std::signbit(v[3].real()));
+    EXPECT_EQ(v[4].real(), 5);
+    EXPECT_TRUE(std::isnan(v[5].imag()));
+}
+
 // ---------------------------------------------------------------- polyroots at extended precision
 
 pympf::MpCoeff real_coeff(double v) { return {{Mpf::from_double(v), Mpf::zero()}, false}; }
