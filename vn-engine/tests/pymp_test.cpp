@@ -47,10 +47,7 @@ TEST(E1, AgreesWithMpfr) {
                 EXPECT_EQ(pympf::mpf_to_f64(r.value()), pympf::mpf_to_f64(e1_reference(x, 200)));
             } else {
                 EXPECT_EQ(r.value().prec(), P);
-                // The series takes Euler's constant from 100 decimals (about
-                // 332 bits), so at 300 bits a result near 1e-10 may be off by
-                // a few units in the last place.
-                EXPECT_LE(ulps(r.value(), e1_reference(x, P), P), P == 300 ? 8 : 1);
+                EXPECT_LE(ulps(r.value(), e1_reference(x, P), P), 1);
             }
         }
     }
