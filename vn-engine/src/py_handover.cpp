@@ -8,6 +8,7 @@
 
 #include "py_compare.h"
 #include "pymath.h"
+#include "pympf.h"
 #include "pyre.h"
 #include "pysym_poly.h"
 #include "sym.h"
@@ -19,20 +20,18 @@
 namespace py::handover {
 
 std::optional<Result<Value>> mpf_binary_op(const Value& a, const Value& b, std::string_view op) {
-    if (!(a.is(Kind::Mpf) || b.is(Kind::Mpf))) return std::nullopt;
-    if (a.is(Kind::Complex) || b.is(Kind::Complex)) return std::nullopt;
-    return Result<Value>(fail(PyError::type("unsupported operand type(s) for " + std::string(op))));
+    return pympf::mpf_binary_op(a, b, op);
 }
 
-std::optional<int> mpf_compare(const Value&, const Value&) { return std::nullopt; }
+std::optional<int> mpf_compare(const Value& a, const Value& b) { return pympf::mpf_compare_values(a, b); }
 
-double mpf_to_f64(const Value&) { return std::nan(""); }
+double mpf_to_f64(const Value& m) { return pympf::mpf_to_f64(*m.as_mpf()); }
 
-bool mpf_truthy(const Value&) { return true; }
+bool mpf_truthy(const Value& m) { return !m.as_mpf()->is_zero(); }
 
-Result<Value> mpf_neg(const Value&) { return fail(unsupported_operand("unary -")); }
+Result<Value> mpf_neg(const Value& m) { return pympf::mpf_negate(m); }
 
-Result<Value> mpf_abs(const Value&) { return fail(unsupported_operand("abs")); }
+Result<Value> mpf_abs(const Value& m) { return pympf::mpf_absolute(m); }
 
 std::optional<Result<Value>> sym_binary_op(const Value& a, const Value& b, std::string_view op) {
     bool sym = a.is(Kind::Expr) || a.is(Kind::Poly) || b.is(Kind::Expr) || b.is(Kind::Poly);
