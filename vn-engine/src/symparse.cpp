@@ -5,6 +5,7 @@
 
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "py.h"
@@ -66,6 +67,16 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
     return out;
 }
 
+bool is_allowed(const std::vector<std::string>& names, std::string_view s) {
+    return std::find(names.begin(), names.end(), s) != names.end();
+}
+
+sym::ExprRef arith(char op, sym::ExprRef l, sym::ExprRef r) {
+    if (op == '*') return sym::expr_mul(std::move(l), std::move(r));
+    if (op == '-') r = sym::expr_neg(std::move(r));
+    return sym::expr_add_many({std::move(l), std::move(r)});
+}
+
 std::size_t matching_paren(std::string_view text, std::size_t open) {
     std::size_t depth = 0;
     for (std::size_t i = open; i < text.size(); ++i) {
@@ -114,13 +125,6 @@ bool has_undefined(const sym::Expr& e) {
 
 namespace {
 
-bool is_allowed(const std::vector<std::string>& names, std::string_view s) {
-    for (const std::string& n : names) {
-        if (n == s) return true;
-    }
-    return false;
-}
-
 const FunctionName* find_function(std::string_view name) {
     for (const FunctionName& f : FUNCTION_NAMES) {
         if (f.name == name) return &f;
@@ -148,14 +152,15 @@ std::string rewrite_identifiers(std::string_view text, const std::vector<std::st
         std::string_view run = text.substr(i, j - i);
         bool paren_next = j < text.size() && text[j] == '(';
         out.append(run);
-        if (is_allowed(names, run)) {
+        if (detail::is_allowed(names, run)) {
             if (paren_next) out.push_back('*');
         } else if (run == "e" || run == "pi") {
             if (paren_next) out.push_back('*');
         } else if (find_function(run) == nullptr) {
             bool letters = true;
             for (char c : run) {
-                if (c != 'e' && !is_allowed(names, std::string_view(&c, 1))) letters = false;
+                if (c != 'e' && !detail::is_allowed(names, std::string_view(&c, 1)))
+                    letters = false;
             }
             if (letters) {
                 out.resize(out.size() - run.size());
@@ -244,7 +249,7 @@ class Builder {
             return sym::make_number(std::move(*r));
         }
         case K::Name:
-            if (is_allowed(names_, n.text)) return sym::make_symbol(n.text);
+            if (detail::is_allowed(names_, n.text)) return sym::make_symbol(n.text);
             if (n.text == "e") return sym::e_const();
             if (n.text == "pi") return sym::pi();
             return vn::Err{"unknown name " + py::repr_str(n.text) + " (this capability uses " +
@@ -254,11 +259,9 @@ class Builder {
             VN_TRY(sym::ExprRef r, build(n.children[1]));
             switch (n.op) {
             case '*':
-                return sym::expr_mul(std::move(l), std::move(r));
             case '+':
-                return sym::expr_add_many({std::move(l), std::move(r)});
             case '-':
-                return sym::expr_add_many({std::move(l), sym::expr_neg(std::move(r))});
+                return detail::arith(n.op, std::move(l), std::move(r));
             case '/':
                 if (sym::is_zero(r))
                     return vn::Err{std::string("division by zero in the expression")};
@@ -321,15 +324,9 @@ ParseResult parse_expression(std::string_view text, const std::vector<std::strin
     auto tree = parse_syntax(s);
     if (!tree) return vn::Err{"cannot read the expression " + py::repr_str(text)};
     if (syntax_weight(*tree) >= 160) return vn::Err{std::string("the expression is too complex")};
-    ParseResult built = vn::Err{std::string()};
-    // Exact powers over the size rule stay unevaluated in the builders; a text
-    // that needs one is refused here rather than handed on as a giant.
-    auto checked = sym::build_checked([&] {
-        built = build_expression(*tree, text, names);
-        return built.ok() ? built.value() : sym::zero();
-    });
+    ParseResult built =
+        detail::build_within_cap([&] { return build_expression(*tree, text, names); });
     if (!built.ok()) return built;
-    if (!checked.ok()) return vn::Err{std::string(sym::build_failure_message(checked.error()))};
     if (has_undefined(*built.value())) return vn::Err{std::string("the expression is undefined")};
     return built;
 }

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "sym_pow.h"
+#include "symparse.h"
 
 namespace symparse::detail {
 
@@ -24,5 +28,26 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 // The position of the parenthesis that closes the one at open (text[open] is
 // "("), counting "(" and ")"; npos when the text ends first.
 std::size_t matching_paren(std::string_view text, std::size_t open);
+// Whether s is one of the allowed names (exact comparison).
+bool is_allowed(const std::vector<std::string>& names, std::string_view s);
+// l + r, l - r or l * r (op one of "+-*") through the canonical builders.
+sym::ExprRef arith(char op, sym::ExprRef l, sym::ExprRef r);
+
+// Runs build (giving a ParseResult) under the size rule of exact powers: its
+// result, or the rule's message when an exact power was refused meanwhile.
+// The builders leave such a power unevaluated; a reader refuses it rather
+// than hand on a giant.
+template <class F>
+ParseResult build_within_cap(F&& build) {
+    ParseResult built = vn::Err{std::string()};
+    auto checked = sym::build_checked([&] {
+        built = build();
+        return built.ok() ? built.value() : sym::zero();
+    });
+    if (built.ok() && !checked.ok()) {
+        return vn::Err{std::string(sym::build_failure_message(checked.error()))};
+    }
+    return built;
+}
 
 }  // namespace symparse::detail

@@ -2,6 +2,7 @@
 // small constant exponents, hyperbolic calls read argument by argument, every
 // inner refusal wrapped in one message; and the simultaneous substitution of
 // symbols that .subs and integrate share.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -53,13 +54,6 @@ constexpr std::array<Hyperbolic, 3> kHyperbolic = {{
     {"tanh", sym::FuncKind::tanh},
 }};
 
-bool is_allowed(const std::vector<std::string>& names, std::string_view s) {
-    for (const std::string& n : names) {
-        if (n == s) return true;
-    }
-    return false;
-}
-
 ParseResult message(std::string m) { return vn::Err{std::move(m)}; }
 
 // Step 6: the identifier runs (not directly after a word character or a dot)
@@ -80,13 +74,13 @@ std::string rewrite_runs(const std::string& text, const std::vector<std::string>
             out += "exp(1)";
         } else if (std::find(kKnownWords.begin(), kKnownWords.end(), run) != kKnownWords.end()) {
             out += run;
-        } else if (is_allowed(names, run)) {
+        } else if (detail::is_allowed(names, run)) {
             out += run;
             if (paren_next) out += '*';
         } else {
             bool letters = true;
             for (char c : run) {
-                if (!is_allowed(names, std::string_view(&c, 1))) letters = false;
+                if (!detail::is_allowed(names, std::string_view(&c, 1))) letters = false;
             }
             if (!letters) {
                 out += run;
@@ -118,7 +112,7 @@ class RestrictedBuilder {
             return sym::make_number(std::move(*r));
         }
         case K::Name:
-            if (is_allowed(names_, n.text)) return sym::make_symbol(n.text);
+            if (detail::is_allowed(names_, n.text)) return sym::make_symbol(n.text);
             if (n.text == "pi") return sym::pi();
             return message("unknown name: " + n.text);
         case K::Binary: {
@@ -126,11 +120,9 @@ class RestrictedBuilder {
             VN_TRY(sym::ExprRef r, build(n.children[1]));
             switch (n.op) {
             case '*':
-                return sym::expr_mul(std::move(l), std::move(r));
             case '+':
-                return sym::expr_add_many({std::move(l), std::move(r)});
             case '-':
-                return sym::expr_add_many({std::move(l), sym::expr_neg(std::move(r))});
+                return detail::arith(n.op, std::move(l), std::move(r));
             case '/':
                 if (sym::is_zero(r)) return sym::is_zero(l) ? sym::nan() : sym::zoo();
                 return sym::expr_div(std::move(l), std::move(r));
@@ -191,14 +183,7 @@ ParseResult parse_limited(std::string_view text, const std::vector<std::string>&
     auto tree = parse_syntax(trimmed);
     if (!tree) return message("cannot parse: " + std::string(text));
     if (syntax_weight(*tree) >= 120) return message("expression too complex");
-    ParseResult built = message(std::string());
-    auto checked = sym::build_checked([&] {
-        built = syntax_to_expr(*tree, names);
-        return built.ok() ? built.value() : sym::zero();
-    });
-    if (!built.ok()) return built;
-    if (!checked.ok()) return message(std::string(sym::build_failure_message(checked.error())));
-    return built;
+    return detail::build_within_cap([&] { return syntax_to_expr(*tree, names); });
 }
 
 ParseResult parse_with_names(std::string_view text, const std::vector<std::string>& names) {
@@ -267,9 +252,8 @@ ParseResult parse_with_names(std::string_view text, const std::vector<std::strin
         built = parse_limited(rest, all);
         if (!built.ok()) return wrap(built.error());
         sym::ExprRef body = built.value();
-        auto checked = sym::build_checked([&] { return substitute(body, entries); });
-        if (!checked.ok()) return wrap(std::string(sym::build_failure_message(checked.error())));
-        built = checked.value();
+        built = detail::build_within_cap([&] { return ParseResult(substitute(body, entries)); });
+        if (!built.ok()) return wrap(built.error());
     }
     if (has_undefined(*built.value())) return message("the expression is undefined");
     return built;
