@@ -233,66 +233,31 @@ std::optional<std::string_view> exponent_bound(const sym::Expr& exponent) {
 
 namespace {
 
-class Builder {
+// The text reader's rules for building a tree.
+class TextRules {
   public:
-    Builder(std::string_view text, const std::vector<std::string>& names)
+    TextRules(std::string_view text, const std::vector<std::string>& names)
         : quoted_(py::repr_str(text)), names_(names) {}
 
-    ParseResult build(const ExprSyntax& n) const {
-        using K = ExprSyntax::Kind;
-        switch (n.kind) {
-        case K::Int:
-            return sym::make_number(sym::Rational(n.int_value));
-        case K::Float: {
-            auto r = pyfrac::fraction_from_float(n.float_value);
-            if (!r) return unsupported();
-            return sym::make_number(std::move(*r));
-        }
-        case K::Name:
-            if (detail::is_allowed(names_, n.text)) return sym::make_symbol(n.text);
-            if (n.text == "e") return sym::e_const();
-            if (n.text == "pi") return sym::pi();
-            return vn::Err{"unknown name " + py::repr_str(n.text) + " (this capability uses " +
-                           quoted_names(names_) + ")"};
-        case K::Binary: {
-            VN_TRY(sym::ExprRef l, build(n.children[0]));
-            VN_TRY(sym::ExprRef r, build(n.children[1]));
-            switch (n.op) {
-            case '*':
-            case '+':
-            case '-':
-                return detail::arith(n.op, std::move(l), std::move(r));
-            case '/':
-                if (sym::is_zero(r))
-                    return vn::Err{std::string("division by zero in the expression")};
-                return sym::expr_div(std::move(l), std::move(r));
-            default:
-                if (auto refusal = exponent_bound(*r)) return vn::Err{std::string(*refusal)};
-                return sym::expr_pow(std::move(l), std::move(r));
-            }
-        }
-        case K::Unary: {
-            VN_TRY(sym::ExprRef a, build(n.children[0]));
-            if (n.op == '-') return sym::expr_neg(std::move(a));
-            return a;
-        }
-        case K::Call: {
-            const FunctionName* f = find_function(n.text);
-            if (f == nullptr || n.children.size() != 1 || n.extra != 0) return unsupported();
-            VN_TRY(sym::ExprRef a, build(n.children[0]));
-            if (f->is_sqrt) return sym::expr_sqrt(std::move(a));
-            return sym::apply_function(f->func, std::move(a));
-        }
-        case K::Constant:
-        case K::Opaque:
-            return unsupported();
-        }
-        return unsupported();
+    ParseResult unsupported() const { return vn::Err{"unsupported syntax in " + quoted_}; }
+    ParseResult name(const std::string& text) const {
+        if (detail::is_allowed(names_, text)) return sym::make_symbol(text);
+        if (text == "e") return sym::e_const();
+        if (text == "pi") return sym::pi();
+        return vn::Err{"unknown name " + py::repr_str(text) + " (this capability uses " +
+                       quoted_names(names_) + ")"};
     }
+    static ParseResult divide(sym::ExprRef l, sym::ExprRef r) {
+        if (sym::is_zero(r)) return vn::Err{std::string("division by zero in the expression")};
+        return sym::expr_div(std::move(l), std::move(r));
+    }
+    static ParseResult power(sym::ExprRef b, sym::ExprRef x) {
+        if (auto refusal = exponent_bound(*x)) return vn::Err{std::string(*refusal)};
+        return sym::expr_pow(std::move(b), std::move(x));
+    }
+    static const FunctionName* function(std::string_view name) { return find_function(name); }
 
   private:
-    ParseResult unsupported() const { return vn::Err{"unsupported syntax in " + quoted_}; }
-
     std::string quoted_;
     const std::vector<std::string>& names_;
 };
@@ -301,7 +266,7 @@ class Builder {
 
 ParseResult build_expression(const ExprSyntax& tree, std::string_view text,
                              const std::vector<std::string>& names) {
-    return Builder(text, names).build(tree);
+    return detail::build_tree(tree, TextRules(text, names));
 }
 
 ParseResult parse_expression(std::string_view text, const std::vector<std::string>& names) {

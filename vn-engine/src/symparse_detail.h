@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pyfrac.h"
+#include "sym_arith.h"
 #include "sym_pow.h"
 #include "symparse.h"
 
@@ -48,6 +50,50 @@ ParseResult build_within_cap(F&& build) {
         return vn::Err{std::string(sym::build_failure_message(checked.error()))};
     }
     return built;
+}
+
+// The expression of a syntax tree, built bottom-up, left operand before right,
+// the first message winning. What differs between the readers comes from the
+// rules: unsupported() (the refusal of a construct), name(text),
+// divide(l, r), power(base, exponent) and function(name) (the FunctionName a
+// call of name applies, or nullptr).
+template <class Rules>
+ParseResult build_tree(const ExprSyntax& n, const Rules& rules) {
+    using K = ExprSyntax::Kind;
+    switch (n.kind) {
+    case K::Int:
+        return sym::make_number(sym::Rational(n.int_value));
+    case K::Float: {
+        auto r = pyfrac::fraction_from_float(n.float_value);
+        if (!r) return rules.unsupported();
+        return sym::make_number(std::move(*r));
+    }
+    case K::Name:
+        return rules.name(n.text);
+    case K::Binary: {
+        VN_TRY(sym::ExprRef l, build_tree(n.children[0], rules));
+        VN_TRY(sym::ExprRef r, build_tree(n.children[1], rules));
+        if (n.op == '/') return rules.divide(std::move(l), std::move(r));
+        if (n.op == '^') return rules.power(std::move(l), std::move(r));
+        return arith(n.op, std::move(l), std::move(r));
+    }
+    case K::Unary: {
+        VN_TRY(sym::ExprRef a, build_tree(n.children[0], rules));
+        if (n.op == '-') return sym::expr_neg(std::move(a));
+        return a;
+    }
+    case K::Call: {
+        const FunctionName* f = rules.function(n.text);
+        if (f == nullptr || n.children.size() != 1 || n.extra != 0) return rules.unsupported();
+        VN_TRY(sym::ExprRef a, build_tree(n.children[0], rules));
+        if (f->is_sqrt) return sym::expr_sqrt(std::move(a));
+        return sym::apply_function(f->func, std::move(a));
+    }
+    case K::Constant:
+    case K::Opaque:
+        return rules.unsupported();
+    }
+    return rules.unsupported();
 }
 
 }  // namespace symparse::detail

@@ -20,15 +20,9 @@
 namespace symparse {
 namespace {
 
-struct RestrictedFunction {
-    std::string_view name;
-    sym::FuncKind func;
-    bool is_sqrt;
-};
-
 // The calls the restricted reader builds; sinh, cosh and tanh are read only
 // through the hyperbolic extraction.
-constexpr std::array<RestrictedFunction, 9> kFunctions = {{
+constexpr std::array<FunctionName, 9> kFunctions = {{
     {"sin", sym::FuncKind::sin, false},
     {"cos", sym::FuncKind::cos, false},
     {"tan", sym::FuncKind::tan, false},
@@ -97,64 +91,23 @@ std::string rewrite_runs(const std::string& text, const std::vector<std::string>
     return out;
 }
 
-class RestrictedBuilder {
+// The restricted reader's rules for building a tree.
+class RestrictedRules {
   public:
-    explicit RestrictedBuilder(const std::vector<std::string>& names) : names_(names) {}
+    explicit RestrictedRules(const std::vector<std::string>& names) : names_(names) {}
 
-    ParseResult build(const ExprSyntax& n) const {
-        using K = ExprSyntax::Kind;
-        switch (n.kind) {
-        case K::Int:
-            return sym::make_number(sym::Rational(n.int_value));
-        case K::Float: {
-            auto r = pyfrac::fraction_from_float(n.float_value);
-            if (!r) return message("unsupported syntax");
-            return sym::make_number(std::move(*r));
-        }
-        case K::Name:
-            if (detail::is_allowed(names_, n.text)) return sym::make_symbol(n.text);
-            if (n.text == "pi") return sym::pi();
-            return message("unknown name: " + n.text);
-        case K::Binary: {
-            VN_TRY(sym::ExprRef l, build(n.children[0]));
-            VN_TRY(sym::ExprRef r, build(n.children[1]));
-            switch (n.op) {
-            case '*':
-            case '+':
-            case '-':
-                return detail::arith(n.op, std::move(l), std::move(r));
-            case '/':
-                if (sym::is_zero(r)) return sym::is_zero(l) ? sym::nan() : sym::zoo();
-                return sym::expr_div(std::move(l), std::move(r));
-            default:
-                return power(std::move(l), std::move(r));
-            }
-        }
-        case K::Unary: {
-            VN_TRY(sym::ExprRef a, build(n.children[0]));
-            if (n.op == '-') return sym::expr_neg(std::move(a));
-            return a;
-        }
-        case K::Call: {
-            const RestrictedFunction* f = nullptr;
-            for (const RestrictedFunction& g : kFunctions) {
-                if (g.name == n.text) f = &g;
-            }
-            if (f == nullptr || n.children.size() != 1 || n.extra != 0) {
-                return message("unsupported syntax");
-            }
-            VN_TRY(sym::ExprRef a, build(n.children[0]));
-            if (f->is_sqrt) return sym::expr_sqrt(std::move(a));
-            return sym::apply_function(f->func, std::move(a));
-        }
-        case K::Constant:
-        case K::Opaque:
-            return message("unsupported syntax");
-        }
-        return message("unsupported syntax");
+    static ParseResult unsupported() { return message("unsupported syntax"); }
+    ParseResult name(const std::string& text) const {
+        if (detail::is_allowed(names_, text)) return sym::make_symbol(text);
+        if (text == "pi") return sym::pi();
+        return message("unknown name: " + text);
     }
-
-  private:
+    // Division by an exact zero gives the undefined values, which the final
+    // check of the reader refuses.
+    static ParseResult divide(sym::ExprRef l, sym::ExprRef r) {
+        if (sym::is_zero(r)) return sym::is_zero(l) ? sym::nan() : sym::zoo();
+        return sym::expr_div(std::move(l), std::move(r));
+    }
     // Constant exponents must be rationals of absolute value at most 8, which
     // keeps every exact power small; an exponent with a symbol is not bounded.
     static ParseResult power(sym::ExprRef b, sym::ExprRef x) {
@@ -165,14 +118,21 @@ class RestrictedBuilder {
         if (sym::is_zero(b) && sgn(x->number()) < 0) return sym::zoo();
         return sym::expr_pow(std::move(b), std::move(x));
     }
+    static const FunctionName* function(std::string_view name) {
+        for (const FunctionName& f : kFunctions) {
+            if (f.name == name) return &f;
+        }
+        return nullptr;
+    }
 
+  private:
     const std::vector<std::string>& names_;
 };
 
 }  // namespace
 
 ParseResult syntax_to_expr(const ExprSyntax& tree, const std::vector<std::string>& names) {
-    return RestrictedBuilder(names).build(tree);
+    return detail::build_tree(tree, RestrictedRules(names));
 }
 
 ParseResult parse_limited(std::string_view text, const std::vector<std::string>& names) {
