@@ -185,7 +185,7 @@ std::string function_power_pattern() {
     return "\\b(" + alt + ")\\s*\\*\\*\\s*(\\d+)\\s*\\(";
 }
 
-std::string quoted_names(const std::vector<std::string>& names) {
+std::string joined_names(const std::vector<std::string>& names) {
     std::string s;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) s += ", ";
@@ -245,7 +245,7 @@ class TextRules {
         if (text == "e") return sym::e_const();
         if (text == "pi") return sym::pi();
         return vn::Err{"unknown name " + py::repr_str(text) + " (this capability uses " +
-                       quoted_names(names_) + ")"};
+                       joined_names(names_) + ")"};
     }
     static ParseResult divide(sym::ExprRef l, sym::ExprRef r) {
         if (sym::is_zero(r)) return vn::Err{std::string("division by zero in the expression")};

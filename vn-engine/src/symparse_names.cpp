@@ -4,6 +4,7 @@
 // symbols that .subs and integrate share.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "py.h"
@@ -92,6 +93,21 @@ std::string rewrite_runs(const std::string& text, const std::vector<std::string>
 }
 
 // The restricted reader's rules for building a tree.
+// The first word of text shaped like a placeholder (H and digits) that is not
+// an allowed name, or nothing.
+std::optional<std::string> typed_placeholder(const std::string& text,
+                                             const std::vector<std::string>& names) {
+    auto p = pyre::compile(R"((?<![\w.])H[0-9]+(?!\w))", 0);
+    if (!p.ok()) return std::nullopt;
+    auto spans = pyre::match_spans(p.value(), text);
+    if (!spans.ok()) return std::nullopt;
+    for (auto [b, e] : spans.value()) {
+        std::string word = text.substr(b, e - b);
+        if (!detail::is_allowed(names, word)) return word;
+    }
+    return std::nullopt;
+}
+
 class RestrictedRules {
   public:
     explicit RestrictedRules(const std::vector<std::string>& names) : names_(names) {}
@@ -182,6 +198,8 @@ ParseResult parse_with_names(std::string_view text, const std::vector<std::strin
         auto p = pyre::compile(R"(_(sinh|cosh|tanh)\()", 0);
         std::vector<SymbolSubst> entries;
         std::string rest;
+        std::string typed;  // the caller's own text around the extracted calls
+        std::size_t next_placeholder = 0;
         std::size_t pos = 0;
         while (p.ok()) {
             auto m = pyre::pattern_match(p.value(), "search", py::new_str(s.substr(pos)), 0);
@@ -200,17 +218,28 @@ ParseResult parse_with_names(std::string_view text, const std::vector<std::strin
             for (const Hyperbolic& h : kHyperbolic) {
                 if (h.name == fname) kind = h.func;
             }
-            std::string placeholder = "H" + std::to_string(entries.size());
+            // Numbered in order; a number whose name the caller allows is
+            // passed over, so the caller's own symbol is never replaced.
+            std::string placeholder;
+            do {
+                placeholder = "H" + std::to_string(next_placeholder++);
+            } while (detail::is_allowed(names, placeholder));
             entries.push_back({placeholder, sym::apply_function(kind, arg.value())});
             rest.append(s, pos, ms - pos);
+            typed.append(s, pos, ms - pos);
+            typed += ' ';
             rest += placeholder;
             pos = close + 1;
         }
         rest.append(s, pos, std::string::npos);
+        typed.append(s, pos, std::string::npos);
         std::vector<std::string> all = names;
         for (const SymbolSubst& e : entries) all.push_back(e.name);
         built = parse_limited(rest, all);
         if (!built.ok()) return wrap(built.error());
+        // A placeholder name typed by the caller is not one of the allowed
+        // names: it must not silently stand for a hyperbolic call.
+        if (auto name = typed_placeholder(typed, names)) return wrap("unknown name: " + *name);
         sym::ExprRef body = built.value();
         built = detail::build_within_cap([&] { return ParseResult(substitute(body, entries)); });
         if (!built.ok()) return wrap(built.error());

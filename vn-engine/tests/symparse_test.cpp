@@ -642,6 +642,9 @@ TEST(SymparseParseWithNames, Reads) {
         SCOPED_TRACE(c.in);
         expect_reads(symparse::parse_with_names(c.in, kST), c.want());
     }
+    // An allowed name shaped like a placeholder stays the caller's symbol.
+    expect_reads(symparse::parse_with_names("H0*sinh(t)", {"H0", "t"}),
+                 mul({S("H0"), F(FuncKind::sinh, t())}));
     // e is E even when it is an allowed name.
     expect_reads(symparse::parse_with_names("e", {"e", "t"}), E());
     expect_reads(symparse::parse_with_names("2e", {"e"}), mul({N(2), E()}));
@@ -679,6 +682,10 @@ TEST(SymparseParseWithNames, Refusals) {
         {"t**-18446744073709551617",
          "cannot read the expression 't**-18446744073709551617': only small rational exponents "
          "are allowed"},
+        // A placeholder typed by the caller is an unknown name, not the
+        // hyperbolic call it would stand for.
+        {"sinh(t) + H0", "cannot read the expression 'sinh(t) + H0': unknown name: H0"},
+        {"H1*cosh(s)", "cannot read the expression 'H1*cosh(s)': unknown name: H1"},
         {"1/0", "the expression is undefined"},
         {"0/0", "the expression is undefined"},
         {"0**-1", "the expression is undefined"},
