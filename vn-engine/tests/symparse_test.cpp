@@ -650,6 +650,39 @@ TEST(SymparseParseWithNames, Reads) {
     expect_reads(symparse::parse_with_names("2e", {"e"}), mul({N(2), E()}));
 }
 
+TEST(SymparseReaders, PrintedForms) {
+    // Text as a person types it, read and printed back in the engine's syntax.
+    struct Case {
+        std::string_view in, want;
+    };
+    const Case text_cases[] = {
+        {"2x", "2*x"},      {"x^2", "x**2"},    {"x\xc2\xb2+2x+1", "x**2 + 2*x + 1"},
+        {"0.1*t", "t/10"},  {"2e-3x", "x/500"}, {"\xe2\x88\x92x", "-x"},
+        {"\xcf\x80", "pi"}, {"e", "E"},         {"sqrt(x)+1", "sqrt(x) + 1"},
+        {"x/y", "x/y"},
+    };
+    for (const Case& c : text_cases) {
+        SCOPED_TRACE(c.in);
+        auto r = symparse::parse_expression(c.in, kXYZT);
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(str(r.value()), c.want);
+    }
+    const Case names_cases[] = {
+        {"2s", "2*s"},
+        {"ln(t)", "log(t)"},
+        {"exp(-2t)", "exp(-2*t)"},
+        {"sinh(2t)", "sinh(2*t)"},
+        {"1/s", "1/s"},
+        {"s\xc2\xb2 - 1", "s**2 - 1"},
+    };
+    for (const Case& c : names_cases) {
+        SCOPED_TRACE(c.in);
+        auto r = symparse::parse_with_names(c.in, kST);
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(str(r.value()), c.want);
+    }
+}
+
 TEST(SymparseParseWithNames, Refusals) {
     const std::string too_long = [] {
         std::string s = "1";
