@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 
+#include "data.h"
 
 namespace vmain {
 namespace {
@@ -110,7 +111,9 @@ std::optional<std::uint64_t> parse_enlarge(std::string_view text) {
 }
 
 std::string display_name() {
-    return "VELNOR Differential Equations";
+    for (const data::IndexModel& m : data::read_catalog())
+        if (m.id == kModelId) return "VELNOR " + m.display;
+    return "VELNOR";
 }
 
 std::string app_id() {

@@ -5,10 +5,12 @@
 // than kMaxDepth is refused with an error rather than a deep recursion.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "result.h"
@@ -34,6 +36,18 @@ public:
     // to it; NaN and infinities become null (JSON has no such numbers).
     static Value number(double d);
     static Value number(std::int64_t i);
+    static Value number(std::uint64_t u);
+    // Any other integer type (int, unsigned, std::size_t, ...), without the
+    // ambiguity between the double and the 64-bit overloads.
+    template <std::integral I>
+        requires(!std::is_same_v<I, bool>)
+    static Value number(I i) {
+        if constexpr (std::is_signed_v<I>) {
+            return number(static_cast<std::int64_t>(i));
+        } else {
+            return number(static_cast<std::uint64_t>(i));
+        }
+    }
     static Value string(std::string s);
     static Value array(std::vector<Value> items = {});
     static Value object(std::vector<Member> members = {});
@@ -67,7 +81,8 @@ public:
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);
     std::size_t count(std::string_view key) const;
-    // The first key that occurs more than once, searched at this level only.
+    // The key of the first member that repeats an earlier member's key, in
+    // document order, searched at this level only (a strict reader reports it).
     std::optional<std::string> duplicate_key() const;
 
     // Appends to an array / object (asserts the kind). set() replaces the
@@ -95,13 +110,18 @@ struct Member {
 
 // Reads one JSON document (white space around it allowed). Errors read
 // "{what} at line {l} column {c}" with 1-based line and column (column in
-// characters of the line).
+// characters of the line) of the first offending character, or of the end of
+// the text when it ends too early. Refuses: text that is not UTF-8, raw control
+// characters in strings, unknown escapes, lone surrogates, numbers outside the
+// JSON grammar, nesting deeper than kMaxDepth and anything after the document.
 vn::Result<Value, std::string> parse(std::string_view text);
 
 // Compact text: no blanks, numbers as held, strings escaped (", \, control
-// characters; everything else written as UTF-8).
+// characters; everything else written as UTF-8; a byte that is not part of a
+// UTF-8 sequence is written as U+FFFD so that the text always reads back).
 std::string write(const Value& v);
-// Indented text (two blanks per level), for files people read.
+// Indented text (two blanks per level, one member or item per line, ": "
+// after keys, empty containers as [] and {}), for files people read.
 std::string write_pretty(const Value& v);
 // A string's JSON form with quotes, e.g. for writers that build text directly.
 std::string quote(std::string_view s);
