@@ -1,0 +1,72 @@
+// Hand-overs from the value runtime to the modules that own some payloads.
+// Until an owning module is linked in, its hand-over declines with the error
+// an unsupported operand gets; values of those kinds are only ever made by
+// the owning modules, so the declines are not reached in normal use.
+#include "py_handover.h"
+
+#include <cmath>
+
+#include "pysym_poly.h"
+
+namespace py::handover {
+
+std::optional<Result<Value>> mpf_binary_op(const Value& a, const Value& b, std::string_view op) {
+    if (!(a.is(Kind::Mpf) || b.is(Kind::Mpf))) return std::nullopt;
+    if (a.is(Kind::Complex) || b.is(Kind::Complex)) return std::nullopt;
+    return Result<Value>(fail(PyError::type("unsupported operand type(s) for " + std::string(op))));
+}
+
+std::optional<int> mpf_compare(const Value&, const Value&) { return std::nullopt; }
+
+double mpf_to_f64(const Value&) { return std::nan(""); }
+
+bool mpf_truthy(const Value&) { return true; }
+
+Result<Value> mpf_neg(const Value&) { return fail(unsupported_operand("unary -")); }
+
+Result<Value> mpf_abs(const Value&) { return fail(unsupported_operand("abs")); }
+
+std::optional<Result<Value>> sym_binary_op(const Value& a, const Value& b, std::string_view op) {
+    bool sym = a.is(Kind::Expr) || a.is(Kind::Poly) || b.is(Kind::Expr) || b.is(Kind::Poly);
+    if (!sym) return std::nullopt;
+    return Result<Value>(fail(unsupported_operand(op)));
+}
+
+std::string expr_to_string(const Value&) { return "<Expr>"; }
+
+std::string poly_to_string(const Value& p) { return "<Poly in " + p.as_poly()->gen + ">"; }
+
+std::optional<double> expr_to_f64(const Value&) { return std::nullopt; }
+
+bool expr_has_symbols(const Value&) { return true; }
+
+std::optional<sym::Rational> expr_number(const Value&) { return std::nullopt; }
+
+std::optional<vn::Rc<const sym::Expr>> expr_from_rational(const sym::Rational&) { return std::nullopt; }
+
+bool expr_eq(const vn::Rc<const sym::Expr>& a, const vn::Rc<const sym::Expr>& b) { return a.same(b); }
+
+Result<Value> expr_neg(const Value&) { return fail(unsupported_operand("unary -")); }
+
+Result<Value> poly_neg(const Value& v) {
+    const pysym::Poly& p = *v.as_poly();
+    // Negating the rational coefficients alone is exact; a polynomial that also
+    // carries coefficient expressions needs the symbolic functions.
+    if (p.exprs) return fail(unsupported_operand("unary -"));
+    std::vector<sym::Rational> c;
+    c.reserve(p.coeffs.size());
+    for (const sym::Rational& q : p.coeffs) c.push_back(-q);
+    return Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(c), p.gen));
+}
+
+std::string regex_pattern(const Value&) { return {}; }
+
+MatchView match_view(const Value&) { return {}; }
+
+Result<Value> match_group(const Value&, const Value&) {
+    return fail(PyError::type("object is not subscriptable"));
+}
+
+double vector_norm2(double a, double b) { return std::hypot(a, b); }
+
+}  // namespace py::handover
