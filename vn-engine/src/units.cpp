@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace units {
 
@@ -360,6 +361,79 @@ std::size_t count_chars(std::string_view s) {
         ++n;
     }
     return n;
+}
+
+std::optional<double> read_decimal(std::string_view text) {
+    std::size_t i = 0, n = text.size();
+    bool neg = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        neg = text[i] == '-';
+        ++i;
+    }
+    std::string_view body = text.substr(i);
+    auto lower_eq = [](std::string_view a, std::string_view word) {
+        if (a.size() != word.size()) return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (static_cast<char>(a[k] | 0x20) != word[k]) return false;
+        return true;
+    };
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    if (lower_eq(body, "inf") || lower_eq(body, "infinity")) return neg ? -inf : inf;
+    if (lower_eq(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
+    // Grammar check first: from_chars would accept forms this reading refuses.
+    std::size_t k = 0, digits = 0;
+    long long lead = 0;         // decimal position of the first non-zero digit
+    bool seen_nonzero = false;
+    long long int_digits = 0;
+    while (k < body.size() && is_digit(body[k])) {
+        if (body[k] != '0' && !seen_nonzero) seen_nonzero = true;
+        if (seen_nonzero) ++int_digits;
+        ++k;
+        ++digits;
+    }
+    long long frac_zeros = 0;
+    if (k < body.size() && body[k] == '.') {
+        ++k;
+        while (k < body.size() && is_digit(body[k])) {
+            if (!seen_nonzero) {
+                if (body[k] == '0') {
+                    ++frac_zeros;
+                } else {
+                    seen_nonzero = true;
+                }
+            }
+            ++k;
+            ++digits;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    long long exp10 = 0;
+    if (k < body.size() && (body[k] == 'e' || body[k] == 'E')) {
+        ++k;
+        bool eneg = false;
+        if (k < body.size() && (body[k] == '+' || body[k] == '-')) {
+            eneg = body[k] == '-';
+            ++k;
+        }
+        std::size_t e0 = k;
+        while (k < body.size() && is_digit(body[k])) {
+            if (exp10 < 1000000000) exp10 = exp10 * 10 + (body[k] - '0');
+            ++k;
+        }
+        if (k == e0) return std::nullopt;
+        if (eneg) exp10 = -exp10;
+    }
+    if (k != body.size()) return std::nullopt;
+    double v = 0.0;
+    auto r = std::from_chars(body.data(), body.data() + body.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Beyond the double range: decide by the decimal exponent of the value.
+        lead = int_digits > 0 ? int_digits : -frac_zeros;
+        v = (lead + exp10 > 0) ? inf : 0.0;
+    } else if (r.ec != std::errc() || r.ptr != body.data() + body.size()) {
+        return std::nullopt;
+    }
+    return neg ? -v : v;
 }
 
 // --- Units ------------------------------------------------------------------

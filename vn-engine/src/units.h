@@ -86,4 +86,10 @@ std::string_view trim_space(std::string_view s);
 // Number of Unicode scalar values.
 std::size_t count_chars(std::string_view s);
 
+// The decimal reading of a number text: an optional sign, then digits with an
+// optional point and exponent (at least one mantissa digit), or inf, infinity,
+// nan in any letter case; nothing else (no blanks, separators or hexadecimal).
+// The nearest double; too large gives an infinity, too small a zero.
+std::optional<double> read_decimal(std::string_view text);
+
 }  // namespace units
