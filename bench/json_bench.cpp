@@ -20,7 +20,8 @@ std::string make_document(std::size_t bytes) {
         const std::string n = std::to_string(k);
         doc += "{\"key\":\"capability_" + n + "\",\"name\":\"Capabilit\\u00e9 " + n +
                ": \xC3\xA9tude \\\"quoted\\\" text\",\"kind\":\"procedure\",\"values\":[" + n +
-               ",2.50,-0," + n + "e-3,18446744073709551617,1e400],\"flags\":[true,false,null],"
+               ",2.50,-0," + n +
+               "e-3,18446744073709551617,1e400],\"flags\":[true,false,null],"
                "\"example\":{\"k\":[\"0.07\",\"\"],\"t\":[\"1.5\",\"s\"]},\"lines\":[\"a\\nb\","
                "\"tab\\tc\"]}";
     }

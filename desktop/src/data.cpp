@@ -16,7 +16,7 @@ using Error = std::string;
 // The members of a record object by key, each key at most once; keys the
 // record does not name are skipped.
 class Record {
-public:
+  public:
     static vn::Result<Record, Error> of(const json::Value& v, std::string_view what) {
         if (!v.is_object()) return vn::Err{std::string(what) + " must be an object"};
         if (auto dup = v.duplicate_key()) return vn::Err{"duplicate field `" + *dup + "`"};
@@ -41,7 +41,7 @@ public:
         return &f->items();
     }
 
-private:
+  private:
     explicit Record(const json::Value& v) : v_(&v) {}
     const json::Value* v_;
 };

@@ -109,9 +109,11 @@ TEST(DataCatalog, StrictReading) {
         {with_entry(R"({"id":"x","id":"y","display":"D","field":"F","summary":"S",)"
                     R"("version":"1","topics":[]})"),
          "duplicate field `id`"},
-        {with_entry(R"({"id":7,"display":"D","field":"F","summary":"S","version":"1","topics":[]})"),
+        {with_entry(
+             R"({"id":7,"display":"D","field":"F","summary":"S","version":"1","topics":[]})"),
          "field `id` must be a text"},
-        {with_entry(R"({"id":"x","display":"D","field":"F","summary":"S","version":"1","topics":{}})"),
+        {with_entry(
+             R"({"id":"x","display":"D","field":"F","summary":"S","version":"1","topics":{}})"),
          "field `topics` must be an array"},
         {with_entry(R"({"id":"x","display":"D","field":"F","summary":"S","version":"1",)"
                     R"("topics":[{"caps":[]}]})"),
@@ -159,8 +161,8 @@ TEST(DataCatalog, KeepsOnlyThisModelInOrder) {
         R"({"id":"other","display":"O","field":"F","summary":"S","version":"1","topics":[]})";
     std::string second(kEntry);
     second.replace(second.find("\"D\""), 3, "\"D2\"");
-    auto kept = data::catalog_from_document("[" + other + "," + std::string(kEntry) + "," +
-                                            other + "," + second + "]");
+    auto kept = data::catalog_from_document("[" + other + "," + std::string(kEntry) + "," + other +
+                                            "," + second + "]");
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].display, "D");
     EXPECT_EQ(kept[1].display, "D2");

@@ -297,6 +297,12 @@ Value* Value::find(std::string_view key) {
     return const_cast<Value*>(std::as_const(*this).find(key));
 }
 
+const Value& Value::get(std::string_view key) const {
+    static const Value kNull;
+    const Value* v = find(key);
+    return v ? *v : kNull;
+}
+
 std::size_t Value::count(std::string_view key) const {
     if (!is_object()) return 0;
     std::size_t n = 0;
@@ -360,7 +366,7 @@ bool Value::operator==(const Value& o) const {
 namespace {
 
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view text) : s_(text) {}
 
     vn::Result<Value, std::string> read() {
@@ -375,7 +381,7 @@ public:
         return v;
     }
 
-private:
+  private:
     std::string_view s_;
     std::size_t i_ = 0;
     std::string what_;
@@ -598,16 +604,34 @@ private:
         char e = s_[i_ + 1];
         i_ += 2;
         switch (e) {
-        case '"': out += '"'; return true;
-        case '\\': out += '\\'; return true;
-        case '/': out += '/'; return true;
-        case 'b': out += '\b'; return true;
-        case 'f': out += '\f'; return true;
-        case 'n': out += '\n'; return true;
-        case 'r': out += '\r'; return true;
-        case 't': out += '\t'; return true;
-        case 'u': break;
-        default: return fail("invalid escape", start);
+        case '"':
+            out += '"';
+            return true;
+        case '\\':
+            out += '\\';
+            return true;
+        case '/':
+            out += '/';
+            return true;
+        case 'b':
+            out += '\b';
+            return true;
+        case 'f':
+            out += '\f';
+            return true;
+        case 'n':
+            out += '\n';
+            return true;
+        case 'r':
+            out += '\r';
+            return true;
+        case 't':
+            out += '\t';
+            return true;
+        case 'u':
+            break;
+        default:
+            return fail("invalid escape", start);
         }
         std::optional<std::uint32_t> cp = hex4(i_);
         if (!cp) return fail("invalid \\u escape", start);
@@ -651,13 +675,27 @@ void write_string(std::string& out, std::string_view s) {
             continue;
         }
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 out += "\\u00";

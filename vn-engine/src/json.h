@@ -24,7 +24,7 @@ inline constexpr int kMaxDepth = 256;
 struct Member;
 
 class Value {
-public:
+  public:
     Value() = default;  // null
 
     static Value null() { return Value(); }
@@ -40,8 +40,7 @@ public:
     // Any other integer type (int, unsigned, std::size_t, ...), without the
     // ambiguity between the double and the 64-bit overloads.
     template <std::integral I>
-        requires(!std::is_same_v<I, bool>)
-    static Value number(I i) {
+    requires(!std::is_same_v<I, bool>) static Value number(I i) {
         if constexpr (std::is_signed_v<I>) {
             return number(static_cast<std::int64_t>(i));
         } else {
@@ -81,6 +80,9 @@ public:
     const Value* find(std::string_view key) const;
     Value* find(std::string_view key);
     std::size_t count(std::string_view key) const;
+    // The first member with this key, or a null value when the value is not an
+    // object or has no such member (a missing member reads as null).
+    const Value& get(std::string_view key) const;
     // The key of the first member that repeats an earlier member's key, in
     // document order, searched at this level only (a strict reader reports it).
     std::optional<std::string> duplicate_key() const;
@@ -94,7 +96,7 @@ public:
     // Structural equality: number texts compare as texts, members in order.
     bool operator==(const Value& o) const;
 
-private:
+  private:
     Kind kind_ = Kind::Null;
     bool b_ = false;
     std::string text_;  // number text or string

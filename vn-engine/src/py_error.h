@@ -20,6 +20,8 @@ public:
     static PyError value(std::string msg) { return {Kind::Value, std::move(msg)}; }
     static PyError zero_division() { return {Kind::ZeroDivision, {}}; }
     static PyError overflow() { return {Kind::Overflow, {}}; }
+    // An Overflow that says which of the runtime's size limits was met.
+    static PyError overflow(std::string msg) { return {Kind::Overflow, std::move(msg)}; }
     static PyError type(std::string msg) { return {Kind::Type, std::move(msg)}; }
     static PyError key(std::string msg) { return {Kind::Key, std::move(msg)}; }
     static PyError index() { return {Kind::Index, {}}; }
@@ -27,11 +29,12 @@ public:
     static PyError other(std::string msg) { return {Kind::Other, std::move(msg)}; }
 
     Kind kind() const { return kind_; }
-    // The message; empty for ZeroDivision, Overflow and Index.
+    // The message; empty for ZeroDivision, Index and a plain Overflow.
     const std::string& message() const { return msg_; }
-    // Whether the kind carries a message.
+    // Whether the error carries a message (an Overflow only for a size limit).
     bool has_message() const {
-        return kind_ != Kind::ZeroDivision && kind_ != Kind::Overflow && kind_ != Kind::Index;
+        if (kind_ == Kind::Overflow) return !msg_.empty();
+        return kind_ != Kind::ZeroDivision && kind_ != Kind::Index;
     }
 
     bool operator==(const PyError& o) const = default;

@@ -46,7 +46,8 @@ TEST(JsonRead, CompactRoundTripKeepsTextAndOrder) {
 }
 
 TEST(JsonRead, ValuesAsRead) {
-    json::Value v = parse_ok("{\"n\":2.50,\"s\":\"\\ud83d\\ude00\",\"z\":\"a\\u0000b\",\"k\":[1,{}]}");
+    json::Value v =
+        parse_ok("{\"n\":2.50,\"s\":\"\\ud83d\\ude00\",\"z\":\"a\\u0000b\",\"k\":[1,{}]}");
     ASSERT_TRUE(v.is_object());
     ASSERT_EQ(v.members().size(), 4u);
     EXPECT_EQ(v.members()[0].key, "n");
@@ -214,8 +215,8 @@ TEST(JsonNumber, FromDoubleAndInteger) {
         std::string_view want;
     };
     const Case kCases[] = {
-        {0.1, "0.1"},   {-0.0, "-0"},  {1.0, "1"},
-        {2.5, "2.5"},   {1e300, "1e+300"}, {0x1.fffffffffffffp+1023, "1.7976931348623157e+308"},
+        {0.1, "0.1"},       {-0.0, "-0"},      {1.0, "1"},
+        {2.5, "2.5"},       {1e300, "1e+300"}, {0x1.fffffffffffffp+1023, "1.7976931348623157e+308"},
         {5e-324, "5e-324"},
     };
     for (const Case& c : kCases) {
@@ -248,7 +249,10 @@ TEST(JsonWrite, EscapingAndInvalidUtf8) {
         {std::string("\0\x1f\x7f", 3), "\"\\u0000\\u001f\x7f\""},
         {"\xC3\xA9\xE2\x80\xA8", "\"\xC3\xA9\xE2\x80\xA8\""},
         // Bytes that are not UTF-8 become U+FFFD, one per byte.
-        {"a\xFF" "b\xC3", "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\""},
+        {"a\xFF"
+         "b\xC3",
+         "\"a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD\""},
         {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
     };
     for (const Case& c : kCases) {
@@ -304,6 +308,9 @@ TEST(JsonValue, ObjectHelpers) {
     json::Value v = parse_ok("{\"a\":1,\"b\":2,\"c\":3,\"b\":4,\"a\":5}");
     EXPECT_EQ(v.find("b")->number_text(), "2");
     EXPECT_EQ(v.find("z"), nullptr);
+    EXPECT_EQ(v.get("c").number_text(), "3");
+    EXPECT_TRUE(v.get("z").is_null());
+    EXPECT_TRUE(parse_ok("[1]").get("a").is_null());
     EXPECT_EQ(v.count("a"), 2u);
     EXPECT_EQ(v.count("c"), 1u);
     EXPECT_EQ(v.count("z"), 0u);
