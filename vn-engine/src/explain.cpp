@@ -140,13 +140,16 @@ std::optional<std::string> render_template(std::string_view tmpl, const json::Va
             complete = false;
             continue;
         }
-        std::optional<std::string> unit;
-        if (const json::Value* u = e->find("unit"); u != nullptr && !u->is_null())
+        // An empty text stands for "no unit" only when the member gave none.
+        std::string unit;
+        bool has_unit = false;
+        if (const json::Value* u = e->find("unit"); u != nullptr && !u->is_null()) {
             unit = u->is_string() ? u->as_string() : json::write(*u);
-        if (unit && *unit == "1") unit.reset();
+            has_unit = unit != "1";
+        }
         if (ph->kind == PlaceholderKind::Unit) {
-            if (unit) {
-                out += *unit;
+            if (has_unit) {
+                out += unit;
             } else {
                 complete = false;
             }
@@ -163,7 +166,7 @@ std::optional<std::string> render_template(std::string_view tmpl, const json::Va
             continue;
         }
         out += *text;
-        if (unit) out += " " + *unit;
+        if (has_unit) out += " " + unit;
     }
     if (!complete) return std::nullopt;
     return out;
