@@ -140,12 +140,12 @@ std::optional<std::string> render_template(std::string_view tmpl, const json::Va
             complete = false;
             continue;
         }
-        // An empty text stands for "no unit" only when the member gave none.
+        // An empty unit, like "1", is no unit: the value is written without a blank.
         std::string unit;
         bool has_unit = false;
         if (const json::Value* u = e->find("unit"); u != nullptr && !u->is_null()) {
             unit = u->is_string() ? u->as_string() : json::write(*u);
-            has_unit = unit != "1";
+            has_unit = !unit.empty() && unit != "1";
         }
         if (ph->kind == PlaceholderKind::Unit) {
             if (has_unit) {

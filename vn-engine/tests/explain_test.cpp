@@ -18,7 +18,7 @@ TEST(Explain, Renders) {
     const json::Value ctx = J(R"({
       "inputs": {"v": {"value": 1, "unit": "m"}, "h": {"value": 0.1234567, "unit": "s"},
                  "bad": {"value": [1, null]}, "odd": {"value": 2, "unit": 5}, "nu": 3},
-      "outputs": {"v": {"value": 3.5, "unit": "m/s"}, "k": {"value": 2, "unit": "1"},
+      "outputs": {"v": {"value": 3.5, "unit": "m/s"}, "k": {"value": 2, "unit": "1"}, "e": {"value": 4, "unit": ""},
                   "z": {"value": {"re": 1, "im": -2}}, "nv": {"unit": "m"}}})");
     struct Case {
         const char* tmpl;
@@ -31,6 +31,8 @@ TEST(Explain, Renders) {
         {"k = {out:k}", "k = 2"},
         {"unit {unit:v}", "unit m/s"},
         {"{unit:k}", std::nullopt},
+        {"e = {out:e}.", "e = 4."},
+        {"{unit:e}", std::nullopt},
         {"z = {out:z}", "z = 1 - 2i"},
         {"{out:missing}", std::nullopt},
         {"{in:bad}", std::nullopt},
