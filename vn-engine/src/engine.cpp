@@ -262,7 +262,13 @@ Answer finish_procedure_answer(const pack::Procedure& proc, std::vector<AnswerVa
     a.solved_for = proc.primary;
     a.target = proc.primary;
     a.si = std::move(si);
-    a.phrase = proc.outputs.empty() ? std::string() : proc.outputs.front().meaning;
+    // The phrase describes the main result, so it comes from the primary output
+    // (the first declared output when the primary is not declared).
+    if (primary != nullptr) {
+        a.phrase = primary->meaning;
+    } else if (!proc.outputs.empty()) {
+        a.phrase = proc.outputs.front().meaning;
+    }
     a.name = proc.name;
     a.equation = proc.method;
     a.assumptions = proc.assumptions;

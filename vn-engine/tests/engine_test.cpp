@@ -220,7 +220,7 @@ TEST(EngineSolve, SolvedProcedureAnswer) {
               R"({"outcome":"SOLVED","message":"","value":1.5,"unit":"m/s","solved_for":"v",)"
               R"("si":[["t",4],["d",3000],["T",298.15],["dT",10]],)"
               R"("values":[["v",1.5,"m/s"],["path",[1,2],""],["extra","x",""]],"target":"v",)"
-              R"("phrase":"a note","assumptions":["constant speed"],"name":"Uniform motion",)"
+              R"("phrase":"the speed","assumptions":["constant speed"],"name":"Uniform motion",)"
               R"("equation":"v = d / t"})");
     // The dispatcher sees every supplied input after reading.
     EXPECT_EQ(std::get<double>(hook.last.at("d")), 3000.0);
@@ -243,7 +243,7 @@ TEST(EngineSolve, ResidualRule) {
     EXPECT_EQ(answer_json(a),
               R"({"outcome":"INTERNAL_ERROR","message":"I computed a value but it did not pass the )"
               R"(checks, so I am not showing it.","value":null,"unit":"m/s","solved_for":"v",)"
-              R"("si":[["d",3],["t",2]],"target":"v","phrase":"a note","assumptions":["constant )"
+              R"("si":[["d",3],["t",2]],"target":"v","phrase":"the speed","assumptions":["constant )"
               R"(speed"],"name":"Uniform motion","equation":"v = d / t"})");
     hook.result = outputs(std::nan(""));
     EXPECT_EQ(engine::solve(e, "motion", in, std::nullopt).outcome, "INTERNAL_ERROR");
