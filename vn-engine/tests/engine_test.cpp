@@ -564,3 +564,129 @@ TEST(EngineFormula, FailureSentences) {
 }
 
 }  // namespace
+
+namespace {
+
+// One relation over y (target) and x, with the given sign of y, forms of y
+// and residual terms.
+pack::Relation make_relation(const std::string& sign, const std::string& forms,
+                             const std::string& residual, const std::string& x_sign = "any") {
+    std::string text = R"({"kinds": {"length": {"dim": ["0", "1"], "unit": "m"}},
+        "relations": [{"key": "r", "name": "R", "lhs": "y",
+        "symbols": {"y": {"kind": "length", "sign": ")" + sign + R"("}, "x": {"kind": "length", "sign": ")" +
+                       x_sign + R"("}},
+        "order": ["y", "x"], "dimensions_consistent": true,
+        "forms": {"y": [)" + forms + R"(]},
+        "residual_terms": [)" + residual + R"(], "residual_bounded": []}]})";
+    auto p = pack::read_pack(text);
+    EXPECT_TRUE(p.ok()) << (p.ok() ? "" : p.error());
+    return p.ok() ? p.value().relations[0] : pack::Relation{};
+}
+
+std::string form(const std::string& node) {
+    return R"({"form": )" + node + R"(, "terms": [], "bounded_terms": []})";
+}
+
+using Kind = engine::SolveFailure::Kind;
+
+TEST(EngineSolver, SignsAndSeveralValues) {
+    const std::string two = form(R"({"n": 2})") + ", " + form(R"({"n": -2})");
+    const std::string sq = R"({"^": [{"s": "y"}, {"n": 2}]}, {"n": -4})";
+    auto r = engine::solve_relation(make_relation("positive", two, sq), "y", {});
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value().x, 2.0);
+    r = engine::solve_relation(make_relation("any", two, sq), "y", {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, Kind::SeveralValues);
+    EXPECT_EQ(r.error().values, (std::vector<double>{2, -2}));
+    // A known value that breaks its sign rule is reported before any form.
+    r = engine::solve_relation(make_relation("any", "", "", "nonnegative"), "y", {{"x", -1.0}});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, Kind::InputSign);
+    EXPECT_EQ(r.error().value, -1.0);
+    EXPECT_EQ(r.error().name, "x");
+}
+
+TEST(EngineSolver, SameSolutionAndComplexForms) {
+    auto r = engine::solve_relation(
+        make_relation("any", form(R"({"n": 1})") + ", " + form(R"({"n": 1.0000005})"), ""), "y", {});
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value().x, 1.0);
+    r = engine::solve_relation(make_relation("any", form(R"({"^": [{"n": -1}, {"n": 0.5}]})"), ""),
+                               "y", {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, Kind::NoRealValue);
+}
+
+TEST(EngineSolver, BeyondTheDoubleRange) {
+    const std::string big = R"({"f": "exp", "a": [{"n": 1000}]})";
+    auto r = engine::solve_relation(make_relation("any", form(big), ""), "y", {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, Kind::OutOfRange);
+    EXPECT_NEAR(r.error().exponent, 434.2944819032518, 1e-9);
+    r = engine::solve_relation(
+        make_relation("positive", form(R"({"*": [{"n": -1}, )" + big + "]}"), ""), "y", {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, Kind::OutOfRangeWrongSign);
+    EXPECT_EQ(r.error().sign, -1.0);
+    r = engine::solve_relation(make_relation("any", form(R"({"^": [{"n": -2}, {"n": 1100.5}]})"), ""),
+                               "y", {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, Kind::Cancellation);
+}
+
+TEST(EngineSolver, LostValueAndRefinement) {
+    // (1e16 + 3) - 1e16 is 4 with a bound near 11: indistinguishable from zero.
+    const std::string lost = R"({"+": [{"+": [{"n": 1e16}, {"n": 3}]}, {"n": -1e16}]})";
+    auto r = engine::solve_relation(make_relation("positive", form(lost), ""), "y", {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, Kind::ValueSign);
+    EXPECT_EQ(r.error().values, (std::vector<double>{0}));
+    // Newton steps polish 1.4142 to the square root of 2.
+    const std::string two = R"({"^": [{"s": "y"}, {"n": 2}]}, {"n": -2})";
+    r = engine::solve_relation(make_relation("any", form(R"({"n": 1.4142})"), two), "y", {});
+    ASSERT_TRUE(r.ok());
+    EXPECT_NEAR(r.value().x, 1.4142135623730951, 4e-16);
+    // A step larger than 1e-3 of the value is not taken: 1 stays 1 and fails the check.
+    r = engine::solve_relation(make_relation("any", form(R"({"n": 1})"), R"({"s": "y"}, {"n": -2})"),
+                               "y", {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind, Kind::NoRealValue);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EngineFormula, CancellationAndConsistency) {
+    engine::Engine e;
+    e.pack.kinds["length"] = pack::KindSpec{"length", "m", {}, false};
+    e.pack.kinds["length"].dim.e[1] = units::Exponent{1, 1};
+    e.pack.relations.push_back(
+        make_relation("any", form(R"({"+": [{"s": "x"}, {"n": -1}]})"), ""));
+    const char* tail =
+        " Give the inputs with more significant digits, or check that they are not almost equal "
+        "by mistake.";
+    // y = x - 1 at x = 1 + 1e-12 keeps about three digits.
+    Answer a = engine::solve(e, "r", {{"x", F(1 + 1e-12)}}, std::nullopt);
+    EXPECT_EQ(a.outcome, "OUT_OF_SCOPE");
+    EXPECT_EQ(a.message, std::string("R: with these inputs only about 3 significant digits of length "
+                                     "(y) are certain (nearly equal quantities cancel in the "
+                                     "formula): length \u2248 1e-12 m.") + tail);
+    EXPECT_EQ(*a.solved_for, "y");
+    EXPECT_FALSE(a.value.has_value());
+    a = engine::solve(e, "r", {{"x", F(1 + 1e-15)}}, std::nullopt);
+    EXPECT_EQ(a.message, std::string("R: with these inputs length (y) cannot be computed reliably: "
+                                     "nearly equal quantities cancel in the formula.") + tail);
+    a = engine::solve(e, "r", {{"x", I(3)}}, std::nullopt);
+    EXPECT_EQ(a.outcome, "SOLVED");
+    EXPECT_EQ(*a.value, 2.0);
+    e.pack.relations[0].dimensions_consistent = false;
+    a = engine::solve(e, "r", {{"x", I(3)}}, std::nullopt);
+    EXPECT_EQ(a.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(a.message, "");
+    EXPECT_FALSE(a.value.has_value());
+    EXPECT_EQ(*a.unit, "m");
+}
+
+}  // namespace
