@@ -62,8 +62,9 @@ void BM_SolveRequest(benchmark::State& state) {
 BENCHMARK(BM_SolveRequest);
 
 void BM_ParseUnit(benchmark::State& state) {
-    const std::vector<std::string> texts = {"km/h", "m/s\u00B2", "kg\u00B7m/s\u00B2", "\u00B5F",
-                                            "m^-1.5", "(m/s)^2", "kWh", "\u00B0C", "mmHg", "1/s"};
+    const std::vector<std::string> texts = {
+        "km/h",    "m/s\u00B2", "kg\u00B7m/s\u00B2", "\u00B5F", "m^-1.5",
+        "(m/s)^2", "kWh",       "\u00B0C",           "mmHg",    "1/s"};
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(units::parse_unit(texts[i]));

@@ -7,8 +7,8 @@
 // [SECTION] Dispatch by type
 #include "coerce.h"
 
-#include <unicode/uchar.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <cmath>
@@ -70,15 +70,18 @@ std::optional<std::int64_t> parse_i64(std::string_view s) {
 std::string json_repr_depth(const json::Value& v, int depth) {
     if (depth > kMaxReprDepth) return "...";
     switch (v.kind()) {
-    case json::Kind::Null: return "None";
-    case json::Kind::Bool: return v.as_bool() ? "True" : "False";
+    case json::Kind::Null:
+        return "None";
+    case json::Kind::Bool:
+        return v.as_bool() ? "True" : "False";
     case json::Kind::Number: {
         if (auto i = v.to_i64()) return std::to_string(*i);
         auto d = v.to_f64();
         if (!d || !std::isfinite(*d)) return "nan";
         return num::float_repr(*d);
     }
-    case json::Kind::String: return py::repr_str(v.as_string());
+    case json::Kind::String:
+        return py::repr_str(v.as_string());
     case json::Kind::Array: {
         std::string out = "[";
         bool first = true;
@@ -109,7 +112,8 @@ std::string json_repr_depth(const json::Value& v, int depth) {
 // finite double become NaN).
 InputValue element_value(const json::Value& v) {
     switch (v.kind()) {
-    case json::Kind::String: return InputValue::str(v.as_string());
+    case json::Kind::String:
+        return InputValue::str(v.as_string());
     case json::Kind::Number: {
         if (auto i = v.to_i64()) return InputValue::integer(*i);
         auto d = v.to_f64();
@@ -119,14 +123,16 @@ InputValue element_value(const json::Value& v) {
     case json::Kind::Null:
     case json::Kind::Bool:
     case json::Kind::Array:
-    case json::Kind::Object: return InputValue::json(v);
+    case json::Kind::Object:
+        return InputValue::json(v);
     }
     return InputValue::json(v);
 }
 
 const std::string* as_text(const InputValue& v) {
     if (auto s = std::get_if<std::string>(&v.v)) return s;
-    if (auto j = std::get_if<json::Value>(&v.v); j != nullptr && j->is_string()) return &j->as_string();
+    if (auto j = std::get_if<json::Value>(&v.v); j != nullptr && j->is_string())
+        return &j->as_string();
     return nullptr;
 }
 
@@ -152,10 +158,14 @@ std::string json_repr(const json::Value& v) { return json_repr_depth(v, 0); }
 
 std::string input_repr(const InputValue& v) {
     switch (v.kind()) {
-    case InputValue::Kind::Json: return json_repr(std::get<json::Value>(v.v));
-    case InputValue::Kind::Str: return py::repr_str(std::get<std::string>(v.v));
-    case InputValue::Kind::Int: return std::to_string(std::get<std::int64_t>(v.v));
-    case InputValue::Kind::Float: return num::float_repr(std::get<double>(v.v));
+    case InputValue::Kind::Json:
+        return json_repr(std::get<json::Value>(v.v));
+    case InputValue::Kind::Str:
+        return py::repr_str(std::get<std::string>(v.v));
+    case InputValue::Kind::Int:
+        return std::to_string(std::get<std::int64_t>(v.v));
+    case InputValue::Kind::Float:
+        return num::float_repr(std::get<double>(v.v));
     }
     return std::string();
 }
@@ -227,7 +237,8 @@ std::optional<std::string> ungroup_digits(std::string_view text, char sep) {
             ++group_len;
             ++i;
         } else if (is_sep_at(i, next)) {
-            if (group_len == 0 || (groups == 0 ? group_len > 3 : group_len != 3)) return std::nullopt;
+            if (group_len == 0 || (groups == 0 ? group_len > 3 : group_len != 3))
+                return std::nullopt;
             ++groups;
             group_len = 0;
             i = next;
@@ -248,15 +259,20 @@ vn::Result<double, std::string> read_number(const InputValue& v, std::string_vie
     const std::string sym(symbol);
     double x = 0.0;
     switch (v.kind()) {
-    case InputValue::Kind::Int: x = static_cast<double>(std::get<std::int64_t>(v.v)); break;
-    case InputValue::Kind::Float: x = std::get<double>(v.v); break;
+    case InputValue::Kind::Int:
+        x = static_cast<double>(std::get<std::int64_t>(v.v));
+        break;
+    case InputValue::Kind::Float:
+        x = std::get<double>(v.v);
+        break;
     case InputValue::Kind::Str:
     case InputValue::Kind::Json: {
         const std::string* text = as_text(v);
         if (text == nullptr) {
             const json::Value& j = std::get<json::Value>(v.v);
             if (j.is_bool())
-                return vn::Err{sym + ": expected a number, got " + (j.as_bool() ? "True" : "False")};
+                return vn::Err{sym + ": expected a number, got " +
+                               (j.as_bool() ? "True" : "False")};
             if (j.is_number()) {
                 auto d = j.to_f64();
                 if (!d || !std::isfinite(*d))
@@ -316,10 +332,12 @@ std::vector<std::string> split_items(std::string_view text) {
 
 namespace {
 
-vn::Result<CoercedInput, Failure> coerce_vector(const pack::InputSpec& spec, const InputValue& value) {
+vn::Result<CoercedInput, Failure> coerce_vector(const pack::InputSpec& spec,
+                                                const InputValue& value) {
     std::vector<InputValue> items;
     if (auto s = std::get_if<std::string>(&value.v)) {
-        for (std::string& piece : split_items(*s)) items.push_back(InputValue::str(std::move(piece)));
+        for (std::string& piece : split_items(*s))
+            items.push_back(InputValue::str(std::move(piece)));
     } else {
         auto l = list_items(value);
         if (!l) return fail_silent();
@@ -370,7 +388,8 @@ std::vector<std::string> bracket_rows(std::string_view t) {
     return rows;
 }
 
-vn::Result<CoercedInput, Failure> coerce_matrix(const pack::InputSpec& spec, const InputValue& value) {
+vn::Result<CoercedInput, Failure> coerce_matrix(const pack::InputSpec& spec,
+                                                const InputValue& value) {
     std::vector<std::vector<InputValue>> rows;
     if (auto s = std::get_if<std::string>(&value.v)) {
         std::string_view t = units::trim_space(*s);
@@ -381,7 +400,8 @@ vn::Result<CoercedInput, Failure> coerce_matrix(const pack::InputSpec& spec, con
             std::size_t start = 0;
             while (true) {
                 std::size_t k = t.find(';', start);
-                texts.emplace_back(t.substr(start, k == std::string_view::npos ? t.npos : k - start));
+                texts.emplace_back(
+                    t.substr(start, k == std::string_view::npos ? t.npos : k - start));
                 if (k == std::string_view::npos) break;
                 start = k + 1;
             }
@@ -389,7 +409,8 @@ vn::Result<CoercedInput, Failure> coerce_matrix(const pack::InputSpec& spec, con
         for (const std::string& row : texts) {
             if (units::trim_space(row).empty()) continue;
             std::vector<InputValue> items;
-            for (std::string& piece : split_items(row)) items.push_back(InputValue::str(std::move(piece)));
+            for (std::string& piece : split_items(row))
+                items.push_back(InputValue::str(std::move(piece)));
             rows.push_back(std::move(items));
         }
     } else {
@@ -519,7 +540,8 @@ std::optional<std::vector<std::string>> match_edge(const std::u32string& s) {
     return std::nullopt;
 }
 
-vn::Result<CoercedInput, Failure> coerce_edges(const pack::InputSpec& spec, const InputValue& value) {
+vn::Result<CoercedInput, Failure> coerce_edges(const pack::InputSpec& spec,
+                                               const InputValue& value) {
     std::vector<std::vector<InputValue>> items;
     if (auto s = std::get_if<std::string>(&value.v)) {
         std::string_view t = units::trim_space(*s);
@@ -567,7 +589,8 @@ vn::Result<CoercedInput, Failure> coerce_edges(const pack::InputSpec& spec, cons
     bool weighted = false, unweighted = false;
     for (const auto& item : items) {
         if (item.size() != 2 && item.size() != 3)
-            return fail(spec.symbol + ": each edge is (u, v) or (u, v, weight); got " + items_repr(item));
+            return fail(spec.symbol + ": each edge is (u, v) or (u, v, weight); got " +
+                        items_repr(item));
         std::string u(units::trim_space(input_text(item[0])));
         std::string v(units::trim_space(input_text(item[1])));
         if (u.empty() || v.empty())
@@ -591,14 +614,16 @@ vn::Result<CoercedInput, Failure> coerce_edges(const pack::InputSpec& spec, cons
 
 // [SECTION] Dispatch by type ------------------------------------------------------
 
-vn::Result<CoercedInput, Failure> coerce_text(const pack::InputSpec& spec, const InputValue& value) {
+vn::Result<CoercedInput, Failure> coerce_text(const pack::InputSpec& spec,
+                                              const InputValue& value) {
     const std::string* s = as_text(value);
     if (s == nullptr) return fail(spec.symbol + ": expected text, got " + input_repr(value));
     VN_CHECK(check_length(spec, units::count_chars(*s)));
     return CoercedInput{*s};
 }
 
-vn::Result<CoercedInput, Failure> coerce_choice(const pack::InputSpec& spec, const InputValue& value) {
+vn::Result<CoercedInput, Failure> coerce_choice(const pack::InputSpec& spec,
+                                                const InputValue& value) {
     std::string t = trimmed_lower(value);
     for (const std::string& c : spec.choices)
         if (to_lower(c) == t) return CoercedInput{c};
@@ -610,7 +635,8 @@ vn::Result<CoercedInput, Failure> coerce_choice(const pack::InputSpec& spec, con
     return fail(spec.symbol + ": one of " + list + "; got " + input_repr(value));
 }
 
-vn::Result<CoercedInput, Failure> coerce_boolean(const pack::InputSpec& spec, const InputValue& value) {
+vn::Result<CoercedInput, Failure> coerce_boolean(const pack::InputSpec& spec,
+                                                 const InputValue& value) {
     if (auto j = std::get_if<json::Value>(&value.v); j != nullptr && j->is_bool())
         return CoercedInput{j->as_bool()};
     std::string t = trimmed_lower(value);
@@ -642,15 +668,18 @@ std::optional<std::string> whole_number_text(std::string_view s) {
     return out;
 }
 
-vn::Result<CoercedInput, Failure> coerce_integer(const pack::InputSpec& spec, const InputValue& value) {
+vn::Result<CoercedInput, Failure> coerce_integer(const pack::InputSpec& spec,
+                                                 const InputValue& value) {
     auto inexact = [&] {
-        return fail(spec.symbol + ": expected a whole number written exactly, got " + input_repr(value));
+        return fail(spec.symbol + ": expected a whole number written exactly, got " +
+                    input_repr(value));
     };
     std::int64_t n = 0;
     bool have = false;
     const json::Value* j = std::get_if<json::Value>(&value.v);
     if (j != nullptr && j->is_bool())
-        return fail(spec.symbol + ": expected a whole number, got " + (j->as_bool() ? "True" : "False"));
+        return fail(spec.symbol + ": expected a whole number, got " +
+                    (j->as_bool() ? "True" : "False"));
     if (auto i = std::get_if<std::int64_t>(&value.v)) {
         n = *i;
         have = true;
@@ -695,7 +724,8 @@ constexpr TypeEntry kTypes[] = {
 
 }  // namespace
 
-vn::Result<CoercedInput, Failure> coerce_input(const pack::InputSpec& spec, const InputValue& value) {
+vn::Result<CoercedInput, Failure> coerce_input(const pack::InputSpec& spec,
+                                               const InputValue& value) {
     for (const TypeEntry& t : kTypes)
         if (t.type == spec.type) return t.fn(spec, value);
     return fail(spec.symbol + ": unknown input type " + py::repr_str(spec.type));

@@ -54,7 +54,8 @@ std::string to_lower(std::string_view text);
 using Failure = std::optional<std::string>;
 
 // Coerces a value by the spec's declared type, checking its limits.
-vn::Result<CoercedInput, Failure> coerce_input(const pack::InputSpec& spec, const InputValue& value);
+vn::Result<CoercedInput, Failure> coerce_input(const pack::InputSpec& spec,
+                                               const InputValue& value);
 
 // The items of a JSON array (converted as request values) or the member names
 // of an object; none for anything else.

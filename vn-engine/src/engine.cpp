@@ -120,15 +120,17 @@ void drop_answer_with_key(KeptAnswer& kept) { kept.reset(); }
 // [SECTION] Reading inputs -------------------------------------------------------
 
 std::optional<std::pair<double, std::string>> read_number_with_unit(const InputValue& value,
-                                                                   std::string_view default_unit) {
+                                                                    std::string_view default_unit) {
     switch (value.kind()) {
     case InputValue::Kind::Int:
         return std::make_pair(static_cast<double>(std::get<std::int64_t>(value.v)),
                               std::string(default_unit));
     case InputValue::Kind::Float:
         return std::make_pair(std::get<double>(value.v), std::string(default_unit));
-    case InputValue::Kind::Json: return std::nullopt;
-    case InputValue::Kind::Str: break;
+    case InputValue::Kind::Json:
+        return std::nullopt;
+    case InputValue::Kind::Str:
+        break;
     }
     const std::string& s = std::get<std::string>(value.v);
     std::size_t i = 0;
@@ -170,10 +172,10 @@ std::optional<std::pair<double, std::string>> read_number_with_unit(const InputV
 
 Answer unreadable_input_answer(const InputValue& value, const pack::KindSpec& kind,
                                std::string_view name) {
-    return failure_answer("INVALID_INPUT", "cannot read " + std::string(name) + "=" +
-                                               shown_value(value) + ": give a number and a unit of " +
-                                               underscores_to_spaces(kind.name) + " (e.g. '3 " +
-                                               kind.unit + "').");
+    return failure_answer("INVALID_INPUT",
+                          "cannot read " + std::string(name) + "=" + shown_value(value) +
+                              ": give a number and a unit of " + underscores_to_spaces(kind.name) +
+                              " (e.g. '3 " + kind.unit + "').");
 }
 
 // [SECTION] Dispatch -------------------------------------------------------------
@@ -194,7 +196,8 @@ Answer solve(const Engine& engine, std::string_view key, const std::vector<Named
 
 // [SECTION] Procedure answers ------------------------------------------------------
 
-Answer procedure_error_answer(const pack::Procedure& proc, const SiList& si, std::string_view text) {
+Answer procedure_error_answer(const pack::Procedure& proc, const SiList& si,
+                              std::string_view text) {
     Answer a = failure_answer("INVALID_INPUT", proc.name + ": " + std::string(text) + ".");
     a.si = si;
     a.solved_for = proc.primary;
@@ -275,12 +278,14 @@ Answer finish_procedure_answer(const pack::Procedure& proc, std::vector<AnswerVa
     for (const std::string& sym : order) {
         const pack::InputSpec* in = find_input(proc, sym);
         auto it = numbers.find(sym);
-        a.given.push_back(GivenValue{sym, in != nullptr ? output_unit(engine, in->kind) : std::string(),
+        a.given.push_back(GivenValue{sym,
+                                     in != nullptr ? output_unit(engine, in->kind) : std::string(),
                                      it != numbers.end() ? it->second : kNaN, std::string()});
     }
     for (const pack::InputSpec& in : proc.inputs) {
         auto it = texts.find(in.symbol);
-        if (it != texts.end()) a.given.push_back(GivenValue{in.symbol, std::string(), kNaN, it->second});
+        if (it != texts.end())
+            a.given.push_back(GivenValue{in.symbol, std::string(), kNaN, it->second});
     }
     return a;
 }
@@ -316,14 +321,17 @@ std::optional<double> plain_number_text(std::string_view s) {
 
 std::optional<double> plain_number(const InputValue& v) {
     switch (v.kind()) {
-    case InputValue::Kind::Int: return static_cast<double>(std::get<std::int64_t>(v.v));
-    case InputValue::Kind::Float: return std::get<double>(v.v);
+    case InputValue::Kind::Int:
+        return static_cast<double>(std::get<std::int64_t>(v.v));
+    case InputValue::Kind::Float:
+        return std::get<double>(v.v);
     case InputValue::Kind::Json: {
         const json::Value& j = std::get<json::Value>(v.v);
         if (j.is_bool()) return j.as_bool() ? 1.0 : 0.0;
         return std::nullopt;
     }
-    case InputValue::Kind::Str: return plain_number_text(std::get<std::string>(v.v));
+    case InputValue::Kind::Str:
+        return plain_number_text(std::get<std::string>(v.v));
     }
     return std::nullopt;
 }
@@ -372,8 +380,8 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
         const pack::InputSpec* spec = find_input(proc, ni.name);
         if (spec == nullptr)
             return failure_answer("INVALID_INPUT", "'" + ni.name + "' is not an input of " +
-                                                       std::string(key) + ". It takes: " +
-                                                       declared_list(proc) + ".");
+                                                       std::string(key) +
+                                                       ". It takes: " + declared_list(proc) + ".");
         if (spec->type.empty() || spec->type == "number") {
             double si = 0.0;
             auto kind_it = engine.pack.kinds.find(spec->kind);
@@ -388,12 +396,13 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
                                           ni.name + " is a " + underscores_to_spaces(kind.name) +
                                               ": its unit must be like " + kind.unit + ", not '" +
                                               read->second + "'.");
-                si = read->first * unit.value().factor + (kind.difference ? 0.0 : unit.value().offset);
+                si = read->first * unit.value().factor +
+                     (kind.difference ? 0.0 : unit.value().offset);
             } else {
                 auto x = plain_number(ni.value);
                 if (!x)
-                    return failure_answer("INVALID_INPUT",
-                                          ni.name + "=" + shown_value(ni.value) + " is not a number.");
+                    return failure_answer("INVALID_INPUT", ni.name + "=" + shown_value(ni.value) +
+                                                               " is not a number.");
                 si = *x;
             }
             bool seen = false;
@@ -410,8 +419,8 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
         if (!c.ok()) {
             const coerce::Failure& f = c.error();
             if (f) return failure_answer("INVALID_INPUT", *f + ".");
-            return failure_answer("INVALID_INPUT", ni.name + ": expected a " + spec->type + ", got " +
-                                                       shown_value(ni.value) + ".");
+            return failure_answer("INVALID_INPUT", ni.name + ": expected a " + spec->type +
+                                                       ", got " + shown_value(ni.value) + ".");
         }
         if (auto t = std::get_if<std::string>(&c.value())) texts[spec->symbol] = *t;
         table[spec->symbol] = std::move(c).value();
@@ -430,7 +439,8 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
             names += missing[i]->symbol;
             meanings += missing[i]->meaning;
         }
-        return failure_answer("NEEDS_INPUT", std::string(key) + " needs " + names + " (" + meanings +
+        return failure_answer("NEEDS_INPUT", std::string(key) + " needs " + names + " (" +
+                                                 meanings +
                                                  "). Example: " + proc.structured_example + ".");
     }
 
@@ -458,13 +468,15 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
         if (!engine.native_solve) return internal_error_answer();
         NativeSolveResult r = engine.native_solve(key, table);
         switch (r.kind) {
-        case NativeSolveResult::Kind::Message: return procedure_error_answer(proc, si, r.message);
-        case NativeSolveResult::Kind::NotHandled: return internal_error_answer();
+        case NativeSolveResult::Kind::Message:
+            return procedure_error_answer(proc, si, r.message);
+        case NativeSolveResult::Kind::NotHandled:
+            return internal_error_answer();
         case NativeSolveResult::Kind::Outputs: {
             std::vector<AnswerValue> values =
                 outputs_to_answer_values(std::move(r.outputs), proc, engine);
-            return finish_procedure_answer(proc, std::move(values), std::move(si), order, r.residual,
-                                           numbers, texts, engine);
+            return finish_procedure_answer(proc, std::move(values), std::move(si), order,
+                                           r.residual, numbers, texts, engine);
         }
         }
         return internal_error_answer();
@@ -530,10 +542,11 @@ std::optional<Answer> counted_solve(SolveContext& ctx, std::string_view key,
 }
 }  // namespace
 
-std::optional<Answer> solve_with_overrides(SolveContext& ctx, const std::vector<Override>& overrides) {
+std::optional<Answer> solve_with_overrides(SolveContext& ctx,
+                                           const std::vector<Override>& overrides) {
     if (ctx.solves >= ctx.limit) return std::nullopt;
-    std::vector<NamedInput> inputs = ctx.inputs != nullptr ? clone_inputs(*ctx.inputs)
-                                                           : std::vector<NamedInput>{};
+    std::vector<NamedInput> inputs =
+        ctx.inputs != nullptr ? clone_inputs(*ctx.inputs) : std::vector<NamedInput>{};
     for (const Override& o : overrides) {
         bool replaced = false;
         for (NamedInput& ni : inputs) {
@@ -561,7 +574,8 @@ std::optional<Answer> solve_with_numbers(SolveContext& ctx,
 std::optional<Answer> solve_with_inputs(SolveContext& ctx, std::string_view key,
                                         const std::vector<Override>& pairs) {
     std::vector<NamedInput> inputs;
-    for (const Override& o : pairs) inputs.push_back(NamedInput{o.first, clone_input_value(o.second)});
+    for (const Override& o : pairs)
+        inputs.push_back(NamedInput{o.first, clone_input_value(o.second)});
     return counted_solve(ctx, key, inputs, std::nullopt);
 }
 
@@ -587,10 +601,12 @@ std::optional<std::string> text_input(const SolveContext& ctx, std::string_view 
     return std::nullopt;
 }
 
-std::optional<std::vector<double>> number_list_input(const SolveContext& ctx, std::string_view name) {
+std::optional<std::vector<double>> number_list_input(const SolveContext& ctx,
+                                                     std::string_view name) {
     auto c = coerced_input(ctx, name);
     if (!c) return std::nullopt;
-    if (auto i = std::get_if<std::int64_t>(&*c)) return std::vector<double>{static_cast<double>(*i)};
+    if (auto i = std::get_if<std::int64_t>(&*c))
+        return std::vector<double>{static_cast<double>(*i)};
     if (auto v = std::get_if<std::vector<double>>(&*c)) {
         for (double x : *v)
             if (!std::isfinite(x)) return std::nullopt;
@@ -640,20 +656,25 @@ std::optional<std::vector<double>> answer_number_list(const std::vector<AnswerVa
     return out;
 }
 
-std::optional<std::string> answer_text(const std::vector<AnswerValue>& values, std::string_view name) {
+std::optional<std::string> answer_text(const std::vector<AnswerValue>& values,
+                                       std::string_view name) {
     const json::Value* v = answer_value(values, name);
     if (v == nullptr) return std::nullopt;
     switch (v->kind()) {
-    case json::Kind::Null: return std::nullopt;
-    case json::Kind::Bool: return std::string(v->as_bool() ? "yes" : "no");
+    case json::Kind::Null:
+        return std::nullopt;
+    case json::Kind::Bool:
+        return std::string(v->as_bool() ? "yes" : "no");
     case json::Kind::Number: {
         auto d = finite_json_number(*v);
         if (!d) return std::nullopt;
         return num::format_significant(*d, 6);
     }
-    case json::Kind::String: return v->as_string();
+    case json::Kind::String:
+        return v->as_string();
     case json::Kind::Array:
-    case json::Kind::Object: return json::write(*v);
+    case json::Kind::Object:
+        return json::write(*v);
     }
     return std::nullopt;
 }

@@ -125,7 +125,7 @@ Answer failure_answer(std::string_view outcome, std::string_view message);
 // An input as a number and a unit text (the default unit for a bare number),
 // or none.
 std::optional<std::pair<double, std::string>> read_number_with_unit(const InputValue& value,
-                                                                   std::string_view default_unit);
+                                                                    std::string_view default_unit);
 // The INVALID_INPUT answer "cannot read {}={}: give a number and a unit of {} (e.g. '3 {}')."
 Answer unreadable_input_answer(const InputValue& value, const pack::KindSpec& kind,
                                std::string_view name);
@@ -173,19 +173,22 @@ Answer finish_procedure_answer(const pack::Procedure& proc, std::vector<AnswerVa
 
 using Override = std::pair<std::string, InputValue>;
 
-std::optional<Answer> solve_with_overrides(SolveContext& ctx, const std::vector<Override>& overrides);
+std::optional<Answer> solve_with_overrides(SolveContext& ctx,
+                                           const std::vector<Override>& overrides);
 std::optional<Answer> solve_with_numbers(SolveContext& ctx,
                                          const std::vector<std::pair<std::string, double>>& pairs);
 std::optional<Answer> solve_with_inputs(SolveContext& ctx, std::string_view key,
                                         const std::vector<Override>& pairs);
 std::optional<coerce::CoercedInput> coerced_input(const SolveContext& ctx, std::string_view name);
 std::optional<std::string> text_input(const SolveContext& ctx, std::string_view name);
-std::optional<std::vector<double>> number_list_input(const SolveContext& ctx, std::string_view name);
+std::optional<std::vector<double>> number_list_input(const SolveContext& ctx,
+                                                     std::string_view name);
 std::optional<std::vector<std::vector<double>>> matrix_input(const SolveContext& ctx);
 std::optional<double> answer_number(const Answer& answer, std::string_view name);
 std::optional<std::vector<double>> answer_number_list(const std::vector<AnswerValue>& values,
                                                       std::string_view name);
-std::optional<std::string> answer_text(const std::vector<AnswerValue>& values, std::string_view name);
+std::optional<std::string> answer_text(const std::vector<AnswerValue>& values,
+                                       std::string_view name);
 const json::Value* answer_value(const std::vector<AnswerValue>& values, std::string_view name);
 bool has_finite_si_value(const SiList& si, std::string_view name);
 std::vector<NamedInput> clone_inputs(const std::vector<NamedInput>& inputs);
@@ -205,10 +208,10 @@ struct SolveFailure {
     };
     Kind kind = Kind::NoRealValue;
     std::string name;
-    double value = 0.0;           // InputSign
-    std::vector<double> values;   // ValueSign, SeveralValues
-    double exponent = 0.0;        // OutOfRange, OutOfRangeWrongSign
-    double sign = 1.0;            // OutOfRangeWrongSign
+    double value = 0.0;          // InputSign
+    std::vector<double> values;  // ValueSign, SeveralValues
+    double exponent = 0.0;       // OutOfRange, OutOfRangeWrongSign
+    double sign = 1.0;           // OutOfRangeWrongSign
 };
 
 struct Solution {
@@ -216,7 +219,8 @@ struct Solution {
     double error = 0.0;
 };
 
-vn::Result<Solution, SolveFailure> solve_relation(const pack::Relation& rel, const std::string& target,
+vn::Result<Solution, SolveFailure> solve_relation(const pack::Relation& rel,
+                                                  const std::string& target,
                                                   const expr::NamedValues& known);
 // The relative residual and its relative rounding bound, or none.
 std::optional<std::pair<double, double>> relative_residual(const pack::Relation& rel,
@@ -232,8 +236,9 @@ std::string unit_of_kind(const Engine& engine, std::string_view kind);
 std::vector<std::string> spaced_texts(const std::vector<std::string>& texts);
 
 // The sentence for a solver failure, or "" when it names no symbol.
-std::string solve_failure_message(const std::vector<pack::SymbolSpec>& symbols, const Engine& engine,
-                                  const SolveFailure& failure, const TextTable& given_texts);
+std::string solve_failure_message(const std::vector<pack::SymbolSpec>& symbols,
+                                  const Engine& engine, const SolveFailure& failure,
+                                  const TextTable& given_texts);
 std::string value_with_unit(double x, const std::optional<std::string>& unit);
 std::vector<std::string> number_texts(const std::vector<double>& xs);
 

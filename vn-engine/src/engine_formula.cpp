@@ -56,7 +56,8 @@ std::optional<std::pair<double, double>> relative_residual(const pack::Relation&
     double sre = 0, sim = 0, M = 0, E = 0, B = 0;
     for (const ExprNode& t : rel.residual_terms) {
         auto r = expr::evaluate_with_error(t, values);
-        if (!r.ok() || !std::isfinite(r.value().re) || !std::isfinite(r.value().im)) return std::nullopt;
+        if (!r.ok() || !std::isfinite(r.value().re) || !std::isfinite(r.value().im))
+            return std::nullopt;
         sre += r.value().re;
         sim += r.value().im;
         M += std::hypot(r.value().re, r.value().im);
@@ -114,13 +115,15 @@ std::pair<double, double> refine(const pack::Relation& rel, const NamedValues& k
         x = xn;
         fx = fn;
     }
-    double est = (std::isfinite(d) && d != 0) ? (fx->second + std::fabs(fx->first)) / std::fabs(d) : kInf;
+    double est =
+        (std::isfinite(d) && d != 0) ? (fx->second + std::fabs(fx->first)) / std::fabs(d) : kInf;
     return {x, est};
 }
 
 }  // namespace
 
-vn::Result<Solution, SolveFailure> solve_relation(const pack::Relation& rel, const std::string& target,
+vn::Result<Solution, SolveFailure> solve_relation(const pack::Relation& rel,
+                                                  const std::string& target,
                                                   const NamedValues& known) {
     using K = SolveFailure::Kind;
     auto failure = [](K kind, std::string name) {
@@ -144,7 +147,8 @@ vn::Result<Solution, SolveFailure> solve_relation(const pack::Relation& rel, con
     std::string sign = "any";
     if (const pack::SymbolSpec* t = find_symbol(rel.symbols, target)) sign = t->sign;
     auto forms_it = rel.forms.find(target);
-    if (forms_it == rel.forms.end() || forms_it->second.empty()) return failure(K::NoRealValue, target);
+    if (forms_it == rel.forms.end() || forms_it->second.empty())
+        return failure(K::NoRealValue, target);
 
     std::vector<double> accepted, estimates, refused;
     Flags flags;
@@ -186,7 +190,8 @@ vn::Result<Solution, SolveFailure> solve_relation(const pack::Relation& rel, con
                 auto sg = expr::sign_of(*r, known);
                 if (!sg) {
                     flags.cancellation = true;
-                } else if ((sign == "nonnegative" && *sg < 0) || (sign == "positive" && !(*sg > 0))) {
+                } else if ((sign == "nonnegative" && *sg < 0) ||
+                           (sign == "positive" && !(*sg > 0))) {
                     flags.wrong_sign = true;
                     flags.ws_sign = *sg;
                     flags.ws_exponent = *m;
@@ -347,8 +352,9 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep) {
 }
 }  // namespace
 
-std::string solve_failure_message(const std::vector<pack::SymbolSpec>& symbols, const Engine& engine,
-                                  const SolveFailure& failure, const TextTable& given_texts) {
+std::string solve_failure_message(const std::vector<pack::SymbolSpec>& symbols,
+                                  const Engine& engine, const SolveFailure& failure,
+                                  const TextTable& given_texts) {
     using K = SolveFailure::Kind;
     const pack::SymbolSpec* s = find_symbol(symbols, failure.name);
     if (s == nullptr) return std::string();
@@ -367,17 +373,19 @@ std::string solve_failure_message(const std::vector<pack::SymbolSpec>& symbols, 
     switch (failure.kind) {
     case K::InputSign: {
         auto it = given_texts.find(failure.name);
-        std::string given = it != given_texts.end() ? it->second : value_with_unit(failure.value, unit);
+        std::string given =
+            it != given_texts.end() ? it->second : value_with_unit(failure.value, unit);
         return who + " must be " + req + ", but it was given as " + given + ". Check this input.";
     }
     case K::ValueSign:
         if (failure.values.empty()) return std::string();
         return "with these inputs, " + who + " would come out as " +
-               value_with_unit(failure.values[0], unit) + ", which is impossible: it must be " + req +
-               ". " + C;
+               value_with_unit(failure.values[0], unit) + ", which is impossible: it must be " +
+               req + ". " + C;
     case K::NoRealValue:
         return "with these inputs, no real value of " + who +
-               " satisfies the formula (it would need, for example, the square root or logarithm of "
+               " satisfies the formula (it would need, for example, the square root or logarithm "
+               "of "
                "a negative number, or a division by zero). " +
                C;
     case K::SeveralValues: {
@@ -479,8 +487,8 @@ std::string quantity_list(const std::vector<pack::SymbolSpec>& symbols, const En
     return join(parts, ", ");
 }
 
-std::vector<std::string> needs_list(const std::vector<std::string>& names, const pack::Relation& rel,
-                                    const Engine& engine) {
+std::vector<std::string> needs_list(const std::vector<std::string>& names,
+                                    const pack::Relation& rel, const Engine& engine) {
     std::vector<std::string> out;
     for (const std::string& n : names) {
         const pack::SymbolSpec* s = find_symbol(rel.symbols, n);
@@ -494,7 +502,8 @@ std::vector<std::string> example_arguments(const std::vector<pack::SymbolSpec>& 
                                            std::string_view excluded, const Engine& engine) {
     std::vector<std::string> out;
     for (const pack::SymbolSpec& s : symbols)
-        if (s.name != excluded) out.push_back(s.name + "='... " + unit_of_kind(engine, s.kind) + "'");
+        if (s.name != excluded)
+            out.push_back(s.name + "='... " + unit_of_kind(engine, s.kind) + "'");
     return out;
 }
 
@@ -509,7 +518,8 @@ std::string cancellation_message(const pack::Relation& rel, const std::string& p
         "mistake.";
     if (n <= 1)
         return rel.name + ": with these inputs " + phrase + " (" + target +
-               ") cannot be computed reliably: nearly equal quantities cancel in the formula." + tail;
+               ") cannot be computed reliably: nearly equal quantities cancel in the formula." +
+               tail;
     std::string suffix = (unit.empty() || unit == "1") ? std::string() : " " + unit;
     unsigned digits = n > 65536 ? 65536u : static_cast<unsigned>(n);
     return rel.name + ": with these inputs only about " + std::to_string(n) +
@@ -521,7 +531,8 @@ std::string cancellation_message(const pack::Relation& rel, const std::string& p
 }  // namespace
 
 Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::string_view key,
-                     const std::vector<NamedInput>& inputs, std::optional<std::string_view> target_text) {
+                     const std::vector<NamedInput>& inputs,
+                     std::optional<std::string_view> target_text) {
     const std::string skey(key);
     const std::string quantities = quantity_list(rel.symbols, engine);
     NamedValues known;
@@ -605,12 +616,10 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
         if (!target || u != *target) missing.push_back(u);
     if (!target || !missing.empty()) {
         std::string excluded = target ? *target : rel.lhs;
-        return failure_answer("NEEDS_INPUT", skey + " needs " +
-                                                 join(needs_list(missing, rel, engine), ", ") +
-                                                 ". Example: solve(" + py::repr_str(skey) + ", " +
-                                                 join(example_arguments(rel.symbols, excluded, engine),
-                                                      ", ") +
-                                                 ").");
+        return failure_answer(
+            "NEEDS_INPUT", skey + " needs " + join(needs_list(missing, rel, engine), ", ") +
+                               ". Example: solve(" + py::repr_str(skey) + ", " +
+                               join(example_arguments(rel.symbols, excluded, engine), ", ") + ").");
     }
 
     SiList si;
@@ -621,13 +630,18 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
         using K = SolveFailure::Kind;
         std::string outcome = "INVALID_INPUT";
         switch (f.kind) {
-        case K::SeveralValues: outcome = "AMBIGUOUS"; break;
+        case K::SeveralValues:
+            outcome = "AMBIGUOUS";
+            break;
         case K::OutOfRange:
-        case K::Cancellation: outcome = "OUT_OF_SCOPE"; break;
+        case K::Cancellation:
+            outcome = "OUT_OF_SCOPE";
+            break;
         case K::InputSign:
         case K::ValueSign:
         case K::NoRealValue:
-        case K::OutOfRangeWrongSign: break;
+        case K::OutOfRangeWrongSign:
+            break;
         }
         std::string text = solve_failure_message(rel.symbols, engine, f, given_texts);
         if (text.empty()) {
@@ -642,7 +656,9 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
                 text = std::to_string(f.values.size()) + " admissible values for " + f.name + " (" +
                        join(number_texts(f.values), ", ") + "); the branch is not determined.";
                 break;
-            case K::Cancellation: text = f.name + " cannot be computed reliably."; break;
+            case K::Cancellation:
+                text = f.name + " cannot be computed reliably.";
+                break;
             case K::ValueSign:
             case K::NoRealValue:
             case K::OutOfRange:
@@ -695,7 +711,8 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
     for (const std::string& g : given_order) {
         const pack::SymbolSpec* s = find_symbol(rel.symbols, g);
         auto gt = given_texts.find(g);
-        a.given.push_back(GivenValue{g, s ? unit_of_kind(engine, s->kind) : std::string(), known.at(g),
+        a.given.push_back(GivenValue{g, s ? unit_of_kind(engine, s->kind) : std::string(),
+                                     known.at(g),
                                      gt != given_texts.end() ? gt->second : std::string()});
     }
     a.unit = unit;

@@ -20,8 +20,10 @@ bool is_ident_char(char c) { return is_ident_start(c) || (c >= '0' && c <= '9');
 std::optional<std::string> format_depth(const json::Value& v, int depth) {
     if (depth > kMaxDepth) return std::nullopt;
     switch (v.kind()) {
-    case json::Kind::Null: return std::nullopt;
-    case json::Kind::Bool: return std::string(v.as_bool() ? "yes" : "no");
+    case json::Kind::Null:
+        return std::nullopt;
+    case json::Kind::Bool:
+        return std::string(v.as_bool() ? "yes" : "no");
     case json::Kind::Number: {
         const std::string& t = v.number_text();
         if (t.find_first_of(".eE") != std::string::npos)
@@ -29,7 +31,8 @@ std::optional<std::string> format_depth(const json::Value& v, int depth) {
                 units::read_decimal(t).value_or(std::numeric_limits<double>::quiet_NaN()), 6);
         return t == "-0" ? std::string("0") : t;
     }
-    case json::Kind::String: return v.as_string();
+    case json::Kind::String:
+        return v.as_string();
     case json::Kind::Array: {
         std::string out = "[";
         bool first = true;
@@ -128,8 +131,12 @@ std::optional<std::string> render_template(std::string_view tmpl, const json::Va
         i = brace + 1 + ph->length;
         const json::Value* e = nullptr;
         switch (ph->kind) {
-        case PlaceholderKind::In: e = entry(inputs, ph->name); break;
-        case PlaceholderKind::Out: e = entry(outputs, ph->name); break;
+        case PlaceholderKind::In:
+            e = entry(inputs, ph->name);
+            break;
+        case PlaceholderKind::Out:
+            e = entry(outputs, ph->name);
+            break;
         case PlaceholderKind::Val:
         case PlaceholderKind::Unit:
             e = entry(outputs, ph->name);

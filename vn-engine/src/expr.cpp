@@ -19,9 +19,9 @@ namespace {
 
 constexpr double kE = 2.718281828459045;
 constexpr double kPi = 3.141592653589793;
-constexpr double kEps = 2.220446049250313e-16;       // 2^-52
-constexpr double kFuncEps = 4.440892098500626e-16;   // 2^-51
-constexpr double kTiny = 2.2250738585072014e-308;    // smallest normal double
+constexpr double kEps = 2.220446049250313e-16;      // 2^-52
+constexpr double kFuncEps = 4.440892098500626e-16;  // 2^-51
+constexpr double kTiny = 2.2250738585072014e-308;   // smallest normal double
 constexpr double kLn10 = 2.302585092994046;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -264,7 +264,8 @@ vn::Result<double, std::string> lambert_w(double x, bool lower) {
         w = w - step;
         if (std::fabs(step) <= (std::fabs(w) + 1.0) * 8.881784197001252e-16) return w;
     }
-    if (std::isfinite(w) && std::fabs(w * std::exp(w) - x) <= std::max(std::fabs(x), 1e-300) * 1e-13)
+    if (std::isfinite(w) &&
+        std::fabs(w * std::exp(w) - x) <= std::max(std::fabs(x), 1e-300) * 1e-13)
         return w;
     return Err{msg("LambertW did not converge")};
 }
@@ -280,22 +281,37 @@ Complex mul(Complex p, Complex v) {
 
 const char* func_name(ExprFunc f) {
     switch (f) {
-    case ExprFunc::Sin: return "sin";
-    case ExprFunc::Cos: return "cos";
-    case ExprFunc::Tan: return "tan";
-    case ExprFunc::Asin: return "asin";
-    case ExprFunc::Acos: return "acos";
-    case ExprFunc::Atan: return "atan";
-    case ExprFunc::Exp: return "exp";
-    case ExprFunc::Expm1: return "expm1";
-    case ExprFunc::Log: return "log";
-    case ExprFunc::Log1p: return "log1p";
-    case ExprFunc::Abs: return "Abs";
-    case ExprFunc::Sinh: return "sinh";
-    case ExprFunc::Cosh: return "cosh";
-    case ExprFunc::Tanh: return "tanh";
+    case ExprFunc::Sin:
+        return "sin";
+    case ExprFunc::Cos:
+        return "cos";
+    case ExprFunc::Tan:
+        return "tan";
+    case ExprFunc::Asin:
+        return "asin";
+    case ExprFunc::Acos:
+        return "acos";
+    case ExprFunc::Atan:
+        return "atan";
+    case ExprFunc::Exp:
+        return "exp";
+    case ExprFunc::Expm1:
+        return "expm1";
+    case ExprFunc::Log:
+        return "log";
+    case ExprFunc::Log1p:
+        return "log1p";
+    case ExprFunc::Abs:
+        return "Abs";
+    case ExprFunc::Sinh:
+        return "sinh";
+    case ExprFunc::Cosh:
+        return "cosh";
+    case ExprFunc::Tanh:
+        return "tanh";
     case ExprFunc::LambertW0:
-    case ExprFunc::LambertWm1: return "LambertW";
+    case ExprFunc::LambertWm1:
+        return "LambertW";
     }
     return "?";
 }
@@ -313,32 +329,42 @@ vn::Result<Complex, std::string> evaluate_call(const ExprNode& e, const NamedVal
     VN_TRY(Complex z, evaluate(arg, values));
     double x = z.re, y = z.im;
     switch (e.func) {
-    case ExprFunc::Sin: return complex_sin(z);
-    case ExprFunc::Cos: return complex_cos(z);
+    case ExprFunc::Sin:
+        return complex_sin(z);
+    case ExprFunc::Cos:
+        return complex_cos(z);
     case ExprFunc::Tan: {
         Complex s = complex_sin(z), c = complex_cos(z);
         double D = c.re * c.re + c.im * c.im;
         return Complex{(s.re * c.re + s.im * c.im) / D, (s.im * c.re - s.re * c.im) / D};
     }
-    case ExprFunc::Asin: return complex_asin(z);
-    case ExprFunc::Acos: return complex_acos(z);
+    case ExprFunc::Asin:
+        return complex_asin(z);
+    case ExprFunc::Acos:
+        return complex_acos(z);
     case ExprFunc::Atan:
         if (y != 0 || std::isnan(y)) return Err{msg("complex atan")};
         return Complex{std::atan(x), 0.0};
-    case ExprFunc::Exp: return complex_exp(z);
+    case ExprFunc::Exp:
+        return complex_exp(z);
     case ExprFunc::Expm1: {
         if (y == 0) return Complex{std::expm1(x), 0.0};
         Complex r = complex_exp(z);
         return Complex{r.re - 1.0, r.im};
     }
-    case ExprFunc::Log: return complex_log(z);
+    case ExprFunc::Log:
+        return complex_log(z);
     case ExprFunc::Log1p:
         if (x > -1 && y == 0) return Complex{std::log1p(x), 0.0};
         return complex_log({x + 1.0, y});
-    case ExprFunc::Abs: return Complex{std::hypot(x, y), 0.0};
-    case ExprFunc::Sinh: return Complex{std::sinh(x), 0.0};
-    case ExprFunc::Cosh: return Complex{std::cosh(x), 0.0};
-    case ExprFunc::Tanh: return Complex{std::tanh(x), 0.0};
+    case ExprFunc::Abs:
+        return Complex{std::hypot(x, y), 0.0};
+    case ExprFunc::Sinh:
+        return Complex{std::sinh(x), 0.0};
+    case ExprFunc::Cosh:
+        return Complex{std::cosh(x), 0.0};
+    case ExprFunc::Tanh:
+        return Complex{std::tanh(x), 0.0};
     case ExprFunc::LambertW0:
     case ExprFunc::LambertWm1: {
         if (std::fabs(y) > std::max(std::fabs(x), 1.0) * 1e-12)
@@ -354,9 +380,12 @@ vn::Result<Complex, std::string> evaluate_call(const ExprNode& e, const NamedVal
 
 vn::Result<Complex, std::string> evaluate(const ExprNode& e, const NamedValues& values) {
     switch (e.kind) {
-    case NodeKind::Num: return Complex{e.a, 0.0};
-    case NodeKind::Ratio: return Complex{e.a / e.b, 0.0};
-    case NodeKind::Complex: return Complex{e.a, e.b};
+    case NodeKind::Num:
+        return Complex{e.a, 0.0};
+    case NodeKind::Ratio:
+        return Complex{e.a / e.b, 0.0};
+    case NodeKind::Complex:
+        return Complex{e.a, e.b};
     case NodeKind::Sym: {
         auto it = values.find(e.name);
         if (it == values.end()) return Err{"no value for " + e.name};
@@ -393,7 +422,8 @@ vn::Result<Complex, std::string> evaluate(const ExprNode& e, const NamedValues& 
         VN_TRY(Complex expo, evaluate(ex, values));
         return complex_pow(base, expo);
     }
-    case NodeKind::Call: return evaluate_call(e, values);
+    case NodeKind::Call:
+        return evaluate_call(e, values);
     }
     return Err{msg("unknown expression node")};
 }
@@ -407,7 +437,8 @@ vn::Result<Bounded, std::string> evaluate_with_error(const ExprNode& e, const Na
         double v = e.kind == NodeKind::Num ? e.a : e.a / e.b;
         return Bounded{v, 0.0, std::fabs(v) * kEps};
     }
-    case NodeKind::Complex: return Bounded{e.a, e.b, std::hypot(e.a, e.b) * kEps};
+    case NodeKind::Complex:
+        return Bounded{e.a, e.b, std::hypot(e.a, e.b) * kEps};
     case NodeKind::Sym: {
         auto it = values.find(e.name);
         if (it == values.end()) return Err{"no value for " + e.name};
@@ -460,7 +491,8 @@ vn::Result<Bounded, std::string> evaluate_with_error(const ExprNode& e, const Na
         double absv = abs_c(v);
         double err = absv * kEps;
         if (absb > 0) {
-            err += absv * (x.err * std::fabs(std::log(absb)) + b.err * std::hypot(x.re, x.im) / absb);
+            err +=
+                absv * (x.err * std::fabs(std::log(absb)) + b.err * std::hypot(x.re, x.im) / absb);
         } else if (b.err > 0) {
             err += std::pow(b.err, std::max(x.re, 0.0));
         }
@@ -478,25 +510,39 @@ vn::Result<Bounded, std::string> evaluate_with_error(const ExprNode& e, const Na
         case ExprFunc::Sin:
         case ExprFunc::Cos:
         case ExprFunc::Abs:
-        case ExprFunc::Tanh: m = 1.0; break;
-        case ExprFunc::Tan: m = absw * absw + 1.0; break;
+        case ExprFunc::Tanh:
+            m = 1.0;
+            break;
+        case ExprFunc::Tan:
+            m = absw * absw + 1.0;
+            break;
         case ExprFunc::Asin:
         case ExprFunc::Acos:
             m = 1.0 / std::max(std::sqrt(std::fabs(1.0 - x * x)), kTiny);
             sqrt_cap = true;
             cap = std::sqrt(2.0 * delta);
             break;
-        case ExprFunc::Atan: m = 1.0 / (x * x + 1.0); break;
-        case ExprFunc::Exp: m = absw; break;
+        case ExprFunc::Atan:
+            m = 1.0 / (x * x + 1.0);
+            break;
+        case ExprFunc::Exp:
+            m = absw;
+            break;
         case ExprFunc::Expm1: {
             double ex = std::exp(x);
             m = std::isnan(ex) ? absw + 1.0 : std::max(absw + 1.0, ex);
             break;
         }
-        case ExprFunc::Log: m = 1.0 / std::hypot(z.re, z.im); break;
-        case ExprFunc::Log1p: m = 1.0 / std::max(std::fabs(x + 1.0), kTiny); break;
+        case ExprFunc::Log:
+            m = 1.0 / std::hypot(z.re, z.im);
+            break;
+        case ExprFunc::Log1p:
+            m = 1.0 / std::max(std::fabs(x + 1.0), kTiny);
+            break;
         case ExprFunc::Sinh:
-        case ExprFunc::Cosh: m = std::cosh(x); break;
+        case ExprFunc::Cosh:
+            m = std::cosh(x);
+            break;
         case ExprFunc::LambertW0:
         case ExprFunc::LambertWm1:
             m = 1.0 / std::max(std::fabs(std::exp(w.re) * (w.re + 1.0)), kTiny);
@@ -582,7 +628,8 @@ std::optional<double> log10_magnitude(const ExprNode& e, const NamedValues& valu
     case NodeKind::Num:
     case NodeKind::Ratio:
     case NodeKind::Complex:
-    case NodeKind::Sym: return plain_log10_magnitude(values, e);
+    case NodeKind::Sym:
+        return plain_log10_magnitude(values, e);
     }
     return std::nullopt;
 }
@@ -634,7 +681,8 @@ std::optional<double> sign_of(const ExprNode& e, const NamedValues& values) {
     case NodeKind::Num:
     case NodeKind::Ratio:
     case NodeKind::Complex:
-    case NodeKind::Sym: return plain_sign(e, values);
+    case NodeKind::Sym:
+        return plain_sign(e, values);
     }
     return std::nullopt;
 }
@@ -674,7 +722,8 @@ bool magnitude_is_reliable(const ExprNode& e, const NamedValues& values) {
     case NodeKind::Num:
     case NodeKind::Ratio:
     case NodeKind::Complex:
-    case NodeKind::Sym: return value_is_well_determined(values, e);
+    case NodeKind::Sym:
+        return value_is_well_determined(values, e);
     }
     return false;
 }

@@ -250,8 +250,9 @@ vn::Result<Pack, std::string> read_pack(std::string_view text) {
             if (!m.value.is_array() || m.value.items().size() != 2) continue;
             const json::Value& a = m.value.items()[0];
             const json::Value& b = m.value.items()[1];
-            pack.labels.emplace(m.key, std::make_pair(a.is_string() ? a.as_string() : std::string(),
-                                                      b.is_string() ? b.as_string() : std::string()));
+            pack.labels.emplace(m.key,
+                                std::make_pair(a.is_string() ? a.as_string() : std::string(),
+                                               b.is_string() ? b.as_string() : std::string()));
         }
     }
 
@@ -259,7 +260,8 @@ vn::Result<Pack, std::string> read_pack(std::string_view text) {
     pack.distribution = text_member(doc, "distribution");
     pack.version = text_member(doc, "version");
     pack.terms = member(doc, "terms");
-    if (const json::Value& forms = member(doc, "forms"); forms.is_array()) pack.forms = forms.items();
+    if (const json::Value& forms = member(doc, "forms"); forms.is_array())
+        pack.forms = forms.items();
     return pack;
 }
 

@@ -81,18 +81,28 @@ constexpr Row kTable[] = {
 
 std::optional<double> prefix_factor(char32_t c) {
     switch (c) {
-    case U'G': return 1e9;
-    case U'M': return 1e6;
-    case U'k': return 1e3;
-    case U'c': return 1e-2;
-    case U'm': return 1e-3;
+    case U'G':
+        return 1e9;
+    case U'M':
+        return 1e6;
+    case U'k':
+        return 1e3;
+    case U'c':
+        return 1e-2;
+    case U'm':
+        return 1e-3;
     case U'u':
     case U'\u00B5':
-    case U'\u03BC': return 1e-6;
-    case U'n': return 1e-9;
-    case U'p': return 1e-12;
-    case U'f': return 1e-15;
-    default: return std::nullopt;
+    case U'\u03BC':
+        return 1e-6;
+    case U'n':
+        return 1e-9;
+    case U'p':
+        return 1e-12;
+    case U'f':
+        return 1e-15;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -175,7 +185,8 @@ bool tokenize(const std::u32string& s, std::vector<std::string>& out) {
             continue;
         }
         if (c == '1') {
-            if (i + 1 < n && (is_alnum(s[i + 1]) || s[i + 1] == '.' || s[i + 1] == '_')) return false;
+            if (i + 1 < n && (is_alnum(s[i + 1]) || s[i + 1] == '.' || s[i + 1] == '_'))
+                return false;
             emit(i, i + 1);
             ++i;
             continue;
@@ -231,8 +242,8 @@ bool tokenize(const std::u32string& s, std::vector<std::string>& out) {
 std::optional<Unit> combine(const Unit& a, const Unit& b, int sign) {
     Unit r;
     for (std::size_t i = 0; i < 8; ++i) {
-        i128 n = i128(a.dim.e[i].num) * b.dim.e[i].den +
-                 sign * (i128(b.dim.e[i].num) * a.dim.e[i].den);
+        i128 n =
+            i128(a.dim.e[i].num) * b.dim.e[i].den + sign * (i128(b.dim.e[i].num) * a.dim.e[i].den);
         i128 d = i128(a.dim.e[i].den) * b.dim.e[i].den;
         auto e = reduce(n, d);
         if (!e) return std::nullopt;
@@ -325,10 +336,31 @@ void append_utf8(std::string& out, char32_t c) {
 
 bool is_white_space(char32_t c) {
     switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2000: case 0x2001: case 0x2002: case 0x2003: case 0x2004: case 0x2005:
-    case 0x2006: case 0x2007: case 0x2008: case 0x2009: case 0x200A: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000:
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2000:
+    case 0x2001:
+    case 0x2002:
+    case 0x2003:
+    case 0x2004:
+    case 0x2005:
+    case 0x2006:
+    case 0x2007:
+    case 0x2008:
+    case 0x2009:
+    case 0x200A:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
         return true;
     default:
         return false;
@@ -382,7 +414,7 @@ std::optional<double> read_decimal(std::string_view text) {
     if (lower_eq(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
     // Grammar check first: from_chars would accept forms this reading refuses.
     std::size_t k = 0, digits = 0;
-    long long lead = 0;         // decimal position of the first non-zero digit
+    long long lead = 0;  // decimal position of the first non-zero digit
     bool seen_nonzero = false;
     long long int_digits = 0;
     while (k < body.size() && is_digit(body[k])) {
@@ -440,11 +472,15 @@ std::optional<double> read_decimal(std::string_view text) {
 
 std::string normalize_char(char32_t c) {
     switch (c) {
-    case U'\u00B2': return "^2";
-    case U'\u00B3': return "^3";
+    case U'\u00B2':
+        return "^2";
+    case U'\u00B3':
+        return "^3";
     case U'\u00B7':
-    case U'\u22C5': return "*";
-    case U'\u2212': return "-";
+    case U'\u22C5':
+        return "*";
+    case U'\u2212':
+        return "-";
     default: {
         std::string s;
         append_utf8(s, c);
@@ -501,8 +537,8 @@ std::optional<Unit> scale_exponents(const Unit& u, std::int64_t p, std::int64_t 
     return r;
 }
 
-vn::Result<Unit, std::string> parse_factor(const std::vector<std::string>& tokens,
-                                           std::size_t& pos, std::string_view text) {
+vn::Result<Unit, std::string> parse_factor(const std::vector<std::string>& tokens, std::size_t& pos,
+                                           std::string_view text) {
     if (pos >= tokens.size()) return vn::Err{not_a_unit(text)};
     const std::string& tok = tokens[pos];
     Unit atom;

@@ -58,8 +58,8 @@ std::string normalize_char(char32_t c);
 // pos. `text` is the caller's unchanged text, quoted by "not a unit: {}".
 vn::Result<Unit, std::string> parse_product(const std::vector<std::string>& tokens,
                                             std::size_t& pos, std::string_view text);
-vn::Result<Unit, std::string> parse_factor(const std::vector<std::string>& tokens,
-                                           std::size_t& pos, std::string_view text);
+vn::Result<Unit, std::string> parse_factor(const std::vector<std::string>& tokens, std::size_t& pos,
+                                           std::string_view text);
 
 // The table row of a word (exact, case-sensitive), or none.
 std::optional<UnitSymbol> lookup_unit_symbol(std::string_view word);

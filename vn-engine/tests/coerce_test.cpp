@@ -63,9 +63,9 @@ TEST(CoerceNumber, Reads) {
         double want;
     };
     const Case cases[] = {
-        {I(3), 3.0},          {F(2.5), 2.5},         {J("2.5"), 2.5},
+        {I(3), 3.0},          {F(2.5), 2.5},          {J("2.5"), 2.5},
         {S("1,000"), 1000.0}, {S("\u22122.5"), -2.5}, {S("-1,234,567.5"), -1234567.5},
-        {S(" 2.5 "), 2.5},    {J(R"("7")"), 7.0},    {S("1_000"), 1000.0},
+        {S(" 2.5 "), 2.5},    {J(R"("7")"), 7.0},     {S("1_000"), 1000.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(coerce::input_repr(c.v));
@@ -122,7 +122,8 @@ pack::InputSpec spec(std::string type) {
 }
 
 // The coerced value, or the failure text ("<none>" for a failure without message).
-std::string run(const pack::InputSpec& s, const InputValue& v, coerce::CoercedInput* out = nullptr) {
+std::string run(const pack::InputSpec& s, const InputValue& v,
+                coerce::CoercedInput* out = nullptr) {
     auto r = coerce::coerce_input(s, v);
     if (r.ok()) {
         if (out) *out = r.value();
@@ -169,8 +170,8 @@ TEST(Coerce, Boolean) {
         int want;  // 1 true, 0 false, -1 refused
     };
     const Case cases[] = {
-        {S("Yes"), 1}, {S(" no "), 0}, {I(1), 1}, {J("true"), 1}, {S("1"), 1}, {J("0"), 0},
-        {I(2), -1},    {F(1.0), -1},   {S("y"), -1}, {J("null"), -1},
+        {S("Yes"), 1}, {S(" no "), 0}, {I(1), 1},    {J("true"), 1}, {S("1"), 1},
+        {J("0"), 0},   {I(2), -1},     {F(1.0), -1}, {S("y"), -1},   {J("null"), -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(coerce::input_repr(c.v));
@@ -209,8 +210,10 @@ TEST(Coerce, Integer) {
         {I(0), "n: must be at least 1, got 0"},
         {I(20000), "n: must be at most 10000, got 20000"},
         {I(1234567), "n: must be at most 10000, got 1.23457e+06"},
-        {S("99999999999999999999"), "n: expected a whole number written exactly, got '99999999999999999999'"},
-        {F(9007199254740994.0), "n: expected a whole number written exactly, got 9007199254740994.0"},
+        {S("99999999999999999999"),
+         "n: expected a whole number written exactly, got '99999999999999999999'"},
+        {F(9007199254740994.0),
+         "n: expected a whole number written exactly, got 9007199254740994.0"},
         {J("true"), "n: expected a whole number, got True"},
         {S("abc"), "n: 'abc' is not a number"},
         {S("1,5"), "n: '1,5' is not a number"},
@@ -232,7 +235,8 @@ TEST(Coerce, Integer) {
 
 TEST(Coerce, Vector) {
     pack::InputSpec v = spec("vector");
-    const InputValue same[] = {S("[1, 2, 3]"), S("1 2 3"), S("1;2;3"), S("1, 2, 3"), J("[1, 2, 3]")};
+    const InputValue same[] = {S("[1, 2, 3]"), S("1 2 3"), S("1;2;3"), S("1, 2, 3"),
+                               J("[1, 2, 3]")};
     for (const InputValue& x : same) {
         SCOPED_TRACE(coerce::input_repr(x));
         coerce::CoercedInput out;
@@ -301,7 +305,8 @@ TEST(Coerce, Edges) {
     EXPECT_EQ(run(e, S("A B C D")), "x: cannot read the edge 'A B C D'; write 'A-B 4' or 'A B 4'");
     EXPECT_EQ(run(e, S("A-B w x")), "x: cannot read the edge 'A-B w x'; write 'A-B 4' or 'A B 4'");
     EXPECT_EQ(run(e, S("A B 1.2.3")), "x: '1.2.3' is not a number");
-    EXPECT_EQ(run(e, J(R"([["A", "B"], ["B", "C", 2]])")), "x: give a weight for every edge or for none");
+    EXPECT_EQ(run(e, J(R"([["A", "B"], ["B", "C", 2]])")),
+              "x: give a weight for every edge or for none");
     EXPECT_EQ(run(e, J(R"([["A"]])")), "x: each edge is (u, v) or (u, v, weight); got ['A']");
     EXPECT_EQ(run(e, J(R"(["ABCD"])")),
               "x: each edge is (u, v) or (u, v, weight); got ['A', 'B', 'C', 'D']");
@@ -320,7 +325,8 @@ TEST(Coerce, LongEdgeTextsAreReadInLinearTime) {
     // every split point were tried.
     pack::InputSpec e = spec("edges");
     std::string blanks(200000, ' ');
-    EXPECT_EQ(run(e, S("A" + blanks + "B" + blanks + "x")).substr(0, 27), "x: cannot read the edge 'A ");
+    EXPECT_EQ(run(e, S("A" + blanks + "B" + blanks + "x")).substr(0, 27),
+              "x: cannot read the edge 'A ");
     coerce::CoercedInput out;
     ASSERT_EQ(run(e, S("A" + blanks + "-" + blanks + "B" + blanks + "7"), &out), "ok");
     EXPECT_EQ(*std::get<std::vector<coerce::Edge>>(out)[0].weight, 7.0);

@@ -150,7 +150,8 @@ TEST(EngineRequest, InputValueFromJson) {
 
 TEST(EngineRequest, RequestTriple) {
     auto t = [](const char* s) { return figures::request_triple_json(json::parse(s).value()); };
-    EXPECT_EQ(t(R"({"key": "k", "inputs": {"a": 1, "b": "x y"}})"), R"(["k",{"a":1,"b":"x y"},null])");
+    EXPECT_EQ(t(R"({"key": "k", "inputs": {"a": 1, "b": "x y"}})"),
+              R"(["k",{"a":1,"b":"x y"},null])");
     EXPECT_EQ(t(R"({"inputs": {"a": 1}, "target": "v", "key": "k"})"), R"(["k",{"a":1},"v"])");
 }
 
@@ -168,13 +169,20 @@ TEST(EngineRequest, ReadNumberWithUnit) {
         std::string unit;
     };
     const Case cases[] = {
-        {S("3"), true, 3, "m"},          {S("3 m/s"), true, 3, "m/s"},
-        {S("-.5e-3 km"), true, -0.0005, "km"}, {S("3e"), true, 3, "e"},
-        {S("2.5kg"), true, 2.5, "kg"},   {S("  +7.  \u00B5F "), true, 7, "\u00B5F"},
-        {S("e5"), false, 0, ""},         {S("-"), false, 0, ""},
-        {S("- 3"), false, 0, ""},        {S(""), false, 0, ""},
-        {S("   "), false, 0, ""},        {S("."), false, 0, ""},
-        {I(4), true, 4, "m"},            {J("true"), false, 0, ""},
+        {S("3"), true, 3, "m"},
+        {S("3 m/s"), true, 3, "m/s"},
+        {S("-.5e-3 km"), true, -0.0005, "km"},
+        {S("3e"), true, 3, "e"},
+        {S("2.5kg"), true, 2.5, "kg"},
+        {S("  +7.  \u00B5F "), true, 7, "\u00B5F"},
+        {S("e5"), false, 0, ""},
+        {S("-"), false, 0, ""},
+        {S("- 3"), false, 0, ""},
+        {S(""), false, 0, ""},
+        {S("   "), false, 0, ""},
+        {S("."), false, 0, ""},
+        {I(4), true, 4, "m"},
+        {J("true"), false, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(coerce::input_repr(c.v));
@@ -203,15 +211,17 @@ TEST(EngineRequest, DecimalReading) {
 TEST(EngineSolve, UnknownCapability) {
     engine::Engine e = make_engine(nullptr);
     Answer a = engine::solve(e, "nope", {}, std::nullopt);
-    EXPECT_EQ(answer_json(a),
-              R"({"outcome":"INVALID_INPUT","message":"unknown capability 'nope'","value":null,"unit":null})");
+    EXPECT_EQ(
+        answer_json(a),
+        R"({"outcome":"INVALID_INPUT","message":"unknown capability 'nope'","value":null,"unit":null})");
 }
 
 TEST(EngineSolve, SolvedProcedureAnswer) {
     Hook hook{outputs(1e-9)};
     engine::Engine e = make_engine(&hook);
-    std::vector<NamedInput> in{{"t", S("2 min")}, {"d", S("3 km")}, {"t", I(4)},
-                               {"method", S(" RK4 ")}, {"T", S("25 \u00B0C")}, {"dT", S("10 degC")}};
+    std::vector<NamedInput> in{
+        {"t", S("2 min")},      {"d", S("3 km")},       {"t", I(4)},
+        {"method", S(" RK4 ")}, {"T", S("25 \u00B0C")}, {"dT", S("10 degC")}};
     Answer a = engine::solve(e, "motion", in, "d");
     EXPECT_EQ(a.outcome, "SOLVED");
     EXPECT_EQ(a.message, "");
@@ -240,11 +250,12 @@ TEST(EngineSolve, ResidualRule) {
     engine::Engine e = make_engine(&hook);
     std::vector<NamedInput> in{{"d", I(3)}, {"t", I(2)}};
     Answer a = engine::solve(e, "motion", in, std::nullopt);
-    EXPECT_EQ(answer_json(a),
-              R"({"outcome":"INTERNAL_ERROR","message":"I computed a value but it did not pass the )"
-              R"(checks, so I am not showing it.","value":null,"unit":"m/s","solved_for":"v",)"
-              R"("si":[["d",3],["t",2]],"target":"v","phrase":"the speed","assumptions":["constant )"
-              R"(speed"],"name":"Uniform motion","equation":"v = d / t"})");
+    EXPECT_EQ(
+        answer_json(a),
+        R"({"outcome":"INTERNAL_ERROR","message":"I computed a value but it did not pass the )"
+        R"(checks, so I am not showing it.","value":null,"unit":"m/s","solved_for":"v",)"
+        R"("si":[["d",3],["t",2]],"target":"v","phrase":"the speed","assumptions":["constant )"
+        R"(speed"],"name":"Uniform motion","equation":"v = d / t"})");
     hook.result = outputs(std::nan(""));
     EXPECT_EQ(engine::solve(e, "motion", in, std::nullopt).outcome, "INTERNAL_ERROR");
     // A vector primary value: solved, no main value.
@@ -266,17 +277,22 @@ TEST(EngineSolve, ProcedureRefusals) {
         std::string outcome, message;
     };
     const Case cases[] = {
-        {{{"d", I(1)}, {"t", I(1)}, {"x", I(1)}}, "INVALID_INPUT",
+        {{{"d", I(1)}, {"t", I(1)}, {"x", I(1)}},
+         "INVALID_INPUT",
          "'x' is not an input of motion. It takes: " + takes + "."},
         {{{"x", I(1)}}, "INVALID_INPUT", "'x' is not an input of motion. It takes: " + takes + "."},
         {{{"d", S("3 s")}}, "INVALID_INPUT", "d is a length: its unit must be like m, not 's'."},
-        {{{"d", S("3 parsec")}}, "INVALID_INPUT",
+        {{{"d", S("3 parsec")}},
+         "INVALID_INPUT",
          "cannot read d='3 parsec': give a number and a unit of length (e.g. '3 m')."},
-        {{{"d", S("three")}}, "INVALID_INPUT",
+        {{{"d", S("three")}},
+         "INVALID_INPUT",
          "cannot read d='three': give a number and a unit of length (e.g. '3 m')."},
-        {{{"dT", S("1 K")}, {"T", J("[1]")}}, "INVALID_INPUT",
+        {{{"dT", S("1 K")}, {"T", J("[1]")}},
+         "INVALID_INPUT",
          "cannot read T=[1]: give a number and a unit of temperature (e.g. '3 K')."},
-        {{{"d", J("1e400")}}, "INVALID_INPUT",
+        {{{"d", J("1e400")}},
+         "INVALID_INPUT",
          "cannot read d=1e400: give a number and a unit of length (e.g. '3 m')."},
         {{{"k", S("3 m")}}, "INVALID_INPUT", "k='3 m' is not a number."},
         {{{"k", J("null")}}, "INVALID_INPUT", "k=None is not a number."},
@@ -286,13 +302,20 @@ TEST(EngineSolve, ProcedureRefusals) {
         {{{"k", J("1e400")}}, "INVALID_INPUT", "k=1e400 is not a number."},
         {{{"method", S("rk")}}, "INVALID_INPUT", "method: one of euler, rk4; got 'rk'."},
         {{{"w", I(5)}}, "INVALID_INPUT", "w: expected a vector, got 5."},
-        {{{"A", S("1 2; 3")}}, "INVALID_INPUT", "A: expected a rectangular matrix (rows of equal length)."},
-        {{{"k", I(1)}}, "NEEDS_INPUT",
+        {{{"A", S("1 2; 3")}},
+         "INVALID_INPUT",
+         "A: expected a rectangular matrix (rows of equal length)."},
+        {{{"k", I(1)}},
+         "NEEDS_INPUT",
          "motion needs d, t (distance; time taken). Example: solve('motion', d=3, t=2)."},
-        {{{"d", I(1)}, {"t", I(1)}, {"n", F(2.5)}}, "INVALID_INPUT", "Uniform motion: n must be a whole number."},
-        {{{"d", I(1)}, {"t", F(std::nan(""))}, {"n", J("true")}}, "INVALID_INPUT",
+        {{{"d", I(1)}, {"t", I(1)}, {"n", F(2.5)}},
+         "INVALID_INPUT",
+         "Uniform motion: n must be a whole number."},
+        {{{"d", I(1)}, {"t", F(std::nan(""))}, {"n", J("true")}},
+         "INVALID_INPUT",
          "Uniform motion: the condition t > 0 does not hold for these inputs."},
-        {{{"d", I(1)}, {"t", I(0)}}, "INVALID_INPUT",
+        {{{"d", I(1)}, {"t", I(0)}},
+         "INVALID_INPUT",
          "Uniform motion: the condition t > 0 does not hold for these inputs."},
     };
     for (const Case& c : cases) {
@@ -305,9 +328,10 @@ TEST(EngineSolve, ProcedureRefusals) {
 
     // Refusals of steps 5 and 6 carry the si list and solved_for.
     Answer a = engine::solve(e, "motion", {{"d", I(1)}, {"t", I(0)}}, std::nullopt);
-    EXPECT_EQ(answer_json(a),
-              R"({"outcome":"INVALID_INPUT","message":"Uniform motion: the condition t > 0 does not )"
-              R"(hold for these inputs.","value":null,"unit":null,"solved_for":"v","si":[["d",1],["t",0]]})");
+    EXPECT_EQ(
+        answer_json(a),
+        R"({"outcome":"INVALID_INPUT","message":"Uniform motion: the condition t > 0 does not )"
+        R"(hold for these inputs.","value":null,"unit":null,"solved_for":"v","si":[["d",1],["t",0]]})");
 }
 
 TEST(EngineSolve, PlainNumbers) {
@@ -318,8 +342,8 @@ TEST(EngineSolve, PlainNumbers) {
         double want;
     };
     const Case cases[] = {
-        {S("1 / 4"), 0.25}, {S("2 000"), 2000}, {S("3e2"), 300}, {J("true"), 1}, {J("false"), 0},
-        {S("-12 345.5"), -12345.5}, {F(0.5), 0.5},
+        {S("1 / 4"), 0.25}, {S("2 000"), 2000},         {S("3e2"), 300}, {J("true"), 1},
+        {J("false"), 0},    {S("-12 345.5"), -12345.5}, {F(0.5), 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(coerce::input_repr(c.v));
@@ -359,7 +383,8 @@ TEST(EngineSolve, ProcedureWithoutNativeCode) {
     a = engine::solve(e, "area", {{"a", I(-2)}, {"b", I(3)}}, std::nullopt);
     EXPECT_EQ(a.message, "Rectangle area: r has no real value for these inputs.");
     a = engine::solve(e, "area", {{"a", I(2)}, {"b", I(2)}}, std::nullopt);
-    EXPECT_EQ(a.message, "Rectangle area: the condition a differs from b does not hold for these inputs.");
+    EXPECT_EQ(a.message,
+              "Rectangle area: the condition a differs from b does not hold for these inputs.");
     a = engine::solve(e, "area", {{"a", I(2)}, {"b", I(3)}, {"label", S("x")}}, std::nullopt);
     EXPECT_EQ(a.message, "label: a text input is not supported by this build.");
     a = engine::solve(e, "tiny", {{"x", I(800)}}, std::nullopt);
@@ -400,7 +425,7 @@ TEST(EngineContext, FourHundredSolves) {
 TEST(EngineContext, Readers) {
     Hook hook{outputs(0)};
     engine::Engine e = make_engine(&hook);
-    std::vector<NamedInput> in{{"d", I(3)},         {"t", I(2)},           {"method", S("Euler")},
+    std::vector<NamedInput> in{{"d", I(3)},        {"t", I(2)},          {"method", S("Euler")},
                                {"w", S("[1, 2]")}, {"A", S("1 2; 3 4")}, {"k", I(5)}};
     Answer shown = engine::solve(e, "motion", in, std::nullopt);
     engine::SolveContext ctx{&e, "motion", &in, &shown, std::nullopt, 0, 400};
@@ -465,26 +490,52 @@ TEST(EngineFormula, Failures) {
         std::string outcome, message;
     };
     const Case cases[] = {
-        {{{"V", I(12)}}, "R", "NEEDS_INPUT",
+        {{{"V", I(12)}},
+         "R",
+         "NEEDS_INPUT",
          "ohms_law needs I (current, A). Example: solve('ohms_law', V='... V', I='... A')."},
-        {{{"R", I(2)}}, std::nullopt, "NEEDS_INPUT",
+        {{{"R", I(2)}},
+         std::nullopt,
+         "NEEDS_INPUT",
          "ohms_law needs I (current, A). Example: solve('ohms_law', I='... A', R='... ohm')."},
-        {{}, std::nullopt, "NEEDS_INPUT",
-         "ohms_law needs I (current, A), R (resistance, ohm). Example: solve('ohms_law', I='... A', "
+        {{},
+         std::nullopt,
+         "NEEDS_INPUT",
+         "ohms_law needs I (current, A), R (resistance, ohm). Example: solve('ohms_law', I='... "
+         "A', "
          "R='... ohm')."},
-        {{{"Q", I(1)}}, std::nullopt, "INVALID_INPUT",
+        {{{"Q", I(1)}},
+         std::nullopt,
+         "INVALID_INPUT",
          "'Q' is not an input of ohms_law. It takes: " + quantities + "."},
-        {{{"V", I(1)}}, "Q", "INVALID_INPUT",
+        {{{"V", I(1)}},
+         "Q",
+         "INVALID_INPUT",
          "target 'Q' is not a quantity of ohms_law. It has: " + quantities + "."},
-        {{{"V", I(1)}}, "V", "INVALID_INPUT", "V is given as an input and asked for as the target."},
-        {{{"V", I(1)}, {"I", I(1)}, {"R", I(1)}}, std::nullopt, "INVALID_INPUT",
+        {{{"V", I(1)}},
+         "V",
+         "INVALID_INPUT",
+         "V is given as an input and asked for as the target."},
+        {{{"V", I(1)}, {"I", I(1)}, {"R", I(1)}},
+         std::nullopt,
+         "INVALID_INPUT",
          "every quantity of ohms_law is given; leave out the one to compute (or pass target=)."},
-        {{{"V", S("3 A")}}, std::nullopt, "INVALID_INPUT", "V is a voltage: its unit must be like V, not 'A'."},
-        {{{"V", S("x")}}, std::nullopt, "INVALID_INPUT",
+        {{{"V", S("3 A")}},
+         std::nullopt,
+         "INVALID_INPUT",
+         "V is a voltage: its unit must be like V, not 'A'."},
+        {{{"V", S("x")}},
+         std::nullopt,
+         "INVALID_INPUT",
          "cannot read V='x': give a number and a unit of voltage (e.g. '3 V')."},
-        {{{"V", I(12)}, {"R", I(-2)}}, std::nullopt, "INVALID_INPUT",
-         "Ohm's law: resistance (R) must be greater than zero, but it was given as -2 ohm. Check this input."},
-        {{{"V", I(-12)}, {"I", I(2)}}, std::nullopt, "INVALID_INPUT",
+        {{{"V", I(12)}, {"R", I(-2)}},
+         std::nullopt,
+         "INVALID_INPUT",
+         "Ohm's law: resistance (R) must be greater than zero, but it was given as -2 ohm. Check "
+         "this input."},
+        {{{"V", I(-12)}, {"I", I(2)}},
+         std::nullopt,
+         "INVALID_INPUT",
          "Ohm's law: with these inputs, resistance (R) would come out as -6 ohm, which is "
          "impossible: it must be greater than zero. These inputs cannot all hold at once: check "
          "each value and its unit."},
@@ -508,7 +559,8 @@ TEST(EngineFormula, DefaultsAndSeveralValues) {
               "cannot choose between them; use a capability or a condition that tells them apart.");
     EXPECT_EQ(a.si, (engine::SiList{{"a", 4}}));
     a = engine::solve(e, "square", {{"s", S("300 cm")}}, std::nullopt);
-    EXPECT_EQ(a.message, "every quantity of square is given; leave out the one to compute (or pass target=).");
+    EXPECT_EQ(a.message,
+              "every quantity of square is given; leave out the one to compute (or pass target=).");
     a = engine::solve(e, "square", {{"s", S("300 cm")}}, "a");
     EXPECT_EQ(a.outcome, "SOLVED");
     EXPECT_EQ(*a.value, 9.0);
@@ -541,14 +593,16 @@ TEST(EngineFormula, FailureSentences) {
               "check each value and its unit.");
     f.kind = engine::SolveFailure::Kind::SeveralValues;
     f.values = {1.23456, 2, 3};
-    EXPECT_EQ(engine::solve_failure_message(syms, e, f, {}),
-              "these inputs allow 3 values of resistance (R): 1.235 ohm, 2 ohm, 3 ohm. The formula "
-              "alone cannot choose between them; use a capability or a condition that tells them apart.");
+    EXPECT_EQ(
+        engine::solve_failure_message(syms, e, f, {}),
+        "these inputs allow 3 values of resistance (R): 1.235 ohm, 2 ohm, 3 ohm. The formula "
+        "alone cannot choose between them; use a capability or a condition that tells them apart.");
     f.kind = engine::SolveFailure::Kind::Cancellation;
-    EXPECT_EQ(engine::solve_failure_message(syms, e, f, {}),
-              "with these inputs resistance (R) cannot be computed reliably: nearly equal quantities "
-              "cancel in the formula and no digit of the result survives in double precision. Check "
-              "each value and its unit.");
+    EXPECT_EQ(
+        engine::solve_failure_message(syms, e, f, {}),
+        "with these inputs resistance (R) cannot be computed reliably: nearly equal quantities "
+        "cancel in the formula and no digit of the result survives in double precision. Check "
+        "each value and its unit.");
     f.kind = engine::SolveFailure::Kind::NoRealValue;
     EXPECT_EQ(engine::solve_failure_message(syms, e, f, {}),
               "with these inputs, no real value of resistance (R) satisfies the formula (it would "
@@ -573,11 +627,13 @@ pack::Relation make_relation(const std::string& sign, const std::string& forms,
                              const std::string& residual, const std::string& x_sign = "any") {
     std::string text = R"({"kinds": {"length": {"dim": ["0", "1"], "unit": "m"}},
         "relations": [{"key": "r", "name": "R", "lhs": "y",
-        "symbols": {"y": {"kind": "length", "sign": ")" + sign + R"("}, "x": {"kind": "length", "sign": ")" +
-                       x_sign + R"("}},
+        "symbols": {"y": {"kind": "length", "sign": ")" +
+                       sign + R"("}, "x": {"kind": "length", "sign": ")" + x_sign + R"("}},
         "order": ["y", "x"], "dimensions_consistent": true,
-        "forms": {"y": [)" + forms + R"(]},
-        "residual_terms": [)" + residual + R"(], "residual_bounded": []}]})";
+        "forms": {"y": [)" +
+                       forms + R"(]},
+        "residual_terms": [)" +
+                       residual + R"(], "residual_bounded": []}]})";
     auto p = pack::read_pack(text);
     EXPECT_TRUE(p.ok()) << (p.ok() ? "" : p.error());
     return p.ok() ? p.value().relations[0] : pack::Relation{};
@@ -609,7 +665,8 @@ TEST(EngineSolver, SignsAndSeveralValues) {
 
 TEST(EngineSolver, SameSolutionAndComplexForms) {
     auto r = engine::solve_relation(
-        make_relation("any", form(R"({"n": 1})") + ", " + form(R"({"n": 1.0000005})"), ""), "y", {});
+        make_relation("any", form(R"({"n": 1})") + ", " + form(R"({"n": 1.0000005})"), ""), "y",
+        {});
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().x, 1.0);
     r = engine::solve_relation(make_relation("any", form(R"({"^": [{"n": -1}, {"n": 0.5}]})"), ""),
@@ -629,8 +686,8 @@ TEST(EngineSolver, BeyondTheDoubleRange) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, Kind::OutOfRangeWrongSign);
     EXPECT_EQ(r.error().sign, -1.0);
-    r = engine::solve_relation(make_relation("any", form(R"({"^": [{"n": -2}, {"n": 1100.5}]})"), ""),
-                               "y", {});
+    r = engine::solve_relation(
+        make_relation("any", form(R"({"^": [{"n": -2}, {"n": 1100.5}]})"), ""), "y", {});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, Kind::Cancellation);
 }
@@ -648,8 +705,8 @@ TEST(EngineSolver, LostValueAndRefinement) {
     ASSERT_TRUE(r.ok());
     EXPECT_NEAR(r.value().x, 1.4142135623730951, 4e-16);
     // A step larger than 1e-3 of the value is not taken: 1 stays 1 and fails the check.
-    r = engine::solve_relation(make_relation("any", form(R"({"n": 1})"), R"({"s": "y"}, {"n": -2})"),
-                               "y", {});
+    r = engine::solve_relation(
+        make_relation("any", form(R"({"n": 1})"), R"({"s": "y"}, {"n": -2})"), "y", {});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, Kind::NoRealValue);
 }
@@ -662,22 +719,24 @@ TEST(EngineFormula, CancellationAndConsistency) {
     engine::Engine e;
     e.pack.kinds["length"] = pack::KindSpec{"length", "m", {}, false};
     e.pack.kinds["length"].dim.e[1] = units::Exponent{1, 1};
-    e.pack.relations.push_back(
-        make_relation("any", form(R"({"+": [{"s": "x"}, {"n": -1}]})"), ""));
+    e.pack.relations.push_back(make_relation("any", form(R"({"+": [{"s": "x"}, {"n": -1}]})"), ""));
     const char* tail =
         " Give the inputs with more significant digits, or check that they are not almost equal "
         "by mistake.";
     // y = x - 1 at x = 1 + 1e-12 keeps about three digits.
     Answer a = engine::solve(e, "r", {{"x", F(1 + 1e-12)}}, std::nullopt);
     EXPECT_EQ(a.outcome, "OUT_OF_SCOPE");
-    EXPECT_EQ(a.message, std::string("R: with these inputs only about 3 significant digits of length "
-                                     "(y) are certain (nearly equal quantities cancel in the "
-                                     "formula): length \u2248 1e-12 m.") + tail);
+    EXPECT_EQ(a.message,
+              std::string("R: with these inputs only about 3 significant digits of length "
+                          "(y) are certain (nearly equal quantities cancel in the "
+                          "formula): length \u2248 1e-12 m.") +
+                  tail);
     EXPECT_EQ(*a.solved_for, "y");
     EXPECT_FALSE(a.value.has_value());
     a = engine::solve(e, "r", {{"x", F(1 + 1e-15)}}, std::nullopt);
     EXPECT_EQ(a.message, std::string("R: with these inputs length (y) cannot be computed reliably: "
-                                     "nearly equal quantities cancel in the formula.") + tail);
+                                     "nearly equal quantities cancel in the formula.") +
+                             tail);
     a = engine::solve(e, "r", {{"x", I(3)}}, std::nullopt);
     EXPECT_EQ(a.outcome, "SOLVED");
     EXPECT_EQ(*a.value, 2.0);

@@ -199,8 +199,7 @@ TEST(ExprError, Bounds) {
     EXPECT_EQ(b.value().re, 0.0);
     EXPECT_DOUBLE_EQ(b.value().err, (2 * kEps + 2 * kEps) * 3);
     // A base lost in its own error raised to a negative power: no bound.
-    b = expr::evaluate_with_error(
-        parse(R"({"^": [{"+": [{"n": 1}, {"n": -1}]}, {"n": -1}]})"), {});
+    b = expr::evaluate_with_error(parse(R"({"^": [{"+": [{"n": 1}, {"n": -1}]}, {"n": -1}]})"), {});
     EXPECT_EQ(b.value().err, kInf);
 }
 
@@ -210,8 +209,8 @@ TEST(ExprError, MagnitudesAndSigns) {
     EXPECT_NEAR(*expr::log10_magnitude(parse(exp1000), none), 434.2944819032518, 1e-9);
     std::string plus1 = std::string(R"({"+": [)") + exp1000 + R"(, {"n": 1}]})";
     EXPECT_NEAR(*expr::log10_magnitude(parse(plus1), none), 434.2944819032518, 1e-9);
-    std::string minus = std::string(R"({"+": [)") + exp1000 + R"(, {"*": [{"n": -1}, )" + exp1000 +
-                        "]}]}";
+    std::string minus =
+        std::string(R"({"+": [)") + exp1000 + R"(, {"*": [{"n": -1}, )" + exp1000 + "]}]}";
     EXPECT_FALSE(expr::log10_magnitude(parse(minus), none).has_value());
 
     std::string neg = std::string(R"({"*": [{"n": -1}, )") + exp1000 + "]}";
@@ -220,15 +219,16 @@ TEST(ExprError, MagnitudesAndSigns) {
     EXPECT_FALSE(expr::sign_of(parse(R"({"^": [{"n": -2}, {"n": 0.5}]})"), none).has_value());
     EXPECT_FALSE(expr::sign_of(parse(R"({"n": 0})"), none).has_value());
 
-    EXPECT_TRUE(expr::magnitude_is_reliable(parse(R"({"f": "exp", "a": [{"s": "x"}]})"),
-                                            {{"x", 1000.0}}));
+    EXPECT_TRUE(
+        expr::magnitude_is_reliable(parse(R"({"f": "exp", "a": [{"s": "x"}]})"), {{"x", 1000.0}}));
     const char* shaky =
         R"({"^": [{"n": 10}, {"+": [{"n": 1e20}, {"n": 1}, {"*": [{"n": -1}, {"n": 1e20}]}]}]})";
     EXPECT_FALSE(expr::magnitude_is_reliable(parse(shaky), none));
     EXPECT_FALSE(expr::magnitude_is_reliable(parse(R"({"f": "exp", "a": []})"), none));
     EXPECT_FALSE(expr::log10_magnitude(parse(R"({"f": "exp", "a": []})"), none).has_value());
 
-    EXPECT_TRUE(expr::contains_log1p(parse(R"({"^": [{"n": 2}, {"f": "log1p", "a": [{"n": 1}]}]})")));
+    EXPECT_TRUE(
+        expr::contains_log1p(parse(R"({"^": [{"n": 2}, {"f": "log1p", "a": [{"n": 1}]}]})")));
     EXPECT_FALSE(expr::contains_log1p(parse(R"({"f": "log", "a": [{"n": 1}]})")));
 
     std::vector<ExprNode> none_nodes;

@@ -65,8 +65,10 @@ TEST(Pack, RefusesWithMessage) {
     }
     // A name of `order` that `symbols` lacks ends the reading.
     EXPECT_TRUE(pack::read_pack(relation("")).ok());
-    EXPECT_FALSE(pack::read_pack(R"({"kinds": {}, "relations": [{"symbols": {"x": {}}, "order": ["y"],
-        "forms": {}, "residual_terms": [], "residual_bounded": []}]})").ok());
+    EXPECT_FALSE(
+        pack::read_pack(R"({"kinds": {}, "relations": [{"symbols": {"x": {}}, "order": ["y"],
+        "forms": {}, "residual_terms": [], "residual_bounded": []}]})")
+            .ok());
 }
 
 TEST(Pack, EmptyPack) {
