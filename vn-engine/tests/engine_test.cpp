@@ -749,3 +749,32 @@ TEST(EngineFormula, CancellationAndConsistency) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineAnswer, JsonForms) {
+    std::string out = "{";
+    engine::serialize_assumptions(out, {"a \"b\"", "c"});
+    EXPECT_EQ(out, R"({"assumptions":["a \"b\"","c"])");
+    out = R"({"x":1)";
+    engine::serialize_assumptions(out, {"d"});
+    EXPECT_EQ(out, R"({"x":1,"assumptions":["d"])");
+
+    Answer a = engine::failure_answer("SOLVED", "");
+    a.value = std::numeric_limits<double>::infinity();
+    a.unit = "";
+    a.si = {{"x", std::nan("")}, {"y", -0.5}};
+    a.given = {{"x", "m", 1, ""}};
+    EXPECT_EQ(
+        answer_json(a),
+        R"({"outcome":"SOLVED","message":"","value":null,"unit":"","si":[["x",null],["y",-0.5]]})");
+    Answer b = engine::clone_answer(a);
+    engine::drop_answer(a);
+    EXPECT_TRUE(a.si.empty());
+    EXPECT_EQ(b.si.size(), 2u);
+    engine::KeptAnswer kept = std::make_pair(std::move(b), std::string("[]"));
+    engine::drop_answer_with_key(kept);
+    EXPECT_FALSE(kept.has_value());
+}
+
+}  // namespace
