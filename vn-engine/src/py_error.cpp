@@ -90,11 +90,9 @@ std::string quote_message(std::string_view s) {
 std::string debug_py_error(const PyError& e, bool alternate) {
     std::string out(error_kind_name(e.kind()));
     if (!e.has_message()) return out;
-    if (alternate) {
-        out += "(\n    " + quote_message(e.message()) + ",\n)";
-    } else {
-        out += "(" + quote_message(e.message()) + ")";
-    }
+    out.append(alternate ? "(\n    " : "(");
+    out.append(quote_message(e.message()));
+    out.append(alternate ? ",\n)" : ")");
     return out;
 }
 
