@@ -11,6 +11,17 @@ namespace py {
 
 namespace {
 
+// Nesting of containers being converted on this thread; a container that
+// holds itself (or nesting past the JSON reader's own depth) becomes null.
+thread_local int t_json_depth = 0;
+
+class JsonDepth {
+public:
+    JsonDepth() { ++t_json_depth; }
+    ~JsonDepth() { --t_json_depth; }
+    bool ok() const { return t_json_depth <= json::kMaxDepth; }
+};
+
 json::Value float_json(double d) {
     if (!std::isfinite(d)) return json::Value::null();
     return json::Value::number(d + 0.0);  // -0.0 becomes 0.0
@@ -71,13 +82,21 @@ json::Value to_json(const Value& v) {
     case Kind::Str: return json::Value::string(std::string(v.as_str()));
     case Kind::List:
     case Kind::Set: {
+        JsonDepth depth;
+        if (!depth.ok()) return json::Value::null();
         py::List& l = v.as_list();
         ReadBorrow rb(l.borrow);
         if (!rb.ok()) return json::Value::null();
         return json::Value::array(to_json_values(l.items));
     }
-    case Kind::Tuple: return json::Value::array(to_json_values(v.as_tuple().items));
+    case Kind::Tuple: {
+        JsonDepth depth;
+        if (!depth.ok()) return json::Value::null();
+        return json::Value::array(to_json_values(v.as_tuple().items));
+    }
     case Kind::Dict: {
+        JsonDepth depth;
+        if (!depth.ok()) return json::Value::null();
         py::Dict& d = v.as_dict();
         ReadBorrow rb(d.borrow);
         if (!rb.ok()) return json::Value::null();

@@ -39,14 +39,17 @@ std::string complex_repr(ComplexPair c) {
     return "(" + num::complex_part_repr(c.re) + im + "j)";
 }
 
-// Holders being rendered on this thread: a container met again inside itself
-// is shown as "[...]" (or "{...}", "(...)") instead of recursing forever.
+// Holders being rendered on this thread: a container met again inside itself,
+// or nested deeper than kMaxNesting, is shown as "[...]" (or "{...}", "(...)")
+// instead of recursing until the stack runs out.
+constexpr std::size_t kMaxNesting = 800;
 thread_local std::vector<const void*> t_rendering;
 
 class RenderGuard {
 public:
-    explicit RenderGuard(const void* holder) : holder_(holder) {
-        entered_ = std::find(t_rendering.begin(), t_rendering.end(), holder) == t_rendering.end();
+    explicit RenderGuard(const void* holder) {
+        entered_ = t_rendering.size() < kMaxNesting &&
+                   std::find(t_rendering.begin(), t_rendering.end(), holder) == t_rendering.end();
         if (entered_) t_rendering.push_back(holder);
     }
     ~RenderGuard() {
@@ -55,7 +58,6 @@ public:
     bool entered() const { return entered_; }
 
 private:
-    const void* holder_;
     bool entered_;
 };
 

@@ -79,4 +79,20 @@ TEST(ToJson, EveryKind) {
     EXPECT_EQ(z.number_text().find('-'), std::string::npos);
 }
 
+TEST(ToJson, SelfContainingListStopsAtTheDepthLimit) {
+    Value l = V("[1]");
+    l.as_list().items.push_back(l);
+    json::Value j = py::to_json(l);
+    ASSERT_TRUE(j.is_array());
+    int depth = 0;
+    const json::Value* p = &j;
+    while (p->is_array()) {
+        ++depth;
+        p = &p->items().back();
+    }
+    EXPECT_TRUE(p->is_null());
+    EXPECT_EQ(depth, json::kMaxDepth);
+    l.as_list().items.clear();
+}
+
 }  // namespace
