@@ -93,7 +93,8 @@ Result<Value> op_pow(const Value& a, const Value& b);
 std::optional<std::pair<std::int64_t, std::int64_t>> small_int_pair(const Value& a, const Value& b);
 std::optional<sym::BigInt> to_bigint(const Value& v);
 std::optional<std::pair<ComplexPair, ComplexPair>> complex_pair(const Value& a, const Value& b);
-std::optional<std::pair<sym::Rational, sym::Rational>> fraction_binop(const Value& a, const Value& b);
+std::optional<std::pair<sym::Rational, sym::Rational>> fraction_binop(const Value& a,
+                                                                      const Value& b);
 std::optional<std::pair<Value, Value>> fraction_float_binop(const Value& a, const Value& b);
 // int_from_bigint, refusing more than 4194304 bits with Unsupported "an
 // integer beyond 64 bits".

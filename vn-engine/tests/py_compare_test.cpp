@@ -1,15 +1,16 @@
 // Equality, ordering, identity and the work budget.
+#include "py_compare.h"
+
 #include <gtest/gtest.h>
 
 #include "py_arith.h"
-#include "py_compare.h"
 #include "py_iter.h"
 #include "py_test_util.h"
 
 namespace {
 
-using pytest::V;
 using py::Value;
+using pytest::V;
 
 struct EqCase {
     const char* a;
@@ -78,9 +79,12 @@ struct CmpCase {
 std::string show_ordering(const py::Result<py::Ordering>& r) {
     if (!r.ok()) return "!" + py::debug_py_error(r.error());
     switch (r.value()) {
-    case py::Ordering::Less: return "<";
-    case py::Ordering::Equal: return "=";
-    case py::Ordering::Greater: return ">";
+    case py::Ordering::Less:
+        return "<";
+    case py::Ordering::Equal:
+        return "=";
+    case py::Ordering::Greater:
+        return ">";
     }
     return "?";
 }
@@ -149,7 +153,8 @@ TEST(LessThan, Operators) {
         {"{1}", "{1, 2}", "True", "True"},
         {"{1, 2}", "{1, 2}", "False", "True"},
         {"{1, 2}", "{1, 3}", "False", "False"},
-        {"{1}", "[1, 2]", "!Type(\"unsupported operand for <\")", "!Type(\"unsupported operand for <=\")"},
+        {"{1}", "[1, 2]", "!Type(\"unsupported operand for <\")",
+         "!Type(\"unsupported operand for <=\")"},
         {"1", "2", "True", "True"},
         {"2", "2.0", "False", "True"},
         {"9007199254740992.0", "9007199254740993", "True", "True"},
@@ -168,9 +173,9 @@ TEST(LessThan, Operators) {
 
 TEST(Is, EmulatedIdentity) {
     const EqCase cases[] = {
-        {"256", "256", true},  {"257", "257", false}, {"-5", "-5", true}, {"-6", "-6", false},
-        {"None", "None", true}, {"True", "True", true}, {"True", "1", false}, {"'a'", "'a'", false},
-        {"1.0", "1.0", false},
+        {"256", "256", true}, {"257", "257", false},  {"-5", "-5", true},
+        {"-6", "-6", false},  {"None", "None", true}, {"True", "True", true},
+        {"True", "1", false}, {"'a'", "'a'", false},  {"1.0", "1.0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " is " + c.b);

@@ -1,13 +1,14 @@
 // Coerced inputs to values and values to JSON.
+#include "py_json.h"
+
 #include <gtest/gtest.h>
 
-#include "py_json.h"
 #include "py_test_util.h"
 
 namespace {
 
-using pytest::V;
 using py::Value;
+using pytest::V;
 
 TEST(FromInput, EveryTag) {
     struct Case {
@@ -20,7 +21,8 @@ TEST(FromInput, EveryTag) {
         {true, "True"},
         {std::vector<double>{1, 2.5, -3}, "[1.0, 2.5, -3.0]"},
         {std::vector<std::vector<double>>{{1, 2}, {3, 4}}, "[[1.0, 2.0], [3.0, 4.0]]"},
-        {std::vector<coerce::Edge>{{"a", "b", 2.0}, {"b", "c", std::nullopt}}, "[('a', 'b', 2.0), ('b', 'c')]"},
+        {std::vector<coerce::Edge>{{"a", "b", 2.0}, {"b", "c", std::nullopt}},
+         "[('a', 'b', 2.0), ('b', 'c')]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.want);

@@ -1,13 +1,14 @@
 // repr and str of values, quoting of texts, and the digit limit of integers.
+#include "py_text.h"
+
 #include <gtest/gtest.h>
 
 #include "py_test_util.h"
-#include "py_text.h"
 
 namespace {
 
-using pytest::V;
 using py::Value;
+using pytest::V;
 
 struct Case {
     const char* lit;
