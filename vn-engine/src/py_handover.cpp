@@ -42,13 +42,9 @@ bool expr_has_symbols(const Value&) { return true; }
 
 std::optional<sym::Rational> expr_number(const Value&) { return std::nullopt; }
 
-std::optional<vn::Rc<const sym::Expr>> expr_from_rational(const sym::Rational&) {
-    return std::nullopt;
-}
+std::optional<vn::Rc<const sym::Expr>> expr_from_rational(const sym::Rational&) { return std::nullopt; }
 
-bool expr_eq(const vn::Rc<const sym::Expr>& a, const vn::Rc<const sym::Expr>& b) {
-    return a.same(b);
-}
+bool expr_eq(const vn::Rc<const sym::Expr>& a, const vn::Rc<const sym::Expr>& b) { return a.same(b); }
 
 Result<Value> expr_neg(const Value&) { return fail(unsupported_operand("unary -")); }
 
