@@ -6,6 +6,7 @@
 #include "py_arith.h"
 #include "py_iter.h"
 #include "py_test_util.h"
+#include "pympf.h"
 
 namespace {
 
@@ -169,6 +170,41 @@ TEST(LessThan, Operators) {
         EXPECT_EQ(show_bool(py::op_lt(V(c.a), V(c.b))), c.lt);
         EXPECT_EQ(show_bool(py::op_le(V(c.a), V(c.b))), c.le);
     }
+}
+
+TEST(LessThan, MpfLessAndLessOrEqualAgree) {
+    pympf::PrecisionGuard guard;
+    pympf::restore_working_precision(100);
+    // m = 1 + 2**-80 at 100 bits: above 1.0, although it rounds to 1.0 as a double.
+    auto one = pympf::mpf(V("1"));
+    ASSERT_TRUE(one.ok());
+    auto m = py::op_add(one.value(), py::new_fraction(sym::Rational(1, pytest::pow2(80))));
+    ASSERT_TRUE(m.ok());
+    ASSERT_TRUE(m.value().is(py::Kind::Mpf));
+    const Value& x = m.value();
+    struct Case {
+        const char* other;
+        const char *x_lt, *x_le, *lt_x, *le_x;
+    } cases[] = {
+        {"1.0", "False", "False", "True", "True"},
+        {"1", "False", "False", "True", "True"},
+        {"True", "False", "False", "True", "True"},
+        {"2", "True", "True", "False", "False"},
+        {"Fraction(1, 2)", "False", "False", "True", "True"},
+        {"nan", "False", "False", "False", "False"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other);
+        Value o = V(c.other);
+        EXPECT_EQ(show_bool(py::op_lt(x, o)), c.x_lt);
+        EXPECT_EQ(show_bool(py::op_le(x, o)), c.x_le);
+        EXPECT_EQ(show_bool(py::op_lt(o, x)), c.lt_x);
+        EXPECT_EQ(show_bool(py::op_le(o, x)), c.le_x);
+    }
+    EXPECT_EQ(show_bool(py::op_le(x, x)), "True");
+    EXPECT_EQ(show_bool(py::op_lt(x, x)), "False");
+    EXPECT_FALSE(py::eq(x, V("1.0")));
+    EXPECT_EQ(show_ordering(py::compare(x, V("'a'"))), "!Unsupported(\"nan or not a number\")");
 }
 
 TEST(Is, EmulatedIdentity) {
