@@ -6,25 +6,26 @@
 
 #include <cmath>
 
+#include "pymath.h"
+#include "pympf.h"
+#include "pyre.h"
 #include "pysym_poly.h"
 
 namespace py::handover {
 
 std::optional<Result<Value>> mpf_binary_op(const Value& a, const Value& b, std::string_view op) {
-    if (!(a.is(Kind::Mpf) || b.is(Kind::Mpf))) return std::nullopt;
-    if (a.is(Kind::Complex) || b.is(Kind::Complex)) return std::nullopt;
-    return Result<Value>(fail(PyError::type("unsupported operand type(s) for " + std::string(op))));
+    return pympf::mpf_binary_op(a, b, op);
 }
 
-std::optional<int> mpf_compare(const Value&, const Value&) { return std::nullopt; }
+std::optional<int> mpf_compare(const Value& a, const Value& b) { return pympf::mpf_compare_values(a, b); }
 
-double mpf_to_f64(const Value&) { return std::nan(""); }
+double mpf_to_f64(const Value& m) { return pympf::mpf_to_f64(*m.as_mpf()); }
 
-bool mpf_truthy(const Value&) { return true; }
+bool mpf_truthy(const Value& m) { return !m.as_mpf()->is_zero(); }
 
-Result<Value> mpf_neg(const Value&) { return fail(unsupported_operand("unary -")); }
+Result<Value> mpf_neg(const Value& m) { return pympf::mpf_negate(m); }
 
-Result<Value> mpf_abs(const Value&) { return fail(unsupported_operand("abs")); }
+Result<Value> mpf_abs(const Value& m) { return pympf::mpf_absolute(m); }
 
 std::optional<Result<Value>> sym_binary_op(const Value& a, const Value& b, std::string_view op) {
     bool sym = a.is(Kind::Expr) || a.is(Kind::Poly) || b.is(Kind::Expr) || b.is(Kind::Poly);
@@ -59,14 +60,20 @@ Result<Value> poly_neg(const Value& v) {
     return Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(c), p.gen));
 }
 
-std::string regex_pattern(const Value&) { return {}; }
+std::string regex_pattern(const Value& p) { return p.as_regex()->pattern; }
 
-MatchView match_view(const Value&) { return {}; }
-
-Result<Value> match_group(const Value&, const Value&) {
-    return fail(PyError::type("object is not subscriptable"));
+MatchView match_view(const Value& m) {
+    const pyre::ReMatch& r = *m.as_match();
+    return {r.text(), r.spans.empty() ? std::nullopt : r.spans[0]};
 }
 
-double vector_norm2(double a, double b) { return std::hypot(a, b); }
+Result<Value> match_group(const Value& m, const Value& key) {
+    return pyre::match_group(*m.as_match(), key);
+}
+
+double vector_norm2(double a, double b) {
+    double v[2] = {a, b};
+    return pymath::vector_norm(v, 2, false, a > b ? a : b);
+}
 
 }  // namespace py::handover

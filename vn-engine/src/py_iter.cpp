@@ -35,7 +35,8 @@ Result<std::size_t> normalise_index(const Value& key, std::size_t n) {
 
 Result<std::vector<Value>> iter_values(const Value& v) {
     switch (v.kind()) {
-    case Kind::Str: return chars_of(v.as_str());
+    case Kind::Str:
+        return chars_of(v.as_str());
     case Kind::List:
     case Kind::Set: {
         py::List& l = v.as_list();
@@ -43,7 +44,8 @@ Result<std::vector<Value>> iter_values(const Value& v) {
         if (!rb.ok()) return fail(borrow_error());
         return std::vector<Value>(l.items);
     }
-    case Kind::Tuple: return std::vector<Value>(v.as_tuple().items);
+    case Kind::Tuple:
+        return std::vector<Value>(v.as_tuple().items);
     case Kind::Dict: {
         py::Dict& d = v.as_dict();
         ReadBorrow rb(d.borrow);
@@ -65,7 +67,8 @@ Result<std::vector<Value>> iter_values(const Value& v) {
     case Kind::Match:
     case Kind::Expr:
     case Kind::Poly:
-    case Kind::Mpf: break;
+    case Kind::Mpf:
+        break;
     }
     return fail(not_iterable());
 }
@@ -117,7 +120,8 @@ Result<Value> get_item(const Value& c, const Value& key) {
         }
         return fail(PyError::key(repr(key)));
     }
-    case Kind::Match: return handover::match_group(c, key);
+    case Kind::Match:
+        return handover::match_group(c, key);
     case Kind::None:
     case Kind::Bool:
     case Kind::Int:
@@ -130,7 +134,8 @@ Result<Value> get_item(const Value& c, const Value& key) {
     case Kind::Regex:
     case Kind::Expr:
     case Kind::Poly:
-    case Kind::Mpf: break;
+    case Kind::Mpf:
+        break;
     }
     return fail(PyError::type("object is not subscriptable"));
 }
@@ -173,8 +178,8 @@ Result<vn::Unit> set_item(const Value& c, const Value& key, Value v) {
     return fail(PyError::type("object does not support item assignment"));
 }
 
-Result<Value> get_slice(const Value& v, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
-                        std::optional<std::int64_t> step) {
+Result<Value> get_slice(const Value& v, std::optional<std::int64_t> start,
+                        std::optional<std::int64_t> stop, std::optional<std::int64_t> step) {
     VN_TRY(std::vector<Value> items, iter_values(v));
     const auto n = static_cast<std::int64_t>(items.size());
     if (step && *step == 0) return fail(PyError::value("slice step cannot be zero"));
@@ -184,17 +189,22 @@ Result<Value> get_slice(const Value& v, std::optional<std::int64_t> start, std::
     if (s > 0) {
         std::int64_t b = start ? std::clamp(adjust(*start), std::int64_t{0}, n) : 0;
         std::int64_t e = stop ? std::clamp(adjust(*stop), std::int64_t{0}, n) : n;
-        for (std::int64_t i = b; i < e; i += s) {
+        // Positions advance by s while below stop; the distance test keeps
+        // a huge step from overflowing.
+        for (std::int64_t i = b; i < e;) {
             taken.push_back(std::move(items[static_cast<std::size_t>(i)]));
-            if (e - i <= s) break;  // the next position would pass stop (and may overflow)
+            if (e - i <= s) break;
+            i += s;
         }
     } else {
         auto clamp_neg = [n](std::int64_t x) { return x < 0 ? -1 : (x > n - 1 ? n - 1 : x); };
         std::int64_t b = start ? clamp_neg(adjust(*start)) : n - 1;
         std::int64_t e = stop ? clamp_neg(adjust(*stop)) : -1;
-        for (std::int64_t i = b; i > e; i += s) {
+        const std::uint64_t mag = static_cast<std::uint64_t>(-(s + 1)) + 1;  // |s| without overflow
+        for (std::int64_t i = b; i > e;) {
             taken.push_back(std::move(items[static_cast<std::size_t>(i)]));
-            if (i - e <= -s) break;
+            if (static_cast<std::uint64_t>(i - e) <= mag) break;
+            i += s;
         }
     }
     if (v.is(Kind::Str)) {
@@ -229,11 +239,15 @@ Result<bool> op_in(const Value& c, const Value& x) {
 
 Result<Value> builtin_len(const Value& v) {
     switch (v.kind()) {
-    case Kind::Str: return Value::from_int(static_cast<std::int64_t>(detail::utf8_length(v.as_str())));
+    case Kind::Str:
+        return Value::from_int(static_cast<std::int64_t>(detail::utf8_length(v.as_str())));
     case Kind::List:
-    case Kind::Set: return Value::from_int(static_cast<std::int64_t>(v.as_list().items.size()));
-    case Kind::Tuple: return Value::from_int(static_cast<std::int64_t>(v.as_tuple().items.size()));
-    case Kind::Dict: return Value::from_int(static_cast<std::int64_t>(v.as_dict().entries.size()));
+    case Kind::Set:
+        return Value::from_int(static_cast<std::int64_t>(v.as_list().items.size()));
+    case Kind::Tuple:
+        return Value::from_int(static_cast<std::int64_t>(v.as_tuple().items.size()));
+    case Kind::Dict:
+        return Value::from_int(static_cast<std::int64_t>(v.as_dict().entries.size()));
     case Kind::None:
     case Kind::Bool:
     case Kind::Int:
@@ -246,7 +260,8 @@ Result<Value> builtin_len(const Value& v) {
     case Kind::Match:
     case Kind::Expr:
     case Kind::Poly:
-    case Kind::Mpf: break;
+    case Kind::Mpf:
+        break;
     }
     return fail(PyError::type("object has no len()"));
 }

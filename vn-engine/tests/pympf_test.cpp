@@ -1,0 +1,536 @@
+// Tests of the multiprecision core: Mpf conversions, the working precision,
+// the fixed-point kernels (against MPFR's correctly rounded functions), the
+// arithmetic and the elementary functions above 53 bits.
+#include "pympf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+
+using pympf::Mpf;
+using pympf::NumError;
+using Kind = pympf::NumError::Kind;
+
+Mpf dec(const char* text, std::uint64_t prec) { return pympf::parse_mpf(text, prec); }
+
+// |a - b| in units of the last place of b at `prec` bits (b non-zero, finite).
+double ulps(const Mpf& a, const Mpf& b, std::uint64_t prec) {
+    Mpf d(prec + 64);
+    mpfr_sub(d.raw(), a.raw(), b.raw(), MPFR_RNDN);
+    if (d.is_zero()) return 0;
+    mpfr_abs(d.raw(), d.raw(), MPFR_RNDN);
+    mpfr_mul_2si(d.raw(), d.raw(), static_cast<long>(prec) - mpfr_get_exp(b.raw()), MPFR_RNDN);
+    return mpfr_get_d(d.raw(), MPFR_RNDN);
+}
+
+// ---------------------------------------------------------------- conversions
+
+TEST(MpfConvert, ToF64ReadsTheMantissaWords) {
+    struct Case {
+        const char* text;
+        std::uint64_t prec;
+        double want;
+    };
+    const Case cases[] = {
+        {"0.1", 200, 0.1},
+        {"-2.5", 64, -2.5},
+        {"1e400", 100, HUGE_VAL},
+        {"-1e400", 100, -HUGE_VAL},
+        {"1e-400", 100, 0.0},
+        {"4.9406564584124654e-324", 100, 4.9406564584124654e-324},
+        {"2.2250738585072014e-308", 100, 2.2250738585072014e-308},
+        // A tie at 53 bits rounds to even: 1 + 2^-53 -> 1.0, 1 + 3*2^-53 -> 1 + 2^-51.
+        {"1.00000000000000011102230246251565404236316680908203125", 200, 1.0},
+        {"1.00000000000000033306690738754696212708950042724609375", 200, 1.0000000000000004},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(pympf::mpf_to_f64(dec(c.text, c.prec)), c.want);
+    }
+}
+
+TEST(MpfConvert, NegativeZeroAndSpecials) {
+    Mpf z = Mpf::zero(100);
+    mpfr_neg(z.raw(), z.raw(), MPFR_RNDN);
+    double d = pympf::mpf_to_f64(z);
+    EXPECT_EQ(d, 0.0);
+    EXPECT_FALSE(std::signbit(d));
+    EXPECT_TRUE(std::isnan(pympf::mpf_to_f64(Mpf(100))));
+}
+
+TEST(MpfConvert, SubnormalsAreRoundedTwice) {
+    // 2^-1074 * (1.5 - 2^-60): rounds to 1.5 * 2^-1074 at 53 bits, then that
+    // tie goes to even (2^-1073) in the subnormal range; a single rounding
+    // (MPFR's) gives 2^-1074.
+    Mpf x(200);
+    mpfr_set_ui(x.raw(), 3, MPFR_RNDN);
+    mpfr_div_2ui(x.raw(), x.raw(), 1, MPFR_RNDN);
+    Mpf tiny(200);
+    mpfr_set_ui_2exp(tiny.raw(), 1, -60, MPFR_RNDN);
+    mpfr_sub(x.raw(), x.raw(), tiny.raw(), MPFR_RNDN);
+    mpfr_mul_2si(x.raw(), x.raw(), -1074, MPFR_RNDN);
+    EXPECT_EQ(pympf::mpf_to_f64(x), std::ldexp(1.0, -1073));
+    EXPECT_EQ(mpfr_get_d(x.raw(), MPFR_RNDN), std::ldexp(1.0, -1074));
+}
+
+TEST(MpfConvert, RoundToPrecisionCarriesOutOfTheTopWord) {
+    std::vector<std::uint64_t> ones(2, ~0ULL);
+    Mpf x = Mpf::from_parts(false, 5, ones);
+    Mpf r = pympf::round_to_precision(x, 60);
+    EXPECT_EQ(r.word_count(), 2u);
+    EXPECT_EQ(r.exponent(), 6);
+    EXPECT_EQ(r.words()[1], 1ULL << 63);
+    EXPECT_EQ(r.words()[0], 0u);
+    // At the largest exponent the carry gives an infinity of the sign.
+    Mpf big = Mpf::from_parts(true, std::numeric_limits<std::int32_t>::max(), ones);
+    Mpf inf = pympf::round_to_precision(big, 60);
+    EXPECT_TRUE(inf.is_inf());
+    EXPECT_TRUE(inf.negative());
+    // Asking for at least the mantissa's bits changes nothing.
+    EXPECT_EQ(mpfr_cmp(pympf::round_to_precision(x, 128).raw(), x.raw()), 0);
+}
+
+TEST(MpfConvert, ParseAcceptsDecimalTextOnly) {
+    struct Case {
+        const char* text;
+        bool nan;
+    };
+    const Case cases[] = {{"1", false},   {"-1.5e3", false}, {".5", false},      {"5.", false},
+                          {"INF", false}, {"-Infinity", false}, {"nan", true},   {"abc", true},
+                          {"1e", true},   {" 1", true},      {"0x10", true},     {"", true},
+                          {"1_000", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(pympf::parse_mpf(c.text, 100).is_nan(), c.nan);
+    }
+    EXPECT_EQ(pympf::mpf_to_f64(pympf::parse_mpf("-1.5e3", 100)), -1500.0);
+}
+
+TEST(MpfConvert, IntegersPiAndFractions) {
+    EXPECT_EQ(pympf::mpf_to_f64(pympf::int_to_mpf(10, std::numeric_limits<std::int64_t>::min())),
+              -9223372036854775808.0);
+    mpz_class big("123456789012345678901234567890");
+    Mpf b = pympf::int_to_mpf(200, big);
+    EXPECT_EQ(mpfr_cmp_z(b.raw(), big.get_mpz_t()), 0);
+    Mpf pi = pympf::cached_pi(300);
+    Mpf want(300);
+    mpfr_const_pi(want.raw(), MPFR_RNDN);
+    EXPECT_EQ(mpfr_cmp(pi.raw(), want.raw()), 0);
+    // 1/3: 1 and 3 exact, one division at q bits.
+    Mpf third = pympf::rational_to_mpf(1, 3, 100);
+    Mpf w3(100);
+    mpfr_set_ui(w3.raw(), 1, MPFR_RNDN);
+    mpfr_div_ui(w3.raw(), w3.raw(), 3, MPFR_RNDN);
+    EXPECT_EQ(mpfr_cmp(third.raw(), w3.raw()), 0);
+}
+
+// ---------------------------------------------------------------- precision
+
+TEST(MpfPrecision, Keywords) {
+    struct Case {
+        const char* keyword;
+        double v;
+        std::uint64_t before, after;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"workprec", 0, 53, 1},      {"workprec", -5, 53, 1},   {"workprec", nan, 53, 1},
+        {"workprec", 0.5, 53, 1},    {"workprec", 200.9, 53, 200}, {"workdps", 15, 53, 53},
+        {"workdps", 30, 53, 103},    {"workdps", 50, 53, 169},  {"workdps", -3, 53, 1},
+        {"extradps", 10, 100, 134},  {"extraprec", 10, 100, 110}, {"extraprec", -4, 100, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keyword) + " " + std::to_string(c.v));
+        pympf::PrecisionGuard guard;
+        pympf::restore_working_precision(c.before);
+        auto r = pympf::set_working_precision_f64(c.keyword, c.v);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.value(), c.before);
+        EXPECT_EQ(pympf::working_precision(), c.after);
+    }
+    EXPECT_EQ(pympf::working_precision(), 53u);
+}
+
+TEST(MpfPrecision, RefusesPrecisionsBeyondTheCap) {
+    pympf::PrecisionGuard guard;
+    for (auto [kw, v] : {std::pair{"workprec", 1e300}, {"workdps", 1e9}, {"extraprec", 2e6}}) {
+        SCOPED_TRACE(kw);
+        auto r = pympf::set_working_precision_f64(kw, v);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().kind(), Kind::Value);
+        EXPECT_NE(r.error().message().find("is too high"), std::string::npos);
+        EXPECT_EQ(pympf::working_precision(), 53u);
+    }
+}
+
+TEST(MpfPrecision, ThreadsHaveIndependentPrecisions) {
+    std::uint64_t seen_a = 0, seen_b = 0;
+    double third_a = 0, third_b = 0;
+    auto work = [](std::uint64_t bits, std::uint64_t* seen, double* third) {
+        auto r = pympf::set_working_precision_f64("workprec", static_cast<double>(bits));
+        EXPECT_TRUE(r.ok());
+        for (int i = 0; i < 200; ++i) {
+            auto q = pympf::mpf_arith(Mpf::from_i64(1), Mpf::from_i64(3), "/", pympf::working_precision());
+            Mpf rounded = pympf::mpf_for_result(q.value(), pympf::working_precision());
+            Mpf lo(bits);
+            mpfr_set(lo.raw(), rounded.raw(), MPFR_RNDN);
+            EXPECT_EQ(mpfr_cmp(lo.raw(), rounded.raw()), 0);  // already at `bits`
+            *third = pympf::mpf_to_f64(rounded);
+        }
+        *seen = pympf::working_precision();
+    };
+    std::thread a(work, 100, &seen_a, &third_a);
+    std::thread b(work, 300, &seen_b, &third_b);
+    a.join();
+    b.join();
+    EXPECT_EQ(seen_a, 100u);
+    EXPECT_EQ(seen_b, 300u);
+    EXPECT_EQ(third_a, 1.0 / 3);
+    EXPECT_EQ(third_b, 1.0 / 3);
+    EXPECT_EQ(pympf::working_precision(), 53u);
+}
+
+// ---------------------------------------------------------------- kernels
+
+TEST(MpfKernels, Fixed256MatchesBigIntegers) {
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        mpz_class a, b;
+        std::vector<std::uint64_t> wa(3), wb(3);
+        for (auto& w : wa) w = rng();
+        for (auto& w : wb) w = rng();
+        mpz_import(a.get_mpz_t(), 3, -1, 8, 0, 0, wa.data());
+        mpz_import(b.get_mpz_t(), 2, -1, 8, 0, 0, wb.data());
+        if (rng() & 1) a = -a;
+        if (rng() & 1) b = -b;
+        unsigned s = 64 + static_cast<unsigned>(rng() % 130);
+        auto fa = pympf::Fixed256::from_big(a), fb = pympf::Fixed256::from_big(b);
+        ASSERT_TRUE(fa && fb);
+        mpz_class want;
+        mpz_class prod = a * b;
+        mpz_fdiv_q_2exp(want.get_mpz_t(), prod.get_mpz_t(), s);
+        auto got = pympf::Fixed256::mul_shift(*fa, *fb, s);
+        if (mpz_sizeinbase(want.get_mpz_t(), 2) <= 255) {
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->to_big(), want);
+        }
+        EXPECT_EQ(pympf::Fixed256::add(*fa, *fb).to_big(), a + b);
+        mpz_class q;
+        mpz_tdiv_q_ui(q.get_mpz_t(), a.get_mpz_t(), 12345);
+        EXPECT_EQ(fa->div_trunc(12345).to_big(), q);
+    }
+    // A product needing more than 256 bits is refused.
+    mpz_class huge = mpz_class(1) << 250;
+    auto h = pympf::Fixed256::from_big(huge);
+    EXPECT_FALSE(pympf::Fixed256::mul_shift(*h, *h, 100));
+    EXPECT_FALSE(pympf::Fixed256::from_big(mpz_class(1) << 256));
+}
+
+// Random arguments: magnitudes spread over many binades, both signs.
+Mpf random_arg(std::mt19937_64& rng, std::uint64_t prec, double max_log2) {
+    std::uniform_real_distribution<double> e(-40, max_log2);
+    std::uniform_real_distribution<double> m(0.5, 1);
+    Mpf x(prec);
+    std::vector<std::uint64_t> words((prec + 63) / 64);
+    for (auto& w : words) w = rng();
+    mpz_class mant;
+    mpz_import(mant.get_mpz_t(), words.size(), -1, 8, 0, 0, words.data());
+    mpfr_set_z(x.raw(), mant.get_mpz_t(), MPFR_RNDN);
+    mpfr_set_exp(x.raw(), static_cast<mpfr_exp_t>(std::lround(e(rng))));
+    if (rng() & 1) mpfr_neg(x.raw(), x.raw(), MPFR_RNDN);
+    return x;
+}
+
+struct KernelStats {
+    int count = 0, off_by_one = 0, worse = 0;
+};
+
+void check_kernels(std::uint64_t prec, int n, std::mt19937_64& rng, KernelStats& st) {
+    auto& mc = pympf::mp_constants();
+    for (int i = 0; i < n; ++i) {
+        // exp below 1e6 in magnitude; sin and cos up to about 1e14.
+        Mpf xe = random_arg(rng, prec, 19);
+        Mpf xt = random_arg(rng, prec, 46);
+        Mpf want(prec);
+        Mpf got = pympf::exp_fixed_point(xe, prec, mc);
+        mpfr_exp(want.raw(), xe.raw(), MPFR_RNDN);
+        double u = want.is_zero() || want.is_inf() ? (mpfr_equal_p(got.raw(), want.raw()) ? 0 : 99)
+                                                   : ulps(got, want, prec);
+        ++st.count;
+        if (u > 1) ++st.worse;
+        if (u > 0 && u <= 1) ++st.off_by_one;
+        for (int which = 0; which < 2; ++which) {
+            auto r = pympf::trig_fixed_point(xt, prec, mc, which);
+            if (!r) continue;
+            if (which == 0) {
+                mpfr_sin(want.raw(), xt.raw(), MPFR_RNDN);
+            } else {
+                mpfr_cos(want.raw(), xt.raw(), MPFR_RNDN);
+            }
+            double v = ulps(*r, want, prec);
+            ++st.count;
+            if (v > 1) {
+                ++st.worse;
+                ADD_FAILURE() << (which ? "cos" : "sin") << " off by " << v << " ulp at " << prec << " bits";
+            }
+            if (v > 0 && v <= 1) ++st.off_by_one;
+        }
+    }
+}
+
+TEST(MpfKernels, AgreeWithMpfrWithinOneUlp) {
+    std::mt19937_64 rng(2024);
+    const std::pair<std::uint64_t, int> plan[] = {{64, 2000}, {100, 1500}, {128, 1500}, {200, 1500},
+                                                  {202, 500}, {250, 500},  {256, 800},  {300, 600},
+                                                  {512, 600}, {777, 300},  {1024, 300}};
+    KernelStats st;
+    for (auto [prec, n] : plan) check_kernels(prec, n, rng, st);
+    EXPECT_EQ(st.worse, 0);
+    EXPECT_GE(st.count, 10000);
+    // Rounded once after 48 or more guard bits, results off by one ulp are rare.
+    EXPECT_LT(st.off_by_one, st.count / 100);
+    std::printf("kernel results: %d, off by one ulp: %d\n", st.count, st.off_by_one);
+}
+
+TEST(MpfKernels, ExpSpecialValuesUseTheFallback) {
+    auto& mc = pympf::mp_constants();
+    EXPECT_EQ(mpfr_cmp_ui(pympf::exp_fixed_point(Mpf::zero(100), 100, mc).raw(), 1), 0);
+    EXPECT_TRUE(pympf::exp_fixed_point(Mpf(100), 100, mc).is_nan());
+    Mpf inf(100);
+    mpfr_set_inf(inf.raw(), -1);
+    Mpf r = pympf::exp_fixed_point(inf, 100, mc);
+    EXPECT_TRUE(r.is_zero());
+    mpfr_set_inf(inf.raw(), 1);
+    EXPECT_TRUE(pympf::exp_fixed_point(inf, 100, mc).is_inf());
+    // 2e6 is outside the kernel: MPFR's exponential answers.
+    Mpf x = Mpf::from_double(2e6, 100);
+    Mpf want(100);
+    mpfr_exp(want.raw(), x.raw(), MPFR_RNDN);
+    EXPECT_TRUE(mpfr_equal_p(pympf::exp_fixed_point(x, 100, mc).raw(), want.raw()));
+    // Beyond 1024 bits too.
+    Mpf one = Mpf::from_i64(1, 2000);
+    Mpf e(2000);
+    mpfr_exp(e.raw(), one.raw(), MPFR_RNDN);
+    EXPECT_TRUE(mpfr_equal_p(pympf::exp_fixed_point(one, 2000, mc).raw(), e.raw()));
+}
+
+TEST(MpfKernels, TrigDeclinesOutsideItsRange) {
+    auto& mc = pympf::mp_constants();
+    EXPECT_FALSE(pympf::trig_fixed_point(Mpf::from_double(1e15, 100), 100, mc, 0));
+    EXPECT_FALSE(pympf::trig_fixed_point(Mpf::zero(100), 100, mc, 1));
+    EXPECT_FALSE(pympf::trig_fixed_point(Mpf::from_i64(1, 1100), 1100, mc, 0));
+    // 3e6 takes the constant with 96 extra bits and is still correctly rounded.
+    Mpf x = Mpf::from_double(3e6, 100);
+    auto s = pympf::trig_fixed_point(x, 100, mc, 0);
+    ASSERT_TRUE(s);
+    Mpf want(100);
+    mpfr_sin(want.raw(), x.raw(), MPFR_RNDN);
+    EXPECT_LE(ulps(*s, want, 100), 1);
+}
+
+TEST(MpfKernels, SineOfPiRecomputesTheRemainder) {
+    auto& mc = pympf::mp_constants();
+    Mpf pi = pympf::cached_pi(100);
+    auto s = pympf::trig_fixed_point(pi, 100, mc, 0);
+    ASSERT_TRUE(s);
+    Mpf want(100);
+    mpfr_sin(want.raw(), pi.raw(), MPFR_RNDN);
+    EXPECT_GT(pympf::mpf_to_f64(*s), 1.6e-31);
+    EXPECT_LT(pympf::mpf_to_f64(*s), 1.8e-31);
+    EXPECT_LE(ulps(*s, want, 100), 1);
+    // cos near pi/2 (q = 1) negates the sine series of x - pi/2.
+    Mpf half(100);
+    mpfr_div_2ui(half.raw(), pi.raw(), 1, MPFR_RNDN);
+    mpfr_add_ui(half.raw(), half.raw(), 0, MPFR_RNDN);
+    Mpf x(100);
+    mpfr_set_d(x.raw(), 1.7, MPFR_RNDN);
+    auto c = pympf::trig_fixed_point(x, 100, mc, 1);
+    ASSERT_TRUE(c);
+    mpfr_cos(want.raw(), x.raw(), MPFR_RNDN);
+    EXPECT_LE(ulps(*c, want, 100), 1);
+}
+
+TEST(MpfKernels, ConstantCacheHoldsAtMost64Entries) {
+    std::thread t([] {
+        for (std::uint64_t b = 1000; b < 1064; ++b) ASSERT_TRUE(pympf::fixed_constant(0, b));
+        EXPECT_EQ(pympf::fixed_constant_cache_size(), 64u);
+        ASSERT_TRUE(pympf::fixed_constant(1, 5000));
+        EXPECT_EQ(pympf::fixed_constant_cache_size(), 1u);
+        // A hit returns the same constant: ln 2 with b + 32 fractional bits.
+        auto l = pympf::fixed_constant(0, 64);
+        Mpf ln2(200);
+        mpfr_const_log2(ln2.raw(), MPFR_RNDZ);
+        mpfr_mul_2ui(ln2.raw(), ln2.raw(), 96, MPFR_RNDN);
+        mpz_class want;
+        mpfr_get_z(want.get_mpz_t(), ln2.raw(), MPFR_RNDZ);
+        EXPECT_EQ(*l, want);
+    });
+    t.join();
+}
+
+// ---------------------------------------------------------------- arithmetic
+
+TEST(MpfArith, OperatorsRoundOnceAtGuardPrecision) {
+    auto q = pympf::mpf_arith(Mpf::from_i64(1), Mpf::from_i64(3), "/", 100);
+    ASSERT_TRUE(q.ok());
+    EXPECT_EQ(q.value().prec(), 164u);
+    Mpf r = pympf::mpf_for_result(q.value(), 100);
+    Mpf want(100);
+    mpfr_set_ui(want.raw(), 1, MPFR_RNDN);
+    mpfr_div_ui(want.raw(), want.raw(), 3, MPFR_RNDN);
+    EXPECT_EQ(mpfr_cmp(r.raw(), want.raw()), 0);
+    EXPECT_EQ(pympf::mpf_to_f64(pympf::mpf_arith(Mpf::from_i64(2), Mpf::from_i64(1), "+", 53).value()), 3.0);
+}
+
+TEST(MpfArith, PowersAndErrors) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double x;
+        const char* op;
+        double y;
+        double want;  // NaN: expect the error below
+        Kind err;
+    };
+    const Case cases[] = {
+        {2, "**", -1, 0.5, Kind::Value},
+        {2, "**", 0.5, std::sqrt(2.0), Kind::Value},
+        {-2, "**", 3, -8, Kind::Value},
+        {0, "**", 0, 1, Kind::Value},
+        {0, "**", 0.5, 0, Kind::Value},
+        {0, "**", nan, 0, Kind::Value},
+        {0, "**", HUGE_VAL, 0, Kind::Value},
+        {-2, "**", 0.5, nan, Kind::Unsupported},
+        {-2, "**", 1e9, nan, Kind::Unsupported},
+        {-HUGE_VAL, "**", 0.5, nan, Kind::Unsupported},
+        {0, "**", -1, nan, Kind::ZeroDivision},
+        {0, "**", -0.5, nan, Kind::ZeroDivision},
+        {0, "**", -HUGE_VAL, nan, Kind::ZeroDivision},
+        {1, "/", 0, nan, Kind::ZeroDivision},
+        {1, "/", -0.0, nan, Kind::ZeroDivision},
+        {2, "**", 10, 1024, Kind::Value},
+        {10, "**", -2, 0.01, Kind::Value},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + c.op + std::to_string(c.y));
+        auto r = pympf::mpf_arith(Mpf::from_double(c.x), Mpf::from_double(c.y), c.op, 100);
+        if (std::isnan(c.want)) {
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error().kind(), c.err);
+            if (c.err == Kind::Unsupported) {
+                EXPECT_EQ(r.error().message(), "a complex power (mpc) of a negative mpf");
+            }
+        } else {
+            ASSERT_TRUE(r.ok());
+            EXPECT_EQ(pympf::mpf_to_f64(r.value()), c.want);
+        }
+    }
+    auto n = pympf::mpf_arith(Mpf::from_i64(1), Mpf(64), "/", 100);
+    ASSERT_TRUE(n.ok());
+    EXPECT_TRUE(n.value().is_nan());
+}
+
+// ---------------------------------------------------------------- elementary
+
+TEST(MpfElementary, AgreeWithMpfr) {
+    using MpfrFn = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+    struct Case {
+        const char* name;
+        MpfrFn fn;
+        double x;
+    };
+    const Case cases[] = {
+        {"exp", mpfr_exp, 1.5},     {"exp", mpfr_exp, -700.25}, {"log", mpfr_log, 10},
+        {"sin", mpfr_sin, 3},       {"cos", mpfr_cos, 1e10},    {"tan", mpfr_tan, 0.7},
+        {"sqrt", mpfr_sqrt, 2},     {"asin", mpfr_asin, 1},     {"acos", mpfr_acos, -0.3},
+        {"atan", mpfr_atan, 5},     {"sinh", mpfr_sinh, 2},     {"cosh", mpfr_cosh, -2},
+        {"tanh", mpfr_tanh, 0.1},   {"expm1", mpfr_expm1, 1e-30}, {"expm1", mpfr_expm1, 3},
+        {"log1p", mpfr_log1p, 1e-20}, {"log1p", mpfr_log1p, -0.75}, {"sec", mpfr_sec, 0.5},
+        {"csc", mpfr_csc, 0.5},     {"cot", mpfr_cot, 0.5},
+    };
+    for (std::uint64_t P : {100, 300}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.x) + ") at " + std::to_string(P));
+            Mpf x = Mpf::from_double(c.x);
+            auto r = pympf::elementary_extended(c.name, x, P);
+            ASSERT_TRUE(r && r->ok());
+            Mpf got = pympf::mpf_for_result(r->value(), P);
+            Mpf want(P);
+            c.fn(want.raw(), x.raw(), MPFR_RNDN);
+            EXPECT_LE(ulps(got, want, P), 1);
+        }
+    }
+    EXPECT_FALSE(pympf::elementary_extended("ln", Mpf::from_i64(2), 100));
+    EXPECT_FALSE(pympf::elementary_extended("Exp", Mpf::from_i64(2), 100));
+}
+
+TEST(MpfElementary, SpecialValuesAndErrors) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Mpf x;
+        double want;  // NaN with err_kind set: an error
+        bool error;
+        Kind kind;
+        const char* message;
+    };
+    Mpf above_one = pympf::parse_mpf("1.0000000000000000000001", 100);
+    const Case cases[] = {
+        {"log", Mpf::zero(), -HUGE_VAL, false, Kind::Value, ""},
+        {"log", Mpf::from_double(-0.0), -HUGE_VAL, false, Kind::Value, ""},
+        {"log", Mpf::from_i64(-1), nan, true, Kind::Unsupported, "mpc"},
+        {"log", Mpf::from_double(HUGE_VAL), HUGE_VAL, false, Kind::Value, ""},
+        {"sqrt", Mpf::from_double(-0.0), nan, true, Kind::Unsupported, "mpc"},
+        {"sqrt", Mpf::from_double(-HUGE_VAL), nan, true, Kind::Unsupported, "mpc"},
+        {"asin", Mpf::from_double(1.5), nan, true, Kind::Unsupported, "mpc"},
+        // Just above 1 (its nearest double is 1.0): still complex, never NaN.
+        {"asin", above_one, nan, true, Kind::Unsupported, "mpc"},
+        {"acos", above_one, nan, true, Kind::Unsupported, "mpc"},
+        {"csc", Mpf::zero(), nan, true, Kind::ZeroDivision, ""},
+        {"cot", Mpf::zero(), nan, true, Kind::ZeroDivision, ""},
+        {"sec", Mpf::zero(), 1, false, Kind::Value, ""},
+        {"fabs", Mpf::from_i64(-3), 3, false, Kind::Value, ""},
+        {"log1p", Mpf::from_i64(-1), -HUGE_VAL, false, Kind::Value, ""},
+        {"log1p", Mpf::from_i64(-2), nan, true, Kind::Unsupported, "mpc"},
+        {"expm1", pympf::parse_mpf("1e-2000", 100), nan, true, Kind::Unsupported,
+         "mpmath.expm1 of a tiny argument"},
+        {"log1p", pympf::parse_mpf("1e-2000", 100), nan, true, Kind::Unsupported,
+         "mpmath.log1p of a tiny argument"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = pympf::elementary_extended(c.name, c.x, 100);
+        ASSERT_TRUE(r);
+        if (c.error) {
+            ASSERT_FALSE(r->ok());
+            EXPECT_EQ(r->error().kind(), c.kind);
+            EXPECT_EQ(r->error().message(), c.message);
+        } else {
+            ASSERT_TRUE(r->ok());
+            EXPECT_EQ(pympf::mpf_to_f64(r->value()), c.want);
+        }
+    }
+    // sqrt of NaN and log of NaN stay NaN.
+    EXPECT_TRUE(pympf::elementary_extended("sqrt", Mpf(64), 100)->value().is_nan());
+}
+
+TEST(MpfElementary, TinyArgumentsKeepFullPrecision) {
+    // expm1 of 2^-1100 (below the double range) with 1116 guard bits.
+    Mpf x(64);
+    mpfr_set_ui_2exp(x.raw(), 1, -1100, MPFR_RNDN);
+    auto r = pympf::elementary_extended("expm1", x, 100);
+    ASSERT_TRUE(r && r->ok());
+    Mpf want(100);
+    mpfr_expm1(want.raw(), x.raw(), MPFR_RNDN);
+    EXPECT_TRUE(mpfr_equal_p(pympf::mpf_for_result(r->value(), 100).raw(), want.raw()));
+    auto l = pympf::elementary_extended("log1p", x, 100);
+    mpfr_log1p(want.raw(), x.raw(), MPFR_RNDN);
+    EXPECT_TRUE(mpfr_equal_p(pympf::mpf_for_result(l->value(), 100).raw(), want.raw()));
+}
+
+}  // namespace
