@@ -234,6 +234,21 @@ const pack::SymbolSpec* find_symbol(const std::vector<pack::SymbolSpec>& symbols
                                     std::string_view name);
 std::string unit_of_kind(const Engine& engine, std::string_view kind);
 std::vector<std::string> spaced_texts(const std::vector<std::string>& texts);
+// "{name} ({desc or kind}, {unit})" for each name.
+std::vector<std::string> needs_list(const std::vector<std::string>& names,
+                                    const pack::Relation& rel, const Engine& engine);
+// "{name}='... {unit}'" for every symbol other than `excluded`.
+std::vector<std::string> example_arguments(const std::vector<pack::SymbolSpec>& symbols,
+                                           std::string_view excluded, const Engine& engine);
+// The names without the target (all of them without a target).
+std::vector<std::string> others_than_target(const std::vector<std::string>& names,
+                                            const std::optional<std::string>& target);
+// (name, SI value) in given order.
+SiList given_si_values(const std::vector<std::string>& given_order, const expr::NamedValues& known);
+// The inputs as read, in given order, with the SI unit of each symbol's kind.
+std::vector<GivenValue> given_values(const std::vector<std::string>& given_order,
+                                     const pack::Relation& rel, const Engine& engine,
+                                     const expr::NamedValues& known, const TextTable& given_texts);
 
 // The sentence for a solver failure, or "" when it names no symbol.
 std::string solve_failure_message(const std::vector<pack::SymbolSpec>& symbols,

@@ -477,16 +477,6 @@ std::optional<std::string> resolve_quantity(const std::vector<pack::SymbolSpec>&
     return only(by_desc);
 }
 
-namespace {
-
-std::string quantity_list(const std::vector<pack::SymbolSpec>& symbols, const Engine& engine) {
-    std::vector<std::string> parts;
-    for (const pack::SymbolSpec& s : symbols)
-        parts.push_back(s.name + " (" + spaced(s.kind) + (s.role != "plain" ? "/" + s.role : "") +
-                        ", " + unit_of_kind(engine, s.kind) + ")");
-    return join(parts, ", ");
-}
-
 std::vector<std::string> needs_list(const std::vector<std::string>& names,
                                     const pack::Relation& rel, const Engine& engine) {
     std::vector<std::string> out;
@@ -505,6 +495,50 @@ std::vector<std::string> example_arguments(const std::vector<pack::SymbolSpec>& 
         if (s.name != excluded)
             out.push_back(s.name + "='... " + unit_of_kind(engine, s.kind) + "'");
     return out;
+}
+
+std::vector<std::string> others_than_target(const std::vector<std::string>& names,
+                                            const std::optional<std::string>& target) {
+    std::vector<std::string> out;
+    for (const std::string& n : names)
+        if (!target || n != *target) out.push_back(n);
+    return out;
+}
+
+SiList given_si_values(const std::vector<std::string>& given_order, const NamedValues& known) {
+    SiList si;
+    for (const std::string& g : given_order) {
+        auto it = known.find(g);
+        si.emplace_back(g,
+                        it != known.end() ? it->second : std::numeric_limits<double>::quiet_NaN());
+    }
+    return si;
+}
+
+std::vector<GivenValue> given_values(const std::vector<std::string>& given_order,
+                                     const pack::Relation& rel, const Engine& engine,
+                                     const NamedValues& known, const TextTable& given_texts) {
+    std::vector<GivenValue> out;
+    for (const std::string& g : given_order) {
+        const pack::SymbolSpec* s = find_symbol(rel.symbols, g);
+        auto it = known.find(g);
+        auto gt = given_texts.find(g);
+        out.push_back(
+            GivenValue{g, s ? unit_of_kind(engine, s->kind) : std::string(),
+                       it != known.end() ? it->second : std::numeric_limits<double>::quiet_NaN(),
+                       gt != given_texts.end() ? gt->second : std::string()});
+    }
+    return out;
+}
+
+namespace {
+
+std::string quantity_list(const std::vector<pack::SymbolSpec>& symbols, const Engine& engine) {
+    std::vector<std::string> parts;
+    for (const pack::SymbolSpec& s : symbols)
+        parts.push_back(s.name + " (" + spaced(s.kind) + (s.role != "plain" ? "/" + s.role : "") +
+                        ", " + unit_of_kind(engine, s.kind) + ")");
+    return join(parts, ", ");
 }
 
 std::string cancellation_message(const pack::Relation& rel, const std::string& phrase,
@@ -611,9 +645,7 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
         return failure_answer("INVALID_INPUT", "every quantity of " + skey +
                                                    " is given; leave out the one to compute (or "
                                                    "pass target=).");
-    std::vector<std::string> missing;
-    for (const std::string& u : unknowns)
-        if (!target || u != *target) missing.push_back(u);
+    std::vector<std::string> missing = others_than_target(unknowns, target);
     if (!target || !missing.empty()) {
         std::string excluded = target ? *target : rel.lhs;
         return failure_answer(
@@ -622,8 +654,7 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
                                join(example_arguments(rel.symbols, excluded, engine), ", ") + ").");
     }
 
-    SiList si;
-    for (const std::string& g : given_order) si.emplace_back(g, known.at(g));
+    SiList si = given_si_values(given_order, known);
     const pack::SymbolSpec* ts = find_symbol(rel.symbols, *target);
 
     auto failed = [&](const SolveFailure& f) {
@@ -708,13 +739,7 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
         a.assumptions.push_back("the situation is: " + join(spaced_texts(rel.requires_), ", "));
     a.name = rel.name;
     a.equation = rel.equation;
-    for (const std::string& g : given_order) {
-        const pack::SymbolSpec* s = find_symbol(rel.symbols, g);
-        auto gt = given_texts.find(g);
-        a.given.push_back(GivenValue{g, s ? unit_of_kind(engine, s->kind) : std::string(),
-                                     known.at(g),
-                                     gt != given_texts.end() ? gt->second : std::string()});
-    }
+    a.given = given_values(given_order, rel, engine, known, given_texts);
     a.unit = unit;
     a.solved_for = *target;
     a.target = *target;
