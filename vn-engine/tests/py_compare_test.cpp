@@ -204,6 +204,9 @@ TEST(LessThan, MpfLessAndLessOrEqualAgree) {
     EXPECT_EQ(show_bool(py::op_le(x, x)), "True");
     EXPECT_EQ(show_bool(py::op_lt(x, x)), "False");
     EXPECT_FALSE(py::eq(x, V("1.0")));
+    // Partners that are not numbers: < is simply false, <= goes through compare.
+    EXPECT_EQ(show_bool(py::op_lt(V("'a'"), x)), "False");
+    EXPECT_EQ(show_bool(py::op_le(V("'a'"), x)), "!Unsupported(\"nan or not a number\")");
     EXPECT_EQ(show_ordering(py::compare(x, V("'a'"))), "!Unsupported(\"nan or not a number\")");
 }
 
