@@ -184,6 +184,16 @@ TEST(Fsum, CorrectlyRounded) {
     }
 }
 
+TEST(Fsum, AgreesWithPython) {
+    const Case cases[] = {
+#include "py_fsum_oracle.inc"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(show(py::fsum(V(c.in))), c.want);
+    }
+}
+
 TEST(MapZipReversedEnumerate, Lists) {
     EXPECT_EQ(show(py::builtin_map(V("5"), V("[]"))), "[]");
     EXPECT_EQ(show(py::builtin_map(V("5"), V("[1]"))), "!Type(\"object is not callable\")");

@@ -35,6 +35,15 @@ TEST(Value, SharedKindsCountReferences) {
     EXPECT_EQ(s.str_box()->ref_count(), 1u);
 }
 
+TEST(Value, MoveAssignFromInsideItsOwnPayload) {
+    Value v = py::new_list({py::new_str("inner")});
+    v = std::move(v.as_list().items[0]);  // the list is freed after the move
+    EXPECT_EQ(py::repr(v), "'inner'");
+    Value t = py::new_tuple({py::new_tuple({V("1")})});
+    t = t.as_tuple().items[0];
+    EXPECT_EQ(py::repr(t), "(1,)");
+}
+
 TEST(IntFromBigint, Boundaries) {
     struct Case {
         const char* digits;
