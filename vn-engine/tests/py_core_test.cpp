@@ -19,6 +19,7 @@ TEST(Value, IsSmallAndInlineKindsCopyBitwise) {
     Value a = Value::from_float(-0.0);
     Value b = a;
     EXPECT_TRUE(std::signbit(b.as_float()));
+    EXPECT_EQ(a.kind(), Value::Float);  // kinds are named through the value type too
     Value c = std::move(b);
     EXPECT_TRUE(b.is(Kind::None));
     EXPECT_TRUE(c.is(Kind::Float));
