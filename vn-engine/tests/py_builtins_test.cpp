@@ -213,6 +213,8 @@ TEST(ProductRange, Factorials) {
     EXPECT_EQ(py::product_range(1, 40),
               pytest::big("815915283247897734345611269596115894272000000000"));
     EXPECT_EQ(py::product_range(INT64_MAX, INT64_MAX), sym::BigInt(static_cast<long>(INT64_MAX)));
+    EXPECT_EQ(py::product_range(INT64_MIN, INT64_MAX), 0);
+    EXPECT_EQ(py::product_range(-20, -1), pytest::big("2432902008176640000"));
 }
 
 }  // namespace
