@@ -3,13 +3,10 @@
 // weight and exponent size, and built into a canonical expression.
 #include "symparse.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "py.h"
-#include "py_detail.h"
 #include "py_text.h"
 #include "pyfrac.h"
 #include "pyre.h"
@@ -17,6 +14,7 @@
 #include "sym_eval.h"
 #include "sym_pow.h"
 #include "symparse_detail.h"
+#include "utf8.h"
 
 namespace symparse {
 
@@ -36,18 +34,12 @@ const FunctionName FUNCTION_NAMES[19] = {
 namespace detail {
 
 std::size_t char_count(std::string_view text) {
-    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-    auto n = static_cast<std::int32_t>(text.size());
-    std::int32_t i = 0;
     std::size_t count = 0;
-    while (i < n) {
-        std::int32_t before = i;
-        UChar32 c;
-        U8_NEXT(s, i, n, c);
-        // An invalid sequence counts byte by byte, so no text slips under a
+    for (std::size_t i = 0; i < text.size(); ++count) {
+        // A malformed byte counts as a character, so no text slips under a
         // length bound by being malformed.
-        if (c < 0) i = before + 1;
-        ++count;
+        std::size_t len = utf8::valid_length(text, i);
+        i += len == 0 ? 1 : len;
     }
     return count;
 }
@@ -270,7 +262,7 @@ ParseResult build_expression(const ExprSyntax& tree, std::string_view text,
 }
 
 ParseResult parse_expression(std::string_view text, const std::vector<std::string>& names) {
-    std::string_view trimmed = py::detail::trim_white_space(text);
+    std::string_view trimmed = utf8::trim_white_space(text);
     if (trimmed.empty() || detail::char_count(text) > 300) {
         return vn::Err{std::string("the expression is missing or too long")};
     }

@@ -8,15 +8,13 @@
 #include <string>
 
 #include "py.h"
-#include "py_detail.h"
 #include "py_text.h"
-#include "pyfrac.h"
 #include "pyre.h"
-#include "sym_arith.h"
 #include "sym_eval.h"
 #include "sym_pow.h"
 #include "symparse.h"
 #include "symparse_detail.h"
+#include "utf8.h"
 
 namespace symparse {
 namespace {
@@ -152,7 +150,7 @@ ParseResult syntax_to_expr(const ExprSyntax& tree, const std::vector<std::string
 }
 
 ParseResult parse_limited(std::string_view text, const std::vector<std::string>& names) {
-    std::string_view trimmed = py::detail::trim_white_space(text);
+    std::string_view trimmed = utf8::trim_white_space(text);
     if (trimmed.empty() || detail::char_count(text) > 400) {
         return message("expression missing or too long");
     }
@@ -163,7 +161,7 @@ ParseResult parse_limited(std::string_view text, const std::vector<std::string>&
 }
 
 ParseResult parse_with_names(std::string_view text, const std::vector<std::string>& names) {
-    std::string_view trimmed = py::detail::trim_white_space(text);
+    std::string_view trimmed = utf8::trim_white_space(text);
     if (trimmed.empty()) return message("the expression is missing");
     auto wrap = [&](const std::string& m) {
         return message("cannot read the expression " + py::repr_str(text) + ": " + m);

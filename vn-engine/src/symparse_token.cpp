@@ -1,32 +1,34 @@
 // The tokeniser of expression text: one line of the Python expression grammar
 // into Number, Name, Str and Op tokens, or a refusal without a message.
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <array>
 #include <string_view>
 #include <vector>
 
-#include "py_detail.h"
 #include "symparse.h"
 #include "symparse_detail.h"
+#include "utf8.h"
 
 namespace symparse {
 namespace {
 
 using detail::Char;
 
+// The characters of text; a byte that starts no well-formed sequence is a
+// character of its own with the code point -1, which no token rule accepts.
 std::vector<Char> decode(std::string_view text) {
     std::vector<Char> out;
     out.reserve(text.size());
-    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-    auto n = static_cast<std::int32_t>(text.size());
-    std::int32_t i = 0;
-    while (i < n) {
-        std::int32_t begin = i;
-        UChar32 c;
-        U8_NEXT(s, i, n, c);
-        out.push_back({c, static_cast<std::size_t>(begin), static_cast<std::size_t>(i)});
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t begin = i;
+        if (utf8::valid_length(text, i) == 0) {
+            out.push_back({-1, begin, ++i});
+            continue;
+        }
+        auto c = static_cast<std::int32_t>(utf8::next(text, i));
+        out.push_back({c, begin, i});
     }
     return out;
 }
@@ -82,7 +84,7 @@ bool only_blank_or_comment_lines(std::string_view text) {
         std::size_t nl = text.find('\n', start);
         std::string_view line =
             text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        std::string_view t = py::detail::trim_white_space(line);
+        std::string_view t = utf8::trim_white_space(line);
         if (!t.empty() && t.front() != '#') return false;
         if (nl == std::string_view::npos) return true;
         start = nl + 1;
