@@ -1,6 +1,9 @@
 // Tests of the expression readers: tokens, syntax trees with weights, the
 // handwritten-maths reader, the restricted reader, substitution, and a fuzz
 // run of both readers over random bytes and random token strings.
+//
+// Sections: [helpers] [tokeniser] [syntax parser] [expression text reader]
+// [restricted reader] [fuzz].
 #include "symparse.h"
 
 #include <gtest/gtest.h>
@@ -642,6 +645,15 @@ TEST(SymparseParseWithNames, Reads) {
         SCOPED_TRACE(c.in);
         expect_reads(symparse::parse_with_names(c.in, kST), c.want());
     }
+    // Each hyperbolic argument has its own 400-character bound: the whole text
+    // may be longer.
+    const std::string ones(250, '1'), twos(250, '2');
+    auto big = [](const std::string& digits) {
+        return sym::make_number(sym::Rational(sym::BigInt(digits)));
+    };
+    expect_reads(
+        symparse::parse_with_names("sinh(" + ones + "t)+cosh(" + twos + "s)", kST),
+        add({F(FuncKind::sinh, mul({big(ones), t()})), F(FuncKind::cosh, mul({big(twos), s()}))}));
     // An allowed name shaped like a placeholder stays the caller's symbol.
     expect_reads(symparse::parse_with_names("H0*sinh(t)", {"H0", "t"}),
                  mul({S("H0"), F(FuncKind::sinh, t())}));
