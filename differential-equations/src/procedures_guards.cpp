@@ -10,7 +10,7 @@
 #include "py_iter.h"
 #include "pymath.h"
 #include "pymp.h"
-#include "pyfmt.h"
+#include "handwritten/differential_equations.h"
 
 namespace procedures {
 
@@ -44,8 +44,7 @@ py::Result<py::Value> clean_result(const py::Value& x) {
     double d = f.as_float();
     if (!std::isfinite(d)) return py::fail(py::value_error("the result is not finite (it overflows)"));
     if (d == 0.0) return py::new_float(0.0);
-    VN_TRY(std::string text, pyfmt::format_value(f, ".12g"));
-    return py::builtin_float(py::new_str(std::move(text)));
+    return py::new_float(handwritten::differential_equations::round12(d));
 }
 
 py::Result<py::Value> guarded_exp(const py::Value& x) {
