@@ -118,7 +118,8 @@ py::Result<py::Value> compare_expected(const py::Value& outputs, const py::Value
         mismatches.push_back(std::move(m));
     }
     if (mismatches.empty()) return py::new_float(0.0);
-    return py::builtin_min_max(std::span<const py::Value>(mismatches), true);
+    py::Value all = py::new_list(std::move(mismatches));
+    return py::builtin_min_max(std::span(&all, 1), true);
 }
 
 // A modulus that overflows although its parts are finite (complex numbers
@@ -234,7 +235,8 @@ py::Result<py::Value> value_mismatch(const py::Value& a, const py::Value& b) {
             ms.push_back(std::move(m));
         }
         if (ms.empty()) return py::new_float(0.0);
-        return py::builtin_min_max(std::span<const py::Value>(ms), true);
+        py::Value all = py::new_list(std::move(ms));
+        return py::builtin_min_max(std::span(&all, 1), true);
     }
     if (a.is(py::Kind::None) || b.is(py::Kind::None)) {
         return py::new_float(py::op_is(a, b) ? 0.0 : 1.0);
