@@ -129,6 +129,18 @@ TEST(Dispatcher, UnbuiltProceduresAreNotHandled) {
     EXPECT_EQ(model_lib::native_solve("no_such_key", in).kind, Kind::NotHandled);
 }
 
+TEST(Registration, EngineAnswersAnUnbuiltProcedureAsInternalError) {
+    const engine::Engine& e = model_lib::bundled_model();
+    std::vector<engine::NamedInput> in;
+    in.push_back({"T", engine::InputValue::real(5730.0)});
+    in.push_back({"p", engine::InputValue::real(0.5)});
+    engine::Answer a = engine::solve(e, "radiometric_age", in, std::nullopt);
+    EXPECT_EQ(a.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(a.message,
+              "Internal error: this is a defect in the engine, not a property of your question. "
+              "Please report it with the question.");
+}
+
 TEST(Registration, TableMatchesThePackInputOrder) {
     const engine::Engine& e = model_lib::bundled_model();
     auto table = procedures::procedure_table();
