@@ -39,8 +39,8 @@ TEST(CharacteristicPolynomial, Matrices) {
     auto short_row = procedures::characteristic_polynomial(py::new_list({ints({1, 2}), ints({3})}));
     ASSERT_FALSE(short_row.ok());
     EXPECT_EQ(short_row.error().kind(), py::PyError::Kind::Index);
-    auto text = procedures::characteristic_polynomial(
-        py::new_list({py::new_list({py::new_float(NAN)})}));
+    auto text =
+        procedures::characteristic_polynomial(py::new_list({py::new_list({py::new_float(NAN)})}));
     ASSERT_FALSE(text.ok());
     EXPECT_EQ(text.error(), py::value_error("cannot convert NaN to integer ratio"));
 }
@@ -85,8 +85,8 @@ TEST(RouthArray, Refusals) {
         const char* message;
     };
     const Case cases[] = {
-        {ints({5}), kDegree},         {ints({0, 5}), kDegree}, {ints({0, 0}), kDegree},
-        {ints({}), kDegree},          {ints({1, 0, 1}), kLong}, {ints({1, 1, 0}), kShort},
+        {ints({5}), kDegree}, {ints({0, 5}), kDegree},  {ints({0, 0}), kDegree},
+        {ints({}), kDegree},  {ints({1, 0, 1}), kLong}, {ints({1, 1, 0}), kShort},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(py::repr(c.coeffs));

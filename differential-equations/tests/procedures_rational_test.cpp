@@ -100,7 +100,8 @@ TEST(PartialFractionCheck, Residuals) {
         {"exact", outputs(poles, residues, I(2)), 0.0, 0.0},
         {"count 3", outputs(poles, residues, I(3)), 1.0 / 3.0, 1e-16},
         {"no count", outputs(poles, residues, std::nullopt), 1.0, 0.0},
-        {"pole missing", outputs(py::new_list({F(-2.0)}), py::new_list({F(-1.0)}), I(1)), 1.25, 0.75},
+        {"pole missing", outputs(py::new_list({F(-2.0)}), py::new_list({F(-1.0)}), I(1)), 1.25,
+         0.75},
         {"residue off by 1e-6", outputs(poles, py::new_list({F(-1.0), F(2.000002)}), I(2)), 1e-6,
          1e-6},
     };
@@ -144,7 +145,8 @@ TEST(PartialFractionCheck, Errors) {
     py::Value Qs = py::new_list({Q(1, 1), Q(1, 1)});
     std::vector<py::DictEntry> only_poles;
     only_poles.push_back({py::new_str("poles"), py::new_list({F(-1.0)})});
-    auto missing = procedures::partial_fraction_residual(P, Qs, I(1), py::new_dict(std::move(only_poles)));
+    auto missing =
+        procedures::partial_fraction_residual(P, Qs, I(1), py::new_dict(std::move(only_poles)));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind(), py::PyError::Kind::Key);
     auto bad_coeff = procedures::partial_fraction_residual(

@@ -54,8 +54,9 @@ TEST(LaplaceOfTerms, Values) {
     const Case cases[] = {
         {"t^2 e^(3t)", py::new_list({py::new_tuple({I(1), I(2), I(3)})}), 5.0, "0.25"},
         {"constant", py::new_list({py::new_list({I(1), I(0), I(0)})}), 2.0, "0.5"},
-        {"sin 2t", py::new_list({py::new_tuple({C(0, -0.5), I(0), C(0, 2)}),
-                                 py::new_tuple({C(0, 0.5), I(0), C(0, -2)})}),
+        {"sin 2t",
+         py::new_list({py::new_tuple({C(0, -0.5), I(0), C(0, 2)}),
+                       py::new_tuple({C(0, 0.5), I(0), C(0, -2)})}),
          1.0, "0.4"},
         {"no terms", py::new_list({}), 1.0, "0"},
     };
@@ -86,8 +87,9 @@ TEST(LaplaceOfTerms, Errors) {
          py::PyError::unsupported("an integer beyond 64 bits")},
         {"two elements", py::new_list({py::new_tuple({I(1), I(0)})}), py::value_error("unpack")},
         {"not iterable", py::new_list({I(1)}), py::PyError::type("object is not iterable")},
-        {"cancellation", py::new_list({py::new_tuple({F(1e20), I(0), I(0)}),
-                                       py::new_tuple({F(-1e20), I(0), F(1e-9)})}),
+        {"cancellation",
+         py::new_list(
+             {py::new_tuple({F(1e20), I(0), I(0)}), py::new_tuple({F(-1e20), I(0), F(1e-9)})}),
          py::value_error(
              "the result is lost to cancellation between large terms (ill-conditioned inputs)")},
         {"s equal to an exponent", py::new_list({py::new_tuple({I(1), I(0), I(2)})}),
