@@ -60,5 +60,10 @@ py::Result<double> clean_result(double x) {
     return round12(x);
 }
 
+std::optional<py::Result<py::Value>> call(std::string_view name, py::Args args) {
+    if (name == "linear_system_solution") return linear_system_solution(args);
+    return std::nullopt;
+}
+
 }  // namespace differential_equations
 }  // namespace handwritten
