@@ -197,6 +197,14 @@ py::Result<py::Value> required_arg(py::Args args, std::size_t pos, std::string_v
     return args[pos];
 }
 
+py::Result<sym::ExprRef> read_with_names(std::string_view text, const std::vector<std::string>& names) {
+    // The formula reader is a separate part of the engine; until it is linked
+    // in, every helper that reads text declines here.
+    (void)text;
+    (void)names;
+    return py::fail(py::PyError::unsupported("the expression reader is not available in this build"));
+}
+
 py::Result<py::Value> call(std::string_view qualified_name, py::Args args) {
     const std::size_t colon = qualified_name.find(':');
     std::string_view module = "orvane";

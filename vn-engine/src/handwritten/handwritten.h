@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "py.h"
+#include "sym.h"
 
 namespace handwritten {
 
@@ -22,5 +23,9 @@ py::Result<py::Value> call(std::string_view qualified_name, py::Args args);
 // The argument at pos, or Type "{function}() missing argument {param}".
 py::Result<py::Value> required_arg(py::Args args, std::size_t pos, std::string_view param,
                                    std::string_view function);
+
+// The expression the helpers' formula text spells, with the allowed symbol
+// names; the reader's refusal as a Value error with its message.
+py::Result<sym::ExprRef> read_with_names(std::string_view text, const std::vector<std::string>& names);
 
 }  // namespace handwritten
