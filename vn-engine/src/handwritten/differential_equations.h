@@ -117,5 +117,60 @@ py::Result<py::Value> inverse_laplace_of(const sym::Expr& f, double t);
 // not finite (it overflows)"; Other "NoConvergence"; ZeroDivision.
 py::Result<py::Value> inverse_laplace(py::Args args);
 
+// ---- Exponential-term decomposition ------------------------------------------------
+
+// Refusal texts of the decomposition.
+inline constexpr const char* kGeneralRefusal =
+    "supported: sums of c t^n e^{a t} sin/cos/sinh/cosh(b t)";
+inline constexpr const char* kExponentRefusal =
+    "supported: sums of c t^n e^{a t} sin/cos(b t) (an exponent not linear in t)";
+inline constexpr const char* kPowerRefusal = "powers of t up to 12 are supported";
+
+// One term c i^m K t^n e^((alpha + i beta) t) e^(gamma + i delta); the five
+// expressions never contain t, and after normalise_term m is 0 or 1.
+struct ExpoTerm {
+    sym::Rational coefficient;
+    sym::ExprRef factor;     // K
+    sym::ExprRef rate_re;    // alpha
+    sym::ExprRef rate_im;    // beta
+    sym::ExprRef offset_re;  // gamma
+    sym::ExprRef offset_im;  // delta
+    std::uint32_t power = 0;
+    std::uint8_t i_power = 0;
+};
+// The sum of its terms; empty is 0.
+using TermSum = std::vector<ExpoTerm>;
+
+// The decomposition of e, or one of the three refusal texts.
+vn::Result<TermSum, std::string_view> terms_of(const sym::ExprRef& e, int depth);
+// Whether a symbol of e is named exactly "t".
+bool contains_t(const sym::Expr& e);
+// A numeric factor moved into the coefficient, multiples of i pi/2 in the
+// imaginary offset moved into the power of i, i^2 folded into the sign.
+ExpoTerm normalise_term(ExpoTerm u);
+// u times r i^k, normalised.
+ExpoTerm scale_term(ExpoTerm u, const sym::Rational& r, std::int64_t k);
+TermSum times_i(const TermSum& s);
+TermSum times_minus_i(const TermSum& s);
+sym::Rational one_half();
+// 1/u of a term without a power of t.
+ExpoTerm reciprocal_term(const ExpoTerm& u);
+// e^s as one term; the exponent refusal when s is not linear in t.
+vn::Result<ExpoTerm, std::string_view> exp_of_term_sum(const TermSum& s);
+// a b, merged; the general refusal beyond 16000 pairs or 4000 terms.
+vn::Result<TermSum, std::string_view> multiply_term_sums(const TermSum& a, const TermSum& b);
+// s^k by repeated multiplication.
+vn::Result<TermSum, std::string_view> power_of_term_sum(const TermSum& s, std::uint32_t k);
+// Like terms added (first occurrence keeps its place), zero terms dropped.
+TermSum merge_terms(TermSum s);
+// The (coefficient, power, rate) triples of f as a list of tuples. Value with
+// a refusal text or "the function is identically zero"; Type "can't convert
+// expression to complex".
+py::Result<py::Value> expo_terms_of(const sym::ExprRef& f);
+// _expo_terms(f text, exact): Unsupported "_expo_terms(exact=True)" for a
+// truthy exact, Value "the expression is missing", the reader's message, and
+// the errors of expo_terms_of.
+py::Result<py::Value> expo_terms(py::Args args);
+
 }  // namespace differential_equations
 }  // namespace handwritten
