@@ -2,14 +2,20 @@
 // helper in its module's table, fetches and converts the arguments.
 #include "handwritten/handwritten.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "handwritten/brondel.h"
 #include "handwritten/differential_equations.h"
+#include "handwritten/expressions.h"
 #include "handwritten/orvane.h"
 #include "handwritten/tessrin.h"
 #include "py_convert.h"
+#include "py_text.h"
+#include "pysym.h"
+#include "pysym_eval.h"
+#include "pysym_poly.h"
 
 namespace handwritten {
 
@@ -46,6 +52,51 @@ py::Result<double> float_arg(py::Args args, std::size_t pos, std::string_view pa
 py::Result<py::Value> orvane_needs_text(py::Args args, std::string_view name) {
     VN_CHECK(required_arg(args, 0, "text", name));
     return unavailable(name);
+}
+
+py::Result<py::Value> orvane_parse_expr(py::Args args, std::string_view name) {
+    VN_TRY(py::Value text, required_arg(args, 0, "text", name));
+    return parse_expr(text, args.size() > 1 ? &args[1] : nullptr);
+}
+
+py::Result<py::Value> orvane_show(py::Args args, std::string_view name) {
+    VN_TRY(py::Value e, required_arg(args, 0, "e", name));
+    VN_TRY(sym::ExprRef expr, pysym::to_expr(e));
+    return py::new_str(show_text(*expr));
+}
+
+py::Result<py::Value> orvane_number(py::Args args, std::string_view name) {
+    VN_TRY(py::Value v, required_arg(args, 0, "text", name));
+    if (v.is(py::Kind::Int) || v.is(py::Kind::BigInt) || v.is(py::Kind::Float)) {
+        VN_TRY(double x, py::to_float(v));
+        return py::new_float(x);
+    }
+    const std::string text = py::to_str(v);
+    VN_TRY(sym::ExprRef e, read_expression(text, {}));
+    const pysym::EvalResult r = pysym::eval_f64(*e, sym::lookup_nothing());
+    if (!r.ok() || !std::isfinite(r.value)) {
+        return py::fail(py::PyError::value(py::repr_str(text) + " is not a finite real number"));
+    }
+    return py::new_float(r.value);
+}
+
+py::Result<py::Value> orvane_poly_of(py::Args args, std::string_view name) {
+    std::string var = "x";
+    if (args.size() > 1) {
+        VN_TRY(std::string v, pysym::variable_name(args[1]));
+        var = std::move(v);
+    }
+    VN_TRY(py::Value text, required_arg(args, 0, "text", name));
+    const py::Value names = py::new_tuple({py::new_str(var)});
+    VN_TRY(py::Value ev, parse_expr(text, &names));
+    VN_TRY(sym::ExprRef e, pysym::to_expr(ev));
+    auto poly = pysym::expr_to_poly(e, var);
+    if (!poly.ok()) {
+        return py::fail(py::PyError::value(poly.error() == pysym::PolyRefusal::NotPolynomial
+                                               ? "this capability needs a polynomial"
+                                               : "the polynomial needs rational coefficients"));
+    }
+    return py::Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(poly).value()));
 }
 
 py::Result<py::Value> orvane_needs_expression(py::Args args, std::string_view name) {
@@ -86,8 +137,11 @@ py::Result<py::Value> orvane_continuous_on(py::Args args, std::string_view name)
 }
 
 py::Result<py::Value> orvane_real_roots_in(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "p", name));
-    return unavailable(name);
+    VN_TRY(py::Value p, required_arg(args, 0, "p", name));
+    VN_CHECK(pysym::expect_poly(p));
+    VN_TRY(double a, float_arg(args, 1, "a", name));
+    VN_TRY(double b, float_arg(args, 2, "b", name));
+    return real_roots_in(p, a, b);
 }
 
 py::Result<py::Value> orvane_verify_ratio(py::Args args, std::string_view name) {
@@ -107,13 +161,13 @@ constexpr HelperEntry kOrvane[] = {
     {"fx", orvane_needs_text},
     {"_gl", orvane_gl},
     {"quad", orvane_quad},
-    {"show", orvane_needs_expression},
+    {"show", orvane_show},
     {"_nsum", orvane_nsum},
-    {"number", orvane_needs_text},
-    {"poly_of", orvane_needs_text},
-    {"parse_expr", orvane_needs_text},
-    {"_parse_expr", orvane_needs_text},
-    {"_parse_cached", orvane_needs_text},
+    {"number", orvane_number},
+    {"poly_of", orvane_poly_of},
+    {"parse_expr", orvane_parse_expr},
+    {"_parse_expr", orvane_parse_expr},
+    {"_parse_cached", orvane_parse_expr},
     {"_compile", orvane_needs_expression},
     {"_mp_diff", orvane_needs_text},
     {"continuous_on", orvane_continuous_on},
@@ -124,19 +178,30 @@ constexpr HelperEntry kOrvane[] = {
 
 // ---- differential_equations ------------------------------------------------------
 
-py::Result<py::Value> de_needs_text(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "text", name));
-    return unavailable(name);
+py::Result<py::Value> de_fn(py::Args args, std::string_view name) {
+    VN_TRY(Names names, de_variable_names(args.size() > 1 ? &args[1] : nullptr));
+    VN_TRY(py::Value text, required_arg(args, 0, "text", name));
+    VN_TRY(sym::ExprRef e, parse_de_text(text, names));
+    return compile_float_function(e, names);
+}
+
+py::Result<py::Value> de_parse_text(py::Args args, std::string_view name) {
+    VN_TRY(Names names, de_variable_names(args.size() > 1 ? &args[1] : nullptr));
+    VN_TRY(py::Value text, required_arg(args, 0, "text", name));
+    VN_TRY(sym::ExprRef e, parse_de_text(text, names));
+    return pysym::expr_value(std::move(e));
 }
 
 py::Result<py::Value> de_compile_float(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "e", name));
-    return unavailable(name);
+    VN_TRY(py::Value ev, required_arg(args, 0, "e", name));
+    VN_TRY(sym::ExprRef e, pysym::to_expr(ev));
+    VN_TRY(Names names, de_variable_names(args.size() > 1 ? &args[1] : nullptr));
+    return compile_float_function(e, names);
 }
 
 constexpr HelperEntry kDifferentialEquations[] = {
-    {"_fn", de_needs_text},
-    {"parse_text", de_needs_text},
+    {"_fn", de_fn},
+    {"parse_text", de_parse_text},
     {"compile_float", de_compile_float},
 };
 
@@ -200,6 +265,12 @@ py::Result<py::Value> required_arg(py::Args args, std::size_t pos, std::string_v
 py::Result<sym::ExprRef> read_with_names(std::string_view text, const std::vector<std::string>& names) {
     // The formula reader is a separate part of the engine; until it is linked
     // in, every helper that reads text declines here.
+    (void)text;
+    (void)names;
+    return py::fail(py::PyError::unsupported("the expression reader is not available in this build"));
+}
+
+py::Result<sym::ExprRef> read_expression(std::string_view text, const std::vector<std::string>& names) {
     (void)text;
     (void)names;
     return py::fail(py::PyError::unsupported("the expression reader is not available in this build"));
