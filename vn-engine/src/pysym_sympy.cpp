@@ -50,7 +50,7 @@ Value pair_tuple(Value a, Value b) {
 }
 
 // The largest order diff takes; each order is a full symbolic derivative.
-constexpr std::uint64_t kMaxDiffOrder = 10000;
+constexpr std::uint64_t kMaxDiffOrder = 256;
 
 }  // namespace
 
@@ -314,13 +314,12 @@ py::Result<Value> fn_sqrt(std::string_view, Args args) {
     return expr_value(std::move(built).value());
 }
 
-// The order of a diff count argument: truncated, negative and NaN give 0.
+// The order of a diff count argument: truncated and saturated, negative and
+// NaN give 0.
 py::Result<std::uint64_t> diff_count(const Value& v) {
     VN_TRY(double d, py::to_float(v));
     if (!(d > 0.0)) return std::uint64_t{0};
-    if (d >= static_cast<double>(kMaxDiffOrder) + 1.0) {
-        return py::fail(unsupported_error("diff() order beyond " + std::to_string(kMaxDiffOrder)));
-    }
+    if (d >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(d);
 }
 
@@ -336,8 +335,14 @@ py::Result<Value> fn_diff(std::string_view, Args args) {
             VN_TRY(count, diff_count(args[i]));
             ++i;
         }
-        // Once the derivative is 0 every further one is 0 as well.
-        for (std::uint64_t k = 0; k < count && !sym::is_zero(e); ++k) e = sym::derivative(e, var);
+        // Once the derivative is 0 every further one is 0 as well; short of
+        // that, the number of derivatives taken is bounded.
+        for (std::uint64_t k = 0; k < count && !sym::is_zero(e); ++k) {
+            if (k == kMaxDiffOrder) {
+                return py::fail(unsupported_error("diff() order beyond " + std::to_string(kMaxDiffOrder)));
+            }
+            e = sym::derivative(e, var);
+        }
     }
     return expr_value(std::move(e));
 }
