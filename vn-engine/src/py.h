@@ -124,7 +124,8 @@ class Value {
     }
     Value& operator=(Value&& o) noexcept {
         if (this != &o) {
-            if (!is_inline(kind_)) drop_shared();
+            // The old payload is dropped last: o may live inside it.
+            Value old(std::move(*this));
             kind_ = o.kind_;
             u_.raw = o.u_.raw;
             o.kind_ = Kind::None;

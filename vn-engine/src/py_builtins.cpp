@@ -359,6 +359,9 @@ Result<Value> builtin_enumerate(const Value& x) {
 
 sym::BigInt product_range(std::int64_t lo, std::int64_t hi) {
     if (hi < lo) return 1;
+    // A range through zero has the product zero; answering at once keeps a
+    // wide range from multiplying out its halves for nothing.
+    if (lo <= 0 && hi >= 0) return 0;
     // Count of factors minus one, computed without overflow.
     const auto span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
     if (span >= 16) {

@@ -303,12 +303,19 @@ Result<bool> ordered_op(const Value& a, const Value& b, LtOp op) {
         return set_is_subset(a.as_list(), b.as_list()) && !set_is_subset(b.as_list(), a.as_list());
     }
     if (a.is(Kind::Set) || b.is(Kind::Set)) return fail(unsupported_operand(sym));
-    // An Mpf operand: both operators compare at the working precision, and an
-    // unordered pair is simply not less (nor less-or-equal).
+    // An Mpf operand: < compares at the working precision and an unordered pair
+    // is simply not less. <= with a real-number partner compares the same way,
+    // so the two operators agree (rounding both to doubles would make m <= 1.0
+    // true while 1.0 < m is true too); other partners go through compare.
     if (a.is(Kind::Mpf) || b.is(Kind::Mpf)) {
-        auto o = mpf_compare(a, b);
-        if (!o) return false;
-        return *o == Ordering::Less || (op == LtOp::Le && *o == Ordering::Equal);
+        const Value& other = a.is(Kind::Mpf) ? b : a;
+        const bool real = is_small_real(other) || other.is(Kind::BigInt) ||
+                          other.is(Kind::Fraction) || other.is(Kind::Mpf);
+        if (op == LtOp::Lt || real) {
+            auto o = mpf_compare(a, b);
+            if (!o) return false;
+            return *o == Ordering::Less || (op == LtOp::Le && *o == Ordering::Equal);
+        }
     }
     // Bool, Int and Float with each other: a NaN answers False without error.
     const bool a_real = is_small_real(a), b_real = is_small_real(b);

@@ -34,9 +34,11 @@ std::size_t chars_before(std::string_view s, std::size_t byte_off) {
 
 std::string complex_repr(ComplexPair c) {
     std::string im = num::complex_part_repr(c.im);
-    if (im.empty() || im[0] != '-') im = "+" + im;
-    if (c.re == 0.0 && !std::signbit(c.re)) return num::complex_part_repr(c.im) + "j";
-    return "(" + num::complex_part_repr(c.re) + im + "j)";
+    if (im.empty() || im[0] != '-') im.insert(0, 1, '+');
+    if (c.re == 0.0 && !std::signbit(c.re)) return num::complex_part_repr(c.im).append("j");
+    std::string out(1, '(');
+    out.append(num::complex_part_repr(c.re)).append(im).append("j)");
+    return out;
 }
 
 // Holders being rendered on this thread: a container met again inside itself,
@@ -84,7 +86,10 @@ std::string list_repr(const Value& v) {
 std::string tuple_repr(const py::Tuple& t) {
     RenderGuard g(&t);
     if (!g.entered()) return "(...)";
-    if (t.items.size() == 1) return "(" + repr(t.items[0]) + ",)";
+    if (t.items.size() == 1) {
+        std::string one(1, '(');
+        return one.append(repr(t.items[0])).append(",)");
+    }
     std::string out = "(";
     join_reprs(out, t.items);
     return out + ")";

@@ -65,7 +65,8 @@ py::Result<sym::Rational> parse_fraction(std::string_view text) {
             }
             if (et.empty() || !all_digits(et)) return invalid();
             // The exponent with its sign must fit in 64 bits.
-            std::string signed_text = (eneg ? "-" : "") + std::string(et);
+            std::string signed_text(eneg ? "-" : "");
+            signed_text.append(et);
             auto r =
                 std::from_chars(signed_text.data(), signed_text.data() + signed_text.size(), exp);
             if (r.ec != std::errc()) return invalid();

@@ -257,6 +257,13 @@ TEST(Powers, Table) {
     run(cases);
 }
 
+TEST(Operators, AgreeWithPythonOnFloatsAndComplexNumbers) {
+    const OpCase cases[] = {
+#include "py_arith_oracle.inc"
+    };
+    run(cases);
+}
+
 TEST(Powers, Details) {
     auto r = py::op_pow(V("-8.0"), py::Value::from_float(1.0 / 3.0));
     ASSERT_TRUE(r.ok());

@@ -184,6 +184,16 @@ TEST(Fsum, CorrectlyRounded) {
     }
 }
 
+TEST(Fsum, AgreesWithPython) {
+    const Case cases[] = {
+#include "py_fsum_oracle.inc"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(show(py::fsum(V(c.in))), c.want);
+    }
+}
+
 TEST(MapZipReversedEnumerate, Lists) {
     EXPECT_EQ(show(py::builtin_map(V("5"), V("[]"))), "[]");
     EXPECT_EQ(show(py::builtin_map(V("5"), V("[1]"))), "!Type(\"object is not callable\")");
@@ -203,6 +213,8 @@ TEST(ProductRange, Factorials) {
     EXPECT_EQ(py::product_range(1, 40),
               pytest::big("815915283247897734345611269596115894272000000000"));
     EXPECT_EQ(py::product_range(INT64_MAX, INT64_MAX), sym::BigInt(static_cast<long>(INT64_MAX)));
+    EXPECT_EQ(py::product_range(INT64_MIN, INT64_MAX), 0);
+    EXPECT_EQ(py::product_range(-20, -1), pytest::big("2432902008176640000"));
 }
 
 }  // namespace

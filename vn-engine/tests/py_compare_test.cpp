@@ -13,6 +13,19 @@ namespace {
 using py::Value;
 using pytest::V;
 
+std::string show_ordering(const py::Result<py::Ordering>& r) {
+    if (!r.ok()) return "!" + py::debug_py_error(r.error());
+    switch (r.value()) {
+    case py::Ordering::Less:
+        return "<";
+    case py::Ordering::Equal:
+        return "=";
+    case py::Ordering::Greater:
+        return ">";
+    }
+    return "?";
+}
+
 struct EqCase {
     const char* a;
     const char* b;
@@ -64,6 +77,24 @@ TEST(Eq, Table) {
     EXPECT_FALSE(py::eq(f, f));
 }
 
+TEST(Eq, MixedNumbersAgreeWithPython) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool eq;
+        const char* order;  // "<", "=", ">" or "nan"
+    };
+    const Case cases[] = {
+#include "py_compare_oracle.inc"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        EXPECT_EQ(py::eq(V(c.a), V(c.b)), c.eq);
+        const std::string want = std::string(c.order) == "nan" ? "!Unsupported(\"nan\")" : c.order;
+        EXPECT_EQ(show_ordering(py::compare(V(c.a), V(c.b))), want);
+    }
+}
+
 TEST(Eq, IntAndFloatKeysStayDistinct) {
     Value d = V("{}");
     ASSERT_TRUE(py::set_item(d, V("9007199254740993"), V("'int'")).ok());
@@ -76,19 +107,6 @@ struct CmpCase {
     const char* b;
     const char* want;  // "<", "=", ">" or the error text
 };
-
-std::string show_ordering(const py::Result<py::Ordering>& r) {
-    if (!r.ok()) return "!" + py::debug_py_error(r.error());
-    switch (r.value()) {
-    case py::Ordering::Less:
-        return "<";
-    case py::Ordering::Equal:
-        return "=";
-    case py::Ordering::Greater:
-        return ">";
-    }
-    return "?";
-}
 
 TEST(Compare, Table) {
     const CmpCase cases[] = {
@@ -204,6 +222,9 @@ TEST(LessThan, MpfLessAndLessOrEqualAgree) {
     EXPECT_EQ(show_bool(py::op_le(x, x)), "True");
     EXPECT_EQ(show_bool(py::op_lt(x, x)), "False");
     EXPECT_FALSE(py::eq(x, V("1.0")));
+    // Partners that are not numbers: < is simply false, <= goes through compare.
+    EXPECT_EQ(show_bool(py::op_lt(V("'a'"), x)), "False");
+    EXPECT_EQ(show_bool(py::op_le(V("'a'"), x)), "!Unsupported(\"nan or not a number\")");
     EXPECT_EQ(show_ordering(py::compare(x, V("'a'"))), "!Unsupported(\"nan or not a number\")");
 }
 

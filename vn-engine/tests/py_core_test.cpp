@@ -19,6 +19,7 @@ TEST(Value, IsSmallAndInlineKindsCopyBitwise) {
     Value a = Value::from_float(-0.0);
     Value b = a;
     EXPECT_TRUE(std::signbit(b.as_float()));
+    EXPECT_EQ(a.kind(), Value::Float);  // kinds are named through the value type too
     Value c = std::move(b);
     EXPECT_TRUE(b.is(Kind::None));
     EXPECT_TRUE(c.is(Kind::Float));
@@ -33,6 +34,15 @@ TEST(Value, SharedKindsCountReferences) {
         EXPECT_TRUE(t.same_block(s));
     }
     EXPECT_EQ(s.str_box()->ref_count(), 1u);
+}
+
+TEST(Value, MoveAssignFromInsideItsOwnPayload) {
+    Value v = py::new_list({py::new_str("inner")});
+    v = std::move(v.as_list().items[0]);  // the list is freed after the move
+    EXPECT_EQ(py::repr(v), "'inner'");
+    Value t = py::new_tuple({py::new_tuple({V("1")})});
+    t = t.as_tuple().items[0];
+    EXPECT_EQ(py::repr(t), "(1,)");
 }
 
 TEST(IntFromBigint, Boundaries) {
