@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "handwritten/handwritten.h"
+#include "py_methods.h"
 #include "py_text.h"
 
 namespace {
@@ -138,6 +140,80 @@ TEST(PartialFractionCheck, PoleOnATestPoint) {
     auto r = procedures::partial_fraction_residual(P, Qs, I(3), out);
     ASSERT_TRUE(r.ok()) << py::debug_py_error(r.error());
     EXPECT_EQ(r.value().as_float(), 0.0);
+}
+
+// The tests of text reading run once the expression reader is linked into
+// the hand-written helpers; until then parse_text refuses every text.
+bool reader_available() {
+    py::Value args[2] = {py::new_str("x"), py::new_tuple({py::new_str("x")})};
+    return handwritten::call("differential_equations:parse_text", args).ok();
+}
+
+TEST(RationalFunction, Reading) {
+    if (!reader_available()) GTEST_SKIP() << "expression reader not linked";
+    struct Case {
+        const char* F;
+        const char* want;  // repr of (P.all_coeffs(), Q.all_coeffs())
+    };
+    const Case cases[] = {
+        {"(s + 3)/(s^2 + 3*s + 2)", "P [1, 3] Q [1, 3, 2]"},
+        {"(s - 1)/((s - 1)*(s + 2))", "P [1] Q [1, 2]"},
+        {"1/(s + 1)^2", "P [1] Q [1, 2, 1]"},
+        {"1/(s^10 + 1)", "P [1] Q [1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.F);
+        auto r = procedures::rational_function_coefficients(py::new_str(c.F));
+        ASSERT_TRUE(r.ok()) << py::debug_py_error(r.error());
+        const auto& pq = r.value().as_tuple().items;
+        std::string got = "P " + py::repr(py::call_method(pq[0], "all_coeffs", {}).value()) +
+                          " Q " + py::repr(py::call_method(pq[1], "all_coeffs", {}).value());
+        EXPECT_EQ(got, c.want);
+    }
+}
+
+TEST(RationalFunction, Refusals) {
+    if (!reader_available()) GTEST_SKIP() << "expression reader not linked";
+    const char* kProper =
+        "F(s) must be strictly proper (degree of numerator < degree of denominator)";
+    struct Case {
+        const char* F;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"s/(s + 1)", kProper},
+        {"1", kProper},
+        {"s^12/(s^11 + 1)", kProper},
+        {"0", "F(s) is zero"},
+        {"0/(s + 1)", "F(s) is zero"},
+        {"1/(s^11 + 1)", "denominators up to degree 10 are supported"},
+        {"exp(s)/(s + 1)", "F(s) must be a rational function of s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.F);
+        auto r = procedures::rational_function_coefficients(py::new_str(c.F));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), py::value_error(c.message));
+    }
+}
+
+TEST(PartialFractionCheck, ThroughTheInputText) {
+    if (!reader_available()) GTEST_SKIP() << "expression reader not linked";
+    std::vector<py::DictEntry> in;
+    in.push_back({py::new_str("F"), py::new_str("(s + 3)/(s^2 + 3*s + 2)")});
+    py::Value inputs = py::new_dict(std::move(in));
+    py::Value poles = py::new_list({F(-2.0), F(-1.0)});
+    py::Value residues = py::new_list({F(-1.0), F(2.0)});
+    auto exact = procedures::check_partial_fractions(inputs, outputs(poles, residues, I(2)));
+    ASSERT_TRUE(exact.ok()) << py::debug_py_error(exact.error());
+    EXPECT_EQ(exact.value().as_float(), 0.0);
+    auto count3 = procedures::check_partial_fractions(inputs, outputs(poles, residues, I(3)));
+    ASSERT_TRUE(count3.ok());
+    EXPECT_NEAR(count3.value().as_float(), 1.0 / 3.0, 1e-16);
+    auto no_f =
+        procedures::check_partial_fractions(py::new_dict({}), outputs(poles, residues, I(2)));
+    ASSERT_FALSE(no_f.ok());
+    EXPECT_EQ(no_f.error().kind(), py::PyError::Kind::Key);
 }
 
 TEST(PartialFractionCheck, Errors) {

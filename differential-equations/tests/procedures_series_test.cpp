@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "handwritten/handwritten.h"
 #include "py_text.h"
 
 namespace {
@@ -36,6 +37,56 @@ TEST(SineCoefficient, Polynomials) {
     auto zero_l = procedures::sine_coefficient_of_polynomial(py::new_list({F(1.0)}), I(0), I(1));
     ASSERT_FALSE(zero_l.ok());
     EXPECT_EQ(zero_l.error().kind(), py::PyError::Kind::ZeroDivision);
+}
+
+// The tests of text reading run once the expression reader is linked into
+// the hand-written helpers; until then parse_text refuses every text.
+bool reader_available() {
+    py::Value args[2] = {py::new_str("x"), py::new_tuple({py::new_str("x")})};
+    return handwritten::call("differential_equations:parse_text", args).ok();
+}
+
+TEST(PolynomialCoefficients, Texts) {
+    if (!reader_available()) GTEST_SKIP() << "expression reader not linked";
+    struct Case {
+        const char* text;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"x - x**2", "[0.0, 1.0, -1.0]"},
+        {"(x+1)**2", "[1.0, 2.0, 1.0]"},
+        {"x**6 + 1/2", "[0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0]"},
+        {"3", "[3.0]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = procedures::polynomial_coefficients(py::new_str(c.text), I(6));
+        ASSERT_TRUE(r.ok()) << py::debug_py_error(r.error());
+        EXPECT_EQ(py::repr(r.value()), c.want);
+    }
+}
+
+TEST(PolynomialCoefficients, Refusals) {
+    if (!reader_available()) GTEST_SKIP() << "expression reader not linked";
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"x**7 + x", "polynomials up to degree 6 are supported"},
+        {"sin(x)", "this capability needs f(x) to be a polynomial in x"},
+        {"1/x", "this capability needs f(x) to be a polynomial in x"},
+        {"sqrt(2)*x", "the polynomial needs rational coefficients"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = procedures::polynomial_coefficients(py::new_str(c.text), I(6));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), py::value_error(c.message));
+    }
+    auto other_name = procedures::polynomial_coefficients(py::new_str("x + t"), I(6));
+    ASSERT_FALSE(other_name.ok());
+    EXPECT_EQ(other_name.error().kind(), py::PyError::Kind::Value);
 }
 
 TEST(SineCoefficient, AppendValues) {

@@ -5,8 +5,11 @@
 
 #include <thread>
 
+#include "py_arith.h"
+#include "py_builtins.h"
 #include "py_compare.h"
 #include "py_text.h"
+#include "pysym_sympy.h"
 
 namespace {
 
@@ -47,6 +50,24 @@ TEST(Symbols, EachName) {
     auto slot = procedures::init_symbol_s();
     ASSERT_TRUE(slot.ok());
     EXPECT_EQ(slot.value()->state, procedures::SymbolSlot::State::Alive);
+}
+
+TEST(Symbols, NumericSortKeyOrdersEquilibria) {
+    auto y = procedures::symbol_y();
+    ASSERT_TRUE(y.ok());
+    py::Value two = py::new_int(2);
+    auto root = pysym::call_sympy("sqrt", std::span(&two, 1));
+    ASSERT_TRUE(root.ok());
+    auto neg = py::op_neg(root.value());
+    ASSERT_TRUE(neg.ok());
+    py::Value items = py::new_list({py::new_int(1), neg.value(), py::new_int(0)});
+    auto sorted = py::builtin_sorted_key(items, procedures::numeric_sort_key_function(), false);
+    ASSERT_TRUE(sorted.ok()) << py::debug_py_error(sorted.error());
+    EXPECT_EQ(py::repr(sorted.value()), "[-sqrt(2), 0, 1]");
+    py::Value key_args[1] = {neg.value()};
+    auto key = procedures::numeric_sort_key(key_args);
+    ASSERT_TRUE(key.ok());
+    EXPECT_EQ(key.value().as_float(), -1.4142135623730951);
 }
 
 }  // namespace
