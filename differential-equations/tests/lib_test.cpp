@@ -124,6 +124,26 @@ TEST(Dispatcher, RunnerMapsComputeErrors) {
     EXPECT_EQ(run("doubling_time", InputTable{{"k", 1.0}}).kind, Kind::NotHandled);
 }
 
+TEST(Dispatcher, RecomputeReadsInputsBySymbol) {
+    const procedures::ProcedureRow& wave = kTestRows[5];
+    InputTable in{{"f", std::string("x")}, {"L", 1.0}, {"c", 1.0},
+                  {"N", std::int64_t{3}},  {"x", 0.5}, {"t", 0.25}};
+    g_seen.clear();
+    auto r = procedures::recompute_expected(wave, procedures::input_dict(in));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"'x'", "1.0", "1.0", "3", "0.5", "0.25", "'0'"}));
+    in.erase("t");
+    auto missing = procedures::recompute_expected(wave, procedures::input_dict(in));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), py::PyError::key("'t'"));
+    // A key whose procedure is not built scores its check as 1.0.
+    unsetenv("VN_DEBUG");
+    NativeSolveResult unbuilt = procedures::run_by_recompute(
+        "radiometric_age", recording_compute({}), InputTable{{"T", 1.0}, {"p", 0.5}});
+    ASSERT_EQ(unbuilt.kind, Kind::Outputs);
+    EXPECT_EQ(unbuilt.residual, 1.0);
+}
+
 TEST(Dispatcher, UnbuiltProceduresAreNotHandled) {
     InputTable in{{"T", 5730.0}, {"p", 0.5}};
     EXPECT_EQ(model_lib::native_solve("radiometric_age", in).kind, Kind::NotHandled);
