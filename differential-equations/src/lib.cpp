@@ -18,9 +18,9 @@
 namespace model_lib {
 namespace {
 
-// The run-once slot. A failed initialisation leaves it empty, so the guard is
-// a mutex with a filled flag rather than std::call_once (which would keep the
-// failure from being retried only by rethrowing through it).
+// The run-once slot: a mutex and the filled Engine. A failed initialisation
+// (a panic) leaves it empty so that a later call tries again; after the first
+// success readers take the published pointer without the lock.
 std::mutex g_slot_mutex;
 std::optional<engine::Engine> g_slot;
 // Read without the lock once set: the Engine never changes afterwards.
