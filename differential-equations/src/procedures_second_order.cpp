@@ -2,6 +2,9 @@
 // the characteristic-roots self-check and the boundary-value callbacks.
 #include "procedures_second_order.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "procedures_guards.h"
 #include "procedures_runner.h"
 #include "py_arith.h"
@@ -241,8 +244,8 @@ py::Result<py::Value> complete_ivp_solution(const py::Value& a, const py::Value&
     return check_cancellation(sum, tuple2(yp_t, yh));
 }
 
-py::Result<py::Value> check_characteristic_roots(const py::Value& out, const py::Value& a,
-                                                 const py::Value& b, const py::Value& c,
+py::Result<py::Value> check_characteristic_roots(const py::Value& out, const py::Value& a0,
+                                                 const py::Value& b0, const py::Value& c0,
                                                  const py::Value& inputs, ComputeFn compute) {
     py::Value residual = py::new_float(0.0);
     // Substitution: each root in the polynomial, relative to its terms' size.
@@ -252,6 +255,26 @@ py::Result<py::Value> check_characteristic_roots(const py::Value& out, const py:
         std::optional<py::ComplexPair> z = py::as_complex(r);
         if (!z) return py::fail(py::unsupported_operand("complex"));
         roots.push_back(py::new_complex(z->re, z->im));
+    }
+    // Roots beyond 1e150 in size would overflow r*r and r1*r2 although they
+    // are right: the tests then run on the roots scaled by 2^-k and on the
+    // polynomial (a 2^k) x^2 + b x + c 2^-k, whose roots they are. Every
+    // measure is relative, so the scaling changes nothing else.
+    py::Value a = a0, b = b0, c = c0;
+    double biggest = 0.0;
+    for (const py::Value& r : roots) {
+        py::ComplexPair z = r.as_complex_pair();
+        biggest = std::max({biggest, std::fabs(z.re), std::fabs(z.im)});
+    }
+    std::optional<int> shift;
+    if (std::isfinite(biggest) && biggest > 1e150) {
+        shift = std::ilogb(biggest);
+        for (py::Value& r : roots) {
+            py::ComplexPair z = r.as_complex_pair();
+            r = py::new_complex(std::ldexp(z.re, -*shift), std::ldexp(z.im, -*shift));
+        }
+        VN_TRY(a, py::op_mul(a0, py::new_float(std::ldexp(1.0, *shift))));
+        VN_TRY(c, py::op_mul(c0, py::new_float(std::ldexp(1.0, -*shift))));
     }
     for (const py::Value& r : roots) {
         VN_TRY(py::Value ar, py::op_mul(a, r));
@@ -272,23 +295,27 @@ py::Result<py::Value> check_characteristic_roots(const py::Value& out, const py:
     }
     // Vieta's relations, each switched off where its target is (nearly) zero.
     std::vector<py::Value> mroots;
-    for (const char* name : {"r1", "r2"}) {
-        VN_TRY(py::Value r, py::get_item(out, py::new_str(name)));
-        VN_TRY(py::Value z, pymp::mpc(std::span(&r, 1)));
-        mroots.push_back(std::move(z));
+    if (shift) {
+        mroots = roots;
+    } else {
+        for (const char* name : {"r1", "r2"}) {
+            VN_TRY(py::Value r, py::get_item(out, py::new_str(name)));
+            VN_TRY(py::Value z, pymp::mpc(std::span(&r, 1)));
+            mroots.push_back(std::move(z));
+        }
     }
     VN_TRY(py::Value rsum, py::op_add(mroots[0], mroots[1]));
     VN_TRY(py::Value nb, py::op_neg(b));
     VN_TRY(py::Value want_sum, py::op_truediv(nb, a));
     VN_TRY(py::Value m_sum0, value_mismatch(rsum, want_sum));
-    VN_TRY(py::Value ba, py::op_truediv(b, a));
+    VN_TRY(py::Value ba, py::op_truediv(b0, a0));
     VN_TRY(py::Value abs_ba, py::builtin_abs(ba));
     VN_TRY(bool sum_on, py::op_lt(py::new_float(1e-12), abs_ba));
     VN_TRY(py::Value m_sum, py::op_mul(m_sum0, py::new_int(sum_on ? 1 : 0)));
     VN_TRY(py::Value rprod, py::op_mul(mroots[0], mroots[1]));
     VN_TRY(py::Value want_prod, py::op_truediv(c, a));
     VN_TRY(py::Value m_prod0, value_mismatch(rprod, want_prod));
-    VN_TRY(py::Value m_prod, py::op_mul(m_prod0, py::new_int(py::truthy(c) ? 1 : 0)));
+    VN_TRY(py::Value m_prod, py::op_mul(m_prod0, py::new_int(py::truthy(c0) ? 1 : 0)));
     VN_TRY(residual, max_of({residual, m_sum, m_prod}));
     // The damping text against a fresh run of the procedure.
     py::Value key = py::new_str("damping");

@@ -164,6 +164,9 @@ TEST(CharacteristicRootsCheck, Residuals) {
         {"c = 0, a zero root", 1, 1, 0, nullptr, 0.0, 0.0},
         {"complex pair", 2, 1, 3, nullptr, 0.0, 1e-15},
         {"damping text differs", 1, 3, 2, "overdamped!", 1.0, 1.0},
+        // r1 * r2 = 1e616 overflows; the check runs on scaled roots.
+        {"roots near the top of the range", 1e-308, 0, 1e308, nullptr, 0.0, 1e-15},
+        {"large real roots", 1e-300, 1, 1e-300, nullptr, 0.0, 1e-15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
