@@ -133,6 +133,24 @@ TEST(ExpoTerms, Refusals) {
     }
 }
 
+TEST(ExpoTerms, FromText) {
+    std::vector<py::Value> args{py::new_str("sin(t)^2")};
+    auto r = handwritten::call("differential_equations:_expo_terms", py::Args(args.data(), args.size()));
+    ASSERT_TRUE(r.ok()) << pytest::show(r);
+    const auto got = triples(r.value());
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].cre, -0.25);
+    EXPECT_EQ(got[0].aim, 2.0);
+    EXPECT_EQ(got[1].cre, 0.5);
+    EXPECT_EQ(got[1].aim, 0.0);
+    EXPECT_EQ(got[2].cre, -0.25);
+    EXPECT_EQ(got[2].aim, -2.0);
+    args = {py::new_str("t^7*(t^6 + 1)")};
+    r = handwritten::call("differential_equations:_expo_terms", py::Args(args.data(), args.size()));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value(de::kPowerRefusal));
+}
+
 TEST(ExpoTerms, Arguments) {
     struct Case {
         std::vector<py::Value> args;

@@ -140,6 +140,65 @@ TEST(TextHelpers, ArgumentRules) {
     EXPECT_EQ(n.value().as_float(), 3.0);
 }
 
+TEST(TextHelpers, FromText) {
+    auto f = hw("differential_equations:_fn", {py::new_str("t*y")});
+    ASSERT_TRUE(f.ok()) << pytest::show(f);
+    std::vector<py::Value> at{py::new_float(0.5), py::new_float(2.0)};
+    auto r = py::call(f.value(), py::Args(at.data(), at.size()));
+    ASSERT_TRUE(r.ok()) << pytest::show(r);
+    EXPECT_EQ(r.value().as_float(), 1.0);
+
+    auto g = hw("differential_equations:_fn",
+                {py::new_str("x - y"), py::new_tuple({py::new_str("t"), py::new_str("x"), py::new_str("y")})});
+    ASSERT_TRUE(g.ok()) << pytest::show(g);
+    std::vector<py::Value> at3{py::new_float(9), py::new_float(5), py::new_float(2)};
+    r = py::call(g.value(), py::Args(at3.data(), at3.size()));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value().as_float(), 3.0);
+
+    // The reader allows only the given names, so it refuses z before the
+    // compiler's own check (reached through compile_float) sees it.
+    r = hw("differential_equations:_fn", {py::new_str("y*z")});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("cannot read the expression 'y*z': unknown name: z"));
+
+    auto y = hw("differential_equations:_fn", {py::new_str("y")});
+    ASSERT_TRUE(y.ok());
+    std::vector<py::Value> only_t{py::new_float(1)};
+    r = py::call(y.value(), py::Args(only_t.data(), only_t.size()));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("the expression is not defined there (ValueError)"));
+
+    auto p = hw("differential_equations:parse_text", {py::new_str("t + y")});
+    ASSERT_TRUE(p.ok()) << pytest::show(p);
+    EXPECT_TRUE(p.value().is(py::Kind::Expr));
+
+    auto n = hw("number", {py::new_str("2*pi")});
+    ASSERT_TRUE(n.ok()) << pytest::show(n);
+    EXPECT_EQ(n.value().as_float(), 2 * 3.141592653589793);
+    n = hw("number", {py::new_str("sqrt(-1)")});
+    ASSERT_FALSE(n.ok());
+    EXPECT_EQ(n.error(), PyError::value("'sqrt(-1)' is not a finite real number"));
+    // A reader's refusal passes with its own message.
+    n = hw("number", {py::new_str("1/0")});
+    ASSERT_FALSE(n.ok());
+    EXPECT_EQ(n.error(), PyError::value("division by zero in the expression"));
+
+    auto q = hw("poly_of", {py::new_str("x**2 + 1")});
+    ASSERT_TRUE(q.ok()) << pytest::show(q);
+    ASSERT_TRUE(q.value().is(py::Kind::Poly));
+    EXPECT_EQ(q.value().as_poly()->coeffs.size(), 3u);
+    q = hw("poly_of", {py::new_str("sin(x)")});
+    ASSERT_FALSE(q.ok());
+    EXPECT_EQ(q.error(), PyError::value("this capability needs a polynomial"));
+
+    auto e = hw("parse_expr", {py::new_str("x**2")});
+    ASSERT_TRUE(e.ok()) << pytest::show(e);
+    auto shown = hw("show", {e.value()});
+    ASSERT_TRUE(shown.ok());
+    EXPECT_EQ(shown.value().as_str(), "x^2");
+}
+
 TEST(Show, PowersWithCaret) {
     struct Case {
         py::Value e;

@@ -114,6 +114,30 @@ TEST(InverseLaplace, ArgumentOrder) {
     }
 }
 
+TEST(InverseLaplace, FromText) {
+    struct Case {
+        const char* f;
+        double t;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"1/(s+1)^2", 2.0, "{'f': 0.270670566473, 'poles': [-1.0]}"},
+        {"1/(s^2+1)", 1.0, "{'f': 0.841470984808, 'poles': [1j, -1j]}"},
+        {"(s+1)/(s^2+3*s+2)", 1.0, "{'f': 0.135335283237, 'poles': [-2.0]}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        std::vector<py::Value> args{py::new_str(c.f), py::new_float(c.t)};
+        auto r = handwritten::call("differential_equations:inverse_laplace", py::Args(args.data(), args.size()));
+        ASSERT_TRUE(r.ok()) << pytest::show(r);
+        EXPECT_EQ(py::repr(r.value()), c.want);
+    }
+    std::vector<py::Value> args{py::new_str("sin(s)/(s+1)"), py::new_int(1)};
+    auto r = handwritten::call("differential_equations:inverse_laplace", py::Args(args.data(), args.size()));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("F(s) must be a rational function of s"));
+}
+
 TEST(FindPoles, RootsAndMultiplicities) {
     struct Case {
         const char* label;

@@ -16,6 +16,7 @@
 #include "pysym.h"
 #include "pysym_eval.h"
 #include "pysym_poly.h"
+#include "symparse.h"
 
 namespace handwritten {
 
@@ -263,17 +264,15 @@ py::Result<py::Value> required_arg(py::Args args, std::size_t pos, std::string_v
 }
 
 py::Result<sym::ExprRef> read_with_names(std::string_view text, const std::vector<std::string>& names) {
-    // The formula reader is a separate part of the engine; until it is linked
-    // in, every helper that reads text declines here.
-    (void)text;
-    (void)names;
-    return py::fail(py::PyError::unsupported("the expression reader is not available in this build"));
+    symparse::ParseResult r = symparse::parse_with_names(text, names);
+    if (!r.ok()) return py::fail(py::PyError::value(std::move(r).error()));
+    return std::move(r).value();
 }
 
 py::Result<sym::ExprRef> read_expression(std::string_view text, const std::vector<std::string>& names) {
-    (void)text;
-    (void)names;
-    return py::fail(py::PyError::unsupported("the expression reader is not available in this build"));
+    symparse::ParseResult r = symparse::parse_expression(text, names);
+    if (!r.ok()) return py::fail(py::PyError::value(std::move(r).error()));
+    return std::move(r).value();
 }
 
 py::Result<py::Value> call(std::string_view qualified_name, py::Args args) {
