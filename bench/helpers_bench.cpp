@@ -13,8 +13,8 @@ namespace {
 void BM_InverseLaplaceDegree10(benchmark::State& state) {
     // (s+1)^3 (s^2+4)^2 (s+2) (s^2+2s+5): a triple real root, a double complex
     // pair, a simple real root and a simple complex pair.
-    const std::vector<py::Value> args{
-        py::new_str("1/((s+1)^3*(s^2+4)^2*(s+2)*(s^2+2*s+5))"), py::new_float(1.5)};
+    const std::vector<py::Value> args{py::new_str("1/((s+1)^3*(s^2+4)^2*(s+2)*(s^2+2*s+5))"),
+                                      py::new_float(1.5)};
     for (auto _ : state) {
         auto r = handwritten::call("differential_equations:inverse_laplace",
                                    py::Args(args.data(), args.size()));

@@ -65,14 +65,22 @@ TEST(FloatFunction, CallErrors) {
         PyError want;
     };
     const Case cases[] = {
-        {"y with t only", sy("y"), {py::new_float(1)},
+        {"y with t only",
+         sy("y"),
+         {py::new_float(1)},
          PyError::value("the expression is not defined there (ValueError)")},
-        {"log(x) at -1", sym::apply_function(sym::FuncKind::log, sy("x")), {py::new_float(0), py::new_float(-1)},
+        {"log(x) at -1",
+         sym::apply_function(sym::FuncKind::log, sy("x")),
+         {py::new_float(0), py::new_float(-1)},
          PyError::value("the expression is not defined there (ValueError)")},
-        {"exp(x) overflows", sym::apply_function(sym::FuncKind::exp, sy("x")), {py::new_float(0), py::new_float(1000)},
+        {"exp(x) overflows",
+         sym::apply_function(sym::FuncKind::exp, sy("x")),
+         {py::new_float(0), py::new_float(1000)},
          PyError::value("the expression is not finite there")},
         {"text argument", sy("t"), {py::new_str("1")}, PyError::type("a number is required")},
-        {"all arguments converted", sy("t"), {py::new_float(1), py::new_str("1")},
+        {"all arguments converted",
+         sy("t"),
+         {py::new_float(1), py::new_str("1")},
          PyError::type("a number is required")},
     };
     for (const Case& c : cases) {
@@ -93,7 +101,8 @@ TEST(FloatFunction, CompileErrors) {
     };
     const Case cases[] = {
         {"y*z", ev(mul({sy("y"), sy("z")})), PyError::value("unexpected variable z")},
-        {"zoo + t", ev(add({sym::zoo(), sy("t")})), PyError::value("cannot evaluate ComplexInfinity")},
+        {"zoo + t", ev(add({sym::zoo(), sy("t")})),
+         PyError::value("cannot evaluate ComplexInfinity")},
         {"nan", ev(sym::nan()), PyError::value("cannot evaluate NaN")},
         {"text", py::new_str("t"), PyError::type("cannot use str as an expression")},
     };
@@ -121,13 +130,19 @@ TEST(TextHelpers, ArgumentRules) {
         PyError want;
     };
     const Case cases[] = {
-        {"differential_equations:parse_text", {py::new_int(3)}, PyError::value("the expression is missing")},
-        {"differential_equations:_fn", {py::new_int(3)}, PyError::value("the expression is missing")},
+        {"differential_equations:parse_text",
+         {py::new_int(3)},
+         PyError::value("the expression is missing")},
+        {"differential_equations:_fn",
+         {py::new_int(3)},
+         PyError::value("the expression is missing")},
         {"differential_equations:_fn", {}, PyError::type("_fn() missing argument text")},
         {"parse_expr", {py::new_int(3)}, PyError::value("the expression must be text")},
         {"_parse_expr", {py::new_int(3)}, PyError::value("the expression must be text")},
         {"poly_of", {py::new_int(3)}, PyError::value("the expression must be text")},
-        {"differential_equations:_fn", {py::new_str("t"), py::new_int(3)}, PyError::type("object is not iterable")},
+        {"differential_equations:_fn",
+         {py::new_str("t"), py::new_int(3)},
+         PyError::type("object is not iterable")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +164,8 @@ TEST(TextHelpers, FromText) {
     EXPECT_EQ(r.value().as_float(), 1.0);
 
     auto g = hw("differential_equations:_fn",
-                {py::new_str("x - y"), py::new_tuple({py::new_str("t"), py::new_str("x"), py::new_str("y")})});
+                {py::new_str("x - y"),
+                 py::new_tuple({py::new_str("t"), py::new_str("x"), py::new_str("y")})});
     ASSERT_TRUE(g.ok()) << pytest::show(g);
     std::vector<py::Value> at3{py::new_float(9), py::new_float(5), py::new_float(2)};
     r = py::call(g.value(), py::Args(at3.data(), at3.size()));
@@ -229,7 +245,11 @@ TEST(RealRootsIn, Cases) {
     const double nan = NAN;
     const Case cases[] = {
         {"x^2-2 on (0, 2)", poly({-2, 0, 1}), 0, 2, {"1.4142135623730951"}},
-        {"x^2-2 on (-2, 2)", poly({-2, 0, 1}), -2, 2, {"-1.4142135623730951", "1.4142135623730951"}},
+        {"x^2-2 on (-2, 2)",
+         poly({-2, 0, 1}),
+         -2,
+         2,
+         {"-1.4142135623730951", "1.4142135623730951"}},
         {"(x-1)^2 (x+1) on (-2, 2)", poly({1, -1, -1, 1}), -2, 2, {"=-1", "=1"}},
         {"x-1 on (1, 2)", poly({-1, 1}), 1, 2, {}},
         {"x^2-2 on (2, 0)", poly({-2, 0, 1}), 2, 0, {}},

@@ -103,10 +103,12 @@ py::Result<py::Value> compile_float_function(const sym::ExprRef& e, const Names&
                                            (*k == sym::ExprKind::NaN ? "NaN" : "ComplexInfinity")));
     }
     // The checks above run once here; a call only converts and evaluates.
-    return py::new_function([e, names](py::Args args) { return float_function_call(e, names, args); });
+    return py::new_function(
+        [e, names](py::Args args) { return float_function_call(e, names, args); });
 }
 
-py::Result<py::Value> float_function_call(const sym::ExprRef& e, const Names& names, py::Args args) {
+py::Result<py::Value> float_function_call(const sym::ExprRef& e, const Names& names,
+                                          py::Args args) {
     std::vector<double> values;
     values.reserve(args.size());
     for (const py::Value& a : args) {
@@ -121,7 +123,8 @@ py::Result<py::Value> float_function_call(const sym::ExprRef& e, const Names& na
         return py::fail(py::PyError::value("the expression is not defined there (" +
                                            std::string(pysym::eval_failure_name(r.failure)) + ")"));
     }
-    if (!std::isfinite(r.value)) return py::fail(py::PyError::value("the expression is not finite there"));
+    if (!std::isfinite(r.value))
+        return py::fail(py::PyError::value("the expression is not finite there"));
     return py::new_float(r.value);
 }
 

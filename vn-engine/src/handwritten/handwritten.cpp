@@ -257,19 +257,21 @@ const HelperEntry* find(const HelperEntry (&table)[N], std::string_view name) {
 py::Result<py::Value> required_arg(py::Args args, std::size_t pos, std::string_view param,
                                    std::string_view function) {
     if (pos >= args.size()) {
-        return py::fail(py::PyError::type(std::string(function) + "() missing argument " +
-                                          std::string(param)));
+        return py::fail(
+            py::PyError::type(std::string(function) + "() missing argument " + std::string(param)));
     }
     return args[pos];
 }
 
-py::Result<sym::ExprRef> read_with_names(std::string_view text, const std::vector<std::string>& names) {
+py::Result<sym::ExprRef> read_with_names(std::string_view text,
+                                         const std::vector<std::string>& names) {
     symparse::ParseResult r = symparse::parse_with_names(text, names);
     if (!r.ok()) return py::fail(py::PyError::value(std::move(r).error()));
     return std::move(r).value();
 }
 
-py::Result<sym::ExprRef> read_expression(std::string_view text, const std::vector<std::string>& names) {
+py::Result<sym::ExprRef> read_expression(std::string_view text,
+                                         const std::vector<std::string>& names) {
     symparse::ParseResult r = symparse::parse_expression(text, names);
     if (!r.ok()) return py::fail(py::PyError::value(std::move(r).error()));
     return std::move(r).value();
