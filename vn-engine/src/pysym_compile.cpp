@@ -21,6 +21,7 @@
 #include "pymp.h"
 #include "pympf.h"
 #include "pympf_eval.h"
+#include "sym_diff.h"
 #include "sym_rational.h"
 
 namespace pysym {
@@ -240,10 +241,6 @@ F64 walk(const sym::Expr& e, const sym::SymbolLookup& lookup, FloatMode mode, bo
 }
 
 }  // namespace
-
-vn::Result<double, EvalFailure> eval_f64_plain(const sym::Expr& e, const sym::SymbolLookup& lookup) {
-    return walk(e, lookup, FloatMode::Plain, false);
-}
 
 vn::Result<double, EvalFailure> eval_f64_accurate(const sym::Expr& e, const sym::SymbolLookup& lookup,
                                                   bool accurate) {
@@ -484,7 +481,7 @@ py::Result<py::Value> call_compiled(const CompiledFunction& f, py::Args args) {
         return py::fail(py::PyError::value("the expression is not real there"));
     }
     return py::fail(py::PyError::value("the expression is not defined there (" +
-                                       std::string(failure_name(r.error())) + ")"));
+                                       std::string(eval_failure_name(r.error())) + ")"));
 }
 
 py::Result<py::Value> compile_function(const sym::ExprRef& e, std::vector<std::string> names,
@@ -540,13 +537,31 @@ namespace {
 std::optional<py::Result<py::Value>> compiled_diff(const py::Value& f, std::span<const double> point,
                                                    std::span<const std::uint64_t> orders,
                                                    const py::Value& point_value) {
-    (void)point_value;
     auto source = compiled_source(f);
     if (!source || source->second.size() != point.size()) return std::nullopt;
-    if (pympf::working_precision() > 53) return std::nullopt;
-    auto d = diff_at_point(*source->first, source->second, point, orders);
-    if (!d.ok()) return py::Result<py::Value>(py::fail(std::move(d).error()));
-    return py::Result<py::Value>(py::Value::from_float(d.value()));
+    const auto& [expr, names] = *source;
+    if (pympf::working_precision() <= 53) {
+        auto d = diff_at_point(*expr, names, point, orders);
+        if (!d.ok()) return py::Result<py::Value>(py::fail(std::move(d).error()));
+        return py::Result<py::Value>(py::Value::from_float(d.value()));
+    }
+    // Above double precision: the exact derivative, compiled to follow the
+    // working precision and called with the caller's own point values.
+    sym::ExprRef d = expr;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::uint64_t k = 0; k < orders[i]; ++k) d = sym::derivative(d, names[i]);
+    }
+    auto g = compile_function(d, names, true);
+    if (!g.ok()) return py::Result<py::Value>(py::fail(std::move(g).error()));
+    std::vector<py::Value> args;
+    if (point_value.is(py::Kind::List) || point_value.is(py::Kind::Tuple)) {
+        const auto& items =
+            point_value.is(py::Kind::List) ? point_value.as_list().items : point_value.as_tuple().items;
+        args.assign(items.begin(), items.end());
+    } else {
+        args.push_back(point_value);
+    }
+    return py::call(g.value(), args);
 }
 
 }  // namespace

@@ -50,10 +50,6 @@ private:
     std::size_t max_stack_ = 0;
 };
 
-// The value of e in doubles with the fast evaluator's rules, symbols bound by
-// lookup (no allocation beyond what the lookup does).
-vn::Result<double, EvalFailure> eval_f64_plain(const sym::Expr& e, const sym::SymbolLookup& lookup);
-
 // The guarded float evaluator; with accurate set, sums are added exactly
 // (correctly rounded). Failures: ZeroDivision, Overflow, Undefined.
 vn::Result<double, EvalFailure> eval_f64_accurate(const sym::Expr& e, const sym::SymbolLookup& lookup,

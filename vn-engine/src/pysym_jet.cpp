@@ -13,19 +13,6 @@
 
 namespace pysym {
 
-std::string_view failure_name(EvalFailure f) {
-    switch (f) {
-    case EvalFailure::ZeroDivision:
-        return "ZeroDivisionError";
-    case EvalFailure::Overflow:
-        return "OverflowError";
-    case EvalFailure::Undefined:
-    case EvalFailure::NotReal:
-        return "ValueError";
-    }
-    return "ValueError";
-}
-
 py::PyError failure_error(EvalFailure f) {
     switch (f) {
     case EvalFailure::ZeroDivision:
@@ -36,7 +23,7 @@ py::PyError failure_error(EvalFailure f) {
     case EvalFailure::Undefined:
         break;
     }
-    return py::PyError::value("the expression is not defined there (" + std::string(failure_name(f)) + ")");
+    return py::PyError::value("the expression is not defined there (" + std::string(eval_failure_name(f)) + ")");
 }
 
 // ---------------------------------------------------------------- arithmetic

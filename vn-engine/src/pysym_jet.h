@@ -15,23 +15,11 @@
 
 #include "py.h"
 #include "py_error.h"
+#include "pysym_eval.h"
 #include "result.h"
 #include "sym.h"
 
 namespace pysym {
-
-// Why a numeric evaluation of an expression has no number; the entries that
-// face the value runtime turn it into an error (failure_name gives the name
-// used in messages).
-enum class EvalFailure : std::uint8_t {
-    ZeroDivision,  // reciprocal of an exact zero, zero to a negative power
-    Overflow,      // a finite input gave an infinite result, an exponent too large
-    Undefined,     // no value for a symbol, zoo, nan, a point outside the domain
-    NotReal,       // the value would be complex
-};
-
-// "ZeroDivisionError", "OverflowError" or "ValueError".
-std::string_view failure_name(EvalFailure f);
 
 // A truncated Taylor series (u_0, ..., u_n): u_k is the k-th derivative along
 // the line divided by k!.
