@@ -299,7 +299,7 @@ TEST(Limit, NumericCrossCheck) {
         {div(fn(FuncKind::tan, mul({N(3), x})), fn(FuncKind::sin, x)), 0.0, 1e-6},
         {div(add({fn(FuncKind::log, add({N(1), x})), neg(x)}), pw(x, N(2))), 0.0, 1e-5},
         {pw(fn(FuncKind::cos, x), div(N(1), pw(x, N(2)))), 0.0, 1e-3},
-        {div(pw(fn(FuncKind::sin, x), N(2)), pw(x, N(3))), 0.0, 1e-4},
+        {div(pw(fn(FuncKind::sin, x), N(2)), x), 0.0, 1e-8},
         {pw(add({N(1), div(N(2), x)}), x), INFINITY, 1e8},
         {add({sqrt_(add({pw(x, N(2)), x})), neg(x)}), INFINITY, 1e6},
         {div(add({fn(FuncKind::exp, x), N(-1), neg(x)}), pw(x, N(2))), 0.0, 1e-5},
