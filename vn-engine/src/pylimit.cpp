@@ -1,23 +1,26 @@
 // The series expansion driver and the limits built on it: at infinity, one
 // sided at a point (with the Taylor-order second method), and two sided.
+#include "pylimit.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "pylimit.h"
 #include "pysym.h"
+#include "pysym_compile.h"
 #include "pysym_eval.h"
 #include "sym_arith.h"
 #include "sym_diff.h"
 #include "sym_eval.h"
 #include "sym_pow.h"
 #include "sym_print.h"
-#include "pysym_compile.h"
 
 namespace pylimit {
 
 namespace {
 
-vn::Err<NotModelled> refuse(const char* reason) { return vn::Err<NotModelled>{NotModelled{reason}}; }
+vn::Err<NotModelled> refuse(const char* reason) {
+    return vn::Err<NotModelled>{NotModelled{reason}};
+}
 
 // The sum rule of the driver: the accumulated series a plus a term's series b.
 SeriesResult sum_rule(const Series& a, const Series& b) {
@@ -134,7 +137,8 @@ vn::Result<LimitResult, NotModelled> limit_at_infinity(const ExprRef& e, std::st
     return leading_limit(e, var, series_from_terms(t));
 }
 
-std::optional<std::pair<std::uint32_t, ExprRef>> taylor_leading_term(const ExprRef& f, std::string_view var,
+std::optional<std::pair<std::uint32_t, ExprRef>> taylor_leading_term(const ExprRef& f,
+                                                                     std::string_view var,
                                                                      const ExprRef& point) {
     ExprRef g = f;
     ExprRef v = substitute(g, var, point);
@@ -165,7 +169,8 @@ py::Result<LimitResult> limit_at_point(const ExprRef& e, std::string_view var, c
 
     sym::ExprList num, den;
     auto place = [&](const ExprRef& f) {
-        if (f->is(sym::ExprKind::Pow) && f->exponent()->is_number() && sgn(f->exponent()->number()) < 0) {
+        if (f->is(sym::ExprKind::Pow) && f->exponent()->is_number() &&
+            sgn(f->exponent()->number()) < 0) {
             den.push_back(sym::expr_pow(f->base(), sym::expr_neg(f->exponent())));
         } else {
             num.push_back(f);
@@ -180,7 +185,8 @@ py::Result<LimitResult> limit_at_point(const ExprRef& e, std::string_view var, c
     ExprRef Q = sym::expr_mul_many(std::move(den));
     auto tp = taylor_leading_term(P, var, point);
     auto tq = taylor_leading_term(Q, var, point);
-    if (!tp || !tq) return py::fail(pysym::unsupported_error("limit at a point: " + refusal.print()));
+    if (!tp || !tq)
+        return py::fail(pysym::unsupported_error("limit at a point: " + refusal.print()));
     if (tp->first < tq->first) return LimitResult::unbounded();
     if (tp->first > tq->first) return LimitResult::of(sym::zero());
     return LimitResult::of(sym::expr_div(tp->second, tq->second));
@@ -231,22 +237,25 @@ py::Result<py::Value> limit(const sym::ExprRef& e, std::string_view var, const p
     using K = LimitResult::Kind;
     // One side finite and the other unbounded: the limit does not exist (it
     // is not an unbounded one).
-    if ((L.kind == K::Value && R.kind == K::Unbounded) || (L.kind == K::Unbounded && R.kind == K::Value)) {
+    if ((L.kind == K::Value && R.kind == K::Unbounded) ||
+        (L.kind == K::Unbounded && R.kind == K::Value)) {
         return py::fail(pylimit::undetermined_error());
     }
     if (L.kind == K::Unbounded || (L.kind == K::Undetermined && R.kind == K::Unbounded)) {
         return expr_value(sym::zoo());
     }
-    if (L.kind == K::Undetermined || R.kind == K::Undetermined) return py::fail(pylimit::undetermined_error());
+    if (L.kind == K::Undetermined || R.kind == K::Undetermined)
+        return py::fail(pylimit::undetermined_error());
     if (sym::expr_equal(L.value, R.value)) return expr_value(R.value);
     EvalResult d = eval_f64(*expr_sub(L.value, R.value), sym::lookup_nothing());
-    if (d.ok() && d.value == 0.0 && sym::is_constant_expr(L.value) && sym::is_constant_expr(R.value)) {
+    if (d.ok() && d.value == 0.0 && sym::is_constant_expr(L.value) &&
+        sym::is_constant_expr(R.value)) {
         return expr_value(R.value);
     }
     if (pylimit::values_differ(L.value, R.value)) {
-        return py::fail(py::PyError::value("The limit does not exist since left hand limit = " +
-                                           sym::expr_to_string(L.value) +
-                                           " and right hand limit = " + sym::expr_to_string(R.value)));
+        return py::fail(py::PyError::value(
+            "The limit does not exist since left hand limit = " + sym::expr_to_string(L.value) +
+            " and right hand limit = " + sym::expr_to_string(R.value)));
     }
     return py::fail(unsupported_error("limit: one-sided values not decidably equal or different"));
 }

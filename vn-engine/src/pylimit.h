@@ -58,7 +58,9 @@ struct Series {
     bool lost_small = false;
 
     static Series exp_small() { return Series{State::ExponentiallySmall, {}, {}, 1, false}; }
-    static Series exp_large(std::int32_t s) { return Series{State::ExponentiallyLarge, {}, {}, s, false}; }
+    static Series exp_large(std::int32_t s) {
+        return Series{State::ExponentiallyLarge, {}, {}, s, false};
+    }
     static Series oscillating() { return Series{State::Oscillating, {}, {}, 1, false}; }
     bool is_terms() const { return state == State::Terms; }
     // Exactly zero: no terms and no order.
@@ -168,7 +170,8 @@ bool values_differ(const ExprRef& a, const ExprRef& b);
 // Value "the limit does not exist or could not be determined".
 py::PyError undetermined_error();
 // (order of vanishing 0..12, f^(i)(a)/i!) of f at the point, or nothing.
-std::optional<std::pair<std::uint32_t, ExprRef>> taylor_leading_term(const ExprRef& f, std::string_view var,
+std::optional<std::pair<std::uint32_t, ExprRef>> taylor_leading_term(const ExprRef& f,
+                                                                     std::string_view var,
                                                                      const ExprRef& point);
 
 }  // namespace pylimit

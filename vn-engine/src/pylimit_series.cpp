@@ -12,12 +12,12 @@
 #include <cmath>
 
 #include "pylimit.h"
+#include "pysym_compile.h"
 #include "pysym_eval.h"
 #include "sym_arith.h"
 #include "sym_diff.h"
 #include "sym_eval.h"
 #include "sym_pow.h"
-#include "pysym_compile.h"
 
 namespace pylimit {
 
@@ -26,7 +26,9 @@ namespace {
 // Magnitudes at or below this are not decidably nonzero.
 constexpr double kTiny = 1e-25;
 
-vn::Err<NotModelled> refuse(const char* reason) { return vn::Err<NotModelled>{NotModelled{reason}}; }
+vn::Err<NotModelled> refuse(const char* reason) {
+    return vn::Err<NotModelled>{NotModelled{reason}};
+}
 
 // The float value of a coefficient with no symbol bound, or nothing.
 std::optional<double> float_value(const ExprRef& c) {
@@ -126,7 +128,8 @@ SeriesResult normalize_series(Series s) {
         std::optional<double> v = float_value(c);
         if (!v) return refuse("a coefficient is not decidably zero or nonzero");
         if (std::isnan(*v)) return refuse("a coefficient is not a number");
-        if (!(std::fabs(*v) > kTiny)) return refuse("a coefficient is not decidably zero or nonzero");
+        if (!(std::fabs(*v) > kTiny))
+            return refuse("a coefficient is not decidably zero or nonzero");
         kept.emplace(e, c);
     }
     s.terms = std::move(kept);
@@ -189,10 +192,13 @@ ExprRef substitute(const ExprRef& e, std::string_view name, const ExprRef& repla
 }
 
 void sort_series_terms(std::vector<std::pair<Rational, ExprRef>>& terms) {
-    std::stable_sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(terms.begin(), terms.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
-void sort_function_series_terms(std::vector<std::pair<Rational, ExprRef>>& terms) { sort_series_terms(terms); }
+void sort_function_series_terms(std::vector<std::pair<Rational, ExprRef>>& terms) {
+    sort_series_terms(terms);
+}
 
 // ---------------------------------------------------------------- [Rules]
 
@@ -227,12 +233,15 @@ CoefficientRule exp_coefficient() {
 
 CoefficientRule tabulated_coefficient(std::vector<ExprRef> coeffs, std::size_t n) {
     n = std::min(n, coeffs.size());
-    return {[coeffs = std::move(coeffs), n](std::uint64_t k) { return k < n ? coeffs[k] : sym::zero(); },
+    return {[coeffs = std::move(coeffs), n](std::uint64_t k) {
+                return k < n ? coeffs[k] : sym::zero();
+            },
             static_cast<std::uint64_t>(n)};
 }
 
 CoefficientRule alternating_coefficient() {
-    return {[](std::uint64_t k) { return k % 2 == 0 ? sym::one() : sym::minus_one(); }, std::nullopt};
+    return {[](std::uint64_t k) { return k % 2 == 0 ? sym::one() : sym::minus_one(); },
+            std::nullopt};
 }
 
 // ---------------------------------------------------------------- [Products]
@@ -290,9 +299,11 @@ SeriesResult mul_state_terms(const Series& st, const Series& t) {
         if (t.is_exact_zero()) return t;
         return Series::exp_small();
     case Series::State::ExponentiallyLarge: {
-        if (t.is_exact_zero() && t.lost_small) return refuse("exponentially large times exponentially small");
+        if (t.is_exact_zero() && t.lost_small)
+            return refuse("exponentially large times exponentially small");
         if (t.is_exact_zero()) return t;
-        if (t.terms.empty()) return refuse("an exponentially large factor times a vanishing series");
+        if (t.terms.empty())
+            return refuse("an exponentially large factor times a vanishing series");
         VN_TRY(std::int32_t s, coefficient_sign(t.terms.begin()->second));
         return Series::exp_large(st.sign * s);
     }
@@ -318,7 +329,8 @@ SeriesResult mul_series(const Series& a, const Series& b) {
     if (a.is_terms()) return mul_state_terms(b, a);
     // Neither is a term series: the symmetric table of the three states.
     auto has = [&](St s) { return a.state == s || b.state == s; };
-    if (a.state == St::ExponentiallySmall && b.state == St::ExponentiallySmall) return Series::exp_small();
+    if (a.state == St::ExponentiallySmall && b.state == St::ExponentiallySmall)
+        return Series::exp_small();
     if (has(St::ExponentiallySmall) && has(St::ExponentiallyLarge)) {
         return refuse("exponentially large times exponentially small");
     }
@@ -367,7 +379,9 @@ SeriesResult compose_series(const CoefficientRule& rule, const Series& u) {
     }
     Rational kept = m * Rational(static_cast<unsigned long>(N + 2));
     // A truncated table determines nothing at or beyond u^known_terms.
-    if (rule.known_terms) kept = std::min(kept, Rational(m * Rational(static_cast<unsigned long>(*rule.known_terms))));
+    if (rule.known_terms)
+        kept =
+            std::min(kept, Rational(m * Rational(static_cast<unsigned long>(*rule.known_terms))));
     if (R.order && *R.order < kept) kept = *R.order;
     R.order = kept;
     return normalize_series(std::move(R));
@@ -421,7 +435,8 @@ SeriesResult log_series(const Series& s) {
     VN_TRY(LeadingSplit sp, split_leading_term(s));
     if (sgn(sp.exponent) != 0) return refuse("a logarithm of a power of t");
     if (sp.coefficient->is_number()) {
-        if (sgn(sp.coefficient->number()) <= 0) return refuse("a logarithm of a non-positive value");
+        if (sgn(sp.coefficient->number()) <= 0)
+            return refuse("a logarithm of a non-positive value");
     } else {
         std::optional<double> v = float_value(sp.coefficient);
         if (!v || std::isnan(*v) || !(std::fabs(*v) > kTiny)) {
@@ -496,7 +511,8 @@ SeriesResult taylor_compose(sym::FuncKind f, const ExprRef& a, const Series& u) 
     for (std::size_t k = 0; k < kCoefficients; ++k) {
         if (k > 0) factorial *= Rational(static_cast<unsigned long>(k));
         ExprRef value = substitute(F, w, a);
-        if (pysym::find_undefined_node(*value).has_value()) return refuse("a function evaluated where it is not analytic");
+        if (pysym::find_undefined_node(*value).has_value())
+            return refuse("a function evaluated where it is not analytic");
         coeffs.push_back(sym::expr_mul_many({value, num(1 / factorial)}));
         if (k + 1 < kCoefficients) F = sym::derivative(F, w);
     }
@@ -505,7 +521,9 @@ SeriesResult taylor_compose(sym::FuncKind f, const ExprRef& a, const Series& u) 
 
 namespace {
 
-ExprRef half_pi_times(std::int32_t s) { return sym::expr_mul(num(sym::small_rational(s, 2)), sym::pi()); }
+ExprRef half_pi_times(std::int32_t s) {
+    return sym::expr_mul(num(sym::small_rational(s, 2)), sym::pi());
+}
 
 }  // namespace
 

@@ -22,7 +22,8 @@ Mpf one_at(std::uint64_t W) {
 // b**|n| at W, inverted for negative n.
 Mpf int_power(const Mpf& b, std::int64_t n, std::uint64_t W) {
     Mpf r(W);
-    unsigned long mag = n < 0 ? static_cast<unsigned long>(-(n + 1)) + 1UL : static_cast<unsigned long>(n);
+    unsigned long mag =
+        n < 0 ? static_cast<unsigned long>(-(n + 1)) + 1UL : static_cast<unsigned long>(n);
     mpfr_pow_ui(r.raw(), b.raw(), mag, MPFR_RNDN);
     if (n >= 0) return r;
     Mpf q(W);
@@ -239,7 +240,8 @@ vn::Result<Mpf, EvalFailure> apply_function_mp(sym::FuncKind f, const Mpf& x) {
     return vn::Err{EvalFailure::Undefined};
 }
 
-vn::Result<Mpf, EvalFailure> eval_mp(const sym::Expr& e, const MpLookup& lookup, std::uint64_t literal_prec) {
+vn::Result<Mpf, EvalFailure> eval_mp(const sym::Expr& e, const MpLookup& lookup,
+                                     std::uint64_t literal_prec) {
     return eval(e, lookup, literal_prec, working_precision());
 }
 

@@ -32,6 +32,7 @@ vn::Result<Mpf, EvalFailure> apply_function_mp(sym::FuncKind f, const Mpf& x);
 // literals are rounded to literal_prec bits (the precision a compiled function
 // was made at). Failures: Undefined (unbound symbol, zoo, nan), ZeroDivision,
 // NotReal, Overflow (an integer exponent beyond 64 bits).
-vn::Result<Mpf, EvalFailure> eval_mp(const sym::Expr& e, const MpLookup& lookup, std::uint64_t literal_prec);
+vn::Result<Mpf, EvalFailure> eval_mp(const sym::Expr& e, const MpLookup& lookup,
+                                     std::uint64_t literal_prec);
 
 }  // namespace pympf

@@ -69,12 +69,14 @@ ExprRef build_answer(const SumAccumulator& acc) {
     terms.push_back(sym::make_number(acc.constant));
     for (const PiTerm& t : acc.pi_terms) {
         if (sgn(t.c) == 0) continue;
-        terms.push_back(sym::expr_mul_many({sym::make_number(t.c), sym::expr_pow(sym::pi(), sym::make_int(t.k))}));
+        terms.push_back(sym::expr_mul_many(
+            {sym::make_number(t.c), sym::expr_pow(sym::pi(), sym::make_int(t.k))}));
     }
     for (const LogTerm& t : acc.log_terms) {
         if (sgn(t.c) == 0) continue;
-        terms.push_back(sym::expr_mul_many(
-            {sym::make_number(t.c), sym::apply_function(sym::FuncKind::log, sym::make_number(t.x))}));
+        terms.push_back(
+            sym::expr_mul_many({sym::make_number(t.c),
+                                sym::apply_function(sym::FuncKind::log, sym::make_number(t.x))}));
     }
     return sym::expr_add_many(std::move(terms));
 }
@@ -111,7 +113,8 @@ py::Result<std::vector<SumPart>> split_terms(const ExprRef& summand, std::string
                 return py::fail(summation_error("a power too large to hold exactly"));
             }
         }
-        ExprRef coeff = sym::expr_mul_many({sym::make_number(C), sym::expr_mul_many(std::move(others))});
+        ExprRef coeff =
+            sym::expr_mul_many({sym::make_number(C), sym::expr_mul_many(std::move(others))});
         bool merged = false;
         for (SumPart& p : parts) {
             if (p.ratio == R) {
@@ -155,9 +158,11 @@ py::Result<std::vector<PoleTerms>> poles_of(const pysym::Poly& R, const pysym::P
     (void)lc;
     for (const auto& [F, m] : factors) {
         VN_TRY(std::vector<pysym::RealRoot> roots, pysym::poly_real_roots(F));
-        if (roots.size() + 1 != F.coeffs.size()) return py::fail(summation_error("a denominator with complex roots"));
+        if (roots.size() + 1 != F.coeffs.size())
+            return py::fail(summation_error("a denominator with complex roots"));
         for (const pysym::RealRoot& root : roots) {
-            if (!root.is_exact()) return py::fail(summation_error("a denominator with irrational roots"));
+            if (!root.is_exact())
+                return py::fail(summation_error("a denominator with irrational roots"));
             const Rational& p = root.low;
             pysym::Poly D = Q;
             const pysym::Coeffs lin{-p, Rational(1)};
@@ -168,8 +173,11 @@ py::Result<std::vector<PoleTerms>> poles_of(const pysym::Poly& R, const pysym::P
             }
             pysym::Poly Np = poly_shift(R, p);
             pysym::Poly Dp = poly_shift(D, p);
-            if (Dp.coeffs.empty() || sgn(Dp.coeffs[0]) == 0) return py::fail(summation_error("partial fractions"));
-            auto at = [](const pysym::Coeffs& c, std::size_t i) { return i < c.size() ? c[i] : Rational(0); };
+            if (Dp.coeffs.empty() || sgn(Dp.coeffs[0]) == 0)
+                return py::fail(summation_error("partial fractions"));
+            auto at = [](const pysym::Coeffs& c, std::size_t i) {
+                return i < c.size() ? c[i] : Rational(0);
+            };
             std::vector<Rational> cj;
             for (std::size_t j = 0; j < static_cast<std::size_t>(m); ++j) {
                 Rational s = at(Np.coeffs, j);
@@ -177,7 +185,8 @@ py::Result<std::vector<PoleTerms>> poles_of(const pysym::Poly& R, const pysym::P
                 cj.push_back(s / Dp.coeffs[0]);
             }
             PoleTerms pt{p, {}};
-            for (std::size_t i = 1; i <= static_cast<std::size_t>(m); ++i) pt.coeffs.push_back(cj[m - i]);
+            for (std::size_t i = 1; i <= static_cast<std::size_t>(m); ++i)
+                pt.coeffs.push_back(cj[m - i]);
             poles.push_back(std::move(pt));
         }
     }
@@ -186,17 +195,20 @@ py::Result<std::vector<PoleTerms>> poles_of(const pysym::Poly& R, const pysym::P
 
 Rational rat(std::int64_t v) { return Rational(sym::bigint_from_i64(v)); }
 
-py::Result<SumStatus> geometric_branch(const Rational& r, const pysym::Poly& q, const std::vector<PoleTerms>& poles,
-                                       std::int64_t a, SumAccumulator& acc) {
+py::Result<SumStatus> geometric_branch(const Rational& r, const pysym::Poly& q,
+                                       const std::vector<PoleTerms>& poles, std::int64_t a,
+                                       SumAccumulator& acc) {
     const Rational u = 1 - r;
     for (const PoleTerms& pt : poles) {
         for (std::size_t j = 1; j < pt.coeffs.size(); ++j) {
             if (sgn(pt.coeffs[j]) != 0) {
-                return py::fail(summation_error("a geometric term over a squared factor (a polylogarithm)"));
+                return py::fail(
+                    summation_error("a geometric term over a squared factor (a polylogarithm)"));
             }
         }
         if (!sym::is_integer(pt.pole)) {
-            return py::fail(summation_error("a pole that is not an integer, under a geometric term"));
+            return py::fail(
+                summation_error("a pole that is not an integer, under a geometric term"));
         }
         VN_TRY(std::int64_t p, bounded_integer(pt.pole, "a pole"));
         VN_TRY(Rational rp, rational_power(r, p));
@@ -205,7 +217,8 @@ py::Result<SumStatus> geometric_branch(const Rational& r, const pysym::Poly& q, 
         Rational rk(1);
         for (std::int64_t k = 1; k <= a - p - 1; ++k) {
             rk *= r;
-            if (rational_bits(rk) > 4000000) return py::fail(summation_error("a power too large to hold exactly"));
+            if (rational_bits(rk) > 4000000)
+                return py::fail(summation_error("a power too large to hold exactly"));
             acc.constant -= w * rk / rat(k);
             VN_CHECK(check_constant_size(acc));
         }
@@ -242,7 +255,8 @@ py::Result<SumStatus> alternating_branch(const pysym::Poly& q, const std::vector
                 if (j == 1) {
                     add_log_term(acc, -c, Rational(2));
                 } else {
-                    VN_TRY(Rational two, rational_power(Rational(2), 1 - static_cast<std::int64_t>(j)));
+                    VN_TRY(Rational two,
+                           rational_power(Rational(2), 1 - static_cast<std::int64_t>(j)));
                     VN_CHECK(add_zeta_term(acc, j, -c * (1 - two)));
                 }
                 for (std::int64_t k = 1; k <= a - p - 1; ++k) {
@@ -277,8 +291,9 @@ py::Result<SumStatus> alternating_branch(const pysym::Poly& q, const std::vector
         }
         for (std::size_t j = 2; j <= m; ++j) {
             if (sgn(pt.coeffs[j - 1]) == 0) continue;
-            double v = std::pow(2.0, -static_cast<double>(j)) *
-                       (hurwitz_zeta(static_cast<double>(j), h) - hurwitz_zeta(static_cast<double>(j), g));
+            double v =
+                std::pow(2.0, -static_cast<double>(j)) *
+                (hurwitz_zeta(static_cast<double>(j), h) - hurwitz_zeta(static_cast<double>(j), g));
             if (odd) v = -v;
             VN_TRY(Rational e, exact_from_float(v));
             acc.constant += pt.coeffs[j - 1] * e;
@@ -287,8 +302,8 @@ py::Result<SumStatus> alternating_branch(const pysym::Poly& q, const std::vector
     return SumStatus::Summed;
 }
 
-py::Result<SumStatus> harmonic_branch(const pysym::Poly& q, const std::vector<PoleTerms>& poles, std::int64_t a,
-                                      SumAccumulator& acc) {
+py::Result<SumStatus> harmonic_branch(const pysym::Poly& q, const std::vector<PoleTerms>& poles,
+                                      std::int64_t a, SumAccumulator& acc) {
     if (!q.coeffs.empty()) return SumStatus::Diverges;
     if (sgn(residue_total(poles, Rational(0))) != 0) return SumStatus::Diverges;
     struct Shifted {
@@ -360,7 +375,8 @@ py::Result<SumStatus> harmonic_branch(const pysym::Poly& q, const std::vector<Po
                     VN_CHECK(check_constant_size(acc));
                 }
             } else {
-                VN_TRY(Rational e, exact_from_float(hurwitz_zeta(static_cast<double>(j), rational_to_float(s.x))));
+                VN_TRY(Rational e, exact_from_float(hurwitz_zeta(static_cast<double>(j),
+                                                                 rational_to_float(s.x))));
                 acc.constant += Aj * e;
             }
         }
@@ -370,8 +386,9 @@ py::Result<SumStatus> harmonic_branch(const pysym::Poly& q, const std::vector<Po
 
 }  // namespace
 
-py::Result<SumStatus> sum_rational_geometric(const Rational& r, const pysym::Poly& P, const pysym::Poly& Q,
-                                             std::int64_t a, SumAccumulator& acc) {
+py::Result<SumStatus> sum_rational_geometric(const Rational& r, const pysym::Poly& P,
+                                             const pysym::Poly& Q, std::int64_t a,
+                                             SumAccumulator& acc) {
     if (P.coeffs.empty()) return SumStatus::Summed;
     if (P.coeffs.size() > kMaxCoefficients || Q.coeffs.size() > kMaxCoefficients) {
         return py::fail(summation_error("a term of too high a degree"));
@@ -386,14 +403,16 @@ py::Result<SumStatus> sum_rational_geometric(const Rational& r, const pysym::Pol
 }
 
 py::Result<ExprRef> summation(const ExprRef& summand, std::string_view index, std::int64_t start) {
-    if (start > 100000 || start < -100000) return py::fail(summation_error("a starting index too large"));
+    if (start > 100000 || start < -100000)
+        return py::fail(summation_error("a starting index too large"));
     SumAccumulator acc;
     VN_TRY(std::vector<SumPart> parts, split_terms(summand, index));
     bool diverges = false;
     for (const SumPart& part : parts) {
         auto frac = pysym::reduced_fraction(*part.coefficient, std::string(index));
         if (frac) {
-            VN_TRY(SumStatus st, sum_rational_geometric(part.ratio, frac->first, frac->second, start, acc));
+            VN_TRY(SumStatus st,
+                   sum_rational_geometric(part.ratio, frac->first, frac->second, start, acc));
             if (st == SumStatus::NotRepresentable) return sym::nan();
             if (st == SumStatus::Diverges) diverges = true;
             continue;

@@ -75,8 +75,9 @@ py::Result<std::vector<SumPart>> split_terms(const ExprRef& summand, std::string
 // Type "summation() missing its limits".
 py::PyError missing_limits_error();
 // Adds the sum over n >= a of r**n P(n)/Q(n) to acc.
-py::Result<SumStatus> sum_rational_geometric(const Rational& r, const pysym::Poly& P, const pysym::Poly& Q,
-                                             std::int64_t a, SumAccumulator& acc);
+py::Result<SumStatus> sum_rational_geometric(const Rational& r, const pysym::Poly& P,
+                                             const pysym::Poly& Q, std::int64_t a,
+                                             SumAccumulator& acc);
 // Whether some pole is an integer not below a.
 bool pole_in_range(const std::vector<PoleTerms>& poles, std::int64_t a);
 // start + the sum of every pole's A_1.
@@ -92,7 +93,8 @@ py::PyError summation_error(std::string_view reason);
 double rational_to_float(const Rational& q);
 // (C, R) with factor = C * R**n, nothing when the factor is not a power of the
 // index, or a refusal.
-py::Result<std::optional<std::pair<Rational, Rational>>> index_power(const ExprRef& factor, std::string_view index,
+py::Result<std::optional<std::pair<Rational, Rational>>> index_power(const ExprRef& factor,
+                                                                     std::string_view index,
                                                                      unsigned depth);
 // r**k exactly; refuses "zero to a negative power" and "a power too large to
 // hold exactly".

@@ -40,7 +40,8 @@ py::Result<Rational> rational_power(const Rational& r, std::int64_t k) {
         if (k > 0) return Rational(0);
         return py::fail(summation_error("zero to a negative power"));
     }
-    const std::uint64_t mag = k < 0 ? static_cast<std::uint64_t>(-(k + 1)) + 1 : static_cast<std::uint64_t>(k);
+    const std::uint64_t mag =
+        k < 0 ? static_cast<std::uint64_t>(-(k + 1)) + 1 : static_cast<std::uint64_t>(k);
     const std::uint64_t bits = rational_bits(r);
     if (mag > std::numeric_limits<std::uint64_t>::max() / bits || bits * mag >= 4000001) {
         return py::fail(summation_error("a power too large to hold exactly"));
@@ -59,25 +60,30 @@ py::Result<Rational> rational_power(const Rational& r, std::int64_t k) {
 py::Result<std::int64_t> bounded_integer(const Rational& x, std::string_view reason) {
     if (!sym::is_integer(x)) return py::fail(summation_error(reason));
     auto v = sym::bigint_to_i64(x.get_num());
-    if (!v || *v > 100000 || *v < -100000) return py::fail(summation_error(std::string(reason) + " too far"));
+    if (!v || *v > 100000 || *v < -100000)
+        return py::fail(summation_error(std::string(reason) + " too far"));
     return *v;
 }
 
-py::Result<std::optional<std::pair<Rational, Rational>>> index_power(const ExprRef& f, std::string_view index,
+py::Result<std::optional<std::pair<Rational, Rational>>> index_power(const ExprRef& f,
+                                                                     std::string_view index,
                                                                      unsigned depth) {
     using Out = std::optional<std::pair<Rational, Rational>>;
     if (depth > 8 || !f->is(sym::ExprKind::Pow)) return Out{};
     const ExprRef& b = f->base();
     const ExprRef& e = f->exponent();
     if (pysym::has_symbol(*e, index)) {
-        if (!b->is_number()) return py::fail(summation_error("a power of the index with a base that is not rational"));
+        if (!b->is_number())
+            return py::fail(
+                summation_error("a power of the index with a base that is not rational"));
         const Rational& base = b->number();
         if (sgn(base) == 0 || rational_bits(base) > 256) {
             return py::fail(summation_error("a power of the index with this base"));
         }
         auto poly = pysym::expr_to_poly(e, std::string(index));
         if (!poly.ok() || poly.value().coeffs.size() != 2 || !all_integers(poly.value().coeffs)) {
-            return py::fail(summation_error("a power of the index whose exponent is not a n + c with integers a, c"));
+            return py::fail(summation_error(
+                "a power of the index whose exponent is not a n + c with integers a, c"));
         }
         auto c = sym::bigint_to_i64(poly.value().coeffs[0].get_num());
         auto a = sym::bigint_to_i64(poly.value().coeffs[1].get_num());
@@ -112,7 +118,8 @@ pysym::Poly poly_shift(const pysym::Poly& P, const Rational& c) {
 
 std::vector<Rational> poly_values(const pysym::Poly& P, std::int64_t lo, std::int64_t hi) {
     std::vector<Rational> out;
-    for (std::int64_t x = lo; x <= hi; ++x) out.push_back(pysym::horner_rational(P.coeffs, Rational(sym::bigint_from_i64(x))));
+    for (std::int64_t x = lo; x <= hi; ++x)
+        out.push_back(pysym::horner_rational(P.coeffs, Rational(sym::bigint_from_i64(x))));
     return out;
 }
 
@@ -146,7 +153,8 @@ std::vector<Rational> bernoulli_numbers(std::size_t m) {
         sym::BigInt binom(1);  // C(k + 1, j), starting at j = 0
         for (std::size_t j = 0; j < k; ++j) {
             s += Rational(binom) * B[j];
-            binom = binom * static_cast<unsigned long>(k + 1 - j) / static_cast<unsigned long>(j + 1);
+            binom =
+                binom * static_cast<unsigned long>(k + 1 - j) / static_cast<unsigned long>(j + 1);
         }
         B[k] = -s / Rational(static_cast<unsigned long>(k + 1));
     }

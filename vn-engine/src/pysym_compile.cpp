@@ -46,7 +46,8 @@ F64 pow_int(double b, std::int32_t n, FloatMode mode) {
         if (std::isinf(r) && std::isfinite(b)) return vn::Err{EvalFailure::Overflow};
         return r;
     }
-    std::uint64_t k = n < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(n)) : static_cast<std::uint64_t>(n);
+    std::uint64_t k = n < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(n))
+                            : static_cast<std::uint64_t>(n);
     double result = 1.0, p = b;
     while (k != 0) {
         if (k & 1) result *= p;
@@ -57,7 +58,8 @@ F64 pow_int(double b, std::int32_t n, FloatMode mode) {
 }
 
 F64 pow_half(double b, FloatMode mode) {
-    if (b < 0.0) return vn::Err{mode == FloatMode::Plain ? EvalFailure::NotReal : EvalFailure::Undefined};
+    if (b < 0.0)
+        return vn::Err{mode == FloatMode::Plain ? EvalFailure::NotReal : EvalFailure::Undefined};
     return std::sqrt(b);
 }
 
@@ -125,7 +127,9 @@ F64 apply_guarded(sym::FuncKind f, double x) {
     case sym::FuncKind::cos:
     case sym::FuncKind::tan:
         if (std::isinf(x)) return vn::Err{EvalFailure::Undefined};
-        return f == sym::FuncKind::sin ? std::sin(x) : f == sym::FuncKind::cos ? std::cos(x) : std::tan(x);
+        return f == sym::FuncKind::sin   ? std::sin(x)
+               : f == sym::FuncKind::cos ? std::cos(x)
+                                         : std::tan(x);
     case sym::FuncKind::sec: {
         if (std::isinf(x)) return vn::Err{EvalFailure::Undefined};
         double c = std::cos(x);
@@ -150,7 +154,9 @@ F64 apply_guarded(sym::FuncKind f, double x) {
     case sym::FuncKind::sinh:
     case sym::FuncKind::cosh:
     case sym::FuncKind::exp: {
-        double r = f == sym::FuncKind::sinh ? std::sinh(x) : f == sym::FuncKind::cosh ? std::cosh(x) : std::exp(x);
+        double r = f == sym::FuncKind::sinh   ? std::sinh(x)
+                   : f == sym::FuncKind::cosh ? std::cosh(x)
+                                              : std::exp(x);
         if (std::isinf(r) && std::isfinite(x)) return vn::Err{EvalFailure::Overflow};
         return r;
     }
@@ -167,7 +173,9 @@ F64 apply_function(sym::FuncKind f, double x, FloatMode mode) {
     return mode == FloatMode::Plain ? apply_plain(f, x) : apply_guarded(f, x);
 }
 
-bool is_half(const sym::Expr& e) { return e.is_number() && e.number() == sym::small_rational(1, 2); }
+bool is_half(const sym::Expr& e) {
+    return e.is_number() && e.number() == sym::small_rational(1, 2);
+}
 
 }  // namespace
 
@@ -224,7 +232,8 @@ F64 walk(const sym::Expr& e, const sym::SymbolLookup& lookup, FloatMode mode, bo
     case sym::ExprKind::Pow: {
         VN_TRY(double b, walk(*e.base(), lookup, mode, accurate));
         const sym::Expr& x = *e.exponent();
-        if (x.is_number() && sym::is_integer(x.number())) return pow_int(b, saturate_i32(x.number()), mode);
+        if (x.is_number() && sym::is_integer(x.number()))
+            return pow_int(b, saturate_i32(x.number()), mode);
         if (is_half(x)) return pow_half(b, mode);
         VN_TRY(double y, walk(x, lookup, mode, accurate));
         return pow_general(b, y, mode);
@@ -242,8 +251,8 @@ F64 walk(const sym::Expr& e, const sym::SymbolLookup& lookup, FloatMode mode, bo
 
 }  // namespace
 
-vn::Result<double, EvalFailure> eval_f64_accurate(const sym::Expr& e, const sym::SymbolLookup& lookup,
-                                                  bool accurate) {
+vn::Result<double, EvalFailure> eval_f64_accurate(const sym::Expr& e,
+                                                  const sym::SymbolLookup& lookup, bool accurate) {
     return walk(e, lookup, FloatMode::Guarded, accurate);
 }
 
@@ -277,10 +286,21 @@ std::optional<std::string_view> find_undefined_node(const sym::Expr& e) {
 
 namespace {
 
-enum Code : std::uint8_t { kConst, kArg, kUnbound, kUndef, kAdd, kMul, kPowInt, kSqrt, kPowGen, kFunc };
+enum Code : std::uint8_t {
+    kConst,
+    kArg,
+    kUnbound,
+    kUndef,
+    kAdd,
+    kMul,
+    kPowInt,
+    kSqrt,
+    kPowGen,
+    kFunc
+};
 
-void emit(const sym::Expr& e, std::span<const std::string> names, std::vector<FloatProgram::Op>& ops,
-          std::size_t depth, std::size_t& max_depth) {
+void emit(const sym::Expr& e, std::span<const std::string> names,
+          std::vector<FloatProgram::Op>& ops, std::size_t depth, std::size_t& max_depth) {
     max_depth = std::max(max_depth, depth + 1);
     switch (e.kind()) {
     case sym::ExprKind::Number:
@@ -305,7 +325,8 @@ void emit(const sym::Expr& e, std::span<const std::string> names, std::vector<Fl
     case sym::ExprKind::Mul: {
         std::size_t d = depth;
         for (const sym::ExprRef& c : e.children()) emit(*c, names, ops, d++, max_depth);
-        ops.push_back({e.is(sym::ExprKind::Add) ? kAdd : kMul, 0, static_cast<std::int32_t>(e.children().size()), 0.0});
+        ops.push_back({e.is(sym::ExprKind::Add) ? kAdd : kMul, 0,
+                       static_cast<std::int32_t>(e.children().size()), 0.0});
         return;
     }
     case sym::ExprKind::Pow: {
@@ -332,8 +353,8 @@ void emit(const sym::Expr& e, std::span<const std::string> names, std::vector<Fl
     }
 }
 
-F64 interpret(const std::vector<FloatProgram::Op>& ops, std::span<const double> args, FloatMode mode,
-              double* stack) {
+F64 interpret(const std::vector<FloatProgram::Op>& ops, std::span<const double> args,
+              FloatMode mode, double* stack) {
     std::size_t sp = 0;
     for (const FloatProgram::Op& op : ops) {
         switch (op.code) {
@@ -341,7 +362,8 @@ F64 interpret(const std::vector<FloatProgram::Op>& ops, std::span<const double> 
             stack[sp++] = op.c;
             break;
         case kArg:
-            if (static_cast<std::size_t>(op.n) >= args.size()) return vn::Err{EvalFailure::Undefined};
+            if (static_cast<std::size_t>(op.n) >= args.size())
+                return vn::Err{EvalFailure::Undefined};
             stack[sp++] = args[static_cast<std::size_t>(op.n)];
             break;
         case kUnbound:
@@ -379,7 +401,8 @@ F64 interpret(const std::vector<FloatProgram::Op>& ops, std::span<const double> 
             break;
         }
         case kFunc: {
-            VN_TRY(stack[sp - 1], apply_function(static_cast<sym::FuncKind>(op.func), stack[sp - 1], mode));
+            VN_TRY(stack[sp - 1],
+                   apply_function(static_cast<sym::FuncKind>(op.func), stack[sp - 1], mode));
             break;
         }
         default:
@@ -400,7 +423,8 @@ FloatProgram FloatProgram::compile(const sym::Expr& e, std::span<const std::stri
     return p;
 }
 
-vn::Result<double, EvalFailure> FloatProgram::run(std::span<const double> args, FloatMode mode) const {
+vn::Result<double, EvalFailure> FloatProgram::run(std::span<const double> args,
+                                                  FloatMode mode) const {
     if (max_stack_ <= kInlineStack) {
         std::array<double, kInlineStack> stack;
         return interpret(ops_, args, mode, stack.data());
@@ -505,8 +529,9 @@ py::Result<py::Value> compile_function(const sym::ExprRef& e, std::vector<std::s
     cf->program = FloatProgram::compile(*e, cf->names);
     std::weak_ptr<const char> alive = cf->alive;
     vn::Rc<const CompiledFunction> closure(cf.get());
-    auto fn = vn::make_rc<const py::Function>(
-        [closure](py::Args args) -> py::Result<py::Value> { return call_compiled(*closure, args); });
+    auto fn = vn::make_rc<const py::Function>([closure](py::Args args) -> py::Result<py::Value> {
+        return call_compiled(*closure, args);
+    });
     const py::Function* identity = fn.get();
 
     std::vector<CompiledEntry>& table = compiled_functions();
@@ -517,7 +542,8 @@ py::Result<py::Value> compile_function(const sym::ExprRef& e, std::vector<std::s
     return py::Value::from_function(std::move(fn));
 }
 
-std::optional<std::pair<sym::ExprRef, std::vector<std::string>>> compiled_source(const py::Value& f) {
+std::optional<std::pair<sym::ExprRef, std::vector<std::string>>> compiled_source(
+    const py::Value& f) {
     if (!f.is(py::Kind::Function)) return std::nullopt;
     const py::Function* identity = &f.as_function();
     for (const CompiledEntry& entry : compiled_functions()) {
@@ -534,7 +560,8 @@ std::size_t compiled_table_size() { return compiled_functions().size(); }
 
 namespace {
 
-std::optional<py::Result<py::Value>> compiled_diff(const py::Value& f, std::span<const double> point,
+std::optional<py::Result<py::Value>> compiled_diff(const py::Value& f,
+                                                   std::span<const double> point,
                                                    std::span<const std::uint64_t> orders,
                                                    const py::Value& point_value) {
     auto source = compiled_source(f);
@@ -555,8 +582,8 @@ std::optional<py::Result<py::Value>> compiled_diff(const py::Value& f, std::span
     if (!g.ok()) return py::Result<py::Value>(py::fail(std::move(g).error()));
     std::vector<py::Value> args;
     if (point_value.is(py::Kind::List) || point_value.is(py::Kind::Tuple)) {
-        const auto& items =
-            point_value.is(py::Kind::List) ? point_value.as_list().items : point_value.as_tuple().items;
+        const auto& items = point_value.is(py::Kind::List) ? point_value.as_list().items
+                                                           : point_value.as_tuple().items;
         args.assign(items.begin(), items.end());
     } else {
         args.push_back(point_value);

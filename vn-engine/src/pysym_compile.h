@@ -31,7 +31,7 @@ enum class FloatMode : std::uint8_t { Plain, Guarded };
 
 // An expression flattened into postfix operations over a value stack.
 class FloatProgram {
-public:
+  public:
     // Symbols are bound to the position of their first equal name in names; a
     // symbol not in names evaluates as without a value.
     static FloatProgram compile(const sym::Expr& e, std::span<const std::string> names);
@@ -45,15 +45,15 @@ public:
         double c;        // constant
     };
 
-private:
+  private:
     std::vector<Op> ops_;
     std::size_t max_stack_ = 0;
 };
 
 // The guarded float evaluator; with accurate set, sums are added exactly
 // (correctly rounded). Failures: ZeroDivision, Overflow, Undefined.
-vn::Result<double, EvalFailure> eval_f64_accurate(const sym::Expr& e, const sym::SymbolLookup& lookup,
-                                                  bool accurate);
+vn::Result<double, EvalFailure> eval_f64_accurate(const sym::Expr& e,
+                                                  const sym::SymbolLookup& lookup, bool accurate);
 
 // "ComplexInfinity" or "NaN" for the first undefined node, depth first.
 std::optional<std::string_view> find_undefined_node(const sym::Expr& e);
@@ -76,7 +76,8 @@ py::Result<py::Value> call_compiled(const CompiledFunction& f, py::Args args);
 
 // The expression and names of a live compiled function made on this thread;
 // nothing for any other value.
-std::optional<std::pair<sym::ExprRef, std::vector<std::string>>> compiled_source(const py::Value& f);
+std::optional<std::pair<sym::ExprRef, std::vector<std::string>>> compiled_source(
+    const py::Value& f);
 
 // Number of entries in this thread's table (dead ones included until the next
 // compilation prunes them).

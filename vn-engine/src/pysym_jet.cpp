@@ -23,7 +23,8 @@ py::PyError failure_error(EvalFailure f) {
     case EvalFailure::Undefined:
         break;
     }
-    return py::PyError::value("the expression is not defined there (" + std::string(eval_failure_name(f)) + ")");
+    return py::PyError::value("the expression is not defined there (" +
+                              std::string(eval_failure_name(f)) + ")");
 }
 
 // ---------------------------------------------------------------- arithmetic
@@ -222,7 +223,8 @@ JetResult eval_function(const sym::Expr& e, const JetLookup& lookup, std::size_t
     }
     case sym::FuncKind::Abs: {
         if (u[0] == 0.0) return vn::Err{EvalFailure::Undefined};
-        double s = std::isnan(u[0]) ? std::numeric_limits<double>::quiet_NaN() : (u[0] < 0.0 ? -1.0 : 1.0);
+        double s =
+            std::isnan(u[0]) ? std::numeric_limits<double>::quiet_NaN() : (u[0] < 0.0 ? -1.0 : 1.0);
         return jet_scale(std::move(u), s);
     }
     }
@@ -274,12 +276,14 @@ JetResult eval(const sym::Expr& e, const JetLookup& lookup, std::size_t n) {
 // Binds names[i] to (values[i], seeds[i]); the first equal name wins.
 JetLookup point_lookup(std::span<const std::string> names, std::span<const double> values,
                        std::span<const double> seeds) {
-    return [names, values, seeds](std::string_view name) -> std::optional<std::pair<double, double>> {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == name) return std::make_pair(values[i], seeds.empty() ? 0.0 : seeds[i]);
-        }
-        return std::nullopt;
-    };
+    return
+        [names, values, seeds](std::string_view name) -> std::optional<std::pair<double, double>> {
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (names[i] == name)
+                    return std::make_pair(values[i], seeds.empty() ? 0.0 : seeds[i]);
+            }
+            return std::nullopt;
+        };
 }
 
 double factorial_f64(std::uint64_t n) {
@@ -304,9 +308,11 @@ vn::Result<Jet, EvalFailure> eval_jet(const sym::Expr& e, const JetLookup& looku
     return eval(e, lookup, n);
 }
 
-vn::Result<double, EvalFailure> directional_derivative(const sym::Expr& e, std::span<const std::string> names,
+vn::Result<double, EvalFailure> directional_derivative(const sym::Expr& e,
+                                                       std::span<const std::string> names,
                                                        std::span<const double> point,
-                                                       std::span<const double> direction, std::size_t N) {
+                                                       std::span<const double> direction,
+                                                       std::size_t N) {
     VN_TRY(Jet j, eval(e, point_lookup(names, point, direction), N));
     return j[N] * factorial_f64(N);
 }
@@ -331,7 +337,8 @@ std::vector<std::vector<std::uint64_t>> compositions(std::size_t m, std::uint64_
 }
 
 py::Result<double> diff_at_point(const sym::Expr& e, std::span<const std::string> names,
-                                 std::span<const double> point, std::span<const std::uint64_t> orders) {
+                                 std::span<const double> point,
+                                 std::span<const std::uint64_t> orders) {
     std::uint64_t N = 0;
     std::vector<std::size_t> active;
     for (std::size_t i = 0; i < orders.size(); ++i) {
@@ -380,7 +387,8 @@ py::Result<double> diff_at_point(const sym::Expr& e, std::span<const std::string
         if (!D.ok()) return py::fail(failure_error(D.error()));
         for (std::size_t c = 0; c < M; ++c) {
             double w = nfact;
-            for (std::size_t j = 0; j < o; ++j) w *= powi(v[j], comps[c][j]) / factorial_f64(comps[c][j]);
+            for (std::size_t j = 0; j < o; ++j)
+                w *= powi(v[j], comps[c][j]) / factorial_f64(comps[c][j]);
             coef[c] = w;
         }
         for (std::size_t k = 0; k < M; ++k) {

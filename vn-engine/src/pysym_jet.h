@@ -52,15 +52,18 @@ vn::Result<Jet, EvalFailure> eval_jet(const sym::Expr& e, const JetLookup& looku
 
 // The N-th derivative of e along direction at point (names, point and
 // direction of equal length).
-vn::Result<double, EvalFailure> directional_derivative(const sym::Expr& e, std::span<const std::string> names,
+vn::Result<double, EvalFailure> directional_derivative(const sym::Expr& e,
+                                                       std::span<const std::string> names,
                                                        std::span<const double> point,
-                                                       std::span<const double> direction, std::size_t N);
+                                                       std::span<const double> direction,
+                                                       std::size_t N);
 
 // The mixed partial derivative of the given orders at point. Errors:
 // ZeroDivision; Value "the expression is not real there"; Value "the
 // expression is not defined there ({})" with "OverflowError" or "ValueError".
 py::Result<double> diff_at_point(const sym::Expr& e, std::span<const std::string> names,
-                                 std::span<const double> point, std::span<const std::uint64_t> orders);
+                                 std::span<const double> point,
+                                 std::span<const std::uint64_t> orders);
 
 // The error diff_at_point and the compiled calls give for a failure.
 py::PyError failure_error(EvalFailure f);

@@ -22,7 +22,8 @@ using sym::Rational;
 
 Rational R(std::int64_t n, std::uint64_t d = 1) { return sym::small_rational(n, d); }
 
-Series T(std::initializer_list<std::pair<Rational, sym::ExprRef>> terms, std::optional<Rational> order = {}) {
+Series T(std::initializer_list<std::pair<Rational, sym::ExprRef>> terms,
+         std::optional<Rational> order = {}) {
     Series s;
     for (const auto& [e, c] : terms) s.terms.emplace(e, c);
     s.order = order;
@@ -94,8 +95,10 @@ TEST(Series, ProductsAndPowers) {
     Series one = T({{R(0), N(1)}});
     Series upto20;
     for (int k = 0; k <= 20; ++k) upto20.terms.emplace(R(k), N(1));
-    EXPECT_EQ(show(pylimit::mul_series(one, upto20)), "0:1, 1:1, 2:1, 3:1, 4:1, 5:1, 6:1, 7:1 | O(8)");
-    EXPECT_EQ(show(pylimit::mul_series(T({{R(-1), N(1)}}, R(3)), T({{R(0), N(2)}}, R(2)))), "-1:2 | O(1)");
+    EXPECT_EQ(show(pylimit::mul_series(one, upto20)),
+              "0:1, 1:1, 2:1, 3:1, 4:1, 5:1, 6:1, 7:1 | O(8)");
+    EXPECT_EQ(show(pylimit::mul_series(T({{R(-1), N(1)}}, R(3)), T({{R(0), N(2)}}, R(2)))),
+              "-1:2 | O(1)");
     EXPECT_EQ(show(pylimit::mul_series(Series::exp_large(-1), T({{R(0), neg(pi())}}))), "large+");
     EXPECT_EQ(show(pylimit::mul_series(Series::exp_large(-1), T({{R(0), S("y")}}))),
               reason("the sign of a coefficient is not decidable"));
@@ -114,7 +117,8 @@ TEST(Series, ProductsAndPowers) {
     EXPECT_EQ(show(pylimit::pow_series(T({{R(1), N(-1)}}), R(1, 3))),
               reason("a fractional power of a negative leading coefficient"));
     EXPECT_EQ(show(pylimit::pow_series(T({{R(1), N(-1)}}), R(3))), "3:-1 | O(11)");
-    EXPECT_EQ(show(pylimit::pow_series(T({}, R(2)), R(-1))), reason("a negative power of a vanishing series"));
+    EXPECT_EQ(show(pylimit::pow_series(T({}, R(2)), R(-1))),
+              reason("a negative power of a vanishing series"));
     EXPECT_EQ(show(pylimit::compose_series(pylimit::exp_coefficient(), T({{R(0), N(1)}}))),
               reason("a composition with a term that does not vanish"));
 }
@@ -134,17 +138,22 @@ TEST(Series, LogAndExp) {
     EXPECT_EQ(show(pylimit::exp_series(Series::exp_small())), "0:1");
     EXPECT_EQ(show(pylimit::exp_series(Series{})), "0:1 | O(8)");
     EXPECT_EQ(show(pylimit::log_series(Series::exp_small())), reason("a logarithm of this value"));
-    EXPECT_EQ(show(pylimit::log_series(Series{})), reason("a leading term that cancels beyond the kept order"));
-    EXPECT_EQ(show(pylimit::exp_series(T({}, R(0)))), reason("an exponent known only to a non-positive order"));
+    EXPECT_EQ(show(pylimit::log_series(Series{})),
+              reason("a leading term that cancels beyond the kept order"));
+    EXPECT_EQ(show(pylimit::exp_series(T({}, R(0)))),
+              reason("an exponent known only to a non-positive order"));
     EXPECT_EQ(show(pylimit::exp_series(T({}, R(1, 2)))), "0:1 | O(1/2)");
 }
 
 TEST(Series, OtherFunctions) {
     using pylimit::function_series;
     EXPECT_EQ(show(function_series(FuncKind::sin, kT)), "1:1, 3:-1/6, 5:1/120, 7:-1/5040 | O(9)");
-    EXPECT_EQ(show(function_series(FuncKind::cos, kT)), "0:1, 2:-1/2, 4:1/24, 6:-1/720, 8:1/40320 | O(10)");
-    EXPECT_EQ(show(function_series(FuncKind::cot, kT)), reason("a function evaluated where it is not analytic"));
-    EXPECT_EQ(show(function_series(FuncKind::csc, kT)), reason("a function evaluated where it is not analytic"));
+    EXPECT_EQ(show(function_series(FuncKind::cos, kT)),
+              "0:1, 2:-1/2, 4:1/24, 6:-1/720, 8:1/40320 | O(10)");
+    EXPECT_EQ(show(function_series(FuncKind::cot, kT)),
+              reason("a function evaluated where it is not analytic"));
+    EXPECT_EQ(show(function_series(FuncKind::csc, kT)),
+              reason("a function evaluated where it is not analytic"));
     Series inv = T({{R(-1), N(1)}});
     EXPECT_EQ(show(function_series(FuncKind::sin, inv)), "oscillating");
     EXPECT_EQ(show(function_series(FuncKind::atan, T({{R(-1), N(1)}}, R(7)))),
@@ -154,10 +163,12 @@ TEST(Series, OtherFunctions) {
     EXPECT_EQ(show(function_series(FuncKind::tanh, minv)), "0:-1");
     EXPECT_EQ(show(function_series(FuncKind::cosh, minv)), "large+");
     EXPECT_EQ(show(function_series(FuncKind::sinh, minv)), "large-");
-    EXPECT_EQ(show(function_series(FuncKind::asin, minv)), reason("this function of a growing argument"));
+    EXPECT_EQ(show(function_series(FuncKind::asin, minv)),
+              reason("this function of a growing argument"));
     EXPECT_EQ(show(function_series(FuncKind::Abs, T({{R(0), N(-2)}, {R(1), N(1)}}))), "0:2, 1:-1");
     EXPECT_EQ(show(function_series(FuncKind::Abs, T({{R(-1), N(-2)}}))), "-1:2");
-    EXPECT_EQ(show(function_series(FuncKind::Abs, T({}, R(2)))), reason("Abs of a vanishing value"));
+    EXPECT_EQ(show(function_series(FuncKind::Abs, T({}, R(2)))),
+              reason("Abs of a vanishing value"));
     EXPECT_EQ(show(function_series(FuncKind::Abs, Series::oscillating())), "oscillating");
     EXPECT_EQ(show(function_series(FuncKind::sin, Series::exp_small())), "");
     EXPECT_EQ(show(function_series(FuncKind::cos, Series::exp_small())), "0:1");
@@ -184,14 +195,15 @@ TEST(Series, DriverSumRule) {
     EXPECT_EQ(show(pylimit::expand_series(N(0), "x", kT)), "");
     EXPECT_EQ(show(pylimit::expand_series(x, "x", T({{R(0), N(2)}, {R(1), N(1)}}))), "0:2, 1:1");
     Series at_inf = T({{R(-1), N(1)}});
-    EXPECT_EQ(show(pylimit::expand_series(add({fn(FuncKind::exp, x), neg(fn(FuncKind::exp, mul({N(2), x})))}),
-                                          "x", at_inf)),
-              reason("exponentially large terms of opposite sign"));
-    EXPECT_EQ(show(pylimit::expand_series(add({fn(FuncKind::exp, x), fn(FuncKind::exp, neg(x))}), "x",
-                                          T({{R(-1), N(1)}}))),
+    EXPECT_EQ(
+        show(pylimit::expand_series(
+            add({fn(FuncKind::exp, x), neg(fn(FuncKind::exp, mul({N(2), x})))}), "x", at_inf)),
+        reason("exponentially large terms of opposite sign"));
+    EXPECT_EQ(show(pylimit::expand_series(add({fn(FuncKind::exp, x), fn(FuncKind::exp, neg(x))}),
+                                          "x", T({{R(-1), N(1)}}))),
               "large+");
-    EXPECT_EQ(show(pylimit::expand_series(add({fn(FuncKind::exp, x), neg(fn(FuncKind::cosh, x))}), "x",
-                                          T({{R(-1), N(1)}}))),
+    EXPECT_EQ(show(pylimit::expand_series(add({fn(FuncKind::exp, x), neg(fn(FuncKind::cosh, x))}),
+                                          "x", T({{R(-1), N(1)}}))),
               reason("exponentially large terms of opposite sign"));
 }
 
@@ -237,14 +249,19 @@ TEST(Limit, Table) {
          "error:limit at a point: NotModelled(\"a coefficient is not decidably zero or nonzero\")"},
         // The exponentially small argument must not be dropped: e^x sin(e^-x) tends to 1.
         {mul({fn(FuncKind::exp, x), fn(FuncKind::sin, fn(FuncKind::exp, neg(x)))}), inf, "+",
-         "error:limit at infinity: NotModelled(\"an exponentially large factor times a vanishing series\")"},
-        {sym::detail::make_mul_node({fn(FuncKind::exp, x), fn(FuncKind::sin, fn(FuncKind::exp, neg(x)))}), inf,
-         "+", "error:limit at infinity: NotModelled(\"exponentially large times exponentially small\")"},
-        {sym::detail::make_mul_node({pw(fn(FuncKind::exp, x), N(2)),
-                                     add({fn(FuncKind::tanh, x), N(-1)})}),
-         inf, "+", "error:limit at infinity: NotModelled(\"exponentially large times exponentially small\")"},
+         "error:limit at infinity: NotModelled(\"an exponentially large factor times a vanishing "
+         "series\")"},
+        {sym::detail::make_mul_node(
+             {fn(FuncKind::exp, x), fn(FuncKind::sin, fn(FuncKind::exp, neg(x)))}),
+         inf, "+",
+         "error:limit at infinity: NotModelled(\"exponentially large times exponentially small\")"},
+        {sym::detail::make_mul_node(
+             {pw(fn(FuncKind::exp, x), N(2)), add({fn(FuncKind::tanh, x), N(-1)})}),
+         inf, "+",
+         "error:limit at infinity: NotModelled(\"exponentially large times exponentially small\")"},
         // One side finite, the other unbounded: no limit.
-        {fn(FuncKind::exp, div(N(1), x)), zero, "+-", "error:the limit does not exist or could not be determined"},
+        {fn(FuncKind::exp, div(N(1), x)), zero, "+-",
+         "error:the limit does not exist or could not be determined"},
         {fn(FuncKind::exp, div(N(1), x)), zero, "-", "0"},
         {fn(FuncKind::exp, div(N(1), x)), zero, "+", "zoo"},
         {div(N(1), add({N(1), fn(FuncKind::exp, div(N(1), x))})), zero, "+-",
@@ -271,22 +288,27 @@ TEST(Limit, SecondMethod) {
     EXPECT_EQ(t2->first, 2u);
     EXPECT_EQ(str(t2->second), "1/2");
     EXPECT_FALSE(pylimit::taylor_leading_term(pw(x, N(13)), "x", N(0)).has_value());
-    EXPECT_FALSE(pylimit::taylor_leading_term(mul({Q(1, 1000000000), Q(1, 10000)}), "x", N(0)).has_value());
+    EXPECT_FALSE(
+        pylimit::taylor_leading_term(mul({Q(1, 1000000000), Q(1, 10000)}), "x", N(0)).has_value());
 }
 
 TEST(Limit, ValuesDiffer) {
-    EXPECT_FALSE(pylimit::values_differ(N(1), add({N(1), sym::make_number(R(1, 10000000000000ULL))})));
+    EXPECT_FALSE(
+        pylimit::values_differ(N(1), add({N(1), sym::make_number(R(1, 10000000000000ULL))})));
     EXPECT_TRUE(pylimit::values_differ(N(1), add({N(1), sym::make_number(R(1, 100000000000ULL))})));
-    EXPECT_FALSE(pylimit::values_differ(sym::make_number(Rational(sym::BigInt("100000000000000000000"))),
-                                        sym::make_number(Rational(sym::BigInt("100000000000010000000")))));
+    EXPECT_FALSE(
+        pylimit::values_differ(sym::make_number(Rational(sym::BigInt("100000000000000000000"))),
+                               sym::make_number(Rational(sym::BigInt("100000000000010000000")))));
     EXPECT_FALSE(pylimit::values_differ(S("y"), N(1)));
 }
 
 TEST(Limit, NotModelledCases) {
     // The logarithm of t itself is outside the series model: a clear refusal.
-    auto r = pysym::limit(mul({S("x"), fn(FuncKind::log, S("x"))}), "x", py::Value::from_int(0), "+");
+    auto r =
+        pysym::limit(mul({S("x"), fn(FuncKind::log, S("x"))}), "x", py::Value::from_int(0), "+");
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), pysym::unsupported_error("limit at a point: NotModelled(\"a logarithm of a power of t\")"));
+    EXPECT_EQ(r.error(), pysym::unsupported_error(
+                             "limit at a point: NotModelled(\"a logarithm of a power of t\")"));
 }
 
 TEST(Limit, NumericCrossCheck) {

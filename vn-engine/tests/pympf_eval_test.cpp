@@ -2,11 +2,9 @@
 #include "pympf_eval.h"
 
 #include <gtest/gtest.h>
-
 #include <mpfr.h>
 
 #include <cmath>
-
 #include <string>
 
 #include "sym_test_util.h"
@@ -34,7 +32,9 @@ pympf::MpLookup bind(std::vector<std::pair<std::string, double>> vals) {
 
 const pympf::MpLookup kNone = [](std::string_view) -> std::optional<Mpf> { return std::nullopt; };
 
-bool same(const Mpf& a, mpfr_srcptr b) { return mpfr_equal_p(a.raw(), b) != 0 || (a.is_nan() && mpfr_nan_p(b)); }
+bool same(const Mpf& a, mpfr_srcptr b) {
+    return mpfr_equal_p(a.raw(), b) != 0 || (a.is_nan() && mpfr_nan_p(b));
+}
 
 TEST(EvalMp, RationalLiteralsRoundOnce) {
     // 1/3 at p = W = 100: the quotient at 164 bits rounded to 100.
@@ -140,8 +140,8 @@ TEST(EvalMp, PowersLogsAndDomains) {
         {fn(FuncKind::cot, x), 0, 0, std::nullopt, EvalFailure::ZeroDivision},
         {fn(FuncKind::sec, x), 0, 0, 1.0, EvalFailure::Undefined},
         {fn(FuncKind::Abs, x), -3, 0, 3.0, EvalFailure::Undefined},
-        {pw(x, sym::make_number(sym::Rational(sym::BigInt("9223372036854775808")))), 2, 0, std::nullopt,
-         EvalFailure::Overflow},
+        {pw(x, sym::make_number(sym::Rational(sym::BigInt("9223372036854775808")))), 2, 0,
+         std::nullopt, EvalFailure::Overflow},
         {add({x, S("z")}), 1, 0, std::nullopt, EvalFailure::Undefined},
         {add({x, sym::detail::make_function_node(FuncKind::sin, zoo())}), 1, 0, std::nullopt,
          EvalFailure::Undefined},

@@ -110,7 +110,8 @@ TEST(Summation, DivergentAndUnrepresentable) {
         {n, 0, "zoo"},
         {pw(n, Q(-3, 2)), 0, "zoo"},
         {pw(n, Q(-1, 2)), 1, "zoo"},
-        {add({div(pw(N(2), n), n), div(N(1), mul({add({n, Q(1, 2)}), add({n, Q(1, 3)})}))}), 1, "nan"},
+        {add({div(pw(N(2), n), n), div(N(1), mul({add({n, Q(1, 2)}), add({n, Q(1, 3)})}))}), 1,
+         "nan"},
         {div(N(1), mul({n, add({n, N(1)})})), 100000, "error:summation: a pole too far"},
     };
     for (const auto& c : cases) {
@@ -133,15 +134,20 @@ TEST(Summation, Refusals) {
         {pw(n, N(-2)), 100001, "a starting index too large"},
         {pw(n, N(-2)), -100001, "a starting index too large"},
         {sym::expr_add_many(many), 1, "too many terms"},
-        {div(pw(Q(1, 2), n), pw(n, N(2))), 1, "a geometric term over a squared factor (a polylogarithm)"},
-        {div(pw(Q(1, 2), n), add({n, Q(1, 2)})), 0, "a pole that is not an integer, under a geometric term"},
+        {div(pw(Q(1, 2), n), pw(n, N(2))), 1,
+         "a geometric term over a squared factor (a polylogarithm)"},
+        {div(pw(Q(1, 2), n), add({n, Q(1, 2)})), 0,
+         "a pole that is not an integer, under a geometric term"},
         {div(N(1), add({pw(n, N(2)), N(1)})), 0, "a denominator with complex roots"},
         {div(N(1), add({pw(n, N(2)), N(-2)})), 0, "a denominator with irrational roots"},
-        {mul({pw(N(2), n), pw(n, Q(-1, 2))}), 1, "a term that is not a rational function times a geometric factor"},
-        {fn(FuncKind::sin, n), 1, "a term that is not a rational function times a geometric factor"},
+        {mul({pw(N(2), n), pw(n, Q(-1, 2))}), 1,
+         "a term that is not a rational function times a geometric factor"},
+        {fn(FuncKind::sin, n), 1,
+         "a term that is not a rational function times a geometric factor"},
         {div(N(1), big_num), 0, "a term of too high a degree"},
         {deg25, 0, "a term of too high a degree"},
-        {pw(N(2), pw(n, N(2))), 0, "a power of the index whose exponent is not a n + c with integers a, c"},
+        {pw(N(2), pw(n, N(2))), 0,
+         "a power of the index whose exponent is not a n + c with integers a, c"},
         {add({div(N(1), n), mul({pw(N(2), n), pw(n, Q(-1, 2))})}), 1,
          "a term that is not a rational function times a geometric factor"},
     };
@@ -179,13 +185,15 @@ TEST(SupportTerms, IndexPower) {
         {pw(N(3), add({mul({N(2), n}), N(-1)})), P{{R(1, 3), R(9)}}, nullptr},
         {pw(Q(1, 2), neg(n)), P{{R(1), R(2)}}, nullptr},
         {sym::detail::make_pow_node(pw(N(2), n), N(3)), P{{R(1), R(8)}}, nullptr},
-        {sym::detail::make_pow_node(sym::detail::make_pow_node(N(2), add({n, N(1)})), N(-2)), P{{R(1, 4), R(1, 4)}},
-         nullptr},
+        {sym::detail::make_pow_node(sym::detail::make_pow_node(N(2), add({n, N(1)})), N(-2)),
+         P{{R(1, 4), R(1, 4)}}, nullptr},
         {pw(n, N(2)), P{}, nullptr},
         {sqrt_(N(2)), P{}, nullptr},
         {fn(FuncKind::sin, n), P{}, nullptr},
-        {pw(N(2), pw(n, N(2))), P{}, "a power of the index whose exponent is not a n + c with integers a, c"},
-        {pw(N(2), div(n, N(2))), P{}, "a power of the index whose exponent is not a n + c with integers a, c"},
+        {pw(N(2), pw(n, N(2))), P{},
+         "a power of the index whose exponent is not a n + c with integers a, c"},
+        {pw(N(2), div(n, N(2))), P{},
+         "a power of the index whose exponent is not a n + c with integers a, c"},
         {pw(N(2), mul({N(65), n})), P{}, "an exponent coefficient too large"},
         {pw(N(2), add({n, N(4097)})), P{}, "an exponent coefficient too large"},
         {sym::detail::make_pow_node(N(0), n), P{}, "a power of the index with this base"},
@@ -206,15 +214,19 @@ TEST(SupportTerms, IndexPower) {
 
 TEST(SupportTerms, ExactPowersAndBounds) {
     EXPECT_EQ(pysum::rational_power(R(0), 0).value(), R(1));
-    EXPECT_EQ(pysum::rational_power(R(0), -1).error(), pysum::summation_error("zero to a negative power"));
+    EXPECT_EQ(pysum::rational_power(R(0), -1).error(),
+              pysum::summation_error("zero to a negative power"));
     EXPECT_EQ(pysum::rational_power(R(2, 3), -3).value(), R(27, 8));
     // 2 takes 3 bits: 1333333 * 3 < 4000001 <= 1333334 * 3.
     EXPECT_TRUE(pysum::rational_power(R(2), 1333333).ok());
-    EXPECT_EQ(pysum::rational_power(R(2), 1333334).error(), pysum::summation_error("a power too large to hold exactly"));
-    EXPECT_EQ(pysum::rational_power(R(3), INT64_MIN).error(), pysum::summation_error("a power too large to hold exactly"));
+    EXPECT_EQ(pysum::rational_power(R(2), 1333334).error(),
+              pysum::summation_error("a power too large to hold exactly"));
+    EXPECT_EQ(pysum::rational_power(R(3), INT64_MIN).error(),
+              pysum::summation_error("a power too large to hold exactly"));
     EXPECT_EQ(pysum::bounded_integer(R(100000), "a pole").value(), 100000);
     EXPECT_EQ(pysum::bounded_integer(R(-100000), "a pole").value(), -100000);
-    EXPECT_EQ(pysum::bounded_integer(R(100001), "a pole").error(), pysum::summation_error("a pole too far"));
+    EXPECT_EQ(pysum::bounded_integer(R(100001), "a pole").error(),
+              pysum::summation_error("a pole too far"));
     EXPECT_EQ(pysum::bounded_integer(R(1, 2), "a pole").error(), pysum::summation_error("a pole"));
     EXPECT_TRUE(pysum::differences({R(1)}).empty());
     EXPECT_EQ(pysum::differences({R(1), R(4), R(9)}), (std::vector<Rational>{R(3), R(5)}));
@@ -268,7 +280,8 @@ TEST(SupportTerms, Accumulator) {
     EXPECT_EQ(pysum::check_constant_size(acc).error(),
               pysum::summation_error("a finite correction too large to hold exactly"));
     EXPECT_EQ(pysum::exact_from_float(0.1).value(), R(1, 10));
-    EXPECT_EQ(pysum::exact_from_float(NAN).error(), pysum::summation_error("a value that is not finite"));
+    EXPECT_EQ(pysum::exact_from_float(NAN).error(),
+              pysum::summation_error("a value that is not finite"));
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ std::vector<std::string> names(std::initializer_list<const char*> n) {
     return std::vector<std::string>(n.begin(), n.end());
 }
 
-py::Result<py::Value> call(const py::Value& f, std::vector<py::Value> args) { return py::call(f, args); }
+py::Result<py::Value> call(const py::Value& f, std::vector<py::Value> args) {
+    return py::call(f, args);
+}
 
 py::Value F(double d) { return py::Value::from_float(d); }
 
@@ -38,7 +40,8 @@ TEST(Compile, CompilationErrors) {
         {x, {}, "unexpected variable x"},
         {add({x, undefined}), names({"x"}), "cannot evaluate ComplexInfinity"},
         {add({y, undefined}), names({"x"}), "unexpected variable y"},
-        {mul({x, sym::detail::make_function_node(FuncKind::exp, nan())}), names({"x"}), "cannot evaluate NaN"},
+        {mul({x, sym::detail::make_function_node(FuncKind::exp, nan())}), names({"x"}),
+         "cannot evaluate NaN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.msg);
@@ -59,7 +62,8 @@ TEST(Compile, ArgumentsBindByNamePosition) {
     EXPECT_EQ(extra.value().as_float(), 1.0);
     auto fewer = call(f.value(), {F(1)});
     ASSERT_FALSE(fewer.ok());
-    EXPECT_EQ(fewer.error(), py::PyError::value("the expression is not defined there (ValueError)"));
+    EXPECT_EQ(fewer.error(),
+              py::PyError::value("the expression is not defined there (ValueError)"));
     auto text = call(f.value(), {py::new_str("a"), F(1)});
     ASSERT_FALSE(text.ok());
     EXPECT_EQ(text.error().kind(), py::PyError::Kind::Type);
@@ -74,12 +78,14 @@ TEST(Compile, PlainAndFollowModeFailures) {
         const char* msg;  // "" for ZeroDivision with no message
     } cases[] = {
         {pw(x, N(-1)), false, 0.0, "the expression is not defined there (ZeroDivisionError)"},
-        {fn(FuncKind::exp, x), false, 1000.0, "the expression is not defined there (OverflowError)"},
+        {fn(FuncKind::exp, x), false, 1000.0,
+         "the expression is not defined there (OverflowError)"},
         {sqrt_(x), false, -1.0, "the expression is not defined there (ValueError)"},
         {sqrt_(x), true, -1.0, "the expression is not real there"},
         {fn(FuncKind::log, x), false, 0.0, "the expression is not defined there (ValueError)"},
         {fn(FuncKind::sin, x), false, INFINITY, "the expression is not defined there (ValueError)"},
-        {fn(FuncKind::csc, x), true, 0.0, "the expression is not defined there (ZeroDivisionError)"},
+        {fn(FuncKind::csc, x), true, 0.0,
+         "the expression is not defined there (ZeroDivisionError)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(str(c.e) + (c.follow ? " follow" : " plain"));
@@ -119,7 +125,8 @@ TEST(Compile, MatchesTreeEvaluation) {
             auto w = pysym::eval_f64_accurate(*e, lk, false);
             ASSERT_TRUE(w.ok());
             EXPECT_EQ(r.value().as_float(), w.value());
-            double direct = 3 * xv * xv + std::sin(xv * yv) + yv / (1 + xv) + std::cbrt(std::exp(yv));
+            double direct =
+                3 * xv * xv + std::sin(xv * yv) + yv / (1 + xv) + std::cbrt(std::exp(yv));
             EXPECT_NEAR(r.value().as_float(), direct, 1e-13 * std::fabs(direct));
         }
     }
@@ -181,7 +188,8 @@ TEST(CompiledTable, SourceOfLiveFunctionsOnly) {
     py::Value copy = f.value();
     EXPECT_TRUE(pysym::compiled_source(copy).has_value());
     // A plain function with the same call shape is not compiled.
-    py::Value other = py::new_function([](py::Args) -> py::Result<py::Value> { return py::Value(); });
+    py::Value other =
+        py::new_function([](py::Args) -> py::Result<py::Value> { return py::Value(); });
     EXPECT_FALSE(pysym::compiled_source(other).has_value());
     EXPECT_FALSE(pysym::compiled_source(py::Value::from_int(1)).has_value());
 }
@@ -200,7 +208,8 @@ TEST(CompiledTable, DeadFunctionsNeverMatch) {
 }
 
 TEST(CompiledTable, LimitOf4096LiveEntries) {
-    py::Value first = pysym::compile_function(S("x"), names({"x"}), false).value();  // prunes the dead
+    py::Value first =
+        pysym::compile_function(S("x"), names({"x"}), false).value();  // prunes the dead
     std::vector<py::Value> alive;
     alive.push_back(first);
     while (pysym::compiled_table_size() < 4096) {
@@ -238,9 +247,11 @@ TEST(DiffServices, NumericDiffUsesTheExpression) {
     }
     // Mixed partial of x**2 * y**3 at (1, 1).
     py::Value g =
-        pysym::compile_function(mul({pw(S("x"), N(2)), pw(S("y"), N(3))}), names({"x", "y"}), true).value();
+        pysym::compile_function(mul({pw(S("x"), N(2)), pw(S("y"), N(3))}), names({"x", "y"}), true)
+            .value();
     std::vector<py::Value> gargs{g, py::new_list({F(1), F(1)})};
-    std::vector<pymp::Kwarg> gkw{{"n", py::new_list({py::Value::from_int(1), py::Value::from_int(1)})}};
+    std::vector<pymp::Kwarg> gkw{
+        {"n", py::new_list({py::Value::from_int(1), py::Value::from_int(1)})}};
     auto m = pymp::diff(gargs, gkw);
     ASSERT_TRUE(m.ok());
     EXPECT_NEAR(m.value().as_float(), 6.0, 1e-9);

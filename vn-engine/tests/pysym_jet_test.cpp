@@ -42,15 +42,18 @@ TEST(Jet, FunctionsAgainstClosedForms) {
         FuncKind f;
         double d1, d2;
     } cases[] = {
-        {FuncKind::tan, 1 / (std::cos(x) * std::cos(x)), 2 * std::tan(x) / (std::cos(x) * std::cos(x))},
+        {FuncKind::tan, 1 / (std::cos(x) * std::cos(x)),
+         2 * std::tan(x) / (std::cos(x) * std::cos(x))},
         {FuncKind::asin, 1 / std::sqrt(1 - x * x), x / std::pow(1 - x * x, 1.5)},
         {FuncKind::acos, -1 / std::sqrt(1 - x * x), -x / std::pow(1 - x * x, 1.5)},
         {FuncKind::atan, 1 / (1 + x * x), -2 * x / ((1 + x * x) * (1 + x * x))},
         {FuncKind::log, 1 / x, -1 / (x * x)},
         {FuncKind::tanh, 1 - std::tanh(x) * std::tanh(x),
          -2 * std::tanh(x) * (1 - std::tanh(x) * std::tanh(x))},
-        {FuncKind::sec, std::tan(x) / std::cos(x), (1 + std::sin(x) * std::sin(x)) / std::pow(std::cos(x), 3)},
-        {FuncKind::cot, -1 / (std::sin(x) * std::sin(x)), 2 * std::cos(x) / std::pow(std::sin(x), 3)},
+        {FuncKind::sec, std::tan(x) / std::cos(x),
+         (1 + std::sin(x) * std::sin(x)) / std::pow(std::cos(x), 3)},
+        {FuncKind::cot, -1 / (std::sin(x) * std::sin(x)),
+         2 * std::cos(x) / std::pow(std::sin(x), 3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(sym::func_name(c.f)));
@@ -83,19 +86,21 @@ TEST(DiffAtPoint, ValuesAndErrors) {
         sym::ExprRef e;
         double at;
         std::uint64_t order;
-        double want;                 // when no error
-        py::PyError::Kind kind;      // when an error is wanted
-        const char* msg;             // nullptr: success
+        double want;             // when no error
+        py::PyError::Kind kind;  // when an error is wanted
+        const char* msg;         // nullptr: success
     } cases[] = {
         {fn(FuncKind::log, x), 1.0, 2, -1.0, py::PyError::Kind::Value, nullptr},
         {fn(FuncKind::log, x), 0.0, 2, 0, py::PyError::Kind::ZeroDivision, ""},
-        {fn(FuncKind::log, x), -1.0, 2, 0, py::PyError::Kind::Value, "the expression is not real there"},
-        {fn(FuncKind::asin, x), 1.0, 0, 0, py::PyError::Kind::Value, "the expression is not real there"},
+        {fn(FuncKind::log, x), -1.0, 2, 0, py::PyError::Kind::Value,
+         "the expression is not real there"},
+        {fn(FuncKind::asin, x), 1.0, 0, 0, py::PyError::Kind::Value,
+         "the expression is not real there"},
         {fn(FuncKind::Abs, x), 0.0, 1, 0, py::PyError::Kind::Value,
          "the expression is not defined there (ValueError)"},
         {fn(FuncKind::Abs, x), -2.0, 1, -1.0, py::PyError::Kind::Value, nullptr},
-        {pw(x, sym::make_number(sym::Rational(sym::BigInt("4294967296")))), 1.0, 1, 0, py::PyError::Kind::Value,
-         "the expression is not defined there (OverflowError)"},
+        {pw(x, sym::make_number(sym::Rational(sym::BigInt("4294967296")))), 1.0, 1, 0,
+         py::PyError::Kind::Value, "the expression is not defined there (OverflowError)"},
         {add({pw(x, N(2)), N(1)}), 3.0, 0, 10.0, py::PyError::Kind::Value, nullptr},
     };
     for (const Case& c : cases) {
