@@ -8,8 +8,10 @@
 
 #include "handwritten/expressions.h"
 #include "handwritten/handwritten.h"
+#include "py_convert.h"
 #include "py_test_util.h"
 #include "py_text.h"
+#include "pympf.h"
 #include "pysym.h"
 #include "sym_arith.h"
 #include "sym_pow.h"
@@ -76,7 +78,7 @@ TEST(FloatFunction, CallErrors) {
         {"exp(x) overflows",
          sym::apply_function(sym::FuncKind::exp, sy("x")),
          {py::new_float(0), py::new_float(1000)},
-         PyError::value("the expression is not finite there")},
+         PyError::value("the expression is not defined there (OverflowError)")},
         {"text argument", sy("t"), {py::new_str("1")}, PyError::type("a number is required")},
         {"all arguments converted",
          sy("t"),
@@ -213,6 +215,66 @@ TEST(TextHelpers, FromText) {
     auto shown = hw("show", {e.value()});
     ASSERT_TRUE(shown.ok());
     EXPECT_EQ(shown.value().as_str(), "x^2");
+}
+
+TEST(CompiledHelpers, AtFxCompileDiff) {
+    const std::uint64_t before = pympf::working_precision();
+    auto x2 = ev(sym::expr_pow(sy("x"), num(2)));
+    auto names = py::new_list({py::new_str("x")});
+    auto r = hw("at", {x2, names, py::new_int(3)});
+    ASSERT_TRUE(r.ok()) << pytest::show(r);
+    EXPECT_EQ(r.value().as_float(), 9.0);
+    EXPECT_EQ(pympf::working_precision(), before);
+    r = hw("at", {ev(add({sym::zoo(), sy("x")})), names, py::new_int(3)});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("the expression is undefined there"));
+    r = hw("at", {py::new_str("x")});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind(), PyError::Kind::Type);  // the expression error comes first
+    EXPECT_NE(r.error().message(), "at() missing names");
+    EXPECT_EQ(pympf::working_precision(), before);
+
+    r = hw("fx", {py::new_str("x**2 + 1")});
+    ASSERT_TRUE(r.ok()) << pytest::show(r);
+    const auto& pair = r.value().as_tuple().items;
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_TRUE(pair[0].is(py::Kind::Expr));
+    std::vector<py::Value> two{py::new_float(2)};
+    auto y = py::call(pair[1], py::Args(two.data(), two.size()));
+    ASSERT_TRUE(y.ok()) << pytest::show(y);
+    EXPECT_EQ(py::to_float(y.value()).value(), 5.0);
+
+    r = hw("_compile", {x2, names, py::new_bool(false)});
+    ASSERT_TRUE(r.ok()) << pytest::show(r);
+    y = py::call(r.value(), py::Args(two.data(), two.size()));
+    ASSERT_TRUE(y.ok());
+    EXPECT_EQ(py::to_float(y.value()).value(), 4.0);
+
+    struct Diff {
+        const char* text;
+        std::vector<py::Value> rest;
+        double want;
+    };
+    const Diff diffs[] = {
+        {"sin(x)", {py::new_float(0)}, 1.0},
+        {"sin(x)", {py::new_float(0), py::new_int(3)}, -1.0},
+        {"x**5", {py::new_float(2), py::new_int(2)}, 160.0},
+        {"x**5", {py::new_float(2), py::new_float(-1)}, 32.0},
+    };
+    for (const Diff& d : diffs) {
+        SCOPED_TRACE(d.text);
+        std::vector<py::Value> args{py::new_str(d.text)};
+        for (const auto& v : d.rest) args.push_back(v);
+        auto v = hw("_mp_diff", args);
+        ASSERT_TRUE(v.ok()) << pytest::show(v);
+        EXPECT_NEAR(v.value().as_float(), d.want, 1e-12);
+    }
+    r = hw("_mp_diff", {py::new_str("log(x)"), py::new_float(0)});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message().rfind("the expression is not defined there (", 0), 0u);
+    r = hw("_mp_diff", {py::new_str("x"), py::new_float(0), py::new_float(1e30)});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("the derivative order must be at most 170"));
 }
 
 TEST(Show, PowersWithCaret) {
