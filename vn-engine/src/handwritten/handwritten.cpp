@@ -9,6 +9,7 @@
 #include "handwritten/brondel.h"
 #include "handwritten/differential_equations.h"
 #include "handwritten/expressions.h"
+#include "handwritten/nsum.h"
 #include "handwritten/orvane.h"
 #include "handwritten/tessrin.h"
 #include "py_convert.h"
@@ -172,9 +173,9 @@ py::Result<py::Value> orvane_quad(py::Args args, std::string_view name) {
 }
 
 py::Result<py::Value> orvane_nsum(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "a", name));
-    VN_CHECK(required_arg(args, 1, "k", name));
-    return unavailable(name);
+    VN_TRY(py::Value a, required_arg(args, 0, "a", name));
+    VN_TRY(py::Value k, required_arg(args, 1, "k", name));
+    return nsum(a, k);
 }
 
 py::Result<py::Value> orvane_continuous_on(py::Args args, std::string_view name) {
