@@ -11,6 +11,7 @@
 #include "handwritten/expressions.h"
 #include "handwritten/nsum.h"
 #include "handwritten/orvane.h"
+#include "handwritten/quad.h"
 #include "handwritten/tessrin.h"
 #include "py_convert.h"
 #include "py_text.h"
@@ -166,10 +167,10 @@ py::Result<py::Value> orvane_gl(py::Args args, std::string_view name) {
 }
 
 py::Result<py::Value> orvane_quad(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "f", name));
-    VN_CHECK(float_arg(args, 1, "a", name));
-    VN_CHECK(float_arg(args, 2, "b", name));
-    return unavailable(name);
+    VN_TRY(py::Value f, required_arg(args, 0, "f", name));
+    VN_TRY(double a, float_arg(args, 1, "a", name));
+    VN_TRY(double b, float_arg(args, 2, "b", name));
+    return quad(f, a, b);
 }
 
 py::Result<py::Value> orvane_nsum(py::Args args, std::string_view name) {
