@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "handwritten/brondel.h"
+#include "handwritten/convergence.h"
 #include "handwritten/differential_equations.h"
 #include "handwritten/expressions.h"
 #include "handwritten/nsum.h"
@@ -193,9 +194,9 @@ py::Result<py::Value> orvane_real_roots_in(py::Args args, std::string_view name)
 }
 
 py::Result<py::Value> orvane_verify_ratio(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "i", name));
-    VN_CHECK(required_arg(args, 1, "o", name));
-    return unavailable(name);
+    VN_TRY(py::Value i, required_arg(args, 0, "i", name));
+    VN_TRY(py::Value o, required_arg(args, 1, "o", name));
+    return verify_ratio(i, o);
 }
 
 py::Result<py::Value> orvane_improper_integral(py::Args args, std::string_view name) {
