@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "handwritten/brondel.h"
+#include "handwritten/continuity.h"
 #include "handwritten/convergence.h"
 #include "handwritten/differential_equations.h"
 #include "handwritten/expressions.h"
@@ -181,8 +182,14 @@ py::Result<py::Value> orvane_nsum(py::Args args, std::string_view name) {
 }
 
 py::Result<py::Value> orvane_continuous_on(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "e", name));
-    return unavailable(name);
+    VN_TRY(py::Value ev, required_arg(args, 0, "e", name));
+    VN_TRY(sym::ExprRef e, pysym::to_expr(ev));
+    VN_TRY(py::Value var_value, required_arg(args, 1, "var", name));
+    VN_TRY(std::string var, pysym::variable_name(var_value));
+    VN_TRY(double a, float_arg(args, 2, "a", name));
+    VN_TRY(double b, float_arg(args, 3, "b", name));
+    VN_CHECK(continuous_on(e, var, a, b));
+    return py::Value();
 }
 
 py::Result<py::Value> orvane_real_roots_in(py::Args args, std::string_view name) {
