@@ -1,10 +1,12 @@
 // Tests of the ratio-test self-check on signed logarithms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "handwritten/handwritten.h"
+#include "py_iter.h"
 #include "py_test_util.h"
 
 namespace {
@@ -69,6 +71,46 @@ TEST(VerifyRatio, Refusals) {
     auto r = handwritten::call("_verify_ratio", py::Args(args.data(), args.size()));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind(), PyError::Kind::Key);
+}
+
+py::Result<py::Value> improper(const char* f, double a) {
+    std::vector<py::Value> args{py::new_str(f), py::new_float(a)};
+    return handwritten::call("improper_integral", py::Args(args.data(), args.size()));
+}
+
+TEST(ImproperIntegral, Verdicts) {
+    auto r = improper("1/x**2", 1);
+    ASSERT_TRUE(r.ok()) << pytest::show(r);
+    auto v = py::get_item(r.value(), py::new_str("integral"));
+    ASSERT_TRUE(v.ok());
+    EXPECT_NEAR(v.value().as_float(), 1.0, 1e-10);
+    r = improper("exp(-x)", 0);
+    ASSERT_TRUE(r.ok()) << pytest::show(r);
+    EXPECT_NEAR(py::get_item(r.value(), py::new_str("integral")).value().as_float(), 1.0, 1e-10);
+
+    const std::string decay =
+        "convergence cannot be established (the integrand does not decay faster than 1/x^1.01)";
+    const std::string gap = "the integrand is not continuous on the whole interval [a, infinity)";
+    struct Case {
+        const char* f;
+        double a;
+        PyError want;
+    };
+    const Case cases[] = {
+        {"1/x", 1, PyError::value(decay)},
+        {"1/x", 0, PyError::value(gap)},
+        {"1/(x - 3)", 2, PyError::value(gap)},
+        {"1/(x - 3)", 4, PyError::value(decay)},
+        {"sqrt(x - 2)/x**3", 1, PyError::value(gap)},
+        {"1/x**2", INFINITY, PyError::value("not a finite number")},
+        {"1/x**2", NAN, PyError::value("not a finite number")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        auto e = improper(c.f, c.a);
+        ASSERT_FALSE(e.ok());
+        EXPECT_EQ(e.error(), c.want);
+    }
 }
 
 }  // namespace

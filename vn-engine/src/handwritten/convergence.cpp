@@ -6,13 +6,23 @@
 #include <utility>
 #include <vector>
 
+#include "handwritten/continuity.h"
 #include "handwritten/expressions.h"
+#include "handwritten/quad.h"
 #include "py_compare.h"
 #include "py_convert.h"
 #include "py_iter.h"
+#include "pyfrac.h"
+#include "pylimit.h"
 #include "pympf_eval.h"
 #include "pysym.h"
+#include "pysym_compile.h"
 #include "pysym_eval.h"
+#include "pysym_poly.h"
+#include "pysym_roots.h"
+#include "sym_arith.h"
+#include "sym_eval.h"
+#include "sym_pow.h"
 
 namespace handwritten {
 
@@ -249,6 +259,97 @@ py::Result<py::Value> verify_ratio(const py::Value& i, const py::Value& o) {
     VN_TRY(py::Value v, py::get_item(o, py::new_str("verdict")));
     const double r2 = v.is(py::Kind::Str) && v.as_str() == expected ? 0.0 : 1.0;
     return py::new_float(std::max(r1, r2));
+}
+
+int condition_holds_from(const DomainCondition& c, const sym::Rational& a) {
+    if (c.kind == ConditionKind::UnitInterval) {
+        const sym::ExprRef upper = sym::expr_add_many({sym::one(), sym::expr_neg(c.expr)});
+        const sym::ExprRef lower = sym::expr_add_many({c.expr, sym::one()});
+        const int first = condition_holds_from({ConditionKind::NonNegative, upper}, a);
+        if (first != 1) return first;
+        return condition_holds_from({ConditionKind::NonNegative, lower}, a);
+    }
+    auto poly = pysym::expr_to_poly(c.expr, "x");
+    if (!poly.ok()) return 2;
+    const pysym::Poly& p = poly.value();
+    if (p.coeffs.empty()) return c.kind == ConditionKind::NonNegative ? 1 : 0;
+    const pysym::Poly q = pysym::poly_sqf_part(p);
+    auto roots = pysym::poly_real_roots(q);
+    if (!roots.ok()) return 0;
+    std::vector<sym::Rational> kept;
+    for (pysym::RealRoot& r : roots.value()) {
+        if (pysym::compare_root(r, q.coeffs, a) < 0) continue;
+        kept.push_back(r.is_exact() ? r.low : (r.low + r.high) / 2);
+    }
+    const sym::Rational at_a = pysym::horner_rational(p.coeffs, a);
+    switch (c.kind) {
+    case ConditionKind::NonZero:
+        return kept.empty() ? 1 : 0;
+    case ConditionKind::Positive:
+        return kept.empty() && at_a > 0 ? 1 : 0;
+    case ConditionKind::NonNegative: {
+        if (at_a < 0) return 0;
+        if (p.coeffs.size() > 1 && p.coeffs.back() <= 0) return 0;
+        std::vector<sym::Rational> points{a};
+        for (const auto& k : kept) points.push_back(k);
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            if (points[i] < points[i + 1] &&
+                pysym::horner_rational(p.coeffs, (points[i] + points[i + 1]) / 2) < 0) {
+                return 0;
+            }
+        }
+        return 1;
+    }
+    case ConditionKind::UnitInterval:
+        break;
+    }
+    return 0;
+}
+
+py::Result<py::Value> improper_integral(const py::Value& f, double a) {
+    VN_TRY(py::Value ev, parse_expr(f, nullptr));
+    VN_TRY(sym::ExprRef integrand, pysym::to_expr(ev));
+    const auto a_q = pyfrac::fraction_from_float(a);
+    if (!a_q) return py::fail(py::PyError::value("not a finite number"));
+    const py::PyError not_continuous =
+        py::PyError::value("the integrand is not continuous on the whole interval [a, infinity)");
+    std::vector<DomainCondition> conditions;
+    switch (domain_conditions(integrand, conditions, "x")) {
+    case DomainVerdict::Violated:
+        return py::fail(not_continuous);
+    case DomainVerdict::Undecided:
+        return py::fail(py::PyError::unsupported("continuous_domain raises here"));
+    case DomainVerdict::Collected: {
+        bool failed = false;
+        for (const DomainCondition& c : conditions) {
+            const int held = condition_holds_from(c, *a_q);
+            if (held == 2) {
+                return py::fail(py::PyError::unsupported(
+                    "continuous_domain on [a, oo) of a condition that is not polynomial"));
+            }
+            failed = failed || held == 0;
+        }
+        if (failed) return py::fail(not_continuous);
+        break;
+    }
+    }
+    const sym::ExprRef g = sym::expr_mul(
+        sym::expr_pow(sym::make_symbol("x"), sym::make_number(sym::Rational(101, 100))), integrand);
+    auto lim = pylimit::limit_at_infinity(g, "x", 1);
+    if (!lim.ok()) {
+        return py::fail(
+            py::PyError::unsupported(std::string("limit at infinity: ") + lim.error().reason));
+    }
+    const pylimit::LimitResult& l = lim.value();
+    if (l.kind != pylimit::LimitResult::Kind::Value || !sym::is_constant_expr(*l.value) ||
+        pysym::find_undefined_node(*l.value)) {
+        return py::fail(
+            py::PyError::value("convergence cannot be established (the integrand does not decay "
+                               "faster than 1/x^1.01)"));
+    }
+    VN_TRY(py::Value fn, pysym::compile_function(integrand, {"x"}, true));
+    VN_TRY(py::Value value, quad(fn, a, INFINITY));
+    return py::new_dict({{py::new_str("integral"), std::move(value)}});
 }
 
 }  // namespace handwritten

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "handwritten/continuity.h"
 #include "py.h"
 #include "pympf.h"
 #include "result.h"
@@ -32,5 +33,17 @@ vn::Result<SignedLog, int> log_magnitude(const sym::Expr& e, const pympf::Mpf& n
 // Value "the expression is not defined there ({})"; item, reader and
 // comparison errors pass unchanged.
 py::Result<py::Value> verify_ratio(const py::Value& i, const py::Value& o);
+
+// 1 when the condition holds for every x >= a, 0 when it does not, 2 when its
+// expression is not a polynomial in x.
+int condition_holds_from(const DomainCondition& c, const sym::Rational& a);
+// improper_integral(f, a): {"integral": the integral of f(x) over [a,
+// infinity)} once continuity there and decay faster than 1/x^1.01 are shown.
+// Value "not a finite number", "the integrand is not continuous on the whole
+// interval [a, infinity)", "convergence cannot be established (the integrand
+// does not decay faster than 1/x^1.01)"; Unsupported "continuous_domain on [a,
+// oo) of a condition that is not polynomial", "continuous_domain raises here",
+// "limit at infinity: {}"; reader, compiler and integration errors pass.
+py::Result<py::Value> improper_integral(const py::Value& f, double a);
 
 }  // namespace handwritten

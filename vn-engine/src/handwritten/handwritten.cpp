@@ -41,14 +41,6 @@ py::PyError no_hand_written(std::string_view module, std::string_view function) 
                                     std::string(function));
 }
 
-// The entries whose expression machinery is not part of this build: each
-// fetches its required arguments, so a missing one is reported as usual, then
-// declines.
-py::Result<py::Value> unavailable(std::string_view name) {
-    return py::fail(py::PyError::unsupported("helper " + std::string(name) +
-                                             " is not available in this build"));
-}
-
 py::Result<double> float_arg(py::Args args, std::size_t pos, std::string_view param,
                              std::string_view fn) {
     VN_TRY(py::Value v, required_arg(args, pos, param, fn));
@@ -207,9 +199,9 @@ py::Result<py::Value> orvane_verify_ratio(py::Args args, std::string_view name) 
 }
 
 py::Result<py::Value> orvane_improper_integral(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "f", name));
-    VN_CHECK(float_arg(args, 1, "a", name));
-    return unavailable(name);
+    VN_TRY(py::Value f, required_arg(args, 0, "f", name));
+    VN_TRY(double a, float_arg(args, 1, "a", name));
+    return improper_integral(f, a);
 }
 
 constexpr HelperEntry kOrvane[] = {
