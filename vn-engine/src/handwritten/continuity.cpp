@@ -41,44 +41,6 @@ std::optional<double> value_at(const sym::ExprRef& e, std::string_view var, doub
 
 sym::Rational midpoint(const sym::Rational& a, const sym::Rational& b) { return (a + b) / 2; }
 
-bool check_polynomial(const pysym::Poly& p, ConditionKind kind, const sym::Rational& lo,
-                      const sym::Rational& hi) {
-    if (p.coeffs.empty()) return kind == ConditionKind::NonNegative;
-    const pysym::Poly q = pysym::poly_sqf_part(p);
-    auto roots = pysym::poly_real_roots(p);
-    if (!roots.ok()) return false;
-    std::vector<sym::Rational> kept;
-    for (pysym::RealRoot& r : roots.value()) {
-        if (pysym::compare_root(r, q.coeffs, lo) < 0 || pysym::compare_root(r, q.coeffs, hi) > 0)
-            continue;
-        kept.push_back(r.is_exact() ? r.low : midpoint(r.low, r.high));
-    }
-    switch (kind) {
-    case ConditionKind::NonZero:
-        return kept.empty();
-    case ConditionKind::Positive:
-        return kept.empty() && pysym::horner_rational(p.coeffs, lo) > 0;
-    case ConditionKind::NonNegative: {
-        if (pysym::horner_rational(p.coeffs, lo) < 0 || pysym::horner_rational(p.coeffs, hi) < 0) {
-            return false;
-        }
-        std::vector<sym::Rational> points{lo};
-        for (const auto& k : kept) points.push_back(k);
-        points.push_back(hi);
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            if (points[i] < points[i + 1] &&
-                pysym::horner_rational(p.coeffs, midpoint(points[i], points[i + 1])) < 0) {
-                return false;
-            }
-        }
-        return true;
-    }
-    case ConditionKind::UnitInterval:
-        break;
-    }
-    return false;
-}
-
 bool check_sampled(const sym::ExprRef& u, ConditionKind kind, std::string_view var,
                    const sym::Rational& lo_q, const sym::Rational& hi_q) {
     const bool zero_allowed = kind == ConditionKind::NonNegative;
@@ -144,6 +106,52 @@ py::PyError not_continuous(double lo, double hi) {
 }
 
 }  // namespace
+
+std::pair<sym::ExprRef, sym::ExprRef> unit_interval_parts(const sym::ExprRef& u) {
+    return {sym::expr_add_many({sym::one(), sym::expr_neg(u)}),
+            sym::expr_add_many({sym::one(), u})};
+}
+
+bool polynomial_condition_holds(const pysym::Poly& p, ConditionKind kind, const sym::Rational& lo,
+                                const std::optional<sym::Rational>& hi) {
+    if (p.coeffs.empty()) return kind == ConditionKind::NonNegative;
+    const pysym::Poly q = pysym::poly_sqf_part(p);
+    auto roots = pysym::poly_real_roots(p);
+    if (!roots.ok()) return false;
+    std::vector<sym::Rational> kept;
+    for (pysym::RealRoot& r : roots.value()) {
+        if (pysym::compare_root(r, q.coeffs, lo) < 0) continue;
+        if (hi && pysym::compare_root(r, q.coeffs, *hi) > 0) continue;
+        kept.push_back(r.is_exact() ? r.low : midpoint(r.low, r.high));
+    }
+    switch (kind) {
+    case ConditionKind::NonZero:
+        return kept.empty();
+    case ConditionKind::Positive:
+        return kept.empty() && pysym::horner_rational(p.coeffs, lo) > 0;
+    case ConditionKind::NonNegative: {
+        if (pysym::horner_rational(p.coeffs, lo) < 0) return false;
+        if (hi) {
+            if (pysym::horner_rational(p.coeffs, *hi) < 0) return false;
+        } else if (p.coeffs.size() > 1 && p.coeffs.back() <= 0) {
+            return false;  // negative far out on an unbounded interval
+        }
+        std::vector<sym::Rational> points{lo};
+        for (const auto& k : kept) points.push_back(k);
+        if (hi) points.push_back(*hi);
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            if (points[i] < points[i + 1] &&
+                pysym::horner_rational(p.coeffs, midpoint(points[i], points[i + 1])) < 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+    case ConditionKind::UnitInterval:
+        break;
+    }
+    return false;
+}
 
 bool polynomial_shaped(const sym::ExprRef& u, std::string_view var) {
     switch (u->kind()) {
@@ -377,13 +385,12 @@ DomainVerdict domain_conditions(const sym::ExprRef& e, std::vector<DomainConditi
 bool check_condition(const DomainCondition& c, std::string_view var, const sym::Rational& lo,
                      const sym::Rational& hi) {
     if (c.kind == ConditionKind::UnitInterval) {
-        const sym::ExprRef upper = sym::expr_add_many({sym::one(), sym::expr_neg(c.expr)});
-        const sym::ExprRef lower = sym::expr_add_many({sym::one(), c.expr});
+        const auto [upper, lower] = unit_interval_parts(c.expr);
         return check_condition({ConditionKind::NonNegative, upper}, var, lo, hi) &&
                check_condition({ConditionKind::NonNegative, lower}, var, lo, hi);
     }
     auto poly = pysym::expr_to_poly(c.expr, std::string(var));
-    if (poly.ok()) return check_polynomial(poly.value(), c.kind, lo, hi);
+    if (poly.ok()) return polynomial_condition_holds(poly.value(), c.kind, lo, hi);
     return check_sampled(c.expr, c.kind, var, lo, hi);
 }
 

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "py.h"
+#include "pysym_poly.h"
 #include "sym.h"
 
 namespace handwritten {
@@ -38,6 +41,12 @@ bool linear_argument(const sym::ExprRef& u, std::string_view var);
 DomainVerdict constant_base_verdict(const sym::ExprRef& base);
 DomainVerdict push_condition(std::vector<DomainCondition>& conditions, DomainCondition c,
                              std::string_view var);
+// (1 - u, 1 + u): the two non-negative conditions of |u| <= 1.
+std::pair<sym::ExprRef, sym::ExprRef> unit_interval_parts(const sym::ExprRef& u);
+// Whether a NonZero, Positive or NonNegative condition on the polynomial p
+// holds exactly on [lo, hi], or on [lo, infinity) without hi.
+bool polynomial_condition_holds(const pysym::Poly& p, ConditionKind kind, const sym::Rational& lo,
+                                const std::optional<sym::Rational>& hi);
 // Whether the condition holds on [lo, hi].
 bool check_condition(const DomainCondition& c, std::string_view var, const sym::Rational& lo,
                      const sym::Rational& hi);

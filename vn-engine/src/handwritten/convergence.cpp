@@ -263,47 +263,14 @@ py::Result<py::Value> verify_ratio(const py::Value& i, const py::Value& o) {
 
 int condition_holds_from(const DomainCondition& c, const sym::Rational& a) {
     if (c.kind == ConditionKind::UnitInterval) {
-        const sym::ExprRef upper = sym::expr_add_many({sym::one(), sym::expr_neg(c.expr)});
-        const sym::ExprRef lower = sym::expr_add_many({c.expr, sym::one()});
+        const auto [upper, lower] = unit_interval_parts(c.expr);
         const int first = condition_holds_from({ConditionKind::NonNegative, upper}, a);
         if (first != 1) return first;
         return condition_holds_from({ConditionKind::NonNegative, lower}, a);
     }
     auto poly = pysym::expr_to_poly(c.expr, "x");
     if (!poly.ok()) return 2;
-    const pysym::Poly& p = poly.value();
-    if (p.coeffs.empty()) return c.kind == ConditionKind::NonNegative ? 1 : 0;
-    const pysym::Poly q = pysym::poly_sqf_part(p);
-    auto roots = pysym::poly_real_roots(q);
-    if (!roots.ok()) return 0;
-    std::vector<sym::Rational> kept;
-    for (pysym::RealRoot& r : roots.value()) {
-        if (pysym::compare_root(r, q.coeffs, a) < 0) continue;
-        kept.push_back(r.is_exact() ? r.low : (r.low + r.high) / 2);
-    }
-    const sym::Rational at_a = pysym::horner_rational(p.coeffs, a);
-    switch (c.kind) {
-    case ConditionKind::NonZero:
-        return kept.empty() ? 1 : 0;
-    case ConditionKind::Positive:
-        return kept.empty() && at_a > 0 ? 1 : 0;
-    case ConditionKind::NonNegative: {
-        if (at_a < 0) return 0;
-        if (p.coeffs.size() > 1 && p.coeffs.back() <= 0) return 0;
-        std::vector<sym::Rational> points{a};
-        for (const auto& k : kept) points.push_back(k);
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            if (points[i] < points[i + 1] &&
-                pysym::horner_rational(p.coeffs, (points[i] + points[i + 1]) / 2) < 0) {
-                return 0;
-            }
-        }
-        return 1;
-    }
-    case ConditionKind::UnitInterval:
-        break;
-    }
-    return 0;
+    return polynomial_condition_holds(poly.value(), c.kind, a, std::nullopt) ? 1 : 0;
 }
 
 py::Result<py::Value> improper_integral(const py::Value& f, double a) {
