@@ -8,9 +8,9 @@
 
 #include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
-#include "pympf.h"
-#include "py_text.h"
 #include "py_test_util.h"
+#include "py_text.h"
+#include "pympf.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ TEST(FiniteNumber, Cases) {
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(r.value(), c.want);
     }
-    const char* bad[] = {"True", "Fraction(1, 2)", "'3'", "inf", "-inf", "nan", "None",
-                         "complex(1, 0)", "[1]"};
+    const char* bad[] = {"True", "Fraction(1, 2)", "'3'",           "inf", "-inf",
+                         "nan",  "None",           "complex(1, 0)", "[1]"};
     for (const char* in : bad) {
         SCOPED_TRACE(in);
         auto r = finite_number(V(in));
@@ -93,9 +93,11 @@ TEST(LinearSystem, Solutions) {
         std::string_view a, x0, t, want;
     };
     const Case cases[] = {
-        {"[[0, 1], [-1, 0]]", "[1, 0]", "1", "{'x': [0.540302305868, -0.841470984808], 'x1': 0.540302305868}"},
+        {"[[0, 1], [-1, 0]]", "[1, 0]", "1",
+         "{'x': [0.540302305868, -0.841470984808], 'x1': 0.540302305868}"},
         {"[[-1]]", "[2]", "1", "{'x': [0.735758882343], 'x1': 0.735758882343}"},
-        {"((1, 2), (3, 4))", "(1, 1)", "0.5", "{'x': [8.9575768075, 18.5978401341], 'x1': 8.9575768075}"},
+        {"((1, 2), (3, 4))", "(1, 1)", "0.5",
+         "{'x': [8.9575768075, 18.5978401341], 'x1': 8.9575768075}"},
         {"[[-2, 1, 0], [1, -2, 1], [0, 1, -2]]", "[1, 2, 3]", "2.5",
          "{'x': [0.38800504197, 0.558088214318, 0.401480935968], 'x1': 0.38800504197}"},
         {"[[-50]]", "[1]", "1", "{'x': [1.92874984796e-22], 'x1': 1.92874984796e-22}"},
@@ -126,10 +128,12 @@ TEST(LinearSystem, Refusals) {
         {{"[[1]]", "[1]", "inf"}, PyError::value("every input must be a finite number")},
         {{"[[1]]", "[1]", "1", "4"}, PyError::value("every input must be a finite number")},
         {{"[]", "[]", "1"}, PyError::value("A must be square, of size 1 to 6")},
-        {{"[[1, 2, 3], [4, 5, 6]]", "[1, 2]", "1"}, PyError::value("A must be square, of size 1 to 6")},
+        {{"[[1, 2, 3], [4, 5, 6]]", "[1, 2]", "1"},
+         PyError::value("A must be square, of size 1 to 6")},
         {{"[[1] * 7] * 7", "[1]", "1"}, PyError::value("A must be square, of size 1 to 6")},
         {{"[[1, 2], [3, 4]]", "[1, 2, 3]", "1"}, PyError::value("x0 needs one entry per row of A")},
-        {{"[[1e308, 1e308], [0, 1]]", "[1, 2]", "10"}, PyError::value("the result is not finite (it overflows)")},
+        {{"[[1e308, 1e308], [0, 1]]", "[1, 2]", "10"},
+         PyError::value("the result is not finite (it overflows)")},
         {{"[[1e30]]", "[1]", "1"},
          PyError::value("the entries of A t are too large for the matrix exponential")},
         {{"[[1000]]", "[1]", "1000"}, PyError::value("the result is not finite (it overflows)")},

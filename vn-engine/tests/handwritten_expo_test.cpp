@@ -51,20 +51,31 @@ TEST(ExpoTerms, Decompositions) {
     };
     const Case cases[] = {
         {"3", num(3), {{3, 0, 0, 0, 0}}},
-        {"t^3 exp(-2t)", mul({pw(t(), num(3)), fn(FuncKind::exp, mul({num(-2), t()}))}), {{1, 0, 3, -2, 0}}},
-        {"sin(3t)", fn(FuncKind::sin, mul({num(3), t()})), {{0, -0.5, 0, 0, 3}, {0, 0.5, 0, 0, -3}}},
+        {"t^3 exp(-2t)",
+         mul({pw(t(), num(3)), fn(FuncKind::exp, mul({num(-2), t()}))}),
+         {{1, 0, 3, -2, 0}}},
+        {"sin(3t)",
+         fn(FuncKind::sin, mul({num(3), t()})),
+         {{0, -0.5, 0, 0, 3}, {0, 0.5, 0, 0, -3}}},
         {"cos(t)", fn(FuncKind::cos, t()), {{0.5, 0, 0, 0, 1}, {0.5, 0, 0, 0, -1}}},
-        {"cosh(2t)", fn(FuncKind::cosh, mul({num(2), t()})), {{0.5, 0, 0, 2, 0}, {0.5, 0, 0, -2, 0}}},
+        {"cosh(2t)",
+         fn(FuncKind::cosh, mul({num(2), t()})),
+         {{0.5, 0, 0, 2, 0}, {0.5, 0, 0, -2, 0}}},
         {"sinh(t)", fn(FuncKind::sinh, t()), {{0.5, 0, 0, 1, 0}, {-0.5, 0, 0, -1, 0}}},
-        {"sin(t)^2", pw(fn(FuncKind::sin, t()), num(2)),
+        {"sin(t)^2",
+         pw(fn(FuncKind::sin, t()), num(2)),
          {{-0.25, 0, 0, 0, 2}, {0.5, 0, 0, 0, 0}, {-0.25, 0, 0, 0, -2}}},
         {"2^t", pw(num(2), t()), {{1, 0, 0, 0.6931471805599453, 0}}},
         {"1/exp(t)", pw(fn(FuncKind::exp, t()), num(-1)), {{1, 0, 0, -1, 0}}},
         {"pi t", mul({sym::pi(), t()}), {{pi, 0, 1, 0, 0}}},
         {"E^t", pw(sym::e_const(), t()), {{1, 0, 0, 1, 0}}},
-        {"t e^(t+1)", mul({t(), fn(FuncKind::exp, add({t(), num(1)}))}), {{std::exp(1.0), 0, 1, 1, 0}}},
+        {"t e^(t+1)",
+         mul({t(), fn(FuncKind::exp, add({t(), num(1)}))}),
+         {{std::exp(1.0), 0, 1, 1, 0}}},
         // The sum is stored constant first, so the expansion runs upward in t.
-        {"(t+1)^2", pw(add({t(), num(1)}), num(2)), {{1, 0, 0, 0, 0}, {2, 0, 1, 0, 0}, {1, 0, 2, 0, 0}}},
+        {"(t+1)^2",
+         pw(add({t(), num(1)}), num(2)),
+         {{1, 0, 0, 0, 0}, {2, 0, 1, 0, 0}, {1, 0, 2, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -108,7 +119,8 @@ TEST(ExpoTerms, Refusals) {
     const PyError power = PyError::value(de::kPowerRefusal);
     const Case cases[] = {
         {"0", num(0), PyError::value("the function is identically zero")},
-        {"sin(t)-sin(t) built apart", add({fn(FuncKind::cos, t()), mul({num(-1), fn(FuncKind::cos, t())})}),
+        {"sin(t)-sin(t) built apart",
+         add({fn(FuncKind::cos, t()), mul({num(-1), fn(FuncKind::cos, t())})}),
          PyError::value("the function is identically zero")},
         {"(-2)^t", pw(num(-2), t()), general},
         {"t^13", pw(t(), num(13)), power},
@@ -123,7 +135,8 @@ TEST(ExpoTerms, Refusals) {
         {"zoo t", mul({sym::zoo(), t()}), general},
         {"t^500", pw(add({t(), num(1)}), num(500)), power},
         {"deep", deep, general},
-        {"x t", mul({sym::make_symbol("x"), t()}), PyError::type("can't convert expression to complex")},
+        {"x t", mul({sym::make_symbol("x"), t()}),
+         PyError::type("can't convert expression to complex")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -131,6 +144,25 @@ TEST(ExpoTerms, Refusals) {
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), c.want);
     }
+}
+
+TEST(ExpoTerms, FromText) {
+    std::vector<py::Value> args{py::new_str("sin(t)^2")};
+    auto r =
+        handwritten::call("differential_equations:_expo_terms", py::Args(args.data(), args.size()));
+    ASSERT_TRUE(r.ok()) << pytest::show(r);
+    const auto got = triples(r.value());
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].cre, -0.25);
+    EXPECT_EQ(got[0].aim, 2.0);
+    EXPECT_EQ(got[1].cre, 0.5);
+    EXPECT_EQ(got[1].aim, 0.0);
+    EXPECT_EQ(got[2].cre, -0.25);
+    EXPECT_EQ(got[2].aim, -2.0);
+    args = {py::new_str("t^7*(t^6 + 1)")};
+    r = handwritten::call("differential_equations:_expo_terms", py::Args(args.data(), args.size()));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value(de::kPowerRefusal));
 }
 
 TEST(ExpoTerms, Arguments) {
@@ -147,7 +179,8 @@ TEST(ExpoTerms, Arguments) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want.message());
-        auto r = handwritten::call("differential_equations:_expo_terms", py::Args(c.args.data(), c.args.size()));
+        auto r = handwritten::call("differential_equations:_expo_terms",
+                                   py::Args(c.args.data(), c.args.size()));
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), c.want);
     }

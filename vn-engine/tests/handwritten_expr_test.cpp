@@ -8,8 +8,10 @@
 
 #include "handwritten/expressions.h"
 #include "handwritten/handwritten.h"
+#include "py_convert.h"
 #include "py_test_util.h"
 #include "py_text.h"
+#include "pympf.h"
 #include "pysym.h"
 #include "sym_arith.h"
 #include "sym_pow.h"
@@ -65,14 +67,22 @@ TEST(FloatFunction, CallErrors) {
         PyError want;
     };
     const Case cases[] = {
-        {"y with t only", sy("y"), {py::new_float(1)},
+        {"y with t only",
+         sy("y"),
+         {py::new_float(1)},
          PyError::value("the expression is not defined there (ValueError)")},
-        {"log(x) at -1", sym::apply_function(sym::FuncKind::log, sy("x")), {py::new_float(0), py::new_float(-1)},
+        {"log(x) at -1",
+         sym::apply_function(sym::FuncKind::log, sy("x")),
+         {py::new_float(0), py::new_float(-1)},
          PyError::value("the expression is not defined there (ValueError)")},
-        {"exp(x) overflows", sym::apply_function(sym::FuncKind::exp, sy("x")), {py::new_float(0), py::new_float(1000)},
-         PyError::value("the expression is not finite there")},
+        {"exp(x) overflows",
+         sym::apply_function(sym::FuncKind::exp, sy("x")),
+         {py::new_float(0), py::new_float(1000)},
+         PyError::value("the expression is not defined there (OverflowError)")},
         {"text argument", sy("t"), {py::new_str("1")}, PyError::type("a number is required")},
-        {"all arguments converted", sy("t"), {py::new_float(1), py::new_str("1")},
+        {"all arguments converted",
+         sy("t"),
+         {py::new_float(1), py::new_str("1")},
          PyError::type("a number is required")},
     };
     for (const Case& c : cases) {
@@ -93,7 +103,8 @@ TEST(FloatFunction, CompileErrors) {
     };
     const Case cases[] = {
         {"y*z", ev(mul({sy("y"), sy("z")})), PyError::value("unexpected variable z")},
-        {"zoo + t", ev(add({sym::zoo(), sy("t")})), PyError::value("cannot evaluate ComplexInfinity")},
+        {"zoo + t", ev(add({sym::zoo(), sy("t")})),
+         PyError::value("cannot evaluate ComplexInfinity")},
         {"nan", ev(sym::nan()), PyError::value("cannot evaluate NaN")},
         {"text", py::new_str("t"), PyError::type("cannot use str as an expression")},
     };
@@ -121,13 +132,19 @@ TEST(TextHelpers, ArgumentRules) {
         PyError want;
     };
     const Case cases[] = {
-        {"differential_equations:parse_text", {py::new_int(3)}, PyError::value("the expression is missing")},
-        {"differential_equations:_fn", {py::new_int(3)}, PyError::value("the expression is missing")},
+        {"differential_equations:parse_text",
+         {py::new_int(3)},
+         PyError::value("the expression is missing")},
+        {"differential_equations:_fn",
+         {py::new_int(3)},
+         PyError::value("the expression is missing")},
         {"differential_equations:_fn", {}, PyError::type("_fn() missing argument text")},
         {"parse_expr", {py::new_int(3)}, PyError::value("the expression must be text")},
         {"_parse_expr", {py::new_int(3)}, PyError::value("the expression must be text")},
         {"poly_of", {py::new_int(3)}, PyError::value("the expression must be text")},
-        {"differential_equations:_fn", {py::new_str("t"), py::new_int(3)}, PyError::type("object is not iterable")},
+        {"differential_equations:_fn",
+         {py::new_str("t"), py::new_int(3)},
+         PyError::type("object is not iterable")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +155,126 @@ TEST(TextHelpers, ArgumentRules) {
     auto n = hw("number", {py::new_int(3)});
     ASSERT_TRUE(n.ok());
     EXPECT_EQ(n.value().as_float(), 3.0);
+}
+
+TEST(TextHelpers, FromText) {
+    auto f = hw("differential_equations:_fn", {py::new_str("t*y")});
+    ASSERT_TRUE(f.ok()) << pytest::show(f);
+    std::vector<py::Value> at{py::new_float(0.5), py::new_float(2.0)};
+    auto r = py::call(f.value(), py::Args(at.data(), at.size()));
+    ASSERT_TRUE(r.ok()) << pytest::show(r);
+    EXPECT_EQ(r.value().as_float(), 1.0);
+
+    auto g = hw("differential_equations:_fn",
+                {py::new_str("x - y"),
+                 py::new_tuple({py::new_str("t"), py::new_str("x"), py::new_str("y")})});
+    ASSERT_TRUE(g.ok()) << pytest::show(g);
+    std::vector<py::Value> at3{py::new_float(9), py::new_float(5), py::new_float(2)};
+    r = py::call(g.value(), py::Args(at3.data(), at3.size()));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value().as_float(), 3.0);
+
+    // The reader allows only the given names, so it refuses z before the
+    // compiler's own check (reached through compile_float) sees it.
+    r = hw("differential_equations:_fn", {py::new_str("y*z")});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("cannot read the expression 'y*z': unknown name: z"));
+
+    auto y = hw("differential_equations:_fn", {py::new_str("y")});
+    ASSERT_TRUE(y.ok());
+    std::vector<py::Value> only_t{py::new_float(1)};
+    r = py::call(y.value(), py::Args(only_t.data(), only_t.size()));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("the expression is not defined there (ValueError)"));
+
+    auto p = hw("differential_equations:parse_text", {py::new_str("t + y")});
+    ASSERT_TRUE(p.ok()) << pytest::show(p);
+    EXPECT_TRUE(p.value().is(py::Kind::Expr));
+
+    auto n = hw("number", {py::new_str("2*pi")});
+    ASSERT_TRUE(n.ok()) << pytest::show(n);
+    EXPECT_EQ(n.value().as_float(), 2 * 3.141592653589793);
+    n = hw("number", {py::new_str("sqrt(-1)")});
+    ASSERT_FALSE(n.ok());
+    EXPECT_EQ(n.error(), PyError::value("'sqrt(-1)' is not a finite real number"));
+    // A reader's refusal passes with its own message.
+    n = hw("number", {py::new_str("1/0")});
+    ASSERT_FALSE(n.ok());
+    EXPECT_EQ(n.error(), PyError::value("division by zero in the expression"));
+
+    auto q = hw("poly_of", {py::new_str("x**2 + 1")});
+    ASSERT_TRUE(q.ok()) << pytest::show(q);
+    ASSERT_TRUE(q.value().is(py::Kind::Poly));
+    EXPECT_EQ(q.value().as_poly()->coeffs.size(), 3u);
+    q = hw("poly_of", {py::new_str("sin(x)")});
+    ASSERT_FALSE(q.ok());
+    EXPECT_EQ(q.error(), PyError::value("this capability needs a polynomial"));
+
+    auto e = hw("parse_expr", {py::new_str("x**2")});
+    ASSERT_TRUE(e.ok()) << pytest::show(e);
+    auto shown = hw("show", {e.value()});
+    ASSERT_TRUE(shown.ok());
+    EXPECT_EQ(shown.value().as_str(), "x^2");
+}
+
+TEST(CompiledHelpers, AtFxCompileDiff) {
+    const std::uint64_t before = pympf::working_precision();
+    auto x2 = ev(sym::expr_pow(sy("x"), num(2)));
+    auto names = py::new_list({py::new_str("x")});
+    auto r = hw("at", {x2, names, py::new_int(3)});
+    ASSERT_TRUE(r.ok()) << pytest::show(r);
+    EXPECT_EQ(r.value().as_float(), 9.0);
+    EXPECT_EQ(pympf::working_precision(), before);
+    r = hw("at", {ev(add({sym::zoo(), sy("x")})), names, py::new_int(3)});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("the expression is undefined there"));
+    r = hw("at", {py::new_str("x")});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind(), PyError::Kind::Type);  // the expression error comes first
+    EXPECT_NE(r.error().message(), "at() missing names");
+    EXPECT_EQ(pympf::working_precision(), before);
+
+    r = hw("fx", {py::new_str("x**2 + 1")});
+    ASSERT_TRUE(r.ok()) << pytest::show(r);
+    const auto& pair = r.value().as_tuple().items;
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_TRUE(pair[0].is(py::Kind::Expr));
+    std::vector<py::Value> two{py::new_float(2)};
+    auto y = py::call(pair[1], py::Args(two.data(), two.size()));
+    ASSERT_TRUE(y.ok()) << pytest::show(y);
+    EXPECT_EQ(py::to_float(y.value()).value(), 5.0);
+
+    r = hw("_compile", {x2, names, py::new_bool(false)});
+    ASSERT_TRUE(r.ok()) << pytest::show(r);
+    y = py::call(r.value(), py::Args(two.data(), two.size()));
+    ASSERT_TRUE(y.ok());
+    EXPECT_EQ(py::to_float(y.value()).value(), 4.0);
+
+    struct Diff {
+        const char* text;
+        std::vector<py::Value> rest;
+        double want;
+    };
+    const Diff diffs[] = {
+        {"sin(x)", {py::new_float(0)}, 1.0},
+        {"sin(x)", {py::new_float(0), py::new_int(3)}, -1.0},
+        {"x**5", {py::new_float(2), py::new_int(2)}, 160.0},
+        {"x**5", {py::new_float(2), py::new_float(-1)}, 32.0},
+    };
+    for (const Diff& d : diffs) {
+        SCOPED_TRACE(d.text);
+        std::vector<py::Value> args{py::new_str(d.text)};
+        for (const auto& v : d.rest) args.push_back(v);
+        auto v = hw("_mp_diff", args);
+        ASSERT_TRUE(v.ok()) << pytest::show(v);
+        EXPECT_NEAR(v.value().as_float(), d.want, 1e-12);
+    }
+    r = hw("_mp_diff", {py::new_str("log(x)"), py::new_float(0)});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message().rfind("the expression is not defined there (", 0), 0u);
+    r = hw("_mp_diff", {py::new_str("x"), py::new_float(0), py::new_float(1e30)});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("the derivative order must be at most 170"));
 }
 
 TEST(Show, PowersWithCaret) {
@@ -170,7 +307,11 @@ TEST(RealRootsIn, Cases) {
     const double nan = NAN;
     const Case cases[] = {
         {"x^2-2 on (0, 2)", poly({-2, 0, 1}), 0, 2, {"1.4142135623730951"}},
-        {"x^2-2 on (-2, 2)", poly({-2, 0, 1}), -2, 2, {"-1.4142135623730951", "1.4142135623730951"}},
+        {"x^2-2 on (-2, 2)",
+         poly({-2, 0, 1}),
+         -2,
+         2,
+         {"-1.4142135623730951", "1.4142135623730951"}},
         {"(x-1)^2 (x+1) on (-2, 2)", poly({1, -1, -1, 1}), -2, 2, {"=-1", "=1"}},
         {"x-1 on (1, 2)", poly({-1, 1}), 1, 2, {}},
         {"x^2-2 on (2, 0)", poly({-2, 0, 1}), 2, 0, {}},

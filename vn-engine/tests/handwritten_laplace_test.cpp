@@ -6,9 +6,9 @@
 
 #include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
+#include "py_convert.h"
 #include "py_test_util.h"
 #include "py_text.h"
-#include "py_convert.h"
 #include "pympf.h"
 #include "sym_arith.h"
 #include "sym_pow.h"
@@ -28,7 +28,9 @@ ExprRef div(ExprRef a, ExprRef b) { return sym::expr_div(std::move(a), std::move
 // s + c
 ExprRef sp(std::int64_t c) { return add({s(), num(c)}); }
 // s^2 + b s + c
-ExprRef quad(std::int64_t b, std::int64_t c) { return add({pw(s(), 2), mul({num(b), s()}), num(c)}); }
+ExprRef quad(std::int64_t b, std::int64_t c) {
+    return add({pw(s(), 2), mul({num(b), s()}), num(c)});
+}
 
 TEST(InverseLaplace, Values) {
     struct Case {
@@ -39,9 +41,12 @@ TEST(InverseLaplace, Values) {
     };
     const Case cases[] = {
         {"1/(s+1) at 0", div(num(1), sp(1)), 0.0, "{'f': 1.0, 'poles': [-1.0]}"},
-        {"1/(s^2+1) at 1", div(num(1), quad(0, 1)), 1.0, "{'f': 0.841470984808, 'poles': [1j, -1j]}"},
-        {"1/(s+1)^2 at 2", div(num(1), pw(sp(1), 2)), 2.0, "{'f': 0.270670566473, 'poles': [-1.0]}"},
-        {"(s+1)/(s^2+3s+2) at 1", div(sp(1), quad(3, 2)), 1.0, "{'f': 0.135335283237, 'poles': [-2.0]}"},
+        {"1/(s^2+1) at 1", div(num(1), quad(0, 1)), 1.0,
+         "{'f': 0.841470984808, 'poles': [1j, -1j]}"},
+        {"1/(s+1)^2 at 2", div(num(1), pw(sp(1), 2)), 2.0,
+         "{'f': 0.270670566473, 'poles': [-1.0]}"},
+        {"(s+1)/(s^2+3s+2) at 1", div(sp(1), quad(3, 2)), 1.0,
+         "{'f': 0.135335283237, 'poles': [-2.0]}"},
         {"1/s at 3", div(num(1), s()), 3.0, "{'f': 1.0, 'poles': [0.0]}"},
         // A true zero at t = 0 is answered, not taken for cancellation.
         {"1/(s^2+1) at 0", div(num(1), quad(0, 1)), 0.0, "{'f': 0.0, 'poles': [1j, -1j]}"},
@@ -74,12 +79,15 @@ TEST(InverseLaplace, Refusals) {
          "F(s) must be strictly proper (degree of numerator < degree of denominator)"},
         {"sqrt(2)/(s+1)", div(sym::expr_sqrt(num(2)), sp(1)), "F(s) needs rational coefficients"},
         {"pi/(s+1)", div(sym::pi(), sp(1)), "F(s) needs rational coefficients"},
-        {"1/(s^11+1)", div(num(1), add({pw(s(), 11), num(1)})), "denominators up to degree 10 are supported"},
+        {"1/(s^11+1)", div(num(1), add({pw(s(), 11), num(1)})),
+         "denominators up to degree 10 are supported"},
         {"1/(s+1)^41", div(num(1), pw(sp(1), 41)), "denominators up to degree 10 are supported"},
         {"sin(s)/(s+1)", div(sym::apply_function(sym::FuncKind::sin, s()), sp(1)),
          "F(s) must be a rational function of s"},
-        {"1/(s+x)", div(num(1), add({s(), sym::make_symbol("x")})), "F(s) must be a rational function of s"},
-        {"sqrt(s)/(s^2+1)", div(sym::expr_sqrt(s()), quad(0, 1)), "F(s) must be a rational function of s"},
+        {"1/(s+x)", div(num(1), add({s(), sym::make_symbol("x")})),
+         "F(s) must be a rational function of s"},
+        {"sqrt(s)/(s^2+1)", div(sym::expr_sqrt(s()), quad(0, 1)),
+         "F(s) must be a rational function of s"},
         {"0", num(0), "F(s) is zero"},
         {"3", num(3), "F(s) must be strictly proper (degree of numerator < degree of denominator)"},
     };
@@ -114,11 +122,38 @@ TEST(InverseLaplace, ArgumentOrder) {
     }
 }
 
+TEST(InverseLaplace, FromText) {
+    struct Case {
+        const char* f;
+        double t;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"1/(s+1)^2", 2.0, "{'f': 0.270670566473, 'poles': [-1.0]}"},
+        {"1/(s^2+1)", 1.0, "{'f': 0.841470984808, 'poles': [1j, -1j]}"},
+        {"(s+1)/(s^2+3*s+2)", 1.0, "{'f': 0.135335283237, 'poles': [-2.0]}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        std::vector<py::Value> args{py::new_str(c.f), py::new_float(c.t)};
+        auto r = handwritten::call("differential_equations:inverse_laplace",
+                                   py::Args(args.data(), args.size()));
+        ASSERT_TRUE(r.ok()) << pytest::show(r);
+        EXPECT_EQ(py::repr(r.value()), c.want);
+    }
+    std::vector<py::Value> args{py::new_str("sin(s)/(s+1)"), py::new_int(1)};
+    auto r = handwritten::call("differential_equations:inverse_laplace",
+                               py::Args(args.data(), args.size()));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("F(s) must be a rational function of s"));
+}
+
 TEST(FindPoles, RootsAndMultiplicities) {
     struct Case {
         const char* label;
         std::vector<std::int64_t> coeffs;  // lowest degree first
-        std::vector<std::pair<std::string, std::uint32_t>> want;  // (repr of (re, im) floats, multiplicity)
+        std::vector<std::pair<std::string, std::uint32_t>>
+            want;  // (repr of (re, im) floats, multiplicity)
     };
     const Case cases[] = {
         {"s^2+1", {1, 0, 1}, {{"(0.0, -1.0)", 1}, {"(0.0, 1.0)", 1}}},

@@ -39,7 +39,8 @@ TEST(Dispatch, UnknownNames) {
         {"orvane:nosuch", PyError::unsupported("helper nosuch")},
         {"", PyError::unsupported("helper ")},
         {"tessrin:foo", PyError::unsupported("no hand-written tessrin.foo")},
-        {"differential_equations:foo", PyError::unsupported("no hand-written differential_equations.foo")},
+        {"differential_equations:foo",
+         PyError::unsupported("no hand-written differential_equations.foo")},
         {"differential_equations:inverse_laplac",
          PyError::unsupported("no hand-written differential_equations.inverse_laplac")},
         {"differential_equations:Inverse_laplace",
@@ -131,7 +132,8 @@ TEST(GaussLegendre, Errors) {
     r = hw("_gl", {failing, V("0"), V("1")});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), PyError::value("boom"));
-    auto text = py::new_function([](py::Args) -> py::Result<py::Value> { return py::new_str("x"); });
+    auto text =
+        py::new_function([](py::Args) -> py::Result<py::Value> { return py::new_str("x"); });
     r = hw("_gl", {text, V("0"), V("1")});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind(), PyError::Kind::Type);
@@ -204,8 +206,8 @@ TEST(Tessrin, OddSieveCount) {
         std::string_view arg;
         std::int64_t want;
     };
-    const Case cases[] = {{"10", 4}, {"1", 0}, {"-5", 0}, {"10.9", 4}, {"nan", 0},
-                          {"-1e300", 0}, {"True", 0}, {"100", 25}};
+    const Case cases[] = {{"10", 4},  {"1", 0},      {"-5", 0},   {"10.9", 4},
+                          {"nan", 0}, {"-1e300", 0}, {"True", 0}, {"100", 25}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
         auto r = hw("tessrin:_odd_sieve_count", {V(c.arg)});

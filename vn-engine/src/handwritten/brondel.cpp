@@ -3,11 +3,11 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <utility>
 #include <vector>
 
 #include "handwritten/differential_equations.h"
+#include "handwritten/orvane.h"
 #include "py_convert.h"
 
 namespace handwritten::brondel {
@@ -37,32 +37,14 @@ py::Result<double> checked(double x) {
     return x;
 }
 
-struct Node {
-    double t, w;
-};
-
 // The 20-point Gauss-Legendre rule on [-1, 1]: t_0..t_9 positive, then their
 // negatives in reverse order at positions 10..19.
-std::array<Node, 20> legendre20() {
-    std::array<Node, 20> nodes{};
+std::array<GlNode, 20> legendre20() {
+    std::array<GlNode, 20> nodes{};
     for (int i = 0; i < 10; ++i) {
-        double t = std::cos(std::numbers::pi * (i + 0.75) / 20.5);
-        double dp = 0.0;
-        for (int step = 0; step < 100; ++step) {
-            double p0 = 1.0, p1 = t;
-            for (int k = 2; k <= 20; ++k) {
-                const double pk = ((2.0 * k - 1.0) * t * p1 - (k - 1.0) * p0) / k;
-                p0 = p1;
-                p1 = pk;
-            }
-            dp = 20.0 * (t * p1 - p0) / (t * t - 1.0);
-            const double dx = p1 / dp;
-            t -= dx;
-            if (std::fabs(dx) <= 1e-16) break;
-        }
-        const double w = 2.0 / ((1.0 - t * t) * dp * dp);
-        nodes[static_cast<std::size_t>(i)] = {t, w};
-        nodes[static_cast<std::size_t>(19 - i)] = {-t, w};
+        const GlNode node = legendre_node(20, i, true);
+        nodes[static_cast<std::size_t>(i)] = node;
+        nodes[static_cast<std::size_t>(19 - i)] = {-node.x, node.w};
     }
     return nodes;
 }
@@ -88,13 +70,14 @@ py::Result<py::Value> debye_heat_capacity(const py::Value& theta_v, const py::Va
     VN_TRY(double t, checked(t0));
     const double x = theta / t;
     if (x > 300.0) {
-        return py::fail(py::PyError::value("T is below theta_D/300: use the low-temperature T^3 law"));
+        return py::fail(
+            py::PyError::value("T is below theta_D/300: use the low-temperature T^3 law"));
     }
     if (x < kSmallRatio) {
         const double cv = kThreeR * (1.0 - x * x / 20.0);
         return result(cv, cv / kThreeR);
     }
-    static const std::array<Node, 20> nodes = legendre20();
+    static const std::array<GlNode, 20> nodes = legendre20();
     const double panels = std::max(std::ceil(x), 1.0);
     const auto m = static_cast<int>(panels);
     const double h = x / m;
@@ -105,7 +88,7 @@ py::Result<py::Value> debye_heat_capacity(const py::Value& theta_v, const py::Va
         const double mid = (lower + upper) / 2.0;
         const double half = (upper - lower) / 2.0;
         double s = 0.0;
-        for (const Node& n : nodes) s += n.w * integrand(mid + half * n.t);
+        for (const GlNode& n : nodes) s += n.w * integrand(mid + half * n.x);
         integral += half * s;
     }
     const double cv = std::pow(t / theta, 3) * kNineR * integral;

@@ -28,7 +28,8 @@ using Refusal = vn::Err<std::string_view>;
 Refusal general() { return {kGeneralRefusal}; }
 
 ExpoTerm unit_term() {
-    return ExpoTerm{sym::Rational(1), sym::one(), sym::zero(), sym::zero(), sym::zero(), sym::zero(), 0, 0};
+    return ExpoTerm{sym::Rational(1), sym::one(),  sym::zero(), sym::zero(),
+                    sym::zero(),      sym::zero(), 0,           0};
 }
 
 bool is_exact_zero(const sym::ExprRef& e) { return e->is_number() && e->number() == 0; }
@@ -57,7 +58,8 @@ TermSum negated(const TermSum& s) {
 }
 
 // The one-term sum exp(s) scaled by r i^k.
-vn::Result<ExpoTerm, std::string_view> scaled_exp(const TermSum& s, const sym::Rational& r, std::int64_t k) {
+vn::Result<ExpoTerm, std::string_view> scaled_exp(const TermSum& s, const sym::Rational& r,
+                                                  std::int64_t k) {
     auto e = exp_of_term_sum(s);
     if (!e.ok()) return e;
     return scale_term(e.value(), r, k);
@@ -133,8 +135,9 @@ vn::Result<TermSum, std::string_view> terms_of_function(const sym::ExprRef& e, i
     const TermSum& s = sr.value();
     const sym::Rational half = one_half();
     const sym::Rational minus_half = -half;
-    auto pair = [](vn::Result<ExpoTerm, std::string_view> a,
-                   vn::Result<ExpoTerm, std::string_view> b) -> vn::Result<TermSum, std::string_view> {
+    auto pair =
+        [](vn::Result<ExpoTerm, std::string_view> a,
+           vn::Result<ExpoTerm, std::string_view> b) -> vn::Result<TermSum, std::string_view> {
         if (!a.ok()) return vn::Err{a.error()};
         if (!b.ok()) return vn::Err{b.error()};
         return merge_terms(TermSum{std::move(a).value(), std::move(b).value()});
@@ -195,8 +198,8 @@ ExpoTerm normalise_term(ExpoTerm u) {
         u.coefficient *= u.factor->number();
         u.factor = sym::one();
     }
-    const sym::ExprList addends = u.offset_im->is(sym::ExprKind::Add) ? u.offset_im->children()
-                                                                       : sym::ExprList{u.offset_im};
+    const sym::ExprList addends =
+        u.offset_im->is(sym::ExprKind::Add) ? u.offset_im->children() : sym::ExprList{u.offset_im};
     sym::BigInt k = 0;
     sym::ExprList kept;
     for (const sym::ExprRef& a : addends) {

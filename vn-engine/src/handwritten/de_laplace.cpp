@@ -87,7 +87,8 @@ vn::Result<std::pair<pysym::Poly, pysym::Poly>, RationalRefusal> rational_functi
                 std::max(degree(N) + degree(d), degree(n) + degree(D)) > kMaxDegree) {
                 return vn::Err{RationalRefusal::TooLarge};
             }
-            pysym::Poly num = pysym::poly_add(pysym::poly_mul(N, d.coeffs), pysym::poly_mul(n, D.coeffs).coeffs);
+            pysym::Poly num =
+                pysym::poly_add(pysym::poly_mul(N, d.coeffs), pysym::poly_mul(n, D.coeffs).coeffs);
             pysym::Poly den = pysym::poly_mul(D, d.coeffs);
             acc = {std::move(num), std::move(den)};
         }
@@ -115,7 +116,8 @@ vn::Result<std::pair<pysym::Poly, pysym::Poly>, RationalRefusal> rational_functi
         const sym::BigInt& k = ex.number().get_num();
         if (!k.fits_slong_p()) return vn::Err{RationalRefusal::TooLarge};
         const long kv = k.get_si();
-        const unsigned long mag = kv < 0 ? 0UL - static_cast<unsigned long>(kv) : static_cast<unsigned long>(kv);
+        const unsigned long mag =
+            kv < 0 ? 0UL - static_cast<unsigned long>(kv) : static_cast<unsigned long>(kv);
         if (mag > kMaxDegree) return vn::Err{RationalRefusal::TooLarge};
         R part = rational_function_of_s(*e.base(), depth + 1, flag);
         if (!part.ok()) return part;

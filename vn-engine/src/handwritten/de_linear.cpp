@@ -102,7 +102,8 @@ py::Result<py::Value> linear_system_solution(py::Args args) {
     double s = 0.0;
     if (norm > 0.5) s = std::ceil(std::log2(2.0 * norm));
     if (s > kMaxSquarings) {
-        return py::fail(py::PyError::value("the entries of A t are too large for the matrix exponential"));
+        return py::fail(
+            py::PyError::value("the entries of A t are too large for the matrix exponential"));
     }
     const int squarings = static_cast<int>(s);
     VN_TRY(py::Value scale, mpf_of_float(py::new_float(std::ldexp(1.0, -squarings))));
@@ -172,7 +173,8 @@ py::Result<py::Value> linear_system_solution(py::Args args) {
         // decoupled row, a zero start), not a cancellation.
         if (mag[i] == 0.0) continue;
         if (std::fabs(x[i]) < maxmag * 1e-6) {
-            return py::fail(py::PyError::value("a component is lost to cancellation (it is near zero)"));
+            return py::fail(
+                py::PyError::value("a component is lost to cancellation (it is near zero)"));
         }
     }
     std::vector<py::Value> xs;

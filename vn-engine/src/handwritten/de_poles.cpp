@@ -77,7 +77,8 @@ py::Result<std::vector<ComplexPair>> iterate_factor(const std::vector<py::Value>
     std::vector<ComplexPair> z;
     {
         pympf::PrecisionGuard guard;
-        VN_CHECK(pympf::set_working_precision("workprec", py::new_int(static_cast<std::int64_t>(wp + kExtraBits))));
+        VN_CHECK(pympf::set_working_precision(
+            "workprec", py::new_int(static_cast<std::int64_t>(wp + kExtraBits))));
         VN_TRY(py::Value zero, mpf_zero());
         std::vector<ComplexPair> monic;
         for (const py::Value& c : coeffs) {

@@ -9,11 +9,15 @@
 #include "py_convert.h"
 #include "py_iter.h"
 #include "pyfrac.h"
+#include "pympf.h"
 #include "pysym.h"
+#include "pysym_compile.h"
 #include "pysym_eval.h"
+#include "pysym_jet.h"
 #include "pysym_roots.h"
 #include "sym_eval.h"
 #include "sym_print.h"
+#include "symparse.h"
 
 namespace handwritten {
 
@@ -65,31 +69,6 @@ py::Result<sym::ExprRef> parse_de_text(const py::Value& text, const Names& names
     return read_with_names(text.as_str(), names);
 }
 
-std::optional<sym::ExprKind> find_undefined_node(const sym::Expr& e) {
-    switch (e.kind()) {
-    case sym::ExprKind::ComplexInfinity:
-    case sym::ExprKind::NaN:
-        return e.kind();
-    case sym::ExprKind::Number:
-    case sym::ExprKind::Pi:
-    case sym::ExprKind::E:
-    case sym::ExprKind::Symbol:
-        return std::nullopt;
-    case sym::ExprKind::Add:
-    case sym::ExprKind::Mul:
-        for (const sym::ExprRef& c : e.children()) {
-            if (auto k = find_undefined_node(*c)) return k;
-        }
-        return std::nullopt;
-    case sym::ExprKind::Pow:
-        if (auto k = find_undefined_node(*e.base())) return k;
-        return find_undefined_node(*e.exponent());
-    case sym::ExprKind::Function:
-        return find_undefined_node(*e.arg());
-    }
-    return std::nullopt;
-}
-
 py::Result<py::Value> compile_float_function(const sym::ExprRef& e, const Names& names) {
     std::vector<std::string> symbols;
     sym::collect_symbols(*e, symbols);
@@ -98,15 +77,16 @@ py::Result<py::Value> compile_float_function(const sym::ExprRef& e, const Names&
         for (const std::string& n : names) known = known || n == s;
         if (!known) return py::fail(py::PyError::value("unexpected variable " + s));
     }
-    if (auto k = find_undefined_node(*e)) {
-        return py::fail(py::PyError::value(std::string("cannot evaluate ") +
-                                           (*k == sym::ExprKind::NaN ? "NaN" : "ComplexInfinity")));
+    if (auto k = pysym::find_undefined_node(*e)) {
+        return py::fail(py::PyError::value("cannot evaluate " + std::string(*k)));
     }
     // The checks above run once here; a call only converts and evaluates.
-    return py::new_function([e, names](py::Args args) { return float_function_call(e, names, args); });
+    return py::new_function(
+        [e, names](py::Args args) { return float_function_call(e, names, args); });
 }
 
-py::Result<py::Value> float_function_call(const sym::ExprRef& e, const Names& names, py::Args args) {
+py::Result<py::Value> float_function_call(const sym::ExprRef& e, const Names& names,
+                                          py::Args args) {
     std::vector<double> values;
     values.reserve(args.size());
     for (const py::Value& a : args) {
@@ -116,18 +96,40 @@ py::Result<py::Value> float_function_call(const sym::ExprRef& e, const Names& na
     const sym::SymbolLookup lookup = [&names, &values](std::string_view s) {
         return bound_value(names, values, s);
     };
-    const pysym::EvalResult r = float_value(*e, lookup);
+    const auto r = pysym::eval_f64_accurate(*e, lookup, true);
     if (!r.ok()) {
         return py::fail(py::PyError::value("the expression is not defined there (" +
-                                           std::string(pysym::eval_failure_name(r.failure)) + ")"));
+                                           std::string(pysym::eval_failure_name(r.error())) + ")"));
     }
-    if (!std::isfinite(r.value)) return py::fail(py::PyError::value("the expression is not finite there"));
-    return py::new_float(r.value);
+    if (!std::isfinite(r.value())) {
+        return py::fail(py::PyError::value("the expression is not finite there"));
+    }
+    return py::new_float(r.value());
 }
 
-pysym::EvalResult float_value(const sym::Expr& e, const sym::SymbolLookup& lookup) {
-    // The plain evaluator; sums are added left to right.
-    return pysym::eval_f64(e, lookup);
+vn::Result<double, pysym::EvalFailure> derivative_at(const sym::Expr& e, std::string_view var,
+                                                     std::size_t k, double x0) {
+    const pysym::JetLookup seed = [var, x0](std::string_view name) {
+        return name == var ? std::optional<std::pair<double, double>>({x0, 1.0}) : std::nullopt;
+    };
+    auto jet = pysym::eval_jet(e, seed, k);
+    if (!jet.ok()) return vn::Err{jet.error()};
+    double f = 1.0;
+    for (std::size_t i = 2; i <= k; ++i) f *= static_cast<double>(i);
+    return f * jet.value()[k];
+}
+
+py::Result<py::Value> value_at(const sym::ExprRef& e, const Names& names, py::Args values) {
+    if (symparse::has_undefined(*e)) {
+        return py::fail(py::PyError::value("the expression is undefined there"));
+    }
+    pympf::PrecisionGuard guard;
+    VN_CHECK(pympf::set_working_precision("workprec", py::new_int(103)));
+    VN_TRY(py::Value f, pysym::compile_function(e, names, true));
+    VN_TRY(py::Value y, py::call(f, values));
+    VN_TRY(double x, py::to_float(y));
+    if (!std::isfinite(x)) return py::fail(py::PyError::value("the result is not finite"));
+    return py::new_float(x);
 }
 
 std::string show_text(const sym::Expr& e) {

@@ -10,8 +10,8 @@
 
 #include "py.h"
 #include "pysym_eval.h"
+#include "result.h"
 #include "sym.h"
-#include "sym_eval.h"
 
 namespace handwritten {
 
@@ -29,8 +29,6 @@ py::Result<py::Value> parse_expr(const py::Value& text, const py::Value* names);
 // missing" when the value is not text; the reader's errors.
 py::Result<sym::ExprRef> parse_de_text(const py::Value& text, const Names& names);
 
-// The first ComplexInfinity or NaN node of e (pre-order), or nothing.
-std::optional<sym::ExprKind> find_undefined_node(const sym::Expr& e);
 // A FloatFunction of e over names as a Function value: Value "unexpected
 // variable {}" for a symbol outside the names, "cannot evaluate {}" for a
 // ComplexInfinity or NaN node.
@@ -41,9 +39,15 @@ py::Result<py::Value> compile_float_function(const sym::ExprRef& e, const Names&
 // "OverflowError" or "ValueError"; "the expression is not finite there".
 py::Result<py::Value> float_function_call(const sym::ExprRef& e, const Names& names, py::Args args);
 
-// The value of e in doubles for a FloatFunction call, with the lookup's
-// symbol values.
-pysym::EvalResult float_value(const sym::Expr& e, const sym::SymbolLookup& lookup);
+// The k-th derivative of e in var at x0 from its Taylor jet, or the jet
+// evaluation's failure.
+vn::Result<double, pysym::EvalFailure> derivative_at(const sym::Expr& e, std::string_view var,
+                                                     std::size_t k, double x0);
+// e at the values of its names, compiled and evaluated at 103 bits, as a
+// float. Value "the expression is undefined there" for a ComplexInfinity or
+// NaN node, "the result is not finite"; compile, call and conversion errors
+// pass unchanged. The caller's working precision is restored.
+py::Result<py::Value> value_at(const sym::ExprRef& e, const Names& names, py::Args values);
 
 // The printed expression with every "**" written "^".
 std::string show_text(const sym::Expr& e);

@@ -7,19 +7,27 @@
 #include <utility>
 
 #include "handwritten/brondel.h"
+#include "handwritten/continuity.h"
+#include "handwritten/convergence.h"
 #include "handwritten/differential_equations.h"
 #include "handwritten/expressions.h"
+#include "handwritten/nsum.h"
 #include "handwritten/orvane.h"
+#include "handwritten/quad.h"
 #include "handwritten/tessrin.h"
 #include "py_convert.h"
 #include "py_text.h"
 #include "pysym.h"
+#include "pysym_compile.h"
 #include "pysym_eval.h"
 #include "pysym_poly.h"
+#include "symparse.h"
 
 namespace handwritten {
 
 namespace {
+
+constexpr std::uint64_t kMaxDiffOrder = 170;
 
 using Helper = py::Result<py::Value> (*)(py::Args args, std::string_view name);
 
@@ -33,14 +41,6 @@ py::PyError no_hand_written(std::string_view module, std::string_view function) 
                                     std::string(function));
 }
 
-// The entries whose expression machinery is not part of this build: each
-// fetches its required arguments, so a missing one is reported as usual, then
-// declines.
-py::Result<py::Value> unavailable(std::string_view name) {
-    return py::fail(py::PyError::unsupported("helper " + std::string(name) +
-                                             " is not available in this build"));
-}
-
 py::Result<double> float_arg(py::Args args, std::size_t pos, std::string_view param,
                              std::string_view fn) {
     VN_TRY(py::Value v, required_arg(args, pos, param, fn));
@@ -48,11 +48,6 @@ py::Result<double> float_arg(py::Args args, std::size_t pos, std::string_view pa
 }
 
 // ---- orvane ----------------------------------------------------------------
-
-py::Result<py::Value> orvane_needs_text(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "text", name));
-    return unavailable(name);
-}
 
 py::Result<py::Value> orvane_parse_expr(py::Args args, std::string_view name) {
     VN_TRY(py::Value text, required_arg(args, 0, "text", name));
@@ -99,15 +94,62 @@ py::Result<py::Value> orvane_poly_of(py::Args args, std::string_view name) {
     return py::Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(poly).value()));
 }
 
-py::Result<py::Value> orvane_needs_expression(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "e", name));
-    return unavailable(name);
+py::Result<py::Value> orvane_at(py::Args args, std::string_view name) {
+    VN_TRY(py::Value ev, required_arg(args, 0, "e", name));
+    VN_TRY(sym::ExprRef e, pysym::to_expr(ev));
+    if (args.size() < 2) return py::fail(py::PyError::type("at() missing names"));
+    VN_TRY(Names names, variable_names(args[1]));
+    return value_at(e, names, args.subspan(2));
 }
 
-py::Result<py::Value> orvane_at(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "e", name));
-    if (args.size() < 2) return py::fail(py::PyError::type("at() missing names"));
-    return unavailable(name);
+py::Result<py::Value> orvane_fx(py::Args args, std::string_view name) {
+    VN_TRY(py::Value text, required_arg(args, 0, "text", name));
+    const py::Value* names_value = args.size() > 1 ? &args[1] : nullptr;
+    VN_TRY(py::Value ev, parse_expr(text, names_value));
+    Names names{"x"};
+    if (names_value) {
+        VN_TRY(Names given, variable_names(*names_value));
+        names = std::move(given);
+    }
+    VN_TRY(py::Value f, pysym::compile_function(ev.as_expr(), names, true));
+    return py::new_tuple({std::move(ev), std::move(f)});
+}
+
+py::Result<py::Value> orvane_compile(py::Args args, std::string_view name) {
+    VN_TRY(py::Value ev, required_arg(args, 0, "e", name));
+    VN_TRY(sym::ExprRef e, pysym::to_expr(ev));
+    VN_TRY(py::Value names_value, required_arg(args, 1, "names", name));
+    VN_TRY(Names names, variable_names(names_value));
+    const bool follow = args.size() == 3 ? py::truthy(args[2]) : true;
+    return pysym::compile_function(e, names, follow);
+}
+
+py::Result<py::Value> orvane_mp_diff(py::Args args, std::string_view name) {
+    VN_TRY(py::Value text, required_arg(args, 0, "text", name));
+    VN_TRY(py::Value ev, parse_expr(text, nullptr));
+    std::uint64_t order = 1;
+    if (args.size() == 3) {
+        VN_TRY(double o, py::to_float(args[2]));
+        if (!(o > 0.0)) {
+            order = 0;
+        } else if (o >= 18446744073709551615.0) {
+            order = UINT64_MAX;
+        } else {
+            order = static_cast<std::uint64_t>(o);
+        }
+    }
+    VN_TRY(double a, float_arg(args, 1, "a", name));
+    // k! overflows a double beyond order 170, and the Taylor jet of a huge
+    // order would not fit in memory: refuse instead.
+    if (order > kMaxDiffOrder) {
+        return py::fail(py::PyError::value("the derivative order must be at most 170"));
+    }
+    auto d = derivative_at(*ev.as_expr(), "x", static_cast<std::size_t>(order), a);
+    if (!d.ok()) {
+        return py::fail(py::PyError::value("the expression is not defined there (" +
+                                           std::string(pysym::eval_failure_name(d.error())) + ")"));
+    }
+    return py::new_float(d.value());
 }
 
 py::Result<py::Value> orvane_gl(py::Args args, std::string_view name) {
@@ -119,21 +161,27 @@ py::Result<py::Value> orvane_gl(py::Args args, std::string_view name) {
 }
 
 py::Result<py::Value> orvane_quad(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "f", name));
-    VN_CHECK(float_arg(args, 1, "a", name));
-    VN_CHECK(float_arg(args, 2, "b", name));
-    return unavailable(name);
+    VN_TRY(py::Value f, required_arg(args, 0, "f", name));
+    VN_TRY(double a, float_arg(args, 1, "a", name));
+    VN_TRY(double b, float_arg(args, 2, "b", name));
+    return quad(f, a, b);
 }
 
 py::Result<py::Value> orvane_nsum(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "a", name));
-    VN_CHECK(required_arg(args, 1, "k", name));
-    return unavailable(name);
+    VN_TRY(py::Value a, required_arg(args, 0, "a", name));
+    VN_TRY(py::Value k, required_arg(args, 1, "k", name));
+    return nsum(a, k);
 }
 
 py::Result<py::Value> orvane_continuous_on(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "e", name));
-    return unavailable(name);
+    VN_TRY(py::Value ev, required_arg(args, 0, "e", name));
+    VN_TRY(sym::ExprRef e, pysym::to_expr(ev));
+    VN_TRY(py::Value var_value, required_arg(args, 1, "var", name));
+    VN_TRY(std::string var, pysym::variable_name(var_value));
+    VN_TRY(double a, float_arg(args, 2, "a", name));
+    VN_TRY(double b, float_arg(args, 3, "b", name));
+    VN_CHECK(continuous_on(e, var, a, b));
+    return py::Value();
 }
 
 py::Result<py::Value> orvane_real_roots_in(py::Args args, std::string_view name) {
@@ -145,20 +193,20 @@ py::Result<py::Value> orvane_real_roots_in(py::Args args, std::string_view name)
 }
 
 py::Result<py::Value> orvane_verify_ratio(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "i", name));
-    VN_CHECK(required_arg(args, 1, "o", name));
-    return unavailable(name);
+    VN_TRY(py::Value i, required_arg(args, 0, "i", name));
+    VN_TRY(py::Value o, required_arg(args, 1, "o", name));
+    return verify_ratio(i, o);
 }
 
 py::Result<py::Value> orvane_improper_integral(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "f", name));
-    VN_CHECK(float_arg(args, 1, "a", name));
-    return unavailable(name);
+    VN_TRY(py::Value f, required_arg(args, 0, "f", name));
+    VN_TRY(double a, float_arg(args, 1, "a", name));
+    return improper_integral(f, a);
 }
 
 constexpr HelperEntry kOrvane[] = {
     {"at", orvane_at},
-    {"fx", orvane_needs_text},
+    {"fx", orvane_fx},
     {"_gl", orvane_gl},
     {"quad", orvane_quad},
     {"show", orvane_show},
@@ -168,8 +216,8 @@ constexpr HelperEntry kOrvane[] = {
     {"parse_expr", orvane_parse_expr},
     {"_parse_expr", orvane_parse_expr},
     {"_parse_cached", orvane_parse_expr},
-    {"_compile", orvane_needs_expression},
-    {"_mp_diff", orvane_needs_text},
+    {"_compile", orvane_compile},
+    {"_mp_diff", orvane_mp_diff},
     {"continuous_on", orvane_continuous_on},
     {"real_roots_in", orvane_real_roots_in},
     {"_verify_ratio", orvane_verify_ratio},
@@ -256,24 +304,24 @@ const HelperEntry* find(const HelperEntry (&table)[N], std::string_view name) {
 py::Result<py::Value> required_arg(py::Args args, std::size_t pos, std::string_view param,
                                    std::string_view function) {
     if (pos >= args.size()) {
-        return py::fail(py::PyError::type(std::string(function) + "() missing argument " +
-                                          std::string(param)));
+        return py::fail(
+            py::PyError::type(std::string(function) + "() missing argument " + std::string(param)));
     }
     return args[pos];
 }
 
-py::Result<sym::ExprRef> read_with_names(std::string_view text, const std::vector<std::string>& names) {
-    // The formula reader is a separate part of the engine; until it is linked
-    // in, every helper that reads text declines here.
-    (void)text;
-    (void)names;
-    return py::fail(py::PyError::unsupported("the expression reader is not available in this build"));
+py::Result<sym::ExprRef> read_with_names(std::string_view text,
+                                         const std::vector<std::string>& names) {
+    symparse::ParseResult r = symparse::parse_with_names(text, names);
+    if (!r.ok()) return py::fail(py::PyError::value(std::move(r).error()));
+    return std::move(r).value();
 }
 
-py::Result<sym::ExprRef> read_expression(std::string_view text, const std::vector<std::string>& names) {
-    (void)text;
-    (void)names;
-    return py::fail(py::PyError::unsupported("the expression reader is not available in this build"));
+py::Result<sym::ExprRef> read_expression(std::string_view text,
+                                         const std::vector<std::string>& names) {
+    symparse::ParseResult r = symparse::parse_expression(text, names);
+    if (!r.ok()) return py::fail(py::PyError::value(std::move(r).error()));
+    return std::move(r).value();
 }
 
 py::Result<py::Value> call(std::string_view qualified_name, py::Args args) {

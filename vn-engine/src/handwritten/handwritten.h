@@ -26,10 +26,12 @@ py::Result<py::Value> required_arg(py::Args args, std::size_t pos, std::string_v
 
 // The expression the helpers' formula text spells, with the allowed symbol
 // names; the reader's refusal as a Value error with its message.
-py::Result<sym::ExprRef> read_with_names(std::string_view text, const std::vector<std::string>& names);
+py::Result<sym::ExprRef> read_with_names(std::string_view text,
+                                         const std::vector<std::string>& names);
 
 // The expression of handwritten maths text with the allowed symbol names (the
 // expression text reader); its refusal as a Value error with its message.
-py::Result<sym::ExprRef> read_expression(std::string_view text, const std::vector<std::string>& names);
+py::Result<sym::ExprRef> read_expression(std::string_view text,
+                                         const std::vector<std::string>& names);
 
 }  // namespace handwritten

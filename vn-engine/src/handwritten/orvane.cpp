@@ -11,34 +11,32 @@ namespace handwritten {
 
 namespace {
 
-struct GlNode {
-    double x, w;
-};
-
-// The 32-point Gauss-Legendre rule on [-1, 1], by Newton's method on P32.
+// The 32-point rule used by the composite integral.
 std::array<GlNode, 32> legendre32() {
     std::array<GlNode, 32> nodes{};
-    for (int i = 0; i < 32; ++i) {
-        double x = std::cos((i + 0.75) * std::numbers::pi / 32.5);
-        double dp = 0.0;
-        for (int step = 0; step < 100; ++step) {
-            double p0 = 1.0, p1 = x;
-            for (int k = 2; k <= 32; ++k) {
-                const double pk = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
-                p0 = p1;
-                p1 = pk;
-            }
-            dp = 32.0 * (x * p1 - p0) / (x * x - 1.0);
-            const double dx = p1 / dp;
-            x -= dx;
-            if (std::fabs(dx) < 1e-16) break;
-        }
-        nodes[static_cast<std::size_t>(i)] = {x, 2.0 / ((1.0 - x * x) * dp * dp)};
-    }
+    for (int i = 0; i < 32; ++i) nodes[static_cast<std::size_t>(i)] = legendre_node(32, i, false);
     return nodes;
 }
 
 }  // namespace
+
+GlNode legendre_node(int n, int i, bool stop_at_equal) {
+    double x = std::cos((i + 0.75) * std::numbers::pi / (n + 0.5));
+    double dp = 0.0;
+    for (int step = 0; step < 100; ++step) {
+        double p0 = 1.0, p1 = x;
+        for (int k = 2; k <= n; ++k) {
+            const double pk = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
+            p0 = p1;
+            p1 = pk;
+        }
+        dp = n * (x * p1 - p0) / (x * x - 1.0);
+        const double dx = p1 / dp;
+        x -= dx;
+        if (std::fabs(dx) < 1e-16 || (stop_at_equal && std::fabs(dx) == 1e-16)) break;
+    }
+    return {x, 2.0 / ((1.0 - x * x) * dp * dp)};
+}
 
 py::Result<std::pair<double, double>> gauss_legendre_panels(const py::Value& f, double a, double b,
                                                             int n) {

@@ -28,14 +28,16 @@ py::PyError too_large(std::string_view name, std::int64_t max) {
 py::Result<std::int64_t> in_range(std::int64_t v, std::string_view name, std::int64_t min,
                                   std::int64_t max) {
     if (v < min) {
-        return py::fail(py::PyError::value(std::string(name) + " must be at least " +
-                                           std::to_string(min)));
+        return py::fail(
+            py::PyError::value(std::string(name) + " must be at least " + std::to_string(min)));
     }
     if (v > max) return py::fail(too_large(name, max));
     return v;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // The number of primes in 0..m.
 std::int64_t count_primes(std::int64_t m) {
@@ -95,7 +97,8 @@ py::Result<std::int64_t> whole_number(const py::Value& v, std::string_view name,
         if (t[0] == '-') digits.push_back('-');
         t.remove_prefix(1);
     }
-    if (t.empty() || t.front() == '_' || t.back() == '_' || t.find("__") != std::string_view::npos) {
+    if (t.empty() || t.front() == '_' || t.back() == '_' ||
+        t.find("__") != std::string_view::npos) {
         return py::fail(not_whole(name));
     }
     for (char c : t) {
@@ -122,7 +125,8 @@ std::vector<bool> prime_sieve(std::int64_t m) {
     return flags;
 }
 
-py::Result<std::vector<py::Value>> sorted_neighbours(const py::Value& graph, const py::Value& node) {
+py::Result<std::vector<py::Value>> sorted_neighbours(const py::Value& graph,
+                                                     const py::Value& node) {
     VN_TRY(py::Value entry, py::get_item(graph, node));
     // Iterating a dict gives its keys, any other iterable its items.
     VN_TRY(std::vector<py::Value> items, py::iter_values(entry));
@@ -142,7 +146,8 @@ py::Result<py::Value> nth_prime(const py::Value& nv) {
     const std::vector<bool> sieve = prime_sieve(m);
     std::int64_t seen = 0;
     for (std::size_t i = 0; i < sieve.size(); ++i) {
-        if (sieve[i] && ++seen == n) return single_entry_dict("prime", static_cast<std::int64_t>(i));
+        if (sieve[i] && ++seen == n)
+            return single_entry_dict("prime", static_cast<std::int64_t>(i));
     }
     return py::fail(py::PyError::value("internal bound too small"));
 }
