@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "py_test_util.h"
+#include "pysym_test_util.h"
 #include "sym_test_util.h"
 
 namespace {
@@ -11,9 +12,8 @@ namespace {
 using pytest::show;
 using pytest::V;
 using namespace symtest;
+using pysymtest::X;
 using F = sym::FuncKind;
-
-py::Value X(ExprRef e) { return py::Value::from_expr(std::move(e)); }
 
 py::Result<py::Value> integ(ExprRef e, std::vector<py::Value> args) { return pysym::integrate(e, args); }
 
