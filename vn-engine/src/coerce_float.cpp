@@ -78,7 +78,8 @@ std::optional<double> parse_float_text(std::string_view text) {
     }
     if (i != s.size()) return std::nullopt;
     double d = 0.0;
-    auto r = std::from_chars(clean.data(), clean.data() + clean.size(), d, std::chars_format::general);
+    auto r =
+        std::from_chars(clean.data(), clean.data() + clean.size(), d, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range) {
         // The text is beyond the double range one way or the other: judge the
         // magnitude from the position of the first significant digit.
@@ -103,7 +104,7 @@ std::optional<double> parse_float_text(std::string_view text) {
         if (point == std::string_view::npos) point = mant.size();
         std::size_t first = mant.find_first_not_of("0.");
         long long pos = first == std::string_view::npos ? 0
-                        : first < point ? static_cast<long long>(point - first)
+                        : first < point                 ? static_cast<long long>(point - first)
                                         : -static_cast<long long>(first - point) + 1;
         d = (e + pos > 0) ? INFINITY : 0.0;
     } else if (r.ec != std::errc() || r.ptr != clean.data() + clean.size()) {

@@ -4,6 +4,8 @@
 // conversions, [reader] the hand-written reader, [writer] compact and
 // indented text.
 #include "json.h"
+#include "utf8.h"
+
 
 #include <cassert>
 #include <charconv>
@@ -112,46 +114,7 @@ std::optional<long long> decimal_order(const NumberParts& p) {
 // UTF-8
 // ---------------------------------------------------------------------------
 
-// Length of the well-formed UTF-8 sequence at s[i] (1 to 4), or 0 when the
-// bytes there are not one: overlong forms, encoded surrogates, code points
-// above U+10FFFF and cut sequences are all refused.
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-    auto byte = [&](std::size_t k) -> unsigned {
-        return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0x100u;
-    };
-    auto cont = [&](std::size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) {
-        unsigned b = byte(k);
-        return b >= lo && b <= hi;
-    };
-    unsigned b0 = byte(0);
-    if (b0 < 0x80) return 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF) return cont(1) ? 2 : 0;
-    if (b0 == 0xE0) return cont(1, 0xA0, 0xBF) && cont(2) ? 3 : 0;
-    if ((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE || b0 == 0xEF) return cont(1) && cont(2) ? 3 : 0;
-    if (b0 == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
-    if (b0 == 0xF0) return cont(1, 0x90, 0xBF) && cont(2) && cont(3) ? 4 : 0;
-    if (b0 >= 0xF1 && b0 <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
-    if (b0 == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
-    return 0;
-}
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 }  // namespace
 
@@ -588,7 +551,7 @@ class Reader {
             }
             if (c < 0x20) return fail("control character in string", i_);
             if (c >= 0x80) {
-                std::size_t n = utf8_length(s_, i_);
+                std::size_t n = utf8::valid_length(s_, i_);
                 if (n == 0) return fail("invalid UTF-8", i_);
                 out.append(s_.data() + i_, n);
                 i_ += n;
@@ -646,7 +609,7 @@ class Reader {
             i_ += 6;
             *cp = 0x10000 + ((*cp - 0xD800) << 10) + (*low - 0xDC00);
         }
-        append_utf8(out, *cp);
+        utf8::append(out, *cp);
         return true;
     }
 };
@@ -664,7 +627,7 @@ void write_string(std::string& out, std::string_view s) {
         if (c >= 0x80) {
             // Bytes that are not UTF-8 cannot be written as JSON text; each
             // such byte becomes U+FFFD so the output always reads back.
-            std::size_t n = utf8_length(s, i);
+            std::size_t n = utf8::valid_length(s, i);
             if (n == 0) {
                 out += "\xEF\xBF\xBD";
                 ++i;

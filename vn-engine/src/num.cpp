@@ -77,7 +77,8 @@ std::string float_repr(double x) {
 
 std::string complex_part_repr(double x) {
     std::string s = float_repr(x);
-    if (std::isfinite(x) && s.size() >= 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+    if (std::isfinite(x) && s.size() >= 2 && s.compare(s.size() - 2, 2, ".0") == 0)
+        s.resize(s.size() - 2);
     return s;
 }
 
@@ -89,8 +90,10 @@ std::string format_significant(double x, unsigned n) {
     const int p = n == 0 ? 1 : static_cast<int>(n);
     // Enough room for 65536 digits plus sign, point and exponent.
     std::vector<char> buf(static_cast<std::size_t>(p) + 32);
-    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x), std::chars_format::scientific, p - 1);
-    Sci s = split_scientific(std::string_view(buf.data(), static_cast<std::size_t>(r.ptr - buf.data())));
+    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(x),
+                           std::chars_format::scientific, p - 1);
+    Sci s = split_scientific(
+        std::string_view(buf.data(), static_cast<std::size_t>(r.ptr - buf.data())));
     std::string d = s.digits;
     const int e = s.exp;
     if (e < -4 || e >= p) {

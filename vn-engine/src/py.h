@@ -100,7 +100,7 @@ struct ComplexPair {
 // The value. Copying shares payload blocks (a reference-count increment);
 // moving leaves the source None.
 class Value {
-public:
+  public:
     using enum Kind;  // Value::Int, Value::List, ...
 
     Value() : kind_(Kind::None) { u_.raw = {0, 0}; }
@@ -124,7 +124,8 @@ public:
     }
     Value& operator=(Value&& o) noexcept {
         if (this != &o) {
-            if (!is_inline(kind_)) drop_shared();
+            // The old payload is dropped last: o may live inside it.
+            Value old(std::move(*this));
             kind_ = o.kind_;
             u_.raw = o.u_.raw;
             o.kind_ = Kind::None;
@@ -189,7 +190,9 @@ public:
     ComplexPair as_complex_pair() const { return assert(kind_ == Kind::Complex), u_.c; }
     const sym::BigInt& as_bigint() const { return assert(kind_ == Kind::BigInt), u_.big->v; }
     const sym::Rational& as_fraction() const { return assert(kind_ == Kind::Fraction), u_.frac->v; }
-    std::string_view as_str() const { return assert(kind_ == Kind::Str), std::string_view(u_.str->s); }
+    std::string_view as_str() const {
+        return assert(kind_ == Kind::Str), std::string_view(u_.str->s);
+    }
     const vn::Rc<const StrBox>& str_box() const { return assert(kind_ == Kind::Str), u_.str; }
     // The holder of a List or a Set.
     py::List& as_list() const {
@@ -199,16 +202,22 @@ public:
         return assert(kind_ == Kind::List || kind_ == Kind::Set), u_.list;
     }
     const py::Tuple& as_tuple() const { return assert(kind_ == Kind::Tuple), *u_.tuple; }
-    const vn::Rc<const py::Tuple>& tuple_ref() const { return assert(kind_ == Kind::Tuple), u_.tuple; }
+    const vn::Rc<const py::Tuple>& tuple_ref() const {
+        return assert(kind_ == Kind::Tuple), u_.tuple;
+    }
     py::Dict& as_dict() const { return assert(kind_ == Kind::Dict), *u_.dict; }
     const vn::Rc<py::Dict>& dict_ref() const { return assert(kind_ == Kind::Dict), u_.dict; }
     const py::Function& as_function() const { return assert(kind_ == Kind::Function), *u_.fn; }
     const vn::Rc<const pyre::CompiledPattern>& as_regex() const {
         return assert(kind_ == Kind::Regex), u_.re;
     }
-    const vn::Rc<const pyre::ReMatch>& as_match() const { return assert(kind_ == Kind::Match), u_.match; }
+    const vn::Rc<const pyre::ReMatch>& as_match() const {
+        return assert(kind_ == Kind::Match), u_.match;
+    }
     const vn::Rc<const sym::Expr>& as_expr() const { return assert(kind_ == Kind::Expr), u_.expr; }
-    const vn::Rc<const pysym::Poly>& as_poly() const { return assert(kind_ == Kind::Poly), u_.poly; }
+    const vn::Rc<const pysym::Poly>& as_poly() const {
+        return assert(kind_ == Kind::Poly), u_.poly;
+    }
     const vn::Rc<const pympf::Mpf>& as_mpf() const { return assert(kind_ == Kind::Mpf), u_.mpf; }
 
     // Whether two shared values hold the same block (false for inline kinds).
@@ -218,7 +227,7 @@ public:
         return ((1u << static_cast<unsigned>(k)) & 0x37u) != 0;  // None Bool Int Float Complex
     }
 
-private:
+  private:
     explicit Value(Kind k) : kind_(k) { u_.raw = {0, 0}; }
     void copy_shared(const Value& o);
     void drop_shared();
@@ -256,7 +265,7 @@ private:
 // rather than aborting; the operations turn a refusal into an error or a
 // conservative answer.
 class BorrowState {
-public:
+  public:
     bool try_read() {
         if (n_ < 0) return false;
         ++n_;
@@ -272,13 +281,13 @@ public:
     bool reading() const { return n_ > 0; }
     bool writing() const { return n_ < 0; }
 
-private:
+  private:
     std::int32_t n_ = 0;
 };
 
 // Scoped read / write borrows; check ok() before touching the holder.
 class ReadBorrow {
-public:
+  public:
     explicit ReadBorrow(BorrowState& s) : s_(s), ok_(s.try_read()) {}
     ~ReadBorrow() {
         if (ok_) s_.end_read();
@@ -287,12 +296,12 @@ public:
     ReadBorrow& operator=(const ReadBorrow&) = delete;
     bool ok() const { return ok_; }
 
-private:
+  private:
     BorrowState& s_;
     bool ok_;
 };
 class WriteBorrow {
-public:
+  public:
     explicit WriteBorrow(BorrowState& s) : s_(s), ok_(s.try_write()) {}
     ~WriteBorrow() {
         if (ok_) s_.end_write();
@@ -301,7 +310,7 @@ public:
     WriteBorrow& operator=(const WriteBorrow&) = delete;
     bool ok() const { return ok_; }
 
-private:
+  private:
     BorrowState& s_;
     bool ok_;
 };

@@ -5,9 +5,10 @@
 // integers, complex, Fraction, Fraction with Float, float, sequences, error.
 // The budget step of + - * / is taken by the inline entry points in
 // py_arith.h before the slow paths here run.
+#include "py_arith.h"
+
 #include <cmath>
 
-#include "py_arith.h"
 #include "py_convert.h"
 #include "py_detail.h"
 #include "py_handover.h"
@@ -23,8 +24,9 @@ bool is_float_convertible(const Value& v) {
 }
 
 PyError sequence_overflow(const char* what) {
-    return PyError::overflow(std::string(what) + " beyond 268435456 " +
-                             (std::string_view(what).find("text") != std::string_view::npos ? "characters" : "items"));
+    return PyError::overflow(
+        std::string(what) + " beyond 268435456 " +
+        (std::string_view(what).find("text") != std::string_view::npos ? "characters" : "items"));
 }
 
 ComplexPair cmul(ComplexPair a, ComplexPair b) {
@@ -52,11 +54,16 @@ enum class Op { Add, Sub, Mul, Div, Mod };
 // that counts its own budget step).
 Result<Value> redo(Op op, const Value& a, const Value& b) {
     switch (op) {
-    case Op::Add: return op_add(a, b);
-    case Op::Sub: return op_sub(a, b);
-    case Op::Mul: return op_mul(a, b);
-    case Op::Div: return op_truediv(a, b);
-    case Op::Mod: return op_mod(a, b);
+    case Op::Add:
+        return op_add(a, b);
+    case Op::Sub:
+        return op_sub(a, b);
+    case Op::Mul:
+        return op_mul(a, b);
+    case Op::Div:
+        return op_truediv(a, b);
+    case Op::Mod:
+        return op_mod(a, b);
     }
     return fail(unsupported_operand("?"));
 }
@@ -77,9 +84,15 @@ std::optional<Result<Value>> numeric_steps(Op op, const Value& a, const Value& b
             std::int64_t r = 0;
             bool ovf = false;
             switch (op) {
-            case Op::Add: ovf = __builtin_add_overflow(x, y, &r); break;
-            case Op::Sub: ovf = __builtin_sub_overflow(x, y, &r); break;
-            case Op::Mul: ovf = __builtin_mul_overflow(x, y, &r); break;
+            case Op::Add:
+                ovf = __builtin_add_overflow(x, y, &r);
+                break;
+            case Op::Sub:
+                ovf = __builtin_sub_overflow(x, y, &r);
+                break;
+            case Op::Mul:
+                ovf = __builtin_mul_overflow(x, y, &r);
+                break;
             case Op::Mod: {
                 if (y == 0) return Result<Value>(fail(PyError::zero_division()));
                 if (y == -1) return Result<Value>(Value::from_int(0));
@@ -87,7 +100,8 @@ std::optional<Result<Value>> numeric_steps(Op op, const Value& a, const Value& b
                 if (m != 0 && ((m < 0) != (y < 0))) m += y;
                 return Result<Value>(Value::from_int(m));
             }
-            case Op::Div: break;
+            case Op::Div:
+                break;
             }
             if (!ovf) return Result<Value>(Value::from_int(r));
             sym::BigInt big(static_cast<long>(x));
@@ -102,18 +116,23 @@ std::optional<Result<Value>> numeric_steps(Op op, const Value& a, const Value& b
     if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_exact_int(a) && is_exact_int(b)) {
         sym::BigInt x = *to_bigint(a), y = *to_bigint(b);
         switch (op) {
-        case Op::Add: return Result<Value>(int_from_bigint(sym::BigInt(x + y)));
-        case Op::Sub: return Result<Value>(int_from_bigint(sym::BigInt(x - y)));
+        case Op::Add:
+            return Result<Value>(int_from_bigint(sym::BigInt(x + y)));
+        case Op::Sub:
+            return Result<Value>(int_from_bigint(sym::BigInt(x - y)));
         case Op::Mul: {
             // Refuse before multiplying: the product has at most bits(x)+bits(y) bits.
-            std::uint64_t bits = mpz_sizeinbase(x.get_mpz_t(), 2) + mpz_sizeinbase(y.get_mpz_t(), 2);
-            if (bits > kMaxIntBits + 1) return Result<Value>(fail(PyError::unsupported("an integer beyond 64 bits")));
+            std::uint64_t bits =
+                mpz_sizeinbase(x.get_mpz_t(), 2) + mpz_sizeinbase(y.get_mpz_t(), 2);
+            if (bits > kMaxIntBits + 1)
+                return Result<Value>(fail(PyError::unsupported("an integer beyond 64 bits")));
             return int_from_bigint_checked(sym::BigInt(x * y));
         }
         case Op::Mod:
             if (y == 0) return Result<Value>(fail(PyError::zero_division()));
             return Result<Value>(int_from_bigint(floor_mod(x, y)));
-        case Op::Div: break;  // the exact quotient comes after the Fraction steps
+        case Op::Div:
+            break;  // the exact quotient comes after the Fraction steps
         }
     }
     // Complex.
@@ -121,8 +140,10 @@ std::optional<Result<Value>> numeric_steps(Op op, const Value& a, const Value& b
         if (auto p = complex_pair(a, b)) {
             const auto [x, y] = *p;
             switch (op) {
-            case Op::Add: return Result<Value>(Value::from_complex(x.re + y.re, x.im + y.im));
-            case Op::Sub: return Result<Value>(Value::from_complex(x.re - y.re, x.im - y.im));
+            case Op::Add:
+                return Result<Value>(Value::from_complex(x.re + y.re, x.im + y.im));
+            case Op::Sub:
+                return Result<Value>(Value::from_complex(x.re - y.re, x.im - y.im));
             case Op::Mul: {
                 ComplexPair r = cmul(x, y);
                 return Result<Value>(Value::from_complex(r.re, r.im));
@@ -132,7 +153,8 @@ std::optional<Result<Value>> numeric_steps(Op op, const Value& a, const Value& b
                 if (!r) return Result<Value>(fail(PyError::zero_division()));
                 return Result<Value>(Value::from_complex(r->re, r->im));
             }
-            case Op::Mod: break;
+            case Op::Mod:
+                break;
             }
         }
     }
@@ -140,9 +162,12 @@ std::optional<Result<Value>> numeric_steps(Op op, const Value& a, const Value& b
     if (auto p = fraction_binop(a, b)) {
         const auto& [x, y] = *p;
         switch (op) {
-        case Op::Add: return Result<Value>(new_fraction(sym::Rational(x + y)));
-        case Op::Sub: return Result<Value>(new_fraction(sym::Rational(x - y)));
-        case Op::Mul: return Result<Value>(new_fraction(sym::Rational(x * y)));
+        case Op::Add:
+            return Result<Value>(new_fraction(sym::Rational(x + y)));
+        case Op::Sub:
+            return Result<Value>(new_fraction(sym::Rational(x - y)));
+        case Op::Mul:
+            return Result<Value>(new_fraction(sym::Rational(x * y)));
         case Op::Div:
             if (y == 0) return Result<Value>(fail(PyError::zero_division()));
             return Result<Value>(new_fraction(sym::Rational(x / y)));
@@ -177,15 +202,19 @@ std::optional<Result<Value>> float_step(Op op, const Value& a, const Value& b) {
     if (!y.ok()) return Result<Value>(fail(std::move(y).error()));
     const double u = x.value(), w = y.value();
     switch (op) {
-    case Op::Add: return Result<Value>(Value::from_float(u + w));
-    case Op::Sub: return Result<Value>(Value::from_float(u - w));
-    case Op::Mul: return Result<Value>(Value::from_float(u * w));
+    case Op::Add:
+        return Result<Value>(Value::from_float(u + w));
+    case Op::Sub:
+        return Result<Value>(Value::from_float(u - w));
+    case Op::Mul:
+        return Result<Value>(Value::from_float(u * w));
     case Op::Mod: {
         auto m = float_mod(u, w);
         if (!m.ok()) return Result<Value>(fail(std::move(m).error()));
         return Result<Value>(Value::from_float(m.value()));
     }
-    case Op::Div: break;
+    case Op::Div:
+        break;
     }
     return std::nullopt;
 }
@@ -230,7 +259,8 @@ Result<Value> repeat(const Value& seq, std::int64_t n) {
         return new_str(std::move(s));
     }
     VN_TRY(std::vector<Value> items, iter_values(seq));
-    if (!items.empty() && times > kMaxSequence / items.size()) return fail(sequence_overflow("repeated list"));
+    if (!items.empty() && times > kMaxSequence / items.size())
+        return fail(sequence_overflow("repeated list"));
     std::vector<Value> out;
     out.reserve(items.size() * times);
     for (std::uint64_t i = 0; i < times; ++i) out.insert(out.end(), items.begin(), items.end());
@@ -279,7 +309,8 @@ Result<Value> exact_quotient(const Value& a, const Value& b) {
 
 // ---- Shared steps ---------------------------------------------------------
 
-std::optional<std::pair<std::int64_t, std::int64_t>> small_int_pair(const Value& a, const Value& b) {
+std::optional<std::pair<std::int64_t, std::int64_t>> small_int_pair(const Value& a,
+                                                                    const Value& b) {
     if (!a.is_small_int() || !b.is_small_int()) return std::nullopt;
     return std::pair{a.as_small_int(), b.as_small_int()};
 }
@@ -299,7 +330,8 @@ std::optional<std::pair<ComplexPair, ComplexPair>> complex_pair(const Value& a, 
     return std::pair{*x, *y};
 }
 
-std::optional<std::pair<sym::Rational, sym::Rational>> fraction_binop(const Value& a, const Value& b) {
+std::optional<std::pair<sym::Rational, sym::Rational>> fraction_binop(const Value& a,
+                                                                      const Value& b) {
     if (!a.is(Kind::Fraction) && !b.is(Kind::Fraction)) return std::nullopt;
     auto x = to_ratio(a);
     if (!x) return std::nullopt;
@@ -309,7 +341,8 @@ std::optional<std::pair<sym::Rational, sym::Rational>> fraction_binop(const Valu
 }
 
 std::optional<std::pair<Value, Value>> fraction_float_binop(const Value& a, const Value& b) {
-    const bool ok = (a.is(Kind::Fraction) && b.is(Kind::Float)) || (a.is(Kind::Float) && b.is(Kind::Fraction));
+    const bool ok =
+        (a.is(Kind::Fraction) && b.is(Kind::Float)) || (a.is(Kind::Float) && b.is(Kind::Fraction));
     if (!ok) return std::nullopt;
     auto x = to_float(a);
     auto y = to_float(b);
@@ -387,20 +420,28 @@ Result<Value> op_mod(const Value& a, const Value& b) {
 
 Result<Value> op_neg(const Value& a) {
     switch (a.kind()) {
-    case Kind::Bool: return Value::from_int(a.as_bool() ? -1 : 0);
+    case Kind::Bool:
+        return Value::from_int(a.as_bool() ? -1 : 0);
     case Kind::Int:
-        if (a.as_int() == INT64_MIN) return int_from_bigint(-sym::BigInt(static_cast<long>(INT64_MIN)));
+        if (a.as_int() == INT64_MIN)
+            return int_from_bigint(-sym::BigInt(static_cast<long>(INT64_MIN)));
         return Value::from_int(-a.as_int());
-    case Kind::BigInt: return int_from_bigint(sym::BigInt(-a.as_bigint()));
-    case Kind::Float: return Value::from_float(-a.as_float());
+    case Kind::BigInt:
+        return int_from_bigint(sym::BigInt(-a.as_bigint()));
+    case Kind::Float:
+        return Value::from_float(-a.as_float());
     case Kind::Complex: {
         ComplexPair c = a.as_complex_pair();
         return Value::from_complex(-c.re, -c.im);
     }
-    case Kind::Fraction: return new_fraction(sym::Rational(-a.as_fraction()));
-    case Kind::Expr: return handover::expr_neg(a);
-    case Kind::Poly: return handover::poly_neg(a);
-    case Kind::Mpf: return handover::mpf_neg(a);
+    case Kind::Fraction:
+        return new_fraction(sym::Rational(-a.as_fraction()));
+    case Kind::Expr:
+        return handover::expr_neg(a);
+    case Kind::Poly:
+        return handover::poly_neg(a);
+    case Kind::Mpf:
+        return handover::mpf_neg(a);
     case Kind::None:
     case Kind::Str:
     case Kind::List:
@@ -409,7 +450,8 @@ Result<Value> op_neg(const Value& a) {
     case Kind::Set:
     case Kind::Function:
     case Kind::Regex:
-    case Kind::Match: break;
+    case Kind::Match:
+        break;
     }
     return fail(unsupported_operand("unary -"));
 }
@@ -420,7 +462,8 @@ Result<Value> op_iadd(const Value& a, const Value& b) {
         // own write borrow.
         VN_TRY(std::vector<Value> more, iter_values(b));
         py::List& l = a.as_list();
-        if (l.items.size() + more.size() > kMaxSequence) return fail(sequence_overflow("joined sequence"));
+        if (l.items.size() + more.size() > kMaxSequence)
+            return fail(sequence_overflow("joined sequence"));
         WriteBorrow wb(l.borrow);
         if (!wb.ok()) return fail(borrow_error());
         extend_values(l.items, std::move(more));

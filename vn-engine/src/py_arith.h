@@ -20,6 +20,11 @@ inline constexpr std::uint64_t kMaxIntBits = 4194304;
 inline constexpr std::uint64_t kMaxSequence = std::uint64_t{1} << 28;
 
 namespace detail {
+// Int or Float: the pairs that end in the float step of every operator.
+inline bool int_or_float(const Value& v) { return v.is(Kind::Float) || v.is(Kind::Int); }
+inline double as_double(const Value& v) {
+    return v.is(Kind::Float) ? v.as_float() : static_cast<double>(v.as_int());
+}
 Result<Value> op_add_slow(const Value& a, const Value& b);
 Result<Value> op_sub_slow(const Value& a, const Value& b);
 Result<Value> op_mul_slow(const Value& a, const Value& b);
@@ -39,6 +44,9 @@ inline Result<Value> op_add(const Value& a, const Value& b) {
         return Value::from_float(a.as_float() + b.as_float());
     }
     if (!budget_step()) return fail(work_limit_error());
+    if (detail::int_or_float(a) && detail::int_or_float(b)) {
+        return Value::from_float(detail::as_double(a) + detail::as_double(b));
+    }
     return detail::op_add_slow(a, b);
 }
 // a - b: numbers, list/set difference (always a Set).
@@ -47,8 +55,8 @@ inline Result<Value> op_sub(const Value& a, const Value& b) {
     if (a.is(Kind::Int) && b.is(Kind::Int)) {
         std::int64_t r;
         if (!__builtin_sub_overflow(a.as_int(), b.as_int(), &r)) return Value::from_int(r);
-    } else if (a.is(Kind::Float) && b.is(Kind::Float)) {
-        return Value::from_float(a.as_float() - b.as_float());
+    } else if (detail::int_or_float(a) && detail::int_or_float(b)) {
+        return Value::from_float(detail::as_double(a) - detail::as_double(b));
     }
     return detail::op_sub_slow(a, b);
 }
@@ -58,8 +66,8 @@ inline Result<Value> op_mul(const Value& a, const Value& b) {
     if (a.is(Kind::Int) && b.is(Kind::Int)) {
         std::int64_t r;
         if (!__builtin_mul_overflow(a.as_int(), b.as_int(), &r)) return Value::from_int(r);
-    } else if (a.is(Kind::Float) && b.is(Kind::Float)) {
-        return Value::from_float(a.as_float() * b.as_float());
+    } else if (detail::int_or_float(a) && detail::int_or_float(b)) {
+        return Value::from_float(detail::as_double(a) * detail::as_double(b));
     }
     return detail::op_mul_slow(a, b);
 }
@@ -85,7 +93,8 @@ Result<Value> op_pow(const Value& a, const Value& b);
 std::optional<std::pair<std::int64_t, std::int64_t>> small_int_pair(const Value& a, const Value& b);
 std::optional<sym::BigInt> to_bigint(const Value& v);
 std::optional<std::pair<ComplexPair, ComplexPair>> complex_pair(const Value& a, const Value& b);
-std::optional<std::pair<sym::Rational, sym::Rational>> fraction_binop(const Value& a, const Value& b);
+std::optional<std::pair<sym::Rational, sym::Rational>> fraction_binop(const Value& a,
+                                                                      const Value& b);
 std::optional<std::pair<Value, Value>> fraction_float_binop(const Value& a, const Value& b);
 // int_from_bigint, refusing more than 4194304 bits with Unsupported "an
 // integer beyond 64 bits".

@@ -28,14 +28,17 @@ void insertion_sort(std::vector<T>& v, std::size_t lo, std::size_t hi, Less& les
     for (std::size_t i = lo + 1; i < hi; ++i) {
         std::size_t j = i;
         while (j > lo && less(v[i], v[j - 1])) --j;
-        if (j != i) std::rotate(v.begin() + static_cast<std::ptrdiff_t>(j), v.begin() + static_cast<std::ptrdiff_t>(i),
-                                v.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        if (j != i)
+            std::rotate(v.begin() + static_cast<std::ptrdiff_t>(j),
+                        v.begin() + static_cast<std::ptrdiff_t>(i),
+                        v.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     }
 }
 
 // Stable merge sort on [lo, hi) with a scratch buffer.
 template <class T, class Less>
-void merge_sort(std::vector<T>& v, std::size_t lo, std::size_t hi, std::vector<T>& buf, Less& less) {
+void merge_sort(std::vector<T>& v, std::size_t lo, std::size_t hi, std::vector<T>& buf,
+                Less& less) {
     if (hi - lo <= kInsertionMax) {
         insertion_sort(v, lo, hi, less);
         return;
@@ -101,17 +104,21 @@ Result<Value> builtin_sorted(const Value& iterable, bool reverse) {
     return new_list(std::move(items));
 }
 
-void insert_keyed_item(std::vector<KeyedItem>& items, std::size_t i, bool reverse, KeptError& kept) {
+void insert_keyed_item(std::vector<KeyedItem>& items, std::size_t i, bool reverse,
+                       KeptError& kept) {
     std::size_t j = i;
     while (j > 0 && keyed_less(items[i], items[j - 1], reverse, kept)) --j;
     if (j != i) {
-        std::rotate(items.begin() + static_cast<std::ptrdiff_t>(j), items.begin() + static_cast<std::ptrdiff_t>(i),
+        std::rotate(items.begin() + static_cast<std::ptrdiff_t>(j),
+                    items.begin() + static_cast<std::ptrdiff_t>(i),
                     items.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     }
 }
 
 void sort_keyed_items(std::vector<KeyedItem>& items, bool reverse, KeptError& kept) {
-    stable_sort_by(items, [&](const KeyedItem& a, const KeyedItem& b) { return keyed_less(a, b, reverse, kept); });
+    stable_sort_by(items, [&](const KeyedItem& a, const KeyedItem& b) {
+        return keyed_less(a, b, reverse, kept);
+    });
 }
 
 Result<Value> builtin_sorted_key(const Value& iterable, const Value& key, bool reverse) {
@@ -201,7 +208,8 @@ bool natural_less(KeptError& kept, const Value& a, const Value& b) {
 }
 
 void sort_natural(std::vector<Value>& items, KeptError& kept) {
-    stable_sort_by(items, [&kept](const Value& a, const Value& b) { return natural_less(kept, a, b); });
+    stable_sort_by(items,
+                   [&kept](const Value& a, const Value& b) { return natural_less(kept, a, b); });
 }
 
 Result<Value> builtin_min_max(Args args, bool is_max) {
@@ -227,13 +235,16 @@ Result<Value> builtin_sum(const Value& iterable, const Value* start) {
     std::size_t i = 0;
     auto is_exact_int = [](const Value& v) { return v.is_small_int() || v.is(Kind::BigInt); };
     // Integer phase: exact, growing into big integers.
-    while (i < items.size() && (acc.is(Kind::Int) || acc.is(Kind::BigInt)) && is_exact_int(items[i])) {
+    while (i < items.size() && (acc.is(Kind::Int) || acc.is(Kind::BigInt)) &&
+           is_exact_int(items[i])) {
         VN_TRY(Value r, op_add(acc, items[i]));
         acc = std::move(r);
         ++i;
     }
     if (i == items.size()) return acc;
-    auto is_real = [&](const Value& v) { return is_exact_int(v) || v.is(Kind::Float) || v.is(Kind::Mpf); };
+    auto is_real = [&](const Value& v) {
+        return is_exact_int(v) || v.is(Kind::Float) || v.is(Kind::Mpf);
+    };
     bool all_real = is_real(acc);
     for (std::size_t j = i; all_real && j < items.size(); ++j) all_real = is_real(items[j]);
     if (all_real) {
@@ -324,7 +335,8 @@ Result<Value> builtin_zip(const Value& a, const Value& b) {
     const std::size_t n = std::min(x.size(), y.size());
     std::vector<Value> out;
     out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) out.push_back(new_tuple({std::move(x[i]), std::move(y[i])}));
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(new_tuple({std::move(x[i]), std::move(y[i])}));
     return new_list(std::move(out));
 }
 
@@ -339,13 +351,17 @@ Result<Value> builtin_enumerate(const Value& x) {
     std::vector<Value> out;
     out.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-        out.push_back(new_tuple({Value::from_int(static_cast<std::int64_t>(i)), std::move(items[i])}));
+        out.push_back(
+            new_tuple({Value::from_int(static_cast<std::int64_t>(i)), std::move(items[i])}));
     }
     return new_list(std::move(out));
 }
 
 sym::BigInt product_range(std::int64_t lo, std::int64_t hi) {
     if (hi < lo) return 1;
+    // A range through zero has the product zero; answering at once keeps a
+    // wide range from multiplying out its halves for nothing.
+    if (lo <= 0 && hi >= 0) return 0;
     // Count of factors minus one, computed without overflow.
     const auto span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
     if (span >= 16) {

@@ -25,7 +25,7 @@ constexpr int kMaxDepth = 800;
 thread_local int t_depth = 0;
 
 class DepthGuard {
-public:
+  public:
     DepthGuard() { ++t_depth; }
     ~DepthGuard() { --t_depth; }
     bool ok() const { return t_depth <= kMaxDepth; }
@@ -35,7 +35,9 @@ PyError depth_error() { return PyError::other("maximum recursion depth exceeded 
 PyError not_supported() { return PyError::type("'<' not supported"); }
 PyError nan_error() { return PyError::unsupported("nan"); }
 
-Ordering from_int(int c) { return c < 0 ? Ordering::Less : c > 0 ? Ordering::Greater : Ordering::Equal; }
+Ordering from_int(int c) {
+    return c < 0 ? Ordering::Less : c > 0 ? Ordering::Greater : Ordering::Equal;
+}
 
 template <class T>
 Ordering cmp3(const T& a, const T& b) {
@@ -144,8 +146,10 @@ std::optional<Ordering> mpf_compare(const Value& a, const Value& b) {
 
 Result<std::optional<Ordering>> exact_compare(const Value& a, const Value& b) {
     double inf = 0;
-    if (is_float_inf(b, inf)) return std::optional<Ordering>(inf > 0 ? Ordering::Less : Ordering::Greater);
-    if (is_float_inf(a, inf)) return std::optional<Ordering>(inf > 0 ? Ordering::Greater : Ordering::Less);
+    if (is_float_inf(b, inf))
+        return std::optional<Ordering>(inf > 0 ? Ordering::Less : Ordering::Greater);
+    if (is_float_inf(a, inf))
+        return std::optional<Ordering>(inf > 0 ? Ordering::Greater : Ordering::Less);
     bool nan = false;
     auto x = exact_side(a, nan);
     if (!x) return fail(unsupported_operand("<"));
@@ -188,7 +192,8 @@ bool eq(const Value& a, const Value& b) {
     case Kind::Poly:
         if (b.is(Kind::Poly)) return poly_eq(*a.as_poly(), *b.as_poly());
         break;
-    case Kind::Mpf: return mpf_compare(a, b) == Ordering::Equal;
+    case Kind::Mpf:
+        return mpf_compare(a, b) == Ordering::Equal;
     case Kind::Bool:
     case Kind::Int:
     case Kind::BigInt:
@@ -199,7 +204,8 @@ bool eq(const Value& a, const Value& b) {
     case Kind::Function:
     case Kind::Regex:
     case Kind::Match:
-    case Kind::Expr: break;
+    case Kind::Expr:
+        break;
     }
     // Rule 2.
     if (b.is(Kind::Mpf)) return mpf_compare(a, b) == Ordering::Equal;
@@ -297,12 +303,19 @@ Result<bool> ordered_op(const Value& a, const Value& b, LtOp op) {
         return set_is_subset(a.as_list(), b.as_list()) && !set_is_subset(b.as_list(), a.as_list());
     }
     if (a.is(Kind::Set) || b.is(Kind::Set)) return fail(unsupported_operand(sym));
-    // An Mpf operand: both operators compare at the working precision, and an
-    // unordered pair is simply not less (nor less-or-equal).
+    // An Mpf operand: < compares at the working precision and an unordered pair
+    // is simply not less. <= with a real-number partner compares the same way,
+    // so the two operators agree (rounding both to doubles would make m <= 1.0
+    // true while 1.0 < m is true too); other partners go through compare.
     if (a.is(Kind::Mpf) || b.is(Kind::Mpf)) {
-        auto o = mpf_compare(a, b);
-        if (!o) return false;
-        return *o == Ordering::Less || (op == LtOp::Le && *o == Ordering::Equal);
+        const Value& other = a.is(Kind::Mpf) ? b : a;
+        const bool real = is_small_real(other) || other.is(Kind::BigInt) ||
+                          other.is(Kind::Fraction) || other.is(Kind::Mpf);
+        if (op == LtOp::Lt || real) {
+            auto o = mpf_compare(a, b);
+            if (!o) return false;
+            return *o == Ordering::Less || (op == LtOp::Le && *o == Ordering::Equal);
+        }
     }
     // Bool, Int and Float with each other: a NaN answers False without error.
     const bool a_real = is_small_real(a), b_real = is_small_real(b);
@@ -322,14 +335,18 @@ Result<bool> op_le(const Value& a, const Value& b) { return ordered_op(a, b, LtO
 
 bool op_is(const Value& a, const Value& b) {
     switch (a.kind()) {
-    case Kind::None: return b.is(Kind::None);
-    case Kind::Bool: return b.is(Kind::Bool) && a.as_bool() == b.as_bool();
-    case Kind::Int: return b.is(Kind::Int) && a.as_int() == b.as_int() && a.as_int() >= -5 && a.as_int() <= 256;
+    case Kind::None:
+        return b.is(Kind::None);
+    case Kind::Bool:
+        return b.is(Kind::Bool) && a.as_bool() == b.as_bool();
+    case Kind::Int:
+        return b.is(Kind::Int) && a.as_int() == b.as_int() && a.as_int() >= -5 && a.as_int() <= 256;
     case Kind::Str:
     case Kind::List:
     case Kind::Tuple:
     case Kind::Dict:
-    case Kind::Set: return a.kind() == b.kind() && a.same_block(b);
+    case Kind::Set:
+        return a.kind() == b.kind() && a.same_block(b);
     case Kind::BigInt:
     case Kind::Float:
     case Kind::Complex:
@@ -339,7 +356,8 @@ bool op_is(const Value& a, const Value& b) {
     case Kind::Match:
     case Kind::Expr:
     case Kind::Poly:
-    case Kind::Mpf: return false;
+    case Kind::Mpf:
+        return false;
     }
     return false;
 }
@@ -366,10 +384,14 @@ bool set_is_subset(const py::List& a, const py::List& b) {
 
 std::optional<sym::Rational> to_ratio(const Value& v) {
     switch (v.kind()) {
-    case Kind::Bool: return sym::Rational(v.as_bool() ? 1 : 0);
-    case Kind::Int: return sym::Rational(sym::BigInt(static_cast<long>(v.as_int())));
-    case Kind::BigInt: return sym::Rational(v.as_bigint());
-    case Kind::Fraction: return v.as_fraction();
+    case Kind::Bool:
+        return sym::Rational(v.as_bool() ? 1 : 0);
+    case Kind::Int:
+        return sym::Rational(sym::BigInt(static_cast<long>(v.as_int())));
+    case Kind::BigInt:
+        return sym::Rational(v.as_bigint());
+    case Kind::Fraction:
+        return v.as_fraction();
     case Kind::None:
     case Kind::Float:
     case Kind::Complex:
@@ -383,7 +405,8 @@ std::optional<sym::Rational> to_ratio(const Value& v) {
     case Kind::Match:
     case Kind::Expr:
     case Kind::Poly:
-    case Kind::Mpf: break;
+    case Kind::Mpf:
+        break;
     }
     return std::nullopt;
 }

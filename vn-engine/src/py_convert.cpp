@@ -115,17 +115,23 @@ Result<double> bigint_to_double(const sym::BigInt& n) {
 
 Result<double> to_float_slow(const Value& v) {
     switch (v.kind()) {
-    case Kind::Bool: return v.as_bool() ? 1.0 : 0.0;
-    case Kind::Int: return static_cast<double>(v.as_int());
-    case Kind::BigInt: return bigint_to_double(v.as_bigint());
-    case Kind::Float: return v.as_float();
-    case Kind::Fraction: return rational_to_double(v.as_fraction().get_num(), v.as_fraction().get_den());
+    case Kind::Bool:
+        return v.as_bool() ? 1.0 : 0.0;
+    case Kind::Int:
+        return static_cast<double>(v.as_int());
+    case Kind::BigInt:
+        return bigint_to_double(v.as_bigint());
+    case Kind::Float:
+        return v.as_float();
+    case Kind::Fraction:
+        return rational_to_double(v.as_fraction().get_num(), v.as_fraction().get_den());
     case Kind::Expr: {
         auto d = handover::expr_to_f64(v);
         if (!d) return fail(PyError::type("Cannot convert expression to float"));
         return *d;
     }
-    case Kind::Mpf: return handover::mpf_to_f64(v);
+    case Kind::Mpf:
+        return handover::mpf_to_f64(v);
     case Kind::None:
     case Kind::Complex:
     case Kind::Str:
@@ -136,7 +142,8 @@ Result<double> to_float_slow(const Value& v) {
     case Kind::Function:
     case Kind::Regex:
     case Kind::Match:
-    case Kind::Poly: break;
+    case Kind::Poly:
+        break;
     }
     return fail(PyError::type("a number is required"));
 }
@@ -145,7 +152,8 @@ Result<double> to_float_slow(const Value& v) {
 
 std::optional<ComplexPair> as_complex(const Value& v) {
     switch (v.kind()) {
-    case Kind::Complex: return v.as_complex_pair();
+    case Kind::Complex:
+        return v.as_complex_pair();
     case Kind::Bool:
     case Kind::Int:
     case Kind::BigInt:
@@ -166,7 +174,8 @@ std::optional<ComplexPair> as_complex(const Value& v) {
     case Kind::Function:
     case Kind::Regex:
     case Kind::Match:
-    case Kind::Poly: break;
+    case Kind::Poly:
+        break;
     }
     return std::nullopt;
 }
@@ -237,7 +246,8 @@ Result<Value> int_of_text(const Value& v) {
     if (digits.size() > 4300) {
         return fail(PyError::value(
             "Exceeds the limit (4300 digits) for integer string conversion: value has " +
-            std::to_string(digits.size()) + " digits; use sys.set_int_max_str_digits() to increase the limit"));
+            std::to_string(digits.size()) +
+            " digits; use sys.set_int_max_str_digits() to increase the limit"));
     }
     sym::BigInt n(digits, 10);
     if (neg) n = -n;
@@ -248,11 +258,15 @@ Result<Value> int_of_text(const Value& v) {
 
 Result<Value> builtin_int(const Value& v) {
     switch (v.kind()) {
-    case Kind::Bool: return Value::from_int(v.as_bool() ? 1 : 0);
+    case Kind::Bool:
+        return Value::from_int(v.as_bool() ? 1 : 0);
     case Kind::Int:
-    case Kind::BigInt: return Value(v);
-    case Kind::Float: return int_of_double(v.as_float());
-    case Kind::Fraction: return trunc_rational(v.as_fraction());
+    case Kind::BigInt:
+        return Value(v);
+    case Kind::Float:
+        return int_of_double(v.as_float());
+    case Kind::Fraction:
+        return trunc_rational(v.as_fraction());
     case Kind::Expr: {
         if (auto q = handover::expr_number(v)) return trunc_rational(*q);
         VN_TRY(double d, to_float(v));
@@ -262,7 +276,8 @@ Result<Value> builtin_int(const Value& v) {
         VN_TRY(double d, to_float(v));
         return int_of_double(d);
     }
-    case Kind::Str: return int_of_text(v);
+    case Kind::Str:
+        return int_of_text(v);
     case Kind::None:
     case Kind::Complex:
     case Kind::List:
@@ -272,21 +287,25 @@ Result<Value> builtin_int(const Value& v) {
     case Kind::Function:
     case Kind::Regex:
     case Kind::Match:
-    case Kind::Poly: break;
+    case Kind::Poly:
+        break;
     }
     return fail(unsupported_operand("int"));
 }
 
 Result<Value> builtin_abs(const Value& v) {
     switch (v.kind()) {
-    case Kind::Bool: return Value::from_int(v.as_bool() ? 1 : 0);
+    case Kind::Bool:
+        return Value::from_int(v.as_bool() ? 1 : 0);
     case Kind::Int: {
         std::int64_t i = v.as_int();
         if (i == INT64_MIN) return int_from_bigint(-sym::BigInt(static_cast<long>(i)));
         return Value::from_int(i < 0 ? -i : i);
     }
-    case Kind::BigInt: return int_from_bigint(sym::BigInt(abs(v.as_bigint())));
-    case Kind::Float: return Value::from_float(std::fabs(v.as_float()));
+    case Kind::BigInt:
+        return int_from_bigint(sym::BigInt(abs(v.as_bigint())));
+    case Kind::Float:
+        return Value::from_float(std::fabs(v.as_float()));
     case Kind::Complex: {
         ComplexPair c = v.as_complex_pair();
         if (std::isinf(c.re) || std::isinf(c.im)) return Value::from_float(INFINITY);
@@ -295,8 +314,10 @@ Result<Value> builtin_abs(const Value& v) {
         if (std::isinf(r)) return fail(PyError::overflow());
         return Value::from_float(r);
     }
-    case Kind::Fraction: return new_fraction(sym::Rational(abs(v.as_fraction())));
-    case Kind::Mpf: return handover::mpf_abs(v);
+    case Kind::Fraction:
+        return new_fraction(sym::Rational(abs(v.as_fraction())));
+    case Kind::Mpf:
+        return handover::mpf_abs(v);
     case Kind::None:
     case Kind::Str:
     case Kind::List:
@@ -307,7 +328,8 @@ Result<Value> builtin_abs(const Value& v) {
     case Kind::Regex:
     case Kind::Match:
     case Kind::Expr:
-    case Kind::Poly: break;
+    case Kind::Poly:
+        break;
     }
     return fail(unsupported_operand("abs"));
 }

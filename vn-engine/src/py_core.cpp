@@ -14,20 +14,46 @@ void Value::copy_shared(const Value& o) {
     case Kind::Bool:
     case Kind::Int:
     case Kind::Float:
-    case Kind::Complex: u_.raw = o.u_.raw; return;
-    case Kind::BigInt: new (&u_.big) vn::Rc<const BigIntBox>(o.u_.big); return;
-    case Kind::Fraction: new (&u_.frac) vn::Rc<const FractionBox>(o.u_.frac); return;
-    case Kind::Str: new (&u_.str) vn::Rc<const StrBox>(o.u_.str); return;
+    case Kind::Complex:
+        u_.raw = o.u_.raw;
+        return;
+    case Kind::BigInt:
+        new (&u_.big) vn::Rc<const BigIntBox>(o.u_.big);
+        return;
+    case Kind::Fraction:
+        new (&u_.frac) vn::Rc<const FractionBox>(o.u_.frac);
+        return;
+    case Kind::Str:
+        new (&u_.str) vn::Rc<const StrBox>(o.u_.str);
+        return;
     case Kind::List:
-    case Kind::Set: new (&u_.list) vn::Rc<py::List>(o.u_.list); return;
-    case Kind::Tuple: new (&u_.tuple) vn::Rc<const py::Tuple>(o.u_.tuple); return;
-    case Kind::Dict: new (&u_.dict) vn::Rc<py::Dict>(o.u_.dict); return;
-    case Kind::Function: new (&u_.fn) vn::Rc<const py::Function>(o.u_.fn); return;
-    case Kind::Regex: new (&u_.re) vn::Rc<const pyre::CompiledPattern>(o.u_.re); return;
-    case Kind::Match: new (&u_.match) vn::Rc<const pyre::ReMatch>(o.u_.match); return;
-    case Kind::Expr: new (&u_.expr) vn::Rc<const sym::Expr>(o.u_.expr); return;
-    case Kind::Poly: new (&u_.poly) vn::Rc<const pysym::Poly>(o.u_.poly); return;
-    case Kind::Mpf: new (&u_.mpf) vn::Rc<const pympf::Mpf>(o.u_.mpf); return;
+    case Kind::Set:
+        new (&u_.list) vn::Rc<py::List>(o.u_.list);
+        return;
+    case Kind::Tuple:
+        new (&u_.tuple) vn::Rc<const py::Tuple>(o.u_.tuple);
+        return;
+    case Kind::Dict:
+        new (&u_.dict) vn::Rc<py::Dict>(o.u_.dict);
+        return;
+    case Kind::Function:
+        new (&u_.fn) vn::Rc<const py::Function>(o.u_.fn);
+        return;
+    case Kind::Regex:
+        new (&u_.re) vn::Rc<const pyre::CompiledPattern>(o.u_.re);
+        return;
+    case Kind::Match:
+        new (&u_.match) vn::Rc<const pyre::ReMatch>(o.u_.match);
+        return;
+    case Kind::Expr:
+        new (&u_.expr) vn::Rc<const sym::Expr>(o.u_.expr);
+        return;
+    case Kind::Poly:
+        new (&u_.poly) vn::Rc<const pysym::Poly>(o.u_.poly);
+        return;
+    case Kind::Mpf:
+        new (&u_.mpf) vn::Rc<const pympf::Mpf>(o.u_.mpf);
+        return;
     }
 }
 
@@ -37,20 +63,45 @@ void Value::drop_shared() {
     case Kind::Bool:
     case Kind::Int:
     case Kind::Float:
-    case Kind::Complex: break;
-    case Kind::BigInt: u_.big.~Rc(); break;
-    case Kind::Fraction: u_.frac.~Rc(); break;
-    case Kind::Str: u_.str.~Rc(); break;
+    case Kind::Complex:
+        break;
+    case Kind::BigInt:
+        u_.big.~Rc();
+        break;
+    case Kind::Fraction:
+        u_.frac.~Rc();
+        break;
+    case Kind::Str:
+        u_.str.~Rc();
+        break;
     case Kind::List:
-    case Kind::Set: u_.list.~Rc(); break;
-    case Kind::Tuple: u_.tuple.~Rc(); break;
-    case Kind::Dict: u_.dict.~Rc(); break;
-    case Kind::Function: u_.fn.~Rc(); break;
-    case Kind::Regex: u_.re.~Rc(); break;
-    case Kind::Match: u_.match.~Rc(); break;
-    case Kind::Expr: u_.expr.~Rc(); break;
-    case Kind::Poly: u_.poly.~Rc(); break;
-    case Kind::Mpf: u_.mpf.~Rc(); break;
+    case Kind::Set:
+        u_.list.~Rc();
+        break;
+    case Kind::Tuple:
+        u_.tuple.~Rc();
+        break;
+    case Kind::Dict:
+        u_.dict.~Rc();
+        break;
+    case Kind::Function:
+        u_.fn.~Rc();
+        break;
+    case Kind::Regex:
+        u_.re.~Rc();
+        break;
+    case Kind::Match:
+        u_.match.~Rc();
+        break;
+    case Kind::Expr:
+        u_.expr.~Rc();
+        break;
+    case Kind::Poly:
+        u_.poly.~Rc();
+        break;
+    case Kind::Mpf:
+        u_.mpf.~Rc();
+        break;
     }
     kind_ = Kind::None;
 }
@@ -61,12 +112,12 @@ bool Value::same_block(const Value& o) const {
     return u_.raw.a == o.u_.raw.a;
 }
 
-#define VN_FROM_BLOCK(fn, K, member, T)        \
-    Value Value::fn(vn::Rc<T> p) {             \
-        assert(p);                             \
-        Value v(Kind::K);                      \
+#define VN_FROM_BLOCK(fn, K, member, T)             \
+    Value Value::fn(vn::Rc<T> p) {                  \
+        assert(p);                                  \
+        Value v(Kind::K);                           \
         new (&v.u_.member) vn::Rc<T>(std::move(p)); \
-        return v;                              \
+        return v;                                   \
     }
 VN_FROM_BLOCK(from_fraction_box, Fraction, frac, const FractionBox)
 VN_FROM_BLOCK(from_str_box, Str, str, const StrBox)
@@ -91,10 +142,18 @@ Value Value::from_bigint_box(vn::Rc<const BigIntBox> p) {
 
 PyError borrow_error() { return PyError::other("container changed while it is being read"); }
 
-Value new_str(std::string_view text) { return Value::from_str_box(vn::make_rc<const StrBox>(std::string(text))); }
-Value new_str(std::string&& text) { return Value::from_str_box(vn::make_rc<const StrBox>(std::move(text))); }
-Value new_list(std::vector<Value> items) { return Value::from_list(vn::make_rc<py::List>(std::move(items))); }
-Value new_set(std::vector<Value> items) { return Value::from_set(vn::make_rc<py::List>(std::move(items))); }
+Value new_str(std::string_view text) {
+    return Value::from_str_box(vn::make_rc<const StrBox>(std::string(text)));
+}
+Value new_str(std::string&& text) {
+    return Value::from_str_box(vn::make_rc<const StrBox>(std::move(text)));
+}
+Value new_list(std::vector<Value> items) {
+    return Value::from_list(vn::make_rc<py::List>(std::move(items)));
+}
+Value new_set(std::vector<Value> items) {
+    return Value::from_set(vn::make_rc<py::List>(std::move(items)));
+}
 Value new_tuple(std::vector<Value> items) {
     return Value::from_tuple(vn::make_rc<const py::Tuple>(std::move(items)));
 }
@@ -123,7 +182,9 @@ Value float_list(std::span<const double> xs) {
     return new_list(std::move(v));
 }
 
-std::vector<Value> clone_values(std::span<const Value> xs) { return std::vector<Value>(xs.begin(), xs.end()); }
+std::vector<Value> clone_values(std::span<const Value> xs) {
+    return std::vector<Value>(xs.begin(), xs.end());
+}
 
 void extend_values(std::vector<Value>& dst, std::vector<Value>&& more) {
     dst.reserve(dst.size() + more.size());
@@ -133,39 +194,55 @@ void extend_values(std::vector<Value>& dst, std::vector<Value>&& more) {
 
 bool truthy(const Value& v) {
     switch (v.kind()) {
-    case Kind::None: return false;
-    case Kind::Bool: return v.as_bool();
-    case Kind::Int: return v.as_int() != 0;
-    case Kind::BigInt: return true;
-    case Kind::Float: return v.as_float() != 0.0;
+    case Kind::None:
+        return false;
+    case Kind::Bool:
+        return v.as_bool();
+    case Kind::Int:
+        return v.as_int() != 0;
+    case Kind::BigInt:
+        return true;
+    case Kind::Float:
+        return v.as_float() != 0.0;
     case Kind::Complex: {
         ComplexPair c = v.as_complex_pair();
         return c.re != 0.0 || c.im != 0.0;
     }
-    case Kind::Fraction: return v.as_fraction() != 0;
-    case Kind::Str: return !v.as_str().empty();
+    case Kind::Fraction:
+        return v.as_fraction() != 0;
+    case Kind::Str:
+        return !v.as_str().empty();
     case Kind::List:
-    case Kind::Set: return !v.as_list().items.empty();
-    case Kind::Dict: return !v.as_dict().entries.empty();
-    case Kind::Tuple: return !v.as_tuple().items.empty();
+    case Kind::Set:
+        return !v.as_list().items.empty();
+    case Kind::Dict:
+        return !v.as_dict().entries.empty();
+    case Kind::Tuple:
+        return !v.as_tuple().items.empty();
     case Kind::Function:
     case Kind::Regex:
-    case Kind::Match: return true;
+    case Kind::Match:
+        return true;
     case Kind::Expr: {
         auto q = handover::expr_number(v);
         return !q || *q != 0;
     }
-    case Kind::Poly: return !v.as_poly()->coeffs.empty();
-    case Kind::Mpf: return handover::mpf_truthy(v);
+    case Kind::Poly:
+        return !v.as_poly()->coeffs.empty();
+    case Kind::Mpf:
+        return handover::mpf_truthy(v);
     }
     return true;
 }
 
 Result<std::int64_t> to_i64(const Value& v) {
     switch (v.kind()) {
-    case Kind::Bool: return std::int64_t{v.as_bool() ? 1 : 0};
-    case Kind::Int: return v.as_int();
-    case Kind::BigInt: return fail(PyError::unsupported("an integer beyond 64 bits"));
+    case Kind::Bool:
+        return std::int64_t{v.as_bool() ? 1 : 0};
+    case Kind::Int:
+        return v.as_int();
+    case Kind::BigInt:
+        return fail(PyError::unsupported("an integer beyond 64 bits"));
     case Kind::None:
     case Kind::Float:
     case Kind::Complex:
@@ -180,7 +257,8 @@ Result<std::int64_t> to_i64(const Value& v) {
     case Kind::Match:
     case Kind::Expr:
     case Kind::Poly:
-    case Kind::Mpf: break;
+    case Kind::Mpf:
+        break;
     }
     return fail(PyError::type("an integer is required"));
 }
@@ -195,24 +273,41 @@ Result<Value> call(const Value& callee, Args args) {
 
 std::string_view kind_name(Kind k) {
     switch (k) {
-    case Kind::None: return "NoneType";
-    case Kind::Bool: return "bool";
+    case Kind::None:
+        return "NoneType";
+    case Kind::Bool:
+        return "bool";
     case Kind::Int:
-    case Kind::BigInt: return "int";
-    case Kind::Float: return "float";
-    case Kind::Complex: return "complex";
-    case Kind::Fraction: return "Fraction";
-    case Kind::Str: return "str";
-    case Kind::List: return "list";
-    case Kind::Tuple: return "tuple";
-    case Kind::Dict: return "dict";
-    case Kind::Set: return "set";
-    case Kind::Function: return "function";
-    case Kind::Regex: return "re.Pattern";
-    case Kind::Match: return "re.Match";
-    case Kind::Expr: return "Expr";
-    case Kind::Poly: return "Poly";
-    case Kind::Mpf: return "mpf";
+    case Kind::BigInt:
+        return "int";
+    case Kind::Float:
+        return "float";
+    case Kind::Complex:
+        return "complex";
+    case Kind::Fraction:
+        return "Fraction";
+    case Kind::Str:
+        return "str";
+    case Kind::List:
+        return "list";
+    case Kind::Tuple:
+        return "tuple";
+    case Kind::Dict:
+        return "dict";
+    case Kind::Set:
+        return "set";
+    case Kind::Function:
+        return "function";
+    case Kind::Regex:
+        return "re.Pattern";
+    case Kind::Match:
+        return "re.Match";
+    case Kind::Expr:
+        return "Expr";
+    case Kind::Poly:
+        return "Poly";
+    case Kind::Mpf:
+        return "mpf";
     }
     return "object";
 }

@@ -21,14 +21,22 @@ void drop_error2(PyError&& e) { drop_error(std::move(e)); }
 
 std::string_view error_kind_name(PyError::Kind k) {
     switch (k) {
-    case PyError::Kind::Value: return "Value";
-    case PyError::Kind::ZeroDivision: return "ZeroDivision";
-    case PyError::Kind::Overflow: return "Overflow";
-    case PyError::Kind::Type: return "Type";
-    case PyError::Kind::Key: return "Key";
-    case PyError::Kind::Index: return "Index";
-    case PyError::Kind::Unsupported: return "Unsupported";
-    case PyError::Kind::Other: return "Other";
+    case PyError::Kind::Value:
+        return "Value";
+    case PyError::Kind::ZeroDivision:
+        return "ZeroDivision";
+    case PyError::Kind::Overflow:
+        return "Overflow";
+    case PyError::Kind::Type:
+        return "Type";
+    case PyError::Kind::Key:
+        return "Key";
+    case PyError::Kind::Index:
+        return "Index";
+    case PyError::Kind::Unsupported:
+        return "Unsupported";
+    case PyError::Kind::Other:
+        return "Other";
     }
     return "Other";
 }
@@ -63,22 +71,37 @@ std::string quote_message(std::string_view s) {
         UChar32 c;
         U8_NEXT(reinterpret_cast<const std::uint8_t*>(s.data()), i, n, c);
         switch (c) {
-        case '\\': out += "\\\\"; continue;
-        case '"': out += "\\\""; continue;
-        case '\t': out += "\\t"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\n': out += "\\n"; continue;
-        case 0: out += "\\0"; continue;
-        default: break;
+        case '\\':
+            out += "\\\\";
+            continue;
+        case '"':
+            out += "\\\"";
+            continue;
+        case '\t':
+            out += "\\t";
+            continue;
+        case '\r':
+            out += "\\r";
+            continue;
+        case '\n':
+            out += "\\n";
+            continue;
+        case 0:
+            out += "\\0";
+            continue;
+        default:
+            break;
         }
         if (c < 0 || needs_unicode_escape(c)) {
             char buf[16];
-            auto r = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned>(c < 0 ? 0xFFFD : c), 16);
+            auto r =
+                std::to_chars(buf, buf + sizeof buf, static_cast<unsigned>(c < 0 ? 0xFFFD : c), 16);
             out += "\\u{";
             out.append(buf, r.ptr);
             out += '}';
         } else {
-            out.append(s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+            out.append(
+                s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
         }
     }
     out += '"';
@@ -90,11 +113,9 @@ std::string quote_message(std::string_view s) {
 std::string debug_py_error(const PyError& e, bool alternate) {
     std::string out(error_kind_name(e.kind()));
     if (!e.has_message()) return out;
-    if (alternate) {
-        out += "(\n    " + quote_message(e.message()) + ",\n)";
-    } else {
-        out += "(" + quote_message(e.message()) + ")";
-    }
+    out.append(alternate ? "(\n    " : "(");
+    out.append(quote_message(e.message()));
+    out.append(alternate ? ",\n)" : ")");
     return out;
 }
 

@@ -12,9 +12,18 @@
 namespace py {
 
 class PyError {
-public:
+  public:
     // Tag order is fixed: code switches on it and diagnostics print the names.
-    enum class Kind : std::uint8_t { Value, ZeroDivision, Overflow, Type, Key, Index, Unsupported, Other };
+    enum class Kind : std::uint8_t {
+        Value,
+        ZeroDivision,
+        Overflow,
+        Type,
+        Key,
+        Index,
+        Unsupported,
+        Other
+    };
 
     // Kinds with a message: Value, Type, Key, Unsupported, Other.
     static PyError value(std::string msg) { return {Kind::Value, std::move(msg)}; }
@@ -39,7 +48,7 @@ public:
 
     bool operator==(const PyError& o) const = default;
 
-private:
+  private:
     PyError(Kind k, std::string msg) : kind_(k), msg_(std::move(msg)) {}
     Kind kind_;
     std::string msg_;

@@ -35,7 +35,8 @@ Result<std::size_t> normalise_index(const Value& key, std::size_t n) {
 
 Result<std::vector<Value>> iter_values(const Value& v) {
     switch (v.kind()) {
-    case Kind::Str: return chars_of(v.as_str());
+    case Kind::Str:
+        return chars_of(v.as_str());
     case Kind::List:
     case Kind::Set: {
         py::List& l = v.as_list();
@@ -43,7 +44,8 @@ Result<std::vector<Value>> iter_values(const Value& v) {
         if (!rb.ok()) return fail(borrow_error());
         return std::vector<Value>(l.items);
     }
-    case Kind::Tuple: return std::vector<Value>(v.as_tuple().items);
+    case Kind::Tuple:
+        return std::vector<Value>(v.as_tuple().items);
     case Kind::Dict: {
         py::Dict& d = v.as_dict();
         ReadBorrow rb(d.borrow);
@@ -65,7 +67,8 @@ Result<std::vector<Value>> iter_values(const Value& v) {
     case Kind::Match:
     case Kind::Expr:
     case Kind::Poly:
-    case Kind::Mpf: break;
+    case Kind::Mpf:
+        break;
     }
     return fail(not_iterable());
 }
@@ -117,7 +120,8 @@ Result<Value> get_item(const Value& c, const Value& key) {
         }
         return fail(PyError::key(repr(key)));
     }
-    case Kind::Match: return handover::match_group(c, key);
+    case Kind::Match:
+        return handover::match_group(c, key);
     case Kind::None:
     case Kind::Bool:
     case Kind::Int:
@@ -130,7 +134,8 @@ Result<Value> get_item(const Value& c, const Value& key) {
     case Kind::Regex:
     case Kind::Expr:
     case Kind::Poly:
-    case Kind::Mpf: break;
+    case Kind::Mpf:
+        break;
     }
     return fail(PyError::type("object is not subscriptable"));
 }
@@ -173,8 +178,8 @@ Result<vn::Unit> set_item(const Value& c, const Value& key, Value v) {
     return fail(PyError::type("object does not support item assignment"));
 }
 
-Result<Value> get_slice(const Value& v, std::optional<std::int64_t> start, std::optional<std::int64_t> stop,
-                        std::optional<std::int64_t> step) {
+Result<Value> get_slice(const Value& v, std::optional<std::int64_t> start,
+                        std::optional<std::int64_t> stop, std::optional<std::int64_t> step) {
     VN_TRY(std::vector<Value> items, iter_values(v));
     const auto n = static_cast<std::int64_t>(items.size());
     if (step && *step == 0) return fail(PyError::value("slice step cannot be zero"));
@@ -234,11 +239,15 @@ Result<bool> op_in(const Value& c, const Value& x) {
 
 Result<Value> builtin_len(const Value& v) {
     switch (v.kind()) {
-    case Kind::Str: return Value::from_int(static_cast<std::int64_t>(detail::utf8_length(v.as_str())));
+    case Kind::Str:
+        return Value::from_int(static_cast<std::int64_t>(detail::utf8_length(v.as_str())));
     case Kind::List:
-    case Kind::Set: return Value::from_int(static_cast<std::int64_t>(v.as_list().items.size()));
-    case Kind::Tuple: return Value::from_int(static_cast<std::int64_t>(v.as_tuple().items.size()));
-    case Kind::Dict: return Value::from_int(static_cast<std::int64_t>(v.as_dict().entries.size()));
+    case Kind::Set:
+        return Value::from_int(static_cast<std::int64_t>(v.as_list().items.size()));
+    case Kind::Tuple:
+        return Value::from_int(static_cast<std::int64_t>(v.as_tuple().items.size()));
+    case Kind::Dict:
+        return Value::from_int(static_cast<std::int64_t>(v.as_dict().entries.size()));
     case Kind::None:
     case Kind::Bool:
     case Kind::Int:
@@ -251,7 +260,8 @@ Result<Value> builtin_len(const Value& v) {
     case Kind::Match:
     case Kind::Expr:
     case Kind::Poly:
-    case Kind::Mpf: break;
+    case Kind::Mpf:
+        break;
     }
     return fail(PyError::type("object has no len()"));
 }

@@ -13,7 +13,7 @@ namespace py {
 // The state of one loop: a live list (its length re-read at every step) or an
 // owned vector of items.
 class ValueIter {
-public:
+  public:
     static ValueIter live(vn::Rc<py::List> l) {
         ValueIter it;
         it.list_ = std::move(l);
@@ -25,7 +25,7 @@ public:
         return it;
     }
 
-private:
+  private:
     friend std::optional<Value> iter_next(ValueIter& it);
     ValueIter() = default;
     vn::Rc<py::List> list_;     // live form when set

@@ -56,7 +56,8 @@ Result<Value> small_int_pow(std::int64_t m, std::int64_t d) {
     return bigint_pow(sym::BigInt(static_cast<long>(m)), d);
 }
 
-Result<Value> exact_int_pow(const sym::BigInt& base, const sym::BigInt& e, const Value& a, const Value& b) {
+Result<Value> exact_int_pow(const sym::BigInt& base, const sym::BigInt& e, const Value& a,
+                            const Value& b) {
     if (e < 0) return float_step(a, b);
     if (base == 0) return Value::from_int(0);
     if (base == 1) return Value::from_int(1);
@@ -76,7 +77,8 @@ Result<Value> bigint_pow(const sym::BigInt& base, std::int64_t e) {
     assert(e >= 0);
     if (e == 0) return Value::from_int(1);
     const std::uint64_t n = base == 0 ? 0 : mpz_sizeinbase(base.get_mpz_t(), 2);
-    const unsigned __int128 size = static_cast<unsigned __int128>(n == 0 ? 0 : n - 1) * static_cast<std::uint64_t>(e);
+    const unsigned __int128 size =
+        static_cast<unsigned __int128>(n == 0 ? 0 : n - 1) * static_cast<std::uint64_t>(e);
     if (size > kMaxIntBits) return fail(beyond_64());
     sym::BigInt r;
     mpz_pow_ui(r.get_mpz_t(), base.get_mpz_t(), static_cast<unsigned long>(e));
@@ -84,7 +86,8 @@ Result<Value> bigint_pow(const sym::BigInt& base, std::int64_t e) {
 }
 
 Result<sym::Rational> exact_pow(const sym::Rational& x, std::int64_t n) {
-    if (n < -100000 || n > 100000) return fail(PyError::unsupported("an exact power beyond 100000"));
+    if (n < -100000 || n > 100000)
+        return fail(PyError::unsupported("an exact power beyond 100000"));
     sym::Rational b = x;
     if (n < 0) {
         if (x == 0) return fail(PyError::zero_division());
@@ -94,7 +97,8 @@ Result<sym::Rational> exact_pow(const sym::Rational& x, std::int64_t n) {
     if (n == 0) return sym::Rational(1);
     // The same size rule as integer powers, on the larger of numerator and
     // denominator, so a huge exact power is refused instead of computed.
-    const std::uint64_t bits = std::max(mpz_sizeinbase(b.get_num_mpz_t(), 2), mpz_sizeinbase(b.get_den_mpz_t(), 2));
+    const std::uint64_t bits =
+        std::max(mpz_sizeinbase(b.get_num_mpz_t(), 2), mpz_sizeinbase(b.get_den_mpz_t(), 2));
     if (b != 0 && (bits - 1) * static_cast<std::uint64_t>(n) > kMaxIntBits) {
         return fail(PyError::overflow("an exact power beyond 4194304 bits"));
     }
@@ -154,8 +158,10 @@ Result<ComplexPair> complex_pow(ComplexPair z, ComplexPair w) {
         }
         r = {len * std::cos(phase), len * std::sin(phase)};
     }
-    const bool inputs_finite = std::isfinite(p) && std::isfinite(q) && std::isfinite(c) && std::isfinite(s);
-    if (inputs_finite && (!std::isfinite(r.re) || !std::isfinite(r.im))) return fail(PyError::overflow());
+    const bool inputs_finite =
+        std::isfinite(p) && std::isfinite(q) && std::isfinite(c) && std::isfinite(s);
+    if (inputs_finite && (!std::isfinite(r.re) || !std::isfinite(r.im)))
+        return fail(PyError::overflow());
     return r;
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "py_iter.h"
+#include "utf8.h"
 
 namespace py {
 
@@ -23,48 +24,11 @@ namespace py {
 
 namespace {
 
-bool is_cont(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Decodes the code point at i and advances i past it.
-char32_t next_cp(std::string_view s, std::size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80             ? 1
-                    : (c & 0xE0) == 0xC0 ? 2
-                    : (c & 0xF0) == 0xE0 ? 3
-                    : (c & 0xF8) == 0xF0 ? 4
-                                         : 1;
-    if (n == 1 || i + n > s.size()) {
-        ++i;
-        return c;
-    }
-    char32_t cp = c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += n;
-    return cp;
-}
-
-// Byte offset of character k (the byte length when k is at or past the end).
-std::size_t byte_of_char(std::string_view s, std::size_t k) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (!is_cont(static_cast<unsigned char>(s[i]))) {
-            if (n == k) return i;
-            ++n;
-        }
-    }
-    return s.size();
-}
 
 }  // namespace
 
-std::size_t char_count(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s) {
-        if (!is_cont(static_cast<unsigned char>(c))) ++n;
-    }
-    return n;
-}
+std::size_t char_count(std::string_view s) { return utf8::count(s); }
 
 bool is_space_char(char32_t c) {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
@@ -133,7 +97,7 @@ std::string str_lower(std::string_view s) { return map_case(s, ucasemap_utf8ToLo
 std::string str_capitalize(std::string_view s) {
     if (s.empty()) return {};
     std::size_t i = 0;
-    next_cp(s, i);
+    utf8::next(s, i);
     return str_upper(s.substr(0, i)) + str_lower(s.substr(i));
 }
 
@@ -191,7 +155,7 @@ Result<Searched> resolve_start(std::string_view s, Args a) {
         return r;
     }
     r.start_char = static_cast<std::size_t>(start);
-    r.start_byte = byte_of_char(s, r.start_char);
+    r.start_byte = utf8::byte_of_char(s, r.start_char);
     return r;
 }
 
@@ -203,7 +167,7 @@ bool all_chars(std::string_view s, Pred p) {
     if (s.empty()) return false;
     std::size_t i = 0;
     while (i < s.size()) {
-        if (!p(next_cp(s, i))) return false;
+        if (!p(utf8::next(s, i))) return false;
     }
     return true;
 }
@@ -212,7 +176,7 @@ template <class Pred>
 bool any_char(std::string_view s, Pred p) {
     std::size_t i = 0;
     while (i < s.size()) {
-        if (p(next_cp(s, i))) return true;
+        if (p(utf8::next(s, i))) return true;
     }
     return false;
 }
@@ -285,7 +249,7 @@ Result<Value> replace_method(std::string_view s, Args a) {
         std::size_t i = 0;
         while (i < s.size()) {
             std::size_t st = i;
-            next_cp(s, i);
+            utf8::next(s, i);
             out += rep;
             out.append(s.substr(st, i - st));
         }
@@ -311,7 +275,7 @@ Result<Value> split_method(std::string_view s, Args a) {
         std::size_t word = std::string_view::npos;
         while (i < s.size()) {
             std::size_t st = i;
-            char32_t c = next_cp(s, i);
+            char32_t c = utf8::next(s, i);
             if (is_space_char(c)) {
                 if (word != std::string_view::npos)
                     pieces.push_back(new_str(s.substr(word, st - word)));
@@ -329,7 +293,7 @@ Result<Value> split_method(std::string_view s, Args a) {
         std::size_t i = 0;
         while (i < s.size()) {
             std::size_t st = i;
-            next_cp(s, i);
+            utf8::next(s, i);
             pieces.push_back(new_str(s.substr(st, i - st)));
         }
         pieces.push_back(new_str(std::string_view()));
@@ -371,7 +335,7 @@ Result<Value> strip_method(std::string_view s, Args a, Side side) {
     if (by_set) {
         VN_TRY(std::string_view chars, text_arg(a, 0));
         std::size_t i = 0;
-        while (i < chars.size()) set.push_back(next_cp(chars, i));
+        while (i < chars.size()) set.push_back(utf8::next(chars, i));
     }
     auto strip_it = [&](char32_t c) {
         if (by_set) return std::find(set.begin(), set.end(), c) != set.end();
@@ -382,16 +346,16 @@ Result<Value> strip_method(std::string_view s, Args a, Side side) {
     if (side != Side::Right) {
         while (b < e) {
             std::size_t i = b;
-            if (!strip_it(next_cp(s, i))) break;
+            if (!strip_it(utf8::next(s, i))) break;
             b = i;
         }
     }
     if (side != Side::Left) {
         while (e > b) {
             std::size_t st = e - 1;
-            while (st > b && is_cont(static_cast<unsigned char>(s[st]))) --st;
+            while (st > b && utf8::is_cont(static_cast<unsigned char>(s[st]))) --st;
             std::size_t i = st;
-            if (!strip_it(next_cp(s, i))) break;
+            if (!strip_it(utf8::next(s, i))) break;
             e = st;
         }
     }
@@ -408,7 +372,7 @@ Result<Value> pad_method(std::string_view s, Args a, Pad how) {
         VN_TRY(std::string_view f, text_arg(a, 1));
         if (!f.empty()) {
             std::size_t i = 0;
-            next_cp(f, i);
+            utf8::next(f, i);
             fill = f.substr(0, i);
         }
     }

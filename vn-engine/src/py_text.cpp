@@ -34,19 +34,24 @@ std::size_t chars_before(std::string_view s, std::size_t byte_off) {
 
 std::string complex_repr(ComplexPair c) {
     std::string im = num::complex_part_repr(c.im);
-    if (im.empty() || im[0] != '-') im = "+" + im;
-    if (c.re == 0.0 && !std::signbit(c.re)) return num::complex_part_repr(c.im) + "j";
-    return "(" + num::complex_part_repr(c.re) + im + "j)";
+    if (im.empty() || im[0] != '-') im.insert(0, 1, '+');
+    if (c.re == 0.0 && !std::signbit(c.re)) return num::complex_part_repr(c.im).append("j");
+    std::string out(1, '(');
+    out.append(num::complex_part_repr(c.re)).append(im).append("j)");
+    return out;
 }
 
-// Holders being rendered on this thread: a container met again inside itself
-// is shown as "[...]" (or "{...}", "(...)") instead of recursing forever.
+// Holders being rendered on this thread: a container met again inside itself,
+// or nested deeper than kMaxNesting, is shown as "[...]" (or "{...}", "(...)")
+// instead of recursing until the stack runs out.
+constexpr std::size_t kMaxNesting = 800;
 thread_local std::vector<const void*> t_rendering;
 
 class RenderGuard {
-public:
-    explicit RenderGuard(const void* holder) : holder_(holder) {
-        entered_ = std::find(t_rendering.begin(), t_rendering.end(), holder) == t_rendering.end();
+  public:
+    explicit RenderGuard(const void* holder) {
+        entered_ = t_rendering.size() < kMaxNesting &&
+                   std::find(t_rendering.begin(), t_rendering.end(), holder) == t_rendering.end();
         if (entered_) t_rendering.push_back(holder);
     }
     ~RenderGuard() {
@@ -54,8 +59,7 @@ public:
     }
     bool entered() const { return entered_; }
 
-private:
-    const void* holder_;
+  private:
     bool entered_;
 };
 
@@ -82,7 +86,10 @@ std::string list_repr(const Value& v) {
 std::string tuple_repr(const py::Tuple& t) {
     RenderGuard g(&t);
     if (!g.entered()) return "(...)";
-    if (t.items.size() == 1) return "(" + repr(t.items[0]) + ",)";
+    if (t.items.size() == 1) {
+        std::string one(1, '(');
+        return one.append(repr(t.items[0])).append(",)");
+    }
     std::string out = "(";
     join_reprs(out, t.items);
     return out + ")";
@@ -112,7 +119,8 @@ std::string match_repr(const Value& m) {
         e = chars_before(mv.subject, be);
         if (bs <= be && be <= mv.subject.size()) text = repr_str(mv.subject.substr(bs, be - bs));
     }
-    return "<re.Match object; span=(" + std::to_string(s) + ", " + std::to_string(e) + "), match=" + text + ">";
+    return "<re.Match object; span=(" + std::to_string(s) + ", " + std::to_string(e) +
+           "), match=" + text + ">";
 }
 
 }  // namespace
@@ -120,8 +128,9 @@ std::string match_repr(const Value& m) {
 Result<std::string> bigint_to_decimal(const sym::BigInt& n) {
     const std::size_t bits = n == 0 ? 0 : mpz_sizeinbase(n.get_mpz_t(), 2);
     auto limit_error = [] {
-        return fail(PyError::value("Exceeds the limit (4300 digits) for integer string conversion; "
-                                   "use sys.set_int_max_str_digits() to increase the limit"));
+        return fail(
+            PyError::value("Exceeds the limit (4300 digits) for integer string conversion; "
+                           "use sys.set_int_max_str_digits() to increase the limit"));
     };
     if (bits >= 14289) return limit_error();
     std::string s = n.get_str();
@@ -165,28 +174,43 @@ std::string repr_str(std::string_view text) {
 
 std::string repr(const Value& v) {
     switch (v.kind()) {
-    case Kind::None: return "None";
-    case Kind::Bool: return v.as_bool() ? "True" : "False";
-    case Kind::Int: return std::to_string(v.as_int());
+    case Kind::None:
+        return "None";
+    case Kind::Bool:
+        return v.as_bool() ? "True" : "False";
+    case Kind::Int:
+        return std::to_string(v.as_int());
     case Kind::BigInt: {
         auto r = bigint_to_decimal(v.as_bigint());
         return r.ok() ? std::move(r).value() : bits_text(v.as_bigint());
     }
-    case Kind::Float: return num::float_repr(v.as_float());
-    case Kind::Complex: return complex_repr(v.as_complex_pair());
-    case Kind::Fraction: return "Fraction(" + rational_text(v.as_fraction(), ", ") + ")";
-    case Kind::Str: return repr_str(v.as_str());
+    case Kind::Float:
+        return num::float_repr(v.as_float());
+    case Kind::Complex:
+        return complex_repr(v.as_complex_pair());
+    case Kind::Fraction:
+        return "Fraction(" + rational_text(v.as_fraction(), ", ") + ")";
+    case Kind::Str:
+        return repr_str(v.as_str());
     case Kind::List:
-    case Kind::Set: return list_repr(v);
-    case Kind::Tuple: return tuple_repr(v.as_tuple());
-    case Kind::Dict: return dict_repr(v.as_dict());
-    case Kind::Function: return "<function>";
-    case Kind::Regex: return "re.compile(" + repr_str(handover::regex_pattern(v)) + ")";
-    case Kind::Match: return match_repr(v);
-    case Kind::Expr: return handover::expr_to_string(v);
+    case Kind::Set:
+        return list_repr(v);
+    case Kind::Tuple:
+        return tuple_repr(v.as_tuple());
+    case Kind::Dict:
+        return dict_repr(v.as_dict());
+    case Kind::Function:
+        return "<function>";
+    case Kind::Regex:
+        return "re.compile(" + repr_str(handover::regex_pattern(v)) + ")";
+    case Kind::Match:
+        return match_repr(v);
+    case Kind::Expr:
+        return handover::expr_to_string(v);
     case Kind::Poly:
         return "Poly(" + handover::poly_to_string(v) + ", " + v.as_poly()->gen + ", domain='QQ')";
-    case Kind::Mpf: return "mpf('" + num::float_repr(handover::mpf_to_f64(v)) + "')";
+    case Kind::Mpf:
+        return "mpf('" + num::float_repr(handover::mpf_to_f64(v)) + "')";
     }
     return {};
 }

@@ -18,6 +18,7 @@
 #include "num.h"
 #include "py_convert.h"
 #include "py_text.h"
+#include "utf8.h"
 
 namespace pyfmt {
 
@@ -27,21 +28,12 @@ using py::PyError;
 
 namespace {
 
-bool is_cont(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-std::size_t chars(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s) {
-        if (!is_cont(static_cast<unsigned char>(c))) ++n;
-    }
-    return n;
-}
 
 // Byte length of the first character of s (0 for an empty text).
 std::size_t first_char_len(std::string_view s) {
     if (s.empty()) return 0;
     std::size_t n = 1;
-    while (n < s.size() && is_cont(static_cast<unsigned char>(s[n]))) ++n;
+    while (n < s.size() && utf8::is_cont(static_cast<unsigned char>(s[n]))) ++n;
     return n;
 }
 
@@ -115,7 +107,7 @@ ParsedSpec parse_spec(std::string_view s) {
         f.precision = *p;
     }
     std::string_view rest = s.substr(i);
-    if (chars(rest) > 1) return out;
+    if (utf8::count(rest) > 1) return out;
     f.type = std::string(rest);
     if (f.zero && f.align == 0) {
         f.fill = "0";
@@ -129,7 +121,7 @@ ParsedSpec parse_spec(std::string_view s) {
 
 std::string pad_aligned(const FormatSpec& spec, std::string_view sign, std::string_view prefix,
                         std::string_view body, char default_align) {
-    std::size_t n = chars(body) + chars(prefix) + (sign.empty() ? 0 : 1);
+    std::size_t n = utf8::count(body) + utf8::count(prefix) + (sign.empty() ? 0 : 1);
     std::string out;
     if (spec.width <= n) {
         out.reserve(sign.size() + prefix.size() + body.size());
@@ -232,23 +224,6 @@ std::string group_digits(std::string_view digits, char sep, std::size_t size) {
     return out;
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 }  // namespace
 
@@ -271,7 +246,7 @@ std::optional<py::Result<std::string>> format_int(const sym::BigInt& n, std::str
                 py::fail(PyError::value("%c arg not in range(0x110000)")));
         }
         std::string ch;
-        append_utf8(ch, static_cast<std::uint32_t>(n.get_ui()));
+        utf8::append(ch, static_cast<std::uint32_t>(n.get_ui()));
         return py::Result<std::string>(pad_aligned(f, "", "", ch, '<'));
     } else {
         return std::nullopt;

@@ -35,7 +35,9 @@ sym::BigInt pow10(std::int64_t k) {
 }  // namespace
 
 py::Result<sym::Rational> parse_fraction(std::string_view text) {
-    auto invalid = [&] { return py::fail(py::PyError::value("Invalid literal for Fraction: " + py::repr_str(text))); };
+    auto invalid = [&] {
+        return py::fail(py::PyError::value("Invalid literal for Fraction: " + py::repr_str(text)));
+    };
     std::string_view s = py::detail::trim_white_space(text);
     bool neg = false;
     if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
@@ -63,8 +65,10 @@ py::Result<sym::Rational> parse_fraction(std::string_view text) {
             }
             if (et.empty() || !all_digits(et)) return invalid();
             // The exponent with its sign must fit in 64 bits.
-            std::string signed_text = (eneg ? "-" : "") + std::string(et);
-            auto r = std::from_chars(signed_text.data(), signed_text.data() + signed_text.size(), exp);
+            std::string signed_text(eneg ? "-" : "");
+            signed_text.append(et);
+            auto r =
+                std::from_chars(signed_text.data(), signed_text.data() + signed_text.size(), exp);
             if (r.ec != std::errc()) return invalid();
         }
         std::string_view ip = mant, fp;

@@ -7,47 +7,9 @@
 #include "py_convert.h"
 #include "py_text.h"
 #include "pympf.h"
+#include "utf8.h"
 
 namespace pympf {
-
-namespace {
-
-bool is_white_space(char32_t c) {
-    return (c >= 9 && c <= 13) || c == 32 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// Decodes the UTF-8 character starting at s[i]; *len gets its byte length.
-char32_t decode_at(std::string_view s, std::size_t i, std::size_t* len) {
-    auto b = static_cast<unsigned char>(s[i]);
-    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-    if (i + n > s.size()) n = 1;
-    char32_t c = n == 1 ? b : (n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07));
-    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    *len = n;
-    return c;
-}
-
-// The text without Unicode white space at either end.
-std::string_view strip_white_space(std::string_view s) {
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        std::size_t len;
-        if (!is_white_space(decode_at(s, begin, &len))) break;
-        begin += len;
-    }
-    std::size_t end = s.size();
-    while (end > begin) {
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-        std::size_t len;
-        if (!is_white_space(decode_at(s, start, &len)) || start + len != end) break;
-        end = start;
-    }
-    return s.substr(begin, end - begin);
-}
-
-}  // namespace
 
 py::Result<std::uint64_t> set_working_precision(std::string_view keyword, const py::Value& value) {
     VN_TRY(double v, py::to_float(value));
@@ -105,7 +67,7 @@ py::Result<py::Value> mpf(const py::Value& x) {
         return py::Value::from_float(d);
     }
     if (x.is(py::Kind::Str)) {
-        Mpf m = parse_mpf(strip_white_space(x.as_str()), P);
+        Mpf m = parse_mpf(utf8::trim_white_space(x.as_str()), P);
         if (m.is_nan()) return fail(py::PyError::value("cannot create mpf from " + py::repr(x)));
         return mpf_result(m);
     }

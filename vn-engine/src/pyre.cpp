@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "py_text.h"
+#include "utf8.h"
 
 namespace pyre {
 
@@ -31,40 +32,8 @@ using py::PyError;
 
 namespace {
 
-bool is_cont(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Byte length of the UTF-8 sequence that starts with c (1 for a stray byte).
-std::size_t seq_len(unsigned char c) {
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) return 2;
-    if ((c & 0xF0) == 0xE0) return 3;
-    if ((c & 0xF8) == 0xF0) return 4;
-    return 1;
-}
 
-// Decodes the code point at i and advances i; a malformed byte reads as itself.
-char32_t next_cp(std::string_view s, std::size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = seq_len(c);
-    if (n == 1 || i + n > s.size()) {
-        ++i;
-        return c;
-    }
-    char32_t cp = c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += n;
-    return cp;
-}
-
-// Characters before byte offset b.
-std::int64_t char_pos(std::string_view s, std::size_t b) {
-    std::int64_t n = 0;
-    for (std::size_t i = 0; i < b && i < s.size(); ++i) {
-        if (!is_cont(static_cast<unsigned char>(s[i]))) ++n;
-    }
-    return n;
-}
 
 bool is_hex(char32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -78,7 +47,7 @@ std::pair<std::size_t, std::size_t> char_span_to_bytes(std::string_view text, st
         if (p <= 0) return 0;
         std::int64_t n = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
-            if (!is_cont(static_cast<unsigned char>(text[i]))) {
+            if (!utf8::is_cont(static_cast<unsigned char>(text[i]))) {
                 if (n == p) return i;
                 ++n;
             }
@@ -242,10 +211,10 @@ py::Result<std::string> translate(std::string_view s, std::int64_t flags) {
     std::size_t i = 0;
     while (i < s.size()) {
         std::size_t start = i;
-        char32_t c = next_cp(s, i);
+        char32_t c = utf8::next(s, i);
         if (c == '\\') {
             if (i >= s.size()) return py::fail(re_error("bad escape (end of pattern)"));
-            char32_t d = next_cp(s, i);
+            char32_t d = utf8::next(s, i);
             if (d == 'Z' && !in_class) {
                 out += "\\z";
                 continue;
@@ -529,7 +498,7 @@ py::Result<vn::Unit> walk(const CompiledPattern& p, std::string_view text, Visit
         if (e > b) {
             next = e;
         } else {
-            next = e < text.size() ? e + seq_len(static_cast<unsigned char>(text[e])) : e + 1;
+            next = e < text.size() ? e + utf8::seq_len(static_cast<unsigned char>(text[e])) : e + 1;
             if (last_end && *last_end == e) continue;
         }
         last_end = e;
@@ -617,7 +586,7 @@ py::Result<py::Value> findall(const PatternRef& p, const py::Value& subject, std
             out.push_back(findall_item(*p, text, caps));
             auto [b, e] = *caps[0];
             offset = e > b             ? e
-                     : e < text.size() ? e + seq_len(static_cast<unsigned char>(text[e]))
+                     : e < text.size() ? e + utf8::seq_len(static_cast<unsigned char>(text[e]))
                                        : e + 1;
         }
     }
@@ -708,7 +677,7 @@ py::Result<std::string> expand_template(const CompiledPattern& p, std::string_vi
     std::size_t i = 0;
     while (i < t.size()) {
         std::size_t start = i;
-        char32_t c = next_cp(t, i);
+        char32_t c = utf8::next(t, i);
         if (c != '\\') {
             out.append(t.substr(start, i - start));
             continue;
@@ -718,7 +687,7 @@ py::Result<std::string> expand_template(const CompiledPattern& p, std::string_vi
             break;
         }
         std::size_t after_bs = i;
-        char32_t d = next_cp(t, i);
+        char32_t d = utf8::next(t, i);
         if (d >= '0' && d <= '9') {
             std::int64_t g = d - '0';
             if (i < t.size() && t[i] >= '0' && t[i] <= '9') {
@@ -757,7 +726,7 @@ py::Result<std::string> expand_template(const CompiledPattern& p, std::string_vi
             // The code point after 'g' (normally '<') is skipped whatever it is.
             std::size_t name_start = i;
             if (name_start < t.size() && name_start < close) {
-                next_cp(t, name_start);
+                utf8::next(t, name_start);
             } else {
                 name_start = close;
             }
@@ -892,8 +861,8 @@ py::Result<py::Value> match_method(const ReMatch& m, std::string_view name, cons
         std::int64_t s = -1;
         std::int64_t e = -1;
         if (m.spans[g]) {
-            s = char_pos(m.text(), m.spans[g]->first);
-            e = char_pos(m.text(), m.spans[g]->second);
+            s = static_cast<std::int64_t>(utf8::chars_before(m.text(), m.spans[g]->first));
+            e = static_cast<std::int64_t>(utf8::chars_before(m.text(), m.spans[g]->second));
         }
         if (name == "start") return py::new_int(s);
         if (name == "end") return py::new_int(e);

@@ -56,8 +56,8 @@ TEST(FloatRepr, Examples) {
 
 TEST(ComplexPartRepr, Examples) {
     const ReprCase cases[] = {
-        {1.0, "1"},     {-0.0, "-0"},   {1e15, "1000000000000000"}, {0.5, "0.5"},   {1e16, "1e+16"},
-        {100.0, "100"}, {1e-05, "1e-05"}, {-INFINITY, "-inf"},      {NAN, "nan"},
+        {1.0, "1"},     {-0.0, "-0"},     {1e15, "1000000000000000"}, {0.5, "0.5"}, {1e16, "1e+16"},
+        {100.0, "100"}, {1e-05, "1e-05"}, {-INFINITY, "-inf"},        {NAN, "nan"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.want);
@@ -73,14 +73,30 @@ struct SigCase {
 
 TEST(FormatSignificant, Examples) {
     const SigCase cases[] = {
-        {3.14159265, 6, "3.14159"},  {100.0, 6, "100"},          {0.0001, 6, "0.0001"},
-        {0.00001, 6, "1e-05"},       {1234567.0, 6, "1.23457e+06"}, {123456789.0, 6, "1.23457e+08"},
-        {999999.5, 6, "1e+06"},      {-0.0, 6, "-0"},            {1.0 / 3.0, 4, "0.3333"},
-        {2.0 / 3.0, 4, "0.6667"},    {12345.678, 4, "1.235e+04"}, {0.000123456, 4, "0.0001235"},
-        {1e100, 4, "1e+100"},        {-2.0, 4, "-2"},            {0.125, 2, "0.12"},
-        {0.375, 2, "0.38"},          {2.5, 1, "2"},              {35.0, 0, "4e+01"},
-        {123456.0, 6, "123456"},     {9.9999996, 6, "10"},       {NAN, 6, "nan"},
-        {-NAN, 6, "nan"},            {INFINITY, 4, "inf"},       {-INFINITY, 4, "-inf"},
+        {3.14159265, 6, "3.14159"},
+        {100.0, 6, "100"},
+        {0.0001, 6, "0.0001"},
+        {0.00001, 6, "1e-05"},
+        {1234567.0, 6, "1.23457e+06"},
+        {123456789.0, 6, "1.23457e+08"},
+        {999999.5, 6, "1e+06"},
+        {-0.0, 6, "-0"},
+        {1.0 / 3.0, 4, "0.3333"},
+        {2.0 / 3.0, 4, "0.6667"},
+        {12345.678, 4, "1.235e+04"},
+        {0.000123456, 4, "0.0001235"},
+        {1e100, 4, "1e+100"},
+        {-2.0, 4, "-2"},
+        {0.125, 2, "0.12"},
+        {0.375, 2, "0.38"},
+        {2.5, 1, "2"},
+        {35.0, 0, "4e+01"},
+        {123456.0, 6, "123456"},
+        {9.9999996, 6, "10"},
+        {NAN, 6, "nan"},
+        {-NAN, 6, "nan"},
+        {INFINITY, 4, "inf"},
+        {-INFINITY, 4, "-inf"},
         {0.0, 6, "0"},
     };
     for (const auto& c : cases) {
@@ -143,7 +159,8 @@ TEST(FloatRepr, RandomRoundTripShortestAndLayout) {
         // Shortest: the correctly rounded text with one digit fewer must not read back.
         if (k > 1) {
             std::snprintf(buf, sizeof buf, "%.*e", k - 2, x);
-            ASSERT_NE(read_back(buf), x) << s << " is not the shortest; " << buf << " also reads back";
+            ASSERT_NE(read_back(buf), x)
+                << s << " is not the shortest; " << buf << " also reads back";
         }
         // Layout: exponent form exactly outside -4 <= E <= 15.
         const bool exp_form = s.find('e') != std::string::npos;

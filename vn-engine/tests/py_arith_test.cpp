@@ -1,14 +1,15 @@
 // Arithmetic operators and powers over the numeric tower and sequences.
+#include "py_arith.h"
+
 #include <gtest/gtest.h>
 
-#include "py_arith.h"
 #include "py_test_util.h"
 
 namespace {
 
+using py::Value;
 using pytest::show;
 using pytest::V;
-using py::Value;
 
 struct OpCase {
     const char* op;
@@ -94,9 +95,9 @@ TEST(Operators, BigIntegersAndQuotients) {
 }
 
 TEST(Operators, ProductsBeyondTheBitLimit) {
-    Value half = py::int_from_bigint(pytest::pow2(2097152));    // 2097153 bits
-    Value over = py::int_from_bigint(pytest::pow2(2097153));    // 2097154 bits
-    auto ok = py::op_mul(half, half);  // 2**4194304: 4194305 bits, refused
+    Value half = py::int_from_bigint(pytest::pow2(2097152));  // 2097153 bits
+    Value over = py::int_from_bigint(pytest::pow2(2097153));  // 2097154 bits
+    auto ok = py::op_mul(half, half);                         // 2**4194304: 4194305 bits, refused
     EXPECT_EQ(show(ok), "!Unsupported(\"an integer beyond 64 bits\")");
     Value fits = py::int_from_bigint(pytest::pow2(2097151));
     auto r = py::op_mul(fits, fits);  // 2**4194302: 4194303 bits
@@ -160,7 +161,8 @@ TEST(Operators, HugeSequencesFailWithOverflow) {
         {"*", "'ab'", "134217729", "!Overflow(\"repeated text beyond 268435456 characters\")"},
         {"*", "[1, 2]", "134217729", "!Overflow(\"repeated list beyond 268435456 items\")"},
         {"*", "[1]", "9223372036854775807", "!Overflow(\"repeated list beyond 268435456 items\")"},
-        {"*", "'x'", "9223372036854775807", "!Overflow(\"repeated text beyond 268435456 characters\")"},
+        {"*", "'x'", "9223372036854775807",
+         "!Overflow(\"repeated text beyond 268435456 characters\")"},
     };
     run(cases);
     // Just under the limit is allowed.
@@ -216,7 +218,8 @@ TEST(Powers, Table) {
         {"**", "-1", "4294967297", "-1"},
         {"**", "2", "4294967296", "!Unsupported(\"an integer beyond 64 bits\")"},
         {"**", "2", "4194305", "!Unsupported(\"an integer beyond 64 bits\")"},
-        {"**", "1000000000000000000000000000000", "200000", "!Unsupported(\"an integer beyond 64 bits\")"},
+        {"**", "1000000000000000000000000000000", "200000",
+         "!Unsupported(\"an integer beyond 64 bits\")"},
         {"**", "18446744073709551616", "2", "340282366920938463463374607431768211456"},
         {"**", "18446744073709551616", "0", "1"},
         {"**", "-1", "18446744073709551617", "-1"},
@@ -232,7 +235,8 @@ TEST(Powers, Table) {
         {"**", "Fraction(1, 4)", "0.5", "0.5"},
         {"**", "Fraction(1, 4)", "'a'", "!Type(\"a number is required\")"},
         {"**", "'a'", "Fraction(1)", "!Type(\"unsupported operand for **\")"},
-        {"**", "2", "Fraction(18446744073709551616)", "!Unsupported(\"an integer beyond 64 bits\")"},
+        {"**", "2", "Fraction(18446744073709551616)",
+         "!Unsupported(\"an integer beyond 64 bits\")"},
         {"**", "-8.0", "2.0", "64.0"},
         {"**", "0.0", "-1.0", "!ZeroDivision"},
         {"**", "10.0", "400", "!Overflow"},
@@ -253,6 +257,13 @@ TEST(Powers, Table) {
     run(cases);
 }
 
+TEST(Operators, AgreeWithPythonOnFloatsAndComplexNumbers) {
+    const OpCase cases[] = {
+#include "py_arith_oracle.inc"
+    };
+    run(cases);
+}
+
 TEST(Powers, Details) {
     auto r = py::op_pow(V("-8.0"), py::Value::from_float(1.0 / 3.0));
     ASSERT_TRUE(r.ok());
@@ -268,7 +279,8 @@ TEST(Powers, Details) {
     EXPECT_NEAR(c.value().re / std::ldexp(1.0, 101), 1.0, 1e-13);
     // An exact power whose result would be enormous is refused quickly.
     Value huge = py::new_fraction(sym::Rational(pytest::pow10(30000), 3));
-    EXPECT_EQ(show(py::op_pow(huge, V("100000"))), "!Overflow(\"an exact power beyond 4194304 bits\")");
+    EXPECT_EQ(show(py::op_pow(huge, V("100000"))),
+              "!Overflow(\"an exact power beyond 4194304 bits\")");
     const std::uint64_t before = py::budget_counter();
     ASSERT_TRUE(py::op_pow(V("3"), V("3")).ok());
     EXPECT_EQ(py::budget_counter(), before);

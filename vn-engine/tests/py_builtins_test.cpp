@@ -1,17 +1,18 @@
 // Sorting and the aggregate builtins.
+#include "py_builtins.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "py_arith.h"
-#include "py_builtins.h"
 #include "py_test_util.h"
 
 namespace {
 
+using py::Value;
 using pytest::show;
 using pytest::V;
-using py::Value;
 
 struct Case {
     const char* in;
@@ -63,7 +64,8 @@ TEST(Sorted, Keyed) {
     Value identity = V("function");
     EXPECT_EQ(show(py::builtin_sorted_key(V("[1, 1.0]"), identity, true)), "[1, 1.0]");
     EXPECT_EQ(show(py::builtin_sorted_key(V("[3, 1, 2]"), identity, true)), "[3, 2, 1]");
-    EXPECT_EQ(show(py::builtin_sorted_key(V("[1, 2]"), V("5"), false)), "!Type(\"object is not callable\")");
+    EXPECT_EQ(show(py::builtin_sorted_key(V("[1, 2]"), V("5"), false)),
+              "!Type(\"object is not callable\")");
     EXPECT_EQ(show(py::builtin_sorted_key(V("[]"), V("5"), false)), "[]");
     Value neg = py::new_function([](py::Args a) { return py::op_neg(a[0]); });
     EXPECT_EQ(show(py::builtin_sorted_key(V("[1, 3, 2]"), neg, false)), "[3, 2, 1]");
@@ -73,7 +75,8 @@ TEST(Sorted, Keyed) {
         if (a[0].is(py::Kind::Str)) return py::fail(py::PyError::value("bad key"));
         return a[0];
     });
-    EXPECT_EQ(show(py::builtin_sorted_key(V("[1, 'x', 2]"), failing, false)), "!Value(\"bad key\")");
+    EXPECT_EQ(show(py::builtin_sorted_key(V("[1, 'x', 2]"), failing, false)),
+              "!Value(\"bad key\")");
     EXPECT_EQ(calls, 2);
 }
 
@@ -181,6 +184,16 @@ TEST(Fsum, CorrectlyRounded) {
     }
 }
 
+TEST(Fsum, AgreesWithPython) {
+    const Case cases[] = {
+#include "py_fsum_oracle.inc"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(show(py::fsum(V(c.in))), c.want);
+    }
+}
+
 TEST(MapZipReversedEnumerate, Lists) {
     EXPECT_EQ(show(py::builtin_map(V("5"), V("[]"))), "[]");
     EXPECT_EQ(show(py::builtin_map(V("5"), V("[1]"))), "!Type(\"object is not callable\")");
@@ -197,8 +210,11 @@ TEST(ProductRange, Factorials) {
     EXPECT_EQ(py::product_range(5, 4), 1);
     EXPECT_EQ(py::product_range(-3, -1), -6);
     EXPECT_EQ(py::product_range(-2, 2), 0);
-    EXPECT_EQ(py::product_range(1, 40), pytest::big("815915283247897734345611269596115894272000000000"));
+    EXPECT_EQ(py::product_range(1, 40),
+              pytest::big("815915283247897734345611269596115894272000000000"));
     EXPECT_EQ(py::product_range(INT64_MAX, INT64_MAX), sym::BigInt(static_cast<long>(INT64_MAX)));
+    EXPECT_EQ(py::product_range(INT64_MIN, INT64_MAX), 0);
+    EXPECT_EQ(py::product_range(-20, -1), pytest::big("2432902008176640000"));
 }
 
 }  // namespace

@@ -1,15 +1,30 @@
 // Equality, ordering, identity and the work budget.
+#include "py_compare.h"
+
 #include <gtest/gtest.h>
 
 #include "py_arith.h"
-#include "py_compare.h"
 #include "py_iter.h"
 #include "py_test_util.h"
+#include "pympf.h"
 
 namespace {
 
-using pytest::V;
 using py::Value;
+using pytest::V;
+
+std::string show_ordering(const py::Result<py::Ordering>& r) {
+    if (!r.ok()) return "!" + py::debug_py_error(r.error());
+    switch (r.value()) {
+    case py::Ordering::Less:
+        return "<";
+    case py::Ordering::Equal:
+        return "=";
+    case py::Ordering::Greater:
+        return ">";
+    }
+    return "?";
+}
 
 struct EqCase {
     const char* a;
@@ -62,6 +77,24 @@ TEST(Eq, Table) {
     EXPECT_FALSE(py::eq(f, f));
 }
 
+TEST(Eq, MixedNumbersAgreeWithPython) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool eq;
+        const char* order;  // "<", "=", ">" or "nan"
+    };
+    const Case cases[] = {
+#include "py_compare_oracle.inc"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        EXPECT_EQ(py::eq(V(c.a), V(c.b)), c.eq);
+        const std::string want = std::string(c.order) == "nan" ? "!Unsupported(\"nan\")" : c.order;
+        EXPECT_EQ(show_ordering(py::compare(V(c.a), V(c.b))), want);
+    }
+}
+
 TEST(Eq, IntAndFloatKeysStayDistinct) {
     Value d = V("{}");
     ASSERT_TRUE(py::set_item(d, V("9007199254740993"), V("'int'")).ok());
@@ -74,16 +107,6 @@ struct CmpCase {
     const char* b;
     const char* want;  // "<", "=", ">" or the error text
 };
-
-std::string show_ordering(const py::Result<py::Ordering>& r) {
-    if (!r.ok()) return "!" + py::debug_py_error(r.error());
-    switch (r.value()) {
-    case py::Ordering::Less: return "<";
-    case py::Ordering::Equal: return "=";
-    case py::Ordering::Greater: return ">";
-    }
-    return "?";
-}
 
 TEST(Compare, Table) {
     const CmpCase cases[] = {
@@ -149,7 +172,8 @@ TEST(LessThan, Operators) {
         {"{1}", "{1, 2}", "True", "True"},
         {"{1, 2}", "{1, 2}", "False", "True"},
         {"{1, 2}", "{1, 3}", "False", "False"},
-        {"{1}", "[1, 2]", "!Type(\"unsupported operand for <\")", "!Type(\"unsupported operand for <=\")"},
+        {"{1}", "[1, 2]", "!Type(\"unsupported operand for <\")",
+         "!Type(\"unsupported operand for <=\")"},
         {"1", "2", "True", "True"},
         {"2", "2.0", "False", "True"},
         {"9007199254740992.0", "9007199254740993", "True", "True"},
@@ -166,11 +190,49 @@ TEST(LessThan, Operators) {
     }
 }
 
+TEST(LessThan, MpfLessAndLessOrEqualAgree) {
+    pympf::PrecisionGuard guard;
+    pympf::restore_working_precision(100);
+    // m = 1 + 2**-80 at 100 bits: above 1.0, although it rounds to 1.0 as a double.
+    auto one = pympf::mpf(V("1"));
+    ASSERT_TRUE(one.ok());
+    auto m = py::op_add(one.value(), py::new_fraction(sym::Rational(1, pytest::pow2(80))));
+    ASSERT_TRUE(m.ok());
+    ASSERT_TRUE(m.value().is(py::Kind::Mpf));
+    const Value& x = m.value();
+    struct Case {
+        const char* other;
+        const char *x_lt, *x_le, *lt_x, *le_x;
+    } cases[] = {
+        {"1.0", "False", "False", "True", "True"},
+        {"1", "False", "False", "True", "True"},
+        {"True", "False", "False", "True", "True"},
+        {"2", "True", "True", "False", "False"},
+        {"Fraction(1, 2)", "False", "False", "True", "True"},
+        {"nan", "False", "False", "False", "False"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other);
+        Value o = V(c.other);
+        EXPECT_EQ(show_bool(py::op_lt(x, o)), c.x_lt);
+        EXPECT_EQ(show_bool(py::op_le(x, o)), c.x_le);
+        EXPECT_EQ(show_bool(py::op_lt(o, x)), c.lt_x);
+        EXPECT_EQ(show_bool(py::op_le(o, x)), c.le_x);
+    }
+    EXPECT_EQ(show_bool(py::op_le(x, x)), "True");
+    EXPECT_EQ(show_bool(py::op_lt(x, x)), "False");
+    EXPECT_FALSE(py::eq(x, V("1.0")));
+    // Partners that are not numbers: < is simply false, <= goes through compare.
+    EXPECT_EQ(show_bool(py::op_lt(V("'a'"), x)), "False");
+    EXPECT_EQ(show_bool(py::op_le(V("'a'"), x)), "!Unsupported(\"nan or not a number\")");
+    EXPECT_EQ(show_ordering(py::compare(x, V("'a'"))), "!Unsupported(\"nan or not a number\")");
+}
+
 TEST(Is, EmulatedIdentity) {
     const EqCase cases[] = {
-        {"256", "256", true},  {"257", "257", false}, {"-5", "-5", true}, {"-6", "-6", false},
-        {"None", "None", true}, {"True", "True", true}, {"True", "1", false}, {"'a'", "'a'", false},
-        {"1.0", "1.0", false},
+        {"256", "256", true}, {"257", "257", false},  {"-5", "-5", true},
+        {"-6", "-6", false},  {"None", "None", true}, {"True", "True", true},
+        {"True", "1", false}, {"'a'", "'a'", false},  {"1.0", "1.0", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " is " + c.b);

@@ -1,18 +1,19 @@
 // Numeric conversions: to_float, float(), int(), abs(), Fraction(), .real,
 // .imag, copysign, atan2, and the float text reader.
+#include "py_convert.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "coerce_float.h"
-#include "py_convert.h"
 #include "py_test_util.h"
 
 namespace {
 
+using py::Value;
 using pytest::show;
 using pytest::V;
-using py::Value;
 
 struct Case {
     const char* in;
@@ -43,14 +44,19 @@ TEST(ToFloat, ByKind) {
 TEST(ToFloat, BigIntegersRoundOnceFromTheTopBits) {
     using pytest::pow2;
     EXPECT_EQ(show_double(py::to_float(py::int_from_bigint(pow2(1024)))), "!Overflow");
-    EXPECT_EQ(show_double(py::to_float(py::int_from_bigint(pow2(1024) - pow2(971)))), "1.7976931348623157e+308");
+    EXPECT_EQ(show_double(py::to_float(py::int_from_bigint(pow2(1024) - pow2(971)))),
+              "1.7976931348623157e+308");
     EXPECT_EQ(show_double(py::to_float(py::int_from_bigint(pow2(1024) - pow2(970)))), "!Overflow");
-    EXPECT_EQ(show_double(py::to_float(py::int_from_bigint(-(pow2(1024) - pow2(971))))), "-1.7976931348623157e+308");
+    EXPECT_EQ(show_double(py::to_float(py::int_from_bigint(-(pow2(1024) - pow2(971))))),
+              "-1.7976931348623157e+308");
     // 2**64 + 2**11 + 1: the sticky bit breaks the tie upwards.
-    EXPECT_EQ(show_double(py::to_float(py::int_from_bigint(pow2(64) + pow2(11) + 1))), "1.8446744073709556e+19");
-    EXPECT_EQ(show_double(py::to_float(py::int_from_bigint(pow2(64) + pow2(11)))), "1.8446744073709552e+19");
+    EXPECT_EQ(show_double(py::to_float(py::int_from_bigint(pow2(64) + pow2(11) + 1))),
+              "1.8446744073709556e+19");
+    EXPECT_EQ(show_double(py::to_float(py::int_from_bigint(pow2(64) + pow2(11)))),
+              "1.8446744073709552e+19");
     // A Fraction beyond the double range is an infinity; tiny ones round into subnormals.
-    EXPECT_EQ(show_double(py::to_float(py::new_fraction(sym::Rational(pytest::pow10(400))))), "inf");
+    EXPECT_EQ(show_double(py::to_float(py::new_fraction(sym::Rational(pytest::pow10(400))))),
+              "inf");
     EXPECT_EQ(show_double(py::to_float(py::new_fraction(sym::Rational(1, pow2(1074))))), "5e-324");
     EXPECT_EQ(show_double(py::to_float(py::new_fraction(sym::Rational(3, pow2(1076))))), "5e-324");
     EXPECT_EQ(show_double(py::to_float(py::new_fraction(sym::Rational(1, pow2(1076))))), "0.0");
@@ -71,7 +77,8 @@ TEST(FloatAsIntegerRatio, Exact) {
     EXPECT_EQ(py::float_as_integer_ratio(2.5).value(), sym::Rational(5, 2));
     EXPECT_EQ(py::float_as_integer_ratio(-0.0).value(), 0);
     EXPECT_EQ(py::float_as_integer_ratio(5e-324).value(), sym::Rational(1, pytest::pow2(1074)));
-    EXPECT_EQ(pytest::show_err(py::float_as_integer_ratio(NAN)), "!Value(\"cannot convert NaN to integer ratio\")");
+    EXPECT_EQ(pytest::show_err(py::float_as_integer_ratio(NAN)),
+              "!Value(\"cannot convert NaN to integer ratio\")");
     EXPECT_EQ(pytest::show_err(py::float_as_integer_ratio(-INFINITY)), "!Overflow");
 }
 
@@ -103,7 +110,10 @@ TEST(BuiltinFloat, TextsAndNumbers) {
         EXPECT_EQ(show(py::builtin_float(V(c.in))), c.want);
     }
     // Unicode white space around the number (a no-break space) is trimmed.
-    EXPECT_EQ(coerce::parse_float_text("\xc2\xa0" "2.5\n").value(), 2.5);
+    EXPECT_EQ(coerce::parse_float_text("\xc2\xa0"
+                                       "2.5\n")
+                  .value(),
+              2.5);
     EXPECT_EQ(coerce::parse_float_text("0.1").value(), 0.1);
     EXPECT_FALSE(coerce::parse_float_text("1 2"));
 }
@@ -138,7 +148,8 @@ TEST(BuiltinInt, ByKindAndText) {
     }
     EXPECT_EQ(show(py::builtin_int(py::new_str(digits4300))), digits4300);
     EXPECT_EQ(show(py::builtin_int(py::new_str(digits4301))),
-              "!Value(\"Exceeds the limit (4300 digits) for integer string conversion: value has 4301 digits; "
+              "!Value(\"Exceeds the limit (4300 digits) for integer string conversion: value has "
+              "4301 digits; "
               "use sys.set_int_max_str_digits() to increase the limit\")");
     EXPECT_TRUE(py::builtin_int(V("9.2e18")).value().is(py::Kind::Int));
 }
@@ -195,7 +206,8 @@ TEST(Attributes, RealImagCopysignAtan2) {
     EXPECT_EQ(show(py::attr_imag(V("5"))), "0");
     EXPECT_EQ(show(py::attr_imag(V("2.5"))), "0.0");
     EXPECT_EQ(show(py::attr_real(V("True"))), "1");
-    EXPECT_EQ(show(py::attr_real(V("Fraction(1, 2)"))), "!Type(\"object has no attribute 'real'\")");
+    EXPECT_EQ(show(py::attr_real(V("Fraction(1, 2)"))),
+              "!Type(\"object has no attribute 'real'\")");
     EXPECT_EQ(show(py::attr_imag(V("'a'"))), "!Type(\"object has no attribute 'imag'\")");
     EXPECT_EQ(show(py::copysign(V("3"), V("-0.0"))), "-3.0");
     EXPECT_EQ(show(py::copysign(V("1"), V("-0.0"))), "-1.0");

@@ -10,15 +10,16 @@
 
 namespace {
 
-using pytest::V;
 using py::Kind;
 using py::Value;
+using pytest::V;
 
 TEST(Value, IsSmallAndInlineKindsCopyBitwise) {
     static_assert(sizeof(Value) <= 24);
     Value a = Value::from_float(-0.0);
     Value b = a;
     EXPECT_TRUE(std::signbit(b.as_float()));
+    EXPECT_EQ(a.kind(), Value::Float);  // kinds are named through the value type too
     Value c = std::move(b);
     EXPECT_TRUE(b.is(Kind::None));
     EXPECT_TRUE(c.is(Kind::Float));
@@ -33,6 +34,15 @@ TEST(Value, SharedKindsCountReferences) {
         EXPECT_TRUE(t.same_block(s));
     }
     EXPECT_EQ(s.str_box()->ref_count(), 1u);
+}
+
+TEST(Value, MoveAssignFromInsideItsOwnPayload) {
+    Value v = py::new_list({py::new_str("inner")});
+    v = std::move(v.as_list().items[0]);  // the list is freed after the move
+    EXPECT_EQ(py::repr(v), "'inner'");
+    Value t = py::new_tuple({py::new_tuple({V("1")})});
+    t = t.as_tuple().items[0];
+    EXPECT_EQ(py::repr(t), "(1,)");
 }
 
 TEST(IntFromBigint, Boundaries) {
@@ -59,21 +69,41 @@ TEST(Truthy, EveryKind) {
         const char* lit;
         bool want;
     } cases[] = {
-        {"None", false},      {"True", true},         {"False", false},     {"0", false},
-        {"-3", true},         {"18446744073709551616", true}, {"0.0", false}, {"-0.0", false},
-        {"nan", true},        {"complex(0.0, -0.0)", false}, {"complex(nan, 0.0)", true},
-        {"complex(0, 1)", true}, {"Fraction(0)", false}, {"Fraction(1, 2)", true}, {"''", false},
-        {"'a'", true},        {"[]", false},          {"[0]", true},        {"()", false},
-        {"(0,)", true},       {"{}", false},          {"{1: 2}", true},     {"set()", false},
-        {"{0}", true},        {"function", true},
+        {"None", false},
+        {"True", true},
+        {"False", false},
+        {"0", false},
+        {"-3", true},
+        {"18446744073709551616", true},
+        {"0.0", false},
+        {"-0.0", false},
+        {"nan", true},
+        {"complex(0.0, -0.0)", false},
+        {"complex(nan, 0.0)", true},
+        {"complex(0, 1)", true},
+        {"Fraction(0)", false},
+        {"Fraction(1, 2)", true},
+        {"''", false},
+        {"'a'", true},
+        {"[]", false},
+        {"[0]", true},
+        {"()", false},
+        {"(0,)", true},
+        {"{}", false},
+        {"{1: 2}", true},
+        {"set()", false},
+        {"{0}", true},
+        {"function", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lit);
         EXPECT_EQ(py::truthy(V(c.lit)), c.want);
     }
-    Value zero_poly = Value::from_poly(vn::make_rc<const pysym::Poly>(std::vector<sym::Rational>{}, "x"));
+    Value zero_poly =
+        Value::from_poly(vn::make_rc<const pysym::Poly>(std::vector<sym::Rational>{}, "x"));
     EXPECT_FALSE(py::truthy(zero_poly));
-    Value poly = Value::from_poly(vn::make_rc<const pysym::Poly>(std::vector<sym::Rational>{1}, "x"));
+    Value poly =
+        Value::from_poly(vn::make_rc<const pysym::Poly>(std::vector<sym::Rational>{1}, "x"));
     EXPECT_TRUE(py::truthy(poly));
 }
 
@@ -122,9 +152,18 @@ TEST(TypeName, EveryKind) {
         const char* lit;
         const char* want;
     } cases[] = {
-        {"None", "NoneType"}, {"True", "bool"},  {"1", "int"},          {"99999999999999999999", "int"},
-        {"1.5", "float"},     {"complex(1, 2)", "complex"}, {"Fraction(1, 2)", "Fraction"}, {"'a'", "str"},
-        {"[]", "list"},       {"()", "tuple"},   {"{}", "dict"},        {"set()", "set"},
+        {"None", "NoneType"},
+        {"True", "bool"},
+        {"1", "int"},
+        {"99999999999999999999", "int"},
+        {"1.5", "float"},
+        {"complex(1, 2)", "complex"},
+        {"Fraction(1, 2)", "Fraction"},
+        {"'a'", "str"},
+        {"[]", "list"},
+        {"()", "tuple"},
+        {"{}", "dict"},
+        {"set()", "set"},
         {"function", "function"},
     };
     for (const auto& c : cases) {

@@ -1,15 +1,16 @@
 // Iteration, subscripts, slices, membership, len() and set().
+#include "py_iter.h"
+
 #include <gtest/gtest.h>
 
 #include "py_arith.h"
-#include "py_iter.h"
 #include "py_test_util.h"
 
 namespace {
 
+using py::Value;
 using pytest::show;
 using pytest::V;
-using py::Value;
 
 struct ItemCase {
     const char* c;
@@ -91,7 +92,8 @@ TEST(Iteration, ChangingAListDuringAReadDoesNotAbort) {
     ASSERT_TRUE(reading.ok());
     EXPECT_EQ(pytest::show_err(py::set_item(l, V("0"), V("5"))),
               "!Other(\"container changed while it is being read\")");
-    EXPECT_EQ(show(py::op_iadd(l, V("[3]"))), "!Other(\"container changed while it is being read\")");
+    EXPECT_EQ(show(py::op_iadd(l, V("[3]"))),
+              "!Other(\"container changed while it is being read\")");
     EXPECT_EQ(py::repr(l), "[1, 2]");
 }
 
@@ -133,23 +135,33 @@ TEST(In, Membership) {
         const char* x;
         const char* want;
     } cases[] = {
-        {"'abc'", "''", "True"},     {"'abc'", "'bc'", "True"},   {"'abc'", "'ac'", "False"},
-        {"'abc'", "1", "!Type(\"a str is required\")"},            {"{1: 2}", "1.0", "True"},
-        {"{1: 2}", "2", "False"},    {"[1, [2]]", "[2]", "True"}, {"(1,)", "True", "True"},
+        {"'abc'", "''", "True"},
+        {"'abc'", "'bc'", "True"},
+        {"'abc'", "'ac'", "False"},
+        {"'abc'", "1", "!Type(\"a str is required\")"},
+        {"{1: 2}", "1.0", "True"},
+        {"{1: 2}", "2", "False"},
+        {"[1, [2]]", "[2]", "True"},
+        {"(1,)", "True", "True"},
         {"5", "5", "!Type(\"object is not iterable\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.x) + " in " + c.c);
         auto r = py::op_in(V(c.c), V(c.x));
-        std::string got = r.ok() ? (r.value() ? "True" : "False") : "!" + py::debug_py_error(r.error());
+        std::string got =
+            r.ok() ? (r.value() ? "True" : "False") : "!" + py::debug_py_error(r.error());
         EXPECT_EQ(got, c.want);
     }
 }
 
 TEST(Len, CountsCharactersAndElements) {
     const ItemCase cases[] = {
-        {"'h\xc3\xa9\xe2\x82\xac'", "", "3"}, {"[1, 2]", "", "2"}, {"{1: 2}", "", "1"},
-        {"()", "", "0"},                     {"{1, 2, 3}", "", "3"}, {"5", "", "!Type(\"object has no len()\")"},
+        {"'h\xc3\xa9\xe2\x82\xac'", "", "3"},
+        {"[1, 2]", "", "2"},
+        {"{1: 2}", "", "1"},
+        {"()", "", "0"},
+        {"{1, 2, 3}", "", "3"},
+        {"5", "", "!Type(\"object has no len()\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.c);

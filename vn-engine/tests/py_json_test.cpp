@@ -1,13 +1,14 @@
 // Coerced inputs to values and values to JSON.
+#include "py_json.h"
+
 #include <gtest/gtest.h>
 
-#include "py_json.h"
 #include "py_test_util.h"
 
 namespace {
 
-using pytest::V;
 using py::Value;
+using pytest::V;
 
 TEST(FromInput, EveryTag) {
     struct Case {
@@ -20,7 +21,8 @@ TEST(FromInput, EveryTag) {
         {true, "True"},
         {std::vector<double>{1, 2.5, -3}, "[1.0, 2.5, -3.0]"},
         {std::vector<std::vector<double>>{{1, 2}, {3, 4}}, "[[1.0, 2.0], [3.0, 4.0]]"},
-        {std::vector<coerce::Edge>{{"a", "b", 2.0}, {"b", "c", std::nullopt}}, "[('a', 'b', 2.0), ('b', 'c')]"},
+        {std::vector<coerce::Edge>{{"a", "b", 2.0}, {"b", "c", std::nullopt}},
+         "[('a', 'b', 2.0), ('b', 'c')]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.want);
@@ -77,6 +79,22 @@ TEST(ToJson, EveryKind) {
     json::Value z = py::to_json(V("-0.0"));
     ASSERT_TRUE(z.is_number());
     EXPECT_EQ(z.number_text().find('-'), std::string::npos);
+}
+
+TEST(ToJson, SelfContainingListStopsAtTheDepthLimit) {
+    Value l = V("[1]");
+    l.as_list().items.push_back(l);
+    json::Value j = py::to_json(l);
+    ASSERT_TRUE(j.is_array());
+    int depth = 0;
+    const json::Value* p = &j;
+    while (p->is_array()) {
+        ++depth;
+        p = &p->items().back();
+    }
+    EXPECT_TRUE(p->is_null());
+    EXPECT_EQ(depth, json::kMaxDepth);
+    l.as_list().items.clear();
 }
 
 }  // namespace

@@ -21,16 +21,17 @@
 namespace pytest {
 
 class LiteralReader {
-public:
+  public:
     explicit LiteralReader(std::string_view s) : s_(s) {}
     py::Value read_all() {
         py::Value v = read();
         skip();
-        if (i_ != s_.size()) throw std::runtime_error("trailing text in literal: " + std::string(s_));
+        if (i_ != s_.size())
+            throw std::runtime_error("trailing text in literal: " + std::string(s_));
         return v;
     }
 
-private:
+  private:
     void skip() {
         while (i_ < s_.size() && s_[i_] == ' ') ++i_;
     }
@@ -43,7 +44,8 @@ private:
         return false;
     }
     void expect(std::string_view t) {
-        if (!eat(t)) throw std::runtime_error("expected " + std::string(t) + " in " + std::string(s_));
+        if (!eat(t))
+            throw std::runtime_error("expected " + std::string(t) + " in " + std::string(s_));
     }
     double read_double() {
         py::Value v = read();
@@ -62,9 +64,8 @@ private:
         if (eat("-inf")) return py::Value::from_float(-INFINITY);
         if (eat("set()")) return py::new_set({});
         if (eat("function")) {
-            return py::new_function([](py::Args a) -> py::Result<py::Value> {
-                return a.empty() ? py::Value() : a[0];
-            });
+            return py::new_function(
+                [](py::Args a) -> py::Result<py::Value> { return a.empty() ? py::Value() : a[0]; });
         }
         if (eat("complex(")) {
             double re = read_double();
@@ -75,11 +76,13 @@ private:
         }
         if (eat("Fraction(")) {
             py::Value n = read();
-            sym::BigInt num = n.is(py::Kind::Int) ? sym::BigInt(static_cast<long>(n.as_int())) : n.as_bigint();
+            sym::BigInt num =
+                n.is(py::Kind::Int) ? sym::BigInt(static_cast<long>(n.as_int())) : n.as_bigint();
             sym::BigInt den = 1;
             if (eat(",")) {
                 py::Value d = read();
-                den = d.is(py::Kind::Int) ? sym::BigInt(static_cast<long>(d.as_int())) : d.as_bigint();
+                den = d.is(py::Kind::Int) ? sym::BigInt(static_cast<long>(d.as_int()))
+                                          : d.as_bigint();
             }
             expect(")");
             sym::Rational q(num, den);
@@ -155,7 +158,8 @@ private:
             char c = s_[i_];
             if ((c >= '0' && c <= '9')) {
                 ++i_;
-            } else if (c == '.' || c == 'e' || c == 'E' || ((c == '-' || c == '+') && (s_[i_ - 1] == 'e' || s_[i_ - 1] == 'E'))) {
+            } else if (c == '.' || c == 'e' || c == 'E' ||
+                       ((c == '-' || c == '+') && (s_[i_ - 1] == 'e' || s_[i_ - 1] == 'E'))) {
                 is_float = true;
                 ++i_;
             } else {

@@ -1,13 +1,15 @@
 // repr and str of values, quoting of texts, and the digit limit of integers.
+#include "py_text.h"
+
 #include <gtest/gtest.h>
 
 #include "py_test_util.h"
-#include "py_text.h"
+#include "pympf.h"
 
 namespace {
 
-using pytest::V;
 using py::Value;
+using pytest::V;
 
 struct Case {
     const char* lit;
@@ -117,6 +119,20 @@ TEST(Repr, SelfContainingContainersDoNotRecurse) {
     // Break the cycles so the holders are freed.
     l.as_list().items.clear();
     d.as_dict().entries.clear();
+}
+
+TEST(Repr, MultiprecisionFloatsShowTheirNearestDouble) {
+    pympf::PrecisionGuard guard;
+    pympf::restore_working_precision(100);
+    auto m = pympf::mpf(V("2.5"));
+    ASSERT_TRUE(m.ok());
+    ASSERT_TRUE(m.value().is(py::Kind::Mpf));
+    EXPECT_EQ(py::repr(m.value()), "mpf('2.5')");
+    EXPECT_EQ(py::to_str(m.value()), "mpf('2.5')");
+    EXPECT_TRUE(py::truthy(m.value()));
+    auto z = pympf::mpf(V("0"));
+    ASSERT_TRUE(z.ok());
+    EXPECT_FALSE(py::truthy(z.value()));
 }
 
 TEST(ReprValues, MapsRepr) {

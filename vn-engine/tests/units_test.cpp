@@ -1,0 +1,192 @@
+// Unit texts: dimensions, factors, offsets and the reader's messages.
+#include "units.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using units::DimensionVector;
+using units::Exponent;
+
+// Dimension from integer exponents (kg, m, s, A, K, mol, cd, angle).
+DimensionVector dim(std::array<std::int64_t, 8> e) {
+    DimensionVector d;
+    for (std::size_t i = 0; i < 8; ++i) d.e[i] = Exponent{e[i], 1};
+    return d;
+}
+
+constexpr double kPi = 3.141592653589793;
+
+TEST(Units, ReadsUnits) {
+    struct Case {
+        std::string text;
+        DimensionVector dim;
+        double factor;
+        double offset;
+    };
+    DimensionVector half_m;
+    half_m.e[1] = Exponent{1, 2};
+    DimensionVector m_m32;
+    m_m32.e[1] = Exponent{-3, 2};
+    const Case cases[] = {
+        {"m/s\u00B2", dim({0, 1, -2, 0, 0, 0, 0, 0}), 1, 0},
+        {"m/s^2", dim({0, 1, -2, 0, 0, 0, 0, 0}), 1, 0},
+        {"m/s**2", dim({0, 1, -2, 0, 0, 0, 0, 0}), 1, 0},
+        {"m / s ^2", dim({0, 1, -2, 0, 0, 0, 0, 0}), 1, 0},
+        {"kg\u00B7m/s\u00B2", dim({1, 1, -2, 0, 0, 0, 0, 0}), 1, 0},
+        {"kg\u22C5m/s\u00B2", dim({1, 1, -2, 0, 0, 0, 0, 0}), 1, 0},
+        {"km/h", dim({0, 1, -1, 0, 0, 0, 0, 0}), 1000.0 / 3600.0, 0},
+        {"mph", dim({0, 1, -1, 0, 0, 0, 0, 0}), 0.44704, 0},
+        {"\u00B0C", dim({0, 0, 0, 0, 1, 0, 0, 0}), 1, 273.15},
+        {"degC", dim({0, 0, 0, 0, 1, 0, 0, 0}), 1, 273.15},
+        {"(\u00B0C)", dim({0, 0, 0, 0, 1, 0, 0, 0}), 1, 273.15},
+        {"\u00B0", dim({0, 0, 0, 0, 0, 0, 0, 1}), kPi / 180, 0},
+        {"deg", dim({0, 0, 0, 0, 0, 0, 0, 1}), kPi / 180, 0},
+        {"rev", dim({0, 0, 0, 0, 0, 0, 0, 1}), 2 * kPi, 0},
+        {"rad", dim({0, 0, 0, 0, 0, 0, 0, 1}), 1, 0},
+        {"1/s", dim({0, 0, -1, 0, 0, 0, 0, 0}), 1, 0},
+        {"%", dim({0, 0, 0, 0, 0, 0, 0, 0}), 0.01, 0},
+        {"1", dim({0, 0, 0, 0, 0, 0, 0, 0}), 1, 0},
+        {"m^(1/2)", half_m, 1, 0},
+        {"m^( 1 / 2 )", half_m, 1, 0},
+        {"m^0.5", half_m, 1, 0},
+        {"m^(-3/2)", m_m32, 1, 0},
+        {"m^-1.5", m_m32, 1, 0},
+        {"km^-1.5", m_m32, std::pow(1000.0, -1.5), 0},
+        {"(m/s)^2", dim({0, 2, -2, 0, 0, 0, 0, 0}), 1, 0},
+        {"\u00B5s", dim({0, 0, 1, 0, 0, 0, 0, 0}), 1e-6, 0},
+        {"\u03BCs", dim({0, 0, 1, 0, 0, 0, 0, 0}), 1e-6, 0},
+        {"us", dim({0, 0, 1, 0, 0, 0, 0, 0}), 1e-6, 0},
+        {"min", dim({0, 0, 1, 0, 0, 0, 0, 0}), 60, 0},
+        {"mi", dim({0, 1, 0, 0, 0, 0, 0, 0}), 1609.344, 0},
+        {"cd", dim({0, 0, 0, 0, 0, 0, 1, 0}), 1, 0},
+        {"mm", dim({0, 1, 0, 0, 0, 0, 0, 0}), 1e-3, 0},
+        {"kPa", dim({1, -1, -2, 0, 0, 0, 0, 0}), 1e3, 0},
+        {"kWh", dim({1, 2, -2, 0, 0, 0, 0, 0}), 3600e3, 0},
+        {"mbar", dim({1, -1, -2, 0, 0, 0, 0, 0}), 1e-3 * 100000, 0},
+        {"kcal", dim({1, 2, -2, 0, 0, 0, 0, 0}), 1e3 * 4.184, 0},
+        {"MHz", dim({0, 0, -1, 0, 0, 0, 0, 0}), 1e6, 0},
+        {"k\u03A9", dim({1, 2, -3, -2, 0, 0, 0, 0}), 1e3, 0},
+        {"\u00B5F", dim({-1, -2, 4, 2, 0, 0, 0, 0}), 1e-6, 0},
+        {"GeV", dim({1, 2, -2, 0, 0, 0, 0, 0}), 1e9 * 1.602176634e-19, 0},
+        {"mmol", dim({0, 0, 0, 0, 0, 1, 0, 0}), 1e-3, 0},
+        {"rpm", dim({0, 0, -1, 0, 0, 0, 0, 1}), 2 * kPi / 60, 0},
+        {"  N*m  ", dim({1, 2, -2, 0, 0, 0, 0, 0}), 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = units::parse_unit(c.text);
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(r.value().dim, c.dim);
+        EXPECT_DOUBLE_EQ(r.value().factor, c.factor);
+        EXPECT_EQ(r.value().offset, c.offset);
+    }
+}
+
+TEST(Units, RefusesWithMessage) {
+    struct Case {
+        std::string text, want;
+    };
+    const Case cases[] = {
+        {"m ** 2", "not a unit: m ** 2"},
+        {"m^ 2", "not a unit: m^ 2"},
+        {"\u00B0C/s", "an offset unit cannot be combined with another unit"},
+        {"s*degC", "an offset unit cannot be combined with another unit"},
+        {"\u00B0C^2", "an offset unit cannot be raised to a power"},
+        {"\u00B0F", "unknown unit: \u00B0F"},
+        {"10/s", "not a unit: 10/s"},
+        {"1m", "not a unit: 1m"},
+        {"m^(1.5)", "not a unit: m^(1.5)"},
+        {"(m", "unbalanced parenthesis"},
+        {"m)", "not a unit: m)"},
+        {"m*", "not a unit: m*"},
+        {"N m", "not a unit: N m"},
+        {"m^2^3", "not a unit: m^2^3"},
+        {"\u00B5", "unknown unit: \u00B5"},
+        {"kh", "unknown unit: kh"},
+        {"katm", "unknown unit: katm"},
+        {"kCal", "unknown unit: kCal"},
+        {"kNm", "unknown unit: kNm"},
+        {"mmi", "unknown unit: mmi"},
+        {"kmho", "unknown unit: kmho"},
+        {"", "empty or oversized unit"},
+        {"   ", "empty or oversized unit"},
+        {std::string(61, 'm'), "empty or oversized unit"},
+        {"m, s", "not a unit: m, s"},
+        {"m^(9223372036854775807)*m", "not a unit: m^(9223372036854775807)*m"},
+        {"m^(9223372036854775807)^2", "not a unit: m^(9223372036854775807)^2"},
+        {"(m^(9223372036854775807))^2", "not a unit: (m^(9223372036854775807))^2"},
+        {"m^(-9223372036854775807)/m^(2)", "not a unit: m^(-9223372036854775807)/m^(2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = units::parse_unit(c.text);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), c.want);
+    }
+}
+
+TEST(Units, LengthCountsCharactersAfterMapping) {
+    // "m²" maps to "m^2": 20 of them are 60 characters, 61 characters fail.
+    EXPECT_TRUE(units::parse_unit(std::string(70, ' ') + "m").ok());  // blanks are trimmed first
+    std::string sq = "m\u00B2";  // three characters after mapping
+    std::string t;
+    for (int i = 0; i < 20; ++i) t += sq;  // 60 characters, but not a valid unit
+    EXPECT_EQ(units::parse_unit(t + "m").error(), "empty or oversized unit");
+    EXPECT_EQ(units::parse_unit(t).error(), "not a unit: " + t);
+}
+
+TEST(Units, ParsesRationals) {
+    struct Case {
+        std::string text;
+        bool ok;
+        std::int64_t n, d;
+    };
+    const Case cases[] = {
+        {"0", true, 0, 1},
+        {"2", true, 2, 1},
+        {"-3", true, -3, 1},
+        {"+4", true, 4, 1},
+        {"1.5", true, 3, 2},
+        {"-0.25", true, -1, 4},
+        {".5", true, 1, 2},
+        {"2.", true, 2, 1},
+        {"1.2.3", false, 0, 0},
+        {"4/-6", true, -2, 3},
+        {" 3 / 9 ", true, 1, 3},
+        {"1/0", false, 0, 0},
+        {"-", false, 0, 0},
+        {"", false, 0, 0},
+        {"x", false, 0, 0},
+        {"0.1234567890123456789", false, 0, 0},
+        {"-/2", false, 0, 0},
+        {"-9223372036854775808/-1", false, 0, 0},
+        {"-9223372036854775808", true, INT64_MIN, 1},
+        {"9223372036854775808", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = units::parse_rational(c.text);
+        ASSERT_EQ(r.has_value(), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(r->first, c.n);
+            EXPECT_EQ(r->second, c.d);
+        }
+    }
+}
+
+TEST(Units, NormalizesCharacters) {
+    EXPECT_EQ(units::normalize_char(U'\u00B2'), "^2");
+    EXPECT_EQ(units::normalize_char(U'\u00B3'), "^3");
+    EXPECT_EQ(units::normalize_char(U'\u00B7'), "*");
+    EXPECT_EQ(units::normalize_char(U'\u22C5'), "*");
+    EXPECT_EQ(units::normalize_char(U'\u2212'), "-");
+    EXPECT_EQ(units::normalize_char(U'\u00B5'), "\u00B5");
+    EXPECT_FALSE(units::lookup_unit_symbol("KG").has_value());
+    EXPECT_EQ(units::lookup_unit_symbol("\u03A9")->factor, 1.0);
+}
+
+}  // namespace
