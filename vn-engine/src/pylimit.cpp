@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "pysym.h"
-#include "pysym_compile.h"
 #include "pysym_eval.h"
 #include "sym_arith.h"
 #include "sym_diff.h"
 #include "sym_eval.h"
 #include "sym_pow.h"
 #include "sym_print.h"
+#include "symparse.h"
 
 namespace pylimit {
 
@@ -142,7 +142,7 @@ std::optional<std::pair<std::uint32_t, ExprRef>> taylor_leading_term(const ExprR
                                                                      const ExprRef& point) {
     ExprRef g = f;
     ExprRef v = substitute(g, var, point);
-    if (pysym::find_undefined_node(*v).has_value()) return std::nullopt;
+    if (symparse::has_undefined(v)) return std::nullopt;
     std::uint32_t i = 0;
     Rational factorial(1);
     while (sym::is_zero(v)) {
@@ -151,7 +151,7 @@ std::optional<std::pair<std::uint32_t, ExprRef>> taylor_leading_term(const ExprR
         g = sym::derivative(g, var);
         factorial *= Rational(static_cast<unsigned long>(i));
         v = substitute(g, var, point);
-        if (pysym::find_undefined_node(*v).has_value()) return std::nullopt;
+        if (symparse::has_undefined(v)) return std::nullopt;
     }
     pysym::EvalResult r = pysym::eval_f64(*v, sym::lookup_nothing());
     if (!r.ok() || !std::isfinite(r.value) || std::fabs(r.value) < 1e-12) return std::nullopt;

@@ -12,12 +12,12 @@
 #include <cmath>
 
 #include "pylimit.h"
-#include "pysym_compile.h"
 #include "pysym_eval.h"
 #include "sym_arith.h"
 #include "sym_diff.h"
 #include "sym_eval.h"
 #include "sym_pow.h"
+#include "symparse.h"
 
 namespace pylimit {
 
@@ -511,7 +511,7 @@ SeriesResult taylor_compose(sym::FuncKind f, const ExprRef& a, const Series& u) 
     for (std::size_t k = 0; k < kCoefficients; ++k) {
         if (k > 0) factorial *= Rational(static_cast<unsigned long>(k));
         ExprRef value = substitute(F, w, a);
-        if (pysym::find_undefined_node(*value).has_value())
+        if (symparse::has_undefined(value))
             return refuse("a function evaluated where it is not analytic");
         coeffs.push_back(sym::expr_mul_many({value, num(1 / factorial)}));
         if (k + 1 < kCoefficients) F = sym::derivative(F, w);

@@ -560,6 +560,9 @@ std::size_t compiled_table_size() { return compiled_functions().size(); }
 
 namespace {
 
+// The most symbolic differentiations one multiprecision diff performs.
+constexpr std::uint64_t kMaxSymbolicOrder = 1000;
+
 std::optional<py::Result<py::Value>> compiled_diff(const py::Value& f,
                                                    std::span<const double> point,
                                                    std::span<const std::uint64_t> orders,
@@ -574,6 +577,14 @@ std::optional<py::Result<py::Value>> compiled_diff(const py::Value& f,
     }
     // Above double precision: the exact derivative, compiled to follow the
     // working precision and called with the caller's own point values.
+    std::uint64_t total = 0;
+    for (std::uint64_t o : orders) {
+        if (o > kMaxSymbolicOrder - total) {
+            return py::Result<py::Value>(
+                py::fail(py::PyError::value("the derivative order is too high")));
+        }
+        total += o;
+    }
     sym::ExprRef d = expr;
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (std::uint64_t k = 0; k < orders[i]; ++k) d = sym::derivative(d, names[i]);

@@ -286,6 +286,9 @@ JetLookup point_lookup(std::span<const std::string> names, std::span<const doubl
         };
 }
 
+constexpr std::uint64_t kMaxDerivativeOrder = 1000;
+constexpr std::uint64_t kMaxUnknowns = 1000;
+
 double factorial_f64(std::uint64_t n) {
     double f = 1.0;
     for (std::uint64_t i = 2; i <= n; ++i) f *= static_cast<double>(i);
@@ -339,9 +342,14 @@ std::vector<std::vector<std::uint64_t>> compositions(std::size_t m, std::uint64_
 py::Result<double> diff_at_point(const sym::Expr& e, std::span<const std::string> names,
                                  std::span<const double> point,
                                  std::span<const std::uint64_t> orders) {
+    // Jets of order N cost O(N^2) per operation and a mixed partial solves for
+    // every composition of N: both are bounded so that a huge order is a clear
+    // error, not an exhausted memory.
+    const py::PyError too_high = py::PyError::value("the derivative order is too high");
     std::uint64_t N = 0;
     std::vector<std::size_t> active;
     for (std::size_t i = 0; i < orders.size(); ++i) {
+        if (orders[i] > kMaxDerivativeOrder - N) return py::fail(too_high);
         N += orders[i];
         if (orders[i] != 0) active.push_back(i);
     }
@@ -358,6 +366,12 @@ py::Result<double> diff_at_point(const sym::Expr& e, std::span<const std::string
         return d.value();
     }
     const std::size_t o = active.size();
+    // The number of unknowns, C(N + o - 1, o - 1), built up with an early stop.
+    std::uint64_t unknowns = 1;
+    for (std::uint64_t i = 1; i < o; ++i) {
+        unknowns = unknowns * (N + i) / i;
+        if (unknowns > kMaxUnknowns) return py::fail(too_high);
+    }
     auto comps = compositions(o, N);
     const std::size_t M = comps.size();
     std::size_t target = 0;

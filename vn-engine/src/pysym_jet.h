@@ -60,7 +60,9 @@ vn::Result<double, EvalFailure> directional_derivative(const sym::Expr& e,
 
 // The mixed partial derivative of the given orders at point. Errors:
 // ZeroDivision; Value "the expression is not real there"; Value "the
-// expression is not defined there ({})" with "OverflowError" or "ValueError".
+// expression is not defined there ({})" with "OverflowError" or "ValueError";
+// Value "the derivative order is too high" for a total order above 1000 or a
+// mixed partial with more than 1000 unknowns.
 py::Result<double> diff_at_point(const sym::Expr& e, std::span<const std::string> names,
                                  std::span<const double> point,
                                  std::span<const std::uint64_t> orders);

@@ -143,6 +143,25 @@ TEST(DiffAtPoint, MixedPartials) {
     EXPECT_NEAR(r3.value(), 1.0, 1e-8);
 }
 
+TEST(DiffAtPoint, HugeOrdersAreRefused) {
+    auto e = mul({S("x"), S("y"), S("z")});
+    auto nm = names({"x", "y", "z"});
+    double pt[] = {1.0, 1.0, 1.0};
+    const std::vector<std::vector<std::uint64_t>> cases = {
+        {1000000000000ULL, 0, 0}, {UINT64_MAX, UINT64_MAX, 0}, {30, 30, 30},  // 4186 unknowns
+    };
+    for (const auto& o : cases) {
+        auto r = pysym::diff_at_point(*e, nm, pt, o);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), py::PyError::value("the derivative order is too high"));
+    }
+    // The bound itself is still computed (1000! overflows the float
+    // factorial, so the number is not finite; it is a number, not an error).
+    double one[] = {0.5};
+    std::uint64_t order[] = {1000};
+    EXPECT_TRUE(pysym::diff_at_point(*S("x"), names({"x"}), one, order).ok());
+}
+
 TEST(Compositions, LexicographicOrder) {
     using V = std::vector<std::vector<std::uint64_t>>;
     EXPECT_EQ(pysym::compositions(2, 2), (V{{0, 2}, {1, 1}, {2, 0}}));

@@ -90,6 +90,16 @@ TEST(RealRoots, ManyRootsAscending) {
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_DOUBLE_EQ(got[i], want[i]);
 }
 
+TEST(RealRoots, IsolationStopsAtItsBudget) {
+    pysym::Poly p = P({"1"});
+    for (int k = 1; k <= 6; ++k) p = pysym::poly_mul(p, P({std::to_string(-k).c_str(), "1"}).coeffs);
+    auto r = pysym::poly_real_roots(p, 3);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind(), py::PyError::Kind::Unsupported);
+    EXPECT_EQ(r.error().message(), "real_roots: root isolation needs more than 3 steps");
+    EXPECT_TRUE(pysym::poly_real_roots(p).ok());
+}
+
 TEST(RealRoots, BestRationalApproximation) {
     struct Case {
         sym::Rational m;

@@ -19,10 +19,10 @@ namespace {
 using pytest::show;
 using pytest::V;
 using namespace symtest;
+using pysymtest::PV;
+using pysymtest::X;
 using F = sym::FuncKind;
 
-py::Value X(ExprRef e) { return py::Value::from_expr(std::move(e)); }
-py::Value PV(pysym::Poly p) { return pysym::poly_value(std::move(p)); }
 
 py::Result<py::Value> sympy(std::string_view name, std::vector<py::Value> args) {
     return pysym::call_sympy(name, args);

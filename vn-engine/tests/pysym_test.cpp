@@ -14,10 +14,10 @@ namespace {
 using pytest::show;
 using pytest::V;
 using namespace symtest;
+using pysymtest::PV;
+using pysymtest::X;
 using F = sym::FuncKind;
 
-py::Value X(ExprRef e) { return py::Value::from_expr(std::move(e)); }
-py::Value PV(pysym::Poly p) { return py::Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(p))); }
 py::Value polyx(std::initializer_list<const char*> c) { return PV(pysymtest::P(c)); }
 // a*x + b held with symbolic coefficients.
 py::Value symbolic_poly() {

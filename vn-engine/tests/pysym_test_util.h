@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "py.h"
 #include "pysym_poly.h"
+#include "sym.h"
 
 namespace pysymtest {
 
@@ -31,5 +33,11 @@ inline std::string C(const pysym::Coeffs& c) {
     return s + "]";
 }
 inline std::string C(const pysym::Poly& p) { return C(p.coeffs); }
+
+// An expression and a polynomial as values.
+inline py::Value X(sym::ExprRef e) { return py::Value::from_expr(std::move(e)); }
+inline py::Value PV(pysym::Poly p) {
+    return py::Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(p)));
+}
 
 }  // namespace pysymtest
