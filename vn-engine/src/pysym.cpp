@@ -25,7 +25,7 @@ py::Result<Value> expr_operation(const sym::ExprRef& a, const sym::ExprRef& b, s
         return sym::expr_pow(a, b);
     });
     if (!built.ok()) {
-        return py::fail(py::PyError::overflow(std::string(sym::build_failure_message(built.error()))));
+        return py::fail(py::PyError::overflow());
     }
     return expr_value(std::move(built).value());
 }

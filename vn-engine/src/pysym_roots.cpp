@@ -51,6 +51,11 @@ RealRoot refine(const Coeffs& s, sym::Rational lo, sym::Rational hi) {
     return RealRoot::interval(std::move(lo), std::move(hi));
 }
 
+py::PyError budget_error(std::size_t limit) {
+    return py::PyError::unsupported("real_roots: root isolation needs more than " +
+                                    std::to_string(limit) + " steps");
+}
+
 }  // namespace
 
 std::size_t sign_variations(const std::vector<Poly>& seq, const sym::Rational& x) {
@@ -93,7 +98,7 @@ sym::Rational best_rational_approximation(const sym::Rational& m, const sym::Big
     return other;
 }
 
-py::Result<std::vector<RealRoot>> poly_real_roots(const Poly& p) {
+py::Result<std::vector<RealRoot>> poly_real_roots(const Poly& p, std::size_t step_limit) {
     std::vector<RealRoot> out;
     if (p.coeffs.size() < 2) return out;
     Poly s = poly_sqf_part(p);
@@ -116,11 +121,7 @@ py::Result<std::vector<RealRoot>> poly_real_roots(const Poly& p) {
     };
     std::size_t steps = 0;
     while (!stack.empty()) {
-        if (++steps > kIsolationStepLimit) {
-            return py::fail(py::PyError::unsupported(
-                "real_roots: root isolation needs more than " +
-                std::to_string(kIsolationStepLimit) + " steps"));
-        }
+        if (++steps > step_limit) return py::fail(budget_error(step_limit));
         Span sp = std::move(stack.back());
         stack.pop_back();
         if (sp.vlo - sp.vhi == 1) {
@@ -141,11 +142,7 @@ py::Result<std::vector<RealRoot>> poly_real_roots(const Poly& p) {
         sym::Rational w = (sp.hi - sp.lo) / 1024;
         std::size_t va = 0, vb = 0;
         for (;;) {
-            if (++steps > kIsolationStepLimit) {
-                return py::fail(py::PyError::unsupported(
-                    "real_roots: root isolation needs more than " +
-                    std::to_string(kIsolationStepLimit) + " steps"));
-            }
+            if (++steps > step_limit) return py::fail(budget_error(step_limit));
             sym::Rational a = mid - w, b = mid + w;
             if (sign_at(sc, a) != 0 && sign_at(sc, b) != 0) {
                 va = sign_variations(seq, a);

@@ -32,8 +32,10 @@ inline constexpr std::size_t kIsolationStepLimit = 200000;
 
 // The distinct real roots of p, ascending; empty for fewer than two
 // coefficients. Errors: Unsupported "real_roots: root isolation needs more
-// than 200000 steps" when the isolation does not finish within its budget.
-py::Result<std::vector<RealRoot>> poly_real_roots(const Poly& p);
+// than {} steps" when the isolation does not finish within step_limit
+// bisection steps (tests pass a small limit).
+py::Result<std::vector<RealRoot>> poly_real_roots(const Poly& p,
+                                                  std::size_t step_limit = kIsolationStepLimit);
 // The sign of root - x (1, 0, -1); s must be the square-free part the root was
 // isolated for. May narrow the interval or turn the root exact.
 int compare_root(RealRoot& root, const Coeffs& s, const sym::Rational& x);
