@@ -10,6 +10,11 @@
 #include "handwritten/orvane.h"
 #include "handwritten/tessrin.h"
 #include "py_convert.h"
+#include "py_iter.h"
+#include "py_text.h"
+#include "pysym.h"
+#include "pysym_compile.h"
+#include "symparse.h"
 
 namespace handwritten {
 
@@ -124,19 +129,50 @@ constexpr HelperEntry kOrvane[] = {
 
 // ---- differential_equations ------------------------------------------------------
 
-py::Result<py::Value> de_needs_text(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "text", name));
-    return unavailable(name);
+// The variable names of a helper call: the texts of the Tuple or List at pos,
+// or t and y when it is absent.
+py::Result<std::vector<std::string>> variable_names(py::Args args, std::size_t pos) {
+    if (args.size() <= pos) return std::vector<std::string>{"t", "y"};
+    VN_TRY(std::vector<py::Value> items, py::iter_values(args[pos]));
+    std::vector<std::string> names;
+    for (const py::Value& v : items) names.push_back(py::to_str(v));
+    return names;
+}
+
+// The text at position 0 read in the names at position 1; Value "the
+// expression is missing" for a value that is not text.
+py::Result<sym::ExprRef> read_text_arg(py::Args args, std::string_view name) {
+    VN_TRY(py::Value text, required_arg(args, 0, "text", name));
+    if (!text.is(py::Kind::Str)) return py::fail(py::value_error("the expression is missing"));
+    VN_TRY(std::vector<std::string> names, variable_names(args, 1));
+    return read_with_names(text.as_str(), names);
+}
+
+py::Result<py::Value> de_parse_text(py::Args args, std::string_view name) {
+    VN_TRY(sym::ExprRef e, read_text_arg(args, name));
+    return pysym::expr_value(std::move(e));
+}
+
+py::Result<py::Value> de_fn(py::Args args, std::string_view name) {
+    VN_TRY(sym::ExprRef e, read_text_arg(args, name));
+    VN_TRY(std::vector<std::string> names, variable_names(args, 1));
+    return pysym::compile_function(e, std::move(names), false);
 }
 
 py::Result<py::Value> de_compile_float(py::Args args, std::string_view name) {
-    VN_CHECK(required_arg(args, 0, "e", name));
-    return unavailable(name);
+    VN_TRY(py::Value e, required_arg(args, 0, "e", name));
+    if (!(e.is(py::Kind::Expr) || e.is(py::Kind::Poly) || e.is(py::Kind::Int) ||
+          e.is(py::Kind::BigInt) || e.is(py::Kind::Float) || e.is(py::Kind::Fraction))) {
+        return py::fail(py::PyError::type("cannot use " + py::repr(e) + " as an expression"));
+    }
+    VN_TRY(sym::ExprRef expr, pysym::to_expr(e));
+    VN_TRY(std::vector<std::string> names, variable_names(args, 1));
+    return pysym::compile_function(expr, std::move(names), false);
 }
 
 constexpr HelperEntry kDifferentialEquations[] = {
-    {"_fn", de_needs_text},
-    {"parse_text", de_needs_text},
+    {"_fn", de_fn},
+    {"parse_text", de_parse_text},
     {"compile_float", de_compile_float},
 };
 
@@ -198,11 +234,15 @@ py::Result<py::Value> required_arg(py::Args args, std::size_t pos, std::string_v
 }
 
 py::Result<sym::ExprRef> read_with_names(std::string_view text, const std::vector<std::string>& names) {
-    // The formula reader is a separate part of the engine; until it is linked
-    // in, every helper that reads text declines here.
-    (void)text;
-    (void)names;
-    return py::fail(py::PyError::unsupported("the expression reader is not available in this build"));
+    symparse::ParseResult r = symparse::parse_with_names(text, names);
+    if (r.ok()) return r.value();
+    // A name outside the allowed variables is reported as the variable it is.
+    static constexpr std::string_view kUnknown = ": unknown name: ";
+    const std::string& m = r.error();
+    if (std::size_t at = m.rfind(kUnknown); at != std::string::npos) {
+        return py::fail(py::value_error("unexpected variable " + m.substr(at + kUnknown.size())));
+    }
+    return py::fail(py::value_error(m));
 }
 
 py::Result<py::Value> call(std::string_view qualified_name, py::Args args) {
