@@ -212,7 +212,8 @@ TEST(BackwardEuler, Refusals) {
          "the step is too large for a unique implicit solution (needs h*|df/dy| < 1)"},
         {"backward_euler_method", one_step("y", 0, 1, 0, 1), "needs h > 0 and 1 <= n <= 10000"},
         {"backward_euler_method", one_step("y +", 0, 1, 0, 1), "needs h > 0 and 1 <= n <= 10000"},
-        {"backward_euler_method", one_step("x*y", 0, 1, 0.1, 1), "unexpected variable x"},
+        {"backward_euler_method", one_step("x*y", 0, 1, 0.1, 1),
+         "cannot read the expression 'x*y': unknown name: x"},
         {"backward_euler_method", one_step("y", 0, 1e150, 0.1, 1), "the numerical solution overflows"},
     });
     run_direct({

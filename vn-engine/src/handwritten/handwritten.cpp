@@ -154,9 +154,21 @@ py::Result<py::Value> de_parse_text(py::Args args, std::string_view name) {
 }
 
 py::Result<py::Value> de_fn(py::Args args, std::string_view name) {
-    VN_TRY(sym::ExprRef e, read_text_arg(args, name));
+    py::Result<sym::ExprRef> e = read_text_arg(args, name);
+    if (!e.ok()) {
+        // A name outside the function's variables is reported as the free
+        // variable it is, not as unreadable text.
+        static constexpr std::string_view kUnknown = ": unknown name: ";
+        const py::PyError& err = e.error();
+        const std::size_t at = err.message().rfind(kUnknown);
+        if (err.kind() == py::PyError::Kind::Value && at != std::string::npos) {
+            return py::fail(
+                py::value_error("unexpected variable " + err.message().substr(at + kUnknown.size())));
+        }
+        return py::fail(std::move(e).error());
+    }
     VN_TRY(std::vector<std::string> names, variable_names(args, 1));
-    return pysym::compile_function(e, std::move(names), false);
+    return pysym::compile_function(e.value(), std::move(names), false);
 }
 
 py::Result<py::Value> de_compile_float(py::Args args, std::string_view name) {
@@ -235,14 +247,8 @@ py::Result<py::Value> required_arg(py::Args args, std::size_t pos, std::string_v
 
 py::Result<sym::ExprRef> read_with_names(std::string_view text, const std::vector<std::string>& names) {
     symparse::ParseResult r = symparse::parse_with_names(text, names);
-    if (r.ok()) return r.value();
-    // A name outside the allowed variables is reported as the variable it is.
-    static constexpr std::string_view kUnknown = ": unknown name: ";
-    const std::string& m = r.error();
-    if (std::size_t at = m.rfind(kUnknown); at != std::string::npos) {
-        return py::fail(py::value_error("unexpected variable " + m.substr(at + kUnknown.size())));
-    }
-    return py::fail(py::value_error(m));
+    if (!r.ok()) return py::fail(py::value_error(r.error()));
+    return r.value();
 }
 
 py::Result<py::Value> call(std::string_view qualified_name, py::Args args) {
