@@ -185,6 +185,10 @@ TEST(OneStepMethods, StepCountAndFinitenessReachingTheCompute) {
          "the number of steps n must be between 1 and 10000"},
         {procedures::euler_method, {s("t + y"), f(0), f(1), f(kNaN), i(2)}, kValue,
          "every input must be a finite number"},
+        {procedures::improved_euler_method, {i(3), f(0), f(1), f(0.1), i(2)}, kValue,
+         "the expression is missing"},
+        {procedures::runge_kutta_4_system, {s("y"), f(1), f(0), f(1), f(0), f(0.1), i(2)}, kValue,
+         "the expression is missing"},
     });
 }
 
