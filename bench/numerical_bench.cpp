@@ -35,9 +35,12 @@ void BM_RungeKutta4(benchmark::State& state) {
 BENCHMARK(BM_RungeKutta4)->RangeMultiplier(10)->Range(100, 10000)->Complexity();
 
 void BM_RungeKutta4System(benchmark::State& state) {
-    engine::InputTable in{{"f", std::string("y")},  {"g", std::string("-x")},
-                          {"t0", 0.0},              {"x0", 1.0},
-                          {"y0", 0.0},              {"h", 1e-3},
+    engine::InputTable in{{"f", std::string("y")},
+                          {"g", std::string("-x")},
+                          {"t0", 0.0},
+                          {"x0", 1.0},
+                          {"y0", 0.0},
+                          {"h", 1e-3},
                           {"n", std::int64_t{state.range(0)}}};
     solve_checked(state, "runge_kutta_4_system", in);
     state.SetComplexityN(state.range(0));
@@ -46,7 +49,8 @@ BENCHMARK(BM_RungeKutta4System)->RangeMultiplier(10)->Range(100, 10000)->Complex
 
 void BM_HeatFtcsSteps(benchmark::State& state) {
     std::vector<double> grid(200);
-    for (std::size_t i = 0; i < grid.size(); ++i) grid[i] = (i == 0 || i + 1 == grid.size()) ? 0.0 : 100.0;
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        grid[i] = (i == 0 || i + 1 == grid.size()) ? 0.0 : 100.0;
     engine::InputTable in{{"u", grid}, {"r", 0.25}, {"n", std::int64_t{state.range(0)}}};
     solve_checked(state, "heat_ftcs_steps", in);
     state.SetComplexityN(state.range(0));

@@ -152,8 +152,7 @@ py::Result<Value> implicit_step(const Value& F, const Value& DF, const Value& t_
     VN_TRY(Value hdf, py::op_mul(h, dfz));
     VN_TRY(bool too_large, py::op_le(integer(1), hdf));
     if (too_large) {
-        return refuse(
-            "the step is too large for a unique implicit solution (needs h*|df/dy| < 1)");
+        return refuse("the step is too large for a unique implicit solution (needs h*|df/dy| < 1)");
     }
     return z;
 }
@@ -476,8 +475,9 @@ py::Result<Value> explicit_heat_stability(std::vector<Value> in) {
     VN_TRY(Value two_alpha, py::op_mul(integer(2), alpha));
     VN_TRY(Value dt_max, py::op_truediv(dxdx, two_alpha));
     VN_TRY(Value dt_clean, clean_result(dt_max));
-    return output_dict(
-        {{"r", std::move(r_clean)}, {"stable", py::new_bool(stable)}, {"dt_max", std::move(dt_clean)}});
+    return output_dict({{"r", std::move(r_clean)},
+                        {"stable", py::new_bool(stable)},
+                        {"dt_max", std::move(dt_clean)}});
 }
 
 py::Result<Value> cfl_condition(std::vector<Value> in) {
@@ -665,10 +665,10 @@ py::Result<Value> crank_nicolson_steps(std::vector<Value> in) {
 
 // ---------------------------------------------------------------- [Runners]
 
-#define VN_RECOMPUTING_RUNNER(key)                                                     \
-    engine::NativeSolveResult run_##key(py::Result<py::Value> result,                 \
-                                        const engine::InputTable& inputs) {           \
-        return run_by_recompute(#key, std::move(result), inputs);                     \
+#define VN_RECOMPUTING_RUNNER(key)                                          \
+    engine::NativeSolveResult run_##key(py::Result<py::Value> result,       \
+                                        const engine::InputTable& inputs) { \
+        return run_by_recompute(#key, std::move(result), inputs);           \
     }
 
 VN_RECOMPUTING_RUNNER(euler_method)
