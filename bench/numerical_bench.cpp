@@ -1,0 +1,62 @@
+// The heaviest numerical-methods procedures at their largest declared sizes,
+// each timed through the dispatcher so that the recomputing self-check is
+// included: RK4 and RK4 for a system at n = 10000, and explicit heat steps on
+// 200 grid points for 1000 steps.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine.h"
+#include "lib.h"
+
+namespace {
+
+void solve_checked(benchmark::State& state, std::string_view key, const engine::InputTable& in) {
+    for (auto _ : state) {
+        engine::NativeSolveResult r = model_lib::native_solve(key, in);
+        if (r.kind != engine::NativeSolveResult::Kind::Outputs || r.residual != 0.0) {
+            state.SkipWithError("the procedure did not answer");
+            return;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+void BM_RungeKutta4(benchmark::State& state) {
+    engine::InputTable in{{"f", std::string("t - 0.5*y")},
+                          {"t0", 0.0},
+                          {"y0", 1.0},
+                          {"h", 1e-3},
+                          {"n", std::int64_t{state.range(0)}}};
+    solve_checked(state, "runge_kutta_4", in);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RungeKutta4)->RangeMultiplier(10)->Range(100, 10000)->Complexity();
+
+void BM_RungeKutta4System(benchmark::State& state) {
+    engine::InputTable in{{"f", std::string("y")},
+                          {"g", std::string("-x")},
+                          {"t0", 0.0},
+                          {"x0", 1.0},
+                          {"y0", 0.0},
+                          {"h", 1e-3},
+                          {"n", std::int64_t{state.range(0)}}};
+    solve_checked(state, "runge_kutta_4_system", in);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RungeKutta4System)->RangeMultiplier(10)->Range(100, 10000)->Complexity();
+
+void BM_HeatFtcsSteps(benchmark::State& state) {
+    std::vector<double> grid(200);
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        grid[i] = (i == 0 || i + 1 == grid.size()) ? 0.0 : 100.0;
+    engine::InputTable in{{"u", grid}, {"r", 0.25}, {"n", std::int64_t{state.range(0)}}};
+    solve_checked(state, "heat_ftcs_steps", in);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_HeatFtcsSteps)->RangeMultiplier(10)->Range(10, 1000)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
