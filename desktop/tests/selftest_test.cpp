@@ -125,4 +125,16 @@ TEST(SelftestChecks, EveryCapabilityIsCountedAndAModelWithoutEntryIsEmpty) {
     EXPECT_TRUE(none.not_answered.empty());
 }
 
+TEST(SelftestChecks, VerboseNamesEachModelOnStandardError) {
+    constexpr std::string_view kModels[] = {"no_such_model"};
+    selftest::RunState state;
+    state.models = kModels;
+    state.verbose = true;
+    testing::internal::CaptureStderr();
+    selftest::check_capability(state);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "start no_such_model\n");
+    ASSERT_EQ(state.tallies.size(), 1u);
+    EXPECT_EQ(state.tallies[0].capabilities, 0u);
+}
+
 }  // namespace

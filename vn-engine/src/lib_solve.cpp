@@ -16,18 +16,8 @@ thread_local std::optional<LastSolve> t_last_solve;
 
 // A double as the answer text writes it: the shortest text that reads back
 // (integral values keep ".0"), or null when it is not finite.
-void append_number(std::string& out, double x) {
-    if (std::isfinite(x)) {
-        out += num::float_repr(x);
-    } else {
-        out += "null";
-    }
-}
-
-void append_member(std::string& out, std::string_view key) {
-    if (out.size() > 1) out += ',';
-    out += json::quote(key);
-    out += ':';
+json::Value number_from_double(double x) {
+    return std::isfinite(x) ? json::Value::number_text(num::float_repr(x)) : json::Value::null();
 }
 
 }  // namespace
@@ -108,70 +98,15 @@ std::string solve_json(const engine::Engine& engine, std::string_view request) {
 }
 
 std::string answer_text(const engine::Answer& a) {
-    std::string out = "{";
-    append_member(out, "outcome");
-    out += json::quote(a.outcome);
-    append_member(out, "message");
-    out += json::quote(a.message);
-    append_member(out, "value");
-    if (a.value) {
-        append_number(out, *a.value);
-    } else {
-        out += "null";
+    // The engine's JSON form fixes the members and their order; only the
+    // numbers made from doubles are written again so that they keep ".0".
+    json::Value o = engine::answer_to_json(a);
+    if (a.value) o.set("value", number_from_double(*a.value));
+    if (json::Value* si = o.find("si")) {
+        for (std::size_t i = 0; i < a.si.size() && i < si->items().size(); ++i)
+            si->items()[i].items()[1] = number_from_double(a.si[i].second);
     }
-    append_member(out, "unit");
-    out += a.unit ? json::quote(*a.unit) : std::string("null");
-    if (a.solved_for) {
-        append_member(out, "solved_for");
-        out += json::quote(*a.solved_for);
-    }
-    if (!a.si.empty()) {
-        append_member(out, "si");
-        out += '[';
-        for (std::size_t i = 0; i < a.si.size(); ++i) {
-            if (i) out += ',';
-            out += '[';
-            out += json::quote(a.si[i].first);
-            out += ',';
-            append_number(out, a.si[i].second);
-            out += ']';
-        }
-        out += ']';
-    }
-    if (!a.values.empty()) {
-        append_member(out, "values");
-        out += '[';
-        for (std::size_t i = 0; i < a.values.size(); ++i) {
-            if (i) out += ',';
-            out += '[';
-            out += json::quote(a.values[i].name);
-            out += ',';
-            out += json::write(a.values[i].value);  // numbers keep their stored digits
-            out += ',';
-            out += json::quote(a.values[i].unit);
-            out += ']';
-        }
-        out += ']';
-    }
-    if (a.target) {
-        append_member(out, "target");
-        out += json::quote(*a.target);
-    }
-    if (!a.phrase.empty()) {
-        append_member(out, "phrase");
-        out += json::quote(a.phrase);
-    }
-    if (!a.assumptions.empty()) engine::serialize_assumptions(out, a.assumptions);
-    if (!a.name.empty()) {
-        append_member(out, "name");
-        out += json::quote(a.name);
-    }
-    if (!a.equation.empty()) {
-        append_member(out, "equation");
-        out += json::quote(a.equation);
-    }
-    out += '}';
-    return out;
+    return json::write(o);
 }
 
 }  // namespace lib
