@@ -197,8 +197,10 @@ py::Result<py::Value> check_partial_fractions(const py::Value& inputs, const py:
     return partial_fraction_residual(pc, qc, d, outputs);
 }
 
-py::Result<py::Value> partial_fraction_residual(const py::Value& p_coeffs, const py::Value& q_coeffs,
-                                                const py::Value& q_degree, const py::Value& outputs) {
+py::Result<py::Value> partial_fraction_residual(const py::Value& p_coeffs,
+                                                const py::Value& q_coeffs,
+                                                const py::Value& q_degree,
+                                                const py::Value& outputs) {
     std::vector<py::Value> pc, qc;
     VN_TRY(std::vector<py::Value> ps, py::iter_values(p_coeffs));
     for (const py::Value& c : ps) {

@@ -55,7 +55,8 @@ py::Result<py::Value> polynomial_coefficients(const py::Value& text, const py::V
         VN_TRY(py::Value r, sympy_attribute(c, "is_rational"));
         if (!py::truthy(r)) all_rational = false;
     }
-    if (!all_rational) return py::fail(py::value_error("the polynomial needs rational coefficients"));
+    if (!all_rational)
+        return py::fail(py::value_error("the polynomial needs rational coefficients"));
     VN_TRY(py::Value d, py::call_method(p, "degree", {}));
     VN_TRY(bool too_high, py::op_lt(limit, d));
     if (too_high) {

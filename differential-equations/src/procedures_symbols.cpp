@@ -15,10 +15,12 @@ namespace {
 
 py::Result<const SymbolSlot*> init_slot(SymbolSlot& slot, const char* name) {
     switch (slot.state) {
-    case SymbolSlot::State::Alive: return &slot;
+    case SymbolSlot::State::Alive:
+        return &slot;
     case SymbolSlot::State::TornDown:
         return py::fail(py::PyError::other("the symbol slot is not available"));
-    case SymbolSlot::State::NotMade: break;
+    case SymbolSlot::State::NotMade:
+        break;
     }
     slot.made = py::Value::from_expr(sym::make_symbol(name));
     slot.state = SymbolSlot::State::Alive;
@@ -58,20 +60,21 @@ py::Value numeric_sort_key_function() {
 
 py::Result<py::Value> call_sympy(std::string_view name, std::span<const py::Value> args) {
     (void)args;
-    return py::fail(py::PyError::unsupported("symbolic function " + std::string(name) +
-                                             " is not available"));
+    return py::fail(
+        py::PyError::unsupported("symbolic function " + std::string(name) + " is not available"));
 }
 
 py::Result<py::Value> sympy_attribute(const py::Value& v, std::string_view name) {
     (void)v;
-    return py::fail(py::PyError::unsupported("symbolic attribute ." + std::string(name) +
-                                             " is not available"));
+    return py::fail(
+        py::PyError::unsupported("symbolic attribute ." + std::string(name) + " is not available"));
 }
 
-py::Result<py::Value> call_helper(std::string_view qualified_name, std::span<const py::Value> args) {
+py::Result<py::Value> call_helper(std::string_view qualified_name,
+                                  std::span<const py::Value> args) {
     (void)args;
-    return py::fail(py::PyError::unsupported("helper " + std::string(qualified_name) +
-                                             " is not available"));
+    return py::fail(
+        py::PyError::unsupported("helper " + std::string(qualified_name) + " is not available"));
 }
 
 }  // namespace procedures

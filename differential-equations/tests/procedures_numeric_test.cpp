@@ -57,8 +57,8 @@ TEST(OneStep, StepsAndTimes) {
     ASSERT_TRUE(one.ok());
     EXPECT_EQ(item(one.value(), "t_n"), 0.75);
     EXPECT_EQ(item(one.value(), "y_n"), 0.25);
-    auto three = procedures::one_step_solve(py::new_str("euler"), rhs_constant(0), F(0), F(1),
-                                            F(0.1), I(3));
+    auto three =
+        procedures::one_step_solve(py::new_str("euler"), rhs_constant(0), F(0), F(1), F(0.1), I(3));
     ASSERT_TRUE(three.ok());
     EXPECT_EQ(item(three.value(), "t_n"), 0.3);
     auto many = procedures::one_step_solve(py::new_str("euler"), rhs_constant(0), F(0), F(1),
@@ -96,8 +96,7 @@ TEST(OneStep, Refusals) {
         EXPECT_EQ(r.error(), py::value_error(c.message));
     }
     auto f_fails = procedures::one_step_solve(
-        py::new_str("heun"),
-        py::new_function([](py::Args) -> py::Result<py::Value> {
+        py::new_str("heun"), py::new_function([](py::Args) -> py::Result<py::Value> {
             return py::fail(py::value_error("the expression is not finite there"));
         }),
         F(0), F(1), F(0.1), I(2));
@@ -145,7 +144,8 @@ TEST(Equilibrium, Classify2x2) {
         {0, 1, false, false, "('center', 'stable (not asymptotically)')"},
         {-0.0, 1, false, false, "('center', 'stable (not asymptotically)')"},
         {5, -1, false, false, "('saddle', 'unstable')"},
-        {0, 0, false, true, "('degenerate (every point an equilibrium)', 'stable (not asymptotically)')"},
+        {0, 0, false, true,
+         "('degenerate (every point an equilibrium)', 'stable (not asymptotically)')"},
         {0, 0, false, false, "('degenerate (shear)', 'unstable')"},
         {-1, 0, false, false, "('degenerate (line of equilibria)', 'stable (not asymptotically)')"},
         {1, 0, false, false, "('degenerate (line of equilibria)', 'unstable')"},
@@ -168,8 +168,11 @@ TEST(Equilibrium, MapStability) {
         py::Value m;
         const char* want;
     };
-    const Case cases[] = {{F(-0.5), "stable"},       {I(1), "neutral"},   {I(-1), "neutral"},
-                          {F(1.0000001), "unstable"}, {I(-2), "unstable"}};
+    const Case cases[] = {{F(-0.5), "stable"},
+                          {I(1), "neutral"},
+                          {I(-1), "neutral"},
+                          {F(1.0000001), "unstable"},
+                          {I(-2), "unstable"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(py::repr(c.m));
         auto r = procedures::map_stability_label(c.m);
