@@ -10,6 +10,7 @@
 #include "lib_solve.h"
 #include "num.h"
 #include "units.h"
+#include "utf8.h"
 
 namespace compute {
 namespace {
@@ -46,9 +47,10 @@ std::vector<SentInput> sent_inputs(const data::CapabilityForm& form) {
     std::vector<SentInput> out;
     for (const data::InputField& f : form.inputs) {
         if (form.target && *form.target == f.symbol) continue;
-        std::string value(units::trim_space(f.value));
+        std::string value(utf8::trim_white_space(f.value));
         if (value.empty()) continue;
-        std::string unit = has_unit(f) ? std::string(units::trim_space(f.unit)) : std::string();
+        std::string unit =
+            has_unit(f) ? std::string(utf8::trim_white_space(f.unit)) : std::string();
         std::string request = unit.empty() ? value : value + " " + unit;
         out.push_back({f.symbol, std::move(request), typed_value(f.type, value), std::move(unit)});
     }
