@@ -136,7 +136,14 @@ void check_capability(RunState& state) {
             Clock::time_point start = Clock::now();
 
             std::optional<data::CapabilityForm> form = data::find_capability(row->key);
-            compute::ComputeResult result;
+            const bool found = form.has_value();
+            // What the classification needs; the answer itself and its
+            // figures are released inside the guard, within the timed part.
+            struct Seen {
+                bool solved = false;
+                bool explained = false;
+                std::string outcome, message;
+            } result;
             std::vector<DrawnFigure> figures;
             bool crashed = false;
             if (form) {
@@ -144,10 +151,12 @@ void check_capability(RunState& state) {
                     compute::ModelLink link = compute::builtin_model();
                     auto [computed, request] = compute::compute_request(link, *form);
                     if (computed.solved) figures = answer_figures(link.engine(), request);
-                    result = std::move(computed);
+                    result = {computed.solved, computed.explanation.has_value(),
+                              std::move(computed.outcome), std::move(computed.message)};
                 });
                 crashed = !guarded.ok();
             }
+            form.reset();
 
             double elapsed = ms_since(start);
             if (elapsed > tally.slowest_ms) {
@@ -159,13 +168,13 @@ void check_capability(RunState& state) {
                 tally.crashed.push_back(label);
                 continue;
             }
-            if (!form) {
+            if (!found) {
                 tally.not_answered.push_back(label + ": not in the model's data");
                 continue;
             }
             if (result.solved) {
                 ++tally.solved;
-                if (result.explanation) ++tally.explained;
+                if (result.explained) ++tally.explained;
             } else {
                 tally.not_answered.push_back(label + ": " + result.outcome + " " + result.message);
             }

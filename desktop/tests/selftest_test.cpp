@@ -115,6 +115,8 @@ TEST(SelftestChecks, EveryCapabilityIsCountedAndAModelWithoutEntryIsEmpty) {
     for (const std::string& n : de.not_answered) {
         EXPECT_EQ(n.rfind("differential_equations/", 0), 0u) << n;
         EXPECT_NE(n.find(": "), std::string::npos) << n;
+        // Every catalog row is a capability of the pack.
+        EXPECT_EQ(n.find("not in the model's data"), std::string::npos) << n;
     }
     EXPECT_LE(de.explained, de.solved);
     EXPECT_FALSE(de.slowest.empty());
