@@ -9,6 +9,7 @@
 #include "lib.h"
 #include "lib_solve.h"
 #include "num.h"
+#include "pack.h"
 #include "units.h"
 #include "utf8.h"
 
@@ -28,11 +29,6 @@ bool equals_ascii_nocase(std::string_view a, std::string_view b) {
         if (x != y) return false;
     }
     return true;
-}
-
-std::string text_member(const json::Value& obj, std::string_view key) {
-    const json::Value* v = obj.find(key);
-    return v != nullptr && v->is_string() ? v->as_string() : std::string();
 }
 
 // The sent inputs of a form: (symbol, request text, typed value, unit text).
@@ -104,7 +100,7 @@ std::vector<ResultValue> result_values(const json::Value& answer,
             r.name = form.target.value_or("value");
         }
         r.value = *value;
-        r.unit = text_member(answer, "unit");
+        r.unit = pack::text_member(answer, "unit");
         out.push_back(std::move(r));
     }
     return out;
@@ -184,7 +180,7 @@ ComputeResult result_from_answer(std::string_view answer_text, const data::Capab
     result.outcome =
         outcome != nullptr && outcome->is_string() ? outcome->as_string() : "INTERNAL_ERROR";
     result.solved = result.outcome == "SOLVED";
-    result.message = text_member(answer, "message");
+    result.message = pack::text_member(answer, "message");
     if (!result.solved) return result;
 
     const data::ModelDescription* description = nullptr;
@@ -211,8 +207,8 @@ ComputeResult result_from_answer(std::string_view answer_text, const data::Capab
         context_outputs.set(std::move(v.name), std::move(entry));
     }
 
-    std::string name = text_member(answer, "name");
-    std::string equation = text_member(answer, "equation");
+    std::string name = pack::text_member(answer, "name");
+    std::string equation = pack::text_member(answer, "equation");
     result.name_line = !equation.empty() && equation != name ? name + ": " + equation : name;
 
     if (const json::Value* assumptions = answer.find("assumptions");

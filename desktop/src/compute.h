@@ -3,6 +3,7 @@
 // the answer back into the record the screens show.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
