@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "lib_solve.h"
 #include "units.h"
 
 namespace {

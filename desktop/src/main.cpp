@@ -23,6 +23,7 @@
 #include <limits>
 
 #include "data.h"
+#include "selftest.h"
 
 extern char** environ;
 
@@ -212,19 +213,14 @@ std::string usage_text() {
 // ---------------------------------------------------------------------------
 // [SECTION] Subsystems this build does not carry
 //
-// The self-test, the course runner, the script reader and the narration
-// settings reader belong to subsystems that are not part of this build. Each
+// The course runner, the script reader and the narration settings reader
+// belong to subsystems that are not part of this build. Each
 // entry below stands where the call goes and declines with a one-line reason.
 // ---------------------------------------------------------------------------
 
 namespace {
 
 constexpr int kCannotRun = 2;
-
-int run_selftest() {
-    std::cerr << "--selftest: this build has no self-test\n";
-    return kCannotRun;
-}
 
 int run_course(const std::string& /*course*/, const std::string& /*out*/, bool /*headless*/,
                const std::vector<std::string>& /*only*/) {
@@ -454,7 +450,7 @@ int main(const Args& args) {
         std::cout << usage_text() << std::flush;
         return 0;
     }
-    if (has_flag(args, "--selftest")) return run_selftest();
+    if (has_flag(args, "--selftest")) return selftest::run_selftest();
     if (auto course = option_value(args, "--course")) {
         return run_course(*course, option_value(args, "--out").value_or("course"),
                           has_flag(args, "--headless"), only_values(args));

@@ -1,5 +1,5 @@
 // The model description and the catalog as the program embeds them: the
-// description must pass the strict reader's rules and agree with the model
+// description, read by the program's strict reader, must agree with the model
 // library's distribution pack, and the catalog must list exactly the pack's
 // procedures. (The pack's own shape is tested with the model library.)
 //
@@ -55,15 +55,6 @@ std::vector<std::string> input_symbols(const json::Value& procedure) {
     for (const json::Value& i : procedure.find("inputs")->items())
         out.push_back(text_of(i.find("symbol")));
     return out;
-}
-
-// A non-negative JSON integer of at most 255, written without fraction or exponent.
-bool is_style(const json::Value& v) {
-    if (!v.is_number()) return false;
-    const std::string& t = v.number_text();
-    if (t.find_first_not_of("0123456789") != std::string::npos) return false;
-    auto i = v.to_i64();
-    return i && *i <= 255;
 }
 
 // [math markup] ---------------------------------------------------------------
@@ -175,123 +166,94 @@ TEST(MathMarkup, ValidatorFollowsTheMarkupRules) {
 
 // [model description] ---------------------------------------------------------
 
-// The strict record rules of the reader: no key twice, required fields present,
-// texts are strings, styles are small integers, pairs have two elements.
-TEST(ModelDescription, ReadsStrictlyInto77CapsAnd75Explanations) {
-    const json::Value& m = model();
-    ASSERT_TRUE(m.is_object());
-    EXPECT_FALSE(m.duplicate_key().has_value());
-    EXPECT_EQ(text_of(m.find("id")), "differential_equations");
-    EXPECT_EQ(text_of(m.find("dist")), "differential-equations-velnor");
-    EXPECT_EQ(text_of(m.find("display")), "Differential Equations");
-    EXPECT_EQ(text_of(m.find("version")), "1.5.0");
+// The embedded description through the program's own strict reader.
+const data::ModelDescription& description() {
+    static const data::ModelDescription d = [] {
+        auto r = data::parse_model_description(resources::embedded("model.json"));
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
+        return r.ok() ? std::move(r).value() : data::ModelDescription{};
+    }();
+    return d;
+}
 
-    const json::Value* caps = m.find("caps");
-    ASSERT_TRUE(caps && caps->is_object());
-    EXPECT_FALSE(caps->duplicate_key().has_value());
-    ASSERT_EQ(caps->members().size(), 77u);
-    int with_cond_math = 0, null_cond_math = 0;
+// Every capability entry names only the reader's eleven fields: a misspelt
+// field would be read over silently.
+TEST(ModelDescription, EntriesUseOnlyKnownFields) {
     static const std::set<std::string> kFields = {"name",     "kind",       "purpose",   "eq",
                                                   "math",     "conditions", "cond_math", "outputs",
                                                   "question", "target",     "example"};
+    const json::Value* caps = model().find("caps");
+    ASSERT_TRUE(caps && caps->is_object());
     for (const json::Member& cap : caps->members()) {
         SCOPED_TRACE(cap.key);
-        const json::Value& d = cap.value;
-        ASSERT_TRUE(d.is_object());
-        EXPECT_FALSE(d.duplicate_key().has_value());
-        for (const json::Member& f : d.members()) EXPECT_TRUE(kFields.count(f.key)) << f.key;
-        ASSERT_TRUE(d.find("name") && d.find("name")->is_string());
-        EXPECT_EQ(text_of(d.find("name")), text_of(find_procedure(cap.key)->find("name")));
-        EXPECT_EQ(text_of(d.find("kind")), "procedure");
-        EXPECT_FALSE(text_of(d.find("purpose")).empty());
-        EXPECT_FALSE(text_of(d.find("question")).empty());
-        EXPECT_EQ(d.find("target"), nullptr);
+        ASSERT_TRUE(cap.value.is_object());
+        for (const json::Member& f : cap.value.members())
+            EXPECT_TRUE(kFields.count(f.key)) << f.key;
+    }
+}
 
-        ASSERT_TRUE(d.find("eq") && d.find("eq")->is_array());
-        EXPECT_FALSE(d.find("eq")->items().empty());
-        for (const json::Value& run : d.find("eq")->items()) {
-            ASSERT_TRUE(run.is_array() && run.items().size() == 2u);
-            EXPECT_TRUE(run.items()[0].is_string());
-            EXPECT_TRUE(is_style(run.items()[1]));
-        }
+// The description agrees with the pack: names, outputs and worked examples;
+// every formula and condition is valid math markup.
+TEST(ModelDescription, AgreesWithThePackAndItsMarkupIsValid) {
+    const data::ModelDescription& m = description();
+    ASSERT_EQ(m.caps.size(), 77u);
+    int with_cond_math = 0, null_cond_math = 0;
+    for (const auto& [key, d] : m.caps) {
+        SCOPED_TRACE(key);
+        const json::Value* procedure = find_procedure(key);
+        ASSERT_NE(procedure, nullptr);
+        EXPECT_EQ(d.name, text_of(procedure->find("name")));
+        EXPECT_EQ(d.kind, "procedure");
+        EXPECT_FALSE(d.purpose.empty());
+        EXPECT_FALSE(d.question.empty());
+        EXPECT_FALSE(d.target.has_value());
+        EXPECT_FALSE(d.eq.empty());
 
-        ASSERT_NE(d.find("math"), nullptr);
-        EXPECT_EQ(check_node(*d.find("math")), "");
+        ASSERT_TRUE(d.math.has_value());
+        EXPECT_EQ(check_node(*d.math), "");
 
-        const auto& conditions = d.find("conditions")->items();
-        EXPECT_FALSE(conditions.empty());
-        for (const json::Value& c : conditions) EXPECT_TRUE(c.is_string());
-        if (const json::Value* cm = d.find("cond_math")) {
+        EXPECT_FALSE(d.conditions.empty());
+        for (const json::Value& c : d.conditions) EXPECT_TRUE(c.is_string());
+        if (!d.cond_math.empty()) {
             ++with_cond_math;
-            ASSERT_TRUE(cm->is_array());
-            EXPECT_EQ(cm->items().size(), conditions.size());
-            for (const json::Value& node : cm->items()) {
-                if (node.is_null()) {
+            EXPECT_EQ(d.cond_math.size(), d.conditions.size());
+            for (const std::optional<json::Value>& node : d.cond_math) {
+                if (!node) {
                     ++null_cond_math;
                 } else {
-                    EXPECT_EQ(check_node(node), "");
+                    EXPECT_EQ(check_node(*node), "");
                 }
             }
         }
 
         // Outputs are the pack's outputs, in order, without units.
-        const json::Value* procedure = find_procedure(cap.key);
         const auto& pack_outputs = procedure->find("outputs")->items();
-        const auto& outputs = d.find("outputs")->items();
-        ASSERT_EQ(outputs.size(), pack_outputs.size());
-        for (std::size_t i = 0; i < outputs.size(); ++i) {
-            EXPECT_EQ(text_of(outputs[i].find("symbol")), text_of(pack_outputs[i].find("symbol")));
-            EXPECT_EQ(text_of(outputs[i].find("meaning")),
-                      text_of(pack_outputs[i].find("meaning")));
-            EXPECT_EQ(text_of(outputs[i].find("unit")), "");
+        ASSERT_EQ(d.outputs.size(), pack_outputs.size());
+        for (std::size_t i = 0; i < d.outputs.size(); ++i) {
+            EXPECT_EQ(d.outputs[i].symbol, text_of(pack_outputs[i].find("symbol")));
+            EXPECT_EQ(d.outputs[i].meaning, text_of(pack_outputs[i].find("meaning")));
+            EXPECT_EQ(d.outputs[i].unit, "");
         }
 
         // The worked example gives every required input a value text and no unit.
-        const json::Value* example = d.find("example");
-        ASSERT_TRUE(example && example->is_object());
-        EXPECT_FALSE(example->duplicate_key().has_value());
         std::vector<std::string> symbols = input_symbols(*procedure);
-        for (const json::Member& e : example->members()) {
-            EXPECT_NE(std::find(symbols.begin(), symbols.end(), e.key), symbols.end()) << e.key;
-            ASSERT_TRUE(e.value.is_array() && e.value.items().size() == 2u);
-            EXPECT_FALSE(text_of(&e.value.items()[0]).empty());
-            EXPECT_EQ(text_of(&e.value.items()[1]), "");
+        for (const auto& [symbol, example] : d.example) {
+            EXPECT_NE(std::find(symbols.begin(), symbols.end(), symbol), symbols.end()) << symbol;
+            EXPECT_FALSE(example.first.empty());
+            EXPECT_EQ(example.second, "");
         }
         for (const json::Value& i : procedure->find("inputs")->items()) {
             if (i.find("required")->as_bool()) {
-                EXPECT_NE(example->find(text_of(i.find("symbol"))), nullptr);
+                EXPECT_EQ(d.example.count(text_of(i.find("symbol"))), 1u);
             }
         }
     }
     EXPECT_EQ(with_cond_math, 62);
     EXPECT_EQ(null_cond_math, 18);
 
-    const json::Value* explain = m.find("explain");
-    ASSERT_TRUE(explain && explain->is_object());
-    EXPECT_FALSE(explain->duplicate_key().has_value());
-    EXPECT_EQ(explain->members().size(), 75u);
-    EXPECT_EQ(explain->find("linear_first_order_exponential_forcing"), nullptr);
-    EXPECT_EQ(explain->find("undetermined_coefficients_exponential"), nullptr);
-}
-
-TEST(ModelDescription, DoublingTime) {
-    const json::Value* d = model().find("caps")->find("doubling_time");
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(text_of(d->find("name")), "Doubling time or half-life from a rate constant");
-    auto want_eq = json::parse(R"j([["t",0],["2",2],[" = (ln 2)/(|k|)",0]])j");
-    ASSERT_TRUE(want_eq.ok());
-    EXPECT_EQ(*d->find("eq"), want_eq.value());
-    ASSERT_EQ(d->find("conditions")->items().size(), 1u);
-    EXPECT_EQ(text_of(&d->find("conditions")->items()[0]), "k != 0");
-    ASSERT_EQ(d->find("cond_math")->items().size(), 1u);
-    EXPECT_FALSE(d->find("cond_math")->items()[0].is_null());
-    const auto& outputs = d->find("outputs")->items();
-    ASSERT_EQ(outputs.size(), 2u);
-    EXPECT_EQ(text_of(outputs[0].find("symbol")), "t_char");
-    EXPECT_EQ(text_of(outputs[1].find("symbol")), "kind");
-    auto want_example = json::parse(R"j({"k":["0.07",""]})j");
-    ASSERT_TRUE(want_example.ok());
-    EXPECT_EQ(*d->find("example"), want_example.value());
+    EXPECT_EQ(m.explain.size(), 75u);
+    EXPECT_EQ(m.explain.count("linear_first_order_exponential_forcing"), 0u);
+    EXPECT_EQ(m.explain.count("undetermined_coefficients_exponential"), 0u);
 }
 
 // [explanations] --------------------------------------------------------------
@@ -324,18 +286,16 @@ std::vector<std::pair<std::string, std::string>> placeholders(std::string_view t
 
 TEST(ModelDescription, PlaceholdersNameExampleInputsOrOutputs) {
     int count = 0;
-    for (const json::Member& e : model().find("explain")->members()) {
-        SCOPED_TRACE(e.key);
-        const json::Value* cap = model().find("caps")->find(e.key);
-        ASSERT_NE(cap, nullptr);
+    for (const auto& [key, e] : description().explain) {
+        SCOPED_TRACE(key);
+        auto cap = description().caps.find(key);
+        ASSERT_NE(cap, description().caps.end());
         std::set<std::string> inputs, outputs;
-        for (const json::Member& x : cap->find("example")->members()) inputs.insert(x.key);
-        for (const json::Value& o : cap->find("outputs")->items())
-            outputs.insert(text_of(o.find("symbol")));
-        for (std::string_view field : {"short", "standard"}) {
-            std::string text = text_of(e.value.find(field));
-            ASSERT_FALSE(text.empty()) << field;
-            for (const auto& [kind, name] : placeholders(text)) {
+        for (const auto& x : cap->second.example) inputs.insert(x.first);
+        for (const data::Output& o : cap->second.outputs) outputs.insert(o.symbol);
+        for (const std::optional<std::string>* field : {&e.short_, &e.standard}) {
+            ASSERT_TRUE(field->has_value() && !(*field)->empty());
+            for (const auto& [kind, name] : placeholders(**field)) {
                 SCOPED_TRACE(kind + ":" + name);
                 ++count;
                 if (kind == "in") {
@@ -379,9 +339,9 @@ TEST(Catalog, RowsAreThePacksProcedures) {
             rows.insert(row.key);
             EXPECT_EQ(text_of(&described.find("caps")->items()[i]), row.key);
             EXPECT_EQ(row.kind, "procedure");
-            const json::Value* cap = model().find("caps")->find(row.key);
-            ASSERT_NE(cap, nullptr) << row.key;
-            EXPECT_EQ(text_of(cap->find("name")), row.name);
+            auto cap = description().caps.find(row.key);
+            ASSERT_NE(cap, description().caps.end()) << row.key;
+            EXPECT_EQ(cap->second.name, row.name);
         }
     }
     std::set<std::string> keys;

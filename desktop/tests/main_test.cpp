@@ -540,7 +540,6 @@ TEST(MainEntry, StatusesAndMessages) {
         {{"-V"}, 0, version, ""},
         {{"--help", "--version"}, 0, version, ""},  // version wins wherever it stands
         {{"-h", "--selftest"}, 0, usage, ""},
-        {{"--selftest", "--course", "c.json"}, 2, "", "--selftest: this build has no self-test\n"},
         {{"--course", "c.json", "--only", "a", "--only", "b"},
          2,
          "",
@@ -555,6 +554,18 @@ TEST(MainEntry, StatusesAndMessages) {
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+// The self-test runs before any other mode and ends with its verdict's status.
+TEST(MainEntry, SelftestRunsAndItsStatusFollowsTheVerdict) {
+    Outcome r = run_main({"--selftest", "--course", "c.json"});
+    EXPECT_EQ(r.out.rfind("VELNOR Differential Equations 1.5.0 self-test: 1 models\n", 0), 0u)
+        << r.out;
+    std::size_t summary = r.out.rfind("SUMMARY models=1 capabilities=77 ");
+    ASSERT_NE(summary, std::string::npos) << r.out;
+    bool pass = r.out.size() >= 5 && r.out.compare(r.out.size() - 5, 5, "PASS\n") == 0;
+    EXPECT_EQ(r.status, pass ? 0 : 1);
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(MainEntry, WindowFailureIsLogged) {

@@ -694,24 +694,6 @@ InputValue clone_input_value(const InputValue& value) { return value; }
 
 // [SECTION] Request JSON routines ------------------------------------------------------
 
-namespace lib {
-
-engine::InputValue input_value_from_json(const json::Value& v) {
-    using engine::InputValue;
-    if (v.is_string()) return InputValue::str(v.as_string());
-    if (v.is_number()) {
-        if (auto i = v.to_i64()) return InputValue::integer(*i);
-        auto d = units::read_decimal(v.number_text());
-        // A number beyond the double range stays as written, so that the solve
-        // paths refuse it instead of computing with NaN.
-        if (!d || !std::isfinite(*d)) return InputValue::json(v);
-        return InputValue::real(*d);
-    }
-    return InputValue::json(v);
-}
-
-}  // namespace lib
-
 namespace figures {
 
 std::string request_triple_json(const json::Value& request) {

@@ -259,14 +259,8 @@ std::vector<std::string> number_texts(const std::vector<double>& xs);
 
 }  // namespace engine
 
-// The two small JSON routines of requests.
-namespace lib {
-// A request's JSON value as an input: string -> Str, integer text -> Int,
-// other finite number -> Float, everything else kept as Json. A number beyond
-// the double range stays a Json number so that the solve paths refuse it.
-engine::InputValue input_value_from_json(const json::Value& v);
-}  // namespace lib
-
+// The request triple that keys the last solved answer of a thread (lib_solve.h
+// holds the request reader itself).
 namespace figures {
 // The compact text [key, inputs, target] of a request object; "" on failure.
 std::string request_triple_json(const json::Value& request);

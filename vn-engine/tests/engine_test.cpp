@@ -10,6 +10,7 @@
 #include <string>
 
 #include "coerce.h"
+#include "lib_solve.h"
 #include "units.h"
 
 namespace {

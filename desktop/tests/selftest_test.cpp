@@ -1,0 +1,142 @@
+// The self-test: the report's layout, lists and verdict from given tallies,
+// the thread count, and the capability checks over the built-in model.
+#include "selftest.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream ss(text);
+    for (std::string l; std::getline(ss, l);) out.push_back(l);
+    return out;
+}
+
+constexpr std::string_view kOne[] = {"differential_equations"};
+
+TEST(SelftestReport, TableListsAndSummary) {
+    selftest::ModelTally t;
+    t.index = 0;
+    t.capabilities = 3;
+    t.solved = 1;
+    t.explained = 1;
+    t.figures = 2;
+    t.capabilities_with_figures = 1;
+    t.not_answered = {"differential_equations/b: NEEDS_INPUT "};
+    t.crashed = {"differential_equations/c"};
+    t.figures_not_drawn = {"differential_equations/a#phase"};
+    t.slowest_ms = 12.5;
+    t.slowest = "differential_equations/a";
+    t.ms = 1234.5;
+    selftest::Report r = selftest::build_report(kOne, {t}, 2.25, 8);
+    EXPECT_FALSE(r.pass);
+    EXPECT_EQ(r.text,
+              "model                       caps  solved  figures  explain        ms\n"
+              "differential_equations         3       1        2        1      1234\n"
+              "  not answered: differential_equations/b: NEEDS_INPUT \n"
+              "  crashed: differential_equations/c\n"
+              "  figure not drawn: differential_equations/a#phase\n"
+              "SUMMARY models=1 capabilities=3 solved=1 not_answered=1 crashed=1 figures=2 "
+              "(capabilities with figures 1) figures_not_drawn=1 explained=1 slowest=12ms "
+              "(differential_equations/a) total=2.2s threads=8 => FAIL\n");
+}
+
+TEST(SelftestReport, ZeroRowPassesAndListsAreCapped) {
+    selftest::ModelTally empty;
+    selftest::Report r = selftest::build_report(kOne, {empty}, 0.0, 2);
+    EXPECT_TRUE(r.pass);
+    auto lines = lines_of(r.text);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "differential_equations         0       0        0        0         0");
+    EXPECT_EQ(lines[2],
+              "SUMMARY models=1 capabilities=0 solved=0 not_answered=0 crashed=0 figures=0 "
+              "(capabilities with figures 0) figures_not_drawn=0 explained=0 slowest=0ms () "
+              "total=0.0s threads=2 => PASS");
+
+    selftest::ModelTally many;
+    many.capabilities = 45;
+    many.solved = 4;
+    for (int i = 0; i < 41; ++i) many.not_answered.push_back("x" + std::to_string(i));
+    for (int i = 0; i < 45; ++i) many.crashed.push_back("c" + std::to_string(i));
+    r = selftest::build_report(kOne, {many}, 0.0, 2);
+    lines = lines_of(r.text);
+    std::size_t not_answered = 0, crashed = 0;
+    for (const std::string& l : lines) {
+        not_answered += l.rfind("  not answered: ", 0) == 0;
+        crashed += l.rfind("  crashed: ", 0) == 0;
+    }
+    EXPECT_EQ(not_answered, 40u);
+    EXPECT_EQ(crashed, 45u);  // crashed labels are all printed
+    EXPECT_NE(lines.back().find(" not_answered=41 crashed=45 "), std::string::npos);
+    EXPECT_FALSE(r.pass);
+}
+
+TEST(SelftestReport, SlowestTiesKeepTheFirstAndTalliesSortByIndex) {
+    constexpr std::string_view kTwo[] = {"m0", "m1"};
+    selftest::ModelTally a, b;
+    a.index = 1;
+    a.slowest_ms = 7.0;
+    a.slowest = "m1/x";
+    b.index = 0;
+    b.slowest_ms = 7.0;
+    b.slowest = "m0/y";
+    selftest::Report r = selftest::build_report(kTwo, {a, b}, 0.0, 2);
+    auto lines = lines_of(r.text);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1].substr(0, 2), "m0");
+    EXPECT_EQ(lines[2].substr(0, 2), "m1");
+    EXPECT_NE(lines[3].find("slowest=7ms (m0/y)"), std::string::npos) << lines[3];
+}
+
+TEST(SelftestThreads, CountIsCappedAndDefaults) {
+    EXPECT_EQ(selftest::thread_count(16), 8u);
+    EXPECT_EQ(selftest::thread_count(8), 8u);
+    EXPECT_EQ(selftest::thread_count(3), 3u);
+    EXPECT_EQ(selftest::thread_count(0), 2u);
+}
+
+TEST(SelftestChecks, EveryCapabilityIsCountedAndAModelWithoutEntryIsEmpty) {
+    constexpr std::string_view kModels[] = {"differential_equations", "no_such_model"};
+    selftest::RunState state;
+    state.models = kModels;
+    selftest::check_capability(state);  // one worker takes both items
+    ASSERT_EQ(state.tallies.size(), 2u);
+    const selftest::ModelTally& de = state.tallies[0];
+    EXPECT_EQ(de.index, 0u);
+    EXPECT_EQ(de.capabilities, 77u);
+    EXPECT_TRUE(de.crashed.empty());
+    // Every capability is either solved or listed, with its outcome.
+    EXPECT_EQ(de.solved + de.not_answered.size(), 77u);
+    for (const std::string& n : de.not_answered) {
+        EXPECT_EQ(n.rfind("differential_equations/", 0), 0u) << n;
+        EXPECT_NE(n.find(": "), std::string::npos) << n;
+        // Every catalog row is a capability of the pack.
+        EXPECT_EQ(n.find("not in the model's data"), std::string::npos) << n;
+    }
+    EXPECT_LE(de.explained, de.solved);
+    EXPECT_FALSE(de.slowest.empty());
+
+    const selftest::ModelTally& none = state.tallies[1];
+    EXPECT_EQ(none.index, 1u);
+    EXPECT_EQ(none.capabilities, 0u);
+    EXPECT_TRUE(none.not_answered.empty());
+}
+
+TEST(SelftestChecks, VerboseNamesEachModelOnStandardError) {
+    constexpr std::string_view kModels[] = {"no_such_model"};
+    selftest::RunState state;
+    state.models = kModels;
+    state.verbose = true;
+    testing::internal::CaptureStderr();
+    selftest::check_capability(state);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "start no_such_model\n");
+    ASSERT_EQ(state.tallies.size(), 1u);
+    EXPECT_EQ(state.tallies[0].capabilities, 0u);
+}
+
+}  // namespace
