@@ -2,10 +2,10 @@
 #include "pysym_integrate.h"
 
 #include "pysym.h"
-#include "pysym_detail.h"
 #include "pysym_sympy.h"
 #include "sym_arith.h"
 #include "sym_pow.h"
+#include "symparse.h"
 
 namespace pysym {
 
@@ -103,8 +103,8 @@ py::Result<py::Value> integrate(const sym::ExprRef& e, std::span<const py::Value
             VN_TRY(sym::ExprRef low, to_expr(t[1]));
             VN_TRY(sym::ExprRef high, to_expr(t[2]));
             VN_TRY(sym::ExprRef f, antiderivative(current, name));
-            VN_TRY(sym::ExprRef at_high, detail::substitute_symbols(f, {{name, high}}));
-            VN_TRY(sym::ExprRef at_low, detail::substitute_symbols(f, {{name, low}}));
+            sym::ExprRef at_high = symparse::substitute(f, {{name, high}});
+            sym::ExprRef at_low = symparse::substitute(f, {{name, low}});
             current = sym::expr_add_many({std::move(at_high), sym::expr_neg(std::move(at_low))});
         } else {
             VN_TRY(std::string name, variable_name(a));

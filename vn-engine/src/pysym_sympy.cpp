@@ -18,7 +18,6 @@
 #include "py_iter.h"
 #include "pyfrac.h"
 #include "pysym.h"
-#include "pysym_detail.h"
 #include "pysym_eval.h"
 #include "pysym_integrate.h"
 #include "pysym_ratfunc.h"
@@ -259,11 +258,18 @@ namespace {
 
 using SympyFn = py::Result<Value> (*)(std::string_view name, Args args);
 
+// The names sympify's text may use.
+const std::vector<std::string>& sympify_names() {
+    static const std::vector<std::string> names = {"x", "y", "z", "t"};
+    return names;
+}
+
 py::Result<Value> fn_sympify(std::string_view, Args args) {
     const Value& a = args[0];
     if (a.is(Kind::Str)) {
-        VN_TRY(sym::ExprRef e, detail::read_expression_text(a.as_str()));
-        return expr_value(std::move(e));
+        symparse::ParseResult r = symparse::parse_expression(a.as_str(), sympify_names());
+        if (!r.ok()) return py::fail(py::PyError::value(std::move(r).error()));
+        return expr_value(std::move(r).value());
     }
     if (a.is(Kind::Poly)) return py::clone_value(a);
     VN_TRY(sym::ExprRef e, to_expr(a));
@@ -603,8 +609,7 @@ py::Result<Value> method_subs(const sym::ExprRef& e, Args args) {
         return py::fail(type_error("subs() arguments"));
     }
     VN_TRY(std::vector<symparse::SymbolSubst> list, subs_pairs(pairs));
-    VN_TRY(sym::ExprRef r, detail::substitute_symbols(e, list));
-    return expr_value(std::move(r));
+    return expr_value(symparse::substitute(e, list));
 }
 
 }  // namespace

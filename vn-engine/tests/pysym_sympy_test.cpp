@@ -43,6 +43,10 @@ TEST(Sympy, Table) {
         {sympy("sin", {}), "!Type(\"sympy.sin() missing an argument\")"},
         {sympy("S", {px}), "Poly(x, x, domain='QQ')"},
         {sympy("sympify", {V("3")}), "3"},
+        {sympy("sympify", {V("'x**2'")}), "x**2"},
+        {sympy("S", {V("'x**2'")}), "x**2"},
+        {sympy("sympify", {V("'2x'")}), "2*x"},
+        {sympy("sympify", {V("'w + 1'")}), "!Value(\"unknown name 'w' (this capability uses x, y, z, t)\")"},
         {sympy("N", {V("2")}), "2.0"},
         {sympy("N", {X(x)}), "nan"},
         {sympy("N", {X(pw(N(-1), Q(1, 2)))}), "(nan+nanj)"},
@@ -255,6 +259,13 @@ TEST(Expand, Table) {
     EXPECT_EQ(str((*c)[32]), "1832624140942590534");
 }
 
+py::Value new_dict2(py::Value k1, py::Value v1, py::Value k2, py::Value v2) {
+    std::vector<py::DictEntry> es;
+    es.push_back({std::move(k1), std::move(v1)});
+    es.push_back({std::move(k2), std::move(v2)});
+    return py::new_dict(std::move(es));
+}
+
 TEST(ExpressionMethods, Table) {
     ExprRef x = S("x"), y = S("y");
     py::Value e = X(pw(fn(F::sin, x), N(2)));
@@ -274,6 +285,14 @@ TEST(ExpressionMethods, Table) {
          "!Type(\"a variable is expected\")"},
         {py::call_method(e, "subs", std::vector<py::Value>{X(x), V("'a'")}),
          "!Type(\"cannot use str as an expression\")"},
+        {py::call_method(X(add({x, y})), "subs", std::vector<py::Value>{V("{'x': 2}")}), "y + 2"},
+        {py::call_method(X(add({x, y})), "subs", std::vector<py::Value>{X(x), V("2")}), "y + 2"},
+        // Simultaneous: the replacement y is not replaced again.
+        {py::call_method(X(add({x, y})), "subs", std::vector<py::Value>{V("{'x': 'y'}")}),
+         "!Type(\"cannot use str as an expression\")"},
+        {py::call_method(X(add({x, y})), "subs",
+                         std::vector<py::Value>{new_dict2(X(x), X(y), X(y), V("1"))}), "y + 1"},
+        {py::call_method(X(mul({x, y})), "subs", std::vector<py::Value>{X(x), V("0")}), "0"},
         {py::call_method(X(pw(x, N(3))), "diff", std::vector<py::Value>{V("'x'")}), "3*x**2"},
         {py::call_method(X(sqrt_(N(2))), "evalf", std::vector<py::Value>{V("50")}), "1.4142135623730951"},
         {py::call_method(X(pw(add({x, N(1)}), N(2))), "expand", std::vector<py::Value>{}),
