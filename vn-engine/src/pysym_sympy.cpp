@@ -17,6 +17,8 @@
 #include "py_convert.h"
 #include "py_iter.h"
 #include "pyfrac.h"
+#include "pylimit.h"
+#include "pysum.h"
 #include "pysym.h"
 #include "pysym_eval.h"
 #include "pysym_integrate.h"
@@ -392,15 +394,15 @@ py::Result<Value> fn_prod(std::string_view, Args args) {
 
 py::Result<Value> fn_limit(std::string_view, Args args) {
     VN_TRY(sym::ExprRef e, to_expr(args[0]));
-    (void)e;
     if (args.size() < 2) return py::fail(type_error("limit() needs a variable"));
     VN_TRY(std::string var, variable_name(args[1]));
-    (void)var;
     if (args.size() == 2) return py::fail(type_error("limit() needs a point"));
-    if (args.size() >= 4 && !args[3].is(Kind::Str)) return py::fail(type_error("limit() direction"));
-    // Limits are computed by the series module, which is not part of the
-    // engine yet.
-    return py::fail(unsupported_error("sympy.limit"));
+    std::string direction = "+";
+    if (args.size() >= 4) {
+        if (!args[3].is(Kind::Str)) return py::fail(type_error("limit() direction"));
+        direction = std::string(args[3].as_str());
+    }
+    return limit(e, var, args[2], direction);
 }
 
 py::Result<Value> fn_expand(std::string_view, Args args) {
@@ -496,20 +498,17 @@ py::Result<Value> fn_sqf_list(std::string_view name, Args args) {
 
 py::Result<Value> fn_summation(std::string_view, Args args) {
     VN_TRY(sym::ExprRef e, to_expr(args[0]));
-    (void)e;
-    if (args.size() < 2) return py::fail(type_error("summation() missing its limits"));
+    if (args.size() < 2) return py::fail(pysum::missing_limits_error());
     VN_TRY(std::vector<Value> lim, py::iter_values(args[1]));
     if (lim.size() != 3 || !lim[2].is(Kind::Float) || !(lim[2].as_float() == HUGE_VAL)) {
         return py::fail(unsupported_error("summation other than up to infinity"));
     }
     VN_TRY(std::string var, variable_name(lim[0]));
-    (void)var;
     if (!lim[1].is(Kind::Int)) {
         return py::fail(unsupported_error("summation from a start that is not an int"));
     }
-    // Infinite sums are computed by the summation module, which is not part
-    // of the engine yet.
-    return py::fail(unsupported_error("sympy.summation"));
+    VN_TRY(sym::ExprRef r, pysum::summation(e, var, lim[1].as_int()));
+    return expr_value(std::move(r));
 }
 
 py::Result<Value> fn_nsimplify(std::string_view, Args args) {

@@ -129,6 +129,11 @@ TEST(Sympy, Table) {
         {sympy("real_roots", {PV(pysymtest::P({"3"}))}), "[]"},
         {sympy("real_roots", {PV(pysymtest::P({}))}), "[]"},
         {sympy("real_roots", {X(x)}), "!Type(\"a polynomial is expected\")"},
+        {sympy("limit", {X(div(fn(F::sin, x), x)), V("'x'"), V("0")}), "1"},
+        // Three arguments take the limit from above.
+        {sympy("limit", {X(div(fn(F::Abs, x), x)), V("'x'"), V("0")}), "1"},
+        {sympy("limit", {X(div(fn(F::Abs, x), x)), V("'x'"), V("0"), V("'-'")}), "-1"},
+        {sympy("summation", {X(div(N(1), pw(S("n"), N(2)))), V("('n', 1, inf)")}), "pi**2/6"},
         {sympy("limit", {X(x)}), "!Type(\"limit() needs a variable\")"},
         {sympy("limit", {X(x), V("'x'")}), "!Type(\"limit() needs a point\")"},
         {sympy("limit", {X(x), V("'x'"), V("0"), V("1")}), "!Type(\"limit() direction\")"},
