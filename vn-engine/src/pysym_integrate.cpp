@@ -33,9 +33,9 @@ std::optional<sym::ExprRef> special_term(const sym::ExprRef& t, std::string_view
     const sym::Expr& ge = **g;
     sym::ExprRef u;
     sym::FuncKind kind;
-    if (ge.is(sym::ExprKind::Function) && (ge.func() == sym::FuncKind::sin ||
-                                           ge.func() == sym::FuncKind::cos ||
-                                           ge.func() == sym::FuncKind::exp)) {
+    if (ge.is(sym::ExprKind::Function) &&
+        (ge.func() == sym::FuncKind::sin || ge.func() == sym::FuncKind::cos ||
+         ge.func() == sym::FuncKind::exp)) {
         u = ge.arg();
         kind = ge.func();
     } else if (ge.is(sym::ExprKind::Pow) && sym::expr_equal(ge.base(), sym::e_const())) {
@@ -65,7 +65,8 @@ sym::ExprRef integrate_coefficients(const sym::ExprList& coeffs, std::string_vie
     terms.reserve(coeffs.size());
     for (std::size_t i = 0; i < coeffs.size(); ++i) {
         auto n = static_cast<std::int64_t>(i + 1);
-        sym::ExprRef c = sym::expr_mul_many({coeffs[i], sym::make_number(sym::small_rational(1, n))});
+        sym::ExprRef c =
+            sym::expr_mul_many({coeffs[i], sym::make_number(sym::small_rational(1, n))});
         terms.push_back(sym::expr_mul_many({std::move(c), sym::expr_pow(var, sym::make_int(n))}));
     }
     return sym::expr_add_many(std::move(terms));

@@ -82,7 +82,9 @@ py::Result<std::vector<std::string>> next_variable_name(Args values) {
     return out;
 }
 
-Value symbol_value(std::string_view name) { return expr_value(sym::make_symbol(std::string(name))); }
+Value symbol_value(std::string_view name) {
+    return expr_value(sym::make_symbol(std::string(name)));
+}
 
 py::Result<Value> first_argument(Args args, std::string_view name) {
     if (args.empty()) {
@@ -347,7 +349,8 @@ py::Result<Value> fn_diff(std::string_view, Args args) {
         // that, the number of derivatives taken is bounded.
         for (std::uint64_t k = 0; k < count && !sym::is_zero(e); ++k) {
             if (k == kMaxDiffOrder) {
-                return py::fail(unsupported_error("diff() order beyond " + std::to_string(kMaxDiffOrder)));
+                return py::fail(
+                    unsupported_error("diff() order beyond " + std::to_string(kMaxDiffOrder)));
             }
             e = sym::derivative(e, var);
         }
@@ -367,7 +370,8 @@ py::Result<Value> fn_poly(std::string_view name, Args args) {
     VN_TRY(sym::ExprRef e, to_expr(a));
     auto p = expr_to_poly(e, gen);
     if (p.ok()) return poly_value(std::move(p).value());
-    if (p.error() == PolyRefusal::NotPolynomial) return py::fail(py::PyError::other("PolynomialError"));
+    if (p.error() == PolyRefusal::NotPolynomial)
+        return py::fail(py::PyError::other("PolynomialError"));
     sym::ExprList c = poly_coeffs(e, gen).value_or(sym::ExprList{});
     while (!c.empty() && sym::is_zero(c.back())) c.pop_back();
     return poly_value(Poly({}, gen, vn::make_rc<const PolyExprs>(std::move(c))));
@@ -525,7 +529,8 @@ py::Result<Value> fn_integrate(std::string_view, Args args) {
 py::Result<Value> fn_real_roots(std::string_view, Args args) {
     VN_TRY(Poly p, expect_poly(args[0]));
     if (p.exprs) {
-        return py::fail(unsupported_error("real_roots of a polynomial with irrational coefficients"));
+        return py::fail(
+            unsupported_error("real_roots of a polynomial with irrational coefficients"));
     }
     auto [lc, factors] = poly_sqf_list(p);
     (void)lc;
@@ -540,9 +545,10 @@ py::Result<Value> fn_real_roots(std::string_view, Args args) {
             }
         }
     }
-    sym::engine_sort(keyed, [](const std::pair<double, Value>& a, const std::pair<double, Value>& b) {
-        return sym::total_order_less(a.first, b.first);
-    });
+    sym::engine_sort(keyed,
+                     [](const std::pair<double, Value>& a, const std::pair<double, Value>& b) {
+                         return sym::total_order_less(a.first, b.first);
+                     });
     std::vector<Value> out;
     out.reserve(keyed.size());
     for (auto& kv : keyed) out.push_back(std::move(kv.second));
@@ -555,24 +561,42 @@ struct SympyEntry {
 };
 
 constexpr SympyEntry kSympy[] = {
-    {"sympify", fn_sympify},     {"S", fn_sympify},
-    {"N", fn_n},                 {"Abs", fn_function},
-    {"sin", fn_function},        {"cos", fn_function},
-    {"tan", fn_function},        {"sec", fn_function},
-    {"csc", fn_function},        {"cot", fn_function},
-    {"asin", fn_function},       {"acos", fn_function},
-    {"atan", fn_function},       {"sinh", fn_function},
-    {"cosh", fn_function},       {"tanh", fn_function},
-    {"exp", fn_function},        {"log", fn_function},
-    {"sqrt", fn_sqrt},           {"diff", fn_diff},
-    {"Poly", fn_poly},           {"sign", fn_sign},
-    {"prod", fn_prod},           {"limit", fn_limit},
-    {"expand", fn_expand},       {"cancel", fn_identity},
-    {"together", fn_identity},   {"simplify", fn_identity},
-    {"Integer", fn_integer},     {"Rational", fn_rational},
-    {"fraction", fn_fraction},   {"sqf_part", fn_sqf_part},
-    {"sqf_list", fn_sqf_list},   {"summation", fn_summation},
-    {"nsimplify", fn_nsimplify}, {"integrate", fn_integrate},
+    {"sympify", fn_sympify},
+    {"S", fn_sympify},
+    {"N", fn_n},
+    {"Abs", fn_function},
+    {"sin", fn_function},
+    {"cos", fn_function},
+    {"tan", fn_function},
+    {"sec", fn_function},
+    {"csc", fn_function},
+    {"cot", fn_function},
+    {"asin", fn_function},
+    {"acos", fn_function},
+    {"atan", fn_function},
+    {"sinh", fn_function},
+    {"cosh", fn_function},
+    {"tanh", fn_function},
+    {"exp", fn_function},
+    {"log", fn_function},
+    {"sqrt", fn_sqrt},
+    {"diff", fn_diff},
+    {"Poly", fn_poly},
+    {"sign", fn_sign},
+    {"prod", fn_prod},
+    {"limit", fn_limit},
+    {"expand", fn_expand},
+    {"cancel", fn_identity},
+    {"together", fn_identity},
+    {"simplify", fn_identity},
+    {"Integer", fn_integer},
+    {"Rational", fn_rational},
+    {"fraction", fn_fraction},
+    {"sqf_part", fn_sqf_part},
+    {"sqf_list", fn_sqf_list},
+    {"summation", fn_summation},
+    {"nsimplify", fn_nsimplify},
+    {"integrate", fn_integrate},
     {"real_roots", fn_real_roots},
 };
 static_assert(std::size(kSympy) == 37);

@@ -15,7 +15,9 @@ using namespace symtest;
 using pysymtest::X;
 using F = sym::FuncKind;
 
-py::Result<py::Value> integ(ExprRef e, std::vector<py::Value> args) { return pysym::integrate(e, args); }
+py::Result<py::Value> integ(ExprRef e, std::vector<py::Value> args) {
+    return pysym::integrate(e, args);
+}
 
 TEST(Integrate, IndefiniteTable) {
     ExprRef x = S("x"), y = S("y");
@@ -36,7 +38,8 @@ TEST(Integrate, IndefiniteTable) {
         {integ(add({x, fn(F::exp, x)}), {vx}), "x**2/2 + exp(x)"},
         {integ(mul({x, y}), {vx, V("'y'")}), "x**2*y**2/4"},
         {integ(mul({x, fn(F::exp, x)}), {vx}), "!Unsupported(\"integrate of a non-polynomial\")"},
-        {integ(mul({fn(F::sin, x), fn(F::cos, x)}), {vx}), "!Unsupported(\"integrate of a non-polynomial\")"},
+        {integ(mul({fn(F::sin, x), fn(F::cos, x)}), {vx}),
+         "!Unsupported(\"integrate of a non-polynomial\")"},
         {integ(fn(F::sin, pw(x, N(2))), {vx}), "!Unsupported(\"integrate of a non-polynomial\")"},
         {integ(fn(F::exp, pw(x, N(2))), {vx}), "!Unsupported(\"integrate of a non-polynomial\")"},
         {integ(div(N(1), x), {vx}), "!Unsupported(\"integrate of a non-polynomial\")"},
