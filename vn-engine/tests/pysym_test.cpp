@@ -69,6 +69,9 @@ TEST(SymbolicOperators, Table) {
         {py::op_mul(px, PV(pysymtest::P({"0", "1"}, "y"))),
          "!Type(\"polynomials in different generators x and y\")"},
         {py::op_add(px, polyx({"0", "1"})), "Poly(2*x, x, domain='QQ')"},
+        {py::op_neg(polyx({"1", "-2"})), "Poly(2*x - 1, x, domain='QQ')"},
+        // Symbolic coefficients are negated one by one.
+        {py::op_neg(symbolic_poly()), "Poly(-a*x - b, x, domain='QQ')"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
