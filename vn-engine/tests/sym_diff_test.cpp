@@ -61,7 +61,7 @@ TEST(Derivative, Rules) {
     }
 }
 
-// Random expressions in x built from safe pieces (positive arguments for log
+// Random expressions in x built from safe building blocks (positive arguments for log
 // and fractional powers), checked against a central difference.
 class Gen {
   public:
