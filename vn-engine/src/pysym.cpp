@@ -16,7 +16,8 @@ using py::Value;
 
 // The expression operation of an operator on two expressions. An exact power
 // beyond the size rule is an overflow, not a giant number.
-py::Result<Value> expr_operation(const sym::ExprRef& a, const sym::ExprRef& b, std::string_view op) {
+py::Result<Value> expr_operation(const sym::ExprRef& a, const sym::ExprRef& b,
+                                 std::string_view op) {
     auto built = sym::build_checked([&]() -> sym::ExprRef {
         if (op == "+") return expr_add(a, b);
         if (op == "-") return expr_sub(a, b);
@@ -38,8 +39,9 @@ std::optional<py::Result<Value>> poly_branch(const Value& a, const Value& b, std
         // Two polynomials in different generators have no common polynomial
         // form; combining their coefficients would silently mix variables.
         if (a.is(Kind::Poly) && b.is(Kind::Poly) && a.as_poly()->gen != b.as_poly()->gen) {
-            return py::Result<Value>(py::fail(type_error(
-                "polynomials in different generators " + a.as_poly()->gen + " and " + b.as_poly()->gen)));
+            return py::Result<Value>(
+                py::fail(type_error("polynomials in different generators " + a.as_poly()->gen +
+                                    " and " + b.as_poly()->gen)));
         }
         std::optional<Poly> l = value_to_poly(a, gen);
         std::optional<Poly> r = l ? value_to_poly(b, gen) : std::nullopt;
@@ -77,7 +79,9 @@ std::optional<py::Result<Value>> binary_op(const Value& a, const Value& b, std::
 py::Result<sym::ExprRef> to_expr(const Value& v) {
     if (v.is(Kind::Poly)) return sym::poly_to_expr(*v.as_poly());
     std::optional<sym::ExprRef> e = py::to_exact(v);
-    if (!e) return py::fail(type_error("cannot use " + std::string(py::type_name(v)) + " as an expression"));
+    if (!e)
+        return py::fail(
+            type_error("cannot use " + std::string(py::type_name(v)) + " as an expression"));
     return std::move(*e);
 }
 

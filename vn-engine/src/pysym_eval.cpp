@@ -23,7 +23,8 @@ namespace {
 
 // b**n by square-and-multiply over the bits of |n|.
 double int_power(double b, std::int64_t n) {
-    std::uint64_t m = n < 0 ? static_cast<std::uint64_t>(-(n + 1)) + 1 : static_cast<std::uint64_t>(n);
+    std::uint64_t m =
+        n < 0 ? static_cast<std::uint64_t>(-(n + 1)) + 1 : static_cast<std::uint64_t>(n);
     double result = 1.0, sq = b;
     while (m != 0) {
         if (m & 1) result *= sq;

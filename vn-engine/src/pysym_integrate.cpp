@@ -2,10 +2,10 @@
 #include "pysym_integrate.h"
 
 #include "pysym.h"
-#include "pysym_detail.h"
 #include "pysym_sympy.h"
 #include "sym_arith.h"
 #include "sym_pow.h"
+#include "symparse.h"
 
 namespace pysym {
 
@@ -33,9 +33,9 @@ std::optional<sym::ExprRef> special_term(const sym::ExprRef& t, std::string_view
     const sym::Expr& ge = **g;
     sym::ExprRef u;
     sym::FuncKind kind;
-    if (ge.is(sym::ExprKind::Function) && (ge.func() == sym::FuncKind::sin ||
-                                           ge.func() == sym::FuncKind::cos ||
-                                           ge.func() == sym::FuncKind::exp)) {
+    if (ge.is(sym::ExprKind::Function) &&
+        (ge.func() == sym::FuncKind::sin || ge.func() == sym::FuncKind::cos ||
+         ge.func() == sym::FuncKind::exp)) {
         u = ge.arg();
         kind = ge.func();
     } else if (ge.is(sym::ExprKind::Pow) && sym::expr_equal(ge.base(), sym::e_const())) {
@@ -65,7 +65,8 @@ sym::ExprRef integrate_coefficients(const sym::ExprList& coeffs, std::string_vie
     terms.reserve(coeffs.size());
     for (std::size_t i = 0; i < coeffs.size(); ++i) {
         auto n = static_cast<std::int64_t>(i + 1);
-        sym::ExprRef c = sym::expr_mul_many({coeffs[i], sym::make_number(sym::small_rational(1, n))});
+        sym::ExprRef c =
+            sym::expr_mul_many({coeffs[i], sym::make_number(sym::small_rational(1, n))});
         terms.push_back(sym::expr_mul_many({std::move(c), sym::expr_pow(var, sym::make_int(n))}));
     }
     return sym::expr_add_many(std::move(terms));
@@ -103,8 +104,8 @@ py::Result<py::Value> integrate(const sym::ExprRef& e, std::span<const py::Value
             VN_TRY(sym::ExprRef low, to_expr(t[1]));
             VN_TRY(sym::ExprRef high, to_expr(t[2]));
             VN_TRY(sym::ExprRef f, antiderivative(current, name));
-            VN_TRY(sym::ExprRef at_high, detail::substitute_symbols(f, {{name, high}}));
-            VN_TRY(sym::ExprRef at_low, detail::substitute_symbols(f, {{name, low}}));
+            sym::ExprRef at_high = symparse::substitute(f, {{name, high}});
+            sym::ExprRef at_low = symparse::substitute(f, {{name, low}});
             current = sym::expr_add_many({std::move(at_high), sym::expr_neg(std::move(at_low))});
         } else {
             VN_TRY(std::string name, variable_name(a));

@@ -22,7 +22,9 @@ Poly poly_constant(const std::string& gen, const sym::Rational& c) {
     return Poly(std::move(v), gen);
 }
 
-Poly poly_from_coeffs(const std::string& gen, Coeffs coeffs) { return make(gen, std::move(coeffs)); }
+Poly poly_from_coeffs(const std::string& gen, Coeffs coeffs) {
+    return make(gen, std::move(coeffs));
+}
 
 Coeffs poly_coeffs_reversed(const Coeffs& coeffs) {
     if (coeffs.empty()) return Coeffs{sym::Rational(0)};

@@ -157,7 +157,8 @@ py::Result<std::vector<RealRoot>> poly_real_roots(const Poly& p, std::size_t ste
 
     out.reserve(candidates.size());
     for (RealRoot& c : candidates) {
-        out.push_back(c.is_exact() ? std::move(c) : refine(sc, std::move(c.low), std::move(c.high)));
+        out.push_back(c.is_exact() ? std::move(c)
+                                   : refine(sc, std::move(c.low), std::move(c.high)));
     }
     sort_real_roots(out, sc);
     return out;

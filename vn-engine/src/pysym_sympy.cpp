@@ -17,8 +17,9 @@
 #include "py_convert.h"
 #include "py_iter.h"
 #include "pyfrac.h"
+#include "pylimit.h"
+#include "pysum.h"
 #include "pysym.h"
-#include "pysym_detail.h"
 #include "pysym_eval.h"
 #include "pysym_integrate.h"
 #include "pysym_ratfunc.h"
@@ -81,7 +82,9 @@ py::Result<std::vector<std::string>> next_variable_name(Args values) {
     return out;
 }
 
-Value symbol_value(std::string_view name) { return expr_value(sym::make_symbol(std::string(name))); }
+Value symbol_value(std::string_view name) {
+    return expr_value(sym::make_symbol(std::string(name)));
+}
 
 py::Result<Value> first_argument(Args args, std::string_view name) {
     if (args.empty()) {
@@ -259,11 +262,18 @@ namespace {
 
 using SympyFn = py::Result<Value> (*)(std::string_view name, Args args);
 
+// The names sympify's text may use.
+const std::vector<std::string>& sympify_names() {
+    static const std::vector<std::string> names = {"x", "y", "z", "t"};
+    return names;
+}
+
 py::Result<Value> fn_sympify(std::string_view, Args args) {
     const Value& a = args[0];
     if (a.is(Kind::Str)) {
-        VN_TRY(sym::ExprRef e, detail::read_expression_text(a.as_str()));
-        return expr_value(std::move(e));
+        symparse::ParseResult r = symparse::parse_expression(a.as_str(), sympify_names());
+        if (!r.ok()) return py::fail(py::PyError::value(std::move(r).error()));
+        return expr_value(std::move(r).value());
     }
     if (a.is(Kind::Poly)) return py::clone_value(a);
     VN_TRY(sym::ExprRef e, to_expr(a));
@@ -339,7 +349,8 @@ py::Result<Value> fn_diff(std::string_view, Args args) {
         // that, the number of derivatives taken is bounded.
         for (std::uint64_t k = 0; k < count && !sym::is_zero(e); ++k) {
             if (k == kMaxDiffOrder) {
-                return py::fail(unsupported_error("diff() order beyond " + std::to_string(kMaxDiffOrder)));
+                return py::fail(
+                    unsupported_error("diff() order beyond " + std::to_string(kMaxDiffOrder)));
             }
             e = sym::derivative(e, var);
         }
@@ -359,7 +370,8 @@ py::Result<Value> fn_poly(std::string_view name, Args args) {
     VN_TRY(sym::ExprRef e, to_expr(a));
     auto p = expr_to_poly(e, gen);
     if (p.ok()) return poly_value(std::move(p).value());
-    if (p.error() == PolyRefusal::NotPolynomial) return py::fail(py::PyError::other("PolynomialError"));
+    if (p.error() == PolyRefusal::NotPolynomial)
+        return py::fail(py::PyError::other("PolynomialError"));
     sym::ExprList c = poly_coeffs(e, gen).value_or(sym::ExprList{});
     while (!c.empty() && sym::is_zero(c.back())) c.pop_back();
     return poly_value(Poly({}, gen, vn::make_rc<const PolyExprs>(std::move(c))));
@@ -386,15 +398,15 @@ py::Result<Value> fn_prod(std::string_view, Args args) {
 
 py::Result<Value> fn_limit(std::string_view, Args args) {
     VN_TRY(sym::ExprRef e, to_expr(args[0]));
-    (void)e;
     if (args.size() < 2) return py::fail(type_error("limit() needs a variable"));
     VN_TRY(std::string var, variable_name(args[1]));
-    (void)var;
     if (args.size() == 2) return py::fail(type_error("limit() needs a point"));
-    if (args.size() >= 4 && !args[3].is(Kind::Str)) return py::fail(type_error("limit() direction"));
-    // Limits are computed by the series module, which is not part of the
-    // engine yet.
-    return py::fail(unsupported_error("sympy.limit"));
+    std::string direction = "+";
+    if (args.size() >= 4) {
+        if (!args[3].is(Kind::Str)) return py::fail(type_error("limit() direction"));
+        direction = std::string(args[3].as_str());
+    }
+    return limit(e, var, args[2], direction);
 }
 
 py::Result<Value> fn_expand(std::string_view, Args args) {
@@ -490,20 +502,17 @@ py::Result<Value> fn_sqf_list(std::string_view name, Args args) {
 
 py::Result<Value> fn_summation(std::string_view, Args args) {
     VN_TRY(sym::ExprRef e, to_expr(args[0]));
-    (void)e;
-    if (args.size() < 2) return py::fail(type_error("summation() missing its limits"));
+    if (args.size() < 2) return py::fail(pysum::missing_limits_error());
     VN_TRY(std::vector<Value> lim, py::iter_values(args[1]));
     if (lim.size() != 3 || !lim[2].is(Kind::Float) || !(lim[2].as_float() == HUGE_VAL)) {
         return py::fail(unsupported_error("summation other than up to infinity"));
     }
     VN_TRY(std::string var, variable_name(lim[0]));
-    (void)var;
     if (!lim[1].is(Kind::Int)) {
         return py::fail(unsupported_error("summation from a start that is not an int"));
     }
-    // Infinite sums are computed by the summation module, which is not part
-    // of the engine yet.
-    return py::fail(unsupported_error("sympy.summation"));
+    VN_TRY(sym::ExprRef r, pysum::summation(e, var, lim[1].as_int()));
+    return expr_value(std::move(r));
 }
 
 py::Result<Value> fn_nsimplify(std::string_view, Args args) {
@@ -520,7 +529,8 @@ py::Result<Value> fn_integrate(std::string_view, Args args) {
 py::Result<Value> fn_real_roots(std::string_view, Args args) {
     VN_TRY(Poly p, expect_poly(args[0]));
     if (p.exprs) {
-        return py::fail(unsupported_error("real_roots of a polynomial with irrational coefficients"));
+        return py::fail(
+            unsupported_error("real_roots of a polynomial with irrational coefficients"));
     }
     auto [lc, factors] = poly_sqf_list(p);
     (void)lc;
@@ -535,9 +545,10 @@ py::Result<Value> fn_real_roots(std::string_view, Args args) {
             }
         }
     }
-    sym::engine_sort(keyed, [](const std::pair<double, Value>& a, const std::pair<double, Value>& b) {
-        return sym::total_order_less(a.first, b.first);
-    });
+    sym::engine_sort(keyed,
+                     [](const std::pair<double, Value>& a, const std::pair<double, Value>& b) {
+                         return sym::total_order_less(a.first, b.first);
+                     });
     std::vector<Value> out;
     out.reserve(keyed.size());
     for (auto& kv : keyed) out.push_back(std::move(kv.second));
@@ -550,24 +561,42 @@ struct SympyEntry {
 };
 
 constexpr SympyEntry kSympy[] = {
-    {"sympify", fn_sympify},     {"S", fn_sympify},
-    {"N", fn_n},                 {"Abs", fn_function},
-    {"sin", fn_function},        {"cos", fn_function},
-    {"tan", fn_function},        {"sec", fn_function},
-    {"csc", fn_function},        {"cot", fn_function},
-    {"asin", fn_function},       {"acos", fn_function},
-    {"atan", fn_function},       {"sinh", fn_function},
-    {"cosh", fn_function},       {"tanh", fn_function},
-    {"exp", fn_function},        {"log", fn_function},
-    {"sqrt", fn_sqrt},           {"diff", fn_diff},
-    {"Poly", fn_poly},           {"sign", fn_sign},
-    {"prod", fn_prod},           {"limit", fn_limit},
-    {"expand", fn_expand},       {"cancel", fn_identity},
-    {"together", fn_identity},   {"simplify", fn_identity},
-    {"Integer", fn_integer},     {"Rational", fn_rational},
-    {"fraction", fn_fraction},   {"sqf_part", fn_sqf_part},
-    {"sqf_list", fn_sqf_list},   {"summation", fn_summation},
-    {"nsimplify", fn_nsimplify}, {"integrate", fn_integrate},
+    {"sympify", fn_sympify},
+    {"S", fn_sympify},
+    {"N", fn_n},
+    {"Abs", fn_function},
+    {"sin", fn_function},
+    {"cos", fn_function},
+    {"tan", fn_function},
+    {"sec", fn_function},
+    {"csc", fn_function},
+    {"cot", fn_function},
+    {"asin", fn_function},
+    {"acos", fn_function},
+    {"atan", fn_function},
+    {"sinh", fn_function},
+    {"cosh", fn_function},
+    {"tanh", fn_function},
+    {"exp", fn_function},
+    {"log", fn_function},
+    {"sqrt", fn_sqrt},
+    {"diff", fn_diff},
+    {"Poly", fn_poly},
+    {"sign", fn_sign},
+    {"prod", fn_prod},
+    {"limit", fn_limit},
+    {"expand", fn_expand},
+    {"cancel", fn_identity},
+    {"together", fn_identity},
+    {"simplify", fn_identity},
+    {"Integer", fn_integer},
+    {"Rational", fn_rational},
+    {"fraction", fn_fraction},
+    {"sqf_part", fn_sqf_part},
+    {"sqf_list", fn_sqf_list},
+    {"summation", fn_summation},
+    {"nsimplify", fn_nsimplify},
+    {"integrate", fn_integrate},
     {"real_roots", fn_real_roots},
 };
 static_assert(std::size(kSympy) == 37);
@@ -603,8 +632,7 @@ py::Result<Value> method_subs(const sym::ExprRef& e, Args args) {
         return py::fail(type_error("subs() arguments"));
     }
     VN_TRY(std::vector<symparse::SymbolSubst> list, subs_pairs(pairs));
-    VN_TRY(sym::ExprRef r, detail::substitute_symbols(e, list));
-    return expr_value(std::move(r));
+    return expr_value(symparse::substitute(e, list));
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ ExprRef outer_derivative(FuncKind k, const ExprRef& u) {
     case FuncKind::sec:
         return expr_mul(apply_function(FuncKind::sec, u), apply_function(FuncKind::tan, u));
     case FuncKind::csc:
-        return expr_neg(expr_mul(apply_function(FuncKind::cot, u), apply_function(FuncKind::csc, u)));
+        return expr_neg(
+            expr_mul(apply_function(FuncKind::cot, u), apply_function(FuncKind::csc, u)));
     case FuncKind::cot:
         return expr_neg(add2(one(), expr_pow(apply_function(FuncKind::cot, u), make_int(2))));
     case FuncKind::asin:

@@ -23,10 +23,14 @@ sym::SymbolLookup bind(double x) {
 std::string show(const pysym::EvalResult& r) {
     if (!r.ok()) {
         switch (r.failure) {
-        case EvalFailure::ZeroDivision: return "ZeroDivision";
-        case EvalFailure::Overflow: return "Overflow";
-        case EvalFailure::Undefined: return "Undefined";
-        case EvalFailure::NotReal: return "NotReal";
+        case EvalFailure::ZeroDivision:
+            return "ZeroDivision";
+        case EvalFailure::Overflow:
+            return "Overflow";
+        case EvalFailure::Undefined:
+            return "Undefined";
+        case EvalFailure::NotReal:
+            return "NotReal";
         }
     }
     char buf[64];
@@ -77,8 +81,7 @@ TEST(EvalF64, Table) {
     }
     EXPECT_EQ(show(pysym::eval_f64(*pw(x, N(2)), sym::lookup_nothing())), "Undefined");
     // The first failure in evaluation order wins.
-    ExprRef two_failures = sym::detail::make_add_node(
-        {raw_pow(N(0), N(-1)), fn(F::log, N(-1))});
+    ExprRef two_failures = sym::detail::make_add_node({raw_pow(N(0), N(-1)), fn(F::log, N(-1))});
     EXPECT_EQ(show(pysym::eval_f64(*two_failures, sym::lookup_nothing())), "ZeroDivision");
     EXPECT_EQ(pysym::eval_failure_name(EvalFailure::ZeroDivision), "ZeroDivisionError");
     EXPECT_EQ(pysym::eval_failure_name(EvalFailure::NotReal), "ValueError");

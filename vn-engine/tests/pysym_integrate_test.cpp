@@ -15,7 +15,9 @@ using namespace symtest;
 using pysymtest::X;
 using F = sym::FuncKind;
 
-py::Result<py::Value> integ(ExprRef e, std::vector<py::Value> args) { return pysym::integrate(e, args); }
+py::Result<py::Value> integ(ExprRef e, std::vector<py::Value> args) {
+    return pysym::integrate(e, args);
+}
 
 TEST(Integrate, IndefiniteTable) {
     ExprRef x = S("x"), y = S("y");
@@ -36,11 +38,16 @@ TEST(Integrate, IndefiniteTable) {
         {integ(add({x, fn(F::exp, x)}), {vx}), "x**2/2 + exp(x)"},
         {integ(mul({x, y}), {vx, V("'y'")}), "x**2*y**2/4"},
         {integ(mul({x, fn(F::exp, x)}), {vx}), "!Unsupported(\"integrate of a non-polynomial\")"},
-        {integ(mul({fn(F::sin, x), fn(F::cos, x)}), {vx}), "!Unsupported(\"integrate of a non-polynomial\")"},
+        {integ(mul({fn(F::sin, x), fn(F::cos, x)}), {vx}),
+         "!Unsupported(\"integrate of a non-polynomial\")"},
         {integ(fn(F::sin, pw(x, N(2))), {vx}), "!Unsupported(\"integrate of a non-polynomial\")"},
         {integ(fn(F::exp, pw(x, N(2))), {vx}), "!Unsupported(\"integrate of a non-polynomial\")"},
         {integ(div(N(1), x), {vx}), "!Unsupported(\"integrate of a non-polynomial\")"},
         {integ(fn(F::log, x), {vx}), "!Unsupported(\"integrate of a non-polynomial\")"},
+        {integ(x, {V("('x', 0, 1)")}), "1/2"},
+        {integ(x, {py::new_tuple({X(x), X(S("a")), X(S("b"))})}), "-a**2/2 + b**2/2"},
+        {integ(fn(F::cos, x), {V("('x', 0, 1)")}), "sin(1)"},
+        {integ(mul({x, y}), {V("('x', 0, 2)"), V("('y', 0, 1)")}), "1"},
         {integ(x, {}), "!Unsupported(\"integrate without a variable\")"},
         {integ(x, {V("('x', 0)")}), "!Type(\"a variable is expected\")"},
         {integ(x, {V("3")}), "!Type(\"a variable is expected\")"},

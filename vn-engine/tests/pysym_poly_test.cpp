@@ -76,8 +76,9 @@ TEST(Poly, SquareFreePartAndYun) {
         {f, "1 [([2, 1], 1), ([-1, 1], 2)]"},
         {P({"0", "0", "0", "1"}), "1 [([0, 1], 3)]"},
         // 3 (x+1)^3 (x-2): multiplicity 2 has no factor and is left out.
-        {pysym::poly_scale(pysym::poly_mul(pysym::poly_pow(P({"1", "1"}), 3), P({"-2", "1"}).coeffs),
-                           sym::Rational(3)),
+        {pysym::poly_scale(
+             pysym::poly_mul(pysym::poly_pow(P({"1", "1"}), 3), P({"-2", "1"}).coeffs),
+             sym::Rational(3)),
          "3 [([-2, 1], 1), ([1, 1], 3)]"},
     };
     for (const Case& c : cases) {
@@ -118,7 +119,8 @@ TEST(Poly, YunReassemblesRandomProducts) {
 }
 
 TEST(Poly, Horner) {
-    EXPECT_EQ(pysym::horner_rational(P({"1", "2", "3"}).coeffs, sym::Rational(1, 2)), sym::Rational(11, 4));
+    EXPECT_EQ(pysym::horner_rational(P({"1", "2", "3"}).coeffs, sym::Rational(1, 2)),
+              sym::Rational(11, 4));
     EXPECT_EQ(pysym::horner_rational({}, sym::Rational(7)), sym::Rational(0));
 }
 

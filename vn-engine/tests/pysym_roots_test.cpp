@@ -77,7 +77,8 @@ TEST(RealRoots, RootNearAnExactMidpointIsNotLost) {
 TEST(RealRoots, ManyRootsAscending) {
     // (x-1)(x-2)...(x-12) and Wilkinson-like spacing with fractions.
     pysym::Poly p = P({"1"});
-    for (int k = 1; k <= 12; ++k) p = pysym::poly_mul(p, P({std::to_string(-k).c_str(), "1"}).coeffs);
+    for (int k = 1; k <= 12; ++k)
+        p = pysym::poly_mul(p, P({std::to_string(-k).c_str(), "1"}).coeffs);
     EXPECT_EQ(show_roots(p), "1 2 3 4 5 6 7 8 9 10 11 12");
     pysym::Poly q = pysym::poly_mul(P({"-1", "0", "3"}), P({"-5", "0", "1"}).coeffs);
     auto r = pysym::poly_real_roots(q).value();
@@ -92,7 +93,8 @@ TEST(RealRoots, ManyRootsAscending) {
 
 TEST(RealRoots, IsolationStopsAtItsBudget) {
     pysym::Poly p = P({"1"});
-    for (int k = 1; k <= 6; ++k) p = pysym::poly_mul(p, P({std::to_string(-k).c_str(), "1"}).coeffs);
+    for (int k = 1; k <= 6; ++k)
+        p = pysym::poly_mul(p, P({std::to_string(-k).c_str(), "1"}).coeffs);
     auto r = pysym::poly_real_roots(p, 3);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind(), py::PyError::Kind::Unsupported);

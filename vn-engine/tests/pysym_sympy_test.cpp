@@ -23,7 +23,6 @@ using pysymtest::PV;
 using pysymtest::X;
 using F = sym::FuncKind;
 
-
 py::Result<py::Value> sympy(std::string_view name, std::vector<py::Value> args) {
     return pysym::call_sympy(name, args);
 }
@@ -43,6 +42,11 @@ TEST(Sympy, Table) {
         {sympy("sin", {}), "!Type(\"sympy.sin() missing an argument\")"},
         {sympy("S", {px}), "Poly(x, x, domain='QQ')"},
         {sympy("sympify", {V("3")}), "3"},
+        {sympy("sympify", {V("'x**2'")}), "x**2"},
+        {sympy("S", {V("'x**2'")}), "x**2"},
+        {sympy("sympify", {V("'2x'")}), "2*x"},
+        {sympy("sympify", {V("'w + 1'")}),
+         "!Value(\"unknown name 'w' (this capability uses x, y, z, t)\")"},
         {sympy("N", {V("2")}), "2.0"},
         {sympy("N", {X(x)}), "nan"},
         {sympy("N", {X(pw(N(-1), Q(1, 2)))}), "(nan+nanj)"},
@@ -74,7 +78,8 @@ TEST(Sympy, Table) {
         {sympy("sign", {X(x)}), "!Unsupported(\"sign\")"},
         {sympy("sign", {V("'a'")}), "!Type(\"sign() of this value\")"},
         // NaN has no sign: oo - oo style values are refused, not given 0.
-        {sympy("sign", {X(sym::detail::make_add_node({pw(N(10), N(400)), neg(pw(N(10), N(400)))}))}),
+        {sympy("sign",
+               {X(sym::detail::make_add_node({pw(N(10), N(400)), neg(pw(N(10), N(400)))}))}),
          "!Unsupported(\"sign\")"},
         {sympy("prod", {V("[]")}), "1"},
         {sympy("prod", {V("[2, Fraction(1, 3)]")}), "2/3"},
@@ -88,9 +93,12 @@ TEST(Sympy, Table) {
         {sympy("Integer", {V("2.9")}), "2"},
         {sympy("Integer", {V("-2.9")}), "-2"},
         {sympy("Integer", {V("1e300")}),
-         "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375"
-         "0804478640437044438328838781769425232353604305756447921847867069828483872009265758037378302"
-         "3379478809005936895323497079994508111903896764088007465274278014249457925878882005684283811"
+         "10000000000000000525047602552044202487044685811081591549158541155118024579889081957863713"
+         "75"
+         "08044786404370444383288387817694252323536043057564479218478670698284838720092657580373783"
+         "02"
+         "33794788090059368953234970799945081119038967640880074652742780142494579258788820056842838"
+         "11"
          "5669472196386865459400540160"},
         {sympy("Integer", {V("nan")}), "0"},
         {sympy("Integer", {V("inf")}), "!Overflow(\"cannot convert float infinity to integer\")"},
@@ -125,6 +133,11 @@ TEST(Sympy, Table) {
         {sympy("real_roots", {PV(pysymtest::P({"3"}))}), "[]"},
         {sympy("real_roots", {PV(pysymtest::P({}))}), "[]"},
         {sympy("real_roots", {X(x)}), "!Type(\"a polynomial is expected\")"},
+        {sympy("limit", {X(div(fn(F::sin, x), x)), V("'x'"), V("0")}), "1"},
+        // Three arguments take the limit from above.
+        {sympy("limit", {X(div(fn(F::Abs, x), x)), V("'x'"), V("0")}), "1"},
+        {sympy("limit", {X(div(fn(F::Abs, x), x)), V("'x'"), V("0"), V("'-'")}), "-1"},
+        {sympy("summation", {X(div(N(1), pw(S("n"), N(2)))), V("('n', 1, inf)")}), "pi**2/6"},
         {sympy("limit", {X(x)}), "!Type(\"limit() needs a variable\")"},
         {sympy("limit", {X(x), V("'x'")}), "!Type(\"limit() needs a point\")"},
         {sympy("limit", {X(x), V("'x'"), V("0"), V("1")}), "!Type(\"limit() direction\")"},
@@ -156,7 +169,8 @@ TEST(Sympy, PolyWithSymbolicCoefficients) {
 TEST(Sympy, RealRootsSortsManyEntries) {
     // 22 roots: (x^2 - 2) times 20 distinct integers from -10 to 9.
     pysym::Poly p = pysymtest::P({"-2", "0", "1"});
-    for (int k = -10; k < 10; ++k) p = pysym::poly_mul(p, pysymtest::P({std::to_string(-k).c_str(), "1"}).coeffs);
+    for (int k = -10; k < 10; ++k)
+        p = pysym::poly_mul(p, pysymtest::P({std::to_string(-k).c_str(), "1"}).coeffs);
     py::Result<py::Value> r = sympy("real_roots", {PV(p)});
     ASSERT_TRUE(r.ok());
     const auto& items = r.value().as_list().items;
@@ -172,7 +186,8 @@ TEST(Sympy, RealRootsSortsManyEntries) {
 TEST(Attributes, Table) {
     ExprRef x = S("x"), y = S("y");
     py::Value big = X(sym::make_number(sym::Rational(pytest::pow2(70))));
-    auto sym_poly = pysym::Poly({}, "x", vn::make_rc<const pysym::PolyExprs>(std::vector<ExprRef>{N(1), S("a")}));
+    auto sym_poly = pysym::Poly(
+        {}, "x", vn::make_rc<const pysym::PolyExprs>(std::vector<ExprRef>{N(1), S("a")}));
     struct Case {
         py::Result<py::Value> got;
         const char* want;
@@ -187,7 +202,8 @@ TEST(Attributes, Table) {
         {pysym::get_attribute(X(add({x, N(1)})), "is_zero"), "None"},
         {pysym::get_attribute(X(N(0)), "is_zero"), "True"},
         {pysym::get_attribute(X(sqrt_(N(2))), "is_zero"), "False"},
-        {pysym::get_attribute(X(add({pw(Q(1, 10), N(400)), fn(F::sin, N(1))})), "is_zero"), "False"},
+        {pysym::get_attribute(X(add({pw(Q(1, 10), N(400)), fn(F::sin, N(1))})), "is_zero"),
+         "False"},
         {pysym::get_attribute(X(sym::detail::make_add_node({pi(), neg(pi())})), "is_zero"), "True"},
         {pysym::get_attribute(X(zoo()), "is_zero"), "False"},
         {pysym::get_attribute(X(x), "exp"), "1"},
@@ -211,13 +227,15 @@ TEST(Attributes, Table) {
         {pysym::get_attribute(X(Q(1, 2)), "is_Rational"), "True"},
         {pysym::get_attribute(X(pi()), "is_rational"), "False"},
         {pysym::get_attribute(X(x), "is_add"), "!Unsupported(\"expression attribute .is_add\")"},
-        {pysym::get_attribute(X(x), "is_float"), "!Unsupported(\"expression attribute .is_float\")"},
+        {pysym::get_attribute(X(x), "is_float"),
+         "!Unsupported(\"expression attribute .is_float\")"},
         {pysym::get_attribute(PV(pysymtest::P({"0", "1"})), "gen"), "x"},
         {pysym::get_attribute(PV(pysymtest::P({})), "is_zero"), "True"},
         {pysym::get_attribute(PV(sym_poly), "is_zero"), "False"},
         {pysym::get_attribute(PV(pysymtest::P({"1"})), "degree"),
          "!Unsupported(\"polynomial attribute .degree\")"},
-        {pysym::get_attribute(V("5"), "is_zero"), "!Type(\"'int' object has no attribute 'is_zero'\")"},
+        {pysym::get_attribute(V("5"), "is_zero"),
+         "!Type(\"'int' object has no attribute 'is_zero'\")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
@@ -255,6 +273,13 @@ TEST(Expand, Table) {
     EXPECT_EQ(str((*c)[32]), "1832624140942590534");
 }
 
+py::Value new_dict2(py::Value k1, py::Value v1, py::Value k2, py::Value v2) {
+    std::vector<py::DictEntry> es;
+    es.push_back({std::move(k1), std::move(v1)});
+    es.push_back({std::move(k2), std::move(v2)});
+    return py::new_dict(std::move(es));
+}
+
 TEST(ExpressionMethods, Table) {
     ExprRef x = S("x"), y = S("y");
     py::Value e = X(pw(fn(F::sin, x), N(2)));
@@ -269,13 +294,24 @@ TEST(ExpressionMethods, Table) {
         {py::call_method(e, "has", std::vector<py::Value>{}), "False"},
         {py::call_method(e, "has", std::vector<py::Value>{X(y), X(fn(F::sin, x))}), "True"},
         {py::call_method(e, "subs", std::vector<py::Value>{X(x)}), "!Type(\"subs() arguments\")"},
-        {py::call_method(e, "subs", std::vector<py::Value>{}), "!Type(\".subs() missing an argument\")"},
+        {py::call_method(e, "subs", std::vector<py::Value>{}),
+         "!Type(\".subs() missing an argument\")"},
         {py::call_method(e, "subs", std::vector<py::Value>{X(pw(x, N(2))), X(y)}),
          "!Type(\"a variable is expected\")"},
         {py::call_method(e, "subs", std::vector<py::Value>{X(x), V("'a'")}),
          "!Type(\"cannot use str as an expression\")"},
+        {py::call_method(X(add({x, y})), "subs", std::vector<py::Value>{V("{'x': 2}")}), "y + 2"},
+        {py::call_method(X(add({x, y})), "subs", std::vector<py::Value>{X(x), V("2")}), "y + 2"},
+        // Simultaneous: the replacement y is not replaced again.
+        {py::call_method(X(add({x, y})), "subs", std::vector<py::Value>{V("{'x': 'y'}")}),
+         "!Type(\"cannot use str as an expression\")"},
+        {py::call_method(X(add({x, y})), "subs",
+                         std::vector<py::Value>{new_dict2(X(x), X(y), X(y), V("1"))}),
+         "y + 1"},
+        {py::call_method(X(mul({x, y})), "subs", std::vector<py::Value>{X(x), V("0")}), "0"},
         {py::call_method(X(pw(x, N(3))), "diff", std::vector<py::Value>{V("'x'")}), "3*x**2"},
-        {py::call_method(X(sqrt_(N(2))), "evalf", std::vector<py::Value>{V("50")}), "1.4142135623730951"},
+        {py::call_method(X(sqrt_(N(2))), "evalf", std::vector<py::Value>{V("50")}),
+         "1.4142135623730951"},
         {py::call_method(X(pw(add({x, N(1)}), N(2))), "expand", std::vector<py::Value>{}),
          "x**2 + 2*x + 1"},
         {py::call_method(X(x), "as_expr", std::vector<py::Value>{}), "x"},

@@ -42,7 +42,8 @@ TEST(SymbolicOperators, Table) {
         {py::op_add(px, X(fn(F::sin, S("x")))), "x + sin(x)"},
         {py::op_pow(polyx({"1", "1"}), V("2")), "Poly(x**2 + 2*x + 1, x, domain='QQ')"},
         {py::op_pow(polyx({"1", "1"}), V("2.0")), "Poly(x**2 + 2*x + 1, x, domain='QQ')"},
-        {py::op_pow(polyx({"1", "1"}), V("Fraction(4, 2)")), "Poly(x**2 + 2*x + 1, x, domain='QQ')"},
+        {py::op_pow(polyx({"1", "1"}), V("Fraction(4, 2)")),
+         "Poly(x**2 + 2*x + 1, x, domain='QQ')"},
         {py::op_pow(polyx({"1", "1"}), V("0")), "Poly(1, x, domain='QQ')"},
         {py::op_pow(px, V("513")), "x**513"},
         {py::op_pow(polyx({"1", "1"}), V("-1")), "1/(x + 1)"},
@@ -68,6 +69,9 @@ TEST(SymbolicOperators, Table) {
         {py::op_mul(px, PV(pysymtest::P({"0", "1"}, "y"))),
          "!Type(\"polynomials in different generators x and y\")"},
         {py::op_add(px, polyx({"0", "1"})), "Poly(2*x, x, domain='QQ')"},
+        {py::op_neg(polyx({"1", "-2"})), "Poly(2*x - 1, x, domain='QQ')"},
+        // Symbolic coefficients are negated one by one.
+        {py::op_neg(symbolic_poly()), "Poly(-a*x - b, x, domain='QQ')"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
@@ -83,9 +87,12 @@ TEST(SymbolicConversions, ToExpr) {
     EXPECT_EQ(str(pysym::to_expr(symbolic_poly()).value()), "a*x + b");
     EXPECT_EQ(str(pysym::to_expr(polyx({"1", "2"})).value()), "2*x + 1");
     EXPECT_EQ(str(pysym::to_expr(V("0.5")).value()), "1/2");
-    EXPECT_EQ(pytest::show_err(pysym::to_expr(V("'t'"))), "!Type(\"cannot use str as an expression\")");
-    EXPECT_EQ(pytest::show_err(pysym::to_expr(V("[1]"))), "!Type(\"cannot use list as an expression\")");
-    EXPECT_EQ(pytest::show_err(pysym::to_expr(V("nan"))), "!Type(\"cannot use float as an expression\")");
+    EXPECT_EQ(pytest::show_err(pysym::to_expr(V("'t'"))),
+              "!Type(\"cannot use str as an expression\")");
+    EXPECT_EQ(pytest::show_err(pysym::to_expr(V("[1]"))),
+              "!Type(\"cannot use list as an expression\")");
+    EXPECT_EQ(pytest::show_err(pysym::to_expr(V("nan"))),
+              "!Type(\"cannot use float as an expression\")");
 }
 
 std::string coeffs(const std::optional<sym::ExprList>& c) {
@@ -122,7 +129,8 @@ TEST(SymbolicConversions, PolyCoeffsAndExprToPoly) {
     auto p = pysym::expr_to_poly(add({div(pw(x, N(2)), N(2)), N(1)}), "x");
     ASSERT_TRUE(p.ok());
     EXPECT_EQ(pysymtest::C(p.value()), "[1, 0, 1/2]");
-    EXPECT_EQ(pysym::expr_to_poly(mul({pi(), x}), "x").error(), pysym::PolyRefusal::NonRationalCoefficient);
+    EXPECT_EQ(pysym::expr_to_poly(mul({pi(), x}), "x").error(),
+              pysym::PolyRefusal::NonRationalCoefficient);
     EXPECT_EQ(pysym::expr_to_poly(pw(x, N(-1)), "x").error(), pysym::PolyRefusal::NotPolynomial);
     EXPECT_EQ(pysymtest::C(pysym::expr_to_poly(N(0), "x").value()), "[]");
 }
@@ -135,7 +143,8 @@ TEST(SymbolicConversions, ArgumentReaders) {
     }
     EXPECT_EQ(pysym::default_variable(*mul({S("y"), fn(F::sin, S("x"))})), "y");
     EXPECT_EQ(pysym::default_variable(*N(3)), "x");
-    EXPECT_EQ(pytest::show_err(pysym::expect_poly(X(S("x")))), "!Type(\"a polynomial is expected\")");
+    EXPECT_EQ(pytest::show_err(pysym::expect_poly(X(S("x")))),
+              "!Type(\"a polynomial is expected\")");
     EXPECT_EQ(pysymtest::C(pysym::expect_poly(polyx({"1", "2"})).value()), "[1, 2]");
     EXPECT_TRUE(pysym::has_symbol(*mul({S("n"), S("m")}), "n"));
     EXPECT_FALSE(pysym::has_symbol(*mul({S("n"), S("m")}), "nn"));

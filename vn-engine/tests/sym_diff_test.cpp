@@ -61,7 +61,7 @@ TEST(Derivative, Rules) {
     }
 }
 
-// Random expressions in x built from safe pieces (positive arguments for log
+// Random expressions in x built from safe building blocks (positive arguments for log
 // and fractional powers), checked against a central difference.
 class Gen {
   public:
@@ -70,18 +70,30 @@ class Gen {
         int pick = depth <= 0 ? pick_of(3) : pick_of(12);
         ExprRef x = S("x");
         switch (pick) {
-        case 0: return x;
-        case 1: return N(pick_of(7) - 3);
-        case 2: return mul({N(pick_of(5) + 1), x});
-        case 3: return add({expr(depth - 1), expr(depth - 1)});
-        case 4: return mul({expr(depth - 1), expr(depth - 1)});
-        case 5: return pw(expr(depth - 1), N(pick_of(4) + 1));
-        case 6: return fn(F::sin, expr(depth - 1));
-        case 7: return fn(F::cos, expr(depth - 1));
-        case 8: return fn(F::exp, div(expr(depth - 1), N(4)));
-        case 9: return fn(F::log, add({N(3), pw(expr(depth - 1), N(2))}));
-        case 10: return pw(add({N(2), pw(expr(depth - 1), N(2))}), Q(1, 2));
-        default: return fn(F::atan, expr(depth - 1));
+        case 0:
+            return x;
+        case 1:
+            return N(pick_of(7) - 3);
+        case 2:
+            return mul({N(pick_of(5) + 1), x});
+        case 3:
+            return add({expr(depth - 1), expr(depth - 1)});
+        case 4:
+            return mul({expr(depth - 1), expr(depth - 1)});
+        case 5:
+            return pw(expr(depth - 1), N(pick_of(4) + 1));
+        case 6:
+            return fn(F::sin, expr(depth - 1));
+        case 7:
+            return fn(F::cos, expr(depth - 1));
+        case 8:
+            return fn(F::exp, div(expr(depth - 1), N(4)));
+        case 9:
+            return fn(F::log, add({N(3), pw(expr(depth - 1), N(2))}));
+        case 10:
+            return pw(add({N(2), pw(expr(depth - 1), N(2))}), Q(1, 2));
+        default:
+            return fn(F::atan, expr(depth - 1));
         }
     }
 
