@@ -1,0 +1,106 @@
+// Registration of the model with the engine and the procedure dispatcher.
+#include "lib.h"
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model_figures.h"
+#include "model_resources_embedded.h"
+#include "pack.h"
+#include "panic.h"
+#include "py_json.h"
+#include "py_text.h"
+
+namespace model_lib {
+namespace {
+
+// The run-once slot. A failed initialisation leaves it empty, so the guard is
+// a mutex with a filled flag rather than std::call_once (which would keep the
+// failure from being retried only by rethrowing through it).
+std::mutex g_slot_mutex;
+std::optional<engine::Engine> g_slot;
+// Read without the lock once set: the Engine never changes afterwards.
+std::atomic<const engine::Engine*> g_ready{nullptr};
+
+// The reader's error text between double quotes, with quotes, backslashes and
+// control characters escaped.
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (unsigned char ch : text) {
+        switch (ch) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (ch < 0x20 || ch == 0x7f) {
+                static const char kHex[] = "0123456789abcdef";
+                out += "\\u{";
+                if (ch >= 0x10) out += kHex[ch >> 4];
+                out += kHex[ch & 15];
+                out += '}';
+            } else {
+                out += static_cast<char>(ch);
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace
+
+engine::Engine engine_from_pack_text(std::string_view text) {
+    auto pack = pack::read_pack(text);
+    if (!pack.ok()) {
+        panic::raise("the bundled model data is valid: " + quoted(pack.error()));
+    }
+    engine::Engine e;
+    e.pack = std::move(pack).value();
+    e.native_solve = &native_solve;
+    e.native_figures = &model_figures::native_figures;
+    return e;
+}
+
+void init_bundled_model() {
+    g_slot.emplace(engine_from_pack_text(model_resources::embedded("pack.json")));
+}
+
+const engine::Engine& bundled_model() {
+    if (const engine::Engine* e = g_ready.load(std::memory_order_acquire)) return *e;
+    std::lock_guard<std::mutex> lock(g_slot_mutex);
+    if (!g_slot) init_bundled_model();  // a panic propagates with the slot still empty
+    g_ready.store(&*g_slot, std::memory_order_release);
+    return *g_slot;
+}
+
+engine::NativeSolveResult dispatch(std::span<const procedures::ProcedureRow> table,
+                                   std::string_view key, const engine::InputTable& inputs) {
+    const procedures::ProcedureRow* row = procedures::find_row(table, key);
+    if (row == nullptr || row->compute == nullptr || row->runner == nullptr) {
+        return engine::NativeSolveResult{};
+    }
+    std::vector<py::Value> args;
+    for (const procedures::InputSymbol& sym : procedures::input_symbols(*row)) {
+        auto it = inputs.find(std::string(sym.name));
+        if (it == inputs.end()) {
+            if (!sym.optional) return engine::NativeSolveResult{};  // args released here
+            args.push_back(py::new_str(procedures::kAbsentInputText));
+            continue;
+        }
+        args.push_back(py::from_input(it->second));
+    }
+    py::Result<py::Value> result = row->compute(std::move(args));
+    return row->runner(std::move(result), inputs);
+}
+
+engine::NativeSolveResult native_solve(std::string_view key, const engine::InputTable& inputs) {
+    return dispatch(procedures::procedure_table(), key, inputs);
+}
+
+}  // namespace model_lib

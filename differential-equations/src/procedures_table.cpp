@@ -1,0 +1,120 @@
+// The dispatcher's key table. Rows gain their compute/runner pair as the
+// procedures are built; until then the dispatcher answers the key as not
+// handled.
+#include "procedures_table.h"
+
+#include <array>
+
+namespace procedures {
+namespace {
+
+constexpr std::array<ProcedureRow, 77> kRows = {{
+    {"amplification_factor", "method lam h"},
+    {"autonomous_equilibria", "f"},
+    {"backward_euler_method", "f t0 y0 h n"},
+    {"bernoulli_equation", "p q n y0 t"},
+    {"boundary_value_problem", "p q r xa xb ya yb x"},
+    {"brusselator_hopf", "a b"},
+    {"cauchy_euler_ivp", "a b c y1 v1 t"},
+    {"cfl_condition", "c dt dx"},
+    {"characteristic_roots", "a b c"},
+    {"competing_species_equilibrium", "a1 b11 b12 a2 b21 b22"},
+    {"convolution_integral", "f g t"},
+    {"crank_nicolson_steps", "u r n"},
+    {"dalembert_solution", "f g c x t"},
+    {"damped_oscillator_parameters", "m c k"},
+    {"doubling_time", "k"},
+    {"euler_error_exponential", "k y0 h n"},
+    {"euler_method", "f t0 y0 h n"},
+    {"explicit_heat_stability", "alpha dt dx"},
+    {"explicit_step_limit", "method lam"},
+    {"exponential_from_two_points", "t1 y1 t2 y2"},
+    {"exponential_growth_value", "y0 k t"},
+    {"exponential_time_to_reach", "y0 y1 k"},
+    {"forced_oscillator_ivp", "a b c F0 w y0 v0 t"},
+    {"fourier_sine_coefficient", "f L n"},
+    {"gompertz_growth", "y0 r K t"},
+    {"half_life_decay", "N0 T t"},
+    {"heat_equation_series", "f L alpha N x t"},
+    {"heat_ftcs_steps", "u r n"},
+    {"improved_euler_method", "f t0 y0 h n"},
+    {"inverse_laplace_transform", "F t"},
+    {"laplace_equation_rectangle", "f a b N x y"},
+    {"laplace_time_shift", "f c s"},
+    {"laplace_transform", "f s"},
+    {"linear_drag_velocity", "m c g v0 t"},
+    {"linear_first_order", "a b y0 t"},
+    {"linear_first_order_exponential_forcing", "a b c y0 t"},
+    {"linear_system_solution", "A x0 t"},
+    {"linear_system_stability", "A"},
+    {"logistic_harvesting", "r K H"},
+    {"logistic_inflection", "P0 r K"},
+    {"logistic_map_fixed_points", "r"},
+    {"logistic_map_lyapunov", "r x0 n"},
+    {"logistic_map_two_cycle", "r"},
+    {"logistic_value", "P0 r K t"},
+    {"lorenz_equilibria", "sigma rho beta"},
+    {"lorenz_hopf_threshold", "sigma beta"},
+    {"lotka_volterra_equilibrium", "a b c d"},
+    {"midpoint_method", "f t0 y0 h n"},
+    {"mixing_tank", "V r c_in A0 t"},
+    {"newton_cooling_constant", "T0 Ta T1 t1"},
+    {"newton_cooling_temperature", "T0 Ta k t"},
+    {"newton_cooling_time", "T0 Ta k T1"},
+    {"nonlinear_equilibrium_type", "f g x0 y0"},
+    {"ode_impulse_response", "a b c t"},
+    {"ode_step_response", "a b c t"},
+    {"partial_fraction_residues", "F"},
+    {"phase_portrait_2x2", "A"},
+    {"practical_resonance", "m c k F0"},
+    {"quadratic_drag_velocity", "m c g v0 t"},
+    {"quadratic_ode_blowup", "k y0 t"},
+    {"radiometric_age", "T p"},
+    {"robin_eigenvalues", "L h n"},
+    {"routh_hurwitz", "coeffs"},
+    {"runge_kutta_4", "f t0 y0 h n"},
+    {"runge_kutta_4_system", "f g t0 x0 y0 h n"},
+    {"second_order_homogeneous_ivp", "a b c y0 v0 t"},
+    {"separable_power", "a n y0 t"},
+    {"simple_harmonic_motion", "m k x0 v0 t"},
+    {"sir_epidemic", "beta gamma S0 I0"},
+    {"slope_field", "f t y"},
+    {"steady_state_amplitude", "a b c F0 w"},
+    {"sturm_liouville_eigenvalues", "bc L n"},
+    {"torricelli_draining", "h0 k t"},
+    {"undamped_resonance", "m k F0 t"},
+    {"undetermined_coefficients_exponential", "a b c F s y0 v0 t"},
+    {"undetermined_coefficients_polynomial", "a b c p y0 v0 t"},
+    {"wave_equation_string_series", "f L c N x t g?"},
+}};
+
+}  // namespace
+
+std::span<const ProcedureRow> procedure_table() { return kRows; }
+
+const ProcedureRow* find_row(std::span<const ProcedureRow> table, std::string_view key) {
+    // Exact bytes: the length is compared first, so most rows cost one test.
+    for (const ProcedureRow& row : table) {
+        if (row.key.size() == key.size() && row.key == key) return &row;
+    }
+    return nullptr;
+}
+
+std::vector<InputSymbol> input_symbols(const ProcedureRow& row) {
+    std::vector<InputSymbol> out;
+    std::string_view rest = row.inputs;
+    while (!rest.empty()) {
+        std::size_t blank = rest.find(' ');
+        std::string_view word = rest.substr(0, blank);
+        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+        InputSymbol sym{word, false};
+        if (!word.empty() && word.back() == '?') {
+            sym.name = word.substr(0, word.size() - 1);
+            sym.optional = true;
+        }
+        out.push_back(sym);
+    }
+    return out;
+}
+
+}  // namespace procedures
