@@ -125,8 +125,17 @@ TEST(Dispatcher, RunnerMapsComputeErrors) {
 
 TEST(Dispatcher, UnbuiltProceduresAreNotHandled) {
     InputTable in{{"T", 5730.0}, {"p", 0.5}};
-    EXPECT_EQ(model_lib::native_solve("radiometric_age", in).kind, Kind::NotHandled);
     EXPECT_EQ(model_lib::native_solve("no_such_key", in).kind, Kind::NotHandled);
+    // A row without its pair yet, given all of its inputs, is not handled.
+    for (const procedures::ProcedureRow& row : procedures::procedure_table()) {
+        if (row.compute != nullptr) continue;
+        InputTable all;
+        for (const procedures::InputSymbol& s : procedures::input_symbols(row))
+            all.emplace(std::string(s.name), 1.0);
+        SCOPED_TRACE(std::string(row.key));
+        EXPECT_EQ(model_lib::native_solve(row.key, all).kind, Kind::NotHandled);
+        break;
+    }
 }
 
 TEST(Registration, TableMatchesThePackInputOrder) {
