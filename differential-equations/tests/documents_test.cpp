@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "json.h"
+#include "pack.h"
 #include "model_resources_embedded.h"
 
 namespace {
@@ -328,6 +329,44 @@ TEST(Pack, DeclaredTypesAndLimits) {
     }
     EXPECT_EQ(choices, (std::vector<std::string>{"euler", "heun", "midpoint", "rk4",
                                                  "backward euler", "trapezoidal"}));
+}
+
+}  // namespace
+
+// [engine reader] -------------------------------------------------------------
+
+namespace {
+
+// The engine's own pack reader takes the document: 77 native procedures under
+// 40 topics in 7 areas, 184 forms with the documented outcome counts.
+TEST(Pack, ReadsWithTheEnginesReader) {
+    auto r = pack::read_pack(model_resources::embedded("pack.json"));
+    ASSERT_TRUE(r.ok()) << r.error();
+    const pack::Pack& p = r.value();
+    EXPECT_EQ(p.model, "differential_equations");
+    EXPECT_EQ(p.distribution, "differential-equations-velnor");
+    EXPECT_EQ(p.version, "1.5.0");
+    EXPECT_TRUE(p.relations.empty());
+    ASSERT_EQ(p.procedures.size(), 77u);
+    std::set<std::string> topics, areas;
+    for (const pack::Procedure& proc : p.procedures) {
+        SCOPED_TRACE(proc.key);
+        EXPECT_TRUE(proc.native);
+        EXPECT_FALSE(proc.primary.empty());
+        topics.insert(proc.topic);
+        areas.insert(proc.topic.substr(0, proc.topic.find(" / ")));
+    }
+    EXPECT_EQ(topics.size(), 40u);
+    EXPECT_EQ(areas.size(), 7u);
+    std::map<std::string, int> outcomes;
+    for (const json::Value& f : p.forms) {
+        const json::Value* o = f.find("outcome");
+        ++outcomes[o != nullptr && o->is_string() ? o->as_string() : std::string("SOLVED")];
+    }
+    EXPECT_EQ(p.forms.size(), 184u);
+    EXPECT_EQ(outcomes["SOLVED"], 107);
+    EXPECT_EQ(outcomes["INVALID_INPUT"], 52);
+    EXPECT_EQ(outcomes["NEEDS_INPUT"], 25);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "num.h"
 #include "py_text.h"
 #include "units.h"
+#include "utf8.h"
 
 namespace coerce {
 
@@ -137,7 +138,7 @@ const std::string* as_text(const InputValue& v) {
 }
 
 std::string trimmed_lower(const InputValue& v) {
-    return to_lower(units::trim_space(input_text(v)));
+    return to_lower(utf8::trim_white_space(input_text(v)));
 }
 
 vn::Result<CoercedInput, Failure> check_length(const pack::InputSpec& spec, std::size_t count) {
@@ -196,7 +197,7 @@ std::string to_lower(std::string_view text) {
 // [SECTION] Reading numbers ---------------------------------------------------------
 
 std::optional<std::string> ungroup_digits(std::string_view text, char sep) {
-    std::string_view t = units::trim_space(text);
+    std::string_view t = utf8::trim_white_space(text);
     auto is_sep_at = [&](std::size_t i, std::size_t& next) {
         if (sep == ',') {
             if (t[i] != ',') return false;
@@ -204,10 +205,10 @@ std::optional<std::string> ungroup_digits(std::string_view text, char sep) {
             return true;
         }
         std::size_t k = i;
-        if (!units::is_white_space(units::decode_utf8(t, k))) return false;
+        if (!utf8::is_white_space(utf8::decode(t, k))) return false;
         while (k < t.size()) {
             std::size_t m = k;
-            if (!units::is_white_space(units::decode_utf8(t, m))) break;
+            if (!utf8::is_white_space(utf8::decode(t, m))) break;
             k = m;
         }
         next = k;
@@ -312,14 +313,14 @@ std::optional<std::vector<InputValue>> list_items(const InputValue& v) {
 }
 
 std::vector<std::string> split_items(std::string_view text) {
-    std::string_view t = units::trim_space(text);
+    std::string_view t = utf8::trim_white_space(text);
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
     std::vector<std::string> out;
     std::string cur;
     for (std::size_t i = 0; i < t.size();) {
         std::size_t start = i;
-        char32_t c = units::decode_utf8(t, i);
-        if (c == ',' || c == ';' || units::is_white_space(c)) {
+        char32_t c = utf8::decode(t, i);
+        if (c == ',' || c == ';' || utf8::is_white_space(c)) {
             if (!cur.empty()) out.push_back(std::move(cur));
             cur.clear();
         } else {
@@ -367,7 +368,7 @@ std::vector<std::string> bracket_rows(std::string_view t) {
             auto skip_ws = [&] {
                 while (j < t.size()) {
                     std::size_t k = j;
-                    if (!units::is_white_space(units::decode_utf8(t, k))) break;
+                    if (!utf8::is_white_space(utf8::decode(t, k))) break;
                     j = k;
                 }
             };
@@ -392,7 +393,7 @@ vn::Result<CoercedInput, Failure> coerce_matrix(const pack::InputSpec& spec,
                                                 const InputValue& value) {
     std::vector<std::vector<InputValue>> rows;
     if (auto s = std::get_if<std::string>(&value.v)) {
-        std::string_view t = units::trim_space(*s);
+        std::string_view t = utf8::trim_white_space(*s);
         std::vector<std::string> texts;
         if (t.substr(0, 2) == "[[") {
             texts = bracket_rows(t);
@@ -407,7 +408,7 @@ vn::Result<CoercedInput, Failure> coerce_matrix(const pack::InputSpec& spec,
             }
         }
         for (const std::string& row : texts) {
-            if (units::trim_space(row).empty()) continue;
+            if (utf8::trim_white_space(row).empty()) continue;
             std::vector<InputValue> items;
             for (std::string& piece : split_items(row))
                 items.push_back(InputValue::str(std::move(piece)));
@@ -421,7 +422,7 @@ vn::Result<CoercedInput, Failure> coerce_matrix(const pack::InputSpec& spec,
             if (auto rs = std::get_if<std::string>(&row.v)) {
                 for (std::size_t i = 0; i < rs->size();) {
                     std::size_t start = i;
-                    units::decode_utf8(*rs, i);
+                    utf8::decode(*rs, i);
                     items.push_back(InputValue::str(rs->substr(start, i - start)));
                 }
             } else {
@@ -454,7 +455,7 @@ vn::Result<CoercedInput, Failure> coerce_matrix(const pack::InputSpec& spec,
 // [SECTION] Edge lists --------------------------------------------------------
 
 // Python's \s for texts: Unicode white space and the four separators 0x1C-0x1F.
-bool re_space(char32_t c) { return units::is_white_space(c) || (c >= 0x1C && c <= 0x1F); }
+bool re_space(char32_t c) { return utf8::is_white_space(c) || (c >= 0x1C && c <= 0x1F); }
 bool re_digit(char32_t c) {
     return c < 0x80 ? (c >= '0' && c <= '9')
                     : u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER;
@@ -479,7 +480,7 @@ bool is_weight(const std::u32string& w) {
 
 std::string utf8(const std::u32string& s, std::size_t from, std::size_t to) {
     std::string out;
-    for (std::size_t k = from; k < to; ++k) units::append_utf8(out, s[k]);
+    for (std::size_t k = from; k < to; ++k) utf8::append(out, s[k]);
     return out;
 }
 
@@ -544,7 +545,7 @@ vn::Result<CoercedInput, Failure> coerce_edges(const pack::InputSpec& spec,
                                                const InputValue& value) {
     std::vector<std::vector<InputValue>> items;
     if (auto s = std::get_if<std::string>(&value.v)) {
-        std::string_view t = units::trim_space(*s);
+        std::string_view t = utf8::trim_white_space(*s);
         std::size_t start = 0;
         std::vector<std::string_view> pieces;
         for (std::size_t i = 0; i <= t.size(); ++i) {
@@ -554,10 +555,10 @@ vn::Result<CoercedInput, Failure> coerce_edges(const pack::InputSpec& spec,
             }
         }
         for (std::string_view piece : pieces) {
-            std::string_view p = units::trim_space(piece);
+            std::string_view p = utf8::trim_white_space(piece);
             if (p.empty()) continue;
             std::u32string cps;
-            for (std::size_t i = 0; i < p.size();) cps.push_back(units::decode_utf8(p, i));
+            for (std::size_t i = 0; i < p.size();) cps.push_back(utf8::decode(p, i));
             auto g = match_edge(cps);
             if (!g)
                 return fail(spec.symbol + ": cannot read the edge " + py::repr_str(p) +
@@ -574,7 +575,7 @@ vn::Result<CoercedInput, Failure> coerce_edges(const pack::InputSpec& spec,
             if (const std::string* es = as_text(el)) {
                 for (std::size_t i = 0; i < es->size();) {
                     std::size_t start = i;
-                    units::decode_utf8(*es, i);
+                    utf8::decode(*es, i);
                     item.push_back(InputValue::str(es->substr(start, i - start)));
                 }
             } else {
@@ -591,8 +592,8 @@ vn::Result<CoercedInput, Failure> coerce_edges(const pack::InputSpec& spec,
         if (item.size() != 2 && item.size() != 3)
             return fail(spec.symbol + ": each edge is (u, v) or (u, v, weight); got " +
                         items_repr(item));
-        std::string u(units::trim_space(input_text(item[0])));
-        std::string v(units::trim_space(input_text(item[1])));
+        std::string u(utf8::trim_white_space(input_text(item[0])));
+        std::string v(utf8::trim_white_space(input_text(item[1])));
         if (u.empty() || v.empty())
             return fail(spec.symbol + ": an edge needs two node names; got " + items_repr(item));
         Edge e{std::move(u), std::move(v), std::nullopt};
@@ -618,7 +619,7 @@ vn::Result<CoercedInput, Failure> coerce_text(const pack::InputSpec& spec,
                                               const InputValue& value) {
     const std::string* s = as_text(value);
     if (s == nullptr) return fail(spec.symbol + ": expected text, got " + input_repr(value));
-    VN_CHECK(check_length(spec, units::count_chars(*s)));
+    VN_CHECK(check_length(spec, utf8::count(*s)));
     return CoercedInput{*s};
 }
 
@@ -648,7 +649,7 @@ vn::Result<CoercedInput, Failure> coerce_boolean(const pack::InputSpec& spec,
 // A Str written as a whole number: sign (+, -, U+2212), a digit, then digits,
 // commas and underscores; commas only between thousands groups.
 std::optional<std::string> whole_number_text(std::string_view s) {
-    std::string t = replace_all(units::trim_space(s), kMinus, "-");
+    std::string t = replace_all(utf8::trim_white_space(s), kMinus, "-");
     std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
     if (i >= t.size() || !is_ascii_digit(t[i])) return std::nullopt;
     bool comma = false;

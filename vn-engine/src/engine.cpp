@@ -19,6 +19,7 @@
 #include "coerce.h"
 #include "num.h"
 #include "units.h"
+#include "utf8.h"
 
 namespace engine {
 
@@ -136,7 +137,7 @@ std::optional<std::pair<double, std::string>> read_number_with_unit(const InputV
     std::size_t i = 0;
     while (i < s.size()) {
         std::size_t k = i;
-        if (!units::is_white_space(units::decode_utf8(s, k))) break;
+        if (!utf8::is_white_space(utf8::decode(s, k))) break;
         i = k;
     }
     if (i == s.size()) return std::nullopt;
@@ -166,7 +167,7 @@ std::optional<std::pair<double, std::string>> read_number_with_unit(const InputV
     }
     auto x = units::read_decimal(std::string_view(s).substr(start, i - start));
     if (!x) return std::nullopt;
-    std::string_view unit = units::trim_space(std::string_view(s).substr(i));
+    std::string_view unit = utf8::trim_white_space(std::string_view(s).substr(i));
     return std::make_pair(*x, unit.empty() ? std::string(default_unit) : std::string(unit));
 }
 
@@ -315,7 +316,7 @@ std::optional<double> plain_number_text(std::string_view s) {
         return *n / *d;
     }
     for (std::size_t i = 0; i < s.size();)
-        if (is_letter_other_than_e(units::decode_utf8(s, i))) return std::nullopt;
+        if (is_letter_other_than_e(utf8::decode(s, i))) return std::nullopt;
     return side(s);
 }
 

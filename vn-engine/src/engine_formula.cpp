@@ -12,6 +12,7 @@
 #include "num.h"
 #include "py_text.h"
 #include "units.h"
+#include "utf8.h"
 
 namespace engine {
 
@@ -439,7 +440,7 @@ std::vector<std::string> spaced_texts(const std::vector<std::string>& texts) {
 std::optional<std::string> resolve_quantity(const std::vector<pack::SymbolSpec>& symbols,
                                             const Engine& engine, std::string_view text) {
     if (const pack::SymbolSpec* s = find_symbol(symbols, text)) return s->name;
-    std::string key = spaced(coerce::to_lower(units::trim_space(text)));
+    std::string key = spaced(coerce::to_lower(utf8::trim_white_space(text)));
     auto only = [](const std::vector<const pack::SymbolSpec*>& v) -> std::optional<std::string> {
         if (v.size() == 1) return v[0]->name;
         return std::nullopt;
@@ -597,7 +598,7 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
         known[*sym] =
             unit.value().factor * read->first + (kind.difference ? 0.0 : unit.value().offset);
         std::string text = num::format_significant(read->first, 6) + " " + read->second;
-        given_texts[*sym] = std::string(units::trim_space(text));
+        given_texts[*sym] = std::string(utf8::trim_white_space(text));
     }
 
     std::optional<std::string> target;

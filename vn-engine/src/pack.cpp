@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "num.h"
+#include "utf8.h"
 
 namespace pack {
 
@@ -52,7 +53,7 @@ vn::Result<SymbolDefault, std::string> read_default(const json::Value& d, const 
         auto x = value.to_f64();
         out.value = (x && std::isfinite(*x)) ? *x : 0.0;
     } else if (value.is_string()) {
-        std::string_view t = units::trim_space(value.as_string());
+        std::string_view t = utf8::trim_white_space(value.as_string());
         if (t.empty()) return Err{std::string("cannot parse float from empty string")};
         auto x = units::read_decimal(t);
         if (!x) return Err{std::string("invalid float literal")};

@@ -10,6 +10,7 @@
 #include "pymath.h"
 #include "pympf.h"
 #include "pyre.h"
+#include "pysym.h"
 #include "pysym_poly.h"
 #include "sym.h"
 #include "sym_arith.h"
@@ -34,25 +35,7 @@ Result<Value> mpf_neg(const Value& m) { return pympf::mpf_negate(m); }
 Result<Value> mpf_abs(const Value& m) { return pympf::mpf_absolute(m); }
 
 std::optional<Result<Value>> sym_binary_op(const Value& a, const Value& b, std::string_view op) {
-    bool sym = a.is(Kind::Expr) || a.is(Kind::Poly) || b.is(Kind::Expr) || b.is(Kind::Poly);
-    if (!sym) return std::nullopt;
-    // Polynomial operands belong to the polynomial arithmetic of the symbolic
-    // functions; until it is linked in they are declined.
-    if (a.is(Kind::Poly) || b.is(Kind::Poly)) return Result<Value>(fail(unsupported_operand(op)));
-    // An expression with an exact number or another expression.
-    std::optional<sym::ExprRef> x = to_exact(a);
-    std::optional<sym::ExprRef> y = to_exact(b);
-    if (!x || !y) return Result<Value>(fail(unsupported_operand(op)));
-    auto built = sym::build_checked([&]() -> sym::ExprRef {
-        if (op == "+") return sym::expr_add_many({*x, *y});
-        if (op == "-") return sym::expr_add_many({*x, sym::expr_neg(*y)});
-        if (op == "*") return sym::expr_mul(*x, *y);
-        if (op == "/") return sym::is_zero(*y) ? sym::zoo() : sym::expr_div(*x, *y);
-        return sym::expr_pow(*x, *y);
-    });
-    // An exact power too large to compute is an overflow, not a giant number.
-    if (!built.ok()) return Result<Value>(fail(PyError::overflow()));
-    return Result<Value>(Value::from_expr(std::move(built).value()));
+    return pysym::binary_op(a, b, op);
 }
 
 std::string expr_to_string(const Value& e) { return sym::expr_to_string(*e.as_expr()); }
@@ -87,13 +70,13 @@ Result<Value> expr_neg(const Value& e) { return Value::from_expr(sym::expr_neg(e
 
 Result<Value> poly_neg(const Value& v) {
     const pysym::Poly& p = *v.as_poly();
-    // Negating the rational coefficients alone is exact; a polynomial that also
-    // carries coefficient expressions needs the symbolic functions.
-    if (p.exprs) return fail(unsupported_operand("unary -"));
-    std::vector<sym::Rational> c;
-    c.reserve(p.coeffs.size());
-    for (const sym::Rational& q : p.coeffs) c.push_back(-q);
-    return Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(c), p.gen));
+    if (!p.exprs) return Value::from_poly(vn::make_rc<const pysym::Poly>(pysym::poly_neg(p)));
+    // Symbolic coefficients are negated one by one.
+    std::vector<sym::ExprRef> c;
+    c.reserve(p.exprs->items.size());
+    for (const sym::ExprRef& e : p.exprs->items) c.push_back(sym::expr_neg(e));
+    return Value::from_poly(vn::make_rc<const pysym::Poly>(
+        std::vector<sym::Rational>{}, p.gen, vn::make_rc<const pysym::PolyExprs>(std::move(c))));
 }
 
 std::string regex_pattern(const Value& p) { return p.as_regex()->pattern; }

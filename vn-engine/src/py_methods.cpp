@@ -15,7 +15,6 @@
 //   [SECTION] Dispatch
 #include "py_methods.h"
 
-#include <mpfr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +28,7 @@
 #include "py_text.h"
 #include "pyre.h"
 #include "pysym_poly.h"
+#include "pysym_sympy.h"
 #include "sym.h"
 #include "sym_arith.h"
 #include "sym_pow.h"
@@ -473,156 +473,10 @@ Result<Value> regex_method(const Value& recv, std::string_view name, MethodArgs 
 
 // ---- [SECTION] Expressions and polynomials ----------------------------------
 
-// Whether target occurs in e: e itself or any node below it, structurally.
-bool expr_has(const sym::Expr& e, const sym::Expr& target) {
-    if (sym::expr_equal(e, target)) return true;
-    switch (e.kind()) {
-    case sym::ExprKind::Add:
-    case sym::ExprKind::Mul:
-        for (const sym::ExprRef& c : e.children()) {
-            if (expr_has(*c, target)) return true;
-        }
-        return false;
-    case sym::ExprKind::Pow:
-        return expr_has(*e.base(), target) || expr_has(*e.exponent(), target);
-    case sym::ExprKind::Function:
-        return expr_has(*e.arg(), target);
-    case sym::ExprKind::Number:
-    case sym::ExprKind::Pi:
-    case sym::ExprKind::E:
-    case sym::ExprKind::Symbol:
-    case sym::ExprKind::ComplexInfinity:
-    case sym::ExprKind::NaN:
-        return false;
-    }
-    return false;
-}
-
-// Substitution, differentiation, integration, expansion and numeric
-// evaluation belong to the symbolic functions; until they are part of the
-// engine those names are refused like any name the family lacks.
-Result<Value> expr_method(const Value& recv, std::string_view name, MethodArgs args) {
-    if (name == "as_expr") return Value::from_expr(recv.as_expr());
-    if (name == "has") {
-        for (const Value& a : args) {
-            if (a.is(Kind::Expr) && expr_has(*recv.as_expr(), *a.as_expr())) return new_bool(true);
-        }
-        return new_bool(false);
-    }
-    return fail(PyError::unsupported("expression method ." + std::string(name)));
-}
-
 Value number_expr(const sym::Rational& q) { return Value::from_expr(sym::make_number(q)); }
 
-// ---- Polynomials with rational coefficients, lowest degree first ----
-
-using Coeffs = std::vector<sym::Rational>;
-
-void trim(Coeffs& c) {
-    while (!c.empty() && sgn(c.back()) == 0) c.pop_back();
-}
-
-Coeffs derivative(const Coeffs& c) {
-    Coeffs d;
-    for (std::size_t i = 1; i < c.size(); ++i) d.push_back(c[i] * static_cast<long>(i));
-    trim(d);
-    return d;
-}
-
-Coeffs antiderivative(const Coeffs& c) {
-    Coeffs d;
-    if (c.empty()) return d;
-    d.push_back(0);
-    for (std::size_t i = 0; i < c.size(); ++i) d.push_back(c[i] / static_cast<long>(i + 1));
-    trim(d);
-    return d;
-}
-
-Coeffs monic(const Coeffs& c) {
-    if (c.empty()) return c;
-    Coeffs d;
-    d.reserve(c.size());
-    for (const sym::Rational& q : c) d.push_back(q / c.back());
-    return d;
-}
-
-Coeffs sub(const Coeffs& a, const Coeffs& b) {
-    Coeffs d(std::max(a.size(), b.size()), sym::Rational(0));
-    for (std::size_t i = 0; i < a.size(); ++i) d[i] += a[i];
-    for (std::size_t i = 0; i < b.size(); ++i) d[i] -= b[i];
-    trim(d);
-    return d;
-}
-
-// Quotient and remainder of a by a non-zero b.
-std::pair<Coeffs, Coeffs> divmod(Coeffs a, const Coeffs& b) {
-    Coeffs q;
-    if (a.size() >= b.size()) q.assign(a.size() - b.size() + 1, sym::Rational(0));
-    while (!a.empty() && a.size() >= b.size()) {
-        std::size_t shift = a.size() - b.size();
-        sym::Rational f = a.back() / b.back();
-        q[shift] = f;
-        for (std::size_t i = 0; i < b.size(); ++i) a[shift + i] -= f * b[i];
-        a.pop_back();  // the leading term cancels exactly
-        trim(a);
-    }
-    trim(q);
-    return {q, a};
-}
-
-// The monic greatest common divisor (zero only for two zero polynomials).
-Coeffs gcd(Coeffs a, Coeffs b) {
-    while (!b.empty()) {
-        Coeffs r = divmod(a, b).second;
-        a = std::move(b);
-        b = std::move(r);
-    }
-    return monic(a);
-}
-
-Coeffs quotient(const Coeffs& a, const Coeffs& b) { return divmod(a, b).first; }
-
-Coeffs sqf_part(const Coeffs& c) {
-    if (c.size() < 2) return monic(c);
-    return monic(quotient(c, gcd(c, derivative(c))));
-}
-
-// Yun's square-free decomposition of a monic polynomial of degree 1 or more:
-// monic factors with their multiplicities, in increasing multiplicity.
-std::vector<std::pair<Coeffs, std::int64_t>> yun(const Coeffs& f) {
-    std::vector<std::pair<Coeffs, std::int64_t>> out;
-    Coeffs fp = derivative(f);
-    Coeffs a = gcd(f, fp);
-    Coeffs b = quotient(f, a);
-    Coeffs c = quotient(fp, a);
-    Coeffs d = sub(c, derivative(b));
-    for (std::int64_t i = 1; b.size() > 1; ++i) {
-        Coeffs g = gcd(b, d);
-        if (g.size() > 1) out.emplace_back(g, i);
-        b = quotient(b, g);
-        c = quotient(d, g);
-        d = sub(c, derivative(b));
-    }
-    return out;
-}
-
-// The double nearest to q (get_d would truncate).
-double nearest_double(const sym::Rational& q) {
-    mpfr_t f;
-    mpfr_init2(f, 53);
-    mpfr_set_q(f, q.get_mpq_t(), MPFR_RNDN);
-    double d = mpfr_get_d(f, MPFR_RNDN);
-    mpfr_clear(f);
-    return d;
-}
-
-Value poly_value(Coeffs coeffs, const std::string& gen) {
-    trim(coeffs);
-    return Value::from_poly(vn::make_rc<const pysym::Poly>(std::move(coeffs), gen));
-}
-
 Result<Value> poly_eval(const pysym::Poly& p, MethodArgs args) {
-    if (args.empty()) return fail(PyError::type("eval() needs a point"));
+    if (args.empty()) return fail(pysym::eval_needs_point_error());
     const Value& x = args[0];
     std::optional<sym::Rational> exact;
     if (!x.is(Kind::Float)) {
@@ -634,23 +488,9 @@ Result<Value> poly_eval(const pysym::Poly& p, MethodArgs args) {
     double acc = 0.0;
     for (auto it = p.coeffs.rbegin(); it != p.coeffs.rend(); ++it) {
         acc = acc * xf;
-        acc = acc + nearest_double(*it);
+        acc = acc + sym::rational_to_f64(*it);
     }
     return new_float(acc);
-}
-
-// as_expr of a polynomial with symbolic coefficients: the sum over i of
-// coefficient i times gen**i.
-Value irrational_as_expr(const pysym::Poly& p) {
-    sym::ExprRef x = sym::make_symbol(p.gen);
-    sym::ExprList terms;
-    const auto& xs = p.exprs->items;
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        sym::ExprRef power =
-            sym::expr_pow(x, sym::make_number(sym::Rational(static_cast<long>(i))));
-        terms.push_back(i == 0 ? sym::expr_mul(xs[i], power) : sym::expr_mul_many({xs[i], power}));
-    }
-    return Value::from_expr(sym::expr_add_many(std::move(terms)));
 }
 
 Result<Value> poly_method(const Value& recv, std::string_view name, MethodArgs args) {
@@ -663,38 +503,25 @@ Result<Value> poly_method(const Value& recv, std::string_view name, MethodArgs a
             for (auto it = xs.rbegin(); it != xs.rend(); ++it) out.push_back(Value::from_expr(*it));
             return new_list(std::move(out));
         }
-        if (name == "as_expr") return irrational_as_expr(p);
+        if (name == "as_expr") return Value::from_expr(sym::poly_to_expr(p));
         return fail(PyError::unsupported("method ." + std::string(name) +
                                          " of a polynomial with irrational coefficients"));
     }
-    const Coeffs& c = p.coeffs;
+    const pysym::Coeffs& c = p.coeffs;
     if (name == "degree") {
         if (c.empty()) return new_float(-HUGE_VAL);
         return new_int(static_cast<std::int64_t>(c.size()) - 1);
     }
-    if (name == "all_coeffs") {
-        std::vector<Value> out;
-        if (c.empty()) out.push_back(number_expr(sym::Rational(0)));
-        for (auto it = c.rbegin(); it != c.rend(); ++it) out.push_back(number_expr(*it));
-        return new_list(std::move(out));
-    }
-    if (name == "diff") return poly_value(derivative(c), p.gen);
-    if (name == "integrate") return poly_value(antiderivative(c), p.gen);
-    if (name == "monic") return poly_value(monic(c), p.gen);
-    if (name == "sqf_part") return poly_value(sqf_part(c), p.gen);
+    if (name == "all_coeffs") return new_list(pysym::exprs_to_values(pysym::poly_coeffs_reversed(c)));
+    if (name == "diff") return pysym::poly_value(pysym::poly_derivative(p));
+    if (name == "integrate") return pysym::poly_value(pysym::poly_integrate(p));
+    if (name == "monic") return pysym::poly_value(pysym::poly_monic(p));
+    if (name == "sqf_part") return pysym::poly_value(pysym::poly_sqf_part(p));
     if (name == "sqf_list") {
-        std::vector<Value> factors;
-        if (c.size() > 1) {
-            for (auto& [f, m] : yun(monic(c))) {
-                std::vector<Value> pair;
-                pair.push_back(poly_value(std::move(f), p.gen));
-                pair.push_back(new_int(m));
-                factors.push_back(new_tuple(std::move(pair)));
-            }
-        }
+        auto [lc, factors] = pysym::poly_sqf_list(p);
         std::vector<Value> out;
-        out.push_back(number_expr(c.empty() ? sym::Rational(0) : c.back()));
-        out.push_back(new_list(std::move(factors)));
+        out.push_back(number_expr(lc));
+        out.push_back(new_list(pysym::sqf_list_values(factors)));
         return new_tuple(std::move(out));
     }
     if (name == "as_expr") return Value::from_expr(sym::coeffs_to_expr(c, p.gen));
@@ -788,7 +615,7 @@ Result<Value> call_method(const Value& recv, std::string_view name, MethodArgs a
     case Kind::Match:
         return pyre::match_method(*recv.as_match(), name, args.data(), args.size());
     case Kind::Expr:
-        return expr_method(recv, name, args);
+        return pysym::expr_method(recv, name, args);
     case Kind::Poly:
         return poly_method(recv, name, args);
     case Kind::None:
@@ -800,16 +627,3 @@ Result<Value> call_method(const Value& recv, std::string_view name, MethodArgs a
 }
 
 }  // namespace py
-
-namespace pysym {
-
-sym::Rational horner_rational(const std::vector<sym::Rational>& coeffs, const sym::Rational& x) {
-    sym::Rational acc(0);
-    for (auto it = coeffs.rbegin(); it != coeffs.rend(); ++it) {
-        acc = acc * x + *it;
-        acc.canonicalize();
-    }
-    return acc;
-}
-
-}  // namespace pysym

@@ -9,6 +9,7 @@
 
 #include "py.h"
 #include "py_error.h"
+#include "pysym_poly.h"
 
 namespace py {
 
@@ -33,11 +34,3 @@ Value method_arg_or_none(MethodArgs args);
 Result<Value> str_translate(const Value& text, MethodArgs args);
 
 }  // namespace py
-
-namespace pysym {
-
-// Exact value of a polynomial with rational coefficients (lowest degree first)
-// at a rational point, by Horner's rule; 0 for no coefficients. Never fails.
-sym::Rational horner_rational(const std::vector<sym::Rational>& coeffs, const sym::Rational& x);
-
-}  // namespace pysym

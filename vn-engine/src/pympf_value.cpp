@@ -11,35 +11,6 @@
 
 namespace pympf {
 
-namespace {
-
-bool is_white_space(char32_t c) {
-    return (c >= 9 && c <= 13) || c == 32 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-
-// The text without Unicode white space at either end.
-std::string_view strip_white_space(std::string_view s) {
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        std::size_t next = begin;
-        if (!is_white_space(utf8::next(s, next))) break;
-        begin = next;
-    }
-    std::size_t end = s.size();
-    while (end > begin) {
-        std::size_t start = end - 1;
-        while (start > begin && utf8::is_cont(static_cast<unsigned char>(s[start]))) --start;
-        std::size_t next = start;
-        if (!is_white_space(utf8::next(s, next)) || next != end) break;
-        end = start;
-    }
-    return s.substr(begin, end - begin);
-}
-
-}  // namespace
-
 py::Result<std::uint64_t> set_working_precision(std::string_view keyword, const py::Value& value) {
     VN_TRY(double v, py::to_float(value));
     return set_working_precision_f64(keyword, v);
@@ -96,7 +67,7 @@ py::Result<py::Value> mpf(const py::Value& x) {
         return py::Value::from_float(d);
     }
     if (x.is(py::Kind::Str)) {
-        Mpf m = parse_mpf(strip_white_space(x.as_str()), P);
+        Mpf m = parse_mpf(utf8::trim_white_space(x.as_str()), P);
         if (m.is_nan()) return fail(py::PyError::value("cannot create mpf from " + py::repr(x)));
         return mpf_result(m);
     }

@@ -2,6 +2,7 @@
 // reader of unit expressions. Exponent arithmetic is done in 128 bits and
 // checked back into 64 bits, so no text can overflow a signed integer.
 #include "units.h"
+#include "utf8.h"
 
 #include <unicode/uchar.h>
 
@@ -170,12 +171,12 @@ bool tokenize(const std::u32string& s, std::vector<std::string>& out) {
     std::size_t i = 0, n = s.size();
     auto emit = [&](std::size_t from, std::size_t to) {
         std::string t;
-        for (std::size_t k = from; k < to; ++k) append_utf8(t, s[k]);
+        for (std::size_t k = from; k < to; ++k) utf8::append(t, s[k]);
         out.push_back(std::move(t));
     };
     while (i < n) {
         char32_t c = s[i];
-        if (is_white_space(c)) {
+        if (utf8::is_white_space(c)) {
             ++i;
             continue;
         }
@@ -195,19 +196,19 @@ bool tokenize(const std::u32string& s, std::vector<std::string>& out) {
             std::size_t j = i + 1;
             if (j < n && s[j] == '(') {
                 ++j;
-                while (j < n && is_white_space(s[j])) ++j;
+                while (j < n && utf8::is_white_space(s[j])) ++j;
                 if (j < n && s[j] == '-') ++j;
                 std::size_t d = j;
                 while (j < n && is_digit(s[j])) ++j;
                 if (j == d) return false;
-                while (j < n && is_white_space(s[j])) ++j;
+                while (j < n && utf8::is_white_space(s[j])) ++j;
                 if (j < n && s[j] == '/') {
                     ++j;
-                    while (j < n && is_white_space(s[j])) ++j;
+                    while (j < n && utf8::is_white_space(s[j])) ++j;
                     d = j;
                     while (j < n && is_digit(s[j])) ++j;
                     if (j == d) return false;
-                    while (j < n && is_white_space(s[j])) ++j;
+                    while (j < n && utf8::is_white_space(s[j])) ++j;
                 }
                 if (j >= n || s[j] != ')') return false;
                 emit(i, j + 1);
@@ -280,120 +281,6 @@ std::optional<std::int64_t> parse_i64(std::string_view s) {
 }  // namespace
 
 // --- Text helpers -----------------------------------------------------------
-
-char32_t decode_utf8(std::string_view s, std::size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) {
-        return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
-    };
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    int len = 0;
-    char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4;
-        cp = c & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k < len; ++k) {
-        if (!cont(i + k)) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    i += len;
-    return cp;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-bool is_white_space(char32_t c) {
-    switch (c) {
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x20:
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2000:
-    case 0x2001:
-    case 0x2002:
-    case 0x2003:
-    case 0x2004:
-    case 0x2005:
-    case 0x2006:
-    case 0x2007:
-    case 0x2008:
-    case 0x2009:
-    case 0x200A:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-        return true;
-    default:
-        return false;
-    }
-}
-
-std::string_view trim_space(std::string_view s) {
-    std::size_t start = 0;
-    while (start < s.size()) {
-        std::size_t k = start;
-        if (!is_white_space(decode_utf8(s, k))) break;
-        start = k;
-    }
-    std::size_t end = s.size();
-    while (end > start) {
-        // Step back to the first byte of the last character.
-        std::size_t b = end - 1;
-        while (b > start && (static_cast<unsigned char>(s[b]) & 0xC0) == 0x80) --b;
-        std::size_t k = b;
-        if (!is_white_space(decode_utf8(s, k))) break;
-        end = b;
-    }
-    return s.substr(start, end - start);
-}
-
-std::size_t count_chars(std::string_view s) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        decode_utf8(s, i);
-        ++n;
-    }
-    return n;
-}
 
 std::optional<double> read_decimal(std::string_view text) {
     std::size_t i = 0, n = text.size();
@@ -483,7 +370,7 @@ std::string normalize_char(char32_t c) {
         return "-";
     default: {
         std::string s;
-        append_utf8(s, c);
+        utf8::append(s, c);
         return s;
     }
     }
@@ -496,7 +383,7 @@ std::optional<UnitSymbol> lookup_unit_symbol(std::string_view word) {
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> parse_rational(std::string_view text) {
-    std::string_view t = trim_space(text);
+    std::string_view t = utf8::trim_white_space(text);
     if (t.empty()) return std::nullopt;
     auto out = [](i128 n, i128 d) -> std::optional<std::pair<std::int64_t, std::int64_t>> {
         auto e = reduce(n, d);
@@ -504,8 +391,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> parse_rational(std::string_
         return std::make_pair(e->num, e->den);
     };
     if (auto slash = t.find('/'); slash != std::string_view::npos) {
-        auto n = parse_i64(trim_space(t.substr(0, slash)));
-        auto d = parse_i64(trim_space(t.substr(slash + 1)));
+        auto n = parse_i64(utf8::trim_white_space(t.substr(0, slash)));
+        auto d = parse_i64(utf8::trim_white_space(t.substr(slash + 1)));
         if (!n || !d || *d == 0) return std::nullopt;
         return out(*n, *d);
     }
@@ -566,7 +453,7 @@ vn::Result<Unit, std::string> parse_factor(const std::vector<std::string>& token
             atom.offset = 273.15;
         } else {
             std::size_t k = 0;
-            char32_t first = decode_utf8(tok, k);
+            char32_t first = utf8::decode(tok, k);
             auto pf = prefix_factor(first);
             std::optional<UnitSymbol> rest;
             if (pf && k < tok.size()) rest = lookup_unit_symbol(std::string_view(tok).substr(k));
@@ -578,15 +465,15 @@ vn::Result<Unit, std::string> parse_factor(const std::vector<std::string>& token
         std::string_view body = std::string_view(tokens[pos]).substr(1);
         ++pos;
         // Strip spaces and parentheses at both ends, then delete inner spaces.
-        auto strip = [](char32_t c) { return c == '(' || c == ')' || is_white_space(c); };
+        auto strip = [](char32_t c) { return c == '(' || c == ')' || utf8::is_white_space(c); };
         std::u32string cps;
-        for (std::size_t i = 0; i < body.size();) cps.push_back(decode_utf8(body, i));
+        for (std::size_t i = 0; i < body.size();) cps.push_back(utf8::decode(body, i));
         std::size_t a = 0, b = cps.size();
         while (a < b && strip(cps[a])) ++a;
         while (b > a && strip(cps[b - 1])) --b;
         std::string exp;
         for (std::size_t i = a; i < b; ++i)
-            if (!is_white_space(cps[i])) append_utf8(exp, cps[i]);
+            if (!utf8::is_white_space(cps[i])) utf8::append(exp, cps[i]);
         auto pq = parse_rational(exp);
         if (!pq) return vn::Err{not_a_unit(text)};
         if (!(atom.offset == 0.0))
@@ -619,7 +506,7 @@ vn::Result<Unit, std::string> parse_product(const std::vector<std::string>& toke
 vn::Result<Unit, std::string> parse_unit(std::string_view text) {
     std::string mapped;
     mapped.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) mapped += normalize_char(decode_utf8(text, i));
+    for (std::size_t i = 0; i < text.size();) mapped += normalize_char(utf8::decode(text, i));
     std::string joined;
     joined.reserve(mapped.size());
     for (std::size_t i = 0; i < mapped.size(); ++i) {
@@ -630,9 +517,9 @@ vn::Result<Unit, std::string> parse_unit(std::string_view text) {
             joined += mapped[i];
         }
     }
-    std::string_view t = trim_space(joined);
+    std::string_view t = utf8::trim_white_space(joined);
     std::u32string cps;
-    for (std::size_t i = 0; i < t.size();) cps.push_back(decode_utf8(t, i));
+    for (std::size_t i = 0; i < t.size();) cps.push_back(utf8::decode(t, i));
     if (cps.empty() || cps.size() > 60) return vn::Err{std::string("empty or oversized unit")};
     std::vector<std::string> tokens;
     if (!tokenize(cps, tokens)) return vn::Err{not_a_unit(text)};

@@ -75,17 +75,6 @@ std::optional<Unit> scale_exponents(const Unit& u, std::int64_t p, std::int64_t 
 
 // --- Small text helpers shared by the engine's readers ---------------------
 
-// Decodes one UTF-8 scalar value at s[i] and advances i; an invalid byte is
-// returned as U+FFFD and skipped.
-char32_t decode_utf8(std::string_view s, std::size_t& i);
-void append_utf8(std::string& out, char32_t c);
-// Unicode White_Space.
-bool is_white_space(char32_t c);
-// The text without Unicode white space at either end.
-std::string_view trim_space(std::string_view s);
-// Number of Unicode scalar values.
-std::size_t count_chars(std::string_view s);
-
 // The decimal reading of a number text: an optional sign, then digits with an
 // optional point and exponent (at least one mantissa digit), or inf, infinity,
 // nan in any letter case; nothing else (no blanks, separators or hexadecimal).

@@ -17,6 +17,77 @@ char32_t next(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+char32_t decode(std::string_view s, std::size_t& i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = seq_len(c);
+    if (n == 1) {
+        ++i;
+        return c < 0x80 ? c : 0xFFFD;
+    }
+    char32_t cp = c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        if (i + k >= s.size() || !is_cont(static_cast<unsigned char>(s[i + k]))) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    }
+    i += n;
+    return cp;
+}
+
+bool is_white_space(char32_t c) {
+    switch (c) {
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2000:
+    case 0x2001:
+    case 0x2002:
+    case 0x2003:
+    case 0x2004:
+    case 0x2005:
+    case 0x2006:
+    case 0x2007:
+    case 0x2008:
+    case 0x2009:
+    case 0x200A:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string_view trim_white_space(std::string_view s) {
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t k = start;
+        if (!is_white_space(decode(s, k))) break;
+        start = k;
+    }
+    std::size_t end = s.size();
+    while (end > start) {
+        // Step back to the first byte of the last character.
+        std::size_t b = end - 1;
+        while (b > start && is_cont(static_cast<unsigned char>(s[b]))) --b;
+        std::size_t k = b;
+        if (!is_white_space(decode(s, k))) break;
+        end = b;
+    }
+    return s.substr(start, end - start);
+}
+
 std::size_t valid_length(std::string_view s, std::size_t i) {
     auto byte = [&](std::size_t k) -> unsigned {
         return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0x100u;

@@ -26,6 +26,15 @@ inline std::size_t seq_len(unsigned char c) {
 // that does not start a complete sequence reads as itself (one byte).
 char32_t next(std::string_view s, std::size_t& i);
 
+// Decodes the code point at byte i and advances i past it. A byte that does
+// not start a complete sequence is skipped and read as U+FFFD.
+char32_t decode(std::string_view s, std::size_t& i);
+
+// Unicode White_Space (the 25 code points of the property).
+bool is_white_space(char32_t c);
+// The text without Unicode white space at either end.
+std::string_view trim_white_space(std::string_view s);
+
 // Length of the well-formed sequence at s[i] (1 to 4), or 0 when the bytes
 // there are not one: overlong forms, encoded surrogates, code points above
 // U+10FFFF and cut sequences are all refused.

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "handwritten/differential_equations.h"
+#include "handwritten/handwritten.h"
+#include "pympf.h"
+#include "py_text.h"
 #include "py_test_util.h"
 
 namespace {
@@ -77,6 +81,83 @@ TEST(FiniteNumber, Cases) {
     auto r = finite_number(py::int_from_bigint(pytest::pow10(399)));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind(), PyError::Kind::Overflow);
+}
+
+py::Result<py::Value> de(std::string_view name, std::vector<py::Value> args) {
+    return handwritten::call(std::string("differential_equations:") + std::string(name),
+                             py::Args(args.data(), args.size()));
+}
+
+TEST(LinearSystem, Solutions) {
+    struct Case {
+        std::string_view a, x0, t, want;
+    };
+    const Case cases[] = {
+        {"[[0, 1], [-1, 0]]", "[1, 0]", "1", "{'x': [0.540302305868, -0.841470984808], 'x1': 0.540302305868}"},
+        {"[[-1]]", "[2]", "1", "{'x': [0.735758882343], 'x1': 0.735758882343}"},
+        {"((1, 2), (3, 4))", "(1, 1)", "0.5", "{'x': [8.9575768075, 18.5978401341], 'x1': 8.9575768075}"},
+        {"[[-2, 1, 0], [1, -2, 1], [0, 1, -2]]", "[1, 2, 3]", "2.5",
+         "{'x': [0.38800504197, 0.558088214318, 0.401480935968], 'x1': 0.38800504197}"},
+        {"[[-50]]", "[1]", "1", "{'x': [1.92874984796e-22], 'x1': 1.92874984796e-22}"},
+        {"[[1, 2], [3, 4]]", "[1, 2]", "0", "{'x': [1.0, 2.0], 'x1': 1.0}"},
+        {"[[1, 2], [3, 4]]", "[0, 0]", "3", "{'x': [0.0, 0.0], 'x1': 0.0}"},
+        // Exact zero components are answered, not taken for cancellation.
+        {"[[1, 2], [3, 4]]", "[1, 0]", "0", "{'x': [1.0, 0.0], 'x1': 1.0}"},
+        {"[[1, 0], [0, 2]]", "[1, 0]", "1", "{'x': [2.71828182846, 0.0], 'x1': 2.71828182846}"},
+    };
+    const std::uint64_t before = pympf::working_precision();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        auto r = de("linear_system_solution", {V(c.a), V(c.x0), V(c.t)});
+        ASSERT_TRUE(r.ok()) << pytest::show(r);
+        EXPECT_EQ(py::repr(r.value()), c.want);
+        EXPECT_EQ(pympf::working_precision(), before);
+    }
+}
+
+TEST(LinearSystem, Refusals) {
+    struct Case {
+        std::vector<std::string_view> args;
+        PyError want;
+    };
+    const Case cases[] = {
+        {{"[[1]]", "[1]"}, PyError::value("every input must be a finite number")},
+        {{"[[1]]", "[1]", "True"}, PyError::value("every input must be a finite number")},
+        {{"[[1]]", "[1]", "inf"}, PyError::value("every input must be a finite number")},
+        {{"[[1]]", "[1]", "1", "4"}, PyError::value("every input must be a finite number")},
+        {{"[]", "[]", "1"}, PyError::value("A must be square, of size 1 to 6")},
+        {{"[[1, 2, 3], [4, 5, 6]]", "[1, 2]", "1"}, PyError::value("A must be square, of size 1 to 6")},
+        {{"[[1] * 7] * 7", "[1]", "1"}, PyError::value("A must be square, of size 1 to 6")},
+        {{"[[1, 2], [3, 4]]", "[1, 2, 3]", "1"}, PyError::value("x0 needs one entry per row of A")},
+        {{"[[1e308, 1e308], [0, 1]]", "[1, 2]", "10"}, PyError::value("the result is not finite (it overflows)")},
+        {{"[[1e30]]", "[1]", "1"},
+         PyError::value("the entries of A t are too large for the matrix exponential")},
+        {{"[[1000]]", "[1]", "1000"}, PyError::value("the result is not finite (it overflows)")},
+        {{"[[0, 1], [1, 0]]", "[1, -1]", "20"},
+         PyError::value("a component is lost to cancellation (it is near zero)")},
+        {{"[[1, 'a'], [0, 1]]", "[1, 2]", "1"}, PyError::type("a number is required")},
+        {{"[[1, 0], [0, 1]]", "[1, None]", "1"}, PyError::type("a number is required")},
+        {{"5", "[1]", "1"}, PyError::type("object is not iterable")},
+    };
+    const std::uint64_t before = pympf::working_precision();
+    for (const Case& c : cases) {
+        std::vector<py::Value> args;
+        for (auto a : c.args) {
+            // "[[1] * 7] * 7" stands for a 7 x 7 matrix of ones.
+            if (a == "[[1] * 7] * 7") {
+                std::vector<py::Value> rows;
+                for (int i = 0; i < 7; ++i) rows.push_back(V("[1, 1, 1, 1, 1, 1, 1]"));
+                args.push_back(py::new_list(std::move(rows)));
+            } else {
+                args.push_back(V(a));
+            }
+        }
+        SCOPED_TRACE(py::repr(py::new_list(args)));
+        auto r = de("linear_system_solution", args);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), c.want);
+        EXPECT_EQ(pympf::working_precision(), before);
+    }
 }
 
 }  // namespace

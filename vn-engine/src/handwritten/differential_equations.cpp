@@ -60,5 +60,12 @@ py::Result<double> clean_result(double x) {
     return round12(x);
 }
 
+std::optional<py::Result<py::Value>> call(std::string_view name, py::Args args) {
+    if (name == "linear_system_solution") return linear_system_solution(args);
+    if (name == "inverse_laplace") return inverse_laplace(args);
+    if (name == "_expo_terms") return expo_terms(args);
+    return std::nullopt;
+}
+
 }  // namespace differential_equations
 }  // namespace handwritten

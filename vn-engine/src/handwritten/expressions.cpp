@@ -1,0 +1,172 @@
+// Expression helpers: readers' entry points, variable names, FloatFunction,
+// display text and real roots in an interval.
+#include "handwritten/expressions.h"
+
+#include <cmath>
+#include <utility>
+
+#include "handwritten/handwritten.h"
+#include "py_convert.h"
+#include "py_iter.h"
+#include "pyfrac.h"
+#include "pysym.h"
+#include "pysym_eval.h"
+#include "pysym_roots.h"
+#include "sym_eval.h"
+#include "sym_print.h"
+
+namespace handwritten {
+
+namespace {
+
+// The double bound to a symbol: the argument at the position of the first
+// equal name, when that many arguments were passed.
+std::optional<double> bound_value(const Names& names, const std::vector<double>& values,
+                                  std::string_view symbol) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == symbol) {
+            if (i < values.size()) return values[i];
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+py::Result<Names> variable_names(const py::Value& v) {
+    VN_TRY(std::vector<py::Value> items, py::iter_values(v));
+    Names out;
+    for (const py::Value& item : items) {
+        VN_TRY(std::string name, pysym::variable_name(item));
+        out.push_back(std::move(name));
+    }
+    return out;
+}
+
+py::Result<Names> de_variable_names(const py::Value* v) {
+    if (v) return variable_names(*v);
+    return Names{"t", "y"};
+}
+
+py::Result<py::Value> parse_expr(const py::Value& text, const py::Value* names_value) {
+    if (!text.is(py::Kind::Str)) return py::fail(py::PyError::value("the expression must be text"));
+    Names names{"x"};
+    if (names_value) {
+        VN_TRY(Names given, variable_names(*names_value));
+        names = std::move(given);
+    }
+    VN_TRY(sym::ExprRef e, read_expression(text.as_str(), names));
+    return pysym::expr_value(std::move(e));
+}
+
+py::Result<sym::ExprRef> parse_de_text(const py::Value& text, const Names& names) {
+    if (!text.is(py::Kind::Str)) return py::fail(py::PyError::value("the expression is missing"));
+    return read_with_names(text.as_str(), names);
+}
+
+std::optional<sym::ExprKind> find_undefined_node(const sym::Expr& e) {
+    switch (e.kind()) {
+    case sym::ExprKind::ComplexInfinity:
+    case sym::ExprKind::NaN:
+        return e.kind();
+    case sym::ExprKind::Number:
+    case sym::ExprKind::Pi:
+    case sym::ExprKind::E:
+    case sym::ExprKind::Symbol:
+        return std::nullopt;
+    case sym::ExprKind::Add:
+    case sym::ExprKind::Mul:
+        for (const sym::ExprRef& c : e.children()) {
+            if (auto k = find_undefined_node(*c)) return k;
+        }
+        return std::nullopt;
+    case sym::ExprKind::Pow:
+        if (auto k = find_undefined_node(*e.base())) return k;
+        return find_undefined_node(*e.exponent());
+    case sym::ExprKind::Function:
+        return find_undefined_node(*e.arg());
+    }
+    return std::nullopt;
+}
+
+py::Result<py::Value> compile_float_function(const sym::ExprRef& e, const Names& names) {
+    std::vector<std::string> symbols;
+    sym::collect_symbols(*e, symbols);
+    for (const std::string& s : symbols) {
+        bool known = false;
+        for (const std::string& n : names) known = known || n == s;
+        if (!known) return py::fail(py::PyError::value("unexpected variable " + s));
+    }
+    if (auto k = find_undefined_node(*e)) {
+        return py::fail(py::PyError::value(std::string("cannot evaluate ") +
+                                           (*k == sym::ExprKind::NaN ? "NaN" : "ComplexInfinity")));
+    }
+    // The checks above run once here; a call only converts and evaluates.
+    return py::new_function([e, names](py::Args args) { return float_function_call(e, names, args); });
+}
+
+py::Result<py::Value> float_function_call(const sym::ExprRef& e, const Names& names, py::Args args) {
+    std::vector<double> values;
+    values.reserve(args.size());
+    for (const py::Value& a : args) {
+        VN_TRY(double x, py::to_float(a));
+        values.push_back(x);
+    }
+    const sym::SymbolLookup lookup = [&names, &values](std::string_view s) {
+        return bound_value(names, values, s);
+    };
+    const pysym::EvalResult r = float_value(*e, lookup);
+    if (!r.ok()) {
+        return py::fail(py::PyError::value("the expression is not defined there (" +
+                                           std::string(pysym::eval_failure_name(r.failure)) + ")"));
+    }
+    if (!std::isfinite(r.value)) return py::fail(py::PyError::value("the expression is not finite there"));
+    return py::new_float(r.value);
+}
+
+pysym::EvalResult float_value(const sym::Expr& e, const sym::SymbolLookup& lookup) {
+    // The plain evaluator; sums are added left to right.
+    return pysym::eval_f64(e, lookup);
+}
+
+std::string show_text(const sym::Expr& e) {
+    const std::string printed = sym::expr_to_string(e);
+    std::string out;
+    out.reserve(printed.size());
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        if (printed[i] == '*' && i + 1 < printed.size() && printed[i + 1] == '*') {
+            out.push_back('^');
+            ++i;
+        } else {
+            out.push_back(printed[i]);
+        }
+    }
+    return out;
+}
+
+py::Result<py::Value> real_roots_in(const py::Value& pv, double a, double b) {
+    VN_TRY(pysym::Poly p, pysym::expect_poly(pv));
+    if (p.coeffs.empty()) return py::fail(py::PyError::value("the polynomial is identically zero"));
+    if (p.coeffs.size() == 1) return py::new_list({});
+    const auto lo = pyfrac::fraction_from_float(a);
+    if (!lo) return py::fail(py::PyError::value("not a finite number"));
+    const auto hi = pyfrac::fraction_from_float(b);
+    if (!hi) return py::fail(py::PyError::value("not a finite number"));
+    const pysym::Poly q = pysym::poly_sqf_part(p);
+    VN_TRY(std::vector<pysym::RealRoot> roots, pysym::poly_real_roots(p));
+    std::vector<py::Value> out;
+    for (pysym::RealRoot& r : roots) {
+        const int ca = pysym::compare_root(r, q.coeffs, *lo);
+        const int cb = pysym::compare_root(r, q.coeffs, *hi);
+        if (ca <= 0 || cb >= 0) continue;
+        if (r.is_exact()) {
+            out.push_back(pysym::expr_value(sym::make_number(r.low)));
+        } else {
+            out.push_back(py::new_float(pysym::real_root_to_f64(r, q.coeffs)));
+        }
+    }
+    return py::new_list(std::move(out));
+}
+
+}  // namespace handwritten

@@ -1,0 +1,55 @@
+// Expression helpers shared by the helper modules: text to expressions,
+// variable-name lists, and FloatFunction, the compiled callable of an
+// expression that the numerical methods call at every step.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "py.h"
+#include "pysym_eval.h"
+#include "sym.h"
+#include "sym_eval.h"
+
+namespace handwritten {
+
+using Names = std::vector<std::string>;
+
+// The names of an iterable of texts or single-symbol expressions; iteration
+// and item errors pass unchanged.
+py::Result<Names> variable_names(const py::Value& v);
+// variable_names of the value when given, else ["t", "y"].
+py::Result<Names> de_variable_names(const py::Value* v);
+// The expression of a text value: Value "the expression must be text"; names
+// from the names value when given, else ["x"]; the reader's errors.
+py::Result<py::Value> parse_expr(const py::Value& text, const py::Value* names);
+// The expression of a differential-equation text: Value "the expression is
+// missing" when the value is not text; the reader's errors.
+py::Result<sym::ExprRef> parse_de_text(const py::Value& text, const Names& names);
+
+// The first ComplexInfinity or NaN node of e (pre-order), or nothing.
+std::optional<sym::ExprKind> find_undefined_node(const sym::Expr& e);
+// A FloatFunction of e over names as a Function value: Value "unexpected
+// variable {}" for a symbol outside the names, "cannot evaluate {}" for a
+// ComplexInfinity or NaN node.
+py::Result<py::Value> compile_float_function(const sym::ExprRef& e, const Names& names);
+// The call of a FloatFunction: every argument through py::to_float, then the
+// value of e with each symbol bound to the argument of its first name. Value
+// "the expression is not defined there ({})" with "ZeroDivisionError",
+// "OverflowError" or "ValueError"; "the expression is not finite there".
+py::Result<py::Value> float_function_call(const sym::ExprRef& e, const Names& names, py::Args args);
+
+// The value of e in doubles for a FloatFunction call, with the lookup's
+// symbol values.
+pysym::EvalResult float_value(const sym::Expr& e, const sym::SymbolLookup& lookup);
+
+// The printed expression with every "**" written "^".
+std::string show_text(const sym::Expr& e);
+// The distinct real roots of p strictly between a and b, ascending: exact
+// roots as Expr numbers, the others as floats. Value "the polynomial is
+// identically zero", "not a finite number".
+py::Result<py::Value> real_roots_in(const py::Value& p, double a, double b);
+
+}  // namespace handwritten

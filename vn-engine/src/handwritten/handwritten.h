@@ -1,0 +1,35 @@
+// The hand-written helpers' one entry point: a call by qualified name
+// ("module:function", default module orvane) with positional arguments, and
+// the argument fetches and conversions the dispatcher applies.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "py.h"
+#include "sym.h"
+
+namespace handwritten {
+
+// Runs the helper the qualified name gives. Unsupported "no hand-written
+// {module}.{function}" for an unknown module or function, Unsupported "helper
+// {function}" for an unknown function of the default module, Type "{}()
+// missing argument {}" for a missing required argument; a helper's own errors
+// pass unchanged.
+py::Result<py::Value> call(std::string_view qualified_name, py::Args args);
+
+// The argument at pos, or Type "{function}() missing argument {param}".
+py::Result<py::Value> required_arg(py::Args args, std::size_t pos, std::string_view param,
+                                   std::string_view function);
+
+// The expression the helpers' formula text spells, with the allowed symbol
+// names; the reader's refusal as a Value error with its message.
+py::Result<sym::ExprRef> read_with_names(std::string_view text, const std::vector<std::string>& names);
+
+// The expression of handwritten maths text with the allowed symbol names (the
+// expression text reader); its refusal as a Value error with its message.
+py::Result<sym::ExprRef> read_expression(std::string_view text, const std::vector<std::string>& names);
+
+}  // namespace handwritten

@@ -1,0 +1,205 @@
+// Tests of the expression helpers: FloatFunction, display text, real roots in
+// an interval, and the argument rules of the text helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "handwritten/expressions.h"
+#include "handwritten/handwritten.h"
+#include "py_test_util.h"
+#include "py_text.h"
+#include "pysym.h"
+#include "sym_arith.h"
+#include "sym_pow.h"
+
+namespace {
+
+using py::PyError;
+using sym::ExprRef;
+
+ExprRef num(std::int64_t n) { return sym::make_int(n); }
+ExprRef sy(const char* n) { return sym::make_symbol(n); }
+ExprRef add(sym::ExprList terms) { return sym::expr_add_many(std::move(terms)); }
+ExprRef mul(sym::ExprList factors) { return sym::expr_mul_many(std::move(factors)); }
+py::Value ev(ExprRef e) { return pysym::expr_value(std::move(e)); }
+
+py::Result<py::Value> hw(std::string_view name, std::vector<py::Value> args) {
+    return handwritten::call(name, py::Args(args.data(), args.size()));
+}
+
+py::Value poly(std::vector<std::int64_t> coeffs) {
+    std::vector<sym::Rational> c;
+    for (auto v : coeffs) c.emplace_back(v);
+    return py::Value::from_poly(vn::make_rc<const pysym::Poly>(pysym::poly_from_coeffs("x", c)));
+}
+
+TEST(FloatFunction, Calls) {
+    auto f = hw("differential_equations:compile_float", {ev(mul({sy("t"), sy("y")}))});
+    ASSERT_TRUE(f.ok()) << pytest::show(f);
+    struct Case {
+        std::vector<py::Value> args;
+        double want;
+    };
+    const Case cases[] = {
+        {{py::new_float(0.5), py::new_float(2.0)}, 1.0},
+        {{py::new_int(3), py::new_int(4)}, 12.0},
+        {{py::new_bool(true), py::new_float(-2.5)}, -2.5},
+        // Arguments beyond the names are converted but unused.
+        {{py::new_int(1), py::new_int(2), py::new_int(7)}, 2.0},
+    };
+    for (const Case& c : cases) {
+        auto r = py::call(f.value(), py::Args(c.args.data(), c.args.size()));
+        ASSERT_TRUE(r.ok()) << pytest::show(r);
+        EXPECT_EQ(r.value().as_float(), c.want);
+    }
+}
+
+TEST(FloatFunction, CallErrors) {
+    auto names = py::new_tuple({py::new_str("t"), py::new_str("x"), py::new_str("y")});
+    struct Case {
+        const char* label;
+        ExprRef e;
+        std::vector<py::Value> args;
+        PyError want;
+    };
+    const Case cases[] = {
+        {"y with t only", sy("y"), {py::new_float(1)},
+         PyError::value("the expression is not defined there (ValueError)")},
+        {"log(x) at -1", sym::apply_function(sym::FuncKind::log, sy("x")), {py::new_float(0), py::new_float(-1)},
+         PyError::value("the expression is not defined there (ValueError)")},
+        {"exp(x) overflows", sym::apply_function(sym::FuncKind::exp, sy("x")), {py::new_float(0), py::new_float(1000)},
+         PyError::value("the expression is not finite there")},
+        {"text argument", sy("t"), {py::new_str("1")}, PyError::type("a number is required")},
+        {"all arguments converted", sy("t"), {py::new_float(1), py::new_str("1")},
+         PyError::type("a number is required")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto f = hw("differential_equations:compile_float", {ev(c.e), names});
+        ASSERT_TRUE(f.ok()) << pytest::show(f);
+        auto r = py::call(f.value(), py::Args(c.args.data(), c.args.size()));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), c.want);
+    }
+}
+
+TEST(FloatFunction, CompileErrors) {
+    struct Case {
+        const char* label;
+        py::Value e;
+        PyError want;
+    };
+    const Case cases[] = {
+        {"y*z", ev(mul({sy("y"), sy("z")})), PyError::value("unexpected variable z")},
+        {"zoo + t", ev(add({sym::zoo(), sy("t")})), PyError::value("cannot evaluate ComplexInfinity")},
+        {"nan", ev(sym::nan()), PyError::value("cannot evaluate NaN")},
+        {"text", py::new_str("t"), PyError::type("cannot use str as an expression")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto r = hw("differential_equations:compile_float", {c.e});
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().kind(), c.want.kind());
+        if (c.want.kind() == PyError::Kind::Value) {
+            EXPECT_EQ(r.error(), c.want);
+        }
+    }
+    // A number compiles to a constant function.
+    auto f = hw("differential_equations:compile_float", {py::new_int(3)});
+    ASSERT_TRUE(f.ok());
+    auto r = py::call(f.value(), {});
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value().as_float(), 3.0);
+}
+
+TEST(TextHelpers, ArgumentRules) {
+    struct Case {
+        std::string_view name;
+        std::vector<py::Value> args;
+        PyError want;
+    };
+    const Case cases[] = {
+        {"differential_equations:parse_text", {py::new_int(3)}, PyError::value("the expression is missing")},
+        {"differential_equations:_fn", {py::new_int(3)}, PyError::value("the expression is missing")},
+        {"differential_equations:_fn", {}, PyError::type("_fn() missing argument text")},
+        {"parse_expr", {py::new_int(3)}, PyError::value("the expression must be text")},
+        {"_parse_expr", {py::new_int(3)}, PyError::value("the expression must be text")},
+        {"poly_of", {py::new_int(3)}, PyError::value("the expression must be text")},
+        {"differential_equations:_fn", {py::new_str("t"), py::new_int(3)}, PyError::type("object is not iterable")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = hw(c.name, c.args);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), c.want);
+    }
+    auto n = hw("number", {py::new_int(3)});
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(n.value().as_float(), 3.0);
+}
+
+TEST(Show, PowersWithCaret) {
+    struct Case {
+        py::Value e;
+        std::string want;
+    };
+    const Case cases[] = {
+        {ev(add({sym::expr_pow(sy("x"), num(2)), num(1)})), "x^2 + 1"},
+        {ev(sym::expr_pow(sy("x"), sym::half())), "sqrt(x)"},
+        {ev(mul({num(2), sy("x")})), "2*x"},
+        {py::new_int(5), "5"},
+    };
+    for (const Case& c : cases) {
+        auto a = hw("show", {c.e});
+        auto b = hw("orvane:show", {c.e});
+        ASSERT_TRUE(a.ok() && b.ok()) << pytest::show(a);
+        EXPECT_EQ(a.value().as_str(), c.want);
+        EXPECT_EQ(b.value().as_str(), c.want);
+    }
+}
+
+TEST(RealRootsIn, Cases) {
+    struct Case {
+        const char* label;
+        py::Value p;
+        double a, b;
+        std::vector<std::string> want;  // "=n/d" for an exact root, else the float's repr
+    };
+    const double nan = NAN;
+    const Case cases[] = {
+        {"x^2-2 on (0, 2)", poly({-2, 0, 1}), 0, 2, {"1.4142135623730951"}},
+        {"x^2-2 on (-2, 2)", poly({-2, 0, 1}), -2, 2, {"-1.4142135623730951", "1.4142135623730951"}},
+        {"(x-1)^2 (x+1) on (-2, 2)", poly({1, -1, -1, 1}), -2, 2, {"=-1", "=1"}},
+        {"x-1 on (1, 2)", poly({-1, 1}), 1, 2, {}},
+        {"x^2-2 on (2, 0)", poly({-2, 0, 1}), 2, 0, {}},
+        {"constant with a NaN bound", poly({5}), nan, 1, {}},
+        {"10x-1 on (0.1, 1)", poly({-1, 10}), 0.1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto r = hw("real_roots_in", {c.p, py::new_float(c.a), py::new_float(c.b)});
+        ASSERT_TRUE(r.ok()) << pytest::show(r);
+        const auto& items = r.value().as_list().items;
+        ASSERT_EQ(items.size(), c.want.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].is(py::Kind::Expr)) {
+                EXPECT_EQ("=" + items[i].as_expr()->number().get_str(), c.want[i]);
+            } else {
+                EXPECT_EQ(py::repr(items[i]), c.want[i]);
+            }
+        }
+    }
+    auto r = hw("real_roots_in", {poly({}), py::new_float(0), py::new_float(1)});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("the polynomial is identically zero"));
+    r = hw("real_roots_in", {poly({1, 1}), py::new_float(INFINITY), py::new_float(1)});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("not a finite number"));
+    r = hw("real_roots_in", {py::new_int(1), py::new_float(0), py::new_float(1)});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind(), PyError::Kind::Type);
+}
+
+}  // namespace
