@@ -618,7 +618,7 @@ TEST(FirstOrder, AutonomousEquilibria) {
         {"autonomous_equilibria", R"j("f":"y**2 + 1")j", "SOLVED equilibria=[] stability=[] count=0"},
         {"autonomous_equilibria", R"j("f":"5")j", degree},
         {"autonomous_equilibria", R"j("f":"0")j", degree},
-        {"autonomous_equilibria", R"j("f":"y**9")j", degree},
+        {"autonomous_equilibria", R"j("f":"y*y*y*y*y*y*y*y*y")j", degree},
         {"autonomous_equilibria", R"j("f":"sin(y)")j",
          "INVALID_INPUT f(y) must be a polynomial in y for this capability"},
         // Two distinct roots 2^-60 apart whose floating-point values coincide:
