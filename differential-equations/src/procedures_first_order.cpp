@@ -25,25 +25,27 @@
 namespace procedures {
 
 using first_order_detail::finite;
+using first_order_detail::first_holds;
+using first_order_detail::le0;
+using first_order_detail::lt0;
 using first_order_detail::num;
 using first_order_detail::out;
 using first_order_detail::out_dict;
-using first_order_detail::read_back;
 using first_order_detail::refuse;
 
 // ---- [SECTION] shared helpers ---------------------------------------------------
 
 namespace first_order_detail {
 
-py::Result<std::vector<py::Value>> read_back(const py::Value& input_dict,
-                                             std::initializer_list<std::string_view> names) {
-    std::vector<py::Value> values;
-    values.reserve(names.size());
-    for (std::string_view name : names) {
-        VN_TRY(py::Value v, py::get_item(input_dict, py::new_str(name)));
-        values.push_back(std::move(v));
+py::Result<bool> le0(const py::Value& v) { return py::op_le(v, num(0)); }
+py::Result<bool> lt0(const py::Value& v) { return py::op_lt(v, num(0)); }
+
+py::Result<bool> first_holds(std::initializer_list<ZeroTest> tests) {
+    for (const ZeroTest& test : tests) {
+        VN_TRY(bool holds, test.zero_fails ? le0(test.v) : lt0(test.v));
+        if (holds) return true;
     }
-    return values;
+    return false;
 }
 
 py::Result<std::pair<py::Value, py::Value>> relaxation_terms(const py::Value& base,
@@ -84,9 +86,6 @@ Runner run_analytic(py::Result<py::Value> result, const Inputs& inputs,
 }
 
 py::Result<py::Value> ln2() { return pymath::call_math("log", num(2)); }
-
-py::Result<bool> le0(const py::Value& v) { return py::op_le(v, num(0)); }
-py::Result<bool> lt0(const py::Value& v) { return py::op_lt(v, num(0)); }
 
 // y * e^((-k) t), the anchoring of an exponential fit. Where e^((-k) t) alone
 // overflows but the product is representable (a tiny y), the exponent is
@@ -309,13 +308,7 @@ Runner run_exponential_from_two_points(py::Result<py::Value> result, const Input
 
 py::Result<py::Value> torricelli_draining(py::Value h0, py::Value k, py::Value t) {
     VN_CHECK(finite({h0, k, t}));
-    VN_TRY(bool bad, le0(h0));
-    if (!bad) {
-        VN_TRY(bad, le0(k));
-    }
-    if (!bad) {
-        VN_TRY(bad, lt0(t));
-    }
+    VN_TRY(bool bad, first_holds({{h0, true}, {k, true}, {t, false}}));
     if (bad) return refuse("needs h0 > 0, k > 0 and t >= 0");
     VN_TRY(py::Value r, pymath::call_math("sqrt", h0));
     VN_TRY(py::Value r2, py::op_mul(num(2), r));
@@ -447,16 +440,7 @@ py::Result<py::Value> tank_amount(const py::Value& L, const py::Value& V, const 
 py::Result<py::Value> mixing_tank(py::Value V, py::Value r, py::Value c_in, py::Value A0,
                                   py::Value t) {
     VN_CHECK(finite({V, r, c_in, A0, t}));
-    VN_TRY(bool bad, le0(V));
-    if (!bad) {
-        VN_TRY(bad, le0(r));
-    }
-    if (!bad) {
-        VN_TRY(bad, lt0(c_in));
-    }
-    if (!bad) {
-        VN_TRY(bad, lt0(A0));
-    }
+    VN_TRY(bool bad, first_holds({{V, true}, {r, true}, {c_in, false}, {A0, false}}));
     if (bad) return refuse("needs V > 0, r > 0, c_in >= 0, A0 >= 0");
     VN_TRY(py::Value L, py::op_mul(c_in, V));
     VN_TRY(py::Value A, tank_amount(L, V, r, A0, t));
@@ -476,19 +460,7 @@ Runner run_mixing_tank(py::Result<py::Value> result, const Inputs& inputs) {
 py::Result<py::Value> quadratic_drag_velocity(py::Value m, py::Value c, py::Value g, py::Value v0,
                                               py::Value t) {
     VN_CHECK(finite({m, c, g, v0, t}));
-    VN_TRY(bool bad, le0(m));
-    if (!bad) {
-        VN_TRY(bad, le0(c));
-    }
-    if (!bad) {
-        VN_TRY(bad, le0(g));
-    }
-    if (!bad) {
-        VN_TRY(bad, lt0(v0));
-    }
-    if (!bad) {
-        VN_TRY(bad, lt0(t));
-    }
+    VN_TRY(bool bad, first_holds({{m, true}, {c, true}, {g, true}, {v0, false}, {t, false}}));
     if (bad) return refuse("needs m, c, g > 0, v0 >= 0 and t >= 0");
     VN_TRY(py::Value mg, py::op_mul(m, g));
     VN_TRY(py::Value q, py::op_truediv(mg, c));
@@ -524,10 +496,7 @@ Runner run_quadratic_drag_velocity(py::Result<py::Value> result, const Inputs& i
 py::Result<py::Value> linear_drag_velocity(py::Value m, py::Value c, py::Value g, py::Value v0,
                                            py::Value t) {
     VN_CHECK(finite({m, c, g, v0, t}));
-    VN_TRY(bool bad, le0(m));
-    if (!bad) {
-        VN_TRY(bad, le0(c));
-    }
+    VN_TRY(bool bad, first_holds({{m, true}, {c, true}}));
     if (bad) return refuse("needs m > 0 and c > 0");
     VN_TRY(py::Value mg, py::op_mul(m, g));
     VN_TRY(py::Value vt, py::op_truediv(mg, c));
@@ -552,13 +521,7 @@ Runner run_linear_drag_velocity(py::Result<py::Value> result, const Inputs& inpu
 
 py::Result<py::Value> logistic_value(py::Value P0, py::Value r, py::Value K, py::Value t) {
     VN_CHECK(finite({P0, r, K, t}));
-    VN_TRY(bool bad, le0(P0));
-    if (!bad) {
-        VN_TRY(bad, le0(K));
-    }
-    if (!bad) {
-        VN_TRY(bad, le0(r));
-    }
+    VN_TRY(bool bad, first_holds({{P0, true}, {K, true}, {r, true}}));
     if (bad) return refuse("needs P0 > 0, K > 0 and r > 0");
     VN_TRY(py::Value A, py::op_mul(K, P0));
     VN_TRY(py::Value B, py::op_sub(K, P0));
@@ -614,13 +577,7 @@ Runner run_logistic_inflection(py::Result<py::Value> result, const Inputs& input
 
 py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H) {
     VN_CHECK(finite({r, K, H}));
-    VN_TRY(bool bad, le0(r));
-    if (!bad) {
-        VN_TRY(bad, le0(K));
-    }
-    if (!bad) {
-        VN_TRY(bad, lt0(H));
-    }
+    VN_TRY(bool bad, first_holds({{r, true}, {K, true}, {H, false}}));
     if (bad) return refuse("needs r > 0, K > 0 and H >= 0");
     VN_TRY(py::Value rk, py::op_mul(r, K));
     VN_TRY(py::Value Hc, py::op_truediv(rk, num(4)));
@@ -668,10 +625,7 @@ Runner run_logistic_harvesting(py::Result<py::Value> result, const Inputs& input
 
 py::Result<py::Value> gompertz_growth(py::Value y0, py::Value r, py::Value K, py::Value t) {
     VN_CHECK(finite({y0, r, K, t}));
-    VN_TRY(bool bad, le0(y0));
-    if (!bad) {
-        VN_TRY(bad, le0(K));
-    }
+    VN_TRY(bool bad, first_holds({{y0, true}, {K, true}}));
     if (bad) return refuse("needs y0 > 0 and K > 0");
     VN_TRY(py::Value q, py::op_truediv(y0, K));
     VN_TRY(py::Value L, pymath::call_math("log", q));

@@ -1,6 +1,6 @@
 // Small helpers shared by the first-order procedure files: integer constants,
-// the finiteness guard over a list, output dicts, reading inputs back by
-// symbol for the analytic self-checks, and the expm1 form of a relaxation.
+// the finiteness guard over a list, chains of domain tests against 0, output
+// dicts, and the expm1 form of a relaxation.
 #pragma once
 
 #include <initializer_list>
@@ -21,6 +21,19 @@ inline py::Result<py::Value> finite(std::initializer_list<py::Value> values) {
     return check_inputs_finite(py::new_tuple(std::vector<py::Value>(values)));
 }
 
+// v <= 0 and v < 0, compared with the integer 0.
+py::Result<bool> le0(const py::Value& v);
+py::Result<bool> lt0(const py::Value& v);
+
+// One domain test of a chain: the value and whether 0 itself fails it.
+struct ZeroTest {
+    const py::Value& v;
+    bool zero_fails;  // v <= 0 when true, v < 0 when false
+};
+// Whether the first of the tests to hold holds: each is made only while none
+// before it has held (the comparisons are value operations with errors).
+py::Result<bool> first_holds(std::initializer_list<ZeroTest> tests);
+
 inline vn::Err<py::PyError> refuse(std::string_view message) {
     return py::fail(py::value_error(message));
 }
@@ -32,11 +45,6 @@ inline py::DictEntry out(std::string_view symbol, py::Value v) {
 inline py::Value out_dict(std::vector<py::DictEntry> entries) {
     return py::new_dict(std::move(entries));
 }
-
-// The values of `names` read from the runner's input dict, in order (a Key
-// error for a missing one).
-py::Result<std::vector<py::Value>> read_back(const py::Value& input_dict,
-                                             std::initializer_list<std::string_view> names);
 
 // base + d * e^x in whichever of two equal arrangements loses fewer digits:
 // (base, d * e^x) as written, or (start, d * expm1(x)) with start = base + d,

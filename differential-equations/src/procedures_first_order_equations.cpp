@@ -22,14 +22,15 @@
 namespace procedures {
 
 using first_order_detail::finite;
+using first_order_detail::first_holds;
+using first_order_detail::le0;
+using first_order_detail::lt0;
 using first_order_detail::num;
 using first_order_detail::out;
 using first_order_detail::out_dict;
 using first_order_detail::refuse;
 
 namespace {
-py::Result<bool> le0(const py::Value& v) { return py::op_le(v, num(0)); }
-py::Result<bool> lt0(const py::Value& v) { return py::op_lt(v, num(0)); }
 
 py::Result<py::Value> sympy1(std::string_view name, py::Value arg) {
     const py::Value args[] = {std::move(arg)};
@@ -191,10 +192,7 @@ Runner run_autonomous_equilibria(py::Result<py::Value> result, const Inputs& inp
 
 py::Result<py::Value> separable_power(py::Value a, py::Value n, py::Value y0, py::Value t) {
     VN_CHECK(finite({a, n, y0, t}));
-    VN_TRY(bool bad, lt0(n));
-    if (!bad) {
-        VN_TRY(bad, lt0(t));
-    }
+    VN_TRY(bool bad, first_holds({{n, false}, {t, false}}));
     if (bad) return refuse("needs n >= 0 and t >= 0");
     VN_TRY(py::Value e, py::op_add(n, num(1)));
     VN_TRY(py::Value p, py::op_pow(t, e));
