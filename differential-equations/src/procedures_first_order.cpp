@@ -348,6 +348,17 @@ py::Result<py::Value> min_max(const py::Value& a, const py::Value& b, bool is_ma
     const py::Value args[] = {a, b};
     return py::builtin_min_max(args, is_max);
 }
+
+// min(a, b) < x < max(a, b), or <= at the top when `upper_inclusive`; the
+// maximum is taken only when the lower test holds.
+py::Result<bool> between(const py::Value& a, const py::Value& b, const py::Value& x,
+                         bool upper_inclusive) {
+    VN_TRY(py::Value lo, min_max(a, b, false));
+    VN_TRY(bool above, py::op_lt(lo, x));
+    if (!above) return false;
+    VN_TRY(py::Value hi, min_max(a, b, true));
+    return upper_inclusive ? py::op_le(x, hi) : py::op_lt(x, hi);
+}
 }  // namespace
 
 py::Result<py::Value> newton_cooling_time(py::Value T0, py::Value Ta, py::Value k, py::Value T1) {
@@ -356,13 +367,7 @@ py::Result<py::Value> newton_cooling_time(py::Value T0, py::Value Ta, py::Value 
     if (bad_k) return refuse("the cooling constant k must be positive");
     bool bad = py::eq(T0, Ta);
     if (!bad) {
-        VN_TRY(py::Value lo, min_max(T0, Ta, false));
-        VN_TRY(bool above, py::op_lt(lo, T1));
-        bool inside = above;
-        if (above) {
-            VN_TRY(py::Value hi, min_max(T0, Ta, true));
-            VN_TRY(inside, py::op_le(T1, hi));
-        }
+        VN_TRY(bool inside, between(T0, Ta, T1, true));
         bad = !inside;
     }
     if (!bad) {
@@ -405,13 +410,7 @@ py::Result<py::Value> newton_cooling_constant(py::Value T0, py::Value Ta, py::Va
     VN_TRY(bool bad, le0(t1));
     if (!bad) bad = py::eq(T0, Ta);
     if (!bad) {
-        VN_TRY(py::Value lo, min_max(T0, Ta, false));
-        VN_TRY(bool above, py::op_lt(lo, T1));
-        bool inside = above;
-        if (above) {
-            VN_TRY(py::Value hi, min_max(T0, Ta, true));
-            VN_TRY(inside, py::op_lt(T1, hi));
-        }
+        VN_TRY(bool inside, between(T0, Ta, T1, false));
         bad = !inside;
     }
     if (bad) return refuse("needs t1 > 0 and T1 strictly between Ta and T0");
