@@ -3,8 +3,12 @@
 // outputs or an error, and a runner, which turns that result into the
 // dispatcher's answer with the residual of a self-check. A Value error is a
 // refusal whose text the user sees; any other error leaves the key not handled.
+// Besides the refusals listed below, every compute gives the guards' Value
+// errors: "every input must be a finite number" (checked first), "the result
+// overflows (exponent too large)" and "the result is not finite (it overflows)".
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -18,6 +22,7 @@ namespace procedures {
 // length the key table fixes).
 template <auto Fn, class... Ps>
 py::Result<py::Value> call_positional(std::vector<py::Value>& in, py::Result<py::Value> (*)(Ps...)) {
+    assert(in.size() == sizeof...(Ps));
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
         return Fn(std::move(in[I])...);
     }(std::index_sequence_for<Ps...>{});
