@@ -7,9 +7,10 @@
 // [SECTION] exponential models
 // [SECTION] applications: tank, cooling, mixing, drag
 // [SECTION] population models
+#include "procedures_first_order.h"
+
 #include <cmath>
 
-#include "procedures_first_order.h"
 #include "procedures_first_order_detail.h"
 #include "procedures_guards.h"
 #include "procedures_numeric.h"
@@ -74,15 +75,15 @@ template <class F>
 Runner run_analytic(py::Result<py::Value> result, const Inputs& inputs,
                     std::initializer_list<std::string_view> names, F expected) {
     std::vector<std::string_view> keep(names);
-    return run_with_expected(std::move(result), inputs,
-                             [&](const py::Value& input_dict) -> py::Result<py::Value> {
-                                 std::vector<py::Value> v;
-                                 for (std::string_view name : keep) {
-                                     VN_TRY(py::Value x, py::get_item(input_dict, py::new_str(name)));
-                                     v.push_back(std::move(x));
-                                 }
-                                 return expected(v);
-                             });
+    return run_with_expected(
+        std::move(result), inputs, [&](const py::Value& input_dict) -> py::Result<py::Value> {
+            std::vector<py::Value> v;
+            for (std::string_view name : keep) {
+                VN_TRY(py::Value x, py::get_item(input_dict, py::new_str(name)));
+                v.push_back(std::move(x));
+            }
+            return expected(v);
+        });
 }
 
 py::Result<py::Value> ln2() { return pymath::call_math("log", num(2)); }
@@ -250,16 +251,16 @@ py::Result<py::Value> doubling_time(py::Value k) {
 }
 
 Runner run_doubling_time(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_analytic(std::move(result), inputs, {"k"},
-                        [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
-                            VN_TRY(py::Value l, pymath::call_math("log1p", num(1)));
-                            VN_TRY(py::Value a, py::builtin_abs(v[0]));
-                            VN_TRY(py::Value t, py::op_truediv(l, a));
-                            VN_TRY(py::Value t_clean, clean_result(t));
-                            VN_TRY(py::Value kind, growth_kind(v[0]));
-                            return out_dict(
-                                {out("t_char", std::move(t_clean)), out("kind", std::move(kind))});
-                        });
+    return run_analytic(
+        std::move(result), inputs, {"k"},
+        [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
+            VN_TRY(py::Value l, pymath::call_math("log1p", num(1)));
+            VN_TRY(py::Value a, py::builtin_abs(v[0]));
+            VN_TRY(py::Value t, py::op_truediv(l, a));
+            VN_TRY(py::Value t_clean, clean_result(t));
+            VN_TRY(py::Value kind, growth_kind(v[0]));
+            return out_dict({out("t_char", std::move(t_clean)), out("kind", std::move(kind))});
+        });
 }
 
 py::Result<py::Value> exponential_from_two_points(py::Value t1, py::Value y1, py::Value t2,
@@ -535,10 +536,9 @@ py::Result<py::Value> logistic_value(py::Value P0, py::Value r, py::Value K, py:
 }
 
 Runner run_logistic_value(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_analytic(std::move(result), inputs, {"P0", "r", "K", "t"},
-                        [](const std::vector<py::Value>& v) {
-                            return logistic_solution(v[0], v[1], v[2], v[3]);
-                        });
+    return run_analytic(
+        std::move(result), inputs, {"P0", "r", "K", "t"},
+        [](const std::vector<py::Value>& v) { return logistic_solution(v[0], v[1], v[2], v[3]); });
 }
 
 py::Result<py::Value> logistic_inflection(py::Value P0, py::Value r, py::Value K) {

@@ -21,11 +21,11 @@ namespace procedures {
 // A compute of fixed arity called with the dispatcher's input list (whose
 // length the key table fixes).
 template <auto Fn, class... Ps>
-py::Result<py::Value> call_positional(std::vector<py::Value>& in, py::Result<py::Value> (*)(Ps...)) {
+py::Result<py::Value> call_positional(std::vector<py::Value>& in,
+                                      py::Result<py::Value> (*)(Ps...)) {
     assert(in.size() == sizeof...(Ps));
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return Fn(std::move(in[I])...);
-    }(std::index_sequence_for<Ps...>{});
+    return [&]<std::size_t... I>(std::index_sequence<I...>) { return Fn(std::move(in[I])...); }
+    (std::index_sequence_for<Ps...>{});
 }
 template <auto Fn>
 py::Result<py::Value> positional(std::vector<py::Value> in) {
@@ -164,9 +164,8 @@ Runner run_linear_first_order(py::Result<py::Value> result, const Inputs& inputs
 
 // {"y", "resonant"} of y' + a y = b e^(c t); the resonant form exactly when
 // a + c == 0. Value: the cancellation refusal.
-py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Value b,
-                                                             py::Value c, py::Value y0,
-                                                             py::Value t);
+py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Value b, py::Value c,
+                                                             py::Value y0, py::Value t);
 Runner run_linear_first_order_exponential_forcing(py::Result<py::Value> result,
                                                   const Inputs& inputs);
 

@@ -299,8 +299,7 @@ py::Result<py::Value> linear_first_order(py::Value a, py::Value b, py::Value y0,
     // y0 + d expm1(x) is used, and the guard judges the terms actually added.
     VN_TRY(auto terms, first_order_detail::relaxation_terms(s, y0, d, x));
     VN_TRY(py::Value y, py::op_add(terms.first, terms.second));
-    VN_TRY(py::Value guarded,
-           check_cancellation(y, py::new_tuple({terms.first, terms.second})));
+    VN_TRY(py::Value guarded, check_cancellation(y, py::new_tuple({terms.first, terms.second})));
     VN_TRY(py::Value y_clean, clean_result(guarded));
     VN_TRY(py::Value s_clean, clean_result(s));
     return out_dict({out("y", std::move(y_clean)), out("y_steady", std::move(s_clean))});
@@ -310,9 +309,8 @@ Runner run_linear_first_order(py::Result<py::Value> result, const Inputs& inputs
     return run_by_recompute("linear_first_order", std::move(result), inputs);
 }
 
-py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Value b,
-                                                             py::Value c, py::Value y0,
-                                                             py::Value t) {
+py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Value b, py::Value c,
+                                                             py::Value y0, py::Value t) {
     VN_CHECK(finite({a, b, c, y0, t}));
     VN_TRY(py::Value s, py::op_add(a, c));
     if (py::eq(s, num(0))) {

@@ -24,7 +24,8 @@ using engine::NativeSolveResult;
 
 // The answer to {"key": key, "inputs": {inputs}} as JSON.
 json::Value solve_json(std::string_view key, std::string_view inputs) {
-    std::string text = "{\"key\":" + json::quote(key) + ",\"inputs\":{" + std::string(inputs) + "}}";
+    std::string text =
+        "{\"key\":" + json::quote(key) + ",\"inputs\":{" + std::string(inputs) + "}}";
     auto request = json::parse(text);
     EXPECT_TRUE(request.ok()) << text;
     if (!request.ok()) return json::Value();
@@ -75,7 +76,8 @@ void expect_answer(const json::Value& answer, std::string_view want) {
         if (rest[eq + 1] == '"') end = rest.find('"', eq + 2) + 1;
         if (end >= rest.size()) end = std::string_view::npos;
         std::string_view name = rest.substr(0, eq);
-        std::string_view value = rest.substr(eq + 1, end == std::string_view::npos ? end : end - eq - 1);
+        std::string_view value =
+            rest.substr(eq + 1, end == std::string_view::npos ? end : end - eq - 1);
         rest = end == std::string_view::npos ? "" : rest.substr(end + 1);
         ASSERT_LT(i, values.items().size()) << "missing output " << name;
         const json::Value& got = values.items()[i++];
@@ -139,9 +141,12 @@ TEST(FirstOrder, ExponentialGrowthAndHalfLife) {
         {"half_life_decay", R"("N0":80,"T":3,"t":9)", "SOLVED N=10.0 k=0.231049060187"},
         {"half_life_decay", R"("N0":100,"T":5730,"t":2000)",
          "SOLVED N=78.5106274623 k=0.000120968094339"},
-        {"half_life_decay", R"("N0":80,"T":-3,"t":9)", "INVALID_INPUT the half-life T must be positive"},
-        {"half_life_decay", R"("N0":80,"T":0,"t":9)", "INVALID_INPUT the half-life T must be positive"},
-        {"half_life_decay", R"("N0":80,"T":-0.0,"t":9)", "INVALID_INPUT the half-life T must be positive"},
+        {"half_life_decay", R"("N0":80,"T":-3,"t":9)",
+         "INVALID_INPUT the half-life T must be positive"},
+        {"half_life_decay", R"("N0":80,"T":0,"t":9)",
+         "INVALID_INPUT the half-life T must be positive"},
+        {"half_life_decay", R"("N0":80,"T":-0.0,"t":9)",
+         "INVALID_INPUT the half-life T must be positive"},
         {"half_life_decay", R"("N0":80,"T":3,"t":0)", "SOLVED N=80 k=0.231049060187"},
         {"half_life_decay", R"("N0":80,"T":3,"t":-3)", "SOLVED N=160.0 k=0.231049060187"},
         {"half_life_decay", R"("N0":1,"T":1,"t":1100)", "SOLVED N=0.0 k=0.69314718056"},
@@ -182,7 +187,8 @@ TEST(FirstOrder, TimesAndRates) {
          "SOLVED k=0.366204096223 y0=48.0749856769"},
         {"exponential_from_two_points", R"("t1":2,"y1":-100,"t2":5,"y2":-300)",
          "SOLVED k=0.366204096223 y0=-48.0749856769"},
-        {"exponential_from_two_points", R"("t1":2,"y1":100,"t2":5,"y2":100)", "SOLVED k=0.0 y0=100"},
+        {"exponential_from_two_points", R"("t1":2,"y1":100,"t2":5,"y2":100)",
+         "SOLVED k=0.0 y0=100"},
         {"exponential_from_two_points", R"("t1":2,"y1":100,"t2":2,"y2":300)", two},
         {"exponential_from_two_points", R"("t1":2,"y1":0,"t2":5,"y2":300)", two},
         {"exponential_from_two_points", R"("t1":2,"y1":100,"t2":5,"y2":0)", two},
@@ -228,7 +234,8 @@ TEST(FirstOrder, TorricelliDraining) {
 
 TEST(FirstOrder, NewtonCooling) {
     constexpr const char* k_bad = "INVALID_INPUT the cooling constant k must be positive";
-    constexpr const char* range = "INVALID_INPUT T1 must lie between the ambient temperature and T0";
+    constexpr const char* range =
+        "INVALID_INPUT T1 must lie between the ambient temperature and T0";
     constexpr const char* strict = "INVALID_INPUT needs t1 > 0 and T1 strictly between Ta and T0";
     const Case cases[] = {
         {"newton_cooling_time", R"("T0":90,"Ta":20,"k":0.1,"T1":40)", "SOLVED t=12.527629685"},
@@ -241,12 +248,14 @@ TEST(FirstOrder, NewtonCooling) {
         {"newton_cooling_time", R"("T0":50,"Ta":50,"k":0.1,"T1":50)", range},
         {"newton_cooling_time", R"("T0":90,"Ta":20,"k":0,"T1":10)", k_bad},
         {"newton_cooling_time", R"("T0":90,"Ta":20,"k":-0.1,"T1":40)", k_bad},
-        {"newton_cooling_temperature", R"("T0":90,"Ta":20,"k":0.1,"t":5)", "SOLVED T=62.4571461799"},
+        {"newton_cooling_temperature", R"("T0":90,"Ta":20,"k":0.1,"t":5)",
+         "SOLVED T=62.4571461799"},
         {"newton_cooling_temperature", R"("T0":90,"Ta":20,"k":0.1,"t":0)", "SOLVED T=90"},
         {"newton_cooling_temperature", R"("T0":90,"Ta":20,"k":-0.1,"t":5)", k_bad},
         {"newton_cooling_temperature", R"("T0":90,"Ta":20,"k":0.1,"t":-10000)", kExpOverflow},
         {"newton_cooling_constant", R"("T0":90,"Ta":20,"T1":60,"t1":5)", "SOLVED k=0.111923157587"},
-        {"newton_cooling_constant", R"("T0":20,"Ta":90,"T1":40,"t1":5)", "SOLVED k=0.0672944473242"},
+        {"newton_cooling_constant", R"("T0":20,"Ta":90,"T1":40,"t1":5)",
+         "SOLVED k=0.0672944473242"},
         {"newton_cooling_constant", R"("T0":90,"Ta":20,"T1":90,"t1":5)", strict},
         {"newton_cooling_constant", R"("T0":90,"Ta":20,"T1":20,"t1":5)", strict},
         {"newton_cooling_constant", R"("T0":20,"Ta":90,"T1":90,"t1":5)", strict},
@@ -378,12 +387,14 @@ TEST(FirstOrder, HarvestingAndGompertz) {
         {"gompertz_growth", R"("y0":10,"r":0.3,"K":0,"t":5)", gompertz_bad},
         {"gompertz_growth", R"("y0":10,"r":1,"K":1000,"t":-1000)", kExpOverflow},
         {"gompertz_growth", R"("y0":1e6,"r":-1,"K":1,"t":10)", kExpOverflow},
-        {"gompertz_growth", R"("y0":1e-300,"r":1,"K":1e300,"t":1)", "INVALID_INPUT math domain error"},
+        {"gompertz_growth", R"("y0":1e-300,"r":1,"K":1e300,"t":1)",
+         "INVALID_INPUT math domain error"},
     };
     run_cases(cases);
 }
 
-// ---- Separable, nonlinear and linear equations ---------------------------------------------------
+// ---- Separable, nonlinear and linear equations
+// ---------------------------------------------------
 
 TEST(FirstOrder, SeparableAndBlowUp) {
     constexpr const char* sep_bad = "INVALID_INPUT needs n >= 0 and t >= 0";
@@ -416,7 +427,8 @@ TEST(FirstOrder, SeparableAndBlowUp) {
 
 TEST(FirstOrder, Bernoulli) {
     constexpr const char* bad = "INVALID_INPUT needs p != 0, n != 1, y0 > 0 and t >= 0";
-    constexpr const char* gone = "INVALID_INPUT the solution reaches zero or becomes unbounded before t";
+    constexpr const char* gone =
+        "INVALID_INPUT the solution reaches zero or becomes unbounded before t";
     const Case cases[] = {
         {"bernoulli_equation", R"("p":1,"q":1,"n":2,"y0":0.5,"t":1)", "SOLVED y=0.26894142137"},
         {"bernoulli_equation", R"("p":1,"q":1,"n":1,"y0":0.5,"t":1)", bad},
@@ -443,12 +455,15 @@ TEST(FirstOrder, Bernoulli) {
 TEST(FirstOrder, LinearConstantForcing) {
     constexpr const char* zero = "INVALID_INPUT a must not be 0 (then y = y0 + b t directly)";
     const Case cases[] = {
-        {"linear_first_order", R"("a":2,"b":6,"y0":1,"t":1)", "SOLVED y=2.72932943353 y_steady=3.0"},
-        {"linear_first_order", R"("a":0.5,"b":3,"y0":0,"t":4)", "SOLVED y=5.18798830058 y_steady=6.0"},
+        {"linear_first_order", R"("a":2,"b":6,"y0":1,"t":1)",
+         "SOLVED y=2.72932943353 y_steady=3.0"},
+        {"linear_first_order", R"("a":0.5,"b":3,"y0":0,"t":4)",
+         "SOLVED y=5.18798830058 y_steady=6.0"},
         {"linear_first_order", R"("a":0,"b":6,"y0":1,"t":1)", zero},
         {"linear_first_order", R"("a":-0.0,"b":6,"y0":1,"t":1)", zero},
         {"linear_first_order", R"("a":2,"b":6,"y0":3,"t":1)", "SOLVED y=3.0 y_steady=3.0"},
-        {"linear_first_order", R"("a":1,"b":0,"y0":1,"t":-1)", "SOLVED y=2.71828182846 y_steady=0.0"},
+        {"linear_first_order", R"("a":1,"b":0,"y0":1,"t":-1)",
+         "SOLVED y=2.71828182846 y_steady=0.0"},
         {"linear_first_order", R"("a":-1,"b":0,"y0":0,"t":1)", "SOLVED y=0.0 y_steady=0.0"},
         {"linear_first_order", R"("a":-1000,"b":1,"y0":1,"t":1)", kExpOverflow},
         // Small a t: the written sum b/a + (y0 - b/a) e^(-a t) cancels; the
@@ -526,7 +541,8 @@ TEST(FirstOrder, NonFiniteInputsAreRefusedFirst) {
         {"newton_cooling_temperature", {{"T0", 90.0}, {"Ta", inf}, {"k", 0.1}, {"t", 1.0}}},
         {"newton_cooling_constant", {{"T0", 90.0}, {"Ta", 20.0}, {"T1", 60.0}, {"t1", inf}}},
         {"mixing_tank", {{"V", 0.0}, {"r", 5.0}, {"c_in", nan}, {"A0", 0.0}, {"t", 1.0}}},
-        {"quadratic_drag_velocity", {{"m", 80.0}, {"c", 0.0}, {"g", 9.81}, {"v0", 0.0}, {"t", inf}}},
+        {"quadratic_drag_velocity",
+         {{"m", 80.0}, {"c", 0.0}, {"g", 9.81}, {"v0", 0.0}, {"t", inf}}},
         {"linear_drag_velocity", {{"m", nan}, {"c", 0.5}, {"g", 9.81}, {"v0", 0.0}, {"t", 1.0}}},
         {"logistic_value", {{"P0", 10.0}, {"r", 0.5}, {"K", inf}, {"t", 1.0}}},
         {"logistic_inflection", {{"P0", 700.0}, {"r", nan}, {"K", 1000.0}}},
@@ -588,7 +604,8 @@ TEST(FirstOrder, SlopeField) {
         {"slope_field", R"j("f":"-t","t":1,"y":0)j", "SOLVED slope=-1 angle_deg=-45"},
         {"slope_field", R"j("f":"1e300*y","t":0,"y":1e10)j",
          "INVALID_INPUT the expression is not finite there"},
-        {"slope_field", R"j("f":"1e12*t","t":1,"y":0)j", "SOLVED slope=1e12 angle_deg=89.9999999999"},
+        {"slope_field", R"j("f":"1e12*t","t":1,"y":0)j",
+         "SOLVED slope=1e12 angle_deg=89.9999999999"},
         {"slope_field", R"j("f":"log(y)","t":1,"y":-2)j",
          "INVALID_INPUT the expression is not defined there (ValueError)"},
         {"slope_field", R"j("f":"t + x","t":1,"y":2)j", "INVALID_INPUT unexpected variable x"},
@@ -604,7 +621,8 @@ TEST(FirstOrder, AutonomousEquilibria) {
          R"(SOLVED equilibria=[0.0,1.0] stability=["unstable","stable"] count=2)"},
         {"autonomous_equilibria", R"j("f":"y**3 - y")j",
          R"(SOLVED equilibria=[-1.0,0.0,1.0] stability=["unstable","stable","unstable"] count=3)"},
-        {"autonomous_equilibria", R"j("f":"-y")j", R"(SOLVED equilibria=[0.0] stability=["stable"] count=1)"},
+        {"autonomous_equilibria", R"j("f":"-y")j",
+         R"(SOLVED equilibria=[0.0] stability=["stable"] count=1)"},
         {"autonomous_equilibria", R"j("f":"y**2")j",
          R"(SOLVED equilibria=[0.0] stability=["semi-stable"] count=1)"},
         {"autonomous_equilibria", R"j("f":"(y - 1)**2*(y + 1)")j",
@@ -615,7 +633,8 @@ TEST(FirstOrder, AutonomousEquilibria) {
          R"(SOLVED equilibria=[-1.41421356237,1.41421356237] stability=["stable","unstable"] count=2)"},
         {"autonomous_equilibria", R"j("f":"3*y - 1")j",
          R"(SOLVED equilibria=[0.333333333333] stability=["unstable"] count=1)"},
-        {"autonomous_equilibria", R"j("f":"y**2 + 1")j", "SOLVED equilibria=[] stability=[] count=0"},
+        {"autonomous_equilibria", R"j("f":"y**2 + 1")j",
+         "SOLVED equilibria=[] stability=[] count=0"},
         {"autonomous_equilibria", R"j("f":"5")j", degree},
         {"autonomous_equilibria", R"j("f":"0")j", degree},
         {"autonomous_equilibria", R"j("f":"y*y*y*y*y*y*y*y*y")j", degree},
