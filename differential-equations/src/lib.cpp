@@ -12,45 +12,27 @@
 #include "model_resources_embedded.h"
 #include "pack.h"
 #include "panic.h"
+#include "py_error.h"
 #include "py_json.h"
-#include "py_text.h"
 
 namespace model_lib {
 namespace {
 
-// The run-once slot. A failed initialisation leaves it empty, so the guard is
-// a mutex with a filled flag rather than std::call_once (which would keep the
-// failure from being retried only by rethrowing through it).
+// The run-once slot: a mutex and the filled Engine. A failed initialisation
+// (a panic) leaves it empty so that a later call tries again; after the first
+// success readers take the published pointer without the lock.
 std::mutex g_slot_mutex;
 std::optional<engine::Engine> g_slot;
 // Read without the lock once set: the Engine never changes afterwards.
 std::atomic<const engine::Engine*> g_ready{nullptr};
 
-// The reader's error text between double quotes, with quotes, backslashes and
-// control characters escaped.
+// The reader's error text between double quotes, with quotes, backslashes
+// and control characters escaped: the quoted form of the runtime's debug
+// text of an error (kind name and parentheses removed).
 std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char ch : text) {
-        switch (ch) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (ch < 0x20 || ch == 0x7f) {
-                static const char kHex[] = "0123456789abcdef";
-                out += "\\u{";
-                if (ch >= 0x10) out += kHex[ch >> 4];
-                out += kHex[ch & 15];
-                out += '}';
-            } else {
-                out += static_cast<char>(ch);
-            }
-        }
-    }
-    out += '"';
-    return out;
+    std::string debug = py::debug_py_error(py::PyError::other(std::string(text)));
+    constexpr std::string_view kHead = "Other(";
+    return debug.substr(kHead.size(), debug.size() - kHead.size() - 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "handwritten/differential_equations.h"
 #include "py_arith.h"
 #include "py_builtins.h"
 #include "py_compare.h"
@@ -10,7 +11,6 @@
 #include "py_iter.h"
 #include "pymath.h"
 #include "pymp.h"
-#include "handwritten/differential_equations.h"
 
 namespace procedures {
 
@@ -42,7 +42,8 @@ py::Result<py::Value> clean_result(const py::Value& x) {
     }
     VN_TRY(py::Value f, py::builtin_float(x));
     double d = f.as_float();
-    if (!std::isfinite(d)) return py::fail(py::value_error("the result is not finite (it overflows)"));
+    if (!std::isfinite(d))
+        return py::fail(py::value_error("the result is not finite (it overflows)"));
     if (d == 0.0) return py::new_float(0.0);
     return py::new_float(handwritten::differential_equations::round12(d));
 }

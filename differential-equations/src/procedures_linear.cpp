@@ -13,7 +13,9 @@
 namespace procedures {
 namespace {
 
-py::Result<py::Value> fraction_of(const py::Value& x) { return py::builtin_fraction(std::span(&x, 1)); }
+py::Result<py::Value> fraction_of(const py::Value& x) {
+    return py::builtin_fraction(std::span(&x, 1));
+}
 
 using Matrix = std::vector<std::vector<py::Value>>;
 

@@ -69,13 +69,14 @@ py::Result<py::Value> one_step(std::string_view method, const py::Value& f, cons
 }
 
 py::Value make_stability_table() {
-    auto list = [](std::initializer_list<py::Value> xs) { return py::new_list(std::vector<py::Value>(xs)); };
+    auto list = [](std::initializer_list<py::Value> xs) {
+        return py::new_list(std::vector<py::Value>(xs));
+    };
     std::vector<py::DictEntry> e;
     e.push_back({py::new_str("euler"), list({py::new_int(1), py::new_int(1)})});
-    e.push_back({py::new_str("heun"),
-                 list({py::new_int(1), py::new_int(1), py::new_float(0.5)})});
-    e.push_back({py::new_str("midpoint"),
-                 list({py::new_int(1), py::new_int(1), py::new_float(0.5)})});
+    e.push_back({py::new_str("heun"), list({py::new_int(1), py::new_int(1), py::new_float(0.5)})});
+    e.push_back(
+        {py::new_str("midpoint"), list({py::new_int(1), py::new_int(1), py::new_float(0.5)})});
     e.push_back({py::new_str("rk4"),
                  list({py::new_int(1), py::new_int(1), py::new_float(0.5),
                        py::new_float(0.16666666666666666), py::new_float(0.041666666666666664)})});
@@ -85,8 +86,8 @@ py::Value make_stability_table() {
 }  // namespace
 
 py::Result<py::Value> one_step_solve(const py::Value& method, const py::Value& f,
-                                     const py::Value& t0, const py::Value& y0,
-                                     const py::Value& h, const py::Value& n) {
+                                     const py::Value& t0, const py::Value& y0, const py::Value& h,
+                                     const py::Value& n) {
     VN_CHECK(check_inputs_finite(py::new_tuple({t0, y0, h})));
     VN_TRY(bool h_bad, py::op_le(h, py::new_int(0)));
     if (h_bad) return py::fail(py::value_error("the step h must be positive"));
@@ -222,8 +223,8 @@ py::Result<py::Value> two_point_growth_rate(const py::Value& t1, const py::Value
     return py::new_dict(std::move(out));
 }
 
-py::Result<py::Value> logistic_solution(const py::Value& P0, const py::Value& r,
-                                        const py::Value& K, const py::Value& t) {
+py::Result<py::Value> logistic_solution(const py::Value& P0, const py::Value& r, const py::Value& K,
+                                        const py::Value& t) {
     VN_TRY(py::Value q, py::op_truediv(K, P0));
     VN_TRY(py::Value q1, py::op_sub(q, py::new_int(1)));
     VN_TRY(py::Value nr, py::op_neg(r));

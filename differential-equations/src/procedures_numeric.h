@@ -15,8 +15,8 @@ namespace procedures {
 // of steps n must be between 1 and 10000", "the numerical solution
 // overflows"; errors of f unchanged.
 py::Result<py::Value> one_step_solve(const py::Value& method, const py::Value& f,
-                                     const py::Value& t0, const py::Value& y0,
-                                     const py::Value& h, const py::Value& n);
+                                     const py::Value& t0, const py::Value& y0, const py::Value& h,
+                                     const py::Value& n);
 
 // The calling thread's table {method: [c0, c1, ...]} of the stability
 // polynomials R(z) = c0 + c1 z + ... (euler, heun, midpoint, rk4). Readers
@@ -45,8 +45,8 @@ py::Result<py::Value> two_point_growth_rate(const py::Value& t1, const py::Value
                                             const py::Value& t2, const py::Value& y2);
 
 // {"P": K / (1 + (K/P0 - 1) e^(-r t))}, cleaned.
-py::Result<py::Value> logistic_solution(const py::Value& P0, const py::Value& r,
-                                        const py::Value& K, const py::Value& t);
+py::Result<py::Value> logistic_solution(const py::Value& P0, const py::Value& r, const py::Value& K,
+                                        const py::Value& t);
 
 // ---- Function values for engine routines ----------------------------------------
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 
+#include "handwritten/handwritten.h"
 #include "procedures_guards.h"
 #include "procedures_runner.h"
 #include "procedures_symbols.h"
@@ -15,6 +16,7 @@
 #include "py_iter.h"
 #include "py_methods.h"
 #include "pymp.h"
+#include "pysym_sympy.h"
 #include "sym_order.h"
 
 namespace procedures {
@@ -32,7 +34,7 @@ py::Result<py::Value> call_eval(const py::Value& f, const py::Value& cs, const p
 }
 
 py::Result<py::Value> call_sympy1(std::string_view name, const py::Value& x) {
-    return call_sympy(name, std::span(&x, 1));
+    return pysym::call_sympy(name, std::span(&x, 1));
 }
 
 bool is_polynomial_error(const py::PyError& e) {
@@ -42,7 +44,7 @@ bool is_polynomial_error(const py::PyError& e) {
 // Poly(e, s), with PolynomialError turned into the user's message.
 py::Result<py::Value> poly_in_s(const py::Value& e, const py::Value& s) {
     py::Value args[2] = {e, s};
-    py::Result<py::Value> p = call_sympy("Poly", args);
+    py::Result<py::Value> p = pysym::call_sympy("Poly", args);
     if (!p.ok() && is_polynomial_error(p.error())) {
         return py::fail(py::value_error("F(s) must be a rational function of s"));
     }
@@ -73,7 +75,7 @@ py::Result<bool> point_is_clear(const py::Value& z, const std::vector<py::Value>
 
 py::Result<py::Value> rational_function_coefficients(const py::Value& F) {
     py::Value parse_args[2] = {F, py::new_tuple({py::new_str("s")})};
-    VN_TRY(py::Value e, call_helper("differential_equations:parse_text", parse_args));
+    VN_TRY(py::Value e, handwritten::call("differential_equations:parse_text", parse_args));
     VN_TRY(py::Value together, call_sympy1("together", e));
     VN_TRY(py::Value cancelled, call_sympy1("cancel", together));
     VN_TRY(py::Value fraction, call_sympy1("fraction", cancelled));
@@ -87,13 +89,13 @@ py::Result<py::Value> rational_function_coefficients(const py::Value& F) {
     VN_TRY(py::Value joined, py::op_add(pc, qc));
     std::vector<py::Value> flags;
     for (const py::Value& c : joined.as_list().items) {
-        VN_TRY(py::Value r, sympy_attribute(c, "is_rational"));
+        VN_TRY(py::Value r, pysym::get_attribute(c, "is_rational"));
         flags.push_back(std::move(r));
     }
     for (const py::Value& f : flags) {
         if (!py::truthy(f)) return py::fail(py::value_error("F(s) needs rational coefficients"));
     }
-    VN_TRY(py::Value zero, sympy_attribute(P, "is_zero"));
+    VN_TRY(py::Value zero, pysym::get_attribute(P, "is_zero"));
     if (py::truthy(zero)) return py::fail(py::value_error("F(s) is zero"));
     VN_TRY(py::Value dp, py::call_method(P, "degree", {}));
     VN_TRY(py::Value dq, py::call_method(Q, "degree", {}));
@@ -197,8 +199,10 @@ py::Result<py::Value> check_partial_fractions(const py::Value& inputs, const py:
     return partial_fraction_residual(pc, qc, d, outputs);
 }
 
-py::Result<py::Value> partial_fraction_residual(const py::Value& p_coeffs, const py::Value& q_coeffs,
-                                                const py::Value& q_degree, const py::Value& outputs) {
+py::Result<py::Value> partial_fraction_residual(const py::Value& p_coeffs,
+                                                const py::Value& q_coeffs,
+                                                const py::Value& q_degree,
+                                                const py::Value& outputs) {
     std::vector<py::Value> pc, qc;
     VN_TRY(std::vector<py::Value> ps, py::iter_values(p_coeffs));
     for (const py::Value& c : ps) {

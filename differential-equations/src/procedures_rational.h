@@ -34,7 +34,9 @@ py::Result<py::Value> check_partial_fractions(const py::Value& inputs, const py:
 
 // The same check on the coefficient lists of P and Q (highest degree first)
 // and the degree of Q.
-py::Result<py::Value> partial_fraction_residual(const py::Value& p_coeffs, const py::Value& q_coeffs,
-                                                const py::Value& q_degree, const py::Value& outputs);
+py::Result<py::Value> partial_fraction_residual(const py::Value& p_coeffs,
+                                                const py::Value& q_coeffs,
+                                                const py::Value& q_degree,
+                                                const py::Value& outputs);
 
 }  // namespace procedures

@@ -130,7 +130,8 @@ py::Result<py::Value> overflow_safe_mismatch(py::PyError e, py::ComplexPair a, p
     if (e.kind() != py::PyError::Kind::Overflow) return py::fail(std::move(e));
     auto scaled = [](double x) { return std::ldexp(x, -600); };
     double d = std::hypot(scaled(a.re) - scaled(b.re), scaled(a.im) - scaled(b.im));
-    double m = std::max(std::hypot(scaled(a.re), scaled(a.im)), std::hypot(scaled(b.re), scaled(b.im)));
+    double m =
+        std::max(std::hypot(scaled(a.re), scaled(a.im)), std::hypot(scaled(b.re), scaled(b.im)));
     if (d != d) return py::new_float(1.0);
     return py::new_float(d / m);
 }
@@ -256,8 +257,8 @@ py::Result<py::Value> number_mismatch(const py::Value& a, const py::Value& b) {
     if (!ca) return py::fail(py::unsupported_operand("complex"));
     std::optional<py::ComplexPair> cb = py::as_complex(b);
     if (!cb) return py::fail(py::unsupported_operand("complex"));
-    VN_TRY(py::Value diff, py::op_sub(py::new_complex(ca->re, ca->im),
-                                      py::new_complex(cb->re, cb->im)));
+    VN_TRY(py::Value diff,
+           py::op_sub(py::new_complex(ca->re, ca->im), py::new_complex(cb->re, cb->im)));
     py::Result<py::Value> d = py::builtin_abs(diff);
     if (!d.ok()) return overflow_safe_mismatch(std::move(d).error(), *ca, *cb);
     VN_TRY(double dv, py::to_float(d.value()));

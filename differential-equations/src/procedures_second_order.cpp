@@ -16,7 +16,9 @@
 namespace procedures {
 namespace {
 
-py::Result<py::Value> fraction_of(const py::Value& x) { return py::builtin_fraction(std::span(&x, 1)); }
+py::Result<py::Value> fraction_of(const py::Value& x) {
+    return py::builtin_fraction(std::span(&x, 1));
+}
 
 py::Result<py::Value> max_of(std::initializer_list<py::Value> xs) {
     return py::builtin_min_max(std::span<const py::Value>(xs.begin(), xs.size()), true);
@@ -128,7 +130,8 @@ py::Result<py::Value> damping_class(const py::Value& a0, const py::Value& b0, co
         VN_TRY(damped, py::op_le(py::new_int(0), b));
     }
     if (!damped) {
-        return py::new_str("not a damped oscillator (needs a, c of one sign and b of that sign or 0)");
+        return py::new_str(
+            "not a damped oscillator (needs a, c of one sign and b of that sign or 0)");
     }
     if (py::eq(b, py::new_int(0))) return py::new_str("undamped");
     VN_TRY(bool over, py::op_lt(py::new_int(0), d));

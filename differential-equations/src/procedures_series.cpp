@@ -2,6 +2,7 @@
 // exponential-polynomial terms.
 #include "procedures_series.h"
 
+#include "handwritten/handwritten.h"
 #include "procedures_guards.h"
 #include "procedures_symbols.h"
 #include "py_arith.h"
@@ -11,6 +12,7 @@
 #include "py_iter.h"
 #include "py_methods.h"
 #include "pyfmt.h"
+#include "pysym_sympy.h"
 
 namespace procedures {
 namespace {
@@ -29,8 +31,8 @@ py::PyError not_polynomial() {
 
 py::Result<py::Value> polynomial_coefficients(const py::Value& text, const py::Value& limit) {
     py::Value parse_args[2] = {text, py::new_tuple({py::new_str("x")})};
-    VN_TRY(py::Value e, call_helper("differential_equations:parse_text", parse_args));
-    py::Result<py::Value> expanded = call_sympy("expand", std::span(&e, 1));
+    VN_TRY(py::Value e, handwritten::call("differential_equations:parse_text", parse_args));
+    py::Result<py::Value> expanded = pysym::call_sympy("expand", std::span(&e, 1));
     if (!expanded.ok()) {
         if (is_polynomial_error(expanded.error())) return py::fail(not_polynomial());
         return py::fail(std::move(expanded).error());
@@ -42,7 +44,7 @@ py::Result<py::Value> polynomial_coefficients(const py::Value& text, const py::V
         return py::fail(slot.value()->made.error());
     }
     py::Value poly_args[2] = {expanded.value(), slot.value()->made.value()};
-    py::Result<py::Value> poly = call_sympy("Poly", poly_args);
+    py::Result<py::Value> poly = pysym::call_sympy("Poly", poly_args);
     if (!poly.ok()) {
         if (is_polynomial_error(poly.error())) return py::fail(not_polynomial());
         return py::fail(std::move(poly).error());
@@ -52,10 +54,11 @@ py::Result<py::Value> polynomial_coefficients(const py::Value& text, const py::V
     VN_TRY(std::vector<py::Value> items, py::iter_values(coeffs));
     bool all_rational = true;
     for (const py::Value& c : items) {
-        VN_TRY(py::Value r, sympy_attribute(c, "is_rational"));
+        VN_TRY(py::Value r, pysym::get_attribute(c, "is_rational"));
         if (!py::truthy(r)) all_rational = false;
     }
-    if (!all_rational) return py::fail(py::value_error("the polynomial needs rational coefficients"));
+    if (!all_rational)
+        return py::fail(py::value_error("the polynomial needs rational coefficients"));
     VN_TRY(py::Value d, py::call_method(p, "degree", {}));
     VN_TRY(bool too_high, py::op_lt(limit, d));
     if (too_high) {

@@ -1,26 +1,23 @@
-// Per-thread symbols and the model's hand-over points to the symbolic
-// functions and the hand-written helpers. Until those subsystems are linked
-// into the engine, the hand-overs refuse with Unsupported errors that name the
-// missing function, so a procedure that needs them is answered as not handled
-// rather than with a wrong result.
+// Per-thread symbols, the numeric sort key, and the model's calls into the
+// symbolic functions and the hand-written helpers.
 #include "procedures_symbols.h"
 
-#include <string>
-
 #include "py_convert.h"
-#include "sym.h"
+#include "pysym_sympy.h"
 
 namespace procedures {
 namespace {
 
 py::Result<const SymbolSlot*> init_slot(SymbolSlot& slot, const char* name) {
     switch (slot.state) {
-    case SymbolSlot::State::Alive: return &slot;
+    case SymbolSlot::State::Alive:
+        return &slot;
     case SymbolSlot::State::TornDown:
         return py::fail(py::PyError::other("the symbol slot is not available"));
-    case SymbolSlot::State::NotMade: break;
+    case SymbolSlot::State::NotMade:
+        break;
     }
-    slot.made = py::Value::from_expr(sym::make_symbol(name));
+    slot.made = pysym::symbol_value(name);
     slot.state = SymbolSlot::State::Alive;
     return &slot;
 }
@@ -48,30 +45,12 @@ py::Result<py::Value> symbol_s() { return read_slot(init_symbol_s()); }
 py::Result<py::Value> numeric_sort_key(py::Args args) {
     py::Value v = args.empty() ? py::new_none() : args[0];
     py::Value call_args[2] = {v, py::new_int(30)};
-    VN_TRY(py::Value n, call_sympy("N", call_args));
+    VN_TRY(py::Value n, pysym::call_sympy("N", call_args));
     return py::builtin_float(n);
 }
 
 py::Value numeric_sort_key_function() {
     return py::new_function([](py::Args args) { return numeric_sort_key(args); });
-}
-
-py::Result<py::Value> call_sympy(std::string_view name, std::span<const py::Value> args) {
-    (void)args;
-    return py::fail(py::PyError::unsupported("symbolic function " + std::string(name) +
-                                             " is not available"));
-}
-
-py::Result<py::Value> sympy_attribute(const py::Value& v, std::string_view name) {
-    (void)v;
-    return py::fail(py::PyError::unsupported("symbolic attribute ." + std::string(name) +
-                                             " is not available"));
-}
-
-py::Result<py::Value> call_helper(std::string_view qualified_name, std::span<const py::Value> args) {
-    (void)args;
-    return py::fail(py::PyError::unsupported("helper " + std::string(qualified_name) +
-                                             " is not available"));
 }
 
 }  // namespace procedures

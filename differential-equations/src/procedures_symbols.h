@@ -1,6 +1,5 @@
-// The per-thread symbolic variables y, x and s, the numeric sort key of
-// symbolic equilibria, and the model's calls into the symbolic functions and
-// the hand-written helpers.
+// The per-thread symbolic variables y, x and s, and the numeric sort key of
+// symbolic equilibria.
 #pragma once
 
 #include <span>
@@ -35,13 +34,5 @@ py::Result<py::Value> symbol_s();
 py::Result<py::Value> numeric_sort_key(py::Args args);
 // numeric_sort_key as a Function value.
 py::Value numeric_sort_key_function();
-
-// The symbolic function `name` on positional arguments ("expand", "together",
-// "cancel", "fraction", "Poly", "N").
-py::Result<py::Value> call_sympy(std::string_view name, std::span<const py::Value> args);
-// An attribute of a symbolic value ("is_rational", "is_zero").
-py::Result<py::Value> sympy_attribute(const py::Value& v, std::string_view name);
-// A hand-written helper by qualified name, "differential_equations:parse_text".
-py::Result<py::Value> call_helper(std::string_view qualified_name, std::span<const py::Value> args);
 
 }  // namespace procedures

@@ -37,7 +37,8 @@ NativeSolveResult recording_runner(py::Result<py::Value> result, const InputTabl
 }
 
 py::Result<py::Value> refusing_compute(std::vector<py::Value>) {
-    return py::fail(py::value_error("needs a positive half-life T and a remaining fraction p in (0, 1]"));
+    return py::fail(
+        py::value_error("needs a positive half-life T and a remaining fraction p in (0, 1]"));
 }
 py::Result<py::Value> dividing_compute(std::vector<py::Value>) {
     return py::fail(py::PyError::zero_division());
@@ -68,12 +69,9 @@ TEST(Dispatcher, KeysMatchExactly) {
         Kind want;
     };
     const Case cases[] = {
-        {"radiometric_age", Kind::Message},
-        {"Radiometric_age", Kind::NotHandled},
-        {"radiometric_age ", Kind::NotHandled},
-        {" radiometric_age", Kind::NotHandled},
-        {"radiometric", Kind::NotHandled},
-        {"", Kind::NotHandled},
+        {"radiometric_age", Kind::Message},     {"Radiometric_age", Kind::NotHandled},
+        {"radiometric_age ", Kind::NotHandled}, {" radiometric_age", Kind::NotHandled},
+        {"radiometric", Kind::NotHandled},      {"", Kind::NotHandled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key));
@@ -92,7 +90,10 @@ TEST(Dispatcher, MissingInputIsNotHandledAndComputeNotCalled) {
 }
 
 TEST(Dispatcher, InputsPassedInTableOrderWithConversion) {
-    InputTable in{{"t1", 3.0}, {"T1", 50.0}, {"Ta", std::int64_t{20}}, {"T0", 90.0},
+    InputTable in{{"t1", 3.0},
+                  {"T1", 50.0},
+                  {"Ta", std::int64_t{20}},
+                  {"T0", 90.0},
                   {"extra", std::string("ignored")}};
     NativeSolveResult r = run("newton_cooling_constant", in);
     ASSERT_EQ(r.kind, Kind::Outputs);
@@ -104,7 +105,7 @@ TEST(Dispatcher, InputsPassedInTableOrderWithConversion) {
 
 TEST(Dispatcher, WaveDefaultsGToZeroText) {
     InputTable in{{"f", std::string("x*(1-x)")}, {"L", 1.0}, {"c", 1.0},
-                  {"N", std::int64_t{5}},       {"x", 0.5}, {"t", 0.1}};
+                  {"N", std::int64_t{5}},        {"x", 0.5}, {"t", 0.1}};
     ASSERT_EQ(run("wave_equation_string_series", in).kind, Kind::Outputs);
     ASSERT_EQ(g_seen.size(), 7u);
     EXPECT_EQ(g_seen[6], "'0'");
@@ -123,6 +124,26 @@ TEST(Dispatcher, RunnerMapsComputeErrors) {
     EXPECT_EQ(run("doubling_time", InputTable{{"k", 1.0}}).kind, Kind::NotHandled);
 }
 
+TEST(Dispatcher, RecomputeReadsInputsBySymbol) {
+    const procedures::ProcedureRow& wave = kTestRows[5];
+    InputTable in{{"f", std::string("x")}, {"L", 1.0}, {"c", 1.0},
+                  {"N", std::int64_t{3}},  {"x", 0.5}, {"t", 0.25}};
+    g_seen.clear();
+    auto r = procedures::recompute_expected(wave, procedures::input_dict(in));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"'x'", "1.0", "1.0", "3", "0.5", "0.25", "'0'"}));
+    in.erase("t");
+    auto missing = procedures::recompute_expected(wave, procedures::input_dict(in));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), py::PyError::key("'t'"));
+    // A key whose procedure is not built scores its check as 1.0.
+    unsetenv("VN_DEBUG");
+    NativeSolveResult unbuilt = procedures::run_by_recompute(
+        "radiometric_age", recording_compute({}), InputTable{{"T", 1.0}, {"p", 0.5}});
+    ASSERT_EQ(unbuilt.kind, Kind::Outputs);
+    EXPECT_EQ(unbuilt.residual, 1.0);
+}
+
 TEST(Dispatcher, UnbuiltProceduresAreNotHandled) {
     InputTable in{{"T", 5730.0}, {"p", 0.5}};
     EXPECT_EQ(model_lib::native_solve("no_such_key", in).kind, Kind::NotHandled);
@@ -138,6 +159,18 @@ TEST(Dispatcher, UnbuiltProceduresAreNotHandled) {
     }
 }
 
+TEST(Registration, EngineAnswersAnUnbuiltProcedureAsInternalError) {
+    const engine::Engine& e = model_lib::bundled_model();
+    std::vector<engine::NamedInput> in;
+    in.push_back({"T", engine::InputValue::real(5730.0)});
+    in.push_back({"p", engine::InputValue::real(0.5)});
+    engine::Answer a = engine::solve(e, "radiometric_age", in, std::nullopt);
+    EXPECT_EQ(a.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(a.message,
+              "Internal error: this is a defect in the engine, not a property of your question. "
+              "Please report it with the question.");
+}
+
 TEST(Registration, TableMatchesThePackInputOrder) {
     const engine::Engine& e = model_lib::bundled_model();
     auto table = procedures::procedure_table();
@@ -150,7 +183,8 @@ TEST(Registration, TableMatchesThePackInputOrder) {
         ++native;
         std::vector<procedures::InputSymbol> syms = procedures::input_symbols(*row);
         ASSERT_EQ(syms.size(), proc.inputs.size());
-        for (std::size_t i = 0; i < syms.size(); ++i) EXPECT_EQ(syms[i].name, proc.inputs[i].symbol);
+        for (std::size_t i = 0; i < syms.size(); ++i)
+            EXPECT_EQ(syms[i].name, proc.inputs[i].symbol);
     }
     EXPECT_EQ(native, 77);
 }

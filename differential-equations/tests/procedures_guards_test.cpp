@@ -88,10 +88,10 @@ TEST(Guards, GuardedExp) {
 }
 
 TEST(Guards, CheckCancellation) {
-    expect_value_error(procedures::check_cancellation(
-                           py::new_float(1e-8),
-                           py::new_tuple({py::new_float(1e6), py::new_float(-1e6)})),
-                       kCancel);
+    expect_value_error(
+        procedures::check_cancellation(py::new_float(1e-8),
+                                       py::new_tuple({py::new_float(1e6), py::new_float(-1e6)})),
+        kCancel);
     auto kept = procedures::check_cancellation(
         py::new_float(3.0), py::new_tuple({py::new_float(5.0), py::new_float(-2.0)}));
     ASSERT_TRUE(kept.ok());

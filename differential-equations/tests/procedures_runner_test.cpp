@@ -53,7 +53,8 @@ TEST(Runner, ComputeErrorsAndTheirLines) {
         const char* line;
     };
     const Case cases[] = {
-        {"value", py::value_error("needs a positive half-life T and a remaining fraction p in (0, 1]"),
+        {"value",
+         py::value_error("needs a positive half-life T and a remaining fraction p in (0, 1]"),
          Kind::Message, ""},
         {"zero division", py::PyError::zero_division(), Kind::NotHandled,
          "internal error: ZeroDivision\n"},
@@ -135,10 +136,9 @@ TEST(Runner, ResidualsAndTheirLines) {
 TEST(Runner, ComparisonErrorFailsTheCheck) {
     // A number that overflows when subtracted as a complex modulus would be
     // an Overflow; a dict against a dict has no complex value and counts 1.0.
-    auto [r, err] = run_captured(true, dict1("y", py::new_float(1.0)),
-                                 [](const py::Value&) -> py::Result<py::Value> {
-                                     return py::new_str("not a dict");
-                                 });
+    auto [r, err] = run_captured(
+        true, dict1("y", py::new_float(1.0)),
+        [](const py::Value&) -> py::Result<py::Value> { return py::new_str("not a dict"); });
     EXPECT_TRUE(std::isnan(r.residual));
     EXPECT_EQ(err.rfind("check error: ", 0), 0u);
     EXPECT_NE(err.find("check failed: residual NaN\n"), std::string::npos);

@@ -26,7 +26,8 @@ TEST(QuadraticRoots, Cases) {
         {I(-1), I(0), I(1), "(-1.0, 1.0, Fraction(4, 1))"},
         {I(1), I(3), I(2), "(-2.0, -1.0, Fraction(1, 1))"},
         {F(1.0), F(0.2), F(0.01),
-         "(-0.1000000009497664, -0.09999999905023362, Fraction(1170935903116329, 324518553658426726783156020576256))"},
+         "(-0.1000000009497664, -0.09999999905023362, Fraction(1170935903116329, "
+         "324518553658426726783156020576256))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
@@ -53,10 +54,14 @@ TEST(DampingClass, Cases) {
         const char* want;
     };
     const Case cases[] = {
-        {1, 3, 2, 1, "overdamped"},       {1, 2, 1, 0, "critically damped"},
-        {1, 1, 1, -3, "underdamped"},     {1, 0, 4, -16, "undamped"},
-        {-1, -2, -1, 0, "critically damped"}, {1, -1, 1, -3, kNot},
-        {1, 0, -4, 16, kNot},             {1, 0, 4, 5, "undamped"},
+        {1, 3, 2, 1, "overdamped"},
+        {1, 2, 1, 0, "critically damped"},
+        {1, 1, 1, -3, "underdamped"},
+        {1, 0, 4, -16, "undamped"},
+        {-1, -2, -1, 0, "critically damped"},
+        {1, -1, 1, -3, kNot},
+        {1, 0, -4, 16, kNot},
+        {1, 0, 4, 5, "undamped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
@@ -83,8 +88,8 @@ TEST(HomogeneousIvp, Values) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto r = procedures::homogeneous_ivp_solution(F(c.a), F(c.b), F(c.c), F(c.y0), F(c.v0),
-                                                      F(c.t));
+        auto r =
+            procedures::homogeneous_ivp_solution(F(c.a), F(c.b), F(c.c), F(c.y0), F(c.v0), F(c.t));
         ASSERT_TRUE(r.ok()) << py::debug_py_error(r.error());
         EXPECT_NEAR(r.value().as_float(), c.want, c.tol);
     }
@@ -103,8 +108,8 @@ TEST(HomogeneousIvp, Refusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        auto r = procedures::homogeneous_ivp_solution(F(c.a), F(c.b), F(c.c), F(c.y0), F(c.v0),
-                                                      F(c.t));
+        auto r =
+            procedures::homogeneous_ivp_solution(F(c.a), F(c.b), F(c.c), F(c.y0), F(c.v0), F(c.t));
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), py::value_error(c.message));
     }
@@ -112,15 +117,15 @@ TEST(HomogeneousIvp, Refusals) {
 
 TEST(HomogeneousIvp, CompleteWithZeroParticularMatches) {
     auto h = procedures::homogeneous_ivp_solution(F(1), F(0.5), F(3), F(1), F(-2), F(1.7));
-    auto c = procedures::complete_ivp_solution(F(1), F(0.5), F(3), F(1), F(-2), F(1.7), F(0),
-                                               F(0), F(0));
+    auto c = procedures::complete_ivp_solution(F(1), F(0.5), F(3), F(1), F(-2), F(1.7), F(0), F(0),
+                                               F(0));
     ASSERT_TRUE(h.ok());
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(h.value().as_float(), c.value().as_float());
     // y = 1 + e^(-t) solves y'' + y' = 0 with y(0) = 2, y'(0) = -1; split as
     // the particular 1 and the homogeneous rest.
-    auto s = procedures::complete_ivp_solution(F(1), F(1), F(0), F(2), F(-1), F(1), F(1), F(1),
-                                               F(0));
+    auto s =
+        procedures::complete_ivp_solution(F(1), F(1), F(0), F(2), F(-1), F(1), F(1), F(1), F(0));
     ASSERT_TRUE(s.ok());
     EXPECT_NEAR(s.value().as_float(), 1.0 + std::exp(-1.0), 1e-15);
 }
@@ -166,7 +171,8 @@ TEST(CharacteristicRootsCheck, Residuals) {
         auto out = roots_compute({F(c.a), F(c.b), F(c.c)});
         ASSERT_TRUE(out.ok());
         if (c.damping) {
-            ASSERT_TRUE(py::set_item(out.value(), py::new_str("damping"), py::new_str(c.damping)).ok());
+            ASSERT_TRUE(
+                py::set_item(out.value(), py::new_str("damping"), py::new_str(c.damping)).ok());
         }
         auto r = procedures::check_characteristic_roots(out.value(), F(c.a), F(c.b), F(c.c), in,
                                                         roots_compute);
