@@ -4,6 +4,7 @@
 // Bernoulli equation and the two linear equations.
 #include <cmath>
 
+#include "handwritten/handwritten.h"
 #include "procedures_first_order.h"
 #include "procedures_first_order_detail.h"
 #include "procedures_guards.h"
@@ -18,6 +19,7 @@
 #include "py_text.h"
 #include "pyfmt.h"
 #include "pymath.h"
+#include "pysym_sympy.h"
 
 namespace procedures {
 
@@ -34,7 +36,7 @@ namespace {
 
 py::Result<py::Value> sympy1(std::string_view name, py::Value arg) {
     const py::Value args[] = {std::move(arg)};
-    return call_sympy(name, args);
+    return pysym::call_sympy(name, args);
 }
 }  // namespace
 
@@ -43,7 +45,7 @@ py::Result<py::Value> sympy1(std::string_view name, py::Value arg) {
 py::Result<py::Value> slope_field(py::Value f, py::Value t, py::Value y) {
     VN_CHECK(finite({t, y}));
     const py::Value helper_args[] = {f};
-    VN_TRY(py::Value fn, call_helper("differential_equations:_fn", helper_args));
+    VN_TRY(py::Value fn, handwritten::call("differential_equations:_fn", helper_args));
     if (!fn.is(py::Kind::Function)) return py::fail(py::PyError::type("object is not callable"));
     const py::Value point[] = {t, y};
     VN_TRY(py::Value raw, py::call(fn, point));
@@ -81,12 +83,12 @@ py::Result<std::size_t> length_of(const py::Value& v) {
 
 py::Result<py::Value> autonomous_equilibria(py::Value f) {
     const py::Value read_args[] = {f, py::new_tuple({py::new_str("y")})};
-    VN_TRY(py::Value expr, call_helper("differential_equations:parse_text", read_args));
+    VN_TRY(py::Value expr, handwritten::call("differential_equations:parse_text", read_args));
     auto expanded = sympy1("expand", expr);
     if (!expanded.ok()) return py::fail(polynomial_refusal(std::move(expanded).error()));
     VN_TRY(py::Value y, symbol_y());
     const py::Value poly_args[] = {expanded.value(), y};
-    auto made = call_sympy("Poly", poly_args);
+    auto made = pysym::call_sympy("Poly", poly_args);
     if (!made.ok()) return py::fail(polynomial_refusal(std::move(made).error()));
     py::Value P = std::move(made).value();
 

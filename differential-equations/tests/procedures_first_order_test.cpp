@@ -14,7 +14,7 @@
 #include "engine.h"
 #include "json.h"
 #include "lib.h"
-#include "procedures_symbols.h"
+#include "handwritten/handwritten.h"
 #include "py_error.h"
 
 namespace {
@@ -592,7 +592,7 @@ TEST(FirstOrder, EverySolveChecksToAZeroResidual) {
 // two procedures that read text answer not handled and these tests skip.
 bool readers_available() {
     const py::Value args[] = {py::new_str("t + y")};
-    auto r = procedures::call_helper("differential_equations:_fn", args);
+    auto r = handwritten::call("differential_equations:_fn", args);
     return r.ok() || r.error().kind() != py::PyError::Kind::Unsupported;
 }
 
