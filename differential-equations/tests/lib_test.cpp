@@ -136,26 +136,49 @@ TEST(Dispatcher, RecomputeReadsInputsBySymbol) {
     auto missing = procedures::recompute_expected(wave, procedures::input_dict(in));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), py::PyError::key("'t'"));
-    // A key whose procedure is not built scores its check as 1.0.
+    // A key without a procedure scores its check as 1.0.
     unsetenv("VN_DEBUG");
     NativeSolveResult unbuilt = procedures::run_by_recompute(
-        "radiometric_age", recording_compute({}), InputTable{{"T", 1.0}, {"p", 0.5}});
+        "no_such_key", recording_compute({}), InputTable{{"T", 1.0}, {"p", 0.5}});
     ASSERT_EQ(unbuilt.kind, Kind::Outputs);
     EXPECT_EQ(unbuilt.residual, 1.0);
 }
 
 TEST(Dispatcher, UnbuiltProceduresAreNotHandled) {
     InputTable in{{"T", 5730.0}, {"p", 0.5}};
-    EXPECT_EQ(model_lib::native_solve("radiometric_age", in).kind, Kind::NotHandled);
     EXPECT_EQ(model_lib::native_solve("no_such_key", in).kind, Kind::NotHandled);
+    // A row without its pair yet, given all of its inputs, is not handled.
+    for (const procedures::ProcedureRow& row : procedures::procedure_table()) {
+        if (row.compute != nullptr) continue;
+        InputTable all;
+        for (const procedures::InputSymbol& s : procedures::input_symbols(row))
+            all.emplace(std::string(s.name), 1.0);
+        SCOPED_TRACE(std::string(row.key));
+        EXPECT_EQ(model_lib::native_solve(row.key, all).kind, Kind::NotHandled);
+        break;
+    }
 }
 
 TEST(Registration, EngineAnswersAnUnbuiltProcedureAsInternalError) {
     const engine::Engine& e = model_lib::bundled_model();
+    // The first procedure without its pair yet whose inputs are all numbers.
+    const pack::Procedure* unbuilt = nullptr;
+    for (const procedures::ProcedureRow& row : procedures::procedure_table()) {
+        if (row.compute != nullptr) continue;
+        const pack::Procedure* p = engine::find_procedure(e.pack.procedures, row.key);
+        bool numeric = p != nullptr;
+        for (const pack::InputSpec& spec : numeric ? p->inputs : std::vector<pack::InputSpec>{})
+            numeric = numeric && spec.type == "number";
+        if (numeric) {
+            unbuilt = p;
+            break;
+        }
+    }
+    if (unbuilt == nullptr) GTEST_SKIP() << "every procedure is built";
     std::vector<engine::NamedInput> in;
-    in.push_back({"T", engine::InputValue::real(5730.0)});
-    in.push_back({"p", engine::InputValue::real(0.5)});
-    engine::Answer a = engine::solve(e, "radiometric_age", in, std::nullopt);
+    for (const pack::InputSpec& spec : unbuilt->inputs)
+        in.push_back({spec.symbol, engine::InputValue::real(1.0)});
+    engine::Answer a = engine::solve(e, unbuilt->key, in, std::nullopt);
     EXPECT_EQ(a.outcome, "INTERNAL_ERROR");
     EXPECT_EQ(a.message,
               "Internal error: this is a defect in the engine, not a property of your question. "
