@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "lib_solve.h"
 #include "json.h"
 #include "lib.h"
 #include "handwritten/handwritten.h"

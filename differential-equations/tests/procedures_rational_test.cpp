@@ -159,7 +159,9 @@ TEST(RationalFunction, Reading) {
         {"(s + 3)/(s^2 + 3*s + 2)", "P [1, 3] Q [1, 3, 2]"},
         {"(s - 1)/((s - 1)*(s + 2))", "P [1] Q [1, 2]"},
         {"1/(s + 1)^2", "P [1] Q [1, 2, 1]"},
-        {"1/(s^10 + 1)", "P [1] Q [1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1]"},
+        // Degree 10 through a product: the restricted reader takes exponents
+        // up to 8 only.
+        {"1/(s^5 + 1)^2", "P [1] Q [1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.F);
@@ -183,10 +185,12 @@ TEST(RationalFunction, Refusals) {
     const Case cases[] = {
         {"s/(s + 1)", kProper},
         {"1", kProper},
-        {"s^12/(s^11 + 1)", kProper},
+        {"(s^6)^2/((s^5 + 1)^2*(s + 1))", kProper},
         {"0", "F(s) is zero"},
         {"0/(s + 1)", "F(s) is zero"},
-        {"1/(s^11 + 1)", "denominators up to degree 10 are supported"},
+        {"1/((s^5 + 1)^2*(s + 1))", "denominators up to degree 10 are supported"},
+        {"1/(s^10 + 1)",
+         "cannot read the expression '1/(s^10 + 1)': only small rational exponents are allowed"},
         {"exp(s)/(s + 1)", "F(s) must be a rational function of s"},
     };
     for (const Case& c : cases) {

@@ -174,9 +174,12 @@ TEST(TextHelpers, FromText) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().as_float(), 3.0);
 
-    // The reader allows only the given names, so it refuses z before the
-    // compiler's own check (reached through compile_float) sees it.
+    // A name outside the variables is reported as an unexpected variable;
+    // parse_text keeps the reader's own message.
     r = hw("differential_equations:_fn", {py::new_str("y*z")});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("unexpected variable z"));
+    r = hw("differential_equations:parse_text", {py::new_str("y*z")});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), PyError::value("cannot read the expression 'y*z': unknown name: z"));
 

@@ -229,8 +229,20 @@ constexpr HelperEntry kOrvane[] = {
 py::Result<py::Value> de_fn(py::Args args, std::string_view name) {
     VN_TRY(Names names, de_variable_names(args.size() > 1 ? &args[1] : nullptr));
     VN_TRY(py::Value text, required_arg(args, 0, "text", name));
-    VN_TRY(sym::ExprRef e, parse_de_text(text, names));
-    return compile_float_function(e, names);
+    py::Result<sym::ExprRef> e = parse_de_text(text, names);
+    if (!e.ok()) {
+        // The restricted reader refuses a name outside the function's
+        // variables as unknown; a right-hand side reports it as the free
+        // variable it is ("unexpected variable z" for y*z in t and y).
+        static constexpr std::string_view kUnknown = ": unknown name: ";
+        const py::PyError& err = e.error();
+        const std::size_t at = err.message().rfind(kUnknown);
+        if (err.kind() == py::PyError::Kind::Value && at != std::string::npos)
+            return py::fail(py::value_error("unexpected variable " +
+                                            err.message().substr(at + kUnknown.size())));
+        return py::fail(std::move(e).error());
+    }
+    return compile_float_function(e.value(), names);
 }
 
 py::Result<py::Value> de_parse_text(py::Args args, std::string_view name) {
