@@ -7,6 +7,7 @@
 
 #include "procedures_first_order.h"
 #include "procedures_numerical.h"
+#include "procedures_second_order_caps.h"
 
 namespace procedures {
 namespace {
@@ -16,16 +17,16 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
     {"autonomous_equilibria", "f", positional<autonomous_equilibria>, run_autonomous_equilibria},
     {"backward_euler_method", "f t0 y0 h n", backward_euler_method, run_backward_euler_method},
     {"bernoulli_equation", "p q n y0 t", positional<bernoulli_equation>, run_bernoulli_equation},
-    {"boundary_value_problem", "p q r xa xb ya yb x"},
+    {"boundary_value_problem", "p q r xa xb ya yb x", positional<boundary_value_problem>, run_boundary_value_problem},
     {"brusselator_hopf", "a b"},
-    {"cauchy_euler_ivp", "a b c y1 v1 t"},
+    {"cauchy_euler_ivp", "a b c y1 v1 t", positional<cauchy_euler_ivp>, run_cauchy_euler_ivp},
     {"cfl_condition", "c dt dx", cfl_condition, run_cfl_condition},
-    {"characteristic_roots", "a b c"},
+    {"characteristic_roots", "a b c", positional<characteristic_roots>, run_characteristic_roots},
     {"competing_species_equilibrium", "a1 b11 b12 a2 b21 b22"},
     {"convolution_integral", "f g t"},
     {"crank_nicolson_steps", "u r n", crank_nicolson_steps, run_crank_nicolson_steps},
     {"dalembert_solution", "f g c x t"},
-    {"damped_oscillator_parameters", "m c k"},
+    {"damped_oscillator_parameters", "m c k", positional<damped_oscillator_parameters>, run_damped_oscillator_parameters},
     {"doubling_time", "k", positional<doubling_time>, run_doubling_time},
     {"euler_error_exponential", "k y0 h n", euler_error_exponential, run_euler_error_exponential},
     {"euler_method", "f t0 y0 h n", euler_method, run_euler_method},
@@ -38,7 +39,7 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
      run_exponential_growth_value},
     {"exponential_time_to_reach", "y0 y1 k", positional<exponential_time_to_reach>,
      run_exponential_time_to_reach},
-    {"forced_oscillator_ivp", "a b c F0 w y0 v0 t"},
+    {"forced_oscillator_ivp", "a b c F0 w y0 v0 t", positional<forced_oscillator_ivp>, run_forced_oscillator_ivp},
     {"fourier_sine_coefficient", "f L n"},
     {"gompertz_growth", "y0 r K t", positional<gompertz_growth>, run_gompertz_growth},
     {"half_life_decay", "N0 T t", positional<half_life_decay>, run_half_life_decay},
@@ -78,7 +79,7 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
     {"ode_step_response", "a b c t"},
     {"partial_fraction_residues", "F"},
     {"phase_portrait_2x2", "A"},
-    {"practical_resonance", "m c k F0"},
+    {"practical_resonance", "m c k F0", positional<practical_resonance>, run_practical_resonance},
     {"quadratic_drag_velocity", "m c g v0 t", positional<quadratic_drag_velocity>,
      run_quadratic_drag_velocity},
     {"quadratic_ode_blowup", "k y0 t", positional<quadratic_ode_blowup>, run_quadratic_ode_blowup},
@@ -87,17 +88,17 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
     {"routh_hurwitz", "coeffs"},
     {"runge_kutta_4", "f t0 y0 h n", runge_kutta_4, run_runge_kutta_4},
     {"runge_kutta_4_system", "f g t0 x0 y0 h n", runge_kutta_4_system, run_runge_kutta_4_system},
-    {"second_order_homogeneous_ivp", "a b c y0 v0 t"},
+    {"second_order_homogeneous_ivp", "a b c y0 v0 t", positional<second_order_homogeneous_ivp>, run_second_order_homogeneous_ivp},
     {"separable_power", "a n y0 t", positional<separable_power>, run_separable_power},
-    {"simple_harmonic_motion", "m k x0 v0 t"},
+    {"simple_harmonic_motion", "m k x0 v0 t", positional<simple_harmonic_motion>, run_simple_harmonic_motion},
     {"sir_epidemic", "beta gamma S0 I0"},
     {"slope_field", "f t y", positional<slope_field>, run_slope_field},
-    {"steady_state_amplitude", "a b c F0 w"},
+    {"steady_state_amplitude", "a b c F0 w", positional<steady_state_amplitude>, run_steady_state_amplitude},
     {"sturm_liouville_eigenvalues", "bc L n"},
     {"torricelli_draining", "h0 k t", positional<torricelli_draining>, run_torricelli_draining},
-    {"undamped_resonance", "m k F0 t"},
-    {"undetermined_coefficients_exponential", "a b c F s y0 v0 t"},
-    {"undetermined_coefficients_polynomial", "a b c p y0 v0 t"},
+    {"undamped_resonance", "m k F0 t", positional<undamped_resonance>, run_undamped_resonance},
+    {"undetermined_coefficients_exponential", "a b c F s y0 v0 t", positional<undetermined_coefficients_exponential>, run_undetermined_coefficients_exponential},
+    {"undetermined_coefficients_polynomial", "a b c p y0 v0 t", positional<undetermined_coefficients_polynomial>, run_undetermined_coefficients_polynomial},
     {"wave_equation_string_series", "f L c N x t g?"},
 }};
 

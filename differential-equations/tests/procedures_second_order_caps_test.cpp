@@ -1,0 +1,435 @@
+// The second-order procedures driven end to end: a JSON request through the
+// registered model's engine, the answer read back as JSON. Expected numbers
+// are the worked values of the capabilities or independent computations.
+// are the worked values of the capabilities or independent computations
+// (closed forms evaluated in double precision and rounded to 12 digits).
+#include "procedures_second_order_caps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "json.h"
+#include "lib.h"
+#include "lib_solve.h"
+#include "py_error.h"
+
+namespace {
+
+// The answer to {"key": key, "inputs": {inputs}} as JSON.
+json::Value solve_json(std::string_view key, std::string_view inputs) {
+    std::string text =
+        "{\"key\":" + json::quote(key) + ",\"inputs\":{" + std::string(inputs) + "}}";
+    auto request = json::parse(text);
+    EXPECT_TRUE(request.ok()) << text;
+    if (!request.ok()) return json::Value();
+    std::vector<engine::NamedInput> named;
+    for (const auto& m : request.value().get("inputs").members())
+        named.push_back({m.key, lib::input_value_from_json(m.value)});
+    engine::Answer a = engine::solve(model_lib::bundled_model(),
+                                     request.value().get("key").as_string(), named, std::nullopt);
+    return engine::answer_to_json(a);
+}
+
+// Numbers agree to within the last of their 12 significant digits (a closed
+// form evaluated another way may round the twelfth digit the other way);
+// arrays element by element, objects member by member; anything else
+// structurally.
+bool same_json(const json::Value& want, const json::Value& got) {
+    if (want.is_number() && got.is_number()) {
+        double w = *want.to_f64(), g = *got.to_f64();
+        return w == g || std::fabs(w - g) <= 2e-12 * std::max(std::fabs(w), std::fabs(g));
+    }
+    if (want.is_array() && got.is_array()) {
+        if (want.items().size() != got.items().size()) return false;
+        for (std::size_t i = 0; i < want.items().size(); ++i)
+            if (!same_json(want.items()[i], got.items()[i])) return false;
+        return true;
+    }
+    if (want.is_object() && got.is_object()) {
+        if (want.members().size() != got.members().size()) return false;
+        for (std::size_t i = 0; i < want.members().size(); ++i)
+            if (want.members()[i].key != got.members()[i].key ||
+                !same_json(want.members()[i].value, got.members()[i].value))
+                return false;
+        return true;
+    }
+    return want == got;
+}
+
+// want: "SOLVED name=json ..." (outputs in order; a JSON string or object is
+// taken to its closing mark), "INVALID_INPUT message" (the procedure's message
+// inside "{name}: {message}.") or "INTERNAL_ERROR".
+void expect_answer(const json::Value& answer, std::string_view want) {
+    std::string_view outcome = want.substr(0, want.find(' '));
+    std::string_view rest = outcome.size() < want.size() ? want.substr(outcome.size() + 1) : "";
+    ASSERT_EQ(answer.get("outcome").as_string(), outcome) << json::write(answer);
+    if (outcome == "INVALID_INPUT") {
+        std::string tail = ": " + std::string(rest) + ".";
+        const std::string& message = answer.get("message").as_string();
+        EXPECT_TRUE(message.size() >= tail.size() &&
+                    message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
+            << message << "\n  wanted the message: " << rest;
+        return;
+    }
+    if (outcome != "SOLVED") return;
+    const json::Value& values = answer.get("values");
+    ASSERT_TRUE(values.is_array()) << json::write(answer);
+    std::size_t i = 0;
+    while (!rest.empty()) {
+        std::size_t eq = rest.find('=');
+        std::size_t end = rest.find(' ', eq);
+        if (rest[eq + 1] == '[') end = rest.find(']', eq) + 1;
+        if (rest[eq + 1] == '{') end = rest.find('}', eq) + 1;
+        if (rest[eq + 1] == '"') end = rest.find('"', eq + 2) + 1;
+        if (end >= rest.size()) end = std::string_view::npos;
+        std::string_view name = rest.substr(0, eq);
+        std::string_view value =
+            rest.substr(eq + 1, end == std::string_view::npos ? end : end - eq - 1);
+        rest = end == std::string_view::npos ? "" : rest.substr(end + 1);
+        ASSERT_LT(i, values.items().size()) << "missing output " << name;
+        const json::Value& got = values.items()[i++];
+        EXPECT_EQ(got.items()[0].as_string(), name);
+        auto want_value = json::parse(value);
+        ASSERT_TRUE(want_value.ok()) << value;
+        EXPECT_TRUE(same_json(want_value.value(), got.items()[1]))
+            << name << " = " << json::write(got.items()[1]) << ", wanted " << value;
+    }
+    EXPECT_EQ(i, values.items().size()) << json::write(values);
+}
+
+struct Case {
+    std::string_view key;
+    std::string_view inputs;
+    std::string_view want;
+};
+
+void run_cases(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " {" + std::string(c.inputs) + "}");
+        expect_answer(solve_json(c.key, c.inputs), c.want);
+    }
+}
+
+constexpr const char* kCancel =
+    "INVALID_INPUT the result is lost to cancellation between large terms (ill-conditioned inputs)";
+constexpr const char* kSumForm = " solution_form=\"y = C1 e^(r1 t) + C2 e^(r2 t)\"";
+constexpr const char* kNotDamped =
+    "\"not a damped oscillator (needs a, c of one sign and b of that sign or 0)\"";
+
+// ---- Homogeneous equations -------------------------------------------------------------
+
+TEST(SecondOrder, CharacteristicRoots) {
+    constexpr const char* distinct =
+        "roots_type=\"two distinct real roots\"";
+    const std::string over = std::string("SOLVED r1=-2.0 r2=-1.0 discriminant=1.0 ") + distinct +
+                             " damping=\"overdamped\" solution_form=\"y = C1 e^(r1 t) + C2 e^(r2 t)\"";
+    const std::string not_damped_1 = std::string("SOLVED r1=1.0 r2=2.0 discriminant=1.0 ") +
+                                     distinct + " damping=" + kNotDamped + kSumForm;
+    const std::string not_damped_2 = std::string("SOLVED r1=-2.0 r2=2.0 discriminant=16.0 ") +
+                                     distinct + " damping=" + kNotDamped + kSumForm;
+    constexpr const char* complex_form =
+        "solution_form=\"y = e^(alpha t) (C1 cos(beta t) + C2 sin(beta t)), alpha = Re r1, beta = "
+        "Im r1\"";
+    const std::string underdamped =
+        std::string("SOLVED r1={\"re\":-1.0,\"im\":2.0} r2={\"re\":-1.0,\"im\":-2.0} "
+                    "discriminant=-16.0 roots_type=\"complex conjugate roots\" "
+                    "damping=\"underdamped\" ") +
+        complex_form;
+    const std::string undamped =
+        std::string("SOLVED r1={\"re\":0.0,\"im\":3.0} r2={\"re\":0.0,\"im\":-3.0} "
+                    "discriminant=-36.0 roots_type=\"complex conjugate roots\" "
+                    "damping=\"undamped\" ") +
+        complex_form;
+    constexpr const char* critical =
+        "roots_type=\"one repeated real root\" damping=\"critically damped\" "
+        "solution_form=\"y = (C1 + C2 t) e^(r t)\"";
+    const std::string crit1 = std::string("SOLVED r1=-1.0 r2=-1.0 discriminant=0.0 ") + critical;
+    const Case cases[] = {
+        {"characteristic_roots", R"("a":1,"b":3,"c":2)", over},
+        {"characteristic_roots", R"("a":-1,"b":-3,"c":-2)", over},
+        {"characteristic_roots", R"("a":1,"b":2,"c":5)", underdamped},
+        {"characteristic_roots", R"("a":1,"b":0,"c":9)", undamped},
+        {"characteristic_roots", R"("a":1,"b":2,"c":1)", crit1},
+        // Exactly zero on the values of the doubles, not in double arithmetic.
+        {"characteristic_roots", R"("a":0.1,"b":0.2,"c":0.1)", crit1},
+        {"characteristic_roots", R"("a":1,"b":-3,"c":2)", not_damped_1},
+        {"characteristic_roots", R"("a":1,"b":0,"c":-4)", not_damped_2},
+        {"characteristic_roots", R"("a":0,"b":2,"c":5)",
+         "INVALID_INPUT a must not be 0 (the equation would be first order)"},
+        {"characteristic_roots", R"("a":-0.0,"b":2,"c":5)",
+         "INVALID_INPUT a must not be 0 (the equation would be first order)"},
+    };
+    run_cases(cases);
+}
+
+TEST(SecondOrder, HomogeneousIvp) {
+    const Case cases[] = {
+        {"second_order_homogeneous_ivp", R"("a":1,"b":3,"c":2,"y0":1,"v0":0,"t":1)",
+         R"(SOLVED y=0.600423599106 damping="overdamped")"},
+        {"second_order_homogeneous_ivp", R"("a":1,"b":0,"c":4,"y0":1,"v0":0,"t":1)",
+         R"(SOLVED y=-0.416146836547 damping="undamped")"},
+        {"second_order_homogeneous_ivp", R"("a":1,"b":2,"c":1,"y0":1,"v0":0,"t":1)",
+         R"(SOLVED y=0.735758882343 damping="critically damped")"},
+        {"second_order_homogeneous_ivp", R"("a":0,"b":3,"c":2,"y0":1,"v0":0,"t":1)",
+         "INVALID_INPUT a must not be 0"},
+        {"second_order_homogeneous_ivp", R"("a":1,"b":-3000,"c":2,"y0":1,"v0":0,"t":1)",
+         "INVALID_INPUT the result overflows (exponent too large)"},
+    };
+    run_cases(cases);
+}
+
+// ---- Free oscillations -------------------------------------------------------------------
+
+TEST(SecondOrder, DampedOscillatorParameters) {
+    constexpr const char* bad = "INVALID_INPUT needs m > 0, c >= 0, k > 0";
+    const Case cases[] = {
+        {"damped_oscillator_parameters", R"("m":2,"c":1,"k":8)",
+         R"(SOLVED omega0=2.0 zeta=0.125 damping="underdamped" omega_d=1.9843134833 period_d=3.1664277646)"},
+        {"damped_oscillator_parameters", R"("m":1,"c":0,"k":4)",
+         R"(SOLVED omega0=2.0 zeta=0.0 damping="undamped" omega_d=2.0 period_d=3.14159265359)"},
+        {"damped_oscillator_parameters", R"("m":1,"c":4,"k":4)",
+         R"(SOLVED omega0=2.0 zeta=1.0 damping="critically damped")"},
+        {"damped_oscillator_parameters", R"("m":1,"c":5,"k":4)",
+         R"(SOLVED omega0=2.0 zeta=1.25 damping="overdamped")"},
+        // Underdamped on the exact values while 4mk - c^2 is 0.0 in doubles:
+        // the damped frequency is the small exact one, not a division by zero.
+        {"damped_oscillator_parameters", R"("m":1,"c":6.028522488112017,"k":9.085770847418077)",
+         R"(SOLVED omega0=3.01426124406 zeta=1.0 damping="underdamped" omega_d=2.38648110759e-08 period_d=263282423.95)"},
+        {"damped_oscillator_parameters", R"("m":0,"c":1,"k":8)", bad},
+        {"damped_oscillator_parameters", R"("m":2,"c":-1,"k":8)", bad},
+        {"damped_oscillator_parameters", R"("m":2,"c":1,"k":0)", bad},
+    };
+    run_cases(cases);
+}
+
+TEST(SecondOrder, SimpleHarmonicMotion) {
+    const Case cases[] = {
+        {"simple_harmonic_motion", R"("m":0.5,"k":8,"x0":0.1,"v0":0,"t":1)",
+         "SOLVED x=-0.0653643620864 amplitude=0.1 omega=4.0 period=1.57079632679"},
+        {"simple_harmonic_motion", R"("m":1,"k":4,"x0":3,"v0":8,"t":0)",
+         "SOLVED x=3.0 amplitude=5.0 omega=2.0 period=3.14159265359"},
+        {"simple_harmonic_motion", R"("m":1,"k":-1,"x0":3,"v0":8,"t":0)",
+         "INVALID_INPUT needs m > 0 and k > 0"},
+        {"simple_harmonic_motion", R"("m":0,"k":4,"x0":3,"v0":8,"t":0)",
+         "INVALID_INPUT needs m > 0 and k > 0"},
+    };
+    run_cases(cases);
+}
+
+// ---- Forced oscillations and resonance ---------------------------------------------------
+
+TEST(SecondOrder, ForcedOscillator) {
+    constexpr const char* bad = "INVALID_INPUT needs a != 0 and w > 0";
+    const Case cases[] = {
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         "SOLVED y=-0.209561623649 resonant=true"},
+        {"forced_oscillator_ivp", R"("a":1,"b":-0.0,"c":4,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         "SOLVED y=-0.209561623649 resonant=true"},
+        {"forced_oscillator_ivp", R"("a":1,"b":2,"c":5,"F0":3,"w":2,"y0":0,"v0":0,"t":1)",
+         "SOLVED y=0.329793794974 resonant=false"},
+        {"forced_oscillator_ivp", R"("a":2,"b":0,"c":8,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         "SOLVED y=-0.104780811825 resonant=true"},
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4,"F0":1,"w":2,"y0":1,"v0":0,"t":3)",
+         "SOLVED y=0.750608663001 resonant=true"},
+        // The resonance tolerance: within it, just outside it (the two parts
+        // cancel), and far enough outside.
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4.0000000000001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         "SOLVED y=-0.209561623649 resonant=true"},
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4.00001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         kCancel},
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4.0001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         "SOLVED y=-0.209533309258 resonant=false"},
+        {"forced_oscillator_ivp", R"("a":0,"b":0,"c":4,"F0":1,"w":2,"y0":0,"v0":0,"t":3)", bad},
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4,"F0":1,"w":0,"y0":0,"v0":0,"t":3)", bad},
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4,"F0":1,"w":-2,"y0":0,"v0":0,"t":3)", bad},
+    };
+    run_cases(cases);
+}
+
+TEST(SecondOrder, UndampedResonance) {
+    const Case cases[] = {
+        {"undamped_resonance", R"("m":1,"k":4,"F0":2,"t":3)",
+         "SOLVED y=-0.419123247298 envelope=1.5 omega0=2.0"},
+        {"undamped_resonance", R"("m":1,"k":4,"F0":-2,"t":3)",
+         "SOLVED y=0.419123247298 envelope=1.5 omega0=2.0"},
+        {"undamped_resonance", R"("m":1,"k":4,"F0":2,"t":-3)",
+         "SOLVED y=-0.419123247298 envelope=-1.5 omega0=2.0"},
+        {"undamped_resonance", R"("m":1,"k":-4,"F0":2,"t":3)", "INVALID_INPUT needs m > 0 and k > 0"},
+        {"undamped_resonance", R"("m":0,"k":4,"F0":2,"t":3)", "INVALID_INPUT needs m > 0 and k > 0"},
+    };
+    run_cases(cases);
+}
+
+TEST(SecondOrder, SteadyStateAndPracticalResonance) {
+    constexpr const char* bad = "INVALID_INPUT needs a, b, c > 0 (damped oscillator) and w > 0";
+    const Case cases[] = {
+        {"steady_state_amplitude", R"("a":1,"b":0.5,"c":4,"F0":2,"w":1.5)",
+         "SOLVED amplitude=1.05045146288 phase_lag=0.404891786285 gain=0.525225731439"},
+        {"steady_state_amplitude", R"("a":1,"b":0.5,"c":4,"F0":-2,"w":1.5)",
+         "SOLVED amplitude=1.05045146288 phase_lag=0.404891786285 gain=0.525225731439"},
+        {"steady_state_amplitude", R"("a":1,"b":0.5,"c":4,"F0":0,"w":1.5)",
+         "SOLVED amplitude=0.0 phase_lag=0.404891786285 gain=0.525225731439"},
+        {"steady_state_amplitude", R"("a":1,"b":0.5,"c":4,"F0":2,"w":2)",
+         "SOLVED amplitude=2.0 phase_lag=1.57079632679 gain=1.0"},
+        {"steady_state_amplitude", R"("a":1,"b":0,"c":4,"F0":2,"w":1.5)", bad},
+        {"steady_state_amplitude", R"("a":1,"b":0.5,"c":4,"F0":2,"w":0)", bad},
+        {"practical_resonance", R"("m":1,"c":0.4,"k":4,"F0":2)",
+         "SOLVED omega_r=1.97989898732 amplitude_max=2.51259453815 has_peak=true"},
+        {"practical_resonance", R"("m":1,"c":2,"k":2,"F0":2)",
+         "SOLVED omega_r=0.0 amplitude_max=1.0 has_peak=false"},
+        {"practical_resonance", R"("m":1,"c":3,"k":4,"F0":2)",
+         "SOLVED omega_r=0.0 amplitude_max=0.5 has_peak=false"},
+        {"practical_resonance", R"("m":1,"c":0,"k":4,"F0":2)", "INVALID_INPUT needs m, c, k > 0"},
+    };
+    run_cases(cases);
+}
+
+// ---- Undetermined coefficients -------------------------------------------------------------
+
+TEST(SecondOrder, UndeterminedCoefficientsExponential) {
+    constexpr const char* key = "undetermined_coefficients_exponential";
+    const Case cases[] = {
+        {key, R"("a":1,"b":3,"c":2,"F":4,"s":3,"y0":0,"v0":0,"t":1)",
+         "SOLVED y=3.75749617006 A=0.2 resonance_multiplicity=0"},
+        {key, R"("a":1,"b":3,"c":2,"F":1,"s":-1,"y0":0,"v0":0,"t":2)",
+         "SOLVED y=0.153650922125 A=1.0 resonance_multiplicity=1"},
+        {key, R"("a":1,"b":2,"c":1,"F":1,"s":-1,"y0":0,"v0":0,"t":1)",
+         "SOLVED y=0.183939720586 A=0.5 resonance_multiplicity=2"},
+        {key, R"("a":1,"b":2,"c":0,"F":4,"s":0,"y0":0,"v0":0,"t":1)",
+         "SOLVED y=1.13533528324 A=2.0 resonance_multiplicity=1"},
+        {key, R"("a":4,"b":-4,"c":1,"F":8,"s":0.5,"y0":0,"v0":0,"t":1)",
+         "SOLVED y=1.6487212707 A=1.0 resonance_multiplicity=2"},
+        // A root in decimal only: the exact P of the doubles is not 0.
+        {key, R"("a":1,"b":-0.3,"c":0.02,"F":1,"s":0.1,"y0":0,"v0":0,"t":1)", kCancel},
+        // P is not 0 exactly but below the smallest double: a message, not a
+        // division by zero.
+        {key, R"("a":1,"b":0,"c":0,"F":1,"s":1e-200,"y0":0,"v0":0,"t":1)",
+         "INVALID_INPUT the forcing exponent s is too close to a characteristic root (the "
+         "particular coefficient overflows)"},
+        {key, R"("a":1,"b":3,"c":2,"F":4,"s":800,"y0":0,"v0":0,"t":1)",
+         "INVALID_INPUT the result overflows (exponent too large)"},
+        {key, R"("a":0,"b":3,"c":2,"F":4,"s":3,"y0":0,"v0":0,"t":1)", "INVALID_INPUT a must not be 0"},
+    };
+    run_cases(cases);
+}
+
+TEST(SecondOrder, UndeterminedCoefficientsPolynomial) {
+    constexpr const char* key = "undetermined_coefficients_polynomial";
+    const Case cases[] = {
+        {key, R"("a":1,"b":0,"c":4,"p":"0, 8","y0":1,"v0":0,"t":0.5)",
+         "SOLVED y=0.69883132106 particular=[0.0,2.0]"},
+        {key, R"("a":1,"b":3,"c":2,"p":"1, 0, 4","y0":0,"v0":0,"t":1)",
+         "SOLVED y=0.392087954312 particular=[7.5,-6.0,2.0]"},
+        {key, R"("a":1,"b":3,"c":2,"p":"4","y0":0,"v0":0,"t":1)",
+         "SOLVED y=0.799152801787 particular=[2.0]"},
+        // y'' + y = t^4: q = t^4 - 12 t^2 + 24.
+        {key, R"("a":1,"b":0,"c":1,"p":"0, 0, 0, 0, 1","y0":24,"v0":0,"t":2)",
+         "SOLVED y=-8.0 particular=[24.0,0.0,-12.0,0.0,1.0]"},
+        {key, R"("a":1,"b":3,"c":0,"p":"1","y0":0,"v0":0,"t":1)",
+         "INVALID_INPUT c must not be 0 (integrate once: the equation is first order in y')"},
+        {key, R"("a":0,"b":3,"c":2,"p":"1","y0":0,"v0":0,"t":1)", "INVALID_INPUT a must not be 0"},
+    };
+    run_cases(cases);
+}
+
+TEST(SecondOrder, PolynomialForcingLengthAndFiniteness) {
+    // The request layer bounds the vector's length already; the compute
+    // refuses on its own too.
+    auto F = [](double x) { return py::new_float(x); };
+    for (std::size_t n : {std::size_t{0}, std::size_t{6}}) {
+        SCOPED_TRACE(n);
+        auto r = procedures::undetermined_coefficients_polynomial(
+            F(1), F(3), F(2), py::new_list(std::vector<py::Value>(n, F(1))), F(0), F(0), F(1));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), py::value_error("the forcing polynomial has degree at most 4 (1 to 5 "
+                                             "coefficients p0, p1, ...)"));
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    auto r = procedures::damped_oscillator_parameters(F(2), F(1), F(inf));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), py::value_error("every input must be a finite number"));
+    auto nan = procedures::forced_oscillator_ivp(F(1), F(0), F(4), F(std::nan("")), F(2), F(0),
+                                                 F(0), F(3));
+    ASSERT_FALSE(nan.ok());
+    EXPECT_EQ(nan.error(), py::value_error("every input must be a finite number"));
+}
+
+// ---- Cauchy-Euler and boundary-value problems ----------------------------------------------
+
+TEST(SecondOrder, CauchyEuler) {
+    constexpr const char* bad = "INVALID_INPUT needs a != 0 and t > 0";
+    const Case cases[] = {
+        {"cauchy_euler_ivp", R"("a":1,"b":2,"c":-6,"y1":1,"v1":0,"t":2)", "SOLVED y=2.45 m1=-3.0 m2=2.0"},
+        {"cauchy_euler_ivp", R"("a":1,"b":2,"c":-6,"y1":1,"v1":0,"t":0.5)", "SOLVED y=3.35 m1=-3.0 m2=2.0"},
+        {"cauchy_euler_ivp", R"("a":1,"b":2,"c":-6,"y1":1,"v1":0,"t":1)", "SOLVED y=1.0 m1=-3.0 m2=2.0"},
+        {"cauchy_euler_ivp", R"("a":2,"b":4,"c":-12,"y1":1,"v1":0,"t":2)", "SOLVED y=2.45 m1=-3.0 m2=2.0"},
+        {"cauchy_euler_ivp", R"("a":1,"b":3,"c":-6,"y1":1,"v1":0,"t":1)",
+         "SOLVED y=1.0 m1=-3.64575131106 m2=1.64575131106"},
+        {"cauchy_euler_ivp", R"("a":1,"b":-1,"c":1,"y1":1,"v1":0,"t":2)",
+         "SOLVED y=0.61370563888 m1=1.0 m2=1.0"},
+        {"cauchy_euler_ivp", R"("a":1,"b":1,"c":1,"y1":1,"v1":0,"t":2)",
+         R"(SOLVED y=0.769238901364 m1={"re":0.0,"im":1.0} m2={"re":0.0,"im":-1.0})"},
+        {"cauchy_euler_ivp", R"("a":1,"b":0,"c":0,"y1":1,"v1":1,"t":2)", "SOLVED y=2.0 m1=0.0 m2=1.0"},
+        {"cauchy_euler_ivp", R"("a":1,"b":2,"c":-6,"y1":1,"v1":0,"t":-2)", bad},
+        {"cauchy_euler_ivp", R"("a":1,"b":2,"c":-6,"y1":1,"v1":0,"t":0)", bad},
+        {"cauchy_euler_ivp", R"("a":0,"b":2,"c":-6,"y1":1,"v1":0,"t":2)", bad},
+        {"cauchy_euler_ivp", R"("a":1,"b":2,"c":-6,"y1":1,"v1":0,"t":1e300)",
+         "INVALID_INPUT the solution overflows"},
+    };
+    run_cases(cases);
+}
+
+TEST(SecondOrder, BoundaryValueProblem) {
+    constexpr const char* range = "INVALID_INPUT x must lie in [xa, xb]";
+    constexpr const char* eigen =
+        "INVALID_INPUT the boundary value problem has no unique solution (an eigenvalue case)";
+    const Case cases[] = {
+        {"boundary_value_problem", R"("p":0,"q":-1,"r":0,"xa":0,"xb":1,"ya":0,"yb":1,"x":0.5)",
+         "SOLVED y=0.443409441985 slope_a=0.850918128239"},
+        {"boundary_value_problem",
+         R"("p":0,"q":9.869604401089358,"r":0,"xa":0,"xb":1,"ya":0,"yb":1,"x":0.5)", eigen},
+        // The eigenvalue test comes before the range of x.
+        {"boundary_value_problem",
+         R"("p":0,"q":9.869604401089358,"r":0,"xa":0,"xb":1,"ya":0,"yb":1,"x":5)", eigen},
+        {"boundary_value_problem", R"("p":0,"q":0,"r":2,"xa":0,"xb":1,"ya":0,"yb":0,"x":0.5)",
+         "SOLVED y=-0.25 slope_a=-1.0"},
+        {"boundary_value_problem", R"("p":1,"q":0,"r":1,"xa":0,"xb":1,"ya":0,"yb":1,"x":0.25)",
+         "SOLVED y=0.25 slope_a=1.0"},
+        {"boundary_value_problem", R"("p":1,"q":0,"r":1,"xa":0,"xb":1,"ya":0,"yb":1,"x":0)",
+         "SOLVED y=0.0 slope_a=1.0"},
+        {"boundary_value_problem", R"("p":1,"q":0,"r":1,"xa":0,"xb":1,"ya":0,"yb":1,"x":1)",
+         "SOLVED y=1.0 slope_a=1.0"},
+        {"boundary_value_problem", R"("p":1,"q":0,"r":1,"xa":0,"xb":1,"ya":0,"yb":1,"x":-0.01)", range},
+        {"boundary_value_problem", R"("p":1,"q":0,"r":1,"xa":0,"xb":1,"ya":0,"yb":1,"x":1.01)", range},
+        {"boundary_value_problem", R"("p":0,"q":-1,"r":0,"xa":1,"xb":1,"ya":0,"yb":1,"x":1)",
+         "INVALID_INPUT needs xa < xb"},
+        {"boundary_value_problem", R"("p":0,"q":-1,"r":0,"xa":2,"xb":1,"ya":0,"yb":1,"x":1)",
+         "INVALID_INPUT needs xa < xb"},
+        {"boundary_value_problem", R"("p":0,"q":1,"r":1000000,"xa":0,"xb":1,"ya":0,"yb":0,"x":0)",
+         kCancel},
+    };
+    run_cases(cases);
+}
+
+TEST(SecondOrder, BoundaryValueNearEigenvalueIsSolved) {
+    // q = 9.8696 lies just off pi^2: u2(1) is about 2e-7, the answer is large
+    // and the slope does not depend on x.
+    auto one = solve_json("boundary_value_problem",
+                          R"("p":0,"q":9.8696,"r":0,"xa":0,"xb":1,"ya":0,"yb":1,"x":0.5)");
+    auto two = solve_json("boundary_value_problem",
+                          R"("p":0,"q":9.8696,"r":0,"xa":0,"xb":1,"ya":0,"yb":1,"x":0.25)");
+    ASSERT_EQ(one.get("outcome").as_string(), "SOLVED") << json::write(one);
+    ASSERT_EQ(two.get("outcome").as_string(), "SOLVED") << json::write(two);
+    double y = *one.get("values").items()[0].items()[1].to_f64();
+    EXPECT_NEAR(y / 1427643.04326, 1.0, 1e-6);
+    EXPECT_EQ(one.get("values").items()[1].items()[1].to_f64(),
+              two.get("values").items()[1].items()[1].to_f64());
+}
+
+}  // namespace
