@@ -168,6 +168,30 @@ TEST(SecondOrder, CharacteristicRoots) {
     run_cases(cases);
 }
 
+TEST(SecondOrder, RunnersReproduceExactly) {
+    // The own check of the roots and the recomputation of the others agree
+    // to the last bit on these inputs.
+    auto F = [](double x) { return py::new_float(x); };
+    struct Roots {
+        double a, b, c;
+    };
+    for (Roots r : {Roots{1, 3, 2}, Roots{1, 2, 5}, Roots{1, 0, 9}}) {
+        SCOPED_TRACE(r.a + r.b + r.c);
+        engine::InputTable in{{"a", r.a}, {"b", r.b}, {"c", r.c}};
+        auto out = procedures::run_characteristic_roots(
+            procedures::characteristic_roots(F(r.a), F(r.b), F(r.c)), in);
+        ASSERT_EQ(out.kind, engine::NativeSolveResult::Kind::Outputs);
+        EXPECT_EQ(out.residual, 0.0);
+        EXPECT_EQ(out.outputs.size(), 6u);
+    }
+    engine::InputTable in{{"m", 2.0}, {"c", 1.0}, {"k", 8.0}};
+    auto out = procedures::run_damped_oscillator_parameters(
+        procedures::damped_oscillator_parameters(F(2), F(1), F(8)), in);
+    ASSERT_EQ(out.kind, engine::NativeSolveResult::Kind::Outputs);
+    EXPECT_EQ(out.residual, 0.0);
+    EXPECT_EQ(out.outputs.size(), 5u);
+}
+
 TEST(SecondOrder, HomogeneousIvp) {
     const Case cases[] = {
         {"second_order_homogeneous_ivp", R"("a":1,"b":3,"c":2,"y0":1,"v0":0,"t":1)",
