@@ -185,6 +185,22 @@ TEST(Laplace, InverseTransform) {
     run_cases(cases);
 }
 
+// A denominator of degree 10, the largest accepted: ten poles, the real ones
+// first, and f(t) from an independent residue sum.
+TEST(Laplace, InverseTransformDegreeTen) {
+    json::Value a = solve_json("inverse_laplace_transform",
+                               R"j("F":"(s^3 + 1)/((s^5 + 2)*(s^5 + 3))","t":1)j");
+    ASSERT_EQ(a.get("outcome").as_string(), "SOLVED") << json::write(a);
+    const json::Value& values = a.get("values");
+    ASSERT_EQ(values.items().size(), 2u);
+    EXPECT_EQ(values.items()[0].items()[1].to_f64(), 0.00139151930382);
+    const json::Value& poles = values.items()[1].items()[1];
+    ASSERT_EQ(poles.items().size(), 10u);
+    EXPECT_EQ(poles.items()[0].to_f64(), -1.24573093962);
+    EXPECT_EQ(poles.items()[1].to_f64(), -1.14869835500);
+    EXPECT_TRUE(poles.items()[2].is_object());
+}
+
 TEST(Laplace, Convolution) {
     const Case cases[] = {
         {"convolution_integral", R"j("f":"exp(-t)","g":"sin(t)","t":2)j", "SOLVED value=0.730389773305"},
