@@ -6,6 +6,7 @@
 #include <array>
 
 #include "procedures_first_order.h"
+#include "procedures_laplace.h"
 #include "procedures_numerical.h"
 #include "procedures_second_order_caps.h"
 
@@ -23,7 +24,7 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
     {"cfl_condition", "c dt dx", cfl_condition, run_cfl_condition},
     {"characteristic_roots", "a b c", positional<characteristic_roots>, run_characteristic_roots},
     {"competing_species_equilibrium", "a1 b11 b12 a2 b21 b22"},
-    {"convolution_integral", "f g t"},
+    {"convolution_integral", "f g t", positional<convolution_integral>, run_convolution_integral},
     {"crank_nicolson_steps", "u r n", crank_nicolson_steps, run_crank_nicolson_steps},
     {"dalembert_solution", "f g c x t"},
     {"damped_oscillator_parameters", "m c k", positional<damped_oscillator_parameters>, run_damped_oscillator_parameters},
@@ -46,10 +47,11 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
     {"heat_equation_series", "f L alpha N x t"},
     {"heat_ftcs_steps", "u r n", heat_ftcs_steps, run_heat_ftcs_steps},
     {"improved_euler_method", "f t0 y0 h n", improved_euler_method, run_improved_euler_method},
-    {"inverse_laplace_transform", "F t"},
+    {"inverse_laplace_transform", "F t", positional<inverse_laplace_transform>,
+     run_inverse_laplace_transform},
     {"laplace_equation_rectangle", "f a b N x y"},
-    {"laplace_time_shift", "f c s"},
-    {"laplace_transform", "f s"},
+    {"laplace_time_shift", "f c s", positional<laplace_time_shift>, run_laplace_time_shift},
+    {"laplace_transform", "f s", positional<laplace_transform>, run_laplace_transform},
     {"linear_drag_velocity", "m c g v0 t", positional<linear_drag_velocity>,
      run_linear_drag_velocity},
     {"linear_first_order", "a b y0 t", positional<linear_first_order>, run_linear_first_order},
@@ -75,9 +77,11 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
      run_newton_cooling_temperature},
     {"newton_cooling_time", "T0 Ta k T1", positional<newton_cooling_time>, run_newton_cooling_time},
     {"nonlinear_equilibrium_type", "f g x0 y0"},
-    {"ode_impulse_response", "a b c t"},
-    {"ode_step_response", "a b c t"},
-    {"partial_fraction_residues", "F"},
+    {"ode_impulse_response", "a b c t", positional<ode_impulse_response>,
+     run_ode_impulse_response},
+    {"ode_step_response", "a b c t", positional<ode_step_response>, run_ode_step_response},
+    {"partial_fraction_residues", "F", positional<partial_fraction_residues>,
+     run_partial_fraction_residues},
     {"phase_portrait_2x2", "A"},
     {"practical_resonance", "m c k F0", positional<practical_resonance>, run_practical_resonance},
     {"quadratic_drag_velocity", "m c g v0 t", positional<quadratic_drag_velocity>,

@@ -1,0 +1,354 @@
+// The Laplace-transform procedures driven end to end: a JSON request through the
+// registered model's engine, the answer read back as JSON. Expected numbers
+// are the worked values of the capabilities or independent computations.
+#include "procedures_laplace.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "lib_solve.h"
+#include "json.h"
+#include "lib.h"
+#include "handwritten/handwritten.h"
+#include "py_error.h"
+#include "pympf.h"
+
+namespace {
+
+using engine::InputTable;
+using engine::NativeSolveResult;
+
+// The answer to {"key": key, "inputs": {inputs}} as JSON.
+json::Value solve_json(std::string_view key, std::string_view inputs) {
+    std::string text =
+        "{\"key\":" + json::quote(key) + ",\"inputs\":{" + std::string(inputs) + "}}";
+    auto request = json::parse(text);
+    EXPECT_TRUE(request.ok()) << text;
+    if (!request.ok()) return json::Value();
+    std::vector<engine::NamedInput> named;
+    for (const auto& m : request.value().get("inputs").members())
+        named.push_back({m.key, lib::input_value_from_json(m.value)});
+    engine::Answer a = engine::solve(model_lib::bundled_model(),
+                                     request.value().get("key").as_string(), named, std::nullopt);
+    return engine::answer_to_json(a);
+}
+
+// Numbers agree as doubles (the texts may differ: 20 against 20.0); arrays
+// element by element; anything else structurally.
+bool same_json(const json::Value& want, const json::Value& got) {
+    if (want.is_number() && got.is_number()) return want.to_f64() == got.to_f64();
+    if (want.is_object() && got.is_object()) {
+        if (want.members().size() != got.members().size()) return false;
+        for (std::size_t i = 0; i < want.members().size(); ++i)
+            if (want.members()[i].key != got.members()[i].key ||
+                !same_json(want.members()[i].value, got.members()[i].value))
+                return false;
+        return true;
+    }
+    if (want.is_array() && got.is_array()) {
+        if (want.items().size() != got.items().size()) return false;
+        for (std::size_t i = 0; i < want.items().size(); ++i)
+            if (!same_json(want.items()[i], got.items()[i])) return false;
+        return true;
+    }
+    return want == got;
+}
+
+// want: "SOLVED name=json ..." (outputs in order), "INVALID_INPUT message"
+// (the procedure's message inside "{name}: {message}.") or "INTERNAL_ERROR".
+void expect_answer(const json::Value& answer, std::string_view want) {
+    std::string_view outcome = want.substr(0, want.find(' '));
+    std::string_view rest = outcome.size() < want.size() ? want.substr(outcome.size() + 1) : "";
+    ASSERT_EQ(answer.get("outcome").as_string(), outcome) << json::write(answer);
+    if (outcome == "INVALID_INPUT") {
+        std::string tail = ": " + std::string(rest) + ".";
+        const std::string& message = answer.get("message").as_string();
+        EXPECT_TRUE(message.size() >= tail.size() &&
+                    message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
+            << message << "\n  wanted the message: " << rest;
+        return;
+    }
+    if (outcome != "SOLVED") return;
+    const json::Value& values = answer.get("values");
+    ASSERT_TRUE(values.is_array()) << json::write(answer);
+    std::size_t i = 0;
+    while (!rest.empty()) {
+        std::size_t eq = rest.find('=');
+        std::size_t end = rest.find(' ', eq);
+        // A JSON array or string may hold blanks: take it to its closing mark.
+        if (rest[eq + 1] == '[') end = rest.find("] ", eq) == std::string_view::npos
+                                               ? rest.size()
+                                               : rest.find("] ", eq) + 1;
+        if (rest[eq + 1] == '"') end = rest.find('"', eq + 2) + 1;
+        if (end >= rest.size()) end = std::string_view::npos;
+        std::string_view name = rest.substr(0, eq);
+        std::string_view value =
+            rest.substr(eq + 1, end == std::string_view::npos ? end : end - eq - 1);
+        rest = end == std::string_view::npos ? "" : rest.substr(end + 1);
+        ASSERT_LT(i, values.items().size()) << "missing output " << name;
+        const json::Value& got = values.items()[i++];
+        EXPECT_EQ(got.items()[0].as_string(), name);
+        auto want_value = json::parse(value);
+        ASSERT_TRUE(want_value.ok()) << value;
+        EXPECT_TRUE(same_json(want_value.value(), got.items()[1]))
+            << name << " = " << json::write(got.items()[1]) << ", wanted " << value;
+    }
+    EXPECT_EQ(i, values.items().size()) << json::write(values);
+}
+
+struct Case {
+    std::string_view key;
+    std::string_view inputs;
+    std::string_view want;
+};
+
+void run_cases(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " {" + std::string(c.inputs) + "}");
+        expect_answer(solve_json(c.key, c.inputs), c.want);
+    }
+}
+
+constexpr const char* kFinite = "INVALID_INPUT every input must be a finite number";
+constexpr const char* kExpOverflow = "INVALID_INPUT the result overflows (exponent too large)";
+constexpr const char* kNotFinite = "INVALID_INPUT the result is not finite (it overflows)";
+constexpr const char* kCancel =
+    "INVALID_INPUT the result is lost to cancellation between large terms (ill-conditioned inputs)";
+
+constexpr const char* kTooSmall = "INVALID_INPUT the transform exists only for s > ";
+
+// ---- Transforms at a point ---------------------------------------------------------------
+
+TEST(Laplace, TransformAtAPoint) {
+    const Case cases[] = {
+        {"laplace_transform", R"j("f":"t^2*exp(3*t)","s":5)j", "SOLVED F=0.25 sigma=3.0"},
+        {"laplace_transform", R"j("f":"sin(2t)","s":1)j", "SOLVED F=0.4 sigma=0.0"},
+        {"laplace_transform", R"j("f":"cosh(2*t)","s":5)j", "SOLVED F=0.238095238095 sigma=2.0"},
+        {"laplace_transform", R"j("f":"t*exp(t)","s":2)j", "SOLVED F=1.0 sigma=1.0"},
+        {"laplace_transform", R"j("f":"exp(3t)","s":2)j", "INVALID_INPUT the transform exists only for s > 3"},
+        {"laplace_transform", R"j("f":"exp(3t)","s":3)j", "INVALID_INPUT the transform exists only for s > 3"},
+        {"laplace_transform", R"j("f":"exp(t/3)","s":0.1)j",
+         "INVALID_INPUT the transform exists only for s > 0.333333"},
+        {"laplace_transform", R"j("f":"log(t)","s":2)j",
+         "INVALID_INPUT supported: sums of c t^n e^{a t} sin/cos/sinh/cosh(b t)"},
+        {"laplace_transform", R"j("f":"0","s":2)j", "INVALID_INPUT the function is identically zero"},
+        {"laplace_transform", R"j("f":"t^7*t^6","s":2)j",
+         "INVALID_INPUT powers of t up to 12 are supported"},
+        {"laplace_transform", R"j("f":"t","s":1e100)j", "SOLVED F=1e-200 sigma=0.0"},
+    };
+    run_cases(cases);
+}
+
+TEST(Laplace, TimeShift) {
+    const Case cases[] = {
+        {"laplace_time_shift", R"j("f":"t","c":2,"s":1)j", "SOLVED F=0.135335283237 G=1.0"},
+        {"laplace_time_shift", R"j("f":"t","c":0,"s":1)j", "SOLVED F=1.0 G=1.0"},
+        {"laplace_time_shift", R"j("f":"t","c":-2,"s":1)j", "INVALID_INPUT the delay c must be >= 0"},
+        // The delay is refused before f is read.
+        {"laplace_time_shift", R"j("f":"log(t)","c":-2,"s":1)j",
+         "INVALID_INPUT the delay c must be >= 0"},
+        {"laplace_time_shift", R"j("f":"exp(3t)","c":1,"s":2)j",
+         "INVALID_INPUT the transform exists only for s > 3"},
+        // e^(-c s) underflows: F is 0.0 while G stays the plain transform.
+        {"laplace_time_shift", R"j("f":"t","c":1000,"s":1)j", "SOLVED F=0.0 G=1.0"},
+        // e^(800) is beyond the float range: a clear message.
+        {"laplace_time_shift", R"j("f":"exp(-10*t)","c":100,"s":-8)j", kExpOverflow},
+    };
+    run_cases(cases);
+}
+
+// ---- Inverse transform and convolution ---------------------------------------------------
+
+TEST(Laplace, InverseTransform) {
+    const Case cases[] = {
+        {"inverse_laplace_transform", R"j("F":"(s + 3)/(s^2 + 3s + 2)","t":1)j",
+         "SOLVED f=0.600423599106 poles=[-2.0,-1.0]"},
+        {"inverse_laplace_transform", R"j("F":"1/(s^2 + 4)","t":2)j",
+         R"j(SOLVED f=-0.378401247654 poles=[{"re":0.0,"im":2.0},{"re":0.0,"im":-2.0}])j"},
+        {"inverse_laplace_transform", R"j("F":"1/(s + 1)^2","t":1)j",
+         "SOLVED f=0.367879441171 poles=[-1.0]"},
+        {"inverse_laplace_transform", R"j("F":"s^2/(s + 1)","t":1)j",
+         "INVALID_INPUT F(s) must be strictly proper (degree of numerator < degree of denominator)"},
+        {"inverse_laplace_transform", R"j("F":"(s + 1)/(s + 1)","t":1)j",
+         "INVALID_INPUT F(s) must be strictly proper (degree of numerator < degree of denominator)"},
+        {"inverse_laplace_transform", R"j("F":"0","t":1)j", "INVALID_INPUT F(s) is zero"},
+        {"inverse_laplace_transform", R"j("F":"1/((s^5 + 2)*(s^6 + 3))","t":1)j",
+         "INVALID_INPUT denominators up to degree 10 are supported"},
+        {"inverse_laplace_transform", R"j("F":"s^2/(s + 1)","t":-1)j", "INVALID_INPUT t must be >= 0"},
+    };
+    run_cases(cases);
+}
+
+// A denominator of degree 10, the largest accepted: ten poles, the real ones
+// first, and f(t) from an independent residue sum.
+TEST(Laplace, InverseTransformDegreeTen) {
+    json::Value a = solve_json("inverse_laplace_transform",
+                               R"j("F":"(s^3 + 1)/((s^5 + 2)*(s^5 + 3))","t":1)j");
+    ASSERT_EQ(a.get("outcome").as_string(), "SOLVED") << json::write(a);
+    const json::Value& values = a.get("values");
+    ASSERT_EQ(values.items().size(), 2u);
+    EXPECT_EQ(values.items()[0].items()[1].to_f64(), 0.00139151930382);
+    const json::Value& poles = values.items()[1].items()[1];
+    ASSERT_EQ(poles.items().size(), 10u);
+    EXPECT_EQ(poles.items()[0].to_f64(), -1.24573093962);
+    EXPECT_EQ(poles.items()[1].to_f64(), -1.14869835500);
+    EXPECT_TRUE(poles.items()[2].is_object());
+}
+
+TEST(Laplace, Convolution) {
+    const Case cases[] = {
+        {"convolution_integral", R"j("f":"exp(-t)","g":"sin(t)","t":2)j", "SOLVED value=0.730389773305"},
+        {"convolution_integral", R"j("f":"1","g":"1","t":3)j", "SOLVED value=3.0"},
+        {"convolution_integral", R"j("f":"t","g":"1","t":2)j", "SOLVED value=2.0"},
+        {"convolution_integral", R"j("f":"1","g":"t","t":2)j", "SOLVED value=2.0"},
+        // At t = 0 neither function is read.
+        {"convolution_integral", R"j("f":"((","g":"zz","t":0)j", "SOLVED value=0.0"},
+        {"convolution_integral", R"j("f":"((","g":"1","t":-1)j", "INVALID_INPUT t must be >= 0"},
+        {"convolution_integral", R"j("f":"t + y","g":"1","t":1)j",
+         "INVALID_INPUT unexpected variable y"},
+        {"convolution_integral", R"j("f":"1","g":"t + y","t":1)j",
+         "INVALID_INPUT unexpected variable y"},
+    };
+    run_cases(cases);
+}
+
+// The working precision the thread had is back after every convolution and
+// inverse transform, whether it answered or refused.
+TEST(Laplace, WorkingPrecisionIsRestored) {
+    struct Call {
+        const char* f;
+        const char* g;
+        double t;
+    };
+    const Call calls[] = {
+        {"exp(-t)", "sin(t)", 2.0}, {"t + y", "1", 1.0}, {"1", "1/(t - 1)", 2.0},
+        {"1", "1", -1.0},           {"1", "((", 1.0},
+    };
+    const std::uint64_t before = pympf::working_precision();
+    for (const Call& c : calls) {
+        SCOPED_TRACE(std::string(c.f) + " * " + c.g);
+        auto r = procedures::convolution_integral(py::new_str(c.f), py::new_str(c.g),
+                                                  py::new_float(c.t));
+        (void)r;
+        EXPECT_EQ(pympf::working_precision(), before);
+    }
+    for (const char* F : {"(s + 3)/(s^2 + 3s + 2)", "1/(s^2 + 4)", "s^2/(s + 1)", "sin(s)"}) {
+        SCOPED_TRACE(F);
+        auto r = procedures::inverse_laplace_transform(py::new_str(F), py::new_float(1.0));
+        (void)r;
+        EXPECT_EQ(pympf::working_precision(), before);
+    }
+}
+
+// A pole of g inside the interval is never answered with a number.
+TEST(Laplace, ConvolutionEvaluationErrorInside) {
+    const Case cases[] = {
+        {"convolution_integral", R"j("f":"1","g":"1/(t - 1)","t":2)j",
+         "INVALID_INPUT the expression is not defined there (ZeroDivisionError)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inputs);
+        json::Value a = solve_json(c.key, c.inputs);
+        // Either the node hits the pole or the integral is refused: never an answer.
+        EXPECT_EQ(a.get("outcome").as_string(), "INVALID_INPUT") << json::write(a);
+    }
+}
+
+// ---- Partial fractions ---------------------------------------------------------------------
+
+TEST(Laplace, PartialFractions) {
+    const char* strict =
+        "INVALID_INPUT F(s) must be strictly proper (degree of numerator < degree of denominator)";
+    const Case cases[] = {
+        {"partial_fraction_residues", R"j("F":"(s + 3)/(s^2 + 3s + 2)")j",
+         "SOLVED poles=[-2.0,-1.0] residues=[-1.0,2.0] count=2"},
+        {"partial_fraction_residues", R"j("F":"1/(s + 1)^2")j",
+         "INVALID_INPUT repeated poles: this capability lists simple poles only (use the inverse "
+         "transform)"},
+        {"partial_fraction_residues", R"j("F":"(s + 1)/((s + 1)*(s + 2))")j",
+         "SOLVED poles=[-2.0] residues=[1.0] count=1"},
+        {"partial_fraction_residues", R"j("F":"1/s")j", "SOLVED poles=[0.0] residues=[1.0] count=1"},
+        {"partial_fraction_residues", R"j("F":"1/(s^2 + 1)")j",
+         R"j(SOLVED poles=[{"re":0.0,"im":1.0},{"re":0.0,"im":-1.0}] residues=[{"re":0.0,"im":-0.5},{"re":0.0,"im":0.5}] count=2)j"},
+        {"partial_fraction_residues", R"j("F":"1/((s + 1)*(s^2 + 1))")j",
+         R"j(SOLVED poles=[-1.0,{"re":0.0,"im":1.0},{"re":0.0,"im":-1.0}] residues=[0.5,{"re":-0.25,"im":-0.25},{"re":-0.25,"im":0.25}] count=3)j"},
+        {"partial_fraction_residues", R"j("F":"s^2/(s^2 + 1)")j", strict},
+        {"partial_fraction_residues", R"j("F":"5")j", strict},
+        {"partial_fraction_residues", R"j("F":"1/((s^5 + 2)*(s^6 + 3))")j",
+         "INVALID_INPUT denominators up to degree 10 are supported"},
+        {"partial_fraction_residues", R"j("F":"0/(s + 1)")j", "INVALID_INPUT F(s) is zero"},
+        {"partial_fraction_residues", R"j("F":"sin(s)/(s + 1)")j",
+         "INVALID_INPUT F(s) must be a rational function of s"},
+    };
+    run_cases(cases);
+}
+
+TEST(Laplace, PartialFractionsAnswered) {
+    struct Answered {
+        const char* F;
+        double count;
+    };
+    // A numerator zero near a test point of the check does not fail a correct
+    // decomposition; degree 10 gives ten poles.
+    const Answered cases[] = {
+        {"(s^2 - 0.74*s + 3.785)/(s^3 + 1)", 3},
+        {"1/((s^5 + 2)*(s^5 + 3))", 10},
+        {"(s - 5)/((s - 1)*(s - 2)*(s - 3)*(s + 4))", 4},
+    };
+    for (const Answered& c : cases) {
+        SCOPED_TRACE(c.F);
+        json::Value a =
+            solve_json("partial_fraction_residues", std::string(R"j("F":)j") + json::quote(c.F));
+        ASSERT_EQ(a.get("outcome").as_string(), "SOLVED") << json::write(a);
+        const json::Value& values = a.get("values");
+        ASSERT_EQ(values.items().size(), 3u);
+        EXPECT_EQ(values.items()[2].items()[1].to_f64(), c.count);
+    }
+}
+
+// ---- Step and impulse responses --------------------------------------------------------------
+
+TEST(Laplace, StepResponse) {
+    const char* bad = "INVALID_INPUT needs a != 0, c != 0 and t >= 0";
+    const Case cases[] = {
+        {"ode_step_response", R"j("a":1,"b":2,"c":5,"t":1)j", "SOLVED y=0.197167190211 final_value=0.2"},
+        {"ode_step_response", R"j("a":-1,"b":-2,"c":-5,"t":1)j",
+         "SOLVED y=-0.197167190211 final_value=-0.2"},
+        {"ode_step_response", R"j("a":1,"b":2,"c":5,"t":0)j", "SOLVED y=0.0 final_value=0.2"},
+        {"ode_step_response", R"j("a":1,"b":2,"c":5,"t":-0.0)j", "SOLVED y=0.0 final_value=0.2"},
+        {"ode_step_response", R"j("a":1,"b":2,"c":1,"t":1)j", "SOLVED y=0.264241117657 final_value=1.0"},
+        {"ode_step_response", R"j("a":1,"b":0,"c":4,"t":1)j", "SOLVED y=0.354036709137"},
+        {"ode_step_response", R"j("a":1,"b":-1,"c":1,"t":1)j", "SOLVED y=0.656971974636"},
+        {"ode_step_response", R"j("a":1,"b":1,"c":-2,"t":1)j", "SOLVED y=0.428649823359"},
+        {"ode_step_response", R"j("a":1,"b":2,"c":1e-6,"t":0)j", kCancel},
+        {"ode_step_response", R"j("a":1,"b":2,"c":0,"t":1)j", bad},
+        {"ode_step_response", R"j("a":0,"b":2,"c":5,"t":1)j", bad},
+        {"ode_step_response", R"j("a":-0.0,"b":2,"c":5,"t":1)j", bad},
+        {"ode_step_response", R"j("a":1,"b":2,"c":5,"t":-1)j", bad},
+    };
+    run_cases(cases);
+}
+
+TEST(Laplace, ImpulseResponse) {
+    const char* bad = "INVALID_INPUT needs a != 0 and t >= 0";
+    const Case cases[] = {
+        {"ode_impulse_response", R"j("a":1,"b":2,"c":5,"t":1)j", "SOLVED h=0.16725591462"},
+        {"ode_impulse_response", R"j("a":1,"b":2,"c":1,"t":1)j", "SOLVED h=0.367879441171"},
+        {"ode_impulse_response", R"j("a":1,"b":0,"c":4,"t":1)j", "SOLVED h=0.454648713413"},
+        {"ode_impulse_response", R"j("a":1,"b":2,"c":0,"t":1)j", "SOLVED h=0.432332358382"},
+        {"ode_impulse_response", R"j("a":1,"b":2,"c":5,"t":0)j", "SOLVED h=0.0"},
+        {"ode_impulse_response", R"j("a":0,"b":2,"c":5,"t":1)j", bad},
+        {"ode_impulse_response", R"j("a":1,"b":2,"c":5,"t":-1)j", bad},
+        {"ode_impulse_response", R"j("a":1,"b":-2,"c":1,"t":1000)j",
+         "INVALID_INPUT the result overflows (exponent too large)"},
+    };
+    run_cases(cases);
+}
+
+}  // namespace
