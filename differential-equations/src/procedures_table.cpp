@@ -6,7 +6,9 @@
 #include <array>
 
 #include "procedures_first_order.h"
+#include "procedures_linear_caps.h"
 #include "procedures_numerical.h"
+#include "procedures_pde.h"
 
 namespace procedures {
 namespace {
@@ -24,7 +26,7 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
     {"competing_species_equilibrium", "a1 b11 b12 a2 b21 b22"},
     {"convolution_integral", "f g t"},
     {"crank_nicolson_steps", "u r n", crank_nicolson_steps, run_crank_nicolson_steps},
-    {"dalembert_solution", "f g c x t"},
+    {"dalembert_solution", "f g c x t", dalembert_solution, run_dalembert_solution},
     {"damped_oscillator_parameters", "m c k"},
     {"doubling_time", "k", positional<doubling_time>, run_doubling_time},
     {"euler_error_exponential", "k y0 h n", euler_error_exponential, run_euler_error_exponential},
@@ -39,14 +41,14 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
     {"exponential_time_to_reach", "y0 y1 k", positional<exponential_time_to_reach>,
      run_exponential_time_to_reach},
     {"forced_oscillator_ivp", "a b c F0 w y0 v0 t"},
-    {"fourier_sine_coefficient", "f L n"},
+    {"fourier_sine_coefficient", "f L n", fourier_sine_coefficient, run_fourier_sine_coefficient},
     {"gompertz_growth", "y0 r K t", positional<gompertz_growth>, run_gompertz_growth},
     {"half_life_decay", "N0 T t", positional<half_life_decay>, run_half_life_decay},
-    {"heat_equation_series", "f L alpha N x t"},
+    {"heat_equation_series", "f L alpha N x t", heat_equation_series, run_heat_equation_series},
     {"heat_ftcs_steps", "u r n", heat_ftcs_steps, run_heat_ftcs_steps},
     {"improved_euler_method", "f t0 y0 h n", improved_euler_method, run_improved_euler_method},
     {"inverse_laplace_transform", "F t"},
-    {"laplace_equation_rectangle", "f a b N x y"},
+    {"laplace_equation_rectangle", "f a b N x y", laplace_equation_rectangle, run_laplace_equation_rectangle},
     {"laplace_time_shift", "f c s"},
     {"laplace_transform", "f s"},
     {"linear_drag_velocity", "m c g v0 t", positional<linear_drag_velocity>,
@@ -55,8 +57,8 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
     {"linear_first_order_exponential_forcing", "a b c y0 t",
      positional<linear_first_order_exponential_forcing>,
      run_linear_first_order_exponential_forcing},
-    {"linear_system_solution", "A x0 t"},
-    {"linear_system_stability", "A"},
+    {"linear_system_solution", "A x0 t", linear_system_solution, run_linear_system_solution},
+    {"linear_system_stability", "A", linear_system_stability, run_linear_system_stability},
     {"logistic_harvesting", "r K H", positional<logistic_harvesting>, run_logistic_harvesting},
     {"logistic_inflection", "P0 r K", positional<logistic_inflection>, run_logistic_inflection},
     {"logistic_map_fixed_points", "r"},
@@ -77,14 +79,14 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
     {"ode_impulse_response", "a b c t"},
     {"ode_step_response", "a b c t"},
     {"partial_fraction_residues", "F"},
-    {"phase_portrait_2x2", "A"},
+    {"phase_portrait_2x2", "A", phase_portrait_2x2, run_phase_portrait_2x2},
     {"practical_resonance", "m c k F0"},
     {"quadratic_drag_velocity", "m c g v0 t", positional<quadratic_drag_velocity>,
      run_quadratic_drag_velocity},
     {"quadratic_ode_blowup", "k y0 t", positional<quadratic_ode_blowup>, run_quadratic_ode_blowup},
     {"radiometric_age", "T p", positional<radiometric_age>, run_radiometric_age},
-    {"robin_eigenvalues", "L h n"},
-    {"routh_hurwitz", "coeffs"},
+    {"robin_eigenvalues", "L h n", robin_eigenvalues, run_robin_eigenvalues},
+    {"routh_hurwitz", "coeffs", routh_hurwitz, run_routh_hurwitz},
     {"runge_kutta_4", "f t0 y0 h n", runge_kutta_4, run_runge_kutta_4},
     {"runge_kutta_4_system", "f g t0 x0 y0 h n", runge_kutta_4_system, run_runge_kutta_4_system},
     {"second_order_homogeneous_ivp", "a b c y0 v0 t"},
@@ -93,12 +95,12 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
     {"sir_epidemic", "beta gamma S0 I0"},
     {"slope_field", "f t y", positional<slope_field>, run_slope_field},
     {"steady_state_amplitude", "a b c F0 w"},
-    {"sturm_liouville_eigenvalues", "bc L n"},
+    {"sturm_liouville_eigenvalues", "bc L n", sturm_liouville_eigenvalues, run_sturm_liouville_eigenvalues},
     {"torricelli_draining", "h0 k t", positional<torricelli_draining>, run_torricelli_draining},
     {"undamped_resonance", "m k F0 t"},
     {"undetermined_coefficients_exponential", "a b c F s y0 v0 t"},
     {"undetermined_coefficients_polynomial", "a b c p y0 v0 t"},
-    {"wave_equation_string_series", "f L c N x t g?"},
+    {"wave_equation_string_series", "f L c N x t g?", wave_equation_string_series, run_wave_equation_string_series},
 }};
 
 }  // namespace
