@@ -24,14 +24,14 @@ void solve_checked(benchmark::State& state, std::string_view key, const engine::
 }
 
 void BM_HeatEquationSeries(benchmark::State& state) {
-    engine::InputTable in{{"f", std::string("x**3*(1 - x)")}, {"L", 1.0}, {"alpha", 0.01},
+    engine::InputTable in{{"f", std::string("x**3*(1 - x)")},  {"L", 1.0}, {"alpha", 0.01},
                           {"N", std::int64_t{state.range(0)}}, {"x", 0.3}, {"t", 0.1}};
     solve_checked(state, "heat_equation_series", in);
 }
 BENCHMARK(BM_HeatEquationSeries)->Arg(50)->Arg(500);
 
 void BM_WaveEquationStringSeries(benchmark::State& state) {
-    engine::InputTable in{{"f", std::string("x*(1 - x)")}, {"L", 1.0}, {"c", 2.0},
+    engine::InputTable in{{"f", std::string("x*(1 - x)")},     {"L", 1.0},  {"c", 2.0},
                           {"N", std::int64_t{state.range(0)}}, {"x", 0.25}, {"t", 0.3},
                           {"g", std::string("x**2")}};
     solve_checked(state, "wave_equation_string_series", in);
@@ -39,7 +39,7 @@ void BM_WaveEquationStringSeries(benchmark::State& state) {
 BENCHMARK(BM_WaveEquationStringSeries)->Arg(50)->Arg(500);
 
 void BM_LaplaceEquationRectangle(benchmark::State& state) {
-    engine::InputTable in{{"f", std::string("100")}, {"a", 1.0}, {"b", 1.0},
+    engine::InputTable in{{"f", std::string("100")},           {"a", 1.0}, {"b", 1.0},
                           {"N", std::int64_t{state.range(0)}}, {"x", 0.5}, {"y", 0.5}};
     solve_checked(state, "laplace_equation_rectangle", in);
 }

@@ -158,8 +158,8 @@ py::Result<Value> phase_portrait_2x2(std::vector<Value> in) {
     const Value zero = integer(0);
     const bool is_scalar = py::eq(b, zero) && py::eq(c, zero) && py::eq(a, d);
     const bool is_zero = py::eq(a, b) && py::eq(b, c) && py::eq(c, d) && py::eq(d, zero);
-    VN_TRY(Value kind, classify_equilibrium_2x2(T, D, py::new_bool(is_scalar),
-                                                 py::new_bool(is_zero)));
+    VN_TRY(Value kind,
+           classify_equilibrium_2x2(T, D, py::new_bool(is_scalar), py::new_bool(is_zero)));
     VN_TRY(Value fT, as_float(T));
     VN_TRY(Value fD, as_float(D));
     // A trace or determinant beyond the float range has no float eigenvalues;

@@ -368,7 +368,8 @@ py::Result<Value> robin_eigenvalues(std::vector<Value> in) {
     VN_TRY(Value mu2, py::op_mul(mu, mu));
     VN_TRY(Value lambda_n, clean_result(mu2));
     VN_TRY(Value sqrt_lambda, clean_result(mu));
-    return output_dict({{"lambda_n", std::move(lambda_n)}, {"sqrt_lambda", std::move(sqrt_lambda)}});
+    return output_dict(
+        {{"lambda_n", std::move(lambda_n)}, {"sqrt_lambda", std::move(sqrt_lambda)}});
 }
 
 py::Result<Value> dalembert_solution(std::vector<Value> in) {
@@ -396,7 +397,8 @@ py::Result<Value> dalembert_solution(std::vector<Value> in) {
             pympf::PrecisionGuard guard;
             VN_CHECK(pympf::set_working_precision("workdps", integer(20)));
             Value integrand = py::new_function([G](py::Args args) -> py::Result<Value> {
-                if (args.size() != 1) return py::fail(py::PyError::type("float() takes one argument"));
+                if (args.size() != 1)
+                    return py::fail(py::PyError::type("float() takes one argument"));
                 VN_TRY(Value node, py::builtin_float(args[0]));
                 return py::call(G, std::span<const Value>(&node, 1));
             });

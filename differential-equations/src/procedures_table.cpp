@@ -48,7 +48,8 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
     {"heat_ftcs_steps", "u r n", heat_ftcs_steps, run_heat_ftcs_steps},
     {"improved_euler_method", "f t0 y0 h n", improved_euler_method, run_improved_euler_method},
     {"inverse_laplace_transform", "F t"},
-    {"laplace_equation_rectangle", "f a b N x y", laplace_equation_rectangle, run_laplace_equation_rectangle},
+    {"laplace_equation_rectangle", "f a b N x y", laplace_equation_rectangle,
+     run_laplace_equation_rectangle},
     {"laplace_time_shift", "f c s"},
     {"laplace_transform", "f s"},
     {"linear_drag_velocity", "m c g v0 t", positional<linear_drag_velocity>,
@@ -95,12 +96,14 @@ constexpr std::array<ProcedureRow, 77> kRows = {{
     {"sir_epidemic", "beta gamma S0 I0"},
     {"slope_field", "f t y", positional<slope_field>, run_slope_field},
     {"steady_state_amplitude", "a b c F0 w"},
-    {"sturm_liouville_eigenvalues", "bc L n", sturm_liouville_eigenvalues, run_sturm_liouville_eigenvalues},
+    {"sturm_liouville_eigenvalues", "bc L n", sturm_liouville_eigenvalues,
+     run_sturm_liouville_eigenvalues},
     {"torricelli_draining", "h0 k t", positional<torricelli_draining>, run_torricelli_draining},
     {"undamped_resonance", "m k F0 t"},
     {"undetermined_coefficients_exponential", "a b c F s y0 v0 t"},
     {"undetermined_coefficients_polynomial", "a b c p y0 v0 t"},
-    {"wave_equation_string_series", "f L c N x t g?", wave_equation_string_series, run_wave_equation_string_series},
+    {"wave_equation_string_series", "f L c N x t g?", wave_equation_string_series,
+     run_wave_equation_string_series},
 }};
 
 }  // namespace

@@ -66,34 +66,34 @@ void expect_outputs(const engine::Answer& a, const std::vector<Want>& want) {
         SCOPED_TRACE(w.name);
         EXPECT_EQ(a.values[i].name, w.name);
         switch (w.kind) {
-            case Want::Flag:
-                ASSERT_TRUE(got.is_bool());
-                EXPECT_EQ(got.as_bool(), w.numbers[0] == 1.0);
-                break;
-            case Want::Text:
-                ASSERT_TRUE(got.is_string());
-                EXPECT_EQ(got.as_string(), w.text);
-                break;
-            case Want::List:
-                ASSERT_TRUE(got.is_array());
-                ASSERT_EQ(got.items().size(), w.numbers.size());
-                for (std::size_t j = 0; j < w.numbers.size(); ++j) {
-                    EXPECT_EQ(got.items()[j].to_f64(), w.numbers[j]) << "item " << j;
-                }
-                break;
-            case Want::Complex:
-                ASSERT_TRUE(got.is_object());
-                EXPECT_EQ(got.get("re").to_f64(), w.numbers[0]);
-                EXPECT_EQ(got.get("im").to_f64(), w.numbers[1]);
-                break;
-            case Want::Number:
-                ASSERT_TRUE(got.is_number());
-                if (w.tol == 0.0) {
-                    EXPECT_EQ(got.to_f64(), w.numbers[0]);
-                } else {
-                    EXPECT_NEAR(*got.to_f64(), w.numbers[0], w.tol);
-                }
-                break;
+        case Want::Flag:
+            ASSERT_TRUE(got.is_bool());
+            EXPECT_EQ(got.as_bool(), w.numbers[0] == 1.0);
+            break;
+        case Want::Text:
+            ASSERT_TRUE(got.is_string());
+            EXPECT_EQ(got.as_string(), w.text);
+            break;
+        case Want::List:
+            ASSERT_TRUE(got.is_array());
+            ASSERT_EQ(got.items().size(), w.numbers.size());
+            for (std::size_t j = 0; j < w.numbers.size(); ++j) {
+                EXPECT_EQ(got.items()[j].to_f64(), w.numbers[j]) << "item " << j;
+            }
+            break;
+        case Want::Complex:
+            ASSERT_TRUE(got.is_object());
+            EXPECT_EQ(got.get("re").to_f64(), w.numbers[0]);
+            EXPECT_EQ(got.get("im").to_f64(), w.numbers[1]);
+            break;
+        case Want::Number:
+            ASSERT_TRUE(got.is_number());
+            if (w.tol == 0.0) {
+                EXPECT_EQ(got.to_f64(), w.numbers[0]);
+            } else {
+                EXPECT_NEAR(*got.to_f64(), w.numbers[0], w.tol);
+            }
+            break;
         }
     }
 }
@@ -210,9 +210,13 @@ TEST(RouthHurwitz, Refusals) {
     run_direct({
         {procedures::routh_hurwitz, {floats({1})}, kValue, kLength},
         {procedures::routh_hurwitz, {floats({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})}, kValue, kLength},
-        {procedures::routh_hurwitz, {floats({-0.0, 1})}, kValue,
+        {procedures::routh_hurwitz,
+         {floats({-0.0, 1})},
+         kValue,
          "the leading coefficient must not be 0"},
-        {procedures::routh_hurwitz, {floats({1, kNaN})}, kValue,
+        {procedures::routh_hurwitz,
+         {floats({1, kNaN})},
+         kValue,
          "cannot convert NaN to integer ratio"},
     });
 }
@@ -223,14 +227,16 @@ TEST(LinearSystemStability, WorkedExamples) {
                                  list("char_poly", std::move(poly))};
     };
     run_solved({
-        {"linear_system_stability", {mat("A", {{-1, 2, 0}, {0, -3, 1}, {1, 0, -2}})},
+        {"linear_system_stability",
+         {mat("A", {{-1, 2, 0}, {0, -3, 1}, {1, 0, -2}})},
          want(true, 0, {1, 6, 11, 4})},
         {"linear_system_stability", {mat("A", {{0, 1}, {-2, -3}})}, want(true, 0, {1, 3, 2})},
         {"linear_system_stability", {mat("A", {{1, 2}, {3, 4}})}, want(false, 1, {1, -5, -2})},
         {"linear_system_stability", {mat("A", {{1, 0}, {0, 1}})}, want(false, 2, {1, -2, 1})},
         {"linear_system_stability", {mat("A", {{2}})}, want(false, 1, {1, -2})},
         {"linear_system_stability", {mat("A", {{-3}})}, want(true, 0, {1, 3})},
-        {"linear_system_stability", {mat("A", {{0.1, 0.2}, {0.3, 0.4}})},
+        {"linear_system_stability",
+         {mat("A", {{0.1, 0.2}, {0.3, 0.4}})},
          want(false, 1, {1, -0.5, -0.02})},
     });
 }
@@ -239,7 +245,8 @@ TEST(LinearSystemStability, Refusals) {
     run_refused({
         {"linear_system_stability", {mat("A", {{0, 1}, {-1, 0}})}, kRouthLong},
         {"linear_system_stability", {mat("A", {{1, 0}, {0, 0}})}, kRouthShort},
-        {"linear_system_stability", {mat("A", {{0}})},
+        {"linear_system_stability",
+         {mat("A", {{0}})},
          "an eigenvalue lies on the imaginary axis: linear stability is not decided by "
          "eigenvalue signs"},
     });
@@ -247,15 +254,21 @@ TEST(LinearSystemStability, Refusals) {
     std::vector<Value> nine;
     for (int r = 0; r < 9; ++r) nine.push_back(floats(std::vector<double>(9, 1.0)));
     run_direct({
-        {procedures::linear_system_stability, {py::new_list({floats({1, 2, 3}), floats({4, 5, 6})})},
-         kValue, kShape},
-        {procedures::linear_system_stability, {py::new_list({floats({1, 2}), floats({3})})},
-         kValue, kShape},
+        {procedures::linear_system_stability,
+         {py::new_list({floats({1, 2, 3}), floats({4, 5, 6})})},
+         kValue,
+         kShape},
+        {procedures::linear_system_stability,
+         {py::new_list({floats({1, 2}), floats({3})})},
+         kValue,
+         kShape},
         {procedures::linear_system_stability, {py::new_list({})}, kValue, kShape},
         {procedures::linear_system_stability, {py::new_list(nine)}, kValue, kShape},
         // An exact coefficient beyond the float range.
         {procedures::linear_system_stability,
-         {py::new_list({floats({1e300, 0}), floats({0, 1e300})})}, kValue, kOverflow},
+         {py::new_list({floats({1e300, 0}), floats({0, 1e300})})},
+         kValue,
+         kOverflow},
     });
     py::Result<Value> r = procedures::linear_system_stability({py::new_list({i(1)})});
     ASSERT_FALSE(r.ok());
@@ -267,20 +280,22 @@ TEST(PhasePortrait2x2, WorkedExamples) {
         return std::vector<NamedInput>{mat("A", A)};
     };
     auto real = [](const char* type, const char* stab, double l1, double l2, double T, double D) {
-        return std::vector<Want>{words("type", type), words("stability", stab),
+        return std::vector<Want>{words("type", type),   words("stability", stab),
                                  number("lambda1", l1), number("lambda2", l2),
-                                 number("trace", T), number("det", D)};
+                                 number("trace", T),    number("det", D)};
     };
     const char* kAsym = "asymptotically stable";
     const char* kMarginal = "stable (not asymptotically)";
     run_solved({
         {"phase_portrait_2x2", pp({{0, 1}, {-2, -3}}), real("stable node", kAsym, -2, -1, -3, 2)},
-        {"phase_portrait_2x2", pp({{1, -5}, {1, 1}}),
+        {"phase_portrait_2x2",
+         pp({{1, -5}, {1, 1}}),
          {words("type", "unstable spiral"), words("stability", "unstable"),
           complex("lambda1", 1.0, 2.2360679775), complex("lambda2", 1.0, -2.2360679775),
           number("trace", 2), number("det", 6)}},
         {"phase_portrait_2x2", pp({{1, 2}, {3, 0}}), real("saddle", "unstable", -2, 3, 1, -6)},
-        {"phase_portrait_2x2", pp({{0, 1}, {-1, 0}}),
+        {"phase_portrait_2x2",
+         pp({{0, 1}, {-1, 0}}),
          {words("type", "center"), words("stability", kMarginal), complex("lambda1", 0.0, 1.0),
           complex("lambda2", 0.0, -1.0), number("trace", 0), number("det", 1)}},
         {"phase_portrait_2x2", pp({{-1, 0}, {0, -1}}),
@@ -295,7 +310,8 @@ TEST(PhasePortrait2x2, WorkedExamples) {
          real("degenerate (line of equilibria)", kMarginal, -1, 0, -1, 0)},
         {"phase_portrait_2x2", pp({{0, 0}, {0, 0}}),
          real("degenerate (every point an equilibrium)", kMarginal, 0, 0, 0, 0)},
-        {"phase_portrait_2x2", pp({{0, 1}, {0, 0}}), real("degenerate (shear)", "unstable", 0, 0, 0, 0)},
+        {"phase_portrait_2x2", pp({{0, 1}, {0, 0}}),
+         real("degenerate (shear)", "unstable", 0, 0, 0, 0)},
     });
     engine::Answer a = solve("phase_portrait_2x2", pp({{0.1, 0.2}, {0.3, 0.4}}));
     ASSERT_EQ(a.outcome, "SOLVED") << a.message;
@@ -309,12 +325,18 @@ TEST(PhasePortrait2x2, WorkedExamples) {
 TEST(PhasePortrait2x2, Refusals) {
     const char* kShape = "A must be a 2x2 matrix";
     run_direct({
-        {procedures::phase_portrait_2x2, {py::new_list({floats({1, 2, 3}), floats({3, 0})})},
-         kValue, kShape},
         {procedures::phase_portrait_2x2,
-         {py::new_list({floats({1, 2}), floats({3, 0}), floats({1, 1})})}, kValue, kShape},
-        {procedures::phase_portrait_2x2, {py::new_list({floats({1e308, 0}), floats({0, 1e308})})},
-         kValue, kOverflow},
+         {py::new_list({floats({1, 2, 3}), floats({3, 0})})},
+         kValue,
+         kShape},
+        {procedures::phase_portrait_2x2,
+         {py::new_list({floats({1, 2}), floats({3, 0}), floats({1, 1})})},
+         kValue,
+         kShape},
+        {procedures::phase_portrait_2x2,
+         {py::new_list({floats({1e308, 0}), floats({0, 1e308})})},
+         kValue,
+         kOverflow},
     });
 }
 
@@ -349,17 +371,23 @@ TEST(LinearSystemSolution, Values) {
     // At t = 0 the second component is a true zero (every term of it is 0),
     // which the matrix exponential reports as 0.0.
     run_solved({
-        {"linear_system_solution", {mat("A", {{0, 1}, {-2, -3}}), vec("x0", {1, 0}), num("t", 0)},
+        {"linear_system_solution",
+         {mat("A", {{0, 1}, {-2, -3}}), vec("x0", {1, 0}), num("t", 0)},
          {list("x", {1.0, 0.0}), number("x1", 1.0)}},
     });
     run_refused({
         {"linear_system_solution",
-         {mat("A", {{1, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0, 0},
-                    {0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 1, 0},
+         {mat("A", {{1, 0, 0, 0, 0, 0, 0},
+                    {0, 1, 0, 0, 0, 0, 0},
+                    {0, 0, 1, 0, 0, 0, 0},
+                    {0, 0, 0, 1, 0, 0, 0},
+                    {0, 0, 0, 0, 1, 0, 0},
+                    {0, 0, 0, 0, 0, 1, 0},
                     {0, 0, 0, 0, 0, 0, 1}}),
           vec("x0", {1, 1, 1, 1, 1, 1, 1}), num("t", 1)},
          "A must be square, of size 1 to 6"},
-        {"linear_system_solution", {mat("A", {{0, 1}, {-2, -3}}), vec("x0", {1, 0, 2}), num("t", 1)},
+        {"linear_system_solution",
+         {mat("A", {{0, 1}, {-2, -3}}), vec("x0", {1, 0, 2}), num("t", 1)},
          "x0 needs one entry per row of A"},
     });
 }
@@ -372,14 +400,18 @@ TEST(FourierSineCoefficient, Values) {
     };
     const double p = kPi;
     run_solved({
-        {"fourier_sine_coefficient", fs("x*(1 - x)", 1, 1), {number("b_n", clean(8 / (p * p * p)))}},
-        {"fourier_sine_coefficient", fs("x*(1 - x)", 1, 3),
+        {"fourier_sine_coefficient",
+         fs("x*(1 - x)", 1, 1),
+         {number("b_n", clean(8 / (p * p * p)))}},
+        {"fourier_sine_coefficient",
+         fs("x*(1 - x)", 1, 3),
          {number("b_n", clean(8 / (27 * p * p * p)), 1e-15)}},
         {"fourier_sine_coefficient", fs("x*(1 - x)", 1, 2), {number("b_n", 0.0)}},
         {"fourier_sine_coefficient", fs("1", 1, 1), {number("b_n", clean(4 / p))}},
         {"fourier_sine_coefficient", fs("1", 2, 3), {number("b_n", clean(4 / (3 * p)))}},
         {"fourier_sine_coefficient", fs("1", 1, 4), {number("b_n", 0.0)}},
-        {"fourier_sine_coefficient", fs("x**6", 1, 1),
+        {"fourier_sine_coefficient",
+         fs("x**6", 1, 1),
          {number("b_n",
                  clean(2 / p - 60 / std::pow(p, 3) + 720 / std::pow(p, 5) - 2880 / std::pow(p, 7)),
                  1e-11)}},
@@ -416,8 +448,8 @@ TEST(FourierSineCoefficient, Refusals) {
 
 std::vector<NamedInput> heat(const char* fx, double L, double alpha, std::int64_t N, double x,
                              double t) {
-    return {text("f", fx), num("L", L), num("alpha", alpha), count("N", N), num("x", x),
-            num("t", t)};
+    return {text("f", fx), num("L", L), num("alpha", alpha),
+            count("N", N), num("x", x), num("t", t)};
 }
 
 TEST(HeatEquationSeries, Values) {
@@ -428,22 +460,30 @@ TEST(HeatEquationSeries, Values) {
     }
     const double b1 = clean(8 / (p * p * p));
     run_solved({
-        {"heat_equation_series", heat("x*(1 - x)", 1, 1, 10, 0.5, 0.1),
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 10, 0.5, 0.1),
          {number("u", clean(sum), 1e-14), number("b_1", b1)}},
-        {"heat_equation_series", heat("x*(1 - x)", 1, 1, 1, 0.5, 0.1),
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 1, 0.5, 0.1),
          {number("u", clean(8 / (p * p * p) * std::exp(-p * p / 10)), 1e-14), number("b_1", b1)}},
-        {"heat_equation_series", heat("x*(1 - x)", 1, 1, 10, 0.5, 0), {number("u", 0.25, 2e-4),
-                                                                       number("b_1", b1)}},
-        {"heat_equation_series", heat("x*(1 - x)", 1, 1, 500, 0.5, 0), {number("u", 0.25, 2e-9),
-                                                                        number("b_1", b1)}},
-        {"heat_equation_series", heat("x*(1 - x)", 1, 1, 10, 0, 0.1), {number("u", 0.0),
-                                                                       number("b_1", b1)}},
-        {"heat_equation_series", heat("x*(1 - x)", 1, 1, 10, 1, 0.1), {number("u", 0.0, 1e-15),
-                                                                       number("b_1", b1)}},
-        {"heat_equation_series", heat("x*(1 - x)", 1, 1, 10, 0.5, 1000), {number("u", 0.0),
-                                                                          number("b_1", b1)}},
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 10, 0.5, 0),
+         {number("u", 0.25, 2e-4), number("b_1", b1)}},
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 500, 0.5, 0),
+         {number("u", 0.25, 2e-9), number("b_1", b1)}},
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 10, 0, 0.1),
+         {number("u", 0.0), number("b_1", b1)}},
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 10, 1, 0.1),
+         {number("u", 0.0, 1e-15), number("b_1", b1)}},
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 10, 0.5, 1000),
+         {number("u", 0.0), number("b_1", b1)}},
         // A profile whose even coefficients cancel exactly.
-        {"heat_equation_series", heat("x*(100-x)", 100, 1, 2, 50, 0),
+        {"heat_equation_series",
+         heat("x*(100-x)", 100, 1, 2, 50, 0),
          {number("u", clean(80000 / (p * p * p)), 1e-6),
           number("b_1", clean(80000 / (p * p * p)), 1e-6)}},
     });
@@ -461,44 +501,52 @@ TEST(HeatEquationSeries, Refusals) {
          "this capability needs f(x) to be a polynomial in x"},
     });
     run_direct({
-        {procedures::heat_equation_series, {s("x"), f(1), f(kNaN), i(10), f(0.5), f(0)}, kValue,
+        {procedures::heat_equation_series,
+         {s("x"), f(1), f(kNaN), i(10), f(0.5), f(0)},
+         kValue,
          kFinite},
     });
 }
 
 std::vector<NamedInput> string_at(const char* fx, double L, double c, std::int64_t N, double x,
                                   double t, const char* g = nullptr) {
-    std::vector<NamedInput> in = {text("f", fx), num("L", L), num("c", c), count("N", N),
-                                  num("x", x), num("t", t)};
+    std::vector<NamedInput> in = {text("f", fx), num("L", L), num("c", c),
+                                  count("N", N), num("x", x), num("t", t)};
     if (g != nullptr) in.push_back(text("g", g));
     return in;
 }
 
 TEST(WaveEquationStringSeries, Values) {
     const double at_rest = 0.1875;
-    engine::Answer base = solve("wave_equation_string_series",
-                                string_at("x*(1 - x)", 1, 2, 20, 0.25, 0.3));
+    engine::Answer base =
+        solve("wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0.25, 0.3));
     ASSERT_EQ(base.outcome, "SOLVED") << base.message;
     const double u = *base.values[0].value.to_f64();
     EXPECT_NEAR(u, -0.05, 1e-5);
     run_solved({
-        {"wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 500, 0.25, 0.3),
+        {"wave_equation_string_series",
+         string_at("x*(1 - x)", 1, 2, 500, 0.25, 0.3),
          {number("u", -0.05, 1e-9)}},
-        {"wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0.25, 0),
+        {"wave_equation_string_series",
+         string_at("x*(1 - x)", 1, 2, 20, 0.25, 0),
          {number("u", at_rest, 1e-4)}},
-        {"wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0.25, -0.3),
+        {"wave_equation_string_series",
+         string_at("x*(1 - x)", 1, 2, 20, 0.25, -0.3),
          {number("u", u)}},
-        {"wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0.25, 0.3, "0"),
+        {"wave_equation_string_series",
+         string_at("x*(1 - x)", 1, 2, 20, 0.25, 0.3, "0"),
          {number("u", u)}},
-        {"wave_equation_string_series", string_at("0", 1, 1, 20, 0.5, 0.25, "1"),
+        {"wave_equation_string_series",
+         string_at("0", 1, 1, 20, 0.5, 0.25, "1"),
          {number("u", 0.25, 1e-4)}},
-        {"wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0, 0.3),
+        {"wave_equation_string_series",
+         string_at("x*(1 - x)", 1, 2, 20, 0, 0.3),
          {number("u", 0.0)}},
     });
-    engine::Answer period = solve("wave_equation_string_series",
-                                  string_at("x*(1 - x)", 1, 2, 20, 0.25, 1.0));
-    engine::Answer start = solve("wave_equation_string_series",
-                                 string_at("x*(1 - x)", 1, 2, 20, 0.25, 0.0));
+    engine::Answer period =
+        solve("wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0.25, 1.0));
+    engine::Answer start =
+        solve("wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0.25, 0.0));
     ASSERT_EQ(period.outcome, "SOLVED");
     ASSERT_EQ(start.outcome, "SOLVED");
     EXPECT_NEAR(*period.values[0].value.to_f64(), *start.values[0].value.to_f64(), 1e-12);
@@ -530,14 +578,21 @@ TEST(LaplaceEquationRectangle, Values) {
     }
     run_solved({
         {"laplace_equation_rectangle", plate("100", 1, 1, 50, 0.5, 0.5), {number("u", 25.0)}},
-        {"laplace_equation_rectangle", plate("100", 1, 1, 6, 0.5, 0.5), {number("u", 25.0003, 1e-4)}},
-        {"laplace_equation_rectangle", plate("100", 1, 1, 7, 0.5, 0.5), {number("u", 24.99999, 1e-4)}},
+        {"laplace_equation_rectangle",
+         plate("100", 1, 1, 6, 0.5, 0.5),
+         {number("u", 25.0003, 1e-4)}},
+        {"laplace_equation_rectangle",
+         plate("100", 1, 1, 7, 0.5, 0.5),
+         {number("u", 24.99999, 1e-4)}},
         {"laplace_equation_rectangle", plate("100", 1, 1, 50, 0.5, 0), {number("u", 0.0)}},
         {"laplace_equation_rectangle", plate("100", 1, 1, 50, 0, 0.5), {number("u", 0.0)}},
         {"laplace_equation_rectangle", plate("100", 1, 1, 50, 0.5, 1), {number("u", 100, 1.3)}},
         {"laplace_equation_rectangle", plate("100", 1, 1, 500, 0.5, 1), {number("u", 100, 0.13)}},
-        {"laplace_equation_rectangle", plate("100", 1, 1000, 10, 0.5, 999.5), {number("u", 26.1, 0.1)}},
-        {"laplace_equation_rectangle", plate("x*(1 - x)", 1, 1, 50, 0.5, 0.5),
+        {"laplace_equation_rectangle",
+         plate("100", 1, 1000, 10, 0.5, 999.5),
+         {number("u", 26.1, 0.1)}},
+        {"laplace_equation_rectangle",
+         plate("x*(1 - x)", 1, 1, 50, 0.5, 0.5),
          {number("u", clean(quad), 1e-14)}},
     });
 }
@@ -560,17 +615,23 @@ TEST(SturmLiouvilleEigenvalues, Values) {
     };
     const double p = kPi;
     run_solved({
-        {"sturm_liouville_eigenvalues", sl("dirichlet-dirichlet", 1, 2),
+        {"sturm_liouville_eigenvalues",
+         sl("dirichlet-dirichlet", 1, 2),
          {number("lambda_n", clean(4 * p * p)), number("sqrt_lambda", clean(2 * p)),
           words("eigenfunction", "sin(6.28318530718 x)")}},
-        {"sturm_liouville_eigenvalues", sl("dirichlet-neumann", 1, 1),
+        {"sturm_liouville_eigenvalues",
+         sl("dirichlet-neumann", 1, 1),
          {number("lambda_n", clean(p * p / 4)), number("sqrt_lambda", clean(p / 2)),
           words("eigenfunction", "sin(1.57079632679 x)")}},
-        {"sturm_liouville_eigenvalues", sl("neumann-dirichlet", 2, 3),
+        {"sturm_liouville_eigenvalues",
+         sl("neumann-dirichlet", 2, 3),
          {number("lambda_n", clean(2.5 * p / 2 * (2.5 * p / 2))),
-          number("sqrt_lambda", clean(2.5 * p / 2)), words("eigenfunction", "cos(3.92699081699 x)")}},
-        {"sturm_liouville_eigenvalues", sl("neumann-neumann", p, 1),
-         {number("lambda_n", 1.0), number("sqrt_lambda", 1.0), words("eigenfunction", "cos(1.0 x)")}},
+          number("sqrt_lambda", clean(2.5 * p / 2)),
+          words("eigenfunction", "cos(3.92699081699 x)")}},
+        {"sturm_liouville_eigenvalues",
+         sl("neumann-neumann", p, 1),
+         {number("lambda_n", 1.0), number("sqrt_lambda", 1.0),
+          words("eigenfunction", "cos(1.0 x)")}},
     });
     run_refused({
         {"sturm_liouville_eigenvalues", sl("neumann-neumann", p, 0), "needs L > 0 and n >= 1"},
@@ -578,10 +639,14 @@ TEST(SturmLiouvilleEigenvalues, Values) {
         {"sturm_liouville_eigenvalues", sl("dirichlet-dirichlet", -1, 0), "needs L > 0 and n >= 1"},
     });
     run_direct({
-        {procedures::sturm_liouville_eigenvalues, {s("dirichlet-dirichlet"), f(kNaN), i(0)}, kValue,
+        {procedures::sturm_liouville_eigenvalues,
+         {s("dirichlet-dirichlet"), f(kNaN), i(0)},
+         kValue,
          kFinite},
-        {procedures::sturm_liouville_eigenvalues, {s("dirichlet-dirichlet"), f(1e-310), i(1)},
-         kValue, kOverflow},
+        {procedures::sturm_liouville_eigenvalues,
+         {s("dirichlet-dirichlet"), f(1e-310), i(1)},
+         kValue,
+         kOverflow},
     });
     py::Result<Value> r = procedures::sturm_liouville_eigenvalues({s("robin"), f(1), i(1)});
     ASSERT_FALSE(r.ok());
@@ -594,13 +659,17 @@ TEST(RobinEigenvalues, Values) {
     };
     // Roots by an independent bisection in double precision.
     run_solved({
-        {"robin_eigenvalues", rb(1, 1, 1),
+        {"robin_eigenvalues",
+         rb(1, 1, 1),
          {number("lambda_n", 4.11585836569, 2e-11), number("sqrt_lambda", 2.02875783811, 2e-11)}},
-        {"robin_eigenvalues", rb(1, 1, 2),
+        {"robin_eigenvalues",
+         rb(1, 1, 2),
          {number("lambda_n", 24.1393420304, 2e-10), number("sqrt_lambda", 4.91318043943, 2e-11)}},
-        {"robin_eigenvalues", rb(2, 0.5, 3),
+        {"robin_eigenvalues",
+         rb(2, 0.5, 3),
          {number("lambda_n", 15.9147766376, 2e-10), number("sqrt_lambda", 3.98933285621, 2e-11)}},
-        {"robin_eigenvalues", rb(1, 10, 5),
+        {"robin_eigenvalues",
+         rb(1, 10, 5),
          {number("lambda_n", 217.07520726, 2e-9), number("sqrt_lambda", 14.7334723423, 2e-10)}},
     });
     engine::Answer neumann = solve("robin_eigenvalues", rb(1, 1e-9, 1));
@@ -625,7 +694,8 @@ std::vector<NamedInput> line(const char* fx, const char* gx, double c, double x,
 
 TEST(DalembertSolution, Values) {
     run_solved({
-        {"dalembert_solution", line("sin(x)", "0", 2, 1, 0.5),
+        {"dalembert_solution",
+         line("sin(x)", "0", 2, 1, 0.5),
          {number("u", clean(std::sin(2.0) / 2))}},
         {"dalembert_solution", line("0", "1", 1, 0, 1), {number("u", 1.0)}},
         // A reversed interval changes the sign of the velocity term.
@@ -647,8 +717,7 @@ TEST(DalembertSolution, Refusals) {
     run_direct({
         {procedures::dalembert_solution, {s("x"), s("0"), f(kNaN), f(1), f(1)}, kValue, kFinite},
     });
-    py::Result<Value> r =
-        procedures::dalembert_solution({s("0"), s("sin(1/x)"), f(1), f(0), f(1)});
+    py::Result<Value> r = procedures::dalembert_solution({s("0"), s("sin(1/x)"), f(1), f(0), f(1)});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(), "the velocity integral did not converge");
     EXPECT_EQ(pympf::working_precision(), 53u);
