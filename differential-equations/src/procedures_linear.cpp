@@ -117,8 +117,8 @@ py::Result<py::Value> routh_array(const py::Value& coeffs) {
         const std::vector<py::Value>& b = rows[rows.size() - 1];
         if (py::eq(b[0], zero_int)) {
             return py::fail(py::value_error(
-                "the Routh array has a zero in its first column (a root on or symmetric about "
-                "the imaginary axis): this version decides regular cases only"));
+                "the Routh array has a zero in its first column (a special case the test does "
+                "not handle): this version decides regular cases only"));
         }
         std::vector<py::Value> next;
         for (std::size_t j = 0; j + 1 < a.size(); ++j) {

@@ -89,7 +89,12 @@ py::Result<py::Value> sine_coefficient_of_polynomial(const py::Value& coefficien
     VN_TRY(std::int64_t len, py::to_i64(len_v));
     for (std::int64_t j = 1; j < len; ++j) {
         py::Value jv = py::new_int(j);
-        VN_TRY(py::Value Lj, py::op_pow(L, jv));
+        py::Result<py::Value> power = py::op_pow(L, jv);
+        if (!power.ok() && power.error().kind() == py::PyError::Kind::Overflow) {
+            // A power of L beyond the float range is a property of the input.
+            return py::fail(py::value_error("the result is not finite (it overflows)"));
+        }
+        VN_TRY(py::Value Lj, std::move(power));
         VN_TRY(py::Value nLj, py::op_neg(Lj));
         VN_TRY(py::Value nLjs, py::op_mul(nLj, s));
         VN_TRY(py::Value first, py::op_truediv(nLjs, k));
@@ -115,6 +120,9 @@ py::Result<py::Value> sine_coefficient_of_polynomial(const py::Value& coefficien
     VN_TRY(py::Value w, py::op_truediv(py::new_int(2), L));
     py::Value term_list = py::new_list(terms);
     VN_TRY(py::Value total, py::builtin_sum(term_list));
+    // Terms that cancel exactly (an even n for a profile symmetric about L/2)
+    // give a zero coefficient, not a refusal, however large the terms are.
+    if (py::eq(total, py::new_int(0))) return py::new_float(0.0);
     VN_TRY(py::Value checked, check_cancellation(total, py::new_tuple(std::move(terms))));
     return py::op_mul(w, checked);
 }

@@ -76,8 +76,8 @@ TEST(RouthArray, Regular) {
 TEST(RouthArray, Refusals) {
     const char* kDegree = "the polynomial needs degree >= 1";
     const char* kLong =
-        "the Routh array has a zero in its first column (a root on or symmetric about the "
-        "imaginary axis): this version decides regular cases only";
+        "the Routh array has a zero in its first column (a special case the test does not "
+        "handle): this version decides regular cases only";
     const char* kShort =
         "the Routh array has a zero in its first column: this version decides regular cases only";
     struct Case {

@@ -1,0 +1,64 @@
+// The series procedures of the classic-PDE topic at their largest term count
+// (N = 500) and the stability of an 8x8 system of arbitrary doubles, each
+// timed through the dispatcher so that the recomputing self-check is included.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "lib.h"
+
+namespace {
+
+void solve_checked(benchmark::State& state, std::string_view key, const engine::InputTable& in) {
+    for (auto _ : state) {
+        engine::NativeSolveResult r = model_lib::native_solve(key, in);
+        if (r.kind != engine::NativeSolveResult::Kind::Outputs || r.residual != 0.0) {
+            state.SkipWithError("the procedure did not answer");
+            return;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+void BM_HeatEquationSeries(benchmark::State& state) {
+    engine::InputTable in{{"f", std::string("x**3*(1 - x)")},  {"L", 1.0}, {"alpha", 0.01},
+                          {"N", std::int64_t{state.range(0)}}, {"x", 0.3}, {"t", 0.1}};
+    solve_checked(state, "heat_equation_series", in);
+}
+BENCHMARK(BM_HeatEquationSeries)->Arg(50)->Arg(500);
+
+void BM_WaveEquationStringSeries(benchmark::State& state) {
+    engine::InputTable in{{"f", std::string("x*(1 - x)")},     {"L", 1.0},  {"c", 2.0},
+                          {"N", std::int64_t{state.range(0)}}, {"x", 0.25}, {"t", 0.3},
+                          {"g", std::string("x**2")}};
+    solve_checked(state, "wave_equation_string_series", in);
+}
+BENCHMARK(BM_WaveEquationStringSeries)->Arg(50)->Arg(500);
+
+void BM_LaplaceEquationRectangle(benchmark::State& state) {
+    engine::InputTable in{{"f", std::string("100")},           {"a", 1.0}, {"b", 1.0},
+                          {"N", std::int64_t{state.range(0)}}, {"x", 0.5}, {"y", 0.5}};
+    solve_checked(state, "laplace_equation_rectangle", in);
+}
+BENCHMARK(BM_LaplaceEquationRectangle)->Arg(50)->Arg(500);
+
+void BM_LinearSystemStability8x8(benchmark::State& state) {
+    std::vector<std::vector<double>> A(8, std::vector<double>(8));
+    double v = 0.137;
+    for (std::size_t i = 0; i < 8; ++i) {
+        for (std::size_t j = 0; j < 8; ++j) {
+            v = v * 3.7 - static_cast<int>(v * 3.7) + 0.011;  // arbitrary doubles in [0, 1)
+            A[i][j] = (i == j) ? -4.0 - v : v - 0.5;
+        }
+    }
+    engine::InputTable in{{"A", A}};
+    solve_checked(state, "linear_system_stability", in);
+}
+BENCHMARK(BM_LinearSystemStability8x8);
+
+}  // namespace
+
+BENCHMARK_MAIN();

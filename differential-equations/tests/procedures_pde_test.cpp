@@ -1,0 +1,726 @@
+// The classic-PDE and linear-system procedures: worked examples solved through
+// the registered model, refusals with their exact messages, and computes
+// called directly for inputs the engine's own limits would stop.
+#include "procedures_pde.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "json.h"
+#include "lib.h"
+#include "procedures_linear_caps.h"
+#include "pympf.h"
+
+namespace {
+
+using engine::InputValue;
+using engine::NamedInput;
+using py::Value;
+
+NamedInput text(const char* name, const char* v) { return {name, InputValue::str(v)}; }
+NamedInput num(const char* name, double v) { return {name, InputValue::real(v)}; }
+NamedInput count(const char* name, std::int64_t v) { return {name, InputValue::integer(v)}; }
+json::Value jvec(const std::vector<double>& vs) {
+    std::vector<json::Value> items;
+    for (double v : vs) items.push_back(json::Value::number(v));
+    return json::Value::array(std::move(items));
+}
+NamedInput vec(const char* name, const std::vector<double>& vs) {
+    return {name, InputValue::json(jvec(vs))};
+}
+NamedInput mat(const char* name, const std::vector<std::vector<double>>& rows) {
+    std::vector<json::Value> items;
+    for (const auto& r : rows) items.push_back(jvec(r));
+    return {name, InputValue::json(json::Value::array(std::move(items)))};
+}
+
+engine::Answer solve(std::string_view key, const std::vector<NamedInput>& inputs) {
+    return engine::solve(model_lib::bundled_model(), key, inputs, std::nullopt);
+}
+
+// An expected output: a number (exact, or within tol), a flag, an integer,
+// a text, a list of numbers or a complex number {re, im}.
+struct Want {
+    const char* name;
+    std::vector<double> numbers;
+    enum Kind { Number, Flag, Text, List, Complex } kind = Number;
+    double tol = 0.0;
+    std::string text;
+};
+Want number(const char* name, double v, double tol = 0.0) { return {name, {v}, Want::Number, tol}; }
+Want flag(const char* name, bool v) { return {name, {v ? 1.0 : 0.0}, Want::Flag}; }
+Want words(const char* name, std::string t) { return {name, {}, Want::Text, 0.0, std::move(t)}; }
+Want list(const char* name, std::vector<double> vs) { return {name, std::move(vs), Want::List}; }
+Want complex(const char* name, double re, double im) { return {name, {re, im}, Want::Complex}; }
+
+void expect_outputs(const engine::Answer& a, const std::vector<Want>& want) {
+    ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+    ASSERT_EQ(a.values.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const Want& w = want[i];
+        const json::Value& got = a.values[i].value;
+        SCOPED_TRACE(w.name);
+        EXPECT_EQ(a.values[i].name, w.name);
+        switch (w.kind) {
+        case Want::Flag:
+            ASSERT_TRUE(got.is_bool());
+            EXPECT_EQ(got.as_bool(), w.numbers[0] == 1.0);
+            break;
+        case Want::Text:
+            ASSERT_TRUE(got.is_string());
+            EXPECT_EQ(got.as_string(), w.text);
+            break;
+        case Want::List:
+            ASSERT_TRUE(got.is_array());
+            ASSERT_EQ(got.items().size(), w.numbers.size());
+            for (std::size_t j = 0; j < w.numbers.size(); ++j) {
+                EXPECT_EQ(got.items()[j].to_f64(), w.numbers[j]) << "item " << j;
+            }
+            break;
+        case Want::Complex:
+            ASSERT_TRUE(got.is_object());
+            EXPECT_EQ(got.get("re").to_f64(), w.numbers[0]);
+            EXPECT_EQ(got.get("im").to_f64(), w.numbers[1]);
+            break;
+        case Want::Number:
+            ASSERT_TRUE(got.is_number());
+            if (w.tol == 0.0) {
+                EXPECT_EQ(got.to_f64(), w.numbers[0]);
+            } else {
+                EXPECT_NEAR(*got.to_f64(), w.numbers[0], w.tol);
+            }
+            break;
+        }
+    }
+}
+
+struct SolvedCase {
+    const char* key;
+    std::vector<NamedInput> inputs;
+    std::vector<Want> want;
+};
+
+void run_solved(const std::vector<SolvedCase>& cases) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].key) + " case " + std::to_string(i));
+        expect_outputs(solve(cases[i].key, cases[i].inputs), cases[i].want);
+    }
+}
+
+// A refusal reaches the user as "{capability name}: {message}.".
+struct RefusedCase {
+    const char* key;
+    std::vector<NamedInput> inputs;
+    std::string message;
+};
+
+void run_refused(const std::vector<RefusedCase>& cases) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const RefusedCase& c = cases[i];
+        SCOPED_TRACE(std::string(c.key) + " case " + std::to_string(i) + ": " + c.message);
+        engine::Answer a = solve(c.key, c.inputs);
+        EXPECT_EQ(a.outcome, "INVALID_INPUT") << a.message;
+        const std::string tail = ": " + c.message + ".";
+        ASSERT_GE(a.message.size(), tail.size()) << a.message;
+        EXPECT_EQ(a.message.substr(a.message.size() - tail.size()), tail) << a.message;
+    }
+}
+
+using Compute = py::Result<Value> (*)(std::vector<Value>);
+struct DirectCase {
+    Compute compute;
+    std::vector<Value> inputs;
+    py::PyError::Kind kind;
+    std::string message;
+};
+
+void run_direct(const std::vector<DirectCase>& cases) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const DirectCase& c = cases[i];
+        SCOPED_TRACE("case " + std::to_string(i) + ": " + c.message);
+        py::Result<Value> r = c.compute(c.inputs);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().kind(), c.kind);
+        EXPECT_EQ(r.error().message(), c.message);
+    }
+}
+
+Value s(const char* t) { return py::new_str(t); }
+Value f(double d) { return py::new_float(d); }
+Value i(std::int64_t v) { return py::new_int(v); }
+Value floats(std::vector<double> vs) {
+    std::vector<Value> items;
+    for (double v : vs) items.push_back(f(v));
+    return py::new_list(std::move(items));
+}
+
+constexpr auto kValue = py::PyError::Kind::Value;
+const double kNaN = std::nan("");
+const double kPi = 3.141592653589793;
+
+// 12 significant digits, as the procedures report.
+double clean(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.12g", v);
+    return std::stod(buf);
+}
+
+const char* kRouthLong =
+    "the Routh array has a zero in its first column (a special case the test does not "
+    "handle): this version decides regular cases only";
+const char* kRouthShort =
+    "the Routh array has a zero in its first column: this version decides regular cases only";
+const char* kFinite = "every input must be a finite number";
+const char* kOverflow = "the result is not finite (it overflows)";
+
+// ---- Linear systems ----------------------------------------------------------------
+
+TEST(RouthHurwitz, WorkedExamples) {
+    auto rh = [](std::vector<double> c) { return std::vector<NamedInput>{vec("coeffs", c)}; };
+    auto want = [](bool stable, double roots, std::vector<double> column) {
+        return std::vector<Want>{flag("stable", stable), number("rhp_roots", roots),
+                                 list("first_column", std::move(column))};
+    };
+    run_solved({
+        {"routh_hurwitz", rh({1, 6, 11, 6}), want(true, 0, {1, 6, 10, 6})},
+        {"routh_hurwitz", rh({1, 1, 2, 8}), want(false, 2, {1, 1, -6, 8})},
+        {"routh_hurwitz", rh({-1, -6, -11, -6}), want(true, 0, {1, 6, 10, 6})},
+        {"routh_hurwitz", rh({1, -2}), want(false, 1, {1, -2})},
+        {"routh_hurwitz", rh({2, 3}), want(true, 0, {2, 3})},
+        // The exact values of the doubles, rounded only at the end.
+        {"routh_hurwitz", rh({1.0, 0.1, 0.2, 0.3}), want(false, 2, {1.0, 0.1, -2.8, 0.3})},
+    });
+}
+
+TEST(RouthHurwitz, Refusals) {
+    auto rh = [](std::vector<double> c) { return std::vector<NamedInput>{vec("coeffs", c)}; };
+    run_refused({
+        {"routh_hurwitz", rh({1, 0, 4}), kRouthLong},
+        // Two right-half-plane roots and none on the axis: the refusal names
+        // the special case, not a root on the imaginary axis.
+        {"routh_hurwitz", rh({1, 1, 1, 1, 1}), kRouthLong},
+        {"routh_hurwitz", rh({1, 2, 3, 0}), kRouthShort},
+        {"routh_hurwitz", rh({0, 1, 2}), "the leading coefficient must not be 0"},
+    });
+    const char* kLength = "give 2 to 9 coefficients (degree 1 to 8), highest power first";
+    run_direct({
+        {procedures::routh_hurwitz, {floats({1})}, kValue, kLength},
+        {procedures::routh_hurwitz, {floats({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})}, kValue, kLength},
+        {procedures::routh_hurwitz,
+         {floats({-0.0, 1})},
+         kValue,
+         "the leading coefficient must not be 0"},
+        {procedures::routh_hurwitz,
+         {floats({1, kNaN})},
+         kValue,
+         "cannot convert NaN to integer ratio"},
+    });
+}
+
+TEST(LinearSystemStability, WorkedExamples) {
+    auto want = [](bool stable, double count, std::vector<double> poly) {
+        return std::vector<Want>{flag("stable", stable), number("unstable_eigenvalues", count),
+                                 list("char_poly", std::move(poly))};
+    };
+    run_solved({
+        {"linear_system_stability",
+         {mat("A", {{-1, 2, 0}, {0, -3, 1}, {1, 0, -2}})},
+         want(true, 0, {1, 6, 11, 4})},
+        {"linear_system_stability", {mat("A", {{0, 1}, {-2, -3}})}, want(true, 0, {1, 3, 2})},
+        {"linear_system_stability", {mat("A", {{1, 2}, {3, 4}})}, want(false, 1, {1, -5, -2})},
+        {"linear_system_stability", {mat("A", {{1, 0}, {0, 1}})}, want(false, 2, {1, -2, 1})},
+        {"linear_system_stability", {mat("A", {{2}})}, want(false, 1, {1, -2})},
+        {"linear_system_stability", {mat("A", {{-3}})}, want(true, 0, {1, 3})},
+        {"linear_system_stability",
+         {mat("A", {{0.1, 0.2}, {0.3, 0.4}})},
+         want(false, 1, {1, -0.5, -0.02})},
+    });
+}
+
+TEST(LinearSystemStability, Refusals) {
+    run_refused({
+        {"linear_system_stability", {mat("A", {{0, 1}, {-1, 0}})}, kRouthLong},
+        {"linear_system_stability", {mat("A", {{1, 0}, {0, 0}})}, kRouthShort},
+        {"linear_system_stability",
+         {mat("A", {{0}})},
+         "an eigenvalue lies on the imaginary axis: linear stability is not decided by "
+         "eigenvalue signs"},
+    });
+    const char* kShape = "A must be square, of size 1 to 8";
+    std::vector<Value> nine;
+    for (int r = 0; r < 9; ++r) nine.push_back(floats(std::vector<double>(9, 1.0)));
+    run_direct({
+        {procedures::linear_system_stability,
+         {py::new_list({floats({1, 2, 3}), floats({4, 5, 6})})},
+         kValue,
+         kShape},
+        {procedures::linear_system_stability,
+         {py::new_list({floats({1, 2}), floats({3})})},
+         kValue,
+         kShape},
+        {procedures::linear_system_stability, {py::new_list({})}, kValue, kShape},
+        {procedures::linear_system_stability, {py::new_list(nine)}, kValue, kShape},
+        // An exact coefficient beyond the float range.
+        {procedures::linear_system_stability,
+         {py::new_list({floats({1e300, 0}), floats({0, 1e300})})},
+         kValue,
+         kOverflow},
+    });
+    py::Result<Value> r = procedures::linear_system_stability({py::new_list({i(1)})});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind(), py::PyError::Kind::Type);
+}
+
+TEST(PhasePortrait2x2, WorkedExamples) {
+    auto pp = [](std::vector<std::vector<double>> A) {
+        return std::vector<NamedInput>{mat("A", A)};
+    };
+    auto real = [](const char* type, const char* stab, double l1, double l2, double T, double D) {
+        return std::vector<Want>{words("type", type),   words("stability", stab),
+                                 number("lambda1", l1), number("lambda2", l2),
+                                 number("trace", T),    number("det", D)};
+    };
+    const char* kAsym = "asymptotically stable";
+    const char* kMarginal = "stable (not asymptotically)";
+    run_solved({
+        {"phase_portrait_2x2", pp({{0, 1}, {-2, -3}}), real("stable node", kAsym, -2, -1, -3, 2)},
+        {"phase_portrait_2x2",
+         pp({{1, -5}, {1, 1}}),
+         {words("type", "unstable spiral"), words("stability", "unstable"),
+          complex("lambda1", 1.0, 2.2360679775), complex("lambda2", 1.0, -2.2360679775),
+          number("trace", 2), number("det", 6)}},
+        {"phase_portrait_2x2", pp({{1, 2}, {3, 0}}), real("saddle", "unstable", -2, 3, 1, -6)},
+        {"phase_portrait_2x2",
+         pp({{0, 1}, {-1, 0}}),
+         {words("type", "center"), words("stability", kMarginal), complex("lambda1", 0.0, 1.0),
+          complex("lambda2", 0.0, -1.0), number("trace", 0), number("det", 1)}},
+        {"phase_portrait_2x2", pp({{-1, 0}, {0, -1}}),
+         real("stable star (proper node)", kAsym, -1, -1, -2, 1)},
+        {"phase_portrait_2x2", pp({{-1, 1}, {0, -1}}),
+         real("stable degenerate node", kAsym, -1, -1, -2, 1)},
+        {"phase_portrait_2x2", pp({{3, 0}, {0, 3}}),
+         real("unstable star (proper node)", "unstable", 3, 3, 6, 9)},
+        {"phase_portrait_2x2", pp({{1, 0}, {0, 0}}),
+         real("degenerate (line of equilibria)", "unstable", 0, 1, 1, 0)},
+        {"phase_portrait_2x2", pp({{-1, 0}, {0, 0}}),
+         real("degenerate (line of equilibria)", kMarginal, -1, 0, -1, 0)},
+        {"phase_portrait_2x2", pp({{0, 0}, {0, 0}}),
+         real("degenerate (every point an equilibrium)", kMarginal, 0, 0, 0, 0)},
+        {"phase_portrait_2x2", pp({{0, 1}, {0, 0}}),
+         real("degenerate (shear)", "unstable", 0, 0, 0, 0)},
+    });
+    engine::Answer a = solve("phase_portrait_2x2", pp({{0.1, 0.2}, {0.3, 0.4}}));
+    ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+    EXPECT_EQ(a.values[0].value.as_string(), "saddle");
+    EXPECT_LT(*a.values[2].value.to_f64(), 0.0);
+    EXPECT_GT(*a.values[3].value.to_f64(), 0.0);
+    EXPECT_EQ(a.values[4].value.to_f64(), 0.5);
+    EXPECT_EQ(a.values[5].value.to_f64(), -0.02);
+}
+
+TEST(PhasePortrait2x2, Refusals) {
+    const char* kShape = "A must be a 2x2 matrix";
+    run_direct({
+        {procedures::phase_portrait_2x2,
+         {py::new_list({floats({1, 2, 3}), floats({3, 0})})},
+         kValue,
+         kShape},
+        {procedures::phase_portrait_2x2,
+         {py::new_list({floats({1, 2}), floats({3, 0}), floats({1, 1})})},
+         kValue,
+         kShape},
+        {procedures::phase_portrait_2x2,
+         {py::new_list({floats({1e308, 0}), floats({0, 1e308})})},
+         kValue,
+         kOverflow},
+    });
+}
+
+TEST(LinearSystemSolution, Values) {
+    const double e1 = std::exp(-1.0), e2 = std::exp(-2.0);
+    auto round11 = [](double v) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.11f", v);
+        return std::stod(buf);
+    };
+    const double x1 = round11(2 * e1 - e2), x2 = round11(2 * e2 - 2 * e1);
+    // The matrix exponential rounds its components itself; compared here to
+    // the last of the 11 decimals.
+    struct Case {
+        std::vector<NamedInput> inputs;
+        std::vector<double> x;
+    };
+    const std::vector<Case> cases = {
+        {{mat("A", {{0, 1}, {-2, -3}}), vec("x0", {1, 0}), num("t", 1)}, {x1, x2}},
+        {{mat("A", {{0.5}}), vec("x0", {2}), num("t", 2)}, {round11(2 * std::exp(1.0))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x[0]);
+        engine::Answer a = solve("linear_system_solution", c.inputs);
+        ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+        ASSERT_EQ(a.values.size(), 2u);
+        const auto& xs = a.values[0].value.items();
+        ASSERT_EQ(xs.size(), c.x.size());
+        for (std::size_t j = 0; j < xs.size(); ++j) EXPECT_NEAR(*xs[j].to_f64(), c.x[j], 1e-11);
+        EXPECT_EQ(a.values[1].value.to_f64(), xs[0].to_f64());
+    }
+    // At t = 0 the second component is a true zero (every term of it is 0),
+    // which the matrix exponential reports as 0.0.
+    run_solved({
+        {"linear_system_solution",
+         {mat("A", {{0, 1}, {-2, -3}}), vec("x0", {1, 0}), num("t", 0)},
+         {list("x", {1.0, 0.0}), number("x1", 1.0)}},
+    });
+    run_refused({
+        {"linear_system_solution",
+         {mat("A", {{1, 0, 0, 0, 0, 0, 0},
+                    {0, 1, 0, 0, 0, 0, 0},
+                    {0, 0, 1, 0, 0, 0, 0},
+                    {0, 0, 0, 1, 0, 0, 0},
+                    {0, 0, 0, 0, 1, 0, 0},
+                    {0, 0, 0, 0, 0, 1, 0},
+                    {0, 0, 0, 0, 0, 0, 1}}),
+          vec("x0", {1, 1, 1, 1, 1, 1, 1}), num("t", 1)},
+         "A must be square, of size 1 to 6"},
+        {"linear_system_solution",
+         {mat("A", {{0, 1}, {-2, -3}}), vec("x0", {1, 0, 2}), num("t", 1)},
+         "x0 needs one entry per row of A"},
+    });
+}
+
+// ---- Fourier sine coefficient ------------------------------------------------------
+
+TEST(FourierSineCoefficient, Values) {
+    auto fs = [](const char* fx, double L, std::int64_t n) {
+        return std::vector<NamedInput>{text("f", fx), num("L", L), count("n", n)};
+    };
+    const double p = kPi;
+    run_solved({
+        {"fourier_sine_coefficient",
+         fs("x*(1 - x)", 1, 1),
+         {number("b_n", clean(8 / (p * p * p)))}},
+        {"fourier_sine_coefficient",
+         fs("x*(1 - x)", 1, 3),
+         {number("b_n", clean(8 / (27 * p * p * p)), 1e-15)}},
+        {"fourier_sine_coefficient", fs("x*(1 - x)", 1, 2), {number("b_n", 0.0)}},
+        {"fourier_sine_coefficient", fs("1", 1, 1), {number("b_n", clean(4 / p))}},
+        {"fourier_sine_coefficient", fs("1", 2, 3), {number("b_n", clean(4 / (3 * p)))}},
+        {"fourier_sine_coefficient", fs("1", 1, 4), {number("b_n", 0.0)}},
+        {"fourier_sine_coefficient",
+         fs("x**6", 1, 1),
+         {number("b_n",
+                 clean(2 / p - 60 / std::pow(p, 3) + 720 / std::pow(p, 5) - 2880 / std::pow(p, 7)),
+                 1e-11)}},
+        // Terms of about 1.6e5 that cancel exactly give a zero coefficient.
+        {"fourier_sine_coefficient", fs("x*(100-x)", 100, 2), {number("b_n", 0.0)}},
+        {"fourier_sine_coefficient", fs("1000000*x*(1 - x)", 1, 2), {number("b_n", 0.0)}},
+        {"fourier_sine_coefficient", fs("100000*x*(1 - x)", 1, 2), {number("b_n", 0.0)}},
+    });
+}
+
+TEST(FourierSineCoefficient, Refusals) {
+    auto fs = [](const char* fx, double L, std::int64_t n) {
+        return std::vector<NamedInput>{text("f", fx), num("L", L), count("n", n)};
+    };
+    run_refused({
+        {"fourier_sine_coefficient", fs("x**7", 1, 1), "polynomials up to degree 6 are supported"},
+        {"fourier_sine_coefficient", fs("sin(x)", 1, 1),
+         "this capability needs f(x) to be a polynomial in x"},
+        {"fourier_sine_coefficient", fs("x", 1, 0), "needs L > 0 and n >= 1"},
+        {"fourier_sine_coefficient", fs("x", 0, 1), "needs L > 0 and n >= 1"},
+    });
+    run_direct({
+        {procedures::fourier_sine_coefficient, {s("x"), f(INFINITY), i(0)}, kValue, kFinite},
+        // n = 1.9 is used as 1; a Bool L is not a number.
+        {procedures::fourier_sine_coefficient, {s("x"), py::new_bool(true), i(1)}, kValue, kFinite},
+        // An L whose powers leave the float range.
+        {procedures::fourier_sine_coefficient, {s("x**6"), f(1e100), i(1)}, kValue, kOverflow},
+    });
+    py::Result<Value> truncated = procedures::fourier_sine_coefficient({s("1"), f(1), f(1.9)});
+    ASSERT_TRUE(truncated.ok());
+}
+
+// ---- Series ------------------------------------------------------------------------
+
+std::vector<NamedInput> heat(const char* fx, double L, double alpha, std::int64_t N, double x,
+                             double t) {
+    return {text("f", fx), num("L", L), num("alpha", alpha),
+            count("N", N), num("x", x), num("t", t)};
+}
+
+TEST(HeatEquationSeries, Values) {
+    const double p = kPi;
+    double sum = 0;
+    for (int n = 1; n <= 9; n += 2) {
+        sum += 8 / (n * n * n * p * p * p) * std::exp(-n * n * p * p / 10) * std::sin(n * p / 2);
+    }
+    const double b1 = clean(8 / (p * p * p));
+    run_solved({
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 10, 0.5, 0.1),
+         {number("u", clean(sum), 1e-14), number("b_1", b1)}},
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 1, 0.5, 0.1),
+         {number("u", clean(8 / (p * p * p) * std::exp(-p * p / 10)), 1e-14), number("b_1", b1)}},
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 10, 0.5, 0),
+         {number("u", 0.25, 2e-4), number("b_1", b1)}},
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 500, 0.5, 0),
+         {number("u", 0.25, 2e-9), number("b_1", b1)}},
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 10, 0, 0.1),
+         {number("u", 0.0), number("b_1", b1)}},
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 10, 1, 0.1),
+         {number("u", 0.0, 1e-15), number("b_1", b1)}},
+        {"heat_equation_series",
+         heat("x*(1 - x)", 1, 1, 10, 0.5, 1000),
+         {number("u", 0.0), number("b_1", b1)}},
+        // A profile whose even coefficients cancel exactly.
+        {"heat_equation_series",
+         heat("x*(100-x)", 100, 1, 2, 50, 0),
+         {number("u", clean(80000 / (p * p * p)), 1e-6),
+          number("b_1", clean(80000 / (p * p * p)), 1e-6)}},
+    });
+}
+
+TEST(HeatEquationSeries, Refusals) {
+    const char* kRange = "needs L > 0, alpha > 0, t >= 0, 0 <= x <= L and 1 <= N <= 500";
+    run_refused({
+        {"heat_equation_series", heat("x*(1 - x)", 1, 1, 10, 2, 0.1), kRange},
+        {"heat_equation_series", heat("x*(1 - x)", 1, 1, 0, 0.5, 0.1), kRange},
+        {"heat_equation_series", heat("x*(1 - x)", 1, 1, 501, 0.5, 0.1), kRange},
+        {"heat_equation_series", heat("x*(1 - x)", 1, 0, 10, 0.5, 0.1), kRange},
+        {"heat_equation_series", heat("x*(1 - x)", 1, 1, 10, 0.5, -0.1), kRange},
+        {"heat_equation_series", heat("exp(x)", 1, 1, 10, 0.5, 0.1),
+         "this capability needs f(x) to be a polynomial in x"},
+    });
+    run_direct({
+        {procedures::heat_equation_series,
+         {s("x"), f(1), f(kNaN), i(10), f(0.5), f(0)},
+         kValue,
+         kFinite},
+    });
+}
+
+std::vector<NamedInput> string_at(const char* fx, double L, double c, std::int64_t N, double x,
+                                  double t, const char* g = nullptr) {
+    std::vector<NamedInput> in = {text("f", fx), num("L", L), num("c", c),
+                                  count("N", N), num("x", x), num("t", t)};
+    if (g != nullptr) in.push_back(text("g", g));
+    return in;
+}
+
+TEST(WaveEquationStringSeries, Values) {
+    const double at_rest = 0.1875;
+    engine::Answer base =
+        solve("wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0.25, 0.3));
+    ASSERT_EQ(base.outcome, "SOLVED") << base.message;
+    const double u = *base.values[0].value.to_f64();
+    EXPECT_NEAR(u, -0.05, 1e-5);
+    run_solved({
+        {"wave_equation_string_series",
+         string_at("x*(1 - x)", 1, 2, 500, 0.25, 0.3),
+         {number("u", -0.05, 1e-9)}},
+        {"wave_equation_string_series",
+         string_at("x*(1 - x)", 1, 2, 20, 0.25, 0),
+         {number("u", at_rest, 1e-4)}},
+        {"wave_equation_string_series",
+         string_at("x*(1 - x)", 1, 2, 20, 0.25, -0.3),
+         {number("u", u)}},
+        {"wave_equation_string_series",
+         string_at("x*(1 - x)", 1, 2, 20, 0.25, 0.3, "0"),
+         {number("u", u)}},
+        {"wave_equation_string_series",
+         string_at("0", 1, 1, 20, 0.5, 0.25, "1"),
+         {number("u", 0.25, 1e-4)}},
+        {"wave_equation_string_series",
+         string_at("x*(1 - x)", 1, 2, 20, 0, 0.3),
+         {number("u", 0.0)}},
+    });
+    engine::Answer period =
+        solve("wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0.25, 1.0));
+    engine::Answer start =
+        solve("wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0.25, 0.0));
+    ASSERT_EQ(period.outcome, "SOLVED");
+    ASSERT_EQ(start.outcome, "SOLVED");
+    EXPECT_NEAR(*period.values[0].value.to_f64(), *start.values[0].value.to_f64(), 1e-12);
+}
+
+TEST(WaveEquationStringSeries, Refusals) {
+    const char* kRange = "needs L > 0, c > 0, 0 <= x <= L and 1 <= N <= 500";
+    run_refused({
+        {"wave_equation_string_series", string_at("x", 1, 0, 20, 0.5, 0.3), kRange},
+        {"wave_equation_string_series", string_at("x", 1, 2, 20, 1.5, 0.3), kRange},
+        {"wave_equation_string_series", string_at("x", 1, 2, 0, 0.5, 0.3), kRange},
+        {"wave_equation_string_series", string_at("x", 1, 2, 501, 0.5, 0.3), kRange},
+        {"wave_equation_string_series", string_at("x", 1, 2, 20, 0.5, 0.3, "x**7"),
+         "polynomials up to degree 6 are supported"},
+    });
+}
+
+std::vector<NamedInput> plate(const char* fx, double a, double b, std::int64_t N, double x,
+                              double y) {
+    return {text("f", fx), num("a", a), num("b", b), count("N", N), num("x", x), num("y", y)};
+}
+
+TEST(LaplaceEquationRectangle, Values) {
+    const double p = kPi;
+    double quad = 0;
+    for (int n = 1; n <= 49; n += 2) {
+        quad += 8 / (n * n * n * p * p * p) * (std::sinh(n * p / 2) / std::sinh(n * p)) *
+                std::sin(n * p / 2);
+    }
+    run_solved({
+        {"laplace_equation_rectangle", plate("100", 1, 1, 50, 0.5, 0.5), {number("u", 25.0)}},
+        {"laplace_equation_rectangle",
+         plate("100", 1, 1, 6, 0.5, 0.5),
+         {number("u", 25.0003, 1e-4)}},
+        {"laplace_equation_rectangle",
+         plate("100", 1, 1, 7, 0.5, 0.5),
+         {number("u", 24.99999, 1e-4)}},
+        {"laplace_equation_rectangle", plate("100", 1, 1, 50, 0.5, 0), {number("u", 0.0)}},
+        {"laplace_equation_rectangle", plate("100", 1, 1, 50, 0, 0.5), {number("u", 0.0)}},
+        {"laplace_equation_rectangle", plate("100", 1, 1, 50, 0.5, 1), {number("u", 100, 1.3)}},
+        {"laplace_equation_rectangle", plate("100", 1, 1, 500, 0.5, 1), {number("u", 100, 0.13)}},
+        {"laplace_equation_rectangle",
+         plate("100", 1, 1000, 10, 0.5, 999.5),
+         {number("u", 26.1, 0.1)}},
+        {"laplace_equation_rectangle",
+         plate("x*(1 - x)", 1, 1, 50, 0.5, 0.5),
+         {number("u", clean(quad), 1e-14)}},
+    });
+}
+
+TEST(LaplaceEquationRectangle, Refusals) {
+    const char* kRange = "needs a, b > 0, (x, y) in the rectangle and 1 <= N <= 500";
+    run_refused({
+        {"laplace_equation_rectangle", plate("100", 1, 1, 50, 0.5, 2), kRange},
+        {"laplace_equation_rectangle", plate("100", 1, 1, 50, -0.1, 0.5), kRange},
+        {"laplace_equation_rectangle", plate("100", 0, 1, 50, 0.5, 0.5), kRange},
+        {"laplace_equation_rectangle", plate("100", 1, 1, 501, 0.5, 0.5), kRange},
+    });
+}
+
+// ---- Eigenvalue problems -----------------------------------------------------------
+
+TEST(SturmLiouvilleEigenvalues, Values) {
+    auto sl = [](const char* bc, double L, std::int64_t n) {
+        return std::vector<NamedInput>{text("bc", bc), num("L", L), count("n", n)};
+    };
+    const double p = kPi;
+    run_solved({
+        {"sturm_liouville_eigenvalues",
+         sl("dirichlet-dirichlet", 1, 2),
+         {number("lambda_n", clean(4 * p * p)), number("sqrt_lambda", clean(2 * p)),
+          words("eigenfunction", "sin(6.28318530718 x)")}},
+        {"sturm_liouville_eigenvalues",
+         sl("dirichlet-neumann", 1, 1),
+         {number("lambda_n", clean(p * p / 4)), number("sqrt_lambda", clean(p / 2)),
+          words("eigenfunction", "sin(1.57079632679 x)")}},
+        {"sturm_liouville_eigenvalues",
+         sl("neumann-dirichlet", 2, 3),
+         {number("lambda_n", clean(2.5 * p / 2 * (2.5 * p / 2))),
+          number("sqrt_lambda", clean(2.5 * p / 2)),
+          words("eigenfunction", "cos(3.92699081699 x)")}},
+        {"sturm_liouville_eigenvalues",
+         sl("neumann-neumann", p, 1),
+         {number("lambda_n", 1.0), number("sqrt_lambda", 1.0),
+          words("eigenfunction", "cos(1.0 x)")}},
+    });
+    run_refused({
+        {"sturm_liouville_eigenvalues", sl("neumann-neumann", p, 0), "needs L > 0 and n >= 1"},
+        {"sturm_liouville_eigenvalues", sl("dirichlet-dirichlet", 0, 1), "needs L > 0 and n >= 1"},
+        {"sturm_liouville_eigenvalues", sl("dirichlet-dirichlet", -1, 0), "needs L > 0 and n >= 1"},
+    });
+    run_direct({
+        {procedures::sturm_liouville_eigenvalues,
+         {s("dirichlet-dirichlet"), f(kNaN), i(0)},
+         kValue,
+         kFinite},
+        {procedures::sturm_liouville_eigenvalues,
+         {s("dirichlet-dirichlet"), f(1e-310), i(1)},
+         kValue,
+         kOverflow},
+    });
+    py::Result<Value> r = procedures::sturm_liouville_eigenvalues({s("robin"), f(1), i(1)});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind(), py::PyError::Kind::Key);
+}
+
+TEST(RobinEigenvalues, Values) {
+    auto rb = [](double L, double h, std::int64_t n) {
+        return std::vector<NamedInput>{num("L", L), num("h", h), count("n", n)};
+    };
+    // Roots by an independent bisection in double precision.
+    run_solved({
+        {"robin_eigenvalues",
+         rb(1, 1, 1),
+         {number("lambda_n", 4.11585836569, 2e-11), number("sqrt_lambda", 2.02875783811, 2e-11)}},
+        {"robin_eigenvalues",
+         rb(1, 1, 2),
+         {number("lambda_n", 24.1393420304, 2e-10), number("sqrt_lambda", 4.91318043943, 2e-11)}},
+        {"robin_eigenvalues",
+         rb(2, 0.5, 3),
+         {number("lambda_n", 15.9147766376, 2e-10), number("sqrt_lambda", 3.98933285621, 2e-11)}},
+        {"robin_eigenvalues",
+         rb(1, 10, 5),
+         {number("lambda_n", 217.07520726, 2e-9), number("sqrt_lambda", 14.7334723423, 2e-10)}},
+    });
+    engine::Answer neumann = solve("robin_eigenvalues", rb(1, 1e-9, 1));
+    ASSERT_EQ(neumann.outcome, "SOLVED") << neumann.message;
+    EXPECT_NEAR(*neumann.values[1].value.to_f64() - kPi / 2, 6e-10, 1e-10);
+    engine::Answer dirichlet = solve("robin_eigenvalues", rb(1, 1e9, 1));
+    ASSERT_EQ(dirichlet.outcome, "SOLVED") << dirichlet.message;
+    EXPECT_NEAR(kPi - *dirichlet.values[1].value.to_f64(), 3e-9, 1e-9);
+    run_refused({
+        {"robin_eigenvalues", rb(1, 0, 1), "needs L > 0, h > 0 and n >= 1"},
+        {"robin_eigenvalues", rb(0, 1, 1), "needs L > 0, h > 0 and n >= 1"},
+        {"robin_eigenvalues", rb(1, 1, 0), "needs L > 0, h > 0 and n >= 1"},
+    });
+    run_direct({{procedures::robin_eigenvalues, {f(1), f(kNaN), i(1)}, kValue, kFinite}});
+}
+
+// ---- d'Alembert solution -----------------------------------------------------------
+
+std::vector<NamedInput> line(const char* fx, const char* gx, double c, double x, double t) {
+    return {text("f", fx), text("g", gx), num("c", c), num("x", x), num("t", t)};
+}
+
+TEST(DalembertSolution, Values) {
+    run_solved({
+        {"dalembert_solution",
+         line("sin(x)", "0", 2, 1, 0.5),
+         {number("u", clean(std::sin(2.0) / 2))}},
+        {"dalembert_solution", line("0", "1", 1, 0, 1), {number("u", 1.0)}},
+        // A reversed interval changes the sign of the velocity term.
+        {"dalembert_solution", line("0", "1", 1, 0, -1), {number("u", -1.0)}},
+        {"dalembert_solution", line("0", "x**2", 1, 1, 1), {number("u", clean(4.0 / 3))}},
+        // No quadrature at t = 0: u is f(x) whatever g integrates to.
+        {"dalembert_solution", line("x", "1/x", 1, 3, 0), {number("u", 3.0)}},
+    });
+    EXPECT_EQ(pympf::working_precision(), 53u);
+}
+
+TEST(DalembertSolution, Refusals) {
+    run_refused({
+        {"dalembert_solution", line("x", "0", 0, 1, 1), "the wave speed c must be positive"},
+        {"dalembert_solution", line("x", "0", -1, 1, 1), "the wave speed c must be positive"},
+        {"dalembert_solution", line("y", "0", 1, 1, 1), "unexpected variable y"},
+        {"dalembert_solution", line("x", "y", 1, 1, 0), "unexpected variable y"},
+    });
+    run_direct({
+        {procedures::dalembert_solution, {s("x"), s("0"), f(kNaN), f(1), f(1)}, kValue, kFinite},
+    });
+    py::Result<Value> r = procedures::dalembert_solution({s("0"), s("sin(1/x)"), f(1), f(0), f(1)});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "the velocity integral did not converge");
+    EXPECT_EQ(pympf::working_precision(), 53u);
+}
+
+}  // namespace
