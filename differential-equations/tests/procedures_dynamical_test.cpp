@@ -366,6 +366,9 @@ TEST(Dynamical, LogisticMapLyapunov) {
         {key, R"~("r":2,"x0":0.5,"n":4)~",
          "INVALID_INPUT the orbit is superstable (f'(x) = 0): the exponent is minus infinity"},
         {key, R"~("r":3.9,"x0":0.3,"n":2)~", chaotic},
+        // The longer sum's rounding shows in the last digits.
+        {key, R"~("r":3.2,"x0":0.3,"n":1000000)~",
+         R"~(SOLVED lyapunov=-0.916290731871 attractor="2-cycle")~"},
         {key, R"~("r":3.2,"x0":0.3,"n":2)~",
          R"~(SOLVED lyapunov=-0.916290731874 attractor="2-cycle")~"},
         {key, R"~("r":3.2,"x0":0.3,"n":1001)~", even},
