@@ -1,0 +1,438 @@
+// The dynamical-systems procedures driven end to end: a JSON request through the
+// registered model's engine, the answer read back as JSON. Expected numbers
+// are the worked values of the capabilities or independent computations.
+#include "procedures_dynamical.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine.h"
+#include "handwritten/handwritten.h"
+#include "json.h"
+#include "lib.h"
+#include "lib_solve.h"
+#include "py_error.h"
+#include "py_iter.h"
+#include "py_text.h"
+
+namespace {
+
+using engine::InputTable;
+using engine::NativeSolveResult;
+
+// The answer to {"key": key, "inputs": {inputs}} as JSON.
+json::Value solve_json(std::string_view key, std::string_view inputs) {
+    std::string text =
+        "{\"key\":" + json::quote(key) + ",\"inputs\":{" + std::string(inputs) + "}}";
+    auto request = json::parse(text);
+    EXPECT_TRUE(request.ok()) << text;
+    if (!request.ok()) return json::Value();
+    std::vector<engine::NamedInput> named;
+    for (const auto& m : request.value().get("inputs").members())
+        named.push_back({m.key, lib::input_value_from_json(m.value)});
+    engine::Answer a = engine::solve(model_lib::bundled_model(),
+                                     request.value().get("key").as_string(), named, std::nullopt);
+    return engine::answer_to_json(a);
+}
+
+// Numbers agree as doubles (the texts may differ: 20 against 20.0); arrays
+// element by element; anything else structurally.
+bool same_json(const json::Value& want, const json::Value& got) {
+    if (want.is_number() && got.is_number()) return want.to_f64() == got.to_f64();
+    if (want.is_array() && got.is_array()) {
+        if (want.items().size() != got.items().size()) return false;
+        for (std::size_t i = 0; i < want.items().size(); ++i)
+            if (!same_json(want.items()[i], got.items()[i])) return false;
+        return true;
+    }
+    return want == got;
+}
+
+// want: "SOLVED name=json ..." (outputs in order), "INVALID_INPUT message"
+// (the procedure's message inside "{name}: {message}.") or "INTERNAL_ERROR".
+void expect_answer(const json::Value& answer, std::string_view want) {
+    std::string_view outcome = want.substr(0, want.find(' '));
+    std::string_view rest = outcome.size() < want.size() ? want.substr(outcome.size() + 1) : "";
+    ASSERT_EQ(answer.get("outcome").as_string(), outcome) << json::write(answer);
+    if (outcome == "INVALID_INPUT") {
+        std::string tail = ": " + std::string(rest) + ".";
+        const std::string& message = answer.get("message").as_string();
+        EXPECT_TRUE(message.size() >= tail.size() &&
+                    message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
+            << message << "\n  wanted the message: " << rest;
+        return;
+    }
+    if (outcome != "SOLVED") return;
+    const json::Value& values = answer.get("values");
+    ASSERT_TRUE(values.is_array()) << json::write(answer);
+    std::size_t i = 0;
+    while (!rest.empty()) {
+        std::size_t eq = rest.find('=');
+        std::size_t end = rest.find(' ', eq);
+        // A JSON array (nested ones too) or string may hold blanks: take it to its
+        // closing mark.
+        if (rest[eq + 1] == '[') {
+            int depth = 0;
+            for (end = eq + 1; end < rest.size(); ++end) {
+                if (rest[end] == '[') ++depth;
+                if (rest[end] == ']' && --depth == 0) break;
+            }
+            ++end;
+        }
+        if (rest[eq + 1] == '"') end = rest.find('"', eq + 2) + 1;
+        if (end >= rest.size()) end = std::string_view::npos;
+        std::string_view name = rest.substr(0, eq);
+        std::string_view value =
+            rest.substr(eq + 1, end == std::string_view::npos ? end : end - eq - 1);
+        rest = end == std::string_view::npos ? "" : rest.substr(end + 1);
+        ASSERT_LT(i, values.items().size()) << "missing output " << name;
+        const json::Value& got = values.items()[i++];
+        EXPECT_EQ(got.items()[0].as_string(), name);
+        auto want_value = json::parse(value);
+        ASSERT_TRUE(want_value.ok()) << value;
+        EXPECT_TRUE(same_json(want_value.value(), got.items()[1]))
+            << name << " = " << json::write(got.items()[1]) << ", wanted " << value;
+    }
+    EXPECT_EQ(i, values.items().size()) << json::write(values);
+}
+
+struct Case {
+    std::string_view key;
+    std::string_view inputs;
+    std::string_view want;
+};
+
+void run_cases(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " {" + std::string(c.inputs) + "}");
+        expect_answer(solve_json(c.key, c.inputs), c.want);
+    }
+}
+
+constexpr const char* kNotFinite = "INVALID_INPUT the result is not finite (it overflows)";
+
+// ---- Planar equilibria ------------------------------------------------------------------
+
+TEST(Dynamical, NonlinearEquilibriumType) {
+    constexpr const char* not_equilibrium =
+        "INVALID_INPUT the point is not an equilibrium (f and g do not both vanish there)";
+    constexpr const char* key = "nonlinear_equilibrium_type";
+    const Case cases[] = {
+        {key, R"~("f":"y","g":"-sin(x) - 0.5*y","x0":0,"y0":0)~",
+         R"~(SOLVED type="stable spiral" stability="asymptotically stable" )~"
+         R"~(jacobian=[[0.0,1.0],[-1.0,-0.5]] trace=-0.5 det=1.0)~"},
+        {key, R"~("f":"y","g":"-sin(x) - 0.5*y","x0":1,"y0":0)~", not_equilibrium},
+        {key, R"~("f":"y","g":"-x","x0":0,"y0":0)~",
+         R"~(SOLVED type="center" stability="linearization inconclusive" )~"
+         R"~(jacobian=[[0,1],[-1,0]] trace=0 det=1)~"},
+        {key, R"~("f":"x","g":"-y","x0":0,"y0":0)~",
+         R"~(SOLVED type="saddle" stability="unstable" jacobian=[[1,0],[0,-1]] trace=0 det=-1)~"},
+        {key, R"~("f":"-x + y","g":"-y","x0":0,"y0":0)~",
+         R"~(SOLVED type="stable degenerate node" stability="asymptotically stable" )~"
+         R"~(jacobian=[[-1,1],[0,-1]] trace=-2 det=1)~"},
+        {key, R"~("f":"-x","g":"-y","x0":0,"y0":0)~",
+         R"~(SOLVED type="stable star (proper node)" stability="asymptotically stable" )~"
+         R"~(jacobian=[[-1,0],[0,-1]] trace=-2 det=1)~"},
+        {key, R"~("f":"x**2","g":"y**2","x0":0,"y0":0)~",
+         R"~(SOLVED type="degenerate (every point an equilibrium)" )~"
+         R"~(stability="linearization inconclusive" jacobian=[[0,0],[0,0]] trace=0 det=0)~"},
+        {key, R"~("f":"y","g":"0","x0":0,"y0":0)~",
+         R"~(SOLVED type="degenerate (shear)" stability="linearization inconclusive" )~"
+         R"~(jacobian=[[0,1],[0,0]] trace=0 det=0)~"},
+        {key, R"~("f":"-x","g":"0","x0":0,"y0":0)~",
+         R"~(SOLVED type="degenerate (line of equilibria)" )~"
+         R"~(stability="linearization inconclusive" jacobian=[[-1,0],[0,0]] trace=-1 det=0)~"},
+        // Unstable node away from the origin: J = [[2x, 0], [0, 1]] at (1, 0).
+        {key, R"~("f":"x**2 - 1","g":"y","x0":1,"y0":0)~",
+         R"~(SOLVED type="unstable node" stability="unstable" jacobian=[[2,0],[0,1]] trace=3 det=2)~"},
+        // The tolerance of the equilibrium test.
+        {key, R"~("f":"x","g":"y","x0":1e-13,"y0":0)~",
+         R"~(SOLVED type="unstable star (proper node)" stability="unstable" )~"
+         R"~(jacobian=[[1,0],[0,1]] trace=2 det=1)~"},
+        {key, R"~("f":"x","g":"y","x0":2e-12,"y0":0)~", not_equilibrium},
+        // 0.1 of the text and x0 = 0.1 are both exactly 1/10.
+        {key, R"~("f":"x - 0.1","g":"y","x0":0.1,"y0":0)~",
+         R"~(SOLVED type="unstable star (proper node)" stability="unstable" )~"
+         R"~(jacobian=[[1,0],[0,1]] trace=2 det=1)~"},
+        // A right-hand side undefined at the point is no equilibrium.
+        {key, R"~("f":"log(x)","g":"y","x0":0,"y0":0)~", not_equilibrium},
+        {key, R"~("f":"y","g":"z","x0":0,"y0":0)~",
+         "INVALID_INPUT cannot read the expression 'z': unknown name: z"},
+    };
+    run_cases(cases);
+}
+
+TEST(Dynamical, CompetingSpecies) {
+    constexpr const char* none =
+        "INVALID_INPUT there is no coexistence equilibrium with both populations positive";
+    constexpr const char* key = "competing_species_equilibrium";
+    const Case cases[] = {
+        {key, R"~("a1":3,"b11":1,"b12":1,"a2":2,"b21":0.5,"b22":1)~",
+         R"~(SOLVED x_eq=2.0 y_eq=1.0 type="stable node" stability="asymptotically stable")~"},
+        {key, R"~("a1":1,"b11":1,"b12":2,"a2":3,"b21":1,"b22":1)~", none},
+        {key, R"~("a1":2,"b11":1,"b12":1,"a2":2,"b21":0.5,"b22":1)~", none},
+        {key, R"~("a1":1,"b11":1,"b12":2,"a2":1,"b21":2,"b22":1)~",
+         R"~(SOLVED x_eq=0.333333333333 y_eq=0.333333333333 type="saddle" stability="unstable")~"},
+        {key, R"~("a1":1,"b11":1,"b12":2,"a2":2,"b21":2,"b22":4)~",
+         "INVALID_INPUT the nullclines are parallel: no isolated coexistence equilibrium"},
+        // Parallel in decimals but not as doubles.
+        {key, R"~("a1":1,"b11":0.1,"b12":0.3,"a2":1,"b21":1,"b22":3)~", none},
+        {key, R"~("a1":2,"b11":1,"b12":1,"a2":1,"b21":-1,"b22":1)~",
+         R"~(SOLVED x_eq=0.5 y_eq=1.5 type="stable spiral" stability="asymptotically stable")~"},
+        {key, R"~("a1":1,"b11":0,"b12":1,"a2":-1,"b21":-1,"b22":0)~",
+         R"~(SOLVED x_eq=1.0 y_eq=1.0 type="center" stability="stable (not asymptotically)")~"},
+        {key, R"~("a1":1,"b11":1,"b12":0,"a2":1,"b21":0,"b22":1)~",
+         R"~(SOLVED x_eq=1.0 y_eq=1.0 type="stable degenerate node" )~"
+         R"~(stability="asymptotically stable")~"},
+    };
+    run_cases(cases);
+}
+
+TEST(Dynamical, LotkaVolterra) {
+    constexpr const char* key = "lotka_volterra_equilibrium";
+    constexpr const char* positive = "INVALID_INPUT all four parameters must be positive";
+    const Case cases[] = {
+        {key, R"~("a":1,"b":0.1,"c":1.5,"d":0.075)~",
+         "SOLVED x_eq=20.0 y_eq=10.0 omega=1.22474487139 period=5.13019932065"},
+        {key, R"~("a":0,"b":0.1,"c":1.5,"d":0.075)~", positive},
+        {key, R"~("a":1,"b":0.1,"c":1.5,"d":-1)~", positive},
+        // a * c overflows: the frequency is not finite.
+        {key, R"~("a":1e200,"b":1,"c":1e200,"d":1)~", kNotFinite},
+        // a * c underflows: the frequency is still that of the rates.
+        {key, R"~("a":1e-200,"b":1,"c":1e-200,"d":1)~",
+         "SOLVED x_eq=1e-200 y_eq=1e-200 omega=1e-200 period=6.28318530718e200"},
+    };
+    run_cases(cases);
+}
+
+// ---- Epidemics -------------------------------------------------------------------------
+
+TEST(Dynamical, SirEpidemic) {
+    constexpr const char* key = "sir_epidemic";
+    constexpr const char* range =
+        "INVALID_INPUT needs beta, gamma > 0 and fractions S0, I0 > 0 with S0 + I0 <= 1";
+    const Case cases[] = {
+        {key, R"~("beta":0.3,"gamma":0.1,"S0":0.99,"I0":0.01)~",
+         "SOLVED R0=3.0 I_max=0.303812682395 S_inf=0.0587973647968 attack_rate=0.931202635203"},
+        {key, R"~("beta":0.1,"gamma":0.3,"S0":0.5,"I0":0.01)~",
+         "SOLVED R0=0.333333333333 I_max=0.01 S_inf=0.498004789783 attack_rate=0.00199521021702"},
+        // R0 * S0 exactly 1: no growth.
+        {key, R"~("beta":0.2,"gamma":0.1,"S0":0.5,"I0":0.5)~",
+         "SOLVED R0=2.0 I_max=0.5 S_inf=0.0792971697815 attack_rate=0.420702830218"},
+        // The bracket underflows: all 300 halvings, S_inf 0.
+        {key, R"~("beta":1e300,"gamma":1e-5,"S0":0.5,"I0":0.01)~",
+         "SOLVED R0=1e305 I_max=0.51 S_inf=0.0 attack_rate=0.5"},
+        {key, R"~("beta":0.3,"gamma":0.1,"S0":0,"I0":0.01)~", range},
+        {key, R"~("beta":0.3,"gamma":0.1,"S0":0.5,"I0":0)~", range},
+        {key, R"~("beta":0.3,"gamma":0.1,"S0":0.99,"I0":0.0100001)~", range},
+        {key, R"~("beta":0,"gamma":0.1,"S0":0.5,"I0":0.1)~", range},
+        {key, R"~("beta":0.3,"gamma":-0.1,"S0":0.5,"I0":0.1)~", range},
+        // R0 beyond the doubles, either way.
+        {key, R"~("beta":1e300,"gamma":1e-300,"S0":0.5,"I0":0.1)~", kNotFinite},
+        {key, R"~("beta":1e-300,"gamma":1e100,"S0":0.5,"I0":0.1)~", kNotFinite},
+    };
+    run_cases(cases);
+}
+
+// ---- Lorenz system and Brusselator ---------------------------------------------------------
+
+TEST(Dynamical, Lorenz) {
+    constexpr const char* positive = "INVALID_INPUT needs sigma, rho, beta > 0";
+    constexpr const char* hopf =
+        "INVALID_INPUT needs sigma > beta + 1 (otherwise C+- never lose stability through a Hopf "
+        "bifurcation)";
+    const Case cases[] = {
+        {"lorenz_equilibria", R"~("sigma":10,"rho":28,"beta":2.6666666666666665)~",
+         R"~(SOLVED origin_stability="unstable" count=3 x_c=8.48528137424 z_c=27.0)~"},
+        {"lorenz_equilibria", R"~("sigma":10,"rho":5,"beta":2)~",
+         R"~(SOLVED origin_stability="unstable" count=3 x_c=2.82842712475 z_c=4.0)~"},
+        {"lorenz_equilibria", R"~("sigma":10,"rho":0.5,"beta":2)~",
+         R"~(SOLVED origin_stability="asymptotically stable" count=1)~"},
+        {"lorenz_equilibria", R"~("sigma":10,"rho":1,"beta":2)~",
+         R"~(SOLVED origin_stability="marginal (rho = 1)" count=1)~"},
+        {"lorenz_equilibria", R"~("sigma":0,"rho":28,"beta":2)~", positive},
+        {"lorenz_equilibria", R"~("sigma":-1,"rho":28,"beta":2)~", positive},
+        {"lorenz_equilibria", R"~("sigma":10,"rho":0,"beta":2)~", positive},
+        {"lorenz_equilibria", R"~("sigma":10,"rho":1e300,"beta":1e300)~", kNotFinite},
+        {"lorenz_hopf_threshold", R"~("sigma":10,"beta":2.6666666666666665)~",
+         "SOLVED rho_H=24.7368421053"},
+        {"lorenz_hopf_threshold", R"~("sigma":3,"beta":2)~", hopf},
+        {"lorenz_hopf_threshold", R"~("sigma":10,"beta":-1)~", hopf},
+        {"lorenz_hopf_threshold", R"~("sigma":0,"beta":1)~", hopf},
+        {"lorenz_hopf_threshold", R"~("sigma":1e308,"beta":1)~", kNotFinite},
+    };
+    run_cases(cases);
+}
+
+TEST(Dynamical, Brusselator) {
+    constexpr const char* key = "brusselator_hopf";
+    constexpr const char* positive = "INVALID_INPUT needs a > 0 and b > 0";
+    const Case cases[] = {
+        {key, R"~("a":1,"b":3)~",
+         R"~(SOLVED x_eq=1.0 y_eq=3.0 b_critical=2.0 type="unstable spiral" stability="unstable")~"},
+        {key, R"~("a":1,"b":2)~",
+         R"~(SOLVED x_eq=1.0 y_eq=2.0 b_critical=2.0 type="center" )~"
+         R"~(stability="stable (not asymptotically)")~"},
+        {key, R"~("a":1,"b":4)~",
+         R"~(SOLVED x_eq=1.0 y_eq=4.0 b_critical=2.0 type="unstable degenerate node" )~"
+         R"~(stability="unstable")~"},
+        {key, R"~("a":2,"b":0.5)~",
+         R"~(SOLVED x_eq=2.0 y_eq=0.25 b_critical=5.0 type="stable node" )~"
+         R"~(stability="asymptotically stable")~"},
+        // Classified on the doubles' exact values, not their decimals.
+        {key, R"~("a":0.1,"b":1.01)~",
+         R"~(SOLVED x_eq=0.1 y_eq=10.1 b_critical=1.01 type="unstable spiral" stability="unstable")~"},
+        {key, R"~("a":0.5,"b":1.25)~",
+         R"~(SOLVED x_eq=0.5 y_eq=2.5 b_critical=1.25 type="center" )~"
+         R"~(stability="stable (not asymptotically)")~"},
+        {key, R"~("a":0,"b":1)~", positive},
+        {key, R"~("a":1,"b":0)~", positive},
+        {key, R"~("a":1,"b":-2)~", positive},
+        {key, R"~("a":1e200,"b":1)~", kNotFinite},
+    };
+    run_cases(cases);
+}
+
+// ---- Logistic map --------------------------------------------------------------------------
+
+TEST(Dynamical, LogisticMapFixedPointsAndTwoCycle) {
+    constexpr const char* range =
+        "INVALID_INPUT the logistic map x -> r x (1 - x) needs 0 < r <= 4";
+    constexpr const char* cycle = "INVALID_INPUT a 2-cycle exists for 3 < r <= 4";
+    const Case cases[] = {
+        {"logistic_map_fixed_points", R"~("r":2.5)~",
+         R"~(SOLVED fixed_points=[0.0,0.6] multipliers=[2.5,-0.5] )~"
+         R"~(stability=["unstable","stable"] count=2)~"},
+        {"logistic_map_fixed_points", R"~("r":1)~",
+         R"~(SOLVED fixed_points=[0.0] multipliers=[1.0] stability=["neutral"] count=1)~"},
+        {"logistic_map_fixed_points", R"~("r":0.5)~",
+         R"~(SOLVED fixed_points=[0.0] multipliers=[0.5] stability=["stable"] count=1)~"},
+        {"logistic_map_fixed_points", R"~("r":3)~",
+         R"~(SOLVED fixed_points=[0.0,0.666666666667] multipliers=[3.0,-1.0] )~"
+         R"~(stability=["unstable","neutral"] count=2)~"},
+        {"logistic_map_fixed_points", R"~("r":2)~",
+         R"~(SOLVED fixed_points=[0.0,0.5] multipliers=[2.0,0.0] )~"
+         R"~(stability=["unstable","stable"] count=2)~"},
+        {"logistic_map_fixed_points", R"~("r":4)~",
+         R"~(SOLVED fixed_points=[0.0,0.75] multipliers=[4.0,-2.0] )~"
+         R"~(stability=["unstable","unstable"] count=2)~"},
+        {"logistic_map_fixed_points", R"~("r":0)~", range},
+        {"logistic_map_fixed_points", R"~("r":-1)~", range},
+        {"logistic_map_fixed_points", R"~("r":4.01)~", range},
+        {"logistic_map_two_cycle", R"~("r":3.2)~",
+         R"~(SOLVED p=0.513044509533 q=0.799455490467 multiplier=0.16 stability="stable")~"},
+        {"logistic_map_two_cycle", R"~("r":4)~",
+         R"~(SOLVED p=0.345491502813 q=0.904508497187 multiplier=-4.0 stability="unstable")~"},
+        {"logistic_map_two_cycle", R"~("r":3.5)~",
+         R"~(SOLVED p=0.428571428571 q=0.857142857143 multiplier=-1.25 stability="unstable")~"},
+        // 1 + sqrt(6) as a double: the multiplier is just above -1.
+        {"logistic_map_two_cycle", R"~("r":3.449489742783178)~",
+         R"~(SOLVED p=0.439960169002 q=0.849937779555 multiplier=-1.0 stability="stable")~"},
+        {"logistic_map_two_cycle", R"~("r":3)~", cycle},
+        {"logistic_map_two_cycle", R"~("r":2.9)~", cycle},
+        {"logistic_map_two_cycle", R"~("r":4.5)~", cycle},
+    };
+    run_cases(cases);
+}
+
+TEST(Dynamical, LogisticMapLyapunov) {
+    constexpr const char* key = "logistic_map_lyapunov";
+    constexpr const char* range = "INVALID_INPUT needs 0 < r <= 4 and 0 < x0 < 1";
+    constexpr const char* even =
+        "INVALID_INPUT n must be an even number of iterations between 2 and 1000000 (whole "
+        "cycles are averaged)";
+    constexpr const char* chaotic =
+        "INVALID_INPUT the orbit does not settle on a fixed point or a 2-cycle (chaotic or "
+        "slowly converging regime): a finite-time exponent there depends on rounding, so it is "
+        "not reported";
+    const Case cases[] = {
+        {key, R"~("r":2.5,"x0":0.3,"n":1000)~",
+         R"~(SOLVED lyapunov=-0.69314718056 attractor="fixed point")~"},
+        {key, R"~("r":3.2,"x0":0.3,"n":1000)~",
+         R"~(SOLVED lyapunov=-0.916290731874 attractor="2-cycle")~"},
+        {key, R"~("r":0.5,"x0":0.3,"n":1000)~",
+         R"~(SOLVED lyapunov=-0.69314718056 attractor="fixed point 0")~"},
+        {key, R"~("r":0.9,"x0":0.3,"n":1000)~",
+         R"~(SOLVED lyapunov=-0.105360515658 attractor="fixed point 0")~"},
+        {key, R"~("r":2.9,"x0":0.3,"n":1000)~",
+         R"~(SOLVED lyapunov=-0.105360515658 attractor="fixed point")~"},
+        {key, R"~("r":2,"x0":0.3,"n":1000)~",
+         R"~(SOLVED lyapunov=-36.0436533891 attractor="fixed point")~"},
+        {key, R"~("r":2,"x0":0.5,"n":4)~",
+         "INVALID_INPUT the orbit is superstable (f'(x) = 0): the exponent is minus infinity"},
+        {key, R"~("r":3.9,"x0":0.3,"n":2)~", chaotic},
+        // The longer sum's rounding shows in the last digits.
+        {key, R"~("r":3.2,"x0":0.3,"n":1000000)~",
+         R"~(SOLVED lyapunov=-0.916290731871 attractor="2-cycle")~"},
+        {key, R"~("r":3.2,"x0":0.3,"n":2)~",
+         R"~(SOLVED lyapunov=-0.916290731874 attractor="2-cycle")~"},
+        {key, R"~("r":3.2,"x0":0.3,"n":1001)~", even},
+        {key, R"~("r":3.2,"x0":0.3,"n":0)~", even},
+        {key, R"~("r":3.2,"x0":0.3,"n":1000002)~", even},
+        {key, R"~("r":3.2,"x0":0,"n":2)~", range},
+        {key, R"~("r":3.2,"x0":1,"n":2)~", range},
+        {key, R"~("r":0,"x0":0.3,"n":2)~", range},
+        {key, R"~("r":4.5,"x0":0.3,"n":2)~", range},
+    };
+    run_cases(cases);
+}
+
+// Values the engine's coercion never passes on (a flag, a text, an infinity)
+// are refused by every compute before any other check, even when another
+// input is out of range.
+TEST(Dynamical, NonNumericInputsRefusedFirst) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const py::Value bad[] = {py::new_bool(true), py::new_str("2"), py::new_float(inf),
+                             py::new_float(-inf), py::new_float(std::nan(""))};
+    const py::Value neg = py::new_float(-1.0);
+    const py::Value one = py::new_int(1);
+    for (const py::Value& b : bad) {
+        SCOPED_TRACE(py::repr(b));
+        std::vector<py::Result<py::Value>> results;
+        results.push_back(
+            procedures::nonlinear_equilibrium_type(py::new_str("y"), py::new_int(7), b, one));
+        results.push_back(procedures::competing_species_equilibrium(neg, one, one, one, one, b));
+        results.push_back(procedures::lotka_volterra_equilibrium(neg, one, one, b));
+        results.push_back(procedures::sir_epidemic(b, neg, one, one));
+        results.push_back(procedures::lorenz_equilibria(neg, one, b));
+        results.push_back(procedures::lorenz_hopf_threshold(b, neg));
+        results.push_back(procedures::brusselator_hopf(neg, b));
+        results.push_back(procedures::logistic_map_fixed_points(b));
+        results.push_back(procedures::logistic_map_two_cycle(b));
+        results.push_back(procedures::logistic_map_lyapunov(neg, b, py::new_int(3)));
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_FALSE(results[i].ok());
+            EXPECT_EQ(results[i].error().kind(), py::PyError::Kind::Value);
+            EXPECT_EQ(results[i].error().message(), "every input must be a finite number");
+        }
+    }
+}
+
+// A float count is truncated (the engine passes only whole numbers); a text
+// or an infinity is the conversion's own error, not a refusal.
+TEST(Dynamical, LyapunovCountConversion) {
+    auto truncated = procedures::logistic_map_lyapunov(py::new_float(3.2), py::new_float(0.3),
+                                                       py::new_float(2.5));
+    ASSERT_TRUE(truncated.ok());
+    auto lyapunov = py::get_item(truncated.value(), py::new_str("lyapunov"));
+    ASSERT_TRUE(lyapunov.ok());
+    EXPECT_EQ(py::repr(lyapunov.value()), "-0.916290731874");
+    auto r = procedures::logistic_map_lyapunov(py::new_float(3.2), py::new_float(0.3),
+                                               py::new_str("ten"));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().kind(), py::PyError::Kind::Value);
+    EXPECT_EQ(r.error().message(), "invalid literal for int() with base 10: 'ten'");
+    auto inf =
+        procedures::logistic_map_lyapunov(py::new_float(3.2), py::new_float(0.3),
+                                          py::new_float(std::numeric_limits<double>::infinity()));
+    ASSERT_FALSE(inf.ok());
+    EXPECT_NE(inf.error().kind(), py::PyError::Kind::Value);
+}
+
+}  // namespace
