@@ -53,7 +53,7 @@ std::string to_lower(std::string_view text);
 // have the shape of the declared type at all.
 using Failure = std::optional<std::string>;
 
-// Coerces a value by the spec's declared type, checking its limits.
+// Coerces a value by its input declaration's type, checking its limits.
 vn::Result<CoercedInput, Failure> coerce_input(const pack::InputSpec& spec,
                                                const InputValue& value);
 

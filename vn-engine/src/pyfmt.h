@@ -14,7 +14,7 @@
 
 namespace pyfmt {
 
-// Largest width a specification may give, and the largest precision the fixed
+// Largest width a format spec may give, and the largest precision the fixed
 // and scientific float types accept.
 inline constexpr std::uint64_t kMaxWidth = 1048576;
 inline constexpr std::uint64_t kMaxFloatPrecision = 65535;
@@ -32,9 +32,9 @@ struct FormatSpec {
     bool zero = false;
 };
 
-// Why parse_spec refused a specification.
+// Why parse_spec refused a format spec.
 enum class Refusal : std::uint8_t {
-    Grammar,   // not a specification; the value goes to its fallback route
+    Grammar,   // not a format spec; the value goes to its fallback route
     TooLarge,  // a width above kMaxWidth or a precision beyond 64 bits
 };
 
@@ -43,10 +43,10 @@ struct ParsedSpec {
     Refusal refusal = Refusal::Grammar;
 };
 
-// The specification's fields, or its refusal.
+// The format spec's fields, or its refusal.
 ParsedSpec parse_spec(std::string_view text);
 
-// The text of a value under a specification. Errors: Unsupported "format spec
+// The text of a value under a format spec. Errors: Unsupported "format spec
 // {} for this value" (texts and kinds without formatting, non-empty spec);
 // Value "%c arg not in range(0x110000)", "Precision not allowed in integer
 // format specifier", "Cannot specify ',' with '{}'.", the integer digit limit
@@ -55,12 +55,12 @@ ParsedSpec parse_spec(std::string_view text);
 // a width or precision beyond the limits.
 py::Result<std::string> format_value(const py::Value& v, std::string_view spec);
 
-// The text of a double under a specification; fails only for a width or
+// The text of a double under a format spec; fails only for a width or
 // precision beyond the limits (Value errors as above).
 py::Result<std::string> format_float(double x, std::string_view spec);
 
-// The integer under a specification; none when the type is not an integer type
-// (or the specification is refused by the grammar).
+// The integer under a format spec; none when the type is not an integer type
+// (or the format spec is refused by the grammar).
 std::optional<py::Result<std::string>> format_int(const sym::BigInt& n, std::string_view spec);
 
 // x with exactly `decimals` digits after the point, correctly rounded (ties to
@@ -73,7 +73,7 @@ std::string format_exp(double x, std::uint64_t digits);
 // "," between groups of three digits of the leading digit run (after a "-").
 std::string group_thousands(std::string_view text);
 
-// Sign, prefix and body padded to the specification's width by its alignment
+// Sign, prefix and body padded to the format spec's width by its alignment
 // (or the default alignment when it has none).
 std::string pad_aligned(const FormatSpec& spec, std::string_view sign, std::string_view prefix,
                         std::string_view body, char default_align);
