@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine.h"
-#include "lib.h"
+#include "capability/engine.h"
+#include "model/lib.h"
 
 namespace {
 
@@ -39,3 +39,4 @@ void BM_LogisticLyapunovChaotic(benchmark::State& state) {
 BENCHMARK(BM_LogisticLyapunovChaotic);
 
 }  // namespace
+BENCHMARK_MAIN();

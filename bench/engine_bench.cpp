@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "lib_solve.h"
-#include "units.h"
+#include "capability/engine.h"
+#include "capability/lib.h"
+#include "capability/units.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "lib_solve.h"
-#include "json.h"
-#include "lib.h"
+#include "capability/engine.h"
+#include "capability/lib.h"
+#include "base/json.h"
+#include "model/lib.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "handwritten/handwritten.h"
-#include "py.h"
+#include "runtime/py.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "json.h"
+#include "base/json.h"
 
 namespace {
 

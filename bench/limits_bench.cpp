@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "py.h"
-#include "pympf.h"
-#include "pympf_eval.h"
-#include "pysum.h"
-#include "pysym_compile.h"
-#include "sym.h"
-#include "sym_arith.h"
-#include "sym_pow.h"
+#include "runtime/py.h"
+#include "numeric/pympf.h"
+#include "symbolic/pympf_eval.h"
+#include "symbolic/pysum.h"
+#include "symbolic/pysym_compile.h"
+#include "exact/sym.h"
+#include "exact/sym_arith.h"
+#include "exact/sym_pow.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "pymp.h"
-#include "pympf.h"
+#include "numeric/pymp.h"
+#include "numeric/pympf.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine.h"
-#include "lib.h"
+#include "capability/engine.h"
+#include "model/lib.h"
 
 namespace {
 

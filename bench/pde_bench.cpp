@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "lib.h"
+#include "capability/engine.h"
+#include "model/lib.h"
 
 namespace {
 

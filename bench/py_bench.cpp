@@ -5,11 +5,11 @@
 
 #include <random>
 
-#include "num.h"
-#include "py_arith.h"
-#include "py_compare.h"
-#include "py_convert.h"
-#include "py_iter.h"
+#include "base/num.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // exact fixed point, and a big fixed-point precision.
 #include <benchmark/benchmark.h>
 
-#include "pyfmt.h"
+#include "modules/pyfmt.h"
 
 namespace {
 

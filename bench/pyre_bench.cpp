@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "py_methods.h"
-#include "pyre.h"
+#include "methods/py_methods.h"
+#include "modules/pyre.h"
 
 namespace {
 

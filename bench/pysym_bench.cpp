@@ -3,8 +3,8 @@
 // product of rational linear factors.
 #include <benchmark/benchmark.h>
 
-#include "pysym_poly.h"
-#include "pysym_roots.h"
+#include "exact/pysym_poly.h"
+#include "symbolic/pysym_roots.h"
 
 namespace {
 

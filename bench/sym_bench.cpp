@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "sym.h"
-#include "sym_arith.h"
-#include "sym_pow.h"
-#include "sym_print.h"
+#include "exact/sym.h"
+#include "exact/sym_arith.h"
+#include "exact/sym_pow.h"
+#include "exact/sym_print.h"
 
 namespace {
 

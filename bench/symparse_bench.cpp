@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "symparse.h"
+#include "symbolic/symparse.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The compute bridge: the request text of a form, typed values for
 // explanations, the display record of answer texts, headings, and one request
 // through the engine with a fake procedure.
-#include "compute.h"
+#include "bridge/compute.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "lib.h"
-#include "lib_solve.h"
+#include "model/lib.h"
+#include "capability/lib.h"
 #include "model_resources_embedded.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "data.h"
-#include "lib.h"
-#include "main.h"
-#include "pack.h"
+#include "bridge/data.h"
+#include "model/lib.h"
+#include "app/main.h"
+#include "capability/pack.h"
 
 namespace {
 

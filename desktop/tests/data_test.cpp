@@ -1,6 +1,6 @@
 // Built-in documents: the catalog as the program holds it, the strict catalog
 // reader, and the embedded fonts.
-#include "data.h"
+#include "bridge/data.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "main.h"
+#include "app/main.h"
 #include "resources_embedded.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The program's entry: option reading, run-mode choice and script merging,
 // exit statuses and messages, the headless re-run, renderer names, the event
 // log and the crash log.
-#include "main.h"
+#include "app/main.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "data.h"
+#include "bridge/data.h"
 
 namespace {
 

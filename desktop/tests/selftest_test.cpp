@@ -1,6 +1,6 @@
 // The self-test: the report's layout, lists and verdict from given tallies,
 // the thread count, and the capability checks over the built-in model.
-#include "selftest.h"
+#include "app/selftest.h"
 
 #include <gtest/gtest.h>
 

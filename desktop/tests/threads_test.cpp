@@ -1,6 +1,6 @@
 // Threads with chosen stacks and names, panics and their hook, channels,
 // run-once cells and the poisoning lock.
-#include "threads.h"
+#include "platform/threads.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "json.h"
-#include "pack.h"
+#include "base/json.h"
+#include "capability/pack.h"
 #include "model_resources_embedded.h"
 
 namespace {

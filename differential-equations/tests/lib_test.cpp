@@ -1,6 +1,6 @@
 // Registration of the model and the procedure dispatcher, driven through
 // native_solve with coerced-input maps.
-#include "lib.h"
+#include "model/lib.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "pack.h"
-#include "panic.h"
-#include "procedures_runner.h"
-#include "py_text.h"
+#include "capability/pack.h"
+#include "base/panic.h"
+#include "support/procedures_runner.h"
+#include "runtime/py_text.h"
 
 namespace {
 

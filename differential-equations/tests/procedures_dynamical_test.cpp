@@ -1,7 +1,7 @@
 // The dynamical-systems procedures driven end to end: a JSON request through the
 // registered model's engine, the answer read back as JSON. Expected numbers
 // are the worked values of the capabilities or independent computations.
-#include "procedures_dynamical.h"
+#include "procedures/procedures_dynamical.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "capability/engine.h"
 #include "handwritten/handwritten.h"
-#include "json.h"
-#include "lib.h"
-#include "lib_solve.h"
-#include "py_error.h"
-#include "py_iter.h"
-#include "py_text.h"
+#include "base/json.h"
+#include "model/lib.h"
+#include "capability/lib.h"
+#include "runtime/py_error.h"
+#include "runtime/py_iter.h"
+#include "runtime/py_text.h"
 
 namespace {
 

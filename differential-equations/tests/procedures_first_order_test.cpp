@@ -1,7 +1,7 @@
 // The first-order procedures driven end to end: a JSON request through the
 // registered model's engine, the answer read back as JSON. Expected numbers
 // are the worked values of the capabilities or independent computations.
-#include "procedures_first_order.h"
+#include "procedures/procedures_first_order.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "lib_solve.h"
-#include "json.h"
-#include "lib.h"
+#include "capability/engine.h"
+#include "capability/lib.h"
+#include "base/json.h"
+#include "model/lib.h"
 #include "handwritten/handwritten.h"
-#include "py_error.h"
+#include "runtime/py_error.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The input and result guards.
-#include "procedures_guards.h"
+#include "support/procedures_guards.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The Laplace-transform procedures driven end to end: a JSON request through the
 // registered model's engine, the answer read back as JSON. Expected numbers
 // are the worked values of the capabilities or independent computations.
-#include "procedures_laplace.h"
+#include "procedures/procedures_laplace.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "lib_solve.h"
-#include "json.h"
-#include "lib.h"
+#include "capability/engine.h"
+#include "capability/lib.h"
+#include "base/json.h"
+#include "model/lib.h"
 #include "handwritten/handwritten.h"
-#include "py_error.h"
-#include "pympf.h"
+#include "runtime/py_error.h"
+#include "numeric/pympf.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Characteristic polynomials and Routh arrays on exact fractions.
-#include "procedures_linear.h"
+#include "support/procedures_linear.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "py_text.h"
+#include "runtime/py_text.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // One-step methods, stability polynomials, equilibrium classes, growth laws
 // and the numeric callbacks.
-#include "procedures_numeric.h"
+#include "support/procedures_numeric.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "py_arith.h"
-#include "py_convert.h"
-#include "py_iter.h"
-#include "py_methods.h"
-#include "py_text.h"
-#include "pymp.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "methods/py_methods.h"
+#include "runtime/py_text.h"
+#include "numeric/pymp.h"
 
 namespace {
 

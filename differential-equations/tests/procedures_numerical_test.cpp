@@ -1,7 +1,7 @@
 // The numerical-methods procedures: worked examples solved through the
 // registered model, refusals of the computes with their exact messages, and
 // the boundaries of the overflow and cancellation guards.
-#include "procedures_numerical.h"
+#include "procedures/procedures_numerical.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "lib.h"
-#include "py_iter.h"
+#include "capability/engine.h"
+#include "model/lib.h"
+#include "runtime/py_iter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The classic-PDE and linear-system procedures: worked examples solved through
 // the registered model, refusals with their exact messages, and computes
 // called directly for inputs the engine's own limits would stop.
-#include "procedures_pde.h"
+#include "procedures/procedures_pde.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "json.h"
-#include "lib.h"
-#include "procedures_linear_caps.h"
-#include "pympf.h"
+#include "capability/engine.h"
+#include "base/json.h"
+#include "model/lib.h"
+#include "procedures/procedures_linear_caps.h"
+#include "numeric/pympf.h"
 
 namespace {
 

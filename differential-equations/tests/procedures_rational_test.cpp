@@ -1,11 +1,11 @@
 // Pole order, polynomial evaluation and the partial-fraction self-check.
-#include "procedures_rational.h"
+#include "support/procedures_rational.h"
 
 #include <gtest/gtest.h>
 
 #include "handwritten/handwritten.h"
-#include "py_methods.h"
-#include "py_text.h"
+#include "methods/py_methods.h"
+#include "runtime/py_text.h"
 
 namespace {
 

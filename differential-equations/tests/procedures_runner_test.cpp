@@ -1,15 +1,15 @@
 // The runner protocol: mapping of compute results, the residual of the
 // comparison and relation checks, the VN_DEBUG diagnostic lines, and the
 // mismatch measures.
-#include "procedures_runner.h"
+#include "support/procedures_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
-#include "py_compare.h"
-#include "py_iter.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_iter.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // are the worked values of the capabilities or independent computations.
 // are the worked values of the capabilities or independent computations
 // (closed forms evaluated in double precision and rounded to 12 digits).
-#include "procedures_second_order_caps.h"
+#include "procedures/procedures_second_order_caps.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
-#include "json.h"
-#include "lib.h"
-#include "lib_solve.h"
-#include "py_error.h"
+#include "capability/engine.h"
+#include "base/json.h"
+#include "model/lib.h"
+#include "capability/lib.h"
+#include "runtime/py_error.h"
 
 namespace {
 

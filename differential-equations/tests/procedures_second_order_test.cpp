@@ -1,13 +1,13 @@
 // Quadratic roots, damping classes, second-order solutions, the
 // characteristic-roots self-check and the boundary-value callbacks.
-#include "procedures_second_order.h"
+#include "support/procedures_second_order.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "py_iter.h"
-#include "py_text.h"
+#include "runtime/py_iter.h"
+#include "runtime/py_text.h"
 
 namespace {
 

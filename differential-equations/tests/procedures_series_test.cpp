@@ -1,11 +1,11 @@
 // Fourier sine coefficients of polynomial profiles and Laplace transforms of
 // exponential-polynomial terms.
-#include "procedures_series.h"
+#include "support/procedures_series.h"
 
 #include <gtest/gtest.h>
 
 #include "handwritten/handwritten.h"
-#include "py_text.h"
+#include "runtime/py_text.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The per-thread symbolic variables.
-#include "procedures_symbols.h"
+#include "support/procedures_symbols.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "py_arith.h"
-#include "py_builtins.h"
-#include "py_compare.h"
-#include "py_text.h"
-#include "pysym_sympy.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_text.h"
+#include "symbolic/pysym_sympy.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Input coercion: value texts, number reading and the seven declared types.
-#include "coerce.h"
+#include "capability/coerce.h"
 
 #include <gtest/gtest.h>
 

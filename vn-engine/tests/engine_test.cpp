@@ -1,7 +1,7 @@
 // The solve entry: request values, the answer record and its JSON form, the
 // procedure path with a fake dispatcher, the accessors, and the formula path
 // over small relations.
-#include "engine.h"
+#include "capability/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <limits>
 #include <string>
 
-#include "coerce.h"
-#include "lib_solve.h"
-#include "units.h"
+#include "capability/coerce.h"
+#include "capability/lib.h"
+#include "capability/units.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Explanation templates and the short text of values.
-#include "explain.h"
+#include "capability/explain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Expression trees: reader messages, evaluation, Lambert W and the analyses of
 // error, magnitude and sign.
-#include "expr.h"
+#include "capability/expr.h"
 
 #include <gtest/gtest.h>
 

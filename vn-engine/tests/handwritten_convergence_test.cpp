@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "handwritten/handwritten.h"
-#include "py_iter.h"
+#include "runtime/py_iter.h"
 #include "py_test_util.h"
 
 namespace {

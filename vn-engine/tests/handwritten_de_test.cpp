@@ -9,8 +9,8 @@
 #include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
 #include "py_test_util.h"
-#include "py_text.h"
-#include "pympf.h"
+#include "runtime/py_text.h"
+#include "numeric/pympf.h"
 
 namespace {
 

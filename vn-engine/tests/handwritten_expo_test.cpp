@@ -8,8 +8,8 @@
 #include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
 #include "py_test_util.h"
-#include "sym_arith.h"
-#include "sym_pow.h"
+#include "exact/sym_arith.h"
+#include "exact/sym_pow.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
-#include "py_convert.h"
+#include "runtime/py_convert.h"
 #include "py_test_util.h"
-#include "py_text.h"
-#include "pympf.h"
-#include "sym_arith.h"
-#include "sym_pow.h"
+#include "runtime/py_text.h"
+#include "numeric/pympf.h"
+#include "exact/sym_arith.h"
+#include "exact/sym_pow.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "handwritten/handwritten.h"
 #include "py_test_util.h"
-#include "pympf.h"
+#include "numeric/pympf.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "handwritten/differential_equations.h"
-#include "py_iter.h"
+#include "runtime/py_iter.h"
 #include "py_test_util.h"
 
 namespace {

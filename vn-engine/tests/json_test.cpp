@@ -1,6 +1,6 @@
 // JSON value: reading (exact number text, member order, every refusal with its
 // position), the two writers, number conversions and object helpers.
-#include "json.h"
+#include "base/json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Number text: worked examples, and randomized checks of float_repr (round
 // trip, shortest digits, layout) and format_significant (against C's %.*g).
-#include "num.h"
+#include "base/num.h"
 
 #include <gtest/gtest.h>
 

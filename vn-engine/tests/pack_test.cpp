@@ -1,11 +1,11 @@
 // The pack reader: member defaults, the records it builds and every message.
-#include "pack.h"
+#include "capability/pack.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine.h"
+#include "capability/engine.h"
 
 namespace {
 

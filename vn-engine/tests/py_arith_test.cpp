@@ -1,5 +1,5 @@
 // Arithmetic operators and powers over the numeric tower and sequences.
-#include "py_arith.h"
+#include "runtime/py_arith.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Sorting and the aggregate builtins.
-#include "py_builtins.h"
+#include "runtime/py_builtins.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "py_arith.h"
+#include "runtime/py_arith.h"
 #include "py_test_util.h"
 
 namespace {

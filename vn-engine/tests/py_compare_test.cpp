@@ -1,12 +1,12 @@
 // Equality, ordering, identity and the work budget.
-#include "py_compare.h"
+#include "runtime/py_compare.h"
 
 #include <gtest/gtest.h>
 
-#include "py_arith.h"
-#include "py_iter.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_iter.h"
 #include "py_test_util.h"
-#include "pympf.h"
+#include "numeric/pympf.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Numeric conversions: to_float, float(), int(), abs(), Fraction(), .real,
 // .imag, copysign, atan2, and the float text reader.
-#include "py_convert.h"
+#include "runtime/py_convert.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "coerce_float.h"
+#include "runtime/coerce_float.h"
 #include "py_test_util.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Iteration, subscripts, slices, membership, len() and set().
-#include "py_iter.h"
+#include "runtime/py_iter.h"
 
 #include <gtest/gtest.h>
 
-#include "py_arith.h"
+#include "runtime/py_arith.h"
 #include "py_test_util.h"
 
 namespace {

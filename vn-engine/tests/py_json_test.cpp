@@ -1,5 +1,5 @@
 // Coerced inputs to values and values to JSON.
-#include "py_json.h"
+#include "runtime/py_json.h"
 
 #include <gtest/gtest.h>
 

@@ -2,18 +2,18 @@
 // mutation and aliasing rules, str.translate, the dispatch errors of every
 // family, and the expression and polynomial methods that need no symbolic
 // parsing.
-#include "py_methods.h"
+#include "methods/py_methods.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "py_text.h"
-#include "pysym_poly.h"
-#include "sym.h"
-#include "sym_arith.h"
-#include "sym_print.h"
+#include "runtime/py_text.h"
+#include "exact/pysym_poly.h"
+#include "exact/sym.h"
+#include "exact/sym_arith.h"
+#include "exact/sym_print.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The text methods: searching with character positions, prefix tests, split
 // and join, stripping, padding, the Unicode classes and full case mappings,
 // and the argument errors.
-#include "py_str.h"
+#include "modules/py_str.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "py_text.h"
+#include "runtime/py_text.h"
 
 namespace {
 

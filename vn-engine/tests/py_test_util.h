@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "py.h"
-#include "py_error.h"
-#include "py_iter.h"
-#include "py_text.h"
+#include "runtime/py.h"
+#include "runtime/py_error.h"
+#include "runtime/py_iter.h"
+#include "runtime/py_text.h"
 
 namespace pytest {
 

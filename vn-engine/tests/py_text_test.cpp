@@ -1,10 +1,10 @@
 // repr and str of values, quoting of texts, and the digit limit of integers.
-#include "py_text.h"
+#include "runtime/py_text.h"
 
 #include <gtest/gtest.h>
 
 #include "py_test_util.h"
-#include "pympf.h"
+#include "numeric/pympf.h"
 
 namespace {
 

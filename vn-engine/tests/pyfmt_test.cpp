@@ -2,7 +2,7 @@
 // and padding; floats in the fixed, scientific, percent and significant forms
 // with exact ties-to-even rounding; fractions in exact fixed point; complex
 // numbers; the errors and the limits on width and precision.
-#include "pyfmt.h"
+#include "modules/pyfmt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Fraction text and the rational of a double's shortest repr.
-#include "pyfrac.h"
+#include "runtime/pyfrac.h"
 
 #include <gtest/gtest.h>
 

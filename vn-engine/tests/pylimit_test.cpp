@@ -1,14 +1,14 @@
 // Asymptotic series, the expansion driver and limits; limits are cross-checked
 // by evaluating the expression close to the point.
-#include "pylimit.h"
+#include "symbolic/pylimit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "pysym.h"
-#include "pysym_eval.h"
+#include "symbolic/pysym.h"
+#include "symbolic/pysym_eval.h"
 #include "sym_test_util.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // the complex kernels with their special values. Values that depend on the
 // platform's libm are compared within a few units in the last place; expected
 // numbers come from the worked examples or from CPython's math/cmath modules.
-#include "pymath.h"
+#include "numeric/pymath.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <limits>
 #include <string>
 
-#include "py_convert.h"
-#include "py_text.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_text.h"
 
 namespace {
 

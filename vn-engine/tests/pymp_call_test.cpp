@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "py_arith.h"
-#include "py_convert.h"
-#include "py_text.h"
-#include "pymp.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_text.h"
+#include "numeric/pymp.h"
 
 namespace {
 

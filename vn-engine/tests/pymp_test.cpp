@@ -1,7 +1,7 @@
 // Tests of the numeric library core: E1 and the incomplete gamma function
 // (against MPFR), zeta, orthogonal polynomials, the bracketed root,
 // quadrature, the multiprecision sum and polynomial roots in both precisions.
-#include "pymp.h"
+#include "numeric/pymp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Multiprecision evaluation of expressions, checked against MPFR run directly.
-#include "pympf_eval.h"
+#include "symbolic/pympf_eval.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>

@@ -1,7 +1,7 @@
 // Tests of the multiprecision core: Mpf conversions, the working precision,
 // the fixed-point kernels (against MPFR's correctly rounded functions), the
 // arithmetic and the elementary functions above 53 bits.
-#include "pympf.h"
+#include "numeric/pympf.h"
 
 #include <gtest/gtest.h>
 

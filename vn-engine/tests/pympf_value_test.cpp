@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "py_arith.h"
-#include "py_convert.h"
-#include "py_text.h"
-#include "pympf.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_text.h"
+#include "numeric/pympf.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // the per-thread cache, match/search/fullmatch with character positions,
 // findall, split and sub with the successive-match rule, templates, and match
 // objects.
-#include "pyre.h"
+#include "modules/pyre.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 
-#include "py_iter.h"
-#include "py_methods.h"
-#include "py_text.h"
+#include "runtime/py_iter.h"
+#include "methods/py_methods.h"
+#include "runtime/py_text.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Summation to infinity: closed forms against known values and partial sums,
 // refusals with their reasons, and the support terms.
-#include "pysum.h"
+#include "symbolic/pysum.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "pysym_eval.h"
+#include "symbolic/pysym_eval.h"
 #include "sym_test_util.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Compiled expressions: compilation checks, calls on both paths, the guarded
 // evaluator, the per-thread table and the numeric diff through it.
-#include "pysym_compile.h"
+#include "symbolic/pysym_compile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "py_convert.h"
-#include "pymp.h"
-#include "pympf.h"
+#include "runtime/py_convert.h"
+#include "numeric/pymp.h"
+#include "numeric/pympf.h"
 #include "sym_test_util.h"
 
 namespace {

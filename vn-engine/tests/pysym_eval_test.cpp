@@ -1,5 +1,5 @@
 // Double evaluation of expressions and its failure codes.
-#include "pysym_eval.h"
+#include "symbolic/pysym_eval.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Antiderivatives of polynomials and of exp, sin, cos of linear arguments.
-#include "pysym_integrate.h"
+#include "symbolic/pysym_integrate.h"
 
 #include <gtest/gtest.h>
 

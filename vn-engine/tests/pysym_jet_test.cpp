@@ -1,5 +1,5 @@
 // Taylor jets, derivatives at a point, mixed partials and Ridders' rule.
-#include "pysym_jet.h"
+#include "symbolic/pysym_jet.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "py.h"
+#include "runtime/py.h"
 #include "sym_test_util.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Exact polynomial arithmetic, division, gcd and square-free decomposition.
-#include "pysym_poly.h"
+#include "exact/pysym_poly.h"
 
 #include <gtest/gtest.h>
 

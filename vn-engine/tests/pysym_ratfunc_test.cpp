@@ -1,5 +1,5 @@
 // Expressions as quotients of polynomials, and their reduced form.
-#include "pysym_ratfunc.h"
+#include "symbolic/pysym_ratfunc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Real-root isolation: exact roots, isolating intervals, their doubles, the
 // best rational approximation and comparisons with rationals.
-#include "pysym_roots.h"
+#include "symbolic/pysym_roots.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The sympy functions by name, attributes of expressions and polynomials, and
 // the expression methods.
-#include "pysym_sympy.h"
+#include "symbolic/pysym_sympy.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "py_compare.h"
-#include "py_convert.h"
-#include "py_methods.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "methods/py_methods.h"
 #include "py_test_util.h"
-#include "pysym.h"
+#include "symbolic/pysym.h"
 #include "pysym_test_util.h"
 #include "sym_test_util.h"
 

@@ -1,10 +1,10 @@
 // Symbolic operators through the runtime's operators, and the conversions
 // between values, expressions and polynomials.
-#include "pysym.h"
+#include "symbolic/pysym.h"
 
 #include <gtest/gtest.h>
 
-#include "py_arith.h"
+#include "runtime/py_arith.h"
 #include "py_test_util.h"
 #include "pysym_test_util.h"
 #include "sym_test_util.h"

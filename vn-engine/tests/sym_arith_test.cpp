@@ -1,6 +1,6 @@
 // Sums and products: flattening, like terms, like bases, zoo and nan, the
 // stored order, and independence from the order of the parts.
-#include "sym_arith.h"
+#include "exact/sym_arith.h"
 
 #include <gtest/gtest.h>
 

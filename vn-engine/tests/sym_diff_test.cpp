@@ -1,13 +1,13 @@
 // The symbolic derivative: rule by rule, and against finite differences of
 // the double evaluation on random expressions.
-#include "sym_diff.h"
+#include "exact/sym_diff.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-#include "pysym_eval.h"
+#include "symbolic/pysym_eval.h"
 #include "sym_test_util.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Free symbols and evaluation in doubles.
-#include "sym_eval.h"
+#include "exact/sym_eval.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // negation and the operators with exact numbers.
 #include <gtest/gtest.h>
 
-#include "json.h"
-#include "py_arith.h"
-#include "py_compare.h"
-#include "py_convert.h"
-#include "py_json.h"
+#include "base/json.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_json.h"
 #include "py_test_util.h"
-#include "pysym_poly.h"
+#include "exact/pysym_poly.h"
 #include "sym_test_util.h"
 
 namespace {

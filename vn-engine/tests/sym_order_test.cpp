@@ -1,5 +1,5 @@
 // The sort scheme and the comparison keys of the engine's sorts.
-#include "sym_order.h"
+#include "exact/sym_order.h"
 
 #include <gtest/gtest.h>
 

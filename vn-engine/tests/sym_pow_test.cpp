@@ -1,9 +1,9 @@
 // Powers, exact roots and function values.
-#include "sym_pow.h"
+#include "exact/sym_pow.h"
 
 #include <gtest/gtest.h>
 
-#include "sym_eval.h"
+#include "exact/sym_eval.h"
 #include "sym_test_util.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The printed form of expressions.
-#include "sym_print.h"
+#include "exact/sym_print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The expression model: the expression order, the coefficient split, sharing.
-#include "sym.h"
+#include "exact/sym.h"
 
 #include <gtest/gtest.h>
 

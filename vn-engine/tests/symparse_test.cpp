@@ -4,7 +4,7 @@
 //
 // Sections: [helpers] [tokeniser] [syntax parser] [expression text reader]
 // [restricted reader] [fuzz].
-#include "symparse.h"
+#include "symbolic/symparse.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "sym_eval.h"
+#include "exact/sym_eval.h"
 #include "sym_test_util.h"
 
 namespace {

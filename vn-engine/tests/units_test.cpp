@@ -1,5 +1,5 @@
 // Unit texts: dimensions, factors, offsets and the reader's messages.
-#include "units.h"
+#include "capability/units.h"
 
 #include <gtest/gtest.h>
 

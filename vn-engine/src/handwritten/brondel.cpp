@@ -8,7 +8,7 @@
 
 #include "handwritten/differential_equations.h"
 #include "handwritten/orvane.h"
-#include "py_convert.h"
+#include "runtime/py_convert.h"
 
 namespace handwritten::brondel {
 

@@ -1,7 +1,7 @@
 // Helper module brondel: the Debye heat capacity by Gauss-Legendre quadrature.
 #pragma once
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace handwritten::brondel {
 

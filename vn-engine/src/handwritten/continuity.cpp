@@ -6,15 +6,15 @@
 #include <string>
 #include <utility>
 
-#include "pyfmt.h"
-#include "pyfrac.h"
-#include "pylimit.h"
-#include "pysym.h"
-#include "pysym_compile.h"
-#include "pysym_eval.h"
-#include "pysym_roots.h"
-#include "sym_arith.h"
-#include "sym_pow.h"
+#include "modules/pyfmt.h"
+#include "runtime/pyfrac.h"
+#include "symbolic/pylimit.h"
+#include "symbolic/pysym.h"
+#include "symbolic/pysym_compile.h"
+#include "symbolic/pysym_eval.h"
+#include "symbolic/pysym_roots.h"
+#include "exact/sym_arith.h"
+#include "exact/sym_pow.h"
 
 namespace handwritten {
 

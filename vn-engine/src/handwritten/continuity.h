@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "py.h"
-#include "pysym_poly.h"
-#include "sym.h"
+#include "runtime/py.h"
+#include "exact/pysym_poly.h"
+#include "exact/sym.h"
 
 namespace handwritten {
 

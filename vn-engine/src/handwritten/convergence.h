@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "handwritten/continuity.h"
-#include "py.h"
-#include "pympf.h"
-#include "result.h"
-#include "sym.h"
+#include "runtime/py.h"
+#include "numeric/pympf.h"
+#include "base/result.h"
+#include "exact/sym.h"
 
 namespace handwritten {
 

@@ -7,10 +7,10 @@
 
 #include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
-#include "py_compare.h"
-#include "sym_arith.h"
-#include "sym_eval.h"
-#include "sym_pow.h"
+#include "runtime/py_compare.h"
+#include "exact/sym_arith.h"
+#include "exact/sym_eval.h"
+#include "exact/sym_pow.h"
 
 namespace handwritten::differential_equations {
 

@@ -7,11 +7,11 @@
 
 #include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
-#include "py_arith.h"
-#include "py_convert.h"
-#include "pympf.h"
-#include "sym_eval.h"
-#include "sym_order.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_convert.h"
+#include "numeric/pympf.h"
+#include "exact/sym_eval.h"
+#include "exact/sym_order.h"
 
 namespace handwritten::differential_equations {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "handwritten/differential_equations.h"
-#include "py_arith.h"
-#include "py_convert.h"
-#include "py_iter.h"
-#include "pympf.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "numeric/pympf.h"
 
 namespace handwritten::differential_equations {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "handwritten/differential_equations.h"
-#include "py_arith.h"
-#include "py_convert.h"
-#include "pymath.h"
-#include "pympf.h"
-#include "sym_order.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_convert.h"
+#include "numeric/pymath.h"
+#include "numeric/pympf.h"
+#include "exact/sym_order.h"
 
 namespace handwritten::differential_equations {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "num.h"
-#include "py_convert.h"
+#include "base/num.h"
+#include "runtime/py_convert.h"
 
 namespace handwritten {
 

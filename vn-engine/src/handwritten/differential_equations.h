@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "py.h"
-#include "pysym_poly.h"
-#include "result.h"
-#include "sym.h"
+#include "runtime/py.h"
+#include "exact/pysym_poly.h"
+#include "base/result.h"
+#include "exact/sym.h"
 
 namespace handwritten {
 

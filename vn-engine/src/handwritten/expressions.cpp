@@ -6,18 +6,18 @@
 #include <utility>
 
 #include "handwritten/handwritten.h"
-#include "py_convert.h"
-#include "py_iter.h"
-#include "pyfrac.h"
-#include "pympf.h"
-#include "pysym.h"
-#include "pysym_compile.h"
-#include "pysym_eval.h"
-#include "pysym_jet.h"
-#include "pysym_roots.h"
-#include "sym_eval.h"
-#include "sym_print.h"
-#include "symparse.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "runtime/pyfrac.h"
+#include "numeric/pympf.h"
+#include "symbolic/pysym.h"
+#include "symbolic/pysym_compile.h"
+#include "symbolic/pysym_eval.h"
+#include "symbolic/pysym_jet.h"
+#include "symbolic/pysym_roots.h"
+#include "exact/sym_eval.h"
+#include "exact/sym_print.h"
+#include "symbolic/symparse.h"
 
 namespace handwritten {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "py.h"
-#include "pysym_eval.h"
-#include "result.h"
-#include "sym.h"
+#include "runtime/py.h"
+#include "symbolic/pysym_eval.h"
+#include "base/result.h"
+#include "exact/sym.h"
 
 namespace handwritten {
 

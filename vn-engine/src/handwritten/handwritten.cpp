@@ -15,13 +15,13 @@
 #include "handwritten/orvane.h"
 #include "handwritten/quad.h"
 #include "handwritten/tessrin.h"
-#include "py_convert.h"
-#include "py_text.h"
-#include "pysym.h"
-#include "pysym_compile.h"
-#include "pysym_eval.h"
-#include "pysym_poly.h"
-#include "symparse.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_text.h"
+#include "symbolic/pysym.h"
+#include "symbolic/pysym_compile.h"
+#include "symbolic/pysym_eval.h"
+#include "exact/pysym_poly.h"
+#include "symbolic/symparse.h"
 
 namespace handwritten {
 

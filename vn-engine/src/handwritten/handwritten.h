@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "py.h"
-#include "sym.h"
+#include "runtime/py.h"
+#include "exact/sym.h"
 
 namespace handwritten {
 

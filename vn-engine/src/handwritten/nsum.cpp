@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "handwritten/expressions.h"
-#include "py_convert.h"
-#include "pymp.h"
-#include "pysum.h"
-#include "pysym_compile.h"
-#include "pysym_eval.h"
+#include "runtime/py_convert.h"
+#include "numeric/pymp.h"
+#include "symbolic/pysum.h"
+#include "symbolic/pysym_compile.h"
+#include "symbolic/pysym_eval.h"
 
 namespace handwritten {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "py.h"
-#include "sym.h"
+#include "runtime/py.h"
+#include "exact/sym.h"
 
 namespace handwritten {
 

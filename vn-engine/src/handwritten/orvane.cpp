@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "py_convert.h"
+#include "runtime/py_convert.h"
 
 namespace handwritten {
 

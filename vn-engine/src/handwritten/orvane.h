@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace handwritten {
 

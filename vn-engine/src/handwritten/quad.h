@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace handwritten {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "py_builtins.h"
-#include "py_compare.h"
-#include "py_convert.h"
-#include "py_iter.h"
-#include "py_text.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "runtime/py_text.h"
 
 namespace handwritten::tessrin {
 

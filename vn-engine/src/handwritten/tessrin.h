@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "py.h"
+#include "runtime/py.h"
 
 namespace handwritten::tessrin {
 

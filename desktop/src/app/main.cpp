@@ -1,0 +1,475 @@
+// Command-line reading and the decisions of the program's entry.
+//
+// Sections:
+//   [SECTION] Reading options and values
+//   [SECTION] Names and texts
+//   [SECTION] Subsystems this build does not carry
+//   [SECTION] Run options: sentence, screenshot and script runs
+//   [SECTION] Headless re-run under xvfb-run
+//   [SECTION] The window and the entry
+#include "app/main.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <limits>
+
+#include "bridge/data.h"
+#include "app/selftest.h"
+
+extern char** environ;
+
+namespace vmain {
+
+std::atomic<int> EXIT_CODE{0};
+
+namespace {
+
+constexpr std::string_view kVersion = "1.5.0";
+constexpr std::string_view kModelId = "differential_equations";
+constexpr std::string_view kRendererShort[] = {"dx12", "vulkan", "gl", "opengl"};
+constexpr std::uint32_t kDefaultFps = 30;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Reading options and values
+// ---------------------------------------------------------------------------
+
+std::string_view trim(std::string_view s) {
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The whole text as a decimal float in the usual syntax: digits with an
+// optional fraction and exponent; no words such as "inf".
+std::optional<float> read_decimal(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        std::size_t exp_digits = 0;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j, ++exp_digits;
+        if (exp_digits == 0) return std::nullopt;
+        i = j;
+    }
+    if (i != s.size()) return std::nullopt;
+    // from_chars takes no leading '+'.
+    std::string_view body = s;
+    if (!body.empty() && body.front() == '+') body.remove_prefix(1);
+    float v = 0;
+    auto [p, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
+    if (p != body.data() + body.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves v unchanged on range errors; give the IEEE result.
+        bool neg = s.front() == '-';
+        bool tiny = false;
+        std::size_t e = body.find_first_of("eE");
+        if (e != std::string_view::npos && e + 1 < body.size() && body[e + 1] == '-') tiny = true;
+        v = tiny ? 0.0f : std::numeric_limits<float>::infinity();
+        if (neg) v = -v;
+    }
+    return v;
+}
+
+// An optional "+" and then decimal digits only, without overflow.
+template <class U>
+std::optional<U> read_unsigned(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    U v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+bool has_flag(const Args& args, std::string_view flag) {
+    for (const auto& a : args)
+        if (a == flag) return true;
+    return false;
+}
+
+std::optional<std::string> option_value(const Args& args, std::string_view option) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == option) {
+            if (i + 1 < args.size()) return args[i + 1];
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> only_values(const Args& args) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--only") out.push_back(args[i + 1]);
+    return out;
+}
+
+Args args_without_headless(const Args& args) {
+    Args out;
+    for (const auto& a : args)
+        if (a != "--headless") out.push_back(a);
+    return out;
+}
+
+std::optional<std::pair<float, float>> parse_size(std::string_view text) {
+    std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    auto w = read_decimal(trim(text.substr(0, x)));
+    auto h = read_decimal(trim(text.substr(x + 1)));
+    if (!w || !h) return std::nullopt;
+    // A window cannot be zero, negative or endless in size.
+    auto usable = [](float v) { return std::isfinite(v) && v > 0; };
+    if (!usable(*w) || !usable(*h)) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
+std::optional<float> parse_scale(std::string_view text) {
+    auto v = read_decimal(text);
+    if (!v || !(*v >= 0.5f && *v <= 4.0f)) return std::nullopt;
+    return v;
+}
+
+std::optional<std::uint64_t> parse_enlarge(std::string_view text) {
+    return read_unsigned<std::uint64_t>(text);
+}
+
+std::optional<std::uint32_t> parse_fps(std::string_view text) {
+    auto v = read_unsigned<std::uint32_t>(text);
+    if (!v || *v < 1 || *v > 120) return std::nullopt;
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Names and texts
+// ---------------------------------------------------------------------------
+
+std::string display_name() {
+    for (const data::IndexModel& m : data::read_catalog())
+        if (m.id == kModelId) return "VELNOR " + m.display;
+    return "VELNOR";
+}
+
+std::string app_id() {
+    std::string id(kModelId);
+    for (char& c : id)
+        if (c == '_') c = '-';
+    return "velnor-" + id;
+}
+
+std::string version_line() {
+    return display_name() + " " + std::string(kVersion) + " (model " + std::string(kModelId) +
+           ")\n";
+}
+
+std::span<const std::string_view> renderer_short_names() { return kRendererShort; }
+
+std::string usage_text() {
+    const std::string id = app_id();
+    std::string renderers;
+    for (auto n : renderer_short_names()) {
+        if (!renderers.empty()) renderers += '|';
+        renderers += n;
+    }
+    const std::string pad = "       " + id;
+    std::string u;
+    u += "usage: " + id +
+         " [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] [--size WxH] "
+         "[--renderer " +
+         renderers + "] [--screenshot file.png [--enlarge N]]\n";
+    u += pad +
+         " --script tour.json [--out <folder>] [--headless] [--record video.mp4 [--fps N] "
+         "[--frames]]\n";
+    u += pad +
+         " --do \"open the BJT and set R1 to 120 ohm\" [--plan] [--open <model>/<capability>] "
+         "[--headless]\n";
+    u += pad + " --control [--out <folder>] [--headless]\n";
+    u += pad + " --course course.json --out <folder> [--headless] [--only <lesson id>]\n";
+    u += pad + " --selftest | --version\n";
+    return u;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Subsystems this build does not carry
+//
+// The course runner, the script reader and the narration settings reader
+// belong to subsystems that are not part of this build. Each
+// entry below stands where the call goes and declines with a one-line reason.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kCannotRun = 2;
+
+int run_course(const std::string& /*course*/, const std::string& /*out*/, bool /*headless*/,
+               const std::vector<std::string>& /*only*/) {
+    std::cerr << "--course: this build has no course runner\n";
+    return kCannotRun;
+}
+
+vn::Result<Script, std::string> load_script(std::string_view /*text*/) {
+    return vn::Err{std::string("this build has no script runner")};
+}
+
+vn::Result<NarrationSettings, std::string> read_narration_settings(
+    const std::optional<json::Value>& raw, const std::filesystem::path& /*base*/) {
+    if (raw && !raw->is_null()) return vn::Err{std::string("this build has no narration")};
+    return NarrationSettings{};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Run options: sentence, screenshot and script runs
+// ---------------------------------------------------------------------------
+
+RecordSettings record_settings_from_args(const Args& args, std::string file) {
+    RecordSettings r;
+    r.file = std::move(file);
+    auto fps = option_value(args, "--fps");
+    r.fps = fps ? parse_fps(*fps).value_or(kDefaultFps) : kDefaultFps;
+    r.hold = 1.2f;
+    r.pointer = true;
+    r.frames = has_flag(args, "--frames");
+    return r;
+}
+
+std::optional<RecordSettings> merge_record_settings(const std::optional<RecordSettings>& script,
+                                                    const Args& args) {
+    auto file = option_value(args, "--record");
+    if (!file) return script;
+    if (!script) return record_settings_from_args(args, *file);
+    RecordSettings cmd = record_settings_from_args(args, *file);
+    RecordSettings r = *script;
+    r.file = cmd.file;
+    if (has_flag(args, "--fps")) r.fps = cmd.fps;
+    r.frames = script->frames || cmd.frames;
+    return r;
+}
+
+void apply_script_settings(Script& script, const Args& args, RunOptions& opts) {
+    script.record = merge_record_settings(script.record, args);
+    auto size = option_value(args, "--size");
+    opts.size = size ? parse_size(*size) : std::nullopt;
+    if (!opts.size) opts.size = script.size;
+    auto scale = option_value(args, "--scale");
+    opts.scale = scale ? parse_scale(*scale) : std::nullopt;
+    if (!opts.scale) opts.scale = script.scale;
+    opts.theme = option_value(args, "--theme");
+    if (!opts.theme) opts.theme = script.theme;
+    opts.renderer = option_value(args, "--renderer");
+    if (!opts.renderer) opts.renderer = script.renderer;
+}
+
+RunOptions script_run_options(Script script, NarrationSettings narration, const Args& args,
+                              const std::string& out) {
+    script.narration = std::move(narration);
+    if (!script.narration.cache)
+        script.narration.cache = (std::filesystem::path(out) / "tts-cache").string();
+    RunOptions opts;
+    apply_script_settings(script, args, opts);
+    opts.run = RunMode{RunMode::Script{std::move(script), out}};
+    return opts;
+}
+
+RunMode screenshot_run(std::string file) {
+    Script s;
+    s.steps.push_back(ScreenshotStep{std::move(file)});
+    return RunMode{RunMode::Script{std::move(s), "."}};
+}
+
+namespace {
+
+// The whole file as text, or the system's error text.
+vn::Result<std::string, std::string> read_file(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return vn::Err{std::string(std::strerror(errno))};
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            ::close(fd);
+            return vn::Err{std::string(std::strerror(e))};
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+// The script run: read and accept the script, its narration settings and the
+// command line's overrides. Errors are printed here; the error is the status.
+vn::Result<RunOptions, int> script_run(const std::string& path, const Args& args,
+                                       const std::string& out) {
+    auto text = read_file(path);
+    if (!text.ok()) {
+        std::cerr << "could not read the script " << path << ": " << text.error() << "\n";
+        return vn::Err{kCannotRun};
+    }
+    auto loaded = load_script(text.value());
+    if (!loaded.ok()) {
+        std::cerr << path << ": " << loaded.error() << "\n";
+        return vn::Err{kCannotRun};
+    }
+    Script script = std::move(loaded).value();
+    auto narration =
+        read_narration_settings(script.narration_raw, std::filesystem::path(path).parent_path());
+    if (!narration.ok()) {
+        std::cerr << path << ": narration: " << narration.error() << "\n";
+        return vn::Err{kCannotRun};
+    }
+    return script_run_options(std::move(script), std::move(narration).value(), args, out);
+}
+
+}  // namespace
+
+vn::Result<RunOptions, int> run_options_from_args(const Args& args) {
+    auto script = option_value(args, "--script");
+    bool control = has_flag(args, "--control");
+    auto screenshot = option_value(args, "--screenshot");
+    auto sentence = option_value(args, "--do");
+    bool plan = has_flag(args, "--plan");
+    auto record_file = option_value(args, "--record");
+    std::string out = option_value(args, "--out").value_or(".");
+
+    RunOptions opts;
+    if (script) {
+        VN_TRY(opts, script_run(*script, args, out));
+    } else {
+        auto size = option_value(args, "--size");
+        if (size) opts.size = parse_size(*size);
+        auto scale = option_value(args, "--scale");
+        if (scale) opts.scale = parse_scale(*scale);
+        opts.theme = option_value(args, "--theme");
+        opts.renderer = option_value(args, "--renderer");
+        if (control) {
+            opts.run = RunMode{RunMode::Control{out}};
+        } else if (sentence) {
+            Script s;
+            s.steps.push_back(DoStep{*sentence, !plan});
+            if (screenshot && !plan) s.steps.push_back(ScreenshotStep{*screenshot});
+            if (record_file && !plan) s.record = record_settings_from_args(args, *record_file);
+            opts.run = RunMode{RunMode::Script{std::move(s), out}};
+        } else if (screenshot) {
+            opts.run = screenshot_run(*screenshot);
+        } else {
+            opts.run = RunMode{RunMode::Interactive{}};
+        }
+    }
+    opts.open = option_value(args, "--open");
+    opts.ask = option_value(args, "--ask");
+    auto enlarge = option_value(args, "--enlarge");
+    if (enlarge) opts.enlarge = parse_enlarge(*enlarge);
+    return opts;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Headless re-run under xvfb-run
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::string running_program() {
+    std::string buf(4096, '\0');
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return "velnor";
+    buf.resize(static_cast<std::size_t>(n));
+    return buf;
+}
+
+}  // namespace
+
+std::optional<int> rerun_under_xvfb(const Args& args) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return std::nullopt;
+    std::vector<std::string> argv_text = {
+        "xvfb-run", "-a", "-s", "-screen 0 3840x2160x24 -nolisten tcp", running_program()};
+    for (auto& a : args_without_headless(args)) argv_text.push_back(std::move(a));
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    pid_t pid = 0;
+    // The child shares standard input, output and error; no shell is involved.
+    int rc = ::posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        std::cerr << "--headless needs xvfb-run (package xvfb) when there is no display: "
+                  << std::strerror(rc) << "\n";
+        return kCannotRun;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return 1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The window and the entry
+// ---------------------------------------------------------------------------
+
+vn::Result<vn::Unit, std::string> run_window(const RunOptions& /*opts*/) {
+    return vn::Err{std::string("this build has no window")};
+}
+
+int main(const Args& args) {
+    threads::install_terminate_handler();
+    if (has_flag(args, "-V") || has_flag(args, "--version")) {
+        std::cout << version_line() << std::flush;
+        return 0;
+    }
+    if (has_flag(args, "-h") || has_flag(args, "--help")) {
+        std::cout << usage_text() << std::flush;
+        return 0;
+    }
+    if (has_flag(args, "--selftest")) return selftest::run_selftest();
+    if (auto course = option_value(args, "--course")) {
+        return run_course(*course, option_value(args, "--out").value_or("course"),
+                          has_flag(args, "--headless"), only_values(args));
+    }
+
+    bool driven = option_value(args, "--script") || has_flag(args, "--control") ||
+                  option_value(args, "--screenshot") || option_value(args, "--do");
+    if (driven && has_flag(args, "--headless")) {
+        if (auto status = rerun_under_xvfb(args)) return *status;
+    }
+    install_panic_hook();
+
+    auto opts = run_options_from_args(args);
+    if (!opts.ok()) return opts.error();
+    auto shown = run_window(opts.value());
+    if (shown.ok()) return EXIT_CODE.load();
+    log_line("the window could not open: " + shown.error());
+    std::cerr << "VELNOR could not open its window: " << shown.error() << "\n";
+    return 1;
+}
+
+}  // namespace vmain

@@ -1,0 +1,242 @@
+// The program's entry: reading the command line and deciding what the run is,
+// the headless re-run, the run options handed to the window, the renderer
+// names, and the event log and crash log.
+//
+// The module is `main`; its namespace is `vmain` because C++ reserves the
+// global name `main` for the entry function, and a namespace may not share it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/json.h"
+#include "base/result.h"
+#include "platform/threads.h"
+
+namespace vmain {
+
+using Args = std::vector<std::string>;
+
+// ---------------------------------------------------------------------------
+// Records of driven runs
+//
+// The shell builds and merges these for script, sentence and screenshot runs.
+// Only the fields the shell reads or fills are here; the step runner and the
+// narration settings reader own the rest of their records.
+// ---------------------------------------------------------------------------
+
+// Recording of a driven run.
+struct RecordSettings {
+    std::string file;
+    std::uint32_t fps = 30;  // frames per second
+    float hold = 1.2f;       // seconds
+    bool pointer = true;     // draw the pointer
+    bool frames = false;     // keep the frames folder
+    bool operator==(const RecordSettings&) const = default;
+};
+
+// Narration of a driven run; empty means nothing is configured.
+struct NarrationSettings {
+    std::optional<std::string> cache;  // text-to-speech cache folder
+    bool operator==(const NarrationSettings&) const = default;
+};
+
+// The steps the shell itself puts into a run.
+struct DoStep {
+    std::string sentence;
+    bool run = true;  // false: only plan what the sentence would do
+    bool operator==(const DoStep&) const = default;
+};
+struct ScreenshotStep {
+    std::string file;  // taken of the whole window (no region)
+    bool operator==(const ScreenshotStep&) const = default;
+};
+using Action = std::variant<DoStep, ScreenshotStep>;
+
+// The record of a script run. A copy is deep: it holds its own steps.
+struct Script {
+    std::vector<Action> steps;
+    NarrationSettings narration;
+    std::optional<std::string> theme;
+    std::optional<std::string> renderer;
+    std::optional<RecordSettings> record;
+    std::optional<json::Value> narration_raw;  // the script's "narration" as written
+    std::optional<float> scale;
+    std::optional<std::pair<float, float>> size;
+};
+
+// What drives the window.
+struct RunMode {
+    struct Interactive {};
+    struct Control {
+        std::string out;  // output folder
+    };
+    struct Script {
+        vmain::Script script;
+        std::string out;  // output folder
+    };
+    std::variant<Interactive, Control, Script> mode;
+};
+
+// What a window run needs from the command line (and, for a script run, from
+// the script). Copies are deep.
+struct RunOptions {
+    std::optional<std::uint64_t> enlarge;  // figure to show enlarged
+    std::optional<std::string> open;       // "model" or "model/capability"
+    std::optional<std::string> theme;      // "dark" or "light"
+    std::optional<std::string> ask;        // question to ask at start
+    std::optional<std::string> renderer;   // renderer to try first
+    RunMode run;
+    std::optional<float> scale;                   // within 0.5 through 4
+    std::optional<std::pair<float, float>> size;  // inner size in points, width then height
+};
+
+// The status a window run ends the process with once the window has closed;
+// 0 at start, set by the application and the step runner.
+extern std::atomic<int> EXIT_CODE;
+
+// ---------------------------------------------------------------------------
+// The entry and the command line
+// ---------------------------------------------------------------------------
+
+// The process entry: runs the program for these arguments (after the program
+// name) and returns the status the process must end with.
+int main(const Args& args);
+
+// True when some argument equals flag exactly.
+bool has_flag(const Args& args, std::string_view flag);
+// The argument after the first occurrence of option; none when the option is
+// absent or is the last argument.
+std::optional<std::string> option_value(const Args& args, std::string_view option);
+// Every argument that directly follows an "--only", in order.
+std::vector<std::string> only_values(const Args& args);
+// The arguments without those that equal "--headless".
+Args args_without_headless(const Args& args);
+
+// "W x H" split at the first x or X, both sides trimmed and read as decimal
+// numbers; none unless both read as finite numbers above zero.
+std::optional<std::pair<float, float>> parse_size(std::string_view text);
+// The whole text as a decimal number, kept only within 0.5 through 4.
+std::optional<float> parse_scale(std::string_view text);
+// An optional "+" and decimal digits, without overflow.
+std::optional<std::uint64_t> parse_enlarge(std::string_view text);
+// A frame rate: an optional "+" and decimal digits, from 1 through 120.
+std::optional<std::uint32_t> parse_fps(std::string_view text);
+
+// Recording settings from the command line for this file: the "--fps" value
+// when it is a frame rate (else 30), a hold of 1.2 s, the pointer drawn, and
+// the frames folder kept when "--frames" is present.
+RecordSettings record_settings_from_args(const Args& args, std::string file);
+// A script's own recording settings merged with the command line's: with
+// "--record" the file comes from the command line, fps too when "--fps" is
+// present, hold and pointer from the script, frames when either asks; without
+// a script record the command line's; without "--record" the script's.
+std::optional<RecordSettings> merge_record_settings(const std::optional<RecordSettings>& script,
+                                                    const Args& args);
+// Applies the command line to a loaded script: the merged recording into the
+// script, and size, scale, theme and renderer (command line first, else the
+// script's) into opts. The script keeps its own copies of the last four.
+void apply_script_settings(Script& script, const Args& args, RunOptions& opts);
+// The run of a loaded script: its narration settings replaced by these (the
+// cache folder, when they name none, becomes out/tts-cache), the command line
+// applied as apply_script_settings does, and the Script run mode with out.
+RunOptions script_run_options(Script script, NarrationSettings narration, const Args& args,
+                              const std::string& out);
+// The run of a screenshot-only call: one screenshot step, output folder ".".
+RunMode screenshot_run(std::string file);
+
+// Everything a window run needs: the run mode chosen from the arguments (the
+// script run reads its file here) and the other options. When the run cannot
+// go on, the message has been printed to standard error and the error is the
+// status to end with (2).
+vn::Result<RunOptions, int> run_options_from_args(const Args& args);
+
+// With no display (neither DISPLAY nor WAYLAND_DISPLAY present, an empty value
+// counts as present) runs this program again under xvfb-run without
+// "--headless" and gives the status to end with: the child's, 1 when a signal
+// ended it, 2 when xvfb-run could not be started (message on standard error).
+// With a display it returns none and the run goes on here.
+std::optional<int> rerun_under_xvfb(const Args& args);
+
+// Opens the window and runs it until it closes; the error text when it could
+// not open. This build has no window: it always gives "this build has no window".
+vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts);
+
+// ---------------------------------------------------------------------------
+// Names
+// ---------------------------------------------------------------------------
+
+// "VELNOR" and the model's display name from the built-in catalog.
+std::string display_name();
+// "velnor-differential-equations": the program name of the usage text.
+std::string app_id();
+// "{display name} 1.5.0 (model differential_equations)\n".
+std::string version_line();
+// The six-line usage text.
+std::string usage_text();
+
+// ---------------------------------------------------------------------------
+// Renderers
+// ---------------------------------------------------------------------------
+
+enum class Renderer : std::uint8_t { Dx12 = 0, Vulkan = 1, Gl = 2, OpenGl = 3 };
+inline constexpr std::uint8_t kNoRenderer = 255;
+
+// The short names of the four renderers, in their order.
+std::span<const std::string_view> renderer_short_names();
+// A renderer name, trimmed and compared without ASCII case: "dx12", "d3d12",
+// "directx"; "vk", "vulkan"; "gl", "gles", "gpu-gl"; "opengl", "opengl3".
+// None for an empty or unknown name.
+std::optional<Renderer> parse_renderer(std::string_view text);
+// The short name of a renderer number; "none yet" for 255 (or any other number).
+std::string_view renderer_short_name(std::uint8_t number);
+// The long name of a renderer number; "none" for 255 (or any other number).
+std::string_view renderer_long_name(std::uint8_t number);
+
+// The renderer of the window attempt in progress (after the last attempt, the
+// one that ran or was tried last); 255 before any attempt. A panic while the
+// lock is held poisons it: readers then get 255 and setting does nothing.
+extern threads::Mutex<std::uint8_t> CURRENT_RENDERER;
+std::uint8_t current_renderer();
+void set_current_renderer(std::uint8_t number);
+
+// ---------------------------------------------------------------------------
+// Event log and crash log
+// ---------------------------------------------------------------------------
+
+// The current UTC time as "YYYY-MM-DD hh:mm:ss UTC".
+std::string time_stamp();
+// The stamp of a time given in whole seconds since 1970-01-01 00:00:00 UTC;
+// earlier times give the stamp of that moment.
+std::string time_stamp_at(std::int64_t seconds);
+
+// Appends "{time stamp} {text}\n" to velnor.log in the data folder; a log
+// larger than 262,144 bytes is deleted first. Never fails towards the caller:
+// a line that cannot be written is lost.
+void log_line(std::string_view text);
+
+// Installs, once per process, a panic hook that writes the crash log and then
+// calls the hook installed before it; also routes exceptions that escape every
+// handler through the hook.
+void install_panic_hook();
+// Writes "crash-{digits of the time stamp}.log" into the data folder (never
+// replacing an existing file: a second crash in the same second gets a "-1",
+// "-2", ... suffix), then logs "panic in thread {}: {} ({}); report {}". Gives
+// the file written, or none when it could not be written (nothing logged).
+std::optional<std::filesystem::path> write_crash_log(const threads::PanicInfo& info);
+
+namespace detail {
+// write_crash_log for a crash at this time (seconds since 1970).
+std::optional<std::filesystem::path> write_crash_log_at(const threads::PanicInfo& info,
+                                                        std::int64_t seconds);
+}  // namespace detail
+
+}  // namespace vmain

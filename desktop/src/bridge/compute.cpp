@@ -1,0 +1,261 @@
+// The compute bridge: request text out of a capability form, answer text back
+// into a display record with its explanation.
+#include "bridge/compute.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "capability/explain.h"
+#include "model/lib.h"
+#include "capability/lib.h"
+#include "base/num.h"
+#include "capability/pack.h"
+#include "capability/units.h"
+#include "base/utf8.h"
+
+namespace compute {
+namespace {
+
+bool has_unit(const data::InputField& f) { return !f.kind_unit.empty() && f.kind_unit != "1"; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool equals_ascii_nocase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The sent inputs of a form: (symbol, request text, typed value, unit text).
+struct SentInput {
+    std::string symbol;
+    std::string request;
+    json::Value typed;
+    std::string unit;
+};
+
+std::vector<SentInput> sent_inputs(const data::CapabilityForm& form) {
+    std::vector<SentInput> out;
+    for (const data::InputField& f : form.inputs) {
+        if (form.target && *form.target == f.symbol) continue;
+        std::string value(utf8::trim_white_space(f.value));
+        if (value.empty()) continue;
+        std::string unit =
+            has_unit(f) ? std::string(utf8::trim_white_space(f.unit)) : std::string();
+        std::string request = unit.empty() ? value : value + " " + unit;
+        out.push_back({f.symbol, std::move(request), typed_value(f.type, value), std::move(unit)});
+    }
+    return out;
+}
+
+// A row's value as the answer view prints it.
+std::string shown_text(const json::Value& v) {
+    if (v.is_null()) return "none";
+    if (v.is_bool()) return v.as_bool() ? "true" : "false";
+    if (auto t = explain::format_value(v)) return *t;
+    return json::write(v);
+}
+
+std::string exact_text(const json::Value& v) {
+    if (v.is_number()) return v.number_text();
+    if (v.is_string()) return v.as_string();
+    return json::write(v);
+}
+
+struct ResultValue {
+    std::string name;
+    json::Value value;
+    std::string unit;
+};
+
+std::vector<ResultValue> result_values(const json::Value& answer,
+                                       const data::CapabilityForm& form) {
+    std::vector<ResultValue> out;
+    const json::Value* values = answer.find("values");
+    if (values != nullptr && values->is_array() && !values->items().empty()) {
+        for (const json::Value& e : values->items()) {
+            ResultValue r;
+            if (e.is_array()) {
+                const auto& items = e.items();
+                if (!items.empty() && items[0].is_string()) r.name = items[0].as_string();
+                if (items.size() > 1) r.value = items[1];
+                if (items.size() > 2 && items[2].is_string()) r.unit = items[2].as_string();
+            }
+            out.push_back(std::move(r));
+        }
+        return out;
+    }
+    const json::Value* value = answer.find("value");
+    if (value != nullptr && !value->is_null()) {
+        ResultValue r;
+        const json::Value* target = answer.find("target");
+        if (target != nullptr && target->is_string()) {
+            r.name = target->as_string();
+        } else {
+            r.name = form.target.value_or("value");
+        }
+        r.value = *value;
+        r.unit = pack::text_member(answer, "unit");
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::string row_label(std::string_view name, const data::CapabilityForm& form,
+                      const data::CapData* described) {
+    for (const data::InputField& f : form.inputs)
+        if (f.symbol == name) return f.meaning;
+    if (described != nullptr) {
+        for (const data::Output& o : described->outputs)
+            if (o.symbol == name) return o.meaning;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+ModelLink builtin_model() { return ModelLink{data::kCatalogModelId, &model_lib::bundled_model}; }
+
+json::Value typed_value(std::string_view type, std::string_view text) {
+    if (type == "boolean") {
+        if (equals_ascii_nocase(text, "true")) return json::Value::boolean(true);
+        if (equals_ascii_nocase(text, "false")) return json::Value::boolean(false);
+    }
+    bool negative = !text.empty() && text[0] == '-';
+    std::string_view body =
+        !text.empty() && (text[0] == '-' || text[0] == '+') ? text.substr(1) : text;
+    if (!body.empty() && body.find_first_not_of("0123456789") == std::string_view::npos) {
+        std::size_t first = body.find_first_not_of('0');
+        std::string digits(first == std::string_view::npos ? std::string_view("0")
+                                                           : body.substr(first));
+        return json::Value::number_text(negative ? "-" + digits : digits);
+    }
+    if (!body.empty() && (is_digit(body[0]) || body[0] == '.') &&
+        body.find_first_not_of("0123456789+-.eE") == std::string_view::npos) {
+        // The reader takes the sign itself; a "+" is dropped first.
+        std::string_view unsigned_text = text[0] == '+' ? text.substr(1) : text;
+        auto d = units::read_decimal(unsigned_text);
+        if (d && std::isfinite(*d)) return json::Value::number_text(num::float_repr(*d));
+    }
+    return json::Value::string(std::string(text));
+}
+
+std::string request_text(const data::CapabilityForm& form) {
+    json::Value inputs = json::Value::object();
+    for (SentInput& s : sent_inputs(form)) inputs.set(s.symbol, json::Value::string(s.request));
+    json::Value request = json::Value::object();
+    request.append("key", json::Value::string(form.key));
+    request.append("inputs", std::move(inputs));
+    request.append("target", form.target ? json::Value::string(*form.target) : json::Value::null());
+    return json::write(request);
+}
+
+std::pair<ComputeResult, std::string> compute_request(const ModelLink& model,
+                                                      const data::CapabilityForm& form) {
+    std::string request = request_text(form);
+    using Clock = std::chrono::steady_clock;
+    const engine::Engine& engine = model.engine();
+    Clock::time_point start = Clock::now();
+    std::string answer = lib::solve_json(engine, request);
+    Clock::time_point end = Clock::now();
+
+    ComputeResult result = result_from_answer(answer, form, model.id);
+    result.elapsed_ms =
+        end < start ? 0.0 : std::chrono::duration<double>(end - start).count() * 1000.0;
+    return {std::move(result), std::move(request)};
+}
+
+ComputeResult result_from_answer(std::string_view answer_text, const data::CapabilityForm& form,
+                                 std::string_view model_id) {
+    ComputeResult result;
+    auto parsed = json::parse(answer_text);
+    json::Value answer = parsed.ok() && parsed.value().is_object() ? std::move(parsed).value()
+                                                                   : json::Value::object();
+    const json::Value* outcome = answer.find("outcome");
+    result.outcome =
+        outcome != nullptr && outcome->is_string() ? outcome->as_string() : "INTERNAL_ERROR";
+    result.solved = result.outcome == "SOLVED";
+    result.message = pack::text_member(answer, "message");
+    if (!result.solved) return result;
+
+    const data::ModelDescription* description = nullptr;
+    const data::CapData* described = nullptr;
+    if (auto position = data::description_position(model_id)) {
+        description = &data::model_description(*position);
+        auto it = description->caps.find(form.key);
+        if (it != description->caps.end()) described = &it->second;
+    }
+
+    json::Value context_outputs = json::Value::object();
+    for (ResultValue& v : result_values(answer, form)) {
+        ResultRow row;
+        row.symbol = v.name;
+        row.label = row_label(v.name, form, described);
+        row.shown = shown_text(v.value);
+        row.exact = exact_text(v.value);
+        row.unit = v.unit == "1" ? std::string() : v.unit;
+        result.rows.push_back(std::move(row));
+
+        json::Value entry = json::Value::object();
+        entry.append("value", std::move(v.value));
+        entry.append("unit", json::Value::string(std::move(v.unit)));
+        context_outputs.set(std::move(v.name), std::move(entry));
+    }
+
+    std::string name = pack::text_member(answer, "name");
+    std::string equation = pack::text_member(answer, "equation");
+    result.name_line = !equation.empty() && equation != name ? name + ": " + equation : name;
+
+    if (const json::Value* assumptions = answer.find("assumptions");
+        assumptions != nullptr && assumptions->is_array()) {
+        for (const json::Value& a : assumptions->items())
+            if (a.is_string()) result.assumptions.push_back(a.as_string());
+    }
+
+    if (description == nullptr) return result;
+    auto it = description->explain.find(form.key);
+    if (it == description->explain.end()) return result;
+    json::Value context_inputs = json::Value::object();
+    for (SentInput& s : sent_inputs(form)) {
+        json::Value entry = json::Value::object();
+        entry.append("value", std::move(s.typed));
+        entry.append("unit", json::Value::string(std::move(s.unit)));
+        context_inputs.set(std::move(s.symbol), std::move(entry));
+    }
+    json::Value context = json::Value::object();
+    context.append("inputs", std::move(context_inputs));
+    context.append("outputs", std::move(context_outputs));
+    for (const std::optional<std::string>* tmpl : {&it->second.standard, &it->second.short_}) {
+        if (!*tmpl || (*tmpl)->empty()) continue;
+        if (auto text = explain::render_template(**tmpl, context)) {
+            result.explanation = std::move(*text);
+            break;
+        }
+    }
+    return result;
+}
+
+std::string_view outcome_heading(std::string_view outcome) {
+    struct Heading {
+        std::string_view outcome, heading;
+    };
+    static constexpr Heading kHeadings[] = {
+        {"SOLVED", "Answer"},
+        {"AMBIGUOUS", "More than one reading"},
+        {"NO_SOLUTION", "No admissible answer"},
+        {"OUT_OF_SCOPE", "Outside this model"},
+        {"MISSING_INPUT", "A value is missing"},
+        {"INVALID_INPUT", "An input cannot be used"},
+        {"UNRECOGNIZED_FORMAT", "Not understood"},
+    };
+    for (const Heading& h : kHeadings)
+        if (h.outcome == outcome) return h.heading;
+    return "Not computed";
+}
+
+}  // namespace compute

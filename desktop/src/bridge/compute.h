@@ -1,0 +1,71 @@
+// The compute bridge: turns a capability form as the user typed it into an
+// engine request text, solves it through the engine's text entry, and reads
+// the answer back into the record the screens show.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bridge/data.h"
+#include "capability/engine.h"
+#include "base/json.h"
+
+namespace compute {
+
+// The application's link to a built-in model: its id and its engine.
+struct ModelLink {
+    std::string_view id;
+    const engine::Engine& (*engine)();
+};
+// The link to this build's model, "differential_equations".
+ModelLink builtin_model();
+
+// One result value as the answer view shows it.
+struct ResultRow {
+    std::string symbol;
+    std::string label;  // what it means
+    std::string shown;  // as the answer view prints it
+    std::string exact;  // the full text
+    std::string unit;   // empty when the value has no unit
+};
+
+// The display record of one answer.
+struct ComputeResult {
+    std::string outcome;
+    std::string message;
+    std::vector<ResultRow> rows;  // empty unless solved
+    std::string name_line;        // "{name}" or "{name}: {equation}"; empty unless solved
+    std::vector<std::string> assumptions;
+    std::optional<std::string> explanation;
+    double elapsed_ms = 0.0;  // time spent in the engine's text entry
+    bool solved = false;
+};
+
+// Solves the form on this thread through lib::solve_json and gives the
+// display record and the request text that was solved. Never fails: every
+// problem arrives as the answer's outcome.
+std::pair<ComputeResult, std::string> compute_request(const ModelLink& model,
+                                                      const data::CapabilityForm& form);
+
+// The display record of an answer text for this form (everything but the
+// elapsed time): outcome, message, and when solved the rows, name line,
+// assumptions and, for the built-in model, the explanation from the model
+// description's "standard" template, else its "short" one.
+ComputeResult result_from_answer(std::string_view answer_text, const data::CapabilityForm& form,
+                                 std::string_view model_id);
+
+// The heading shown for an outcome code ("Answer", "Not computed", ...).
+std::string_view outcome_heading(std::string_view outcome);
+
+// The request text of a form: {"key", "inputs", "target"}, inputs sent as
+// their trimmed value, with the trimmed unit when the field has a unit; blank
+// values and the target's own field are not sent.
+std::string request_text(const data::CapabilityForm& form);
+// An input's typed value for explanations: a boolean on a boolean field, an
+// integer, a finite decimal number (optional leading "+" or "-"), else the text.
+json::Value typed_value(std::string_view type, std::string_view text);
+
+}  // namespace compute

@@ -1,0 +1,639 @@
+// Dynamical-systems procedures. Every arithmetic step and comparison is one
+// value-runtime operation, in the order the formula is written, so that the
+// last bits of the doubles (and with them the 12-digit results) and the exact
+// classifications are reproducible.
+//
+// [SECTION] shared helpers
+// [SECTION] planar equilibria
+// [SECTION] epidemics
+// [SECTION] Lorenz system and Brusselator
+// [SECTION] logistic map
+#include "procedures/procedures_dynamical.h"
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "handwritten/handwritten.h"
+#include "procedures/procedures_first_order_detail.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_numeric.h"
+#include "support/procedures_runner.h"
+#include "support/procedures_symbols.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "methods/py_methods.h"
+#include "runtime/py_text.h"
+#include "numeric/pymath.h"
+#include "numeric/pymp.h"
+#include "symbolic/pysym_sympy.h"
+
+namespace procedures {
+
+using first_order_detail::finite;
+using first_order_detail::le0;
+using first_order_detail::num;
+using first_order_detail::out;
+using first_order_detail::out_dict;
+using first_order_detail::refuse;
+
+// ---- [SECTION] shared helpers ---------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kNotFinite = "the result is not finite (it overflows)";
+
+// Fraction(v): an integer exactly, a float as the exact value of its double.
+py::Result<py::Value> fraction_of(const py::Value& v) {
+    return py::builtin_fraction(py::Args(&v, 1));
+}
+
+py::Result<py::Value> sympy(std::string_view name, std::vector<py::Value> args) {
+    return pysym::call_sympy(name, args);
+}
+
+py::Result<py::Value> method(const py::Value& receiver, std::string_view name,
+                             std::vector<py::Value> args) {
+    return py::call_method(receiver, name, args);
+}
+
+// (type, stability) of the classifier as two texts.
+py::Result<std::pair<py::Value, py::Value>> classify(const py::Value& T, const py::Value& D,
+                                                     bool scalar, bool zero) {
+    VN_TRY(py::Value pair,
+           classify_equilibrium_2x2(T, D, py::new_bool(scalar), py::new_bool(zero)));
+    VN_TRY(py::Value type, py::get_item(pair, num(0)));
+    VN_TRY(py::Value stability, py::get_item(pair, num(1)));
+    return std::pair{std::move(type), std::move(stability)};
+}
+
+// The logistic map's step (r * x) * (1 - x).
+py::Result<py::Value> logistic_step(const py::Value& r, const py::Value& x) {
+    VN_TRY(py::Value rx, py::op_mul(r, x));
+    VN_TRY(py::Value one_minus, py::op_sub(num(1), x));
+    return py::op_mul(rx, one_minus);
+}
+
+// A list of the cleaned values, in order.
+py::Result<py::Value> cleaned_list(const std::vector<py::Value>& values) {
+    std::vector<py::Value> items;
+    items.reserve(values.size());
+    for (const py::Value& v : values) {
+        VN_TRY(py::Value c, clean_result(v));
+        items.push_back(std::move(c));
+    }
+    return py::new_list(std::move(items));
+}
+
+}  // namespace
+
+// ---- [SECTION] planar equilibria -----------------------------------------------
+
+py::Result<py::Value> nonlinear_equilibrium_type(py::Value f, py::Value g, py::Value x0,
+                                                 py::Value y0) {
+    VN_CHECK(finite({x0, y0}));
+    py::Value names = py::new_tuple({py::new_str("x"), py::new_str("y")});
+    VN_TRY(py::Value F, handwritten::call("differential_equations:parse_text",
+                                          std::vector<py::Value>{f, names}));
+    VN_TRY(py::Value G, handwritten::call("differential_equations:parse_text",
+                                          std::vector<py::Value>{g, names}));
+
+    // The point as the exact decimal value of the shortest text of each double.
+    VN_TRY(py::Value x, symbol_x());
+    VN_TRY(py::Value fx0, py::builtin_float(x0));
+    VN_TRY(py::Value X0, sympy("Rational", {py::new_str(py::repr(fx0))}));
+    VN_TRY(py::Value y, symbol_y());
+    VN_TRY(py::Value fy0, py::builtin_float(y0));
+    VN_TRY(py::Value Y0, sympy("Rational", {py::new_str(py::repr(fy0))}));
+    py::Value P = py::new_dict({{std::move(x), std::move(X0)}, {std::move(y), std::move(Y0)}});
+
+    // Both right-hand sides must vanish there. A value that cannot be
+    // evaluated (NaN) does not count as vanishing.
+    for (const py::Value* e : {&F, &G}) {
+        VN_TRY(py::Value v, method(*e, "subs", {P}));
+        VN_TRY(py::Value w, sympy("N", {v, num(40)}));
+        VN_TRY(py::Value c, pymp::mpc(py::Args(&w, 1)));
+        VN_TRY(py::Value m, py::builtin_abs(c));
+        VN_TRY(double mf, py::to_float(m));
+        VN_TRY(bool off, py::op_lt(py::new_float(1e-12), m));
+        if (off || std::isnan(mf))
+            return refuse("the point is not an equilibrium (f and g do not both vanish there)");
+    }
+
+    // The exact Jacobian at the point.
+    std::vector<std::vector<py::Value>> J;
+    for (const py::Value* e : {&F, &G}) {
+        std::vector<py::Value> row;
+        VN_TRY(py::Value vx, symbol_x());
+        VN_TRY(py::Value vy, symbol_y());
+        for (const py::Value* v : {&vx, &vy}) {
+            VN_TRY(py::Value d, sympy("diff", {*e, *v}));
+            VN_TRY(py::Value s, method(d, "subs", {P}));
+            row.push_back(std::move(s));
+        }
+        J.push_back(std::move(row));
+    }
+
+    // Trace and determinant as the exact rationals of their doubles.
+    VN_TRY(py::Value t, py::op_add(J[0][0], J[1][1]));
+    VN_TRY(py::Value tn, sympy("N", {t, num(50)}));
+    VN_TRY(py::Value Ts, sympy("nsimplify", {tn}));
+    VN_TRY(py::Value p00_11, py::op_mul(J[0][0], J[1][1]));
+    VN_TRY(py::Value p01_10, py::op_mul(J[0][1], J[1][0]));
+    VN_TRY(py::Value d, py::op_sub(p00_11, p01_10));
+    VN_TRY(py::Value dn, sympy("N", {d, num(50)}));
+    VN_TRY(py::Value Ds, sympy("nsimplify", {dn}));
+    auto as_fraction = [](const py::Value& r) -> py::Result<py::Value> {
+        VN_TRY(py::Value p, pysym::get_attribute(r, "p"));
+        VN_TRY(py::Value q, pysym::get_attribute(r, "q"));
+        VN_TRY(py::Value pi, py::builtin_int(p));
+        VN_TRY(py::Value qi, py::builtin_int(q));
+        std::vector<py::Value> args{std::move(pi), std::move(qi)};
+        return py::builtin_fraction(args);
+    };
+    VN_TRY(py::Value T, as_fraction(Ts));
+    VN_TRY(py::Value D, as_fraction(Ds));
+
+    std::vector<std::vector<py::Value>> Jn;
+    for (const auto& row : J) {
+        std::vector<py::Value> out_row;
+        for (const py::Value& v : row) {
+            VN_TRY(py::Value n, sympy("N", {v, num(30)}));
+            VN_TRY(py::Value fl, py::builtin_float(n));
+            out_row.push_back(std::move(fl));
+        }
+        Jn.push_back(std::move(out_row));
+    }
+    const py::Value zero = num(0);
+    bool scalar = py::eq(Jn[0][1], zero) && py::eq(Jn[1][0], zero) && py::eq(Jn[0][0], Jn[1][1]);
+    bool all_zero = true;
+    for (const auto& row : Jn)
+        for (const py::Value& v : row) all_zero = py::eq(v, zero) && all_zero;
+
+    VN_TRY(auto kind, classify(T, D, scalar, all_zero));
+    std::string type = py::to_str(kind.first);
+    py::Value stability = std::move(kind.second);
+    if (type == "center" || type.starts_with("degenerate"))
+        stability = py::new_str("linearization inconclusive");
+
+    std::vector<py::Value> rows;
+    for (const auto& row : Jn) {
+        VN_TRY(py::Value r, cleaned_list(row));
+        rows.push_back(std::move(r));
+    }
+    VN_TRY(py::Value Tf, py::builtin_float(T));
+    VN_TRY(py::Value trace, clean_result(Tf));
+    VN_TRY(py::Value Df, py::builtin_float(D));
+    VN_TRY(py::Value det, clean_result(Df));
+    return out_dict({out("type", std::move(kind.first)), out("stability", std::move(stability)),
+                     out("jacobian", py::new_list(std::move(rows))), out("trace", std::move(trace)),
+                     out("det", std::move(det))});
+}
+
+engine::NativeSolveResult run_nonlinear_equilibrium_type(py::Result<py::Value> result,
+                                                         const engine::InputTable& inputs) {
+    return run_by_recompute("nonlinear_equilibrium_type", std::move(result), inputs);
+}
+
+py::Result<py::Value> competing_species_equilibrium(py::Value a1, py::Value b11, py::Value b12,
+                                                    py::Value a2, py::Value b21, py::Value b22) {
+    VN_CHECK(finite({a1, b11, b12, a2, b21, b22}));
+    VN_TRY(py::Value A1, fraction_of(a1));
+    VN_TRY(py::Value B11, fraction_of(b11));
+    VN_TRY(py::Value B12, fraction_of(b12));
+    VN_TRY(py::Value A2, fraction_of(a2));
+    VN_TRY(py::Value B21, fraction_of(b21));
+    VN_TRY(py::Value B22, fraction_of(b22));
+
+    VN_TRY(py::Value p1, py::op_mul(B11, B22));
+    VN_TRY(py::Value p2, py::op_mul(B12, B21));
+    VN_TRY(py::Value delta, py::op_sub(p1, p2));
+    if (py::eq(delta, num(0)))
+        return refuse("the nullclines are parallel: no isolated coexistence equilibrium");
+
+    VN_TRY(py::Value xa, py::op_mul(A1, B22));
+    VN_TRY(py::Value xb, py::op_mul(B12, A2));
+    VN_TRY(py::Value xn, py::op_sub(xa, xb));
+    VN_TRY(py::Value xs, py::op_truediv(xn, delta));
+    VN_TRY(py::Value ya, py::op_mul(B11, A2));
+    VN_TRY(py::Value yb, py::op_mul(B21, A1));
+    VN_TRY(py::Value yn, py::op_sub(ya, yb));
+    VN_TRY(py::Value ys, py::op_truediv(yn, delta));
+    VN_TRY(bool bad, le0(xs));
+    if (!bad) {
+        VN_TRY(bad, le0(ys));
+    }
+    if (bad) return refuse("there is no coexistence equilibrium with both populations positive");
+
+    auto entry = [](const py::Value& b, const py::Value& c) -> py::Result<py::Value> {
+        VN_TRY(py::Value nb, py::op_neg(b));
+        return py::op_mul(nb, c);
+    };
+    VN_TRY(py::Value j00, entry(B11, xs));
+    VN_TRY(py::Value j01, entry(B12, xs));
+    VN_TRY(py::Value j10, entry(B21, ys));
+    VN_TRY(py::Value j11, entry(B22, ys));
+    VN_TRY(py::Value T, py::op_add(j00, j11));
+    VN_TRY(py::Value d1, py::op_mul(j00, j11));
+    VN_TRY(py::Value d2, py::op_mul(j01, j10));
+    VN_TRY(py::Value D, py::op_sub(d1, d2));
+    VN_TRY(auto kind, classify(T, D, false, false));
+
+    VN_TRY(py::Value xf, py::builtin_float(xs));
+    VN_TRY(py::Value x_eq, clean_result(xf));
+    VN_TRY(py::Value yf, py::builtin_float(ys));
+    VN_TRY(py::Value y_eq, clean_result(yf));
+    return out_dict({out("x_eq", std::move(x_eq)), out("y_eq", std::move(y_eq)),
+                     out("type", std::move(kind.first)), out("stability", std::move(kind.second))});
+}
+
+engine::NativeSolveResult run_competing_species_equilibrium(py::Result<py::Value> result,
+                                                            const engine::InputTable& inputs) {
+    return run_by_recompute("competing_species_equilibrium", std::move(result), inputs);
+}
+
+py::Result<py::Value> lotka_volterra_equilibrium(py::Value a, py::Value b, py::Value c,
+                                                 py::Value d) {
+    VN_CHECK(finite({a, b, c, d}));
+    bool bad = false;
+    for (const py::Value* v : {&a, &b, &c, &d}) {
+        VN_TRY(bool non_positive, le0(*v));
+        bad = bad || non_positive;
+    }
+    if (bad) return refuse("all four parameters must be positive");
+
+    VN_TRY(py::Value ac, py::op_mul(a, c));
+    VN_TRY(py::Value w, pymath::call_math("sqrt", ac));
+    // Where a * c falls below the normal doubles its square root would lose
+    // digits (or be 0, leaving the period undefined); the root is then taken
+    // of each factor, which is exact to rounding for every positive a and c.
+    VN_TRY(bool tiny, py::op_lt(ac, py::new_float(DBL_MIN)));
+    if (tiny) {
+        VN_TRY(py::Value ra, pymath::call_math("sqrt", a));
+        VN_TRY(py::Value rc, pymath::call_math("sqrt", c));
+        VN_TRY(w, py::op_mul(ra, rc));
+    }
+
+    VN_TRY(py::Value xq, py::op_truediv(c, d));
+    VN_TRY(py::Value x_eq, clean_result(xq));
+    VN_TRY(py::Value yq, py::op_truediv(a, b));
+    VN_TRY(py::Value y_eq, clean_result(yq));
+    VN_TRY(py::Value omega, clean_result(w));
+    VN_TRY(py::Value two_pi, py::op_mul(num(2), py::new_float(M_PI)));
+    VN_TRY(py::Value pq, py::op_truediv(two_pi, w));
+    VN_TRY(py::Value period, clean_result(pq));
+    return out_dict({out("x_eq", std::move(x_eq)), out("y_eq", std::move(y_eq)),
+                     out("omega", std::move(omega)), out("period", std::move(period))});
+}
+
+engine::NativeSolveResult run_lotka_volterra_equilibrium(py::Result<py::Value> result,
+                                                         const engine::InputTable& inputs) {
+    return run_by_recompute("lotka_volterra_equilibrium", std::move(result), inputs);
+}
+
+// ---- [SECTION] epidemics ------------------------------------------------------------
+
+py::Result<py::Value> sir_epidemic(py::Value beta, py::Value gamma, py::Value S0, py::Value I0) {
+    VN_CHECK(finite({beta, gamma, S0, I0}));
+    VN_TRY(bool bad, le0(beta));
+    if (!bad) {
+        VN_TRY(bad, le0(gamma));
+    }
+    if (!bad) {
+        VN_TRY(bool ok, py::op_lt(num(0), S0));
+        if (ok) {
+            VN_TRY(ok, py::op_lt(num(0), I0));
+        }
+        if (ok) {
+            VN_TRY(py::Value sum, py::op_add(S0, I0));
+            VN_TRY(ok, py::op_le(sum, num(1)));
+        }
+        bad = !ok;
+    }
+    if (bad) return refuse("needs beta, gamma > 0 and fractions S0, I0 > 0 with S0 + I0 <= 1");
+
+    VN_TRY(py::Value R0, py::op_truediv(beta, gamma));
+    // A quotient that underflows to 0 leaves the bracket 1 / R0 of the final
+    // size infinite: refused like any other result beyond the doubles.
+    if (py::eq(R0, num(0))) return refuse(kNotFinite);
+
+    py::Value I_max = I0;
+    VN_TRY(py::Value RS, py::op_mul(R0, S0));
+    VN_TRY(bool grows, py::op_lt(num(1), RS));
+    if (grows) {
+        VN_TRY(py::Value total, py::op_add(S0, I0));
+        VN_TRY(py::Value l, pymath::call_math("log", RS));
+        VN_TRY(py::Value one_l, py::op_add(num(1), l));
+        VN_TRY(py::Value q, py::op_truediv(one_l, R0));
+        VN_TRY(I_max, py::op_sub(total, q));
+    }
+
+    // The final size by bisection on the first integral over (0, 1 / R0).
+    py::Value g = final_size_residual(S0, R0, I0);
+    py::Value lo = py::new_float(0.0);
+    VN_TRY(py::Value hi, py::op_truediv(num(1), R0));
+    const py::Value tol = py::new_float(4e-16);
+    for (int iteration = 0; iteration < 300; ++iteration) {
+        VN_TRY(py::Value s, py::op_add(lo, hi));
+        VN_TRY(py::Value mid, py::op_truediv(s, num(2)));
+        bool below = py::eq(mid, num(0));
+        if (!below) {
+            VN_TRY(py::Value gm, py::call(g, py::Args(&mid, 1)));
+            VN_TRY(below, py::op_lt(gm, num(0)));
+        }
+        if (below)
+            lo = std::move(mid);
+        else
+            hi = std::move(mid);
+        VN_TRY(py::Value width, py::op_sub(hi, lo));
+        VN_TRY(py::Value bound, py::op_mul(tol, hi));
+        VN_TRY(bool done, py::op_le(width, bound));
+        if (done) break;
+    }
+    VN_TRY(py::Value s, py::op_add(lo, hi));
+    VN_TRY(py::Value S_inf, py::op_truediv(s, num(2)));
+
+    VN_TRY(py::Value R0_c, clean_result(R0));
+    VN_TRY(py::Value I_max_c, clean_result(I_max));
+    VN_TRY(py::Value S_inf_c, clean_result(S_inf));
+    VN_TRY(py::Value attack, py::op_sub(S0, S_inf));
+    VN_TRY(py::Value attack_c, clean_result(attack));
+    return out_dict({out("R0", std::move(R0_c)), out("I_max", std::move(I_max_c)),
+                     out("S_inf", std::move(S_inf_c)), out("attack_rate", std::move(attack_c))});
+}
+
+engine::NativeSolveResult run_sir_epidemic(py::Result<py::Value> result,
+                                           const engine::InputTable& inputs) {
+    return run_by_recompute("sir_epidemic", std::move(result), inputs);
+}
+
+// ---- [SECTION] Lorenz system and Brusselator -----------------------------------------
+
+py::Result<py::Value> lorenz_equilibria(py::Value sigma, py::Value rho, py::Value beta) {
+    VN_CHECK(finite({sigma, rho, beta}));
+    VN_TRY(bool bad, le0(sigma));
+    if (!bad) {
+        VN_TRY(bad, le0(beta));
+    }
+    if (!bad) {
+        VN_TRY(bad, le0(rho));
+    }
+    if (bad) return refuse("needs sigma, rho, beta > 0");
+
+    VN_TRY(bool below, py::op_lt(rho, num(1)));
+    bool above = false;
+    if (!below) {
+        VN_TRY(above, py::op_lt(num(1), rho));
+    }
+    std::string_view word = below   ? "asymptotically stable"
+                            : above ? "unstable"
+                                    : "marginal (rho = 1)";
+    if (!above) return out_dict({out("origin_stability", py::new_str(word)), out("count", num(1))});
+
+    VN_TRY(py::Value rm1, py::op_sub(rho, num(1)));
+    VN_TRY(py::Value prod, py::op_mul(beta, rm1));
+    VN_TRY(py::Value root, pymath::call_math("sqrt", prod));
+    VN_TRY(py::Value x_c, clean_result(root));
+    VN_TRY(py::Value z, py::op_sub(rho, num(1)));
+    VN_TRY(py::Value z_c, clean_result(z));
+    return out_dict({out("origin_stability", py::new_str(word)), out("count", num(3)),
+                     out("x_c", std::move(x_c)), out("z_c", std::move(z_c))});
+}
+
+engine::NativeSolveResult run_lorenz_equilibria(py::Result<py::Value> result,
+                                                const engine::InputTable& inputs) {
+    return run_by_recompute("lorenz_equilibria", std::move(result), inputs);
+}
+
+py::Result<py::Value> lorenz_hopf_threshold(py::Value sigma, py::Value beta) {
+    VN_CHECK(finite({sigma, beta}));
+    VN_TRY(bool bad, le0(sigma));
+    if (!bad) {
+        VN_TRY(bad, le0(beta));
+    }
+    if (!bad) {
+        VN_TRY(py::Value b1, py::op_add(beta, num(1)));
+        VN_TRY(bad, py::op_le(sigma, b1));
+    }
+    if (bad)
+        return refuse(
+            "needs sigma > beta + 1 (otherwise C+- never lose stability through a Hopf "
+            "bifurcation)");
+    VN_TRY(py::Value sb, py::op_add(sigma, beta));
+    VN_TRY(py::Value sb3, py::op_add(sb, num(3)));
+    VN_TRY(py::Value numer, py::op_mul(sigma, sb3));
+    VN_TRY(py::Value dsb, py::op_sub(sigma, beta));
+    VN_TRY(py::Value denom, py::op_sub(dsb, num(1)));
+    VN_TRY(py::Value q, py::op_truediv(numer, denom));
+    VN_TRY(py::Value rho_H, clean_result(q));
+    return out_dict({out("rho_H", std::move(rho_H))});
+}
+
+engine::NativeSolveResult run_lorenz_hopf_threshold(py::Result<py::Value> result,
+                                                    const engine::InputTable& inputs) {
+    return run_by_recompute("lorenz_hopf_threshold", std::move(result), inputs);
+}
+
+py::Result<py::Value> brusselator_hopf(py::Value a, py::Value b) {
+    VN_CHECK(finite({a, b}));
+    VN_TRY(bool bad, le0(a));
+    if (!bad) {
+        VN_TRY(bad, le0(b));
+    }
+    if (bad) return refuse("needs a > 0 and b > 0");
+
+    VN_TRY(py::Value A, fraction_of(a));
+    VN_TRY(py::Value B, fraction_of(b));
+    VN_TRY(py::Value bm1, py::op_sub(B, num(1)));
+    VN_TRY(py::Value aa, py::op_mul(A, A));
+    VN_TRY(py::Value T, py::op_sub(bm1, aa));
+    VN_TRY(py::Value D, py::op_mul(A, A));
+    VN_TRY(auto kind, classify(T, D, false, false));
+
+    VN_TRY(py::Value x_eq, clean_result(a));
+    VN_TRY(py::Value ba, py::op_truediv(b, a));
+    VN_TRY(py::Value y_eq, clean_result(ba));
+    VN_TRY(py::Value a2, py::op_mul(a, a));
+    VN_TRY(py::Value bc, py::op_add(num(1), a2));
+    VN_TRY(py::Value b_critical, clean_result(bc));
+    return out_dict({out("x_eq", std::move(x_eq)), out("y_eq", std::move(y_eq)),
+                     out("b_critical", std::move(b_critical)), out("type", std::move(kind.first)),
+                     out("stability", std::move(kind.second))});
+}
+
+engine::NativeSolveResult run_brusselator_hopf(py::Result<py::Value> result,
+                                               const engine::InputTable& inputs) {
+    return run_by_recompute("brusselator_hopf", std::move(result), inputs);
+}
+
+// ---- [SECTION] logistic map ---------------------------------------------------------
+
+py::Result<py::Value> logistic_map_fixed_points(py::Value r) {
+    VN_CHECK(finite({r}));
+    VN_TRY(bool ok, py::op_lt(num(0), r));
+    if (ok) {
+        VN_TRY(ok, py::op_le(r, num(4)));
+    }
+    if (!ok) return refuse("the logistic map x -> r x (1 - x) needs 0 < r <= 4");
+
+    std::vector<py::Value> fixed{py::new_float(0.0)};
+    std::vector<py::Value> multipliers{r};
+    VN_TRY(bool two, py::op_lt(num(1), r));
+    if (two) {
+        VN_TRY(py::Value inv, py::op_truediv(num(1), r));
+        VN_TRY(py::Value x, py::op_sub(num(1), inv));
+        fixed.push_back(std::move(x));
+        VN_TRY(py::Value m, py::op_sub(num(2), r));
+        multipliers.push_back(std::move(m));
+    }
+    VN_TRY(py::Value fixed_c, cleaned_list(fixed));
+    VN_TRY(py::Value mult_c, cleaned_list(multipliers));
+    std::vector<py::Value> labels;
+    for (const py::Value& m : multipliers) {
+        VN_TRY(py::Value label, map_stability_label(m));
+        labels.push_back(std::move(label));
+    }
+    auto count = static_cast<std::int64_t>(fixed.size());
+    return out_dict({out("fixed_points", std::move(fixed_c)), out("multipliers", std::move(mult_c)),
+                     out("stability", py::new_list(std::move(labels))), out("count", num(count))});
+}
+
+engine::NativeSolveResult run_logistic_map_fixed_points(py::Result<py::Value> result,
+                                                        const engine::InputTable& inputs) {
+    return run_by_recompute("logistic_map_fixed_points", std::move(result), inputs);
+}
+
+py::Result<py::Value> logistic_map_two_cycle(py::Value r) {
+    VN_CHECK(finite({r}));
+    VN_TRY(bool ok, py::op_lt(num(3), r));
+    if (ok) {
+        VN_TRY(ok, py::op_le(r, num(4)));
+    }
+    if (!ok) return refuse("a 2-cycle exists for 3 < r <= 4");
+
+    VN_TRY(py::Value rm3, py::op_sub(r, num(3)));
+    VN_TRY(py::Value rp1, py::op_add(r, num(1)));
+    VN_TRY(py::Value prod, py::op_mul(rm3, rp1));
+    VN_TRY(py::Value s, pymath::call_math("sqrt", prod));
+    VN_TRY(py::Value r1a, py::op_add(r, num(1)));
+    VN_TRY(py::Value pn, py::op_sub(r1a, s));
+    VN_TRY(py::Value two_r, py::op_mul(num(2), r));
+    VN_TRY(py::Value p, py::op_truediv(pn, two_r));
+    VN_TRY(py::Value r1b, py::op_add(r, num(1)));
+    VN_TRY(py::Value qn, py::op_add(r1b, s));
+    VN_TRY(py::Value two_r2, py::op_mul(num(2), r));
+    VN_TRY(py::Value q, py::op_truediv(qn, two_r2));
+    VN_TRY(py::Value tr, py::op_mul(num(2), r));
+    VN_TRY(py::Value four_tr, py::op_add(num(4), tr));
+    VN_TRY(py::Value rr, py::op_mul(r, r));
+    VN_TRY(py::Value m, py::op_sub(four_tr, rr));
+
+    VN_TRY(py::Value p_c, clean_result(p));
+    VN_TRY(py::Value q_c, clean_result(q));
+    VN_TRY(py::Value m_c, clean_result(m));
+    VN_TRY(py::Value label, map_stability_label(m));
+    return out_dict({out("p", std::move(p_c)), out("q", std::move(q_c)),
+                     out("multiplier", std::move(m_c)), out("stability", std::move(label))});
+}
+
+engine::NativeSolveResult run_logistic_map_two_cycle(py::Result<py::Value> result,
+                                                     const engine::InputTable& inputs) {
+    return run_by_recompute("logistic_map_two_cycle", std::move(result), inputs);
+}
+
+py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value n_in) {
+    VN_CHECK(finite({r, x0}));
+    VN_TRY(py::Value n, py::builtin_int(n_in));
+    VN_TRY(bool ok, py::op_lt(num(0), r));
+    if (ok) {
+        VN_TRY(ok, py::op_le(r, num(4)));
+    }
+    if (ok) {
+        VN_TRY(ok, py::op_lt(num(0), x0));
+    }
+    if (ok) {
+        VN_TRY(ok, py::op_lt(x0, num(1)));
+    }
+    if (!ok) return refuse("needs 0 < r <= 4 and 0 < x0 < 1");
+    VN_TRY(bool bad_n, py::op_lt(n, num(2)));
+    if (!bad_n) {
+        VN_TRY(bad_n, py::op_lt(num(1000000), n));
+    }
+    if (!bad_n) {
+        VN_TRY(py::Value odd, py::op_mod(n, num(2)));
+        bad_n = py::truthy(odd);
+    }
+    if (bad_n)
+        return refuse(
+            "n must be an even number of iterations between 2 and 1000000 (whole cycles are "
+            "averaged)");
+    VN_TRY(std::int64_t count, py::to_i64(n));
+
+    // The transient: only the last three iterates are ever compared, so only
+    // they are kept (the orbit may run to a million steps).
+    py::Value x = x0;
+    py::Value back1, back2;  // the iterates one and two steps before x
+    std::int64_t length = 0;
+    const py::Value settle_tol = py::new_float(1e-14);
+    bool settled = false;
+    for (std::int64_t step = 0; step < 1000000; ++step) {
+        VN_TRY(py::Value next, logistic_step(r, x));
+        back2 = std::move(back1);
+        back1 = std::move(x);
+        x = std::move(next);
+        ++length;
+        if (length > 2) {
+            VN_TRY(py::Value diff, py::op_sub(x, back2));
+            VN_TRY(py::Value ad, py::builtin_abs(diff));
+            VN_TRY(bool close, py::op_lt(ad, settle_tol));
+            if (close) {
+                settled = true;
+                break;
+            }
+        }
+    }
+    if (!settled)
+        return refuse(
+            "the orbit does not settle on a fixed point or a 2-cycle (chaotic or slowly "
+            "converging regime): a finite-time exponent there depends on rounding, so it is not "
+            "reported");
+
+    py::Value total = py::new_float(0.0);
+    for (std::int64_t k = 0; k < count; ++k) {
+        VN_TRY(py::Value tx, py::op_mul(num(2), x));
+        VN_TRY(py::Value one_m, py::op_sub(num(1), tx));
+        VN_TRY(py::Value rd, py::op_mul(r, one_m));
+        VN_TRY(py::Value d, py::builtin_abs(rd));
+        if (py::eq(d, num(0)))
+            return refuse("the orbit is superstable (f'(x) = 0): the exponent is minus infinity");
+        VN_TRY(py::Value l, pymath::call_math("log", d));
+        VN_TRY(total, py::op_iadd(total, l));
+        VN_TRY(x, logistic_step(r, x));
+    }
+
+    VN_TRY(py::Value y, logistic_step(r, x));
+    VN_TRY(py::Value gap, py::op_sub(y, x));
+    VN_TRY(py::Value agap, py::builtin_abs(gap));
+    const py::Value tol = py::new_float(1e-12);
+    VN_TRY(bool fixed, py::op_lt(agap, tol));
+    std::string_view attractor = fixed ? "fixed point" : "2-cycle";
+    if (fixed) {
+        VN_TRY(py::Value ax, py::builtin_abs(x));
+        VN_TRY(bool at_zero, py::op_lt(ax, tol));
+        if (at_zero) attractor = "fixed point 0";
+    }
+    VN_TRY(py::Value mean, py::op_truediv(total, n));
+    VN_TRY(py::Value lyapunov, clean_result(mean));
+    return out_dict(
+        {out("lyapunov", std::move(lyapunov)), out("attractor", py::new_str(attractor))});
+}
+
+engine::NativeSolveResult run_logistic_map_lyapunov(py::Result<py::Value> result,
+                                                    const engine::InputTable& inputs) {
+    return run_by_recompute("logistic_map_lyapunov", std::move(result), inputs);
+}
+
+}  // namespace procedures

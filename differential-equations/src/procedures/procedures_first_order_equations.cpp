@@ -1,0 +1,349 @@
+// First-order procedures of the qualitative, separable, nonlinear and linear
+// topics: the slope field and the phase line of a polynomial right-hand side
+// (both through the expression readers), y' = a t^n y, y' = k y^2, the
+// Bernoulli equation and the two linear equations.
+#include <cmath>
+
+#include "handwritten/handwritten.h"
+#include "procedures/procedures_first_order.h"
+#include "procedures/procedures_first_order_detail.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_runner.h"
+#include "support/procedures_symbols.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "methods/py_methods.h"
+#include "runtime/py_text.h"
+#include "modules/pyfmt.h"
+#include "numeric/pymath.h"
+#include "symbolic/pysym_sympy.h"
+
+namespace procedures {
+
+using first_order_detail::finite;
+using first_order_detail::first_holds;
+using first_order_detail::le0;
+using first_order_detail::lt0;
+using first_order_detail::num;
+using first_order_detail::out;
+using first_order_detail::out_dict;
+using first_order_detail::refuse;
+
+namespace {
+
+py::Result<py::Value> sympy1(std::string_view name, py::Value arg) {
+    const py::Value args[] = {std::move(arg)};
+    return pysym::call_sympy(name, args);
+}
+}  // namespace
+
+// ---- Slope field -------------------------------------------------------------------
+
+py::Result<py::Value> slope_field(py::Value f, py::Value t, py::Value y) {
+    VN_CHECK(finite({t, y}));
+    const py::Value helper_args[] = {f};
+    VN_TRY(py::Value fn, handwritten::call("differential_equations:_fn", helper_args));
+    if (!fn.is(py::Kind::Function)) return py::fail(py::PyError::type("object is not callable"));
+    const py::Value point[] = {t, y};
+    VN_TRY(py::Value raw, py::call(fn, point));
+    VN_TRY(py::Value slope, clean_result(raw));
+    VN_TRY(py::Value at, pymath::call_math("atan", raw));
+    VN_TRY(py::Value deg, pymath::call_math("degrees", at));
+    VN_TRY(py::Value angle, clean_result(deg));
+    return out_dict({out("slope", std::move(slope)), out("angle_deg", std::move(angle))});
+}
+
+Runner run_slope_field(py::Result<py::Value> result, const Inputs& inputs) {
+    return run_by_recompute("slope_field", std::move(result), inputs);
+}
+
+// ---- Equilibria of y' = f(y) -------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kTooClose = "two equilibria are too close to separate";
+
+// A refusal of "Poly" (an expression that is no polynomial in y with rational
+// coefficients) becomes the user's message; other errors pass.
+py::PyError polynomial_refusal(py::PyError e) {
+    if (e.kind() == py::PyError::Kind::Other && e.message() == "PolynomialError")
+        return py::value_error("f(y) must be a polynomial in y for this capability");
+    return e;
+}
+
+py::Result<std::size_t> length_of(const py::Value& v) {
+    VN_TRY(std::vector<py::Value> items, items_of(v));
+    return items.size();
+}
+
+}  // namespace
+
+py::Result<py::Value> autonomous_equilibria(py::Value f) {
+    const py::Value read_args[] = {f, py::new_tuple({py::new_str("y")})};
+    VN_TRY(py::Value expr, handwritten::call("differential_equations:parse_text", read_args));
+    auto expanded = sympy1("expand", expr);
+    if (!expanded.ok()) return py::fail(polynomial_refusal(std::move(expanded).error()));
+    VN_TRY(py::Value y, symbol_y());
+    const py::Value poly_args[] = {expanded.value(), y};
+    auto made = pysym::call_sympy("Poly", poly_args);
+    if (!made.ok()) return py::fail(polynomial_refusal(std::move(made).error()));
+    py::Value P = std::move(made).value();
+
+    VN_TRY(py::Value degree, py::call_method(P, "degree", {}));
+    VN_TRY(bool too_low, py::op_lt(degree, num(1)));
+    bool bad = too_low;
+    if (!bad) {
+        VN_TRY(bad, py::op_lt(num(8), degree));
+    }
+    if (bad) return refuse("polynomials of degree 1 to 8 are supported");
+
+    VN_TRY(py::Value R, sympy1("real_roots", P));
+    VN_TRY(py::Value distinct, py::make_set(R));
+    VN_TRY(py::Value sorted, py::builtin_sorted_key(distinct, numeric_sort_key_function(), false));
+    VN_TRY(std::vector<py::Value> roots, items_of(sorted));
+    const std::size_t k = roots.size();
+
+    // Two distinct roots whose values came back equal would be merged into one
+    // equilibrium by the set above and labelled by the signs around the pair;
+    // the square-free part has each distinct root once, so its root count
+    // tells them apart from a true multiple root.
+    if (k > 0) {
+        VN_TRY(py::Value sqf, py::call_method(P, "sqf_part", {}));
+        VN_TRY(py::Value simple_roots, sympy1("real_roots", sqf));
+        VN_TRY(std::size_t n_distinct, length_of(simple_roots));
+        if (n_distinct != k) return refuse(kTooClose);
+    }
+
+    std::vector<py::Value> xs;
+    xs.reserve(k);
+    for (const py::Value& r : roots) {
+        const py::Value key_args[] = {r};
+        VN_TRY(py::Value x, numeric_sort_key(key_args));
+        xs.push_back(std::move(x));
+    }
+
+    std::vector<py::Value> samples;
+    if (k >= 1) {
+        VN_TRY(py::Value lo, pymath::call_math("floor", xs[0]));
+        VN_TRY(py::Value lo1, py::op_sub(lo, num(1)));
+        VN_TRY(py::Value s0, sympy1("Rational", lo1));
+        samples.push_back(std::move(s0));
+        for (std::size_t i = 0; i + 1 < k; ++i) {
+            VN_TRY(py::Value sum, py::op_add(xs[i], xs[i + 1]));
+            VN_TRY(py::Value mid, py::op_truediv(sum, num(2)));
+            VN_TRY(py::Value m, sympy1("Rational", py::new_str(py::repr(mid))));
+            VN_TRY(bool between, py::op_lt(roots[i], m));
+            if (between) {
+                VN_TRY(between, py::op_lt(m, roots[i + 1]));
+            }
+            if (!between) return refuse(kTooClose);
+            samples.push_back(std::move(m));
+        }
+        VN_TRY(py::Value hi, pymath::call_math("ceil", xs[k - 1]));
+        VN_TRY(py::Value hi1, py::op_add(hi, num(1)));
+        VN_TRY(py::Value sk, sympy1("Rational", hi1));
+        samples.push_back(std::move(sk));
+    }
+
+    std::vector<py::Value> signs;
+    signs.reserve(samples.size());
+    for (const py::Value& s : samples) {
+        const py::Value eval_args[] = {s};
+        VN_TRY(py::Value fx, py::call_method(P, "eval", eval_args));
+        VN_TRY(py::Value sg, sympy1("sign", fx));
+        VN_TRY(py::Value si, py::builtin_int(sg));
+        signs.push_back(std::move(si));
+    }
+
+    std::vector<py::Value> labels;
+    std::vector<py::Value> equilibria;
+    for (std::size_t i = 0; i < k; ++i) {
+        const py::Value& left = signs[i];
+        const py::Value& right = signs[i + 1];
+        VN_TRY(bool left_pos, py::op_lt(num(0), left));
+        bool stable = false;
+        if (left_pos) {
+            VN_TRY(stable, lt0(right));
+        }
+        bool unstable = false;
+        if (!stable) {
+            VN_TRY(bool left_neg, lt0(left));
+            if (left_neg) {
+                VN_TRY(unstable, py::op_lt(num(0), right));
+            }
+        }
+        labels.push_back(py::new_str(stable ? "stable" : unstable ? "unstable" : "semi-stable"));
+    }
+    for (const py::Value& x : xs) {
+        VN_TRY(py::Value c, clean_result(x));
+        equilibria.push_back(std::move(c));
+    }
+    return out_dict({out("equilibria", py::new_list(std::move(equilibria))),
+                     out("stability", py::new_list(std::move(labels))),
+                     out("count", num(static_cast<std::int64_t>(k)))});
+}
+
+Runner run_autonomous_equilibria(py::Result<py::Value> result, const Inputs& inputs) {
+    return run_by_recompute("autonomous_equilibria", std::move(result), inputs);
+}
+
+// ---- y' = a t^n y ------------------------------------------------------------------
+
+py::Result<py::Value> separable_power(py::Value a, py::Value n, py::Value y0, py::Value t) {
+    VN_CHECK(finite({a, n, y0, t}));
+    VN_TRY(bool bad, first_holds({{n, false}, {t, false}}));
+    if (bad) return refuse("needs n >= 0 and t >= 0");
+    VN_TRY(py::Value e, py::op_add(n, num(1)));
+    VN_TRY(py::Value p, py::op_pow(t, e));
+    VN_TRY(py::Value q, py::op_mul(a, p));
+    VN_TRY(py::Value n1, py::op_add(n, num(1)));
+    VN_TRY(py::Value x, py::op_truediv(q, n1));
+    VN_TRY(py::Value E, guarded_exp(x));
+    VN_TRY(py::Value y, py::op_mul(y0, E));
+    VN_TRY(py::Value y_clean, clean_result(y));
+    return out_dict({out("y", std::move(y_clean))});
+}
+
+Runner run_separable_power(py::Result<py::Value> result, const Inputs& inputs) {
+    return run_by_recompute("separable_power", std::move(result), inputs);
+}
+
+// ---- y' = k y^2 --------------------------------------------------------------------
+
+py::Result<py::Value> quadratic_ode_blowup(py::Value k, py::Value y0, py::Value t) {
+    VN_CHECK(finite({k, y0, t}));
+    VN_TRY(bool negative_t, lt0(t));
+    if (negative_t) return refuse("needs t >= 0");
+    VN_TRY(py::Value p, py::op_mul(k, y0));
+    VN_TRY(py::Value w, py::op_mul(p, t));
+    VN_TRY(py::Value D, py::op_sub(num(1), w));
+    VN_TRY(bool blown, le0(D));
+    if (blown) {
+        VN_TRY(py::Value p2, py::op_mul(k, y0));
+        VN_TRY(py::Value B, py::op_truediv(num(1), p2));
+        VN_TRY(std::string text, pyfmt::format_value(B, "g"));
+        return refuse("the solution blows up at t = " + text + ", before the requested time");
+    }
+    VN_TRY(py::Value y, py::op_truediv(y0, D));
+    VN_TRY(py::Value y_clean, clean_result(y));
+    std::vector<py::DictEntry> entries;
+    entries.push_back(out("y", std::move(y_clean)));
+    VN_TRY(py::Value p3, py::op_mul(k, y0));
+    VN_TRY(bool finite_blowup, py::op_lt(num(0), p3));
+    if (finite_blowup) {
+        VN_TRY(py::Value B, py::op_truediv(num(1), p3));
+        VN_TRY(py::Value B_clean, clean_result(B));
+        entries.push_back(out("blowup_time", std::move(B_clean)));
+    }
+    return out_dict(std::move(entries));
+}
+
+Runner run_quadratic_ode_blowup(py::Result<py::Value> result, const Inputs& inputs) {
+    return run_by_recompute("quadratic_ode_blowup", std::move(result), inputs);
+}
+
+// ---- Bernoulli equation --------------------------------------------------------------
+
+py::Result<py::Value> bernoulli_equation(py::Value p, py::Value q, py::Value n, py::Value y0,
+                                         py::Value t) {
+    VN_CHECK(finite({p, q, n, y0, t}));
+    bool bad = py::eq(p, num(0)) || py::eq(n, num(1));
+    if (!bad) {
+        VN_TRY(bad, le0(y0));
+    }
+    if (!bad) {
+        VN_TRY(bad, lt0(t));
+    }
+    if (bad) return refuse("needs p != 0, n != 1, y0 > 0 and t >= 0");
+    VN_TRY(py::Value m, py::op_sub(num(1), n));
+    VN_TRY(py::Value r, py::op_truediv(q, p));
+    VN_TRY(py::Value a, py::op_pow(y0, m));
+    VN_TRY(py::Value c, py::op_sub(a, r));
+    VN_TRY(py::Value nm, py::op_neg(m));
+    VN_TRY(py::Value nmp, py::op_mul(nm, p));
+    VN_TRY(py::Value x, py::op_mul(nmp, t));
+    VN_TRY(py::Value E, guarded_exp(x));
+    VN_TRY(py::Value cE, py::op_mul(c, E));
+    VN_TRY(py::Value v, py::op_add(r, cE));
+    VN_TRY(bool gone, le0(v));
+    if (!gone) {
+        VN_TRY(bool sink, le0(r));
+        if (sink) {
+            VN_TRY(py::Value a2, py::op_pow(y0, m));
+            VN_TRY(py::Value floor_v, py::op_mul(py::new_float(1e-12), a2));
+            VN_TRY(gone, py::op_le(v, floor_v));
+        }
+    }
+    if (gone) return refuse("the solution reaches zero or becomes unbounded before t");
+    VN_TRY(py::Value inv, py::op_truediv(num(1), m));
+    VN_TRY(py::Value y, py::op_pow(v, inv));
+    VN_TRY(py::Value y_clean, clean_result(y));
+    return out_dict({out("y", std::move(y_clean))});
+}
+
+Runner run_bernoulli_equation(py::Result<py::Value> result, const Inputs& inputs) {
+    return run_by_recompute("bernoulli_equation", std::move(result), inputs);
+}
+
+// ---- Linear equations ------------------------------------------------------------------
+
+py::Result<py::Value> linear_first_order(py::Value a, py::Value b, py::Value y0, py::Value t) {
+    VN_CHECK(finite({a, b, y0, t}));
+    if (py::eq(a, num(0))) return refuse("a must not be 0 (then y = y0 + b t directly)");
+    VN_TRY(py::Value s, py::op_truediv(b, a));
+    VN_TRY(py::Value d, py::op_sub(y0, s));
+    VN_TRY(py::Value na, py::op_neg(a));
+    VN_TRY(py::Value x, py::op_mul(na, t));
+    // y = s + d e^x; where that sum cancels (small |a t|) the equal
+    // y0 + d expm1(x) is used, and the guard judges the terms actually added.
+    VN_TRY(auto terms, first_order_detail::relaxation_terms(s, y0, d, x));
+    VN_TRY(py::Value y, py::op_add(terms.first, terms.second));
+    VN_TRY(py::Value guarded, check_cancellation(y, py::new_tuple({terms.first, terms.second})));
+    VN_TRY(py::Value y_clean, clean_result(guarded));
+    VN_TRY(py::Value s_clean, clean_result(s));
+    return out_dict({out("y", std::move(y_clean)), out("y_steady", std::move(s_clean))});
+}
+
+Runner run_linear_first_order(py::Result<py::Value> result, const Inputs& inputs) {
+    return run_by_recompute("linear_first_order", std::move(result), inputs);
+}
+
+py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Value b, py::Value c,
+                                                             py::Value y0, py::Value t) {
+    VN_CHECK(finite({a, b, c, y0, t}));
+    VN_TRY(py::Value s, py::op_add(a, c));
+    if (py::eq(s, num(0))) {
+        VN_TRY(py::Value bt, py::op_mul(b, t));
+        VN_TRY(py::Value w, py::op_add(y0, bt));
+        VN_TRY(py::Value na, py::op_neg(a));
+        VN_TRY(py::Value x, py::op_mul(na, t));
+        VN_TRY(py::Value E, guarded_exp(x));
+        VN_TRY(py::Value y, py::op_mul(w, E));
+        VN_TRY(py::Value y_clean, clean_result(y));
+        return out_dict({out("y", std::move(y_clean)), out("resonant", py::new_bool(true))});
+    }
+    VN_TRY(py::Value s2, py::op_add(a, c));
+    VN_TRY(py::Value K, py::op_truediv(b, s2));
+    VN_TRY(py::Value ct, py::op_mul(c, t));
+    VN_TRY(py::Value e1, guarded_exp(ct));
+    VN_TRY(py::Value T1, py::op_mul(K, e1));
+    VN_TRY(py::Value d, py::op_sub(y0, K));
+    VN_TRY(py::Value na, py::op_neg(a));
+    VN_TRY(py::Value x, py::op_mul(na, t));
+    VN_TRY(py::Value e2, guarded_exp(x));
+    VN_TRY(py::Value T2, py::op_mul(d, e2));
+    VN_TRY(py::Value y, py::op_add(T1, T2));
+    VN_TRY(py::Value guarded, check_cancellation(y, py::new_tuple({T1, T2})));
+    VN_TRY(py::Value y_clean, clean_result(guarded));
+    return out_dict({out("y", std::move(y_clean)), out("resonant", py::new_bool(false))});
+}
+
+Runner run_linear_first_order_exponential_forcing(py::Result<py::Value> result,
+                                                  const Inputs& inputs) {
+    return run_by_recompute("linear_first_order_exponential_forcing", std::move(result), inputs);
+}
+
+}  // namespace procedures

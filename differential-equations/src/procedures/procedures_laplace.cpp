@@ -1,0 +1,453 @@
+// Laplace-transform procedures. Every step is one value-runtime call in the
+// order the formula is written, so the last bits of the doubles (and with
+// them the 12-digit results) are reproducible.
+#include "procedures/procedures_laplace.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "handwritten/handwritten.h"
+#include "procedures/procedures_first_order.h"
+#include "procedures/procedures_first_order_detail.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_rational.h"
+#include "support/procedures_runner.h"
+#include "support/procedures_second_order.h"
+#include "support/procedures_series.h"
+#include "support/procedures_symbols.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "methods/py_methods.h"
+#include "modules/pyfmt.h"
+#include "numeric/pymath.h"
+#include "numeric/pymp.h"
+#include "numeric/pympf.h"
+#include "symbolic/pysym_sympy.h"
+
+namespace procedures {
+
+using first_order_detail::finite;
+using first_order_detail::lt0;
+using first_order_detail::num;
+using first_order_detail::out;
+using first_order_detail::out_dict;
+using first_order_detail::refuse;
+
+namespace {
+
+py::Value flt(double d) { return py::new_float(d); }
+
+// The exponential terms (c, n, z) of a function text.
+py::Result<py::Value> expo_terms(const py::Value& f) {
+    const py::Value args[] = {f};
+    return handwritten::call("differential_equations:_expo_terms", args);
+}
+
+// The largest real part among the exponents of the terms; the first of equal
+// maxima wins.
+py::Result<py::Value> abscissa(const py::Value& terms) {
+    VN_TRY(std::vector<py::Value> items, items_of(terms));
+    std::vector<py::Value> reals;
+    reals.reserve(items.size());
+    for (const py::Value& item : items) {
+        VN_TRY(std::vector<py::Value> parts, py::iter_values(item));
+        if (parts.size() != 3) return refuse("unpack");
+        const py::Value& z = parts[2];
+        if (z.kind() == py::Kind::Bool) {
+            reals.push_back(num(z.as_bool() ? 1 : 0));
+            continue;
+        }
+        VN_TRY(py::Value re, py::attr_real(z));
+        reals.push_back(std::move(re));
+    }
+    const py::Value list[] = {py::new_list(std::move(reals))};
+    return py::builtin_min_max(list, true);
+}
+
+// sigma of the terms, refusing s <= sigma.
+py::Result<py::Value> checked_abscissa(const py::Value& terms, const py::Value& s) {
+    VN_TRY(py::Value sigma, abscissa(terms));
+    VN_TRY(bool below, py::op_le(s, sigma));
+    if (below) {
+        VN_TRY(std::string text, pyfmt::format_value(sigma, "g"));
+        return refuse("the transform exists only for s > " + text);
+    }
+    return sigma;
+}
+
+py::Value text_of(std::string_view s) { return py::new_str(s); }
+
+}  // namespace
+
+// ---- Transforms at a point ---------------------------------------------------------
+
+py::Result<py::Value> laplace_transform(py::Value f, py::Value s) {
+    VN_CHECK(finite({s}));
+    VN_TRY(py::Value terms, expo_terms(f));
+    VN_TRY(py::Value sigma, checked_abscissa(terms, s));
+    VN_TRY(py::Value F, laplace_of_terms(terms, s, num(1)));
+    VN_TRY(py::Value F_out, clean_result(F));
+    VN_TRY(py::Value sigma_out, clean_result(sigma));
+    return out_dict({out("F", std::move(F_out)), out("sigma", std::move(sigma_out))});
+}
+
+engine::NativeSolveResult run_laplace_transform(py::Result<py::Value> result,
+                                                const engine::InputTable& inputs) {
+    return run_by_recompute("laplace_transform", std::move(result), inputs);
+}
+
+py::Result<py::Value> laplace_time_shift(py::Value f, py::Value c, py::Value s) {
+    VN_CHECK(finite({c, s}));
+    VN_TRY(bool negative, lt0(c));
+    if (negative) return refuse("the delay c must be >= 0");
+    VN_TRY(py::Value terms, expo_terms(f));
+    VN_CHECK(checked_abscissa(terms, s));
+    VN_TRY(py::Value G, laplace_of_terms(terms, s, num(1)));
+    VN_TRY(py::Value nc, py::op_neg(c));
+    VN_TRY(py::Value x, py::op_mul(nc, s));
+    // An exponent beyond the float range is the overflow message, not an
+    // unexplained failure.
+    VN_TRY(py::Value e, guarded_exp(x));
+    VN_TRY(py::Value F, py::op_mul(e, G));
+    VN_TRY(py::Value F_out, clean_result(F));
+    VN_TRY(py::Value G_out, clean_result(G));
+    return out_dict({out("F", std::move(F_out)), out("G", std::move(G_out))});
+}
+
+engine::NativeSolveResult run_laplace_time_shift(py::Result<py::Value> result,
+                                                 const engine::InputTable& inputs) {
+    return run_by_recompute("laplace_time_shift", std::move(result), inputs);
+}
+
+// ---- Inverse transform and convolution ------------------------------------------------
+
+py::Result<py::Value> inverse_laplace_transform(py::Value F, py::Value t) {
+    const py::Value args[] = {std::move(F), std::move(t)};
+    return handwritten::call("differential_equations:inverse_laplace", args);
+}
+
+engine::NativeSolveResult run_inverse_laplace_transform(py::Result<py::Value> result,
+                                                        const engine::InputTable& inputs) {
+    return run_by_recompute("inverse_laplace_transform", std::move(result), inputs);
+}
+
+py::Value convolution_integrand(py::Value Fc, py::Value Gc, py::Value t) {
+    return py::new_function([Fc = std::move(Fc), Gc = std::move(Gc),
+                             t = std::move(t)](py::Args args) -> py::Result<py::Value> {
+        if (args.empty()) return py::fail(py::PyError::type("convolution_integrand() missing argument u"));
+        VN_TRY(py::Value x, py::builtin_float(args[0]));
+        const py::Value fa[] = {x};
+        VN_TRY(py::Value a, py::call(Fc, fa));
+        VN_TRY(py::Value u2, py::builtin_float(args[0]));
+        VN_TRY(py::Value d, py::op_sub(t, u2));
+        const py::Value ga[] = {d};
+        VN_TRY(py::Value b, py::call(Gc, ga));
+        return py::op_mul(a, b);
+    });
+}
+
+py::Result<py::Value> convolution_integral(py::Value f, py::Value g, py::Value t) {
+    VN_CHECK(finite({t}));
+    VN_TRY(bool negative, lt0(t));
+    if (negative) return refuse("t must be >= 0");
+    if (py::eq(t, num(0))) return out_dict({out("value", flt(0.0))});
+    const py::Value names = py::new_tuple({text_of("t")});
+    const py::Value fargs[] = {f, names};
+    VN_TRY(py::Value Fc, handwritten::call("differential_equations:_fn", fargs));
+    const py::Value gargs[] = {g, names};
+    VN_TRY(py::Value Gc, handwritten::call("differential_equations:_fn", gargs));
+
+    py::Value quad_result;
+    {
+        // Puts the caller's precision back on every path out of this block.
+        pympf::PrecisionGuard keep;
+        VN_CHECK(pympf::set_working_precision("workdps", num(20)));
+        py::Value integrand = convolution_integrand(Fc, Gc, t);
+        VN_TRY(py::Value half, py::op_truediv(t, num(2)));
+        py::Value points = py::new_list({num(0), std::move(half), t});
+        const py::Value qargs[] = {std::move(integrand), std::move(points)};
+        const pymp::Kwarg kw[] = {{"error", py::new_bool(true)}};
+        VN_TRY(quad_result, pymp::call_mpmath("quad", qargs, kw));
+    }
+    VN_TRY(std::vector<py::Value> parts, py::iter_values(quad_result));
+    if (parts.size() != 2) return refuse("unpack");
+    const py::Value& value = parts[0];
+    const py::Value& err = parts[1];
+    VN_TRY(py::Value mag, py::builtin_abs(value));
+    const py::Value mm[] = {flt(1.0), mag};
+    VN_TRY(py::Value biggest, py::builtin_min_max(mm, true));
+    VN_TRY(py::Value tol, py::op_mul(flt(1e-13), biggest));
+    // A NaN estimate says nothing about convergence: only an estimate at or
+    // below the tolerance passes.
+    bool converged = !(err.kind() == py::Kind::Float && std::isnan(err.as_float()));
+    if (converged) {
+        VN_TRY(bool large, py::op_lt(tol, err));
+        converged = !large;
+    }
+    if (!converged) return refuse("the convolution integral did not converge");
+    VN_TRY(py::Value vf, py::builtin_float(value));
+    VN_TRY(py::Value v, clean_result(vf));
+    return out_dict({out("value", std::move(v))});
+}
+
+engine::NativeSolveResult run_convolution_integral(py::Result<py::Value> result,
+                                                   const engine::InputTable& inputs) {
+    return run_by_recompute("convolution_integral", std::move(result), inputs);
+}
+
+// ---- Partial fractions ---------------------------------------------------------------
+
+py::Result<py::Value> evaluate_coefficients(const py::Value& coefficients, const py::Value& z) {
+    VN_TRY(std::vector<py::Value> cs, items_of(coefficients));
+    const std::int64_t n = static_cast<std::int64_t>(cs.size());
+    std::vector<py::Value> terms;
+    terms.reserve(cs.size());
+    for (std::int64_t i = 0; i < n; ++i) {
+        VN_TRY(py::Value p, py::op_pow(z, num((n - 1) - i)));
+        VN_TRY(py::Value term, py::op_mul(cs[static_cast<std::size_t>(i)], p));
+        terms.push_back(std::move(term));
+    }
+    const py::Value zero = num(0);
+    return py::builtin_sum(py::new_list(std::move(terms)), &zero);
+}
+
+namespace {
+
+py::Result<py::Value> method0(const py::Value& receiver, std::string_view name) {
+    return py::call_method(receiver, name, {});
+}
+
+py::Result<py::Value> mpc1(const py::Value& x) {
+    const py::Value a[] = {x};
+    return pymp::mpc(a);
+}
+
+py::Result<py::Value> mpc2(const py::Value& re, const py::Value& im) {
+    const py::Value a[] = {re, im};
+    return pymp::mpc(a);
+}
+
+// The pair's two members; Value "unpack" for any other shape.
+py::Result<std::pair<py::Value, py::Value>> unpack2(const py::Value& v) {
+    VN_TRY(std::vector<py::Value> parts, py::iter_values(v));
+    if (parts.size() != 2) return refuse("unpack");
+    return std::pair{std::move(parts[0]), std::move(parts[1])};
+}
+
+// Each coefficient made complex, highest power first.
+py::Result<py::Value> complex_coefficients(const py::Value& poly) {
+    VN_TRY(py::Value coeffs, method0(poly, "all_coeffs"));
+    VN_TRY(std::vector<py::Value> cs, items_of(coeffs));
+    std::vector<py::Value> out_cs;
+    out_cs.reserve(cs.size());
+    for (const py::Value& c : cs) {
+        VN_TRY(py::Value z, mpc1(c));
+        out_cs.push_back(std::move(z));
+    }
+    return py::new_list(std::move(out_cs));
+}
+
+// The roots of one square-free factor, each as a Complex.
+py::Result<std::vector<py::Value>> factor_roots(const py::Value& factor) {
+    VN_TRY(py::Value coeffs, method0(factor, "all_coeffs"));
+    VN_TRY(std::vector<py::Value> exact, items_of(coeffs));
+    std::vector<py::Value> c;
+    c.reserve(exact.size());
+    for (const py::Value& x : exact) {
+        VN_TRY(py::Value p, pysym::get_attribute(x, "p"));
+        VN_TRY(py::Value q, pysym::get_attribute(x, "q"));
+        const py::Value pa[] = {p};
+        VN_TRY(py::Value mp, pymp::call_mpmath("mpf", pa, {}));
+        VN_TRY(py::Value v, py::op_truediv(mp, q));
+        c.push_back(std::move(v));
+    }
+    VN_TRY(py::Value degree, method0(factor, "degree"));
+    std::vector<py::Value> roots;
+    if (py::eq(degree, num(1))) {
+        VN_TRY(py::Value nc, py::op_neg(c[1]));
+        VN_TRY(py::Value r, py::op_truediv(nc, c[0]));
+        roots.push_back(std::move(r));
+    } else {
+        const py::Value ra[] = {py::new_list(std::move(c))};
+        const pymp::Kwarg kw[] = {{"maxsteps", num(500)}, {"extraprec", num(300)}};
+        VN_TRY(py::Value found, pymp::call_mpmath("polyroots", ra, kw));
+        VN_TRY(roots, items_of(found));
+    }
+    std::vector<py::Value> out_roots;
+    for (const py::Value& r : roots) {
+        const py::Value a[] = {r};
+        VN_TRY(py::Value z, pymp::call_mpmath("mpc", a, {}));
+        out_roots.push_back(std::move(z));
+    }
+    return out_roots;
+}
+
+// z, or Re z + 0j when |Im z| <= 1e-25 * max(1.0, |z|).
+py::Result<py::Value> snap_near_real(const py::Value& z) {
+    VN_TRY(py::Value im, py::attr_imag(z));
+    VN_TRY(py::Value aim, py::builtin_abs(im));
+    VN_TRY(py::Value az, py::builtin_abs(z));
+    const py::Value mm[] = {flt(1.0), az};
+    VN_TRY(py::Value big, py::builtin_min_max(mm, true));
+    VN_TRY(py::Value bound, py::op_mul(flt(1e-25), big));
+    VN_TRY(bool near, py::op_le(aim, bound));
+    if (!near) return z;
+    VN_TRY(py::Value re, py::attr_real(z));
+    return mpc2(re, flt(0.0));
+}
+
+}  // namespace
+
+py::Result<py::Value> partial_fraction_residues(py::Value F) {
+    VN_TRY(py::Value pq, rational_function_coefficients(F));
+    VN_TRY(auto PQ, unpack2(pq));
+    const py::Value& P = PQ.first;
+    const py::Value& Q = PQ.second;
+
+    // Square-free split of the denominator and the roots of each factor.
+    VN_TRY(py::Value sqf, method0(Q, "sqf_list"));
+    VN_TRY(py::Value factors, py::get_item(sqf, num(1)));
+    VN_TRY(std::vector<py::Value> pairs, items_of(factors));
+    std::vector<std::pair<py::Value, py::Value>> root_list;
+    for (const py::Value& pair : pairs) {
+        VN_TRY(auto fm, unpack2(pair));
+        VN_TRY(std::vector<py::Value> roots, factor_roots(fm.first));
+        for (py::Value& r : roots) root_list.emplace_back(std::move(r), fm.second);
+    }
+    for (const auto& [root, multiplicity] : root_list) {
+        VN_TRY(bool repeated, py::op_lt(num(1), multiplicity));
+        if (repeated)
+            return refuse(
+                "repeated poles: this capability lists simple poles only (use the inverse "
+                "transform)");
+    }
+
+    // Residues by the cover-up rule P(p) / Q'(p).
+    VN_TRY(py::Value s, symbol_s());
+    const py::Value da[] = {s};
+    VN_TRY(py::Value dQ, py::call_method(Q, "diff", da));
+    VN_TRY(py::Value pc, complex_coefficients(P));
+    VN_TRY(py::Value qc, complex_coefficients(dQ));
+    std::vector<py::Value> zs;
+    std::vector<std::pair<py::Value, py::Value>> pole_residues;
+    for (const auto& [root, multiplicity] : root_list) {
+        VN_TRY(py::Value z0, mpc1(root));
+        VN_TRY(py::Value z, snap_near_real(z0));
+        VN_TRY(py::Value num_v, evaluate_coefficients(pc, z));
+        VN_TRY(py::Value den_v, evaluate_coefficients(qc, z));
+        VN_TRY(py::Value r, py::op_truediv(num_v, den_v));
+        zs.push_back(z);
+        pole_residues.emplace_back(std::move(z), std::move(r));
+    }
+
+    VN_TRY(py::Value ordered, order_poles(py::new_list(std::move(zs))));
+    py::Value table = py::new_dict({});
+    for (const auto& [z, r] : pole_residues) {
+        VN_CHECK(py::set_item(table, z, r));
+    }
+
+    VN_TRY(std::vector<py::Value> ordered_poles, items_of(ordered));
+    std::vector<py::Value> poles;
+    std::vector<py::Value> residues;
+    for (const py::Value& p : ordered_poles) {
+        const bool is_complex = p.kind() == py::Kind::Complex;
+        py::Value key;
+        if (is_complex) {
+            key = p;
+        } else {
+            VN_TRY(key, mpc2(p, flt(0.0)));
+        }
+        VN_TRY(py::Value r, py::get_item(table, key));
+        if (is_complex) {
+            VN_TRY(py::Value cp, clean_result(p));
+            poles.push_back(std::move(cp));
+        } else {
+            VN_TRY(py::Value fp, py::builtin_float(p));
+            VN_TRY(py::Value cp, clean_result(fp));
+            poles.push_back(std::move(cp));
+        }
+        VN_TRY(py::Value key_im, py::attr_imag(key));
+        if (py::eq(key_im, num(0))) {
+            // A real pole of a real function: the residue's imaginary part is
+            // rounding noise and is dropped.
+            VN_TRY(py::Value rr, py::attr_real(r));
+            VN_TRY(py::Value rz, mpc2(rr, flt(0.0)));
+            VN_TRY(py::Value rre, py::attr_real(rz));
+            VN_TRY(py::Value cr, clean_result(rre));
+            residues.push_back(std::move(cr));
+        } else {
+            VN_TRY(py::Value cr, clean_result(r));
+            residues.push_back(std::move(cr));
+        }
+    }
+    py::Value poles_list = py::new_list(std::move(poles));
+    VN_TRY(py::Value count, py::builtin_len(poles_list));
+    return out_dict({out("poles", std::move(poles_list)),
+                     out("residues", py::new_list(std::move(residues))),
+                     out("count", std::move(count))});
+}
+
+engine::NativeSolveResult run_partial_fraction_residues(py::Result<py::Value> result,
+                                                        const engine::InputTable& inputs) {
+    return run_with_relation(std::move(result), inputs, check_partial_fractions);
+}
+
+// ---- Step and impulse responses ----------------------------------------------------------
+
+py::Result<py::Value> ode_step_response(py::Value a, py::Value b, py::Value c, py::Value t) {
+    VN_CHECK(finite({a, b, c, t}));
+    bool bad = py::eq(a, num(0)) || py::eq(c, num(0));
+    if (!bad) {
+        VN_TRY(bad, lt0(t));
+    }
+    if (bad) return refuse("needs a != 0, c != 0 and t >= 0");
+    VN_TRY(py::Value x, py::op_truediv(flt(1.0), c));
+    VN_TRY(py::Value nx, py::op_neg(x));
+    VN_TRY(py::Value yh, homogeneous_ivp_solution(a, b, c, nx, flt(0.0), t));
+    VN_TRY(py::Value y0, py::op_add(x, yh));
+    VN_TRY(py::Value y, check_cancellation(y0, py::new_tuple({x, yh})));
+    VN_TRY(py::Value y_out, clean_result(y));
+    py::Value result = out_dict({out("y", std::move(y_out))});
+    VN_TRY(py::Value ba, py::op_truediv(b, a));
+    VN_TRY(bool stable, py::op_lt(num(0), ba));
+    if (stable) {
+        VN_TRY(py::Value ca, py::op_truediv(c, a));
+        VN_TRY(stable, py::op_lt(num(0), ca));
+    }
+    if (stable) {
+        VN_TRY(py::Value fv, clean_result(x));
+        VN_CHECK(py::set_item(result, text_of("final_value"), std::move(fv)));
+    }
+    return result;
+}
+
+engine::NativeSolveResult run_ode_step_response(py::Result<py::Value> result,
+                                                const engine::InputTable& inputs) {
+    return run_by_recompute("ode_step_response", std::move(result), inputs);
+}
+
+py::Result<py::Value> ode_impulse_response(py::Value a, py::Value b, py::Value c, py::Value t) {
+    VN_CHECK(finite({a, b, c, t}));
+    bool bad = py::eq(a, num(0));
+    if (!bad) {
+        VN_TRY(bad, lt0(t));
+    }
+    if (bad) return refuse("needs a != 0 and t >= 0");
+    VN_TRY(py::Value v0, py::op_truediv(flt(1.0), a));
+    VN_TRY(py::Value h, homogeneous_ivp_solution(a, b, c, flt(0.0), v0, t));
+    VN_TRY(py::Value h_out, clean_result(h));
+    return out_dict({out("h", std::move(h_out))});
+}
+
+engine::NativeSolveResult run_ode_impulse_response(py::Result<py::Value> result,
+                                                   const engine::InputTable& inputs) {
+    return run_by_recompute("ode_impulse_response", std::move(result), inputs);
+}
+
+}  // namespace procedures

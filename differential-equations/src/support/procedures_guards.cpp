@@ -1,0 +1,83 @@
+// The input and result guards of the procedures.
+#include "support/procedures_guards.h"
+
+#include <cmath>
+
+#include "handwritten/differential_equations.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "numeric/pymath.h"
+#include "numeric/pymp.h"
+
+namespace procedures {
+
+py::Result<std::vector<py::Value>> items_of(const py::Value& v) {
+    if (v.is(py::Kind::List)) return py::clone_values(v.as_list().items);
+    return py::iter_values(v);
+}
+
+py::Result<py::Value> check_inputs_finite(const py::Value& values) {
+    VN_TRY(std::vector<py::Value> items, items_of(values));
+    for (const py::Value& v : items) {
+        bool number = v.is(py::Kind::Int) || v.is(py::Kind::BigInt) || v.is(py::Kind::Float);
+        if (number) {
+            VN_TRY(py::Value finite, pymath::call_math("isfinite", v));
+            if (py::truthy(finite)) continue;
+        }
+        return py::fail(py::value_error("every input must be a finite number"));
+    }
+    return py::new_none();
+}
+
+py::Result<py::Value> clean_result(const py::Value& x) {
+    if (x.is(py::Kind::Complex)) {
+        py::ComplexPair c = x.as_complex_pair();
+        VN_TRY(py::Value re, clean_result(py::new_float(c.re)));
+        VN_TRY(py::Value im, clean_result(py::new_float(c.im)));
+        py::Value parts[2] = {std::move(re), std::move(im)};
+        return pymp::mpc(parts);
+    }
+    VN_TRY(py::Value f, py::builtin_float(x));
+    double d = f.as_float();
+    if (!std::isfinite(d))
+        return py::fail(py::value_error("the result is not finite (it overflows)"));
+    if (d == 0.0) return py::new_float(0.0);
+    return py::new_float(handwritten::differential_equations::round12(d));
+}
+
+py::Result<py::Value> guarded_exp(const py::Value& x) {
+    py::Result<py::Value> y = pymath::call_math("exp", x);
+    if (!y.ok() && y.error().kind() == py::PyError::Kind::Overflow) {
+        return py::fail(py::value_error("the result overflows (exponent too large)"));
+    }
+    return y;
+}
+
+py::Result<py::Value> check_cancellation(const py::Value& value, const py::Value& terms) {
+    VN_TRY(std::vector<py::Value> items, items_of(terms));
+    std::vector<py::Value> mags;
+    mags.reserve(items.size());
+    for (const py::Value& t : items) {
+        VN_TRY(py::Value m, py::builtin_abs(t));
+        mags.push_back(std::move(m));
+    }
+    VN_TRY(py::Value s, py::builtin_sum(py::new_list(std::move(mags))));
+    VN_TRY(py::Value mag, py::builtin_abs(value));
+    py::Value pair[2] = {py::new_float(1.0), mag};
+    VN_TRY(py::Value floor, py::builtin_min_max(pair, true));
+    VN_TRY(py::Value bound, py::op_mul(py::new_int(100000), floor));
+    VN_TRY(bool lost, py::op_lt(bound, s));
+    if (lost) {
+        return py::fail(py::value_error(
+            "the result is lost to cancellation between large terms (ill-conditioned inputs)"));
+    }
+    VN_TRY(py::Value tiny, py::op_mul(py::new_float(1e-13), s));
+    VN_TRY(bool negligible, py::op_lt(mag, tiny));
+    if (negligible) return py::new_float(0.0);
+    return value;
+}
+
+}  // namespace procedures

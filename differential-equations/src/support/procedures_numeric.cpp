@@ -1,0 +1,293 @@
+// One-step methods, stability polynomials, equilibrium classes, growth-law
+// recomputations and the numeric callbacks.
+#include "support/procedures_numeric.h"
+
+#include <optional>
+
+#include "support/procedures_guards.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "numeric/pymath.h"
+
+namespace procedures {
+namespace {
+
+py::Value first_arg(py::Args args) { return args.empty() ? py::new_none() : args[0]; }
+
+py::Result<py::Value> call1(const py::Value& f, const py::Value& x) {
+    return py::call(f, std::span(&x, 1));
+}
+
+py::Result<py::Value> call2(const py::Value& f, const py::Value& a, const py::Value& b) {
+    py::Value args[2] = {a, b};
+    return py::call(f, args);
+}
+
+py::Result<py::Value> half(const py::Value& x) { return py::op_truediv(x, py::new_int(2)); }
+
+// One step of the method from (t, y); t_next is t0 + ((i + 1) * h).
+py::Result<py::Value> one_step(std::string_view method, const py::Value& f, const py::Value& t,
+                               const py::Value& t_next, const py::Value& y, const py::Value& h) {
+    VN_TRY(py::Value k1, call2(f, t, y));
+    VN_TRY(py::Value hk1, py::op_mul(h, k1));
+    if (method == "euler") return py::op_add(y, hk1);
+    if (method == "heun") {
+        VN_TRY(py::Value y1, py::op_add(y, hk1));
+        VN_TRY(py::Value k2, call2(f, t_next, y1));
+        VN_TRY(py::Value k12, py::op_add(k1, k2));
+        VN_TRY(py::Value hk, py::op_mul(h, k12));
+        VN_TRY(py::Value inc, half(hk));
+        return py::op_add(y, inc);
+    }
+    VN_TRY(py::Value h2, half(h));
+    VN_TRY(py::Value t_mid, py::op_add(t, h2));
+    VN_TRY(py::Value hk1_2, half(hk1));
+    VN_TRY(py::Value y_mid1, py::op_add(y, hk1_2));
+    VN_TRY(py::Value k2, call2(f, t_mid, y_mid1));
+    if (method == "midpoint") {
+        VN_TRY(py::Value hk2, py::op_mul(h, k2));
+        return py::op_add(y, hk2);
+    }
+    // rk4
+    VN_TRY(py::Value hk2, py::op_mul(h, k2));
+    VN_TRY(py::Value hk2_2, half(hk2));
+    VN_TRY(py::Value y_mid2, py::op_add(y, hk2_2));
+    VN_TRY(py::Value k3, call2(f, t_mid, y_mid2));
+    VN_TRY(py::Value hk3, py::op_mul(h, k3));
+    VN_TRY(py::Value y_end, py::op_add(y, hk3));
+    VN_TRY(py::Value k4, call2(f, t_next, y_end));
+    VN_TRY(py::Value k2x2, py::op_mul(py::new_int(2), k2));
+    VN_TRY(py::Value s1, py::op_add(k1, k2x2));
+    VN_TRY(py::Value k3x2, py::op_mul(py::new_int(2), k3));
+    VN_TRY(py::Value s2, py::op_add(s1, k3x2));
+    VN_TRY(py::Value s3, py::op_add(s2, k4));
+    VN_TRY(py::Value hs, py::op_mul(h, s3));
+    VN_TRY(py::Value inc, py::op_truediv(hs, py::new_int(6)));
+    return py::op_add(y, inc);
+}
+
+py::Value make_stability_table() {
+    auto list = [](std::initializer_list<py::Value> xs) {
+        return py::new_list(std::vector<py::Value>(xs));
+    };
+    std::vector<py::DictEntry> e;
+    e.push_back({py::new_str("euler"), list({py::new_int(1), py::new_int(1)})});
+    e.push_back({py::new_str("heun"), list({py::new_int(1), py::new_int(1), py::new_float(0.5)})});
+    e.push_back(
+        {py::new_str("midpoint"), list({py::new_int(1), py::new_int(1), py::new_float(0.5)})});
+    e.push_back({py::new_str("rk4"),
+                 list({py::new_int(1), py::new_int(1), py::new_float(0.5),
+                       py::new_float(0.16666666666666666), py::new_float(0.041666666666666664)})});
+    return py::new_dict(std::move(e));
+}
+
+}  // namespace
+
+py::Result<py::Value> one_step_solve(const py::Value& method, const py::Value& f,
+                                     const py::Value& t0, const py::Value& y0, const py::Value& h,
+                                     const py::Value& n) {
+    VN_CHECK(check_inputs_finite(py::new_tuple({t0, y0, h})));
+    VN_TRY(bool h_bad, py::op_le(h, py::new_int(0)));
+    if (h_bad) return py::fail(py::value_error("the step h must be positive"));
+    VN_TRY(bool n_ok, py::op_le(py::new_int(1), n));
+    if (n_ok) {
+        VN_TRY(n_ok, py::op_le(n, py::new_int(10000)));
+    }
+    if (!n_ok) {
+        return py::fail(py::value_error("the number of steps n must be between 1 and 10000"));
+    }
+    VN_TRY(std::int64_t count, py::to_i64(n));
+    std::string_view name;
+    for (std::string_view m : {"euler", "heun", "midpoint", "rk4"}) {
+        if (py::eq(method, py::new_str(m))) {
+            name = m;
+            break;
+        }
+    }
+    if (name.empty()) return py::fail(py::PyError::other("unknown one-step method"));
+    py::Value y = y0;
+    py::Value t;
+    for (std::int64_t i = 0; i < count; ++i) {
+        VN_TRY(py::Value ih, py::op_mul(py::new_int(i), h));
+        VN_TRY(t, py::op_add(t0, ih));
+        VN_TRY(py::Value i1h, py::op_mul(py::new_int(i + 1), h));
+        VN_TRY(py::Value t_next, py::op_add(t0, i1h));
+        VN_TRY(y, one_step(name, f, t, t_next, y, h));
+        VN_TRY(py::Value finite, pymath::call_math("isfinite", y));
+        bool overflow = !py::truthy(finite);
+        if (!overflow) {
+            VN_TRY(py::Value mag, py::builtin_abs(y));
+            VN_TRY(overflow, py::op_lt(py::new_float(1e100), mag));
+        }
+        if (overflow) return py::fail(py::value_error("the numerical solution overflows"));
+    }
+    VN_TRY(py::Value y_n, clean_result(y));
+    VN_TRY(py::Value nh, py::op_mul(n, h));
+    VN_TRY(py::Value t_end, py::op_add(t0, nh));
+    VN_TRY(py::Value t_n, clean_result(t_end));
+    std::vector<py::DictEntry> e;
+    e.push_back({py::new_str("y_n"), std::move(y_n)});
+    e.push_back({py::new_str("t_n"), std::move(t_n)});
+    return py::new_dict(std::move(e));
+}
+
+const py::Value& stability_coefficients() {
+    thread_local py::Value table = make_stability_table();
+    return table;
+}
+
+py::Value stability_boundary_gap(const py::Value& coefficients) {
+    return py::new_function([coefficients](py::Args args) -> py::Result<py::Value> {
+        py::Value x = first_arg(args);
+        VN_TRY(py::Value pairs, py::builtin_enumerate(coefficients));
+        std::vector<py::Value> terms;
+        for (const py::Value& pair : pairs.as_list().items) {
+            const py::Tuple& kc = pair.as_tuple();
+            VN_TRY(py::Value nx, py::op_neg(x));
+            VN_TRY(py::Value p, py::op_pow(nx, kc.items[0]));
+            VN_TRY(py::Value term, py::op_mul(kc.items[1], p));
+            terms.push_back(std::move(term));
+        }
+        VN_TRY(py::Value s, py::builtin_sum(py::new_list(std::move(terms))));
+        VN_TRY(py::Value mag, py::builtin_abs(s));
+        return py::op_sub(mag, py::new_int(1));
+    });
+}
+
+py::Result<py::Value> classify_equilibrium_2x2(const py::Value& tr, const py::Value& det,
+                                               const py::Value& scalar_matrix,
+                                               const py::Value& zero_matrix) {
+    auto result = [](std::string type, std::string_view stability) {
+        return py::new_tuple({py::new_str(std::move(type)), py::new_str(stability)});
+    };
+    const py::Value zero = py::new_int(0);
+    VN_TRY(py::Value trtr, py::op_mul(tr, tr));
+    VN_TRY(py::Value det4, py::op_mul(py::new_int(4), det));
+    VN_TRY(py::Value disc, py::op_sub(trtr, det4));
+    VN_TRY(bool det_negative, py::op_lt(det, zero));
+    if (det_negative) return result("saddle", "unstable");
+    if (py::eq(det, zero)) {
+        VN_TRY(bool tr_negative, py::op_lt(tr, zero));
+        if (tr_negative) {
+            return result("degenerate (line of equilibria)", "stable (not asymptotically)");
+        }
+        VN_TRY(bool tr_positive, py::op_lt(zero, tr));
+        if (tr_positive) return result("degenerate (line of equilibria)", "unstable");
+        if (py::truthy(zero_matrix)) {
+            return result("degenerate (every point an equilibrium)", "stable (not asymptotically)");
+        }
+        return result("degenerate (shear)", "unstable");
+    }
+    if (py::eq(tr, zero)) return result("center", "stable (not asymptotically)");
+    VN_TRY(bool tr_negative, py::op_lt(tr, zero));
+    std::string word = tr_negative ? "stable" : "unstable";
+    std::string_view stability = tr_negative ? "asymptotically stable" : "unstable";
+    VN_TRY(bool real_distinct, py::op_lt(zero, disc));
+    if (real_distinct) return result(word + " node", stability);
+    VN_TRY(bool spiral, py::op_lt(disc, zero));
+    if (spiral) return result(word + " spiral", stability);
+    if (py::truthy(scalar_matrix)) return result(word + " star (proper node)", stability);
+    return result(word + " degenerate node", stability);
+}
+
+py::Result<py::Value> map_stability_label(const py::Value& m) {
+    VN_TRY(py::Value mag, py::builtin_abs(m));
+    VN_TRY(bool inside, py::op_lt(mag, py::new_int(1)));
+    if (inside) return py::new_str("stable");
+    VN_TRY(py::Value mag2, py::builtin_abs(m));
+    VN_TRY(bool outside, py::op_lt(py::new_int(1), mag2));
+    if (outside) return py::new_str("unstable");
+    return py::new_str("neutral");
+}
+
+py::Result<py::Value> two_point_growth_rate(const py::Value& t1, const py::Value& y1,
+                                            const py::Value& t2, const py::Value& y2) {
+    VN_TRY(py::Value abs2, py::builtin_abs(y2));
+    VN_TRY(py::Value a, pymath::call_math("log", abs2));
+    VN_TRY(py::Value abs1, py::builtin_abs(y1));
+    VN_TRY(py::Value b, pymath::call_math("log", abs1));
+    VN_TRY(py::Value dl, py::op_sub(a, b));
+    VN_TRY(py::Value dt, py::op_sub(t2, t1));
+    VN_TRY(py::Value k, py::op_truediv(dl, dt));
+    VN_TRY(py::Value k_clean, clean_result(k));
+    VN_TRY(py::Value nk, py::op_neg(k));
+    VN_TRY(py::Value x, py::op_mul(nk, t2));
+    VN_TRY(py::Value e, guarded_exp(x));
+    VN_TRY(py::Value y0, py::op_mul(y2, e));
+    VN_TRY(py::Value y0_clean, clean_result(y0));
+    std::vector<py::DictEntry> out;
+    out.push_back({py::new_str("k"), std::move(k_clean)});
+    out.push_back({py::new_str("y0"), std::move(y0_clean)});
+    return py::new_dict(std::move(out));
+}
+
+py::Result<py::Value> logistic_solution(const py::Value& P0, const py::Value& r, const py::Value& K,
+                                        const py::Value& t) {
+    VN_TRY(py::Value q, py::op_truediv(K, P0));
+    VN_TRY(py::Value q1, py::op_sub(q, py::new_int(1)));
+    VN_TRY(py::Value nr, py::op_neg(r));
+    VN_TRY(py::Value x, py::op_mul(nr, t));
+    VN_TRY(py::Value e, guarded_exp(x));
+    VN_TRY(py::Value qe, py::op_mul(q1, e));
+    VN_TRY(py::Value den, py::op_add(py::new_int(1), qe));
+    VN_TRY(py::Value P, py::op_truediv(K, den));
+    VN_TRY(py::Value P_clean, clean_result(P));
+    std::vector<py::DictEntry> out;
+    out.push_back({py::new_str("P"), std::move(P_clean)});
+    return py::new_dict(std::move(out));
+}
+
+py::Value convolution_integrand(const py::Value& f, const py::Value& g, const py::Value& t) {
+    return py::new_function([f, g, t](py::Args args) -> py::Result<py::Value> {
+        py::Value tau = first_arg(args);
+        VN_TRY(py::Value x, py::builtin_float(tau));
+        VN_TRY(py::Value fv, call1(f, x));
+        VN_TRY(py::Value tau2, py::builtin_float(tau));
+        VN_TRY(py::Value y, py::op_sub(t, tau2));
+        VN_TRY(py::Value gv, call1(g, y));
+        return py::op_mul(fv, gv);
+    });
+}
+
+py::Value velocity_integrand(const py::Value& g) {
+    return py::new_function([g](py::Args args) -> py::Result<py::Value> {
+        VN_TRY(py::Value v, py::builtin_float(first_arg(args)));
+        return call1(g, v);
+    });
+}
+
+py::Value final_size_residual(const py::Value& S0, const py::Value& R0, const py::Value& I0) {
+    return py::new_function([S0, R0, I0](py::Args args) -> py::Result<py::Value> {
+        py::Value S = first_arg(args);
+        VN_TRY(py::Value q, py::op_truediv(S, S0));
+        VN_TRY(py::Value l, pymath::call_math("log", q));
+        VN_TRY(py::Value d1, py::op_sub(S, S0));
+        VN_TRY(py::Value d, py::op_sub(d1, I0));
+        VN_TRY(py::Value rd, py::op_mul(R0, d));
+        return py::op_sub(l, rd);
+    });
+}
+
+py::Value robin_residual(const py::Value& L, const py::Value& h) {
+    return py::new_function([L, h](py::Args args) -> py::Result<py::Value> {
+        py::Value mu = first_arg(args);
+        VN_TRY(py::Value muL, py::op_mul(mu, L));
+        VN_TRY(py::Value c, pymath::call_math("cos", muL));
+        VN_TRY(py::Value a, py::op_mul(mu, c));
+        VN_TRY(py::Value muL2, py::op_mul(mu, L));
+        VN_TRY(py::Value s, pymath::call_math("sin", muL2));
+        VN_TRY(py::Value b, py::op_mul(h, s));
+        return py::op_add(a, b);
+    });
+}
+
+py::Value float_function() {
+    return py::new_function([](py::Args args) -> py::Result<py::Value> {
+        if (args.empty()) return py::fail(py::PyError::type("float() takes one argument"));
+        return py::builtin_float(args[0]);
+    });
+}
+
+}  // namespace procedures

@@ -1,0 +1,73 @@
+// The runner protocol shared by every procedure: a compute's result becomes
+// ordered outputs with the residual of an independent self-check, a message
+// for the user (a Value error), or the not-handled mark (any other error).
+// Diagnostics go to standard error while VN_DEBUG is present in the
+// environment (an empty value counts).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "capability/engine.h"
+#include "model/procedures_table.h"
+#include "runtime/py.h"
+
+namespace procedures {
+
+// Makes the expected outputs from the input dict: a dict from output symbol to
+// expected value, or an error (the check is then scored, see run_with_expected).
+using ExpectedFn = std::function<py::Result<py::Value>(const py::Value& input_dict)>;
+// A relation check on (input dict, output dict): the residual as a number
+// value, or an error.
+using RelationFn =
+    std::function<py::Result<py::Value>(const py::Value& input_dict, const py::Value& outputs)>;
+
+// The runner of a comparison check. A failure to make the expected dict gives
+// residual 1.0, or NaN for an Unsupported error; a failure while comparing
+// gives NaN. Otherwise the residual is the largest value_mismatch over the
+// expected dict's items (0.0 for none).
+engine::NativeSolveResult run_with_expected(py::Result<py::Value> result,
+                                            const engine::InputTable& inputs,
+                                            const ExpectedFn& expected);
+
+// The runner of a relation check: an Unsupported error of the check gives
+// residual NaN, any other error 1.0.
+engine::NativeSolveResult run_with_relation(py::Result<py::Value> result,
+                                            const engine::InputTable& inputs,
+                                            const RelationFn& check);
+
+// The expected dict of the recomputing runners: the row's compute run again
+// on the inputs read from the input dict by symbol (Key error for a missing
+// one; an optional input read with its default text "0").
+py::Result<py::Value> recompute_expected(const ProcedureRow& row, const py::Value& input_dict);
+
+// The runner that checks a compute by running it again (the row of `key`
+// must have a compute).
+engine::NativeSolveResult run_by_recompute(std::string_view key, py::Result<py::Value> result,
+                                           const engine::InputTable& inputs);
+
+// The input map as a dict from symbol (Str) to the input's value.
+py::Value input_dict(const engine::InputTable& inputs);
+
+// 0.0 for agreement, 1.0 for disagreement of texts, flags, shapes or None,
+// else number_mismatch (Value, Type and Other "TypeError" errors of which
+// count as 1.0; other errors are returned).
+py::Result<py::Value> value_mismatch(const py::Value& reported, const py::Value& expected);
+
+// The relative difference |a - b| / max(|a|, |b|) of two numbers: 1.0 for a
+// NaN difference, 0.0 below the absolute floor 1e-15. Type "unsupported
+// operand for complex" for a value without a complex value.
+py::Result<py::Value> number_mismatch(const py::Value& a, const py::Value& b);
+
+// Appends the debug form of the error: Kind or Kind("escaped message").
+void debug_py_error_kind(const py::PyError& error, std::string& sink);
+
+// Whether VN_DEBUG is present in the environment (looked up on every call).
+bool debug_enabled();
+
+// The residual as written in "check failed: residual {}": the shortest plain
+// decimal that reads back to it, NaN, inf or -inf.
+std::string residual_text(double residual);
+
+}  // namespace procedures

@@ -1,0 +1,184 @@
+// Polynomial profiles, Fourier sine coefficients and Laplace transforms of
+// exponential-polynomial terms.
+#include "support/procedures_series.h"
+
+#include "handwritten/handwritten.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_symbols.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "methods/py_methods.h"
+#include "modules/pyfmt.h"
+#include "symbolic/pysym_sympy.h"
+
+namespace procedures {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+bool is_polynomial_error(const py::PyError& e) {
+    return e.kind() == py::PyError::Kind::Other && e.message() == "PolynomialError";
+}
+
+py::PyError not_polynomial() {
+    return py::value_error("this capability needs f(x) to be a polynomial in x");
+}
+
+}  // namespace
+
+py::Result<py::Value> polynomial_coefficients(const py::Value& text, const py::Value& limit) {
+    py::Value parse_args[2] = {text, py::new_tuple({py::new_str("x")})};
+    VN_TRY(py::Value e, handwritten::call("differential_equations:parse_text", parse_args));
+    py::Result<py::Value> expanded = pysym::call_sympy("expand", std::span(&e, 1));
+    if (!expanded.ok()) {
+        if (is_polynomial_error(expanded.error())) return py::fail(not_polynomial());
+        return py::fail(std::move(expanded).error());
+    }
+    py::Result<const SymbolSlot*> slot = init_symbol_x();
+    if (!slot.ok()) return py::fail(std::move(slot).error());
+    if (!slot.value()->made.ok()) {
+        if (is_polynomial_error(slot.value()->made.error())) return py::fail(not_polynomial());
+        return py::fail(slot.value()->made.error());
+    }
+    py::Value poly_args[2] = {expanded.value(), slot.value()->made.value()};
+    py::Result<py::Value> poly = pysym::call_sympy("Poly", poly_args);
+    if (!poly.ok()) {
+        if (is_polynomial_error(poly.error())) return py::fail(not_polynomial());
+        return py::fail(std::move(poly).error());
+    }
+    const py::Value& p = poly.value();
+    VN_TRY(py::Value coeffs, py::call_method(p, "all_coeffs", {}));
+    VN_TRY(std::vector<py::Value> items, py::iter_values(coeffs));
+    bool all_rational = true;
+    for (const py::Value& c : items) {
+        VN_TRY(py::Value r, pysym::get_attribute(c, "is_rational"));
+        if (!py::truthy(r)) all_rational = false;
+    }
+    if (!all_rational)
+        return py::fail(py::value_error("the polynomial needs rational coefficients"));
+    VN_TRY(py::Value d, py::call_method(p, "degree", {}));
+    VN_TRY(bool too_high, py::op_lt(limit, d));
+    if (too_high) {
+        VN_TRY(std::string shown, pyfmt::format_value(limit, ""));
+        return py::fail(py::value_error("polynomials up to degree " + shown + " are supported"));
+    }
+    VN_TRY(py::Value again, py::call_method(p, "all_coeffs", {}));
+    VN_TRY(py::Value reversed, py::builtin_reversed(again));
+    std::vector<py::Value> out;
+    for (const py::Value& c : reversed.as_list().items) {
+        VN_TRY(py::Value f, py::builtin_float(c));
+        out.push_back(std::move(f));
+    }
+    return py::new_list(std::move(out));
+}
+
+py::Result<py::Value> sine_coefficient_of_polynomial(const py::Value& coefficients,
+                                                     const py::Value& L, const py::Value& n) {
+    VN_TRY(py::Value npi, py::op_mul(n, py::new_float(kPi)));
+    VN_TRY(py::Value k, py::op_truediv(npi, L));
+    VN_TRY(py::Value parity, py::op_mod(n, py::new_int(2)));
+    py::Value s = py::new_float(py::truthy(parity) ? -1.0 : 1.0);
+    VN_TRY(py::Value one_minus_s, py::op_sub(py::new_int(1), s));
+    VN_TRY(py::Value S0, py::op_truediv(one_minus_s, k));
+    std::vector<py::Value> S{S0};
+    std::vector<py::Value> C{py::new_float(0.0)};
+    VN_TRY(py::Value len_v, py::builtin_len(coefficients));
+    VN_TRY(std::int64_t len, py::to_i64(len_v));
+    for (std::int64_t j = 1; j < len; ++j) {
+        py::Value jv = py::new_int(j);
+        py::Result<py::Value> power = py::op_pow(L, jv);
+        if (!power.ok() && power.error().kind() == py::PyError::Kind::Overflow) {
+            // A power of L beyond the float range is a property of the input.
+            return py::fail(py::value_error("the result is not finite (it overflows)"));
+        }
+        VN_TRY(py::Value Lj, std::move(power));
+        VN_TRY(py::Value nLj, py::op_neg(Lj));
+        VN_TRY(py::Value nLjs, py::op_mul(nLj, s));
+        VN_TRY(py::Value first, py::op_truediv(nLjs, k));
+        VN_TRY(py::Value jk, py::op_truediv(jv, k));
+        VN_TRY(py::Value second, py::op_mul(jk, C[static_cast<std::size_t>(j - 1)]));
+        VN_TRY(py::Value Sj, py::op_add(first, second));
+        VN_TRY(py::Value nj, py::op_neg(jv));
+        VN_TRY(py::Value njk, py::op_truediv(nj, k));
+        VN_TRY(py::Value Cj, py::op_mul(njk, S[static_cast<std::size_t>(j - 1)]));
+        S.push_back(std::move(Sj));
+        C.push_back(std::move(Cj));
+    }
+    VN_TRY(py::Value pairs, py::builtin_zip(coefficients, py::new_list(std::move(S))));
+    std::vector<py::Value> terms;
+    bool any = false;
+    for (const py::Value& pair : pairs.as_list().items) {
+        const py::Tuple& aS = pair.as_tuple();
+        VN_TRY(py::Value term, py::op_mul(aS.items[0], aS.items[1]));
+        any = any || py::truthy(term);
+        terms.push_back(std::move(term));
+    }
+    if (!any) return py::new_float(0.0);
+    VN_TRY(py::Value w, py::op_truediv(py::new_int(2), L));
+    py::Value term_list = py::new_list(terms);
+    VN_TRY(py::Value total, py::builtin_sum(term_list));
+    // Terms that cancel exactly (an even n for a profile symmetric about L/2)
+    // give a zero coefficient, not a refusal, however large the terms are.
+    if (py::eq(total, py::new_int(0))) return py::new_float(0.0);
+    VN_TRY(py::Value checked, check_cancellation(total, py::new_tuple(std::move(terms))));
+    return py::op_mul(w, checked);
+}
+
+void append_values(std::vector<py::Value>& to, std::vector<py::Value>&& from) {
+    py::extend_values(to, std::move(from));
+}
+
+py::Result<py::Value> laplace_of_terms(const py::Value& terms, const py::Value& s,
+                                       const py::Value& one) {
+    VN_TRY(std::vector<py::Value> items, items_of(terms));
+    std::vector<py::Value> parts;
+    for (const py::Value& item : items) {
+        VN_TRY(std::vector<py::Value> cna, py::iter_values(item));
+        if (cna.size() != 3) return py::fail(py::value_error("unpack"));
+        const py::Value& c = cna[0];
+        const py::Value& n = cna[1];
+        const py::Value& a = cna[2];
+        if (!n.is(py::Kind::Int)) {
+            return py::fail(py::PyError::type("factorial() only accepts integral values"));
+        }
+        if (n.as_int() < 0) {
+            return py::fail(py::value_error("factorial() not defined for negative values"));
+        }
+        if (n.as_int() > 200000) {
+            return py::fail(py::PyError::unsupported("an integer beyond 64 bits"));
+        }
+        VN_TRY(py::Value fact, py::int_from_bigint_checked(py::product_range(2, n.as_int())));
+        VN_TRY(py::Value numerator, py::op_mul(c, fact));
+        VN_TRY(py::Value base, py::op_sub(s, a));
+        VN_TRY(py::Value exponent, py::op_add(n, one));
+        VN_TRY(py::Value power, py::op_pow(base, exponent));
+        VN_TRY(py::Value part, py::op_truediv(numerator, power));
+        parts.push_back(std::move(part));
+    }
+    py::Value part_list = py::new_list(parts);
+    VN_TRY(py::Value total, py::builtin_sum(part_list));
+    std::vector<py::Value> mags;
+    for (const py::Value& p : parts) {
+        VN_TRY(py::Value m, py::builtin_abs(p));
+        mags.push_back(std::move(m));
+    }
+    VN_TRY(py::Value scale, py::builtin_sum(py::new_list(std::move(mags))));
+    VN_TRY(py::Value imag, py::attr_imag(total));
+    VN_TRY(py::Value abs_imag, py::builtin_abs(imag));
+    VN_TRY(py::Value tol, py::op_mul(py::new_float(1e-9), scale));
+    VN_TRY(bool not_real, py::op_lt(tol, abs_imag));
+    if (not_real) return py::fail(py::value_error("the function is not real"));
+    VN_TRY(py::Value value, py::attr_real(total));
+    std::vector<py::Value> reals;
+    for (const py::Value& p : parts) {
+        VN_TRY(py::Value r, py::attr_real(p));
+        reals.push_back(std::move(r));
+    }
+    if (reals.empty()) reals.push_back(py::new_float(0.0));
+    return check_cancellation(value, py::new_tuple(std::move(reals)));
+}
+
+}  // namespace procedures

@@ -1,0 +1,267 @@
+// The capability engine: the request and answer records, `engine::solve` with
+// its procedure path (through the model's dispatcher hook) and its formula path
+// over the pack's relations, and the accessors through which figure code
+// solves again. Every solve gives an Answer; failures are answers, not errors.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "capability/coerce_input.h"
+#include "capability/expr.h"
+#include "base/json.h"
+#include "capability/pack.h"
+
+namespace engine {
+
+// --- Requests ---------------------------------------------------------------
+
+// The raw value of one request input. Json holds only null, booleans, arrays
+// and objects from a request (other callers may put any JSON value there).
+struct InputValue {
+    enum class Kind : std::uint8_t { Json, Str, Int, Float };
+    std::variant<json::Value, std::string, std::int64_t, double> v;
+
+    static InputValue json(json::Value j) { return InputValue{std::move(j)}; }
+    static InputValue str(std::string s) { return InputValue{std::move(s)}; }
+    static InputValue integer(std::int64_t i) { return InputValue{i}; }
+    static InputValue real(double d) { return InputValue{d}; }
+    Kind kind() const { return static_cast<Kind>(v.index()); }
+};
+
+struct NamedInput {
+    std::string name;
+    InputValue value;
+};
+
+// --- Answers ----------------------------------------------------------------
+
+struct AnswerValue {
+    std::string name;
+    json::Value value;
+    std::string unit;
+};
+
+struct GivenValue {
+    std::string name;
+    std::string unit;
+    double value = 0.0;
+    std::string text;
+};
+
+struct Answer {
+    std::string outcome;
+    std::string message;
+    std::optional<double> value;
+    std::optional<std::string> unit;
+    std::optional<std::string> solved_for;
+    std::vector<std::pair<std::string, double>> si;
+    std::vector<AnswerValue> values;
+    std::optional<std::string> target;
+    std::string phrase;
+    std::vector<std::string> assumptions;
+    std::string name;
+    std::string equation;
+    std::vector<GivenValue> given;  // not written to JSON
+};
+
+// --- The engine and its hooks -------------------------------------------------
+
+struct OutputEntry {
+    std::string symbol;
+    json::Value value;
+};
+
+// What the procedure dispatcher answers: outputs with the residual of the
+// procedure's self-check, a refusal text for the user, or not handled.
+struct NativeSolveResult {
+    enum class Kind : std::uint8_t { Outputs, Message, NotHandled };
+    Kind kind = Kind::NotHandled;
+    std::vector<OutputEntry> outputs;
+    double residual = 0.0;
+    std::string message;
+};
+
+using InputTable = std::unordered_map<std::string, coerce::CoercedInput>;
+using NativeSolveFn = std::function<NativeSolveResult(std::string_view key, const InputTable&)>;
+
+struct SolveContext;
+// The model's figure builder; the answer figures call it with a context.
+using FigureFn = std::function<json::Value(SolveContext& ctx)>;
+
+struct Engine {
+    pack::Pack pack;
+    NativeSolveFn native_solve;  // empty until the model library sets it
+    FigureFn native_figures;     // empty until the model library sets it
+};
+
+// The handle through which figure code solves the capability again.
+struct SolveContext {
+    const Engine* engine = nullptr;
+    std::string_view key;
+    const std::vector<NamedInput>* inputs = nullptr;
+    const Answer* answer = nullptr;
+    std::optional<std::string_view> target;
+    std::uint64_t solves = 0;
+    std::uint64_t limit = 400;
+};
+
+// --- Solve entry (answer record, input reading) ----------------------------------
+
+// Solves a capability by key; never fails (the outcome carries failures).
+Answer solve(const Engine& engine, std::string_view key, const std::vector<NamedInput>& inputs,
+             std::optional<std::string_view> target);
+
+// The answer carrying only an outcome code and a message.
+Answer failure_answer(std::string_view outcome, std::string_view message);
+
+// An input as a number and a unit text (the default unit for a bare number),
+// or none.
+std::optional<std::pair<double, std::string>> read_number_with_unit(const InputValue& value,
+                                                                    std::string_view default_unit);
+// The INVALID_INPUT answer "cannot read {}={}: give a number and a unit of {} (e.g. '3 {}')."
+Answer unreadable_input_answer(const InputValue& value, const pack::KindSpec& kind,
+                               std::string_view name);
+
+// The answer as one JSON object, members in the fixed order.
+json::Value answer_to_json(const Answer& a);
+// Writes ,"assumptions":[...] (no comma when first) into a compact object text.
+void serialize_assumptions(std::string& out, const std::vector<std::string>& texts);
+
+Answer clone_answer(const Answer& a);
+void drop_answer(Answer& a);
+// A thread's last answer with its request text.
+using KeptAnswer = std::optional<std::pair<Answer, std::string>>;
+void drop_answer_with_key(KeptAnswer& kept);
+
+// The first record (procedure or relation) whose key equals `key`, or null.
+template <class Record>
+const Record* find_procedure(const std::vector<Record>& records, std::string_view key) {
+    for (const Record& r : records)
+        if (r.key == key) return &r;
+    return nullptr;
+}
+
+// --- Procedure path and answers ------------------------------------------------
+
+Answer solve_procedure(const Engine& engine, std::string_view key,
+                       const std::vector<NamedInput>& inputs);
+
+using SiList = std::vector<std::pair<std::string, double>>;
+using TextTable = std::unordered_map<std::string, std::string>;
+
+Answer procedure_error_answer(const pack::Procedure& proc, const SiList& si, std::string_view text);
+Answer internal_error_answer();
+// "" for the kind "number" or an unknown kind, else the kind's unit.
+std::string output_unit(const Engine& engine, std::string_view kind);
+std::vector<AnswerValue> outputs_to_answer_values(std::vector<OutputEntry> entries,
+                                                  const pack::Procedure& proc,
+                                                  const Engine& engine);
+Answer finish_procedure_answer(const pack::Procedure& proc, std::vector<AnswerValue> values,
+                               SiList si, const std::vector<std::string>& order, double residual,
+                               const expr::NamedValues& numbers, const TextTable& texts,
+                               const Engine& engine);
+
+// --- Solve-context accessors -----------------------------------------------------
+
+using Override = std::pair<std::string, InputValue>;
+
+std::optional<Answer> solve_with_overrides(SolveContext& ctx,
+                                           const std::vector<Override>& overrides);
+std::optional<Answer> solve_with_numbers(SolveContext& ctx,
+                                         const std::vector<std::pair<std::string, double>>& pairs);
+std::optional<Answer> solve_with_inputs(SolveContext& ctx, std::string_view key,
+                                        const std::vector<Override>& pairs);
+std::optional<coerce::CoercedInput> coerced_input(const SolveContext& ctx, std::string_view name);
+std::optional<std::string> text_input(const SolveContext& ctx, std::string_view name);
+std::optional<std::vector<double>> number_list_input(const SolveContext& ctx,
+                                                     std::string_view name);
+std::optional<std::vector<std::vector<double>>> matrix_input(const SolveContext& ctx);
+std::optional<double> answer_number(const Answer& answer, std::string_view name);
+std::optional<std::vector<double>> answer_number_list(const std::vector<AnswerValue>& values,
+                                                      std::string_view name);
+std::optional<std::string> answer_text(const std::vector<AnswerValue>& values,
+                                       std::string_view name);
+const json::Value* answer_value(const std::vector<AnswerValue>& values, std::string_view name);
+bool has_finite_si_value(const SiList& si, std::string_view name);
+std::vector<NamedInput> clone_inputs(const std::vector<NamedInput>& inputs);
+InputValue clone_input_value(const InputValue& value);
+
+// --- Relation solver and formula path ----------------------------------------------
+
+struct SolveFailure {
+    enum class Kind : std::uint8_t {
+        InputSign,
+        ValueSign,
+        NoRealValue,
+        SeveralValues,
+        OutOfRange,
+        Cancellation,
+        OutOfRangeWrongSign,
+    };
+    Kind kind = Kind::NoRealValue;
+    std::string name;
+    double value = 0.0;          // InputSign
+    std::vector<double> values;  // ValueSign, SeveralValues
+    double exponent = 0.0;       // OutOfRange, OutOfRangeWrongSign
+    double sign = 1.0;           // OutOfRangeWrongSign
+};
+
+struct Solution {
+    double x = 0.0;
+    double error = 0.0;
+};
+
+vn::Result<Solution, SolveFailure> solve_relation(const pack::Relation& rel,
+                                                  const std::string& target,
+                                                  const expr::NamedValues& known);
+// The relative residual and its relative rounding bound, or none.
+std::optional<std::pair<double, double>> relative_residual(const pack::Relation& rel,
+                                                           const expr::NamedValues& values);
+
+Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::string_view key,
+                     const std::vector<NamedInput>& inputs, std::optional<std::string_view> target);
+std::optional<std::string> resolve_quantity(const std::vector<pack::SymbolSpec>& symbols,
+                                            const Engine& engine, std::string_view text);
+const pack::SymbolSpec* find_symbol(const std::vector<pack::SymbolSpec>& symbols,
+                                    std::string_view name);
+std::string unit_of_kind(const Engine& engine, std::string_view kind);
+std::vector<std::string> spaced_texts(const std::vector<std::string>& texts);
+// "{name} ({desc or kind}, {unit})" for each name.
+std::vector<std::string> needs_list(const std::vector<std::string>& names,
+                                    const pack::Relation& rel, const Engine& engine);
+// "{name}='... {unit}'" for every symbol other than `excluded`.
+std::vector<std::string> example_arguments(const std::vector<pack::SymbolSpec>& symbols,
+                                           std::string_view excluded, const Engine& engine);
+// The names without the target (all of them without a target).
+std::vector<std::string> others_than_target(const std::vector<std::string>& names,
+                                            const std::optional<std::string>& target);
+// (name, SI value) in given order.
+SiList given_si_values(const std::vector<std::string>& given_order, const expr::NamedValues& known);
+// The inputs as read, in given order, with the SI unit of each symbol's kind.
+std::vector<GivenValue> given_values(const std::vector<std::string>& given_order,
+                                     const pack::Relation& rel, const Engine& engine,
+                                     const expr::NamedValues& known, const TextTable& given_texts);
+
+// The sentence for a solver failure, or "" when it names no symbol.
+std::string solve_failure_message(const std::vector<pack::SymbolSpec>& symbols,
+                                  const Engine& engine, const SolveFailure& failure,
+                                  const TextTable& given_texts);
+std::string value_with_unit(double x, const std::optional<std::string>& unit);
+std::vector<std::string> number_texts(const std::vector<double>& xs);
+
+}  // namespace engine
+
+// The request triple that keys the last solved answer of a thread (capability/lib.h
+// holds the request reader itself).
+namespace figures {
+// The compact text [key, inputs, target] of a request object; "" on failure.
+std::string request_triple_json(const json::Value& request);
+}  // namespace figures

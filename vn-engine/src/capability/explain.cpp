@@ -1,0 +1,182 @@
+// Explanation templates and the short text of JSON values.
+#include "capability/explain.h"
+
+#include <cmath>
+#include <limits>
+
+#include "base/num.h"
+#include "capability/units.h"
+
+namespace explain {
+
+namespace {
+
+// Values nested deeper than the JSON reader allows are refused, not recursed into.
+constexpr int kMaxDepth = json::kMaxDepth;
+
+bool is_ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_ident_char(char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
+
+std::optional<std::string> format_depth(const json::Value& v, int depth) {
+    if (depth > kMaxDepth) return std::nullopt;
+    switch (v.kind()) {
+    case json::Kind::Null:
+        return std::nullopt;
+    case json::Kind::Bool:
+        return std::string(v.as_bool() ? "yes" : "no");
+    case json::Kind::Number: {
+        const std::string& t = v.number_text();
+        if (t.find_first_of(".eE") != std::string::npos)
+            return num::format_significant(
+                units::read_decimal(t).value_or(std::numeric_limits<double>::quiet_NaN()), 6);
+        return t == "-0" ? std::string("0") : t;
+    }
+    case json::Kind::String:
+        return v.as_string();
+    case json::Kind::Array: {
+        std::string out = "[";
+        bool first = true;
+        for (const json::Value& item : v.items()) {
+            auto s = format_depth(item, depth + 1);
+            if (!s) return std::nullopt;
+            if (!first) out += ", ";
+            first = false;
+            out += *s;
+        }
+        return out + "]";
+    }
+    case json::Kind::Object: {
+        const auto& ms = v.members();
+        if (ms.size() == 2 && ms[0].key == "re" && ms[1].key == "im") {
+            auto re = json_number(ms[0].value);
+            auto im = json_number(ms[1].value);
+            if (!re || !im) return std::nullopt;
+            bool neg = *im < 0 || (*im == 0 && std::signbit(*im));
+            return num::format_significant(*re, 6) + (neg ? " - " : " + ") +
+                   num::format_significant(std::fabs(*im), 6) + "i";
+        }
+        std::string out = "{";
+        bool first = true;
+        for (const json::Member& m : ms) {
+            auto s = format_depth(m.value, depth + 1);
+            if (!s) return std::nullopt;
+            if (!first) out += ", ";
+            first = false;
+            out += m.key + ": " + *s;
+        }
+        return out + "}";
+    }
+    }
+    return std::nullopt;
+}
+
+const json::Value* entry(const json::Value* map, const std::string& name) {
+    if (map == nullptr || !map->is_object()) return nullptr;
+    return map->find(name);
+}
+
+}  // namespace
+
+std::optional<double> json_number(const json::Value& v) {
+    if (!v.is_number()) return std::nullopt;
+    return units::read_decimal(v.number_text());
+}
+
+std::optional<std::string> format_value(const json::Value& v) { return format_depth(v, 0); }
+
+std::optional<Placeholder> parse_placeholder(std::string_view rest) {
+    std::size_t colon = rest.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    std::string_view kind = rest.substr(0, colon);
+    PlaceholderKind k;
+    if (kind == "in") {
+        k = PlaceholderKind::In;
+    } else if (kind == "out") {
+        k = PlaceholderKind::Out;
+    } else if (kind == "val") {
+        k = PlaceholderKind::Val;
+    } else if (kind == "unit") {
+        k = PlaceholderKind::Unit;
+    } else {
+        return std::nullopt;
+    }
+    std::size_t close = rest.find('}', colon + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    std::string_view name = rest.substr(colon + 1, close - colon - 1);
+    if (name.empty() || !is_ident_start(name[0])) return std::nullopt;
+    for (char c : name)
+        if (!is_ident_char(c)) return std::nullopt;
+    return Placeholder{k, std::string(name), close + 1};
+}
+
+std::optional<std::string> render_template(std::string_view tmpl, const json::Value& context) {
+    const json::Value* inputs = context.find("inputs");
+    const json::Value* outputs = context.find("outputs");
+    std::string out;
+    bool complete = true;
+    std::size_t i = 0;
+    while (i < tmpl.size()) {
+        std::size_t brace = tmpl.find('{', i);
+        if (brace == std::string_view::npos) {
+            out.append(tmpl.substr(i));
+            break;
+        }
+        out.append(tmpl.substr(i, brace - i));
+        auto ph = parse_placeholder(tmpl.substr(brace + 1));
+        if (!ph) {
+            out += '{';
+            i = brace + 1;
+            continue;
+        }
+        i = brace + 1 + ph->length;
+        const json::Value* e = nullptr;
+        switch (ph->kind) {
+        case PlaceholderKind::In:
+            e = entry(inputs, ph->name);
+            break;
+        case PlaceholderKind::Out:
+            e = entry(outputs, ph->name);
+            break;
+        case PlaceholderKind::Val:
+        case PlaceholderKind::Unit:
+            e = entry(outputs, ph->name);
+            if (e == nullptr) e = entry(inputs, ph->name);
+            break;
+        }
+        if (e == nullptr || !e->is_object()) {
+            complete = false;
+            continue;
+        }
+        // An empty unit, like "1", is no unit: the value is written without a blank.
+        std::string unit;
+        bool has_unit = false;
+        if (const json::Value* u = e->find("unit"); u != nullptr && !u->is_null()) {
+            unit = u->is_string() ? u->as_string() : json::write(*u);
+            has_unit = !unit.empty() && unit != "1";
+        }
+        if (ph->kind == PlaceholderKind::Unit) {
+            if (has_unit) {
+                out += unit;
+            } else {
+                complete = false;
+            }
+            continue;
+        }
+        const json::Value* value = e->find("value");
+        if (value == nullptr) {
+            complete = false;
+            continue;
+        }
+        auto text = format_value(*value);
+        if (!text) {
+            complete = false;
+            continue;
+        }
+        out += *text;
+        if (has_unit) out += " " + unit;
+    }
+    if (!complete) return std::nullopt;
+    return out;
+}
+
+}  // namespace explain

@@ -1,0 +1,617 @@
+// Compiled expressions and the float evaluators behind them.
+//
+// Sections:
+//   [Scalar rules]   the per-node rules of the plain and the guarded evaluator
+//   [Tree walks]     eval_f64_plain, eval_f64_accurate, find_undefined_node
+//   [Programs]       the flattened postfix form and its interpreter
+//   [Functions]      CompiledFunction, the call, the per-thread table
+//   [Diff services]  the derivative of a compiled function for the numeric diff
+#include "symbolic/pysym_compile.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "runtime/py_builtins.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "numeric/pymp.h"
+#include "numeric/pympf.h"
+#include "symbolic/pympf_eval.h"
+#include "exact/sym_diff.h"
+#include "exact/sym_rational.h"
+
+namespace pysym {
+
+// ---------------------------------------------------------------- [Scalar rules]
+
+namespace {
+
+using F64 = vn::Result<double, EvalFailure>;
+
+// An exact integer exponent as the evaluators use it: saturated to 32 bits.
+std::int32_t saturate_i32(const sym::Rational& q) {
+    if (q > INT32_MAX) return INT32_MAX;
+    if (q < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(q.get_num().get_si());
+}
+
+F64 pow_int(double b, std::int32_t n, FloatMode mode) {
+    if (b == 0.0 && n < 0) return vn::Err{EvalFailure::ZeroDivision};
+    if (mode == FloatMode::Guarded) {
+        double r = std::pow(b, static_cast<double>(n));
+        if (std::isinf(r) && std::isfinite(b)) return vn::Err{EvalFailure::Overflow};
+        return r;
+    }
+    std::uint64_t k = n < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(n))
+                            : static_cast<std::uint64_t>(n);
+    double result = 1.0, p = b;
+    while (k != 0) {
+        if (k & 1) result *= p;
+        k >>= 1;
+        if (k != 0) p *= p;
+    }
+    return n < 0 ? 1.0 / result : result;
+}
+
+F64 pow_half(double b, FloatMode mode) {
+    if (b < 0.0)
+        return vn::Err{mode == FloatMode::Plain ? EvalFailure::NotReal : EvalFailure::Undefined};
+    return std::sqrt(b);
+}
+
+F64 pow_general(double b, double e, FloatMode mode) {
+    if (b == 0.0 && e < 0.0) return vn::Err{EvalFailure::ZeroDivision};
+    if (b < 0.0 && std::isfinite(e) && std::trunc(e) != e) {
+        return vn::Err{mode == FloatMode::Plain ? EvalFailure::NotReal : EvalFailure::Undefined};
+    }
+    double r = std::pow(b, e);
+    if (mode == FloatMode::Guarded && std::isinf(r) && std::isfinite(b) && std::isfinite(e)) {
+        return vn::Err{EvalFailure::Overflow};
+    }
+    return r;
+}
+
+F64 apply_plain(sym::FuncKind f, double x) {
+    switch (f) {
+    case sym::FuncKind::sin:
+        return std::sin(x);
+    case sym::FuncKind::cos:
+        return std::cos(x);
+    case sym::FuncKind::tan:
+        return std::tan(x);
+    case sym::FuncKind::sec:
+        return 1.0 / std::cos(x);
+    case sym::FuncKind::csc: {
+        double s = std::sin(x);
+        if (s == 0.0) return vn::Err{EvalFailure::ZeroDivision};
+        return 1.0 / s;
+    }
+    case sym::FuncKind::cot: {
+        double s = std::sin(x);
+        if (s == 0.0) return vn::Err{EvalFailure::ZeroDivision};
+        return std::cos(x) / s;
+    }
+    case sym::FuncKind::asin:
+        if (std::fabs(x) > 1.0) return vn::Err{EvalFailure::NotReal};
+        return std::asin(x);
+    case sym::FuncKind::acos:
+        if (std::fabs(x) > 1.0) return vn::Err{EvalFailure::NotReal};
+        return std::acos(x);
+    case sym::FuncKind::atan:
+        return std::atan(x);
+    case sym::FuncKind::sinh:
+        return std::sinh(x);
+    case sym::FuncKind::cosh:
+        return std::cosh(x);
+    case sym::FuncKind::tanh:
+        return std::tanh(x);
+    case sym::FuncKind::exp:
+        return std::exp(x);
+    case sym::FuncKind::log:
+        if (x < 0.0) return vn::Err{EvalFailure::NotReal};
+        if (x == 0.0) return -HUGE_VAL;
+        return std::log(x);
+    case sym::FuncKind::Abs:
+        return std::fabs(x);
+    }
+    return vn::Err{EvalFailure::Undefined};
+}
+
+F64 apply_guarded(sym::FuncKind f, double x) {
+    switch (f) {
+    case sym::FuncKind::sin:
+    case sym::FuncKind::cos:
+    case sym::FuncKind::tan:
+        if (std::isinf(x)) return vn::Err{EvalFailure::Undefined};
+        return f == sym::FuncKind::sin   ? std::sin(x)
+               : f == sym::FuncKind::cos ? std::cos(x)
+                                         : std::tan(x);
+    case sym::FuncKind::sec: {
+        if (std::isinf(x)) return vn::Err{EvalFailure::Undefined};
+        double c = std::cos(x);
+        if (c == 0.0) return vn::Err{EvalFailure::ZeroDivision};
+        return 1.0 / c;
+    }
+    case sym::FuncKind::csc:
+    case sym::FuncKind::cot: {
+        if (std::isinf(x)) return vn::Err{EvalFailure::Undefined};
+        double s = std::sin(x);
+        if (s == 0.0) return vn::Err{EvalFailure::ZeroDivision};
+        return f == sym::FuncKind::csc ? 1.0 / s : std::cos(x) / s;
+    }
+    case sym::FuncKind::asin:
+    case sym::FuncKind::acos:
+        if (std::fabs(x) > 1.0) return vn::Err{EvalFailure::Undefined};
+        return f == sym::FuncKind::asin ? std::asin(x) : std::acos(x);
+    case sym::FuncKind::atan:
+        return std::atan(x);
+    case sym::FuncKind::tanh:
+        return std::tanh(x);
+    case sym::FuncKind::sinh:
+    case sym::FuncKind::cosh:
+    case sym::FuncKind::exp: {
+        double r = f == sym::FuncKind::sinh   ? std::sinh(x)
+                   : f == sym::FuncKind::cosh ? std::cosh(x)
+                                              : std::exp(x);
+        if (std::isinf(r) && std::isfinite(x)) return vn::Err{EvalFailure::Overflow};
+        return r;
+    }
+    case sym::FuncKind::log:
+        if (x <= 0.0) return vn::Err{EvalFailure::Undefined};
+        return std::log(x);
+    case sym::FuncKind::Abs:
+        return std::fabs(x);
+    }
+    return vn::Err{EvalFailure::Undefined};
+}
+
+F64 apply_function(sym::FuncKind f, double x, FloatMode mode) {
+    return mode == FloatMode::Plain ? apply_plain(f, x) : apply_guarded(f, x);
+}
+
+bool is_half(const sym::Expr& e) {
+    return e.is_number() && e.number() == sym::small_rational(1, 2);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- [Tree walks]
+
+namespace {
+
+F64 walk(const sym::Expr& e, const sym::SymbolLookup& lookup, FloatMode mode, bool accurate) {
+    switch (e.kind()) {
+    case sym::ExprKind::Number:
+        return sym::rational_to_f64(e.number());
+    case sym::ExprKind::Pi:
+        return 3.141592653589793;
+    case sym::ExprKind::E:
+        return 2.718281828459045;
+    case sym::ExprKind::Symbol: {
+        std::optional<double> v = lookup(e.name());
+        if (!v) return vn::Err{EvalFailure::Undefined};
+        return *v;
+    }
+    case sym::ExprKind::Add: {
+        if (accurate) {
+            std::vector<py::Value> items;
+            items.reserve(e.children().size());
+            for (const sym::ExprRef& c : e.children()) {
+                VN_TRY(double t, walk(*c, lookup, mode, accurate));
+                items.push_back(py::Value::from_float(t));
+            }
+            auto s = py::fsum(py::new_list(std::move(items)));
+            if (!s.ok()) return vn::Err{EvalFailure::Overflow};
+            auto f = py::into_float(std::move(s).value());
+            if (!f.ok()) return vn::Err{EvalFailure::Overflow};
+            return f.value();
+        }
+        double s = 0.0;
+        bool first = true;
+        for (const sym::ExprRef& c : e.children()) {
+            VN_TRY(double t, walk(*c, lookup, mode, accurate));
+            s = first ? t : s + t;
+            first = false;
+        }
+        return s;
+    }
+    case sym::ExprKind::Mul: {
+        double p = 1.0;
+        bool first = true;
+        for (const sym::ExprRef& c : e.children()) {
+            VN_TRY(double t, walk(*c, lookup, mode, accurate));
+            p = first ? t : p * t;
+            first = false;
+        }
+        return p;
+    }
+    case sym::ExprKind::Pow: {
+        VN_TRY(double b, walk(*e.base(), lookup, mode, accurate));
+        const sym::Expr& x = *e.exponent();
+        if (x.is_number() && sym::is_integer(x.number()))
+            return pow_int(b, saturate_i32(x.number()), mode);
+        if (is_half(x)) return pow_half(b, mode);
+        VN_TRY(double y, walk(x, lookup, mode, accurate));
+        return pow_general(b, y, mode);
+    }
+    case sym::ExprKind::Function: {
+        VN_TRY(double x, walk(*e.arg(), lookup, mode, accurate));
+        return apply_function(e.func(), x, mode);
+    }
+    case sym::ExprKind::ComplexInfinity:
+    case sym::ExprKind::NaN:
+        return vn::Err{EvalFailure::Undefined};
+    }
+    return vn::Err{EvalFailure::Undefined};
+}
+
+}  // namespace
+
+vn::Result<double, EvalFailure> eval_f64_accurate(const sym::Expr& e,
+                                                  const sym::SymbolLookup& lookup, bool accurate) {
+    return walk(e, lookup, FloatMode::Guarded, accurate);
+}
+
+std::optional<std::string_view> find_undefined_node(const sym::Expr& e) {
+    switch (e.kind()) {
+    case sym::ExprKind::ComplexInfinity:
+        return std::string_view("ComplexInfinity");
+    case sym::ExprKind::NaN:
+        return std::string_view("NaN");
+    case sym::ExprKind::Add:
+    case sym::ExprKind::Mul:
+        for (const sym::ExprRef& c : e.children()) {
+            if (auto hit = find_undefined_node(*c)) return hit;
+        }
+        return std::nullopt;
+    case sym::ExprKind::Pow:
+        if (auto hit = find_undefined_node(*e.base())) return hit;
+        return find_undefined_node(*e.exponent());
+    case sym::ExprKind::Function:
+        return find_undefined_node(*e.arg());
+    case sym::ExprKind::Number:
+    case sym::ExprKind::Pi:
+    case sym::ExprKind::E:
+    case sym::ExprKind::Symbol:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- [Programs]
+
+namespace {
+
+enum Code : std::uint8_t {
+    kConst,
+    kArg,
+    kUnbound,
+    kUndef,
+    kAdd,
+    kMul,
+    kPowInt,
+    kSqrt,
+    kPowGen,
+    kFunc
+};
+
+void emit(const sym::Expr& e, std::span<const std::string> names,
+          std::vector<FloatProgram::Op>& ops, std::size_t depth, std::size_t& max_depth) {
+    max_depth = std::max(max_depth, depth + 1);
+    switch (e.kind()) {
+    case sym::ExprKind::Number:
+        ops.push_back({kConst, 0, 0, sym::rational_to_f64(e.number())});
+        return;
+    case sym::ExprKind::Pi:
+        ops.push_back({kConst, 0, 0, 3.141592653589793});
+        return;
+    case sym::ExprKind::E:
+        ops.push_back({kConst, 0, 0, 2.718281828459045});
+        return;
+    case sym::ExprKind::Symbol: {
+        auto it = std::find(names.begin(), names.end(), e.name());
+        if (it == names.end()) {
+            ops.push_back({kUnbound, 0, 0, 0.0});
+        } else {
+            ops.push_back({kArg, 0, static_cast<std::int32_t>(it - names.begin()), 0.0});
+        }
+        return;
+    }
+    case sym::ExprKind::Add:
+    case sym::ExprKind::Mul: {
+        std::size_t d = depth;
+        for (const sym::ExprRef& c : e.children()) emit(*c, names, ops, d++, max_depth);
+        ops.push_back({e.is(sym::ExprKind::Add) ? kAdd : kMul, 0,
+                       static_cast<std::int32_t>(e.children().size()), 0.0});
+        return;
+    }
+    case sym::ExprKind::Pow: {
+        emit(*e.base(), names, ops, depth, max_depth);
+        const sym::Expr& x = *e.exponent();
+        if (x.is_number() && sym::is_integer(x.number())) {
+            ops.push_back({kPowInt, 0, saturate_i32(x.number()), 0.0});
+        } else if (is_half(x)) {
+            ops.push_back({kSqrt, 0, 0, 0.0});
+        } else {
+            emit(x, names, ops, depth + 1, max_depth);
+            ops.push_back({kPowGen, 0, 0, 0.0});
+        }
+        return;
+    }
+    case sym::ExprKind::Function:
+        emit(*e.arg(), names, ops, depth, max_depth);
+        ops.push_back({kFunc, static_cast<std::uint8_t>(e.func()), 0, 0.0});
+        return;
+    case sym::ExprKind::ComplexInfinity:
+    case sym::ExprKind::NaN:
+        ops.push_back({kUndef, 0, 0, 0.0});
+        return;
+    }
+}
+
+F64 interpret(const std::vector<FloatProgram::Op>& ops, std::span<const double> args,
+              FloatMode mode, double* stack) {
+    std::size_t sp = 0;
+    for (const FloatProgram::Op& op : ops) {
+        switch (op.code) {
+        case kConst:
+            stack[sp++] = op.c;
+            break;
+        case kArg:
+            if (static_cast<std::size_t>(op.n) >= args.size())
+                return vn::Err{EvalFailure::Undefined};
+            stack[sp++] = args[static_cast<std::size_t>(op.n)];
+            break;
+        case kUnbound:
+        case kUndef:
+            return vn::Err{EvalFailure::Undefined};
+        case kAdd: {
+            std::size_t n = static_cast<std::size_t>(op.n);
+            double* base = stack + sp - n;
+            double s = base[0];
+            for (std::size_t i = 1; i < n; ++i) s += base[i];
+            sp -= n;
+            stack[sp++] = s;
+            break;
+        }
+        case kMul: {
+            std::size_t n = static_cast<std::size_t>(op.n);
+            double* base = stack + sp - n;
+            double p = base[0];
+            for (std::size_t i = 1; i < n; ++i) p *= base[i];
+            sp -= n;
+            stack[sp++] = p;
+            break;
+        }
+        case kPowInt: {
+            VN_TRY(stack[sp - 1], pow_int(stack[sp - 1], op.n, mode));
+            break;
+        }
+        case kSqrt: {
+            VN_TRY(stack[sp - 1], pow_half(stack[sp - 1], mode));
+            break;
+        }
+        case kPowGen: {
+            double y = stack[--sp];
+            VN_TRY(stack[sp - 1], pow_general(stack[sp - 1], y, mode));
+            break;
+        }
+        case kFunc: {
+            VN_TRY(stack[sp - 1],
+                   apply_function(static_cast<sym::FuncKind>(op.func), stack[sp - 1], mode));
+            break;
+        }
+        default:
+            return vn::Err{EvalFailure::Undefined};
+        }
+    }
+    return stack[0];
+}
+
+constexpr std::size_t kInlineStack = 64;
+constexpr std::size_t kInlineArgs = 16;
+
+}  // namespace
+
+FloatProgram FloatProgram::compile(const sym::Expr& e, std::span<const std::string> names) {
+    FloatProgram p;
+    emit(e, names, p.ops_, 0, p.max_stack_);
+    return p;
+}
+
+vn::Result<double, EvalFailure> FloatProgram::run(std::span<const double> args,
+                                                  FloatMode mode) const {
+    if (max_stack_ <= kInlineStack) {
+        std::array<double, kInlineStack> stack;
+        return interpret(ops_, args, mode, stack.data());
+    }
+    std::vector<double> stack(max_stack_);
+    return interpret(ops_, args, mode, stack.data());
+}
+
+// ---------------------------------------------------------------- [Functions]
+
+struct CompiledFunction : vn::RcBase {
+    std::vector<std::string> names;
+    sym::ExprRef expr;
+    std::uint64_t precision = 53;
+    bool follow_precision = false;
+    FloatProgram program;
+    // Lives exactly as long as this closure: the table's weak reference.
+    std::shared_ptr<const char> alive = std::make_shared<const char>(0);
+};
+
+namespace {
+
+struct CompiledEntry {
+    sym::ExprRef expr;
+    std::weak_ptr<const char> function;
+    const py::Function* identity = nullptr;
+    std::vector<std::string> names;
+};
+
+constexpr std::size_t kTableLimit = 4096;
+
+std::vector<CompiledEntry>& compiled_functions() {
+    static thread_local std::vector<CompiledEntry> table;
+    return table;
+}
+
+py::Result<py::Value> call_mp(const CompiledFunction& f, py::Args args) {
+    std::vector<pympf::Mpf> values;
+    values.reserve(args.size());
+    for (const py::Value& a : args) {
+        std::optional<pympf::Mpf> m = pympf::value_to_mpf(a);
+        if (!m) return py::fail(py::PyError::type("a number is required"));
+        values.push_back(std::move(*m));
+    }
+    pympf::MpLookup lookup = [&](std::string_view name) -> std::optional<pympf::Mpf> {
+        for (std::size_t i = 0; i < f.names.size(); ++i) {
+            if (f.names[i] == name) {
+                if (i < values.size()) return values[i];
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    };
+    auto r = pympf::eval_mp(*f.expr, lookup, f.precision);
+    if (!r.ok()) return py::fail(failure_error(r.error()));
+    return pympf::mpf_result(r.value());
+}
+
+}  // namespace
+
+py::Result<py::Value> call_compiled(const CompiledFunction& f, py::Args args) {
+    if (f.follow_precision && pympf::working_precision() > 53) return call_mp(f, args);
+    std::array<double, kInlineArgs> inline_args;
+    std::vector<double> more;
+    double* xs = inline_args.data();
+    if (args.size() > kInlineArgs) {
+        more.resize(args.size());
+        xs = more.data();
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        VN_TRY(xs[i], py::next_as_float(args[i]));
+    }
+    std::size_t bound = std::min(args.size(), f.names.size());
+    auto r = f.program.run(std::span<const double>(xs, bound),
+                           f.follow_precision ? FloatMode::Plain : FloatMode::Guarded);
+    if (r.ok()) return py::Value::from_float(r.value());
+    if (r.error() == EvalFailure::NotReal && f.follow_precision) {
+        return py::fail(py::PyError::value("the expression is not real there"));
+    }
+    return py::fail(py::PyError::value("the expression is not defined there (" +
+                                       std::string(eval_failure_name(r.error())) + ")"));
+}
+
+py::Result<py::Value> compile_function(const sym::ExprRef& e, std::vector<std::string> names,
+                                       bool follow_precision) {
+    install_diff_services();
+    std::vector<std::string> symbols;
+    sym::collect_symbols(*e, symbols);
+    for (const std::string& s : symbols) {
+        if (std::find(names.begin(), names.end(), s) == names.end()) {
+            return py::fail(py::PyError::value("unexpected variable " + s));
+        }
+    }
+    if (auto hit = find_undefined_node(*e)) {
+        return py::fail(py::PyError::value("cannot evaluate " + std::string(*hit)));
+    }
+    vn::Rc<CompiledFunction> cf = vn::make_rc<CompiledFunction>();
+    cf->names = names;
+    cf->expr = e;
+    cf->precision = pympf::working_precision();
+    cf->follow_precision = follow_precision;
+    cf->program = FloatProgram::compile(*e, cf->names);
+    std::weak_ptr<const char> alive = cf->alive;
+    vn::Rc<const CompiledFunction> closure(cf.get());
+    auto fn = vn::make_rc<const py::Function>([closure](py::Args args) -> py::Result<py::Value> {
+        return call_compiled(*closure, args);
+    });
+    const py::Function* identity = fn.get();
+
+    std::vector<CompiledEntry>& table = compiled_functions();
+    std::erase_if(table, [](const CompiledEntry& entry) { return entry.function.expired(); });
+    if (table.size() < kTableLimit) {
+        table.push_back(CompiledEntry{e, std::move(alive), identity, std::move(names)});
+    }
+    return py::Value::from_function(std::move(fn));
+}
+
+std::optional<std::pair<sym::ExprRef, std::vector<std::string>>> compiled_source(
+    const py::Value& f) {
+    if (!f.is(py::Kind::Function)) return std::nullopt;
+    const py::Function* identity = &f.as_function();
+    for (const CompiledEntry& entry : compiled_functions()) {
+        if (entry.identity == identity && !entry.function.expired()) {
+            return std::make_pair(entry.expr, entry.names);
+        }
+    }
+    return std::nullopt;
+}
+
+std::size_t compiled_table_size() { return compiled_functions().size(); }
+
+// ---------------------------------------------------------------- [Diff services]
+
+namespace {
+
+// The most symbolic differentiations one multiprecision diff performs.
+constexpr std::uint64_t kMaxSymbolicOrder = 1000;
+
+std::optional<py::Result<py::Value>> compiled_diff(const py::Value& f,
+                                                   std::span<const double> point,
+                                                   std::span<const std::uint64_t> orders,
+                                                   const py::Value& point_value) {
+    auto source = compiled_source(f);
+    if (!source || source->second.size() != point.size()) return std::nullopt;
+    const auto& [expr, names] = *source;
+    if (pympf::working_precision() <= 53) {
+        auto d = diff_at_point(*expr, names, point, orders);
+        if (!d.ok()) return py::Result<py::Value>(py::fail(std::move(d).error()));
+        return py::Result<py::Value>(py::Value::from_float(d.value()));
+    }
+    // Above double precision: the exact derivative, compiled to follow the
+    // working precision and called with the caller's own point values.
+    std::uint64_t total = 0;
+    for (std::uint64_t o : orders) {
+        if (o > kMaxSymbolicOrder - total) {
+            return py::Result<py::Value>(
+                py::fail(py::PyError::value("the derivative order is too high")));
+        }
+        total += o;
+    }
+    sym::ExprRef d = expr;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        for (std::uint64_t k = 0; k < orders[i]; ++k) d = sym::derivative(d, names[i]);
+    }
+    auto g = compile_function(d, names, true);
+    if (!g.ok()) return py::Result<py::Value>(py::fail(std::move(g).error()));
+    std::vector<py::Value> args;
+    if (point_value.is(py::Kind::List) || point_value.is(py::Kind::Tuple)) {
+        const auto& items = point_value.is(py::Kind::List) ? point_value.as_list().items
+                                                           : point_value.as_tuple().items;
+        args.assign(items.begin(), items.end());
+    } else {
+        args.push_back(point_value);
+    }
+    return py::call(g.value(), args);
+}
+
+}  // namespace
+
+void install_diff_services() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pymp::DiffServices services;
+        services.compiled_diff = compiled_diff;
+        services.ridders = [](const py::Value& f, double x) { return diff_ridders(f, x); };
+        pymp::set_diff_services(std::move(services));
+    });
+}
+
+}  // namespace pysym

@@ -1,0 +1,278 @@
+// The restricted reader of the hand-written helpers' formulas: fewer functions,
+// small constant exponents, hyperbolic calls read argument by argument, every
+// inner refusal wrapped in one message; and the simultaneous substitution of
+// symbols that .subs and integrate share.
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "runtime/py.h"
+#include "runtime/py_text.h"
+#include "modules/pyre.h"
+#include "exact/sym_eval.h"
+#include "exact/sym_pow.h"
+#include "symbolic/symparse.h"
+#include "symbolic/symparse_detail.h"
+#include "base/utf8.h"
+
+namespace symparse {
+namespace {
+
+// The calls the restricted reader builds; sinh, cosh and tanh are read only
+// through the hyperbolic extraction.
+constexpr std::array<FunctionName, 9> kFunctions = {{
+    {"sin", sym::FuncKind::sin, false},
+    {"cos", sym::FuncKind::cos, false},
+    {"tan", sym::FuncKind::tan, false},
+    {"asin", sym::FuncKind::asin, false},
+    {"acos", sym::FuncKind::acos, false},
+    {"atan", sym::FuncKind::atan, false},
+    {"exp", sym::FuncKind::exp, false},
+    {"log", sym::FuncKind::log, false},
+    {"sqrt", sym::FuncKind::sin, true},
+}};
+
+constexpr std::array<std::string_view, 13> kKnownWords = {"pi",   "sin",  "cos",  "tan",  "exp",
+                                                          "log",  "sqrt", "asin", "acos", "atan",
+                                                          "sinh", "cosh", "tanh"};
+
+struct Hyperbolic {
+    std::string_view name;
+    sym::FuncKind func;
+};
+constexpr std::array<Hyperbolic, 3> kHyperbolic = {{
+    {"sinh", sym::FuncKind::sinh},
+    {"cosh", sym::FuncKind::cosh},
+    {"tanh", sym::FuncKind::tanh},
+}};
+
+ParseResult message(std::string m) { return vn::Err{std::move(m)}; }
+
+// Step 6: the identifier runs (not directly after a word character or a dot)
+// rewritten one by one; the text between runs is kept.
+std::string rewrite_runs(const std::string& text, const std::vector<std::string>& names) {
+    auto p = pyre::compile(R"((?<![\w.])[A-Za-z_]+)", 0);
+    if (!p.ok()) return text;
+    auto spans = pyre::match_spans(p.value(), text);
+    if (!spans.ok()) return text;
+    std::string out;
+    std::size_t last = 0;
+    for (auto [b, e] : spans.value()) {
+        out.append(text, last, b - last);
+        last = e;
+        std::string_view run = std::string_view(text).substr(b, e - b);
+        bool paren_next = e < text.size() && text[e] == '(';
+        if (run == "e") {
+            out += "exp(1)";
+        } else if (std::find(kKnownWords.begin(), kKnownWords.end(), run) != kKnownWords.end()) {
+            out += run;
+        } else if (detail::is_allowed(names, run)) {
+            out += run;
+            if (paren_next) out += '*';
+        } else {
+            bool letters = true;
+            for (char c : run) {
+                if (!detail::is_allowed(names, std::string_view(&c, 1))) letters = false;
+            }
+            if (!letters) {
+                out += run;
+                continue;
+            }
+            for (std::size_t k = 0; k < run.size(); ++k) {
+                if (k > 0) out += '*';
+                out += run[k];
+            }
+            if (paren_next) out += '*';
+        }
+    }
+    out.append(text, last, std::string::npos);
+    return out;
+}
+
+// The restricted reader's rules for building a tree.
+// The first word of text shaped like a placeholder (H and digits) that is not
+// an allowed name, or nothing.
+std::optional<std::string> typed_placeholder(const std::string& text,
+                                             const std::vector<std::string>& names) {
+    auto p = pyre::compile(R"((?<![\w.])H[0-9]+(?!\w))", 0);
+    if (!p.ok()) return std::nullopt;
+    auto spans = pyre::match_spans(p.value(), text);
+    if (!spans.ok()) return std::nullopt;
+    for (auto [b, e] : spans.value()) {
+        std::string word = text.substr(b, e - b);
+        if (!detail::is_allowed(names, word)) return word;
+    }
+    return std::nullopt;
+}
+
+class RestrictedRules {
+  public:
+    explicit RestrictedRules(const std::vector<std::string>& names) : names_(names) {}
+
+    static ParseResult unsupported() { return message("unsupported syntax"); }
+    ParseResult name(const std::string& text) const {
+        if (detail::is_allowed(names_, text)) return sym::make_symbol(text);
+        if (text == "pi") return sym::pi();
+        return message("unknown name: " + text);
+    }
+    // Division by an exact zero gives the undefined values, which the final
+    // check of the reader refuses.
+    static ParseResult divide(sym::ExprRef l, sym::ExprRef r) {
+        if (sym::is_zero(r)) return sym::is_zero(l) ? sym::nan() : sym::zoo();
+        return sym::expr_div(std::move(l), std::move(r));
+    }
+    // Constant exponents must be rationals of absolute value at most 8, which
+    // keeps every exact power small; an exponent with a symbol is not bounded.
+    static ParseResult power(sym::ExprRef b, sym::ExprRef x) {
+        if (!sym::is_constant_expr(x)) return sym::expr_pow(std::move(b), std::move(x));
+        if (!x->is_number() || abs(x->number()) > 8) {
+            return message("only small rational exponents are allowed");
+        }
+        if (sym::is_zero(b) && sgn(x->number()) < 0) return sym::zoo();
+        return sym::expr_pow(std::move(b), std::move(x));
+    }
+    static const FunctionName* function(std::string_view name) {
+        for (const FunctionName& f : kFunctions) {
+            if (f.name == name) return &f;
+        }
+        return nullptr;
+    }
+
+  private:
+    const std::vector<std::string>& names_;
+};
+
+}  // namespace
+
+ParseResult syntax_to_expr(const ExprSyntax& tree, const std::vector<std::string>& names) {
+    return detail::build_tree(tree, RestrictedRules(names));
+}
+
+ParseResult parse_limited(std::string_view text, const std::vector<std::string>& names) {
+    std::string_view trimmed = utf8::trim_white_space(text);
+    if (trimmed.empty() || detail::char_count(text) > 400) {
+        return message("expression missing or too long");
+    }
+    auto tree = parse_syntax(trimmed);
+    if (!tree) return message("cannot parse: " + std::string(text));
+    if (syntax_weight(*tree) >= 120) return message("expression too complex");
+    return detail::build_within_cap([&] { return syntax_to_expr(*tree, names); });
+}
+
+ParseResult parse_with_names(std::string_view text, const std::vector<std::string>& names) {
+    std::string_view trimmed = utf8::trim_white_space(text);
+    if (trimmed.empty()) return message("the expression is missing");
+    auto wrap = [&](const std::string& m) {
+        return message("cannot read the expression " + py::repr_str(text) + ": " + m);
+    };
+
+    static constexpr std::string_view kReplacements[][2] = {
+        {"^", "**"},       {"\u2212", "-"},   {"\u00B7", "*"}, {"\u00D7", "*"}, {"\u03C0", "pi"},
+        {"\u00B2", "**2"}, {"\u00B3", "**3"}, {"[", "("},      {"]", ")"},
+    };
+    std::string s(trimmed);
+    for (const auto& r : kReplacements) s = detail::replace_all(s, r[0], r[1]);
+    s = regex_replace_all(R"(\bln\b)", "log", s);
+    s = regex_replace_all(R"((\d)\s*(?![eE][-+]?\d)([A-Za-z(]))", R"(\1*\2)", s);
+    s = rewrite_runs(s, names);
+    s = regex_replace_all(R"(\)\s*([A-Za-z0-9(]))", R"()*\1)", s);
+
+    bool hyperbolic = false;
+    for (const Hyperbolic& h : kHyperbolic) {
+        if (s.find(h.name) == std::string::npos) continue;
+        hyperbolic = true;
+        std::string name(h.name);
+        s = regex_replace_all("\\b" + name + "\\(", "_" + name + "(", s);
+    }
+
+    ParseResult built = message(std::string());
+    if (!hyperbolic) {
+        built = parse_limited(s, names);
+        if (!built.ok()) return wrap(built.error());
+    } else {
+        // Each hyperbolic call is read on its own and stands in the text as a
+        // placeholder symbol H0, H1, ... that is substituted afterwards.
+        auto p = pyre::compile(R"(_(sinh|cosh|tanh)\()", 0);
+        std::vector<SymbolSubst> entries;
+        std::string rest;
+        std::string typed;  // the caller's own text around the extracted calls
+        std::size_t next_placeholder = 0;
+        std::size_t pos = 0;
+        while (p.ok()) {
+            auto m = pyre::pattern_match(p.value(), "search", py::new_str(s.substr(pos)), 0);
+            if (!m.ok() || m.value().kind() != py::Kind::Match) break;
+            const pyre::ReMatch& match = *m.value().as_match();
+            std::size_t ms = pos + match.spans[0]->first;
+            std::size_t open = pos + match.spans[0]->second - 1;
+            std::string_view fname = std::string_view(s).substr(
+                pos + match.spans[1]->first, match.spans[1]->second - match.spans[1]->first);
+            std::size_t close = detail::matching_paren(s, open);
+            if (close == std::string::npos) return wrap("unbalanced parentheses");
+            ParseResult arg =
+                parse_limited(std::string_view(s).substr(open + 1, close - open - 1), names);
+            if (!arg.ok()) return wrap(arg.error());
+            sym::FuncKind kind = sym::FuncKind::sinh;
+            for (const Hyperbolic& h : kHyperbolic) {
+                if (h.name == fname) kind = h.func;
+            }
+            // Numbered in order; a number whose name the caller allows is
+            // passed over, so the caller's own symbol is never replaced.
+            std::string placeholder;
+            do {
+                placeholder = "H" + std::to_string(next_placeholder++);
+            } while (detail::is_allowed(names, placeholder));
+            entries.push_back({placeholder, sym::apply_function(kind, arg.value())});
+            rest.append(s, pos, ms - pos);
+            typed.append(s, pos, ms - pos);
+            typed += ' ';
+            rest += placeholder;
+            pos = close + 1;
+        }
+        rest.append(s, pos, std::string::npos);
+        typed.append(s, pos, std::string::npos);
+        std::vector<std::string> all = names;
+        for (const SymbolSubst& e : entries) all.push_back(e.name);
+        built = parse_limited(rest, all);
+        if (!built.ok()) return wrap(built.error());
+        // A placeholder name typed by the caller is not one of the allowed
+        // names: it must not silently stand for a hyperbolic call.
+        if (auto name = typed_placeholder(typed, names)) return wrap("unknown name: " + *name);
+        sym::ExprRef body = built.value();
+        built = detail::build_within_cap([&] { return ParseResult(substitute(body, entries)); });
+        if (!built.ok()) return wrap(built.error());
+    }
+    if (has_undefined(*built.value())) return message("the expression is undefined");
+    return built;
+}
+
+sym::ExprRef substitute(const sym::ExprRef& e, const std::vector<SymbolSubst>& pairs) {
+    switch (e->kind()) {
+    case sym::ExprKind::Symbol:
+        for (const SymbolSubst& p : pairs) {
+            if (p.name == e->name()) return p.expr;
+        }
+        return e;
+    case sym::ExprKind::Add:
+    case sym::ExprKind::Mul: {
+        sym::ExprList parts;
+        parts.reserve(e->children().size());
+        for (const sym::ExprRef& c : e->children()) parts.push_back(substitute(c, pairs));
+        if (e->is(sym::ExprKind::Add)) return sym::expr_add_many(std::move(parts));
+        return sym::expr_mul_many(std::move(parts));
+    }
+    case sym::ExprKind::Pow:
+        return sym::expr_pow(substitute(e->base(), pairs), substitute(e->exponent(), pairs));
+    case sym::ExprKind::Function:
+        return sym::apply_function(e->func(), substitute(e->arg(), pairs));
+    case sym::ExprKind::Number:
+    case sym::ExprKind::Pi:
+    case sym::ExprKind::E:
+    case sym::ExprKind::ComplexInfinity:
+    case sym::ExprKind::NaN:
+        return e;
+    }
+    return e;
+}
+
+}  // namespace symparse
