@@ -1,0 +1,20 @@
+// The classic-PDE capabilities against independently computed reference values
+// (scripts/gen_reference_values.py): random valid inputs over the whole ranges they
+// accept, values at their boundaries and the examples of issue reports.
+#include <gtest/gtest.h>
+
+#include "reference_harness.h"
+
+namespace {
+
+constexpr std::string_view kTopic = "pde";
+
+TEST(ReferencePde, IssueExamples) {
+    reference::run_table(kTopic, reference::Selection::IssueExamples);
+}
+
+TEST(ReferencePde, Table) { reference::run_table(kTopic, reference::Selection::Table); }
+
+TEST(ReferencePde, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }
+
+}  // namespace
