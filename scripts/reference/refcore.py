@@ -274,7 +274,8 @@ def _num_value(n):
 def _rel_change(a, b, scale):
     """|a - b| relative to |a| (and to the output's own absolute scale)."""
     d = abs(a - b)
-    m = abs(a)
+    # Values below the double range count as zero.
+    m = max(abs(a), DBL_MIN)
     if scale is not None:
         m = max(m, mpf(1e-13) * abs(scale))
     if m == 0:
