@@ -24,19 +24,18 @@ struct Worst {
     std::string inputs;
 };
 
-// Expressions at the 200-character limit of the text inputs.
+// The longest expressions of their kind that the readers accept: the text inputs allow 200
+// characters, but the reader refuses more complex expressions well before that ("expression
+// too complex"), so these stop at the last term it still takes.
 const std::string kLongTY =
     "sin(t)*y - cos(y)*t + exp(-t*t)*y^3 - log(1 + y^2) + sqrt(1 + t^2)*tanh(y) + "
-    "atan(t*y) - y/(1 + t^2) + cosh(t/10)*sin(y) - 0.5*y + t^2*exp(-y^2) - sinh(y/9) + "
-    "y*exp(-t)/3 + t/(2 + y^2) - cos(t*t)";
+    "atan(t*y) - y/(1 + t^2) + cosh(t/10)*sin(y) - 0.5*y";
 const std::string kLongX =
     "sin(3*x)*exp(-x*x) + cos(7*x)/(1 + x^2) - atan(x)*tanh(x/2) + sqrt(1 + x^4)*sin(x) "
-    "- log(1 + x^2)*cos(x/3) + x*exp(-x*x/9) + sinh(x/50) - cosh(x/40) + 0.25*x^3 + "
-    "x/(3 + x^2) - sin(x)^2";
+    "- log(1 + x^2)*cos(x/3) + x*exp(-x*x/9) + sinh(x/50)";
 const std::string kLongT =
     "sin(10*t)*exp(-t/5) + cos(7*t)*t^2 - exp(-t)*sinh(t/3) + 2.5*cos(3*t)*sin(4*t) + "
-    "t^3*exp(-2*t) - 0.5*cosh(t/4) + sin(t)*sin(2*t)*sin(3*t) + t*cos(t) + "
-    "exp(-t*t/50) - t/(1 + t^2) + atan(t)";
+    "t^3*exp(-2*t) - 0.5*cosh(t/4)";
 
 // Pieces joined into one text (appending avoids a false -Wrestrict of g++ 12 on
 // `"literal" + std::string`).
@@ -126,9 +125,9 @@ std::vector<Worst> worst_inputs() {
         {"dalembert_solution/longest_g", "dalembert_solution",
          cat({R"j({"f":)j", text(kLongX), R"j(,"g":)j", text(kLongX), R"j(,"c":3,"x":0.5,"t":40})j"})},
         {"laplace_transform/longest_f", "laplace_transform",
-         cat({R"j({"f":"t^8*exp(-t)*sin(3*t) + t^7*cos(2*t) + t^6*sinh(t/2) + t^5*exp(2*t)*cos(t) + t^4*cosh(3*t) + t^3*sin(5*t)*exp(-4*t) + t^2 + 7","s":10})j"})},
+         cat({R"j({"f":"t^8*exp(-t)*sin(3*t) + t^7*cos(2*t) + t^6*sinh(t/2) + t^5*exp(2*t)*cos(t) + t^4*cosh(3*t) + t^3*sin(5*t)*exp(-4*t)","s":10})j"})},
         {"laplace_time_shift/longest_f", "laplace_time_shift",
-         cat({R"j({"f":"t^8*exp(-t)*sin(3*t) + t^7*cos(2*t) + t^6*sinh(t/2) + t^5*exp(2*t)*cos(t) + t^4*cosh(3*t) + t^3*sin(5*t)*exp(-4*t) + t^2 + 7","c":2,"s":10})j"})},
+         cat({R"j({"f":"t^8*exp(-t)*sin(3*t) + t^7*cos(2*t) + t^6*sinh(t/2) + t^5*exp(2*t)*cos(t) + t^4*cosh(3*t) + t^3*sin(5*t)*exp(-4*t)","c":2,"s":10})j"})},
         {"linear_system_solution/6x6_large_t", "linear_system_solution",
          cat({R"j({"A":)j", matrix(6, -3.0), R"j(,"x0":[1,2,3,4,5,6],"t":1e6})j"})},
         {"linear_system_stability/8x8", "linear_system_stability",
@@ -157,13 +156,14 @@ void run_request(benchmark::State& state, const Worst& w) {
     std::vector<engine::NamedInput> named;
     for (const json::Member& m : parsed.value().members())
         named.push_back({m.key, lib::input_value_from_json(m.value)});
-    std::string outcome;
+    const engine::Engine& eng = model_lib::bundled_model();  // built before the timing
+    std::string label;
     for (auto _ : state) {
-        engine::Answer a = engine::solve(model_lib::bundled_model(), w.key, named, std::nullopt);
-        outcome = a.outcome;
+        engine::Answer a = engine::solve(eng, w.key, named, std::nullopt);
+        label = a.outcome == "SOLVED" ? a.outcome : a.outcome + ": " + a.message.substr(0, 120);
         benchmark::DoNotOptimize(a);
     }
-    state.SetLabel(outcome);
+    state.SetLabel(label);
 }
 
 const bool kRegistered = [] {

@@ -342,6 +342,7 @@ TEST(ReferenceFuzz, NoInternalErrorOnAnyRequest) {
             const std::string shown = shorten(json::write(inputs), 400);
             std::printf("FUZZ-FAULT %s %s | inputs=%s | %s: %s\n", proc.key.c_str(), kind.c_str(),
                         shown.c_str(), a.outcome.c_str(), shorten(a.message, 200).c_str());
+            std::fflush(stdout);  // keeps the line next to the engine's VN_DEBUG diagnostics
             ADD_FAILURE() << proc.key << " " << kind << "\n  inputs: " << shown << "\n  "
                           << a.outcome << ": " << shorten(a.message, 200);
         }

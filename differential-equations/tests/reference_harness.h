@@ -294,6 +294,7 @@ inline RunSummary run_table(std::string_view topic, Selection sel) {
         std::printf("REFERENCE-FAULT %s %s %s %s | inputs=%s | want=%s | %s\n",
                     std::string(topic).c_str(), key.c_str(), tag.c_str(), r.kind.c_str(),
                     inputs.c_str(), c.get("want").as_string().c_str(), r.detail.c_str());
+        std::fflush(stdout);  // keeps the line next to the engine's VN_DEBUG diagnostics
         ADD_FAILURE() << key << " [" << tag << "] " << r.kind << "\n  inputs: " << inputs
                       << "\n  " << r.detail;
     }
