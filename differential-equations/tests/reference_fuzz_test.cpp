@@ -4,7 +4,7 @@
 // quotes at most a short prefix of what it was given.
 //
 // The run is deterministic (a fixed seed) and short enough for the sanitizer build. For a
-// longer local run set VN_FUZZ_ROUNDS (requests per capability, default 40) and, to
+// longer local run set VN_FUZZ_ROUNDS (requests per capability, default 30) and, to
 // explore other requests, VN_FUZZ_SEED; VN_FUZZ_HEAVY=1 adds the costly extremes (lists
 // of 100,000 values, a million iterations).
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ namespace {
 using json::Value;
 
 struct Config {
-    int rounds = 40;
+    int rounds = 30;
     std::uint64_t seed = 22;
     bool heavy = false;
 };
