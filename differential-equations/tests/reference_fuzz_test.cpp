@@ -6,7 +6,8 @@
 // The run is deterministic (a fixed seed) and short enough for the sanitizer build. For a
 // longer local run set VN_FUZZ_ROUNDS (requests per capability, default 30) and, to
 // explore other requests, VN_FUZZ_SEED; VN_FUZZ_HEAVY=1 adds the costly extremes (lists
-// of 100,000 values, a million iterations).
+// of 100,000 values, a million iterations, texts of megabytes: run it under a memory limit
+// such as `ulimit -v`), and VN_FUZZ_TRACE=1 prints each request before it is solved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ struct Config {
     int rounds = 30;
     std::uint64_t seed = 22;
     bool heavy = false;
+    bool trace = false;
 };
 
 Config config() {
@@ -39,6 +41,7 @@ Config config() {
     if (const char* r = std::getenv("VN_FUZZ_ROUNDS")) c.rounds = std::max(1, std::atoi(r));
     if (const char* s = std::getenv("VN_FUZZ_SEED")) c.seed = std::strtoull(s, nullptr, 10);
     if (const char* h = std::getenv("VN_FUZZ_HEAVY")) c.heavy = h[0] != '\0' && h[0] != '0';
+    if (const char* t = std::getenv("VN_FUZZ_TRACE")) c.trace = t[0] != '\0' && t[0] != '0';
     return c;
 }
 
@@ -162,9 +165,10 @@ public:
         }
     }
 
-    Value list(std::size_t max_len, int depth = 0) {
+    // A list of numbers (and a few odd items); nested lists stay short.
+    Value list(std::size_t max_len, int depth = 0, bool nested = false) {
         std::size_t n;
-        switch (below(6)) {
+        switch (below(nested ? 4 : 6)) {
         case 0:
             n = 0;
             break;
@@ -186,7 +190,7 @@ public:
         std::vector<Value> items;
         for (std::size_t k = 0; k < n; ++k) {
             if (depth > 0 && chance(0.02)) {
-                items.push_back(list(3, depth - 1));
+                items.push_back(list(3, depth - 1, true));
             } else {
                 items.push_back(chance(0.9) ? Value::number(real()) : number_like());
             }
@@ -325,6 +329,11 @@ TEST(ReferenceFuzz, NoInternalErrorOnAnyRequest) {
             }
             if (g.chance(0.02)) members.push_back({"unknown_input", Value::number(1.0)});
             const Value inputs = Value::object(std::move(members));
+            if (cfg.trace) {
+                std::printf("FUZZ-REQUEST %s %s\n", proc.key.c_str(),
+                            shorten(json::write(inputs), 300).c_str());
+                std::fflush(stdout);
+            }
             const auto start = std::chrono::steady_clock::now();
             const engine::Answer a = reference::solve_case(proc.key, inputs);
             const double secs =
