@@ -70,8 +70,9 @@ public:
         return chance(0.5) ? -v : v;
     }
 
-    // A number-like JSON value: a double, an integer, or a text that is no plain double.
-    Value number_like() {
+    // A number-like JSON value: a double, an integer, or a text that is no plain double (a huge
+    // one only where asked: inside long lists they would take gigabytes).
+    Value number_like(bool huge = true) {
         static const std::vector<std::string> texts = {
             "nan", "NaN", "inf", "-inf", "Infinity", "1e999", "-1e999", "1e-999", "", " ", "abc",
             "1/3", "0x10", "3 m", "2 kg", "1,5", "--1", "1e", ".", "\xe2\x88\x9e", "\xce\xbb",
@@ -86,7 +87,7 @@ public:
         case 4:
             return Value::string(pick(texts));
         default:
-            return huge_text();
+            return huge ? huge_text() : Value::string(pick(texts));
         }
     }
 
@@ -192,7 +193,7 @@ public:
             if (depth > 0 && chance(0.02)) {
                 items.push_back(list(3, depth - 1, true));
             } else {
-                items.push_back(chance(0.9) ? Value::number(real()) : number_like());
+                items.push_back(chance(0.9) ? Value::number(real()) : number_like(false));
             }
         }
         return Value::array(std::move(items));
@@ -206,7 +207,7 @@ public:
             std::vector<Value> row;
             const std::size_t len = chance(0.05) ? below(10) : m;
             for (std::size_t c = 0; c < len; ++c) {
-                row.push_back(chance(0.95) ? Value::number(real()) : number_like());
+                row.push_back(chance(0.95) ? Value::number(real()) : number_like(false));
             }
             rows.push_back(Value::array(std::move(row)));
         }
