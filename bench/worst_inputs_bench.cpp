@@ -123,7 +123,8 @@ std::vector<Worst> worst_inputs() {
         {"convolution_integral/longest_f_g", "convolution_integral",
          cat({R"j({"f":)j", text(kLongT), R"j(,"g":)j", text(kLongT), R"j(,"t":50})j"})},
         {"dalembert_solution/longest_g", "dalembert_solution",
-         cat({R"j({"f":)j", text(kLongX), R"j(,"g":)j", text(kLongX), R"j(,"c":3,"x":0.5,"t":40})j"})},
+         cat({R"j({"f":)j", text(kLongX), R"j(,"g":)j", text(kLongX),
+              R"j(,"c":3,"x":0.5,"t":40})j"})},
         {"laplace_transform/longest_f", "laplace_transform",
          cat({R"j({"f":"t^8*exp(-t)*sin(3*t) + t^7*cos(2*t) + t^6*sinh(t/2) + t^5*exp(2*t)*cos(t) + t^4*cosh(3*t) + t^3*sin(5*t)*exp(-4*t)","s":10})j"})},
         {"laplace_time_shift/longest_f", "laplace_time_shift",
@@ -134,7 +135,8 @@ std::vector<Worst> worst_inputs() {
          cat({R"j({"A":)j", matrix(8, -5.0) + "}"})},
         {"routh_hurwitz/9_coefficients", "routh_hurwitz",
          R"j({"coeffs":[1,8.1,28.3,56.7,70.9,56.2,28.1,8.05,1.01]})j"},
-        {"undetermined_coefficients_polynomial/5_coefficients", "undetermined_coefficients_polynomial",
+        {"undetermined_coefficients_polynomial/5_coefficients",
+         "undetermined_coefficients_polynomial",
          R"j({"a":1,"b":3,"c":2,"p":[1,-2,3,-4,5],"y0":0,"v0":0,"t":2})j"},
         {"logistic_map_lyapunov/n1000000_two_cycle", "logistic_map_lyapunov",
          R"j({"r":3.2,"x0":0.3,"n":1000000})j"},
@@ -169,8 +171,9 @@ void run_request(benchmark::State& state, const Worst& w) {
 const bool kRegistered = [] {
     static const std::vector<Worst> cases = worst_inputs();
     for (const Worst& w : cases) {
-        benchmark::RegisterBenchmark(w.name, [&w](benchmark::State& s) { run_request(s, w); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(w.name, [&w](benchmark::State& s) {
+            run_request(s, w);
+        })->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

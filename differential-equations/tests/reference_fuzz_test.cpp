@@ -46,7 +46,7 @@ Config config() {
 }
 
 class Gen {
-public:
+  public:
     Gen(std::uint64_t seed, bool heavy) : rng_(seed), heavy_(heavy) {}
 
     std::uint64_t below(std::uint64_t n) { return n == 0 ? 0 : rng_() % n; }
@@ -58,11 +58,36 @@ public:
 
     // A double from every corner of the range.
     double real() {
-        static const std::vector<double> special = {
-            0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 3.0, 4.0, 1e-300, -1e-300, 1e300, -1e300,
-            5e-324, -5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
-            -1.7976931348623157e308, 1e-16, 1.0000000000000002, 0.9999999999999999, 1e154,
-            1e-154, 709.78, -745.2, 1e16, 3.141592653589793, 1e-8, 0.1, 100.0, 1000.0};
+        static const std::vector<double> special = {0.0,
+                                                    -0.0,
+                                                    1.0,
+                                                    -1.0,
+                                                    0.5,
+                                                    2.0,
+                                                    3.0,
+                                                    4.0,
+                                                    1e-300,
+                                                    -1e-300,
+                                                    1e300,
+                                                    -1e300,
+                                                    5e-324,
+                                                    -5e-324,
+                                                    2.2250738585072014e-308,
+                                                    1.7976931348623157e308,
+                                                    -1.7976931348623157e308,
+                                                    1e-16,
+                                                    1.0000000000000002,
+                                                    0.9999999999999999,
+                                                    1e154,
+                                                    1e-154,
+                                                    709.78,
+                                                    -745.2,
+                                                    1e16,
+                                                    3.141592653589793,
+                                                    1e-8,
+                                                    0.1,
+                                                    100.0,
+                                                    1000.0};
         if (chance(0.5)) return pick(special);
         const double e = std::uniform_real_distribution<double>(-320, 308)(rng_);
         double v = std::pow(10.0, e) * std::uniform_real_distribution<double>(1, 10)(rng_);
@@ -74,9 +99,10 @@ public:
     // one only where asked: inside long lists they would take gigabytes).
     Value number_like(bool huge = true) {
         static const std::vector<std::string> texts = {
-            "nan", "NaN", "inf", "-inf", "Infinity", "1e999", "-1e999", "1e-999", "", " ", "abc",
-            "1/3", "0x10", "3 m", "2 kg", "1,5", "--1", "1e", ".", "\xe2\x88\x9e", "\xce\xbb",
-            "1e308*10", "0.1.2", "+", "true", "[1]", "{}", "1e-400", "-0"};
+            "nan",  "NaN", "inf", "-inf",         "Infinity", "1e999",    "-1e999", "1e-999",
+            "",     " ",   "abc", "1/3",          "0x10",     "3 m",      "2 kg",   "1,5",
+            "--1",  "1e",  ".",   "\xe2\x88\x9e", "\xce\xbb", "1e308*10", "0.1.2",  "+",
+            "true", "[1]", "{}",  "1e-400",       "-0"};
         switch (below(6)) {
         case 0:
         case 1:
@@ -92,10 +118,28 @@ public:
     }
 
     std::int64_t integer_value() {
-        static const std::vector<std::int64_t> special = {
-            0, 1, -1, 2, 3, 7, 10, 500, 501, 1000, 1001, 9999, 10000, 10001, 1000000, 1000001,
-            1000002, 2147483647, 2147483648LL, std::numeric_limits<std::int64_t>::max(),
-            std::numeric_limits<std::int64_t>::min(), -1000};
+        static const std::vector<std::int64_t> special = {0,
+                                                          1,
+                                                          -1,
+                                                          2,
+                                                          3,
+                                                          7,
+                                                          10,
+                                                          500,
+                                                          501,
+                                                          1000,
+                                                          1001,
+                                                          9999,
+                                                          10000,
+                                                          10001,
+                                                          1000000,
+                                                          1000001,
+                                                          1000002,
+                                                          2147483647,
+                                                          2147483648LL,
+                                                          std::numeric_limits<std::int64_t>::max(),
+                                                          std::numeric_limits<std::int64_t>::min(),
+                                                          -1000};
         std::int64_t v = pick(special);
         // Costly counts stay out of the default run.
         if (!heavy_ && (v == 1000000 || v == 1000001)) v = 2000;
@@ -144,24 +188,26 @@ public:
             return s;
         }
         case 5: {  // powers and exponents at and past the readers' bounds
-            static const std::vector<std::string> p = {"^8", "^9", "^12", "^13", "^99999",
+            static const std::vector<std::string> p = {"^8",  "^9",     "^12",  "^13",    "^99999",
                                                        "^-9", "^(1/3)", "^0.5", "^1e300", "^-1"};
             return pick(vars) + pick(p) + (chance(0.5) ? "*exp(" + pick(vars) + ")" : "");
         }
         case 6: {
             static const std::vector<std::string> odd = {
-                "", " ", "0", "1/0", "0/0", "0^0", "0^-1", "log(0)", "log(-1)", "sqrt(-1)",
-                "asin(2)", "pi", "e", "nan", "inf", "1e999", "1e-999", "exp(1e6)", "tan(pi/2)",
-                "()", "(((", ")", "+", "t y", "2t", "sin", "sin()", "x=1", "y'", "t**-1",
-                "\xcf\x80*t", "t\xc2\xb2", "[t]", "{t}", "1,5", "t#", "\xff\xfe"};
+                "",       " ",       "0",          "1/0",       "0/0",       "0^0",   "0^-1",
+                "log(0)", "log(-1)", "sqrt(-1)",   "asin(2)",   "pi",        "e",     "nan",
+                "inf",    "1e999",   "1e-999",     "exp(1e6)",  "tan(pi/2)", "()",    "(((",
+                ")",      "+",       "t y",        "2t",        "sin",       "sin()", "x=1",
+                "y'",     "t**-1",   "\xcf\x80*t", "t\xc2\xb2", "[t]",       "{t}",   "1,5",
+                "t#",     "\xff\xfe"};
             return pick(odd);
         }
         case 7:
             return std::string(heavy_ ? 1000000 : 5000, 't');
         default: {  // a rational function of the variable
             const std::string& v = pick(vars);
-            return "(" + random_expr(vars, 3) + ")/(" + v + "^" + std::to_string(below(13)) +
-                   "+" + format_real(real()) + ")";
+            return "(" + random_expr(vars, 3) + ")/(" + v + "^" + std::to_string(below(13)) + "+" +
+                   format_real(real()) + ")";
         }
         }
     }
@@ -216,8 +262,8 @@ public:
     }
 
     Value edges() {
-        static const std::vector<std::string> texts = {"a-b, b-c", "a->b:3", "", "a-", "-",
-                                                       "a-b:nan", "a-b:1e999"};
+        static const std::vector<std::string> texts = {"a-b, b-c", "a->b:3",  "",         "a-",
+                                                       "-",        "a-b:nan", "a-b:1e999"};
         if (chance(0.5)) return Value::string(pick(texts));
         return list(5, 1);
     }
@@ -228,15 +274,15 @@ public:
         return buf;
     }
 
-private:
+  private:
     std::string random_expr(const std::vector<std::string>& vars, int depth) {
         if (depth <= 0 || chance(0.25)) {
             if (chance(0.5)) return pick(vars);
             return chance(0.5) ? format_real(real()) : std::to_string(below(10));
         }
-        static const std::vector<std::string> fns = {"sin", "cos", "tan", "exp", "log", "sqrt",
-                                                     "sinh", "cosh", "tanh", "atan", "asin",
-                                                     "acos", "abs"};
+        static const std::vector<std::string> fns = {"sin",  "cos",  "tan",  "exp",  "log",
+                                                     "sqrt", "sinh", "cosh", "tanh", "atan",
+                                                     "asin", "acos", "abs"};
         static const std::vector<std::string> ops = {"+", "-", "*", "/", "^"};
         if (chance(0.3)) return pick(fns) + "(" + random_expr(vars, depth - 1) + ")";
         return "(" + random_expr(vars, depth - 1) + pick(ops) + random_expr(vars, depth - 1) + ")";
@@ -254,7 +300,8 @@ std::vector<std::string> variables_for(const std::string& key) {
     }
     if (key == "partial_fraction_residues") return {"s"};
     if (key == "autonomous_equilibria") return {"y", "t"};
-    if (key == "runge_kutta_4_system" || key == "nonlinear_equilibrium_type") return {"x", "y", "t"};
+    if (key == "runge_kutta_4_system" || key == "nonlinear_equilibrium_type")
+        return {"x", "y", "t"};
     if (key == "convolution_integral") return {"t"};
     if (key.find("series") != std::string::npos || key == "fourier_sine_coefficient" ||
         key == "laplace_equation_rectangle" || key == "dalembert_solution") {
@@ -293,9 +340,8 @@ std::string shorten(const std::string& s, std::size_t n = 300) {
 
 bool has_nan_text(const Value& inputs) {
     std::string all = json::write(inputs);
-    std::transform(all.begin(), all.end(), all.begin(), [](unsigned char c) {
-        return static_cast<char>(std::tolower(c));
-    });
+    std::transform(all.begin(), all.end(), all.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return all.find("nan") != std::string::npos;
 }
 
@@ -303,8 +349,8 @@ bool contains_word_nan(const std::string& message) {
     for (std::size_t p = message.find("nan"); p != std::string::npos;
          p = message.find("nan", p + 1)) {
         const bool left = p == 0 || !std::isalpha(static_cast<unsigned char>(message[p - 1]));
-        const bool right = p + 3 >= message.size() ||
-                           !std::isalpha(static_cast<unsigned char>(message[p + 3]));
+        const bool right =
+            p + 3 >= message.size() || !std::isalpha(static_cast<unsigned char>(message[p + 3]));
         if (left && right) return true;
     }
     return false;

@@ -241,8 +241,8 @@ inline CaseResult judge(const json::Value& c, const engine::Answer& a, const Tol
     for (const json::Member& m : values->members()) {
         std::string diff = mismatch(m.value, answer_entry(a, m.key), tol);
         if (diff.empty()) continue;
-        const bool text = m.value.find("s") || m.value.find("b") || m.value.find("i") ||
-                          m.value.find("any");
+        const bool text =
+            m.value.find("s") || m.value.find("b") || m.value.find("i") || m.value.find("any");
         const bool shape = diff == "missing" || diff.rfind("should be absent", 0) == 0 ||
                            diff.rfind("list of", 0) == 0;
         return {shape ? "wrong-shape" : (text ? "wrong-text" : "wrong-value"), m.key + ": " + diff};
@@ -297,8 +297,8 @@ inline RunSummary run_table(std::string_view topic, Selection sel) {
                     std::string(topic).c_str(), key.c_str(), tag.c_str(), r.kind.c_str(),
                     inputs.c_str(), c.get("want").as_string().c_str(), r.detail.c_str());
         std::fflush(stdout);  // keeps the line next to the engine's VN_DEBUG diagnostics
-        ADD_FAILURE() << key << " [" << tag << "] " << r.kind << "\n  inputs: " << inputs
-                      << "\n  " << r.detail;
+        ADD_FAILURE() << key << " [" << tag << "] " << r.kind << "\n  inputs: " << inputs << "\n  "
+                      << r.detail;
     }
     std::sort(sum.slowest.begin(), sum.slowest.end(),
               [](const auto& x, const auto& y) { return x.first > y.first; });
@@ -307,8 +307,8 @@ inline RunSummary run_table(std::string_view topic, Selection sel) {
                 sum.cases, sum.faults);
     for (const auto& [key, counts] : sum.per_key) {
         if (counts.second == 0) continue;
-        std::printf("REFERENCE-SUMMARY %s %s: %d of %d cases wrong\n",
-                    std::string(topic).c_str(), key.c_str(), counts.second, counts.first);
+        std::printf("REFERENCE-SUMMARY %s %s: %d of %d cases wrong\n", std::string(topic).c_str(),
+                    key.c_str(), counts.second, counts.first);
     }
     for (const auto& [secs, what] : sum.slowest)
         std::printf("REFERENCE-SLOWEST %s %.3f s %s\n", std::string(topic).c_str(), secs,
@@ -324,8 +324,8 @@ inline void expect_keys_covered(std::string_view topic) {
     for (const json::Value& c : table.get("cases").items()) ++seen[c.get("key").as_string()];
     for (const json::Value& k : table.get("keys").items()) {
         EXPECT_GT(seen[k.as_string()], 0) << k.as_string() << " has no reference case";
-        const auto* proc = engine::find_procedure(model_lib::bundled_model().pack.procedures,
-                                                  k.as_string());
+        const auto* proc =
+            engine::find_procedure(model_lib::bundled_model().pack.procedures, k.as_string());
         EXPECT_NE(proc, nullptr) << k.as_string() << " is not a capability of the model";
     }
 }
