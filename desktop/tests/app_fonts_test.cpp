@@ -55,14 +55,14 @@ TEST(FontDefinitions, GlyphsComeFromTheFirstFontOfTheFamilyThatHasThem) {
     const Case cases[] = {
         {"math-it", U'α', "serif-it"},  // Greek identifiers are DejaVu Serif Italic
         {"math-it", U'x', "serif-it"},
-        {"math", U'ℓ', "ui"},           // DejaVu Serif lacks it, Liberation Sans has it
-        {"math-it", U'ℒ', "sans"},      // only DejaVu Sans has it
+        {"math", U'ℓ', "ui"},       // DejaVu Serif lacks it, Liberation Sans has it
+        {"math-it", U'ℒ', "sans"},  // only DejaVu Sans has it
         {"math", U'∮', "sans"},
-        {"math-bf", U'ℝ', "serif"},     // DejaVu Serif Bold lacks it
-        {"monospace", U'∑', "mono"},    // Noto Sans Mono lacks it
-        {"monospace", U'☰', "sans"},    // no monospaced font has it
+        {"math-bf", U'ℝ', "serif"},   // DejaVu Serif Bold lacks it
+        {"monospace", U'∑', "mono"},  // Noto Sans Mono lacks it
+        {"monospace", U'☰', "sans"},  // no monospaced font has it
         {"bold", U'ℒ', "bold"},
-        {"math", U'中', ""},             // no font has it
+        {"math", U'中', ""},  // no font has it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.family) + " " + std::to_string(static_cast<unsigned>(c.cp)));
@@ -135,9 +135,8 @@ TEST_F(InstalledFonts, FamiliesAreDrawnFromTheSmallestBakeAtLeastAsLarge) {
         float size;
         float bake;
     };
-    constexpr Case kCases[] = {{5.0f, 10.0f},  {10.0f, 10.0f}, {14.5f, 15.0f},
-                               {15.5f, 21.0f}, {21.0f, 21.0f}, {36.75f, 44.0f},
-                               {60.0f, 44.0f}};
+    constexpr Case kCases[] = {{5.0f, 10.0f},  {10.0f, 10.0f},  {14.5f, 15.0f}, {15.5f, 21.0f},
+                               {21.0f, 21.0f}, {36.75f, 44.0f}, {60.0f, 44.0f}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.size);
         EXPECT_EQ(app::family_font(app::Family::MathIt, c.size)->FontSize, c.bake);

@@ -98,9 +98,9 @@ TEST(MathText, HeightAndDepthComeFromCharacterClasses) {
         float height, depth;  // in em
     };
     const Case cases[] = {
-        {"ace", 0.54f, 0.02f}, {"A", 0.74f, 0.02f},  {"b", 0.74f, 0.02f}, {"g", 0.54f, 0.22f},
-        {"(", 0.74f, 0.22f},   {"⌈", 0.74f, 0.02f},  {"", 0.54f, 0.02f},  {"Δ", 0.74f, 0.02f},
-        {"ℒ", 0.74f, 0.02f},   {"ω", 0.54f, 0.02f},  {"φ", 0.54f, 0.22f}, {"7,", 0.74f, 0.22f},
+        {"ace", 0.54f, 0.02f}, {"A", 0.74f, 0.02f}, {"b", 0.74f, 0.02f}, {"g", 0.54f, 0.22f},
+        {"(", 0.74f, 0.22f},   {"⌈", 0.74f, 0.02f}, {"", 0.54f, 0.02f},  {"Δ", 0.74f, 0.02f},
+        {"ℒ", 0.74f, 0.02f},   {"ω", 0.54f, 0.02f}, {"φ", 0.54f, 0.22f}, {"7,", 0.74f, 0.22f},
         {"∂", 0.74f, 0.02f},   {"−", 0.54f, 0.02f},
     };
     for (const Case& c : cases) {
@@ -232,9 +232,12 @@ TEST(MathDispatch, FamiliesOfTheTextNodes) {
         float size;
     };
     const Case cases[] = {
-        {R"j(["i","x"])j", math::TextFamily::MathIt, 20}, {R"j(["n","1"])j", math::TextFamily::Math, 20},
-        {R"j(["o","="])j", math::TextFamily::Math, 20},   {R"j(["p",","])j", math::TextFamily::Math, 20},
-        {R"j(["r","ln"])j", math::TextFamily::Math, 20},  {R"j(["k","v"])j", math::TextFamily::MathBf, 20},
+        {R"j(["i","x"])j", math::TextFamily::MathIt, 20},
+        {R"j(["n","1"])j", math::TextFamily::Math, 20},
+        {R"j(["o","="])j", math::TextFamily::Math, 20},
+        {R"j(["p",","])j", math::TextFamily::Math, 20},
+        {R"j(["r","ln"])j", math::TextFamily::Math, 20},
+        {R"j(["k","v"])j", math::TextFamily::MathBf, 20},
         {R"j(["t","if"])j", math::TextFamily::Prose, 18.8f},
     };
     for (const Case& c : cases) {
@@ -291,11 +294,10 @@ TEST(MathCheck, ExtentOrTheReasonItCannotBeShown) {
     }
 
     // Metrics that go wrong are reported, never drawn.
-    math::MathFonts broken{nullptr, [](const void*, math::TextFamily, float size, std::string_view) {
-                               return math::TextShape{nullptr,
-                                                      std::numeric_limits<float>::infinity(),
-                                                      0.8f * size};
-                           }};
+    math::MathFonts broken{
+        nullptr, [](const void*, math::TextFamily, float size, std::string_view) {
+            return math::TextShape{nullptr, std::numeric_limits<float>::infinity(), 0.8f * size};
+        }};
     auto r = math::check_formula_layout(broken, fake::node(R"j(["n","1"])j"), 50.0f);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), "empty or not finite: inf x 37+1");

@@ -5,6 +5,7 @@
 // none, so the report carries no ASK line.
 #include "app/selftest.h"
 
+#include <imgui.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <thread>
-
-#include <imgui.h>
 
 #include "bridge/compute.h"
 #include "bridge/data.h"
@@ -31,7 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kModels[] = {"differential_equations"};
-constexpr std::size_t kListedLines = 40;  // not-answered and figure lines printed
+constexpr std::size_t kListedLines = 40;     // not-answered and figure lines printed
 constexpr std::size_t kListedFormulas = 20;  // formula failures printed
 
 double ms_since(Clock::time_point start) {
@@ -282,12 +281,12 @@ Report build_report(std::span<const std::string_view> models, std::vector<ModelT
         const FormulaCheck& f = *formulas;
         for (std::size_t i = 0; i < f.failures.size() && i < kListedFormulas; ++i)
             out += "  formula not typeset: " + f.failures[i] + "\n";
-        const double share =
-            static_cast<double>(f.typeset) * 100.0 / static_cast<double>(std::max<std::uint64_t>(f.formulas, 1));
-        out += "MATH formulas=" + std::to_string(f.formulas) + " typeset=" +
-               std::to_string(f.typeset) + " (" + fixed(share, 2) + "%) shown_as_text=" +
-               std::to_string(f.formulas - f.typeset) + " conditions=" +
-               std::to_string(f.conditions) +
+        const double share = static_cast<double>(f.typeset) * 100.0 /
+                             static_cast<double>(std::max<std::uint64_t>(f.formulas, 1));
+        out += "MATH formulas=" + std::to_string(f.formulas) +
+               " typeset=" + std::to_string(f.typeset) + " (" + fixed(share, 2) +
+               "%) shown_as_text=" + std::to_string(f.formulas - f.typeset) +
+               " conditions=" + std::to_string(f.conditions) +
                " conditions_with_typeset_math=" + std::to_string(f.conditions_typeset) +
                " failed=" + std::to_string(f.failures.size()) + "\n";
     }

@@ -70,8 +70,7 @@ struct Report {
     bool pass = false;
 };
 Report build_report(std::span<const std::string_view> models, std::vector<ModelTally> tallies,
-                    double total_seconds, unsigned threads,
-                    const FormulaCheck* formulas = nullptr);
+                    double total_seconds, unsigned threads, const FormulaCheck* formulas = nullptr);
 
 // How many workers run: the hardware threads available (0 when unknown),
 // at most 8; 2 when unknown.

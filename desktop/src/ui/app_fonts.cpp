@@ -22,9 +22,9 @@
 namespace app {
 namespace {
 
-constexpr std::array<Family, kFamilyCount> kFamilies = {
-    Family::Proportional, Family::Monospace, Family::Bold,
-    Family::Math,         Family::MathIt,    Family::MathBf};
+constexpr std::array<Family, kFamilyCount> kFamilies = {Family::Proportional, Family::Monospace,
+                                                        Family::Bold,         Family::Math,
+                                                        Family::MathIt,       Family::MathBf};
 
 // The nine embedded fonts: short name and embedded file.
 struct EmbeddedFont {
@@ -32,10 +32,14 @@ struct EmbeddedFont {
     std::string_view file;
 };
 constexpr EmbeddedFont kEmbeddedFonts[] = {
-    {"ui", "LiberationSans-Regular.ttf"}, {"ui-bold", "LiberationSans-Bold.ttf"},
-    {"ui-mono", "NotoSansMono-Regular.ttf"}, {"sans", "DejaVuSans.ttf"},
-    {"bold", "DejaVuSans-Bold.ttf"},         {"mono", "DejaVuSansMono.ttf"},
-    {"serif", "DejaVuSerif.ttf"},            {"serif-it", "DejaVuSerif-Italic.ttf"},
+    {"ui", "LiberationSans-Regular.ttf"},
+    {"ui-bold", "LiberationSans-Bold.ttf"},
+    {"ui-mono", "NotoSansMono-Regular.ttf"},
+    {"sans", "DejaVuSans.ttf"},
+    {"bold", "DejaVuSans-Bold.ttf"},
+    {"mono", "DejaVuSansMono.ttf"},
+    {"serif", "DejaVuSerif.ttf"},
+    {"serif-it", "DejaVuSerif-Italic.ttf"},
     {"serif-bf", "DejaVuSerif-Bold.ttf"},
 };
 
@@ -136,7 +140,8 @@ bool holds_program_fonts(const ImFontAtlas& atlas) {
     for (Family f : kFamilies) {
         for (std::size_t k = 0; k < kBakeCount; ++k) {
             const ImFont* font = atlas.Fonts[static_cast<int>(font_index(f, k))];
-            if (font->ConfigData == nullptr || bake_name(f, kBakeSizes[k]) != font->ConfigData->Name)
+            if (font->ConfigData == nullptr ||
+                bake_name(f, kBakeSizes[k]) != font->ConfigData->Name)
                 return false;
         }
     }
@@ -292,16 +297,17 @@ const std::vector<char32_t>& baked_code_points() {
         for (char32_t c = 0x20; c <= 0x7E; ++c) v.push_back(c);
         for (char32_t c = 0xA0; c <= 0xFF; ++c) v.push_back(c);
         for (char32_t c = 0x391; c <= 0x3C9; ++c)
-            if (c != 0x3A2) v.push_back(c);  // U+03A2 is unassigned
+            if (c != 0x3A2) v.push_back(c);                       // U+03A2 is unassigned
         for (char32_t c : {0x3D1, 0x3D5, 0x3F5}) v.push_back(c);  // ϑ ϕ ϵ
         std::vector<char32_t> docs = document_code_points();
         v.insert(v.end(), docs.begin(), docs.end());
         v.insert(v.end(), kScreenCodePoints.begin(), kScreenCodePoints.end());
         v.push_back(0xFFFD);
         // ImGui holds 16-bit characters; surrogates are not characters.
-        v.erase(std::remove_if(v.begin(), v.end(),
-                               [](char32_t c) { return c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF); }),
-                v.end());
+        v.erase(
+            std::remove_if(v.begin(), v.end(),
+                           [](char32_t c) { return c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF); }),
+            v.end());
         sort_unique(v);
         return v;
     }();

@@ -22,10 +22,10 @@ struct TagName {
     Tag tag;
 };
 constexpr TagName kTags[] = {
-    {"i", Tag::I}, {"n", Tag::N}, {"o", Tag::O},   {"p", Tag::P},       {"r", Tag::R},
-    {"k", Tag::K}, {"t", Tag::T}, {"g", Tag::G},   {"^", Tag::Sup},     {"_", Tag::Sub},
-    {"^_", Tag::SubSup},          {"f", Tag::F},   {"d", Tag::D},       {"a", Tag::A},
-    {"L", Tag::L}, {"q", Tag::Q}, {"s", Tag::S},   {"m", Tag::M},
+    {"i", Tag::I},       {"n", Tag::N}, {"o", Tag::O}, {"p", Tag::P},   {"r", Tag::R},
+    {"k", Tag::K},       {"t", Tag::T}, {"g", Tag::G}, {"^", Tag::Sup}, {"_", Tag::Sub},
+    {"^_", Tag::SubSup}, {"f", Tag::F}, {"d", Tag::D}, {"a", Tag::A},   {"L", Tag::L},
+    {"q", Tag::Q},       {"s", Tag::S}, {"m", Tag::M},
 };
 
 bool has_code_point(std::u32string_view set, char32_t c) {
@@ -53,7 +53,8 @@ Check check_all(const std::vector<json::Value>& a, std::initializer_list<std::si
 }
 
 Check check(const json::Value& v, int depth) {
-    if (depth > kMaxDepth) return fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (depth > kMaxDepth)
+        return fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
     if (!v.is_array() || v.items().empty() || !v.items()[0].is_string())
         return fail("not a node: " + json::write(v));
     const std::vector<json::Value>& a = v.items();
@@ -392,15 +393,13 @@ MathBox layout_node(const MathContext& ctx, const json::Value& node, const MathS
     case Tag::D:
         return layout_delimited(ctx, text_arg(node, 1), text_arg(node, 2), arg(node, 3), style);
     case Tag::L:
-        return layout_big_operator(ctx, text_arg(node, 1), optional_arg(2), optional_arg(3),
-                                   style);
+        return layout_big_operator(ctx, text_arg(node, 1), optional_arg(2), optional_arg(3), style);
     case Tag::Q:
         return layout_root(ctx, arg(node, 1), optional_arg(2), style);
     case Tag::M: {
         const json::Value& align = arg(node, 4);
         return layout_matrix(ctx, arg(node, 1), text_arg(node, 2), text_arg(node, 3),
-                             align.is_string() ? std::string_view(align.as_string()) : "c",
-                             style);
+                             align.is_string() ? std::string_view(align.as_string()) : "c", style);
     }
     case Tag::Unknown:
         return MathBox{};

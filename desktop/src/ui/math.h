@@ -36,10 +36,27 @@ inline constexpr int kMaxDepth = 64;
 // "g: row", "m: rows", "m: row", "s: em", or "nested deeper than 64 levels".
 vn::Result<vn::Unit, std::string> parse_node(const json::Value& node);
 
-// The tags of the markup ("i", "n", "o", "p", "r", "k", "t", "g", "^", "_",
-// "^_", "f", "d", "a", "L", "q", "s", "m").
+// The tags of the markup, one per node kind.
 enum class Tag : std::uint8_t {
-    I, N, O, P, R, K, T, G, Sup, Sub, SubSup, F, D, A, L, Q, S, M, Unknown
+    I,        // "i" identifier
+    N,        // "n" number
+    O,        // "o" operator or relation
+    P,        // "p" punctuation
+    R,        // "r" upright text
+    K,        // "k" bold symbol
+    T,        // "t" prose
+    G,        // "g" group
+    Sup,      // "^" superscript
+    Sub,      // "_" subscript
+    SubSup,   // "^_" both scripts
+    F,        // "f" fraction
+    D,        // "d" delimited group
+    A,        // "a" accent
+    L,        // "L" big operator
+    Q,        // "q" root
+    S,        // "s" space
+    M,        // "m" matrix
+    Unknown,  // anything else
 };
 // The tag of a node: Unknown for anything that is not an array led by a known tag.
 Tag tag_of(const json::Value& node);
@@ -100,8 +117,8 @@ struct TextShape {
 // Text metrics: `shape` measures a non-empty text in a family at a size.
 struct MathFonts {
     const void* self = nullptr;
-    TextShape (*shape)(const void* self, TextFamily family, float size, std::string_view text) =
-        nullptr;
+    TextShape (*shape)(const void* self, TextFamily family, float size,
+                       std::string_view text) = nullptr;
 };
 
 struct MathStyle {

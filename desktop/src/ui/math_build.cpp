@@ -107,7 +107,8 @@ MathBox layout_scripts(const MathContext& ctx, const json::Value& base, const js
     PrimeSplit split;
     if (sup != nullptr) split = split_prime(*sup);
     if (!split.prime.empty()) {
-        MathBox prime = layout_text(ctx.fonts, split.prime, TextFamily::Math, 0.92f * s, ctx.colour);
+        MathBox prime =
+            layout_text(ctx.fonts, split.prime, TextFamily::Math, 0.92f * s, ctx.colour);
         const float k = f ? 0.17f * s : 0.04f * s;
         place_box(b, prime, b.width + k, -0.06f * s);
         b.width = b.width + k + prime.width;
@@ -177,9 +178,8 @@ MathBox layout_root(const MathContext& ctx, const json::Value& radicand, const j
 
 // [big operators] ----------------------------------------------------------------
 
-MathBox layout_big_operator(const MathContext& ctx, std::string_view name,
-                            const json::Value* lower, const json::Value* upper,
-                            const MathStyle& style) {
+MathBox layout_big_operator(const MathContext& ctx, std::string_view name, const json::Value* lower,
+                            const json::Value* upper, const MathStyle& style) {
     const float s = style.size;
     const MathStyle ss = script_style(style);
     MathBox n;
@@ -219,7 +219,8 @@ MathBox layout_big_operator(const MathContext& ctx, std::string_view name,
     place_box(box, n, 0.0f, 0.0f);
     const float e = integral ? 0.0f : 0.04f * s;
     const float c = integral ? 0.18f * s : 0.0f;
-    if (up) place_box(box, *up, n.width + e, -(n.height - 0.35f * s + std::min(up->depth, 0.1f * s)));
+    if (up)
+        place_box(box, *up, n.width + e, -(n.height - 0.35f * s + std::min(up->depth, 0.1f * s)));
     if (lo) place_box(box, *lo, n.width - c, n.depth - 0.1f * s + 0.5f * lo->height);
     box.width = n.width + std::max({up_width, lo_width, 0.0f}) + 0.12f * s;
     return box;
@@ -268,8 +269,8 @@ MathBox layout_accent(const MathContext& ctx, std::string_view name, const json:
         for (int k = 0; k <= 12; ++k) {
             const float fk = static_cast<float>(k);
             const float angle = 2.0f * std::numbers::pi_v<float> * fk / 12.0f;
-            wave.push_back({cx - hw + 2.0f * hw * fk / 12.0f,
-                            -top - 0.08f * s - 0.06f * s * std::sin(angle)});
+            wave.push_back(
+                {cx - hw + 2.0f * hw * fk / 12.0f, -top - 0.08f * s - 0.06f * s * std::sin(angle)});
         }
         box.items.push_back(polyline(std::move(wave), stroke));
     }

@@ -22,9 +22,8 @@ MathBox layout_scripts(const MathContext& ctx, const json::Value& base, const js
 MathBox layout_root(const MathContext& ctx, const json::Value& radicand, const json::Value* index,
                     const MathStyle& style);
 // "L": a big symbol or an operator word, with optional limits.
-MathBox layout_big_operator(const MathContext& ctx, std::string_view name,
-                            const json::Value* lower, const json::Value* upper,
-                            const MathStyle& style);
+MathBox layout_big_operator(const MathContext& ctx, std::string_view name, const json::Value* lower,
+                            const json::Value* upper, const MathStyle& style);
 // "a": an accent over the body.
 MathBox layout_accent(const MathContext& ctx, std::string_view name, const json::Value& body,
                       const MathStyle& style);

@@ -74,7 +74,8 @@ std::vector<MathBox> formula_lines(const MathContext& ctx, const json::Value& no
     for (std::vector<json::Value>& line : lines) {
         const json::Value group = group_of(std::move(line));
         MathBox box = layout_at(ctx, group, kFormulaSize);
-        if (box.width > a) box = layout_at(ctx, group, kFormulaSize * std::max(a / box.width, 0.7f));
+        if (box.width > a)
+            box = layout_at(ctx, group, kFormulaSize * std::max(a / box.width, 0.7f));
         out.push_back(std::move(box));
     }
     return out;
@@ -136,8 +137,8 @@ void draw_box(const MathBox& box, float available, float extra_height, float top
 
 // The equation runs as one wrapped label: plain runs at 20, raised runs at
 // 13.2 on the top of the line, lowered ones at 13.2 on its bottom.
-void equation_label(const std::vector<std::pair<std::string, std::uint8_t>>& runs,
-                    float available, std::uint32_t colour) {
+void equation_label(const std::vector<std::pair<std::string, std::uint8_t>>& runs, float available,
+                    std::uint32_t colour) {
     constexpr float kPlain = 20.0f, kSmall = 13.2f;
     struct Piece {
         std::string_view text;
@@ -177,8 +178,8 @@ void equation_label(const std::vector<std::pair<std::string, std::uint8_t>>& run
     if (!ImGui::IsItemVisible()) return;
     ImDrawList* painter = ImGui::GetWindowDrawList();
     for (const Piece& p : pieces)
-        painter->AddText(p.font, p.size, ImVec2(pos.x + p.x, pos.y + p.y), colour,
-                         p.text.data(), p.text.data() + p.text.size());
+        painter->AddText(p.font, p.size, ImVec2(pos.x + p.x, pos.y + p.y), colour, p.text.data(),
+                         p.text.data() + p.text.size());
 }
 
 }  // namespace
@@ -189,8 +190,8 @@ MathBox layout_with_fonts(ImGuiContext* context, const json::Value& node, float 
                           std::uint32_t colour) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context);
-    MathBox box = layout_node(MathContext{imgui_fonts(), colour, colour}, node,
-                              MathStyle{size, size, true});
+    MathBox box =
+        layout_node(MathContext{imgui_fonts(), colour, colour}, node, MathStyle{size, size, true});
     ImGui::SetCurrentContext(previous);
     return box;
 }
@@ -202,8 +203,8 @@ void paint_box(ImDrawList* painter, const std::vector<MathItem>& items, std::uin
         switch (item.kind) {
         case ItemKind::Text:
             if (item.text.empty()) break;
-            painter->AddText(item.font, item.size, at(item.a, x, y), item.colour,
-                             item.text.data(), item.text.data() + item.text.size());
+            painter->AddText(item.font, item.size, at(item.a, x, y), item.colour, item.text.data(),
+                             item.text.data() + item.text.size());
             break;
         case ItemKind::Rect:
             painter->AddRectFilled(at(item.a, x, y), at(item.b, x, y), colour, 0.0f);
