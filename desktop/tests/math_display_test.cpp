@@ -210,6 +210,26 @@ TEST_F(ImGuiFrame, EveryFormulaOfTheDescriptionTypesets) {
     ImGui::EndFrame();
 }
 
+TEST_F(ImGuiFrame, InvalidMathFallsBackToTheEquationText) {
+    data::CapData cap;
+    cap.eq = {{"x", 0}, {"2", 1}, {" + y", 0}, {"0", 2}};
+    cap.math = fake::node(R"j(["i"])j");
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
+    ImGui::Begin("details");
+    const ImDrawList* list = ImGui::GetWindowDrawList();
+    const int before = list->VtxBuffer.Size;
+    const float top = ImGui::GetCursorPosY();
+    math::show_formula(cap, 0xFF000000u);
+    // The runs as one line at the plain size: five visible glyphs, a quad each.
+    EXPECT_EQ(list->VtxBuffer.Size - before, 5 * 4);
+    EXPECT_NEAR(ImGui::GetCursorPosY() - top, 20.0f + ImGui::GetStyle().ItemSpacing.y, kTol);
+    EXPECT_TRUE(math::show_condition_math(fake::node(R"j(["i","x"])j"), 0xFF000000u));
+    ImGui::End();
+    ImGui::EndFrame();
+}
+
 // [picture] ----------------------------------------------------------------------
 
 using Image = std::vector<std::array<float, 3>>;  // RGB in 0..1, row by row

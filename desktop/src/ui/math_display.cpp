@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -118,6 +119,11 @@ TextShape imgui_shape(const void*, TextFamily family, float size, std::string_vi
 }
 
 ImVec2 at(Point p, float x, float y) { return ImVec2(p.x + x, p.y + y); }
+
+// A box whose extent is finite; any other would paint garbage.
+bool drawable(const MathBox& box) {
+    return std::isfinite(box.width) && std::isfinite(box.height) && std::isfinite(box.depth);
+}
 
 // Allocates a hover-only rectangle for a box at the cursor and paints the box
 // in it, its baseline `top_pad` + height below the rectangle's top, clipped 2
@@ -233,14 +239,21 @@ void show_formula(const data::CapData& cap, std::uint32_t text_colour) {
         return;
     }
     const MathContext ctx{imgui_fonts(), text_colour, text_colour};
-    for (const MathBox& line : formula_lines(ctx, *cap.math, available))
-        draw_box(line, available, 4.0f, 2.0f, text_colour);
+    const std::vector<MathBox> lines = formula_lines(ctx, *cap.math, available);
+    if (!std::all_of(lines.begin(), lines.end(), drawable)) {
+        equation_label(cap.eq, available, text_colour);
+        return;
+    }
+    for (const MathBox& line : lines) draw_box(line, available, 4.0f, 2.0f, text_colour);
 }
 
-void show_condition_math(const json::Value& node, std::uint32_t text_colour) {
+bool show_condition_math(const json::Value& node, std::uint32_t text_colour) {
     const float available = std::max(ImGui::GetContentRegionAvail().x, kMinWidth);
     const MathContext ctx{imgui_fonts(), text_colour, text_colour};
-    draw_box(condition_box(ctx, node, available), available, 2.0f, 1.0f, text_colour);
+    const MathBox box = condition_box(ctx, node, available);
+    if (!drawable(box)) return false;
+    draw_box(box, available, 2.0f, 1.0f, text_colour);
+    return true;
 }
 
 }  // namespace math

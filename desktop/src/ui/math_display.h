@@ -68,13 +68,15 @@ void paint_box(ImDrawList* painter, const std::vector<MathItem>& items, std::uin
                float x, float y);
 
 // The details tab's formula block for a capability: its math broken into
-// lines for the available width, or, when the math is absent or invalid, its
-// equation runs as a wrapped label (raised and lowered runs at 13.2, others
-// at 20).
+// lines for the available width, or, when the math is absent, invalid or lays
+// out to a size that is not finite, its equation runs as a wrapped label
+// (raised and lowered runs at 13.2, others at 20).
 void show_formula(const data::CapData& cap, std::uint32_t text_colour);
 
 // The math of one condition row: laid out, shrunk to the available width when
-// needed, and drawn in a rectangle of its size. The node must be valid.
-void show_condition_math(const json::Value& node, std::uint32_t text_colour);
+// needed, and drawn in a rectangle of its size; the node must be valid. False,
+// with nothing drawn, when it lays out to a size that is not finite (the row
+// then shows the condition's text).
+bool show_condition_math(const json::Value& node, std::uint32_t text_colour);
 
 }  // namespace math
