@@ -77,10 +77,9 @@ std::vector<CapabilityScore> score_capabilities(
     return out;
 }
 
-std::string search_index(const SearchIndex& index, std::string_view query, std::size_t limit) {
+std::vector<std::vector<WordMatch>> match_query(const SearchIndex& index, std::string_view query) {
     std::string_view cut = query.substr(0, utf8::byte_of_char(query, kMaxQueryChars));
     bool unfinished = cut.empty() || !utf8::is_white_space(last_char(cut));
-
     std::vector<std::string> words;
     for (const Token& t : tokenize(cut)) {
         if (t.kind != TokenKind::Word) continue;
@@ -90,12 +89,11 @@ std::string search_index(const SearchIndex& index, std::string_view query, std::
         words.push_back(std::move(w));
         if (words.size() == kMaxQueryWords) break;
     }
-
     std::vector<std::vector<WordMatch>> lists;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         bool last = i + 1 == words.size() && unfinished;
-        if (is_stop_word(w) && !last) continue;
+        if (is_stop_word(w) && !last) continue;  // the raw word, not its normal form
         lists.push_back(match_word(index.vocabulary, normalize_word(w), last));
         if (w.find('-') == std::string::npos) continue;
         std::size_t start = 0;
@@ -103,10 +101,21 @@ std::string search_index(const SearchIndex& index, std::string_view query, std::
             std::size_t dash = w.find('-', start);
             if (dash == std::string::npos) dash = w.size();
             std::string_view part = std::string_view(w).substr(start, dash - start);
-            if (part.size() >= 2) lists.push_back(match_word(index.vocabulary, normalize_word(part), false));
+            if (part.size() >= 2)
+                lists.push_back(match_word(index.vocabulary, normalize_word(part), false));
             start = dash + 1;
         }
     }
+    return lists;
+}
+
+std::string score_text(float score) {
+    return num::float_repr(std::round(static_cast<double>(score) * 1000.0) / 1000.0);
+}
+
+std::string search_index(const SearchIndex& index, std::string_view query, std::size_t limit) {
+    std::string_view cut = query.substr(0, utf8::byte_of_char(query, kMaxQueryChars));
+    std::vector<std::vector<WordMatch>> lists = match_query(index, query);
 
     std::string phrase = lower_text(utf8::trim_white_space(cut));
     std::string phrase_key = phrase;
@@ -158,13 +167,12 @@ std::string search_index(const SearchIndex& index, std::string_view query, std::
             shown.resize(utf8::byte_of_char(shown, kMaxSnippetChars));
             shown += "\u2026";
         }
-        double rounded = std::round(static_cast<double>(found[h].score) * 1000.0) / 1000.0;
         if (h > 0) out += ',';
         out += "{\"key\":" + json::quote(e.key);
         out += ",\"name\":" + json::quote(e.name);
         out += ",\"kind\":" + json::quote(capability_kind_name(e.kind));
         out += ",\"topic\":" + json::quote(e.topic);
-        out += ",\"score\":" + num::float_repr(rounded);
+        out += ",\"score\":" + score_text(found[h].score);
         out += ",\"snippet\":" + json::quote(shown) + "}";
     }
     out += "]";

@@ -50,4 +50,13 @@ std::optional<std::string> try_search(const engine::Engine& engine, std::string_
 // The search over a given index.
 std::string search_index(const SearchIndex& index, std::string_view query, std::size_t limit);
 
+// The match lists of a query as the search builds them: the query cut to 200
+// characters, its first 12 words, each (unless a finished stop word) matched
+// against the vocabulary, followed by its hyphen parts of 2 bytes or more.
+std::vector<std::vector<WordMatch>> match_query(const SearchIndex& index, std::string_view query);
+
+// A score as a hit writes it: rounded to 3 decimals (halves away from zero),
+// the shortest text that reads back, an integral value with ".0".
+std::string score_text(float score);
+
 }  // namespace ask
