@@ -96,7 +96,7 @@ bool read_tuple(const Chars& w, std::size_t j, std::string& text, std::size_t& e
         }
         if (!digit || !units::read_decimal(p)) return false;
     }
-    text = "(";
+    text.assign(1, '(');
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (k > 0) text += ", ";
         text += pieces[k];

@@ -241,7 +241,10 @@ std::optional<json::Value> read_number_list(std::string_view text) {
     std::string bracketed;
     std::string_view use = text;
     if (trimmed.size() > 1 && trimmed.front() == '(' && trimmed.back() == ')') {
-        bracketed = "[" + std::string(trimmed.substr(1, trimmed.size() - 2)) + "]";
+        bracketed.reserve(trimmed.size());
+        bracketed += '[';
+        bracketed.append(trimmed.substr(1, trimmed.size() - 2));
+        bracketed += ']';
         use = bracketed;
     }
     // A number list holds no quotes, and its brackets nest at most three deep.

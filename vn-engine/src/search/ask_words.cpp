@@ -39,11 +39,13 @@ bool ends_with(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-std::vector<char32_t> first_chars(std::string_view s, std::size_t limit) {
-    std::vector<char32_t> out;
-    std::size_t i = 0;
-    while (i < s.size() && out.size() < limit) out.push_back(utf8::next(s, i));
-    return out;
+constexpr std::size_t kCompareChars = 40;
+
+// The first 40 characters of a word; returns how many there are.
+std::size_t first_chars(std::string_view s, std::array<char32_t, kCompareChars>& out) {
+    std::size_t i = 0, n = 0;
+    while (i < s.size() && n < kCompareChars) out[n++] = utf8::next(s, i);
+    return n;
 }
 
 // v "begins with" the typed word: a longer word that starts with it, or, for
@@ -116,23 +118,24 @@ std::vector<std::string> content_words(std::string_view text) {
 
 std::size_t bounded_edit_distance(std::string_view a_text, std::string_view b_text,
                                   std::size_t budget) {
-    std::vector<char32_t> a = first_chars(a_text, 40), c = first_chars(b_text, 40);
-    std::size_t diff = a.size() > c.size() ? a.size() - c.size() : c.size() - a.size();
+    std::array<char32_t, kCompareChars> a{}, c{};
+    std::size_t na = first_chars(a_text, a), nc = first_chars(b_text, c);
+    std::size_t diff = na > nc ? na - nc : nc - na;
     if (diff > budget) return budget + 1;
-    std::vector<std::size_t> prev(c.size() + 1), row(c.size() + 1);
-    for (std::size_t k = 0; k <= c.size(); ++k) prev[k] = k;
-    for (std::size_t r = 1; r <= a.size(); ++r) {
+    std::array<std::size_t, kCompareChars + 1> prev{}, row{};
+    for (std::size_t k = 0; k <= nc; ++k) prev[k] = k;
+    for (std::size_t r = 1; r <= na; ++r) {
         row[0] = r;
         std::size_t smallest = r;
-        for (std::size_t k = 1; k <= c.size(); ++k) {
+        for (std::size_t k = 1; k <= nc; ++k) {
             std::size_t replace = prev[k - 1] + (a[r - 1] == c[k - 1] ? 0 : 1);
             row[k] = std::min({prev[k] + 1, row[k - 1] + 1, replace});
             smallest = std::min(smallest, row[k]);
         }
         if (smallest > budget) return budget + 1;
-        std::swap(prev, row);
+        prev = row;
     }
-    return std::min(prev[c.size()], budget + 1);
+    return std::min(prev[nc], budget + 1);
 }
 
 std::vector<WordMatch> match_word(std::span<const std::string> vocabulary, std::string_view word,
@@ -152,6 +155,9 @@ std::vector<WordMatch> match_word(std::span<const std::string> vocabulary, std::
         }
         if (n <= 3) continue;
         std::size_t budget = n < 7 ? 1 : 2;
+        // The length filter first, on counts alone (most words stop here).
+        std::size_t nv = std::min(utf8::count(v), kCompareChars), nw = std::min(n, kCompareChars);
+        if ((nv > nw ? nv - nw : nw - nv) > budget) continue;
         std::size_t d = bounded_edit_distance(word, v, budget);
         if (d <= budget) out.push_back({v, d < 2 ? kOneTypoWeight : kTwoTyposWeight});
     }
