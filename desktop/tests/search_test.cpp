@@ -28,8 +28,8 @@ std::string keys_of(const std::vector<SearchResult>& results) {
 }
 
 TEST(MakeSearchResult, FromTheCatalog) {
-    SearchResult r = search::make_search_result(search::kModelId, "radiometric_age", "ignored", 2.5f,
-                                                "ignored");
+    SearchResult r =
+        search::make_search_result(search::kModelId, "radiometric_age", "ignored", 2.5f, "ignored");
     EXPECT_EQ(r.name, "Age from the fraction remaining (radioactive dating)");
     EXPECT_EQ(r.topic, "First-order ODES");
     EXPECT_EQ(r.model_display, "Differential Equations");
@@ -134,7 +134,8 @@ TEST(WarmUp, UnreadFormsAreLoggedOnce) {
                   "documented question 4 of the model was not read: \"q\" is not a text"}));
 }
 
-// --- The built-in model ---------------------------------------------------------------------------
+// --- The built-in model
+// ---------------------------------------------------------------------------
 
 TEST(BuiltInModel, EveryFormIsRead) {
     const engine::Engine& e = model_lib::bundled_model();

@@ -44,7 +44,8 @@ std::string read(const DocumentedForm& form, std::string_view question) {
     auto r = ask::match_documented_form(form, tokens);
     if (!r) return "no match";
     std::string out;
-    for (const engine::NamedInput& in : *r) out += (out.empty() ? "" : "; ") + in.name + "=" + shown(in.value);
+    for (const engine::NamedInput& in : *r)
+        out += (out.empty() ? "" : "; ") + in.name + "=" + shown(in.value);
     return out;
 }
 
@@ -157,7 +158,8 @@ TEST(MatchForm, Lists) {
     EXPECT_EQ(read(pair, "p (3, 4)"), "x=Float 3.0; y=Int 4");
     EXPECT_EQ(read(pair, "p (3, 4, 5)"), "no match");
 
-    auto middle = template_of("v [1, 2, 3]", {from_token("y", {SlotReader::ListElement{1, false}}, 1)});
+    auto middle =
+        template_of("v [1, 2, 3]", {from_token("y", {SlotReader::ListElement{1, false}}, 1)});
     EXPECT_EQ(read(middle, "v [1, 7, 3]"), "y=Float 7.0");
     EXPECT_EQ(read(middle, "v [1, 7, 3.000000000001]"), "y=Float 7.0");
     EXPECT_EQ(read(middle, "v [2, 7, 3]"), "no match");
@@ -177,11 +179,12 @@ TEST(MatchForm, FixedPositions) {
     EXPECT_EQ(read(g, "go 5 Km"), "no match");
     // Fixed slots take their value from the form.
     auto h = template_of("going", {{"m", SlotSource{SlotSource::Fixed{parse("\"rk4\"")}}},
-                                {"n", SlotSource{SlotSource::Fixed{parse("2")}}}});
+                                   {"n", SlotSource{SlotSource::Fixed{parse("2")}}}});
     EXPECT_EQ(read(h, "Going"), "m=Str rk4; n=Int 2");
 }
 
-// --- Lead-ins ---------------------------------------------------------------------------------------
+// --- Lead-ins
+// ---------------------------------------------------------------------------------------
 
 TEST(LeadIn, Table) {
     struct Case {
@@ -202,12 +205,14 @@ TEST(LeadIn, Table) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         std::string core;
-        for (const ask::Token& t : ask::core_tokens(c.in)) core += (core.empty() ? "" : " ") + t.text;
+        for (const ask::Token& t : ask::core_tokens(c.in))
+            core += (core.empty() ? "" : " ") + t.text;
         EXPECT_EQ(core, c.core);
     }
 }
 
-// --- Reading pack forms -----------------------------------------------------------------------------
+// --- Reading pack forms
+// -----------------------------------------------------------------------------
 
 pack::Pack fixture_pack() {
     pack::Pack p;
@@ -224,8 +229,11 @@ pack::Pack fixture_pack() {
     pack::Relation r;
     r.key = "trip";
     r.name = "Trip";
-    for (auto [name, kind] : {std::pair{"d", "length"}, {"t", "time"}, {"n", "number"},
-                              {"dT", "temperature_change"}, {"q", "unknown_kind"}}) {
+    for (auto [name, kind] : {std::pair{"d", "length"},
+                              {"t", "time"},
+                              {"n", "number"},
+                              {"dT", "temperature_change"},
+                              {"q", "unknown_kind"}}) {
         pack::SymbolSpec s;
         s.name = name;
         s.kind = kind;
@@ -276,17 +284,19 @@ TEST(ReadForm, AmplificationFactorExample) {
 
 TEST(ReadForm, ChecksThatDoNotFitNeitherConfirmNorReject) {
     pack::Pack p = fixture_pack();
-    std::string checks = std::string(R"(, "checks": [)") +
-                         R"({"q": "amplification factor for lam = -11, h = 0.3.", "inputs": {"lam": -11, "h": 0.3}},)" +
-                         R"({"q": "Find the amplification factor of the rk4 method for lam = -11, h = 0.3.",)" +
-                         R"( "inputs": {"h": 0.3, "lam": -11.0, "method": "rk4"}},)" + kAmplificationCheck +
-                         R"(, {"q": 3, "inputs": {}}, {"q": "x", "inputs": 4}]})";
+    std::string checks =
+        std::string(R"(, "checks": [)") +
+        R"({"q": "amplification factor for lam = -11, h = 0.3.", "inputs": {"lam": -11, "h": 0.3}},)" +
+        R"({"q": "Find the amplification factor of the rk4 method for lam = -11, h = 0.3.",)" +
+        R"( "inputs": {"h": 0.3, "lam": -11.0, "method": "rk4"}},)" + kAmplificationCheck +
+        R"(, {"q": 3, "inputs": {}}, {"q": "x", "inputs": 4}]})";
     EXPECT_EQ(read_form(p, std::string(kAmplification) + checks),
               "h:Fixed 0.2; lam:Number@9; method:Fixed \"rk4\"");
     // A check whose stated value gives another reading than it lists rejects.
-    std::string wrong = std::string(R"(, "checks": [)") + kAmplificationCheck +
-                        R"(, {"q": "Find the amplification factor of the rk4 method for lam = -12, h = 0.2.",)" +
-                        R"( "inputs": {"h": 0.2, "lam": -13.0, "method": "rk4"}}]})";
+    std::string wrong =
+        std::string(R"(, "checks": [)") + kAmplificationCheck +
+        R"(, {"q": "Find the amplification factor of the rk4 method for lam = -12, h = 0.2.",)" +
+        R"( "inputs": {"h": 0.2, "lam": -13.0, "method": "rk4"}}]})";
     EXPECT_EQ(read_form(p, std::string(kAmplification) + wrong),
               "h:Fixed 0.2; lam:Fixed -10.0; method:Fixed \"rk4\"");
 }
@@ -340,7 +350,8 @@ TEST(ReadForm, FormulaCapability) {
                      "inputs": {"d": {"si": 5000}, "t": {"si": 7200}, "n": {"si": 4},
                                 "dT": {"si": 3}, "q": {"si": 1.5}}})"));
     ASSERT_TRUE(f.ok()) << f.error();
-    EXPECT_EQ(slots_of(f.value()), "d:Text(km)@3; t:Text(h)@6; n:Text()@11; dT:Text(K)@18; q:Fixed 1.5");
+    EXPECT_EQ(slots_of(f.value()),
+              "d:Text(km)@3; t:Text(h)@6; n:Text()@11; dT:Text(K)@18; q:Fixed 1.5");
     EXPECT_EQ(read(f.value(), "A trip of 6 km in 1 h, n = 5, drop 7 m, warming 2 K"),
               "d=Str 6 km; t=Str 1 h; n=Str 5; dT=Str 2 K; q=Float 1.5");
 
@@ -413,7 +424,8 @@ TEST(ChangedInputs, MembersOfOneOrDisagreeing) {
     auto changed = ask::changed_inputs(parse(R"({"a": 1, "b": "rk4", "c": [1, 2]})"),
                                        parse(R"({"a": 1.0000001, "b": "RK4", "d": 0})"), false);
     EXPECT_EQ(changed, (std::set<std::string>{"b", "c", "d"}));
-    auto positions = ask::differing_positions(ask::tokenize("a b c d"), ask::tokenize("a x c y"), 0, 4);
+    auto positions =
+        ask::differing_positions(ask::tokenize("a b c d"), ask::tokenize("a x c y"), 0, 4);
     EXPECT_EQ(positions, (std::vector<std::size_t>{1, 3}));
     EXPECT_TRUE(ask::differing_positions(ask::tokenize("a b"), ask::tokenize("a x"), 0, 1).empty());
 }

@@ -65,8 +65,13 @@ TEST(BuildIndex, FieldsOfAProcedure) {
     const ask::IndexEntry& e = ix.entries[0];
     ASSERT_EQ(e.fields.size(), 7u);
     const float weights[] = {4.0f, 3.5f, 3.0f, 2.0f, 1.5f, 1.0f, 0.7f};
-    const char* words[] = {"amplification,factor", "amplification,factor", "", "method,numerical",
-                           "growth,size,step", "amplification,factor,h,stable,step", "r,z"};
+    const char* words[] = {"amplification,factor",
+                           "amplification,factor",
+                           "",
+                           "method,numerical",
+                           "growth,size,step",
+                           "amplification,factor,h,stable,step",
+                           "r,z"};
     for (std::size_t k = 0; k < 7; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(e.fields[k].weight, weights[k]);
@@ -137,8 +142,8 @@ TEST(BuildIndex, Signatures) {
     ask::InputSignature all_a = required;
     all_a.emplace_back("*", "all");
     EXPECT_EQ(ix.signatures.at(all_a), (std::vector<std::string>{"a"}));
-    ask::InputSignature all_b = {{"choice", "text"}, {"number", "number"}, {"number", "number"},
-                                 {"*", "all"}};
+    ask::InputSignature all_b = {
+        {"choice", "text"}, {"number", "number"}, {"number", "number"}, {"*", "all"}};
     EXPECT_EQ(ix.signatures.at(all_b), (std::vector<std::string>{"b"}));
     EXPECT_EQ(ix.signatures.at({}), (std::vector<std::string>{"c"}));
     EXPECT_EQ(ix.signatures.at({{"*", "all"}}), (std::vector<std::string>{"c"}));
@@ -234,7 +239,8 @@ TEST(IndexCache, ANewEngineAtTheSameAddressIsNotTheOldOne) {
     slot.reset();
     slot.emplace(engine_with("same", "gamma"));
     ASSERT_EQ(&*slot, address);
-    EXPECT_EQ(ask::pack_fingerprint(slot->pack), ask::pack_fingerprint(engine_with("same", "alpha").pack));
+    EXPECT_EQ(ask::pack_fingerprint(slot->pack),
+              ask::pack_fingerprint(engine_with("same", "alpha").pack));
     auto fresh = ask::index(*slot);
     EXPECT_TRUE(fresh->idf.count("gamma"));
     EXPECT_FALSE(fresh->idf.count("alpha"));

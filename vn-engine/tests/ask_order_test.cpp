@@ -15,8 +15,8 @@ struct Reading {
 };
 
 TEST(Orderings, ReadingsByScoreThenKey) {
-    std::vector<Reading> r = {{"b", 2.5f, 0}, {"c", 3.0f, 1}, {"a", 2.5f, 2}, {"ab", 2.5f, 3},
-                              {"a", 2.5f, 4}};
+    std::vector<Reading> r = {
+        {"b", 2.5f, 0}, {"c", 3.0f, 1}, {"a", 2.5f, 2}, {"ab", 2.5f, 3}, {"a", 2.5f, 4}};
     ask::order_readings(r);
     std::string keys;
     for (const Reading& x : r) keys += x.key + std::to_string(x.made) + " ";
@@ -34,7 +34,8 @@ TEST(Orderings, CandidatesByCountKeepProductionOrder) {
     EXPECT_EQ(symbols, (std::vector<std::size_t>{1, 2, 0, 3}));
 
     std::vector<ask::OutputCandidate> o;
-    for (int k = 0; k < 30; ++k) o.push_back({static_cast<std::uint64_t>(k % 3), "o" + std::to_string(k)});
+    for (int k = 0; k < 30; ++k)
+        o.push_back({static_cast<std::uint64_t>(k % 3), "o" + std::to_string(k)});
     ask::order_output_candidates(o);
     EXPECT_EQ(o.front().name, "o2");
     EXPECT_EQ(o[1].name, "o5");

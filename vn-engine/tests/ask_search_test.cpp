@@ -41,8 +41,8 @@ std::vector<Hit> hits_of(const std::string& text) {
     if (!v.ok()) return out;
     for (const json::Value& h : v.value().items()) {
         EXPECT_EQ(h.members().size(), 6u);
-        out.push_back({h.get("key").as_string(), *h.get("score").to_f64(),
-                       h.get("snippet").as_string()});
+        out.push_back(
+            {h.get("key").as_string(), *h.get("score").to_f64(), h.get("snippet").as_string()});
     }
     return out;
 }
@@ -93,8 +93,8 @@ TEST(ScoreCapabilities, OneTypedWordCountsOncePerEntry) {
 }
 
 TEST(ScoreCapabilities, EqualScoresByKey) {
-    ask::SearchIndex ix = ask::build_index(
-        pack_of({procedure("b_twin", "Twin"), procedure("c_twin", "Twin"), procedure("a_twin", "Twin")}));
+    ask::SearchIndex ix = ask::build_index(pack_of(
+        {procedure("b_twin", "Twin"), procedure("c_twin", "Twin"), procedure("a_twin", "Twin")}));
     std::vector<std::vector<ask::WordMatch>> lists = {{{"twin", 1.0f}}};
     auto scores = ask::score_capabilities(ix, lists);
     ASSERT_EQ(scores.size(), 3u);
@@ -148,7 +148,8 @@ TEST(MatchQuery, TwelveWordsAtMost) {
     EXPECT_EQ(shown(lists.back()), "heat 1.00; heatwave 0.85");  // the 12th word is unfinished
 }
 
-// --- The search ------------------------------------------------------------------------------------
+// --- The search
+// ------------------------------------------------------------------------------------
 
 TEST(Search, KeyBonusAndCase) {
     ask::SearchIndex ix = oscillators();
@@ -162,7 +163,11 @@ TEST(Search, KeyBonusAndCase) {
     EXPECT_NEAR(hits[1].score, 4 * ln2 + 4 * ln2 / (ln3 + ln2) + 1.5, 0.0006);
     EXPECT_EQ(ask::search_index(ix, "DAMPED OSCILLATOR", 5), text);
     EXPECT_EQ(ask::search_index(ix, "damped oscillator", 1).find("harmonic"), std::string::npos);
-    EXPECT_EQ(text.rfind(R"([{"key":"damped_oscillator","name":"Damped oscillator","kind":"procedure","topic":"other","score":)", 0), 0u);
+    EXPECT_EQ(
+        text.rfind(
+            R"([{"key":"damped_oscillator","name":"Damped oscillator","kind":"procedure","topic":"other","score":)",
+            0),
+        0u);
 }
 
 TEST(Search, NameContainment) {
@@ -273,8 +278,8 @@ TEST(Search, ThreadsOnAColdCacheAgree) {
 TEST(Search, RandomQueriesNeverFail) {
     engine::Engine e = fixture_engine();
     std::mt19937 rng(11);
-    const char32_t pool[] = {'h', 'e', 'a', 't', ' ', '-', '\'', '1', '(', '[', 0x03C3,
-                             0x2019, 0x00A0, 0x3000, 0x1F600, 'E', 'R', 'G', 'Y', 's'};
+    const char32_t pool[] = {'h',    'e',    'a',    't',    ' ',     '-', '\'', '1', '(', '[',
+                             0x03C3, 0x2019, 0x00A0, 0x3000, 0x1F600, 'E', 'R',  'G', 'Y', 's'};
     for (int round = 0; round < 200; ++round) {
         std::size_t len = rng() % 5001;
         std::string q;
@@ -288,7 +293,9 @@ TEST(Search, RandomQueriesNeverFail) {
         ASSERT_LE(hits.size(), limit);
     }
     // A query cut inside a character, and bytes that are no UTF-8.
-    EXPECT_EQ(ask::search(e, std::string("energy \xe2\x80", 9), 3).find("energy_method") != std::string::npos, true);
+    EXPECT_EQ(ask::search(e, std::string("energy \xe2\x80", 9), 3).find("energy_method") !=
+                  std::string::npos,
+              true);
     hits_of(ask::search(e, std::string("\xff\xc3", 2), 3));
 }
 

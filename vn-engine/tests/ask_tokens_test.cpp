@@ -126,9 +126,10 @@ TEST(Tokenize, EmptyAndCuts) {
 
 TEST(Tokenize, RandomUtf8NeverExceedsLimits) {
     std::mt19937 rng(7);
-    const char32_t pool[] = {'a', 'Z', '1', '0', '.', ',', '-', '+', 'e', '(', ')', '[', ']', ' ',
-                             '\'', '^', '%', 0x00B0, 0x03C3, 0x2212, 0x2019, 0x00A0, 0x2264,
-                             0x00B2, 0x1F600, 0x0301, 0x3000, 0xFFFD};
+    const char32_t pool[] = {'a',    'Z',    '1',    '0',     '.',    ',',    '-',
+                             '+',    'e',    '(',    ')',     '[',    ']',    ' ',
+                             '\'',   '^',    '%',    0x00B0,  0x03C3, 0x2212, 0x2019,
+                             0x00A0, 0x2264, 0x00B2, 0x1F600, 0x0301, 0x3000, 0xFFFD};
     for (int round = 0; round < 300; ++round) {
         std::size_t len = rng() % 5001;
         std::string text;

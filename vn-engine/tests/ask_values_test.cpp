@@ -27,10 +27,10 @@ TEST(UnitAfterNumber, Table) {
         std::size_t used;
     };
     const Case cases[] = {
-        {"5 km/h", "km/h", 3},  {"3 m^2 at", "m^2", 3}, {"20 \u00B0C", "\u00B0C", 2},
-        {"12 %", "%", 1},        {"5 7 m", "", 0},        {"5 km h", "km", 1},
-        {"5 (m)", "", 0},        {"5 [1]", "", 0},        {"5 frogs", "", 0},
-        {"5", "", 0},            {"5 m/", "m", 1},
+        {"5 km/h", "km/h", 3}, {"3 m^2 at", "m^2", 3}, {"20 \u00B0C", "\u00B0C", 2},
+        {"12 %", "%", 1},      {"5 7 m", "", 0},       {"5 km h", "km", 1},
+        {"5 (m)", "", 0},      {"5 [1]", "", 0},       {"5 frogs", "", 0},
+        {"5", "", 0},          {"5 m/", "m", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -124,9 +124,11 @@ TEST(NumbersAgree, Table) {
         bool want;
     };
     const Case cases[] = {
-        {"1", "1.0", true},         {"3", "3.0000000001", true}, {"3", "3.0001", false},
-        {"[1, [2]]", "[1.0, [2]]", true}, {"[]", "[]", true},   {"[1]", "[1, 2]", false},
-        {"\"a\"", "\"a\"", false},  {"1e999", "1e999", false},  {"0", "1e-310", true},
+        {"1", "1.0", true},        {"3", "3.0000000001", true},
+        {"3", "3.0001", false},    {"[1, [2]]", "[1.0, [2]]", true},
+        {"[]", "[]", true},        {"[1]", "[1, 2]", false},
+        {"\"a\"", "\"a\"", false}, {"1e999", "1e999", false},
+        {"0", "1e-310", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -153,9 +155,9 @@ TEST(SymbolWords, CaseMatters) {
         const char* text;
         bool want;
     };
-    const Case cases[] = {{"x", true},  {"dt", true},     {"R1", true},  {"kPa", true},
-                          {"RK4", true}, {"rk4", false},  {"Method", false}, {"an", false},
-                          {"3", false}, {"method", false}};
+    const Case cases[] = {{"x", true},   {"dt", true},     {"R1", true},      {"kPa", true},
+                          {"RK4", true}, {"rk4", false},   {"Method", false}, {"an", false},
+                          {"3", false},  {"method", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ask::is_symbol_word(ask::tokenize(c.text).front()), c.want);

@@ -40,14 +40,29 @@ TEST(NormalizeWord, Table) {
         const char* want;
     };
     const Case cases[] = {
-        {"equations", "equation"}, {"dynamics", "dynamic"}, {"ties", "tie"},
-        {"series", "sery"},        {"species", "specy"},    {"studies", "study"},
-        {"times", "times"},        {"class", "class"},      {"radius", "radius"},
-        {"analysis", "analysis"},  {"gas", "gas"},          {"does", "doe"},
-        {"masses", "masse"},       {"\u03C3", "sigma"},     {"\u00B5", "mu"},
-        {"\u03BC", "mu"},          {"\u0394", "delta"},     {"\u03B4", "delta"},
-        {"\u03C2", "\u03C2"},      {"\u03A3", "\u03A3"},    {"\u03C0", "pi"},
-        {"", ""},                  {"\u03C3\u03C3", "\u03C3\u03C3"},
+        {"equations", "equation"},
+        {"dynamics", "dynamic"},
+        {"ties", "tie"},
+        {"series", "sery"},
+        {"species", "specy"},
+        {"studies", "study"},
+        {"times", "times"},
+        {"class", "class"},
+        {"radius", "radius"},
+        {"analysis", "analysis"},
+        {"gas", "gas"},
+        {"does", "doe"},
+        {"masses", "masse"},
+        {"\u03C3", "sigma"},
+        {"\u00B5", "mu"},
+        {"\u03BC", "mu"},
+        {"\u0394", "delta"},
+        {"\u03B4", "delta"},
+        {"\u03C2", "\u03C2"},
+        {"\u03A3", "\u03A3"},
+        {"\u03C0", "pi"},
+        {"", ""},
+        {"\u03C3\u03C3", "\u03C3\u03C3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -129,7 +144,8 @@ TEST(MatchWord, PluralPrefixesFindTheSingularForm) {
               "series 0.85; sery 0.85");
     EXPECT_EQ(shown(ask::match_word(vocabulary, ask::normalize_word("serie"), true)),
               "series 0.85; sery 0.85");
-    EXPECT_EQ(shown(ask::match_word(vocabulary, ask::normalize_word("series"), false)), "sery 1.00");
+    EXPECT_EQ(shown(ask::match_word(vocabulary, ask::normalize_word("series"), false)),
+              "sery 1.00");
     EXPECT_EQ(shown(ask::match_word(vocabulary, "energie", false)), "energy 0.70");
     // Not a prefix of the plural: "serio" stays a typing error away.
     EXPECT_EQ(shown(ask::match_word(vocabulary, "serio", false)), "");

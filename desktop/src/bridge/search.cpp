@@ -121,9 +121,9 @@ std::vector<SearchResult> results_from_hits(std::string_view hits, std::size_t l
         }
         const json::Value* name = hit.find("name");
         const json::Value* topic = hit.find("topic");
-        out.push_back(make_search_result(
-            kModelId, key->as_string(), name && name->is_string() ? name->as_string() : "",
-            score, topic && topic->is_string() ? topic->as_string() : ""));
+        out.push_back(make_search_result(kModelId, key->as_string(),
+                                         name && name->is_string() ? name->as_string() : "", score,
+                                         topic && topic->is_string() ? topic->as_string() : ""));
     }
     std::stable_sort(out.begin(), out.end(), [](const SearchResult& a, const SearchResult& b) {
         if (a.score != b.score) return a.score > b.score;

@@ -177,8 +177,8 @@ std::optional<std::vector<engine::NamedInput>> match_documented_form(
     for (const FormSlot& s : form.slots) {
         switch (s.source.kind()) {
         case SlotSource::Kind::Fixed:
-            out.push_back(
-                {s.name, lib::input_value_from_json(std::get<SlotSource::Fixed>(s.source.v).value)});
+            out.push_back({s.name, lib::input_value_from_json(
+                                       std::get<SlotSource::Fixed>(s.source.v).value)});
             break;
         case SlotSource::Kind::FromToken: {
             const auto& from = std::get<SlotSource::FromToken>(s.source.v);
@@ -195,9 +195,9 @@ std::optional<std::vector<engine::NamedInput>> match_documented_form(
 // ---- [SECTION] Lead-ins and cores -------------------------------------------------------------
 
 const std::array<std::string_view, 19> LEAD_IN_PHRASES = {
-    "please", "can you",   "could you", "what is", "what are", "what's", "whats",
-    "find",   "compute",   "calculate", "determine", "evaluate", "give",  "get",
-    "obtain", "tell me",   "work out",  "me",      "the",
+    "please", "can you", "could you", "what is",   "what are", "what's", "whats",
+    "find",   "compute", "calculate", "determine", "evaluate", "give",   "get",
+    "obtain", "tell me", "work out",  "me",        "the",
 };
 
 std::pair<std::size_t, std::size_t> trim_lead_in(std::span<const Token> tokens) {
@@ -237,8 +237,9 @@ std::pair<std::size_t, std::size_t> trim_lead_in(std::span<const Token> tokens) 
 std::vector<Token> core_tokens(std::string_view text) {
     std::vector<Token> all = tokenize(text);
     auto [start, end] = trim_lead_in(all);
-    return std::vector<Token>(std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(start)),
-                              std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(end)));
+    return std::vector<Token>(
+        std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(start)),
+        std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(end)));
 }
 
 // ---- [SECTION] Slot confirmation by checks ------------------------------------------------------
@@ -279,8 +280,8 @@ std::optional<json::Value> reading_on_check(const SlotCandidate& slot, const pac
 bool slots_confirmed_by_check(std::span<const std::string> names,
                               const std::set<std::string>& changed, const SlotMap& slots,
                               const pack::Pack& pack, std::string_view key,
-                              std::span<const Token> check_tokens,
-                              const json::Value& check_inputs, bool formula) {
+                              std::span<const Token> check_tokens, const json::Value& check_inputs,
+                              bool formula) {
     for (const std::string& name : names) {
         if (changed.count(name) == 0) return false;
         const SlotCandidate* slot = nullptr;
@@ -516,7 +517,8 @@ SlotMap filter_by_checks(const FormReader& reader, SlotMap candidates, const pac
     }
     SlotMap kept;
     for (SlotCandidate& c : candidates)
-        if (confirmed.count(c.name) != 0 && rejected.count(c.name) == 0) kept.push_back(std::move(c));
+        if (confirmed.count(c.name) != 0 && rejected.count(c.name) == 0)
+            kept.push_back(std::move(c));
     return kept;
 }
 
@@ -549,7 +551,8 @@ vn::Result<DocumentedForm, std::string> read_documented_form(const pack::Pack& p
         for (const SlotCandidate& s : slots)
             if (s.name == m.key) slot = &s;
         if (slot != nullptr) {
-            out.slots.push_back({m.key, SlotSource{SlotSource::FromToken{slot->reader, slot->position}}});
+            out.slots.push_back(
+                {m.key, SlotSource{SlotSource::FromToken{slot->reader, slot->position}}});
             bool unit_written = false;
             if (slot->reader.kind() == SlotReader::Kind::Text)
                 unit_written = !std::get<SlotReader::Text>(slot->reader.v).suffix.empty();

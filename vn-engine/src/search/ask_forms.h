@@ -83,11 +83,11 @@ struct FormSlot {
 // One documented question as the search index keeps it. Invariants: every
 // FromToken position is below tokens.size(); exact has one flag per token.
 struct DocumentedForm {
-    std::vector<Token> tokens;        // the core tokens (token template)
-    std::vector<bool> exact;          // tokens a typed question must repeat as written
-    std::string outcome;              // "SOLVED", "NEEDS_INPUT", ... or empty
-    std::string key;                  // empty unless the outcome is "SOLVED"
-    std::vector<FormSlot> slots;      // one per documented input, in order
+    std::vector<Token> tokens;    // the core tokens (token template)
+    std::vector<bool> exact;      // tokens a typed question must repeat as written
+    std::string outcome;          // "SOLVED", "NEEDS_INPUT", ... or empty
+    std::string key;              // empty unless the outcome is "SOLVED"
+    std::vector<FormSlot> slots;  // one per documented input, in order
     std::optional<std::string> target;
 };
 
@@ -98,8 +98,8 @@ struct DocumentedForm {
 // words and exact tokens as written, others lower-cased; slot positions of the
 // same kind), one per slot in slot order; none when it does not match or a
 // value cannot be read (a unit that does not parse, an integer beyond 9e15).
-std::optional<std::vector<engine::NamedInput>> match_documented_form(
-    const DocumentedForm& form, std::span<const Token> tokens);
+std::optional<std::vector<engine::NamedInput>> match_documented_form(const DocumentedForm& form,
+                                                                     std::span<const Token> tokens);
 
 // --- Lead-ins and cores -------------------------------------------------------------------
 
@@ -131,8 +131,8 @@ using SlotMap = std::vector<SlotCandidate>;
 bool slots_confirmed_by_check(std::span<const std::string> names,
                               const std::set<std::string>& changed, const SlotMap& slots,
                               const pack::Pack& pack, std::string_view key,
-                              std::span<const Token> check_tokens,
-                              const json::Value& check_inputs, bool formula);
+                              std::span<const Token> check_tokens, const json::Value& check_inputs,
+                              bool formula);
 
 // The ascending positions p, start <= p < end, where the two token lists'
 // texts differ; both lists hold at least end tokens.

@@ -56,7 +56,7 @@ struct NameWords {
 struct IndexEntry {
     std::string key;
     std::string name;
-    std::string topic;  // underscores as blanks; "other" / "formulas" when empty
+    std::string topic;              // underscores as blanks; "other" / "formulas" when empty
     std::vector<WordField> fields;  // 7 for a procedure, 6 for a formula, in table order
     std::vector<std::string> snippet_texts;
     std::string default_snippet;
@@ -87,7 +87,7 @@ struct TextHash {
 };
 
 struct SearchIndex {
-    std::vector<IndexEntry> entries;  // formula capabilities, then procedures, pack order
+    std::vector<IndexEntry> entries;      // formula capabilities, then procedures, pack order
     std::vector<std::string> vocabulary;  // every field word once, sorted by bytes
     std::vector<DocumentedForm> forms;    // the pack forms that were read, in order
     std::vector<NameWords> name_words;    // parallel to entries
@@ -115,7 +115,8 @@ void build_word_field(std::vector<WordField>& fields, std::span<const std::strin
 // unread_forms.
 SearchIndex build_index(const pack::Pack& pack);
 
-// --- The shared index -----------------------------------------------------------------------------
+// --- The shared index
+// -----------------------------------------------------------------------------
 
 inline constexpr std::size_t kIndexCacheSize = 64;
 

@@ -9,17 +9,15 @@ bool reading_before(float score_a, std::string_view key_a, float score_b, std::s
 }
 
 void order_quantity_candidates(std::vector<QuantityCandidate>& candidates) {
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const QuantityCandidate& a, const QuantityCandidate& b) {
-                         return a.count > b.count;
-                     });
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const QuantityCandidate& a, const QuantityCandidate& b) { return a.count > b.count; });
 }
 
 void order_output_candidates(std::vector<OutputCandidate>& candidates) {
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const OutputCandidate& a, const OutputCandidate& b) {
-                         return a.count > b.count;
-                     });
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const OutputCandidate& a, const OutputCandidate& b) { return a.count > b.count; });
 }
 
 }  // namespace ask

@@ -28,8 +28,8 @@ struct CapabilityScore {
 // typed word or word part): per list, the best field weight x match weight x
 // idf of the entry; then four times the idf share of the name words typed
 // exactly. Ordered by score, largest first, then key ascending (stable).
-std::vector<CapabilityScore> score_capabilities(const SearchIndex& index,
-                                                std::span<const std::vector<WordMatch>> match_lists);
+std::vector<CapabilityScore> score_capabilities(
+    const SearchIndex& index, std::span<const std::vector<WordMatch>> match_lists);
 
 inline constexpr std::size_t kMaxQueryChars = 200;
 inline constexpr std::size_t kMaxQueryWords = 12;

@@ -120,8 +120,8 @@ bool number_starts(const Chars& w, std::size_t j) {
     if (is_digit(c)) return true;
     if (c == '.') return j + 1 < n && is_digit(w[j + 1]);
     if (c != '+' && c != '-') return false;
-    bool body = j + 1 < n && (is_digit(w[j + 1]) ||
-                              (w[j + 1] == '.' && j + 2 < n && is_digit(w[j + 2])));
+    bool body =
+        j + 1 < n && (is_digit(w[j + 1]) || (w[j + 1] == '.' && j + 2 < n && is_digit(w[j + 2])));
     return body && sign_may_start(w, j);
 }
 

@@ -55,7 +55,8 @@ class LenientList {
                 list.push_back(std::move(*inner));
             } else {
                 std::string run;
-                while (pos_ < c_.size() && number_char(c_[pos_])) run += static_cast<char>(c_[pos_++]);
+                while (pos_ < c_.size() && number_char(c_[pos_]))
+                    run += static_cast<char>(c_[pos_++]);
                 auto d = units::read_decimal(run);
                 if (run.empty() || !d || !std::isfinite(*d)) return std::nullopt;
                 list.push_back(json_number(*d));
