@@ -105,6 +105,12 @@ TEST(ScoreCapabilities, EqualScoresByKey) {
 
 // --- Query words ---------------------------------------------------------------------------------
 
+std::string repeat(std::string_view s, std::size_t n) {
+    std::string out;
+    for (std::size_t k = 0; k < n; ++k) out += s;
+    return out;
+}
+
 ask::SearchIndex vocabulary_pack() {
     pack::Procedure p = procedure("words", "Words");
     p.keywords = {"phase heat heatwave equation theta offset first-order x-ray"};
@@ -129,6 +135,8 @@ TEST(MatchQuery, Table) {
         {"first-order ", {"first-order 1.00", "first 1.00; first-order 0.70", "order 1.00"}},
         {"x-ray ", {"x-ray 1.00", "ray 1.00"}},
         {"heat" + std::string(196, ' ') + std::string(50, 'x'), {"heat 1.00; heatwave 0.70"}},
+        // The cut counts characters: 196 ideographic spaces end the first 200.
+        {"heat" + repeat("\u3000", 196) + std::string(50, 'x'), {"heat 1.00; heatwave 0.70"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
