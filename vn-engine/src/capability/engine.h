@@ -4,6 +4,7 @@
 // solves again. Every solve gives an Answer; failures are answers, not errors.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -96,10 +97,19 @@ struct SolveContext;
 // The model's figure builder; the answer figures call it with a context.
 using FigureFn = std::function<json::Value(SolveContext& ctx)>;
 
+// A number no Engine built before in this process has carried (from 1).
+inline std::uint64_t next_engine_generation() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 struct Engine {
     pack::Pack pack;
     NativeSolveFn native_solve;  // empty until the model library sets it
     FigureFn native_figures;     // empty until the model library sets it
+    // Caches keyed by an engine's address also compare this number, so that an
+    // engine built where a dropped one stood is never taken for it.
+    std::uint64_t generation = next_engine_generation();
 };
 
 // The handle through which figure code solves the capability again.
