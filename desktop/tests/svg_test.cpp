@@ -50,6 +50,29 @@ TEST(FontSets, HoldOnlyTheBuiltInFonts) {
               (std::vector<std::string>{"DejaVu Sans", "Liberation Sans"}));
 }
 
+// Runs with the system's own fonts in place (in a process of its own under
+// CTest): a family the system offers but the set does not hold still falls
+// back to the set's default family.
+TEST(FontSets, SystemFontsAreNeverUsed) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Sans Mono"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* family = nullptr;
+    bool offered = match != nullptr &&
+                   FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                   std::string(reinterpret_cast<const char*>(family)) == "Noto Sans Mono";
+    if (match != nullptr) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    if (!offered) GTEST_SKIP() << "the system offers no Noto Sans Mono";
+    EXPECT_EQ(svg::matched_family(svg::figure_font_set(), "Noto Sans Mono", false), "DejaVu Sans");
+    EXPECT_EQ(svg::matched_family(svg::title_font_set(), "Liberation Serif", false),
+              "Liberation Sans");
+    EXPECT_EQ(svg::font_families(svg::figure_font_set()),
+              (std::vector<std::string>{"DejaVu Sans", "DejaVu Sans Mono"}));
+}
+
 TEST(FontSets, GenericFamilies) {
     empty_system_fonts();
     struct Case {

@@ -20,8 +20,9 @@ using MonoClock = std::chrono::steady_clock;
 
 // Work units that the calibration solve may use: a solve that needs more
 // gives no answer, so a runaway solve cannot hold the figures up unbounded.
-// (The model's own figures re-solve through their context, not this budget.)
-inline constexpr std::uint64_t kCalibrationUnits = 200'000'000;
+// The costliest worked example of the model takes about 15,000 units. (The
+// model's own figures re-solve through their context, not this budget.)
+inline constexpr std::uint64_t kCalibrationUnits = 20'000'000;
 
 struct FigureBudget {
     bool ms_given = false;
