@@ -38,8 +38,10 @@ std::string g_folder;             // created on first use, removed at exit
 std::set<std::string> g_written;  // font files already in it
 
 void remove_font_folder() {
-    std::lock_guard lock(g_folder_mutex);
-    if (g_folder.empty()) return;
+    // At exit a detached worker may be writing a font: then the folder stays
+    // rather than the exit waiting on it.
+    std::unique_lock lock(g_folder_mutex, std::try_to_lock);
+    if (!lock.owns_lock() || g_folder.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(g_folder, ec);
     g_folder.clear();
