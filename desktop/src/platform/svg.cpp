@@ -22,6 +22,17 @@
 
 #include "resources_embedded.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Leak checking in sanitizer builds: fontconfig keeps the character sets of
+// scanned fonts behind offsets rather than pointers, and pango loads the
+// system configuration once on a thread of its own; neither is a leak of ours.
+// Without frame pointers in those libraries a leak's stack ends inside them,
+// so the libraries are named rather than their functions.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libexpat.so\n";
+}
+#endif
+
 namespace svg {
 
 struct FontSet {
@@ -153,8 +164,14 @@ FcConfig* build_config(const SetSpec& spec) {
 struct ThreadMaps {
     PangoFontMap* maps[2] = {nullptr, nullptr};
     ~ThreadMaps() {
-        for (PangoFontMap* m : maps)
-            if (m != nullptr) g_object_unref(m);
+        bool any = false;
+        for (PangoFontMap* m : maps) {
+            if (m == nullptr) continue;
+            any = true;
+            g_object_unref(m);
+        }
+        // The thread's default map is one of ours: let it go with the thread.
+        if (any) pango_cairo_font_map_set_default(nullptr);
     }
 };
 thread_local ThreadMaps t_maps;
