@@ -158,10 +158,13 @@ TEST(RasterPixels, SizesAndFailures) {
     EXPECT_EQ(two->pixels[inside + 3], 255);
     EXPECT_EQ(two->pixels[3], 0);
 
-    auto ten = figure_raster::rasterize_figure(box, false, 10.0F);
+    // At scale 10 a 520-wide figure is held at 4096 pixels (a flat one, so
+    // that the check stays cheap).
+    auto ten = figure_raster::rasterize_figure(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"520\" height=\"1.01\"/>", false, 10.0F);
     ASSERT_TRUE(ten.has_value());
     EXPECT_EQ(ten->width, 4096u);
-    EXPECT_EQ(ten->height, 3400u);
+    EXPECT_EQ(ten->height, 11u);
 
     auto thin = figure_raster::rasterize_figure(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"10\"/>", false, 1.0F);

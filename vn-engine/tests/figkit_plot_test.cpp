@@ -248,6 +248,7 @@ TEST(Drawing, LinesAreasAndDots) {
               "<path class=\"vnp-c4\" stroke-dasharray=\"6 4\" d=\"M96.0,278.0 L97.0,278.0\"/>"
               "<path class=\"vnp-c2\" d=\"M96.0,278.0 L97.0,278.0 L97.0,277.0 L96.0,277.0 Z\"/>"
               "<circle class=\"vnp-d3\" cx=\"100.0\" cy=\"274.0\" r=\"3.5\"/>");
+    EXPECT_BODY_XML(figkit::plot_finish(p));
 }
 
 TEST(Drawing, Arrows) {
@@ -263,6 +264,7 @@ TEST(Drawing, Arrows) {
     EXPECT_EQ(p.main,
               "<path class=\"vnp-c\" d=\"M96.0,278.0 L96.0,186.0\"/>"
               "<path class=\"vnp-d\" d=\"M96.0,178.0 L99.6,186.0 L92.4,186.0 Z\"/>");
+    EXPECT_BODY_XML(p.main);
 }
 
 TEST(Drawing, ReferenceLines) {
@@ -323,6 +325,9 @@ TEST(Drawing, MarkedPoints) {
     figkit::plot_mark_point(p, "out", -2, 100);  // px 94: outside
     figkit::plot_mark_point(p, "out", kNaN, 100);
     EXPECT_EQ(p.over, "");
+    figkit::plot_mark_point(p, "a < \"b\" & c", 10, 100);
+    EXPECT_NE(p.over.find(">a &lt; &quot;b&quot; &amp; c</text>"), std::string::npos);
+    EXPECT_BODY_XML(figkit::plot_finish(p));
 }
 
 }  // namespace

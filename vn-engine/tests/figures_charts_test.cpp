@@ -110,6 +110,7 @@ TEST(HeatMapCells, NumbersLabelsAndZeros) {
     // Eight columns of 49.25: column labels of at most 6 characters keep their end.
     std::string cols = figures::heat_map_cells(table(1, 8, 1), {}, {"abcdefghijk"}, "");
     EXPECT_NE(cols.find(">..hijk</text>"), std::string::npos);
+    for (const std::string& b : {zeros, forty, cols}) EXPECT_BODY_XML(b);
     EXPECT_EQ(figures::tail_label("banana", 6), "banana");
     EXPECT_EQ(figures::tail_label("bananas", 6), "..anas");
     EXPECT_EQ(figures::tail_label("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 3), "..\xc3\xa9");
