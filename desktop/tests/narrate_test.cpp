@@ -766,6 +766,34 @@ TEST_F(NarrateTest, TrackTimingFollowsTheCues) {
     EXPECT_EQ(t.samples[220499], -7);
 }
 
+// Texts spoken one after another sound in the track exactly where their
+// cues start: frames 10, 54 and 98 at 30 fps are samples 7350, 39690 and
+// 72030 at 22050 Hz; each clip lasts 22050 samples, then the pad is silent.
+TEST_F(FakeSpeech, TrackSoundsWhereTheCuesStart) {
+    NarrationSettings s = settings();
+    FakeRecording rec(s);
+    rec.frames = 10;
+    auto link = rec.link();
+    bool warned = false;
+    for (const char* text : {"One.", "Two.", "Three."})
+        ASSERT_TRUE(narrate::speak(s, warned, &link, text, std::nullopt, true).ok());
+    ASSERT_EQ(rec.frames, 142u);
+    const fs::path video = dir_.path / "talk.mp4";
+    auto track = narrate::join_narration(rec.narration.clips, 30, rec.frames, video);
+    ASSERT_TRUE(track.ok() && track.value());
+    wav::Pcm16 t = read_track(*track.value());
+    ASSERT_EQ(t.samples.size(), 104370u);
+    constexpr std::size_t kStarts[] = {7350, 39690, 72030};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rec.narration.cues[i].start_frame * 22050 / 30, kStarts[i]);
+        EXPECT_EQ(t.samples[kStarts[i] - 1], 0);
+        EXPECT_EQ(t.samples[kStarts[i]], square(0));
+        EXPECT_EQ(t.samples[kStarts[i] + 22049], square(22049));
+        EXPECT_EQ(t.samples[kStarts[i] + 22050], 0);
+    }
+}
+
 TEST_F(NarrateTest, TrackRateIsTheFirstClipsAndOthersAreInterpolated) {
     // A ramp at 24000 Hz, s[k] = 10 k, read at 22050 Hz: track sample j lies at
     // p = j × 24000 / 22050 in the clip, and the line through the ramp gives
