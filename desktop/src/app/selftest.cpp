@@ -63,33 +63,13 @@ struct DrawnFigure {
     bool drawn = false;
 };
 
-// The figures of the answer just solved on this thread for this request,
-// from the model's figure hook. This build has no SVG rasteriser, so a figure
-// the hook gives is counted as not drawn.
-std::vector<DrawnFigure> answer_figures(const engine::Engine& engine, const std::string& request) {
+// The figures of the answer just solved on this thread for this request, drawn
+// and rasterised the way the window draws them, in the light theme at scale 1.
+std::vector<DrawnFigure> answer_figures(const compute::ModelLink& link,
+                                        const std::string& request) {
     std::vector<DrawnFigure> out;
-    auto parsed = json::parse(request);
-    if (!parsed.ok() || !engine.native_figures) return out;
-    const json::Value& req = parsed.value();
-    const lib::LastSolve* last = lib::last_solve_for(req);
-    if (last == nullptr) return out;  // only a solved answer has figures
-
-    std::vector<engine::NamedInput> inputs = lib::named_inputs(req.find("inputs"));
-    const json::Value& key = req.get("key");
-    const json::Value& target = req.get("target");
-    engine::SolveContext ctx;
-    ctx.engine = &engine;
-    ctx.key = key.is_string() ? std::string_view(key.as_string()) : std::string_view();
-    ctx.inputs = &inputs;
-    ctx.answer = &last->answer;
-    if (target.is_string()) ctx.target = target.as_string();
-
-    json::Value list = engine.native_figures(ctx);
-    if (!list.is_array()) return out;
-    for (const json::Value& f : list.items()) {
-        const json::Value& slug = f.get("slug");
-        out.push_back({slug.is_string() ? slug.as_string() : std::string(), false});
-    }
+    for (const compute::FigureImage& f : compute::answer_figures(link.engine, request, false, 1.0F))
+        out.push_back({f.slug, f.pixels != nullptr});
     return out;
 }
 
@@ -152,7 +132,7 @@ void check_capability(RunState& state) {
                 auto guarded = threads::catch_panic([&] {
                     compute::ModelLink link = compute::builtin_model();
                     auto [computed, request] = compute::compute_request(link, *form);
-                    if (computed.solved) figures = answer_figures(link.engine(), request);
+                    if (computed.solved) figures = answer_figures(link, request);
                     result = {computed.solved, computed.explanation.has_value(),
                               std::move(computed.outcome), std::move(computed.message)};
                 });

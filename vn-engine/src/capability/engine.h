@@ -20,6 +20,20 @@
 #include "base/json.h"
 #include "capability/pack.h"
 
+// The figure record lives here, below the figure kit, because the engine's
+// figure hook returns it and the engine holds that hook.
+namespace figures {
+// One finished figure: a stable slug, the kind of drawing, the title shown
+// above it, the complete SVG document and the caption shown under it.
+struct Figure {
+    std::string slug;
+    std::string kind;
+    std::string title;
+    std::string svg;
+    std::string caption;
+};
+}  // namespace figures
+
 namespace engine {
 
 // --- Requests ---------------------------------------------------------------
@@ -94,8 +108,9 @@ using InputTable = std::unordered_map<std::string, coerce::CoercedInput>;
 using NativeSolveFn = std::function<NativeSolveResult(std::string_view key, const InputTable&)>;
 
 struct SolveContext;
-// The model's figure builder; the answer figures call it with a context.
-using FigureFn = std::function<json::Value(SolveContext& ctx)>;
+// The model's figure hook: the model's own figures of a solved answer, made
+// with figkit::build_model_figure; the answer figures call it once per request.
+using FigureFn = std::function<std::vector<figures::Figure>(SolveContext& ctx)>;
 
 // A number no Engine built before in this process has carried (from 1).
 inline std::uint64_t next_engine_generation() {
