@@ -156,7 +156,7 @@ py::Value input_dict(const engine::InputTable& inputs) {
     std::vector<py::DictEntry> entries;
     entries.reserve(inputs.size());
     for (const auto& [symbol, value] : inputs) {
-        entries.push_back(py::DictEntry{py::new_str(symbol), py::from_input(value)});
+        entries.push_back(py::DictEntry{py::new_str(symbol), coerce::to_value(value)});
     }
     return py::new_dict(std::move(entries));
 }

@@ -284,7 +284,7 @@ vn::Result<double, std::string> read_number(const InputValue& v, std::string_vie
         }
         // Commas only ever group thousands: "1,000" reads, "-1,5" does not.
         auto grouped = ungroup_digits(replace_all(*text, kMinus, "-"), ',');
-        std::optional<double> d = grouped ? parse_float_text(*grouped) : std::nullopt;
+        std::optional<double> d = grouped ? py::parse_float_text(*grouped) : std::nullopt;
         if (!d) return vn::Err{sym + ": " + input_repr(v) + " is not a number"};
         x = *d;
         break;
