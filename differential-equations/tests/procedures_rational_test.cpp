@@ -6,11 +6,12 @@
 #include "handwritten/handwritten.h"
 #include "methods/py_methods.h"
 #include "runtime/py_text.h"
+#include "procedures_test_util.h"
 
 namespace {
 
-py::Value F(double x) { return py::new_float(x); }
-py::Value I(std::int64_t x) { return py::new_int(x); }
+using proctest::F;
+using proctest::I;
 py::Value C(double re, double im) { return py::new_complex(re, im); }
 py::Value Q(long n, long d) { return py::new_fraction(sym::Rational(n, d)); }
 

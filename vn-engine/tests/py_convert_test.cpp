@@ -111,7 +111,7 @@ TEST(BuiltinFloat, TextsAndNumbers) {
     }
     // Unicode white space around the number (a no-break space) is trimmed.
     EXPECT_EQ(py::parse_float_text("\xc2\xa0"
-                                       "2.5\n")
+                                   "2.5\n")
                   .value(),
               2.5);
     EXPECT_EQ(py::parse_float_text("0.1").value(), 0.1);

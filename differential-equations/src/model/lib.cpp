@@ -78,7 +78,7 @@ engine::NativeSolveResult dispatch(std::span<const procedures::ProcedureRow> tab
         args.push_back(coerce::to_value(it->second));
     }
     py::Result<py::Value> result = row->compute(std::move(args));
-    return row->runner(std::move(result), inputs);
+    return row->runner(*row, std::move(result), inputs);
 }
 
 engine::NativeSolveResult native_solve(std::string_view key, const engine::InputTable& inputs) {

@@ -184,6 +184,23 @@ engine::NativeSolveResult run_with_relation(py::Result<py::Value> result,
     return close_result(std::move(o.outputs), std::move(residual));
 }
 
+std::vector<InputSymbol> input_symbols(const ProcedureRow& row) {
+    std::vector<InputSymbol> out;
+    std::string_view rest = row.inputs;
+    while (!rest.empty()) {
+        std::size_t blank = rest.find(' ');
+        std::string_view word = rest.substr(0, blank);
+        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+        InputSymbol sym{word, false};
+        if (!word.empty() && word.back() == '?') {
+            sym.name = word.substr(0, word.size() - 1);
+            sym.optional = true;
+        }
+        out.push_back(sym);
+    }
+    return out;
+}
+
 py::Result<py::Value> recompute_expected(const ProcedureRow& row, const py::Value& in) {
     if (row.compute == nullptr) {
         return py::fail(py::PyError::other("no procedure for " + std::string(row.key)));
@@ -203,16 +220,10 @@ py::Result<py::Value> recompute_expected(const ProcedureRow& row, const py::Valu
     return row.compute(std::move(args));
 }
 
-engine::NativeSolveResult run_by_recompute(std::string_view key, py::Result<py::Value> result,
+engine::NativeSolveResult run_by_recompute(const ProcedureRow& row, py::Result<py::Value> result,
                                            const engine::InputTable& inputs) {
-    const ProcedureRow* row = find_row(procedure_table(), key);
-    return run_with_expected(std::move(result), inputs, [row, key](const py::Value& in) {
-        if (row == nullptr) {
-            return py::Result<py::Value>(
-                py::fail(py::PyError::other("no procedure for " + std::string(key))));
-        }
-        return recompute_expected(*row, in);
-    });
+    return run_with_expected(std::move(result), inputs,
+                             [&row](const py::Value& in) { return recompute_expected(row, in); });
 }
 
 py::Result<py::Value> value_mismatch(const py::Value& a, const py::Value& b) {

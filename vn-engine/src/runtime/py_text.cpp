@@ -210,7 +210,8 @@ std::string repr(const Value& v) {
     case Kind::Expr:
         return sym::expr_to_string(*v.as_expr());
     case Kind::Poly:
-        return "Poly(" + sym::expr_to_string(sym::poly_to_expr(*v.as_poly())) + ", " + v.as_poly()->gen + ", domain='QQ')";
+        return "Poly(" + sym::expr_to_string(sym::poly_to_expr(*v.as_poly())) + ", " +
+               v.as_poly()->gen + ", domain='QQ')";
     case Kind::Mpf:
         return "mpf('" + num::float_repr(pympf::mpf_value_to_f64(v)) + "')";
     }
