@@ -209,13 +209,13 @@ TEST(Registration, UnreadablePackPanicsWithQuotedReaderError) {
     auto reader = pack::read_pack(text);
     ASSERT_FALSE(reader.ok());
     std::string hooked;
-    panic::set_hook([&](const std::string& m) { hooked = m; });
+    panic::set_hook([&](const panic::Info& info) { hooked = info.message.value_or(""); });
     try {
         model_lib::engine_from_pack_text(text);
         ADD_FAILURE() << "no panic";
     } catch (const panic::Panic& p) {
         std::string want = "the bundled model data is valid: \"" + reader.error() + "\"";
-        EXPECT_EQ(p.message(), want);
+        EXPECT_EQ(p.what(), want);
         EXPECT_EQ(hooked, want);
     }
     panic::set_hook({});

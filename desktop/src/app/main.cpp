@@ -24,6 +24,8 @@
 
 #include "bridge/data.h"
 #include "app/selftest.h"
+#include "platform/event_log.h"
+#include "platform/version.h"
 
 extern char** environ;
 
@@ -33,8 +35,7 @@ std::atomic<int> EXIT_CODE{0};
 
 namespace {
 
-constexpr std::string_view kVersion = "1.5.0";
-constexpr std::string_view kModelId = "differential_equations";
+constexpr std::string_view kModelId = data::kCatalogModelId;
 constexpr std::string_view kRendererShort[] = {"dx12", "vulkan", "gl", "opengl"};
 constexpr std::uint32_t kDefaultFps = 30;
 
@@ -165,12 +166,6 @@ std::optional<std::uint32_t> parse_fps(std::string_view text) {
 // [SECTION] Names and texts
 // ---------------------------------------------------------------------------
 
-std::string display_name() {
-    for (const data::IndexModel& m : data::read_catalog())
-        if (m.id == kModelId) return "VELNOR " + m.display;
-    return "VELNOR";
-}
-
 std::string app_id() {
     std::string id(kModelId);
     for (char& c : id)
@@ -179,8 +174,8 @@ std::string app_id() {
 }
 
 std::string version_line() {
-    return display_name() + " " + std::string(kVersion) + " (model " + std::string(kModelId) +
-           ")\n";
+    return data::display_name() + " " + std::string(version::kText) + " (model " +
+           std::string(kModelId) + ")\n";
 }
 
 std::span<const std::string_view> renderer_short_names() { return kRendererShort; }
@@ -461,13 +456,13 @@ int main(const Args& args) {
     if (driven && has_flag(args, "--headless")) {
         if (auto status = rerun_under_xvfb(args)) return *status;
     }
-    install_panic_hook();
+    event_log::install_panic_hook(&crash_report_header);
 
     auto opts = run_options_from_args(args);
     if (!opts.ok()) return opts.error();
     auto shown = run_window(opts.value());
     if (shown.ok()) return EXIT_CODE.load();
-    log_line("the window could not open: " + shown.error());
+    event_log::log_line("the window could not open: " + shown.error());
     std::cerr << "VELNOR could not open its window: " << shown.error() << "\n";
     return 1;
 }
