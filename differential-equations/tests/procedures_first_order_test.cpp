@@ -15,7 +15,6 @@
 #include "capability/lib.h"
 #include "base/json.h"
 #include "model/lib.h"
-#include "handwritten/handwritten.h"
 #include "runtime/py_error.h"
 #include "procedures_test_util.h"
 
@@ -510,16 +509,7 @@ TEST(FirstOrder, EverySolveChecksToAZeroResidual) {
 
 // ---- Procedures that read expressions ---------------------------------------------------------
 
-// Whether the expression readers are wired into the model yet; until then the
-// two procedures that read text answer not handled and these tests skip.
-bool readers_available() {
-    const py::Value args[] = {py::new_str("t + y")};
-    auto r = handwritten::call("differential_equations:_fn", args);
-    return r.ok() || r.error().kind() != py::PyError::Kind::Unsupported;
-}
-
 TEST(FirstOrder, SlopeField) {
-    if (!readers_available()) GTEST_SKIP() << "expression readers not wired into the model";
     const Case cases[] = {
         {"slope_field", R"j("f":"t + y","t":1,"y":2)j", "SOLVED slope=3 angle_deg=71.5650511771"},
         {"slope_field", R"j("f":"t*y - 1","t":2,"y":0.5)j", "SOLVED slope=0 angle_deg=0"},
@@ -536,7 +526,6 @@ TEST(FirstOrder, SlopeField) {
 }
 
 TEST(FirstOrder, AutonomousEquilibria) {
-    if (!readers_available()) GTEST_SKIP() << "expression readers not wired into the model";
     constexpr const char* degree = "INVALID_INPUT polynomials of degree 1 to 8 are supported";
     const Case cases[] = {
         {"autonomous_equilibria", R"j("f":"y*(1 - y)")j",

@@ -40,8 +40,10 @@ std::string debug_form(const py::PyError& e) {
     return s;
 }
 
-// Steps 1 to 4 of the protocol: the message, the not-handled mark, or the
-// result dict with its outputs.
+// The opening of a compute's result: a Value error becomes the message for the
+// user, any other error or a result that is no dict the not-handled mark, and
+// a dict its outputs in order (each value as JSON) with the dict kept for the
+// check.
 struct Opened {
     std::optional<engine::NativeSolveResult> done;
     py::Value dict;
@@ -75,7 +77,9 @@ Opened open_result(py::Result<py::Value> result) {
     return o;
 }
 
-// Steps 7 to 9: the residual value to a double with its diagnostics.
+// The closing: the check's residual value read as a double (NaN when it is no
+// number or the check failed), a diagnostic line for a residual above 1e-9,
+// and the outputs with that residual.
 engine::NativeSolveResult close_result(std::vector<engine::OutputEntry> outputs,
                                        py::Result<py::Value> residual_value) {
     double residual = std::nan("");
