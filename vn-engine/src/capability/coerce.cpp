@@ -689,9 +689,9 @@ vn::Result<CoercedInput, Failure> coerce_integer(const pack::InputSpec& spec,
         have = true;
     } else if (auto s = std::get_if<std::string>(&value.v)) {
         if (auto digits = whole_number_text(*s)) {
-            auto i = parse_i64(*digits);
-            if (!i) return inexact();
-            n = *i;
+            auto parsed = parse_i64(*digits);
+            if (!parsed) return inexact();
+            n = *parsed;
             have = true;
         }
     }
