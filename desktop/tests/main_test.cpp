@@ -808,9 +808,9 @@ void clear_crash_files() {
 }
 
 TEST(MainCrash, PanicHookWritesReportAndLogLine) {
+    // A second call adds no second report.
     event_log::install_panic_hook(&vmain::crash_report_header);
-    event_log::install_panic_hook(
-        &vmain::crash_report_header);  // a second call adds no second report
+    event_log::install_panic_hook(&vmain::crash_report_header);
     struct Case {
         const char* what;
         std::function<void()> body;
