@@ -33,6 +33,15 @@ namespace vmain {
 
 std::atomic<int> EXIT_CODE{0};
 
+std::string_view trim(std::string_view s) {
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
 namespace {
 
 constexpr std::string_view kModelId = data::kCatalogModelId;
@@ -42,15 +51,6 @@ constexpr std::uint32_t kDefaultFps = 30;
 // ---------------------------------------------------------------------------
 // [SECTION] Reading options and values
 // ---------------------------------------------------------------------------
-
-std::string_view trim(std::string_view s) {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // The whole text as a decimal float in the usual syntax: digits with an
 // optional fraction and exponent; no words such as "inf".

@@ -20,15 +20,6 @@ constexpr RendererName kRenderers[] = {
     {"opengl", "OpenGL", {"opengl", "opengl3", ""}},
 };
 
-std::string_view trim(std::string_view s) {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
