@@ -9,19 +9,11 @@
 
 #include "capability/engine.h"
 #include "model/lib.h"
+#include "bench_util.h"
 
 namespace {
 
-void solve_checked(benchmark::State& state, std::string_view key, const engine::InputTable& in) {
-    for (auto _ : state) {
-        engine::NativeSolveResult r = model_lib::native_solve(key, in);
-        if (r.kind != engine::NativeSolveResult::Kind::Outputs || r.residual != 0.0) {
-            state.SkipWithError("the procedure did not answer");
-            return;
-        }
-        benchmark::DoNotOptimize(r);
-    }
-}
+using benchutil::solve_checked;
 
 void BM_RungeKutta4(benchmark::State& state) {
     engine::InputTable in{{"f", std::string("t - 0.5*y")},

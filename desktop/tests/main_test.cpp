@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "bridge/data.h"
+#include "platform/data_folder.h"
+#include "platform/event_log.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ Outcome run_main(const Args& args) {
     return r;
 }
 
-fs::path log_path() { return data::data_folder() / "velnor.log"; }
+fs::path log_path() { return data_folder::path() / "velnor.log"; }
 
 // True when text matches pattern, where '#' stands for one decimal digit and
 // '*' for any run of characters.
@@ -757,13 +759,13 @@ TEST(MainLog, TimeStamps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(vmain::time_stamp_at(c.seconds), c.want);
+        EXPECT_EQ(event_log::time_stamp_at(c.seconds), c.want);
     }
-    EXPECT_TRUE(like(vmain::time_stamp(), kStamp));
+    EXPECT_TRUE(like(event_log::time_stamp(), kStamp));
 }
 
 TEST(MainLog, AppendAndSizeRule) {
-    EXPECT_EQ(data::data_folder(), fs::path(g_data_home.dir) / "velnor");
+    EXPECT_EQ(data_folder::path(), fs::path(g_data_home.dir) / "velnor");
     struct Case {
         std::size_t existing;
         std::size_t lines_after;  // the new line included
@@ -774,7 +776,7 @@ TEST(MainLog, AppendAndSizeRule) {
         SCOPED_TRACE(c.existing);
         fs::remove(log_path());
         if (c.existing) write_text(log_path(), std::string(c.existing - 1, 'a') + "\n");
-        vmain::log_line("hello log");
+        event_log::log_line("hello log");
         std::string text = read_text(log_path());
         auto lines = lines_of(text);
         ASSERT_EQ(lines.size(), c.lines_after);
@@ -789,7 +791,7 @@ TEST(MainLog, LinkedLogIsNotFollowed) {
     write_text(target, "untouched\n");
     fs::remove(log_path());
     fs::create_symlink(target, log_path());
-    vmain::log_line("must not go through the link");
+    event_log::log_line("must not go through the link");
     EXPECT_EQ(read_text(target), "untouched\n");
     fs::remove(log_path());
     fs::remove_all(dir);
@@ -801,7 +803,7 @@ TEST(MainLog, LinkedLogIsNotFollowed) {
 
 std::vector<fs::path> crash_files() {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(data::data_folder()))
+    for (const auto& e : fs::directory_iterator(data_folder::path()))
         if (e.path().filename().string().rfind("crash-", 0) == 0) out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
@@ -812,8 +814,9 @@ void clear_crash_files() {
 }
 
 TEST(MainCrash, PanicHookWritesReportAndLogLine) {
-    vmain::install_panic_hook();
-    vmain::install_panic_hook();  // a second call adds no second report
+    // A second call adds no second report.
+    event_log::install_panic_hook(&vmain::crash_report_header);
+    event_log::install_panic_hook(&vmain::crash_report_header);
     struct Case {
         const char* what;
         std::function<void()> body;
@@ -823,7 +826,7 @@ TEST(MainCrash, PanicHookWritesReportAndLogLine) {
     };
     const int panic_line = __LINE__ + 2;
     const Case cases[] = {
-        {"text payload", [] { threads::panic("table broken"); }, vmain::kNoRenderer, "none yet",
+        {"text payload", [] { panic::raise("table broken"); }, vmain::kNoRenderer, "none yet",
          "table broken", true},
         {"payload that is no text", [] { throw 42; }, 1, "vulkan", "(no message)", false},
     };
@@ -885,17 +888,17 @@ TEST(MainCrash, PanicHookWritesReportAndLogLine) {
 TEST(MainCrash, SameSecondNeverOverwrites) {
     clear_crash_files();
     const std::int64_t t = 1700000000;  // 2023-11-14 22:13:20 UTC
-    const fs::path first = data::data_folder() / "crash-20231114221320.log";
+    const fs::path first = data_folder::path() / "crash-20231114221320.log";
     // A link planted under the first name is neither followed nor replaced.
     const std::string dir = make_temp_dir();
     const fs::path target = fs::path(dir) / "target.txt";
     write_text(target, "untouched\n");
     fs::create_symlink(target, first);
 
-    threads::PanicInfo one{std::string("first"), "a.cpp", 1, 2};
-    threads::PanicInfo two{std::string("second"), "b.cpp", 3, 4};
-    auto p1 = vmain::detail::write_crash_log_at(one, t);
-    auto p2 = vmain::detail::write_crash_log_at(two, t);
+    panic::Info one{std::string("first"), "a.cpp", 1, 2};
+    panic::Info two{std::string("second"), "b.cpp", 3, 4};
+    auto p1 = event_log::detail::write_crash_log_at(one, vmain::crash_report_header(), t);
+    auto p2 = event_log::detail::write_crash_log_at(two, vmain::crash_report_header(), t);
     ASSERT_TRUE(p1 && p2);
     EXPECT_EQ(p1->filename(), "crash-20231114221320-1.log");
     EXPECT_EQ(p2->filename(), "crash-20231114221320-2.log");

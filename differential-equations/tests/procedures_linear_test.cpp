@@ -6,10 +6,11 @@
 #include <cmath>
 
 #include "runtime/py_text.h"
+#include "procedures_test_util.h"
 
 namespace {
 
-py::Value I(std::int64_t x) { return py::new_int(x); }
+using proctest::I;
 
 py::Value ints(std::initializer_list<std::int64_t> xs) {
     std::vector<py::Value> v;

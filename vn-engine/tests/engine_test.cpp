@@ -327,7 +327,8 @@ TEST(EngineSolve, ProcedureRefusals) {
     }
     EXPECT_EQ(hook.calls, 0);
 
-    // Refusals of steps 5 and 6 carry the si list and solved_for.
+    // Refusals made once every input is read (a whole-number input, a condition
+    // that does not hold) carry the si list and solved_for.
     Answer a = engine::solve(e, "motion", {{"d", I(1)}, {"t", I(0)}}, std::nullopt);
     EXPECT_EQ(
         answer_json(a),

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "mp_test_util.h"
+
 namespace {
 
 using pympf::Mpf;
@@ -19,15 +21,7 @@ using Kind = pympf::NumError::Kind;
 
 Mpf dec(const char* text, std::uint64_t prec) { return pympf::parse_mpf(text, prec); }
 
-// |a - b| in units of the last place of b at `prec` bits (b non-zero, finite).
-double ulps(const Mpf& a, const Mpf& b, std::uint64_t prec) {
-    Mpf d(prec + 64);
-    mpfr_sub(d.raw(), a.raw(), b.raw(), MPFR_RNDN);
-    if (d.is_zero()) return 0;
-    mpfr_abs(d.raw(), d.raw(), MPFR_RNDN);
-    mpfr_mul_2si(d.raw(), d.raw(), static_cast<long>(prec) - mpfr_get_exp(b.raw()), MPFR_RNDN);
-    return mpfr_get_d(d.raw(), MPFR_RNDN);
-}
+using mptest::ulps;
 
 // ---------------------------------------------------------------- conversions
 

@@ -22,22 +22,13 @@
 
 #include "bridge/data.h"
 #include "app/selftest.h"
+#include "platform/event_log.h"
 #include "platform/process.h"
+#include "platform/version.h"
 
 namespace vmain {
 
 std::atomic<int> EXIT_CODE{0};
-
-namespace {
-
-constexpr std::string_view kVersion = "1.5.0";
-constexpr std::string_view kModelId = "differential_equations";
-constexpr std::string_view kRendererShort[] = {"dx12", "vulkan", "gl", "opengl"};
-constexpr std::uint32_t kDefaultFps = 30;
-
-// ---------------------------------------------------------------------------
-// [SECTION] Reading options and values
-// ---------------------------------------------------------------------------
 
 std::string_view trim(std::string_view s) {
     auto blank = [](char c) {
@@ -47,6 +38,16 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
 }
+
+namespace {
+
+constexpr std::string_view kModelId = data::kCatalogModelId;
+constexpr std::string_view kRendererShort[] = {"dx12", "vulkan", "gl", "opengl"};
+constexpr std::uint32_t kDefaultFps = 30;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Reading options and values
+// ---------------------------------------------------------------------------
 
 // The whole text as a decimal float in the usual syntax: digits with an
 // optional fraction and exponent; no words such as "inf".
@@ -162,12 +163,6 @@ std::optional<std::uint32_t> parse_fps(std::string_view text) {
 // [SECTION] Names and texts
 // ---------------------------------------------------------------------------
 
-std::string display_name() {
-    for (const data::IndexModel& m : data::read_catalog())
-        if (m.id == kModelId) return "VELNOR " + m.display;
-    return "VELNOR";
-}
-
 std::string app_id() {
     std::string id(kModelId);
     for (char& c : id)
@@ -176,8 +171,8 @@ std::string app_id() {
 }
 
 std::string version_line() {
-    return display_name() + " " + std::string(kVersion) + " (model " + std::string(kModelId) +
-           ")\n";
+    return data::display_name() + " " + std::string(version::kText) + " (model " +
+           std::string(kModelId) + ")\n";
 }
 
 std::span<const std::string_view> renderer_short_names() { return kRendererShort; }
@@ -446,13 +441,13 @@ int main(const Args& args) {
     if (driven && has_flag(args, "--headless")) {
         if (auto status = rerun_under_xvfb(args)) return *status;
     }
-    install_panic_hook();
+    event_log::install_panic_hook(&crash_report_header);
 
     auto opts = run_options_from_args(args);
     if (!opts.ok()) return opts.error();
     auto shown = run_window(opts.value());
     if (shown.ok()) return EXIT_CODE.load();
-    log_line("the window could not open: " + shown.error());
+    event_log::log_line("the window could not open: " + shown.error());
     std::cerr << "VELNOR could not open its window: " << shown.error() << "\n";
     return 1;
 }

@@ -16,8 +16,8 @@
 #include "bridge/data.h"
 #include "bridge/search.h"
 #include "capability/lib.h"
-#include "app/main.h"
 #include "platform/threads.h"
+#include "platform/version.h"
 #include "ui/app_fonts.h"
 #include "ui/math.h"
 #include "ui/math_display.h"
@@ -321,7 +321,8 @@ Report build_report(std::span<const std::string_view> models, std::vector<ModelT
 std::uint8_t run_selftest() {
     Clock::time_point start = Clock::now();
     std::span<const std::string_view> models = model_list();
-    std::cout << vmain::display_name() << " 1.5.0 self-test: " << models.size() << " models\n"
+    std::cout << data::display_name() << " " << version::kText << " self-test: " << models.size()
+              << " models\n"
               << std::flush;
 
     RunState state;
@@ -330,10 +331,10 @@ std::uint8_t run_selftest() {
     // A failing computation must not write its panic message into the report.
     // The hook in place before (the default one in a self-test run) comes back
     // once the workers have ended.
-    threads::PanicHook previous;
+    panic::Hook previous;
     if (!state.verbose) {
-        previous = threads::take_panic_hook();
-        threads::set_panic_hook([](const threads::PanicInfo&) {});
+        previous = panic::take_hook();
+        panic::set_hook([](const panic::Info&) {});
     }
 
     unsigned threads = thread_count(available_threads());
@@ -343,13 +344,13 @@ std::uint8_t run_selftest() {
             auto started = scope.spawn([&state] { check_capability(state); });
             if (!started.ok()) {
                 scope.join_all();
-                if (!state.verbose) threads::set_panic_hook(previous);
-                threads::panic("a self-test thread starts: " + started.error());
+                if (!state.verbose) panic::set_hook(previous);
+                panic::raise("a self-test thread starts: " + started.error());
             }
         }
         scope.join_all();
     }
-    if (!state.verbose) threads::set_panic_hook(std::move(previous));
+    if (!state.verbose) panic::set_hook(std::move(previous));
 
     QuestionCheck questions = check_questions(models);
     FormulaCheck formulas = check_formulas(models);

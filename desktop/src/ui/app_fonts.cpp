@@ -14,9 +14,9 @@
 #include <iterator>
 
 #include "base/json.h"
+#include "base/panic.h"
 #include "base/utf8.h"
 #include "model_resources_embedded.h"
-#include "platform/threads.h"
 #include "resources_embedded.h"
 
 namespace app {
@@ -326,7 +326,7 @@ void install_fonts(ImGuiContext* context) {
         atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
         for (Family f : kFamilies)
             for (float size : kBakeSizes) add_family(atlas, defs, f, size);
-        if (!atlas.Build()) threads::panic("the embedded fonts build");
+        if (!atlas.Build()) panic::raise("the embedded fonts build");
     }
     io.FontDefault = family_font(Family::Proportional, 15.0f);
     ImGui::SetCurrentContext(previous);

@@ -3,6 +3,7 @@
 #include "support/procedures_linear.h"
 
 #include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
@@ -12,10 +13,6 @@
 
 namespace procedures {
 namespace {
-
-py::Result<py::Value> fraction_of(const py::Value& x) {
-    return py::builtin_fraction(std::span(&x, 1));
-}
 
 using Matrix = std::vector<std::vector<py::Value>>;
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "capability/coerce_input.h"
+#include "capability/engine_input.h"
 #include "capability/expr.h"
 #include "base/json.h"
 #include "capability/pack.h"
@@ -36,25 +37,7 @@ struct Figure {
 
 namespace engine {
 
-// --- Requests ---------------------------------------------------------------
-
-// The raw value of one request input. Json holds only null, booleans, arrays
-// and objects from a request (other callers may put any JSON value there).
-struct InputValue {
-    enum class Kind : std::uint8_t { Json, Str, Int, Float };
-    std::variant<json::Value, std::string, std::int64_t, double> v;
-
-    static InputValue json(json::Value j) { return InputValue{std::move(j)}; }
-    static InputValue str(std::string s) { return InputValue{std::move(s)}; }
-    static InputValue integer(std::int64_t i) { return InputValue{i}; }
-    static InputValue real(double d) { return InputValue{d}; }
-    Kind kind() const { return static_cast<Kind>(v.index()); }
-};
-
-struct NamedInput {
-    std::string name;
-    InputValue value;
-};
+// The request records InputValue and NamedInput are in capability/engine_input.h.
 
 // --- Answers ----------------------------------------------------------------
 

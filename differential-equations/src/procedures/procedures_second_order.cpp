@@ -11,7 +11,7 @@
 // [SECTION] forced oscillations and resonance
 // [SECTION] undetermined coefficients
 // [SECTION] Cauchy-Euler and boundary-value problems
-#include "procedures/procedures_second_order_caps.h"
+#include "procedures/procedures_second_order.h"
 
 #include <cmath>
 #include <numbers>
@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "procedures/procedures_first_order_detail.h"
 #include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
 #include "support/procedures_runner.h"
-#include "support/procedures_second_order.h"
+#include "support/procedures_constant_coefficients.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
@@ -32,25 +32,11 @@
 
 namespace procedures {
 
-using first_order_detail::finite;
-using first_order_detail::first_holds;
-using first_order_detail::le0;
-using first_order_detail::num;
-using first_order_detail::out;
-using first_order_detail::out_dict;
-using first_order_detail::refuse;
-
 namespace {
 
 using V = py::Value;
-using Runner = engine::NativeSolveResult;
-using Inputs = engine::InputTable;
 
 // ---- [SECTION] shared helpers -----------------------------------------------------
-
-V flt(double x) { return py::new_float(x); }
-
-py::Result<V> fraction_of(const V& x) { return py::builtin_fraction(std::span(&x, 1)); }
 
 bool is_zero(const V& x) { return py::eq(x, num(0)); }
 
@@ -62,19 +48,8 @@ py::Result<std::vector<V>> roots_of(const V& a, const V& b, const V& c) {
     return items_of(roots);
 }
 
-V pair(V x, V y) {
-    std::vector<V> v;
-    v.push_back(std::move(x));
-    v.push_back(std::move(y));
-    return py::new_tuple(std::move(v));
-}
-
 // The integer 2 times the double pi.
 py::Result<V> two_pi() { return py::op_mul(num(2), flt(std::numbers::pi)); }
-
-Runner recompute(std::string_view key, py::Result<V> result, const Inputs& inputs) {
-    return run_by_recompute(key, std::move(result), inputs);
-}
 
 }  // namespace
 
@@ -108,14 +83,15 @@ py::Result<V> characteristic_roots(V a, V b, V c) {
                      out("damping", std::move(damping)), out("solution_form", py::new_str(form))});
 }
 
-Runner run_characteristic_roots(py::Result<V> result, const Inputs& inputs) {
-    return run_with_relation(std::move(result), inputs,
-                             [](const V& input_dict, const V& outputs) -> py::Result<V> {
-                                 VN_TRY(V a, py::get_item(input_dict, py::new_str("a")));
-                                 VN_TRY(V b, py::get_item(input_dict, py::new_str("b")));
-                                 VN_TRY(V c, py::get_item(input_dict, py::new_str("c")));
-                                 return check_characteristic_roots(outputs, a, b, c, input_dict);
-                             });
+Runner run_characteristic_roots(const ProcedureRow&, py::Result<V> result, const Inputs& inputs) {
+    return run_with_relation(
+        std::move(result), inputs, [](const V& input_dict, const V& outputs) -> py::Result<V> {
+            VN_TRY(V a, py::get_item(input_dict, py::new_str("a")));
+            VN_TRY(V b, py::get_item(input_dict, py::new_str("b")));
+            VN_TRY(V c, py::get_item(input_dict, py::new_str("c")));
+            return check_characteristic_roots(outputs, a, b, c, input_dict,
+                                              positional<characteristic_roots>);
+        });
 }
 
 py::Result<V> second_order_homogeneous_ivp(V a, V b, V c, V y0, V v0, V t) {
@@ -126,10 +102,6 @@ py::Result<V> second_order_homogeneous_ivp(V a, V b, V c, V y0, V v0, V t) {
     VN_TRY(V y_clean, clean_result(y));
     VN_TRY(V damping, damping_class(a, b, c, roots[2]));
     return out_dict({out("y", std::move(y_clean)), out("damping", std::move(damping))});
-}
-
-Runner run_second_order_homogeneous_ivp(py::Result<V> result, const Inputs& inputs) {
-    return recompute("second_order_homogeneous_ivp", std::move(result), inputs);
 }
 
 // ---- [SECTION] free oscillations --------------------------------------------------
@@ -192,10 +164,6 @@ py::Result<V> damped_oscillator_parameters(V m, V c, V k) {
     return out_dict(std::move(entries));
 }
 
-Runner run_damped_oscillator_parameters(py::Result<V> result, const Inputs& inputs) {
-    return recompute("damped_oscillator_parameters", std::move(result), inputs);
-}
-
 py::Result<V> simple_harmonic_motion(V m, V k, V x0, V v0, V t) {
     VN_CHECK(finite({m, k, x0, v0, t}));
     VN_TRY(bool bad, first_holds({{m, true}, {k, true}}));
@@ -220,10 +188,6 @@ py::Result<V> simple_harmonic_motion(V m, V k, V x0, V v0, V t) {
     VN_TRY(V period_clean, clean_result(period));
     return out_dict({out("x", std::move(x_clean)), out("amplitude", std::move(amp_clean)),
                      out("omega", std::move(w_clean)), out("period", std::move(period_clean))});
-}
-
-Runner run_simple_harmonic_motion(py::Result<V> result, const Inputs& inputs) {
-    return recompute("simple_harmonic_motion", std::move(result), inputs);
 }
 
 // ---- [SECTION] forced oscillations and resonance -----------------------------------
@@ -296,10 +260,6 @@ py::Result<V> forced_oscillator_ivp(V a, V b, V c, V F0, V w, V y0, V v0, V t) {
     return out_dict({out("y", std::move(y_clean)), out("resonant", py::new_bool(resonant))});
 }
 
-Runner run_forced_oscillator_ivp(py::Result<V> result, const Inputs& inputs) {
-    return recompute("forced_oscillator_ivp", std::move(result), inputs);
-}
-
 py::Result<V> undamped_resonance(V m, V k, V F0, V t) {
     VN_CHECK(finite({m, k, F0, t}));
     VN_TRY(bool bad, first_holds({{m, true}, {k, true}}));
@@ -325,10 +285,6 @@ py::Result<V> undamped_resonance(V m, V k, V F0, V t) {
                      out("omega0", std::move(w_clean))});
 }
 
-Runner run_undamped_resonance(py::Result<V> result, const Inputs& inputs) {
-    return recompute("undamped_resonance", std::move(result), inputs);
-}
-
 py::Result<V> steady_state_amplitude(V a, V b, V c, V F0, V w) {
     VN_CHECK(finite({a, b, c, F0, w}));
     VN_TRY(bool bad, first_holds({{a, true}, {b, true}, {c, true}, {w, true}}));
@@ -350,12 +306,8 @@ py::Result<V> steady_state_amplitude(V a, V b, V c, V F0, V w) {
     VN_TRY(V lag_clean, clean_result(lag));
     VN_TRY(V gain, py::op_truediv(num(1), den));
     VN_TRY(V gain_clean, clean_result(gain));
-    return out_dict({out("amplitude", std::move(amp_clean)),
-                     out("phase_lag", std::move(lag_clean)), out("gain", std::move(gain_clean))});
-}
-
-Runner run_steady_state_amplitude(py::Result<V> result, const Inputs& inputs) {
-    return recompute("steady_state_amplitude", std::move(result), inputs);
+    return out_dict({out("amplitude", std::move(amp_clean)), out("phase_lag", std::move(lag_clean)),
+                     out("gain", std::move(gain_clean))});
 }
 
 py::Result<V> practical_resonance(V m, V c, V k, V F0) {
@@ -387,12 +339,9 @@ py::Result<V> practical_resonance(V m, V c, V k, V F0) {
     VN_TRY(V den, py::op_mul(c, root));
     VN_TRY(V amp, py::op_truediv(abs_f, den));
     VN_TRY(V amp_clean, clean_result(amp));
-    return out_dict({out("omega_r", std::move(wr_clean)), out("amplitude_max", std::move(amp_clean)),
+    return out_dict({out("omega_r", std::move(wr_clean)),
+                     out("amplitude_max", std::move(amp_clean)),
                      out("has_peak", py::new_bool(true))});
-}
-
-Runner run_practical_resonance(py::Result<V> result, const Inputs& inputs) {
-    return recompute("practical_resonance", std::move(result), inputs);
 }
 
 // ---- [SECTION] undetermined coefficients ------------------------------------------
@@ -454,10 +403,6 @@ py::Result<V> undetermined_coefficients_exponential(V a, V b, V c, V F, V s, V y
                      out("resonance_multiplicity", py::new_int(mult))});
 }
 
-Runner run_undetermined_coefficients_exponential(py::Result<V> result, const Inputs& inputs) {
-    return recompute("undetermined_coefficients_exponential", std::move(result), inputs);
-}
-
 py::Result<V> undetermined_coefficients_polynomial(V a, V b, V c, V p, V y0, V v0, V t) {
     VN_CHECK(finite({a, b, c, y0, v0, t}));
     if (is_zero(a)) return refuse("a must not be 0");
@@ -466,7 +411,8 @@ py::Result<V> undetermined_coefficients_polynomial(V a, V b, V c, V p, V y0, V v
     VN_TRY(std::vector<V> coeffs, items_of(p));
     const std::size_t n = coeffs.size();
     if (n < 1 || n > 5)
-        return refuse("the forcing polynomial has degree at most 4 (1 to 5 coefficients p0, p1, ...)");
+        return refuse(
+            "the forcing polynomial has degree at most 4 (1 to 5 coefficients p0, p1, ...)");
     const std::int64_t N = static_cast<std::int64_t>(n) - 1;
     std::vector<V> q(n + 2, flt(0.0));
     for (std::int64_t k = N; k >= 0; --k) {
@@ -498,10 +444,6 @@ py::Result<V> undetermined_coefficients_polynomial(V a, V b, V c, V p, V y0, V v
         {out("y", std::move(y_clean)), out("particular", py::new_list(std::move(particular)))});
 }
 
-Runner run_undetermined_coefficients_polynomial(py::Result<V> result, const Inputs& inputs) {
-    return recompute("undetermined_coefficients_polynomial", std::move(result), inputs);
-}
-
 // ---- [SECTION] Cauchy-Euler and boundary-value problems ---------------------------
 
 py::Result<V> cauchy_euler_ivp(V a, V b, V c, V y1, V v1, V t) {
@@ -523,10 +465,6 @@ py::Result<V> cauchy_euler_ivp(V a, V b, V c, V y1, V v1, V t) {
         {out("y", std::move(y_clean)), out("m1", std::move(m1)), out("m2", std::move(m2))});
 }
 
-Runner run_cauchy_euler_ivp(py::Result<V> result, const Inputs& inputs) {
-    return recompute("cauchy_euler_ivp", std::move(result), inputs);
-}
-
 py::Result<V> boundary_value_problem(V p, V q, V r, V xa, V xb, V ya, V yb, V x) {
     VN_CHECK(finite({p, q, r, xa, xb, ya, yb, x}));
     VN_TRY(bool empty, py::op_le(xb, xa));
@@ -544,7 +482,8 @@ py::Result<V> boundary_value_problem(V p, V q, V r, V xa, V xb, V ya, V yb, V x)
     VN_TRY(V scale, py::op_add(abs_u1, L));
     VN_TRY(V bound, py::op_mul(scale, flt(1e-12)));
     VN_TRY(bool eigen, py::op_le(abs_u2, bound));
-    if (eigen) return refuse("the boundary value problem has no unique solution (an eigenvalue case)");
+    if (eigen)
+        return refuse("the boundary value problem has no unique solution (an eigenvalue case)");
     VN_TRY(V yp_a, at(yp, xa));
     VN_TRY(V C1, py::op_sub(ya, yp_a));
     VN_TRY(V yp_b, at(yp, xb));
@@ -561,16 +500,12 @@ py::Result<V> boundary_value_problem(V p, V q, V r, V xa, V xb, V ya, V yb, V x)
     VN_TRY(V yp_x, at(yp, x));
     VN_TRY(V sum, py::op_add(yp_x, yh));
     VN_TRY(V yp_x2, at(yp, x));
-    VN_TRY(V guarded, check_cancellation(sum, pair(yp_x2, yh)));
+    VN_TRY(V guarded, check_cancellation(sum, tuple2(yp_x2, yh)));
     VN_TRY(V y, clean_result(guarded));
     VN_TRY(V dyp_a, at(dyp, xa));
     VN_TRY(V slope, py::op_add(C2, dyp_a));
     VN_TRY(V slope_clean, clean_result(slope));
     return out_dict({out("y", std::move(y)), out("slope_a", std::move(slope_clean))});
-}
-
-Runner run_boundary_value_problem(py::Result<V> result, const Inputs& inputs) {
-    return recompute("boundary_value_problem", std::move(result), inputs);
 }
 
 }  // namespace procedures

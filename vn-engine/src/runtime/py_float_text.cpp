@@ -1,5 +1,5 @@
 // The reader of decimal float text.
-#include "runtime/coerce_float.h"
+#include "runtime/py_float_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "runtime/py_detail.h"
 
-namespace coerce {
+namespace py {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::optional<double> parse_float_text(std::string_view text) {
     return neg ? -d : d;
 }
 
-}  // namespace coerce
+}  // namespace py

@@ -1,7 +1,7 @@
 // The linear-systems procedures. Matrices and coefficients are read exactly
 // (a float as the rational value of its double); floats appear only in the
 // reported numbers, which are cleaned to 12 significant digits.
-#include "procedures/procedures_linear_caps.h"
+#include "procedures/procedures_linear_systems.h"
 
 #include <cassert>
 #include <span>
@@ -10,10 +10,11 @@
 
 #include "handwritten/handwritten.h"
 #include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_formulas.h"
 #include "support/procedures_linear.h"
-#include "support/procedures_numeric.h"
 #include "support/procedures_runner.h"
-#include "support/procedures_second_order.h"
+#include "support/procedures_constant_coefficients.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
@@ -24,17 +25,6 @@ namespace procedures {
 namespace {
 
 using py::Value;
-
-Value integer(std::int64_t i) { return py::new_int(i); }
-
-py::Result<Value> refuse(std::string_view text) { return py::fail(py::value_error(text)); }
-
-Value output_dict(std::vector<std::pair<std::string_view, Value>> entries) {
-    std::vector<py::DictEntry> e;
-    e.reserve(entries.size());
-    for (auto& [key, value] : entries) e.push_back({py::new_str(key), std::move(value)});
-    return py::new_dict(std::move(e));
-}
 
 py::Result<Value> fraction(const Value& v) {
     return py::builtin_fraction(std::span<const Value>(&v, 1));
@@ -69,35 +59,30 @@ py::Result<Value> cleaned_floats(const Value& values) {
 
 }  // namespace
 
-py::Result<Value> routh_hurwitz(std::vector<Value> in) {
-    assert(in.size() == 1);
-    const Value& coeffs = in[0];
+py::Result<Value> routh_hurwitz(Value coeffs) {
     VN_TRY(Value n, py::builtin_len(coeffs));
-    VN_TRY(bool ok, py::op_le(integer(2), n));
+    VN_TRY(bool ok, py::op_le(num(2), n));
     if (ok) {
-        VN_TRY(ok, py::op_le(n, integer(9)));
+        VN_TRY(ok, py::op_le(n, num(9)));
     }
     if (!ok) return refuse("give 2 to 9 coefficients (degree 1 to 8), highest power first");
-    VN_TRY(Value lead, py::get_item(coeffs, integer(0)));
-    if (py::eq(lead, integer(0))) return refuse("the leading coefficient must not be 0");
+    VN_TRY(Value lead, py::get_item(coeffs, num(0)));
+    if (py::eq(lead, num(0))) return refuse("the leading coefficient must not be 0");
     VN_TRY(Value routh, routh_array(coeffs));
     const py::Tuple& pair = routh.as_tuple();
     const Value& changes = pair.items[1];
-    Value stable = py::new_bool(py::eq(changes, integer(0)));
+    Value stable = py::new_bool(py::eq(changes, num(0)));
     VN_TRY(Value column, cleaned_floats(pair.items[0]));
-    return output_dict({{"stable", std::move(stable)},
-                        {"rhp_roots", changes},
-                        {"first_column", std::move(column)}});
+    return out_dict({out("stable", std::move(stable)), out("rhp_roots", changes),
+                     out("first_column", std::move(column))});
 }
 
-py::Result<Value> linear_system_stability(std::vector<Value> in) {
-    assert(in.size() == 1);
-    const Value& A = in[0];
+py::Result<Value> linear_system_stability(Value A) {
     constexpr std::string_view kShape = "A must be square, of size 1 to 8";
     VN_TRY(Value n, py::builtin_len(A));
-    VN_TRY(bool small, py::op_lt(n, integer(1)));
+    VN_TRY(bool small, py::op_lt(n, num(1)));
     if (small) return refuse(kShape);
-    VN_TRY(bool large, py::op_lt(integer(8), n));
+    VN_TRY(bool large, py::op_lt(num(8), n));
     if (large) return refuse(kShape);
     VN_TRY(std::vector<Value> rows, items_of(A));
     std::vector<bool> ragged;
@@ -111,42 +96,40 @@ py::Result<Value> linear_system_stability(std::vector<Value> in) {
     }
     VN_TRY(Value cp, characteristic_polynomial(A));
     Value count;
-    if (py::eq(n, integer(1))) {
-        VN_TRY(Value c1, py::get_item(cp, integer(1)));
+    if (py::eq(n, num(1))) {
+        VN_TRY(Value c1, py::get_item(cp, num(1)));
         VN_TRY(Value lam, py::op_neg(c1));
-        if (py::eq(lam, integer(0))) {
+        if (py::eq(lam, num(0))) {
             return refuse(
                 "an eigenvalue lies on the imaginary axis: linear stability is not decided by "
                 "eigenvalue signs");
         }
-        VN_TRY(bool positive, py::op_lt(integer(0), lam));
+        VN_TRY(bool positive, py::op_lt(num(0), lam));
         VN_TRY(count, py::builtin_int(py::new_bool(positive)));
     } else {
         VN_TRY(Value routh, routh_array(cp));
         count = routh.as_tuple().items[1];
     }
-    Value stable = py::new_bool(py::eq(count, integer(0)));
+    Value stable = py::new_bool(py::eq(count, num(0)));
     VN_TRY(Value poly, cleaned_floats(cp));
-    return output_dict({{"stable", std::move(stable)},
-                        {"unstable_eigenvalues", std::move(count)},
-                        {"char_poly", std::move(poly)}});
+    return out_dict({out("stable", std::move(stable)),
+                     out("unstable_eigenvalues", std::move(count)),
+                     out("char_poly", std::move(poly))});
 }
 
-py::Result<Value> phase_portrait_2x2(std::vector<Value> in) {
-    assert(in.size() == 1);
-    const Value& A = in[0];
+py::Result<Value> phase_portrait_2x2(Value A) {
     constexpr std::string_view kShape = "A must be a 2x2 matrix";
     VN_TRY(Value rows, py::builtin_len(A));
-    if (!py::eq(rows, integer(2))) return refuse(kShape);
-    VN_TRY(Value row0, py::get_item(A, integer(0)));
+    if (!py::eq(rows, num(2))) return refuse(kShape);
+    VN_TRY(Value row0, py::get_item(A, num(0)));
     VN_TRY(Value cols, py::builtin_len(row0));
-    if (!py::eq(cols, integer(2))) return refuse(kShape);
-    VN_TRY(Value row1, py::get_item(A, integer(1)));
+    if (!py::eq(cols, num(2))) return refuse(kShape);
+    VN_TRY(Value row1, py::get_item(A, num(1)));
     Value raw[4];
-    VN_TRY(raw[0], py::get_item(row0, integer(0)));
-    VN_TRY(raw[1], py::get_item(row0, integer(1)));
-    VN_TRY(raw[2], py::get_item(row1, integer(0)));
-    VN_TRY(raw[3], py::get_item(row1, integer(1)));
+    VN_TRY(raw[0], py::get_item(row0, num(0)));
+    VN_TRY(raw[1], py::get_item(row0, num(1)));
+    VN_TRY(raw[2], py::get_item(row1, num(0)));
+    VN_TRY(raw[3], py::get_item(row1, num(1)));
     VN_TRY(Value a, fraction(raw[0]));
     VN_TRY(Value b, fraction(raw[1]));
     VN_TRY(Value c, fraction(raw[2]));
@@ -155,7 +138,7 @@ py::Result<Value> phase_portrait_2x2(std::vector<Value> in) {
     VN_TRY(Value ad, py::op_mul(a, d));
     VN_TRY(Value bc, py::op_mul(b, c));
     VN_TRY(Value D, py::op_sub(ad, bc));
-    const Value zero = integer(0);
+    const Value zero = num(0);
     const bool is_scalar = py::eq(b, zero) && py::eq(c, zero) && py::eq(a, d);
     const bool is_zero = py::eq(a, b) && py::eq(b, c) && py::eq(c, d) && py::eq(d, zero);
     VN_TRY(Value kind,
@@ -175,31 +158,14 @@ py::Result<Value> phase_portrait_2x2(std::vector<Value> in) {
     VN_TRY(Value trace, clean_result(fT));
     VN_TRY(Value det, clean_result(fD));
     const py::Tuple& k = kind.as_tuple();
-    return output_dict({{"type", k.items[0]},
-                        {"stability", k.items[1]},
-                        {"lambda1", std::move(lambda1)},
-                        {"lambda2", std::move(lambda2)},
-                        {"trace", std::move(trace)},
-                        {"det", std::move(det)}});
+    return out_dict({out("type", k.items[0]), out("stability", k.items[1]),
+                     out("lambda1", std::move(lambda1)), out("lambda2", std::move(lambda2)),
+                     out("trace", std::move(trace)), out("det", std::move(det))});
 }
 
-py::Result<Value> linear_system_solution(std::vector<Value> in) {
-    assert(in.size() == 3);
-    return handwritten::call("differential_equations:linear_system_solution",
-                             std::span<const Value>(in.data(), in.size()));
+py::Result<Value> linear_system_solution(Value A, Value x0, Value t) {
+    const Value args[] = {std::move(A), std::move(x0), std::move(t)};
+    return handwritten::call("differential_equations:linear_system_solution", args);
 }
-
-#define VN_RECOMPUTING_RUNNER(key)                                          \
-    engine::NativeSolveResult run_##key(py::Result<py::Value> result,       \
-                                        const engine::InputTable& inputs) { \
-        return run_by_recompute(#key, std::move(result), inputs);           \
-    }
-
-VN_RECOMPUTING_RUNNER(routh_hurwitz)
-VN_RECOMPUTING_RUNNER(linear_system_stability)
-VN_RECOMPUTING_RUNNER(phase_portrait_2x2)
-VN_RECOMPUTING_RUNNER(linear_system_solution)
-
-#undef VN_RECOMPUTING_RUNNER
 
 }  // namespace procedures

@@ -1,30 +1,13 @@
-// Numeric routines of the procedures: the explicit one-step methods and their
-// stability polynomials, the classification of equilibria, the growth-law
-// recomputations and the function values handed to quadrature and bisection.
+// Closed forms that several topics share: the classification of equilibria,
+// the growth-law recomputations, the relaxation base + d e^x in its accurate
+// arrangement, and the function values handed to quadrature and bisection.
 #pragma once
+
+#include <utility>
 
 #include "runtime/py.h"
 
 namespace procedures {
-
-// ---- One-step methods --------------------------------------------------------
-
-// n steps of "euler", "heun", "midpoint" or "rk4" for y' = f(t, y) from
-// (t0, y0) with step h: {"y_n", "t_n"}, both cleaned. Value errors "every
-// input must be a finite number", "the step h must be positive", "the number
-// of steps n must be between 1 and 10000", "the numerical solution
-// overflows"; errors of f unchanged.
-py::Result<py::Value> one_step_solve(const py::Value& method, const py::Value& f,
-                                     const py::Value& t0, const py::Value& y0, const py::Value& h,
-                                     const py::Value& n);
-
-// The calling thread's table {method: [c0, c1, ...]} of the stability
-// polynomials R(z) = c0 + c1 z + ... (euler, heun, midpoint, rk4). Readers
-// share the dict and never change it.
-const py::Value& stability_coefficients();
-
-// The Function x -> |sum c_k (-x)^k| - 1 over one coefficient list.
-py::Value stability_boundary_gap(const py::Value& coefficients);
 
 // ---- Equilibria ----------------------------------------------------------------
 
@@ -60,5 +43,18 @@ py::Value final_size_residual(const py::Value& S0, const py::Value& R0, const py
 py::Value robin_residual(const py::Value& L, const py::Value& h);
 // x -> float(x); Type "float() takes one argument" without an argument.
 py::Value float_function();
+
+// ---- Relaxation ------------------------------------------------------------------
+
+// base + d * e^x in whichever of two equal arrangements loses fewer digits:
+// (base, d * e^x) as written, or (start, d * expm1(x)) with start = base + d,
+// the value at x = 0. Near x = 0 the written sum cancels (e^x is close to 1),
+// so the second form is taken whenever the magnitudes of its terms add up to
+// less. Returns the two chosen terms; their sum is the value. The exponential
+// is guarded as every exponential is.
+py::Result<std::pair<py::Value, py::Value>> relaxation_terms(const py::Value& base,
+                                                             const py::Value& start,
+                                                             const py::Value& d,
+                                                             const py::Value& x);
 
 }  // namespace procedures

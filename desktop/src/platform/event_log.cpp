@@ -1,5 +1,7 @@
-// Renderer names and the current renderer; the event log, the crash log and
-// the panic hook that writes it.
+// The event log and the crash log in the data folder, and the panic hook that
+// writes the crash log.
+#include "platform/event_log.h"
+
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,39 +9,18 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
-#include "bridge/data.h"
-#include "app/main.h"
+#include "platform/data_folder.h"
+#include "platform/threads.h"
 
-namespace vmain {
+namespace event_log {
 namespace {
 
-constexpr std::string_view kVersion = "1.5.0";
 constexpr off_t kLogLimit = 262144;  // a larger log is started afresh
 constexpr int kMaxCrashSuffix = 1000;
-
-struct RendererName {
-    std::string_view short_name;
-    std::string_view long_name;
-    std::string_view accepted[3];  // empty entries unused
-};
-constexpr RendererName kRenderers[] = {
-    {"dx12", "Direct3D 12", {"dx12", "d3d12", "directx"}},
-    {"vulkan", "Vulkan", {"vk", "vulkan", ""}},
-    {"gl", "OpenGL ES", {"gl", "gles", "gpu-gl"}},
-    {"opengl", "OpenGL", {"opengl", "opengl3", ""}},
-};
-
-std::string_view trim(std::string_view s) {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // Writes all of text to fd; false when any write fails.
 bool write_all(int fd, std::string_view text) {
@@ -81,40 +62,6 @@ std::string capture_backtrace() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Renderers
-// ---------------------------------------------------------------------------
-
-threads::Mutex<std::uint8_t> CURRENT_RENDERER(kNoRenderer);
-
-std::optional<Renderer> parse_renderer(std::string_view text) {
-    std::string name(trim(text));
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (name.empty()) return std::nullopt;
-    for (std::size_t i = 0; i < std::size(kRenderers); ++i)
-        for (std::string_view a : kRenderers[i].accepted)
-            if (!a.empty() && a == name) return static_cast<Renderer>(i);
-    return std::nullopt;
-}
-
-std::string_view renderer_short_name(std::uint8_t number) {
-    return number < std::size(kRenderers) ? kRenderers[number].short_name : "none yet";
-}
-
-std::string_view renderer_long_name(std::uint8_t number) {
-    return number < std::size(kRenderers) ? kRenderers[number].long_name : "none";
-}
-
-std::uint8_t current_renderer() {
-    auto g = CURRENT_RENDERER.lock();
-    return g ? **g : kNoRenderer;
-}
-
-void set_current_renderer(std::uint8_t number) {
-    if (auto g = CURRENT_RENDERER.lock()) **g = number;
-}
-
-// ---------------------------------------------------------------------------
 // Time stamps
 // ---------------------------------------------------------------------------
 
@@ -149,8 +96,8 @@ std::string time_stamp() { return time_stamp_at(now_seconds()); }
 // ---------------------------------------------------------------------------
 
 void log_line(std::string_view text) {
-    if (!data::data_folder_usable()) return;
-    const std::filesystem::path path = data::data_folder() / "velnor.log";
+    if (!data_folder::usable()) return;
+    const std::filesystem::path path = data_folder::path() / "velnor.log";
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kLogLimit)
         ::unlink(path.c_str());
@@ -171,7 +118,8 @@ void log_line(std::string_view text) {
 
 namespace detail {
 
-std::optional<std::filesystem::path> write_crash_log_at(const threads::PanicInfo& info,
+std::optional<std::filesystem::path> write_crash_log_at(const panic::Info& info,
+                                                        const std::string& header,
                                                         std::int64_t seconds) {
     const std::string thread = threads::current_name_or_unnamed();
     const std::string message = info.message.value_or("(no message)");
@@ -180,13 +128,11 @@ std::optional<std::filesystem::path> write_crash_log_at(const threads::PanicInfo
     const std::string backtrace = capture_backtrace();
     const std::string stamp = time_stamp_at(seconds);
 
-    std::string header = display_name() + " " + std::string(kVersion) + " (linux x86_64)\n";
-    header += "renderer: " + std::string(renderer_short_name(current_renderer())) + "\n";
-    header += "time: " + stamp + "\n";
-    std::string text = header + "kind: panic\nthread: " + thread + "\nmessage: " + message +
-                       "\nat: " + location + "\n\nbacktrace:\n" + backtrace + "\n";
+    std::string text = header + "time: " + stamp + "\nkind: panic\nthread: " + thread +
+                       "\nmessage: " + message + "\nat: " + location + "\n\nbacktrace:\n" +
+                       backtrace + "\n";
 
-    if (!data::data_folder_usable()) return std::nullopt;
+    if (!data_folder::usable()) return std::nullopt;
     std::string digits;
     for (char c : stamp)
         if (c >= '0' && c <= '9') digits += c;
@@ -194,7 +140,7 @@ std::optional<std::filesystem::path> write_crash_log_at(const threads::PanicInfo
     // crashes in one second) gets the next free suffix.
     for (int n = 0; n < kMaxCrashSuffix; ++n) {
         std::string name = "crash-" + digits + (n ? "-" + std::to_string(n) : "") + ".log";
-        std::filesystem::path path = data::data_folder() / name;
+        std::filesystem::path path = data_folder::path() / name;
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -212,20 +158,20 @@ std::optional<std::filesystem::path> write_crash_log_at(const threads::PanicInfo
 
 }  // namespace detail
 
-std::optional<std::filesystem::path> write_crash_log(const threads::PanicInfo& info) {
-    return detail::write_crash_log_at(info, now_seconds());
+std::optional<std::filesystem::path> write_crash_log(const panic::Info& info, ReportHeader header) {
+    return detail::write_crash_log_at(info, header(), now_seconds());
 }
 
-void install_panic_hook() {
+void install_panic_hook(ReportHeader header) {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [header] {
         threads::install_terminate_handler();
-        threads::PanicHook previous = threads::take_panic_hook();
-        threads::set_panic_hook([previous](const threads::PanicInfo& info) {
-            (void)write_crash_log(info);
+        panic::Hook previous = panic::take_hook();
+        panic::set_hook([previous, header](const panic::Info& info) {
+            (void)write_crash_log(info, header);
             previous(info);
         });
     });
 }
 
-}  // namespace vmain
+}  // namespace event_log

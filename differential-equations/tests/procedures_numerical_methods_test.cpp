@@ -1,7 +1,7 @@
 // The numerical-methods procedures: worked examples solved through the
 // registered model, refusals of the computes with their exact messages, and
 // the boundaries of the overflow and cancellation guards.
-#include "procedures/procedures_numerical.h"
+#include "procedures/procedures_numerical_methods.h"
 
 #include <gtest/gtest.h>
 
@@ -11,122 +11,45 @@
 
 #include "capability/engine.h"
 #include "model/lib.h"
+#include "procedures_test_util.h"
 #include "runtime/py_iter.h"
 
 namespace {
 
-using engine::InputValue;
 using engine::NamedInput;
+using proctest::complex;
+using proctest::count;
+using proctest::DirectCase;
+using proctest::F;
+using proctest::flag;
+using proctest::floats;
+using proctest::I;
+using proctest::list;
+using proctest::mat;
+using proctest::num;
+using proctest::number;
+using proctest::RefusedCase;
+using proctest::run_direct;
+using proctest::run_refused;
+using proctest::run_solved;
+using proctest::S;
+using proctest::solve;
+using proctest::SolvedCase;
+using proctest::text;
+using proctest::vec;
+using proctest::Want;
+using proctest::words;
 using py::Value;
 
-NamedInput text(const char* name, const char* v) { return {name, InputValue::str(v)}; }
-NamedInput num(const char* name, double v) { return {name, InputValue::real(v)}; }
-NamedInput count(const char* name, std::int64_t v) { return {name, InputValue::integer(v)}; }
+constexpr auto kValue = py::PyError::Kind::Value;
+const double kNaN = std::nan("");
 
 std::vector<NamedInput> one_step(const char* f, double t0, double y0, double h, std::int64_t n) {
     return {text("f", f), num("t0", t0), num("y0", y0), num("h", h), count("n", n)};
 }
 
-engine::Answer solve(std::string_view key, const std::vector<NamedInput>& inputs) {
-    return engine::solve(model_lib::bundled_model(), key, inputs, std::nullopt);
-}
+py::Value grid(std::vector<double> vs) { return floats(vs); }
 
-// An expected output: a number, a flag or a list of numbers.
-struct Want {
-    const char* name;
-    std::vector<double> numbers;  // one for a number output
-    int flag = -1;                // 0 or 1 for a boolean output
-    bool list = false;
-};
-Want number(const char* name, double v) { return {name, {v}}; }
-Want flag(const char* name, bool v) { return {name, {}, v ? 1 : 0}; }
-Want list(const char* name, std::vector<double> vs) { return {name, std::move(vs), -1, true}; }
-
-void expect_outputs(const engine::Answer& a, const std::vector<Want>& want) {
-    ASSERT_EQ(a.outcome, "SOLVED") << a.message;
-    ASSERT_EQ(a.values.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        const Want& w = want[i];
-        const engine::AnswerValue& got = a.values[i];
-        SCOPED_TRACE(w.name);
-        EXPECT_EQ(got.name, w.name);
-        if (w.flag >= 0) {
-            ASSERT_TRUE(got.value.is_bool());
-            EXPECT_EQ(got.value.as_bool(), w.flag == 1);
-        } else if (w.list) {
-            ASSERT_TRUE(got.value.is_array());
-            ASSERT_EQ(got.value.items().size(), w.numbers.size());
-            for (std::size_t j = 0; j < w.numbers.size(); ++j) {
-                EXPECT_EQ(got.value.items()[j].to_f64(), w.numbers[j]) << "item " << j;
-            }
-        } else {
-            EXPECT_EQ(got.value.to_f64(), w.numbers[0]);
-        }
-    }
-}
-
-struct SolvedCase {
-    const char* key;
-    std::vector<NamedInput> inputs;
-    std::vector<Want> want;
-};
-
-void run_solved(const std::vector<SolvedCase>& cases) {
-    for (const SolvedCase& c : cases) {
-        SCOPED_TRACE(c.key);
-        expect_outputs(solve(c.key, c.inputs), c.want);
-    }
-}
-
-// A refusal reaches the user as "{capability name}: {message}.".
-struct RefusedCase {
-    const char* key;
-    std::vector<NamedInput> inputs;
-    std::string message;
-};
-
-void run_refused(const std::vector<RefusedCase>& cases) {
-    for (const RefusedCase& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + ": " + c.message);
-        engine::Answer a = solve(c.key, c.inputs);
-        EXPECT_EQ(a.outcome, "INVALID_INPUT");
-        const std::string tail = ": " + c.message + ".";
-        ASSERT_GE(a.message.size(), tail.size()) << a.message;
-        EXPECT_EQ(a.message.substr(a.message.size() - tail.size()), tail) << a.message;
-    }
-}
-
-// A compute called directly, for inputs the engine's own limits would stop.
-using Compute = py::Result<Value> (*)(std::vector<Value>);
-struct DirectCase {
-    Compute compute;
-    std::vector<Value> inputs;
-    py::PyError::Kind kind;
-    std::string message;
-};
-
-void run_direct(const std::vector<DirectCase>& cases) {
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const DirectCase& c = cases[i];
-        SCOPED_TRACE("case " + std::to_string(i) + ": " + c.message);
-        py::Result<Value> r = c.compute(c.inputs);
-        ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error().kind(), c.kind);
-        EXPECT_EQ(r.error().message(), c.message);
-    }
-}
-
-Value s(const char* t) { return py::new_str(t); }
-Value f(double d) { return py::new_float(d); }
-Value i(std::int64_t v) { return py::new_int(v); }
-Value grid(std::vector<double> vs) {
-    std::vector<Value> items;
-    for (double v : vs) items.push_back(f(v));
-    return py::new_list(std::move(items));
-}
-
-constexpr auto kValue = py::PyError::Kind::Value;
-const double kNaN = std::nan("");
 const double kInf = INFINITY;
 
 // ---- One-step methods ------------------------------------------------------------
@@ -191,28 +114,28 @@ TEST(OneStepMethods, Refusals) {
 
 TEST(OneStepMethods, StepCountAndFinitenessReachingTheCompute) {
     run_direct({
-        {procedures::euler_method,
-         {s("t + y"), f(0), f(1), f(0.1), i(0)},
+        {procedures::positional<procedures::euler_method>,
+         {S("t + y"), F(0), F(1), F(0.1), I(0)},
          kValue,
          "the number of steps n must be between 1 and 10000"},
-        {procedures::runge_kutta_4,
-         {s("t + y"), f(0), f(1), f(0.1), i(10001)},
+        {procedures::positional<procedures::runge_kutta_4>,
+         {S("t + y"), F(0), F(1), F(0.1), I(10001)},
          kValue,
          "the number of steps n must be between 1 and 10000"},
-        {procedures::midpoint_method,
-         {s("t + y"), f(0), f(1), f(0.1), i(-3)},
+        {procedures::positional<procedures::midpoint_method>,
+         {S("t + y"), F(0), F(1), F(0.1), I(-3)},
          kValue,
          "the number of steps n must be between 1 and 10000"},
-        {procedures::euler_method,
-         {s("t + y"), f(0), f(1), f(kNaN), i(2)},
+        {procedures::positional<procedures::euler_method>,
+         {S("t + y"), F(0), F(1), F(kNaN), I(2)},
          kValue,
          "every input must be a finite number"},
-        {procedures::improved_euler_method,
-         {i(3), f(0), f(1), f(0.1), i(2)},
+        {procedures::positional<procedures::improved_euler_method>,
+         {I(3), F(0), F(1), F(0.1), I(2)},
          kValue,
          "the expression is missing"},
-        {procedures::runge_kutta_4_system,
-         {s("y"), f(1), f(0), f(1), f(0), f(0.1), i(2)},
+        {procedures::positional<procedures::runge_kutta_4_system>,
+         {S("y"), F(1), F(0), F(1), F(0), F(0.1), I(2)},
          kValue,
          "the expression is missing"},
     });
@@ -254,16 +177,16 @@ TEST(BackwardEuler, Refusals) {
          "the numerical solution overflows"},
     });
     run_direct({
-        {procedures::backward_euler_method,
-         {s("y"), f(kInf), f(1), f(0), i(1)},
+        {procedures::positional<procedures::backward_euler_method>,
+         {S("y"), F(kInf), F(1), F(0), I(1)},
          kValue,
          "every input must be a finite number"},
-        {procedures::backward_euler_method,
-         {s("y"), f(0), f(1), f(0.1), i(10001)},
+        {procedures::positional<procedures::backward_euler_method>,
+         {S("y"), F(0), F(1), F(0.1), I(10001)},
          kValue,
          "needs h > 0 and 1 <= n <= 10000"},
-        {procedures::backward_euler_method,
-         {s("y"), f(0), f(1), f(0.1), i(0)},
+        {procedures::positional<procedures::backward_euler_method>,
+         {S("y"), F(0), F(1), F(0.1), I(0)},
          kValue,
          "needs h > 0 and 1 <= n <= 10000"},
     });
@@ -305,12 +228,12 @@ TEST(RungeKutta4System, Refusals) {
          "unexpected variable q"},
     });
     run_direct({
-        {procedures::runge_kutta_4_system,
-         {s("y"), s("-x"), f(0), f(kNaN), f(0), f(-1), i(10)},
+        {procedures::positional<procedures::runge_kutta_4_system>,
+         {S("y"), S("-x"), F(0), F(kNaN), F(0), F(-1), I(10)},
          kValue,
          "every input must be a finite number"},
-        {procedures::runge_kutta_4_system,
-         {s("y"), s("-x"), f(0), f(1), f(0), f(0.1), i(10001)},
+        {procedures::positional<procedures::runge_kutta_4_system>,
+         {S("y"), S("-x"), F(0), F(1), F(0), F(0.1), I(10001)},
          kValue,
          "needs h > 0 and 1 <= n <= 10000"},
     });
@@ -368,12 +291,12 @@ TEST(EulerErrorExponential, Refusals) {
         {"euler_error_exponential", growth(1, 1, 0, 10), "needs h > 0 and 1 <= n <= 10000"},
     });
     run_direct({
-        {procedures::euler_error_exponential,
-         {f(kNaN), f(1), f(0), i(0)},
+        {procedures::positional<procedures::euler_error_exponential>,
+         {F(kNaN), F(1), F(0), I(0)},
          kValue,
          "every input must be a finite number"},
-        {procedures::euler_error_exponential,
-         {f(1), f(1), f(0.1), i(10001)},
+        {procedures::positional<procedures::euler_error_exponential>,
+         {F(1), F(1), F(0.1), I(10001)},
          kValue,
          "needs h > 0 and 1 <= n <= 10000"},
     });
@@ -466,16 +389,16 @@ TEST(ExplicitStepLimit, Values) {
          "the result is not finite (it overflows)"},
     });
     run_direct({
-        {procedures::explicit_step_limit,
-         {s("euler"), f(-0.0)},
+        {procedures::positional<procedures::explicit_step_limit>,
+         {S("euler"), F(-0.0)},
          kValue,
          "needs lambda < 0 (a decaying mode)"},
-        {procedures::explicit_step_limit,
-         {s("euler"), f(-kInf)},
+        {procedures::positional<procedures::explicit_step_limit>,
+         {S("euler"), F(-kInf)},
          kValue,
          "every input must be a finite number"},
-        {procedures::explicit_step_limit,
-         {s("trapezoidal"), f(-1)},
+        {procedures::positional<procedures::explicit_step_limit>,
+         {S("trapezoidal"), F(-1)},
          py::PyError::Kind::Key,
          "'trapezoidal'"},
     });
@@ -530,12 +453,12 @@ TEST(FiniteDifferenceStability, Refusals) {
         {"cfl_condition", courant(1e-320, 1, 1), "the result is not finite (it overflows)"},
     });
     run_direct({
-        {procedures::explicit_heat_stability,
-         {f(kNaN), f(-1), f(1)},
+        {procedures::positional<procedures::explicit_heat_stability>,
+         {F(kNaN), F(-1), F(1)},
          kValue,
          "every input must be a finite number"},
-        {procedures::cfl_condition,
-         {f(0), f(1), f(kInf)},
+        {procedures::positional<procedures::cfl_condition>,
+         {F(0), F(1), F(kInf)},
          kValue,
          "every input must be a finite number"},
     });
@@ -583,20 +506,20 @@ TEST(HeatFtcsSteps, Refusals) {
         {"heat_ftcs_steps", heat("0, 50, 0", -1, 1), "needs r > 0 and 1 <= n <= 1000"},
     });
     run_direct({
-        {procedures::heat_ftcs_steps,
-         {grid({0, 50}), f(-1), i(0)},
+        {procedures::positional<procedures::heat_ftcs_steps>,
+         {grid({0, 50}), F(-1), I(0)},
          kValue,
          "give at least 3 grid values"},
-        {procedures::heat_ftcs_steps,
-         {grid({0, 50, 0}), f(0.25), i(0)},
+        {procedures::positional<procedures::heat_ftcs_steps>,
+         {grid({0, 50, 0}), F(0.25), I(0)},
          kValue,
          "needs r > 0 and 1 <= n <= 1000"},
-        {procedures::heat_ftcs_steps,
-         {grid({0, 50, 0}), f(0.25), i(1001)},
+        {procedures::positional<procedures::heat_ftcs_steps>,
+         {grid({0, 50, 0}), F(0.25), I(1001)},
          kValue,
          "needs r > 0 and 1 <= n <= 1000"},
-        {procedures::heat_ftcs_steps,
-         {py::new_list({f(0), s("a"), f(0)}), f(0.25), i(1)},
+        {procedures::positional<procedures::heat_ftcs_steps>,
+         {py::new_list({F(0), S("a"), F(0)}), F(0.25), I(1)},
          kValue,
          "could not convert string to float: 'a'"},
     });
@@ -630,27 +553,27 @@ TEST(CrankNicolsonSteps, Refusals) {
         {"crank_nicolson_steps", heat("0, 50, 0", -1, 1), "needs r > 0 and 1 <= n <= 1000"},
     });
     run_direct({
-        {procedures::crank_nicolson_steps,
-         {grid({0, 50}), f(0), i(0)},
+        {procedures::positional<procedures::crank_nicolson_steps>,
+         {grid({0, 50}), F(0), I(0)},
          kValue,
          "give at least 3 grid values"},
-        {procedures::crank_nicolson_steps,
-         {grid({0, 50, 0}), f(1), i(1001)},
+        {procedures::positional<procedures::crank_nicolson_steps>,
+         {grid({0, 50, 0}), F(1), I(1001)},
          kValue,
          "needs r > 0 and 1 <= n <= 1000"},
-        {procedures::crank_nicolson_steps,
-         {grid({0, 50, 0}), f(kNaN), i(1)},
+        {procedures::positional<procedures::crank_nicolson_steps>,
+         {grid({0, 50, 0}), F(kNaN), I(1)},
          kValue,
          "the result is not finite (it overflows)"},
-        {procedures::crank_nicolson_steps,
-         {grid({0, 50, 0}), f(kInf), i(1)},
+        {procedures::positional<procedures::crank_nicolson_steps>,
+         {grid({0, 50, 0}), F(kInf), I(1)},
          kValue,
          "the result is not finite (it overflows)"},
     });
     // The list handed in is read, never changed.
     Value u = grid({0, 50, 100, 50, 0});
-    ASSERT_TRUE(procedures::crank_nicolson_steps({u, f(1), i(2)}).ok());
-    EXPECT_EQ(py::get_item(u, i(2)).value().as_float(), 100.0);
+    ASSERT_TRUE(procedures::positional<procedures::crank_nicolson_steps>({u, F(1), I(2)}).ok());
+    EXPECT_EQ(py::get_item(u, I(2)).value().as_float(), 100.0);
 }
 
 // ---- Through the runner ---------------------------------------------------------------------

@@ -1,13 +1,14 @@
-// Routines of the second-order topics: the roots of a*r^2 + b*r + c with the
-// damping class, the solution of a*y'' + b*y' + c*y = f(t) at one time, the
-// self-check of characteristic_roots and the particular solutions of the
+// Linear second-order equations with constant coefficients, as the
+// second-order and Laplace topics use them: the roots of a*r^2 + b*r + c with
+// the damping class, the solution of a*y'' + b*y' + c*y = f(t) at one time,
+// the self-check of characteristic_roots and the particular solutions of the
 // boundary-value problem as callable values.
 #pragma once
 
 #include <utility>
 
-#include "model/procedures_table.h"
 #include "runtime/py.h"
+#include "support/procedures_runner.h"
 
 namespace procedures {
 
@@ -47,12 +48,11 @@ py::Result<py::Value> complete_ivp_solution(const py::Value& a, const py::Value&
                                             const py::Value& vp0);
 
 // The residual of characteristic_roots' self-check: roots substituted, Vieta's
-// relations and the damping text of a fresh run of `compute` (the table's
-// characteristic_roots when null) on inputs["a"], ["b"], ["c"].
+// relations and the damping text of a fresh run of `compute` (the
+// characteristic_roots compute) on inputs["a"], ["b"], ["c"].
 py::Result<py::Value> check_characteristic_roots(const py::Value& out, const py::Value& a,
                                                  const py::Value& b, const py::Value& c,
-                                                 const py::Value& inputs,
-                                                 ComputeFn compute = nullptr);
+                                                 const py::Value& inputs, ComputeFn compute);
 
 // The particular solution yp and its derivative yp' of y'' + p*y' + q*y = r
 // as Function values of x: r/q and 0.0 when q != 0; (r*x)/p and r/p when

@@ -1,11 +1,12 @@
 // Quadratic roots and damping classes, second-order initial-value solutions,
 // the characteristic-roots self-check and the boundary-value callbacks.
-#include "support/procedures_second_order.h"
+#include "support/procedures_constant_coefficients.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
 #include "support/procedures_runner.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
@@ -18,21 +19,6 @@
 
 namespace procedures {
 namespace {
-
-py::Result<py::Value> fraction_of(const py::Value& x) {
-    return py::builtin_fraction(std::span(&x, 1));
-}
-
-py::Result<py::Value> max_of(std::initializer_list<py::Value> xs) {
-    return py::builtin_min_max(std::span<const py::Value>(xs.begin(), xs.size()), true);
-}
-
-py::Value tuple2(py::Value a, py::Value b) {
-    std::vector<py::Value> v;
-    v.push_back(std::move(a));
-    v.push_back(std::move(b));
-    return py::new_tuple(std::move(v));
-}
 
 const py::PyError kSolutionOverflows = py::PyError::value("the solution overflows");
 
@@ -325,13 +311,6 @@ py::Result<py::Value> check_characteristic_roots(const py::Value& out, const py:
         VN_TRY(py::Value v, py::get_item(inputs, py::new_str(name)));
         args.push_back(std::move(v));
     }
-    if (compute == nullptr) {
-        const ProcedureRow* row = find_row(procedure_table(), "characteristic_roots");
-        if (row != nullptr) compute = row->compute;
-    }
-    if (compute == nullptr) {
-        return py::fail(py::PyError::other("no procedure for characteristic_roots"));
-    }
     VN_TRY(py::Value fresh, compute(std::move(args)));
     VN_TRY(py::Value recomputed, py::get_item(fresh, key));
     VN_TRY(py::Value m_damp, value_mismatch(reported, recomputed));
@@ -340,14 +319,13 @@ py::Result<py::Value> check_characteristic_roots(const py::Value& out, const py:
 
 std::pair<py::Value, py::Value> bvp_particular(const py::Value& p, const py::Value& q,
                                                const py::Value& r) {
-    auto first_arg = [](py::Args args) { return args.empty() ? py::new_none() : args[0]; };
     if (!py::eq(q, py::new_int(0))) {
-        py::Value yp = py::new_function([r, q, first_arg](py::Args args) -> py::Result<py::Value> {
+        py::Value yp = py::new_function([r, q](py::Args args) -> py::Result<py::Value> {
             py::Value x = first_arg(args);
             (void)x;
             return py::op_truediv(r, q);
         });
-        py::Value dyp = py::new_function([first_arg](py::Args args) -> py::Result<py::Value> {
+        py::Value dyp = py::new_function([](py::Args args) -> py::Result<py::Value> {
             py::Value x = first_arg(args);
             (void)x;
             return py::new_float(0.0);
@@ -355,25 +333,25 @@ std::pair<py::Value, py::Value> bvp_particular(const py::Value& p, const py::Val
         return {std::move(yp), std::move(dyp)};
     }
     if (!py::eq(p, py::new_int(0))) {
-        py::Value yp = py::new_function([r, p, first_arg](py::Args args) -> py::Result<py::Value> {
+        py::Value yp = py::new_function([r, p](py::Args args) -> py::Result<py::Value> {
             py::Value x = first_arg(args);
             VN_TRY(py::Value rx, py::op_mul(r, x));
             return py::op_truediv(rx, p);
         });
-        py::Value dyp = py::new_function([r, p, first_arg](py::Args args) -> py::Result<py::Value> {
+        py::Value dyp = py::new_function([r, p](py::Args args) -> py::Result<py::Value> {
             py::Value x = first_arg(args);
             (void)x;
             return py::op_truediv(r, p);
         });
         return {std::move(yp), std::move(dyp)};
     }
-    py::Value yp = py::new_function([r, first_arg](py::Args args) -> py::Result<py::Value> {
+    py::Value yp = py::new_function([r](py::Args args) -> py::Result<py::Value> {
         py::Value x = first_arg(args);
         VN_TRY(py::Value rx, py::op_mul(r, x));
         VN_TRY(py::Value rxx, py::op_mul(rx, x));
         return py::op_truediv(rxx, py::new_int(2));
     });
-    py::Value dyp = py::new_function([r, first_arg](py::Args args) -> py::Result<py::Value> {
+    py::Value dyp = py::new_function([r](py::Args args) -> py::Result<py::Value> {
         py::Value x = first_arg(args);
         return py::op_mul(r, x);
     });

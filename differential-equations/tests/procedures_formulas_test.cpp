@@ -1,6 +1,6 @@
-// One-step methods, stability polynomials, equilibrium classes, growth laws
-// and the numeric callbacks.
-#include "support/procedures_numeric.h"
+// Equilibrium classes, growth laws and the function values handed to
+// quadrature and bisection.
+#include "support/procedures_formulas.h"
 
 #include <gtest/gtest.h>
 
@@ -9,123 +9,18 @@
 #include "runtime/py_arith.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
-#include "methods/py_methods.h"
 #include "runtime/py_text.h"
+#include "methods/py_methods.h"
 #include "numeric/pymp.h"
+#include "procedures_test_util.h"
 
 namespace {
 
-py::Value F(double x) { return py::new_float(x); }
-py::Value I(std::int64_t x) { return py::new_int(x); }
-
-py::Value rhs_t_plus_y() {
-    return py::new_function([](py::Args a) { return py::op_add(a[0], a[1]); });
-}
-py::Value rhs_constant(double c) {
-    return py::new_function([c](py::Args) -> py::Result<py::Value> { return py::new_float(c); });
-}
-
-py::Result<py::Value> call1(const py::Value& f, const py::Value& x) {
-    return py::call(f, std::span(&x, 1));
-}
-
-double item(const py::Value& dict, const char* key) {
-    return py::get_item(dict, py::new_str(key)).value().as_float();
-}
-
-TEST(OneStep, MethodsOnTPlusY) {
-    struct Case {
-        const char* method;
-        double y_n;
-    };
-    const Case cases[] = {
-        {"euler", 1.22}, {"heun", 1.24205}, {"midpoint", 1.24205}, {"rk4", 1.2428051417}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.method);
-        auto r = procedures::one_step_solve(py::new_str(c.method), rhs_t_plus_y(), F(0), F(1),
-                                            F(0.1), I(2));
-        ASSERT_TRUE(r.ok()) << py::debug_py_error(r.error());
-        EXPECT_EQ(py::repr(py::call_method(r.value(), "keys", {}).value()), "['y_n', 't_n']");
-        EXPECT_EQ(item(r.value(), "y_n"), c.y_n);
-        EXPECT_EQ(item(r.value(), "t_n"), 0.2);
-    }
-}
-
-TEST(OneStep, StepsAndTimes) {
-    auto one = procedures::one_step_solve(py::new_str("euler"), rhs_constant(1), F(0.5), F(0),
-                                          F(0.25), I(1));
-    ASSERT_TRUE(one.ok());
-    EXPECT_EQ(item(one.value(), "t_n"), 0.75);
-    EXPECT_EQ(item(one.value(), "y_n"), 0.25);
-    auto three =
-        procedures::one_step_solve(py::new_str("euler"), rhs_constant(0), F(0), F(1), F(0.1), I(3));
-    ASSERT_TRUE(three.ok());
-    EXPECT_EQ(item(three.value(), "t_n"), 0.3);
-    auto many = procedures::one_step_solve(py::new_str("euler"), rhs_constant(0), F(0), F(1),
-                                           F(0.001), I(10000));
-    ASSERT_TRUE(many.ok());
-    EXPECT_EQ(item(many.value(), "t_n"), 10.0);
-}
-
-TEST(OneStep, Refusals) {
-    const char* kFinite = "every input must be a finite number";
-    const char* kStep = "the step h must be positive";
-    const char* kCount = "the number of steps n must be between 1 and 10000";
-    const char* kOverflow = "the numerical solution overflows";
-    struct Case {
-        const char* name;
-        py::Value f;
-        double y0, h;
-        std::int64_t n;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"h = 0", rhs_constant(0), 1, 0, 1, kStep},
-        {"negative h", rhs_constant(0), 1, -0.5, 1, kStep},
-        {"infinite h", rhs_constant(0), 1, INFINITY, 1, kFinite},
-        {"NaN h", rhs_constant(0), 1, NAN, 1, kFinite},
-        {"n = 0", rhs_constant(0), 1, 0.1, 0, kCount},
-        {"n = 10001", rhs_constant(0), 1, 0.1, 10001, kCount},
-        {"large y", rhs_constant(0), 1e150, 0.1, 5, kOverflow},
-        {"NaN slope", rhs_constant(NAN), 1, 0.1, 5, kOverflow},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto r = procedures::one_step_solve(py::new_str("rk4"), c.f, F(0), F(c.y0), F(c.h), I(c.n));
-        ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error(), py::value_error(c.message));
-    }
-    auto f_fails = procedures::one_step_solve(
-        py::new_str("heun"), py::new_function([](py::Args) -> py::Result<py::Value> {
-            return py::fail(py::value_error("the expression is not finite there"));
-        }),
-        F(0), F(1), F(0.1), I(2));
-    ASSERT_FALSE(f_fails.ok());
-    EXPECT_EQ(f_fails.error(), py::value_error("the expression is not finite there"));
-}
-
-TEST(Stability, TableAndBoundary) {
-    const py::Value& table = procedures::stability_coefficients();
-    EXPECT_EQ(py::repr(table),
-              "{'euler': [1, 1], 'heun': [1, 1, 0.5], 'midpoint': [1, 1, 0.5], 'rk4': [1, 1, 0.5, "
-              "0.16666666666666666, 0.041666666666666664]}");
-    EXPECT_TRUE(table.same_block(procedures::stability_coefficients()));
-    py::Value euler = py::get_item(table, py::new_str("euler")).value();
-    py::Value gap = procedures::stability_boundary_gap(euler);
-    struct Case {
-        double x, want;
-    };
-    for (const Case& c : {Case{2, 0}, Case{1, -1}, Case{3, 1}}) {
-        SCOPED_TRACE(c.x);
-        auto r = call1(gap, F(c.x));
-        ASSERT_TRUE(r.ok());
-        EXPECT_EQ(py::to_float(r.value()).value(), c.want);
-    }
-    py::Value rk4 = py::get_item(table, py::new_str("rk4")).value();
-    auto near_root = call1(procedures::stability_boundary_gap(rk4), F(2.785293563405282));
-    ASSERT_TRUE(near_root.ok());
-    EXPECT_NEAR(near_root.value().as_float(), 0.0, 1e-13);
-}
+using proctest::call1;
+using proctest::F;
+using proctest::I;
+using proctest::item;
+using proctest::rhs_constant;
 
 TEST(Equilibrium, Classify2x2) {
     struct Case {
