@@ -4,9 +4,9 @@
 // input, a vector input with a list answer, a matrix answer, vectors) are
 // compared with reviewed SVG documents.
 //
-// With VELNOR_WRITE_TEST_DATA set, the golden test writes the documents and
-// their pictures into desktop/tests/data/answer_figures instead of comparing
-// (for review).
+// With VELNOR_WRITE_TEST_DATA set, the golden test writes the documents into
+// desktop/tests/data/answer_figures and their pictures (light and dark) into
+// /tmp instead of comparing (for review).
 #include <cairo.h>
 #include <expat.h>
 #include <gtest/gtest.h>
@@ -126,8 +126,11 @@ TEST(AnswerFigures, GoldenFiguresOfTheModelsShapes) {
             std::string name = kData + c.key + "-" + std::to_string(i + 1) + ".svg";
             if (write) {
                 std::ofstream(name, std::ios::binary) << figures[i].svg;
-                if (auto pixels = figure_raster::rasterize_figure(figures[i].svg, false, 1.0F))
-                    write_png(*pixels, "/tmp/" + std::string(c.key) + "-" + std::to_string(i + 1) + ".png");
+                for (bool dark : {false, true})
+                    if (auto pixels = figure_raster::rasterize_figure(figures[i].svg, dark, 1.0F))
+                        write_png(*pixels, "/tmp/" + std::string(c.key) + "-" +
+                                               std::to_string(i + 1) + (dark ? "-dark" : "") +
+                                               ".png");
                 continue;
             }
             EXPECT_EQ(figures[i].svg, read_file(name)) << name;

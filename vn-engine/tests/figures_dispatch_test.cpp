@@ -40,7 +40,7 @@ TEST(Dispatch, RankingAndSampleCounts) {
         std::uint64_t n;
         std::size_t first, more;
     };
-    constexpr Case kCases[] = {{0, 0, 0}, {4, 4, 4},     {5, 5, 5},     {20, 9, 12},
+    constexpr Case kCases[] = {{0, 0, 0},    {4, 4, 4},    {5, 5, 5},    {20, 9, 12},
                                {49, 19, 29}, {60, 24, 36}, {103, 41, 61}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.n);

@@ -21,7 +21,8 @@ AnswerOutput out(std::string name, std::string unit, std::string_view value,
 std::string refs(const std::vector<OutputRef>& plotted) {
     std::string s;
     for (const OutputRef& r : plotted)
-        s += (s.empty() ? "" : " ") + r.name + (r.index ? "[" + std::to_string(*r.index) + "]" : "");
+        s +=
+            (s.empty() ? "" : " ") + r.name + (r.index ? "[" + std::to_string(*r.index) + "]" : "");
     return s;
 }
 
@@ -33,18 +34,26 @@ TEST(Plotted, LeadAndOutputsOfItsUnitAndSize) {
         const char* want;
     };
     const Case cases[] = {
-        {"ratio 25 in, 35 out", {out("x", "m", "2"), out("y", "m", "50"), out("z", "m", "70")}, "x",
+        {"ratio 25 in, 35 out",
+         {out("x", "m", "2"), out("y", "m", "50"), out("z", "m", "70")},
+         "x",
          "x y"},
         {"unit 1 plots the lead alone", {out("a", "1", "2"), out("b", "1", "3")}, "a", "a"},
-        {"at most three", {out("a", "m", "1"), out("b", "m", "2"), out("c", "m", "3"),
-                           out("d", "m", "4")}, "", "a b c"},
+        {"at most three",
+         {out("a", "m", "1"), out("b", "m", "2"), out("c", "m", "3"), out("d", "m", "4")},
+         "",
+         "a b c"},
         {"a lead of 0 stands alone", {out("a", "m", "0"), out("b", "m", "2")}, "a", "a"},
         {"primary first even when later", {out("a", "s", "1"), out("b", "m", "2")}, "b", "b"},
         {"1e400 is no number", {out("a", "m", "1e400"), out("b", "m", "3")}, "a", "b"},
-        {"a list of five: four entries", {out("s", "", "\"x\""), out("roots", "", "[1,2,3,4,5]")},
-         "roots", "roots[0] roots[1] roots[2] roots[3]"},
+        {"a list of five: four entries",
+         {out("s", "", "\"x\""), out("roots", "", "[1,2,3,4,5]")},
+         "roots",
+         "roots[0] roots[1] roots[2] roots[3]"},
         {"eight numbers are passed over",
-         {out("roots", "", "[1,2,3,4,5,6,7,8]"), out("v", "", "[1,2]")}, "roots", "v[0] v[1]"},
+         {out("roots", "", "[1,2,3,4,5,6,7,8]"), out("v", "", "[1,2]")},
+         "roots",
+         "v[0] v[1]"},
         {"nothing plottable", {out("t", "", "\"yes\""), out("l", "", "[1,\"a\"]")}, "", ""},
     };
     for (const Case& c : cases) {
@@ -54,9 +63,9 @@ TEST(Plotted, LeadAndOutputsOfItsUnitAndSize) {
 }
 
 TEST(Categorical, FirstShortTextNotExactNorForm) {
-    std::vector<AnswerOutput> outputs = {out("is_form", "", "true"), out("stable_exact", "", "false"),
-                                         out("empty", "", "\"\""), out("stable", "", "false"),
-                                         out("kind", "", "\"x\"")};
+    std::vector<AnswerOutput> outputs = {out("is_form", "", "true"),
+                                         out("stable_exact", "", "false"), out("empty", "", "\"\""),
+                                         out("stable", "", "false"), out("kind", "", "\"x\"")};
     EXPECT_EQ(figures::categorical_output(outputs), "stable");
     EXPECT_EQ(figures::short_value_text(outputs[3].value), "no");
     EXPECT_EQ(figures::short_value_text(json::Value::string(std::string(48, 'a'))),
@@ -98,17 +107,23 @@ TEST(Summary, JoinsAndOrders) {
     };
     const std::string long_text(46, 'w');
     const Case cases[] = {
-        {"number and the next text", {out("R", "", "0.5"), out("abs_R", "", "0.5")}, "R",
+        {"number and the next text",
+         {out("R", "", "0.5"), out("abs_R", "", "0.5")},
+         "R",
          "R = 0.5;  abs_R = 0.5"},
         {"a long number text joins nothing",
-         {out("a_very_long_output_name_indeed_here", "m", "1.5"), out("b", "", "2")}, "", 
+         {out("a_very_long_output_name_indeed_here", "m", "1.5"), out("b", "", "2")},
+         "",
          "a_very_long_output_name_indeed_here = 1.5 m"},
         // "t = " and 46 letters, and a number text of 12 characters: the
         // number first, the whole cut to 64 characters.
         {"a text main with a long text puts the number first",
-         {out("t", "", "\"" + long_text + "\""), out("count", "", "12.5")}, "t",
+         {out("t", "", "\"" + long_text + "\""), out("count", "", "12.5")},
+         "t",
          "count = 12.5;  t = " + std::string(42, 'w') + "..."},
-        {"a text main with a short text", {out("t", "", "\"yes\""), out("n", "", "2")}, "t",
+        {"a text main with a short text",
+         {out("t", "", "\"yes\""), out("n", "", "2")},
+         "t",
          "t = yes;  n = 2"},
     };
     for (const Case& c : cases) {

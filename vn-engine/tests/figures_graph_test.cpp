@@ -45,7 +45,8 @@ TEST(Graph, FromTheAnswerAndItsLimits) {
     facts.outputs = {out("edges", R"([["A"]])")};
     EXPECT_FALSE(figures::graph_figure(facts));
     std::string many = "[";
-    for (int i = 0; i < 33; ++i) many += (i ? "," : "") + std::string("[\"n") + std::to_string(i) + "\",\"hub\"]";
+    for (int i = 0; i < 33; ++i)
+        many += (i ? "," : "") + std::string("[\"n") + std::to_string(i) + "\",\"hub\"]";
     facts.outputs = {out("edges", many + "]")};
     EXPECT_FALSE(figures::graph_figure(facts));  // 34 nodes
 

@@ -67,8 +67,8 @@ TEST_F(Gather, NumbersInsideTexts) {
         {"pi is 3.14159", ""},
         {"1234567 items", ""},
         {"a-5", "the number 5 in s (a-5)"},
-        {"p = 1, q = 0", ""},   // an assignment
-        {"p1 & p2", ""},        // a formula
+        {"p = 1, q = 0", ""},  // an assignment
+        {"p1 & p2", ""},       // a formula
         {"take 123456 now", "the number 123456 in s (take 123456 now)"},
         {"a long text with 12 of them", "the number 12 in s (a long text with 12 o...)"},
     };
@@ -128,7 +128,8 @@ TEST_F(Gather, MergeNodesAndBudget) {
     EXPECT_EQ(ps[9].label, "v0, entry 1");
     // Cells only when nothing else is there.
     EXPECT_EQ(params({info("A", "matrix"), info("x", "number")},
-                     {input("A", "1 2; 3 4"), input("x", "3")}).size(),
+                     {input("A", "1 2; 3 4"), input("x", "3")})
+                  .size(),
               1u);
     // A number naming a node of the edges leaves; the same in an integer stays.
     auto nodes = params({info("roads", "edges"), info("x", "number"), info("n", "integer")},
@@ -165,11 +166,16 @@ TEST(Range, Rules) {
     limited.min = 10;
     stepped.step = 0.5;
     const Case cases[] = {
-        {"plain 0", plain(0), -1, 1},        {"wide 0", wide0, -3, 3},
-        {"wide -2", wide_neg, -6, 2},         {"factors 2", factors, 0.2, 20},
-        {"factors -2", factors_neg, -3.5, -0.5}, {"whole 5", whole(5), 1, 9},
-        {"whole -3", whole(-3), -7, 1},      {"whole 12", whole(12), -8, 32},
-        {"whole -50", whole(-50), -88, -12}, {"min above", limited, 10, 11},
+        {"plain 0", plain(0), -1, 1},
+        {"wide 0", wide0, -3, 3},
+        {"wide -2", wide_neg, -6, 2},
+        {"factors 2", factors, 0.2, 20},
+        {"factors -2", factors_neg, -3.5, -0.5},
+        {"whole 5", whole(5), 1, 9},
+        {"whole -3", whole(-3), -7, 1},
+        {"whole 12", whole(12), -8, 32},
+        {"whole -50", whole(-50), -88, -12},
+        {"min above", limited, 10, 11},
         {"step", stepped, -3, 5},
     };
     for (const Case& c : cases) {
@@ -257,9 +263,12 @@ TEST(ChangedInputs, WrittenAsTyped) {
         const char* want;
     };
     const Case cases[] = {
-        {"number with unit", number, 80, "80.0 ohm"}, {"bare number", bare, 80, "80.0"},
-        {"vector", vec, 2.5, "1.0, 2.5, 3.0"},        {"matrix", mat, 5, "1.0 2.0; 3.0 5.0"},
-        {"whole", whole(2), 2.5, "3"},                {"whole negative", whole(2), -2.5, "-3"},
+        {"number with unit", number, 80, "80.0 ohm"},
+        {"bare number", bare, 80, "80.0"},
+        {"vector", vec, 2.5, "1.0, 2.5, 3.0"},
+        {"matrix", mat, 5, "1.0 2.0; 3.0 5.0"},
+        {"whole", whole(2), 2.5, "3"},
+        {"whole negative", whole(2), -2.5, "-3"},
         {"text", text, 13.4, "solve 13 items"},
     };
     for (const Case& c : cases) {

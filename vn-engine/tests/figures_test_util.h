@@ -191,8 +191,8 @@ class FormulaEval {
     std::string word() {
         skip();
         std::size_t start = at_;
-        while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) != 0 ||
-                                      text_[at_] == '_'))
+        while (at_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[at_])) != 0 || text_[at_] == '_'))
             ++at_;
         return std::string(text_.substr(start, at_ - start));
     }
@@ -362,7 +362,9 @@ struct SynthModel {
             line_seen.push_back({number(in, "x"), number(in, "n")});
             double y = number(in, "k") * number(in, "x") + number(in, "n");
             out = {{"y", num(y)},
-                   {"sign", json::Value::string(y > 0 ? "positive" : y < 0 ? "negative" : "zero")}};
+                   {"sign", json::Value::string(y > 0   ? "positive"
+                                                : y < 0 ? "negative"
+                                                        : "zero")}};
         } else if (key == "narrow") {
             double x = number(in, "x");
             if (x < 4.5 || x > 5.5) return refuse("x must lie between 4.5 and 5.5");
@@ -407,7 +409,8 @@ struct SynthModel {
             out = {{"dist", list({0, 2.5, 4})}, {"best_node", json::Value::string("C")}};
         } else if (key == "plane") {
             json::Value labels = json::Value::array();
-            for (const char* l : {"a", "a", "b", "b", "c", "c"}) labels.push_back(json::Value::string(l));
+            for (const char* l : {"a", "a", "b", "b", "c", "c"})
+                labels.push_back(json::Value::string(l));
             json::Value centroids = json::Value::array({list({0, 0}), list({1, 1})});
             out = {{"labels", labels}, {"centroids", centroids}, {"d", list({1.5, 2.5, 3.5})}};
         } else if (key == "vec") {
@@ -421,9 +424,11 @@ struct SynthModel {
                 return json::Value::object({{"re", num(re)}, {"im", num(im)}});
             };
             if (d < 0) {
-                out = {{"r1", root(-b / 2, std::sqrt(-d) / 2)}, {"r2", root(-b / 2, -std::sqrt(-d) / 2)}};
+                out = {{"r1", root(-b / 2, std::sqrt(-d) / 2)},
+                       {"r2", root(-b / 2, -std::sqrt(-d) / 2)}};
             } else {
-                out = {{"r1", root((-b + std::sqrt(d)) / 2, 0)}, {"r2", root((-b - std::sqrt(d)) / 2, 0)}};
+                out = {{"r1", root((-b + std::sqrt(d)) / 2, 0)},
+                       {"r2", root((-b - std::sqrt(d)) / 2, 0)}};
             }
             out.push_back({"M", json::Value::array({list({0, 1}), list({-c, -b})})});
         } else {

@@ -95,9 +95,10 @@ TEST(TruthDrawing, TableSizes) {
     EXPECT_NE(body.find(">2.5</text>"), std::string::npos);
     EXPECT_BODY_XML(body);
 
-    std::vector<TruthColumn> three(3, TruthColumn{"a long header name", std::vector<std::optional<double>>(16, 1.0)});
+    std::vector<TruthColumn> three(
+        3, TruthColumn{"a long header name", std::vector<std::optional<double>>(16, 1.0)});
     std::string big = figures::draw_truth_table({"a", "b", "c", "d"}, three, false, 0, "");
-    EXPECT_NE(big.find("font-size=\"13\""), std::string::npos);  // 0.72 x 300 / 17 = 12.7
+    EXPECT_NE(big.find("font-size=\"13\""), std::string::npos);   // 0.72 x 300 / 17 = 12.7
     EXPECT_NE(big.find(">a long...</text>"), std::string::npos);  // 62.86 / 6.8: 9 characters
 }
 

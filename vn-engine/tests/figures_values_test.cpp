@@ -35,16 +35,15 @@ TEST(Entries, AgainstARisingList) {
 
 TEST(Entries, EntryByEntry) {
     // Three values do not pair: the entries of t as bars, x is no member.
-    auto f = figures::entries_figure(
-        facts_of({out("t", "[0, 1, 2]"), out("x", "[0.5, 1.25, 2]"),
-                  out("names", R"(["low", "mid", "high"])")}));
+    auto f = figures::entries_figure(facts_of({out("t", "[0, 1, 2]"), out("x", "[0.5, 1.25, 2]"),
+                                               out("names", R"(["low", "mid", "high"])")}));
     ASSERT_TRUE(f);
     EXPECT_EQ(f->caption, "Every entry of t as computed for your inputs (3 entries: 0, 1, 2).");
     EXPECT_NE(f->body.find(">high</text>"), std::string::npos);
 
     std::string nine = "[1,2,3,4,5,6,7,8,9]";
-    auto g = figures::entries_figure(
-        facts_of({out("theta_1", nine, "rad"), out("theta_2", nine, "rad"), out("mass", nine, "rad")}));
+    auto g = figures::entries_figure(facts_of(
+        {out("theta_1", nine, "rad"), out("theta_2", nine, "rad"), out("mass", nine, "rad")}));
     ASSERT_TRUE(g);
     EXPECT_EQ(g->title, "The computed theta_1, theta_2");
     EXPECT_EQ(g->caption,
@@ -77,9 +76,8 @@ TEST(Phrase, Computed) {
 }
 
 TEST(SideBySide, ObjectMembers) {
-    auto f = figures::entry_values_figure(facts_of({out("w", R"({"a": 1, "b": "x", "c": 2})", "kg",
-                                                        "weights")}),
-                                          2);
+    auto f = figures::entry_values_figure(
+        facts_of({out("w", R"({"a": 1, "b": "x", "c": 2})", "kg", "weights")}), 2);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->title, "The computed weights");
     EXPECT_EQ(f->caption, "Weights for your inputs: a 1, c 2.");
@@ -91,7 +89,8 @@ TEST(SideBySide, ObjectMembers) {
 
 TEST(SideBySide, OutputsOfOneUnit) {
     auto f = figures::unit_values_figure(
-        facts_of({out("v1", "1", "V", "first voltage"), out("i", "2", "A"), out("v2", "3", "V")}), 2);
+        facts_of({out("v1", "1", "V", "first voltage"), out("i", "2", "A"), out("v2", "3", "V")}),
+        2);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->title, "The computed values side by side");
     EXPECT_EQ(f->caption,

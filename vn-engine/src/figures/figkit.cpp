@@ -120,7 +120,8 @@ std::string xml_escape(std::string_view text) {
         // U+FFFE and U+FFFF become U+FFFD. User text then never makes the
         // SVG ill-formed.
         if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
-        if (byte == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+        if (byte == 0xEF && i + 2 < text.size() &&
+            static_cast<unsigned char>(text[i + 1]) == 0xBF &&
             (static_cast<unsigned char>(text[i + 2]) == 0xBE ||
              static_cast<unsigned char>(text[i + 2]) == 0xBF)) {
             out += "\xEF\xBF\xBD";

@@ -76,7 +76,8 @@ struct Sweep {
     }
 
     std::size_t informative() const {
-        return static_cast<std::size_t>(std::count_if(points.begin(), points.end(), is_informative));
+        return static_cast<std::size_t>(
+            std::count_if(points.begin(), points.end(), is_informative));
     }
 
     // One pass over the trial values in bisection order.
@@ -178,7 +179,8 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
 
     std::vector<std::string> distinct;
     for (const SweepPoint* p : useful) {
-        if (p->category && std::find(distinct.begin(), distinct.end(), *p->category) == distinct.end())
+        if (p->category &&
+            std::find(distinct.begin(), distinct.end(), *p->category) == distinct.end())
             distinct.push_back(*p->category);
     }
     bool shading = distinct.size() >= 2 && distinct.size() <= 4;
@@ -239,9 +241,8 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
             }
         } else {
             const AnswerOutput* o = first.index ? nullptr : find_output(facts.outputs, first.name);
-            y_label = o != nullptr && !o->unit.empty() && o->unit != "1"
-                          ? "Value (" + o->unit + ")"
-                          : "Value";
+            y_label = o != nullptr && !o->unit.empty() && o->unit != "1" ? "Value (" + o->unit + ")"
+                                                                         : "Value";
         }
     }
 
@@ -257,9 +258,9 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
     }
 
     BuiltFigure fig;
-    fig.body = line_plot(series, bands, axis_label(param), xlo, xhi, y_label, mark, mark_label,
-                         facts.summary, param.whole || param.step.has_value(), param.by_factors,
-                         false);
+    fig.body =
+        line_plot(series, bands, axis_label(param), xlo, xhi, y_label, mark, mark_label,
+                  facts.summary, param.whole || param.step.has_value(), param.by_factors, false);
 
     std::string ytext;
     if (!param.plotted.empty() && !flat) {
@@ -275,8 +276,9 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
     c = capitalize_first(strip_paren_suffix(ytext)) + " as " + symbol + " runs from " + fs4(cmin) +
         " to " + fs4(cmax) + unit + ", every other input as you entered it (" +
         std::to_string(useful.size()) + " solutions).";
-    std::size_t empty = static_cast<std::size_t>(std::count_if(
-        remaining.begin(), remaining.end(), [](const SweepPoint* p) { return !is_informative(*p); }));
+    std::size_t empty = static_cast<std::size_t>(
+        std::count_if(remaining.begin(), remaining.end(),
+                      [](const SweepPoint* p) { return !is_informative(*p); }));
     if (empty > 0)
         c += " Values in this range where the inputs admit no answer (" + std::to_string(empty) +
              " of " + std::to_string(remaining.size()) + ") are left out.";

@@ -55,8 +55,8 @@ std::optional<BuiltFigure> decision_map_figure(FigureBudget& budget, const Answe
     if (!x_param.categorical) return std::nullopt;
     const std::string& category_name = *x_param.categorical;
     std::uint64_t n = solves_left(budget);
-    std::uint64_t m = std::max<std::uint64_t>(std::min<std::uint64_t>(n, 25),
-                                              static_cast<std::uint64_t>(0.6 * static_cast<double>(n)));
+    std::uint64_t m = std::max<std::uint64_t>(
+        std::min<std::uint64_t>(n, 25), static_cast<std::uint64_t>(0.6 * static_cast<double>(n)));
     std::size_t k = static_cast<std::size_t>(
         std::floor(std::sqrt(static_cast<double>(std::min<std::uint64_t>(m, 121)))));
     if (k < kLeastSide) return std::nullopt;
@@ -73,8 +73,8 @@ std::optional<BuiltFigure> decision_map_figure(FigureBudget& budget, const Answe
             inputs = inputs_with_value(inputs, y_param, ys[r]);
             std::optional<engine::Answer> answer = solve_within_budget(budget, inputs);
             if (!answer) continue;
-            std::optional<std::string> text = output_category(
-                answer_outputs(*budget.engine, budget.key, *answer), category_name);
+            std::optional<std::string> text =
+                output_category(answer_outputs(*budget.engine, budget.key, *answer), category_name);
             if (!text) continue;
             if (std::find(categories.begin(), categories.end(), *text) == categories.end()) {
                 if (categories.size() == kMostCategories) return std::nullopt;
@@ -91,9 +91,9 @@ std::optional<BuiltFigure> decision_map_figure(FigureBudget& budget, const Answe
                                  axis_label(x_param), axis_label(y_param), facts.summary);
     fig.title = figkit::truncate(label, 50) + " over " + param_symbol(x_param) + " and " +
                 param_symbol(y_param);
-    fig.caption = label + " for " + std::to_string(cells.size()) + " " +
-                  std::to_string(xs.size()) + " x " + std::to_string(ys.size()) +
-                  " combinations of " + param_symbol(x_param) + " and " + param_symbol(y_param) +
+    fig.caption = label + " for " + std::to_string(cells.size()) + " " + std::to_string(xs.size()) +
+                  " x " + std::to_string(ys.size()) + " combinations of " + param_symbol(x_param) +
+                  " and " + param_symbol(y_param) +
                   " around your inputs (the other inputs as entered); the ring marks your inputs, "
                   "which give " +
                   output_category(facts.outputs, category_name).value_or("") +
@@ -175,11 +175,11 @@ std::vector<BuiltFigure> genotype_figures(FigureBudget& budget, const AnswerFact
                     highlighted.push_back(groups.size() - 1);
                     continue;
                 }
-                series.values.push_back(solve_plotted(
-                    budget,
-                    inputs_with_text(facts.request_inputs, last.symbol,
-                                     genotype_with_gene(last.genes, k, genotype)),
-                    ref));
+                series.values.push_back(
+                    solve_plotted(budget,
+                                  inputs_with_text(facts.request_inputs, last.symbol,
+                                                   genotype_with_gene(last.genes, k, genotype)),
+                                  ref));
             }
         }
         std::size_t known = static_cast<std::size_t>(
@@ -215,8 +215,8 @@ std::vector<BuiltFigure> genotype_figures(FigureBudget& budget, const AnswerFact
             } else {
                 std::vector<engine::NamedInput> changed = inputs_with_text(
                     facts.request_inputs, p.symbol, genotype_with_gene(p.genes, 0, rows[i]));
-                changed = inputs_with_text(changed, q.symbol,
-                                           genotype_with_gene(q.genes, 0, columns[j]));
+                changed =
+                    inputs_with_text(changed, q.symbol, genotype_with_gene(q.genes, 0, columns[j]));
                 v = solve_plotted(budget, changed, ref);
             }
             if (v) {

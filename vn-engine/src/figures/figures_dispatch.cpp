@@ -85,8 +85,8 @@ std::vector<SweepParam> rank_plans(std::vector<SweepPlan> plans) {
 }
 
 std::size_t first_curve_samples(std::uint64_t n) {
-    std::uint64_t s = std::max<std::uint64_t>(std::min<std::uint64_t>(n, 9),
-                                              static_cast<std::uint64_t>(0.4 * static_cast<double>(n)));
+    std::uint64_t s = std::max<std::uint64_t>(
+        std::min<std::uint64_t>(n, 9), static_cast<std::uint64_t>(0.4 * static_cast<double>(n)));
     return static_cast<std::size_t>(std::min<std::uint64_t>(41, s));
 }
 
@@ -122,7 +122,8 @@ std::vector<Figure> dispatch_answer_figures(FigureBudget& budget, const AnswerFa
     Slot row[] = {
         {"graph", graph_figure(facts)},
         {"points", points_figure(facts)},
-        {"complex", complex_roots_figure(budget, facts, ranked.empty() ? nullptr : &ranked.front())},
+        {"complex",
+         complex_roots_figure(budget, facts, ranked.empty() ? nullptr : &ranked.front())},
         {"series", entries_figure(facts)},
         {"matrix", matrix_figure(facts)},
         {"bars", entry_values_figure(facts, 2)},

@@ -64,8 +64,7 @@ std::optional<std::vector<double>> finite_number_list(std::span<const json::Valu
 }
 
 std::optional<std::vector<double>> number_list_value(const json::Value& v) {
-    if (!v.is_array() || v.items().empty() || v.items().size() > kMaxListItems)
-        return std::nullopt;
+    if (!v.is_array() || v.items().empty() || v.items().size() > kMaxListItems) return std::nullopt;
     return finite_number_list(v.items());
 }
 

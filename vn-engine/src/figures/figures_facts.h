@@ -28,8 +28,8 @@ struct InputInfo {
     std::optional<pack::InputSpec> spec;  // none for a formula capability's symbol
     std::string symbol;
     std::string meaning;
-    std::string type;  // "number" when the declaration leaves it empty
-    std::string unit;  // the kind's unit; empty for the kind "number"
+    std::string type;                  // "number" when the declaration leaves it empty
+    std::string unit;                  // the kind's unit; empty for the kind "number"
     std::vector<std::string> choices;  // "true", "false" for a boolean
 };
 

@@ -1,4 +1,8 @@
 // The graph figure and the points-and-vectors figure.
+//
+// Sections:
+//   [SECTION] Graph
+//   [SECTION] Points and vectors
 #include "figures/figures_graph.h"
 
 #include <algorithm>
@@ -193,7 +197,8 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
             });
             if (texts.size() == nodes.size() && all_numbers && !values && !all_nodes) {
                 std::vector<std::string> shown;
-                for (const json::Value& item : v.items()) shown.push_back(fs(*finite_number(item), 3));
+                for (const json::Value& item : v.items())
+                    shown.push_back(fs(*finite_number(item), 3));
                 values = std::pair{o.name, std::move(shown)};
                 continue;
             }
@@ -265,9 +270,9 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
                                            nodes.begin())];
     };
 
-    bool weights_shown = edges.size() <= kWeightedEdges &&
-                         std::any_of(edges.begin(), edges.end(),
-                                     [](const Edge& e) { return e.weight.has_value(); });
+    bool weights_shown =
+        edges.size() <= kWeightedEdges &&
+        std::any_of(edges.begin(), edges.end(), [](const Edge& e) { return e.weight.has_value(); });
     BuiltFigure fig;
     std::string& body = fig.body;
     figkit::title_text(body, facts.summary);
@@ -295,7 +300,8 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
                 "</text>";
         if (values)
             body += "<text class=\"vnp-vt\" x=\"" + f1(x) + "\" y=\"" + f1(y + r + 15.0) +
-                    "\" text-anchor=\"middle\">" + figkit::xml_escape(values->second[i]) + "</text>";
+                    "\" text-anchor=\"middle\">" + figkit::xml_escape(values->second[i]) +
+                    "</text>";
     }
     fig.title = src->from_input ? "The network of " + src->name + " (" + std::to_string(n) +
                                       " nodes, " + std::to_string(edges.size()) + " edges)"
@@ -348,7 +354,9 @@ struct PointSet {
     std::vector<std::pair<double, double>> points;
 };
 
-std::string_view dot_class(std::size_t k) { return figkit::dot_class(static_cast<unsigned>(k % 4)); }
+std::string_view dot_class(std::size_t k) {
+    return figkit::dot_class(static_cast<unsigned>(k % 4));
+}
 
 std::optional<BuiltFigure> points_form(const AnswerFacts& facts, const PointSet& points,
                                        const std::vector<PlaneVector>& vectors) {
@@ -451,9 +459,9 @@ std::optional<BuiltFigure> points_form(const AnswerFacts& facts, const PointSet&
             ends = std::pair{px(x0, -(wx * x0 + *b) / wy), px(x1, -(wx * x1 + *b) / wy)};
         }
         if (ends)
-            body += "<line class=\"vnp-c4\" stroke-dasharray=\"6 4\" x1=\"" + f1(ends->first.first) +
-                    "\" y1=\"" + f1(ends->first.second) + "\" x2=\"" + f1(ends->second.first) +
-                    "\" y2=\"" + f1(ends->second.second) + "\"/>";
+            body += "<line class=\"vnp-c4\" stroke-dasharray=\"6 4\" x1=\"" +
+                    f1(ends->first.first) + "\" y1=\"" + f1(ends->first.second) + "\" x2=\"" +
+                    f1(ends->second.first) + "\" y2=\"" + f1(ends->second.second) + "\"/>";
     }
     std::vector<std::string> distinct;
     for (std::size_t i = 0; i < n; ++i) {
@@ -510,8 +518,8 @@ std::optional<BuiltFigure> vectors_form(const AnswerFacts& facts, std::vector<Pl
         std::optional<std::vector<double>> xs = number_list_value(o.value);
         if (xs && xs->size() == 2) list.push_back({o.name, (*xs)[0], (*xs)[1], true});
     }
-    auto first_answer = std::find_if(list.begin(), list.end(),
-                                     [](const PlaneVector& v) { return v.answer; });
+    auto first_answer =
+        std::find_if(list.begin(), list.end(), [](const PlaneVector& v) { return v.answer; });
     if (first_answer != list.end()) {
         const AnswerOutput* o = find_output(facts.outputs, first_answer->name);
         std::string unit = o != nullptr ? o->unit : "";
@@ -529,8 +537,8 @@ std::optional<BuiltFigure> vectors_form(const AnswerFacts& facts, std::vector<Pl
             kept.push_back(std::move(v));
         }
     }
-    bool any_answer = std::any_of(kept.begin(), kept.end(),
-                                  [](const PlaneVector& v) { return v.answer; });
+    bool any_answer =
+        std::any_of(kept.begin(), kept.end(), [](const PlaneVector& v) { return v.answer; });
     if (kept.size() < 2 || !any_answer) return std::nullopt;
     if (kept.size() > kMaxVectors) kept.resize(kMaxVectors);
 
@@ -556,15 +564,15 @@ std::optional<BuiltFigure> vectors_form(const AnswerFacts& facts, std::vector<Pl
         double ly = std::max(py - 7.0, 16.0);
         body += "<line class=\"" + std::string(figkit::line_class(cls)) + "\" x1=\"" + f1(ox) +
                 "\" y1=\"" + f1(oy) + "\" x2=\"" + f1(px) + "\" y2=\"" + f1(py) +
-                "\"/><circle class=\"" + std::string(figkit::dot_class(cls)) + "\" cx=\"" +
-                f1(px) + "\" cy=\"" + f1(py) + "\" r=\"4.5\"/><text class=\"vnp-bt\" x=\"" +
-                f1(lx) + "\" y=\"" + f1(ly) + "\" text-anchor=\"" + (right ? "start" : "end") +
-                "\">" + figkit::xml_escape(label) + "</text>";
+                "\"/><circle class=\"" + std::string(figkit::dot_class(cls)) + "\" cx=\"" + f1(px) +
+                "\" cy=\"" + f1(py) + "\" r=\"4.5\"/><text class=\"vnp-bt\" x=\"" + f1(lx) +
+                "\" y=\"" + f1(ly) + "\" text-anchor=\"" + (right ? "start" : "end") + "\">" +
+                figkit::xml_escape(label) + "</text>";
         listed.push_back(v.name + " = (" + fs(v.x, 4) + ", " + fs(v.y, 4) + ")");
     }
     fig.title = "The vectors in the plane";
-    fig.caption = "Each vector drawn from the origin: " + join(listed, ", ") +
-                  " (answers drawn bold).";
+    fig.caption =
+        "Each vector drawn from the origin: " + join(listed, ", ") + " (answers drawn bold).";
     if (!zeros.empty()) fig.caption += " Zero (not drawn): " + join(zeros, ", ") + ".";
     return fig;
 }

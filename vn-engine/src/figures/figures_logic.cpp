@@ -47,7 +47,7 @@ bool is_operator_char(char32_t c) {
 }
 
 bool is_operator_word(std::string_view lowered) {
-    constexpr std::string_view kWords[] = {"or",  "and", "not",  "xor",    "iff",
+    constexpr std::string_view kWords[] = {"or",  "and",  "not",  "xor",    "iff",
                                            "nor", "nand", "xnor", "implies"};
     return std::find(std::begin(kWords), std::end(kWords), lowered) != std::end(kWords);
 }

@@ -35,7 +35,7 @@ struct VariableOccurrence {
 };
 
 struct FormulaVariables {
-    std::vector<std::string> variables;  // distinct, sorted by bytes (1 to 6)
+    std::vector<std::string> variables;           // distinct, sorted by bytes (1 to 6)
     std::vector<VariableOccurrence> occurrences;  // in text order
 };
 

@@ -131,7 +131,8 @@ std::vector<Probe> probes_of(const SweepParam& p) {
     double w = v == 0.0 ? 3.0 : 2.0 * std::fabs(v);
     out.push_back({std::nullopt, {v - w, v + w}, ProbeClass::Wide});
     if (v > 0.0 && !p.columns && !p.text)
-        out.push_back({std::nullopt, {v / 10.0, 10.0 * v, v / 3.0, 3.0 * v}, ProbeClass::ByFactors});
+        out.push_back(
+            {std::nullopt, {v / 10.0, 10.0 * v, v / 3.0, 3.0 * v}, ProbeClass::ByFactors});
     return out;
 }
 
@@ -186,8 +187,8 @@ std::vector<OutputRef> plan_plotted(const AnswerFacts& facts, const Watched& w, 
 }
 
 // Probes one parameter; the plan when a probe wins.
-std::optional<SweepPlan> probe_one(FigureBudget& budget, const AnswerFacts& facts,
-                                   const Watched& w, SweepParam p) {
+std::optional<SweepPlan> probe_one(FigureBudget& budget, const AnswerFacts& facts, const Watched& w,
+                                   SweepParam p) {
     auto [lo, hi] = sweep_range(p);
     std::size_t tried = 0;
     for (const Probe& probe : probes_of(p)) {

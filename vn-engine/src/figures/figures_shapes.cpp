@@ -112,8 +112,8 @@ std::optional<BuiltFigure> choice_bars(FigureBudget& budget, const AnswerFacts& 
     std::string y = output_axis_label(facts.outputs, ref);
     std::string meaning = figkit::truncate(info.meaning, 50);
     BuiltFigure fig;
-    fig.body = choice_bar_chart(labels, values, highlight, capitalize_first(meaning), y,
-                                facts.summary);
+    fig.body =
+        choice_bar_chart(labels, values, highlight, capitalize_first(meaning), y, facts.summary);
     fig.title = figkit::truncate(strip_paren_suffix(y), 60) + " for each choice of " +
                 uncapitalize(meaning);
     fig.caption = capitalize_first(strip_paren_suffix(y)) + " for every choice of " + input.name +
@@ -141,9 +141,11 @@ std::optional<BuiltFigure> complex_roots_figure(FigureBudget& budget, const Answ
     std::vector<std::vector<std::pair<double, double>>> tracks(names.size());
     if (param != nullptr) {
         std::uint64_t n = solves_left(budget);
-        std::uint64_t m = std::max<std::uint64_t>(std::min<std::uint64_t>(n, 9),
-                                                  static_cast<std::uint64_t>(0.3 * static_cast<double>(n)));
-        std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(31, std::max<std::uint64_t>(m, 2)));
+        std::uint64_t m =
+            std::max<std::uint64_t>(std::min<std::uint64_t>(n, 9),
+                                    static_cast<std::uint64_t>(0.3 * static_cast<double>(n)));
+        std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(31, std::max<std::uint64_t>(m, 2)));
         std::vector<double> trials = sweep_samples(*param, count);
         struct Sample {
             double x;
@@ -183,7 +185,8 @@ std::optional<BuiltFigure> complex_roots_figure(FigureBudget& budget, const Answ
                     ? "The roots in the complex plane as " + param_symbol(*param) + " varies"
                     : "The roots in the complex plane";
     std::vector<std::string> listed;
-    for (const ComplexPoint& p : current) listed.push_back(p.name + " = " + complex_text(p.re, p.im));
+    for (const ComplexPoint& p : current)
+        listed.push_back(p.name + " = " + complex_text(p.re, p.im));
     fig.caption = "Your inputs give " + join(listed, ", ") + ".";
     if (param != nullptr) {
         auto [lo, hi] = sweep_range(*param);
@@ -295,28 +298,29 @@ std::optional<BuiltFigure> prefix_figure(FigureBudget& budget, const AnswerFacts
     if (words.size() == 1) {
         const auto& [s, t] = words.front();
         std::size_t len = utf8::count(t);
-        std::vector<std::size_t> lengths =
-            prefix_lengths(len, static_cast<std::size_t>(std::min<std::uint64_t>(n, kMostPrefixes)));
+        std::vector<std::size_t> lengths = prefix_lengths(
+            len, static_cast<std::size_t>(std::min<std::uint64_t>(n, kMostPrefixes)));
         std::vector<LinePoint> points;
         std::vector<std::optional<double>> values;
         for (std::size_t k : lengths) {
             std::optional<double> v =
-                k == len ? own
-                         : solve_plotted(budget,
-                                         inputs_with_text(facts.request_inputs, s, prefix(t, k)),
-                                         ref);
+                k == len
+                    ? own
+                    : solve_plotted(budget, inputs_with_text(facts.request_inputs, s, prefix(t, k)),
+                                    ref);
             values.push_back(v);
             points.push_back({v.has_value(), static_cast<double>(k), v.value_or(0.0)});
         }
         if (!values_differ(values, 3) || !own) return std::nullopt;
         LineSeries series{"", std::move(points)};
-        fig.body = line_plot({series}, {}, "Length of the prefix of " + s, 1.0,
-                             static_cast<double>(len), y,
-                             LinePoint{true, static_cast<double>(len), *own}, "your full input",
-                             facts.summary, true, false, false);
+        fig.body =
+            line_plot({series}, {}, "Length of the prefix of " + s, 1.0, static_cast<double>(len),
+                      y, LinePoint{true, static_cast<double>(len), *own}, "your full input",
+                      facts.summary, true, false, false);
         fig.title = figkit::truncate(strip_paren_suffix(y), 50) + " for growing prefixes of " + s;
-        fig.caption = capitalize_first(strip_paren_suffix(y)) + " for the first 1, 2, ... letters of " +
-                      s + "; the last point is your full input (" + output_ref_label(ref) + " = " +
+        fig.caption = capitalize_first(strip_paren_suffix(y)) +
+                      " for the first 1, 2, ... letters of " + s +
+                      "; the last point is your full input (" + output_ref_label(ref) + " = " +
                       fs4(*own) + ").";
         return fig;
     }
@@ -350,13 +354,13 @@ std::optional<BuiltFigure> prefix_figure(FigureBudget& budget, const AnswerFacts
         }
     }
     if (finite < 4) return std::nullopt;
-    fig.body = heat_map_cells(cells, prefix_labels(rows, t1), prefix_labels(columns, t2),
-                              facts.summary);
-    fig.title = figkit::truncate(strip_paren_suffix(y), 50) + " for the prefixes of " + s1 +
-                " and " + s2;
-    fig.caption = "Each cell: " + uncapitalize(strip_paren_suffix(y)) + " for the first letters of " +
-                  s1 + " (row, its last letters shown) and of " + s2 +
-                  " (column); the bottom-right cell is your full input.";
+    fig.body =
+        heat_map_cells(cells, prefix_labels(rows, t1), prefix_labels(columns, t2), facts.summary);
+    fig.title =
+        figkit::truncate(strip_paren_suffix(y), 50) + " for the prefixes of " + s1 + " and " + s2;
+    fig.caption = "Each cell: " + uncapitalize(strip_paren_suffix(y)) +
+                  " for the first letters of " + s1 + " (row, its last letters shown) and of " +
+                  s2 + " (column); the bottom-right cell is your full input.";
     return fig;
 }
 

@@ -151,8 +151,8 @@ void gather_input(const InputInfo& info, const engine::NamedInput& in,
             p.index = t;
             p.columns = columns;
             p.input = in.name;
-            p.label = input_label(info) + ", row " + std::to_string(t / columns + 1) +
-                      " column " + std::to_string(t % columns + 1);
+            p.label = input_label(info) + ", row " + std::to_string(t / columns + 1) + " column " +
+                      std::to_string(t % columns + 1);
             p.values = all;
             p.value = all[t];
             p.unit = info.unit;
@@ -316,8 +316,8 @@ std::vector<double> sweep_samples(const SweepParam& p, std::size_t count) {
                                                         static_cast<double>(count - 1)));
         } else if (count >= 2) {
             for (std::size_t k = 0; k < count; ++k)
-                xs.push_back(lo + static_cast<double>(k) * (hi - lo) /
-                                      static_cast<double>(count - 1));
+                xs.push_back(lo +
+                             static_cast<double>(k) * (hi - lo) / static_cast<double>(count - 1));
         } else {
             xs.push_back(lo);
         }
@@ -365,9 +365,9 @@ std::vector<engine::NamedInput> inputs_with_value(const std::vector<engine::Name
             std::size_t c = *p.columns == 0 ? 1 : *p.columns;
             std::vector<std::string> rows;
             for (std::size_t i = 0; i < written.size(); i += c) {
-                std::vector<std::string> row(written.begin() + static_cast<std::ptrdiff_t>(i),
-                                             written.begin() + static_cast<std::ptrdiff_t>(
-                                                                   std::min(i + c, written.size())));
+                std::vector<std::string> row(
+                    written.begin() + static_cast<std::ptrdiff_t>(i),
+                    written.begin() + static_cast<std::ptrdiff_t>(std::min(i + c, written.size())));
                 rows.push_back(join(row, " "));
             }
             text = join(rows, "; ");

@@ -24,29 +24,29 @@ namespace figures {
 // One number that a figure may vary. The fields from `step` on marked
 // "probing" are filled when the parameter is probed.
 struct SweepParam {
-    bool element = false;  // an entry of a vector or a cell of a matrix
+    bool element = false;   // an entry of a vector or a cell of a matrix
     std::size_t index = 0;  // the entry, or the cell counted row by row
     bool min_given = false;
     double min = 0.0;
     bool max_given = false;
     double max = 0.0;
-    std::optional<double> step;            // probing: 0.5 or 1
-    std::optional<std::size_t> columns;    // a matrix cell: the row length
-    std::string input;                     // the request input that holds it
-    std::string written_unit;              // a number input's unit as typed
-    std::string label;                     // its name on axes and in captions
-    std::string unit;                      // the unit shown with it
-    std::vector<double> values;            // all entries of the vector or matrix
-    std::vector<OutputRef> plotted;        // probing: what to plot against it
-    std::optional<std::string> text;       // a number inside a text: the text
-    std::pair<std::size_t, std::size_t> span{0, 0};  // its bytes in `text`
-    std::optional<std::string> categorical;          // probing
+    std::optional<double> step;                          // probing: 0.5 or 1
+    std::optional<std::size_t> columns;                  // a matrix cell: the row length
+    std::string input;                                   // the request input that holds it
+    std::string written_unit;                            // a number input's unit as typed
+    std::string label;                                   // its name on axes and in captions
+    std::string unit;                                    // the unit shown with it
+    std::vector<double> values;                          // all entries of the vector or matrix
+    std::vector<OutputRef> plotted;                      // probing: what to plot against it
+    std::optional<std::string> text;                     // a number inside a text: the text
+    std::pair<std::size_t, std::size_t> span{0, 0};      // its bytes in `text`
+    std::optional<std::string> categorical;              // probing
     std::optional<std::vector<double>> explicit_values;  // probing
     double value = 0.0;                                  // the user's value
-    bool whole = false;      // an integer input or a number inside a text
-    bool wide = false;       // probing: the wide probe won
-    bool by_factors = false; // probing: the factor probe won
-    bool int_steps = false;  // probing: the whole-step probe won
+    bool whole = false;       // an integer input or a number inside a text
+    bool wide = false;        // probing: the wide probe won
+    bool by_factors = false;  // probing: the factor probe won
+    bool int_steps = false;   // probing: the whole-step probe won
 };
 
 // The parameters of a request in order (numbers, then entries, else cells; at

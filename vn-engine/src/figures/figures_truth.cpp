@@ -1,5 +1,11 @@
 // The truth-table figure: the assignment form, the formula form, and the
 // drawing of truth tables and Karnaugh maps.
+//
+// Sections:
+//   [SECTION] Assignment form
+//   [SECTION] Formula form
+//   [SECTION] The figure
+//   [SECTION] Drawing
 #include "figures/figures_truth.h"
 
 #include <algorithm>
@@ -129,8 +135,8 @@ std::optional<BuiltFigure> assignment_form(const AnswerFacts& facts, FigureBudge
     if (solves_left(budget) + 1 < rows) return std::nullopt;
     std::size_t user = 0;
     for (const AssignmentItem& it : items) {
-        std::string v = lowered(std::string_view(input.text).substr(
-            it.value_start, it.value_end - it.value_start));
+        std::string v = lowered(
+            std::string_view(input.text).substr(it.value_start, it.value_end - it.value_start));
         user = (user << 1) | (v == "true" || v == "1" || v == "t" ? 1U : 0U);
     }
     TruthColumn column{chosen.name, {}};
@@ -140,9 +146,8 @@ std::optional<BuiltFigure> assignment_form(const AnswerFacts& facts, FigureBudge
             continue;
         }
         std::string text = rewrite_assignment(input.text, items, r);
-        column.values.push_back(
-            solve_read(budget, inputs_with_text(facts.request_inputs, input.name, text),
-                       chosen.name));
+        column.values.push_back(solve_read(
+            budget, inputs_with_text(facts.request_inputs, input.name, text), chosen.name));
     }
     std::size_t known = static_cast<std::size_t>(
         std::count_if(column.values.begin(), column.values.end(),
@@ -273,8 +278,8 @@ std::optional<BuiltFigure> formula_form(const AnswerFacts& facts, FigureBudget& 
         if (!marked[i]) continue;
         TruthColumn column{formulas[i].name, {}};
         for (std::size_t r = 0; r < rows; ++r) {
-            std::string text = substitute_values(formulas[i].text, formulas[i].occurrences,
-                                                 variables, r, t, f);
+            std::string text =
+                substitute_values(formulas[i].text, formulas[i].occurrences, variables, r, t, f);
             std::optional<double> v =
                 solve_read(budget, inputs_with_text(base, formulas[i].name, text), chosen->name);
             if (v) {
@@ -304,8 +309,8 @@ std::optional<BuiltFigure> formula_form(const AnswerFacts& facts, FigureBudget& 
     for (const FormulaInput& fi : formulas) names.push_back(fi.name);
 
     BuiltFigure fig;
-    fig.body = body_for(variables, columns, ring.has_value(), ring ? ring->second : 0,
-                        facts.summary);
+    fig.body =
+        body_for(variables, columns, ring.has_value(), ring ? ring->second : 0, facts.summary);
     fig.title = "Truth table of " + figkit::truncate(join(names, " and "), 30) + " over " +
                 figkit::truncate(join(variables, ", "), 30);
     std::string& c = fig.caption;
@@ -418,8 +423,8 @@ std::string value_cell(double v, double x, double y, double w, double h, double 
     return "<rect class=\"" + std::string(v == 0.0 ? "vnp-b4" : "vnp-b") + "\" x=\"" + f1(x) +
            "\" y=\"" + f1(y) + "\" width=\"" + f1(w) + "\" height=\"" + f1(h) +
            "\"/><text class=\"vnp-bt\" x=\"" + f1(tx) + "\" y=\"" + f1(ty) +
-           "\" text-anchor=\"middle\" font-size=\"" + f0(f) + "\">" +
-           figkit::xml_escape(fs4(v)) + "</text>";
+           "\" text-anchor=\"middle\" font-size=\"" + f0(f) + "\">" + figkit::xml_escape(fs4(v)) +
+           "</text>";
 }
 
 std::string ring_rect(double x, double y, double w, double h) {
@@ -520,10 +525,11 @@ std::string draw_karnaugh_map(const std::vector<std::string>& variables,
                 body += value_cell(*values[index], xj, yD, s - 2.0, s - 2.0, xj + s / 2.0 - 1.0,
                                    yD + s / 2.0 + 0.35 * f, f);
             } else {
-                body += "<rect class=\"vnp-f\" x=\"" + f1(xj) + "\" y=\"" + f1(yD) +
-                        "\" width=\"" + f1(s - 2.0) + "\" height=\"" + f1(s - 2.0) + "\"/>";
+                body += "<rect class=\"vnp-f\" x=\"" + f1(xj) + "\" y=\"" + f1(yD) + "\" width=\"" +
+                        f1(s - 2.0) + "\" height=\"" + f1(s - 2.0) + "\"/>";
             }
-            if (ring && index == ring_index) body += ring_rect(xj - 2.0, yD - 2.0, s + 2.0, s + 2.0);
+            if (ring && index == ring_index)
+                body += ring_rect(xj - 2.0, yD - 2.0, s + 2.0, s + 2.0);
         }
     }
     return body;

@@ -28,7 +28,9 @@ std::string fs4(double x) { return num::format_significant(x, 4); }
 
 bool is_whole(double v) { return v - std::trunc(v) == 0.0; }
 
-bool all_whole(const std::vector<double>& xs) { return std::all_of(xs.begin(), xs.end(), is_whole); }
+bool all_whole(const std::vector<double>& xs) {
+    return std::all_of(xs.begin(), xs.end(), is_whole);
+}
 
 bool rises(const std::vector<double>& xs) {
     for (std::size_t i = 1; i < xs.size(); ++i)
@@ -57,9 +59,9 @@ std::optional<BuiltFigure> against_figure(const AnswerFacts& facts, const Numeri
         }
     }
     std::string x_label = output_axis_label(facts.outputs, {x.output->name, std::nullopt});
-    std::string y_label = ys.size() == 1
-                              ? output_axis_label(facts.outputs, {ys.front()->output->name, std::nullopt})
-                              : "Value";
+    std::string y_label =
+        ys.size() == 1 ? output_axis_label(facts.outputs, {ys.front()->output->name, std::nullopt})
+                       : "Value";
     figkit::Plot plot =
         figkit::plot_for_ranges(x_label, y_label, facts.summary, xmin, xmax, ymin, ymax);
     BuiltFigure fig;
@@ -74,8 +76,8 @@ std::optional<BuiltFigure> against_figure(const AnswerFacts& facts, const Numeri
             points.push_back({true, x.values[i], ys[k]->values[i]});
         std::string d = series_path_data(points, plot.x, plot.y);
         if (!d.empty())
-            body += "<path class=\"" + std::string(figkit::line_class(series)) + "\" d=\"" + d +
-                    "\"/>";
+            body +=
+                "<path class=\"" + std::string(figkit::line_class(series)) + "\" d=\"" + d + "\"/>";
         for (std::size_t i = 0; i < std::min(points.size(), kPointsDrawn); ++i) {
             auto [px, py] = figkit::plot_to_pixel(plot, points[i].x, points[i].y);
             if (x.values.size() <= kStemsUpTo)
@@ -111,7 +113,8 @@ std::optional<BuiltFigure> entries_of(const AnswerFacts& facts,
         if (!std::all_of(v.items().begin(), v.items().end(),
                          [](const json::Value& i) { return i.is_string(); }))
             continue;
-        for (const json::Value& i : v.items()) labels.push_back(figkit::truncate(i.as_string(), 10));
+        for (const json::Value& i : v.items())
+            labels.push_back(figkit::truncate(i.as_string(), 10));
         break;
     }
     if (labels.empty())
@@ -227,8 +230,8 @@ std::optional<BuiltFigure> entry_values_figure(const AnswerFacts& facts, std::si
         BuiltFigure fig;
         fig.body = bar_chart(groups, {series}, {}, "", y_label, facts.summary);
         fig.title = computed_phrase(strip_paren_suffix(y_label));
-        fig.caption = capitalize_first(strip_paren_suffix(y_label)) + " for your inputs: " +
-                      join(listed, ", ") + ".";
+        fig.caption = capitalize_first(strip_paren_suffix(y_label)) +
+                      " for your inputs: " + join(listed, ", ") + ".";
         return fig;
     }
     return std::nullopt;
@@ -257,8 +260,8 @@ std::optional<BuiltFigure> unit_values_figure(const AnswerFacts& facts, std::siz
         double value = *finite_number(o->value);
         groups.push_back(figkit::truncate(o->name, 12));
         series.values.push_back(value);
-        listed.push_back(o->name + " (" + (o->meaning.empty() ? o->name : o->meaning) + ") = " +
-                         fs4(value));
+        listed.push_back(o->name + " (" + (o->meaning.empty() ? o->name : o->meaning) +
+                         ") = " + fs4(value));
     }
     std::string y_label = unit.empty() || unit == "1" ? "Value" : "Value (" + unit + ")";
     BuiltFigure fig;
