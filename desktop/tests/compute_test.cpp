@@ -309,10 +309,13 @@ TEST(AnswerFigures, DrawnFromTheAnswerJustSolved) {
     ASSERT_TRUE(form.has_value());
     auto [result, request] = compute::compute_request(link, *form);
     ASSERT_TRUE(result.solved);
+    // The figure request also gives a time per solve so long that the answer
+    // figures may not solve again; its key, inputs and target are the ones solved.
+    std::string asked = "{\"ms\":1e9," + request.substr(1);
     int before = g_calls;
     for (int round = 0; round < 2; ++round) {
         std::vector<compute::FigureImage> images =
-            compute::answer_figures(link.engine, request, round == 1, 2.0F);
+            compute::answer_figures(link.engine, asked, round == 1, 2.0F);
         ASSERT_EQ(images.size(), 2u);
         EXPECT_EQ(images[0].slug, "doubling-time-curve-2");
         EXPECT_EQ(images[0].title, "Curve");
@@ -337,12 +340,16 @@ TEST(AnswerFigures, NoneForAnUnsolvedOrForeignRequest) {
     EXPECT_FALSE(result.solved);
     EXPECT_TRUE(compute::answer_figures(link.engine, request, false, 1.0F).empty());
     EXPECT_TRUE(compute::answer_figures(link.engine, "not json", false, 1.0F).empty());
-    // A capability without figures of its own answers with none.
+    // A capability without figures of its own gets the answer figures alone:
+    // the fake's answer does not move with its input, so its one value as a bar.
     compute::ModelLink plain{"differential_equations", &fake_engine};
     auto doubling = data::find_capability("doubling_time");
     auto [solved, text] = compute::compute_request(plain, *doubling);
     ASSERT_TRUE(solved.solved);
-    EXPECT_TRUE(compute::answer_figures(plain.engine, text, false, 1.0F).empty());
+    std::vector<compute::FigureImage> own = compute::answer_figures(plain.engine, text, false, 1.0F);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].slug, "doubling-time-live-1");
+    EXPECT_NE(own[0].pixels, nullptr);
 }
 
 }  // namespace

@@ -120,6 +120,13 @@ TEST(Ticks, LinearAndLog) {
     EXPECT_FALSE(std::signbit(figkit::axis_ticks(z)[3]));
     PlotAxis flat = figkit::x_axis(1e17, 1e17 + 64);
     EXPECT_LE(figkit::axis_ticks(flat).size(), 12u);
+    // A log axis from 0 spans billions of decades on paper; the decade
+    // arithmetic is 64-bit, so the tick count stays small and finite.
+    PlotAxis wide = figkit::x_axis(0.0, 1e300);
+    wide.log = true;
+    std::vector<double> ticks = figkit::axis_ticks(wide);
+    EXPECT_GE(ticks.size(), 1u);
+    EXPECT_LE(ticks.size(), 7u);
 }
 
 // [axes] -------------------------------------------------------------------------------

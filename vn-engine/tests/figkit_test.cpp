@@ -82,11 +82,23 @@ TEST(Document, Escaping) {
         {"it's > 2", "it's &gt; 2"},
         {"", ""},
         {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+        // XML allows no C0 control but tab, line feed and carriage return,
+        // and neither U+FFFE nor U+FFFF: they go or become U+FFFD.
+        {"a\x01"
+         "b\x1f\x0b\x0c",
+         "ab"},
+        {"tab\tnl\ncr\r", "tab\tnl\ncr\r"},
+        {"\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(figkit::xml_escape(c.in), c.out);
     }
+    // A NUL inside a user's text (from a JSON escape) never makes a document
+    // ill-formed.
+    std::string user("x = \0\x02<1>", 9);
+    EXPECT_XML(figkit::svg_document("t", user, user, 340,
+                                    "<text>" + figkit::xml_escape(user) + "</text>"));
 }
 
 TEST(Document, GoldenDocument) {

@@ -106,10 +106,13 @@ class Entry : public ::testing::Test {
 
 TEST_F(Entry, ReusesTheAnswerJustSolved) {
     const std::string request = R"({"key":"grow","inputs":{"x":"3"},"target":null})";
+    // The figure requests give a time per solve so long that the answer
+    // figures may not solve again: every solve counted here is an answer's own.
+    const std::string asked = R"({"ms":1e9,"key":"grow","inputs":{"x":"3"},"target":null})";
     lib::solve_json(model.engine, request);
     ASSERT_EQ(model.calls, 1);
-    std::string list = figures::figures_for_request(model.engine, request);
-    std::string again = figures::figures_for_request(model.engine, request);
+    std::string list = figures::figures_for_request(model.engine, asked);
+    std::string again = figures::figures_for_request(model.engine, asked);
     EXPECT_EQ(model.calls, 1);  // both times from the thread's last answer
     EXPECT_EQ(list, again);
     EXPECT_EQ(hook_calls, 2);
@@ -130,17 +133,17 @@ TEST_F(Entry, ReusesTheAnswerJustSolved) {
 
     // Another thread has no last answer and solves the request itself.
     std::string other;
-    std::thread([&] { other = figures::figures_for_request(model.engine, request); }).join();
+    std::thread([&] { other = figures::figures_for_request(model.engine, asked); }).join();
     EXPECT_EQ(model.calls, 2);
     EXPECT_EQ(other, list);
 
     // The request is compared as [key, inputs, target]: the order of the
     // request's own members does not matter, the form of the inputs does.
     figures::figures_for_request(model.engine,
-                                 R"({"inputs":{"x":"3"},"target":null,"key":"grow"})");
+                                 R"({"inputs":{"x":"3"},"target":null,"key":"grow","ms":1e9})");
     EXPECT_EQ(model.calls, 2);
     figures::figures_for_request(model.engine,
-                                 R"({"key":"grow","inputs":[["x","3"]],"target":null})");
+                                 R"({"key":"grow","inputs":[["x","3"]],"target":null,"ms":1e9})");
     EXPECT_EQ(model.calls, 3);
 }
 
@@ -219,9 +222,14 @@ TEST(ModelFigures, SolveContextAllowsFourHundredSolves) {
     // Whatever the request's budget, the model's figures have their own 400.
     std::string list = figures::figures_for_request(
         m.engine, R"({"key":"grow","inputs":{"x":"3"},"target":"y","budget":1})");
-    EXPECT_EQ(list, "[]");
     EXPECT_EQ(made, 400);
     EXPECT_EQ(m.calls, 401);  // the answer's own solve and 400 through the context
+    // The budget's one solve was the answer's: the answer figures show its
+    // value without solving again.
+    auto parsed = json::parse(list);
+    ASSERT_TRUE(parsed.ok()) << list;
+    ASSERT_EQ(parsed.value().items().size(), 1u);
+    EXPECT_EQ(parsed.value().items()[0].get("kind").as_string(), "bars");
 }
 
 // [figure list] ------------------------------------------------------------------------

@@ -112,7 +112,22 @@ std::string_view style_sheet() { return kStyleSheet; }
 std::string xml_escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        auto byte = static_cast<unsigned char>(c);
+        // Characters that XML 1.0 does not allow in a document: the C0
+        // controls other than tab, line feed and carriage return are dropped;
+        // U+FFFE and U+FFFF become U+FFFD. User text then never makes the
+        // SVG ill-formed.
+        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
+        if (byte == 0xEF && i + 2 < text.size() &&
+            static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(text[i + 2]) == 0xBE ||
+             static_cast<unsigned char>(text[i + 2]) == 0xBF)) {
+            out += "\xEF\xBF\xBD";
+            i += 2;
+            continue;
+        }
         switch (c) {
         case '&':
             out += "&amp;";

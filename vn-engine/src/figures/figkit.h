@@ -39,7 +39,9 @@ long long round_saturating(double x);
 std::string_view style_sheet();
 
 // The text with & < > and " replaced by entities (& first, so an entity in the
-// text is escaped again); apostrophes and everything else unchanged.
+// text is escaped again), the C0 controls other than tab, line feed and
+// carriage return left out and U+FFFE, U+FFFF written as U+FFFD (XML allows
+// none of them); apostrophes and everything else unchanged.
 std::string xml_escape(std::string_view text);
 
 // The one-line SVG document: root 520 wide and `height` (rounded) high with

@@ -2,6 +2,7 @@
 // figures and the answer-figure list.
 #include "figures/figures.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -9,6 +10,10 @@
 #include "capability/lib.h"
 #include "figures/figkit.h"
 #include "figures/figures_budget.h"
+#include "figures/figures_dispatch.h"
+#include "figures/figures_facts.h"
+#include "figures/figures_probe.h"
+#include "figures/figures_sweep.h"
 
 namespace figures {
 namespace {
@@ -112,14 +117,20 @@ std::vector<Figure> build_answer_figures(const engine::Engine& engine, const Fig
         answer = solve_within_budget(budget, request.inputs);
     }
     if (!answer) return {};
-    if (answer_outputs(engine, request.key, *answer).empty()) return {};
+    std::optional<AnswerFacts> facts = answer_facts(engine, request.key, *answer, request.inputs);
+    if (!facts) return {};
 
     std::vector<Figure> result = model_figures(engine, request, *answer);
     // The answer figures' 250 ms count from here, after the model's figures.
     budget.start = MonoClock::now();
 
-    // The answer figures proper (curves, bars, tables and the rest) follow
-    // the model's figures; this build draws none of them yet.
+    std::string prefix = request.key;
+    std::replace(prefix.begin(), prefix.end(), '_', '-');
+    std::string note = figkit::inputs_note(request.inputs);
+    std::vector<SweepPlan> plans = probe_params(budget, *facts, sweep_params(*facts, budget));
+    std::vector<Figure> answers =
+        dispatch_answer_figures(budget, *facts, std::move(plans), result.size(), prefix, note);
+    for (Figure& f : answers) result.push_back(std::move(f));
     return result;
 }
 
