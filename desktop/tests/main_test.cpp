@@ -418,8 +418,8 @@ TEST(MainScriptRun, CommandLineBeforeScript) {
     vmain::Script base;
     base.size = std::pair(1000.0f, 700.0f);
     base.scale = 1.5f;
-    base.theme = "dark";
-    base.renderer = "gl";
+    base.theme.emplace("dark");
+    base.renderer.emplace("gl");
     struct Case {
         const char* what;
         Args args;
