@@ -470,7 +470,7 @@ TEST(EngineContext, NumberOrListInput) {
     Hook hook{outputs(0)};
     engine::Engine e = make_engine(&hook);
     std::vector<NamedInput> in{{"d", S("2 km")},    {"t", I(2)},      {"k", S("1/4")},
-                               {"w", S("[1, 2]")}, {"T", S("20 C")}, {"dT", S("5 C")},
+                               {"w", S("[1, 2]")}, {"T", S("20 degC")}, {"dT", S("5 degC")},
                                {"n", S("7")},      {"method", S("Euler")}};
     Answer shown = engine::solve(e, "motion", in, std::nullopt);
     engine::SolveContext ctx{&e, "motion", &in, &shown, std::nullopt, 0, 400};

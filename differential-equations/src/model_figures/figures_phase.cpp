@@ -510,7 +510,8 @@ std::optional<Complex> complex_from_json(const json::Value& value) {
 
 std::string complex_text(double re, double im) {
     if (std::fabs(im) < std::max(std::fabs(re), 1.0) * 1e-12) im = 0.0;
-    return figures::complex_text(re, im);
+    // A real part of -0 (as -b / 2a gives for b = 0) is written 0.
+    return figures::complex_text(re + 0.0, im);
 }
 
 }  // namespace figures_phase

@@ -95,7 +95,8 @@ struct Complex {
 // and "im"; none for anything else.
 std::optional<Complex> complex_from_json(const json::Value& value);
 // The number with 4 significant digits per part ("2", "-0.5 + 1.323i"); an
-// imaginary part below max(|re|, 1) * 1e-12 in size is left out.
+// imaginary part below max(|re|, 1) * 1e-12 in size is left out, and a real
+// part of -0 is written 0.
 std::string complex_text(double re, double im);
 
 }  // namespace figures_phase
