@@ -36,7 +36,8 @@ void BM_ModelFigureHook(benchmark::State& state, std::string_view key) {
     std::uint64_t solves = 0;
     std::size_t drawn = 0;
     for (auto _ : state) {
-        engine::SolveContext context{&engine, request.key, &request.inputs, &answer, target, 0, 400};
+        engine::SolveContext context{&engine, request.key, &request.inputs, &answer, target,
+                                     0,       400};
         std::vector<figures::Figure> figs = model_figures::native_figures(context);
         solves = context.solves;
         drawn = figs.size();

@@ -300,7 +300,8 @@ TEST(RasterModelFigures, EveryKeyDrawsItsFigures) {
         std::replace(prefix.begin(), prefix.end(), '_', '-');
         prefix += "-";
         std::size_t mine = 0;
-        for (const compute::FigureImage& f : compute::answer_figures(link.engine, request, false, 1.0F)) {
+        for (const compute::FigureImage& f :
+             compute::answer_figures(link.engine, request, false, 1.0F)) {
             if (!f.slug.starts_with(prefix) || f.slug.find("-live-") != std::string::npos) continue;
             ++mine;
             SCOPED_TRACE(f.slug);

@@ -21,19 +21,22 @@ std::optional<Outputs> ftcs(const Call& c) {
     double r = c.number("r");
     for (double k = 0; k < c.number("n") && k < 1000; ++k) {
         std::vector<double> v = u;
-        for (std::size_t i = 1; i + 1 < u.size(); ++i) v[i] = u[i] + r * (u[i - 1] - 2 * u[i] + u[i + 1]);
+        for (std::size_t i = 1; i + 1 < u.size(); ++i)
+            v[i] = u[i] + r * (u[i - 1] - 2 * u[i] + u[i + 1]);
         u = v;
     }
     return Outputs{{"u", mftest::list(u)}, {"stable_ratio", json::Value::boolean(r <= 0.5)}};
 }
 
-std::vector<engine::NamedInput> rod(std::string r, std::string n, std::string u = "0, 50, 100, 50, 0") {
+std::vector<engine::NamedInput> rod(std::string r, std::string n,
+                                    std::string u = "0, 50, 100, 50, 0") {
     return {in("u", std::move(u)), in("r", std::move(r)), in("n", std::move(n))};
 }
 
 TEST(PdeTexts, NodeListAndRerunText) {
     EXPECT_EQ(figures_pde::node_list_text({}), "");
-    EXPECT_EQ(figures_pde::node_list_text({1, 2, 3, 4, 5, 6, 7, 8, 9}), "1, 2, 3, 4, 5, 6, 7, 8, 9");
+    EXPECT_EQ(figures_pde::node_list_text({1, 2, 3, 4, 5, 6, 7, 8, 9}),
+              "1, 2, 3, 4, 5, 6, 7, 8, 9");
     EXPECT_EQ(figures_pde::node_list_text({1, 2, 3, 4, 5, 6, 7, 8, 9, 1.0 / 3.0}),
               "1, 2, 3, 4, 5, 6, 7, 8, 9, ...");
 
@@ -94,7 +97,10 @@ TEST(HeatSteps, CrankNicolsonStepCounts) {
         std::vector<double> reruns;
     };
     const Case cases[] = {
-        {"1", {2, 4}},  {"15", {30, 60}}, {"16", {32}}, {"31", {}},
+        {"1", {2, 4}},
+        {"15", {30, 60}},
+        {"16", {32}},
+        {"31", {}},
         {"9223372036854775807", {}},  // no 2n or 4n overflows
     };
     for (const Case& c : cases) {
@@ -246,13 +252,15 @@ TEST(SeriesProfiles, TimesWidthsAndDroppedProfiles) {
         << f->caption;
 
     model.script = series;
-    r = mftest::solve(model, "dalembert_solution", {in("f", "sin(x)"), in("g", "0"), in("c", "0"),
-                                                    in("x", "1"), in("t", "0.5")});
+    r = mftest::solve(
+        model, "dalembert_solution",
+        {in("f", "sin(x)"), in("g", "0"), in("c", "0"), in("x", "1"), in("t", "0.5")});
     ASSERT_TRUE(figures_pde::series_profiles_figure(r->context, "dalembert").has_value());
     EXPECT_EQ(model.calls.size(), 164u);
     EXPECT_EQ(model.calls[0].number("x"), -2.0);  // half-width 3 round x = 1
-    r = mftest::solve(model, "dalembert_solution", {in("f", "sin(x)"), in("g", "cos(x)"),
-                                                    in("c", "1"), in("x", "0"), in("t", "4")});
+    r = mftest::solve(
+        model, "dalembert_solution",
+        {in("f", "sin(x)"), in("g", "cos(x)"), in("c", "1"), in("x", "0"), in("t", "4")});
     f = figures_pde::series_profiles_figure(r->context, "dalembert");
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(model.calls[0].number("x"), -20.0);

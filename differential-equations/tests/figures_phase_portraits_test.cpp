@@ -19,7 +19,8 @@ using mftest::text;
 
 // A system step that drifts slowly to the right (never near a bound).
 std::optional<Outputs> drift(const Call& c) {
-    return Outputs{{"x_n", num(c.number("x0") + 0.001)}, {"y_n", num(c.number("y0"))},
+    return Outputs{{"x_n", num(c.number("x0") + 0.001)},
+                   {"y_n", num(c.number("y0"))},
                    {"t_n", num(c.number("h") * c.number("n"))}};
 }
 
@@ -27,9 +28,11 @@ TEST(Brusselator, TwoTrajectoriesOfNinetyRuns) {
     mftest::ScriptedModel model;
     model.script = [](const Call& c) -> std::optional<Outputs> {
         if (c.key == "runge_kutta_4_system") return drift(c);
-        return Outputs{{"x_eq", num(c.number("a"))}, {"y_eq", num(c.number("b") / c.number("a"))},
+        return Outputs{{"x_eq", num(c.number("a"))},
+                       {"y_eq", num(c.number("b") / c.number("a"))},
                        {"b_critical", num(1 + c.number("a") * c.number("a"))},
-                       {"type", text("unstable spiral")}, {"stability", text("unstable")}};
+                       {"type", text("unstable spiral")},
+                       {"stability", text("unstable")}};
     };
     auto r = mftest::solve(model, "brusselator_hopf", {in("a", "1"), in("b", "3")});
     auto f = figures_phase::brusselator_figure(r->context);
@@ -82,8 +85,8 @@ TEST(CompetingSpecies, SixStartsAlwaysNamed) {
         std::size_t call;
         double x, y;
     };
-    const Start starts[] = {{0, 0.05, 0.05},  {40, 0.5, 0.05},  {80, 0.05, 0.5},
-                            {120, 0.5, 0.5},  {121, 0.25, 0.02}, {161, 0.02, 0.25}};
+    const Start starts[] = {{0, 0.05, 0.05}, {40, 0.5, 0.05},   {80, 0.05, 0.5},
+                            {120, 0.5, 0.5}, {121, 0.25, 0.02}, {161, 0.02, 0.25}};
     for (const Start& s : starts) {
         SCOPED_TRACE(s.call);
         EXPECT_NEAR(model.calls[s.call].number("x0"), s.x, 1e-15);
@@ -101,8 +104,8 @@ TEST(PredatorPrey, PeriodSetsTheStep) {
     double period = 4.8;
     model.script = [&](const Call& c) -> std::optional<Outputs> {
         if (c.key == "runge_kutta_4_system") return drift(c);
-        return Outputs{{"x_eq", num(20)}, {"y_eq", num(10)}, {"omega", num(1)},
-                       {"period", num(period)}};
+        return Outputs{
+            {"x_eq", num(20)}, {"y_eq", num(10)}, {"omega", num(1)}, {"period", num(period)}};
     };
     std::vector<engine::NamedInput> inputs{in("a", "1"), in("b", "0.1"), in("c", "1.5"),
                                            in("d", "0.075")};
@@ -130,8 +133,11 @@ TEST(EquilibriumPortrait, EightStartsOnACircle) {
             if (refuse) return std::nullopt;
             return drift(c);
         }
-        return Outputs{{"type", text("saddle")}, {"stability", text("unstable")},
-                       {"jacobian", json::Value::null()}, {"trace", num(0)}, {"det", num(-1)}};
+        return Outputs{{"type", text("saddle")},
+                       {"stability", text("unstable")},
+                       {"jacobian", json::Value::null()},
+                       {"trace", num(0)},
+                       {"det", num(-1)}};
     };
     std::vector<engine::NamedInput> inputs{in("f", "y"), in("g", "x - 10"), in("x0", "10"),
                                            in("y0", "0")};
@@ -163,7 +169,7 @@ std::optional<Outputs> rotation(const Call& c) {
 }
 
 std::vector<engine::NamedInput> orbit_request(std::string n, std::string h = "0.1") {
-    return {in("f", "y"),  in("g", "-x"), in("t0", "0"),         in("x0", "1"),
+    return {in("f", "y"),  in("g", "-x"),         in("t0", "0"),        in("x0", "1"),
             in("y0", "0"), in("h", std::move(h)), in("n", std::move(n))};
 }
 
@@ -217,8 +223,8 @@ TEST(Rk4Orbits, ShortCoarseOrbitIsOnlyNamed) {
 std::optional<Outputs> diagonal(const Call& c, double l1, double l2) {
     if (c.key == "phase_portrait_2x2")
         return Outputs{{"type", text("stable node")}, {"stability", text("asymptotically stable")},
-                       {"lambda1", num(l2)}, {"lambda2", num(l1)}, {"trace", num(l1 + l2)},
-                       {"det", num(l1 * l2)}};
+                       {"lambda1", num(l2)},          {"lambda2", num(l1)},
+                       {"trace", num(l1 + l2)},       {"det", num(l1 * l2)}};
     auto x0 = std::get<std::vector<double>>(c.inputs.at("x0"));
     double t = c.number("t");
     double a = x0[0] * std::exp(l1 * t), b = x0[1] * std::exp(l2 * t);
@@ -243,7 +249,8 @@ TEST(LinearPortrait, StiffNodeDrawnAsFarAsTheModelAnswers) {
         std::size_t n = 1;
         for (int i = 1; i < 18; ++i) {
             ++runs;
-            double t = 4.0 * i / 17, a = std::cos(th) * std::exp(-t), b = std::sin(th) * std::exp(-20 * t);
+            double t = 4.0 * i / 17, a = std::cos(th) * std::exp(-t),
+                   b = std::sin(th) * std::exp(-20 * t);
             if (std::fabs(b) < 1e-8 * std::fabs(a) || std::fabs(a) < 1e-8 * std::fabs(b)) break;
             ++n;
         }

@@ -24,8 +24,13 @@ TEST(PhaseTexts, CoefficientText) {
         double x;
         std::string_view want;
     };
-    const Case cases[] = {{-2, "(-2)"}, {0, "0"}, {2.5, "2.5"}, {3, "3"}, {-0.0, "-0"},
-                          {-0.75, "(-0.75)"}, {1e21, "1000000000000000000000"}};
+    const Case cases[] = {{-2, "(-2)"},
+                          {0, "0"},
+                          {2.5, "2.5"},
+                          {3, "3"},
+                          {-0.0, "-0"},
+                          {-0.75, "(-0.75)"},
+                          {1e21, "1000000000000000000000"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         EXPECT_EQ(figures_phase::coefficient_text(c.x), c.want);
@@ -60,8 +65,8 @@ TEST(PhaseTexts, ComplexNumbers) {
         std::string_view want;
     };
     const Write writes[] = {
-        {2, 1e-13, "2"},         {1e-20, 1e-13, "1e-20"}, {0, 2e-12, "0 + 2e-12i"},
-        {0, -1, "0 - 1i"},       {3000, 2e-9, "3000"},    {-0.5, 1.3229, "-0.5 + 1.323i"},
+        {2, 1e-13, "2"},     {1e-20, 1e-13, "1e-20"}, {0, 2e-12, "0 + 2e-12i"},
+        {0, -1, "0 - 1i"},   {3000, 2e-9, "3000"},    {-0.5, 1.3229, "-0.5 + 1.323i"},
         {-0.0, 2, "0 + 2i"},
     };
     for (const Write& w : writes) {
@@ -85,8 +90,8 @@ TEST(Trajectory, OneRunPerPointUntilAStop) {
     model.script = rotation;
     engine::Answer none;
     std::vector<engine::NamedInput> inputs;
-    engine::SolveContext ctx{&model.engine(), "runge_kutta_4_system", &inputs, &none,
-                             std::nullopt, 0, 400};
+    engine::SolveContext ctx{
+        &model.engine(), "runge_kutta_4_system", &inputs, &none, std::nullopt, 0, 400};
     auto path = figures_phase::trajectory(ctx, "y", "-x", 1, 0, 0.1, 10, 2, 90);
     EXPECT_EQ(path.size(), 91u);
     EXPECT_EQ(ctx.solves, 90u);
@@ -115,8 +120,7 @@ TEST(Trajectory, OneRunPerPointUntilAStop) {
 TEST(Trajectory, DrawnWithArrowsAndStartDots) {
     figkit::Plot plot = figkit::plot_for_ranges("x", "y", "", -2, 2, -2, 2);
     std::vector<std::vector<figkit::Point>> paths(4);
-    for (int i = 0; i < 91; ++i)
-        paths[0].push_back({std::cos(i * 0.05), std::sin(i * 0.05)});
+    for (int i = 0; i < 91; ++i) paths[0].push_back({std::cos(i * 0.05), std::sin(i * 0.05)});
     paths[1] = {{0, 0}, {0.5, 0.5}, {1, 0}};  // three points: no arrow
     paths[2] = {{0, 0}, {-0.5, 0.5}, {-1, 0}, {-1, -1}};
     paths[3] = {{0, 1}, {0, -1}};
@@ -167,8 +171,8 @@ TEST(ModelSlope, OneCountedSolvePerValue) {
 
 std::optional<Outputs> autonomous(const Call& c, const json::Value& stability) {
     if (c.key == "slope_field") return slopes(c);
-    return Outputs{{"equilibria", mftest::list({0, 1})}, {"stability", stability},
-                   {"count", num(2)}};
+    return Outputs{
+        {"equilibria", mftest::list({0, 1})}, {"stability", stability}, {"count", num(2)}};
 }
 
 TEST(PhaseLine, CurveArrowsAndEquilibria) {
@@ -211,7 +215,8 @@ TEST(PhaseLine, StabilityTextsAndLimits) {
     model.script = [](const Call& c) -> std::optional<Outputs> {
         if (c.key == "slope_field") return slopes(c);
         return Outputs{{"equilibria", mftest::list({1, 2, 3, 4, 5, 6, 7, 8, 9})},
-                       {"stability", json::Value::array()}, {"count", num(9)}};
+                       {"stability", json::Value::array()},
+                       {"count", num(9)}};
     };
     r = mftest::solve(model, "autonomous_equilibria", {in("f", "y*(1 - y)")});
     EXPECT_FALSE(figures_phase::phase_line_figure(r->context).has_value());
@@ -220,8 +225,11 @@ TEST(PhaseLine, StabilityTextsAndLimits) {
 
 std::optional<Outputs> harvesting(const Call& c) {
     if (c.key == "slope_field") return slopes(c);
-    return Outputs{{"y_high", num(723.6)}, {"y_low", num(276.4)}, {"H_critical", num(125)},
-                   {"stability_high", text("stable")}, {"stability_low", text("unstable")}};
+    return Outputs{{"y_high", num(723.6)},
+                   {"y_low", num(276.4)},
+                   {"H_critical", num(125)},
+                   {"stability_high", text("stable")},
+                   {"stability_low", text("unstable")}};
 }
 
 TEST(Harvesting, ThreeCurvesOfThirtyThree) {
@@ -254,10 +262,10 @@ std::optional<Outputs> logistic(const Call& c) {
         double m2 = 2 - r;
         return Outputs{{"fixed_points", mftest::list({0, 1 - 1 / r})},
                        {"multipliers", mftest::list({r, m2})},
-                       {"stability", json::parse(std::string("[\"") + (r < 1 ? "stable" : "unstable") +
-                                                 "\", \"" + (std::fabs(m2) < 1 ? "stable" : "unstable") +
-                                                 "\"]")
-                                         .value()},
+                       {"stability",
+                        json::parse(std::string("[\"") + (r < 1 ? "stable" : "unstable") +
+                                    "\", \"" + (std::fabs(m2) < 1 ? "stable" : "unstable") + "\"]")
+                            .value()},
                        {"count", num(2)}};
     }
     // logistic_map_two_cycle, for r above 3
@@ -265,7 +273,9 @@ std::optional<Outputs> logistic(const Call& c) {
     double s = std::sqrt((r - 3) * (r + 1));
     double p = (r + 1 - s) / (2 * r), q = (r + 1 + s) / (2 * r);
     double mult = -r * r + 2 * r + 4;
-    return Outputs{{"p", num(p)}, {"q", num(q)}, {"multiplier", num(mult)},
+    return Outputs{{"p", num(p)},
+                   {"q", num(q)},
+                   {"multiplier", num(mult)},
                    {"stability", text(std::fabs(mult) < 1 ? "stable" : "unstable")}};
 }
 
@@ -368,12 +378,15 @@ TEST(Bifurcation, LogisticFixedPointsAndCycles) {
 
 std::optional<Outputs> lorenz(const Call& c) {
     double s = c.number("sigma"), b = c.number("beta");
-    if (c.key == "lorenz_hopf_threshold") return Outputs{{"rho_H", num(s * (s + b + 3) / (s - b - 1))}};
+    if (c.key == "lorenz_hopf_threshold")
+        return Outputs{{"rho_H", num(s * (s + b + 3) / (s - b - 1))}};
     double rho = c.number("rho");
     if (rho <= 1)
         return Outputs{{"origin_stability", text("asymptotically stable")}, {"count", num(1)}};
     double xc = std::sqrt(b * (rho - 1));
-    return Outputs{{"origin_stability", text("unstable")}, {"count", num(3)}, {"x_c", num(xc)},
+    return Outputs{{"origin_stability", text("unstable")},
+                   {"count", num(3)},
+                   {"x_c", num(xc)},
                    {"z_c", num(rho - 1)}};
 }
 

@@ -25,10 +25,18 @@ TEST(WholeCount, TruncatesAndSaturates) {
         std::int64_t want;
     };
     const Case cases[] = {
-        {4.9, 4},     {-4.9, -4},   {0.0, 0},       {-0.0, 0},         {std::nan(""), 0},
-        {1e300, kMax}, {-1e300, kMin}, {inf, kMax},  {-inf, kMin},
+        {4.9, 4},
+        {-4.9, -4},
+        {0.0, 0},
+        {-0.0, 0},
+        {std::nan(""), 0},
+        {1e300, kMax},
+        {-1e300, kMin},
+        {inf, kMax},
+        {-inf, kMin},
         {9223372036854775807.0, kMax},  // 2^63 after rounding to a double
-        {-9223372036854775808.0, kMin}, {9007199254740993.0, 9007199254740992},
+        {-9223372036854775808.0, kMin},
+        {9007199254740993.0, 9007199254740992},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
@@ -65,13 +73,14 @@ TEST(NumberTexts, SignificantAndPlain) {
 TEST(RequestNumber, AnswerSiFirstThenTheInput) {
     mftest::ScriptedModel model;
     model.script = [](const mftest::Call&) -> std::optional<Outputs> {
-        return Outputs{{"u", mftest::list({0, 1, 0})}, {"stable_ratio", json::Value::boolean(true)}};
+        return Outputs{{"u", mftest::list({0, 1, 0})},
+                       {"stable_ratio", json::Value::boolean(true)}};
     };
-    auto r = mftest::solve(model, "heat_ftcs_steps",
-                           {in("u", "0, 2, 0"), in("r", "1/4"), in("n", "3")});
+    auto r =
+        mftest::solve(model, "heat_ftcs_steps", {in("u", "0, 2, 0"), in("r", "1/4"), in("n", "3")});
     const engine::SolveContext& ctx = r->context;
-    EXPECT_EQ(model_figures::request_number(ctx, "r"), 0.25);  // from the si list
-    EXPECT_EQ(model_figures::request_number(ctx, "n"), 3.0);   // an integer input
+    EXPECT_EQ(model_figures::request_number(ctx, "r"), 0.25);           // from the si list
+    EXPECT_EQ(model_figures::request_number(ctx, "n"), 3.0);            // an integer input
     EXPECT_FALSE(model_figures::request_number(ctx, "u").has_value());  // three numbers
     EXPECT_FALSE(model_figures::request_number(ctx, "missing").has_value());
 
@@ -84,8 +93,10 @@ TEST(RequestNumber, AnswerSiFirstThenTheInput) {
 
 TEST(Verdicts, TextsBooleansAndLegend) {
     std::vector<engine::AnswerValue> values{
-        {"a", json::Value::string("spiral"), ""},  {"b", json::Value::boolean(false), ""},
-        {"c", num(3), ""},                        {"d", json::Value::null(), ""},
+        {"a", json::Value::string("spiral"), ""},
+        {"b", json::Value::boolean(false), ""},
+        {"c", num(3), ""},
+        {"d", json::Value::null(), ""},
         {"a", json::Value::string("later"), ""},
     };
     EXPECT_EQ(model_figures::answer_verdict(values, "a"), "spiral");

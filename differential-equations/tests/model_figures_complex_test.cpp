@@ -36,7 +36,8 @@ std::optional<Outputs> roots(const Call& c) {
 TEST(RootLocus, FortyOneRunsOverB) {
     mftest::ScriptedModel model;
     model.script = roots;
-    auto r = mftest::solve(model, "characteristic_roots", {in("a", "1"), in("b", "3"), in("c", "2")});
+    auto r =
+        mftest::solve(model, "characteristic_roots", {in("a", "1"), in("b", "3"), in("c", "2")});
     auto f = model_figures::root_locus_figure(r->context);
     ASSERT_TRUE(f.has_value());
     mftest::expect_sound(*f, "characteristic_roots", "complex");
@@ -56,7 +57,8 @@ TEST(RootLocus, FortyOneRunsOverB) {
 TEST(RootLocus, NegativeBSweepsBelowZero) {
     mftest::ScriptedModel model;
     model.script = roots;
-    auto r = mftest::solve(model, "characteristic_roots", {in("a", "1"), in("b", "-1"), in("c", "0")});
+    auto r =
+        mftest::solve(model, "characteristic_roots", {in("a", "1"), in("b", "-1"), in("c", "0")});
     auto f = model_figures::root_locus_figure(r->context);
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(model.calls.front().number("b"), -2.0);
@@ -80,7 +82,8 @@ TEST(RootLocus, TooFewPairs) {
         if (answered++ > 2) return std::nullopt;
         return roots(c);
     };
-    auto r = mftest::solve(model, "characteristic_roots", {in("a", "1"), in("b", "3"), in("c", "2")});
+    auto r =
+        mftest::solve(model, "characteristic_roots", {in("a", "1"), in("b", "3"), in("c", "2")});
     EXPECT_FALSE(model_figures::root_locus_figure(r->context).has_value());
     EXPECT_EQ(r->context.solves, 41u);
 }
@@ -88,11 +91,14 @@ TEST(RootLocus, TooFewPairs) {
 TEST(PoleFigure, PolesWithResiduesNoRuns) {
     mftest::ScriptedModel model;
     model.script = [](const Call&) -> std::optional<Outputs> {
-        return Outputs{{"poles", json::parse(R"([-2, {"re": -1, "im": 2}, {"re": -1, "im": -2}])").value()},
-                       {"residues", json::parse(R"([0.5, {"re": 0.25, "im": -1}, {"re": 0.25, "im": 1}])").value()},
-                       {"count", num(3)}};
+        return Outputs{
+            {"poles", json::parse(R"([-2, {"re": -1, "im": 2}, {"re": -1, "im": -2}])").value()},
+            {"residues",
+             json::parse(R"([0.5, {"re": 0.25, "im": -1}, {"re": 0.25, "im": 1}])").value()},
+            {"count", num(3)}};
     };
-    auto r = mftest::solve(model, "partial_fraction_residues", {in("F", "1/((s + 2)(s^2 + 2s + 5))")});
+    auto r =
+        mftest::solve(model, "partial_fraction_residues", {in("F", "1/((s + 2)(s^2 + 2s + 5))")});
     auto f = model_figures::pole_figure(r->context);
     ASSERT_TRUE(f.has_value());
     mftest::expect_sound(*f, "partial_fraction_residues", "complex");

@@ -19,7 +19,10 @@ using mftest::text;
 
 std::string damping_case(double m, double c, double k) {
     double zeta = c / (2 * std::sqrt(m * k));
-    return zeta == 0 ? "undamped" : zeta < 1 ? "underdamped" : zeta == 1 ? "critical" : "overdamped";
+    return zeta == 0   ? "undamped"
+           : zeta < 1  ? "underdamped"
+           : zeta == 1 ? "critical"
+                       : "overdamped";
 }
 
 std::optional<Outputs> oscillator(const Call& c) {
@@ -58,12 +61,13 @@ TEST(DampingMap, FifteenByElevenRuns) {
     std::string legend;
     for (const std::string& v : order)
         legend += (legend.empty() ? "" : ", ") + v + ": " + std::to_string(counts[v]) + " cells";
-    EXPECT_EQ(f->caption, "The damping case over c from 0 to 17.6 and m from 0.5 to 6: each of "
-                          "the 15 x 11 cells is one run of the model, coloured by the verdict it "
-                          "returned (" +
-                              legend +
-                              "). Other input: k = 8. Marked: the request, c = 1, m = 2: "
-                              "underdamped (damping ratio 0.125). Your inputs: m = 2, c = 1, k = 8.");
+    EXPECT_EQ(f->caption,
+              "The damping case over c from 0 to 17.6 and m from 0.5 to 6: each of "
+              "the 15 x 11 cells is one run of the model, coloured by the verdict it "
+              "returned (" +
+                  legend +
+                  "). Other input: k = 8. Marked: the request, c = 1, m = 2: "
+                  "underdamped (damping ratio 0.125). Your inputs: m = 2, c = 1, k = 8.");
     EXPECT_EQ(f->title, "Where the damping case changes");
     EXPECT_NE(f->svg.find(">k = 8: underdamped<"), std::string::npos);
 }
@@ -181,7 +185,8 @@ TEST(HopfField, NotDrawn) {
         return Outputs{{"rho_H", num(c.number("sigma"))}};
     };
     for (auto [sigma, beta] : {std::pair{"0", "1"}, std::pair{"2", "-1"}}) {
-        auto r = mftest::solve(model, "lorenz_hopf_threshold", {in("sigma", sigma), in("beta", beta)});
+        auto r =
+            mftest::solve(model, "lorenz_hopf_threshold", {in("sigma", sigma), in("beta", beta)});
         EXPECT_FALSE(model_figures::hopf_threshold_figure(r->context).has_value());
         EXPECT_EQ(r->context.solves, 0u);
     }

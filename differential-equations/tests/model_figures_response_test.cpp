@@ -30,7 +30,8 @@ std::optional<Outputs> oscillator(const Call& c) {
     double m = c.number("m"), d = c.number("c"), k = c.number("k"), F = c.number("F0");
     double wr2 = k / m - d * d / (2 * m * m);
     if (wr2 <= 0)
-        return Outputs{{"omega_r", num(0)}, {"amplitude_max", num(F / k)},
+        return Outputs{{"omega_r", num(0)},
+                       {"amplitude_max", num(F / k)},
                        {"has_peak", json::Value::boolean(false)}};
     return Outputs{{"omega_r", num(std::sqrt(wr2))},
                    {"amplitude_max", num(F / (d * std::sqrt(k / m - d * d / (4 * m * m))))},
@@ -141,9 +142,9 @@ std::optional<Outputs> decay(const Call& c) {
 TEST(CoefficientSweep, ThreeCurvesOfThirtyOne) {
     mftest::ScriptedModel model;
     model.script = decay;
-    auto r = mftest::solve(model, "second_order_homogeneous_ivp",
-                           {in("a", "1"), in("b", "3"), in("c", "2"), in("y0", "1"), in("v0", "0"),
-                            in("t", "1")});
+    auto r = mftest::solve(
+        model, "second_order_homogeneous_ivp",
+        {in("a", "1"), in("b", "3"), in("c", "2"), in("y0", "1"), in("v0", "0"), in("t", "1")});
     auto f = model_figures::coefficient_sweep_figure(r->context);
     ASSERT_TRUE(f.has_value());
     mftest::expect_sound(*f, "second_order_homogeneous_ivp", "curve-2");
@@ -167,9 +168,9 @@ TEST(CoefficientSweep, ZeroCAndZeroStart) {
         if (c.number("y0") == 0.5) return std::nullopt;  // one start never answers
         return decay(c);
     };
-    auto r = mftest::solve(model, "second_order_homogeneous_ivp",
-                           {in("a", "1"), in("b", "3"), in("c", "0"), in("y0", "0"), in("v0", "1"),
-                            in("t", "1")});
+    auto r = mftest::solve(
+        model, "second_order_homogeneous_ivp",
+        {in("a", "1"), in("b", "3"), in("c", "0"), in("y0", "0"), in("v0", "1"), in("t", "1")});
     auto f = model_figures::coefficient_sweep_figure(r->context);
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(model.calls[0].number("c"), -5.0);

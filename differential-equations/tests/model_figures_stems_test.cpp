@@ -21,8 +21,12 @@ TEST(StemTexts, InitialsAndLists) {
         std::string_view pair, want;
     };
     const Case cases[] = {
-        {"dirichlet-neumann", "D-N"}, {"neumann-neumann", "N-N"}, {"a--b", "A-?-B"},
-        {"", "?"},                    {"élan-x", "é-X"},          {"Robin-7", "R-7"},
+        {"dirichlet-neumann", "D-N"},
+        {"neumann-neumann", "N-N"},
+        {"a--b", "A-?-B"},
+        {"", "?"},
+        {"élan-x", "é-X"},
+        {"Robin-7", "R-7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pair));
@@ -74,8 +78,7 @@ TEST(RobinLadder, OnlyTheRequestsCoefficientAnswers) {
         if (c.number("h") != 2) return std::nullopt;
         return robin_script(c);
     };
-    auto r =
-        mftest::solve(model, "robin_eigenvalues", {in("L", "1"), in("h", "2"), in("n", "20")});
+    auto r = mftest::solve(model, "robin_eigenvalues", {in("L", "1"), in("h", "2"), in("n", "20")});
     auto f = model_figures::robin_ladder_figure(r->context);
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(model.calls.size(), 36u);  // n = 20 gives N = 12
@@ -90,10 +93,12 @@ TEST(RobinLadder, OnlyTheRequestsCoefficientAnswers) {
 
 std::optional<Outputs> sturm_script(const Call& c) {
     double n = c.number("n");
-    double shift = c.text("bc") == "dirichlet-dirichlet" ? 0 : c.text("bc") == "neumann-neumann" ? -1 : -0.5;
+    double shift = c.text("bc") == "dirichlet-dirichlet" ? 0
+                   : c.text("bc") == "neumann-neumann"   ? -1
+                                                         : -0.5;
     double k = (n + shift) * std::numbers::pi;
-    return Outputs{{"lambda_n", num(k * k)}, {"sqrt_lambda", num(k)},
-                   {"eigenfunction", mftest::text("sin")}};
+    return Outputs{
+        {"lambda_n", num(k * k)}, {"sqrt_lambda", num(k)}, {"eigenfunction", mftest::text("sin")}};
 }
 
 TEST(SturmLiouville, FourLaddersInPairOrder) {
@@ -135,7 +140,8 @@ TEST(FourierStems, TwelveCoefficientsWithNoiseAsZero) {
     // b_n of x (1 - x) on [0, 1]: 8 / (n pi)^3 for odd n; even n give rounding noise.
     model.script = [](const Call& c) -> std::optional<Outputs> {
         double n = c.number("n");
-        double b = static_cast<long long>(n) % 2 == 1 ? 8.0 / std::pow(n * std::numbers::pi, 3) : 3e-20;
+        double b =
+            static_cast<long long>(n) % 2 == 1 ? 8.0 / std::pow(n * std::numbers::pi, 3) : 3e-20;
         return Outputs{{"b_n", num(b)}};
     };
     auto r = mftest::solve(model, "fourier_sine_coefficient",

@@ -116,7 +116,8 @@ TEST(EulerError, OneRunPerStep) {
     ASSERT_TRUE(f.has_value());
     mftest::expect_sound(*f, "euler_error_exponential", "steps");
     ASSERT_EQ(model.calls.size(), 10u);
-    for (std::size_t j = 0; j < 10; ++j) EXPECT_EQ(model.calls[j].number("n"), static_cast<double>(j + 1));
+    for (std::size_t j = 0; j < 10; ++j)
+        EXPECT_EQ(model.calls[j].number("n"), static_cast<double>(j + 1));
     EXPECT_EQ(f->caption,
               "Euler's method on y' = k y with k = 1, y0 = 1, h = 0.1: the model's Euler value "
               "and exact value after n = 1 ... 10 steps. Marked: after 10 steps Euler gives 2.594 "

@@ -31,8 +31,8 @@ TEST(ModelFigureKeys, ThirtySixKeysMatchedExactly) {
         EXPECT_FALSE(model_figures::builders_for(k).empty());
     }
     const std::string_view not_keys[] = {
-        "Slope_field",  "slope_field ", " slope_field", "slope_fiel", "fourteen_chars",
-        "euler_metho",  "EULER_METHOD", "",
+        "Slope_field",    "slope_field ", " slope_field", "slope_fiel",
+        "fourteen_chars", "euler_metho",  "EULER_METHOD", "",
     };
     for (std::string_view k : not_keys) {
         SCOPED_TRACE(std::string(k));
@@ -71,8 +71,9 @@ Outputs classify(const std::vector<std::vector<double>>& A) {
         l1 = mftest::complex(tr / 2, std::sqrt(-disc) / 2);
         l2 = mftest::complex(tr / 2, -std::sqrt(-disc) / 2);
     }
-    return {{"type", text(type)},  {"stability", text(stability)}, {"lambda1", l1},
-            {"lambda2", l2},       {"trace", num(tr)},             {"det", num(det)}};
+    return {{"type", text(type)}, {"stability", text(stability)},
+            {"lambda1", l1},      {"lambda2", l2},
+            {"trace", num(tr)},   {"det", num(det)}};
 }
 
 // x(t) of x' = A x for A = [[0, 1], [-2, -3]] (eigenvalues -1 and -2).

@@ -66,7 +66,7 @@ inline json::Value complex(double re, double im) {
 
 // The model's pack with a recording, scripted procedure hook.
 class ScriptedModel {
-public:
+  public:
     ScriptedModel()
         : engine_(model_lib::engine_from_pack_text(model_resources::embedded("pack.json"))) {
         engine_.native_solve = [this](std::string_view key, const engine::InputTable& inputs) {
@@ -99,7 +99,7 @@ public:
         return out;
     }
 
-private:
+  private:
     engine::Engine engine_;
 };
 
@@ -118,8 +118,8 @@ inline std::unique_ptr<Request> solve(ScriptedModel& model, std::string_view key
     r->answer = engine::solve(model.engine(), key, r->inputs, std::nullopt);
     EXPECT_EQ(r->answer.outcome, "SOLVED") << r->answer.message;
     model.calls.clear();
-    r->context = engine::SolveContext{&model.engine(), key, &r->inputs, &r->answer, std::nullopt,
-                                      0, 400};
+    r->context =
+        engine::SolveContext{&model.engine(), key, &r->inputs, &r->answer, std::nullopt, 0, 400};
     return r;
 }
 

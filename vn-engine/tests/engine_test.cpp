@@ -469,8 +469,8 @@ TEST(EngineContext, Readers) {
 TEST(EngineContext, NumberOrListInput) {
     Hook hook{outputs(0)};
     engine::Engine e = make_engine(&hook);
-    std::vector<NamedInput> in{{"d", S("2 km")},    {"t", I(2)},      {"k", S("1/4")},
-                               {"w", S("[1, 2]")}, {"T", S("20 degC")}, {"dT", S("5 degC")},
+    std::vector<NamedInput> in{{"d", S("2 km")},   {"t", I(2)},           {"k", S("1/4")},
+                               {"w", S("[1, 2]")}, {"T", S("20 degC")},   {"dT", S("5 degC")},
                                {"n", S("7")},      {"method", S("Euler")}};
     Answer shown = engine::solve(e, "motion", in, std::nullopt);
     engine::SolveContext ctx{&e, "motion", &in, &shown, std::nullopt, 0, 400};
@@ -479,10 +479,14 @@ TEST(EngineContext, NumberOrListInput) {
         std::optional<std::vector<double>> want;
     };
     const Case cases[] = {
-        {"d", std::vector<double>{2000}},    {"t", std::vector<double>{2}},
-        {"k", std::vector<double>{0.25}},    {"w", std::vector<double>{1, 2}},
-        {"T", std::vector<double>{293.15}},  {"dT", std::vector<double>{5}},
-        {"n", std::vector<double>{7}},       {"method", std::nullopt},
+        {"d", std::vector<double>{2000}},
+        {"t", std::vector<double>{2}},
+        {"k", std::vector<double>{0.25}},
+        {"w", std::vector<double>{1, 2}},
+        {"T", std::vector<double>{293.15}},
+        {"dT", std::vector<double>{5}},
+        {"n", std::vector<double>{7}},
+        {"method", std::nullopt},
         {"A", std::nullopt},  // not given
         {"nope", std::nullopt},
     };

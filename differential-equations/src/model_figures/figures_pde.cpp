@@ -109,8 +109,7 @@ std::optional<figures::Figure> heat_steps_figure(engine::SolveContext& context,
                   ": the profile after " + std::to_string(n) +
                   " step(s) (the request) and after more steps, each computed by the model; the "
                   "peak spreads without oscillation (middle node " +
-                  sig4(last_middle) + " after the last). Request: u = " + node_list_text(*u1) +
-                  ".";
+                  sig4(last_middle) + " after the last). Request: u = " + node_list_text(*u1) + ".";
     }
     const double middle = (*u1)[m];
     std::string body = figkit::multi_line_plot(
@@ -144,16 +143,16 @@ std::optional<figures::Figure> ftcs_decision_figure(engine::SolveContext& contex
     }
     if (grid.cells.size() < 4) return std::nullopt;
 
-    std::string body = figures::draw_decision_map(r_grid, n_grid, grid.cells, grid.verdicts, *r, *n,
-                                                  "Mesh ratio r", "Number of steps n",
-                                                  "r <= 1/2: " + *verdict);
+    std::string body =
+        figures::draw_decision_map(r_grid, n_grid, grid.cells, grid.verdicts, *r, *n,
+                                   "Mesh ratio r", "Number of steps n", "r <= 1/2: " + *verdict);
     std::string caption =
         "Whether the mesh ratio is within the stability limit (r <= 1/2) over r from " +
         sig4(r_grid.front()) + " to " + sig4(r_grid.back()) + " and n from 1 to 9: each of the " +
         std::to_string(r_grid.size()) + " x " + std::to_string(n_grid.size()) +
         " cells is one run of the model, coloured by the verdict it returned (" +
-        model_figures::decision_legend(grid.cells, grid.verdicts) + "). Marked: the request, r = " +
-        sig4(*r) + ", n = " + plain(*n) + ": " + *verdict + ".";
+        model_figures::decision_legend(grid.cells, grid.verdicts) +
+        "). Marked: the request, r = " + sig4(*r) + ", n = " + plain(*n) + ": " + *verdict + ".";
     return figkit::build_model_figure(context, "decision",
                                       "Where the explicit scheme's stability verdict changes", 340,
                                       caption, body);
@@ -181,16 +180,16 @@ std::optional<figures::Figure> rod_heatmap_figure(engine::SolveContext& context)
     std::string body = figkit::matrix_heat_map(rows, row_labels, column_labels, "r = " + sig4(*r));
 
     const std::size_t m = N / 2;
-    std::string caption = "Temperatures along a rod (" + std::to_string(N) +
-                          " nodes, ends held) from the explicit heat-equation scheme with r = " +
-                          sig4(*r) + ", starting from " + node_list_text(*u0) +
-                          ": row k is the state after k steps, each computed by the model (middle "
-                          "node " +
-                          sig4((*u0)[m]) + " -> " + sig4(rows.back()[m]) + " after " +
-                          std::to_string(rows.size() - 1) + " steps).";
-    return figkit::build_model_figure(context, "heatmap",
-                                      "Heat spreading along the rod, step by step", 340, caption,
-                                      body);
+    std::string caption =
+        "Temperatures along a rod (" + std::to_string(N) +
+        " nodes, ends held) from the explicit heat-equation scheme with r = " + sig4(*r) +
+        ", starting from " + node_list_text(*u0) +
+        ": row k is the state after k steps, each computed by the model (middle "
+        "node " +
+        sig4((*u0)[m]) + " -> " + sig4(rows.back()[m]) + " after " +
+        std::to_string(rows.size() - 1) + " steps).";
+    return figkit::build_model_figure(
+        context, "heatmap", "Heat spreading along the rod, step by step", 340, caption, body);
 }
 
 std::optional<figures::Figure> series_profiles_figure(engine::SolveContext& context,
@@ -218,9 +217,8 @@ std::optional<figures::Figure> series_profiles_figure(engine::SolveContext& cont
         if ((word == "heat" ? !alpha : !c) || !terms) return std::nullopt;
     }
 
-    const std::vector<double> times =
-        *t > 0.0 ? std::vector<double>{0.0, 0.5 * *t, *t, *t + *t}
-                 : std::vector<double>{0.0, 0.5, 1.0, 2.0};
+    const std::vector<double> times = *t > 0.0 ? std::vector<double>{0.0, 0.5 * *t, *t, *t + *t}
+                                               : std::vector<double>{0.0, 0.5, 1.0, 2.0};
     std::vector<double> positions;
     if (dalembert) {
         double w = std::max(2.5 * std::fabs(*c) * times.back(), 3.0);
@@ -251,9 +249,10 @@ std::optional<figures::Figure> series_profiles_figure(engine::SolveContext& cont
     if (word == "heat") {
         title = "A heated rod cooling: temperature profiles";
         caption = "Temperature profiles u(x, t) of the heat equation on 0 <= x <= " + sig4(*L) +
-                  " with ends held at 0, initial profile f(x) = " + f + ", alpha = " +
-                  sig4(*alpha) + ", " + plain(*terms) + " series terms: the model's series at " +
-                  count + " positions for each time shown" + marked;
+                  " with ends held at 0, initial profile f(x) = " + f +
+                  ", alpha = " + sig4(*alpha) + ", " + plain(*terms) +
+                  " series terms: the model's series at " + count +
+                  " positions for each time shown" + marked;
     } else if (word == "wave") {
         title = "A vibrating string, snapshot by snapshot";
         caption = "Snapshots of a plucked string u(x, t), fixed ends, length L = " + sig4(*L) +
@@ -263,13 +262,14 @@ std::optional<figures::Figure> series_profiles_figure(engine::SolveContext& cont
     } else {
         title = "D'Alembert's solution: the wave at four times";
         caption = "D'Alembert's solution of the wave equation with wave speed c = " + sig4(*c) +
-                  ", initial shape f(x) = " + f + " and initial velocity g(x) = " +
-                  text_or_empty(context, "g") + ": the model's solution at " + count +
+                  ", initial shape f(x) = " + f +
+                  " and initial velocity g(x) = " + text_or_empty(context, "g") +
+                  ": the model's solution at " + count +
                   " positions for each time shown, the two halves travelling at +-c" + marked;
     }
-    std::string body = figkit::multi_line_plot(series, "Position x", "u(x, t)", "u = " + sig4(*u),
-                                               {true, *x, *u},
-                                               "x = " + sig4(*x) + ", t = " + sig4(*t), false, true);
+    std::string body =
+        figkit::multi_line_plot(series, "Position x", "u(x, t)", "u = " + sig4(*u), {true, *x, *u},
+                                "x = " + sig4(*x) + ", t = " + sig4(*t), false, true);
     return figkit::build_model_figure(context, "profiles", title, 340, caption, body);
 }
 
@@ -299,9 +299,9 @@ std::optional<figures::Figure> plate_temperature_figure(engine::SolveContext& co
     }
     if (filled < 10) return std::nullopt;
 
-    std::string body = figkit::field_heat_map(
-        xs, ys, rows, *x, *y, "x", "y",
-        "u(" + sig4(*x) + ", " + sig4(*y) + ") = " + sig4(*u), false);
+    std::string body =
+        figkit::field_heat_map(xs, ys, rows, *x, *y, "x", "y",
+                               "u(" + sig4(*x) + ", " + sig4(*y) + ") = " + sig4(*u), false);
     std::string caption = "Steady temperature u(x, y) in the rectangle 0 <= x <= " + sig4(*a) +
                           ", 0 <= y <= " + sig4(*b) + " with the edge y = " + sig4(*b) +
                           " held at f = " + text_or_empty(context, "f") + " and the others at 0 (" +

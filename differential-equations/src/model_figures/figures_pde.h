@@ -27,7 +27,8 @@ std::optional<std::vector<double>> rerun_profile(engine::SolveContext& context,
 std::string node_list_text(const std::vector<double>& values);
 
 // Profiles of heat_ftcs_steps (explicit) or crank_nicolson_steps.
-std::optional<figures::Figure> heat_steps_figure(engine::SolveContext& context, bool explicit_scheme);
+std::optional<figures::Figure> heat_steps_figure(engine::SolveContext& context,
+                                                 bool explicit_scheme);
 // The stability verdict of heat_ftcs_steps over r and n.
 std::optional<figures::Figure> ftcs_decision_figure(engine::SolveContext& context);
 // The rod's temperatures after 0 ... 7 explicit steps.

@@ -57,8 +57,8 @@ std::optional<double> model_slope(engine::SolveContext& context, std::string_vie
 
 std::vector<figkit::Point> harvest_curve(engine::SolveContext& context, double r, double K,
                                          const std::vector<double>& samples, double h) {
-    std::string f = coefficient_text(r) + "*y*(1 - y/" + coefficient_text(K) + ") - " +
-                    coefficient_text(h);
+    std::string f =
+        coefficient_text(r) + "*y*(1 - y/" + coefficient_text(K) + ") - " + coefficient_text(h);
     std::vector<figkit::Point> out;
     for (double y : samples)
         if (auto v = model_slope(context, f, 0.0, y)) out.push_back({y, *v});
@@ -86,7 +86,8 @@ std::optional<figures::Figure> phase_line_figure(engine::SolveContext& context) 
     values.push_back(0.0);
     auto [vmin, vmax] = *model_figures::finite_range(values);
     const double s0 = samples.front(), s40 = samples.back();
-    figkit::Plot plot = figkit::plot_for_ranges("y", "f(y) = y'", "y' = " + *f, s0, s40, vmin, vmax);
+    figkit::Plot plot =
+        figkit::plot_for_ranges("y", "f(y) = y'", "y' = " + *f, s0, s40, vmin, vmax);
     figkit::plot_zero_line(plot);
     figkit::plot_line(plot, curve, 2);
 
@@ -144,8 +145,8 @@ std::optional<figures::Figure> harvesting_figure(engine::SolveContext& context) 
         for (const figkit::Point& p : *curve) growth.push_back(p.y);
     auto [vmin, vmax] = *model_figures::finite_range(growth);
     figkit::Plot plot = figkit::plot_for_ranges(
-        "Population y", "Growth rate y'", "r = " + sig4(*r) + ", K = " + sig4(*K) + ", H = " + sig4(*H),
-        0.0, 1.1 * *K, vmin, vmax);
+        "Population y", "Growth rate y'",
+        "r = " + sig4(*r) + ", K = " + sig4(*K) + ", H = " + sig4(*H), 0.0, 1.1 * *K, vmin, vmax);
     figkit::plot_zero_line(plot);
     figkit::plot_dashed_line(plot, none, 3);
     figkit::plot_legend_entry(plot, "H = 0", 3);
@@ -240,8 +241,9 @@ std::optional<figures::Figure> cobweb_figure(engine::SolveContext& context, bool
     figkit::plot_line(plot, graph, 2);
     figkit::plot_line(plot, path, 0);
 
-    std::string start = "(" + std::to_string(graph.size()) + " points and one value per iterate) and " +
-                        std::to_string(iterates) + " iterates from x0 = " + model_figures::plain(x0);
+    std::string start = "(" + std::to_string(graph.size()) +
+                        " points and one value per iterate) and " + std::to_string(iterates) +
+                        " iterates from x0 = " + model_figures::plain(x0);
     std::string caption;
     if (two_cycle) {
         figkit::plot_area(plot, {{*p, *p}, {*p, *q}, {*q, *q}, {*q, *p}});
@@ -249,11 +251,12 @@ std::optional<figures::Figure> cobweb_figure(engine::SolveContext& context, bool
         figkit::plot_dots(plot, 1, *q, *q, 5.0);
         figkit::plot_mark_point(plot, "q = " + sig4(*q), *q, *q);
         figkit::plot_text(plot, "start", "vnp-vt", "  p = " + sig4(*p), *p, *p);
-        caption = "Cobweb diagram of the logistic map at r = " + sig4(*r) +
-                  ": map values from the model's slope evaluator " + start +
-                  " settling onto the square p -> q -> p. Marked: the model's 2-cycle p = " +
-                  sig4(*p) + ", q = " + sig4(*q) + " (" + cycle_stability + ", multiplier " +
-                  sig4(*multiplier) + ").";
+        caption =
+            "Cobweb diagram of the logistic map at r = " + sig4(*r) +
+            ": map values from the model's slope evaluator " + start +
+            " settling onto the square p -> q -> p. Marked: the model's 2-cycle p = " + sig4(*p) +
+            ", q = " + sig4(*q) + " (" + cycle_stability + ", multiplier " + sig4(*multiplier) +
+            ").";
     } else {
         std::vector<std::string> items;
         for (std::size_t i = 0; i < fixed_points->size(); ++i) {
@@ -378,9 +381,9 @@ std::optional<figures::Figure> lorenz_pitchfork_figure(engine::SolveContext& con
 
     double ymax = 1.0;
     for (const figkit::Point& pt : branch) ymax = std::max(ymax, std::fabs(pt.y));
-    figkit::Plot plot = figkit::plot_for_ranges("Rayleigh parameter rho", "Equilibrium x",
-                                                "sigma = " + sig4(*sigma) + ", beta = " + sig4(*beta),
-                                                0.0, rho_max, -ymax, ymax);
+    figkit::Plot plot = figkit::plot_for_ranges(
+        "Rayleigh parameter rho", "Equilibrium x",
+        "sigma = " + sig4(*sigma) + ", beta = " + sig4(*beta), 0.0, rho_max, -ymax, ymax);
     figkit::plot_line(plot, stable, 0);
     figkit::plot_dashed_line(plot, unstable, 3);
     figkit::plot_line(plot, branch, 1);
@@ -400,14 +403,13 @@ std::optional<figures::Figure> lorenz_pitchfork_figure(engine::SolveContext& con
     std::string hopf = rho_H ? "; the model's Hopf threshold rho_H = " + sig4(*rho_H) +
                                    " (dashed) is where C+ and C- lose stability"
                              : std::string();
-    std::string caption = "Equilibria of the Lorenz system (sigma = " + sig4(*sigma) +
-                          ", beta = " + sig4(*beta) + ") for 60 values of rho from 0.05 to " +
-                          sig4(rho_max) +
-                          ", from the model: the origin (solid where stable, dashed where "
-                          "unstable) and the pair C+ and C- at x = +-x_c that appears at rho = 1" +
-                          hopf + ". Marked: the request rho = " + sig4(*rho) + ": " + sig4(*count) +
-                          " equilibria, origin " + *origin +
-                          (x_c ? ", x_c = " + sig4(*x_c) : std::string()) + ".";
+    std::string caption =
+        "Equilibria of the Lorenz system (sigma = " + sig4(*sigma) + ", beta = " + sig4(*beta) +
+        ") for 60 values of rho from 0.05 to " + sig4(rho_max) +
+        ", from the model: the origin (solid where stable, dashed where "
+        "unstable) and the pair C+ and C- at x = +-x_c that appears at rho = 1" +
+        hopf + ". Marked: the request rho = " + sig4(*rho) + ": " + sig4(*count) +
+        " equilibria, origin " + *origin + (x_c ? ", x_c = " + sig4(*x_c) : std::string()) + ".";
     return figkit::build_model_figure(context, "bifurcation",
                                       "Lorenz equilibria as rho grows: a pitchfork", 340, caption,
                                       figkit::plot_finish(plot));

@@ -54,9 +54,8 @@ std::optional<figures::Figure> brusselator_figure(engine::SolveContext& context)
 
     std::string f = coefficient_text(*a) + " - (" + coefficient_text(*b) + " + 1)*x + x^2*y";
     std::string g = coefficient_text(*b) + "*x - x^2*y";
-    std::vector<figkit::Point> starts{
-        {*x_eq + 0.1 * std::max(std::fabs(*x_eq), 0.1), *y_eq},
-        {0.25 * *x_eq, 0.25 * *y_eq + 0.1}};
+    std::vector<figkit::Point> starts{{*x_eq + 0.1 * std::max(std::fabs(*x_eq), 0.1), *y_eq},
+                                      {0.25 * *x_eq, 0.25 * *y_eq + 0.1}};
     double bound = 50.0 * (std::fabs(*x_eq) + std::fabs(*y_eq) + 1.0);
     std::vector<Path> paths = trajectories_from(context, f, g, starts, 0.02, 8, 90, bound);
 
@@ -67,8 +66,8 @@ std::optional<figures::Figure> brusselator_figure(engine::SolveContext& context)
             "): two trajectories, each point one run of the model's fourth-order system solver "
             "(step 0.02, 8 steps per point), one starting next to the equilibrium and one further "
             "out. The model classifies the equilibrium " +
-            pair_text(*x_eq, *y_eq) + " as " + *type + "; its Hopf value is b_c = " +
-            sig4(*b_critical) + "."};
+            pair_text(*x_eq, *y_eq) + " as " + *type +
+            "; its Hopf value is b_c = " + sig4(*b_critical) + "."};
     return phase_plane_figure(context, paths, {pair_text(*x_eq, *y_eq) + " " + *type, *x_eq, *y_eq},
                               texts);
 }
@@ -92,8 +91,8 @@ std::optional<figures::Figure> competing_species_figure(engine::SolveContext& co
                     coefficient_text(k[5]) + "*y)";
     double X = std::max(1.6 * std::fabs(*x_eq), 0.5);
     double Y = std::max(1.6 * std::fabs(*y_eq), 0.5);
-    std::vector<figkit::Point> starts{{0.1 * X, 0.1 * Y}, {X, 0.1 * Y},        {0.1 * X, Y},
-                                      {X, Y},             {0.5 * X, 0.04 * Y}, {0.04 * X, 0.5 * Y}};
+    std::vector<figkit::Point> starts{{0.1 * X, 0.1 * Y},  {X, 0.1 * Y},       {0.1 * X, Y}, {X, Y},
+                                      {0.5 * X, 0.04 * Y}, {0.04 * X, 0.5 * Y}};
     std::vector<Path> paths = trajectories_from(context, f, g, starts, 0.05, 3, 40, 20.0 * (X + Y));
 
     PhaseTexts texts{"Species x", "Species y", "Competing species",
@@ -131,8 +130,7 @@ std::optional<figures::Figure> predator_prey_figure(engine::SolveContext& contex
                      "Predator-prey cycles x' = " + f + ", y' = " + g +
                          " from four starting states, each point one run of the model's "
                          "fourth-order system solver (step " +
-                         sig4(h) +
-                         ", 4 steps per point). Marked: the coexistence equilibrium " +
+                         sig4(h) + ", 4 steps per point). Marked: the coexistence equilibrium " +
                          pair_text(*x_eq, *y_eq) +
                          " the model returns, around which small cycles have period " +
                          sig4(*period) + "."};
@@ -203,9 +201,9 @@ std::optional<figures::Figure> rk4_orbits_figure(engine::SolveContext& context) 
     auto x_range = model_figures::finite_range(xs);
     auto y_range = model_figures::finite_range(ys);
     if (!x_range || !y_range) return std::nullopt;
-    figkit::Plot plot = figkit::plot_for_data({x_range->first, x_range->second},
-                                              {y_range->first, y_range->second}, "x", "y",
-                                              "x' = " + *f + ", y' = " + *g);
+    figkit::Plot plot =
+        figkit::plot_for_data({x_range->first, x_range->second}, {y_range->first, y_range->second},
+                              "x", "y", "x' = " + *f + ", y' = " + *g);
     if (coarse.size() >= 3) {
         figkit::plot_line(plot, coarse, 2);
         for (const figkit::Point& pt : coarse) figkit::plot_dots(plot, 2, pt.x, pt.y, 2.5);
@@ -283,8 +281,8 @@ std::optional<figures::Figure> linear_portrait_figure(engine::SolveContext& cont
         paths.push_back(std::move(path));
     }
 
-    figkit::Plot plot = figkit::plot_for_data({-1.6, 1.6}, {-1.6, 1.6}, "x1", "x2",
-                                              *type + ": " + stability);
+    figkit::Plot plot =
+        figkit::plot_for_data({-1.6, 1.6}, {-1.6, 1.6}, "x1", "x2", *type + ": " + stability);
     unit_circle(plot);
     draw_trajectories(plot, paths);
     figkit::plot_mark_point(plot, *type, 0.0, 0.0);
@@ -370,13 +368,14 @@ std::optional<figures::Figure> slope_field_figure(engine::SolveContext& context)
     }
     figkit::plot_mark_point(plot, "slope " + sig4(*s) + " at " + pair_text(*t, *y), *t, *y);
 
-    std::string caption = "Slope field of y' = " + *f + ": the direction at " +
-                          std::to_string(grid_count) + " grid points, each slope from the model, "
-                          "with " + std::to_string(drawn) +
-                          " solutions stepped by its fourth-order solver (step " + sig4(hs) +
-                          ", one run per step; the accent one through the request's point). "
-                          "Marked: the slope " + sig4(*s) + " at (t, y) = " + pair_text(*t, *y) +
-                          ".";
+    std::string caption =
+        "Slope field of y' = " + *f + ": the direction at " + std::to_string(grid_count) +
+        " grid points, each slope from the model, "
+        "with " +
+        std::to_string(drawn) + " solutions stepped by its fourth-order solver (step " + sig4(hs) +
+        ", one run per step; the accent one through the request's point). "
+        "Marked: the slope " +
+        sig4(*s) + " at (t, y) = " + pair_text(*t, *y) + ".";
     return figkit::build_model_figure(context, "phase", "Slope field and solution curves", 340,
                                       caption, figkit::plot_finish(plot));
 }

@@ -130,8 +130,8 @@ std::optional<figures::Figure> system_matrix_figure(engine::SolveContext& contex
         "polynomial coefficients " +
         join(coefficients, ", ") + ", stable: " + *stable +
         ", eigenvalues with non-negative real part: " + sig4(*unstable) + ".";
-    return figkit::build_model_figure(context, "matrix", "The system matrix and its stability",
-                                      340, caption, body);
+    return figkit::build_model_figure(context, "matrix", "The system matrix and its stability", 340,
+                                      caption, body);
 }
 
 }  // namespace model_figures

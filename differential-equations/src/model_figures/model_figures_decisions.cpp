@@ -43,9 +43,9 @@ std::optional<DecisionGrid> damping_decision_grid(engine::SolveContext& context,
     DecisionGrid grid;
     for (std::size_t i = 0; i < c_grid.size(); ++i) {
         for (std::size_t j = 0; j < m_grid.size(); ++j) {
-            auto a = engine::solve_with_overrides(
-                context, {{"c", engine::InputValue::real(c_grid[i])},
-                          {"m", engine::InputValue::real(m_grid[j])}});
+            auto a =
+                engine::solve_with_overrides(context, {{"c", engine::InputValue::real(c_grid[i])},
+                                                       {"m", engine::InputValue::real(m_grid[j])}});
             if (!a) continue;
             if (auto v = answer_verdict(a->values, "damping")) add_decision_cell(grid, i, j, *v);
         }
@@ -71,16 +71,17 @@ std::optional<figures::Figure> damping_map_figure(engine::SolveContext& context)
     std::optional<DecisionGrid> grid = damping_decision_grid(context, c_grid, m_grid);
     if (!grid) return std::nullopt;
 
-    std::string body = figures::draw_decision_map(
-        c_grid, m_grid, grid->cells, grid->verdicts, *c, *m, "Damping coefficient c", "Mass m",
-        "k = " + sig4(*k) + ": " + *damping);
+    std::string body = figures::draw_decision_map(c_grid, m_grid, grid->cells, grid->verdicts, *c,
+                                                  *m, "Damping coefficient c", "Mass m",
+                                                  "k = " + sig4(*k) + ": " + *damping);
     std::string caption = "The damping case over c from 0 to " + sig4(c_max) + " and m from " +
                           sig4(0.25 * *m) + " to " + sig4(3.0 * *m) + ": each of the " +
                           std::to_string(c_grid.size()) + " x " + std::to_string(m_grid.size()) +
                           " cells is one run of the model, coloured by the verdict it returned (" +
-                          decision_legend(grid->cells, grid->verdicts) + "). Other input: k = " +
-                          sig4(*k) + ". Marked: the request, c = " + sig4(*c) + ", m = " +
-                          sig4(*m) + ": " + *damping + " (damping ratio " + sig4(*zeta) + ").";
+                          decision_legend(grid->cells, grid->verdicts) +
+                          "). Other input: k = " + sig4(*k) +
+                          ". Marked: the request, c = " + sig4(*c) + ", m = " + sig4(*m) + ": " +
+                          *damping + " (damping ratio " + sig4(*zeta) + ").";
     return figkit::build_model_figure(context, "decision", "Where the damping case changes", 340,
                                       caption, body);
 }
@@ -101,10 +102,10 @@ std::optional<figures::Figure> attractor_map_figure(engine::SolveContext& contex
     DecisionGrid grid;
     for (std::size_t i = 0; i < r_grid.size(); ++i) {
         for (std::size_t j = 0; j < x_grid.size(); ++j) {
-            auto a = engine::solve_with_overrides(
-                context, {{"r", engine::InputValue::real(r_grid[i])},
-                          {"x0", engine::InputValue::real(x_grid[j])},
-                          {"n", engine::InputValue::integer(iterations)}});
+            auto a = engine::solve_with_overrides(context,
+                                                  {{"r", engine::InputValue::real(r_grid[i])},
+                                                   {"x0", engine::InputValue::real(x_grid[j])},
+                                                   {"n", engine::InputValue::integer(iterations)}});
             if (!a) continue;
             if (auto v = answer_verdict(a->values, "attractor")) add_decision_cell(grid, i, j, *v);
         }
@@ -124,9 +125,8 @@ std::optional<figures::Figure> attractor_map_figure(engine::SolveContext& contex
         "); a blank cell is one the model refuses (no settled orbit). Marked: the request, r = " +
         sig4(*r) + ", x0 = " + sig4(*x0) + ": " + *attractor + ", Lyapunov exponent " +
         sig4(*lyapunov) + ".";
-    return figkit::build_model_figure(context, "decision",
-                                      "Where the logistic map's attractor changes", 340, caption,
-                                      body);
+    return figkit::build_model_figure(
+        context, "decision", "Where the logistic map's attractor changes", 340, caption, body);
 }
 
 // The Hopf threshold over a geometric beta grid and an even sigma grid.
@@ -151,14 +151,14 @@ std::optional<figures::Figure> hopf_threshold_figure(engine::SolveContext& conte
     }
     if (valued < 4) return std::nullopt;
 
-    std::string body = figkit::field_heat_map(betas, sigmas, rows, *beta, *sigma,
-                                              "Geometric factor beta", "Prandtl number sigma",
-                                              "rho_H = " + sig4(*rho), true);
+    std::string body =
+        figkit::field_heat_map(betas, sigmas, rows, *beta, *sigma, "Geometric factor beta",
+                               "Prandtl number sigma", "rho_H = " + sig4(*rho), true);
     std::string caption =
         "The Hopf threshold rho_H of the Lorenz system over beta from " + sig4(betas.front()) +
-        " to " + sig4(betas.back()) + " (logarithmic axis) and sigma from " +
-        sig4(sigmas.front()) + " to " + sig4(sigmas.back()) + ": each of the " +
-        std::to_string(betas.size()) + " x " + std::to_string(sigmas.size()) +
+        " to " + sig4(betas.back()) + " (logarithmic axis) and sigma from " + sig4(sigmas.front()) +
+        " to " + sig4(sigmas.back()) + ": each of the " + std::to_string(betas.size()) + " x " +
+        std::to_string(sigmas.size()) +
         " cells is one run of the model, shaded by its value; blank cells are inputs the model "
         "refuses (sigma must exceed beta + 1). Marked: the request, beta = " +
         sig4(*beta) + ", sigma = " + sig4(*sigma) + ", rho_H = " + sig4(*rho) + ".";
@@ -201,8 +201,8 @@ std::optional<figures::Figure> trace_determinant_figure(engine::SolveContext& co
     double y_lo = dt.front() - (dt[1] - dt[0]) / 2.0;
     double y_hi = dt.back() + (dt[10] - dt[9]) / 2.0;
     figkit::Plot plot = figkit::plot_for_ranges(
-        "Trace", "Determinant",
-        *type + ": trace " + sig4(*trace) + ", det " + sig4(*det), x_lo, x_hi, y_lo, y_hi);
+        "Trace", "Determinant", *type + ": trace " + sig4(*trace) + ", det " + sig4(*det), x_lo,
+        x_hi, y_lo, y_hi);
     auto class_of = [&](const std::string& verdict) {
         auto at = std::find(grid.verdicts.begin(), grid.verdicts.end(), verdict);
         return kTypeClasses[static_cast<std::size_t>(at - grid.verdicts.begin()) % 8];

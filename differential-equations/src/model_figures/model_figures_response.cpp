@@ -76,9 +76,9 @@ std::optional<figures::Figure> practical_resonance_figure(engine::SolveContext& 
     std::string caption =
         "Steady-state amplitude of m y'' + c y' + k y = F0 cos(w t) with m = " + sig4(*m) +
         ", c = " + sig4(*c) + ", k = " + sig4(*k) + ", F0 = " + sig4(*F0) +
-        ": amplitudes from the model's steady-state capability at " +
-        std::to_string(curve.size()) + " frequencies from " + sig4(grid.front()) + " to " +
-        sig4(grid.back()) + " (natural frequency " + sig4(*w0) + " from the model). " + closing;
+        ": amplitudes from the model's steady-state capability at " + std::to_string(curve.size()) +
+        " frequencies from " + sig4(grid.front()) + " to " + sig4(grid.back()) +
+        " (natural frequency " + sig4(*w0) + " from the model). " + closing;
     return figkit::build_model_figure(
         context, "response", "Practical resonance: the amplitude against the forcing frequency",
         340, caption, figkit::plot_finish(plot));
@@ -123,22 +123,21 @@ std::optional<figures::Figure> frequency_response_figure(engine::SolveContext& c
     std::string top = figkit::multi_line_plot(amplitudes, "Forcing frequency w (rad/s)",
                                               "Amplitude", "amplitude " + sig4(*amplitude),
                                               {true, *w, *amplitude}, mark_label, false, true);
-    std::string bottom = figkit::multi_line_plot(phases, "Forcing frequency w (rad/s)",
-                                                 "Phase lag (rad)",
-                                                 "phase lag " + sig4(*phase_lag) + " rad",
-                                                 {true, *w, *phase_lag}, mark_label, false, true);
+    std::string bottom = figkit::multi_line_plot(
+        phases, "Forcing frequency w (rad/s)", "Phase lag (rad)",
+        "phase lag " + sig4(*phase_lag) + " rad", {true, *w, *phase_lag}, mark_label, false, true);
     figkit::Stacked stacked = figkit::stack_panels(top, bottom);
     std::string caption =
         "Steady-state response of a y'' + b y' + c y = F0 cos(w t) with a = " + sig4(*a) +
         ", c = " + sig4(*c) + ", F0 = " + sig4(*F0) +
         ": amplitude (top) and phase lag (bottom) from the model at " +
         std::to_string(grid.size()) + " forcing frequencies for " +
-        std::to_string(amplitudes.size()) + " damping coefficients. Marked: the request w = " +
-        sig4(*w) + ", amplitude " + sig4(*amplitude) + ", phase lag " + sig4(*phase_lag) +
-        " rad, gain " + sig4(*gain) + ".";
+        std::to_string(amplitudes.size()) +
+        " damping coefficients. Marked: the request w = " + sig4(*w) + ", amplitude " +
+        sig4(*amplitude) + ", phase lag " + sig4(*phase_lag) + " rad, gain " + sig4(*gain) + ".";
     return figkit::build_model_figure(context, "response",
-                                      "Frequency response of the forced oscillator",
-                                      stacked.height, caption, stacked.body);
+                                      "Frequency response of the forced oscillator", stacked.height,
+                                      caption, stacked.body);
 }
 
 std::optional<figures::Figure> coefficient_sweep_figure(engine::SolveContext& context) {
@@ -169,8 +168,8 @@ std::optional<figures::Figure> coefficient_sweep_figure(engine::SolveContext& co
     std::string body =
         figkit::multi_line_plot(series, "Coefficient of y, c", "y(t)", "y = " + sig4(*y),
                                 {true, *c, *y}, "c = " + sig4(*c), geometric, false);
-    std::string caption = "y(t) against c from " + sig4(grid.front()) + " to " +
-                          sig4(grid.back()) + (geometric ? " on a logarithmic axis" : "") +
+    std::string caption = "y(t) against c from " + sig4(grid.front()) + " to " + sig4(grid.back()) +
+                          (geometric ? " on a logarithmic axis" : "") +
                           ", one curve for each initial value y0 (" + join(start_texts, ", ") +
                           "), " + std::to_string(grid.size()) +
                           " points per curve computed by the model, other inputs as entered. "

@@ -79,9 +79,8 @@ std::string end_condition_initials(std::string_view pair) {
     std::size_t start = 0;
     for (;;) {
         std::size_t dash = pair.find('-', start);
-        std::string_view piece = pair.substr(start, dash == std::string_view::npos
-                                                        ? std::string_view::npos
-                                                        : dash - start);
+        std::string_view piece = pair.substr(
+            start, dash == std::string_view::npos ? std::string_view::npos : dash - start);
         if (piece.empty()) {
             out += '?';
         } else {
@@ -110,9 +109,9 @@ std::optional<figures::Figure> robin_ladder_figure(engine::SolveContext& context
 
     std::vector<Ladder> ladders;
     for (double coefficient : {*h / 10.0, *h, 10.0 * *h}) {
-        Ladder l{"h = " + sig4(coefficient),
-                 run_ladder(context, {{"h", engine::InputValue::real(coefficient)}}, count,
-                            "lambda_n")};
+        Ladder l{
+            "h = " + sig4(coefficient),
+            run_ladder(context, {{"h", engine::InputValue::real(coefficient)}}, count, "lambda_n")};
         if (l.points.size() >= 2) ladders.push_back(std::move(l));
     }
     if (ladders.empty()) return std::nullopt;
@@ -120,20 +119,19 @@ std::optional<figures::Figure> robin_ladder_figure(engine::SolveContext& context
     std::string n_text = plain(*n);
     figkit::Plot plot = figkit::plot_for_ranges(
         "n", "lambda_n",
-        "L = " + sig4(*L) + ", h = " + sig4(*h) + ": lambda_" + n_text + " = " + sig4(*lambda),
-        0.5, static_cast<double>(count) + 0.5, 0.0, largest_value(ladders));
+        "L = " + sig4(*L) + ", h = " + sig4(*h) + ": lambda_" + n_text + " = " + sig4(*lambda), 0.5,
+        static_cast<double>(count) + 0.5, 0.0, largest_value(ladders));
     draw_ladders(plot, ladders, 1.0, 0.22, {2, 0, 1});
     figkit::plot_mark_point(plot, "", *n, *lambda);
 
     std::vector<std::string> summaries;
     for (const Ladder& l : ladders)
         summaries.push_back(l.label + ": lambda_1 = " + sig4(l.points.front().y));
-    std::string caption =
-        "Eigenvalues lambda_n of y'' + lambda y = 0 on 0 <= x <= " + sig4(*L) +
-        " with a fixed end and a Robin end, n = 1 ... " + std::to_string(count) +
-        ", from the model for three end coefficients (" + join(summaries, "; ") +
-        "); a larger h moves them up. Marked: the request, lambda_" + n_text + " = " +
-        sig4(*lambda) + ".";
+    std::string caption = "Eigenvalues lambda_n of y'' + lambda y = 0 on 0 <= x <= " + sig4(*L) +
+                          " with a fixed end and a Robin end, n = 1 ... " + std::to_string(count) +
+                          ", from the model for three end coefficients (" + join(summaries, "; ") +
+                          "); a larger h moves them up. Marked: the request, lambda_" + n_text +
+                          " = " + sig4(*lambda) + ".";
     return figkit::build_model_figure(context, "stems",
                                       "Robin eigenvalues for three end coefficients", 340, caption,
                                       figkit::plot_finish(plot));
@@ -204,15 +202,15 @@ std::optional<figures::Figure> fourier_stems_figure(engine::SolveContext& contex
         hi = std::max(hi, p.y);
     }
     std::string n_text = plain(*n);
-    figkit::Plot plot = figkit::plot_for_ranges("n", "b_n",
-                                                "f(x) = " + *f + " on 0 <= x <= " + sig4(*L), 0.5,
-                                                static_cast<double>(count) + 0.5, lo, hi);
+    figkit::Plot plot =
+        figkit::plot_for_ranges("n", "b_n", "f(x) = " + *f + " on 0 <= x <= " + sig4(*L), 0.5,
+                                static_cast<double>(count) + 0.5, lo, hi);
     figkit::plot_zero_line(plot);
     draw_coefficient_stems(plot, points);
     figkit::plot_mark_point(plot, "b" + n_text + " = " + sig4(*b), *n, *b);
 
-    std::string caption = "Fourier sine coefficients b_n of f(x) = " + *f + " on 0 <= x <= " +
-                          sig4(*L) + ", n = 1 ... " + std::to_string(count) +
+    std::string caption = "Fourier sine coefficients b_n of f(x) = " + *f +
+                          " on 0 <= x <= " + sig4(*L) + ", n = 1 ... " + std::to_string(count) +
                           ", each computed by the model: " +
                           append_ellipsis(join(leading_value_texts(points, 6), ", ")) +
                           ". Marked: b" + n_text + " = " + sig4(*b) + ".";

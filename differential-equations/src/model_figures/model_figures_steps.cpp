@@ -109,11 +109,12 @@ std::optional<figures::Figure> one_step_figure(engine::SolveContext& context,
                           ": each point one run of the model with n = 1 ... " +
                           std::to_string(method.size() - 1);
     if (euler_drawn) caption += ", beside Euler's method with the same step";
-    caption += ", and a fourth-order solution with steps h/10 (also the model). At t = " +
-               sig4(last.x) + ": " + d + " " + sig4(last.y);
+    caption +=
+        ", and a fourth-order solution with steps h/10 (also the model). At t = " + sig4(last.x) +
+        ": " + d + " " + sig4(last.y);
     if (y_ref) caption += ", fourth order with small steps " + sig4(*y_ref);
-    caption += ". Marked: the request, n = " + plain(*n) + ", y_n = " + sig4(*y_n) + " at t = " +
-               sig4(*t_n) + ".";
+    caption += ". Marked: the request, n = " + plain(*n) + ", y_n = " + sig4(*y_n) +
+               " at t = " + sig4(*t_n) + ".";
     return figkit::build_model_figure(context, "steps",
                                       "Steps of the " + d + " against a fine solution", 340,
                                       caption, figkit::plot_finish(plot));
@@ -158,8 +159,8 @@ std::optional<figures::Figure> euler_error_figure(engine::SolveContext& context)
     figkit::plot_line(plot, {{t_n, *y_euler}, {t_n, *y_exact}}, 2);
     figkit::plot_mark_point(plot, "error " + sig4(*error), t_n, *y_euler);
 
-    std::string caption = "Euler's method on y' = k y with k = " + sig4(*k) + ", y0 = " +
-                          sig4(*y0) + ", h = " + sig4(*h) +
+    std::string caption = "Euler's method on y' = k y with k = " + sig4(*k) +
+                          ", y0 = " + sig4(*y0) + ", h = " + sig4(*h) +
                           ": the model's Euler value and exact value after n = 1 ... " +
                           std::to_string(euler.size() - 1) + " steps. Marked: after " + plain(*n) +
                           " steps Euler gives " + sig4(*y_euler) + " against " + sig4(*y_exact) +
