@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "model/lib.h"
+#include "model_figures/figures_phase_portraits.h"
 #include "model_figures_test_util.h"
 
 namespace {
@@ -151,6 +153,50 @@ TEST(ModelFigureOrder, HeatFtcsKeepsItsOtherFiguresInOrder) {
     EXPECT_EQ(figs[0].kind, "heatmap");
     EXPECT_EQ(figs[1].kind, "profiles");
     EXPECT_EQ(r->context.solves, 7u + 1u);
+}
+
+// The same key on the model's own engine: the real solver answers every run.
+TEST(RealModel, PhasePortraitOfTheCompanionMatrix) {
+    const engine::Engine& e = model_lib::bundled_model();
+    std::vector<engine::NamedInput> inputs{in("A", "[[0, 1], [-2, -3]]")};
+    engine::Answer answer = engine::solve(e, "phase_portrait_2x2", inputs, std::nullopt);
+    ASSERT_EQ(answer.outcome, "SOLVED") << answer.message;
+    engine::SolveContext context{&e, "phase_portrait_2x2", &inputs, &answer, std::nullopt, 0, 400};
+    std::vector<figures::Figure> figs = model_figures::native_figures(context);
+    ASSERT_EQ(figs.size(), 2u);
+    EXPECT_EQ(context.solves, 301u);
+    mftest::expect_sound(figs[0], "phase_portrait_2x2", "phase");
+    mftest::expect_sound(figs[1], "phase_portrait_2x2", "stability");
+    EXPECT_EQ(mftest::svg_height(figs[0].svg), "340");
+    // The model's six type texts need two legend rows: from x = 96 the widths
+    // 7 * length + 30 of "saddle", "stable node", "stable spiral", "center"
+    // reach 468, and "unstable spiral" (135) would pass 512.
+    EXPECT_EQ(mftest::svg_height(figs[1].svg), "384") << figs[1].caption;
+    EXPECT_NE(figs[1].caption.find("(saddle 45, stable node 17, stable spiral 39, center 8, "
+                                   "unstable spiral 39, unstable node 17 cells)"),
+              std::string::npos)
+        << figs[1].caption;
+    EXPECT_NE(figs[0].caption.find("eigenvalues -2 and -1."), std::string::npos) << figs[0].caption;
+}
+
+// A stiff node on the real engine: a trajectory the solver stops answering is
+// still drawn through every state it did give, and the figure is drawn.
+TEST(RealModel, StiffNodeDrawnAsFarAsItIsValid) {
+    const engine::Engine& e = model_lib::bundled_model();
+    std::vector<engine::NamedInput> inputs{in("A", "[[-1, 0], [0, -20]]")};
+    engine::Answer answer = engine::solve(e, "phase_portrait_2x2", inputs, std::nullopt);
+    ASSERT_EQ(answer.outcome, "SOLVED") << answer.message;
+    engine::SolveContext context{&e, "phase_portrait_2x2", &inputs, &answer, std::nullopt, 0, 400};
+    auto f = figures_phase::linear_portrait_figure(context);
+    ASSERT_TRUE(f.has_value());
+    mftest::expect_sound(*f, "phase_portrait_2x2", "phase");
+    // The solver refuses a state whose fast component is lost to cancellation
+    // (about t = 0.7 for most starts), so every trajectory stops early.
+    EXPECT_GT(context.solves, 8u);
+    EXPECT_LT(context.solves, 136u);
+    // Eight start dots and at least one drawn segment per trajectory.
+    EXPECT_GE(mftest::count(f->svg, " L"), 8u);
+
 }
 
 }  // namespace
