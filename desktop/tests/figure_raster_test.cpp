@@ -4,6 +4,8 @@
 //
 // With VELNOR_WRITE_TEST_DATA set, the sample test writes the sample figure
 // and its pictures into desktop/tests/data instead of comparing (for review).
+// With VELNOR_WRITE_MODEL_FIGURES set to a folder, the model-figure test
+// writes every model figure there as a PNG picture (for review).
 #include "platform/figure_raster.h"
 
 #include <cairo.h>
@@ -16,8 +18,11 @@
 #include <sstream>
 #include <string>
 
+#include "bridge/compute.h"
+#include "bridge/data.h"
 #include "figures/figkit.h"
 #include "figures/figures_lines.h"
+#include "model_figures/model_figures.h"
 
 namespace {
 
@@ -277,6 +282,38 @@ TEST(RasterSample, MatchesTheReviewedPictures) {
     }
     // The stored sample is what the kit draws today.
     EXPECT_EQ(stored, svg);
+}
+
+// Every capability with figures of its own draws all of them for its worked
+// example, the way the window shows them, and each one rasterises.
+TEST(RasterModelFigures, EveryKeyDrawsItsFigures) {
+    const char* out = std::getenv("VELNOR_WRITE_MODEL_FIGURES");
+    compute::ModelLink link = compute::builtin_model();
+    std::size_t drawn = 0;
+    for (std::string_view key : model_figures::figure_keys()) {
+        SCOPED_TRACE(std::string(key));
+        std::optional<data::CapabilityForm> form = data::find_capability(key);
+        ASSERT_TRUE(form.has_value());
+        auto [computed, request] = compute::compute_request(link, *form);
+        ASSERT_TRUE(computed.solved) << computed.message;
+        std::string prefix(key);
+        std::replace(prefix.begin(), prefix.end(), '_', '-');
+        prefix += "-";
+        std::size_t mine = 0;
+        for (const compute::FigureImage& f :
+             compute::answer_figures(link.engine, request, false, 1.0F)) {
+            if (!f.slug.starts_with(prefix) || f.slug.find("-live-") != std::string::npos) continue;
+            ++mine;
+            SCOPED_TRACE(f.slug);
+            ASSERT_NE(f.pixels, nullptr);
+            EXPECT_EQ(f.pixels->width, 520u);
+            EXPECT_GE(f.pixels->height, 340u);
+            if (out != nullptr) write_png(*f.pixels, std::string(out) + "/" + f.slug + ".png");
+        }
+        EXPECT_EQ(mine, model_figures::builders_for(key).size());
+        drawn += mine;
+    }
+    EXPECT_EQ(drawn, 40u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,9 +21,13 @@ using Builder = std::optional<figures::Figure> (*)(engine::SolveContext& context
 // empty for a key without figures of its own. Keys match exactly.
 std::vector<Builder> builders_for(std::string_view key);
 
+// The capability keys that have figures of their own, in table order (36).
+std::span<const std::string_view> figure_keys();
+
 // The figures of the context's capability: each builder of its key called in
 // turn with the same context, the figures drawn kept in that order. A key
-// without figures (at present every key) gives an empty list.
+// without figures, or a context without an engine or answer, gives an empty
+// list.
 std::vector<figures::Figure> native_figures(engine::SolveContext& context);
 
 }  // namespace model_figures

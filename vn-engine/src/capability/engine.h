@@ -199,6 +199,15 @@ std::optional<std::string> answer_text(const std::vector<AnswerValue>& values,
                                        std::string_view name);
 const json::Value* answer_value(const std::vector<AnswerValue>& values, std::string_view name);
 bool has_finite_si_value(const SiList& si, std::string_view name);
+// The number of the first si entry of that name when it is finite; none when
+// there is no entry or its number is not finite.
+std::optional<double> finite_si_value(const SiList& si, std::string_view name);
+// The request's input of that name as numbers: what number_list_input gives,
+// and for an input of the number type a one-item list of its value in the SI
+// unit of its kind; none when the input is missing, does not read or is not
+// finite.
+std::optional<std::vector<double>> number_or_list_input(const SolveContext& ctx,
+                                                        std::string_view name);
 std::vector<NamedInput> clone_inputs(const std::vector<NamedInput>& inputs);
 InputValue clone_input_value(const InputValue& value);
 
