@@ -1,0 +1,135 @@
+#include "state/app_workers.h"
+
+#include <utility>
+
+namespace app {
+
+// ---------------------------------------------------------------------------
+// Services that other parts of the program provide. Each stands in one place
+// below until its module is part of this build:
+//   answer figures   compute::answer_figures (request text, dark, scale)
+//   rasterising      compute::rasterize_figure (SVG text, dark, scale)
+//   question reading search::ask_question (question)
+// ---------------------------------------------------------------------------
+namespace detail {
+
+// The figures of a solved answer, rasterised. [stand-in: no answer figures yet]
+std::vector<compute::FigureImage> answer_figures(const compute::ModelLink& /*model*/,
+                                                 const std::string& /*request*/, bool /*dark*/,
+                                                 float /*scale*/) {
+    return {};
+}
+
+// A figure's SVG as pixels. [stand-in: no rasteriser yet]
+std::optional<compute::FigurePixels> rasterize_figure(const std::string& /*svg*/, bool /*dark*/,
+                                                      float /*scale*/) {
+    return std::nullopt;
+}
+
+// The reading of a typed question. [stand-in: no question reader yet]
+search::AskReply ask_question(const std::string& /*question*/) {
+    return search::NotRead{"This build cannot read questions yet: open a capability on the left.",
+                           {}};
+}
+
+}  // namespace detail
+
+namespace {
+
+void deliver(const WorkerLink& link, WorkerMessage message) {
+    (void)link.tx.send(std::move(message));  // the window may have closed: dropped then
+    if (link.repaint) link.repaint();
+}
+
+}  // namespace
+
+compute::ComputeResult compute_failure_result() {
+    compute::ComputeResult r;
+    r.outcome = "INTERNAL_ERROR";
+    r.message = "This computation stopped unexpectedly. Try other inputs.";
+    r.elapsed_ms = 0.0;
+    r.solved = false;
+    return r;
+}
+
+search::AskReply ask_failure_outcome() {
+    return search::NotRead{"Reading this question stopped unexpectedly. Try other words.", {}};
+}
+
+void compute_worker(ComputeJob job) {
+    auto work = threads::catch_panic([&] {
+        auto [result, request] = compute::compute_request(job.model, job.form);
+        std::vector<compute::FigureImage> figures;
+        if (result.solved)
+            figures = detail::answer_figures(job.model, request, job.dark, kFigureScale);
+        return std::make_pair(std::move(result), std::move(figures));
+    });
+    Computed m;
+    if (work.ok()) {
+        m.result = std::move(work.value().first);
+        m.figures = std::move(work.value().second);
+    } else {
+        m.result = compute_failure_result();
+    }
+    m.request = job.request;
+    m.dark = job.dark;
+    deliver(job.link, std::move(m));
+}
+
+void ask_worker(AskJob job) {
+    auto work = threads::catch_panic([&] { return detail::ask_question(job.question); });
+    Asked m;
+    m.question = job.question;
+    m.outcome = work.ok() ? std::move(work).value() : ask_failure_outcome();
+    m.request = job.request;
+    deliver(job.link, std::move(m));
+}
+
+void figure_worker(FigureJob job) {
+    auto work = threads::catch_panic(
+        [&] { return detail::rasterize_figure(job.svg, job.dark, job.scale); });
+    FigureDrawn m;
+    if (work.ok() && work.value())
+        m.pixels = std::make_shared<const compute::FigurePixels>(std::move(*work.value()));
+    m.request = job.request;
+    m.figure = job.figure;
+    m.width = job.width;
+    m.enlarged = job.enlarged;
+    m.dark = job.dark;
+    deliver(job.link, std::move(m));
+}
+
+std::optional<std::string> start_worker(std::function<void()> body) {
+    auto started =
+        threads::spawn(std::move(body), threads::SpawnOptions{std::nullopt, threads::kWorkerStack});
+    if (!started.ok()) return started.error();
+    started.value().detach();
+    return std::nullopt;
+}
+
+void start_figure_worker(ImageSlot& slot, const std::string& svg, std::uint32_t width, float scale,
+                         bool dark, bool enlarged, std::uint64_t request, std::uint64_t figure,
+                         const threads::Sender<WorkerMessage>& tx, const Gui& gui) {
+    if (slot.pending) return;
+    // A drawing tried for this width and theme is not tried again, whether
+    // or not it gave pixels: a figure that cannot be drawn stays undrawn
+    // instead of starting a worker every frame.
+    if (slot.drawn && slot.width == width && slot.dark == dark) return;
+    FigureJob job;
+    job.svg = svg;
+    job.scale = scale;
+    job.dark = dark;
+    job.request = request;
+    job.figure = figure;
+    job.width = width;
+    job.enlarged = enlarged;
+    job.link = WorkerLink{tx, gui.port->repaint};
+    slot.pending = ImageSlot::Redraw{width, dark};
+    if (auto failed =
+            start_worker([job = std::move(job)]() mutable { figure_worker(std::move(job)); })) {
+        slot.pending.reset();
+        log("could not start a figure worker: " + *failed);
+    }
+}
+
+}  // namespace app
