@@ -130,7 +130,7 @@ struct Panel {
     ImU32 fill;
     std::optional<ImU32> border;
     ImVec4 margin;  // left, right, top, bottom
-    ImGuiWindowFlags extra = 0;
+    ImGuiWindowFlags extra = ImGuiWindowFlags_NoResize;
     ImVec2 pivot{0.0f, 0.0f};  // which point of the window `pos` places
 };
 
@@ -306,6 +306,7 @@ void update(AppState& state, Gui& gui) {
     if (nav) {
         ImGui::SetNextWindowSizeConstraints(ImVec2(kNavMin, display.y - kTopBarHeight),
                                             ImVec2(kNavMax, display.y - kTopBarHeight));
+        // Resizable by its right edge, except while a run drives the window.
         ImGuiWindowFlags resize = state.automated ? ImGuiWindowFlags_NoResize : 0;
         if (begin_panel({"##navigation", ImVec2(0, kTopBarHeight),
                          ImVec2(kNavDefault, display.y - kTopBarHeight), pal.slot[1], pal.slot[5],
@@ -332,7 +333,8 @@ void update(AppState& state, Gui& gui) {
     float ask_height = 0.0f;
     // Its height follows its content; it stands on the bottom edge.
     if (begin_panel({"##ask_panel", ImVec2(nav_width, display.y), ImVec2(0, 0), pal.slot[0],
-                     std::nullopt, ImVec4(18, 18, 8, 10), ImGuiWindowFlags_AlwaysAutoResize,
+                     std::nullopt, ImVec4(18, 18, 8, 10),
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize,
                      ImVec2(0.0f, 1.0f)})) {
         ask_panel(state, pal, display.x < kNarrow, hint, ask_identity, ask_regions, submit);
         ImGui::Dummy(ImVec2(0.0f, 10.0f - ImGui::GetStyle().ItemSpacing.y));

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "platform/window_backend.h"
@@ -234,6 +236,14 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         return not_started("the video system could not start: " + why);
     }
     SdlSession sdl;
+    // The program draws on an X11 or Wayland desktop. SDL would otherwise fall
+    // back to a window nobody sees (its offscreen or dummy drivers) when there
+    // is no display; those stay available when asked for by SDL_VIDEODRIVER.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!(asked && *asked) &&
+        !(driver && (std::string_view(driver) == "x11" || std::string_view(driver) == "wayland")))
+        return not_started("no display to open the window on (neither X11 nor Wayland)");
 
     std::uint32_t flags = detail::prepare_window(settings.api) | SDL_WINDOW_RESIZABLE |
                           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;

@@ -1,5 +1,6 @@
 #include "state/app_workers.h"
 
+#include <atomic>
 #include <utility>
 
 namespace app {
@@ -99,7 +100,14 @@ void figure_worker(FigureJob job) {
     deliver(job.link, std::move(m));
 }
 
+namespace {
+std::atomic<WorkerStarter> g_starter{nullptr};
+}
+
+void set_worker_starter(WorkerStarter starter) { g_starter.store(starter); }
+
 std::optional<std::string> start_worker(std::function<void()> body) {
+    if (WorkerStarter starter = g_starter.load()) return starter(body);
     auto started =
         threads::spawn(std::move(body), threads::SpawnOptions{std::nullopt, threads::kWorkerStack});
     if (!started.ok()) return started.error();

@@ -66,6 +66,10 @@ search::AskReply ask_failure_outcome();
 // Starts a detached, unnamed worker thread with a 64 MiB stack running body;
 // the error text when the thread could not start.
 std::optional<std::string> start_worker(std::function<void()> body);
+// Replaces how start_worker starts threads (tests make it fail); null
+// restores the real start.
+using WorkerStarter = std::optional<std::string> (*)(std::function<void()>& body);
+void set_worker_starter(WorkerStarter starter);
 
 // Starts a figure worker that draws the figure's SVG again for this slot at
 // this pixel width and theme, unless the slot already has a drawing made (or

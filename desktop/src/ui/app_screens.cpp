@@ -79,7 +79,7 @@ void apply_theme(Gui& gui, bool dark) {
     c[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
     c[ImGuiCol_PopupBg] = color(p.slot[2]);
     c[ImGuiCol_Border] = color(p.slot[5]);
-    c[ImGuiCol_FrameBg] = color(p.slot[3]);
+    c[ImGuiCol_FrameBg] = color(p.slot[2]);
     c[ImGuiCol_FrameBgHovered] = color(p.slot[4]);
     c[ImGuiCol_FrameBgActive] = color(p.slot[4]);
     c[ImGuiCol_Button] = color(p.slot[4]);
@@ -91,11 +91,17 @@ void apply_theme(Gui& gui, bool dark) {
     c[ImGuiCol_CheckMark] = color(p.slot[9]);
     c[ImGuiCol_Separator] = color(p.slot[5]);
     c[ImGuiCol_TextSelectedBg] = color(p.slot[10]);
+    c[ImGuiCol_ResizeGrip] = ImVec4(0, 0, 0, 0);
+    c[ImGuiCol_ResizeGripHovered] = color(p.slot[5]);
+    c[ImGuiCol_ResizeGripActive] = color(p.slot[9]);
+    c[ImGuiCol_SeparatorHovered] = color(p.slot[9]);
+    c[ImGuiCol_SeparatorActive] = color(p.slot[9]);
     style.WindowRounding = 0.0f;
     style.FrameRounding = 6.0f;
     style.FramePadding = ImVec2(8.0f, 5.0f);
     style.ItemSpacing = ImVec2(8.0f, 7.0f);
     style.WindowBorderSize = 1.0f;
+    style.FrameBorderSize = 1.0f;
     ImGui::SetCurrentContext(previous);
 }
 
@@ -236,7 +242,12 @@ void ask_panel(AppState& state, const Palette& palette, bool narrow, const std::
         ImGui::PopStyleColor();
         ImGui::SameLine();
     }
-    if (std::exchange(state.focus_ask, false)) ImGui::SetKeyboardFocusHere();
+    // A window drawn for the first time is measured, not shown: a focus
+    // request made then would be lost, so it waits for the next frame.
+    if (state.focus_ask && !ImGui::IsWindowAppearing()) {
+        state.focus_ask = false;
+        ImGui::SetKeyboardFocusHere();
+    }
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - button_w -
                             ImGui::GetStyle().ItemSpacing.x);
     ImGui::PushOverrideID(identity);
