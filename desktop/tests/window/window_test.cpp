@@ -223,11 +223,9 @@ TEST(WindowStart, FallsBackFromDirect3D12AndFollowsTheRecord) {
     fs::remove(vmain::renderer_record_path());
 }
 
-// The velnor program beside this test: started with its arguments and
-// environment additions; SIGTERM is sent once the log says the window is
-// open (or never, when term is false). Gives the exit status.
-int run_velnor(const std::vector<std::string>& args, const std::vector<std::string>& env_add,
-               const fs::path& log, bool term) {
+// The velnor program beside this test, started with its arguments and
+// environment additions; gives its exit status.
+int run_velnor(const std::vector<std::string>& args, const std::vector<std::string>& env_add) {
     const fs::path velnor = build_folder() / "velnor";
     std::vector<std::string> argv_text = {velnor.string()};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -241,34 +239,37 @@ int run_velnor(const std::vector<std::string>& args, const std::vector<std::stri
     envp.push_back(nullptr);
     pid_t pid = 0;
     if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    if (term) {
-        auto until = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < until &&
-               read_text(log).find("window open") == std::string::npos)
-            std::this_thread::sleep_for(50ms);
-        std::this_thread::sleep_for(500ms);
-        ::kill(pid, SIGTERM);
-    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// SIGTERM closes the window as the user does: exit status 0 and the log
-// line of a normal close, on each renderer.
+// SIGTERM closes the window as the user does: the window run ends normally
+// with the log line of a normal close, on each renderer. The signal is sent
+// to this process once the log says the window is open.
 TEST(WindowProgram, TerminateClosesNormally) {
     NEED_DISPLAY();
-    if (!fs::exists(build_folder() / "velnor")) GTEST_SKIP() << "velnor is not built";
+    const fs::path log = data::data_folder() / "velnor.log";
     for (const char* r : {"vulkan", "gl", "opengl"}) {
         SCOPED_TRACE(r);
-        std::string home = make_temp_dir();
-        fs::path log = fs::path(home) / "velnor" / "velnor.log";
-        int status = run_velnor({"--renderer", r}, {"XDG_DATA_HOME=" + home}, log, true);
-        EXPECT_EQ(status, 0);
+        fs::remove(log);
+        vmain::RunOptions opts;
+        opts.renderer = r;
+        const std::string open_line = "window open (renderer " + std::string(r) + ")";
+        std::thread terminator([&] {
+            auto until = std::chrono::steady_clock::now() + 60s;
+            while (std::chrono::steady_clock::now() < until &&
+                   read_text(log).find(open_line) == std::string::npos)
+                std::this_thread::sleep_for(20ms);
+            std::this_thread::sleep_for(300ms);
+            ::kill(::getpid(), SIGTERM);
+        });
+        auto ran = vmain::run_window(opts);
+        terminator.join();
+        ASSERT_TRUE(ran.ok()) << ran.error();
         auto ev = events(log);
         ASSERT_FALSE(ev.empty());
         EXPECT_EQ(ev.back(), "closed normally (renderer " + std::string(r) + ")");
-        fs::remove_all(home);
     }
 }
 
@@ -278,8 +279,7 @@ TEST(WindowProgram, CrashTestWritesACrashLog) {
     std::string home = make_temp_dir();
     fs::path folder = fs::path(home) / "velnor";
     int status =
-        run_velnor({"--renderer", "gl"}, {"XDG_DATA_HOME=" + home, "VELNOR_CRASH_TEST=panic"},
-                   folder / "velnor.log", false);
+        run_velnor({"--renderer", "gl"}, {"XDG_DATA_HOME=" + home, "VELNOR_CRASH_TEST=panic"});
     EXPECT_NE(status, 0);
     fs::path crash;
     for (const auto& e : fs::directory_iterator(folder))
