@@ -154,6 +154,13 @@ TEST(AppActions, OpenReading) {
     EXPECT_EQ(cap_of(s).key, "gompertz_growth");
 }
 
+TEST(AppActions, AutomationStyleStopsTheCursorBlinking) {
+    HeadlessGui h;
+    ASSERT_TRUE(ImGui::GetIO().ConfigInputTextCursorBlink);
+    app::set_automation_style(h.gui);
+    EXPECT_FALSE(ImGui::GetIO().ConfigInputTextCursorBlink);
+}
+
 TEST(AppActions, TrimPointZero) {
     struct Case {
         const char* in;

@@ -133,8 +133,8 @@ TEST(AppUpdate, FocusShortcutsNeedCtrl) {
         s, [] { return ImGui::GetActiveID() == app::ask_box_text_id(app::ask_box_identity()); }));
 }
 
-// The Ask box's keys: Enter sends the question (not a computation), Up and
-// Down walk the history, a blank question is not sent.
+// The Ask box's keys: Enter sends the question (not a computation), Shift+
+// Enter does not, Up and Down walk the history, a blank question is not sent.
 TEST(AppUpdate, AskBoxKeys) {
     HeadlessGui h;
     app::AppState s = opened(h);
@@ -181,6 +181,10 @@ TEST(AppUpdate, AskBoxKeys) {
     EXPECT_FALSE(s.asking);
     EXPECT_EQ(s.ask_request, 0u);
 
+    type("What is the doubling time?");
+    ASSERT_TRUE(h.frames_until(s, ask_focused));
+    h.frame(s, {SDL_SCANCODE_RETURN}, false, true);  // Shift+Enter is the edit's line break
+    EXPECT_EQ(s.ask_request, 0u);
     type("What is the doubling time?");
     ASSERT_TRUE(h.frames_until(s, ask_focused));
     h.frame(s, {SDL_SCANCODE_RETURN});

@@ -67,11 +67,13 @@ class HeadlessGui {
     HeadlessGui& operator=(const HeadlessGui&) = delete;
 
     // One frame of the update. Keys given are pressed for this frame only.
-    void frame(app::AppState& state, std::vector<int> keys = {}, bool ctrl = false) {
+    void frame(app::AppState& state, std::vector<int> keys = {}, bool ctrl = false,
+               bool shift = false) {
         ImGui::SetCurrentContext(ctx_);
         ImGuiIO& io = ImGui::GetIO();
         for (int k : keys) io.KeysDown[k] = true;
         io.KeyCtrl = ctrl;
+        io.KeyShift = shift;
         ImGui::NewFrame();
         app::update(state, gui);
         ImGui::EndFrame();
@@ -81,6 +83,7 @@ class HeadlessGui {
             io.KeysDownDuration[k] = -1.0f;
         }
         io.KeyCtrl = false;
+        io.KeyShift = false;
     }
 
     // Runs frames (the clock standing still) until pred holds or twenty

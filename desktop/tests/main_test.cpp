@@ -537,7 +537,8 @@ struct NoDisplay {
     EnvVar runtime_dir{"XDG_RUNTIME_DIR", runtime};
     ~NoDisplay() { fs::remove_all(runtime); }
 };
-constexpr std::string_view kNoDisplay = "no display to open the window on (neither X11 nor Wayland)";
+constexpr std::string_view kNoDisplay =
+    "no display to open the window on (neither X11 nor Wayland)";
 
 TEST(MainEntry, StatusesAndMessages) {
     NoDisplay no_display;
@@ -774,7 +775,10 @@ TEST(MainRenderer, TrialOrder) {
         {"requested though avoided", 1, "avoid=vulkan\n", {1, 2, 3}, false},
         {"dx12 requested", 0, "", {0, 1, 2, 3}, false},
         {"a blank before the equals sign", std::nullopt, "avoid =vulkan\n", {1, 2, 3}, false},
-        {"names read as on the command line", std::nullopt, "avoid= VK ,x,GLES\r\n", {3, 1, 2},
+        {"names read as on the command line",
+         std::nullopt,
+         "avoid= VK ,x,GLES\r\n",
+         {3, 1, 2},
          false},
     };
     for (const Case& c : cases) {

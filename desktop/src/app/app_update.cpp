@@ -63,11 +63,12 @@ void global_shortcuts(AppState& state) {
     }
 }
 
-// The Ask box's keys while it has keyboard focus: Enter submits; Up and Down
-// walk the history. A text changed here is shown by a box that takes the
-// focus again, since an active text edit keeps its own copy.
+// The Ask box's keys while it has keyboard focus: Enter submits (Shift+Enter
+// is left to the text edit, a line break); Up and Down walk the history. A
+// text changed here is shown by a box that takes the focus again, since an
+// active text edit keeps its own copy.
 void ask_keys(AppState& state, bool& submit) {
-    if (enter_pressed(false)) submit = true;
+    if (!ImGui::GetIO().KeyShift && enter_pressed(false)) submit = true;
     bool changed = false;
     if (consume_key(SDL_SCANCODE_UP, false) && state.ask_text.find('\n') == std::string::npos &&
         !state.ask_history.empty() && (state.ask_text.empty() || state.history_cursor)) {
