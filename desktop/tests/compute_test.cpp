@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "capability/lib.h"
 #include "model/lib.h"
+#include "capability/lib.h"
 #include "model_resources_embedded.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <thread>
 
-#include "app/main.h"
 #include "bridge/data.h"
-#include "capability/pack.h"
 #include "model/lib.h"
+#include "app/main.h"
+#include "capability/pack.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "bridge/data.h"
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
