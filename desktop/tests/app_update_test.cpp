@@ -282,11 +282,11 @@ TEST(AppUpdate, QueuedActionsRunAtTheEndOfTheFrame) {
     app::AppState s;
     queue(s, action::kind::Close{});
     queue(s, action::kind::About{});
-    int before = h.repaints;
+    int before = h.repaints();
     h.frame(s);
     EXPECT_TRUE(s.about_open);
     EXPECT_TRUE(s.queued_actions.empty());
-    EXPECT_EQ(h.repaints - before, 2);
+    EXPECT_EQ(h.repaints() - before, 2);
     EXPECT_EQ(h.log_lines(), std::vector<std::string>{
                                  "close: nothing to close (no enlarged figure, no About box)"});
 }

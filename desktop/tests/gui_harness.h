@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app_update.h"
+#include "state/app_workers.h"
 #include "state/app_state.h"
 
 namespace harness {
@@ -47,7 +48,9 @@ class HeadlessGui {
 
         port_ = window::detached_port();
         port_->now = [this] { return now; };
-        port_->repaint = [this] { ++repaints; };
+        // Workers may ask for a repaint after the test has ended: the
+        // counter they reach outlives this object.
+        port_->repaint = [count = repaints_] { ++*count; };
         port_->repaint_after = [this](window::Clock::duration d) { delays.push_back(d); };
         port_->copy_text = [this](const std::string& t) { copied.push_back(t); };
         port_->set_inner_size = [this](float w2, float h2) { inner_size = ImVec2(w2, h2); };
@@ -60,6 +63,8 @@ class HeadlessGui {
         });
     }
     ~HeadlessGui() {
+        // No worker of the test outlives it.
+        EXPECT_TRUE(app::wait_for_workers(std::chrono::minutes(2)));
         app::set_log_sink(nullptr);
         ImGui::DestroyContext(ctx_);
     }
@@ -104,7 +109,7 @@ class HeadlessGui {
     }
 
     window::Clock::time_point now = window::Clock::time_point(std::chrono::hours(100));
-    std::atomic<int> repaints{0};
+    int repaints() const { return repaints_->load(); }
     std::vector<window::Clock::duration> delays;
     std::vector<std::string> copied;
     ImVec2 inner_size{0.0f, 0.0f};
@@ -112,6 +117,7 @@ class HeadlessGui {
     window::Gui gui;
 
   private:
+    std::shared_ptr<std::atomic<int>> repaints_ = std::make_shared<std::atomic<int>>(0);
     ImGuiContext* ctx_ = nullptr;
     std::shared_ptr<window::Port> port_;
     std::mutex log_mutex_;

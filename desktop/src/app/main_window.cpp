@@ -2,6 +2,8 @@
 // record that moves some of them to the end, the window settings, and the
 // attempts themselves.
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include "bridge/data.h"
 #include "platform/png.h"
 #include "platform/window.h"
+#include "state/app_workers.h"
 #include "resources_embedded.h"
 
 namespace vmain {
@@ -51,6 +54,17 @@ window::Api api_of(std::uint8_t renderer) {
         return window::Api::OpenGl;
     }
     return window::Api::OpenGl;
+}
+
+// A computation or question still running when the window closes would go
+// on reading the engine's shared data while the process takes it down at
+// exit. Workers get a moment to end; when one is still running after it,
+// the process ends here, without the teardown.
+void end_after_workers() {
+    if (app::wait_for_workers(std::chrono::seconds(5))) return;
+    log_line("a computation was still running when the window closed");
+    std::fflush(nullptr);
+    std::_Exit(EXIT_CODE.load());
 }
 
 }  // namespace
@@ -144,6 +158,7 @@ vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts) {
             settings, [&opts, r](window::Gui& gui) { return app::create_app(opts, r, gui); });
         if (ran.ok()) {
             log_line("closed normally (renderer " + std::string(renderer_short_name(r)) + ")");
+            end_after_workers();
             return vn::Unit{};
         }
         const window::Error& e = ran.error();

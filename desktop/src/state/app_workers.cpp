@@ -1,6 +1,8 @@
 #include "state/app_workers.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace app {
@@ -102,17 +104,58 @@ void figure_worker(FigureJob job) {
 
 namespace {
 std::atomic<WorkerStarter> g_starter{nullptr};
+std::mutex g_running_mutex;
+std::condition_variable g_running_cv;
+int g_running = 0;
+
+void worker_ended() {
+    {
+        std::lock_guard lk(g_running_mutex);
+        --g_running;
+    }
+    g_running_cv.notify_all();
 }
+
+// Counts the worker while its body runs, panics included.
+struct Running {
+    ~Running() { worker_ended(); }
+};
+}  // namespace
 
 void set_worker_starter(WorkerStarter starter) { g_starter.store(starter); }
 
+int running_workers() {
+    std::lock_guard lk(g_running_mutex);
+    return g_running;
+}
+
+bool wait_for_workers(std::chrono::milliseconds limit) {
+    std::unique_lock lk(g_running_mutex);
+    return g_running_cv.wait_for(lk, limit, [] { return g_running == 0; });
+}
+
 std::optional<std::string> start_worker(std::function<void()> body) {
-    if (WorkerStarter starter = g_starter.load()) return starter(body);
-    auto started =
-        threads::spawn(std::move(body), threads::SpawnOptions{std::nullopt, threads::kWorkerStack});
-    if (!started.ok()) return started.error();
-    started.value().detach();
-    return std::nullopt;
+    {
+        std::lock_guard lk(g_running_mutex);
+        ++g_running;
+    }
+    std::function<void()> counted = [body = std::move(body)] {
+        Running running;
+        body();
+    };
+    std::optional<std::string> failed;
+    if (WorkerStarter starter = g_starter.load()) {
+        failed = starter(counted);
+    } else {
+        auto started = threads::spawn(std::move(counted),
+                                      threads::SpawnOptions{std::nullopt, threads::kWorkerStack});
+        if (started.ok())
+            started.value().detach();
+        else
+            failed = started.error();
+    }
+    if (failed) worker_ended();
+    return failed;
 }
 
 void start_figure_worker(ImageSlot& slot, const std::string& svg, std::uint32_t width, float scale,

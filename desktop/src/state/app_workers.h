@@ -5,6 +5,7 @@
 // the window never waits for a result that will not come.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -66,6 +67,13 @@ search::AskReply ask_failure_outcome();
 // Starts a detached, unnamed worker thread with a 64 MiB stack running body;
 // the error text when the thread could not start.
 std::optional<std::string> start_worker(std::function<void()> body);
+// The worker threads started by start_worker that have not ended yet.
+int running_workers();
+// Waits until no worker runs, at most for the limit; true when none runs.
+// The program waits before it ends, so that no worker still reads the
+// engine's shared data while the process takes it down.
+bool wait_for_workers(std::chrono::milliseconds limit);
+
 // Replaces how start_worker starts threads (tests make it fail); null
 // restores the real start.
 using WorkerStarter = std::optional<std::string> (*)(std::function<void()>& body);
