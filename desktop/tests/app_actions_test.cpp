@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "gui_harness.h"
 #include "state/app_workers.h"
 
@@ -125,7 +128,7 @@ TEST(AppActions, OpenReading) {
     HeadlessGui h;
     app::AppState s;
     search::QuestionReading r;
-    r.capability = {"exponential_growth_value", "growth", "", "", app::kModelId, 1.0f};
+    r.capability = {"exponential_growth_value", "growth", "", "", std::string(app::kModelId), 1.0f};
     r.inputs = {{"y0", "2.0", ""}, {"k", "-3.0", ""}, {"unrelated", "5", "m"}};
     s.reading = r;
     app::open_reading(s, h.gui, app::kModelId, "exponential_growth_value");
@@ -264,6 +267,39 @@ TEST(AppWorkers, ComputeWorkerSendsOneAnswer) {
     EXPECT_FALSE(m.result.solved);
     EXPECT_TRUE(m.figures.empty());
     EXPECT_FALSE(rx.try_recv().ok());
+}
+
+// A redraw rasterises the figure's SVG at the asked scale and theme and sends
+// the pixels with what the window needs to place them.
+TEST(AppWorkers, FigureWorkerDrawsTheSvg) {
+    std::ifstream in("desktop/tests/data/sample_figure.svg", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto [tx, rx] = threads::channel<app::WorkerMessage>();
+    int repaints = 0;
+    app::FigureJob job;
+    job.svg = svg;
+    job.scale = 1.0f;
+    job.dark = true;
+    job.request = 3;
+    job.figure = 1;
+    job.width = 520;
+    job.enlarged = true;
+    job.link = app::WorkerLink{tx, [&] { ++repaints; }};
+    app::figure_worker(std::move(job));
+    auto got = rx.try_recv();
+    ASSERT_TRUE(got.ok());
+    const auto& m = std::get<app::FigureDrawn>(got.value());
+    EXPECT_EQ(m.request, 3u);
+    EXPECT_EQ(m.figure, 1u);
+    EXPECT_EQ(m.width, 520u);
+    EXPECT_TRUE(m.enlarged);
+    EXPECT_TRUE(m.dark);
+    ASSERT_NE(m.pixels, nullptr);
+    EXPECT_EQ(m.pixels->width, 520u);  // 520 SVG units at one pixel each
+    EXPECT_EQ(m.pixels->pixels.size(),
+              std::size_t{m.pixels->width} * m.pixels->height * 4);
+    EXPECT_EQ(repaints, 1);
 }
 
 }  // namespace

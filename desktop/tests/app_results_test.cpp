@@ -13,10 +13,10 @@ namespace {
 
 using harness::HeadlessGui;
 
-std::shared_ptr<const compute::FigurePixels> pixels(std::uint32_t w, std::uint32_t h,
+std::shared_ptr<const figure_raster::FigurePixels> pixels(std::uint32_t w, std::uint32_t h,
                                                     std::size_t bytes, float svg_w = 520.0f,
                                                     float svg_h = 340.0f) {
-    auto p = std::make_shared<compute::FigurePixels>();
+    auto p = std::make_shared<figure_raster::FigurePixels>();
     p->width = w;
     p->height = h;
     p->pixels.assign(bytes, 0x7f);
@@ -152,7 +152,7 @@ TEST(AppResults, FailedDrawingIsNotRetriedForTheSameWidthAndTheme) {
     ASSERT_TRUE(slot.pending);
     ASSERT_TRUE(o.h.frames_until(o.s, [&] { return !slot.pending; }));
     EXPECT_TRUE(slot.drawn);
-    EXPECT_FALSE(slot.texture);  // this build draws no SVG
+    EXPECT_FALSE(slot.texture);  // an SVG without a size draws nothing
     EXPECT_EQ(slot.width, 640u);
 
     start(640, false);
@@ -165,7 +165,7 @@ TEST(AppResults, QuestionNotRead) {
     Opened o;
     o.s.ask_request = 3;
     o.s.asking = true;
-    search::SearchResult best{"gompertz_growth", "Gompertz growth", "", "", app::kModelId, 0.0f};
+    search::SearchResult best{"gompertz_growth", "Gompertz growth", "", "", std::string(app::kModelId), 0.0f};
     app::Asked stale{"old question", search::NotRead{"no", {best}}, 2};
     app::apply_worker_message(o.s, o.h.gui, stale);
     EXPECT_TRUE(o.s.asking);
@@ -191,7 +191,7 @@ TEST(AppResults, QuestionReadOpensTheReadingWithItsValues) {
     Opened o;
     o.s.closest = search::NotRead{"earlier", {}};
     search::QuestionReading r;
-    r.capability = search::SearchResult{"doubling_time", "Doubling", "", "", app::kModelId, 1.0f};
+    r.capability = search::SearchResult{"doubling_time", "Doubling", "", "", std::string(app::kModelId), 1.0f};
     r.inputs = {{"k", "2.0", ""}};
     r.outcome = "SOLVED";
     app::apply_worker_message(o.s, o.h.gui, app::Asked{"q", search::Read{r}, 0});

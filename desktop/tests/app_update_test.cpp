@@ -123,8 +123,16 @@ TEST(AppUpdate, FocusShortcutsNeedCtrl) {
     app::AppState s;
     h.frame(s, {SDL_SCANCODE_K});
     EXPECT_FALSE(s.focus_search);
+    ImGui::ClearActiveID();
     h.frame(s, {SDL_SCANCODE_K}, true);
-    EXPECT_TRUE(s.focus_search);
+    // The search box takes the request in the same frame: a text edit other
+    // than the Ask box becomes active.
+    EXPECT_FALSE(s.focus_search);
+    EXPECT_TRUE(h.frames_until(s, [] {
+        ImGuiID id = ImGui::GetActiveID();
+        return id != 0 && id != app::ask_box_text_id(app::ask_box_identity()) &&
+               ImGui::GetInputTextState(id) != nullptr;
+    }));
     s.focus_ask = false;
     h.frame(s, {SDL_SCANCODE_L}, true);
     // The Ask panel takes the request in the same frame.
@@ -292,3 +300,19 @@ TEST(AppUpdate, QueuedActionsRunAtTheEndOfTheFrame) {
 }
 
 }  // namespace
+
+// The search box: while it holds a query, the panel lists the capabilities
+// found for it (never waiting for the search index) and records them as the
+// search results; an emptied box drops them.
+TEST(AppUpdate, SearchBoxListsTheCapabilitiesFound) {
+    HeadlessGui h;
+    app::AppState s;
+    s.search_text = "doubling time";
+    ASSERT_TRUE(h.frames_until(s, [&] { return s.search_results.has_value(); }));
+    EXPECT_EQ(s.search_results->text, "doubling time");
+    ASSERT_FALSE(s.search_results->results.empty());
+    EXPECT_EQ(s.search_results->results.front().key, "doubling_time");
+    s.search_text.clear();
+    h.frame(s);
+    EXPECT_FALSE(s.search_results.has_value());
+}

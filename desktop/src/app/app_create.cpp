@@ -6,9 +6,11 @@
 #include "app/app_steps.h"
 #include "app/app_update.h"
 #include "base/utf8.h"
+#include "bridge/search.h"
 #include "platform/desktop_theme.h"
 #include "state/app_actions.h"
 #include "state/app_workers.h"
+#include "ui/app_fonts.h"
 #include "ui/app_screens.h"
 
 namespace app {
@@ -82,8 +84,11 @@ std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t ren
     state->dark = initial_dark(opts.theme);
     state->renderer = renderer;
 
-    // [stand-in: the search warm-up starts here, on a detached unnamed thread
-    //  with a 64 MiB stack, once the capability search is part of this build]
+    // The search index is built on a thread of its own, so that the first
+    // search or question does not wait for it; the window gets a frame when
+    // it is ready. A warm-up that cannot start is skipped: the search box
+    // starts it again when it is first used.
+    (void)search::start_warm_up(&app::log, [] { window::request_repaint(); });
 
     open_at_start(*state, gui, opts.open, opts.ask);
     return state;
@@ -92,9 +97,7 @@ std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t ren
 window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gui& gui) {
     set_log_sink([](std::string_view line) { vmain::log_line(line); });
     ImGui::SetCurrentContext(gui.imgui);
-    // [stand-in: app::install_fonts (gui) once the program's fonts are built;
-    //  until then the toolkit's default font]
-    ImGui::GetIO().Fonts->AddFontDefault();
+    install_fonts(gui.imgui);
     if (opts.scale) gui.port->set_zoom(*opts.scale);
     const bool dark = initial_dark(opts.theme);
     apply_theme(gui, dark);

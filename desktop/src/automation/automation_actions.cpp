@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "base/utf8.h"
+#include "bridge/search.h"
 #include "capability/coerce.h"
 #include "state/app_actions.h"
 #include "ui/app_screens.h"
@@ -19,18 +20,10 @@ namespace automation {
 // ---------------------------------------------------------------------------
 // [SECTION] Services of other modules
 //
-// The capability search and the splitting of a typed value into a number and
-// a unit belong to the search glue; each stands here until it is part of
-// this build.
+// The splitting of a typed value into a number and a unit, as the actions
+// that set an input need it.
 // ---------------------------------------------------------------------------
 namespace detail {
-
-// The capabilities the search finds for the text, best first.
-// [stand-in: no capability search yet; finds nothing]
-std::vector<search::SearchResult> search_capabilities(std::string_view /*text*/,
-                                                      std::size_t /*limit*/) {
-    return {};
-}
 
 // A typed value split into a leading number and a trailing unit: "120 ohm"
 // gives 120 and ohm; "120ohm", "1e m" and ". kg" stay whole with no unit.
@@ -269,14 +262,14 @@ struct Run {
     Reply operator()(const action::kind::Search& k) const {
         state.search_text = k.text;
         state.search_selected = 0;
-        std::size_t n = detail::search_capabilities(k.text, kSearchLimit).size();
+        std::size_t n = search::search_capabilities(k.text, kSearchLimit).size();
         json::Value reply = json::Value::object();
         reply.append("results", json::Value::number(static_cast<std::uint64_t>(n)));
         return reply;
     }
 
     Reply operator()(const action::kind::Choose& k) const {
-        auto results = detail::search_capabilities(state.search_text, kSearchLimit);
+        auto results = search::search_capabilities(state.search_text, kSearchLimit);
         if (k.index < 1 || k.index - 1 >= results.size())
             return vn::Err{search_results_error(results.size(), k.index)};
         state.search_selected = k.index - 1;

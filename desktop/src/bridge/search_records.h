@@ -1,6 +1,6 @@
-// The application's records of search results and of the reading of a typed
-// question: what the search and question glue (module `search`) returns to
-// the window, the automation and the command reader.
+// The application's records of the reading of a typed question: what the
+// question glue (module `search`) returns to the window, the automation and
+// the command reader. Search results are search::SearchResult (bridge/search.h).
 #pragma once
 
 #include <optional>
@@ -9,19 +9,9 @@
 #include <variant>
 #include <vector>
 
-namespace search {
+#include "bridge/search.h"
 
-// One capability as a search result, as an alternative reading, or as the
-// capability a question was read into.
-struct SearchResult {
-    std::string key;
-    std::string name;           // the catalog row's name
-    std::string topic;          // the catalog topic holding the key (may be empty)
-    std::string model_display;  // the model's display name
-    std::string_view model;     // the model id, a static text
-    float score = 0.0f;
-    bool operator==(const SearchResult&) const = default;
-};
+namespace search {
 
 // One input value read from a question.
 struct ReadValue {

@@ -73,7 +73,7 @@ void apply(AppState& state, Gui& gui, Asked& m) {
 
 }  // namespace
 
-window::Texture load_figure_texture(Gui& gui, const compute::FigurePixels& pixels) {
+window::Texture load_figure_texture(Gui& gui, const figure_raster::FigurePixels& pixels) {
     std::size_t want = std::size_t{pixels.width} * pixels.height * 4;
     if (pixels.width == 0 || pixels.height == 0 || pixels.pixels.size() != want) return {};
     if (!gui.port || !gui.port->load_texture) return {};

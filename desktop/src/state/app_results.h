@@ -16,6 +16,6 @@ void apply_worker_message(AppState& state, Gui& gui, WorkerMessage message);
 
 // Uploads a figure's pixels as a texture; none when the buffer does not hold
 // exactly width * height * 4 bytes, the size is zero, or the renderer refuses.
-window::Texture load_figure_texture(Gui& gui, const compute::FigurePixels& pixels);
+window::Texture load_figure_texture(Gui& gui, const figure_raster::FigurePixels& pixels);
 
 }  // namespace app

@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "bridge/compute.h"
-#include "bridge/compute_figures.h"
 #include "bridge/data.h"
 #include "bridge/search_records.h"
 #include "platform/threads.h"
@@ -137,7 +136,7 @@ struct Computed {
     bool dark = false;  // the theme the figures were drawn for
 };
 struct FigureDrawn {
-    std::shared_ptr<const compute::FigurePixels> pixels;  // none when drawing failed
+    std::shared_ptr<const figure_raster::FigurePixels> pixels;  // none when drawing failed
     std::uint64_t request = 0;
     std::uint64_t figure = 0;
     std::uint32_t width = 0;

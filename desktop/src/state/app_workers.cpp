@@ -5,29 +5,15 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/figure_raster.h"
+
 namespace app {
 
 // ---------------------------------------------------------------------------
-// Services that other parts of the program provide. Each stands in one place
-// below until its module is part of this build:
-//   answer figures   compute::answer_figures (request text, dark, scale)
-//   rasterising      compute::rasterize_figure (SVG text, dark, scale)
-//   question reading search::ask_question (question)
+// The reading of typed questions belongs to the question glue; it stands in
+// one place below until that module is part of this build.
 // ---------------------------------------------------------------------------
 namespace detail {
-
-// The figures of a solved answer, rasterised. [stand-in: no answer figures yet]
-std::vector<compute::FigureImage> answer_figures(const compute::ModelLink& /*model*/,
-                                                 const std::string& /*request*/, bool /*dark*/,
-                                                 float /*scale*/) {
-    return {};
-}
-
-// A figure's SVG as pixels. [stand-in: no rasteriser yet]
-std::optional<compute::FigurePixels> rasterize_figure(const std::string& /*svg*/, bool /*dark*/,
-                                                      float /*scale*/) {
-    return std::nullopt;
-}
 
 // The reading of a typed question. [stand-in: no question reader yet]
 search::AskReply ask_question(const std::string& /*question*/) {
@@ -64,7 +50,7 @@ void compute_worker(ComputeJob job) {
         auto [result, request] = compute::compute_request(job.model, job.form);
         std::vector<compute::FigureImage> figures;
         if (result.solved)
-            figures = detail::answer_figures(job.model, request, job.dark, kFigureScale);
+            figures = compute::answer_figures(job.model.engine, request, job.dark, kFigureScale);
         return std::make_pair(std::move(result), std::move(figures));
     });
     Computed m;
@@ -90,10 +76,10 @@ void ask_worker(AskJob job) {
 
 void figure_worker(FigureJob job) {
     auto work = threads::catch_panic(
-        [&] { return detail::rasterize_figure(job.svg, job.dark, job.scale); });
+        [&] { return figure_raster::rasterize_figure(job.svg, job.dark, job.scale); });
     FigureDrawn m;
     if (work.ok() && work.value())
-        m.pixels = std::make_shared<const compute::FigurePixels>(std::move(*work.value()));
+        m.pixels = std::make_shared<const figure_raster::FigurePixels>(std::move(*work.value()));
     m.request = job.request;
     m.figure = job.figure;
     m.width = job.width;

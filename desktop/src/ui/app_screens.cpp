@@ -13,9 +13,11 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "base/utf8.h"
+#include "bridge/search.h"
 
 namespace app {
 
@@ -160,7 +162,39 @@ void top_bar(AppState& state, const Palette& palette, bool nav_shown) {
     (void)name;
 }
 
-void navigation_panel(AppState& state, Gui& /*gui*/, const Palette& palette) {
+// The search box at the top of the navigation panel and, while it holds a
+// query, the capabilities found for it in place of the topic tree. The search
+// never waits: while the index is still being built the panel says so and
+// asks again on a later frame.
+void search_box(AppState& state, Gui& gui) {
+    if (std::exchange(state.focus_search, false)) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::InputTextWithHint("##search", "Search capabilities", &state.search_text))
+        state.search_selected = 0;
+    record_region(state, "search_box", last_item_rect());
+    if (state.search_text.empty()) {
+        state.search_results.reset();
+        return;
+    }
+    auto found = search::try_search_capabilities(state.search_text, search::kPanelLimit);
+    if (!found) {
+        ImGui::TextDisabled("Searching...");
+        gui.port->repaint_after(std::chrono::milliseconds(100));
+        return;
+    }
+    state.search_results = SearchResults{state.search_text, std::move(*found)};
+    const std::vector<search::SearchResult>& results = state.search_results->results;
+    if (results.empty()) ImGui::TextDisabled("No capability matches.");
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Selectable(results[i].name.c_str(), state.search_selected == i))
+            queue(state, action::kind::Choose{i + 1});
+        if (!results[i].topic.empty()) ImGui::TextDisabled("  %s", results[i].topic.c_str());
+        ImGui::PopID();
+    }
+}
+
+void navigation_panel(AppState& state, Gui& gui, const Palette& palette) {
     const data::IndexModel* entry = builtin_entry();
     ImGui::BeginChild("##navigation");
     state.screen_record.scroll_areas.insert("navigation");
@@ -180,6 +214,12 @@ void navigation_panel(AppState& state, Gui& /*gui*/, const Palette& palette) {
     auto visible = [&](Rect r) {
         return r.x1 > clip_min.x && r.x0 < clip_max.x && r.y1 > clip_min.y && r.y0 < clip_max.y;
     };
+
+    search_box(state, gui);
+    if (!state.search_text.empty()) {
+        ImGui::EndChild();
+        return;
+    }
 
     if (!entry) {
         ImGui::TextDisabled("No topics in this build.");
