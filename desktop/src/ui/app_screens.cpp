@@ -18,6 +18,7 @@
 
 #include "base/utf8.h"
 #include "bridge/search.h"
+#include "ui/app_fonts.h"
 
 namespace app {
 
@@ -52,11 +53,18 @@ const data::IndexModel* builtin_entry() {
 
 bool has_unit(const data::InputField& f) { return !f.kind_unit.empty() && f.kind_unit != "1"; }
 
-// A heading: the default font twice as large.
+// A heading: the bold family at 24 points, drawn from its nearest bake so
+// that it stays sharp; the default font enlarged when the program's fonts
+// are not installed.
 void heading(const std::string& text) {
-    ImGui::SetWindowFontScale(1.6f);
+    constexpr float kSize = 24.0f;
+    ImFont* font = family_font(Family::Bold, kSize);
+    if (font) ImGui::PushFont(font);
+    const float base = font ? font->FontSize : ImGui::GetFontSize();
+    ImGui::SetWindowFontScale(kSize / std::max(base, 1.0f));
     ImGui::TextUnformatted(text.c_str());
     ImGui::SetWindowFontScale(1.0f);
+    if (font) ImGui::PopFont();
 }
 
 }  // namespace

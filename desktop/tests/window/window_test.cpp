@@ -28,6 +28,7 @@
 #include "platform/png.h"
 #include "screen_grab.h"
 #include "state/app_state.h"
+#include "ui/app_fonts.h"
 #include "ui/app_screens.h"
 
 extern char** environ;
@@ -316,7 +317,7 @@ TEST(WindowPictures, BothThemes) {
         window::Rgba shot;
         auto ran = window::run(settings, [&](window::Gui& gui) {
             ImGui::SetCurrentContext(gui.imgui);
-            ImGui::GetIO().Fonts->AddFontDefault();
+            app::install_fonts(gui.imgui);
             app::apply_theme(gui, dark);
             vmain::RunOptions opts;
             opts.theme = dark ? "dark" : "light";
