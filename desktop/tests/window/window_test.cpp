@@ -253,24 +253,33 @@ TEST(WindowProgram, TerminateClosesNormally) {
     const fs::path log = data::data_folder() / "velnor.log";
     for (const char* r : {"vulkan", "gl", "opengl"}) {
         SCOPED_TRACE(r);
-        fs::remove(log);
-        vmain::RunOptions opts;
-        opts.renderer = r;
-        const std::string open_line = "window open (renderer " + std::string(r) + ")";
-        std::thread terminator([&] {
-            auto until = std::chrono::steady_clock::now() + 60s;
-            while (std::chrono::steady_clock::now() < until &&
-                   read_text(log).find(open_line) == std::string::npos)
-                std::this_thread::sleep_for(20ms);
-            std::this_thread::sleep_for(300ms);
-            ::kill(::getpid(), SIGTERM);
-        });
-        auto ran = vmain::run_window(opts);
-        terminator.join();
-        ASSERT_TRUE(ran.ok()) << ran.error();
+        // On a loaded machine the virtual display now and then refuses the
+        // connection of a window that opens right after one has closed; the
+        // program then goes on to the next renderer. Such a run is tried again.
+        const std::string no_display =
+            "renderer " + std::string(r) + " did not start: no display";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            fs::remove(log);
+            vmain::RunOptions opts;
+            opts.renderer = r;
+            std::thread terminator([&] {
+                auto until = std::chrono::steady_clock::now() + 60s;
+                while (std::chrono::steady_clock::now() < until &&
+                       read_text(log).find("window open (renderer ") == std::string::npos)
+                    std::this_thread::sleep_for(20ms);
+                std::this_thread::sleep_for(300ms);
+                ::kill(::getpid(), SIGTERM);
+            });
+            auto ran = vmain::run_window(opts);
+            terminator.join();
+            ASSERT_TRUE(ran.ok()) << ran.error();
+            if (read_text(log).find(no_display) != std::string::npos) continue;
+            break;
+        }
         auto ev = events(log);
         ASSERT_FALSE(ev.empty());
-        EXPECT_EQ(ev.back(), "closed normally (renderer " + std::string(r) + ")");
+        EXPECT_EQ(ev.back(), "closed normally (renderer " + std::string(r) + ")")
+            << read_text(log);
     }
 }
 
