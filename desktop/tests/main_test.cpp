@@ -535,10 +535,25 @@ TEST(MainText, VersionAndUsage) {
     EXPECT_EQ(std::count(u.begin(), u.end(), '\n'), 6);
 }
 
+// No display of any kind for one scope: no X11, no Wayland, no SDL driver
+// asked for, and an empty runtime folder.
+struct NoDisplay {
+    std::string runtime = make_temp_dir();
+    EnvVar display{"DISPLAY", std::nullopt};
+    EnvVar wayland{"WAYLAND_DISPLAY", std::nullopt};
+    EnvVar driver{"SDL_VIDEODRIVER", std::nullopt};
+    EnvVar runtime_dir{"XDG_RUNTIME_DIR", runtime};
+    ~NoDisplay() { fs::remove_all(runtime); }
+};
+constexpr std::string_view kNoDisplay =
+    "no display to open the window on (neither X11 nor Wayland)";
+
 TEST(MainEntry, StatusesAndMessages) {
+    NoDisplay no_display;
     const std::string version = vmain::version_line();
     const std::string usage = vmain::usage_text();
-    const std::string no_window = "VELNOR could not open its window: this build has no window\n";
+    const std::string no_window =
+        "VELNOR could not open its window: " + std::string(kNoDisplay) + "\n";
     struct Case {
         Args args;
         int status;
@@ -576,15 +591,23 @@ TEST(MainEntry, SelftestRunsAndItsStatusFollowsTheVerdict) {
     EXPECT_EQ(r.err, "");
 }
 
+// Every renderer is tried and logged before the window gives up.
 TEST(MainEntry, WindowFailureIsLogged) {
+    NoDisplay no_display;
     fs::remove(log_path());
-    Outcome r = run_main({"--open", "differential_equations"});
+    Outcome r = run_main({"--open", "differential_equations", "--renderer", "opengl"});
     EXPECT_EQ(r.status, 1);
     auto lines = lines_of(read_text(log_path()));
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(like(lines[0],
-                     std::string(kStamp) + " the window could not open: this build has no window"))
-        << lines[0];
+    const std::string stamp(kStamp), why(kNoDisplay);
+    const std::vector<std::string> want = {
+        stamp + " start VELNOR Differential Equations 1.5.0; renderers to try: opengl, vulkan, gl",
+        stamp + " renderer opengl did not start: " + why,
+        stamp + " renderer vulkan did not start: " + why,
+        stamp + " renderer gl did not start: " + why,
+        stamp + " the window could not open: " + why,
+    };
+    ASSERT_EQ(lines.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(like(lines[i], want[i])) << lines[i];
 }
 
 // ---------------------------------------------------------------------------
@@ -630,6 +653,7 @@ TEST(MainHeadless, ProgramReRunsItselfExactlyOnce) {
     EnvVar path("PATH", fake.dir + ":" + std::getenv("PATH"));
     EnvVar display("DISPLAY", std::nullopt);
     EnvVar wayland("WAYLAND_DISPLAY", std::nullopt);
+    NoDisplay no_display;
     const std::string cmd = "'" + velnor.string() + "' --headless --do 'open it' >/dev/null 2>&1";
     int st = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(st));
@@ -740,6 +764,40 @@ TEST(MainRenderer, NamesAndReading) {
     vmain::set_current_renderer(2);
     EXPECT_EQ(vmain::current_renderer(), 2);
     vmain::set_current_renderer(vmain::kNoRenderer);
+}
+
+// The order in which renderers are tried, from the request and the record.
+TEST(MainRenderer, TrialOrder) {
+    struct Case {
+        const char* name;
+        std::optional<std::uint8_t> requested;
+        const char* record;
+        std::vector<std::uint8_t> order;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"no record, no request", std::nullopt, "", {1, 2, 3}, false},
+        {"avoid vulkan and gl", std::nullopt, "avoid=vulkan,gl\n", {3, 1, 2}, false},
+        {"two avoid lines", std::nullopt, "avoid=gl\navoid=vulkan\n", {3, 1, 2}, false},
+        {"all three avoided", std::nullopt, "avoid=vulkan,gl,opengl", {1, 2, 3}, true},
+        {"requested though avoided", 1, "avoid=vulkan\n", {1, 2, 3}, false},
+        {"dx12 requested", 0, "", {0, 1, 2, 3}, false},
+        {"a blank before the equals sign", std::nullopt, "avoid =vulkan\n", {1, 2, 3}, false},
+        {"names read as on the command line",
+         std::nullopt,
+         "avoid= VK ,x,GLES\r\n",
+         {3, 1, 2},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool reset = false;
+        EXPECT_EQ(vmain::renderer_trial_list(c.requested, c.record, &reset), c.order);
+        EXPECT_EQ(reset, c.reset);
+    }
+    EXPECT_EQ(vmain::read_avoid_list("x\navoid=dx12,opengl3\nAVOID=gl"),
+              (std::vector<std::uint8_t>{0, 3}));
+    EXPECT_EQ(vmain::renderer_record_path(), data::data_folder() / "renderer.txt");
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 //   [SECTION] Subsystems this build does not carry
 //   [SECTION] Run options: sentence, screenshot and script runs
 //   [SECTION] Headless re-run under xvfb-run
-//   [SECTION] The window and the entry
+//   [SECTION] The entry
 #include "app/main.h"
 
 #include <fcntl.h>
@@ -413,12 +413,8 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
 }
 
 // ---------------------------------------------------------------------------
-// [SECTION] The window and the entry
+// [SECTION] The entry (the window start is in main_window.cpp)
 // ---------------------------------------------------------------------------
-
-vn::Result<vn::Unit, std::string> run_window(const RunOptions& /*opts*/) {
-    return vn::Err{std::string("this build has no window")};
-}
 
 int main(const Args& args) {
     threads::install_terminate_handler();

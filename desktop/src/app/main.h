@@ -170,8 +170,21 @@ vn::Result<RunOptions, int> run_options_from_args(const Args& args);
 std::optional<int> rerun_under_xvfb(const Args& args);
 
 // Opens the window and runs it until it closes; the error text when it could
-// not open. This build has no window: it always gives "this build has no window".
+// not open. Tries the renderers of renderer_trial_list in order (the one
+// asked for by opts or VELNOR_RENDERER first) and logs each attempt; a
+// renderer that fails to start is passed over, one that started and failed
+// later ends the run with its error (the application is not started twice).
 vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts);
+// The renderer numbers named on the record's "avoid=" lines, in order.
+std::vector<std::uint8_t> read_avoid_list(std::string_view record);
+// The data folder's "renderer.txt".
+std::filesystem::path renderer_record_path();
+// The renderers to try: the requested one, then vulkan, gl, opengl without
+// the avoided ones, then the avoided ones; each once. When the record avoids
+// all three usual renderers, *reset_record is set (the record is to be reset
+// to an empty avoid line) and the usual order is used.
+std::vector<std::uint8_t> renderer_trial_list(std::optional<std::uint8_t> requested,
+                                              std::string_view record, bool* reset_record);
 
 // ---------------------------------------------------------------------------
 // Names
