@@ -406,9 +406,16 @@ TEST_F(RecordPipe, RealFfmpegMakesH264) {
     ASSERT_TRUE(record::zoom_to_region(rec, Rect{0.2f, 0.2f, 0.3f, 0.3f}, 0.4f).ok());
     record::mark_chapter(rec, "Zoomed").value();
     ASSERT_TRUE(record::zoom_to_region(rec, std::nullopt, 0.2f).ok());
-    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_TRUE(record::title_card(rec, "Cooling", "A title card", 0.6f, std::string("Card")).ok());
+    ASSERT_TRUE(record::caption_box(rec, "A caption over the window", 0.8f).ok());
+    ASSERT_TRUE(record::hold(rec, 0.2f).ok());
+    auto reply = record::stop_recording(std::move(rec));  // catches up with the caption
     ASSERT_TRUE(reply.ok()) << reply.error();
-    EXPECT_EQ(reply.value().get("frames").to_i64(), 35);
+    // 10 + 10 + 10 + 5 + 15 (card) + 20 (caption) frames: 70 at 25 fps, 2.8 s.
+    EXPECT_EQ(reply.value().get("frames").to_i64(), 70);
+    EXPECT_EQ(json::write(reply.value().get("seconds")), "2.8");
+    EXPECT_EQ(read_file(dir_ / "clip.srt"),
+              "1\n00:00:02,000 --> 00:00:02,800\nA caption over the window\n\n");
     EXPECT_EQ(reply.value().get("file").as_string(), (dir_ / "clip.mp4").string());
     EXPECT_TRUE(fs::exists(dir_ / "clip.chapters.txt"));
     const fs::path video = dir_ / "clip.mp4";
@@ -416,7 +423,8 @@ TEST_F(RecordPipe, RealFfmpegMakesH264) {
     EXPECT_EQ(probe(video, "stream=r_frame_rate"), "25/1");
     EXPECT_EQ(probe(video, "stream=width"), "162");
     EXPECT_EQ(probe(video, "stream=height"), "90");
-    EXPECT_EQ(probe(video, "stream=nb_read_frames"), "35");
+    EXPECT_EQ(probe(video, "stream=nb_read_frames"), "70");
+    EXPECT_EQ(probe(video, "stream=duration"), "2.800000");
 }
 
 // ---------------------------------------------------------------------------
