@@ -171,7 +171,7 @@ TEST_F(NarrateTest, PadLoudnessAndShapeErrors) {
     const std::string kLoud = "\"loudness\" is -40 to -5 LUFS, or false";
     struct Case {
         const char* json;
-        std::optional<float> pad;             // expected pad when it reads
+        std::optional<float> pad;  // expected pad when it reads
         std::optional<std::optional<float>> loudness;
         std::string error;
     };
@@ -191,11 +191,17 @@ TEST_F(NarrateTest, PadLoudnessAndShapeErrors) {
         {R"({"loudness": "-16"})", {}, {}, kLoud},
         // The first malformed key in reading order decides.
         {R"({"loudness": 0, "pad": 9})", {}, {}, kPad},
-        {R"([])", {}, {},
+        {R"([])",
+         {},
+         {},
          "\"narration\" is an object: {\"piper\": ..., \"voice\": ..., \"pronunciations\": ...}"},
-        {R"({"command": []})", {}, {},
+        {R"({"command": []})",
+         {},
+         {},
          "\"command\" is a list: the program and its arguments, with {wav} for the file"},
-        {R"({"command": [1, 2]})", {}, {},
+        {R"({"command": [1, 2]})",
+         {},
+         {},
          "\"command\" is a list: the program and its arguments, with {wav} for the file"},
     };
     for (const Case& c : cases) {
@@ -245,14 +251,30 @@ TEST_F(NarrateTest, PiperProgramAndVoice) {
         std::string reason;  // empty: a command is expected
     };
     const Case cases[] = {
-        {"program named but missing", R"({"piper": "bin/piper", "voice": "narrator.onnx"})", {}, {},
+        {"program named but missing",
+         R"({"piper": "bin/piper", "voice": "narrator.onnx"})",
+         {},
+         {},
          "the Piper program " + base + "/bin/piper is not there"},
-        {"environment program missing", "{}", "no/piper", {}, "the Piper program no/piper is not there"},
-        {"no voice", R"({"piper": "piper"})", {}, {},
+        {"environment program missing",
+         "{}",
+         "no/piper",
+         {},
+         "the Piper program no/piper is not there"},
+        {"no voice",
+         R"({"piper": "piper"})",
+         {},
+         {},
          "no voice is given (\"voice\" in the script's narration, or VELNOR_PIPER_VOICE)"},
-        {"voice resolved against the base", R"({"piper": "piper", "voice": "voices/narrator.onnx"})",
-         {}, {}, "the voice " + base + "/voices/narrator.onnx is not there"},
-        {"environment voice used unchanged", R"({"piper": "piper"})", {}, "voices/narrator.onnx",
+        {"voice resolved against the base",
+         R"({"piper": "piper", "voice": "voices/narrator.onnx"})",
+         {},
+         {},
+         "the voice " + base + "/voices/narrator.onnx is not there"},
+        {"environment voice used unchanged",
+         R"({"piper": "piper"})",
+         {},
+         "voices/narrator.onnx",
          "the voice voices/narrator.onnx is not there"},
     };
     for (const Case& c : cases) {
@@ -342,8 +364,11 @@ TEST(NarrateSpokenForm, WholeWordsOnly) {
     };
     const std::vector<Pronunciation> kg = {{"kg", "kilograms"}};
     const Case kg_cases[] = {
-        {"5kg", "5 kilograms"}, {"10 kg.", "10 kilograms."}, {"kgs", "kgs"},
-        {"xkg", "xkg"},         {"kg at first", "kilograms at first"},
+        {"5kg", "5 kilograms"},
+        {"10 kg.", "10 kilograms."},
+        {"kgs", "kgs"},
+        {"xkg", "xkg"},
+        {"kg at first", "kilograms at first"},
         {"ékg", "ékg"},  // a letter of another script is a letter too
         {"kg/kg", "kilograms/kilograms"},
     };
@@ -453,8 +478,11 @@ TEST_F(FakeSpeech, ProgramFailures) {
         std::string error;  // KEY stands for the cache key
     };
     const Case cases[] = {
-        {"exit status", {"--fail", "3"}, "the text-to-speech program failed (exit status: 3): fake-tts: refusing"},
-        {"no file written", {"--nowrite"},
+        {"exit status",
+         {"--fail", "3"},
+         "the text-to-speech program failed (exit status: 3): fake-tts: refusing"},
+        {"no file written",
+         {"--nowrite"},
          "the text-to-speech program failed (exit status: 0): fake-tts: nothing written"},
         {"8-bit clip", {"--bits", "8"}, cached + ": only 16-bit PCM is read (format 1, 8 bits)"},
         {"rate 0", {"--rate", "0"}, cached + ": the sample rate is 0 Hz"},
@@ -647,7 +675,8 @@ TEST_F(FakeSpeech, CaptionsAndCatchingUp) {
     rec.caption_until = 100;  // a caption on screen: the text waits for it
     auto link = rec.link();
     bool warned = false;
-    ASSERT_TRUE(narrate::speak(s, warned, &link, "Look here", std::string("Look here"), false).ok());
+    ASSERT_TRUE(
+        narrate::speak(s, warned, &link, "Look here", std::string("Look here"), false).ok());
     EXPECT_EQ(rec.narration.cues[0].start_frame, 100u);
     ASSERT_EQ(rec.captions.size(), 1u);
     EXPECT_EQ(rec.captions[0].first, "Look here");
@@ -737,6 +766,34 @@ TEST_F(NarrateTest, TrackTimingFollowsTheCues) {
     EXPECT_EQ(t.samples[220499], -7);
 }
 
+// Texts spoken one after another sound in the track exactly where their
+// cues start: frames 10, 54 and 98 at 30 fps are samples 7350, 39690 and
+// 72030 at 22050 Hz; each clip lasts 22050 samples, then the pad is silent.
+TEST_F(FakeSpeech, TrackSoundsWhereTheCuesStart) {
+    NarrationSettings s = settings();
+    FakeRecording rec(s);
+    rec.frames = 10;
+    auto link = rec.link();
+    bool warned = false;
+    for (const char* text : {"One.", "Two.", "Three."})
+        ASSERT_TRUE(narrate::speak(s, warned, &link, text, std::nullopt, true).ok());
+    ASSERT_EQ(rec.frames, 142u);
+    const fs::path video = dir_.path / "talk.mp4";
+    auto track = narrate::join_narration(rec.narration.clips, 30, rec.frames, video);
+    ASSERT_TRUE(track.ok() && track.value());
+    wav::Pcm16 t = read_track(*track.value());
+    ASSERT_EQ(t.samples.size(), 104370u);
+    constexpr std::size_t kStarts[] = {7350, 39690, 72030};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rec.narration.cues[i].start_frame * 22050 / 30, kStarts[i]);
+        EXPECT_EQ(t.samples[kStarts[i] - 1], 0);
+        EXPECT_EQ(t.samples[kStarts[i]], square(0));
+        EXPECT_EQ(t.samples[kStarts[i] + 22049], square(22049));
+        EXPECT_EQ(t.samples[kStarts[i] + 22050], 0);
+    }
+}
+
 TEST_F(NarrateTest, TrackRateIsTheFirstClipsAndOthersAreInterpolated) {
     // A ramp at 24000 Hz, s[k] = 10 k, read at 22050 Hz: track sample j lies at
     // p = j × 24000 / 22050 in the clip, and the line through the ramp gives
@@ -802,14 +859,22 @@ class FakeMux : public NarrateTest {
         return out;
     }
     std::vector<std::string> mux_args(const std::string& filter) {
-        return {"-y",       "-hide_banner", "-loglevel",      "error",
-                "-i",       video_.string(), "-i",            track_.string(),
-                "-map",     "0:v",          "-map",           "1:a",
-                "-c:v",     "copy",         "-af",            filter,
-                "-c:a",     "aac",          "-b:a",           "160k",
-                "-ar",      "48000",        "-ac",            "2",
-                "-shortest", "-map_metadata", "-1",           "-fflags",
-                "+bitexact", "-flags:a",    "+bitexact",      "-movflags",
+        return {"-y",         "-hide_banner",
+                "-loglevel",  "error",
+                "-i",         video_.string(),
+                "-i",         track_.string(),
+                "-map",       "0:v",
+                "-map",       "1:a",
+                "-c:v",       "copy",
+                "-af",        filter,
+                "-c:a",       "aac",
+                "-b:a",       "160k",
+                "-ar",        "48000",
+                "-ac",        "2",
+                "-shortest",  "-map_metadata",
+                "-1",         "-fflags",
+                "+bitexact",  "-flags:a",
+                "+bitexact",  "-movflags",
                 "+faststart", (dir_.path / "talk.mux.mp4").string()};
     }
 };
@@ -821,18 +886,16 @@ TEST_F(FakeMux, TwoPassesAndTheFinalMeasurement) {
     EXPECT_FALSE(r.value().warning);
     auto c = calls();
     ASSERT_EQ(c.size(), 3u);
-    EXPECT_EQ(c[0], (std::vector<std::string>{"-hide_banner", "-nostats", "-i", track_.string(),
-                                              "-af",
-                                              "loudnorm=I=-16:TP=-1.5:LRA=11:print_format=json",
-                                              "-f", "null", "-"}));
+    EXPECT_EQ(c[0], (std::vector<std::string>{
+                        "-hide_banner", "-nostats", "-i", track_.string(), "-af",
+                        "loudnorm=I=-16:TP=-1.5:LRA=11:print_format=json", "-f", "null", "-"}));
     EXPECT_EQ(c[1], mux_args("loudnorm=I=-16:TP=-1.5:LRA=11:measured_I=-23.51:measured_TP=-5.02:"
                              "measured_LRA=2.10:measured_thresh=-33.95:offset=0.31:linear=true,"
                              "aresample=48000"));
     EXPECT_EQ(c[1].size(), 34u);
-    EXPECT_EQ(c[2], (std::vector<std::string>{"-hide_banner", "-nostats", "-i", video_.string(),
-                                              "-vn", "-af",
-                                              "loudnorm=I=-16:TP=-1.5:LRA=11:print_format=json",
-                                              "-f", "null", "-"}));
+    EXPECT_EQ(c[2], (std::vector<std::string>{
+                        "-hide_banner", "-nostats", "-i", video_.string(), "-vn", "-af",
+                        "loudnorm=I=-16:TP=-1.5:LRA=11:print_format=json", "-f", "null", "-"}));
     EXPECT_EQ(read_text(video_), "muxed");
     EXPECT_FALSE(fs::exists(dir_.path / "talk.mux.mp4"));
     // Another target is written the same way; the final pass measures at -16.
@@ -876,8 +939,9 @@ TEST_F(FakeMux, FailuresBeforeTheMoveLeaveTheVideo) {
     };
     const Case cases[] = {
         {"no JSON", std::string("nothing measured"), false, "loudnorm gave no measurement"},
-        {"missing member", std::string(R"(x {"input_i": "-20", "input_lra": "1", )"
-                                       R"("input_thresh": "-30", "target_offset": "1"})"),
+        {"missing member",
+         std::string(R"(x {"input_i": "-20", "input_lra": "1", )"
+                     R"("input_thresh": "-30", "target_offset": "1"})"),
          false, "loudnorm gave no input_tp"},
         {"unreadable member", std::string(R"({"input_i": "loud", "input_tp": "-1"})"), false,
          "loudnorm gave no input_i"},
@@ -915,7 +979,9 @@ TEST_F(FakeMux, ProgramProblems) {
     // Standard error that is not UTF-8 is read with replacement characters.
     auto bad = narrate::run_ffmpeg("sh", {"-c", "printf 'a\\377b\\n' >&2"});
     ASSERT_TRUE(bad.ok());
-    EXPECT_EQ(bad.value(), "a\xEF\xBF\xBD" "b\n");
+    EXPECT_EQ(bad.value(),
+              "a\xEF\xBF\xBD"
+              "b\n");
     auto failed = narrate::run_ffmpeg("sh", {"-c", "printf 'one\\ntwo  \\n\\n' >&2; exit 4"});
     EXPECT_EQ(failed.error(), "ffmpeg failed (exit status: 4): two");
 }
@@ -932,8 +998,8 @@ std::string ffmpeg_program() {
 // Runs a program and gives its standard output, or fails the test.
 std::string run_output(const std::string& program, const std::vector<std::string>& args,
                        std::string* err = nullptr) {
-    auto child = process::start(program, args, {process::Stream::Null, process::Stream::Pipe,
-                                                process::Stream::Pipe});
+    auto child = process::start(
+        program, args, {process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe});
     EXPECT_TRUE(child.ok()) << program << " is needed by this test";
     if (!child.ok()) return {};
     auto f = child.value().finish();
@@ -949,7 +1015,7 @@ std::string run_output(const std::string& program, const std::vector<std::string
 void make_test_video(const fs::path& video) {
     run_output(ffmpeg_program(), {"-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
                                   "testsrc=size=160x120:rate=30", "-t", "4", "-c:v", "libx264",
-                                  "-pix_fmt", "yuv420p", video.string()});
+                                  "-preset", "ultrafast", "-pix_fmt", "yuv420p", video.string()});
 }
 
 std::vector<std::string> stream_codecs(const fs::path& video) {
@@ -995,7 +1061,8 @@ std::optional<double> narrate_test_video(const NarrationSettings& s, const fs::p
 
 TEST_F(FakeSpeech, RealMuxGivesH264AndAac) {
     const fs::path video = dir_.path / "talk.mp4";
-    auto loudness = narrate_test_video(settings({"--seconds", "0.6"}), video, {"First.", "Second."});
+    auto loudness =
+        narrate_test_video(settings({"--seconds", "0.6"}), video, {"First.", "Second."});
     EXPECT_EQ(stream_codecs(video), (std::vector<std::string>{"h264", "aac"}));
     ASSERT_TRUE(loudness);
     EXPECT_NEAR(*loudness, -16.0, 3.0);

@@ -38,8 +38,8 @@ TEST(Process, InputAndNullStreams) {
 }
 
 TEST(Process, LargeOutputOnBothStreamsDoesNotBlock) {
-    auto f = run("sh", {"-c", "head -c 300000 /dev/zero; head -c 200000 /dev/zero >&2"},
-                 kAllPipes, std::string(300000, 'x'));
+    auto f = run("sh", {"-c", "head -c 300000 /dev/zero; head -c 200000 /dev/zero >&2"}, kAllPipes,
+                 std::string(300000, 'x'));
     EXPECT_EQ(f.out.size(), 300000u);
     EXPECT_EQ(f.err.size(), 200000u);
 }

@@ -88,13 +88,19 @@ TEST(WavRead, ChunkWalk) {
         {"plain", riff(kFmt + kData), 1, {1, -2, 3}},
         {"data before fmt", riff(kData + kFmt), 1, {1, -2, 3}},
         {"odd chunk skipped with its pad byte", riff(kFmt + odd + kData), 1, {1, -2, 3}},
-        {"extensible format", riff(chunk("fmt ", fmt_body(65534, 1, 8000, 16)) + kData), 1,
+        {"extensible format",
+         riff(chunk("fmt ", fmt_body(65534, 1, 8000, 16)) + kData),
+         1,
          {1, -2, 3}},
         {"later data replaces", riff(kFmt + chunk("data", samples({9})) + kData), 1, {1, -2, 3}},
-        {"stereo cut to whole frames", riff(chunk("fmt ", fmt_body(1, 2, 8000, 16)) + kData), 2,
+        {"stereo cut to whole frames",
+         riff(chunk("fmt ", fmt_body(1, 2, 8000, 16)) + kData),
+         2,
          {1, -2}},
         // A size that runs past the end (as streaming writers leave it) is cut there.
-        {"data size past the end", riff(kFmt + "data" + le(0xffffffffu, 4) + samples({5, 6})), 1,
+        {"data size past the end",
+         riff(kFmt + "data" + le(0xffffffffu, 4) + samples({5, 6})),
+         1,
          {5, 6}},
         {"odd trailing byte", riff(kFmt + "data" + le(5, 4) + samples({7, 8}) + "x"), 1, {7, 8}},
     };
@@ -114,8 +120,7 @@ TEST(WavWrite, CanonicalMonoHeader) {
     ASSERT_TRUE(bytes);
     const std::string want = std::string("RIFF") + le(36 + 10, 4) + "WAVE" + "fmt " + le(16, 4) +
                              le(1, 2) + le(1, 2) + le(22050, 4) + le(44100, 4) + le(2, 2) +
-                             le(16, 2) + "data" + le(10, 4) +
-                             samples({0, 1, -1, 32767, -32768});
+                             le(16, 2) + "data" + le(10, 4) + samples({0, 1, -1, 32767, -32768});
     EXPECT_EQ(*bytes, want);
     auto back = wav::read(*bytes);
     ASSERT_TRUE(back.ok());

@@ -68,7 +68,10 @@ class Child {
     bool waited() const { return pid_ < 0; }
 
     // Writes all bytes to the child's input pipe (blocking while it is full);
-    // the system's error text when the pipe is gone or was never made.
+    // the system's error text when the pipe is gone or was never made. Nothing
+    // reads the child's output or error pipes meanwhile: a child that streams
+    // much input (video frames) should have those Null or Inherit, or be given
+    // its whole input through finish.
     vn::Result<vn::Unit, std::string> write_input(std::string_view bytes);
     // Closes the input pipe, so that the child sees the end of its input.
     void close_input();
@@ -78,8 +81,8 @@ class Child {
     vn::Result<Finished, std::string> finish(std::string_view input = {});
 
   private:
-    friend vn::Result<Child, std::string> start(const std::string&,
-                                                const std::vector<std::string>&, Streams);
+    friend vn::Result<Child, std::string> start(const std::string&, const std::vector<std::string>&,
+                                                Streams);
     void close_all();
 
     pid_t pid_ = -1;

@@ -14,8 +14,8 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unicode/uchar.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -204,8 +204,8 @@ vn::Result<std::vector<Pronunciation>, std::string> pronunciations_of(const json
 
 // Whether "piper" starts from the search path; its exit status does not matter.
 bool piper_on_path() {
-    auto child = process::start("piper", {"--help"},
-                                {process::Stream::Null, process::Stream::Null, process::Stream::Null});
+    auto child = process::start(
+        "piper", {"--help"}, {process::Stream::Null, process::Stream::Null, process::Stream::Null});
     if (!child.ok()) return false;
     (void)child.value().finish();
     return true;
@@ -294,8 +294,8 @@ vn::Result<NarrationSettings, std::string> read_narration_settings(
     } else if (!path_exists(*voice)) {
         s.silent_reason = "the voice " + *voice + " is not there";
     } else {
-        std::vector<std::string> cmd = {*program, "--model",  *voice,
-                                        "--output_file", "{wav}", "--quiet"};
+        std::vector<std::string> cmd = {*program,        "--model", *voice,
+                                        "--output_file", "{wav}",   "--quiet"};
         for (std::string_view key : kEngineOptions) {
             auto d = v.get(key).to_f64();
             if (!d || !std::isfinite(*d)) continue;
@@ -317,8 +317,7 @@ vn::Result<std::vector<Pronunciation>, std::string> read_pronunciations(const js
     if (list.is_object()) {
         for (const json::Member& m : list.members()) {
             if (m.key.starts_with("_")) continue;
-            if (!m.value.is_string())
-                return vn::Err{"\"" + m.key + "\": the spoken form is text"};
+            if (!m.value.is_string()) return vn::Err{"\"" + m.key + "\": the spoken form is text"};
             pairs.push_back({m.key, m.value.as_string()});
         }
     } else if (list.is_array()) {
@@ -332,11 +331,12 @@ vn::Result<std::vector<Pronunciation>, std::string> read_pronunciations(const js
         return vn::Err{std::string("a pronunciation list is an object {\"written\": \"spoken\"}")};
     }
     std::erase_if(pairs, [](const Pronunciation& p) { return p.written.empty(); });
-    std::stable_sort(pairs.begin(), pairs.end(), [](const Pronunciation& a, const Pronunciation& b) {
-        std::size_t na = utf8::count(a.written), nb = utf8::count(b.written);
-        if (na != nb) return na > nb;
-        return a.written < b.written;
-    });
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const Pronunciation& a, const Pronunciation& b) {
+                         std::size_t na = utf8::count(a.written), nb = utf8::count(b.written);
+                         if (na != nb) return na > nb;
+                         return a.written < b.written;
+                     });
     return pairs;
 }
 
@@ -349,8 +349,7 @@ std::string apply_pronunciations(std::string_view text, std::span<const Pronunci
     while (i < text.size()) {
         std::size_t next = i;
         char32_t c = utf8::next(text, next);
-        bool may_start =
-            !prev || !is_alnum(*prev) || (is_ascii_digit(*prev) && !is_ascii_digit(c));
+        bool may_start = !prev || !is_alnum(*prev) || (is_ascii_digit(*prev) && !is_ascii_digit(c));
         const Pronunciation* hit = nullptr;
         if (may_start) {
             for (const Pronunciation& p : list) {
@@ -468,11 +467,13 @@ vn::Result<wav::Pcm16, std::string> read_clip(const fs::path& path) {
         auto last = std::find_if(mono.samples.rbegin(), mono.samples.rend(), loud);
         std::size_t margin = mono.rate / 20;
         auto lo = static_cast<std::size_t>(first - mono.samples.begin());
-        std::size_t hi = mono.samples.size() - static_cast<std::size_t>(last - mono.samples.rbegin());
+        std::size_t hi =
+            mono.samples.size() - static_cast<std::size_t>(last - mono.samples.rbegin());
         lo = lo > margin ? lo - margin : 0;
         hi = std::min(hi + margin, mono.samples.size());
-        mono.samples = std::vector<std::int16_t>(mono.samples.begin() + static_cast<std::ptrdiff_t>(lo),
-                                                 mono.samples.begin() + static_cast<std::ptrdiff_t>(hi));
+        mono.samples =
+            std::vector<std::int16_t>(mono.samples.begin() + static_cast<std::ptrdiff_t>(lo),
+                                      mono.samples.begin() + static_cast<std::ptrdiff_t>(hi));
     }
     return mono;
 }
@@ -506,8 +507,8 @@ vn::Result<vn::Unit, std::string> run_speech_program(const std::vector<std::stri
         args.push_back(std::move(a));
     }
     const std::string& program = command.front();
-    auto child = process::start(program, args,
-                                {process::Stream::Pipe, process::Stream::Null, process::Stream::Pipe});
+    auto child = process::start(
+        program, args, {process::Stream::Pipe, process::Stream::Null, process::Stream::Pipe});
     if (!child.ok())
         return vn::Err{"could not start the text-to-speech program " + program + ": " +
                        child.error()};
@@ -631,9 +632,9 @@ vn::Result<json::Value, std::string> speak(const NarrationSettings& run, bool& s
     reply.append("spoken", json::Value::boolean(clip.has_value()));
     if (!clip) {
         std::string reason = run.silent_reason.value_or("no text-to-speech program");
-        reply.append("note", json::Value::string(reason +
-                                                 ": the video stays silent here; the text goes "
-                                                 "into the subtitles and the narration script"));
+        reply.append("note",
+                     json::Value::string(reason + ": the video stays silent here; the text goes "
+                                                  "into the subtitles and the narration script"));
         if (!silence_warned) {
             silence_warned = true;
             std::cerr << "narration: " << reason
@@ -665,9 +666,9 @@ std::vector<std::int16_t> mix(std::span<const SpokenClip> clips, double fps, std
                               std::size_t length) {
     std::vector<std::int32_t> sum(length, 0);
     auto add = [](std::int32_t& to, std::int64_t v) {
-        to = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            to + v, std::numeric_limits<std::int32_t>::min(),
-            std::numeric_limits<std::int32_t>::max()));
+        to = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(to + v, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
     };
     for (const SpokenClip& c : clips) {
         if (c.samples.empty()) continue;
@@ -676,8 +677,8 @@ std::vector<std::int16_t> mix(std::span<const SpokenClip> clips, double fps, std
         double offset = std::round(static_cast<double>(c.start_frame) / fps * rate);
         if (!(offset < static_cast<double>(length))) continue;
         auto first = static_cast<std::size_t>(offset);
-        std::size_t count = static_cast<std::size_t>(
-            std::min(covered, static_cast<double>(length - first)));
+        std::size_t count =
+            static_cast<std::size_t>(std::min(covered, static_cast<double>(length - first)));
         std::size_t last = c.samples.size() - 1;
         bool same = c.sample_rate == rate;
         for (std::size_t j = 0; j < count; ++j) {
@@ -736,8 +737,8 @@ vn::Result<std::optional<fs::path>, std::string> join_narration(std::span<const 
 
 vn::Result<std::string, std::string> run_ffmpeg(const std::string& program,
                                                 const std::vector<std::string>& args) {
-    auto child = process::start(program, args,
-                                {process::Stream::Null, process::Stream::Null, process::Stream::Pipe});
+    auto child = process::start(
+        program, args, {process::Stream::Null, process::Stream::Null, process::Stream::Pipe});
     if (!child.ok()) return vn::Err{"could not start ffmpeg: " + child.error()};
     auto ended = child.value().finish();
     if (!ended.ok()) return vn::Err{"ffmpeg: " + ended.error()};
@@ -814,27 +815,28 @@ vn::Result<MuxOutcome, std::string> normalize_and_mux(const std::string& ffmpeg,
             double lo, hi;
         };
         static constexpr Field kFields[] = {
-            {"input_i", "measured_I", -99, 0},      {"input_tp", "measured_TP", -99, 99},
-            {"input_lra", "measured_LRA", 0, 99},   {"input_thresh", "measured_thresh", -99, 0},
+            {"input_i", "measured_I", -99, 0},    {"input_tp", "measured_TP", -99, 99},
+            {"input_lra", "measured_LRA", 0, 99}, {"input_thresh", "measured_thresh", -99, 0},
             {"target_offset", "offset", -99, 99},
         };
         filter = loudnorm_head(*target);
         for (const Field& f : kFields) {
             auto v = measured(*m, f.key);
             if (!v) return vn::Err{"loudnorm gave no " + std::string(f.key)};
-            filter += ":" + std::string(f.option) + "=" + two_decimals(clamp_measure(*v, f.lo, f.hi));
+            filter +=
+                ":" + std::string(f.option) + "=" + two_decimals(clamp_measure(*v, f.lo, f.hi));
         }
         filter += ":linear=true,aresample=48000";
     }
 
     const fs::path out = mux_path(video);
     const std::vector<std::string> mux = {
-        "-y",       "-hide_banner", "-loglevel",      "error",     "-i",        video.string(),
-        "-i",       track.string(), "-map",           "0:v",       "-map",      "1:a",
-        "-c:v",     "copy",         "-af",            filter,      "-c:a",      "aac",
-        "-b:a",     "160k",         "-ar",            "48000",     "-ac",       "2",
-        "-shortest", "-map_metadata", "-1",           "-fflags",   "+bitexact", "-flags:a",
-        "+bitexact", "-movflags",   "+faststart",     out.string()};
+        "-y",        "-hide_banner",  "-loglevel",  "error",     "-i",        video.string(),
+        "-i",        track.string(),  "-map",       "0:v",       "-map",      "1:a",
+        "-c:v",      "copy",          "-af",        filter,      "-c:a",      "aac",
+        "-b:a",      "160k",          "-ar",        "48000",     "-ac",       "2",
+        "-shortest", "-map_metadata", "-1",         "-fflags",   "+bitexact", "-flags:a",
+        "+bitexact", "-movflags",     "+faststart", out.string()};
     auto muxed = run_ffmpeg(ffmpeg, mux);
     if (!muxed.ok()) {
         std::error_code ec;
@@ -848,8 +850,9 @@ vn::Result<MuxOutcome, std::string> normalize_and_mux(const std::string& ffmpeg,
 
     // The narrated video is in place: a measurement that fails now only warns.
     auto warn = [](const std::string& why) {
-        return MuxOutcome{std::nullopt,
-                          "the narrated video is written, but its loudness was not measured: " + why};
+        return MuxOutcome{
+            std::nullopt,
+            "the narrated video is written, but its loudness was not measured: " + why};
     };
     auto err = run_ffmpeg(ffmpeg, measure_args(video.string(), kFinalTarget, true));
     if (!err.ok()) return warn(err.error());

@@ -111,8 +111,8 @@ struct SpokenClip {
 
 // What a recording collects of its narration; the recorder holds one.
 struct RecordingNarration {
-    NarrationSettings settings;   // the recording's copy; its `pad` is used
-    std::uint64_t end_frame = 0;  // where the last text ends with its pad
+    NarrationSettings settings;      // the recording's copy; its `pad` is used
+    std::uint64_t end_frame = 0;     // where the last text ends with its pad
     std::vector<NarrationCue> cues;  // one per text, spoken or not
     std::vector<SpokenClip> clips;   // one per spoken text
     std::uint64_t not_spoken = 0;    // texts that stayed silent

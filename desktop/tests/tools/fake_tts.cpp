@@ -33,18 +33,30 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
-        if (a == "--out") out = value();
-        else if (a == "--log") log = value();
-        else if (a == "--seconds") seconds = std::atof(value().c_str());
-        else if (a == "--edge") edge = std::atof(value().c_str());
-        else if (a == "--rate") rate = static_cast<std::uint32_t>(std::atol(value().c_str()));
-        else if (a == "--channels") channels = static_cast<std::uint32_t>(std::atol(value().c_str()));
-        else if (a == "--bits") bits = static_cast<std::uint32_t>(std::atol(value().c_str()));
-        else if (a == "--amp") amp = std::atoi(value().c_str());
-        else if (a == "--fail") fail = static_cast<std::uint32_t>(std::atol(value().c_str()));
-        else if (a == "--data-first") data_first = true;
-        else if (a == "--garbage") garbage = true;
-        else if (a == "--nowrite") nowrite = true;
+        if (a == "--out")
+            out = value();
+        else if (a == "--log")
+            log = value();
+        else if (a == "--seconds")
+            seconds = std::atof(value().c_str());
+        else if (a == "--edge")
+            edge = std::atof(value().c_str());
+        else if (a == "--rate")
+            rate = static_cast<std::uint32_t>(std::atol(value().c_str()));
+        else if (a == "--channels")
+            channels = static_cast<std::uint32_t>(std::atol(value().c_str()));
+        else if (a == "--bits")
+            bits = static_cast<std::uint32_t>(std::atol(value().c_str()));
+        else if (a == "--amp")
+            amp = std::atoi(value().c_str());
+        else if (a == "--fail")
+            fail = static_cast<std::uint32_t>(std::atol(value().c_str()));
+        else if (a == "--data-first")
+            data_first = true;
+        else if (a == "--garbage")
+            garbage = true;
+        else if (a == "--nowrite")
+            nowrite = true;
     }
     std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     if (!log.empty()) {
@@ -76,8 +88,10 @@ int main(int argc, char** argv) {
         if (k >= quiet && k < quiet + loud) v = ((k - quiet) / 50) % 2 == 0 ? amp : -amp;
         for (std::uint32_t c = 0; c < channels; ++c) {
             int s = c == 0 ? v : v / 3;
-            if (bits == 8) put(data, static_cast<std::uint32_t>(128 + s / 256), 1);
-            else put(data, static_cast<std::uint32_t>(static_cast<std::uint16_t>(s)), 2);
+            if (bits == 8)
+                put(data, static_cast<std::uint32_t>(128 + s / 256), 1);
+            else
+                put(data, static_cast<std::uint32_t>(static_cast<std::uint16_t>(s)), 2);
         }
     }
     std::string fmt = "fmt ";
