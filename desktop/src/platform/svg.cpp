@@ -324,4 +324,23 @@ vn::Result<Canvas, std::string> render(const Document& document, const FontSet& 
     return canvas;
 }
 
+vn::Result<Box, std::string> measure(const Document& document, const FontSet& fonts) {
+    if (fonts.config == nullptr) return vn::Err{std::string("the font set could not be built")};
+    PangoFontMap* map = thread_map(fonts);
+    if (map == nullptr) return vn::Err{std::string("the font set could not be built")};
+    // Text is laid out with this thread's default pango font map, as in render.
+    pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
+    RsvgRectangle viewport{0.0, 0.0, document.width(), document.height()};
+    RsvgRectangle ink{}, logical{};
+    GError* error = nullptr;
+    gboolean ok = rsvg_handle_get_geometry_for_layer(static_cast<RsvgHandle*>(document.handle_),
+                                                     nullptr, &viewport, &ink, &logical, &error);
+    if (ok == FALSE) {
+        std::string message = error != nullptr ? error->message : "the document cannot be measured";
+        if (error != nullptr) g_error_free(error);
+        return vn::Err{message};
+    }
+    return Box{logical.x, logical.y, logical.width, logical.height};
+}
+
 }  // namespace svg

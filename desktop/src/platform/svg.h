@@ -45,6 +45,14 @@ struct Canvas {
     std::vector<std::uint32_t> argb;
 };
 
+// A rectangle in a document's own units.
+struct Box {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
 // A parsed SVG document.
 class Document {
   public:
@@ -61,6 +69,7 @@ class Document {
     friend vn::Result<Canvas, std::string> render(const Document& document, const FontSet& fonts,
                                                   double scale, std::uint32_t width,
                                                   std::uint32_t height);
+    friend vn::Result<Box, std::string> measure(const Document& document, const FontSet& fonts);
     Document() = default;
     void* handle_ = nullptr;  // RsvgHandle
     double width_ = 0.0;
@@ -76,5 +85,11 @@ vn::Result<Document, std::string> parse(std::string_view text);
 // drawing library's message, "the font set could not be built".
 vn::Result<Canvas, std::string> render(const Document& document, const FontSet& fonts, double scale,
                                        std::uint32_t width, std::uint32_t height);
+
+// The logical extent of everything the document draws, in its own units:
+// fills and text as laid out with the fonts of the set, strokes not widened
+// (an empty box when nothing is drawn). Errors: the drawing library's message,
+// "the font set could not be built".
+vn::Result<Box, std::string> measure(const Document& document, const FontSet& fonts);
 
 }  // namespace svg
