@@ -81,12 +81,28 @@ py::Result<py::Value> one_step(std::string_view method, const py::Value& f, cons
 // step, f failing or not finite, or the new state past the bound. The value
 // loop takes over there and reports exactly what it always does.
 
+enum class OneStep : std::uint8_t { Euler, Heun, Midpoint, Rk4 };
+
+OneStep one_step_kind(std::string_view method) {
+    if (method == "euler") return OneStep::Euler;
+    if (method == "heun") return OneStep::Heun;
+    if (method == "midpoint") return OneStep::Midpoint;
+    return OneStep::Rk4;
+}
+
 // The budget steps of one iteration of the value loop: four for the times,
 // the method's operators, one for the bound test.
-std::uint64_t iteration_steps(std::string_view method) {
-    if (method == "euler") return 4 + 2 + 1;
-    if (method == "heun") return 4 + 6 + 1;
-    if (method == "midpoint") return 4 + 7 + 1;
+std::uint64_t iteration_steps(OneStep kind) {
+    switch (kind) {
+    case OneStep::Euler:
+        return 4 + 2 + 1;
+    case OneStep::Heun:
+        return 4 + 6 + 1;
+    case OneStep::Midpoint:
+        return 4 + 7 + 1;
+    case OneStep::Rk4:
+        return 4 + 18 + 1;
+    }
     return 4 + 18 + 1;
 }
 
@@ -97,50 +113,60 @@ struct DoubleState {
 
 DoubleState one_step_doubles(std::string_view method, const pysym::FloatProgram& f, double t0,
                              double y0, double h, std::int64_t count) {
-    const std::uint64_t charge = iteration_steps(method);
+    const OneStep kind = one_step_kind(method);
+    const std::uint64_t charge = iteration_steps(kind);
+    // Only whole steps that fit the budget run here; nothing else counts
+    // while they run, so their steps are counted together at the end.
+    const std::uint64_t counter = py::budget_counter(), limit = py::budget_limit();
+    const std::uint64_t room = counter > limit ? 0 : (limit - counter) / charge;
+    const std::int64_t steps =
+        room < static_cast<std::uint64_t>(count) ? static_cast<std::int64_t>(room) : count;
     bool ok = true;
     auto call = [&f, &ok](double t, double y) {
         const double args[2] = {t, y};
-        auto r = f.run(args, pysym::FloatMode::Guarded);
-        if (!r.ok() || !std::isfinite(r.value())) {
+        double v = 0.0;
+        pysym::EvalFailure failure = pysym::EvalFailure::Undefined;
+        if (!f.try_run(args, pysym::FloatMode::Guarded, v, failure) || !std::isfinite(v)) {
             ok = false;
             return 0.0;
         }
-        return r.value();
+        return v;
     };
     DoubleState s{0, y0};
-    for (std::int64_t i = 0; i < count; ++i) {
-        // Room for the whole step, counted once the step is known to succeed.
-        if (py::budget_counter() > py::budget_limit() ||
-            py::budget_limit() - py::budget_counter() < charge) {
-            return s;
-        }
+    for (std::int64_t i = 0; i < steps; ++i) {
         const double y = s.y;
         const double t = t0 + static_cast<double>(i) * h;
         const double t_next = t0 + static_cast<double>(i + 1) * h;
         const double k1 = call(t, y);
         const double hk1 = h * k1;
-        double y_new;
-        if (method == "euler") {
+        double y_new = 0.0;
+        switch (kind) {
+        case OneStep::Euler:
             y_new = y + hk1;
-        } else if (method == "heun") {
+            break;
+        case OneStep::Heun: {
             const double k2 = call(t_next, y + hk1);
             y_new = y + (h * (k1 + k2)) / 2.0;
-        } else {
+            break;
+        }
+        case OneStep::Midpoint:
+        case OneStep::Rk4: {
             const double t_mid = t + h / 2.0;
             const double k2 = call(t_mid, y + hk1 / 2.0);
-            if (method == "midpoint") {
+            if (kind == OneStep::Midpoint) {
                 y_new = y + h * k2;
-            } else {
-                const double k3 = call(t_mid, y + (h * k2) / 2.0);
-                const double k4 = call(t_next, y + h * k3);
-                y_new = y + (h * (((k1 + 2.0 * k2) + 2.0 * k3) + k4)) / 6.0;
+                break;
             }
+            const double k3 = call(t_mid, y + (h * k2) / 2.0);
+            const double k4 = call(t_next, y + h * k3);
+            y_new = y + (h * (((k1 + 2.0 * k2) + 2.0 * k3) + k4)) / 6.0;
+            break;
         }
-        if (!ok || !std::isfinite(y_new) || 1e100 < std::fabs(y_new)) return s;
-        py::budget_take(charge);
+        }
+        if (!ok || !std::isfinite(y_new) || 1e100 < std::fabs(y_new)) break;
         s = {i + 1, y_new};
     }
+    py::budget_take(charge * static_cast<std::uint64_t>(s.next));
     return s;
 }
 

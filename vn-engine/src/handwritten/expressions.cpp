@@ -105,16 +105,17 @@ py::Result<py::Value> float_function_call(const pysym::FloatProgram& program, py
     for (std::size_t i = 0; i < args.size(); ++i) {
         VN_TRY(values[i], py::to_float(args[i]));
     }
-    const auto r = program.run(std::span<const double>(values, args.size()),
-                               pysym::FloatMode::Guarded);
-    if (!r.ok()) {
+    double value = 0.0;
+    pysym::EvalFailure failure = pysym::EvalFailure::Undefined;
+    if (!program.try_run(std::span<const double>(values, args.size()), pysym::FloatMode::Guarded,
+                         value, failure)) {
         return py::fail(py::PyError::value("the expression is not defined there (" +
-                                           std::string(pysym::eval_failure_name(r.error())) + ")"));
+                                           std::string(pysym::eval_failure_name(failure)) + ")"));
     }
-    if (!std::isfinite(r.value())) {
+    if (!std::isfinite(value)) {
         return py::fail(py::PyError::value("the expression is not finite there"));
     }
-    return py::new_float(r.value());
+    return py::new_float(value);
 }
 
 vn::Result<double, pysym::EvalFailure> derivative_at(const sym::Expr& e, std::string_view var,

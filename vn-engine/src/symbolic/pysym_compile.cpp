@@ -396,7 +396,7 @@ inline bool fsum2(double a, double b, double& out) {
 // products of two terms are commutative in IEEE arithmetic, so a folded
 // second term gives the bits of the stacked one.
 template <FloatMode mode>
-bool interpret(const FloatProgram::Op* op, const FloatProgram::Op* end, const double* args,
+[[gnu::always_inline]] inline bool interpret(const FloatProgram::Op* op, const FloatProgram::Op* end, const double* args,
                std::size_t nargs, double* stack, double& out, EvalFailure& fail) {
     double* top = stack - 1;  // the topmost value
     auto arg = [&](std::int32_t n, double& v) {
@@ -527,21 +527,6 @@ bool interpret(const FloatProgram::Op* op, const FloatProgram::Op* end, const do
     return true;
 }
 
-F64 interpret(const std::vector<FloatProgram::Op>& ops, std::span<const double> args,
-              FloatMode mode, double* stack) {
-    double out = 0.0;
-    EvalFailure fail = EvalFailure::Undefined;
-    const FloatProgram::Op* begin = ops.data();
-    const FloatProgram::Op* end = begin + ops.size();
-    const bool ok =
-        mode == FloatMode::Plain
-            ? interpret<FloatMode::Plain>(begin, end, args.data(), args.size(), stack, out, fail)
-            : interpret<FloatMode::Guarded>(begin, end, args.data(), args.size(), stack, out,
-                                            fail);
-    if (!ok) return vn::Err{fail};
-    return out;
-}
-
 constexpr std::size_t kInlineStack = 64;
 constexpr std::size_t kInlineArgs = 16;
 
@@ -554,14 +539,30 @@ FloatProgram FloatProgram::compile(const sym::Expr& e, std::span<const std::stri
     return p;
 }
 
+bool FloatProgram::try_run(std::span<const double> args, FloatMode mode, double& out,
+                           EvalFailure& fail) const {
+    const Op* begin = ops_.data();
+    const Op* end = begin + ops_.size();
+    std::array<double, kInlineStack> inline_stack;
+    std::vector<double> more;
+    double* stack = inline_stack.data();
+    if (max_stack_ > kInlineStack) [[unlikely]] {
+        more.resize(max_stack_);
+        stack = more.data();
+    }
+    if (mode == FloatMode::Guarded) {
+        return interpret<FloatMode::Guarded>(begin, end, args.data(), args.size(), stack, out,
+                                             fail);
+    }
+    return interpret<FloatMode::Plain>(begin, end, args.data(), args.size(), stack, out, fail);
+}
+
 vn::Result<double, EvalFailure> FloatProgram::run(std::span<const double> args,
                                                   FloatMode mode) const {
-    if (max_stack_ <= kInlineStack) {
-        std::array<double, kInlineStack> stack;
-        return interpret(ops_, args, mode, stack.data());
-    }
-    std::vector<double> stack(max_stack_);
-    return interpret(ops_, args, mode, stack.data());
+    double out = 0.0;
+    EvalFailure fail = EvalFailure::Undefined;
+    if (!try_run(args, mode, out, fail)) return vn::Err{fail};
+    return out;
 }
 
 // ---------------------------------------------------------------- [Functions]

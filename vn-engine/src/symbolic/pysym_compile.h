@@ -43,6 +43,10 @@ class FloatProgram {
                                 SumRule sums = SumRule::Sequential);
     // The value with args[i] bound to names[i]; names beyond args have no value.
     vn::Result<double, EvalFailure> run(std::span<const double> args, FloatMode mode) const;
+    // run for the hot loops: true with the value in out, or false with the
+    // failure in fail.
+    bool try_run(std::span<const double> args, FloatMode mode, double& out,
+                 EvalFailure& fail) const;
 
     struct Op {
         std::uint8_t code;
