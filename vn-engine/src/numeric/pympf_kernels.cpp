@@ -154,39 +154,54 @@ std::optional<Fixed256> Fixed256::mul_shift(const Fixed256& a, const Fixed256& b
     return r;
 }
 
-Fixed256 Fixed256::div_trunc(std::uint64_t d) const {
-    Fixed256 r;
-    const int top = limb_count(mag);
-    if (d <= 0xFFFFFFFFULL) {
-        // By 32-bit halves with the reciprocal m = floor((2^64 - 1) / d): each
-        // partial dividend c < d 2^32 < 2^64 has the quotient floor(c m / 2^64)
-        // or one more, so the chain of remainders runs on multiplications.
-        const std::uint64_t m = ~std::uint64_t{0} / d;
-        std::uint64_t rem = 0;
-        auto step = [d, m, &rem](std::uint64_t half) {
-            const std::uint64_t c = (rem << 32) | half;
-            std::uint64_t q = static_cast<std::uint64_t>((static_cast<u128>(c) * m) >> 64);
-            rem = c - q * d;
-            if (rem >= d) {
-                ++q;
-                rem -= d;
+namespace {
+
+// Division of a number of limbs (most significant last) by one limb d > 0,
+// truncated: the limbs shifted so that d has its top bit set, each quotient
+// limb from the reciprocal of the normalised divisor (Moller and Granlund's
+// division of two limbs by one) instead of a hardware division.
+struct LimbDivisor {
+    explicit LimbDivisor(std::uint64_t d)
+        : shift(__builtin_clzll(d)),
+          dn(d << shift),
+          v(static_cast<std::uint64_t>(~u128{0} / dn - (u128{1} << 64))) {}
+
+    // q[i] = the quotient limbs of src[0..n); the remainder is dropped.
+    template <class Limb>
+    void divide(const Limb* src, Limb* q, std::size_t n) const {
+        if (n == 0) return;
+        std::uint64_t rem = shift == 0 ? 0 : src[n - 1] >> (64 - shift);
+        for (std::size_t i = n; i-- > 0;) {
+            const std::uint64_t below = i > 0 && shift != 0 ? src[i - 1] >> (64 - shift) : 0;
+            const std::uint64_t u = (static_cast<std::uint64_t>(src[i]) << shift) | below;
+            // (q1, q0) = v rem + (rem + 1, u), then at most two corrections.
+            const u128 vr = static_cast<u128>(v) * rem;
+            const std::uint64_t q0 = static_cast<std::uint64_t>(vr) + u;
+            std::uint64_t q1 = static_cast<std::uint64_t>(vr >> 64) + rem + 1 + (q0 < u ? 1 : 0);
+            std::uint64_t r = u - q1 * dn;
+            if (r > q0) {
+                --q1;
+                r += dn;
             }
-            return q;
-        };
-        for (int i = top - 1; i >= 0; --i) {
-            const std::uint64_t limb = mag[static_cast<std::size_t>(i)];
-            const std::uint64_t qh = step(limb >> 32);
-            const std::uint64_t ql = step(limb & 0xFFFFFFFFULL);
-            r.mag[static_cast<std::size_t>(i)] = (qh << 32) | ql;
-        }
-    } else {
-        u128 rem = 0;
-        for (int i = top - 1; i >= 0; --i) {
-            u128 cur = (rem << 64) | mag[static_cast<std::size_t>(i)];
-            r.mag[static_cast<std::size_t>(i)] = static_cast<std::uint64_t>(cur / d);
-            rem = cur % d;
+            if (r >= dn) {
+                ++q1;
+                r -= dn;
+            }
+            q[i] = q1;
+            rem = r;
         }
     }
+
+    int shift;
+    std::uint64_t dn;
+    std::uint64_t v;
+};
+
+}  // namespace
+
+Fixed256 Fixed256::div_trunc(std::uint64_t d) const {
+    Fixed256 r;
+    LimbDivisor(d).divide(mag.data(), r.mag.data(), static_cast<std::size_t>(limb_count(mag)));
     r.neg = neg && !r.is_zero();
     return r;
 }
@@ -445,7 +460,8 @@ std::optional<Fixed256> fixed256_of(mpz_srcptr v) {
 
 // The sine (cosine = false) or cosine series of R with w fractional bits, in
 // Fixed256, into out.
-bool trig_series_small(mpz_ptr out, const Fixed256& R, std::uint64_t w, bool cosine) {
+[[gnu::flatten]] bool trig_series_small(mpz_ptr out, const Fixed256& R, std::uint64_t w,
+                                       bool cosine) {
     unsigned s = static_cast<unsigned>(w);
     auto R2 = Fixed256::mul_shift(R, R, s);
     if (!R2) return false;
@@ -552,43 +568,16 @@ void mul_shift_floor(mpz_ptr out, mpz_srcptr t, mpz_srcptr r, mp_bitcnt_t w,
     mpz_limbs_finish(out, mpz_sgn(t) < 0 ? -n : n);
 }
 
-// out = -trunc(p / d) for 0 < d < 2^32: the magnitude divided limb by limb
-// by the normalised divisor with its precomputed reciprocal (Moller and
-// Granlund's division of two limbs by one), the dividend shifted alike.
+// out = -trunc(p / d) for d > 0: the magnitude divided by LimbDivisor.
 void negated_quotient(mpz_ptr out, mpz_srcptr p, std::uint64_t d) {
     const mp_size_t n = mpz_size(p);
     if (n == 0) {
         mpz_set_ui(out, 0);
         return;
     }
-    const int sh = __builtin_clzll(d);
-    const std::uint64_t dn = d << sh;
-    const std::uint64_t v =
-        static_cast<std::uint64_t>(~u128{0} / dn - (u128{1} << 64));  // floor((2^128-1)/dn) - 2^64
     const mp_limb_t* src = mpz_limbs_read(p);
     mp_limb_t* q = mpz_limbs_write(out, n);
-    // The dividend shifted left by sh: its extra top limb starts the
-    // remainder (below dn, which has its top bit set).
-    std::uint64_t rem = sh == 0 ? 0 : src[n - 1] >> (64 - sh);
-    for (mp_size_t i = n; i-- > 0;) {
-        const std::uint64_t below = i > 0 && sh != 0 ? src[i - 1] >> (64 - sh) : 0;
-        const std::uint64_t u = (src[i] << sh) | below;
-        // (q1, q0) = v rem + (rem + 1, u), then at most two corrections.
-        const u128 vr = static_cast<u128>(v) * rem;
-        const std::uint64_t q0 = static_cast<std::uint64_t>(vr) + u;
-        std::uint64_t q1 = static_cast<std::uint64_t>(vr >> 64) + rem + 1 + (q0 < u ? 1 : 0);
-        std::uint64_t r = u - q1 * dn;
-        if (r > q0) {
-            --q1;
-            r += dn;
-        }
-        if (r >= dn) {
-            ++q1;
-            r -= dn;
-        }
-        q[i] = q1;
-        rem = r;
-    }
+    LimbDivisor(d).divide(src, q, static_cast<std::size_t>(n));
     mp_size_t size = n;
     while (size > 0 && q[size - 1] == 0) --size;
     mpz_limbs_finish(out, mpz_sgn(p) < 0 ? size : -size);
