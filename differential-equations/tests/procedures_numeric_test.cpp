@@ -145,12 +145,14 @@ TEST(OneStep, DoublesMatchTheValueOperators) {
         std::int64_t n;
     };
     const Case cases[] = {
+        // clang-format off
         {"t - 0.5*y", 0.0, 1.0, 1e-3, 1000},
         {"y*sin(t) + t^2 - 3*y/7", -1.25, 0.3, 0.01, 300},
         {"1/(t - 0.5)", 0.0, 1.0, 0.125, 10},  // f fails at t = 0.5
         {"y^2", 0.0, 1.0, 0.1, 200},           // the state passes 1e100
         {"exp(y)", 0.0, 1.0, 0.1, 200},        // f overflows
         {"sqrt(t - 1)", 0.0, 1.0, 0.1, 5},     // f undefined at once
+        // clang-format on
     };
     for (const char* method : {"euler", "heun", "midpoint", "rk4"}) {
         for (const Case& c : cases) {

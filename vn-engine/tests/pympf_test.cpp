@@ -260,8 +260,8 @@ TEST(MpfKernels, Fixed256LimbCountsAndDivisors) {
         if (rng() & 1) v = -v;
         return v;
     };
-    const std::uint64_t divisors[] = {1, 2, 6, 12, 637602, 0xFFFFFFFFULL, 0x100000000ULL,
-                                      0x123456789ULL, ~std::uint64_t{0}};
+    const std::uint64_t divisors[] = {
+        1, 2, 6, 12, 637602, 0xFFFFFFFFULL, 0x100000000ULL, 0x123456789ULL, ~std::uint64_t{0}};
     for (int i = 0; i < 3000; ++i) {
         const mpz_class a = operand(rng() % 5), b = operand(rng() % 5);
         const unsigned s = static_cast<unsigned>(rng() % 256);
@@ -332,7 +332,8 @@ std::optional<Mpf> plain_trig(const Mpf& x, std::uint64_t a, int which) {
 TEST(MpfKernels, TrigMatchesItsStepsAsWritten) {
     std::mt19937_64 rng(314);
     auto& mc = pympf::mp_constants();
-    const std::uint64_t precs[] = {53, 64, 113, 128, 186, 187, 200, 250, 251, 256, 300, 512, 700, 1024};
+    const std::uint64_t precs[] = {53,  64,  113, 128, 186, 187, 200,
+                                   250, 251, 256, 300, 512, 700, 1024};
     for (std::uint64_t prec : precs) {
         for (int i = 0; i < 60; ++i) {
             Mpf x = random_arg(rng, prec, i % 3 == 0 ? 46 : 3);

@@ -246,8 +246,8 @@ std::vector<pysym::RealRoot> real_roots(const pysym::Poly& p) {
     const pysym::Coeffs& sc = s.coeffs;
     std::vector<pysym::Poly> seq{s, pysym::poly_derivative(s)};
     while (!seq.back().coeffs.empty()) {
-        pysym::Poly r = pysym::poly_neg(
-            pysym::poly_div_rem(seq[seq.size() - 2], seq.back().coeffs).second);
+        pysym::Poly r =
+            pysym::poly_neg(pysym::poly_div_rem(seq[seq.size() - 2], seq.back().coeffs).second);
         if (r.coeffs.empty()) break;
         seq.push_back(std::move(r));
     }
@@ -351,7 +351,8 @@ TEST(RealRoots, SameAsReferenceOnRandomPolynomials) {
         ASSERT_TRUE(got.ok());
         const std::vector<pysym::RealRoot> want = reference::real_roots(p);
         ASSERT_EQ(got.value().size(), want.size());
-        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(show(got.value()[i]), show(want[i]));
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(show(got.value()[i]), show(want[i]));
     }
 }
 

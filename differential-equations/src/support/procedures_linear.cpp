@@ -80,7 +80,6 @@ py::Result<py::Value> faddeev_leverrier(const Matrix& A, std::size_t n) {
     return py::new_list(std::move(c));
 }
 
-
 // Past this size the step count below would leave 64 bits.
 constexpr std::size_t kMaxBerkowitz = 4096;
 

@@ -425,8 +425,8 @@ TrigScratch& trig_scratch() {
 std::uint64_t bit_length(mpz_srcptr v) { return mpz_sgn(v) == 0 ? 0 : mpz_sizeinbase(v, 2); }
 
 // reduce_quadrant into out (tmp is overwritten): trunc(x 2^f) - floor(C q / 2^32 or 2^96).
-bool reduce_quadrant_into(mpz_ptr out, mpz_ptr tmp, const Mpf& x, std::uint64_t f,
-                          std::int64_t q, bool large) {
+bool reduce_quadrant_into(mpz_ptr out, mpz_ptr tmp, const Mpf& x, std::uint64_t f, std::int64_t q,
+                          bool large) {
     // trunc(x 2^f): the mantissa words of x as an integer M, x = M 2^(exp - 64 n),
     // shifted by f toward zero.
     const mpfr_srcptr v = x.raw();
@@ -461,7 +461,7 @@ std::optional<Fixed256> fixed256_of(mpz_srcptr v) {
 // The sine (cosine = false) or cosine series of R with w fractional bits, in
 // Fixed256, into out.
 [[gnu::flatten]] bool trig_series_small(mpz_ptr out, const Fixed256& R, std::uint64_t w,
-                                       bool cosine) {
+                                        bool cosine) {
     unsigned s = static_cast<unsigned>(w);
     auto R2 = Fixed256::mul_shift(R, R, s);
     if (!R2) return false;
@@ -615,7 +615,8 @@ bool trig_series_big(TrigScratch& sc, std::uint64_t w, bool cosine) {
 mpz_class mul_shift_floor(const mpz_class& t, const mpz_class& r, std::uint64_t w) {
     mpz_class out;
     std::vector<mp_limb_t> buf;
-    mul_shift_floor(out.get_mpz_t(), t.get_mpz_t(), r.get_mpz_t(), static_cast<mp_bitcnt_t>(w), buf);
+    mul_shift_floor(out.get_mpz_t(), t.get_mpz_t(), r.get_mpz_t(), static_cast<mp_bitcnt_t>(w),
+                    buf);
     return out;
 }
 
@@ -650,8 +651,8 @@ std::optional<Mpf> trig_fixed_point(const Mpf& x, std::uint64_t a, MpConstants& 
     if (j >= 2) mpz_neg(sc.s, sc.s);
     // fixed_to_mpf(S, w, 0, a) without a copy of S.
     if (mpz_sgn(sc.s) == 0) return Mpf::zero(a);
-    const std::int64_t e = static_cast<std::int64_t>(mpz_sizeinbase(sc.s, 2)) -
-                           static_cast<std::int64_t>(w);
+    const std::int64_t e =
+        static_cast<std::int64_t>(mpz_sizeinbase(sc.s, 2)) - static_cast<std::int64_t>(w);
     if (e > 268435456 || e < -268435456) return std::nullopt;
     Mpf r(a);
     mpfr_set_z(r.raw(), sc.s, MPFR_RNDN);

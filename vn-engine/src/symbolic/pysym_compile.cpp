@@ -356,8 +356,10 @@ void emit(const sym::Expr& e, std::span<const std::string> names, SumRule sums,
             emit_binary(!add ? kMul2 : exact ? kFsum2 : kAdd2, ops);
             return;
         }
-        ops.push_back({!add ? kMul : exact ? kFsum : kAdd, 0,
-                       static_cast<std::int32_t>(e.children().size()), 0.0});
+        ops.push_back({!add    ? kMul
+                       : exact ? kFsum
+                               : kAdd,
+                       0, static_cast<std::int32_t>(e.children().size()), 0.0});
         return;
     }
     case sym::ExprKind::Pow: {
@@ -396,8 +398,10 @@ inline bool fsum2(double a, double b, double& out) {
 // products of two terms are commutative in IEEE arithmetic, so a folded
 // second term gives the bits of the stacked one.
 template <FloatMode mode>
-[[gnu::always_inline]] inline bool interpret(const FloatProgram::Op* op, const FloatProgram::Op* end, const double* args,
-               std::size_t nargs, double* stack, double& out, EvalFailure& fail) {
+[[gnu::always_inline]] inline bool interpret(const FloatProgram::Op* op,
+                                             const FloatProgram::Op* end, const double* args,
+                                             std::size_t nargs, double* stack, double& out,
+                                             EvalFailure& fail) {
     double* top = stack - 1;  // the topmost value
     auto arg = [&](std::int32_t n, double& v) {
         if (static_cast<std::size_t>(n) >= nargs) {

@@ -377,7 +377,8 @@ void try_small_fraction(Located& r, const Ints& S, const std::vector<long double
     BigInt den_bound(1 << 24);
     if (max_den < den_bound) den_bound = max_den;
     const Rational c_guess = best_rational_approximation(Rational(guess), den_bound);
-    if (r.lo < c_guess && c_guess < r.hi && sign_at(S, c_guess) == 0) r = {c_guess, c_guess, true, 0};
+    if (r.lo < c_guess && c_guess < r.hi && sign_at(S, c_guess) == 0)
+        r = {c_guess, c_guess, true, 0};
 }
 
 // ---------------------------------------------------------------- [Final intervals]
