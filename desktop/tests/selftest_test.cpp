@@ -93,6 +93,60 @@ TEST(SelftestReport, SlowestTiesKeepTheFirstAndTalliesSortByIndex) {
     EXPECT_NE(lines[3].find("slowest=7ms (m0/y)"), std::string::npos) << lines[3];
 }
 
+TEST(SelftestReport, FormulaLinesAndTheirVerdict) {
+    selftest::ModelTally t;
+    t.capabilities = 1;
+    t.solved = 1;
+    selftest::FormulaCheck f;
+    f.formulas = 3;
+    f.typeset = 2;
+    f.conditions = 5;
+    f.conditions_typeset = 4;
+    selftest::Report r = selftest::build_report(kOne, {t}, 0.0, 2, &f);
+    EXPECT_TRUE(r.pass);
+    auto lines = lines_of(r.text);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2],
+              "MATH formulas=3 typeset=2 (66.67%) shown_as_text=1 conditions=5 "
+              "conditions_with_typeset_math=4 failed=0");
+
+    // A condition that does not lay out fails the verdict; 20 failures are listed.
+    for (int i = 0; i < 21; ++i)
+        f.failures.push_back("differential_equations/k" + std::to_string(i) +
+                             " (condition): empty or not finite: 0 x 0+0");
+    r = selftest::build_report(kOne, {t}, 0.0, 2, &f);
+    EXPECT_FALSE(r.pass);
+    lines = lines_of(r.text);
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[2],
+              "  formula not typeset: differential_equations/k0 (condition): empty or not "
+              "finite: 0 x 0+0");
+    EXPECT_EQ(lines[22].substr(0, 5), "MATH ");
+    EXPECT_NE(lines[22].find(" failed=21"), std::string::npos);
+    EXPECT_NE(lines[23].find("=> FAIL"), std::string::npos);
+
+    // No formulas at all.
+    selftest::FormulaCheck none;
+    r = selftest::build_report(kOne, {t}, 0.0, 2, &none);
+    EXPECT_NE(r.text.find("MATH formulas=0 typeset=0 (0.00%) shown_as_text=0 conditions=0 "
+                          "conditions_with_typeset_math=0 failed=0\n"),
+              std::string::npos);
+}
+
+TEST(SelftestFormulas, EveryFormulaOfTheBuiltInModelIsTypeset) {
+    selftest::FormulaCheck f = selftest::check_formulas(selftest::model_list());
+    EXPECT_EQ(f.formulas, 77u);
+    EXPECT_EQ(f.typeset, 77u);
+    EXPECT_EQ(f.conditions_typeset, 111u);
+    EXPECT_GE(f.conditions, f.conditions_typeset);
+    EXPECT_TRUE(f.failures.empty()) << f.failures.front();
+    // A model without a catalog entry adds nothing.
+    constexpr std::string_view kOther[] = {"other_model"};
+    selftest::FormulaCheck other = selftest::check_formulas(kOther);
+    EXPECT_EQ(other.formulas, 0u);
+    EXPECT_EQ(other.conditions, 0u);
+}
+
 TEST(SelftestThreads, CountIsCappedAndDefaults) {
     EXPECT_EQ(selftest::thread_count(16), 8u);
     EXPECT_EQ(selftest::thread_count(8), 8u);

@@ -46,13 +46,31 @@ std::span<const std::string_view> model_list();
 // computed and its figures drawn under a guard; a panic counts it as crashed.
 void check_capability(RunState& state);
 
-// The report lines after the first (table, lists, SUMMARY) and the verdict.
+// What the formula check found: formulas (capabilities with an equation or a
+// math tree), math trees typeset, conditions, condition math typeset, and one
+// text per tree that did not lay out.
+struct FormulaCheck {
+    std::uint64_t formulas = 0;
+    std::uint64_t typeset = 0;
+    std::uint64_t conditions = 0;
+    std::uint64_t conditions_typeset = 0;
+    std::vector<std::string> failures;
+};
+
+// The formula check: in a GUI context of its own, without a window, with the
+// program's fonts installed and one frame begun, every `math` tree of the
+// models' descriptions laid out at 21 and every condition's at 15.5. A model
+// without a catalog entry or a description adds nothing.
+FormulaCheck check_formulas(std::span<const std::string_view> models);
+
+// The report lines after the first (table, lists, formula lines when a
+// formula check is given, SUMMARY) and the verdict; a formula failure fails it.
 struct Report {
     std::string text;
     bool pass = false;
 };
 Report build_report(std::span<const std::string_view> models, std::vector<ModelTally> tallies,
-                    double total_seconds, unsigned threads);
+                    double total_seconds, unsigned threads, const FormulaCheck* formulas = nullptr);
 
 // How many workers run: the hardware threads available (0 when unknown),
 // at most 8; 2 when unknown.

@@ -4,6 +4,7 @@
 // solves again. Every solve gives an Answer; failures are answers, not errors.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,6 +19,20 @@
 #include "capability/expr.h"
 #include "base/json.h"
 #include "capability/pack.h"
+
+// The figure record lives here, below the figure kit, because the engine's
+// figure hook returns it and the engine holds that hook.
+namespace figures {
+// One finished figure: a stable slug, the kind of drawing, the title shown
+// above it, the complete SVG document and the caption shown under it.
+struct Figure {
+    std::string slug;
+    std::string kind;
+    std::string title;
+    std::string svg;
+    std::string caption;
+};
+}  // namespace figures
 
 namespace engine {
 
@@ -93,13 +108,23 @@ using InputTable = std::unordered_map<std::string, coerce::CoercedInput>;
 using NativeSolveFn = std::function<NativeSolveResult(std::string_view key, const InputTable&)>;
 
 struct SolveContext;
-// The model's figure builder; the answer figures call it with a context.
-using FigureFn = std::function<json::Value(SolveContext& ctx)>;
+// The model's figure hook: the model's own figures of a solved answer, made
+// with figkit::build_model_figure; the answer figures call it once per request.
+using FigureFn = std::function<std::vector<figures::Figure>(SolveContext& ctx)>;
+
+// A number no Engine built before in this process has carried (from 1).
+inline std::uint64_t next_engine_generation() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 struct Engine {
     pack::Pack pack;
     NativeSolveFn native_solve;  // empty until the model library sets it
     FigureFn native_figures;     // empty until the model library sets it
+    // Caches keyed by an engine's address also compare this number, so that an
+    // engine built where a dropped one stood is never taken for it.
+    std::uint64_t generation = next_engine_generation();
 };
 
 // The handle through which figure code solves the capability again.
