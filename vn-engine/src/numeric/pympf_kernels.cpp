@@ -568,8 +568,10 @@ void mul_shift_floor(mpz_ptr out, mpz_srcptr t, mpz_srcptr r, mp_bitcnt_t w,
     mpz_limbs_finish(out, mpz_sgn(t) < 0 ? -n : n);
 }
 
-// out = -trunc(p / d) for d > 0: the magnitude divided by LimbDivisor.
-void negated_quotient(mpz_ptr out, mpz_srcptr p, std::uint64_t d) {
+// out = -trunc(p / d) for d > 0: the magnitude divided by GMP's division by
+// one limb (a precomputed inverse in its own assembly, faster here than
+// LimbDivisor at seventeen limbs and below).
+void negated_quotient(mpz_ptr out, mpz_srcptr p, mp_limb_t d) {
     const mp_size_t n = mpz_size(p);
     if (n == 0) {
         mpz_set_ui(out, 0);
@@ -577,7 +579,7 @@ void negated_quotient(mpz_ptr out, mpz_srcptr p, std::uint64_t d) {
     }
     const mp_limb_t* src = mpz_limbs_read(p);
     mp_limb_t* q = mpz_limbs_write(out, n);
-    LimbDivisor(d).divide(src, q, static_cast<std::size_t>(n));
+    mpn_divrem_1(q, 0, src, n, d);
     mp_size_t size = n;
     while (size > 0 && q[size - 1] == 0) --size;
     mpz_limbs_finish(out, mpz_sgn(p) < 0 ? size : -size);
