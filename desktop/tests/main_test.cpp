@@ -314,8 +314,12 @@ TEST(MainRunMode, ChoiceAndSteps) {
             EXPECT_EQ(s->out, c.out);
             EXPECT_EQ(s->script.steps, c.steps);
             EXPECT_EQ(s->script.record, c.record);
-            // Runs built from the command line carry nothing else.
-            EXPECT_EQ(s->script.narration, vmain::NarrationSettings{});
+            // Runs built from the command line carry nothing else, and their
+            // narration is silent for a stated reason.
+            EXPECT_EQ(s->script.narration, narrate::not_configured());
+            EXPECT_EQ(s->script.narration.silent_reason,
+                      "narration is not configured for this run");
+            EXPECT_FALSE(s->script.narration.command);
             EXPECT_FALSE(s->script.theme || s->script.renderer || s->script.size ||
                          s->script.scale || s->script.narration_raw);
             break;
@@ -458,7 +462,7 @@ TEST(MainScriptRun, LoadedScriptBecomesTheRun) {
     s.theme = "dark";
     struct Case {
         const char* what;
-        vmain::NarrationSettings narration;
+        std::optional<std::string> cache_named;
         Args args;
         std::string out;
         std::string cache;
@@ -472,7 +476,9 @@ TEST(MainScriptRun, LoadedScriptBecomesTheRun) {
         SCOPED_TRACE(c.what);
         Args args = c.args;
         args.insert(args.end(), {"--record", "c.mp4", "--theme", "light"});
-        vmain::RunOptions o = vmain::script_run_options(s, c.narration, args, c.out);
+        vmain::NarrationSettings narration;
+        narration.cache = c.cache_named;
+        vmain::RunOptions o = vmain::script_run_options(s, narration, args, c.out);
         auto* run = std::get_if<RunMode::Script>(&o.run.mode);
         ASSERT_NE(run, nullptr);
         EXPECT_EQ(run->out, c.out);

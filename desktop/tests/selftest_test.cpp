@@ -1,5 +1,6 @@
 // The self-test: the report's layout, lists and verdict from given tallies,
-// the thread count, and the capability checks over the built-in model.
+// the thread count, and the capability, question and formula checks over the
+// built-in model.
 #include "app/selftest.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,37 @@ TEST(SelftestReport, FormulaLinesAndTheirVerdict) {
     EXPECT_NE(r.text.find("MATH formulas=0 typeset=0 (0.00%) shown_as_text=0 conditions=0 "
                           "conditions_with_typeset_math=0 failed=0\n"),
               std::string::npos);
+}
+
+TEST(SelftestReport, AskLineBeforeTheFormulaLines) {
+    selftest::ModelTally t;
+    t.capabilities = 1;
+    t.solved = 1;
+    selftest::FormulaCheck f;
+    selftest::QuestionCheck q;
+    q.questions = 3;
+    q.read_as_own = 2;
+    q.own_in_top = 3;
+    selftest::Report r = selftest::build_report(kOne, {t}, 0.0, 2, &f, &q);
+    auto lines = lines_of(r.text);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[2],
+              "ASK example_questions=3 read_as_own_capability=2 (66.7%) own_in_top6=3 (100.0%)");
+    EXPECT_EQ(lines[3].substr(0, 5), "MATH ");
+    // The questions take no part in the verdict.
+    q.read_as_own = 0;
+    EXPECT_TRUE(selftest::build_report(kOne, {t}, 0.0, 2, &f, &q).pass);
+    EXPECT_EQ(selftest::question_line(selftest::QuestionCheck{}),
+              "ASK example_questions=0 read_as_own_capability=0 (0.0%) own_in_top6=0 (0.0%)");
+}
+
+TEST(SelftestQuestions, EveryDocumentedQuestionReadsAsItsOwnCapability) {
+    selftest::QuestionCheck q = selftest::check_questions(selftest::model_list());
+    EXPECT_EQ(q.questions, 77u);
+    EXPECT_EQ(q.read_as_own, 77u);
+    EXPECT_EQ(q.own_in_top, 77u);
+    constexpr std::string_view kOther[] = {"other_model"};
+    EXPECT_EQ(selftest::check_questions(kOther).questions, 0u);
 }
 
 TEST(SelftestFormulas, EveryFormulaOfTheBuiltInModelIsTypeset) {

@@ -10,8 +10,6 @@
 #include "app/main.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,8 +22,7 @@
 
 #include "bridge/data.h"
 #include "app/selftest.h"
-
-extern char** environ;
+#include "platform/process.h"
 
 namespace vmain {
 
@@ -213,9 +210,9 @@ std::string usage_text() {
 // ---------------------------------------------------------------------------
 // [SECTION] Subsystems this build does not carry
 //
-// The course runner, the script reader and the narration settings reader
-// belong to subsystems that are not part of this build. Each
-// entry below stands where the call goes and declines with a one-line reason.
+// The course runner and the script reader belong to subsystems that are not
+// part of this build. Each entry below stands where the call goes and declines
+// with a one-line reason.
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -230,12 +227,6 @@ int run_course(const std::string& /*course*/, const std::string& /*out*/, bool /
 
 vn::Result<Script, std::string> load_script(std::string_view /*text*/) {
     return vn::Err{std::string("this build has no script runner")};
-}
-
-vn::Result<NarrationSettings, std::string> read_narration_settings(
-    const std::optional<json::Value>& raw, const std::filesystem::path& /*base*/) {
-    if (raw && !raw->is_null()) return vn::Err{std::string("this build has no narration")};
-    return NarrationSettings{};
 }
 
 }  // namespace
@@ -296,6 +287,7 @@ RunOptions script_run_options(Script script, NarrationSettings narration, const 
 RunMode screenshot_run(std::string file) {
     Script s;
     s.steps.push_back(ScreenshotStep{std::move(file)});
+    s.narration = narrate::not_configured();
     return RunMode{RunMode::Script{std::move(s), "."}};
 }
 
@@ -337,8 +329,8 @@ vn::Result<RunOptions, int> script_run(const std::string& path, const Args& args
         return vn::Err{kCannotRun};
     }
     Script script = std::move(loaded).value();
-    auto narration =
-        read_narration_settings(script.narration_raw, std::filesystem::path(path).parent_path());
+    auto narration = narrate::read_narration_settings(
+        script.narration_raw, std::filesystem::path(path).parent_path());
     if (!narration.ok()) {
         std::cerr << path << ": narration: " << narration.error() << "\n";
         return vn::Err{kCannotRun};
@@ -374,6 +366,7 @@ vn::Result<RunOptions, int> run_options_from_args(const Args& args) {
             s.steps.push_back(DoStep{*sentence, !plan});
             if (screenshot && !plan) s.steps.push_back(ScreenshotStep{*screenshot});
             if (record_file && !plan) s.record = record_settings_from_args(args, *record_file);
+            s.narration = narrate::not_configured();
             opts.run = RunMode{RunMode::Script{std::move(s), out}};
         } else if (screenshot) {
             opts.run = screenshot_run(*screenshot);
@@ -406,30 +399,22 @@ std::string running_program() {
 
 std::optional<int> rerun_under_xvfb(const Args& args) {
     if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return std::nullopt;
-    std::vector<std::string> argv_text = {
-        "xvfb-run", "-a", "-s", "-screen 0 3840x2160x24 -nolisten tcp", running_program()};
-    for (auto& a : args_without_headless(args)) argv_text.push_back(std::move(a));
-    std::vector<char*> argv;
-    for (auto& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
+    std::vector<std::string> xvfb_args = {"-a", "-s", "-screen 0 3840x2160x24 -nolisten tcp",
+                                          running_program()};
+    for (auto& a : args_without_headless(args)) xvfb_args.push_back(std::move(a));
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    pid_t pid = 0;
     // The child shares standard input, output and error; no shell is involved.
-    int rc = ::posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) {
+    auto child = process::start("xvfb-run", xvfb_args, {});
+    if (!child.ok()) {
         std::cerr << "--headless needs xvfb-run (package xvfb) when there is no display: "
-                  << std::strerror(rc) << "\n";
+                  << child.error() << "\n";
         return kCannotRun;
     }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return 1;
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 1;
+    auto ended = child.value().finish();
+    if (!ended.ok()) return 1;
+    return process::exit_code(ended.value().status).value_or(1);
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "base/json.h"
 #include "base/result.h"
 #include "platform/threads.h"
+#include "record/narrate.h"
 
 namespace vmain {
 
@@ -29,8 +30,8 @@ using Args = std::vector<std::string>;
 // Records of driven runs
 //
 // The shell builds and merges these for script, sentence and screenshot runs.
-// Only the fields the shell reads or fills are here; the step runner and the
-// narration settings reader own the rest of their records.
+// Only the fields the shell reads or fills are here; the step runner owns the
+// rest of its records.
 // ---------------------------------------------------------------------------
 
 // Recording of a driven run.
@@ -43,11 +44,8 @@ struct RecordSettings {
     bool operator==(const RecordSettings&) const = default;
 };
 
-// Narration of a driven run; empty means nothing is configured.
-struct NarrationSettings {
-    std::optional<std::string> cache;  // text-to-speech cache folder
-    bool operator==(const NarrationSettings&) const = default;
-};
+// Narration of a driven run (read by the narration settings reader).
+using NarrationSettings = narrate::NarrationSettings;
 
 // The steps the shell itself puts into a run.
 struct DoStep {
@@ -150,7 +148,8 @@ void apply_script_settings(Script& script, const Args& args, RunOptions& opts);
 // applied as apply_script_settings does, and the Script run mode with out.
 RunOptions script_run_options(Script script, NarrationSettings narration, const Args& args,
                               const std::string& out);
-// The run of a screenshot-only call: one screenshot step, output folder ".".
+// The run of a screenshot-only call: one screenshot step, output folder ".",
+// narration not configured (silent).
 RunMode screenshot_run(std::string file);
 
 // Everything a window run needs: the run mode chosen from the arguments (the

@@ -1,8 +1,5 @@
 // The self-test: capability checks on scoped worker threads, their tallies,
-// and the report with its verdict.
-//
-// The question check of the report needs the question reader; this build has
-// none, so the report carries no ASK line.
+// the question check, and the report with its verdict.
 #include "app/selftest.h"
 
 #include <imgui.h>
@@ -17,6 +14,8 @@
 
 #include "bridge/compute.h"
 #include "bridge/data.h"
+#include "bridge/search.h"
+#include "capability/lib.h"
 #include "app/main.h"
 #include "platform/threads.h"
 #include "ui/app_fonts.h"
@@ -174,6 +173,39 @@ void check_capability(RunState& state) {
     }
 }
 
+QuestionCheck check_questions(std::span<const std::string_view> models) {
+    QuestionCheck check;
+    for (std::string_view model : models) {
+        bool listed = false;
+        for (const data::IndexModel& m : data::read_catalog()) listed = listed || m.id == model;
+        std::optional<std::size_t> position = data::description_position(model);
+        if (!listed || !position) continue;
+        for (const auto& [key, cap] : data::model_description(*position).caps) {
+            if (cap.question.empty()) continue;
+            ++check.questions;
+            search::AskReply reply = search::ask_question(cap.question);
+            if (reply.kind() != search::AskReply::Kind::Read) continue;
+            const search::QuestionReading& r = std::get<search::QuestionReading>(reply.v);
+            auto own = [&](const search::ReadingChoice& c) {
+                return c.model == model && c.key == key;
+            };
+            if (own(r.capability)) ++check.read_as_own;
+            if (own(r.capability) || std::any_of(r.alternatives.begin(), r.alternatives.end(), own))
+                ++check.own_in_top;
+        }
+    }
+    return check;
+}
+
+std::string question_line(const QuestionCheck& check) {
+    const double asked = static_cast<double>(std::max<std::uint64_t>(check.questions, 1));
+    return "ASK example_questions=" + std::to_string(check.questions) +
+           " read_as_own_capability=" + std::to_string(check.read_as_own) + " (" +
+           fixed(static_cast<double>(check.read_as_own) * 100.0 / asked, 1) +
+           "%) own_in_top6=" + std::to_string(check.own_in_top) + " (" +
+           fixed(static_cast<double>(check.own_in_top) * 100.0 / asked, 1) + "%)";
+}
+
 FormulaCheck check_formulas(std::span<const std::string_view> models) {
     FormulaCheck check;
     ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -224,7 +256,8 @@ FormulaCheck check_formulas(std::span<const std::string_view> models) {
 }
 
 Report build_report(std::span<const std::string_view> models, std::vector<ModelTally> tallies,
-                    double total_seconds, unsigned threads, const FormulaCheck* formulas) {
+                    double total_seconds, unsigned threads, const FormulaCheck* formulas,
+                    const QuestionCheck* questions) {
     std::stable_sort(tallies.begin(), tallies.end(),
                      [](const ModelTally& a, const ModelTally& b) { return a.index < b.index; });
 
@@ -256,6 +289,7 @@ Report build_report(std::span<const std::string_view> models, std::vector<ModelT
     for (std::size_t i = 0; i < not_drawn.size() && i < kListedLines; ++i)
         out += "  figure not drawn: " + not_drawn[i] + "\n";
 
+    if (questions != nullptr) out += question_line(*questions) + "\n";
     if (formulas != nullptr) {
         const FormulaCheck& f = *formulas;
         for (std::size_t i = 0; i < f.failures.size() && i < kListedFormulas; ++i)
@@ -317,9 +351,10 @@ std::uint8_t run_selftest() {
     }
     if (!state.verbose) threads::set_panic_hook(std::move(previous));
 
+    QuestionCheck questions = check_questions(models);
     FormulaCheck formulas = check_formulas(models);
     Report report = build_report(models, std::move(state.tallies), ms_since(start) / 1000.0,
-                                 threads, &formulas);
+                                 threads, &formulas, &questions);
     std::cout << report.text << std::flush;
     return report.pass ? 0 : 1;
 }
