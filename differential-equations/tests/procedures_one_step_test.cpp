@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
+#include "handwritten/handwritten.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
 #include "runtime/py_text.h"
@@ -100,6 +103,71 @@ TEST(OneStep, Refusals) {
 // Each method's stability polynomial R(z) is its one step on y' = lambda y
 // from y = 1 with step 1 at z = lambda: the table's coefficients evaluated in
 // doubles against the closed form and against one_step_solve.
+// A FloatFunction of f(t, y) from its text.
+py::Value user_function(const char* text) {
+    const py::Value arg = py::new_str(text);
+    return handwritten::call("differential_equations:_fn", std::span(&arg, 1)).value();
+}
+
+// The outcome of a solve and the work-budget steps it counted.
+struct Counted {
+    std::string outcome;
+    std::uint64_t steps = 0;
+    bool exhausted = false;
+};
+
+Counted counted_solve(const char* method, const py::Value& f, double t0, double y0, double h,
+                      std::int64_t n, std::uint64_t allowance) {
+    py::clear_budget_exhausted();
+    const std::uint64_t before = py::budget_counter();
+    py::set_budget_limit(allowance == 0 ? std::numeric_limits<std::uint64_t>::max()
+                                        : before + allowance);
+    auto r = procedures::one_step_solve(py::new_str(method), f, F(t0), F(y0), F(h), I(n));
+    py::set_budget_limit(std::numeric_limits<std::uint64_t>::max());
+    Counted c{r.ok() ? py::repr(r.value()) : "!" + py::debug_py_error(r.error()),
+              py::budget_counter() - before, py::budget_exhausted()};
+    py::clear_budget_exhausted();
+    return c;
+}
+
+// With a FloatFunction the steps run on doubles; the same f behind a plain
+// Function runs them through the value operators. Both give the same result
+// or error, count the same budget steps, and run out of budget at the same
+// operation.
+TEST(OneStep, DoublesMatchTheValueOperators) {
+    struct Case {
+        const char* f;
+        double t0, y0, h;
+        std::int64_t n;
+    };
+    const Case cases[] = {
+        // clang-format off
+        {"t - 0.5*y", 0.0, 1.0, 1e-3, 1000},
+        {"y*sin(t) + t^2 - 3*y/7", -1.25, 0.3, 0.01, 300},
+        {"1/(t - 0.5)", 0.0, 1.0, 0.125, 10},  // f fails at t = 0.5
+        {"y^2", 0.0, 1.0, 0.1, 200},           // the state passes 1e100
+        {"exp(y)", 0.0, 1.0, 0.1, 200},        // f overflows
+        {"sqrt(t - 1)", 0.0, 1.0, 0.1, 5},     // f undefined at once
+        // clang-format on
+    };
+    for (const char* method : {"euler", "heun", "midpoint", "rk4"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(method) + " " + c.f);
+            const py::Value fast = user_function(c.f);
+            const py::Value plain = py::new_function(
+                [fast](py::Args a) -> py::Result<py::Value> { return py::call(fast, a); });
+            for (std::uint64_t allowance : {0, 1, 6, 7, 22, 23, 24, 250, 2501}) {
+                SCOPED_TRACE(allowance);
+                const Counted a = counted_solve(method, fast, c.t0, c.y0, c.h, c.n, allowance);
+                const Counted b = counted_solve(method, plain, c.t0, c.y0, c.h, c.n, allowance);
+                EXPECT_EQ(a.outcome, b.outcome);
+                EXPECT_EQ(a.steps, b.steps);
+                EXPECT_EQ(a.exhausted, b.exhausted);
+            }
+        }
+    }
+}
+
 TEST(Stability, PolynomialsMatchTheMethods) {
     const py::Value& table = procedures::stability_coefficients();
     EXPECT_TRUE(table.same_block(procedures::stability_coefficients()));

@@ -181,6 +181,10 @@ std::size_t fixed_constant_cache_size();
 Mpf exp_fixed_point(const Mpf& x, std::uint64_t a, MpConstants& mc);
 // x - q*pi/2 with f fractional bits (large: pi/2 with 96 extra bits).
 std::optional<mpz_class> reduce_quadrant(const Mpf& x, std::uint64_t f, std::int64_t q, bool large);
+// floor(t r / 2^w) for r > 0, as the sine and cosine series form it: from
+// the high limbs of the product when the low ones cannot change it, else
+// from the whole product. Never fails.
+mpz_class mul_shift_floor(const mpz_class& t, const mpz_class& r, std::uint64_t w);
 // sin (which = 0) or cos (which = 1) of x at a bits, or nothing (declined).
 std::optional<Mpf> trig_fixed_point(const Mpf& x, std::uint64_t a, MpConstants& mc, int which);
 // The kernel, or MPFR's sine/cosine when it declines; rounded to prec bits.
