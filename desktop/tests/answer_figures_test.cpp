@@ -97,8 +97,8 @@ void write_png(const figure_raster::FigurePixels& p, const std::string& path) {
     cairo_surface_destroy(s);
 }
 
-// The answer figures of the model's shapes, compared with reviewed documents:
-// the kinds in order, then every SVG byte for byte (its title and description
+// The figures of the model's shapes (the model's own figures first, then the
+// answer figures), compared with reviewed documents: the kinds in order, then every SVG byte for byte (its title and description
 // hold the figure's title and caption).
 TEST(AnswerFigures, GoldenFiguresOfTheModelsShapes) {
     struct Case {
@@ -108,10 +108,12 @@ TEST(AnswerFigures, GoldenFiguresOfTheModelsShapes) {
     };
     const Case cases[] = {
         // Complex roots -1 +- 2i: the roots in the plane and the damping cases.
-        {"characteristic_roots", {{"b", "2"}, {"c", "5"}}, {"curve", "complex", "decision"}},
+        {"characteristic_roots", {{"b", "2"}, {"c", "5"}}, {"complex", "curve", "complex", "decision"}},
         {"amplification_factor", {}, {"curve", "bars", "decision"}},
-        {"heat_ftcs_steps", {}, {"sensitivity", "series", "sensitivity"}},
-        {"nonlinear_equilibrium_type", {}, {"matrix", "bars"}},
+        {"heat_ftcs_steps",
+         {},
+         {"decision", "heatmap", "profiles", "sensitivity", "series", "sensitivity"}},
+        {"nonlinear_equilibrium_type", {}, {"phase", "matrix", "bars"}},
         {"linear_system_solution", {}, {"sensitivity", "points", "series"}},
     };
     compute::ModelLink link = compute::builtin_model();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/panic.h"
 #include "gui_harness.h"
 #include "state/app_workers.h"
 
@@ -215,12 +216,12 @@ TEST(AppActions, WorkerThatCannotStart) {
 }
 
 // A computation that panics still answers, with the failure message.
-const engine::Engine& panicking_engine() { threads::panic("broken engine"); }
+const engine::Engine& panicking_engine() { panic::raise("broken engine"); }
 
 TEST(AppWorkers, PanicsBecomeFailureMessages) {
-    threads::PanicHook quiet = [](const threads::PanicInfo&) {};
-    threads::PanicHook previous = threads::take_panic_hook();
-    threads::set_panic_hook(quiet);
+    panic::Hook quiet = [](const panic::Info&) {};
+    panic::Hook previous = panic::take_hook();
+    panic::set_hook(quiet);
     auto [tx, rx] = threads::channel<app::WorkerMessage>();
     std::atomic<int> repaints{0};
     app::ComputeJob job;
@@ -230,7 +231,7 @@ TEST(AppWorkers, PanicsBecomeFailureMessages) {
     job.dark = true;
     job.link = app::WorkerLink{tx, [&] { ++repaints; }};
     app::compute_worker(std::move(job));
-    threads::set_panic_hook(previous);
+    panic::set_hook(previous);
 
     auto got = rx.try_recv();
     ASSERT_TRUE(got.ok());
@@ -245,7 +246,7 @@ TEST(AppWorkers, PanicsBecomeFailureMessages) {
     EXPECT_TRUE(m->figures.empty());
     EXPECT_EQ(repaints.load(), 1);
 
-    auto failed = std::get<search::NotRead>(app::ask_failure_outcome());
+    auto failed = std::get<search::NotRead>(app::ask_failure_outcome().v);
     EXPECT_EQ(failed.message, "Reading this question stopped unexpectedly. Try other words.");
     EXPECT_TRUE(failed.alternatives.empty());
 }

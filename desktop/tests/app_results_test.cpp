@@ -194,7 +194,7 @@ TEST(AppResults, QuestionReadOpensTheReadingWithItsValues) {
     r.capability = search::SearchResult{"doubling_time", "Doubling", "", "", std::string(app::kModelId), 1.0f};
     r.inputs = {{"k", "2.0", ""}};
     r.outcome = "SOLVED";
-    app::apply_worker_message(o.s, o.h.gui, app::Asked{"q", search::Read{r}, 0});
+    app::apply_worker_message(o.s, o.h.gui, app::Asked{"q", search::AskReply{r}, 0});
     EXPECT_FALSE(o.s.closest);
     ASSERT_TRUE(o.s.reading);
     EXPECT_EQ(o.cap().form.inputs[0].value, "2");

@@ -797,7 +797,7 @@ TEST(MainRenderer, TrialOrder) {
     }
     EXPECT_EQ(vmain::read_avoid_list("x\navoid=dx12,opengl3\nAVOID=gl"),
               (std::vector<std::uint8_t>{0, 3}));
-    EXPECT_EQ(vmain::renderer_record_path(), data::data_folder() / "renderer.txt");
+    EXPECT_EQ(vmain::renderer_record_path(), data_folder::path() / "renderer.txt");
 }
 
 // ---------------------------------------------------------------------------

@@ -6,8 +6,10 @@
 #include "app/app_steps.h"
 #include "app/app_update.h"
 #include "base/utf8.h"
+#include "base/panic.h"
 #include "bridge/search.h"
 #include "platform/desktop_theme.h"
+#include "platform/event_log.h"
 #include "state/app_actions.h"
 #include "state/app_workers.h"
 #include "ui/app_fonts.h"
@@ -95,7 +97,7 @@ std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t ren
 }
 
 window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gui& gui) {
-    set_log_sink([](std::string_view line) { vmain::log_line(line); });
+    set_log_sink([](std::string_view line) { event_log::log_line(line); });
     ImGui::SetCurrentContext(gui.imgui);
     install_fonts(gui.imgui);
     if (opts.scale) gui.port->set_zoom(*opts.scale);
@@ -107,7 +109,7 @@ window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gu
 
     const char* crash = std::getenv("VELNOR_CRASH_TEST");
     if (crash && std::string_view(crash) == "panic")
-        threads::panic("crash test (VELNOR_CRASH_TEST=panic)");
+        panic::raise("crash test (VELNOR_CRASH_TEST=panic)");
 
     std::shared_ptr<AppState> state = initial_state(std::move(opts), renderer, gui);
     window::Application app;

@@ -12,7 +12,10 @@
 #include "app/main.h"
 #include "base/utf8.h"
 #include "bridge/data.h"
+#include "platform/data_folder.h"
+#include "platform/event_log.h"
 #include "platform/png.h"
+#include "platform/version.h"
 #include "platform/window.h"
 #include "state/app_workers.h"
 #include "resources_embedded.h"
@@ -62,7 +65,7 @@ window::Api api_of(std::uint8_t renderer) {
 // the process ends here, without the teardown.
 void end_after_workers() {
     if (app::wait_for_workers(std::chrono::seconds(5))) return;
-    log_line("a computation was still running when the window closed");
+    event_log::log_line("a computation was still running when the window closed");
     std::fflush(nullptr);
     std::_Exit(EXIT_CODE.load());
 }
@@ -89,7 +92,7 @@ std::vector<std::uint8_t> read_avoid_list(std::string_view record) {
     return out;
 }
 
-std::filesystem::path renderer_record_path() { return data::data_folder() / "renderer.txt"; }
+std::filesystem::path renderer_record_path() { return data_folder::path() / "renderer.txt"; }
 
 std::vector<std::uint8_t> renderer_trial_list(std::optional<std::uint8_t> requested,
                                               std::string_view record, bool* reset_record) {
@@ -138,11 +141,12 @@ vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts) {
     std::string names;
     for (std::uint8_t r : trial)
         names += (names.empty() ? "" : ", ") + std::string(renderer_short_name(r));
-    log_line("start " + display_name() + " 1.5.0; renderers to try: " + names);
+    event_log::log_line("start " + data::display_name() + " " + std::string(version::kText) +
+                        "; renderers to try: " + names);
 
     window::Settings settings;
-    settings.title = display_name();
-    settings.app_name = display_name();
+    settings.title = data::display_name();
+    settings.app_name = data::display_name();
     settings.app_id = app_id();
     if (opts.size) {
         settings.width = opts.size->first;
@@ -157,20 +161,20 @@ vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts) {
         auto ran = window::run(
             settings, [&opts, r](window::Gui& gui) { return app::create_app(opts, r, gui); });
         if (ran.ok()) {
-            log_line("closed normally (renderer " + std::string(renderer_short_name(r)) + ")");
+            event_log::log_line("closed normally (renderer " + std::string(renderer_short_name(r)) + ")");
             end_after_workers();
             return vn::Unit{};
         }
         const window::Error& e = ran.error();
         switch (e.failure) {
         case window::Failure::NotStarted:
-            log_line("renderer " + std::string(renderer_short_name(r)) +
+            event_log::log_line("renderer " + std::string(renderer_short_name(r)) +
                      " did not start: " + e.text);
             last_error = e.text;
             continue;
         case window::Failure::Stopped:
             // The application ran on this renderer: another start would run it twice.
-            log_line("renderer " + std::string(renderer_short_name(r)) + " failed: " + e.text);
+            event_log::log_line("renderer " + std::string(renderer_short_name(r)) + " failed: " + e.text);
             return vn::Err{e.text};
         }
     }

@@ -54,15 +54,15 @@ void apply(AppState& state, Gui& gui, Asked& m) {
     if (m.request != state.ask_request) return;
     state.asking = false;
     state.asked_question = std::move(m.question);
-    if (auto* read = std::get_if<search::Read>(&m.outcome)) {
+    if (auto* read = std::get_if<search::QuestionReading>(&m.outcome.v)) {
         state.closest.reset();
-        state.reading = std::move(read->reading);
+        state.reading = std::move(*read);
         std::string model(state.reading->capability.model);
         std::string key = state.reading->capability.key;
         open_reading(state, gui, model, key);
         return;
     }
-    auto& not_read = std::get<search::NotRead>(m.outcome);
+    auto& not_read = std::get<search::NotRead>(m.outcome.v);
     state.reading.reset();
     state.closest = std::move(not_read);
     if (!state.closest->alternatives.empty()) {

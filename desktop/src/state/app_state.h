@@ -28,7 +28,7 @@
 
 #include "bridge/compute.h"
 #include "bridge/data.h"
-#include "bridge/search_records.h"
+#include "bridge/search.h"
 #include "platform/threads.h"
 #include "platform/window.h"
 #include "state/action.h"

@@ -9,20 +9,6 @@
 
 namespace app {
 
-// ---------------------------------------------------------------------------
-// The reading of typed questions belongs to the question glue; it stands in
-// one place below until that module is part of this build.
-// ---------------------------------------------------------------------------
-namespace detail {
-
-// The reading of a typed question. [stand-in: no question reader yet]
-search::AskReply ask_question(const std::string& /*question*/) {
-    return search::NotRead{"This build cannot read questions yet: open a capability on the left.",
-                           {}};
-}
-
-}  // namespace detail
-
 namespace {
 
 void deliver(const WorkerLink& link, WorkerMessage message) {
@@ -42,7 +28,8 @@ compute::ComputeResult compute_failure_result() {
 }
 
 search::AskReply ask_failure_outcome() {
-    return search::NotRead{"Reading this question stopped unexpectedly. Try other words.", {}};
+    return search::AskReply{
+        search::NotRead{"Reading this question stopped unexpectedly. Try other words.", {}, {}}};
 }
 
 void compute_worker(ComputeJob job) {
@@ -66,7 +53,7 @@ void compute_worker(ComputeJob job) {
 }
 
 void ask_worker(AskJob job) {
-    auto work = threads::catch_panic([&] { return detail::ask_question(job.question); });
+    auto work = threads::catch_panic([&] { return search::ask_question(job.question); });
     Asked m;
     m.question = job.question;
     m.outcome = work.ok() ? std::move(work).value() : ask_failure_outcome();

@@ -18,6 +18,7 @@
 
 #include "base/utf8.h"
 #include "bridge/search.h"
+#include "platform/data_folder.h"
 #include "ui/app_fonts.h"
 
 namespace app {
@@ -541,7 +542,7 @@ bool show_about_window(const Palette& palette, std::string_view renderer_name) {
     ImGui::TextWrapped(
         "A study tool for differential equations: every answer is computed on this machine.");
     ImGui::Text("Renderer: %.*s", static_cast<int>(renderer_name.size()), renderer_name.data());
-    ImGui::TextWrapped("Data folder: %s", data::data_folder().string().c_str());
+    ImGui::TextWrapped("Data folder: %s", data_folder::path().string().c_str());
     ImGui::PopStyleColor();
     ImGui::Spacing();
     return ImGui::Button("Close");

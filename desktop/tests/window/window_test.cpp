@@ -25,6 +25,7 @@
 #include "app/app_update.h"
 #include "app/main.h"
 #include "bridge/data.h"
+#include "platform/data_folder.h"
 #include "platform/png.h"
 #include "screen_grab.h"
 #include "state/app_state.h"
@@ -191,7 +192,7 @@ vmain::RunOptions empty_script_run() {
 
 TEST(WindowStart, FallsBackFromDirect3D12AndFollowsTheRecord) {
     NEED_DISPLAY();
-    const fs::path log = data::data_folder() / "velnor.log";
+    const fs::path log = data_folder::path() / "velnor.log";
     struct Case {
         std::optional<std::string> renderer;
         std::string record;
@@ -250,7 +251,7 @@ int run_velnor(const std::vector<std::string>& args, const std::vector<std::stri
 // to this process once the log says the window is open.
 TEST(WindowProgram, TerminateClosesNormally) {
     NEED_DISPLAY();
-    const fs::path log = data::data_folder() / "velnor.log";
+    const fs::path log = data_folder::path() / "velnor.log";
     for (const char* r : {"vulkan", "gl", "opengl"}) {
         SCOPED_TRACE(r);
         // On a loaded machine the virtual display now and then refuses the
