@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/utf8.h"
 #include "runtime/py_detail.h"
 
 namespace py {
@@ -12,16 +13,6 @@ namespace py {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != b[i]) return false;
-    }
-    return true;
-}
 
 // Copies a run of digits with "_" allowed only between two digits; false when
 // the run breaks that rule. Stops at the first character that is neither.
@@ -52,8 +43,8 @@ std::optional<double> parse_float_text(std::string_view text) {
         neg = s[0] == '-';
         s.remove_prefix(1);
     }
-    if (iequals(s, "inf") || iequals(s, "infinity")) return neg ? -INFINITY : INFINITY;
-    if (iequals(s, "nan")) return neg ? -NAN : NAN;
+    if (utf8::ascii_equals_lower(s, "inf") || utf8::ascii_equals_lower(s, "infinity")) return neg ? -INFINITY : INFINITY;
+    if (utf8::ascii_equals_lower(s, "nan")) return neg ? -NAN : NAN;
     std::string clean;
     std::size_t i = 0, int_digits = 0, frac_digits = 0, exp_digits = 0;
     if (!take_digits(s, i, clean, int_digits)) return std::nullopt;
