@@ -131,34 +131,48 @@ TEST(WindowRenderers, EachStartsDrawsAPictureAndCloses) {
         int frames = 0;
         window::Rgba shot;
         bool created = false;
-        auto ran = window::run(settings, [&](window::Gui& gui) {
-            created = true;
-            std::vector<std::uint8_t> rgba;
-            for (int i = 0; i < 64 * 64; ++i) rgba.insert(rgba.end(), {200, 40, 90, 255});
-            window::Texture tex = gui.port->load_texture(rgba, 64, 64);
-            EXPECT_TRUE(tex);
-            // A buffer of the wrong size is refused.
-            EXPECT_FALSE(gui.port->load_texture(rgba, 64, 65));
-            window::Application app;
-            app.update = [&, tex](window::Gui& g) {
-                ImGui::SetNextWindowPos(ImVec2(0, 0));
-                ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-                ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0, 0, 0, 1));
-                ImGui::Begin("##test", nullptr, ImGuiWindowFlags_NoDecoration);
-                ImGui::SetCursorScreenPos(ImVec2(100, 100));
-                if (tex) window::image(*tex, ImVec2(64, 64));
-                ImGui::SetCursorScreenPos(ImVec2(300, 100));
-                ImGui::Text("Frame %d", frames);
-                ImGui::End();
-                ImGui::PopStyleColor();
-                if (++frames == 12) {
-                    shot = grab_screen();
-                    g.port->close();
-                }
-                g.port->repaint();
-            };
-            return app;
-        });
+        // On a loaded machine the virtual display now and then refuses the
+        // connection of a window that opens right after one has closed: such
+        // a start is tried again.
+        auto run_once = [&] {
+            frames = 0;
+            created = false;
+            return window::run(settings, [&](window::Gui& gui) {
+                created = true;
+                std::vector<std::uint8_t> rgba;
+                for (int i = 0; i < 64 * 64; ++i) rgba.insert(rgba.end(), {200, 40, 90, 255});
+                window::Texture tex = gui.port->load_texture(rgba, 64, 64);
+                EXPECT_TRUE(tex);
+                // A buffer of the wrong size is refused.
+                EXPECT_FALSE(gui.port->load_texture(rgba, 64, 65));
+                window::Application app;
+                app.update = [&, tex](window::Gui& g) {
+                    ImGui::SetNextWindowPos(ImVec2(0, 0));
+                    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+                    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0, 0, 0, 1));
+                    ImGui::Begin("##test", nullptr, ImGuiWindowFlags_NoDecoration);
+                    ImGui::SetCursorScreenPos(ImVec2(100, 100));
+                    if (tex) window::image(*tex, ImVec2(64, 64));
+                    ImGui::SetCursorScreenPos(ImVec2(300, 100));
+                    ImGui::Text("Frame %d", frames);
+                    ImGui::End();
+                    ImGui::PopStyleColor();
+                    if (++frames == 12) {
+                        shot = grab_screen();
+                        g.port->close();
+                    }
+                    g.port->repaint();
+                };
+                return app;
+            });
+        };
+        auto ran = run_once();
+        for (int attempt = 1;
+             attempt < 3 && !ran.ok() && !created && ran.error().text.starts_with("no display");
+             ++attempt) {
+            std::this_thread::sleep_for(500ms);
+            ran = run_once();
+        }
         ASSERT_TRUE(ran.ok()) << ran.error().text;
         EXPECT_TRUE(created);
         EXPECT_EQ(frames, 12);
@@ -257,8 +271,7 @@ TEST(WindowProgram, TerminateClosesNormally) {
         // On a loaded machine the virtual display now and then refuses the
         // connection of a window that opens right after one has closed; the
         // program then goes on to the next renderer. Such a run is tried again.
-        const std::string no_display =
-            "renderer " + std::string(r) + " did not start: no display";
+        const std::string no_display = "renderer " + std::string(r) + " did not start: no display";
         for (int attempt = 0; attempt < 3; ++attempt) {
             fs::remove(log);
             vmain::RunOptions opts;
@@ -279,8 +292,7 @@ TEST(WindowProgram, TerminateClosesNormally) {
         }
         auto ev = events(log);
         ASSERT_FALSE(ev.empty());
-        EXPECT_EQ(ev.back(), "closed normally (renderer " + std::string(r) + ")")
-            << read_text(log);
+        EXPECT_EQ(ev.back(), "closed normally (renderer " + std::string(r) + ")") << read_text(log);
     }
 }
 
