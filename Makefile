@@ -1,6 +1,7 @@
 # Two entry points for a fresh Debian machine:
 #   make run ARGS="--version"   installs what is missing, builds and runs velnor
-#   make test                   installs what is missing, builds with sanitizers, runs every test
+#   make test                   installs what is missing, builds with sanitizers and
+#                               warnings as errors, runs every test and the source checks
 # and `make bench` for the benchmarks.
 
 JOBS ?= $(shell nproc)
@@ -22,7 +23,7 @@ run: build
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DVN_SANITIZE=ON -DVN_TESTS=ON
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DVN_SANITIZE=ON -DVN_TESTS=ON -DVN_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 

@@ -8,19 +8,13 @@
 
 #include "capability/engine.h"
 #include "model/lib.h"
+#include "bench_util.h"
 
 namespace {
 
 void BM_LogisticLyapunov(benchmark::State& state) {
     engine::InputTable in{{"r", 3.2}, {"x0", 0.3}, {"n", std::int64_t{state.range(0)}}};
-    for (auto _ : state) {
-        engine::NativeSolveResult r = model_lib::native_solve("logistic_map_lyapunov", in);
-        if (r.kind != engine::NativeSolveResult::Kind::Outputs || r.residual != 0.0) {
-            state.SkipWithError("the procedure did not answer");
-            return;
-        }
-        benchmark::DoNotOptimize(r);
-    }
+    benchutil::solve_checked(state, "logistic_map_lyapunov", in);
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LogisticLyapunov)->RangeMultiplier(100)->Range(100, 1000000)->Complexity();

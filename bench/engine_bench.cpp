@@ -8,6 +8,7 @@
 #include "capability/engine.h"
 #include "capability/lib.h"
 #include "capability/units.h"
+#include "bench_util.h"
 
 namespace {
 
@@ -36,23 +37,7 @@ engine::Engine make_engine() {
     return e;
 }
 
-// Request JSON in, answer JSON out: the work of one compute request.
-std::string solve_text(const engine::Engine& e, std::string_view request) {
-    auto doc = json::parse(request);
-    if (!doc.ok()) return std::string();
-    const json::Value& r = doc.value();
-    std::vector<engine::NamedInput> inputs;
-    if (const json::Value* in = r.find("inputs"); in != nullptr && in->is_object())
-        for (const json::Member& m : in->members())
-            inputs.push_back({m.key, lib::input_value_from_json(m.value)});
-    std::optional<std::string_view> target;
-    const json::Value* t = r.find("target");
-    if (t != nullptr && t->is_string()) target = t->as_string();
-    const json::Value* key = r.find("key");
-    engine::Answer a = engine::solve(e, key != nullptr && key->is_string() ? key->as_string() : "",
-                                     inputs, target);
-    return json::write(engine::answer_to_json(a));
-}
+using benchutil::solve_text;
 
 void BM_SolveRequest(benchmark::State& state) {
     engine::Engine e = make_engine();

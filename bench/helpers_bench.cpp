@@ -24,8 +24,11 @@ void BM_InverseLaplaceDegree10(benchmark::State& state) {
 }
 BENCHMARK(BM_InverseLaplaceDegree10)->Unit(benchmark::kMillisecond);
 
-void BM_FloatFunctionCall(benchmark::State& state) {
-    const std::vector<py::Value> make{py::new_str("t*y - sin(t)*exp(-y/2) + 3*t^2")};
+// A FloatFunction called through the runtime with Float arguments, as the
+// numerical methods call it: the argument conversions, the program and the
+// Float result.
+void call_float_function(benchmark::State& state, const char* text) {
+    const std::vector<py::Value> make{py::new_str(text)};
     auto f = handwritten::call("differential_equations:_fn", py::Args(make.data(), make.size()));
     if (!f.ok()) {
         state.SkipWithError("_fn failed");
@@ -42,7 +45,17 @@ void BM_FloatFunctionCall(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_FloatFunctionCall(benchmark::State& state) {
+    call_float_function(state, "t*y - sin(t)*exp(-y/2) + 3*t^2");
+}
 BENCHMARK(BM_FloatFunctionCall);
+
+// Ten nodes: Add(Mul(t, y), Mul(-2, t), Mul(1/3, y)).
+void BM_FloatFunctionCallTenNodes(benchmark::State& state) {
+    call_float_function(state, "t*y - 2*t + y/3");
+}
+BENCHMARK(BM_FloatFunctionCallTenNodes);
 
 }  // namespace
 

@@ -10,22 +10,9 @@
 #include "capability/lib.h"
 #include "base/json.h"
 #include "model/lib.h"
+#include "bench_util.h"
 
 namespace {
-
-std::string solve_text(const engine::Engine& e, std::string_view request) {
-    auto doc = json::parse(request);
-    if (!doc.ok()) return std::string();
-    const json::Value& r = doc.value();
-    std::vector<engine::NamedInput> inputs;
-    if (const json::Value* in = r.find("inputs"); in != nullptr && in->is_object())
-        for (const json::Member& m : in->members())
-            inputs.push_back({m.key, lib::input_value_from_json(m.value)});
-    const json::Value* key = r.find("key");
-    engine::Answer a = engine::solve(e, key != nullptr && key->is_string() ? key->as_string() : "",
-                                     inputs, std::nullopt);
-    return json::write(engine::answer_to_json(a));
-}
 
 // The worked example of each capability, then the worst cases: a degree-10
 // denominator for partial fractions and the inverse transform, and a
@@ -49,16 +36,7 @@ constexpr const char* kRequests[][2] = {
     {"ode_impulse_response",
      R"j({"key":"ode_impulse_response","inputs":{"a":1,"b":2,"c":5,"t":1}})j"},
 };
-void BM_Solve(benchmark::State& state, const char* request) {
-    const engine::Engine& e = model_lib::bundled_model();
-    for (auto _ : state) benchmark::DoNotOptimize(solve_text(e, request));
-}
-
-const bool kRegistered = [] {
-    for (const auto& r : kRequests)
-        benchmark::RegisterBenchmark((std::string("BM_Solve/") + r[0]).c_str(), BM_Solve, r[1]);
-    return true;
-}();
+const bool kRegistered = benchutil::register_solves(kRequests);
 
 }  // namespace
 

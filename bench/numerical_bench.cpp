@@ -1,7 +1,8 @@
 // The heaviest numerical-methods procedures at their largest declared sizes,
 // each timed through the dispatcher so that the recomputing self-check is
-// included: RK4 and RK4 for a system at n = 10000, and explicit heat steps on
-// 200 grid points for 1000 steps.
+// included: RK4 (also for f = t + y, the CPython reference's equation) and RK4
+// for a system at n = 10000, and explicit heat steps on 200 grid points for
+// 1000 steps.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,19 +10,11 @@
 
 #include "capability/engine.h"
 #include "model/lib.h"
+#include "bench_util.h"
 
 namespace {
 
-void solve_checked(benchmark::State& state, std::string_view key, const engine::InputTable& in) {
-    for (auto _ : state) {
-        engine::NativeSolveResult r = model_lib::native_solve(key, in);
-        if (r.kind != engine::NativeSolveResult::Kind::Outputs || r.residual != 0.0) {
-            state.SkipWithError("the procedure did not answer");
-            return;
-        }
-        benchmark::DoNotOptimize(r);
-    }
-}
+using benchutil::solve_checked;
 
 void BM_RungeKutta4(benchmark::State& state) {
     engine::InputTable in{{"f", std::string("t - 0.5*y")},
@@ -33,6 +26,18 @@ void BM_RungeKutta4(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_RungeKutta4)->RangeMultiplier(10)->Range(100, 10000)->Complexity();
+
+// y' = t + y from (0, 1), h = 1e-3, n = 10000: the run that
+// bench/reference/rk4_reference.py times as a plain CPython loop.
+void BM_RungeKutta4TPlusY(benchmark::State& state) {
+    engine::InputTable in{{"f", std::string("t + y")},
+                          {"t0", 0.0},
+                          {"y0", 1.0},
+                          {"h", 1e-3},
+                          {"n", std::int64_t{10000}}};
+    solve_checked(state, "runge_kutta_4", in);
+}
+BENCHMARK(BM_RungeKutta4TPlusY)->Unit(benchmark::kMillisecond);
 
 void BM_RungeKutta4System(benchmark::State& state) {
     engine::InputTable in{{"f", std::string("y")},

@@ -9,19 +9,11 @@
 
 #include "capability/engine.h"
 #include "model/lib.h"
+#include "bench_util.h"
 
 namespace {
 
-void solve_checked(benchmark::State& state, std::string_view key, const engine::InputTable& in) {
-    for (auto _ : state) {
-        engine::NativeSolveResult r = model_lib::native_solve(key, in);
-        if (r.kind != engine::NativeSolveResult::Kind::Outputs || r.residual != 0.0) {
-            state.SkipWithError("the procedure did not answer");
-            return;
-        }
-        benchmark::DoNotOptimize(r);
-    }
-}
+using benchutil::solve_checked;
 
 void BM_HeatEquationSeries(benchmark::State& state) {
     engine::InputTable in{{"f", std::string("x**3*(1 - x)")},  {"L", 1.0}, {"alpha", 0.01},
@@ -45,19 +37,32 @@ void BM_LaplaceEquationRectangle(benchmark::State& state) {
 }
 BENCHMARK(BM_LaplaceEquationRectangle)->Arg(50)->Arg(500);
 
-void BM_LinearSystemStability8x8(benchmark::State& state) {
-    std::vector<std::vector<double>> A(8, std::vector<double>(8));
+// An n x n matrix of arbitrary doubles in [-0.5, 0.5) with a dominant
+// negative diagonal (a stable system).
+std::vector<std::vector<double>> arbitrary_matrix(std::size_t n) {
+    std::vector<std::vector<double>> A(n, std::vector<double>(n));
     double v = 0.137;
-    for (std::size_t i = 0; i < 8; ++i) {
-        for (std::size_t j = 0; j < 8; ++j) {
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
             v = v * 3.7 - static_cast<int>(v * 3.7) + 0.011;  // arbitrary doubles in [0, 1)
             A[i][j] = (i == j) ? -4.0 - v : v - 0.5;
         }
     }
-    engine::InputTable in{{"A", A}};
+    return A;
+}
+
+void BM_LinearSystemStability8x8(benchmark::State& state) {
+    engine::InputTable in{{"A", arbitrary_matrix(8)}};
     solve_checked(state, "linear_system_stability", in);
 }
 BENCHMARK(BM_LinearSystemStability8x8);
+
+void BM_LinearSystemStability(benchmark::State& state) {
+    engine::InputTable in{{"A", arbitrary_matrix(static_cast<std::size_t>(state.range(0)))}};
+    solve_checked(state, "linear_system_stability", in);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LinearSystemStability)->DenseRange(2, 8, 2)->Complexity();
 
 }  // namespace
 

@@ -10,22 +10,9 @@
 #include "capability/lib.h"
 #include "base/json.h"
 #include "model/lib.h"
+#include "bench_util.h"
 
 namespace {
-
-std::string solve_text(const engine::Engine& e, std::string_view request) {
-    auto doc = json::parse(request);
-    if (!doc.ok()) return std::string();
-    const json::Value& r = doc.value();
-    std::vector<engine::NamedInput> inputs;
-    if (const json::Value* in = r.find("inputs"); in != nullptr && in->is_object())
-        for (const json::Member& m : in->members())
-            inputs.push_back({m.key, lib::input_value_from_json(m.value)});
-    const json::Value* key = r.find("key");
-    engine::Answer a = engine::solve(e, key != nullptr && key->is_string() ? key->as_string() : "",
-                                     inputs, std::nullopt);
-    return json::write(engine::answer_to_json(a));
-}
 
 // The worked example of each capability, and the slow paths: a near-eigenvalue
 // boundary-value problem, a resonant forced oscillator, complex indicial roots,
@@ -65,16 +52,7 @@ constexpr const char* kRequests[][2] = {
      R"j({"key":"boundary_value_problem","inputs":{"p":0,"q":9.8696,"r":0,"xa":0,"xb":1,"ya":0,"yb":1,"x":0.5}})j"},
 };
 
-void BM_Solve(benchmark::State& state, const char* request) {
-    const engine::Engine& e = model_lib::bundled_model();
-    for (auto _ : state) benchmark::DoNotOptimize(solve_text(e, request));
-}
-
-const bool kRegistered = [] {
-    for (const auto& r : kRequests)
-        benchmark::RegisterBenchmark((std::string("BM_Solve/") + r[0]).c_str(), BM_Solve, r[1]);
-    return true;
-}();
+const bool kRegistered = benchutil::register_solves(kRequests);
 
 }  // namespace
 

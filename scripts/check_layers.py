@@ -20,7 +20,8 @@ LIBRARIES = [
     ("vn-engine/src", ["base", "exact", "runtime", "numeric", "modules", "symbolic",
                        "methods", "capability", "handwritten", "figures", "search", "ask"]),
     ("differential-equations/src", ["support", "procedures", "model_figures", "model"]),
-    ("desktop/src", ["platform", "bridge", "ui", "record", "automation", "course", "app"]),
+    ("desktop/src", ["platform", "bridge", "state", "ui", "record", "automation", "course",
+                     "app"]),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

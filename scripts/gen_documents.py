@@ -37,7 +37,18 @@ MODEL_PATH = os.path.join(ROOT, "resources", "differential_equations.model.json"
 
 MODEL_ID = "differential_equations"
 DISTRIBUTION = "differential-equations-velnor"
-VERSION = "1.5.0"
+
+
+def project_version():
+    """The version of the project() call in CMakeLists.txt, where it is written once."""
+    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
+        m = re.search(r"project\(\s*\w+\s+VERSION\s+([0-9.]+)", f.read())
+    if m is None:
+        sys.exit("gen_documents: CMakeLists.txt names no project version")
+    return m.group(1)
+
+
+VERSION = project_version()
 DISPLAY = "Differential Equations"
 FIELD = "Mathematics"
 SUMMARY = ("first- and second-order ODEs, linear systems, Laplace transforms, stability and phase "

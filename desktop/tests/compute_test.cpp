@@ -9,6 +9,7 @@
 
 #include "model/lib.h"
 #include "capability/lib.h"
+#include "figures/figkit.h"
 #include "model_resources_embedded.h"
 
 namespace {
@@ -280,6 +281,75 @@ TEST(ComputeThroughEngine, UnhandledCapabilityIsNotComputed) {
     EXPECT_TRUE(result.rows.empty());
     EXPECT_EQ(compute::outcome_heading(result.outcome), "Not computed");
     EXPECT_FALSE(lib::last_solve().has_value());
+}
+
+// [answer figures] --------------------------------------------------------------------
+
+// The fake engine with a figure hook: one figure drawn with the kit and one
+// whose SVG is empty.
+const engine::Engine& fake_engine_with_figures() {
+    static const engine::Engine e = [] {
+        engine::Engine x = model_lib::engine_from_pack_text(model_resources::embedded("pack.json"));
+        x.native_solve = fake_engine().native_solve;
+        x.native_figures = [](engine::SolveContext& ctx) {
+            figures::Figure drawn = figkit::build_model_figure(
+                ctx, "curve-2", "Curve", 340, "A curve.",
+                "<path class=\"vnp-c\" d=\"M96.0,278.0 L504.0,44.0\"/>");
+            figures::Figure blank{"blank", "steps", "Blank", "", "Nothing."};
+            return std::vector<figures::Figure>{drawn, blank};
+        };
+        return x;
+    }();
+    return e;
+}
+
+TEST(AnswerFigures, DrawnFromTheAnswerJustSolved) {
+    compute::ModelLink link{"differential_equations", &fake_engine_with_figures};
+    auto form = data::find_capability("doubling_time");
+    ASSERT_TRUE(form.has_value());
+    auto [result, request] = compute::compute_request(link, *form);
+    ASSERT_TRUE(result.solved);
+    // The figure request also gives a time per solve so long that the answer
+    // figures may not solve again; its key, inputs and target are the ones solved.
+    std::string asked = "{\"ms\":1e9," + request.substr(1);
+    int before = g_calls;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<compute::FigureImage> images =
+            compute::answer_figures(link.engine, asked, round == 1, 2.0F);
+        ASSERT_EQ(images.size(), 2u);
+        EXPECT_EQ(images[0].slug, "doubling-time-curve-2");
+        EXPECT_EQ(images[0].title, "Curve");
+        EXPECT_EQ(images[0].caption.rfind("A curve.", 0), 0u);
+        ASSERT_NE(images[0].pixels, nullptr);
+        EXPECT_EQ(images[0].pixels->width, 1040u);
+        EXPECT_EQ(images[0].pixels->height, 680u);
+        EXPECT_EQ(images[0].pixels->svg_width, 520.0F);
+        // A figure without SVG keeps its texts and has no pixels.
+        EXPECT_EQ(images[1].slug, "blank");
+        EXPECT_EQ(images[1].caption, "Nothing.");
+        EXPECT_EQ(images[1].pixels, nullptr);
+    }
+    EXPECT_EQ(g_calls, before);  // both rounds reused the answer
+}
+
+TEST(AnswerFigures, NoneForAnUnsolvedOrForeignRequest) {
+    compute::ModelLink link{"differential_equations", &fake_engine_with_figures};
+    auto form = data::find_capability("euler_method");
+    ASSERT_TRUE(form.has_value());
+    auto [result, request] = compute::compute_request(link, *form);
+    EXPECT_FALSE(result.solved);
+    EXPECT_TRUE(compute::answer_figures(link.engine, request, false, 1.0F).empty());
+    EXPECT_TRUE(compute::answer_figures(link.engine, "not json", false, 1.0F).empty());
+    // A capability without figures of its own gets the answer figures alone:
+    // the fake's answer does not move with its input, so its one value as a bar.
+    compute::ModelLink plain{"differential_equations", &fake_engine};
+    auto doubling = data::find_capability("doubling_time");
+    auto [solved, text] = compute::compute_request(plain, *doubling);
+    ASSERT_TRUE(solved.solved);
+    std::vector<compute::FigureImage> own = compute::answer_figures(plain.engine, text, false, 1.0F);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].slug, "doubling-time-live-1");
+    EXPECT_NE(own[0].pixels, nullptr);
 }
 
 }  // namespace

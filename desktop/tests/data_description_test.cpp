@@ -13,7 +13,7 @@
 
 #include "bridge/data.h"
 #include "model/lib.h"
-#include "app/main.h"
+#include "platform/data_folder.h"
 #include "capability/pack.h"
 
 namespace {
@@ -202,7 +202,7 @@ TEST(EmbeddedDescription, ReadsStrictly) {
 
 // An unreadable document is not silent: it leaves a line in the log.
 TEST(EmbeddedDescription, UnreadableDocumentIsLogged) {
-    std::filesystem::path log = data::data_folder() / "velnor.log";
+    std::filesystem::path log = data_folder::path() / "velnor.log";
     std::filesystem::remove(log);
     data::ModelDescription d = data::description_or_empty("m", R"({"id": "m"})");
     EXPECT_TRUE(d.id.empty() && d.display.empty() && d.caps.empty() && d.explain.empty());

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/main.h"
+#include "platform/data_folder.h"
 #include "resources_embedded.h"
 
 namespace {
@@ -78,7 +78,7 @@ TEST(DataCatalog, OneListForEveryThread) {
 }
 
 TEST(DataCatalog, DisplayNameComesFromCatalog) {
-    EXPECT_EQ(vmain::display_name(), "VELNOR Differential Equations");
+    EXPECT_EQ(data::display_name(), "VELNOR Differential Equations");
 }
 
 TEST(DataCatalog, EmbeddedDocumentEqualsFile) {
@@ -219,7 +219,7 @@ TEST(DataFolder, ChoiceFromTheEnvironment) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
-        data::DataFolderChoice got = data::choose_data_folder(c.xdg, c.home, c.tmpdir);
+        data_folder::Choice got = data_folder::choose(c.xdg, c.home, c.tmpdir);
         EXPECT_EQ(got.path, std::filesystem::path(c.want));
         EXPECT_EQ(got.temporary, c.temporary);
     }
@@ -237,40 +237,40 @@ TEST(DataFolder, TemporaryFallbackIsPrivateAndOurs) {
     };
 
     // Made with its missing parents; the folder itself private whatever the umask.
-    data::DataFolderChoice fresh{root / "tmp" / "velnor", true};
+    data_folder::Choice fresh{root / "tmp" / "velnor", true};
     mode_t old_mask = ::umask(0);
-    EXPECT_TRUE(data::prepare_data_folder(fresh));
+    EXPECT_TRUE(data_folder::prepare(fresh));
     ::umask(old_mask);
     EXPECT_TRUE(fs::is_directory(fresh.path));
     EXPECT_EQ(mode_of(fresh.path), 0700u);
 
     // An existing folder of ours is made private.
-    data::DataFolderChoice loose{root / "loose", true};
+    data_folder::Choice loose{root / "loose", true};
     fs::create_directory(loose.path);
     ::chmod(loose.path.c_str(), 0777);
-    EXPECT_TRUE(data::prepare_data_folder(loose));
+    EXPECT_TRUE(data_folder::prepare(loose));
     EXPECT_EQ(mode_of(loose.path), 0700u);
 
     // A link in its place, or a file, is refused.
-    data::DataFolderChoice linked{root / "linked", true};
+    data_folder::Choice linked{root / "linked", true};
     fs::create_directory(root / "real");
     fs::create_directory_symlink(root / "real", linked.path);
-    EXPECT_FALSE(data::prepare_data_folder(linked));
-    data::DataFolderChoice file{root / "file", true};
+    EXPECT_FALSE(data_folder::prepare(linked));
+    data_folder::Choice file{root / "file", true};
     std::ofstream(file.path) << "x";
-    EXPECT_FALSE(data::prepare_data_folder(file));
+    EXPECT_FALSE(data_folder::prepare(file));
 
     // A folder that belongs to another user is refused (needs the power to give it away).
-    data::DataFolderChoice foreign{root / "foreign", true};
+    data_folder::Choice foreign{root / "foreign", true};
     fs::create_directory(foreign.path);
     if (::geteuid() == 0 && ::chown(foreign.path.c_str(), 65534, 65534) == 0) {
-        EXPECT_FALSE(data::prepare_data_folder(foreign));
+        EXPECT_FALSE(data_folder::prepare(foreign));
         EXPECT_NE(mode_of(foreign.path), 0700u);  // left as it was
     }
 
     // Elsewhere the folder is used as it is.
-    data::DataFolderChoice home{root / "home" / ".local" / "share" / "velnor", false};
-    EXPECT_TRUE(data::prepare_data_folder(home));
+    data_folder::Choice home{root / "home" / ".local" / "share" / "velnor", false};
+    EXPECT_TRUE(data_folder::prepare(home));
     EXPECT_TRUE(fs::is_directory(home.path));
     fs::remove_all(root);
 }

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "bridge/data.h"
+#include "platform/data_folder.h"
+#include "platform/event_log.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ Outcome run_main(const Args& args) {
     return r;
 }
 
-fs::path log_path() { return data::data_folder() / "velnor.log"; }
+fs::path log_path() { return data_folder::path() / "velnor.log"; }
 
 // True when text matches pattern, where '#' stands for one decimal digit and
 // '*' for any run of characters.
@@ -314,8 +316,12 @@ TEST(MainRunMode, ChoiceAndSteps) {
             EXPECT_EQ(s->out, c.out);
             EXPECT_EQ(s->script.steps, c.steps);
             EXPECT_EQ(s->script.record, c.record);
-            // Runs built from the command line carry nothing else.
-            EXPECT_EQ(s->script.narration, vmain::NarrationSettings{});
+            // Runs built from the command line carry nothing else, and their
+            // narration is silent for a stated reason.
+            EXPECT_EQ(s->script.narration, narrate::not_configured());
+            EXPECT_EQ(s->script.narration.silent_reason,
+                      "narration is not configured for this run");
+            EXPECT_FALSE(s->script.narration.command);
             EXPECT_FALSE(s->script.theme || s->script.renderer || s->script.size ||
                          s->script.scale || s->script.narration_raw);
             break;
@@ -412,8 +418,8 @@ TEST(MainScriptRun, CommandLineBeforeScript) {
     vmain::Script base;
     base.size = std::pair(1000.0f, 700.0f);
     base.scale = 1.5f;
-    base.theme = "dark";
-    base.renderer = "gl";
+    base.theme.emplace("dark");
+    base.renderer.emplace("gl");
     struct Case {
         const char* what;
         Args args;
@@ -458,7 +464,7 @@ TEST(MainScriptRun, LoadedScriptBecomesTheRun) {
     s.theme = "dark";
     struct Case {
         const char* what;
-        vmain::NarrationSettings narration;
+        std::optional<std::string> cache_named;
         Args args;
         std::string out;
         std::string cache;
@@ -472,7 +478,9 @@ TEST(MainScriptRun, LoadedScriptBecomesTheRun) {
         SCOPED_TRACE(c.what);
         Args args = c.args;
         args.insert(args.end(), {"--record", "c.mp4", "--theme", "light"});
-        vmain::RunOptions o = vmain::script_run_options(s, c.narration, args, c.out);
+        vmain::NarrationSettings narration;
+        narration.cache = c.cache_named;
+        vmain::RunOptions o = vmain::script_run_options(s, narration, args, c.out);
         auto* run = std::get_if<RunMode::Script>(&o.run.mode);
         ASSERT_NE(run, nullptr);
         EXPECT_EQ(run->out, c.out);
@@ -527,10 +535,25 @@ TEST(MainText, VersionAndUsage) {
     EXPECT_EQ(std::count(u.begin(), u.end(), '\n'), 6);
 }
 
+// No display of any kind for one scope: no X11, no Wayland, no SDL driver
+// asked for, and an empty runtime folder.
+struct NoDisplay {
+    std::string runtime = make_temp_dir();
+    EnvVar display{"DISPLAY", std::nullopt};
+    EnvVar wayland{"WAYLAND_DISPLAY", std::nullopt};
+    EnvVar driver{"SDL_VIDEODRIVER", std::nullopt};
+    EnvVar runtime_dir{"XDG_RUNTIME_DIR", runtime};
+    ~NoDisplay() { fs::remove_all(runtime); }
+};
+constexpr std::string_view kNoDisplay =
+    "no display to open the window on (neither X11 nor Wayland)";
+
 TEST(MainEntry, StatusesAndMessages) {
+    NoDisplay no_display;
     const std::string version = vmain::version_line();
     const std::string usage = vmain::usage_text();
-    const std::string no_window = "VELNOR could not open its window: this build has no window\n";
+    const std::string no_window =
+        "VELNOR could not open its window: " + std::string(kNoDisplay) + "\n";
     struct Case {
         Args args;
         int status;
@@ -568,15 +591,23 @@ TEST(MainEntry, SelftestRunsAndItsStatusFollowsTheVerdict) {
     EXPECT_EQ(r.err, "");
 }
 
+// Every renderer is tried and logged before the window gives up.
 TEST(MainEntry, WindowFailureIsLogged) {
+    NoDisplay no_display;
     fs::remove(log_path());
-    Outcome r = run_main({"--open", "differential_equations"});
+    Outcome r = run_main({"--open", "differential_equations", "--renderer", "opengl"});
     EXPECT_EQ(r.status, 1);
     auto lines = lines_of(read_text(log_path()));
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(like(lines[0],
-                     std::string(kStamp) + " the window could not open: this build has no window"))
-        << lines[0];
+    const std::string stamp(kStamp), why(kNoDisplay);
+    const std::vector<std::string> want = {
+        stamp + " start VELNOR Differential Equations 1.5.0; renderers to try: opengl, vulkan, gl",
+        stamp + " renderer opengl did not start: " + why,
+        stamp + " renderer vulkan did not start: " + why,
+        stamp + " renderer gl did not start: " + why,
+        stamp + " the window could not open: " + why,
+    };
+    ASSERT_EQ(lines.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(like(lines[i], want[i])) << lines[i];
 }
 
 // ---------------------------------------------------------------------------
@@ -622,6 +653,7 @@ TEST(MainHeadless, ProgramReRunsItselfExactlyOnce) {
     EnvVar path("PATH", fake.dir + ":" + std::getenv("PATH"));
     EnvVar display("DISPLAY", std::nullopt);
     EnvVar wayland("WAYLAND_DISPLAY", std::nullopt);
+    NoDisplay no_display;
     const std::string cmd = "'" + velnor.string() + "' --headless --do 'open it' >/dev/null 2>&1";
     int st = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(st));
@@ -734,6 +766,40 @@ TEST(MainRenderer, NamesAndReading) {
     vmain::set_current_renderer(vmain::kNoRenderer);
 }
 
+// The order in which renderers are tried, from the request and the record.
+TEST(MainRenderer, TrialOrder) {
+    struct Case {
+        const char* name;
+        std::optional<std::uint8_t> requested;
+        const char* record;
+        std::vector<std::uint8_t> order;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"no record, no request", std::nullopt, "", {1, 2, 3}, false},
+        {"avoid vulkan and gl", std::nullopt, "avoid=vulkan,gl\n", {3, 1, 2}, false},
+        {"two avoid lines", std::nullopt, "avoid=gl\navoid=vulkan\n", {3, 1, 2}, false},
+        {"all three avoided", std::nullopt, "avoid=vulkan,gl,opengl", {1, 2, 3}, true},
+        {"requested though avoided", 1, "avoid=vulkan\n", {1, 2, 3}, false},
+        {"dx12 requested", 0, "", {0, 1, 2, 3}, false},
+        {"a blank before the equals sign", std::nullopt, "avoid =vulkan\n", {1, 2, 3}, false},
+        {"names read as on the command line",
+         std::nullopt,
+         "avoid= VK ,x,GLES\r\n",
+         {3, 1, 2},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool reset = false;
+        EXPECT_EQ(vmain::renderer_trial_list(c.requested, c.record, &reset), c.order);
+        EXPECT_EQ(reset, c.reset);
+    }
+    EXPECT_EQ(vmain::read_avoid_list("x\navoid=dx12,opengl3\nAVOID=gl"),
+              (std::vector<std::uint8_t>{0, 3}));
+    EXPECT_EQ(vmain::renderer_record_path(), data_folder::path() / "renderer.txt");
+}
+
 // ---------------------------------------------------------------------------
 // Time stamps and the event log
 // ---------------------------------------------------------------------------
@@ -751,13 +817,13 @@ TEST(MainLog, TimeStamps) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(vmain::time_stamp_at(c.seconds), c.want);
+        EXPECT_EQ(event_log::time_stamp_at(c.seconds), c.want);
     }
-    EXPECT_TRUE(like(vmain::time_stamp(), kStamp));
+    EXPECT_TRUE(like(event_log::time_stamp(), kStamp));
 }
 
 TEST(MainLog, AppendAndSizeRule) {
-    EXPECT_EQ(data::data_folder(), fs::path(g_data_home.dir) / "velnor");
+    EXPECT_EQ(data_folder::path(), fs::path(g_data_home.dir) / "velnor");
     struct Case {
         std::size_t existing;
         std::size_t lines_after;  // the new line included
@@ -768,7 +834,7 @@ TEST(MainLog, AppendAndSizeRule) {
         SCOPED_TRACE(c.existing);
         fs::remove(log_path());
         if (c.existing) write_text(log_path(), std::string(c.existing - 1, 'a') + "\n");
-        vmain::log_line("hello log");
+        event_log::log_line("hello log");
         std::string text = read_text(log_path());
         auto lines = lines_of(text);
         ASSERT_EQ(lines.size(), c.lines_after);
@@ -783,7 +849,7 @@ TEST(MainLog, LinkedLogIsNotFollowed) {
     write_text(target, "untouched\n");
     fs::remove(log_path());
     fs::create_symlink(target, log_path());
-    vmain::log_line("must not go through the link");
+    event_log::log_line("must not go through the link");
     EXPECT_EQ(read_text(target), "untouched\n");
     fs::remove(log_path());
     fs::remove_all(dir);
@@ -795,7 +861,7 @@ TEST(MainLog, LinkedLogIsNotFollowed) {
 
 std::vector<fs::path> crash_files() {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(data::data_folder()))
+    for (const auto& e : fs::directory_iterator(data_folder::path()))
         if (e.path().filename().string().rfind("crash-", 0) == 0) out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
@@ -806,8 +872,9 @@ void clear_crash_files() {
 }
 
 TEST(MainCrash, PanicHookWritesReportAndLogLine) {
-    vmain::install_panic_hook();
-    vmain::install_panic_hook();  // a second call adds no second report
+    // A second call adds no second report.
+    event_log::install_panic_hook(&vmain::crash_report_header);
+    event_log::install_panic_hook(&vmain::crash_report_header);
     struct Case {
         const char* what;
         std::function<void()> body;
@@ -817,7 +884,7 @@ TEST(MainCrash, PanicHookWritesReportAndLogLine) {
     };
     const int panic_line = __LINE__ + 2;
     const Case cases[] = {
-        {"text payload", [] { threads::panic("table broken"); }, vmain::kNoRenderer, "none yet",
+        {"text payload", [] { panic::raise("table broken"); }, vmain::kNoRenderer, "none yet",
          "table broken", true},
         {"payload that is no text", [] { throw 42; }, 1, "vulkan", "(no message)", false},
     };
@@ -879,17 +946,17 @@ TEST(MainCrash, PanicHookWritesReportAndLogLine) {
 TEST(MainCrash, SameSecondNeverOverwrites) {
     clear_crash_files();
     const std::int64_t t = 1700000000;  // 2023-11-14 22:13:20 UTC
-    const fs::path first = data::data_folder() / "crash-20231114221320.log";
+    const fs::path first = data_folder::path() / "crash-20231114221320.log";
     // A link planted under the first name is neither followed nor replaced.
     const std::string dir = make_temp_dir();
     const fs::path target = fs::path(dir) / "target.txt";
     write_text(target, "untouched\n");
     fs::create_symlink(target, first);
 
-    threads::PanicInfo one{std::string("first"), "a.cpp", 1, 2};
-    threads::PanicInfo two{std::string("second"), "b.cpp", 3, 4};
-    auto p1 = vmain::detail::write_crash_log_at(one, t);
-    auto p2 = vmain::detail::write_crash_log_at(two, t);
+    panic::Info one{std::string("first"), "a.cpp", 1, 2};
+    panic::Info two{std::string("second"), "b.cpp", 3, 4};
+    auto p1 = event_log::detail::write_crash_log_at(one, vmain::crash_report_header(), t);
+    auto p2 = event_log::detail::write_crash_log_at(two, vmain::crash_report_header(), t);
     ASSERT_TRUE(p1 && p2);
     EXPECT_EQ(p1->filename(), "crash-20231114221320-1.log");
     EXPECT_EQ(p2->filename(), "crash-20231114221320-2.log");

@@ -1,5 +1,6 @@
 // The self-test: the report's layout, lists and verdict from given tallies,
-// the thread count, and the capability checks over the built-in model.
+// the thread count, and the capability, question and formula checks over the
+// built-in model.
 #include "app/selftest.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,91 @@ TEST(SelftestReport, SlowestTiesKeepTheFirstAndTalliesSortByIndex) {
     EXPECT_EQ(lines[1].substr(0, 2), "m0");
     EXPECT_EQ(lines[2].substr(0, 2), "m1");
     EXPECT_NE(lines[3].find("slowest=7ms (m0/y)"), std::string::npos) << lines[3];
+}
+
+TEST(SelftestReport, FormulaLinesAndTheirVerdict) {
+    selftest::ModelTally t;
+    t.capabilities = 1;
+    t.solved = 1;
+    selftest::FormulaCheck f;
+    f.formulas = 3;
+    f.typeset = 2;
+    f.conditions = 5;
+    f.conditions_typeset = 4;
+    selftest::Report r = selftest::build_report(kOne, {t}, 0.0, 2, &f);
+    EXPECT_TRUE(r.pass);
+    auto lines = lines_of(r.text);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2],
+              "MATH formulas=3 typeset=2 (66.67%) shown_as_text=1 conditions=5 "
+              "conditions_with_typeset_math=4 failed=0");
+
+    // A condition that does not lay out fails the verdict; 20 failures are listed.
+    for (int i = 0; i < 21; ++i)
+        f.failures.push_back("differential_equations/k" + std::to_string(i) +
+                             " (condition): empty or not finite: 0 x 0+0");
+    r = selftest::build_report(kOne, {t}, 0.0, 2, &f);
+    EXPECT_FALSE(r.pass);
+    lines = lines_of(r.text);
+    ASSERT_EQ(lines.size(), 24u);
+    EXPECT_EQ(lines[2],
+              "  formula not typeset: differential_equations/k0 (condition): empty or not "
+              "finite: 0 x 0+0");
+    EXPECT_EQ(lines[22].substr(0, 5), "MATH ");
+    EXPECT_NE(lines[22].find(" failed=21"), std::string::npos);
+    EXPECT_NE(lines[23].find("=> FAIL"), std::string::npos);
+
+    // No formulas at all.
+    selftest::FormulaCheck none;
+    r = selftest::build_report(kOne, {t}, 0.0, 2, &none);
+    EXPECT_NE(r.text.find("MATH formulas=0 typeset=0 (0.00%) shown_as_text=0 conditions=0 "
+                          "conditions_with_typeset_math=0 failed=0\n"),
+              std::string::npos);
+}
+
+TEST(SelftestReport, AskLineBeforeTheFormulaLines) {
+    selftest::ModelTally t;
+    t.capabilities = 1;
+    t.solved = 1;
+    selftest::FormulaCheck f;
+    selftest::QuestionCheck q;
+    q.questions = 3;
+    q.read_as_own = 2;
+    q.own_in_top = 3;
+    selftest::Report r = selftest::build_report(kOne, {t}, 0.0, 2, &f, &q);
+    auto lines = lines_of(r.text);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[2],
+              "ASK example_questions=3 read_as_own_capability=2 (66.7%) own_in_top6=3 (100.0%)");
+    EXPECT_EQ(lines[3].substr(0, 5), "MATH ");
+    // The questions take no part in the verdict.
+    q.read_as_own = 0;
+    EXPECT_TRUE(selftest::build_report(kOne, {t}, 0.0, 2, &f, &q).pass);
+    EXPECT_EQ(selftest::question_line(selftest::QuestionCheck{}),
+              "ASK example_questions=0 read_as_own_capability=0 (0.0%) own_in_top6=0 (0.0%)");
+}
+
+TEST(SelftestQuestions, EveryDocumentedQuestionReadsAsItsOwnCapability) {
+    selftest::QuestionCheck q = selftest::check_questions(selftest::model_list());
+    EXPECT_EQ(q.questions, 77u);
+    EXPECT_EQ(q.read_as_own, 77u);
+    EXPECT_EQ(q.own_in_top, 77u);
+    constexpr std::string_view kOther[] = {"other_model"};
+    EXPECT_EQ(selftest::check_questions(kOther).questions, 0u);
+}
+
+TEST(SelftestFormulas, EveryFormulaOfTheBuiltInModelIsTypeset) {
+    selftest::FormulaCheck f = selftest::check_formulas(selftest::model_list());
+    EXPECT_EQ(f.formulas, 77u);
+    EXPECT_EQ(f.typeset, 77u);
+    EXPECT_EQ(f.conditions_typeset, 111u);
+    EXPECT_GE(f.conditions, f.conditions_typeset);
+    EXPECT_TRUE(f.failures.empty()) << f.failures.front();
+    // A model without a catalog entry adds nothing.
+    constexpr std::string_view kOther[] = {"other_model"};
+    selftest::FormulaCheck other = selftest::check_formulas(kOther);
+    EXPECT_EQ(other.formulas, 0u);
+    EXPECT_EQ(other.conditions, 0u);
 }
 
 TEST(SelftestThreads, CountIsCappedAndDefaults) {

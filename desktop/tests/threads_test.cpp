@@ -20,15 +20,15 @@ using namespace std::chrono_literals;
 class HookRecorder {
   public:
     HookRecorder() {
-        previous_ = threads::take_panic_hook();
-        threads::set_panic_hook([this](const threads::PanicInfo& i) {
+        previous_ = panic::take_hook();
+        panic::set_hook([this](const panic::Info& i) {
             std::lock_guard lk(m_);
             seen_.push_back({i, threads::current_name_or_unnamed()});
         });
     }
-    ~HookRecorder() { threads::set_panic_hook(std::move(previous_)); }
+    ~HookRecorder() { panic::set_hook(std::move(previous_)); }
     struct Seen {
-        threads::PanicInfo info;
+        panic::Info info;
         std::string thread;
     };
     std::vector<Seen> seen() {
@@ -37,7 +37,7 @@ class HookRecorder {
     }
 
   private:
-    threads::PanicHook previous_;
+    panic::Hook previous_;
     std::mutex m_;
     std::vector<Seen> seen_;
 };
@@ -97,7 +97,7 @@ TEST(Threads, PanicsReachTheHookAndEndOnlyTheirThread) {
     };
     const int panic_line = __LINE__ + 2;
     const Case cases[] = {
-        {"panic", [] { threads::panic("broken table"); }, "broken table", true},
+        {"panic", [] { panic::raise("broken table"); }, "broken table", true},
         {"runtime_error", [] { throw std::runtime_error("bad state"); }, "bad state", false},
         {"no text", [] { throw 42; }, std::nullopt, false},
     };
@@ -125,7 +125,7 @@ TEST(Threads, CatchPanicGivesValueOrMessage) {
     auto ok = threads::catch_panic([] { return 7; });
     ASSERT_TRUE(ok.ok());
     EXPECT_EQ(ok.value(), 7);
-    auto bad = threads::catch_panic([]() -> int { threads::panic("no such key"); });
+    auto bad = threads::catch_panic([]() -> int { panic::raise("no such key"); });
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error(), "no such key");
     auto foreign = threads::catch_panic([] { throw 1.5; });
@@ -139,21 +139,21 @@ TEST(Threads, CatchPanicGivesValueOrMessage) {
 }
 
 TEST(Threads, TakeHookRestoresTheDefault) {
-    threads::PanicHook saved = threads::take_panic_hook();
+    panic::Hook saved = panic::take_hook();
     int calls = 0;
-    threads::set_panic_hook([&](const threads::PanicInfo&) { ++calls; });
-    threads::PanicHook mine = threads::take_panic_hook();
+    panic::set_hook([&](const panic::Info&) { ++calls; });
+    panic::Hook mine = panic::take_hook();
     // The default hook is back: it prints to standard error.
     testing::internal::CaptureStderr();
-    auto r = threads::catch_panic([] { threads::panic("shown"); });
+    auto r = threads::catch_panic([] { panic::raise("shown"); });
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(err.rfind("thread 'main' panicked at ", 0), 0u) << err;
     EXPECT_NE(err.find(":\nshown\n"), std::string::npos) << err;
-    mine(threads::PanicInfo{});
+    mine(panic::Info{});
     EXPECT_EQ(calls, 1);
-    threads::set_panic_hook(std::move(saved));
+    panic::set_hook(std::move(saved));
 }
 
 TEST(ThreadsDeathTest, UncaughtExceptionGoesThroughTheHook) {
@@ -161,7 +161,7 @@ TEST(ThreadsDeathTest, UncaughtExceptionGoesThroughTheHook) {
     EXPECT_DEATH(
         {
             threads::install_terminate_handler();
-            threads::set_panic_hook([](const threads::PanicInfo& i) {
+            panic::set_hook([](const panic::Info& i) {
                 std::fprintf(stderr, "HOOK[%s]\n", i.message.value_or("none").c_str());
             });
             void (*thrower)() = [] { throw std::runtime_error("escaped"); };
@@ -175,8 +175,8 @@ TEST(ThreadsDeathTest, PanicInsideTheHookAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            threads::set_panic_hook([](const threads::PanicInfo&) { threads::panic("again"); });
-            (void)threads::catch_panic([] { threads::panic("first"); });
+            panic::set_hook([](const panic::Info&) { panic::raise("again"); });
+            (void)threads::catch_panic([] { panic::raise("first"); });
         },
         "panicked while processing a panic: again");
 }
@@ -189,7 +189,7 @@ TEST(Threads, ScopeJoinsAndCountsPanics) {
         for (int i = 0; i < 6; ++i) {
             ASSERT_TRUE(scope
                             .spawn([&, i] {
-                                if (i % 3 == 0) threads::panic("item failed");
+                                if (i % 3 == 0) panic::raise("item failed");
                                 ++done;
                             })
                             .ok());
@@ -310,7 +310,7 @@ TEST(Mutex, PanicWhileHeldPoisons) {
     auto r = threads::catch_panic([&] {
         auto g = m.lock();
         **g = 5;
-        threads::panic("while holding");
+        panic::raise("while holding");
     });
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(m.poisoned());

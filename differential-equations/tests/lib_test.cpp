@@ -10,6 +10,7 @@
 
 #include "capability/pack.h"
 #include "base/panic.h"
+#include "model_resources_embedded.h"
 #include "support/procedures_runner.h"
 #include "runtime/py_text.h"
 
@@ -31,7 +32,8 @@ py::Result<py::Value> recording_compute(std::vector<py::Value> args) {
     return py::new_dict(std::move(out));
 }
 
-NativeSolveResult recording_runner(py::Result<py::Value> result, const InputTable& inputs) {
+NativeSolveResult recording_runner(const procedures::ProcedureRow&, py::Result<py::Value> result,
+                                   const InputTable& inputs) {
     return procedures::run_with_expected(std::move(result), inputs,
                                          [](const py::Value&) { return py::new_dict({}); });
 }
@@ -54,6 +56,8 @@ const procedures::ProcedureRow kTestRows[] = {
     {"half_life_decay", "N0 T t", dividing_compute, recording_runner},
     {"doubling_time", "k", type_error_compute, recording_runner},
     {"wave_equation_string_series", "f L c N x t g?", recording_compute, recording_runner},
+    // A row without its compute/runner pair.
+    {"logistic_value", "P0 r K t", nullptr, nullptr},
 };
 
 NativeSolveResult run(std::string_view key, const InputTable& inputs) {
@@ -136,10 +140,11 @@ TEST(Dispatcher, RecomputeReadsInputsBySymbol) {
     auto missing = procedures::recompute_expected(wave, procedures::input_dict(in));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), py::PyError::key("'t'"));
-    // A key without a procedure scores its check as 1.0.
+    // A row without a compute scores its check as 1.0.
     unsetenv("VN_DEBUG");
-    NativeSolveResult unbuilt = procedures::run_by_recompute(
-        "no_such_key", recording_compute({}), InputTable{{"T", 1.0}, {"p", 0.5}});
+    const procedures::ProcedureRow no_compute{"no_such_key", "T p", nullptr, nullptr};
+    NativeSolveResult unbuilt = procedures::run_by_recompute(no_compute, recording_compute({}),
+                                                             InputTable{{"T", 1.0}, {"p", 0.5}});
     ASSERT_EQ(unbuilt.kind, Kind::Outputs);
     EXPECT_EQ(unbuilt.residual, 1.0);
 }
@@ -147,38 +152,22 @@ TEST(Dispatcher, RecomputeReadsInputsBySymbol) {
 TEST(Dispatcher, UnbuiltProceduresAreNotHandled) {
     InputTable in{{"T", 5730.0}, {"p", 0.5}};
     EXPECT_EQ(model_lib::native_solve("no_such_key", in).kind, Kind::NotHandled);
-    // A row without its pair yet, given all of its inputs, is not handled.
-    for (const procedures::ProcedureRow& row : procedures::procedure_table()) {
-        if (row.compute != nullptr) continue;
-        InputTable all;
-        for (const procedures::InputSymbol& s : procedures::input_symbols(row))
-            all.emplace(std::string(s.name), 1.0);
-        SCOPED_TRACE(std::string(row.key));
-        EXPECT_EQ(model_lib::native_solve(row.key, all).kind, Kind::NotHandled);
-        break;
-    }
+    // A row without its pair, given all of its inputs, is not handled.
+    InputTable all{{"P0", 10.0}, {"r", 0.5}, {"K", 1000.0}, {"t", 8.0}};
+    EXPECT_EQ(run("logistic_value", all).kind, Kind::NotHandled);
+    EXPECT_EQ(g_calls, 0);
 }
 
-TEST(Registration, EngineAnswersAnUnbuiltProcedureAsInternalError) {
-    const engine::Engine& e = model_lib::bundled_model();
-    // The first procedure without its pair yet whose inputs are all numbers.
-    const pack::Procedure* unbuilt = nullptr;
-    for (const procedures::ProcedureRow& row : procedures::procedure_table()) {
-        if (row.compute != nullptr) continue;
-        const pack::Procedure* p = engine::find_procedure(e.pack.procedures, row.key);
-        bool numeric = p != nullptr;
-        for (const pack::InputSpec& spec : numeric ? p->inputs : std::vector<pack::InputSpec>{})
-            numeric = numeric && spec.type == "number";
-        if (numeric) {
-            unbuilt = p;
-            break;
-        }
-    }
-    if (unbuilt == nullptr) GTEST_SKIP() << "every procedure is built";
+TEST(Registration, EngineAnswersAnUnhandledProcedureAsInternalError) {
+    // The bundled pack with a dispatcher whose logistic_value row has no pair.
+    engine::Engine e = model_lib::engine_from_pack_text(model_resources::embedded("pack.json"));
+    e.native_solve = [](std::string_view key, const InputTable& inputs) {
+        return model_lib::dispatch(kTestRows, key, inputs);
+    };
     std::vector<engine::NamedInput> in;
-    for (const pack::InputSpec& spec : unbuilt->inputs)
-        in.push_back({spec.symbol, engine::InputValue::real(1.0)});
-    engine::Answer a = engine::solve(e, unbuilt->key, in, std::nullopt);
+    for (const char* symbol : {"P0", "r", "K", "t"})
+        in.push_back({symbol, engine::InputValue::real(1.0)});
+    engine::Answer a = engine::solve(e, "logistic_value", in, std::nullopt);
     EXPECT_EQ(a.outcome, "INTERNAL_ERROR");
     EXPECT_EQ(a.message,
               "Internal error: this is a defect in the engine, not a property of your question. "
@@ -220,13 +209,13 @@ TEST(Registration, UnreadablePackPanicsWithQuotedReaderError) {
     auto reader = pack::read_pack(text);
     ASSERT_FALSE(reader.ok());
     std::string hooked;
-    panic::set_hook([&](const std::string& m) { hooked = m; });
+    panic::set_hook([&](const panic::Info& info) { hooked = info.message.value_or(""); });
     try {
         model_lib::engine_from_pack_text(text);
         ADD_FAILURE() << "no panic";
     } catch (const panic::Panic& p) {
         std::string want = "the bundled model data is valid: \"" + reader.error() + "\"";
-        EXPECT_EQ(p.message(), want);
+        EXPECT_EQ(p.what(), want);
         EXPECT_EQ(hooked, want);
     }
     panic::set_hook({});

@@ -19,102 +19,16 @@
 #include "runtime/py_error.h"
 #include "runtime/py_iter.h"
 #include "runtime/py_text.h"
+#include "procedures_test_util.h"
 
 namespace {
 
 using engine::InputTable;
 using engine::NativeSolveResult;
 
-// The answer to {"key": key, "inputs": {inputs}} as JSON.
-json::Value solve_json(std::string_view key, std::string_view inputs) {
-    std::string text =
-        "{\"key\":" + json::quote(key) + ",\"inputs\":{" + std::string(inputs) + "}}";
-    auto request = json::parse(text);
-    EXPECT_TRUE(request.ok()) << text;
-    if (!request.ok()) return json::Value();
-    std::vector<engine::NamedInput> named;
-    for (const auto& m : request.value().get("inputs").members())
-        named.push_back({m.key, lib::input_value_from_json(m.value)});
-    engine::Answer a = engine::solve(model_lib::bundled_model(),
-                                     request.value().get("key").as_string(), named, std::nullopt);
-    return engine::answer_to_json(a);
-}
-
-// Numbers agree as doubles (the texts may differ: 20 against 20.0); arrays
-// element by element; anything else structurally.
-bool same_json(const json::Value& want, const json::Value& got) {
-    if (want.is_number() && got.is_number()) return want.to_f64() == got.to_f64();
-    if (want.is_array() && got.is_array()) {
-        if (want.items().size() != got.items().size()) return false;
-        for (std::size_t i = 0; i < want.items().size(); ++i)
-            if (!same_json(want.items()[i], got.items()[i])) return false;
-        return true;
-    }
-    return want == got;
-}
-
-// want: "SOLVED name=json ..." (outputs in order), "INVALID_INPUT message"
-// (the procedure's message inside "{name}: {message}.") or "INTERNAL_ERROR".
-void expect_answer(const json::Value& answer, std::string_view want) {
-    std::string_view outcome = want.substr(0, want.find(' '));
-    std::string_view rest = outcome.size() < want.size() ? want.substr(outcome.size() + 1) : "";
-    ASSERT_EQ(answer.get("outcome").as_string(), outcome) << json::write(answer);
-    if (outcome == "INVALID_INPUT") {
-        std::string tail = ": " + std::string(rest) + ".";
-        const std::string& message = answer.get("message").as_string();
-        EXPECT_TRUE(message.size() >= tail.size() &&
-                    message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
-            << message << "\n  wanted the message: " << rest;
-        return;
-    }
-    if (outcome != "SOLVED") return;
-    const json::Value& values = answer.get("values");
-    ASSERT_TRUE(values.is_array()) << json::write(answer);
-    std::size_t i = 0;
-    while (!rest.empty()) {
-        std::size_t eq = rest.find('=');
-        std::size_t end = rest.find(' ', eq);
-        // A JSON array (nested ones too) or string may hold blanks: take it to its
-        // closing mark.
-        if (rest[eq + 1] == '[') {
-            int depth = 0;
-            for (end = eq + 1; end < rest.size(); ++end) {
-                if (rest[end] == '[') ++depth;
-                if (rest[end] == ']' && --depth == 0) break;
-            }
-            ++end;
-        }
-        if (rest[eq + 1] == '"') end = rest.find('"', eq + 2) + 1;
-        if (end >= rest.size()) end = std::string_view::npos;
-        std::string_view name = rest.substr(0, eq);
-        std::string_view value =
-            rest.substr(eq + 1, end == std::string_view::npos ? end : end - eq - 1);
-        rest = end == std::string_view::npos ? "" : rest.substr(end + 1);
-        ASSERT_LT(i, values.items().size()) << "missing output " << name;
-        const json::Value& got = values.items()[i++];
-        EXPECT_EQ(got.items()[0].as_string(), name);
-        auto want_value = json::parse(value);
-        ASSERT_TRUE(want_value.ok()) << value;
-        EXPECT_TRUE(same_json(want_value.value(), got.items()[1]))
-            << name << " = " << json::write(got.items()[1]) << ", wanted " << value;
-    }
-    EXPECT_EQ(i, values.items().size()) << json::write(values);
-}
-
-struct Case {
-    std::string_view key;
-    std::string_view inputs;
-    std::string_view want;
-};
-
-void run_cases(std::span<const Case> cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " {" + std::string(c.inputs) + "}");
-        expect_answer(solve_json(c.key, c.inputs), c.want);
-    }
-}
-
-constexpr const char* kNotFinite = "INVALID_INPUT the result is not finite (it overflows)";
+using proctest::Case;
+using proctest::kNotFinite;
+using proctest::run_cases;
 
 // ---- Planar equilibria ------------------------------------------------------------------
 

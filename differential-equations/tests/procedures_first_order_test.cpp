@@ -15,100 +15,20 @@
 #include "capability/lib.h"
 #include "base/json.h"
 #include "model/lib.h"
-#include "handwritten/handwritten.h"
 #include "runtime/py_error.h"
+#include "procedures_test_util.h"
 
 namespace {
 
 using engine::InputTable;
 using engine::NativeSolveResult;
 
-// The answer to {"key": key, "inputs": {inputs}} as JSON.
-json::Value solve_json(std::string_view key, std::string_view inputs) {
-    std::string text =
-        "{\"key\":" + json::quote(key) + ",\"inputs\":{" + std::string(inputs) + "}}";
-    auto request = json::parse(text);
-    EXPECT_TRUE(request.ok()) << text;
-    if (!request.ok()) return json::Value();
-    std::vector<engine::NamedInput> named;
-    for (const auto& m : request.value().get("inputs").members())
-        named.push_back({m.key, lib::input_value_from_json(m.value)});
-    engine::Answer a = engine::solve(model_lib::bundled_model(),
-                                     request.value().get("key").as_string(), named, std::nullopt);
-    return engine::answer_to_json(a);
-}
-
-// Numbers agree as doubles (the texts may differ: 20 against 20.0); arrays
-// element by element; anything else structurally.
-bool same_json(const json::Value& want, const json::Value& got) {
-    if (want.is_number() && got.is_number()) return want.to_f64() == got.to_f64();
-    if (want.is_array() && got.is_array()) {
-        if (want.items().size() != got.items().size()) return false;
-        for (std::size_t i = 0; i < want.items().size(); ++i)
-            if (!same_json(want.items()[i], got.items()[i])) return false;
-        return true;
-    }
-    return want == got;
-}
-
-// want: "SOLVED name=json ..." (outputs in order), "INVALID_INPUT message"
-// (the procedure's message inside "{name}: {message}.") or "INTERNAL_ERROR".
-void expect_answer(const json::Value& answer, std::string_view want) {
-    std::string_view outcome = want.substr(0, want.find(' '));
-    std::string_view rest = outcome.size() < want.size() ? want.substr(outcome.size() + 1) : "";
-    ASSERT_EQ(answer.get("outcome").as_string(), outcome) << json::write(answer);
-    if (outcome == "INVALID_INPUT") {
-        std::string tail = ": " + std::string(rest) + ".";
-        const std::string& message = answer.get("message").as_string();
-        EXPECT_TRUE(message.size() >= tail.size() &&
-                    message.compare(message.size() - tail.size(), tail.size(), tail) == 0)
-            << message << "\n  wanted the message: " << rest;
-        return;
-    }
-    if (outcome != "SOLVED") return;
-    const json::Value& values = answer.get("values");
-    ASSERT_TRUE(values.is_array()) << json::write(answer);
-    std::size_t i = 0;
-    while (!rest.empty()) {
-        std::size_t eq = rest.find('=');
-        std::size_t end = rest.find(' ', eq);
-        // A JSON array or string may hold blanks: take it to its closing mark.
-        if (rest[eq + 1] == '[') end = rest.find(']', eq) + 1;
-        if (rest[eq + 1] == '"') end = rest.find('"', eq + 2) + 1;
-        if (end >= rest.size()) end = std::string_view::npos;
-        std::string_view name = rest.substr(0, eq);
-        std::string_view value =
-            rest.substr(eq + 1, end == std::string_view::npos ? end : end - eq - 1);
-        rest = end == std::string_view::npos ? "" : rest.substr(end + 1);
-        ASSERT_LT(i, values.items().size()) << "missing output " << name;
-        const json::Value& got = values.items()[i++];
-        EXPECT_EQ(got.items()[0].as_string(), name);
-        auto want_value = json::parse(value);
-        ASSERT_TRUE(want_value.ok()) << value;
-        EXPECT_TRUE(same_json(want_value.value(), got.items()[1]))
-            << name << " = " << json::write(got.items()[1]) << ", wanted " << value;
-    }
-    EXPECT_EQ(i, values.items().size()) << json::write(values);
-}
-
-struct Case {
-    std::string_view key;
-    std::string_view inputs;
-    std::string_view want;
-};
-
-void run_cases(std::span<const Case> cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " {" + std::string(c.inputs) + "}");
-        expect_answer(solve_json(c.key, c.inputs), c.want);
-    }
-}
-
-constexpr const char* kFinite = "INVALID_INPUT every input must be a finite number";
-constexpr const char* kExpOverflow = "INVALID_INPUT the result overflows (exponent too large)";
-constexpr const char* kNotFinite = "INVALID_INPUT the result is not finite (it overflows)";
-constexpr const char* kCancel =
-    "INVALID_INPUT the result is lost to cancellation between large terms (ill-conditioned inputs)";
+using proctest::Case;
+using proctest::kCancel;
+using proctest::kExpOverflow;
+using proctest::kNotFinite;
+using proctest::run_cases;
+using proctest::solve_json;
 
 // ---- Exponential models ----------------------------------------------------------------
 
@@ -589,16 +509,7 @@ TEST(FirstOrder, EverySolveChecksToAZeroResidual) {
 
 // ---- Procedures that read expressions ---------------------------------------------------------
 
-// Whether the expression readers are wired into the model yet; until then the
-// two procedures that read text answer not handled and these tests skip.
-bool readers_available() {
-    const py::Value args[] = {py::new_str("t + y")};
-    auto r = handwritten::call("differential_equations:_fn", args);
-    return r.ok() || r.error().kind() != py::PyError::Kind::Unsupported;
-}
-
 TEST(FirstOrder, SlopeField) {
-    if (!readers_available()) GTEST_SKIP() << "expression readers not wired into the model";
     const Case cases[] = {
         {"slope_field", R"j("f":"t + y","t":1,"y":2)j", "SOLVED slope=3 angle_deg=71.5650511771"},
         {"slope_field", R"j("f":"t*y - 1","t":2,"y":0.5)j", "SOLVED slope=0 angle_deg=0"},
@@ -615,7 +526,6 @@ TEST(FirstOrder, SlopeField) {
 }
 
 TEST(FirstOrder, AutonomousEquilibria) {
-    if (!readers_available()) GTEST_SKIP() << "expression readers not wired into the model";
     constexpr const char* degree = "INVALID_INPUT polynomials of degree 1 to 8 are supported";
     const Case cases[] = {
         {"autonomous_equilibria", R"j("f":"y*(1 - y)")j",

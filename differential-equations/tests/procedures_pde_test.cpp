@@ -12,154 +12,40 @@
 #include "capability/engine.h"
 #include "base/json.h"
 #include "model/lib.h"
-#include "procedures/procedures_linear_caps.h"
+#include "procedures_test_util.h"
+#include "procedures/procedures_linear_systems.h"
 #include "numeric/pympf.h"
 
 namespace {
 
-using engine::InputValue;
 using engine::NamedInput;
+using proctest::complex;
+using proctest::count;
+using proctest::DirectCase;
+using proctest::F;
+using proctest::flag;
+using proctest::floats;
+using proctest::I;
+using proctest::list;
+using proctest::mat;
+using proctest::num;
+using proctest::number;
+using proctest::RefusedCase;
+using proctest::run_direct;
+using proctest::run_refused;
+using proctest::run_solved;
+using proctest::S;
+using proctest::solve;
+using proctest::SolvedCase;
+using proctest::text;
+using proctest::vec;
+using proctest::Want;
+using proctest::words;
 using py::Value;
-
-NamedInput text(const char* name, const char* v) { return {name, InputValue::str(v)}; }
-NamedInput num(const char* name, double v) { return {name, InputValue::real(v)}; }
-NamedInput count(const char* name, std::int64_t v) { return {name, InputValue::integer(v)}; }
-json::Value jvec(const std::vector<double>& vs) {
-    std::vector<json::Value> items;
-    for (double v : vs) items.push_back(json::Value::number(v));
-    return json::Value::array(std::move(items));
-}
-NamedInput vec(const char* name, const std::vector<double>& vs) {
-    return {name, InputValue::json(jvec(vs))};
-}
-NamedInput mat(const char* name, const std::vector<std::vector<double>>& rows) {
-    std::vector<json::Value> items;
-    for (const auto& r : rows) items.push_back(jvec(r));
-    return {name, InputValue::json(json::Value::array(std::move(items)))};
-}
-
-engine::Answer solve(std::string_view key, const std::vector<NamedInput>& inputs) {
-    return engine::solve(model_lib::bundled_model(), key, inputs, std::nullopt);
-}
-
-// An expected output: a number (exact, or within tol), a flag, an integer,
-// a text, a list of numbers or a complex number {re, im}.
-struct Want {
-    const char* name;
-    std::vector<double> numbers;
-    enum Kind { Number, Flag, Text, List, Complex } kind = Number;
-    double tol = 0.0;
-    std::string text;
-};
-Want number(const char* name, double v, double tol = 0.0) { return {name, {v}, Want::Number, tol}; }
-Want flag(const char* name, bool v) { return {name, {v ? 1.0 : 0.0}, Want::Flag}; }
-Want words(const char* name, std::string t) { return {name, {}, Want::Text, 0.0, std::move(t)}; }
-Want list(const char* name, std::vector<double> vs) { return {name, std::move(vs), Want::List}; }
-Want complex(const char* name, double re, double im) { return {name, {re, im}, Want::Complex}; }
-
-void expect_outputs(const engine::Answer& a, const std::vector<Want>& want) {
-    ASSERT_EQ(a.outcome, "SOLVED") << a.message;
-    ASSERT_EQ(a.values.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        const Want& w = want[i];
-        const json::Value& got = a.values[i].value;
-        SCOPED_TRACE(w.name);
-        EXPECT_EQ(a.values[i].name, w.name);
-        switch (w.kind) {
-        case Want::Flag:
-            ASSERT_TRUE(got.is_bool());
-            EXPECT_EQ(got.as_bool(), w.numbers[0] == 1.0);
-            break;
-        case Want::Text:
-            ASSERT_TRUE(got.is_string());
-            EXPECT_EQ(got.as_string(), w.text);
-            break;
-        case Want::List:
-            ASSERT_TRUE(got.is_array());
-            ASSERT_EQ(got.items().size(), w.numbers.size());
-            for (std::size_t j = 0; j < w.numbers.size(); ++j) {
-                EXPECT_EQ(got.items()[j].to_f64(), w.numbers[j]) << "item " << j;
-            }
-            break;
-        case Want::Complex:
-            ASSERT_TRUE(got.is_object());
-            EXPECT_EQ(got.get("re").to_f64(), w.numbers[0]);
-            EXPECT_EQ(got.get("im").to_f64(), w.numbers[1]);
-            break;
-        case Want::Number:
-            ASSERT_TRUE(got.is_number());
-            if (w.tol == 0.0) {
-                EXPECT_EQ(got.to_f64(), w.numbers[0]);
-            } else {
-                EXPECT_NEAR(*got.to_f64(), w.numbers[0], w.tol);
-            }
-            break;
-        }
-    }
-}
-
-struct SolvedCase {
-    const char* key;
-    std::vector<NamedInput> inputs;
-    std::vector<Want> want;
-};
-
-void run_solved(const std::vector<SolvedCase>& cases) {
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(std::string(cases[i].key) + " case " + std::to_string(i));
-        expect_outputs(solve(cases[i].key, cases[i].inputs), cases[i].want);
-    }
-}
-
-// A refusal reaches the user as "{capability name}: {message}.".
-struct RefusedCase {
-    const char* key;
-    std::vector<NamedInput> inputs;
-    std::string message;
-};
-
-void run_refused(const std::vector<RefusedCase>& cases) {
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const RefusedCase& c = cases[i];
-        SCOPED_TRACE(std::string(c.key) + " case " + std::to_string(i) + ": " + c.message);
-        engine::Answer a = solve(c.key, c.inputs);
-        EXPECT_EQ(a.outcome, "INVALID_INPUT") << a.message;
-        const std::string tail = ": " + c.message + ".";
-        ASSERT_GE(a.message.size(), tail.size()) << a.message;
-        EXPECT_EQ(a.message.substr(a.message.size() - tail.size()), tail) << a.message;
-    }
-}
-
-using Compute = py::Result<Value> (*)(std::vector<Value>);
-struct DirectCase {
-    Compute compute;
-    std::vector<Value> inputs;
-    py::PyError::Kind kind;
-    std::string message;
-};
-
-void run_direct(const std::vector<DirectCase>& cases) {
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const DirectCase& c = cases[i];
-        SCOPED_TRACE("case " + std::to_string(i) + ": " + c.message);
-        py::Result<Value> r = c.compute(c.inputs);
-        ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error().kind(), c.kind);
-        EXPECT_EQ(r.error().message(), c.message);
-    }
-}
-
-Value s(const char* t) { return py::new_str(t); }
-Value f(double d) { return py::new_float(d); }
-Value i(std::int64_t v) { return py::new_int(v); }
-Value floats(std::vector<double> vs) {
-    std::vector<Value> items;
-    for (double v : vs) items.push_back(f(v));
-    return py::new_list(std::move(items));
-}
 
 constexpr auto kValue = py::PyError::Kind::Value;
 const double kNaN = std::nan("");
+
 const double kPi = 3.141592653589793;
 
 // 12 significant digits, as the procedures report.
@@ -208,13 +94,16 @@ TEST(RouthHurwitz, Refusals) {
     });
     const char* kLength = "give 2 to 9 coefficients (degree 1 to 8), highest power first";
     run_direct({
-        {procedures::routh_hurwitz, {floats({1})}, kValue, kLength},
-        {procedures::routh_hurwitz, {floats({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})}, kValue, kLength},
-        {procedures::routh_hurwitz,
+        {procedures::positional<procedures::routh_hurwitz>, {floats({1})}, kValue, kLength},
+        {procedures::positional<procedures::routh_hurwitz>,
+         {floats({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})},
+         kValue,
+         kLength},
+        {procedures::positional<procedures::routh_hurwitz>,
          {floats({-0.0, 1})},
          kValue,
          "the leading coefficient must not be 0"},
-        {procedures::routh_hurwitz,
+        {procedures::positional<procedures::routh_hurwitz>,
          {floats({1, kNaN})},
          kValue,
          "cannot convert NaN to integer ratio"},
@@ -254,23 +143,30 @@ TEST(LinearSystemStability, Refusals) {
     std::vector<Value> nine;
     for (int r = 0; r < 9; ++r) nine.push_back(floats(std::vector<double>(9, 1.0)));
     run_direct({
-        {procedures::linear_system_stability,
+        {procedures::positional<procedures::linear_system_stability>,
          {py::new_list({floats({1, 2, 3}), floats({4, 5, 6})})},
          kValue,
          kShape},
-        {procedures::linear_system_stability,
+        {procedures::positional<procedures::linear_system_stability>,
          {py::new_list({floats({1, 2}), floats({3})})},
          kValue,
          kShape},
-        {procedures::linear_system_stability, {py::new_list({})}, kValue, kShape},
-        {procedures::linear_system_stability, {py::new_list(nine)}, kValue, kShape},
+        {procedures::positional<procedures::linear_system_stability>,
+         {py::new_list({})},
+         kValue,
+         kShape},
+        {procedures::positional<procedures::linear_system_stability>,
+         {py::new_list(nine)},
+         kValue,
+         kShape},
         // An exact coefficient beyond the float range.
-        {procedures::linear_system_stability,
+        {procedures::positional<procedures::linear_system_stability>,
          {py::new_list({floats({1e300, 0}), floats({0, 1e300})})},
          kValue,
          kOverflow},
     });
-    py::Result<Value> r = procedures::linear_system_stability({py::new_list({i(1)})});
+    py::Result<Value> r =
+        procedures::positional<procedures::linear_system_stability>({py::new_list({I(1)})});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind(), py::PyError::Kind::Type);
 }
@@ -325,15 +221,15 @@ TEST(PhasePortrait2x2, WorkedExamples) {
 TEST(PhasePortrait2x2, Refusals) {
     const char* kShape = "A must be a 2x2 matrix";
     run_direct({
-        {procedures::phase_portrait_2x2,
+        {procedures::positional<procedures::phase_portrait_2x2>,
          {py::new_list({floats({1, 2, 3}), floats({3, 0})})},
          kValue,
          kShape},
-        {procedures::phase_portrait_2x2,
+        {procedures::positional<procedures::phase_portrait_2x2>,
          {py::new_list({floats({1, 2}), floats({3, 0}), floats({1, 1})})},
          kValue,
          kShape},
-        {procedures::phase_portrait_2x2,
+        {procedures::positional<procedures::phase_portrait_2x2>,
          {py::new_list({floats({1e308, 0}), floats({0, 1e308})})},
          kValue,
          kOverflow},
@@ -434,13 +330,23 @@ TEST(FourierSineCoefficient, Refusals) {
         {"fourier_sine_coefficient", fs("x", 0, 1), "needs L > 0 and n >= 1"},
     });
     run_direct({
-        {procedures::fourier_sine_coefficient, {s("x"), f(INFINITY), i(0)}, kValue, kFinite},
+        {procedures::positional<procedures::fourier_sine_coefficient>,
+         {S("x"), F(INFINITY), I(0)},
+         kValue,
+         kFinite},
         // n = 1.9 is used as 1; a Bool L is not a number.
-        {procedures::fourier_sine_coefficient, {s("x"), py::new_bool(true), i(1)}, kValue, kFinite},
+        {procedures::positional<procedures::fourier_sine_coefficient>,
+         {S("x"), py::new_bool(true), I(1)},
+         kValue,
+         kFinite},
         // An L whose powers leave the float range.
-        {procedures::fourier_sine_coefficient, {s("x**6"), f(1e100), i(1)}, kValue, kOverflow},
+        {procedures::positional<procedures::fourier_sine_coefficient>,
+         {S("x**6"), F(1e100), I(1)},
+         kValue,
+         kOverflow},
     });
-    py::Result<Value> truncated = procedures::fourier_sine_coefficient({s("1"), f(1), f(1.9)});
+    py::Result<Value> truncated =
+        procedures::positional<procedures::fourier_sine_coefficient>({S("1"), F(1), F(1.9)});
     ASSERT_TRUE(truncated.ok());
 }
 
@@ -501,8 +407,8 @@ TEST(HeatEquationSeries, Refusals) {
          "this capability needs f(x) to be a polynomial in x"},
     });
     run_direct({
-        {procedures::heat_equation_series,
-         {s("x"), f(1), f(kNaN), i(10), f(0.5), f(0)},
+        {procedures::positional<procedures::heat_equation_series>,
+         {S("x"), F(1), F(kNaN), I(10), F(0.5), F(0)},
          kValue,
          kFinite},
     });
@@ -639,16 +545,17 @@ TEST(SturmLiouvilleEigenvalues, Values) {
         {"sturm_liouville_eigenvalues", sl("dirichlet-dirichlet", -1, 0), "needs L > 0 and n >= 1"},
     });
     run_direct({
-        {procedures::sturm_liouville_eigenvalues,
-         {s("dirichlet-dirichlet"), f(kNaN), i(0)},
+        {procedures::positional<procedures::sturm_liouville_eigenvalues>,
+         {S("dirichlet-dirichlet"), F(kNaN), I(0)},
          kValue,
          kFinite},
-        {procedures::sturm_liouville_eigenvalues,
-         {s("dirichlet-dirichlet"), f(1e-310), i(1)},
+        {procedures::positional<procedures::sturm_liouville_eigenvalues>,
+         {S("dirichlet-dirichlet"), F(1e-310), I(1)},
          kValue,
          kOverflow},
     });
-    py::Result<Value> r = procedures::sturm_liouville_eigenvalues({s("robin"), f(1), i(1)});
+    py::Result<Value> r =
+        procedures::positional<procedures::sturm_liouville_eigenvalues>({S("robin"), F(1), I(1)});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind(), py::PyError::Kind::Key);
 }
@@ -683,7 +590,10 @@ TEST(RobinEigenvalues, Values) {
         {"robin_eigenvalues", rb(0, 1, 1), "needs L > 0, h > 0 and n >= 1"},
         {"robin_eigenvalues", rb(1, 1, 0), "needs L > 0, h > 0 and n >= 1"},
     });
-    run_direct({{procedures::robin_eigenvalues, {f(1), f(kNaN), i(1)}, kValue, kFinite}});
+    run_direct({{procedures::positional<procedures::robin_eigenvalues>,
+                 {F(1), F(kNaN), I(1)},
+                 kValue,
+                 kFinite}});
 }
 
 // ---- d'Alembert solution -----------------------------------------------------------
@@ -701,7 +611,7 @@ TEST(DalembertSolution, Values) {
         // A reversed interval changes the sign of the velocity term.
         {"dalembert_solution", line("0", "1", 1, 0, -1), {number("u", -1.0)}},
         {"dalembert_solution", line("0", "x**2", 1, 1, 1), {number("u", clean(4.0 / 3))}},
-        // No quadrature at t = 0: u is f(x) whatever g integrates to.
+        // No quadrature at t = 0: u is F(x) whatever g integrates to.
         {"dalembert_solution", line("x", "1/x", 1, 3, 0), {number("u", 3.0)}},
     });
     EXPECT_EQ(pympf::working_precision(), 53u);
@@ -715,9 +625,13 @@ TEST(DalembertSolution, Refusals) {
         {"dalembert_solution", line("x", "y", 1, 1, 0), "unexpected variable y"},
     });
     run_direct({
-        {procedures::dalembert_solution, {s("x"), s("0"), f(kNaN), f(1), f(1)}, kValue, kFinite},
+        {procedures::positional<procedures::dalembert_solution>,
+         {S("x"), S("0"), F(kNaN), F(1), F(1)},
+         kValue,
+         kFinite},
     });
-    py::Result<Value> r = procedures::dalembert_solution({s("0"), s("sin(1/x)"), f(1), f(0), f(1)});
+    py::Result<Value> r = procedures::positional<procedures::dalembert_solution>(
+        {S("0"), S("sin(1/x)"), F(1), F(0), F(1)});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().message(), "the velocity integral did not converge");
     EXPECT_EQ(pympf::working_precision(), 53u);

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "handwritten/handwritten.h"
 #include "methods/py_methods.h"
 #include "runtime/py_text.h"
+#include "procedures_test_util.h"
 
 namespace {
 
-py::Value F(double x) { return py::new_float(x); }
-py::Value I(std::int64_t x) { return py::new_int(x); }
+using proctest::F;
+using proctest::I;
 py::Value C(double re, double im) { return py::new_complex(re, im); }
 py::Value Q(long n, long d) { return py::new_fraction(sym::Rational(n, d)); }
 
@@ -144,13 +144,7 @@ TEST(PartialFractionCheck, PoleOnATestPoint) {
 
 // The tests of text reading run once the expression reader is linked into
 // the hand-written helpers; until then parse_text refuses every text.
-bool reader_available() {
-    py::Value args[2] = {py::new_str("x"), py::new_tuple({py::new_str("x")})};
-    return handwritten::call("differential_equations:parse_text", args).ok();
-}
-
 TEST(RationalFunction, Reading) {
-    if (!reader_available()) GTEST_SKIP() << "expression reader not linked";
     struct Case {
         const char* F;
         const char* want;  // repr of (P.all_coeffs(), Q.all_coeffs())
@@ -175,7 +169,6 @@ TEST(RationalFunction, Reading) {
 }
 
 TEST(RationalFunction, Refusals) {
-    if (!reader_available()) GTEST_SKIP() << "expression reader not linked";
     const char* kProper =
         "F(s) must be strictly proper (degree of numerator < degree of denominator)";
     struct Case {
@@ -202,7 +195,6 @@ TEST(RationalFunction, Refusals) {
 }
 
 TEST(PartialFractionCheck, ThroughTheInputText) {
-    if (!reader_available()) GTEST_SKIP() << "expression reader not linked";
     std::vector<py::DictEntry> in;
     in.push_back({py::new_str("F"), py::new_str("(s + 3)/(s^2 + 3*s + 2)")});
     py::Value inputs = py::new_dict(std::move(in));

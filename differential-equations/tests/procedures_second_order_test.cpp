@@ -1,238 +1,390 @@
-// Quadratic roots, damping classes, second-order solutions, the
-// characteristic-roots self-check and the boundary-value callbacks.
-#include "support/procedures_second_order.h"
+// The second-order procedures driven end to end: a JSON request through the
+// registered model's engine, the answer read back as JSON. Expected numbers
+// are the worked values of the capabilities or independent computations
+// (closed forms evaluated in double precision and rounded to 12 digits).
+#include "procedures/procedures_second_order.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
 
-#include "runtime/py_iter.h"
-#include "runtime/py_text.h"
+#include "capability/engine.h"
+#include "base/json.h"
+#include "model/lib.h"
+#include "capability/lib.h"
+#include "model/procedures_table.h"
+#include "runtime/py_error.h"
+#include "procedures_test_util.h"
 
 namespace {
 
-py::Value F(double x) { return py::new_float(x); }
-py::Value I(std::int64_t x) { return py::new_int(x); }
+using proctest::Case;
+using proctest::F;
+using proctest::kCancel;
+using proctest::run_cases;
+using proctest::solve_json;
 
-TEST(QuadraticRoots, Cases) {
-    struct Case {
-        py::Value a, b, c;
-        const char* want;  // repr of the tuple
-    };
+// Numbers agree to within the last of their 12 significant digits (a closed
+// form evaluated another way may round the twelfth digit the other way).
+constexpr double kLastDigit = 2e-12;
+
+constexpr const char* kSumForm = " solution_form=\"y = C1 e^(r1 t) + C2 e^(r2 t)\"";
+constexpr const char* kNotDamped =
+    "\"not a damped oscillator (needs a, c of one sign and b of that sign or 0)\"";
+
+// ---- Homogeneous equations -------------------------------------------------------------
+
+TEST(SecondOrder, CharacteristicRoots) {
+    constexpr const char* distinct = "roots_type=\"two distinct real roots\"";
+    const std::string over =
+        std::string("SOLVED r1=-2.0 r2=-1.0 discriminant=1.0 ") + distinct +
+        " damping=\"overdamped\" solution_form=\"y = C1 e^(r1 t) + C2 e^(r2 t)\"";
+    const std::string not_damped_1 = std::string("SOLVED r1=1.0 r2=2.0 discriminant=1.0 ") +
+                                     distinct + " damping=" + kNotDamped + kSumForm;
+    const std::string not_damped_2 = std::string("SOLVED r1=-2.0 r2=2.0 discriminant=16.0 ") +
+                                     distinct + " damping=" + kNotDamped + kSumForm;
+    constexpr const char* complex_form =
+        "solution_form=\"y = e^(alpha t) (C1 cos(beta t) + C2 sin(beta t)), alpha = Re r1, beta = "
+        "Im r1\"";
+    const std::string underdamped =
+        std::string(
+            "SOLVED r1={\"re\":-1.0,\"im\":2.0} r2={\"re\":-1.0,\"im\":-2.0} "
+            "discriminant=-16.0 roots_type=\"complex conjugate roots\" "
+            "damping=\"underdamped\" ") +
+        complex_form;
+    const std::string undamped =
+        std::string(
+            "SOLVED r1={\"re\":0.0,\"im\":3.0} r2={\"re\":0.0,\"im\":-3.0} "
+            "discriminant=-36.0 roots_type=\"complex conjugate roots\" "
+            "damping=\"undamped\" ") +
+        complex_form;
+    constexpr const char* critical =
+        "roots_type=\"one repeated real root\" damping=\"critically damped\" "
+        "solution_form=\"y = (C1 + C2 t) e^(r t)\"";
+    const std::string crit1 = std::string("SOLVED r1=-1.0 r2=-1.0 discriminant=0.0 ") + critical;
     const Case cases[] = {
-        {I(1), I(-3), I(2), "(1.0, 2.0, Fraction(1, 1))"},
-        {I(2), I(4), I(2), "(-1.0, -1.0, Fraction(0, 1))"},
-        {I(1), I(0), I(4), "(2j, -2j, Fraction(-16, 1))"},
-        {I(-1), I(0), I(1), "(-1.0, 1.0, Fraction(4, 1))"},
-        {I(1), I(3), I(2), "(-2.0, -1.0, Fraction(1, 1))"},
-        {F(1.0), F(0.2), F(0.01),
-         "(-0.1000000009497664, -0.09999999905023362, Fraction(1170935903116329, "
-         "324518553658426726783156020576256))"},
+        {"characteristic_roots", R"("a":1,"b":3,"c":2)", over},
+        {"characteristic_roots", R"("a":-1,"b":-3,"c":-2)", over},
+        {"characteristic_roots", R"("a":1,"b":2,"c":5)", underdamped},
+        {"characteristic_roots", R"("a":1,"b":0,"c":9)", undamped},
+        {"characteristic_roots", R"("a":1,"b":2,"c":1)", crit1},
+        // Exactly zero on the values of the doubles, not in double arithmetic.
+        {"characteristic_roots", R"("a":0.1,"b":0.2,"c":0.1)", crit1},
+        {"characteristic_roots", R"("a":1,"b":-3,"c":2)", not_damped_1},
+        {"characteristic_roots", R"("a":1,"b":0,"c":-4)", not_damped_2},
+        {"characteristic_roots", R"("a":0,"b":2,"c":5)",
+         "INVALID_INPUT a must not be 0 (the equation would be first order)"},
+        {"characteristic_roots", R"("a":-0.0,"b":2,"c":5)",
+         "INVALID_INPUT a must not be 0 (the equation would be first order)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.want);
-        auto r = procedures::quadratic_roots(c.a, c.b, c.c);
-        ASSERT_TRUE(r.ok());
-        EXPECT_EQ(py::repr(r.value()), c.want);
-    }
-    // A tiny negative exact discriminant is a complex pair, not a repeated root.
-    auto pair = procedures::quadratic_roots(F(1.0), F(0.6), F(0.09));
-    ASSERT_TRUE(pair.ok());
-    EXPECT_TRUE(pair.value().as_tuple().items[0].is(py::Kind::Complex));
-    auto zero = procedures::quadratic_roots(I(0), I(0), I(1));
-    ASSERT_FALSE(zero.ok());
-    EXPECT_EQ(zero.error().kind(), py::PyError::Kind::ZeroDivision);
-    auto nan = procedures::quadratic_roots(F(NAN), I(1), I(1));
-    ASSERT_FALSE(nan.ok());
-    EXPECT_EQ(nan.error(), py::value_error("cannot convert NaN to integer ratio"));
+    run_cases(cases, kLastDigit);
 }
 
-TEST(DampingClass, Cases) {
-    const char* kNot = "not a damped oscillator (needs a, c of one sign and b of that sign or 0)";
-    struct Case {
-        std::int64_t a, b, c, d;
-        const char* want;
+TEST(SecondOrder, RunnersReproduceExactly) {
+    // The own check of the roots and the recomputation of the others agree
+    // to the last bit on these inputs.
+    auto row = [](std::string_view key) -> const procedures::ProcedureRow& {
+        return *procedures::find_row(procedures::procedure_table(), key);
     };
-    const Case cases[] = {
-        {1, 3, 2, 1, "overdamped"},
-        {1, 2, 1, 0, "critically damped"},
-        {1, 1, 1, -3, "underdamped"},
-        {1, 0, 4, -16, "undamped"},
-        {-1, -2, -1, 0, "critically damped"},
-        {1, -1, 1, -3, kNot},
-        {1, 0, -4, 16, kNot},
-        {1, 0, 4, 5, "undamped"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.want);
-        auto r = procedures::damping_class(I(c.a), I(c.b), I(c.c), I(c.d));
-        ASSERT_TRUE(r.ok());
-        EXPECT_EQ(r.value().as_str(), c.want);
-    }
-}
-
-TEST(HomogeneousIvp, Values) {
-    struct Case {
-        const char* name;
-        double a, b, c, y0, v0, t;
-        double want, tol;
-    };
-    const Case cases[] = {
-        {"undamped, closed form", 1, 0, 1, 1, 0, 1, 0.5403023058681398, 1e-15},
-        {"critically damped, series", 1, 2, 1, 1, 0, 1, 0.7357588823428847, 1e-15},
-        {"t = 0", 1, 3, 2, 1.5, 2, 0, 1.5, 0.0},
-        {"overdamped", 1, 3, 2, 1, 0, 1, 0.600423599106272, 1e-14},
-        {"underdamped", 1, 2, 5, 1, 0, 1, 0.01416404894540483, 1e-15},
-        // cosh(w t) alone overflows here; the answer is moderate.
-        {"stiff overdamped", 1, 1000, 1, 1, 0, 2, 0.9980029946763158, 1e-13},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto r =
-            procedures::homogeneous_ivp_solution(F(c.a), F(c.b), F(c.c), F(c.y0), F(c.v0), F(c.t));
-        ASSERT_TRUE(r.ok()) << py::debug_py_error(r.error());
-        EXPECT_NEAR(r.value().as_float(), c.want, c.tol);
-    }
-}
-
-TEST(HomogeneousIvp, Refusals) {
-    struct Case {
-        double a, b, c, y0, v0, t;
-        const char* message;
-    };
-    const Case cases[] = {
-        {1, 0, -1, 1, 0, 800, "the solution overflows"},
-        {1, -2000, 0, 1, 0, 1, "the result overflows (exponent too large)"},
-        {1, 0, -1, 1, -1, 40,
-         "the result is lost to cancellation between large terms (ill-conditioned inputs)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        auto r =
-            procedures::homogeneous_ivp_solution(F(c.a), F(c.b), F(c.c), F(c.y0), F(c.v0), F(c.t));
-        ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error(), py::value_error(c.message));
-    }
-}
-
-TEST(HomogeneousIvp, CompleteWithZeroParticularMatches) {
-    auto h = procedures::homogeneous_ivp_solution(F(1), F(0.5), F(3), F(1), F(-2), F(1.7));
-    auto c = procedures::complete_ivp_solution(F(1), F(0.5), F(3), F(1), F(-2), F(1.7), F(0), F(0),
-                                               F(0));
-    ASSERT_TRUE(h.ok());
-    ASSERT_TRUE(c.ok());
-    EXPECT_EQ(h.value().as_float(), c.value().as_float());
-    // y = 1 + e^(-t) solves y'' + y' = 0 with y(0) = 2, y'(0) = -1; split as
-    // the particular 1 and the homogeneous rest.
-    auto s =
-        procedures::complete_ivp_solution(F(1), F(1), F(0), F(2), F(-1), F(1), F(1), F(1), F(0));
-    ASSERT_TRUE(s.ok());
-    EXPECT_NEAR(s.value().as_float(), 1.0 + std::exp(-1.0), 1e-15);
-}
-
-// The characteristic_roots compute as the check needs it: the roots, the
-// discriminant and the damping text.
-py::Result<py::Value> roots_compute(std::vector<py::Value> in) {
-    VN_TRY(py::Value t, procedures::quadratic_roots(in[0], in[1], in[2]));
-    const auto& r = t.as_tuple().items;
-    VN_TRY(py::Value damping, procedures::damping_class(in[0], in[1], in[2], r[2]));
-    std::vector<py::DictEntry> e;
-    e.push_back({py::new_str("r1"), r[0]});
-    e.push_back({py::new_str("r2"), r[1]});
-    e.push_back({py::new_str("damping"), damping});
-    return py::new_dict(std::move(e));
-}
-
-py::Value inputs_abc(py::Value a, py::Value b, py::Value c) {
-    std::vector<py::DictEntry> e;
-    e.push_back({py::new_str("a"), a});
-    e.push_back({py::new_str("b"), b});
-    e.push_back({py::new_str("c"), c});
-    return py::new_dict(std::move(e));
-}
-
-TEST(CharacteristicRootsCheck, Residuals) {
-    struct Case {
-        const char* name;
+    const procedures::ProcedureRow& roots = row("characteristic_roots");
+    struct Roots {
         double a, b, c;
-        const char* damping;  // null: as computed
-        double min, max;
     };
-    const Case cases[] = {
-        {"two real roots", 1, 3, 2, nullptr, 0.0, 0.0},
-        {"b = 0, imaginary pair", 1, 0, 4, nullptr, 0.0, 0.0},
-        {"c = 0, a zero root", 1, 1, 0, nullptr, 0.0, 0.0},
-        {"complex pair", 2, 1, 3, nullptr, 0.0, 1e-15},
-        {"damping text differs", 1, 3, 2, "overdamped!", 1.0, 1.0},
-        // r1 * r2 = 1e616 overflows; the check runs on scaled roots.
-        {"roots near the top of the range", 1e-308, 0, 1e308, nullptr, 0.0, 1e-15},
-        {"large real roots", 1e-300, 1, 1e-300, nullptr, 0.0, 1e-15},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        py::Value in = inputs_abc(F(c.a), F(c.b), F(c.c));
-        auto out = roots_compute({F(c.a), F(c.b), F(c.c)});
-        ASSERT_TRUE(out.ok());
-        if (c.damping) {
-            ASSERT_TRUE(
-                py::set_item(out.value(), py::new_str("damping"), py::new_str(c.damping)).ok());
-        }
-        auto r = procedures::check_characteristic_roots(out.value(), F(c.a), F(c.b), F(c.c), in,
-                                                        roots_compute);
-        ASSERT_TRUE(r.ok()) << py::debug_py_error(r.error());
-        EXPECT_GE(r.value().as_float(), c.min);
-        EXPECT_LE(r.value().as_float(), c.max);
+    for (Roots r : {Roots{1, 3, 2}, Roots{1, 2, 5}, Roots{1, 0, 9}}) {
+        SCOPED_TRACE(r.a + r.b + r.c);
+        engine::InputTable in{{"a", r.a}, {"b", r.b}, {"c", r.c}};
+        auto out =
+            roots.runner(roots, procedures::characteristic_roots(F(r.a), F(r.b), F(r.c)), in);
+        ASSERT_EQ(out.kind, engine::NativeSolveResult::Kind::Outputs);
+        EXPECT_EQ(out.residual, 0.0);
+        EXPECT_EQ(out.outputs.size(), 6u);
     }
+    engine::InputTable in{{"m", 2.0}, {"c", 1.0}, {"k", 8.0}};
+    const procedures::ProcedureRow& damped = row("damped_oscillator_parameters");
+    auto out =
+        damped.runner(damped, procedures::damped_oscillator_parameters(F(2), F(1), F(8)), in);
+    ASSERT_EQ(out.kind, engine::NativeSolveResult::Kind::Outputs);
+    EXPECT_EQ(out.residual, 0.0);
+    EXPECT_EQ(out.outputs.size(), 5u);
 }
 
-TEST(CharacteristicRootsCheck, Errors) {
-    py::Value in = inputs_abc(F(1), F(3), F(2));
-    std::vector<py::DictEntry> e;
-    e.push_back({py::new_str("r1"), py::new_str("-2")});
-    e.push_back({py::new_str("r2"), F(-1)});
-    auto bad = procedures::check_characteristic_roots(py::new_dict(std::move(e)), F(1), F(3), F(2),
-                                                      in, roots_compute);
-    ASSERT_FALSE(bad.ok());
-    EXPECT_EQ(bad.error(), py::unsupported_operand("complex"));
-    auto missing = procedures::check_characteristic_roots(py::new_dict({}), F(1), F(3), F(2), in,
-                                                          roots_compute);
-    ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error().kind(), py::PyError::Kind::Key);
+TEST(SecondOrder, HomogeneousIvp) {
+    const Case cases[] = {
+        {"second_order_homogeneous_ivp", R"("a":1,"b":3,"c":2,"y0":1,"v0":0,"t":1)",
+         R"(SOLVED y=0.600423599106 damping="overdamped")"},
+        {"second_order_homogeneous_ivp", R"("a":1,"b":0,"c":4,"y0":1,"v0":0,"t":1)",
+         R"(SOLVED y=-0.416146836547 damping="undamped")"},
+        {"second_order_homogeneous_ivp", R"("a":1,"b":2,"c":1,"y0":1,"v0":0,"t":1)",
+         R"(SOLVED y=0.735758882343 damping="critically damped")"},
+        {"second_order_homogeneous_ivp", R"("a":0,"b":3,"c":2,"y0":1,"v0":0,"t":1)",
+         "INVALID_INPUT a must not be 0"},
+        {"second_order_homogeneous_ivp", R"("a":1,"b":-3000,"c":2,"y0":1,"v0":0,"t":1)",
+         "INVALID_INPUT the result overflows (exponent too large)"},
+    };
+    run_cases(cases, kLastDigit);
 }
 
-TEST(BoundaryCallbacks, Cases) {
-    struct Case {
-        const char* name;
-        py::Value p, q, r, x;
-        const char* yp;
-        const char* dyp;
-    };
+// ---- Free oscillations -------------------------------------------------------------------
+
+TEST(SecondOrder, DampedOscillatorParameters) {
+    constexpr const char* bad = "INVALID_INPUT needs m > 0, c >= 0, k > 0";
     const Case cases[] = {
-        {"q != 0", I(0), I(2), I(4), I(7), "2.0", "0.0"},
-        {"q = 0, p != 0", I(2), I(0), I(4), I(3), "6.0", "2.0"},
-        {"p = q = 0", I(0), I(0), I(4), I(3), "18.0", "12"},
-        {"p = q = 0, float r", I(0), I(0), F(4.0), I(3), "18.0", "12.0"},
-        {"float zero q", I(2), F(0.0), I(4), I(3), "6.0", "2.0"},
-        {"tiny q", I(2), F(1e-300), I(4), I(3), "3.9999999999999996e+300", "0.0"},
+        {"damped_oscillator_parameters", R"("m":2,"c":1,"k":8)",
+         R"(SOLVED omega0=2.0 zeta=0.125 damping="underdamped" omega_d=1.9843134833 period_d=3.1664277646)"},
+        {"damped_oscillator_parameters", R"("m":1,"c":0,"k":4)",
+         R"(SOLVED omega0=2.0 zeta=0.0 damping="undamped" omega_d=2.0 period_d=3.14159265359)"},
+        {"damped_oscillator_parameters", R"("m":1,"c":4,"k":4)",
+         R"(SOLVED omega0=2.0 zeta=1.0 damping="critically damped")"},
+        {"damped_oscillator_parameters", R"("m":1,"c":5,"k":4)",
+         R"(SOLVED omega0=2.0 zeta=1.25 damping="overdamped")"},
+        // Underdamped on the exact values while 4mk - c^2 is 0.0 in doubles:
+        // the damped frequency is the small exact one, not a division by zero.
+        {"damped_oscillator_parameters", R"("m":1,"c":6.028522488112017,"k":9.085770847418077)",
+         R"(SOLVED omega0=3.01426124406 zeta=1.0 damping="underdamped" omega_d=2.38648110759e-08 period_d=263282423.95)"},
+        {"damped_oscillator_parameters", R"("m":0,"c":1,"k":8)", bad},
+        {"damped_oscillator_parameters", R"("m":2,"c":-1,"k":8)", bad},
+        {"damped_oscillator_parameters", R"("m":2,"c":1,"k":0)", bad},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto [yp, dyp] = procedures::bvp_particular(c.p, c.q, c.r);
-        auto y = py::call(yp, std::span(&c.x, 1));
-        auto dy = py::call(dyp, std::span(&c.x, 1));
-        ASSERT_TRUE(y.ok());
-        ASSERT_TRUE(dy.ok());
-        EXPECT_EQ(py::repr(y.value()), c.yp);
-        EXPECT_EQ(py::repr(dy.value()), c.dyp);
+    run_cases(cases, kLastDigit);
+}
+
+TEST(SecondOrder, SimpleHarmonicMotion) {
+    const Case cases[] = {
+        {"simple_harmonic_motion", R"("m":0.5,"k":8,"x0":0.1,"v0":0,"t":1)",
+         "SOLVED x=-0.0653643620864 amplitude=0.1 omega=4.0 period=1.57079632679"},
+        {"simple_harmonic_motion", R"("m":1,"k":4,"x0":3,"v0":8,"t":0)",
+         "SOLVED x=3.0 amplitude=5.0 omega=2.0 period=3.14159265359"},
+        {"simple_harmonic_motion", R"("m":1,"k":-1,"x0":3,"v0":8,"t":0)",
+         "INVALID_INPUT needs m > 0 and k > 0"},
+        {"simple_harmonic_motion", R"("m":0,"k":4,"x0":3,"v0":8,"t":0)",
+         "INVALID_INPUT needs m > 0 and k > 0"},
+    };
+    run_cases(cases, kLastDigit);
+}
+
+// ---- Forced oscillations and resonance ---------------------------------------------------
+
+TEST(SecondOrder, ForcedOscillator) {
+    constexpr const char* bad = "INVALID_INPUT needs a != 0 and w > 0";
+    const Case cases[] = {
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         "SOLVED y=-0.209561623649 resonant=true"},
+        {"forced_oscillator_ivp", R"("a":1,"b":-0.0,"c":4,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         "SOLVED y=-0.209561623649 resonant=true"},
+        {"forced_oscillator_ivp", R"("a":1,"b":2,"c":5,"F0":3,"w":2,"y0":0,"v0":0,"t":1)",
+         "SOLVED y=0.329793794974 resonant=false"},
+        {"forced_oscillator_ivp", R"("a":2,"b":0,"c":8,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         "SOLVED y=-0.104780811825 resonant=true"},
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4,"F0":1,"w":2,"y0":1,"v0":0,"t":3)",
+         "SOLVED y=0.750608663001 resonant=true"},
+        // The resonance tolerance: within it, just outside it (the two parts
+        // cancel), and far enough outside.
+        {"forced_oscillator_ivp",
+         R"("a":1,"b":0,"c":4.0000000000001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         "SOLVED y=-0.209561623649 resonant=true"},
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4.00001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         kCancel},
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4.0001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         "SOLVED y=-0.209533309258 resonant=false"},
+        {"forced_oscillator_ivp", R"("a":0,"b":0,"c":4,"F0":1,"w":2,"y0":0,"v0":0,"t":3)", bad},
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4,"F0":1,"w":0,"y0":0,"v0":0,"t":3)", bad},
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4,"F0":1,"w":-2,"y0":0,"v0":0,"t":3)", bad},
+    };
+    run_cases(cases, kLastDigit);
+}
+
+TEST(SecondOrder, UndampedResonance) {
+    const Case cases[] = {
+        {"undamped_resonance", R"("m":1,"k":4,"F0":2,"t":3)",
+         "SOLVED y=-0.419123247298 envelope=1.5 omega0=2.0"},
+        {"undamped_resonance", R"("m":1,"k":4,"F0":-2,"t":3)",
+         "SOLVED y=0.419123247298 envelope=1.5 omega0=2.0"},
+        {"undamped_resonance", R"("m":1,"k":4,"F0":2,"t":-3)",
+         "SOLVED y=-0.419123247298 envelope=-1.5 omega0=2.0"},
+        {"undamped_resonance", R"("m":1,"k":-4,"F0":2,"t":3)",
+         "INVALID_INPUT needs m > 0 and k > 0"},
+        {"undamped_resonance", R"("m":0,"k":4,"F0":2,"t":3)",
+         "INVALID_INPUT needs m > 0 and k > 0"},
+    };
+    run_cases(cases, kLastDigit);
+}
+
+TEST(SecondOrder, SteadyStateAndPracticalResonance) {
+    constexpr const char* bad = "INVALID_INPUT needs a, b, c > 0 (damped oscillator) and w > 0";
+    const Case cases[] = {
+        {"steady_state_amplitude", R"("a":1,"b":0.5,"c":4,"F0":2,"w":1.5)",
+         "SOLVED amplitude=1.05045146288 phase_lag=0.404891786285 gain=0.525225731439"},
+        {"steady_state_amplitude", R"("a":1,"b":0.5,"c":4,"F0":-2,"w":1.5)",
+         "SOLVED amplitude=1.05045146288 phase_lag=0.404891786285 gain=0.525225731439"},
+        {"steady_state_amplitude", R"("a":1,"b":0.5,"c":4,"F0":0,"w":1.5)",
+         "SOLVED amplitude=0.0 phase_lag=0.404891786285 gain=0.525225731439"},
+        {"steady_state_amplitude", R"("a":1,"b":0.5,"c":4,"F0":2,"w":2)",
+         "SOLVED amplitude=2.0 phase_lag=1.57079632679 gain=1.0"},
+        {"steady_state_amplitude", R"("a":1,"b":0,"c":4,"F0":2,"w":1.5)", bad},
+        {"steady_state_amplitude", R"("a":1,"b":0.5,"c":4,"F0":2,"w":0)", bad},
+        {"practical_resonance", R"("m":1,"c":0.4,"k":4,"F0":2)",
+         "SOLVED omega_r=1.97989898732 amplitude_max=2.51259453815 has_peak=true"},
+        {"practical_resonance", R"("m":1,"c":2,"k":2,"F0":2)",
+         "SOLVED omega_r=0.0 amplitude_max=1.0 has_peak=false"},
+        {"practical_resonance", R"("m":1,"c":3,"k":4,"F0":2)",
+         "SOLVED omega_r=0.0 amplitude_max=0.5 has_peak=false"},
+        {"practical_resonance", R"("m":1,"c":0,"k":4,"F0":2)", "INVALID_INPUT needs m, c, k > 0"},
+    };
+    run_cases(cases, kLastDigit);
+}
+
+// ---- Undetermined coefficients -------------------------------------------------------------
+
+TEST(SecondOrder, UndeterminedCoefficientsExponential) {
+    constexpr const char* key = "undetermined_coefficients_exponential";
+    const Case cases[] = {
+        {key, R"("a":1,"b":3,"c":2,"F":4,"s":3,"y0":0,"v0":0,"t":1)",
+         "SOLVED y=3.75749617006 A=0.2 resonance_multiplicity=0"},
+        {key, R"("a":1,"b":3,"c":2,"F":1,"s":-1,"y0":0,"v0":0,"t":2)",
+         "SOLVED y=0.153650922125 A=1.0 resonance_multiplicity=1"},
+        {key, R"("a":1,"b":2,"c":1,"F":1,"s":-1,"y0":0,"v0":0,"t":1)",
+         "SOLVED y=0.183939720586 A=0.5 resonance_multiplicity=2"},
+        {key, R"("a":1,"b":2,"c":0,"F":4,"s":0,"y0":0,"v0":0,"t":1)",
+         "SOLVED y=1.13533528324 A=2.0 resonance_multiplicity=1"},
+        {key, R"("a":4,"b":-4,"c":1,"F":8,"s":0.5,"y0":0,"v0":0,"t":1)",
+         "SOLVED y=1.6487212707 A=1.0 resonance_multiplicity=2"},
+        // A root in decimal only: the exact P of the doubles is not 0.
+        {key, R"("a":1,"b":-0.3,"c":0.02,"F":1,"s":0.1,"y0":0,"v0":0,"t":1)", kCancel},
+        // P is not 0 exactly but below the smallest double: a message, not a
+        // division by zero.
+        {key, R"("a":1,"b":0,"c":0,"F":1,"s":1e-200,"y0":0,"v0":0,"t":1)",
+         "INVALID_INPUT the forcing exponent s is too close to a characteristic root (the "
+         "particular coefficient overflows)"},
+        {key, R"("a":1,"b":3,"c":2,"F":4,"s":800,"y0":0,"v0":0,"t":1)",
+         "INVALID_INPUT the result overflows (exponent too large)"},
+        {key, R"("a":0,"b":3,"c":2,"F":4,"s":3,"y0":0,"v0":0,"t":1)",
+         "INVALID_INPUT a must not be 0"},
+    };
+    run_cases(cases, kLastDigit);
+}
+
+TEST(SecondOrder, UndeterminedCoefficientsPolynomial) {
+    constexpr const char* key = "undetermined_coefficients_polynomial";
+    const Case cases[] = {
+        {key, R"("a":1,"b":0,"c":4,"p":"0, 8","y0":1,"v0":0,"t":0.5)",
+         "SOLVED y=0.69883132106 particular=[0.0,2.0]"},
+        {key, R"("a":1,"b":3,"c":2,"p":"1, 0, 4","y0":0,"v0":0,"t":1)",
+         "SOLVED y=0.392087954312 particular=[7.5,-6.0,2.0]"},
+        {key, R"("a":1,"b":3,"c":2,"p":"4","y0":0,"v0":0,"t":1)",
+         "SOLVED y=0.799152801787 particular=[2.0]"},
+        // y'' + y = t^4: q = t^4 - 12 t^2 + 24.
+        {key, R"("a":1,"b":0,"c":1,"p":"0, 0, 0, 0, 1","y0":24,"v0":0,"t":2)",
+         "SOLVED y=-8.0 particular=[24.0,0.0,-12.0,0.0,1.0]"},
+        {key, R"("a":1,"b":3,"c":0,"p":"1","y0":0,"v0":0,"t":1)",
+         "INVALID_INPUT c must not be 0 (integrate once: the equation is first order in y')"},
+        {key, R"("a":0,"b":3,"c":2,"p":"1","y0":0,"v0":0,"t":1)", "INVALID_INPUT a must not be 0"},
+    };
+    run_cases(cases, kLastDigit);
+}
+
+TEST(SecondOrder, PolynomialForcingLengthAndFiniteness) {
+    // The request layer bounds the vector's length already; the compute
+    // refuses on its own too.
+    auto F = [](double x) { return py::new_float(x); };
+    for (std::size_t n : {std::size_t{0}, std::size_t{6}}) {
+        SCOPED_TRACE(n);
+        auto r = procedures::undetermined_coefficients_polynomial(
+            F(1), F(3), F(2), py::new_list(std::vector<py::Value>(n, F(1))), F(0), F(0), F(1));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), py::value_error("the forcing polynomial has degree at most 4 (1 to 5 "
+                                             "coefficients p0, p1, ...)"));
     }
-    auto [constant, zero] = procedures::bvp_particular(I(0), I(2), I(4));
-    auto no_arg = py::call(constant, {});
-    ASSERT_TRUE(no_arg.ok());
-    EXPECT_EQ(no_arg.value().as_float(), 2.0);
-    auto [linear, slope] = procedures::bvp_particular(I(2), I(0), I(4));
-    auto fails = py::call(linear, {});
-    ASSERT_FALSE(fails.ok());
-    EXPECT_EQ(fails.error(), py::unsupported_operand("*"));
+    const double inf = std::numeric_limits<double>::infinity();
+    auto r = procedures::damped_oscillator_parameters(F(2), F(1), F(inf));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), py::value_error("every input must be a finite number"));
+    auto nan = procedures::forced_oscillator_ivp(F(1), F(0), F(4), F(std::nan("")), F(2), F(0),
+                                                 F(0), F(3));
+    ASSERT_FALSE(nan.ok());
+    EXPECT_EQ(nan.error(), py::value_error("every input must be a finite number"));
+}
+
+// ---- Cauchy-Euler and boundary-value problems ----------------------------------------------
+
+TEST(SecondOrder, CauchyEuler) {
+    constexpr const char* bad = "INVALID_INPUT needs a != 0 and t > 0";
+    const Case cases[] = {
+        {"cauchy_euler_ivp", R"("a":1,"b":2,"c":-6,"y1":1,"v1":0,"t":2)",
+         "SOLVED y=2.45 m1=-3.0 m2=2.0"},
+        {"cauchy_euler_ivp", R"("a":1,"b":2,"c":-6,"y1":1,"v1":0,"t":0.5)",
+         "SOLVED y=3.35 m1=-3.0 m2=2.0"},
+        {"cauchy_euler_ivp", R"("a":1,"b":2,"c":-6,"y1":1,"v1":0,"t":1)",
+         "SOLVED y=1.0 m1=-3.0 m2=2.0"},
+        {"cauchy_euler_ivp", R"("a":2,"b":4,"c":-12,"y1":1,"v1":0,"t":2)",
+         "SOLVED y=2.45 m1=-3.0 m2=2.0"},
+        {"cauchy_euler_ivp", R"("a":1,"b":3,"c":-6,"y1":1,"v1":0,"t":1)",
+         "SOLVED y=1.0 m1=-3.64575131106 m2=1.64575131106"},
+        {"cauchy_euler_ivp", R"("a":1,"b":-1,"c":1,"y1":1,"v1":0,"t":2)",
+         "SOLVED y=0.61370563888 m1=1.0 m2=1.0"},
+        {"cauchy_euler_ivp", R"("a":1,"b":1,"c":1,"y1":1,"v1":0,"t":2)",
+         R"(SOLVED y=0.769238901364 m1={"re":0.0,"im":1.0} m2={"re":0.0,"im":-1.0})"},
+        {"cauchy_euler_ivp", R"("a":1,"b":0,"c":0,"y1":1,"v1":1,"t":2)",
+         "SOLVED y=2.0 m1=0.0 m2=1.0"},
+        {"cauchy_euler_ivp", R"("a":1,"b":2,"c":-6,"y1":1,"v1":0,"t":-2)", bad},
+        {"cauchy_euler_ivp", R"("a":1,"b":2,"c":-6,"y1":1,"v1":0,"t":0)", bad},
+        {"cauchy_euler_ivp", R"("a":0,"b":2,"c":-6,"y1":1,"v1":0,"t":2)", bad},
+        {"cauchy_euler_ivp", R"("a":1,"b":2,"c":-6,"y1":1,"v1":0,"t":1e300)",
+         "INVALID_INPUT the solution overflows"},
+    };
+    run_cases(cases, kLastDigit);
+}
+
+TEST(SecondOrder, BoundaryValueProblem) {
+    constexpr const char* range = "INVALID_INPUT x must lie in [xa, xb]";
+    constexpr const char* eigen =
+        "INVALID_INPUT the boundary value problem has no unique solution (an eigenvalue case)";
+    const Case cases[] = {
+        {"boundary_value_problem", R"("p":0,"q":-1,"r":0,"xa":0,"xb":1,"ya":0,"yb":1,"x":0.5)",
+         "SOLVED y=0.443409441985 slope_a=0.850918128239"},
+        {"boundary_value_problem",
+         R"("p":0,"q":9.869604401089358,"r":0,"xa":0,"xb":1,"ya":0,"yb":1,"x":0.5)", eigen},
+        // The eigenvalue test comes before the range of x.
+        {"boundary_value_problem",
+         R"("p":0,"q":9.869604401089358,"r":0,"xa":0,"xb":1,"ya":0,"yb":1,"x":5)", eigen},
+        {"boundary_value_problem", R"("p":0,"q":0,"r":2,"xa":0,"xb":1,"ya":0,"yb":0,"x":0.5)",
+         "SOLVED y=-0.25 slope_a=-1.0"},
+        {"boundary_value_problem", R"("p":1,"q":0,"r":1,"xa":0,"xb":1,"ya":0,"yb":1,"x":0.25)",
+         "SOLVED y=0.25 slope_a=1.0"},
+        {"boundary_value_problem", R"("p":1,"q":0,"r":1,"xa":0,"xb":1,"ya":0,"yb":1,"x":0)",
+         "SOLVED y=0.0 slope_a=1.0"},
+        {"boundary_value_problem", R"("p":1,"q":0,"r":1,"xa":0,"xb":1,"ya":0,"yb":1,"x":1)",
+         "SOLVED y=1.0 slope_a=1.0"},
+        {"boundary_value_problem", R"("p":1,"q":0,"r":1,"xa":0,"xb":1,"ya":0,"yb":1,"x":-0.01)",
+         range},
+        {"boundary_value_problem", R"("p":1,"q":0,"r":1,"xa":0,"xb":1,"ya":0,"yb":1,"x":1.01)",
+         range},
+        {"boundary_value_problem", R"("p":0,"q":-1,"r":0,"xa":1,"xb":1,"ya":0,"yb":1,"x":1)",
+         "INVALID_INPUT needs xa < xb"},
+        {"boundary_value_problem", R"("p":0,"q":-1,"r":0,"xa":2,"xb":1,"ya":0,"yb":1,"x":1)",
+         "INVALID_INPUT needs xa < xb"},
+        {"boundary_value_problem", R"("p":0,"q":1,"r":1000000,"xa":0,"xb":1,"ya":0,"yb":0,"x":0)",
+         kCancel},
+    };
+    run_cases(cases, kLastDigit);
+}
+
+TEST(SecondOrder, BoundaryValueNearEigenvalueIsSolved) {
+    // q = 9.8696 lies just off pi^2: u2(1) is about 2e-7, the answer is large
+    // and the slope does not depend on x.
+    auto one = solve_json("boundary_value_problem",
+                          R"("p":0,"q":9.8696,"r":0,"xa":0,"xb":1,"ya":0,"yb":1,"x":0.5)");
+    auto two = solve_json("boundary_value_problem",
+                          R"("p":0,"q":9.8696,"r":0,"xa":0,"xb":1,"ya":0,"yb":1,"x":0.25)");
+    ASSERT_EQ(one.get("outcome").as_string(), "SOLVED") << json::write(one);
+    ASSERT_EQ(two.get("outcome").as_string(), "SOLVED") << json::write(two);
+    double y = *one.get("values").items()[0].items()[1].to_f64();
+    EXPECT_NEAR(y / 1427643.04326, 1.0, 1e-6);
+    EXPECT_EQ(one.get("values").items()[1].items()[1].to_f64(),
+              two.get("values").items()[1].items()[1].to_f64());
 }
 
 }  // namespace

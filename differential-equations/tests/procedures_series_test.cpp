@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "handwritten/handwritten.h"
 #include "runtime/py_text.h"
+#include "procedures_test_util.h"
 
 namespace {
 
-py::Value F(double x) { return py::new_float(x); }
-py::Value I(std::int64_t x) { return py::new_int(x); }
+using proctest::F;
+using proctest::I;
 py::Value C(double re, double im) { return py::new_complex(re, im); }
 
 TEST(SineCoefficient, Polynomials) {
@@ -41,13 +41,7 @@ TEST(SineCoefficient, Polynomials) {
 
 // The tests of text reading run once the expression reader is linked into
 // the hand-written helpers; until then parse_text refuses every text.
-bool reader_available() {
-    py::Value args[2] = {py::new_str("x"), py::new_tuple({py::new_str("x")})};
-    return handwritten::call("differential_equations:parse_text", args).ok();
-}
-
 TEST(PolynomialCoefficients, Texts) {
-    if (!reader_available()) GTEST_SKIP() << "expression reader not linked";
     struct Case {
         const char* text;
         const char* want;
@@ -67,7 +61,6 @@ TEST(PolynomialCoefficients, Texts) {
 }
 
 TEST(PolynomialCoefficients, Refusals) {
-    if (!reader_available()) GTEST_SKIP() << "expression reader not linked";
     struct Case {
         const char* text;
         const char* message;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "runtime/py_text.h"
+
 namespace {
 
 using engine::InputValue;
@@ -330,6 +332,26 @@ TEST(Coerce, LongEdgeTextsAreReadInLinearTime) {
     coerce::CoercedInput out;
     ASSERT_EQ(run(e, S("A" + blanks + "-" + blanks + "B" + blanks + "7"), &out), "ok");
     EXPECT_EQ(*std::get<std::vector<coerce::Edge>>(out)[0].weight, 7.0);
+}
+
+TEST(CoercedInputValue, EveryTag) {
+    struct Case {
+        coerce::CoercedInput in;
+        const char* want;
+    } cases[] = {
+        {2.5, "2.5"},
+        {std::int64_t{7}, "7"},
+        {std::string("ohm"), "'ohm'"},
+        {true, "True"},
+        {std::vector<double>{1, 2.5, -3}, "[1.0, 2.5, -3.0]"},
+        {std::vector<std::vector<double>>{{1, 2}, {3, 4}}, "[[1.0, 2.0], [3.0, 4.0]]"},
+        {std::vector<coerce::Edge>{{"a", "b", 2.0}, {"b", "c", std::nullopt}},
+         "[('a', 'b', 2.0), ('b', 'c')]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(py::repr(coerce::to_value(c.in)), c.want);
+    }
 }
 
 }  // namespace

@@ -327,7 +327,8 @@ TEST(EngineSolve, ProcedureRefusals) {
     }
     EXPECT_EQ(hook.calls, 0);
 
-    // Refusals of steps 5 and 6 carry the si list and solved_for.
+    // Refusals made once every input is read (a whole-number input, a condition
+    // that does not hold) carry the si list and solved_for.
     Answer a = engine::solve(e, "motion", {{"d", I(1)}, {"t", I(0)}}, std::nullopt);
     EXPECT_EQ(
         answer_json(a),
@@ -461,6 +462,45 @@ TEST(EngineContext, Readers) {
     EXPECT_FALSE(engine::answer_number(a, "other").has_value());
     EXPECT_TRUE(engine::has_finite_si_value({{"a", 1}, {"a", std::nan("")}}, "a"));
     EXPECT_FALSE(engine::has_finite_si_value({{"a", std::nan("")}}, "a"));
+    EXPECT_EQ(engine::finite_si_value({{"b", 2}, {"a", 1}, {"a", 5}}, "a"), 1.0);
+    EXPECT_FALSE(engine::finite_si_value({{"a", std::nan("")}, {"a", 5}}, "a").has_value());
+    EXPECT_FALSE(engine::finite_si_value({{"b", 2}}, "a").has_value());
+}
+
+TEST(EngineContext, NumberOrListInput) {
+    Hook hook{outputs(0)};
+    engine::Engine e = make_engine(&hook);
+    std::vector<NamedInput> in{{"d", S("2 km")},   {"t", I(2)},           {"k", S("1/4")},
+                               {"w", S("[1, 2]")}, {"T", S("20 degC")},   {"dT", S("5 degC")},
+                               {"n", S("7")},      {"method", S("Euler")}};
+    Answer shown = engine::solve(e, "motion", in, std::nullopt);
+    engine::SolveContext ctx{&e, "motion", &in, &shown, std::nullopt, 0, 400};
+    struct Case {
+        std::string_view name;
+        std::optional<std::vector<double>> want;
+    };
+    const Case cases[] = {
+        {"d", std::vector<double>{2000}},
+        {"t", std::vector<double>{2}},
+        {"k", std::vector<double>{0.25}},
+        {"w", std::vector<double>{1, 2}},
+        {"T", std::vector<double>{293.15}},
+        {"dT", std::vector<double>{5}},
+        {"n", std::vector<double>{7}},
+        {"method", std::nullopt},
+        {"A", std::nullopt},  // not given
+        {"nope", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        EXPECT_EQ(engine::number_or_list_input(ctx, c.name), c.want);
+    }
+    std::vector<NamedInput> bad{{"d", S("2 kg")}, {"t", S("inf")}, {"k", S("x")}};
+    engine::SolveContext bad_ctx{&e, "motion", &bad, &shown, std::nullopt, 0, 400};
+    for (std::string_view name : {"d", "t", "k"}) {
+        SCOPED_TRACE(std::string(name));
+        EXPECT_FALSE(engine::number_or_list_input(bad_ctx, name).has_value());
+    }
 }
 
 TEST(EngineFormula, OhmsLaw) {

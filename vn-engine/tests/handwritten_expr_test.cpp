@@ -2,7 +2,10 @@
 // an interval, and the argument rules of the text helpers.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,8 +16,10 @@
 #include "runtime/py_text.h"
 #include "numeric/pympf.h"
 #include "symbolic/pysym.h"
+#include "symbolic/pysym_compile.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_pow.h"
+#include "exact/sym_print.h"
 
 namespace {
 
@@ -93,6 +98,165 @@ TEST(FloatFunction, CallErrors) {
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), c.want);
     }
+}
+
+// Random expression trees, built as raw nodes so that every shape occurs
+// (constants anywhere, sums of two to five terms, integer, half, rational and
+// general powers, every function), over the symbols t and y.
+class RandomTrees {
+  public:
+    explicit RandomTrees(std::uint64_t seed) : rng_(seed) {}
+
+    ExprRef tree(int depth) {
+        if (depth == 0 || pick(4) == 0) return leaf();
+        switch (pick(4)) {
+        case 0:
+        case 1: {
+            sym::ExprList terms;
+            const std::size_t n = 2 + pick(pick(3) == 0 ? 4 : 2);
+            for (std::size_t i = 0; i < n; ++i) terms.push_back(tree(depth - 1));
+            return pick(2) == 0 ? sym::detail::make_add_node(std::move(terms))
+                                : sym::detail::make_mul_node(std::move(terms));
+        }
+        case 2:
+            return sym::detail::make_pow_node(tree(depth - 1), exponent(depth));
+        default:
+            return sym::detail::make_function_node(
+                static_cast<sym::FuncKind>(pick(static_cast<std::size_t>(sym::FuncKind::Abs) + 1)),
+                tree(depth - 1));
+        }
+    }
+
+    double point() {
+        static constexpr double kPool[] = {0.0,   -0.0,   1.0,     -1.0,    0.5,     2.0,
+                                           -3.25, 1e-300, -1e-310, 1e200,   -1e300,  1e308,
+                                           700.0, -745.5, 1.5,     0.99999, 3.14159, 1e16};
+        if (pick(3) == 0) return kPool[pick(std::size(kPool))];
+        return std::uniform_real_distribution<double>(-4.0, 4.0)(rng_);
+    }
+
+    std::size_t pick(std::size_t n) { return static_cast<std::size_t>(rng_() % n); }
+
+  private:
+    ExprRef leaf() {
+        switch (pick(6)) {
+        case 0:
+        case 1:
+            return sy("t");
+        case 2:
+            return sy("y");
+        case 3:
+            return num(static_cast<std::int64_t>(pick(11)) - 5);
+        case 4: {
+            // 1/3, -7/2, 22/7, 10**40, 10**-30, 2**-1074, 10**400.
+            sym::BigInt big;
+            switch (pick(7)) {
+            case 0:
+                return sym::make_number(sym::Rational(1, 3));
+            case 1:
+                return sym::make_number(sym::Rational(-7, 2));
+            case 2:
+                return sym::make_number(sym::Rational(22, 7));
+            case 3:
+                mpz_ui_pow_ui(big.get_mpz_t(), 10, 40);
+                return sym::make_number(sym::Rational(big));
+            case 4:
+                mpz_ui_pow_ui(big.get_mpz_t(), 10, 30);
+                return sym::make_number(sym::Rational(sym::BigInt(1), big));
+            case 5:
+                mpz_ui_pow_ui(big.get_mpz_t(), 2, 1074);
+                return sym::make_number(sym::Rational(sym::BigInt(1), big));
+            default:
+                mpz_ui_pow_ui(big.get_mpz_t(), 10, 400);
+                return sym::make_number(sym::Rational(big));
+            }
+        }
+        default:
+            return pick(2) == 0 ? sym::pi() : sym::e_const();
+        }
+    }
+
+    ExprRef exponent(int depth) {
+        switch (pick(5)) {
+        case 0:
+            return num(static_cast<std::int64_t>(pick(9)) - 3);
+        case 1:
+            return sym::half();
+        case 2:
+            return sym::make_number(pick(2) == 0 ? sym::Rational(-3, 2) : sym::Rational(1, 3));
+        case 3:
+            return sym::make_number(sym::Rational(sym::BigInt(5000000000L)));
+        default:
+            return tree(depth - 1);
+        }
+    }
+
+    std::mt19937_64 rng_;
+};
+
+// What a call of the function must give when the tree walk gives w: the
+// Float, or the error of the call's rules.
+void expect_same_outcome(const py::Result<py::Value>& got,
+                         const vn::Result<double, pysym::EvalFailure>& w, bool guards_finite) {
+    if (!w.ok()) {
+        EXPECT_EQ(pytest::show(got),
+                  "!" + py::debug_py_error(PyError::value(
+                            "the expression is not defined there (" +
+                            std::string(pysym::eval_failure_name(w.error())) + ")")));
+        return;
+    }
+    if (guards_finite && !std::isfinite(w.value())) {
+        EXPECT_EQ(pytest::show(got),
+                  "!" + py::debug_py_error(PyError::value("the expression is not finite there")));
+        return;
+    }
+    ASSERT_TRUE(got.ok()) << pytest::show(got);
+    const double v = got.value().as_float();
+    if (std::isnan(w.value())) {
+        EXPECT_TRUE(std::isnan(v));
+    } else {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(w.value()));
+    }
+}
+
+// The flat programs give, bit for bit and failure for failure, what the tree
+// walk gives: the FloatFunction (exactly rounded sums) and the guarded compiled
+// function (sums left to right), at points with and without a value for y.
+TEST(FloatFunction, MatchesTreeWalkOnRandomExpressions) {
+    RandomTrees gen(20240611);
+    const py::Value names = py::new_tuple({py::new_str("t"), py::new_str("y")});
+    std::size_t compared = 0, failures = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const ExprRef e = gen.tree(1 + static_cast<int>(gen.pick(4)));
+        SCOPED_TRACE(sym::expr_to_string(*e));
+        auto f = hw("differential_equations:compile_float", {ev(e), names});
+        ASSERT_TRUE(f.ok()) << pytest::show(f);
+        auto g = pysym::compile_function(e, {"t", "y"}, false);
+        ASSERT_TRUE(g.ok()) << pytest::show(g);
+        for (int j = 0; j < 8; ++j) {
+            const double t = gen.point(), y = gen.point();
+            const bool both = j != 7;
+            SCOPED_TRACE(testing::Message() << "t=" << t << " y=" << y << " both=" << both);
+            const sym::SymbolLookup lookup = [&](std::string_view s) -> std::optional<double> {
+                if (s == "t") return t;
+                if (s == "y" && both) return y;
+                return std::nullopt;
+            };
+            std::vector<py::Value> args{py::new_float(t)};
+            if (both) args.push_back(py::new_float(y));
+            const py::Args a(args.data(), args.size());
+            const auto exact = pysym::eval_f64_accurate(*e, lookup, true);
+            expect_same_outcome(py::call(f.value(), a), exact, true);
+            expect_same_outcome(py::call(g.value(), a), pysym::eval_f64_accurate(*e, lookup, false),
+                                false);
+            ++compared;
+            failures += exact.ok() ? 0 : 1;
+        }
+        if (HasFailure()) return;
+    }
+    // The points reach the failures as well as the values.
+    EXPECT_GT(failures, compared / 20);
+    EXPECT_LT(failures, compared / 2);
 }
 
 TEST(FloatFunction, CompileErrors) {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "runtime/coerce_float.h"
+#include "runtime/py_float_text.h"
 #include "py_test_util.h"
 
 namespace {
@@ -110,12 +110,12 @@ TEST(BuiltinFloat, TextsAndNumbers) {
         EXPECT_EQ(show(py::builtin_float(V(c.in))), c.want);
     }
     // Unicode white space around the number (a no-break space) is trimmed.
-    EXPECT_EQ(coerce::parse_float_text("\xc2\xa0"
-                                       "2.5\n")
+    EXPECT_EQ(py::parse_float_text("\xc2\xa0"
+                                   "2.5\n")
                   .value(),
               2.5);
-    EXPECT_EQ(coerce::parse_float_text("0.1").value(), 0.1);
-    EXPECT_FALSE(coerce::parse_float_text("1 2"));
+    EXPECT_EQ(py::parse_float_text("0.1").value(), 0.1);
+    EXPECT_FALSE(py::parse_float_text("1 2"));
 }
 
 TEST(BuiltinInt, ByKindAndText) {

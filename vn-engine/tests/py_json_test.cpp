@@ -1,4 +1,4 @@
-// Coerced inputs to values and values to JSON.
+// Values to JSON.
 #include "runtime/py_json.h"
 
 #include <gtest/gtest.h>
@@ -9,26 +9,6 @@ namespace {
 
 using py::Value;
 using pytest::V;
-
-TEST(FromInput, EveryTag) {
-    struct Case {
-        coerce::CoercedInput in;
-        const char* want;
-    } cases[] = {
-        {2.5, "2.5"},
-        {std::int64_t{7}, "7"},
-        {std::string("ohm"), "'ohm'"},
-        {true, "True"},
-        {std::vector<double>{1, 2.5, -3}, "[1.0, 2.5, -3.0]"},
-        {std::vector<std::vector<double>>{{1, 2}, {3, 4}}, "[[1.0, 2.0], [3.0, 4.0]]"},
-        {std::vector<coerce::Edge>{{"a", "b", 2.0}, {"b", "c", std::nullopt}},
-         "[('a', 'b', 2.0), ('b', 'c')]"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.want);
-        EXPECT_EQ(py::repr(py::from_input(c.in)), c.want);
-    }
-}
 
 TEST(ToJson, EveryKind) {
     struct Case {

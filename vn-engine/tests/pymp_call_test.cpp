@@ -12,20 +12,18 @@
 #include "runtime/py_text.h"
 #include "numeric/pymp.h"
 
+#include "mp_test_util.h"
+
 namespace {
 
 using py::Kind;
 using py::Value;
 using EKind = py::PyError::Kind;
 
-struct AtPrecision {
-    explicit AtPrecision(std::uint64_t bits) { pympf::restore_working_precision(bits); }
-    ~AtPrecision() { pympf::restore_working_precision(53); }
-};
-
-Value F(double d) { return Value::from_float(d); }
-Value I(std::int64_t i) { return Value::from_int(i); }
-Value S(const char* s) { return py::new_str(std::string_view(s)); }
+using mptest::AtPrecision;
+using mptest::F;
+using mptest::I;
+using mptest::S;
 Value C(double re, double im) { return Value::from_complex(re, im); }
 Value L(std::vector<Value> v) { return py::new_list(std::move(v)); }
 

@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "mp_test_util.h"
+
 namespace {
 
 using pymp::Cplx;
@@ -16,14 +18,7 @@ using pympf::Mpf;
 using Kind = pympf::NumError::Kind;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-double ulps(const Mpf& a, const Mpf& b, std::uint64_t prec) {
-    Mpf d(prec + 64);
-    mpfr_sub(d.raw(), a.raw(), b.raw(), MPFR_RNDN);
-    if (d.is_zero()) return 0;
-    mpfr_abs(d.raw(), d.raw(), MPFR_RNDN);
-    mpfr_mul_2si(d.raw(), d.raw(), static_cast<long>(prec) - mpfr_get_exp(b.raw()), MPFR_RNDN);
-    return mpfr_get_d(d.raw(), MPFR_RNDN);
-}
+using mptest::ulps;
 
 // ---------------------------------------------------------------- E1
 

@@ -7,9 +7,12 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
+
+#include "mp_test_util.h"
 
 namespace {
 
@@ -19,15 +22,7 @@ using Kind = pympf::NumError::Kind;
 
 Mpf dec(const char* text, std::uint64_t prec) { return pympf::parse_mpf(text, prec); }
 
-// |a - b| in units of the last place of b at `prec` bits (b non-zero, finite).
-double ulps(const Mpf& a, const Mpf& b, std::uint64_t prec) {
-    Mpf d(prec + 64);
-    mpfr_sub(d.raw(), a.raw(), b.raw(), MPFR_RNDN);
-    if (d.is_zero()) return 0;
-    mpfr_abs(d.raw(), d.raw(), MPFR_RNDN);
-    mpfr_mul_2si(d.raw(), d.raw(), static_cast<long>(prec) - mpfr_get_exp(b.raw()), MPFR_RNDN);
-    return mpfr_get_d(d.raw(), MPFR_RNDN);
-}
+using mptest::ulps;
 
 // ---------------------------------------------------------------- conversions
 
@@ -245,6 +240,198 @@ Mpf random_arg(std::mt19937_64& rng, std::uint64_t prec, double max_log2) {
     mpfr_set_exp(x.raw(), static_cast<mpfr_exp_t>(std::lround(e(rng))));
     if (rng() & 1) mpfr_neg(x.raw(), x.raw(), MPFR_RNDN);
     return x;
+}
+
+// Operands of one to four limbs (and zero), both signs, every shift; and
+// divisors on both sides of 2^32.
+TEST(MpfKernels, Fixed256LimbCountsAndDivisors) {
+    std::mt19937_64 rng(11);
+    auto operand = [&rng](std::size_t limbs) {
+        std::vector<std::uint64_t> w(limbs);
+        for (auto& x : w) x = rng() >> (rng() % 64);
+        mpz_class v;
+        mpz_import(v.get_mpz_t(), limbs, -1, 8, 0, 0, w.data());
+        if (rng() & 1) v = -v;
+        return v;
+    };
+    const std::uint64_t divisors[] = {
+        1, 2, 6, 12, 637602, 0xFFFFFFFFULL, 0x100000000ULL, 0x123456789ULL, ~std::uint64_t{0}};
+    for (int i = 0; i < 3000; ++i) {
+        const mpz_class a = operand(rng() % 5), b = operand(rng() % 5);
+        const unsigned s = static_cast<unsigned>(rng() % 256);
+        auto fa = pympf::Fixed256::from_big(a), fb = pympf::Fixed256::from_big(b);
+        ASSERT_TRUE(fa && fb);
+        mpz_class want;
+        mpz_class prod = a * b;
+        mpz_fdiv_q_2exp(want.get_mpz_t(), prod.get_mpz_t(), s);
+        auto got = pympf::Fixed256::mul_shift(*fa, *fb, s);
+        if (mpz_sizeinbase(want.get_mpz_t(), 2) <= 255) {
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->to_big(), want) << a << " * " << b << " >> " << s;
+        }
+        const std::uint64_t d = divisors[rng() % std::size(divisors)];
+        mpz_class q, dz;
+        mpz_import(dz.get_mpz_t(), 1, -1, 8, 0, 0, &d);
+        mpz_tdiv_q(q.get_mpz_t(), a.get_mpz_t(), dz.get_mpz_t());
+        EXPECT_EQ(fa->div_trunc(d).to_big(), q) << a << " / " << d;
+    }
+}
+
+// The sine and cosine kernel as its steps are written, on big integers only:
+// the reference for the kernel's own arithmetic.
+std::optional<Mpf> plain_trig(const Mpf& x, std::uint64_t a, int which) {
+    const double d = pympf::mpf_to_f64(x);
+    if (a > 1024 || !x.is_finite() || x.is_zero() || !(std::fabs(d) < 1e15)) return std::nullopt;
+    const std::int64_t q = std::llround(d / 1.5707963267948966);
+    const bool large = std::llabs(q) >= 1048576;
+    std::uint64_t w = a + 64;
+    auto R = pympf::reduce_quadrant(x, w, q, large);
+    if (!R) return std::nullopt;
+    const std::uint64_t n = sgn(*R) == 0 ? 0 : mpz_sizeinbase(R->get_mpz_t(), 2);
+    if (n + 24 < w) {
+        const std::uint64_t E = sgn(*R) == 0 ? a + 72 : a + 72 - n;
+        if (E > 2048) return std::nullopt;
+        const std::uint64_t w2 = (a + E + 64 + 63) / 64 * 64;
+        R = pympf::reduce_quadrant(x, w2, q, large);
+        if (!R || sgn(*R) == 0 || mpz_sizeinbase(R->get_mpz_t(), 2) + 24 < w) return std::nullopt;
+        w = w2;
+    }
+    const int j = static_cast<int>(((q % 4) + 4) % 4 + which) % 4;
+    const bool cosine = j % 2 == 1;
+    auto floor_shift = [w](const mpz_class& v) {
+        mpz_class r;
+        mpz_fdiv_q_2exp(r.get_mpz_t(), v.get_mpz_t(), w);
+        return r;
+    };
+    const mpz_class R2 = floor_shift(*R * *R);
+    mpz_class S = cosine ? mpz_class(1) << static_cast<mp_bitcnt_t>(w) : *R;
+    mpz_class T = S;
+    bool done = false;
+    for (unsigned long m = 1; m <= 399 && !done; ++m) {
+        const unsigned long div = cosine ? (2 * m - 1) * (2 * m) : (2 * m) * (2 * m + 1);
+        mpz_class P = floor_shift(T * R2);
+        mpz_tdiv_q_ui(T.get_mpz_t(), P.get_mpz_t(), div);
+        T = -T;
+        done = sgn(T) == 0;
+        if (!done) S += T;
+    }
+    if (!done) return std::nullopt;
+    if (j >= 2) S = -S;
+    return pympf::fixed_to_mpf(S, w, 0, a);
+}
+
+// The kernel gives, bit for bit, the numbers of its steps as written, at
+// every precision and for arguments of every size (the reduction near
+// multiples of pi/2 included).
+TEST(MpfKernels, TrigMatchesItsStepsAsWritten) {
+    std::mt19937_64 rng(314);
+    auto& mc = pympf::mp_constants();
+    const std::uint64_t precs[] = {53,  64,  113, 128, 186, 187, 200,
+                                   250, 251, 256, 300, 512, 700, 1024};
+    for (std::uint64_t prec : precs) {
+        for (int i = 0; i < 60; ++i) {
+            Mpf x = random_arg(rng, prec, i % 3 == 0 ? 46 : 3);
+            if (i % 10 == 1) {
+                // Next to a multiple of pi/2.
+                Mpf p(prec);
+                mpfr_const_pi(p.raw(), MPFR_RNDN);
+                mpfr_mul_si(p.raw(), p.raw(), static_cast<long>(rng() % 9) - 4, MPFR_RNDN);
+                mpfr_div_2ui(x.raw(), p.raw(), 1, MPFR_RNDN);
+            }
+            for (int which = 0; which < 2; ++which) {
+                auto got = pympf::trig_fixed_point(x, prec, mc, which);
+                auto want = plain_trig(x, prec, which);
+                ASSERT_EQ(got.has_value(), want.has_value()) << prec;
+                if (got) {
+                    EXPECT_TRUE(mpfr_equal_p(got->raw(), want->raw())) << prec << " " << which;
+                }
+            }
+        }
+    }
+}
+
+// floor(t r / 2^w) from the high limbs equals the whole product's, also when
+// the product lies just above a multiple of 2^w or (t < 0) on one.
+TEST(MpfKernels, ShortProductFloor) {
+    std::mt19937_64 rng(17);
+    auto limbs = [&rng](std::size_t n) {
+        std::vector<std::uint64_t> w(n);
+        for (auto& x : w) x = rng();
+        mpz_class v;
+        mpz_import(v.get_mpz_t(), n, -1, 8, 0, 0, w.data());
+        return v;
+    };
+    for (int i = 0; i < 4000; ++i) {
+        const std::uint64_t w = 192 + rng() % 1000;
+        const std::size_t ws = w / 64;
+        mpz_class r = limbs(1 + rng() % (ws + 1)) + 1;
+        mpz_class t = limbs(1 + rng() % (ws + 1));
+        if (i % 4 == 1) {
+            // t r just above a multiple of 2^w (the left-out products then
+            // carry across it), or exactly on one: t = ceil(k 2^w / r) and
+            // t = m 2^w.
+            r = (mpz_class(1) << 70) + 1;
+            const mpz_class k = limbs(2) << static_cast<mp_bitcnt_t>(w);
+            mpz_cdiv_q(t.get_mpz_t(), k.get_mpz_t(), r.get_mpz_t());
+            if (i % 8 == 1) t = limbs(1) << static_cast<mp_bitcnt_t>(w);
+        }
+        if (rng() & 1) t = -t;
+        mpz_class want;
+        mpz_class prod = t * r;
+        mpz_fdiv_q_2exp(want.get_mpz_t(), prod.get_mpz_t(), w);
+        EXPECT_EQ(pympf::mul_shift_floor(t, r, w), want) << t << " * " << r << " >> " << w;
+    }
+    // Exact multiples of 2^w, negative: no remainder, no extra one.
+    const mpz_class r = (mpz_class(1) << 200) + 7;
+    const mpz_class t = -(mpz_class(1) << 300);
+    EXPECT_EQ(pympf::mul_shift_floor(t, r, 300), -r);
+}
+
+struct RecordedKernel {
+    const char* x;
+    std::uint64_t prec;
+    std::uint64_t sin_hash, cos_hash, exp_hash;
+};
+
+const RecordedKernel kRecordedKernels[] = {
+#include "pympf_kernels_oracle.inc"
+};
+
+std::uint64_t hash_mpf(const Mpf& m) {
+    std::uint64_t h = 1469598103934665603ULL;
+    auto mix = [&h](std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (v >> (8 * i)) & 0xff;
+            h *= 1099511628211ULL;
+        }
+    };
+    mpfr_srcptr r = m.raw();
+    mix(static_cast<std::uint64_t>(mpfr_get_prec(r)));
+    mix(static_cast<std::uint64_t>(mpfr_signbit(r)));
+    if (mpfr_regular_p(r)) {
+        mix(static_cast<std::uint64_t>(mpfr_get_exp(r)));
+        for (std::size_t i = 0; i < (static_cast<std::size_t>(mpfr_get_prec(r)) + 63) / 64; ++i) {
+            mix(r->_mpfr_d[i]);
+        }
+    } else {
+        mix(mpfr_nan_p(r) ? 1 : mpfr_inf_p(r) ? 2 : 3);
+    }
+    return h;
+}
+
+// The results recorded before the rework, bit for bit.
+TEST(MpfKernels, SameResultsAsRecorded) {
+    auto& mc = pympf::mp_constants();
+    for (const RecordedKernel& c : kRecordedKernels) {
+        SCOPED_TRACE(std::string(c.x) + " at " + std::to_string(c.prec));
+        Mpf x(c.prec);
+        mpfr_set_str(x.raw(), c.x, 10, MPFR_RNDN);
+        auto s = pympf::trig_fixed_point(x, c.prec, mc, 0);
+        auto k = pympf::trig_fixed_point(x, c.prec, mc, 1);
+        EXPECT_EQ(s ? hash_mpf(*s) : 0, c.sin_hash);
+        EXPECT_EQ(k ? hash_mpf(*k) : 0, c.cos_hash);
+        EXPECT_EQ(hash_mpf(pympf::exp_fixed_point(x, c.prec, mc)), c.exp_hash);
+    }
 }
 
 struct KernelStats {

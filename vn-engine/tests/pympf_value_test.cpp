@@ -11,21 +11,18 @@
 #include "runtime/py_text.h"
 #include "numeric/pympf.h"
 
+#include "mp_test_util.h"
+
 namespace {
 
 using py::Kind;
 using py::Value;
 using EKind = py::PyError::Kind;
 
-// Sets the working precision for one test and puts 53 back afterwards.
-struct AtPrecision {
-    explicit AtPrecision(std::uint64_t bits) { pympf::restore_working_precision(bits); }
-    ~AtPrecision() { pympf::restore_working_precision(53); }
-};
-
-Value F(double d) { return Value::from_float(d); }
-Value I(std::int64_t i) { return Value::from_int(i); }
-Value S(const char* s) { return py::new_str(std::string_view(s)); }
+using mptest::AtPrecision;
+using mptest::F;
+using mptest::I;
+using mptest::S;
 
 Value mpf_value(const char* text, std::uint64_t prec) {
     return Value::from_mpf(vn::make_rc<const pympf::Mpf>(pympf::parse_mpf(text, prec)));

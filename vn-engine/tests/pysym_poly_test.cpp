@@ -111,7 +111,9 @@ TEST(Poly, YunReassemblesRandomProducts) {
         pysym::Poly back = pysym::poly_constant("x", lc);
         for (std::size_t i = 0; i < fs.size(); ++i) {
             back = pysym::poly_mul(back, pysym::poly_pow(fs[i].first, fs[i].second).coeffs);
-            if (i) EXPECT_LT(fs[i - 1].second, fs[i].second);
+            if (i) {
+                EXPECT_LT(fs[i - 1].second, fs[i].second);
+            }
             EXPECT_EQ(C(pysym::poly_sqf_part(fs[i].first)), C(fs[i].first));
         }
         EXPECT_EQ(C(back), C(p));

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "pysym_test_util.h"
+#include "runtime/py_text.h"
+#include "symbolic/pysym_sympy.h"
 
 namespace {
 
@@ -100,6 +107,253 @@ TEST(RealRoots, IsolationStopsAtItsBudget) {
     EXPECT_EQ(r.error().kind(), py::PyError::Kind::Unsupported);
     EXPECT_EQ(r.error().message(), "real_roots: root isolation needs more than 3 steps");
     EXPECT_TRUE(pysym::poly_real_roots(p).ok());
+}
+
+struct RecordedRoots {
+    std::vector<const char*> coeffs;
+    std::vector<std::array<const char*, 3>> roots;
+    const char* text;
+    std::array<int, 7> within;
+};
+
+const RecordedRoots kRecorded[] = {
+#include "pysym_roots_oracle.inc"
+};
+
+pysym::Poly poly_of(const std::vector<const char*>& texts) {
+    pysym::Coeffs c;
+    for (const char* t : texts) c.emplace_back(t);
+    return pysym::poly_from_coeffs("x", std::move(c));
+}
+
+// The roots, intervals, keys, real_roots texts and step counts recorded from
+// the Sturm-sequence isolation: clustered, tiny, huge, multiple, rational and
+// Chebyshev roots, and random integer polynomials.
+TEST(RealRoots, SameAsSturmBisection) {
+    for (const RecordedRoots& c : kRecorded) {
+        const pysym::Poly p = poly_of(c.coeffs);
+        SCOPED_TRACE(pysymtest::C(p));
+        auto r = pysym::poly_real_roots(p);
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        const pysym::Coeffs s = pysym::poly_sqf_part(p).coeffs;
+        ASSERT_EQ(r.value().size(), c.roots.size());
+        for (std::size_t i = 0; i < c.roots.size(); ++i) {
+            const pysym::RealRoot& got = r.value()[i];
+            const auto& [low, high, key] = c.roots[i];
+            EXPECT_EQ(got.low.get_str(), low) << i;
+            EXPECT_EQ(got.is_exact() ? "" : got.high.get_str(), high) << i;
+            EXPECT_EQ(pysym::real_root_to_f64(got, s), std::strtod(key, nullptr)) << i;
+        }
+        const py::Value pv = pysymtest::PV(p);
+        auto text = pysym::call_sympy("real_roots", std::span(&pv, 1));
+        ASSERT_TRUE(text.ok());
+        EXPECT_EQ(py::repr(text.value()), c.text);
+        const std::size_t limits[] = {1, 2, 3, 5, 8, 13, 40};
+        for (std::size_t k = 0; k < c.within.size(); ++k) {
+            EXPECT_EQ(pysym::poly_real_roots(p, limits[k]).ok(), c.within[k] == 1) << limits[k];
+        }
+    }
+}
+
+// Products of random linear factors (some repeated) and of x^2 - q: the
+// rational roots come back exact, the others isolated around +-sqrt(q), all
+// ascending, each interval no longer than the isolation's 1/(2 m^2).
+TEST(RealRoots, KnownRootsOfRandomProducts) {
+    std::mt19937_64 rng(99);
+    for (int trial = 0; trial < 120; ++trial) {
+        pysym::Poly p = P({"1"});
+        std::vector<sym::Rational> rational;
+        std::vector<sym::Rational> squares;
+        const int factors = 1 + trial % 6;
+        for (int f = 0; f < factors; ++f) {
+            const long num = static_cast<long>(rng() % 61) - 30;
+            const long den = 1 + static_cast<long>(rng() % (trial % 3 == 0 ? 1000 : 12));
+            sym::Rational q(num, den);
+            q.canonicalize();
+            if (rng() % 3 == 0 && q > 0) {
+                // x^2 - q: irrational unless q is a square.
+                p = pysym::poly_mul(p, {-q, sym::Rational(0), sym::Rational(1)});
+                squares.push_back(q);
+            } else {
+                const int times = rng() % 4 == 0 ? 2 : 1;
+                for (int t = 0; t < times; ++t) p = pysym::poly_mul(p, {-q, sym::Rational(1)});
+                rational.push_back(q);
+            }
+        }
+        SCOPED_TRACE(pysymtest::C(p));
+        auto r = pysym::poly_real_roots(p);
+        ASSERT_TRUE(r.ok());
+        const pysym::Coeffs s = pysym::poly_sqf_part(p).coeffs;
+        std::vector<sym::Rational> exact;
+        std::size_t irrational = 0;
+        double last = -INFINITY;
+        for (const pysym::RealRoot& x : r.value()) {
+            const double key = pysym::real_root_to_f64(x, s);
+            EXPECT_LE(last, key);
+            last = key;
+            if (x.is_exact()) {
+                exact.push_back(x.low);
+                continue;
+            }
+            ++irrational;
+            // The interval holds one of +-sqrt(q): lo^2 < q < hi^2 on its side of 0.
+            bool holds = false;
+            for (const sym::Rational& q : squares) {
+                const sym::Rational lo = x.low, hi = x.high;
+                if (lo >= 0) holds = holds || (lo * lo < q && q < hi * hi);
+                if (hi <= 0) holds = holds || (hi * hi < q && q < lo * lo);
+            }
+            EXPECT_TRUE(holds) << x.low.get_str() << " " << x.high.get_str();
+        }
+        for (const sym::Rational& q : rational) {
+            EXPECT_NE(std::find(exact.begin(), exact.end(), q), exact.end()) << q.get_str();
+        }
+        EXPECT_LE(irrational, 2 * squares.size());
+    }
+}
+
+// The isolation as it was done before: Sturm sequences with exact bisection
+// on rationals, kept here as the reference for random polynomials.
+namespace reference {
+
+int sign_at(const pysym::Coeffs& s, const sym::Rational& x) {
+    return sgn(pysym::horner_rational(s, x));
+}
+
+pysym::RealRoot refine(const pysym::Coeffs& s, sym::Rational lo, sym::Rational hi) {
+    if (sign_at(s, hi) == 0) return pysym::RealRoot::exact(hi);
+    sym::BigInt l = 1;
+    for (const sym::Rational& q : s) mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), q.get_den_mpz_t());
+    const sym::Rational lc_l = s.back() * sym::Rational(l);
+    const sym::BigInt m = abs(lc_l.get_num()) / lc_l.get_den();
+    const sym::Rational eps(sym::BigInt(1), 2 * m * m);
+    const int sigma = sign_at(s, lo);
+    for (int step = 0; step < 4000 && hi - lo > eps; ++step) {
+        sym::Rational mid = (lo + hi) / 2;
+        const int sm = sign_at(s, mid);
+        if (sm == 0) return pysym::RealRoot::exact(mid);
+        (sm == sigma ? lo : hi) = mid;
+    }
+    const sym::Rational c = pysym::best_rational_approximation((lo + hi) / 2, m);
+    if (lo < c && c < hi && sign_at(s, c) == 0) return pysym::RealRoot::exact(c);
+    return pysym::RealRoot::interval(lo, hi);
+}
+
+std::vector<pysym::RealRoot> real_roots(const pysym::Poly& p) {
+    std::vector<pysym::RealRoot> out;
+    if (p.coeffs.size() < 2) return out;
+    const pysym::Poly s = pysym::poly_sqf_part(p);
+    const pysym::Coeffs& sc = s.coeffs;
+    std::vector<pysym::Poly> seq{s, pysym::poly_derivative(s)};
+    while (!seq.back().coeffs.empty()) {
+        pysym::Poly r =
+            pysym::poly_neg(pysym::poly_div_rem(seq[seq.size() - 2], seq.back().coeffs).second);
+        if (r.coeffs.empty()) break;
+        seq.push_back(std::move(r));
+    }
+    auto v = [&](const sym::Rational& x) { return pysym::sign_variations(seq, x); };
+    sym::Rational bound(1);
+    for (std::size_t i = 0; i + 1 < sc.size(); ++i) bound += abs(sc[i]) / abs(sc.back());
+    struct Span {
+        sym::Rational lo, hi;
+        std::size_t vlo, vhi;
+    };
+    std::vector<Span> stack{{-bound, bound, v(-bound), v(bound)}};
+    auto push = [&](sym::Rational lo, sym::Rational hi, std::size_t vlo, std::size_t vhi) {
+        if (vlo != vhi) stack.push_back({lo, hi, vlo, vhi});
+    };
+    std::vector<pysym::RealRoot> candidates;
+    while (!stack.empty()) {
+        Span sp = stack.back();
+        stack.pop_back();
+        if (sp.vlo - sp.vhi == 1) {
+            candidates.push_back(pysym::RealRoot::interval(sp.lo, sp.hi));
+            continue;
+        }
+        const sym::Rational mid = (sp.lo + sp.hi) / 2;
+        if (sign_at(sc, mid) != 0) {
+            const std::size_t vm = v(mid);
+            push(mid, sp.hi, vm, sp.vhi);
+            push(sp.lo, mid, sp.vlo, vm);
+            continue;
+        }
+        candidates.push_back(pysym::RealRoot::exact(mid));
+        sym::Rational w = (sp.hi - sp.lo) / 1024;
+        std::size_t va = 0, vb = 0;
+        for (;; w /= 2) {
+            const sym::Rational a = mid - w, b = mid + w;
+            if (sign_at(sc, a) == 0 || sign_at(sc, b) == 0) continue;
+            va = v(a);
+            vb = v(b);
+            if (va - vb == 1) break;
+        }
+        push(mid + w, sp.hi, vb, sp.vhi);
+        push(sp.lo, mid - w, sp.vlo, va);
+    }
+    for (pysym::RealRoot& c : candidates) {
+        out.push_back(c.is_exact() ? c : refine(sc, c.low, c.high));
+    }
+    pysym::sort_real_roots(out, sc);
+    return out;
+}
+
+}  // namespace reference
+
+// Random polynomials (integer coefficients, clustered and repeated rational
+// roots, roots at binary fractions, tiny and huge scales) give the roots and
+// intervals of the reference isolation.
+TEST(RealRoots, SameAsReferenceOnRandomPolynomials) {
+    std::mt19937_64 rng(4242);
+    auto rational = [&](long span, long den) {
+        sym::Rational q(static_cast<long>(rng() % static_cast<unsigned long>(2 * span + 1)) - span,
+                        1 + static_cast<long>(rng() % static_cast<unsigned long>(den)));
+        q.canonicalize();
+        return q;
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        pysym::Poly p = P({"1"});
+        switch (trial % 4) {
+        case 0: {  // integer coefficients
+            pysym::Coeffs c;
+            const int d = 1 + trial % 9;
+            for (int i = 0; i <= d; ++i) c.push_back(rational(20, 1));
+            if (c.back() == 0) c.back() = 1;
+            p = pysym::poly_from_coeffs("x", c);
+            break;
+        }
+        case 1: {  // a cluster of rational roots, one of them repeated
+            const sym::Rational base = rational(5, 7);
+            const sym::Rational step(1, 1 + static_cast<long>(rng() % 100000));
+            for (int k = 0; k < 4; ++k) p = pysym::poly_mul(p, {-(base + step * k), 1});
+            p = pysym::poly_mul(p, {-base, 1});
+            break;
+        }
+        case 2: {  // binary fractions and an irrational pair
+            for (int k = 0; k < 3; ++k) {
+                sym::Rational q(static_cast<long>(rng() % 33) - 16, 1L << (rng() % 6));
+                q.canonicalize();
+                p = pysym::poly_mul(p, {-q, 1});
+            }
+            p = pysym::poly_mul(p, {-rational(9, 4), 0, 1});
+            break;
+        }
+        default: {  // scaled far from 1
+            sym::BigInt big;
+            mpz_ui_pow_ui(big.get_mpz_t(), 10, 5 + rng() % 60);
+            const sym::Rational scale = rng() % 2 ? sym::Rational(big) : sym::Rational(1, big);
+            p = pysym::poly_mul(pysym::poly_mul(p, {-scale * rational(9, 3), 1}),
+                                {-scale * scale * rational(9, 1), 0, 1});
+            break;
+        }
+        }
+        SCOPED_TRACE(pysymtest::C(p));
+        auto got = pysym::poly_real_roots(p);
+        ASSERT_TRUE(got.ok());
+        const std::vector<pysym::RealRoot> want = reference::real_roots(p);
+        ASSERT_EQ(got.value().size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(show(got.value()[i]), show(want[i]));
+    }
 }
 
 TEST(RealRoots, BestRationalApproximation) {

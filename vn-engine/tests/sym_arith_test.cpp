@@ -14,21 +14,9 @@ namespace {
 using namespace symtest;
 using sym::FuncKind;
 
-struct Case {
-    ExprRef got;
-    const char* want;  // structural dump
-};
-
-void check(const std::vector<Case>& cases) {
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE("case " + std::to_string(i) + ": want " + cases[i].want);
-        EXPECT_EQ(dump(cases[i].got), cases[i].want);
-    }
-}
-
 TEST(AddMany, Cases) {
     ExprRef x = S("x"), y = S("y");
-    check({
+    check_dumps({
         {add({}), "0"},
         {add({x}), "x"},
         {add({N(2), N(3)}), "5"},
@@ -51,7 +39,7 @@ TEST(AddMany, Cases) {
 
 TEST(MulMany, Cases) {
     ExprRef x = S("x"), y = S("y");
-    check({
+    check_dumps({
         {mul({}), "1"},
         {mul({x}), "x"},
         {mul({N(2), N(3)}), "6"},
@@ -88,7 +76,7 @@ TEST(MulMany, Cases) {
 
 TEST(BinaryForms, NegDivCoefficientTimes) {
     ExprRef x = S("x"), y = S("y");
-    check({
+    check_dumps({
         {neg(add({x, N(-1)})), "Add[1, Mul[-1, x]]"},
         {neg(neg(x)), "x"},
         {div(x, N(2)), "Mul[1/2, x]"},

@@ -11,21 +11,9 @@ namespace {
 using namespace symtest;
 using sym::FuncKind;
 
-struct Case {
-    ExprRef got;
-    const char* want;  // structural dump
-};
-
-void check(const std::vector<Case>& cases) {
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE("case " + std::to_string(i) + ": want " + cases[i].want);
-        EXPECT_EQ(dump(cases[i].got), cases[i].want);
-    }
-}
-
 TEST(ExprPow, SpecialBasesAndExponents) {
     ExprRef x = S("x");
-    check({
+    check_dumps({
         {pw(x, N(0)), "1"},
         {pw(N(0), N(0)), "1"},
         {pw(zoo(), N(0)), "1"},
@@ -49,7 +37,7 @@ TEST(ExprPow, SpecialBasesAndExponents) {
 }
 
 TEST(ExprPow, ExactRationalPowersAndRoots) {
-    check({
+    check_dumps({
         {pw(N(-2), N(3)), "-8"},
         {pw(Q(2, 3), N(-2)), "9/4"},
         {pw(Q(4, 9), Q(1, 2)), "2/3"},
@@ -81,7 +69,7 @@ TEST(ExprPow, ExactRationalPowersAndRoots) {
 TEST(ExprPow, PowersOfComposites) {
     ExprRef x = S("x"), y = S("y");
     ExprRef ax = fn(FuncKind::Abs, x);
-    check({
+    check_dumps({
         {pw(ax, N(2)), "Pow[x, 2]"},
         {pw(ax, N(3)), "Pow[Abs[x], 3]"},
         {sqrt_(pw(x, N(2))), "Abs[x]"},
@@ -99,7 +87,7 @@ TEST(ExprPow, PowersOfComposites) {
 
 TEST(ApplyFunction, TrigonometricExactValues) {
     auto pim = [](std::int64_t n, std::uint64_t d) { return mul({Q(n, d), pi()}); };
-    check({
+    check_dumps({
         {fn(FuncKind::sin, N(0)), "0"},
         {fn(FuncKind::cos, N(0)), "1"},
         {fn(FuncKind::tan, N(0)), "0"},
@@ -128,7 +116,7 @@ TEST(ApplyFunction, TrigonometricExactValues) {
 
 TEST(ApplyFunction, SignsInverseHyperbolicExpLogAbs) {
     ExprRef x = S("x"), y = S("y");
-    check({
+    check_dumps({
         {fn(FuncKind::sin, neg(x)), "Mul[-1, sin[x]]"},
         {fn(FuncKind::cos, neg(x)), "cos[x]"},
         {fn(FuncKind::tan, neg(x)), "Mul[-1, tan[x]]"},

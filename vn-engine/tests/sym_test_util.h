@@ -2,8 +2,11 @@
 // products and powers through the canonical builders.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "exact/sym.h"
 #include "exact/sym_arith.h"
@@ -62,6 +65,20 @@ inline std::string dump(const ExprRef& e) {
         return std::string(sym::func_name(e->func())) + "[" + dump(e->arg()) + "]";
     }
     return "?";
+}
+
+// One case of a table of built expressions and their structural dumps.
+struct DumpCase {
+    ExprRef got;
+    const char* want;  // structural dump
+};
+
+// Expects every case's expression to dump as its wanted text.
+inline void check_dumps(const std::vector<DumpCase>& cases) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i) + ": want " + cases[i].want);
+        EXPECT_EQ(dump(cases[i].got), cases[i].want);
+    }
 }
 
 }  // namespace symtest

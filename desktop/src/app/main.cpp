@@ -6,12 +6,10 @@
 //   [SECTION] Subsystems this build does not carry
 //   [SECTION] Run options: sentence, screenshot and script runs
 //   [SECTION] Headless re-run under xvfb-run
-//   [SECTION] The window and the entry
+//   [SECTION] The entry
 #include "app/main.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,23 +22,13 @@
 
 #include "bridge/data.h"
 #include "app/selftest.h"
-
-extern char** environ;
+#include "platform/event_log.h"
+#include "platform/process.h"
+#include "platform/version.h"
 
 namespace vmain {
 
 std::atomic<int> EXIT_CODE{0};
-
-namespace {
-
-constexpr std::string_view kVersion = "1.5.0";
-constexpr std::string_view kModelId = "differential_equations";
-constexpr std::string_view kRendererShort[] = {"dx12", "vulkan", "gl", "opengl"};
-constexpr std::uint32_t kDefaultFps = 30;
-
-// ---------------------------------------------------------------------------
-// [SECTION] Reading options and values
-// ---------------------------------------------------------------------------
 
 std::string_view trim(std::string_view s) {
     auto blank = [](char c) {
@@ -50,6 +38,16 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
 }
+
+namespace {
+
+constexpr std::string_view kModelId = data::kCatalogModelId;
+constexpr std::string_view kRendererShort[] = {"dx12", "vulkan", "gl", "opengl"};
+constexpr std::uint32_t kDefaultFps = 30;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Reading options and values
+// ---------------------------------------------------------------------------
 
 // The whole text as a decimal float in the usual syntax: digits with an
 // optional fraction and exponent; no words such as "inf".
@@ -165,12 +163,6 @@ std::optional<std::uint32_t> parse_fps(std::string_view text) {
 // [SECTION] Names and texts
 // ---------------------------------------------------------------------------
 
-std::string display_name() {
-    for (const data::IndexModel& m : data::read_catalog())
-        if (m.id == kModelId) return "VELNOR " + m.display;
-    return "VELNOR";
-}
-
 std::string app_id() {
     std::string id(kModelId);
     for (char& c : id)
@@ -179,8 +171,8 @@ std::string app_id() {
 }
 
 std::string version_line() {
-    return display_name() + " " + std::string(kVersion) + " (model " + std::string(kModelId) +
-           ")\n";
+    return data::display_name() + " " + std::string(version::kText) + " (model " +
+           std::string(kModelId) + ")\n";
 }
 
 std::span<const std::string_view> renderer_short_names() { return kRendererShort; }
@@ -213,9 +205,9 @@ std::string usage_text() {
 // ---------------------------------------------------------------------------
 // [SECTION] Subsystems this build does not carry
 //
-// The course runner, the script reader and the narration settings reader
-// belong to subsystems that are not part of this build. Each
-// entry below stands where the call goes and declines with a one-line reason.
+// The course runner and the script reader belong to subsystems that are not
+// part of this build. Each entry below stands where the call goes and declines
+// with a one-line reason.
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -230,12 +222,6 @@ int run_course(const std::string& /*course*/, const std::string& /*out*/, bool /
 
 vn::Result<Script, std::string> load_script(std::string_view /*text*/) {
     return vn::Err{std::string("this build has no script runner")};
-}
-
-vn::Result<NarrationSettings, std::string> read_narration_settings(
-    const std::optional<json::Value>& raw, const std::filesystem::path& /*base*/) {
-    if (raw && !raw->is_null()) return vn::Err{std::string("this build has no narration")};
-    return NarrationSettings{};
 }
 
 }  // namespace
@@ -296,6 +282,7 @@ RunOptions script_run_options(Script script, NarrationSettings narration, const 
 RunMode screenshot_run(std::string file) {
     Script s;
     s.steps.push_back(ScreenshotStep{std::move(file)});
+    s.narration = narrate::not_configured();
     return RunMode{RunMode::Script{std::move(s), "."}};
 }
 
@@ -337,8 +324,8 @@ vn::Result<RunOptions, int> script_run(const std::string& path, const Args& args
         return vn::Err{kCannotRun};
     }
     Script script = std::move(loaded).value();
-    auto narration =
-        read_narration_settings(script.narration_raw, std::filesystem::path(path).parent_path());
+    auto narration = narrate::read_narration_settings(
+        script.narration_raw, std::filesystem::path(path).parent_path());
     if (!narration.ok()) {
         std::cerr << path << ": narration: " << narration.error() << "\n";
         return vn::Err{kCannotRun};
@@ -374,6 +361,7 @@ vn::Result<RunOptions, int> run_options_from_args(const Args& args) {
             s.steps.push_back(DoStep{*sentence, !plan});
             if (screenshot && !plan) s.steps.push_back(ScreenshotStep{*screenshot});
             if (record_file && !plan) s.record = record_settings_from_args(args, *record_file);
+            s.narration = narrate::not_configured();
             opts.run = RunMode{RunMode::Script{std::move(s), out}};
         } else if (screenshot) {
             opts.run = screenshot_run(*screenshot);
@@ -406,39 +394,27 @@ std::string running_program() {
 
 std::optional<int> rerun_under_xvfb(const Args& args) {
     if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return std::nullopt;
-    std::vector<std::string> argv_text = {
-        "xvfb-run", "-a", "-s", "-screen 0 3840x2160x24 -nolisten tcp", running_program()};
-    for (auto& a : args_without_headless(args)) argv_text.push_back(std::move(a));
-    std::vector<char*> argv;
-    for (auto& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
+    std::vector<std::string> xvfb_args = {"-a", "-s", "-screen 0 3840x2160x24 -nolisten tcp",
+                                          running_program()};
+    for (auto& a : args_without_headless(args)) xvfb_args.push_back(std::move(a));
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    pid_t pid = 0;
     // The child shares standard input, output and error; no shell is involved.
-    int rc = ::posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) {
+    auto child = process::start("xvfb-run", xvfb_args, {});
+    if (!child.ok()) {
         std::cerr << "--headless needs xvfb-run (package xvfb) when there is no display: "
-                  << std::strerror(rc) << "\n";
+                  << child.error() << "\n";
         return kCannotRun;
     }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return 1;
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 1;
+    auto ended = child.value().finish();
+    if (!ended.ok()) return 1;
+    return process::exit_code(ended.value().status).value_or(1);
 }
 
 // ---------------------------------------------------------------------------
-// [SECTION] The window and the entry
+// [SECTION] The entry (the window start is in main_window.cpp)
 // ---------------------------------------------------------------------------
-
-vn::Result<vn::Unit, std::string> run_window(const RunOptions& /*opts*/) {
-    return vn::Err{std::string("this build has no window")};
-}
 
 int main(const Args& args) {
     threads::install_terminate_handler();
@@ -461,13 +437,13 @@ int main(const Args& args) {
     if (driven && has_flag(args, "--headless")) {
         if (auto status = rerun_under_xvfb(args)) return *status;
     }
-    install_panic_hook();
+    event_log::install_panic_hook(&crash_report_header);
 
     auto opts = run_options_from_args(args);
     if (!opts.ok()) return opts.error();
     auto shown = run_window(opts.value());
     if (shown.ok()) return EXIT_CODE.load();
-    log_line("the window could not open: " + shown.error());
+    event_log::log_line("the window could not open: " + shown.error());
     std::cerr << "VELNOR could not open its window: " << shown.error() << "\n";
     return 1;
 }

@@ -1,6 +1,7 @@
 // The program's entry: reading the command line and deciding what the run is,
 // the headless re-run, the run options handed to the window, the renderer
-// names, and the event log and crash log.
+// names, and the header of crash reports (the event log and the crash log are
+// platform/event_log.h).
 //
 // The module is `main`; its namespace is `vmain` because C++ reserves the
 // global name `main` for the entry function, and a namespace may not share it.
@@ -20,6 +21,7 @@
 #include "base/json.h"
 #include "base/result.h"
 #include "platform/threads.h"
+#include "record/narrate.h"
 
 namespace vmain {
 
@@ -29,8 +31,8 @@ using Args = std::vector<std::string>;
 // Records of driven runs
 //
 // The shell builds and merges these for script, sentence and screenshot runs.
-// Only the fields the shell reads or fills are here; the step runner and the
-// narration settings reader own the rest of their records.
+// Only the fields the shell reads or fills are here; the step runner owns the
+// rest of its records.
 // ---------------------------------------------------------------------------
 
 // Recording of a driven run.
@@ -43,11 +45,8 @@ struct RecordSettings {
     bool operator==(const RecordSettings&) const = default;
 };
 
-// Narration of a driven run; empty means nothing is configured.
-struct NarrationSettings {
-    std::optional<std::string> cache;  // text-to-speech cache folder
-    bool operator==(const NarrationSettings&) const = default;
-};
+// Narration of a driven run (read by the narration settings reader).
+using NarrationSettings = narrate::NarrationSettings;
 
 // The steps the shell itself puts into a run.
 struct DoStep {
@@ -121,6 +120,9 @@ std::vector<std::string> only_values(const Args& args);
 // The arguments without those that equal "--headless".
 Args args_without_headless(const Args& args);
 
+// The text without the ASCII white space (space, tab, line feed, carriage
+// return, vertical tab, form feed) at either end.
+std::string_view trim(std::string_view s);
 // "W x H" split at the first x or X, both sides trimmed and read as decimal
 // numbers; none unless both read as finite numbers above zero.
 std::optional<std::pair<float, float>> parse_size(std::string_view text);
@@ -150,7 +152,8 @@ void apply_script_settings(Script& script, const Args& args, RunOptions& opts);
 // applied as apply_script_settings does, and the Script run mode with out.
 RunOptions script_run_options(Script script, NarrationSettings narration, const Args& args,
                               const std::string& out);
-// The run of a screenshot-only call: one screenshot step, output folder ".".
+// The run of a screenshot-only call: one screenshot step, output folder ".",
+// narration not configured (silent).
 RunMode screenshot_run(std::string file);
 
 // Everything a window run needs: the run mode chosen from the arguments (the
@@ -167,18 +170,29 @@ vn::Result<RunOptions, int> run_options_from_args(const Args& args);
 std::optional<int> rerun_under_xvfb(const Args& args);
 
 // Opens the window and runs it until it closes; the error text when it could
-// not open. This build has no window: it always gives "this build has no window".
+// not open. Tries the renderers of renderer_trial_list in order (the one
+// asked for by opts or VELNOR_RENDERER first) and logs each attempt; a
+// renderer that fails to start is passed over, one that started and failed
+// later ends the run with its error (the application is not started twice).
 vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts);
+// The renderer numbers named on the record's "avoid=" lines, in order.
+std::vector<std::uint8_t> read_avoid_list(std::string_view record);
+// The data folder's "renderer.txt".
+std::filesystem::path renderer_record_path();
+// The renderers to try: the requested one, then vulkan, gl, opengl without
+// the avoided ones, then the avoided ones; each once. When the record avoids
+// all three usual renderers, *reset_record is set (the record is to be reset
+// to an empty avoid line) and the usual order is used.
+std::vector<std::uint8_t> renderer_trial_list(std::optional<std::uint8_t> requested,
+                                              std::string_view record, bool* reset_record);
 
 // ---------------------------------------------------------------------------
 // Names
 // ---------------------------------------------------------------------------
 
-// "VELNOR" and the model's display name from the built-in catalog.
-std::string display_name();
 // "velnor-differential-equations": the program name of the usage text.
 std::string app_id();
-// "{display name} 1.5.0 (model differential_equations)\n".
+// "{display name} {version} (model differential_equations)\n".
 std::string version_line();
 // The six-line usage text.
 std::string usage_text();
@@ -209,34 +223,12 @@ std::uint8_t current_renderer();
 void set_current_renderer(std::uint8_t number);
 
 // ---------------------------------------------------------------------------
-// Event log and crash log
+// Crash reports
 // ---------------------------------------------------------------------------
 
-// The current UTC time as "YYYY-MM-DD hh:mm:ss UTC".
-std::string time_stamp();
-// The stamp of a time given in whole seconds since 1970-01-01 00:00:00 UTC;
-// earlier times give the stamp of that moment.
-std::string time_stamp_at(std::int64_t seconds);
-
-// Appends "{time stamp} {text}\n" to velnor.log in the data folder; a log
-// larger than 262,144 bytes is deleted first. Never fails towards the caller:
-// a line that cannot be written is lost.
-void log_line(std::string_view text);
-
-// Installs, once per process, a panic hook that writes the crash log and then
-// calls the hook installed before it; also routes exceptions that escape every
-// handler through the hook.
-void install_panic_hook();
-// Writes "crash-{digits of the time stamp}.log" into the data folder (never
-// replacing an existing file: a second crash in the same second gets a "-1",
-// "-2", ... suffix), then logs "panic in thread {}: {} ({}); report {}". Gives
-// the file written, or none when it could not be written (nothing logged).
-std::optional<std::filesystem::path> write_crash_log(const threads::PanicInfo& info);
-
-namespace detail {
-// write_crash_log for a crash at this time (seconds since 1970).
-std::optional<std::filesystem::path> write_crash_log_at(const threads::PanicInfo& info,
-                                                        std::int64_t seconds);
-}  // namespace detail
+// The first lines of a crash report (event_log::ReportHeader): "{display name}
+// {version} (linux x86_64)\n" and "renderer: {short name of the current
+// renderer}\n".
+std::string crash_report_header();
 
 }  // namespace vmain

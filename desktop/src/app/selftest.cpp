@@ -1,11 +1,8 @@
 // The self-test: capability checks on scoped worker threads, their tallies,
-// and the report with its verdict.
-//
-// The question check and the formula check of the report need the question
-// reader and the math layout; this build has neither, so the report carries
-// no ASK line and no MATH line and the verdict rests on the capability checks.
+// the question check, and the report with its verdict.
 #include "app/selftest.h"
 
+#include <imgui.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -17,9 +14,13 @@
 
 #include "bridge/compute.h"
 #include "bridge/data.h"
+#include "bridge/search.h"
 #include "capability/lib.h"
-#include "app/main.h"
 #include "platform/threads.h"
+#include "platform/version.h"
+#include "ui/app_fonts.h"
+#include "ui/math.h"
+#include "ui/math_display.h"
 
 namespace selftest {
 namespace {
@@ -27,7 +28,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kModels[] = {"differential_equations"};
-constexpr std::size_t kListedLines = 40;  // not-answered and figure lines printed
+constexpr std::size_t kListedLines = 40;     // not-answered and figure lines printed
+constexpr std::size_t kListedFormulas = 20;  // formula failures printed
 
 double ms_since(Clock::time_point start) {
     Clock::time_point now = Clock::now();
@@ -61,33 +63,13 @@ struct DrawnFigure {
     bool drawn = false;
 };
 
-// The figures of the answer just solved on this thread for this request,
-// from the model's figure hook. This build has no SVG rasteriser, so a figure
-// the hook gives is counted as not drawn.
-std::vector<DrawnFigure> answer_figures(const engine::Engine& engine, const std::string& request) {
+// The figures of the answer just solved on this thread for this request, drawn
+// and rasterised the way the window draws them, in the light theme at scale 1.
+std::vector<DrawnFigure> answer_figures(const compute::ModelLink& link,
+                                        const std::string& request) {
     std::vector<DrawnFigure> out;
-    auto parsed = json::parse(request);
-    if (!parsed.ok() || !engine.native_figures) return out;
-    const json::Value& req = parsed.value();
-    const lib::LastSolve* last = lib::last_solve_for(req);
-    if (last == nullptr) return out;  // only a solved answer has figures
-
-    std::vector<engine::NamedInput> inputs = lib::named_inputs(req.find("inputs"));
-    const json::Value& key = req.get("key");
-    const json::Value& target = req.get("target");
-    engine::SolveContext ctx;
-    ctx.engine = &engine;
-    ctx.key = key.is_string() ? std::string_view(key.as_string()) : std::string_view();
-    ctx.inputs = &inputs;
-    ctx.answer = &last->answer;
-    if (target.is_string()) ctx.target = target.as_string();
-
-    json::Value list = engine.native_figures(ctx);
-    if (!list.is_array()) return out;
-    for (const json::Value& f : list.items()) {
-        const json::Value& slug = f.get("slug");
-        out.push_back({slug.is_string() ? slug.as_string() : std::string(), false});
-    }
+    for (const compute::FigureImage& f : compute::answer_figures(link.engine, request, false, 1.0F))
+        out.push_back({f.slug, f.pixels != nullptr});
     return out;
 }
 
@@ -150,7 +132,7 @@ void check_capability(RunState& state) {
                 auto guarded = threads::catch_panic([&] {
                     compute::ModelLink link = compute::builtin_model();
                     auto [computed, request] = compute::compute_request(link, *form);
-                    if (computed.solved) figures = answer_figures(link.engine(), request);
+                    if (computed.solved) figures = answer_figures(link, request);
                     result = {computed.solved, computed.explanation.has_value(),
                               std::move(computed.outcome), std::move(computed.message)};
                 });
@@ -191,8 +173,91 @@ void check_capability(RunState& state) {
     }
 }
 
+QuestionCheck check_questions(std::span<const std::string_view> models) {
+    QuestionCheck check;
+    for (std::string_view model : models) {
+        bool listed = false;
+        for (const data::IndexModel& m : data::read_catalog()) listed = listed || m.id == model;
+        std::optional<std::size_t> position = data::description_position(model);
+        if (!listed || !position) continue;
+        for (const auto& [key, cap] : data::model_description(*position).caps) {
+            if (cap.question.empty()) continue;
+            ++check.questions;
+            search::AskReply reply = search::ask_question(cap.question);
+            if (reply.kind() != search::AskReply::Kind::Read) continue;
+            const search::QuestionReading& r = std::get<search::QuestionReading>(reply.v);
+            auto own = [&](const search::ReadingChoice& c) {
+                return c.model == model && c.key == key;
+            };
+            if (own(r.capability)) ++check.read_as_own;
+            if (own(r.capability) || std::any_of(r.alternatives.begin(), r.alternatives.end(), own))
+                ++check.own_in_top;
+        }
+    }
+    return check;
+}
+
+std::string question_line(const QuestionCheck& check) {
+    const double asked = static_cast<double>(std::max<std::uint64_t>(check.questions, 1));
+    return "ASK example_questions=" + std::to_string(check.questions) +
+           " read_as_own_capability=" + std::to_string(check.read_as_own) + " (" +
+           fixed(static_cast<double>(check.read_as_own) * 100.0 / asked, 1) +
+           "%) own_in_top6=" + std::to_string(check.own_in_top) + " (" +
+           fixed(static_cast<double>(check.own_in_top) * 100.0 / asked, 1) + "%)";
+}
+
+FormulaCheck check_formulas(std::span<const std::string_view> models) {
+    FormulaCheck check;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing of this context is saved
+    io.LogFilename = nullptr;
+    io.DisplaySize = ImVec2(1280.0f, 800.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    app::install_fonts(context);
+    ImGui::NewFrame();
+
+    const math::MathFonts fonts = math::imgui_fonts();
+    for (std::string_view model : models) {
+        bool listed = false;
+        for (const data::IndexModel& m : data::read_catalog()) listed = listed || m.id == model;
+        std::optional<std::size_t> position = data::description_position(model);
+        if (!listed || !position) continue;
+        for (const auto& [key, cap] : data::model_description(*position).caps) {
+            const std::string label = std::string(model) + "/" + key;
+            if (!cap.eq.empty() || cap.math) ++check.formulas;
+            if (cap.math) {
+                auto laid = math::check_formula_layout(fonts, *cap.math, math::kFormulaSize);
+                if (laid.ok()) {
+                    ++check.typeset;
+                } else {
+                    check.failures.push_back(label + ": " + laid.error());
+                }
+            }
+            check.conditions += cap.conditions.size();
+            for (const std::optional<json::Value>& node : cap.cond_math) {
+                if (!node || node->is_null()) continue;
+                auto laid = math::check_formula_layout(fonts, *node, math::kConditionSize);
+                if (laid.ok()) {
+                    ++check.conditions_typeset;
+                } else {
+                    check.failures.push_back(label + " (condition): " + laid.error());
+                }
+            }
+        }
+    }
+
+    ImGui::EndFrame();
+    ImGui::DestroyContext(context);
+    ImGui::SetCurrentContext(previous);
+    return check;
+}
+
 Report build_report(std::span<const std::string_view> models, std::vector<ModelTally> tallies,
-                    double total_seconds, unsigned threads) {
+                    double total_seconds, unsigned threads, const FormulaCheck* formulas,
+                    const QuestionCheck* questions) {
     std::stable_sort(tallies.begin(), tallies.end(),
                      [](const ModelTally& a, const ModelTally& b) { return a.index < b.index; });
 
@@ -224,7 +289,23 @@ Report build_report(std::span<const std::string_view> models, std::vector<ModelT
     for (std::size_t i = 0; i < not_drawn.size() && i < kListedLines; ++i)
         out += "  figure not drawn: " + not_drawn[i] + "\n";
 
-    bool pass = solved == capabilities && crashed.empty() && not_drawn.empty();
+    if (questions != nullptr) out += question_line(*questions) + "\n";
+    if (formulas != nullptr) {
+        const FormulaCheck& f = *formulas;
+        for (std::size_t i = 0; i < f.failures.size() && i < kListedFormulas; ++i)
+            out += "  formula not typeset: " + f.failures[i] + "\n";
+        const double share = static_cast<double>(f.typeset) * 100.0 /
+                             static_cast<double>(std::max<std::uint64_t>(f.formulas, 1));
+        out += "MATH formulas=" + std::to_string(f.formulas) +
+               " typeset=" + std::to_string(f.typeset) + " (" + fixed(share, 2) +
+               "%) shown_as_text=" + std::to_string(f.formulas - f.typeset) +
+               " conditions=" + std::to_string(f.conditions) +
+               " conditions_with_typeset_math=" + std::to_string(f.conditions_typeset) +
+               " failed=" + std::to_string(f.failures.size()) + "\n";
+    }
+
+    bool pass = solved == capabilities && crashed.empty() && not_drawn.empty() &&
+                (formulas == nullptr || formulas->failures.empty());
     out += "SUMMARY models=" + std::to_string(models.size()) +
            " capabilities=" + std::to_string(capabilities) + " solved=" + std::to_string(solved) +
            " not_answered=" + std::to_string(not_answered.size()) +
@@ -240,7 +321,8 @@ Report build_report(std::span<const std::string_view> models, std::vector<ModelT
 std::uint8_t run_selftest() {
     Clock::time_point start = Clock::now();
     std::span<const std::string_view> models = model_list();
-    std::cout << vmain::display_name() << " 1.5.0 self-test: " << models.size() << " models\n"
+    std::cout << data::display_name() << " " << version::kText << " self-test: " << models.size()
+              << " models\n"
               << std::flush;
 
     RunState state;
@@ -249,10 +331,10 @@ std::uint8_t run_selftest() {
     // A failing computation must not write its panic message into the report.
     // The hook in place before (the default one in a self-test run) comes back
     // once the workers have ended.
-    threads::PanicHook previous;
+    panic::Hook previous;
     if (!state.verbose) {
-        previous = threads::take_panic_hook();
-        threads::set_panic_hook([](const threads::PanicInfo&) {});
+        previous = panic::take_hook();
+        panic::set_hook([](const panic::Info&) {});
     }
 
     unsigned threads = thread_count(available_threads());
@@ -262,16 +344,18 @@ std::uint8_t run_selftest() {
             auto started = scope.spawn([&state] { check_capability(state); });
             if (!started.ok()) {
                 scope.join_all();
-                if (!state.verbose) threads::set_panic_hook(previous);
-                threads::panic("a self-test thread starts: " + started.error());
+                if (!state.verbose) panic::set_hook(previous);
+                panic::raise("a self-test thread starts: " + started.error());
             }
         }
         scope.join_all();
     }
-    if (!state.verbose) threads::set_panic_hook(std::move(previous));
+    if (!state.verbose) panic::set_hook(std::move(previous));
 
-    Report report =
-        build_report(models, std::move(state.tallies), ms_since(start) / 1000.0, threads);
+    QuestionCheck questions = check_questions(models);
+    FormulaCheck formulas = check_formulas(models);
+    Report report = build_report(models, std::move(state.tallies), ms_since(start) / 1000.0,
+                                 threads, &formulas, &questions);
     std::cout << report.text << std::flush;
     return report.pass ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "capability/pack.h"
 #include "capability/units.h"
 #include "base/utf8.h"
+#include "figures/figures.h"
 
 namespace compute {
 namespace {
@@ -256,6 +257,28 @@ std::string_view outcome_heading(std::string_view outcome) {
     for (const Heading& h : kHeadings)
         if (h.outcome == outcome) return h.heading;
     return "Not computed";
+}
+
+// [SECTION] Answer figures -------------------------------------------------------------
+
+std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(),
+                                        std::string_view request, bool dark, float scale) {
+    std::vector<FigureImage> out;
+    std::string list_text = figures::figures_for_request(engine(), request);
+    auto list = json::parse(list_text);
+    if (!list.ok() || !list.value().is_array()) return out;
+    auto text = [](const json::Value& f, std::string_view name) {
+        const json::Value& v = f.get(name);
+        return v.is_string() ? v.as_string() : std::string();
+    };
+    for (const json::Value& f : list.value().items()) {
+        FigureImage image{text(f, "slug"), text(f, "title"), text(f, "caption"), text(f, "svg"),
+                          nullptr};
+        if (auto pixels = figure_raster::rasterize_figure(image.svg, dark, scale))
+            image.pixels = std::make_shared<const figure_raster::FigurePixels>(std::move(*pixels));
+        out.push_back(std::move(image));
+    }
+    return out;
 }
 
 }  // namespace compute

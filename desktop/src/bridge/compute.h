@@ -3,6 +3,7 @@
 // the answer back into the record the screens show.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "bridge/data.h"
 #include "capability/engine.h"
 #include "base/json.h"
+#include "platform/figure_raster.h"
 
 namespace compute {
 
@@ -67,5 +69,24 @@ std::string request_text(const data::CapabilityForm& form);
 // An input's typed value for explanations: a boolean on a boolean field, an
 // integer, a finite decimal number (optional leading "+" or "-"), else the text.
 json::Value typed_value(std::string_view type, std::string_view text);
+
+// An answer figure ready for the screen; pixels are none when its SVG could
+// not be rasterised. The pixels are shared so that the image travels without
+// a copy.
+struct FigureImage {
+    std::string slug;
+    std::string title;
+    std::string caption;
+    std::string svg;
+    std::shared_ptr<const figure_raster::FigurePixels> pixels;
+};
+
+// The figures of a request that compute_request has just answered on this
+// thread (the very request text it returned), each rasterised in the theme at
+// the scale, in the engine's order. The answer is reused from this thread's
+// last solve. Never fails: problems give fewer figures or figures without
+// pixels.
+std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(),
+                                        std::string_view request, bool dark, float scale);
 
 }  // namespace compute

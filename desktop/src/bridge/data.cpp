@@ -1,12 +1,8 @@
 // Reading the built-in catalog into records, strictly, once per process.
 #include "bridge/data.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
 #include <utility>
 
 #include "base/json.h"
@@ -126,59 +122,10 @@ const std::vector<IndexModel>& read_catalog() {
     return catalog;
 }
 
-// ---------------------------------------------------------------------------
-// Data folder
-// ---------------------------------------------------------------------------
-
-DataFolderChoice choose_data_folder(const char* xdg_data_home, const char* home,
-                                    const char* tmpdir) {
-    if (xdg_data_home && *xdg_data_home)
-        return {std::filesystem::path(xdg_data_home) / "velnor", false};
-    if (home) return {std::filesystem::path(home) / ".local" / "share" / "velnor", false};
-    // An empty TMPDIR names no folder; the system's own temporary folder serves.
-    std::filesystem::path tmp = tmpdir && *tmpdir ? tmpdir : "/tmp";
-    return {tmp / "velnor", true};
+std::string display_name() {
+    for (const IndexModel& m : read_catalog())
+        if (m.id == kCatalogModelId) return "VELNOR " + m.display;
+    return "VELNOR";
 }
-
-bool prepare_data_folder(const DataFolderChoice& choice) {
-    std::error_code ec;
-    if (!choice.temporary) {
-        std::filesystem::create_directories(choice.path, ec);  // failure: later writes fail
-        return true;
-    }
-    // The temporary folder is shared with every user: the folder must be ours
-    // and private, or someone else could read our logs or plant links in it.
-    if (choice.path.has_parent_path())
-        std::filesystem::create_directories(choice.path.parent_path(), ec);
-    ::mkdir(choice.path.c_str(), 0700);
-    struct stat st;
-    if (::lstat(choice.path.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
-    if ((st.st_mode & 07777) != 0700 && ::chmod(choice.path.c_str(), 0700) != 0) return false;
-    return true;
-}
-
-namespace {
-
-struct DataFolder {
-    std::filesystem::path path;
-    bool usable = false;
-};
-
-const DataFolder& the_data_folder() {
-    static threads::OnceCell<DataFolder> cell;
-    return cell.get_or_init([] {
-        DataFolderChoice c = choose_data_folder(std::getenv("XDG_DATA_HOME"),
-                                                std::getenv("HOME"), std::getenv("TMPDIR"));
-        bool usable = prepare_data_folder(c);
-        return DataFolder{std::move(c.path), usable};
-    });
-}
-
-}  // namespace
-
-const std::filesystem::path& data_folder() { return the_data_folder().path; }
-
-bool data_folder_usable() { return the_data_folder().usable; }
 
 }  // namespace data

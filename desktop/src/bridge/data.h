@@ -1,7 +1,6 @@
 // The program's built-in documents as records: the catalog of models with
 // their topics and capability rows, the model description with its capability
-// texts, the capability forms that join them with the distribution pack; and
-// the per-user data folder.
+// texts, and the capability forms that join them with the distribution pack.
 #pragma once
 
 #include <cstddef>
@@ -65,6 +64,10 @@ std::vector<IndexModel> catalog_from_document(std::string_view text);
 // The built-in catalog as the program holds it, read from the embedded
 // document on the first call (thread-safe); every call returns the same list.
 const std::vector<IndexModel>& read_catalog();
+
+// "VELNOR" and the display name of the model this build serves, from the
+// built-in catalog ("VELNOR" alone when the catalog lacks the model).
+std::string display_name();
 
 // ---------------------------------------------------------------------------
 // Model description: what to show about each capability
@@ -182,34 +185,5 @@ std::optional<std::string> model_question(std::string_view model_id);
 std::optional<std::string> model_question_in(const std::vector<IndexModel>& catalog,
                                              const ModelDescription& description,
                                              std::string_view model_id);
-
-// ---------------------------------------------------------------------------
-// Data folder: where the log, the crash logs and the renderer record live
-// ---------------------------------------------------------------------------
-
-// The data folder, chosen and created on the first call (thread-safe) and the
-// same for every later call: "velnor" under XDG_DATA_HOME when it is set and
-// not empty, else HOME/.local/share/velnor when HOME is set, else "velnor" in
-// the temporary folder (TMPDIR when set and not empty, else /tmp).
-const std::filesystem::path& data_folder();
-// False when files must not be written into the data folder: the temporary
-// fallback is refused when it is not a real folder owned by this user. Other
-// faults (a folder that could not be made) only make later writes fail.
-bool data_folder_usable();
-
-// Which folder the environment names (the values of XDG_DATA_HOME, HOME and
-// TMPDIR, null when unset); `temporary` marks the fallback in the temporary
-// folder, which other users can reach.
-struct DataFolderChoice {
-    std::filesystem::path path;
-    bool temporary = false;
-};
-DataFolderChoice choose_data_folder(const char* xdg_data_home, const char* home,
-                                    const char* tmpdir);
-// Creates the chosen folder with its missing parents and tells whether it may
-// be written into. The temporary fallback is made private (mode 0700) and
-// refused when it is a symbolic link, not a folder, or owned by another user;
-// any other folder is always usable.
-bool prepare_data_folder(const DataFolderChoice& choice);
 
 }  // namespace data

@@ -11,7 +11,7 @@
 #include "bridge/data.h"
 #include "base/json.h"
 #include "model/lib.h"
-#include "app/main.h"
+#include "platform/event_log.h"
 #include "capability/pack.h"
 #include "resources_embedded.h"
 #include "platform/threads.h"
@@ -274,7 +274,7 @@ std::optional<std::size_t> description_position(std::string_view model_id) {
 }
 
 std::string_view description_document(std::size_t position) {
-    threads::expect(position < kDescriptions.size(), "a description position is in the table");
+    panic::expect(position < kDescriptions.size(), "a description position is in the table");
     return resources::embedded(kDescriptions[position].resource);
 }
 
@@ -282,8 +282,8 @@ ModelDescription description_or_empty(std::string_view model_id, std::string_vie
     auto d = parse_model_description(text);
     if (!d.ok()) {
         // The program goes on without capability texts; the log says why.
-        vmain::log_line("the model description of " + std::string(model_id) +
-                        " could not be read: " + d.error());
+        event_log::log_line("the model description of " + std::string(model_id) +
+                            " could not be read: " + d.error());
         return ModelDescription{};
     }
     return std::move(d).value();
@@ -295,7 +295,7 @@ ModelDescription read_model_description(std::size_t position) {
 
 const ModelDescription& model_description(std::size_t position) {
     static std::array<threads::OnceCell<ModelDescription>, kDescriptionCount> cells;
-    threads::expect(position < cells.size(), "a description position is in the table");
+    panic::expect(position < cells.size(), "a description position is in the table");
     return cells[position].get_or_init([position] { return read_model_description(position); });
 }
 

@@ -1,4 +1,4 @@
-// Threads, panics and the panic hook.
+// Threads and the boundaries of panics.
 #include "platform/threads.h"
 
 #include <cxxabi.h>
@@ -17,19 +17,6 @@ namespace {
 constexpr std::size_t kSystemNameMax = 15;
 
 thread_local std::optional<std::string> t_name;
-thread_local bool t_in_hook = false;
-
-std::mutex g_hook_mutex;
-PanicHook g_hook;  // empty: the default hook
-
-void default_hook(const PanicInfo& info) {
-    std::string text = "thread '" + current_name_or_unnamed() + "' panicked at " + info.file + ":" +
-                       std::to_string(info.line) + ":" + std::to_string(info.column) + ":\n" +
-                       info.message.value_or("(no message)") + "\n";
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
-
 std::terminate_handler g_previous_terminate = nullptr;
 std::once_flag g_terminate_once;
 
@@ -37,16 +24,16 @@ void on_terminate() {
     if (std::exception_ptr e = std::current_exception()) {
         try {
             std::rethrow_exception(e);
-        } catch (const Panic&) {
+        } catch (const panic::Panic&) {
             // The hook ran when the panic was raised.
         } catch (const std::exception& x) {
-            report_panic(PanicInfo{std::string(x.what()), "<unknown>", 0, 0});
+            panic::report(panic::Info{std::string(x.what()), "<unknown>", 0, 0});
         } catch (...) {
-            report_panic(PanicInfo{std::nullopt, "<unknown>", 0, 0});
+            panic::report(panic::Info{std::nullopt, "<unknown>", 0, 0});
         }
     } else {
-        report_panic(PanicInfo{std::string("terminate called without an active exception"),
-                               "<unknown>", 0, 0});
+        panic::report(panic::Info{std::string("terminate called without an active exception"),
+                                  "<unknown>", 0, 0});
     }
     if (g_previous_terminate) g_previous_terminate();
     std::abort();
@@ -55,53 +42,8 @@ void on_terminate() {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Panics
+// Boundaries of panics
 // ---------------------------------------------------------------------------
-
-void report_panic(const PanicInfo& info) {
-    if (t_in_hook) {
-        // A panic inside the hook: the hook cannot be trusted to report it.
-        std::string text =
-            "thread '" + current_name_or_unnamed() +
-            "' panicked while processing a panic: " + info.message.value_or("(no message)") + "\n";
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::abort();
-    }
-    PanicHook hook;
-    {
-        std::lock_guard lk(g_hook_mutex);
-        hook = g_hook;
-    }
-    t_in_hook = true;
-    try {
-        if (hook)
-            hook(info);
-        else
-            default_hook(info);
-    } catch (...) {
-        // A hook that fails must not turn one panic into another fault.
-    }
-    t_in_hook = false;
-}
-
-void panic(std::string message, std::source_location where) {
-    PanicInfo info{std::move(message), where.file_name(), static_cast<unsigned>(where.line()),
-                   static_cast<unsigned>(where.column())};
-    report_panic(info);
-    throw Panic(std::move(info));
-}
-
-void set_panic_hook(PanicHook hook) {
-    std::lock_guard lk(g_hook_mutex);
-    g_hook = std::move(hook);
-}
-
-PanicHook take_panic_hook() {
-    std::lock_guard lk(g_hook_mutex);
-    PanicHook out = g_hook ? std::move(g_hook) : PanicHook(default_hook);
-    g_hook = nullptr;
-    return out;
-}
 
 void install_terminate_handler() {
     std::call_once(g_terminate_once,
@@ -111,22 +53,23 @@ void install_terminate_handler() {
 std::optional<std::string> run_catching(const std::function<void()>& body,
                                         std::source_location where) {
     auto at = [&](std::optional<std::string> message) {
-        return PanicInfo{std::move(message), where.file_name(), static_cast<unsigned>(where.line()),
-                         static_cast<unsigned>(where.column())};
+        return panic::Info{std::move(message), where.file_name(),
+                           static_cast<unsigned>(where.line()),
+                           static_cast<unsigned>(where.column())};
     };
     try {
         body();
         return std::nullopt;
-    } catch (const Panic& p) {
+    } catch (const panic::Panic& p) {
         return p.info().message.value_or("(no message)");
     } catch (abi::__forced_unwind&) {
         throw;  // thread cancellation must unwind to its end
     } catch (const std::exception& e) {
         std::string message = e.what();
-        report_panic(at(message));
+        panic::report(at(message));
         return message;
     } catch (...) {
-        report_panic(at(std::nullopt));
+        panic::report(at(std::nullopt));
         return std::string("(no message)");
     }
 }
@@ -210,6 +153,11 @@ std::optional<std::string> current_name() {
 }
 
 std::string current_name_or_unnamed() { return current_name().value_or("unnamed"); }
+
+namespace {
+// Panic reports name threads the way this module does, from the program's start.
+const bool g_namer_installed = (panic::set_thread_namer(&current_name_or_unnamed), true);
+}  // namespace
 
 vn::Result<vn::Unit, std::string> Scope::spawn(std::function<void()> body) {
     auto h = threads::spawn(std::move(body), options_);

@@ -1,13 +1,12 @@
 // Thread primitives of the application: threads with chosen stacks and names,
-// panics and the process-wide panic hook, multi-producer channels, run-once
-// cells and a lock that a panic poisons.
+// the boundaries that catch panics, multi-producer channels, run-once cells
+// and a lock that a panic poisons.
 //
-// A panic is the exception `threads::Panic`, raised by `threads::panic` for a
-// broken invariant of built-in data. The panic hook runs where the panic is
-// raised (so a backtrace taken inside it shows the faulty call), then the
-// exception unwinds to the nearest `catch_panic` or thread top. Any other
-// exception that reaches a thread top or `catch_panic` is reported through the
-// hook the same way, as a panic at the place it was caught.
+// A panic is the exception `panic::Panic` (base/panic.h), raised by
+// `panic::raise` for a broken invariant of built-in data. It unwinds to the
+// nearest `catch_panic` or thread top. Any other exception that reaches a
+// thread top or `catch_panic` is reported through the panic hook the same
+// way, as a panic at the place it was caught.
 #pragma once
 
 #include <atomic>
@@ -28,58 +27,14 @@
 #include <utility>
 #include <vector>
 
+#include "base/panic.h"
 #include "base/result.h"
 
 namespace threads {
 
 // ---------------------------------------------------------------------------
-// Panics and the panic hook
+// Boundaries of panics
 // ---------------------------------------------------------------------------
-
-// What the panic hook is told: the payload when it is text, and where the
-// panic was raised (or, for a foreign exception, where it was caught).
-struct PanicInfo {
-    std::optional<std::string> message;
-    std::string file;
-    unsigned line = 0;
-    unsigned column = 0;
-};
-
-// The exception of a panic. It carries the information the hook was given.
-class Panic : public std::exception {
-  public:
-    explicit Panic(PanicInfo info) : info_(std::move(info)) {}
-    const PanicInfo& info() const { return info_; }
-    const char* what() const noexcept override {
-        return info_.message ? info_.message->c_str() : "(no message)";
-    }
-
-  private:
-    PanicInfo info_;
-};
-
-using PanicHook = std::function<void(const PanicInfo&)>;
-
-// Raises a panic: runs the current panic hook on this thread, then throws
-// `Panic`. A panic raised while this thread is already inside the hook aborts
-// the process after printing the message (the hook itself is broken).
-[[noreturn]] void panic(std::string message,
-                        std::source_location where = std::source_location::current());
-// Asserts an invariant of built-in data: panics with message when cond is false.
-inline void expect(bool cond, std::string_view message,
-                   std::source_location where = std::source_location::current()) {
-    if (!cond) panic(std::string(message), where);
-}
-
-// Replaces the process-wide panic hook.
-void set_panic_hook(PanicHook hook);
-// Removes the current panic hook and returns it; the default hook takes its
-// place. The default hook prints "thread '{}' panicked at {}:{}:{}:\n{}\n" to
-// standard error.
-PanicHook take_panic_hook();
-// Runs the current hook for info on this thread (the same path as `panic`,
-// without throwing). Used by the boundaries that catch foreign exceptions.
-void report_panic(const PanicInfo& info);
 
 // Routes exceptions that escape every handler (and direct calls of
 // std::terminate) through the panic hook before the previous terminate handler

@@ -13,7 +13,7 @@
 #include "capability/pack.h"
 #include "base/panic.h"
 #include "runtime/py_error.h"
-#include "runtime/py_json.h"
+#include "capability/coerce_input.h"
 
 namespace model_lib {
 namespace {
@@ -75,10 +75,10 @@ engine::NativeSolveResult dispatch(std::span<const procedures::ProcedureRow> tab
             args.push_back(py::new_str(procedures::kAbsentInputText));
             continue;
         }
-        args.push_back(py::from_input(it->second));
+        args.push_back(coerce::to_value(it->second));
     }
     py::Result<py::Value> result = row->compute(std::move(args));
-    return row->runner(std::move(result), inputs);
+    return row->runner(*row, std::move(result), inputs);
 }
 
 engine::NativeSolveResult native_solve(std::string_view key, const engine::InputTable& inputs) {

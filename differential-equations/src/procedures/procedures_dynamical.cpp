@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "handwritten/handwritten.h"
-#include "procedures/procedures_first_order_detail.h"
 #include "support/procedures_guards.h"
-#include "support/procedures_numeric.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_formulas.h"
 #include "support/procedures_runner.h"
 #include "support/procedures_symbols.h"
 #include "runtime/py_arith.h"
@@ -33,23 +33,11 @@
 
 namespace procedures {
 
-using first_order_detail::finite;
-using first_order_detail::le0;
-using first_order_detail::num;
-using first_order_detail::out;
-using first_order_detail::out_dict;
-using first_order_detail::refuse;
-
 // ---- [SECTION] shared helpers ---------------------------------------------------
 
 namespace {
 
 constexpr std::string_view kNotFinite = "the result is not finite (it overflows)";
-
-// Fraction(v): an integer exactly, a float as the exact value of its double.
-py::Result<py::Value> fraction_of(const py::Value& v) {
-    return py::builtin_fraction(py::Args(&v, 1));
-}
 
 py::Result<py::Value> sympy(std::string_view name, std::vector<py::Value> args) {
     return pysym::call_sympy(name, args);
@@ -193,11 +181,6 @@ py::Result<py::Value> nonlinear_equilibrium_type(py::Value f, py::Value g, py::V
                      out("det", std::move(det))});
 }
 
-engine::NativeSolveResult run_nonlinear_equilibrium_type(py::Result<py::Value> result,
-                                                         const engine::InputTable& inputs) {
-    return run_by_recompute("nonlinear_equilibrium_type", std::move(result), inputs);
-}
-
 py::Result<py::Value> competing_species_equilibrium(py::Value a1, py::Value b11, py::Value b12,
                                                     py::Value a2, py::Value b21, py::Value b22) {
     VN_CHECK(finite({a1, b11, b12, a2, b21, b22}));
@@ -250,11 +233,6 @@ py::Result<py::Value> competing_species_equilibrium(py::Value a1, py::Value b11,
                      out("type", std::move(kind.first)), out("stability", std::move(kind.second))});
 }
 
-engine::NativeSolveResult run_competing_species_equilibrium(py::Result<py::Value> result,
-                                                            const engine::InputTable& inputs) {
-    return run_by_recompute("competing_species_equilibrium", std::move(result), inputs);
-}
-
 py::Result<py::Value> lotka_volterra_equilibrium(py::Value a, py::Value b, py::Value c,
                                                  py::Value d) {
     VN_CHECK(finite({a, b, c, d}));
@@ -287,11 +265,6 @@ py::Result<py::Value> lotka_volterra_equilibrium(py::Value a, py::Value b, py::V
     VN_TRY(py::Value period, clean_result(pq));
     return out_dict({out("x_eq", std::move(x_eq)), out("y_eq", std::move(y_eq)),
                      out("omega", std::move(omega)), out("period", std::move(period))});
-}
-
-engine::NativeSolveResult run_lotka_volterra_equilibrium(py::Result<py::Value> result,
-                                                         const engine::InputTable& inputs) {
-    return run_by_recompute("lotka_volterra_equilibrium", std::move(result), inputs);
 }
 
 // ---- [SECTION] epidemics ------------------------------------------------------------
@@ -365,11 +338,6 @@ py::Result<py::Value> sir_epidemic(py::Value beta, py::Value gamma, py::Value S0
                      out("S_inf", std::move(S_inf_c)), out("attack_rate", std::move(attack_c))});
 }
 
-engine::NativeSolveResult run_sir_epidemic(py::Result<py::Value> result,
-                                           const engine::InputTable& inputs) {
-    return run_by_recompute("sir_epidemic", std::move(result), inputs);
-}
-
 // ---- [SECTION] Lorenz system and Brusselator -----------------------------------------
 
 py::Result<py::Value> lorenz_equilibria(py::Value sigma, py::Value rho, py::Value beta) {
@@ -403,11 +371,6 @@ py::Result<py::Value> lorenz_equilibria(py::Value sigma, py::Value rho, py::Valu
                      out("x_c", std::move(x_c)), out("z_c", std::move(z_c))});
 }
 
-engine::NativeSolveResult run_lorenz_equilibria(py::Result<py::Value> result,
-                                                const engine::InputTable& inputs) {
-    return run_by_recompute("lorenz_equilibria", std::move(result), inputs);
-}
-
 py::Result<py::Value> lorenz_hopf_threshold(py::Value sigma, py::Value beta) {
     VN_CHECK(finite({sigma, beta}));
     VN_TRY(bool bad, le0(sigma));
@@ -430,11 +393,6 @@ py::Result<py::Value> lorenz_hopf_threshold(py::Value sigma, py::Value beta) {
     VN_TRY(py::Value q, py::op_truediv(numer, denom));
     VN_TRY(py::Value rho_H, clean_result(q));
     return out_dict({out("rho_H", std::move(rho_H))});
-}
-
-engine::NativeSolveResult run_lorenz_hopf_threshold(py::Result<py::Value> result,
-                                                    const engine::InputTable& inputs) {
-    return run_by_recompute("lorenz_hopf_threshold", std::move(result), inputs);
 }
 
 py::Result<py::Value> brusselator_hopf(py::Value a, py::Value b) {
@@ -462,11 +420,6 @@ py::Result<py::Value> brusselator_hopf(py::Value a, py::Value b) {
     return out_dict({out("x_eq", std::move(x_eq)), out("y_eq", std::move(y_eq)),
                      out("b_critical", std::move(b_critical)), out("type", std::move(kind.first)),
                      out("stability", std::move(kind.second))});
-}
-
-engine::NativeSolveResult run_brusselator_hopf(py::Result<py::Value> result,
-                                               const engine::InputTable& inputs) {
-    return run_by_recompute("brusselator_hopf", std::move(result), inputs);
 }
 
 // ---- [SECTION] logistic map ---------------------------------------------------------
@@ -501,11 +454,6 @@ py::Result<py::Value> logistic_map_fixed_points(py::Value r) {
                      out("stability", py::new_list(std::move(labels))), out("count", num(count))});
 }
 
-engine::NativeSolveResult run_logistic_map_fixed_points(py::Result<py::Value> result,
-                                                        const engine::InputTable& inputs) {
-    return run_by_recompute("logistic_map_fixed_points", std::move(result), inputs);
-}
-
 py::Result<py::Value> logistic_map_two_cycle(py::Value r) {
     VN_CHECK(finite({r}));
     VN_TRY(bool ok, py::op_lt(num(3), r));
@@ -537,11 +485,6 @@ py::Result<py::Value> logistic_map_two_cycle(py::Value r) {
     VN_TRY(py::Value label, map_stability_label(m));
     return out_dict({out("p", std::move(p_c)), out("q", std::move(q_c)),
                      out("multiplier", std::move(m_c)), out("stability", std::move(label))});
-}
-
-engine::NativeSolveResult run_logistic_map_two_cycle(py::Result<py::Value> result,
-                                                     const engine::InputTable& inputs) {
-    return run_by_recompute("logistic_map_two_cycle", std::move(result), inputs);
 }
 
 py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value n_in) {
@@ -629,11 +572,6 @@ py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value
     VN_TRY(py::Value lyapunov, clean_result(mean));
     return out_dict(
         {out("lyapunov", std::move(lyapunov)), out("attractor", py::new_str(attractor))});
-}
-
-engine::NativeSolveResult run_logistic_map_lyapunov(py::Result<py::Value> result,
-                                                    const engine::InputTable& inputs) {
-    return run_by_recompute("logistic_map_lyapunov", std::move(result), inputs);
 }
 
 }  // namespace procedures

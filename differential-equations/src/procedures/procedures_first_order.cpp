@@ -11,9 +11,9 @@
 
 #include <cmath>
 
-#include "procedures/procedures_first_order_detail.h"
 #include "support/procedures_guards.h"
-#include "support/procedures_numeric.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_formulas.h"
 #include "support/procedures_runner.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
@@ -25,48 +25,7 @@
 
 namespace procedures {
 
-using first_order_detail::finite;
-using first_order_detail::first_holds;
-using first_order_detail::le0;
-using first_order_detail::lt0;
-using first_order_detail::num;
-using first_order_detail::out;
-using first_order_detail::out_dict;
-using first_order_detail::refuse;
-
 // ---- [SECTION] shared helpers ---------------------------------------------------
-
-namespace first_order_detail {
-
-py::Result<bool> le0(const py::Value& v) { return py::op_le(v, num(0)); }
-py::Result<bool> lt0(const py::Value& v) { return py::op_lt(v, num(0)); }
-
-py::Result<bool> first_holds(std::initializer_list<ZeroTest> tests) {
-    for (const ZeroTest& test : tests) {
-        VN_TRY(bool holds, test.zero_fails ? le0(test.v) : lt0(test.v));
-        if (holds) return true;
-    }
-    return false;
-}
-
-py::Result<std::pair<py::Value, py::Value>> relaxation_terms(const py::Value& base,
-                                                             const py::Value& start,
-                                                             const py::Value& d,
-                                                             const py::Value& x) {
-    VN_TRY(py::Value e, guarded_exp(x));
-    VN_TRY(py::Value r, py::op_mul(d, e));
-    VN_TRY(py::Value em1, pymath::call_math("expm1", x));
-    VN_TRY(py::Value r1, py::op_mul(d, em1));
-    VN_TRY(double base_f, py::to_float(base));
-    VN_TRY(double r_f, py::to_float(r));
-    VN_TRY(double start_f, py::to_float(start));
-    VN_TRY(double r1_f, py::to_float(r1));
-    if (std::fabs(start_f) + std::fabs(r1_f) < std::fabs(base_f) + std::fabs(r_f))
-        return std::pair{start, std::move(r1)};
-    return std::pair{base, std::move(r)};
-}
-
-}  // namespace first_order_detail
 
 namespace {
 
@@ -132,7 +91,8 @@ py::Result<py::Value> radiometric_age(py::Value T, py::Value p) {
     return out_dict({out("t", std::move(t_clean))});
 }
 
-Runner run_radiometric_age(py::Result<py::Value> result, const Inputs& inputs) {
+Runner run_radiometric_age(const ProcedureRow&, py::Result<py::Value> result,
+                           const Inputs& inputs) {
     return run_analytic(std::move(result), inputs, {"T", "p"},
                         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
                             VN_TRY(py::Value nT, py::op_neg(v[0]));
@@ -152,7 +112,8 @@ py::Result<py::Value> exponential_growth_value(py::Value y0, py::Value k, py::Va
     return out_dict({out("y", std::move(y_clean))});
 }
 
-Runner run_exponential_growth_value(py::Result<py::Value> result, const Inputs& inputs) {
+Runner run_exponential_growth_value(const ProcedureRow&, py::Result<py::Value> result,
+                                    const Inputs& inputs) {
     return run_analytic(std::move(result), inputs, {"y0", "k", "t"},
                         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
                             VN_TRY(py::Value x, py::op_mul(v[1], v[2]));
@@ -186,7 +147,8 @@ py::Result<py::Value> half_life_decay(py::Value N0, py::Value T, py::Value t) {
     return out_dict({out("N", std::move(N_clean)), out("k", std::move(k))});
 }
 
-Runner run_half_life_decay(py::Result<py::Value> result, const Inputs& inputs) {
+Runner run_half_life_decay(const ProcedureRow&, py::Result<py::Value> result,
+                           const Inputs& inputs) {
     return run_analytic(std::move(result), inputs, {"N0", "T", "t"},
                         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
                             VN_TRY(py::Value l, ln2());
@@ -218,7 +180,8 @@ py::Result<py::Value> exponential_time_to_reach(py::Value y0, py::Value y1, py::
     return out_dict({out("t", std::move(t_clean))});
 }
 
-Runner run_exponential_time_to_reach(py::Result<py::Value> result, const Inputs& inputs) {
+Runner run_exponential_time_to_reach(const ProcedureRow&, py::Result<py::Value> result,
+                                     const Inputs& inputs) {
     return run_analytic(std::move(result), inputs, {"y0", "y1", "k"},
                         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
                             VN_TRY(py::Value a1, py::builtin_abs(v[1]));
@@ -250,7 +213,7 @@ py::Result<py::Value> doubling_time(py::Value k) {
     return out_dict({out("t_char", std::move(t_clean)), out("kind", std::move(kind))});
 }
 
-Runner run_doubling_time(py::Result<py::Value> result, const Inputs& inputs) {
+Runner run_doubling_time(const ProcedureRow&, py::Result<py::Value> result, const Inputs& inputs) {
     return run_analytic(
         std::move(result), inputs, {"k"},
         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
@@ -282,7 +245,8 @@ py::Result<py::Value> exponential_from_two_points(py::Value t1, py::Value y1, py
     return out_dict({out("k", std::move(k_clean)), out("y0", std::move(y0_clean))});
 }
 
-Runner run_exponential_from_two_points(py::Result<py::Value> result, const Inputs& inputs) {
+Runner run_exponential_from_two_points(const ProcedureRow&, py::Result<py::Value> result,
+                                       const Inputs& inputs) {
     return run_analytic(
         std::move(result), inputs, {"t1", "y1", "t2", "y2"},
         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
@@ -326,10 +290,6 @@ py::Result<py::Value> torricelli_draining(py::Value h0, py::Value k, py::Value t
     VN_TRY(py::Value h_clean, clean_result(h));
     VN_TRY(py::Value te_clean, clean_result(t_empty));
     return out_dict({out("h", std::move(h_clean)), out("t_empty", std::move(te_clean))});
-}
-
-Runner run_torricelli_draining(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("torricelli_draining", std::move(result), inputs);
 }
 
 namespace {
@@ -382,10 +342,6 @@ py::Result<py::Value> newton_cooling_time(py::Value T0, py::Value Ta, py::Value 
     return out_dict({out("t", std::move(t))});
 }
 
-Runner run_newton_cooling_time(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("newton_cooling_time", std::move(result), inputs);
-}
-
 py::Result<py::Value> newton_cooling_temperature(py::Value T0, py::Value Ta, py::Value k,
                                                  py::Value t) {
     VN_CHECK(finite({T0, Ta, k, t}));
@@ -401,10 +357,6 @@ py::Result<py::Value> newton_cooling_temperature(py::Value T0, py::Value Ta, py:
     return out_dict({out("T", std::move(T_clean))});
 }
 
-Runner run_newton_cooling_temperature(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("newton_cooling_temperature", std::move(result), inputs);
-}
-
 py::Result<py::Value> newton_cooling_constant(py::Value T0, py::Value Ta, py::Value T1,
                                               py::Value t1) {
     VN_CHECK(finite({T0, Ta, T1, t1}));
@@ -417,10 +369,6 @@ py::Result<py::Value> newton_cooling_constant(py::Value T0, py::Value Ta, py::Va
     if (bad) return refuse("needs t1 > 0 and T1 strictly between Ta and T0");
     VN_TRY(py::Value k, cooling_log_ratio(T0, Ta, T1, t1));
     return out_dict({out("k", std::move(k))});
-}
-
-Runner run_newton_cooling_constant(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("newton_cooling_constant", std::move(result), inputs);
 }
 
 namespace {
@@ -451,10 +399,6 @@ py::Result<py::Value> mixing_tank(py::Value V, py::Value r, py::Value c_in, py::
     VN_TRY(py::Value c_clean, clean_result(c));
     return out_dict({out("A", std::move(A_clean)), out("A_limit", std::move(L_clean)),
                      out("concentration", std::move(c_clean))});
-}
-
-Runner run_mixing_tank(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("mixing_tank", std::move(result), inputs);
 }
 
 py::Result<py::Value> quadratic_drag_velocity(py::Value m, py::Value c, py::Value g, py::Value v0,
@@ -489,10 +433,6 @@ py::Result<py::Value> quadratic_drag_velocity(py::Value m, py::Value c, py::Valu
     return out_dict({out("v", std::move(v_clean)), out("v_terminal", std::move(vt_clean))});
 }
 
-Runner run_quadratic_drag_velocity(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("quadratic_drag_velocity", std::move(result), inputs);
-}
-
 py::Result<py::Value> linear_drag_velocity(py::Value m, py::Value c, py::Value g, py::Value v0,
                                            py::Value t) {
     VN_CHECK(finite({m, c, g, v0, t}));
@@ -506,15 +446,11 @@ py::Result<py::Value> linear_drag_velocity(py::Value m, py::Value c, py::Value g
     VN_TRY(py::Value x, py::op_truediv(ct, m));
     // v = vt + d e^x; for small |x| the two terms cancel and v0 + d expm1(x)
     // keeps the digits.
-    VN_TRY(auto terms, first_order_detail::relaxation_terms(vt, v0, d, x));
+    VN_TRY(auto terms, relaxation_terms(vt, v0, d, x));
     VN_TRY(py::Value v, py::op_add(terms.first, terms.second));
     VN_TRY(py::Value v_clean, clean_result(v));
     VN_TRY(py::Value vt_clean, clean_result(vt));
     return out_dict({out("v", std::move(v_clean)), out("v_terminal", std::move(vt_clean))});
-}
-
-Runner run_linear_drag_velocity(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("linear_drag_velocity", std::move(result), inputs);
 }
 
 // ---- [SECTION] population models --------------------------------------------------
@@ -535,7 +471,7 @@ py::Result<py::Value> logistic_value(py::Value P0, py::Value r, py::Value K, py:
     return out_dict({out("P", std::move(P_clean))});
 }
 
-Runner run_logistic_value(py::Result<py::Value> result, const Inputs& inputs) {
+Runner run_logistic_value(const ProcedureRow&, py::Result<py::Value> result, const Inputs& inputs) {
     return run_analytic(
         std::move(result), inputs, {"P0", "r", "K", "t"},
         [](const std::vector<py::Value>& v) { return logistic_solution(v[0], v[1], v[2], v[3]); });
@@ -568,10 +504,6 @@ py::Result<py::Value> logistic_inflection(py::Value P0, py::Value r, py::Value K
     return out_dict({out("t_inflection", std::move(ti_clean)),
                      out("P_inflection", std::move(half_clean)),
                      out("max_rate", std::move(rate_clean))});
-}
-
-Runner run_logistic_inflection(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("logistic_inflection", std::move(result), inputs);
 }
 
 py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H) {
@@ -618,10 +550,6 @@ py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H)
                      out("stability_low", py::new_str("unstable"))});
 }
 
-Runner run_logistic_harvesting(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("logistic_harvesting", std::move(result), inputs);
-}
-
 py::Result<py::Value> gompertz_growth(py::Value y0, py::Value r, py::Value K, py::Value t) {
     VN_CHECK(finite({y0, r, K, t}));
     VN_TRY(bool bad, first_holds({{y0, true}, {K, true}}));
@@ -636,10 +564,6 @@ py::Result<py::Value> gompertz_growth(py::Value y0, py::Value r, py::Value K, py
     VN_TRY(py::Value y, py::op_mul(K, e2));
     VN_TRY(py::Value y_clean, clean_result(y));
     return out_dict({out("y", std::move(y_clean))});
-}
-
-Runner run_gompertz_growth(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("gompertz_growth", std::move(result), inputs);
 }
 
 }  // namespace procedures

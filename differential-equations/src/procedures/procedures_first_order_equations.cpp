@@ -6,8 +6,9 @@
 
 #include "handwritten/handwritten.h"
 #include "procedures/procedures_first_order.h"
-#include "procedures/procedures_first_order_detail.h"
 #include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_formulas.h"
 #include "support/procedures_runner.h"
 #include "support/procedures_symbols.h"
 #include "runtime/py_arith.h"
@@ -22,15 +23,6 @@
 #include "symbolic/pysym_sympy.h"
 
 namespace procedures {
-
-using first_order_detail::finite;
-using first_order_detail::first_holds;
-using first_order_detail::le0;
-using first_order_detail::lt0;
-using first_order_detail::num;
-using first_order_detail::out;
-using first_order_detail::out_dict;
-using first_order_detail::refuse;
 
 namespace {
 
@@ -54,10 +46,6 @@ py::Result<py::Value> slope_field(py::Value f, py::Value t, py::Value y) {
     VN_TRY(py::Value deg, pymath::call_math("degrees", at));
     VN_TRY(py::Value angle, clean_result(deg));
     return out_dict({out("slope", std::move(slope)), out("angle_deg", std::move(angle))});
-}
-
-Runner run_slope_field(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("slope_field", std::move(result), inputs);
 }
 
 // ---- Equilibria of y' = f(y) -------------------------------------------------------
@@ -186,10 +174,6 @@ py::Result<py::Value> autonomous_equilibria(py::Value f) {
                      out("count", num(static_cast<std::int64_t>(k)))});
 }
 
-Runner run_autonomous_equilibria(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("autonomous_equilibria", std::move(result), inputs);
-}
-
 // ---- y' = a t^n y ------------------------------------------------------------------
 
 py::Result<py::Value> separable_power(py::Value a, py::Value n, py::Value y0, py::Value t) {
@@ -205,10 +189,6 @@ py::Result<py::Value> separable_power(py::Value a, py::Value n, py::Value y0, py
     VN_TRY(py::Value y, py::op_mul(y0, E));
     VN_TRY(py::Value y_clean, clean_result(y));
     return out_dict({out("y", std::move(y_clean))});
-}
-
-Runner run_separable_power(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("separable_power", std::move(result), inputs);
 }
 
 // ---- y' = k y^2 --------------------------------------------------------------------
@@ -239,10 +219,6 @@ py::Result<py::Value> quadratic_ode_blowup(py::Value k, py::Value y0, py::Value 
         entries.push_back(out("blowup_time", std::move(B_clean)));
     }
     return out_dict(std::move(entries));
-}
-
-Runner run_quadratic_ode_blowup(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("quadratic_ode_blowup", std::move(result), inputs);
 }
 
 // ---- Bernoulli equation --------------------------------------------------------------
@@ -284,10 +260,6 @@ py::Result<py::Value> bernoulli_equation(py::Value p, py::Value q, py::Value n, 
     return out_dict({out("y", std::move(y_clean))});
 }
 
-Runner run_bernoulli_equation(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("bernoulli_equation", std::move(result), inputs);
-}
-
 // ---- Linear equations ------------------------------------------------------------------
 
 py::Result<py::Value> linear_first_order(py::Value a, py::Value b, py::Value y0, py::Value t) {
@@ -299,16 +271,12 @@ py::Result<py::Value> linear_first_order(py::Value a, py::Value b, py::Value y0,
     VN_TRY(py::Value x, py::op_mul(na, t));
     // y = s + d e^x; where that sum cancels (small |a t|) the equal
     // y0 + d expm1(x) is used, and the guard judges the terms actually added.
-    VN_TRY(auto terms, first_order_detail::relaxation_terms(s, y0, d, x));
+    VN_TRY(auto terms, relaxation_terms(s, y0, d, x));
     VN_TRY(py::Value y, py::op_add(terms.first, terms.second));
     VN_TRY(py::Value guarded, check_cancellation(y, py::new_tuple({terms.first, terms.second})));
     VN_TRY(py::Value y_clean, clean_result(guarded));
     VN_TRY(py::Value s_clean, clean_result(s));
     return out_dict({out("y", std::move(y_clean)), out("y_steady", std::move(s_clean))});
-}
-
-Runner run_linear_first_order(py::Result<py::Value> result, const Inputs& inputs) {
-    return run_by_recompute("linear_first_order", std::move(result), inputs);
 }
 
 py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Value b, py::Value c,
@@ -339,11 +307,6 @@ py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Va
     VN_TRY(py::Value guarded, check_cancellation(y, py::new_tuple({T1, T2})));
     VN_TRY(py::Value y_clean, clean_result(guarded));
     return out_dict({out("y", std::move(y_clean)), out("resonant", py::new_bool(false))});
-}
-
-Runner run_linear_first_order_exponential_forcing(py::Result<py::Value> result,
-                                                  const Inputs& inputs) {
-    return run_by_recompute("linear_first_order_exponential_forcing", std::move(result), inputs);
 }
 
 }  // namespace procedures

@@ -11,11 +11,12 @@
 
 #include "handwritten/handwritten.h"
 #include "procedures/procedures_first_order.h"
-#include "procedures/procedures_first_order_detail.h"
 #include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_formulas.h"
 #include "support/procedures_rational.h"
 #include "support/procedures_runner.h"
-#include "support/procedures_second_order.h"
+#include "support/procedures_constant_coefficients.h"
 #include "support/procedures_series.h"
 #include "support/procedures_symbols.h"
 #include "runtime/py_arith.h"
@@ -31,17 +32,7 @@
 #include "symbolic/pysym_sympy.h"
 
 namespace procedures {
-
-using first_order_detail::finite;
-using first_order_detail::lt0;
-using first_order_detail::num;
-using first_order_detail::out;
-using first_order_detail::out_dict;
-using first_order_detail::refuse;
-
 namespace {
-
-py::Value flt(double d) { return py::new_float(d); }
 
 // The exponential terms (c, n, z) of a function text.
 py::Result<py::Value> expo_terms(const py::Value& f) {
@@ -97,11 +88,6 @@ py::Result<py::Value> laplace_transform(py::Value f, py::Value s) {
     return out_dict({out("F", std::move(F_out)), out("sigma", std::move(sigma_out))});
 }
 
-engine::NativeSolveResult run_laplace_transform(py::Result<py::Value> result,
-                                                const engine::InputTable& inputs) {
-    return run_by_recompute("laplace_transform", std::move(result), inputs);
-}
-
 py::Result<py::Value> laplace_time_shift(py::Value f, py::Value c, py::Value s) {
     VN_CHECK(finite({c, s}));
     VN_TRY(bool negative, lt0(c));
@@ -120,36 +106,11 @@ py::Result<py::Value> laplace_time_shift(py::Value f, py::Value c, py::Value s) 
     return out_dict({out("F", std::move(F_out)), out("G", std::move(G_out))});
 }
 
-engine::NativeSolveResult run_laplace_time_shift(py::Result<py::Value> result,
-                                                 const engine::InputTable& inputs) {
-    return run_by_recompute("laplace_time_shift", std::move(result), inputs);
-}
-
 // ---- Inverse transform and convolution ------------------------------------------------
 
 py::Result<py::Value> inverse_laplace_transform(py::Value F, py::Value t) {
     const py::Value args[] = {std::move(F), std::move(t)};
     return handwritten::call("differential_equations:inverse_laplace", args);
-}
-
-engine::NativeSolveResult run_inverse_laplace_transform(py::Result<py::Value> result,
-                                                        const engine::InputTable& inputs) {
-    return run_by_recompute("inverse_laplace_transform", std::move(result), inputs);
-}
-
-py::Value convolution_integrand(py::Value Fc, py::Value Gc, py::Value t) {
-    return py::new_function([Fc = std::move(Fc), Gc = std::move(Gc),
-                             t = std::move(t)](py::Args args) -> py::Result<py::Value> {
-        if (args.empty()) return py::fail(py::PyError::type("convolution_integrand() missing argument u"));
-        VN_TRY(py::Value x, py::builtin_float(args[0]));
-        const py::Value fa[] = {x};
-        VN_TRY(py::Value a, py::call(Fc, fa));
-        VN_TRY(py::Value u2, py::builtin_float(args[0]));
-        VN_TRY(py::Value d, py::op_sub(t, u2));
-        const py::Value ga[] = {d};
-        VN_TRY(py::Value b, py::call(Gc, ga));
-        return py::op_mul(a, b);
-    });
 }
 
 py::Result<py::Value> convolution_integral(py::Value f, py::Value g, py::Value t) {
@@ -196,11 +157,6 @@ py::Result<py::Value> convolution_integral(py::Value f, py::Value g, py::Value t
     return out_dict({out("value", std::move(v))});
 }
 
-engine::NativeSolveResult run_convolution_integral(py::Result<py::Value> result,
-                                                   const engine::InputTable& inputs) {
-    return run_by_recompute("convolution_integral", std::move(result), inputs);
-}
-
 // ---- Partial fractions ---------------------------------------------------------------
 
 py::Result<py::Value> evaluate_coefficients(const py::Value& coefficients, const py::Value& z) {
@@ -223,11 +179,6 @@ py::Result<py::Value> method0(const py::Value& receiver, std::string_view name) 
     return py::call_method(receiver, name, {});
 }
 
-py::Result<py::Value> mpc1(const py::Value& x) {
-    const py::Value a[] = {x};
-    return pymp::mpc(a);
-}
-
 py::Result<py::Value> mpc2(const py::Value& re, const py::Value& im) {
     const py::Value a[] = {re, im};
     return pymp::mpc(a);
@@ -247,7 +198,7 @@ py::Result<py::Value> complex_coefficients(const py::Value& poly) {
     std::vector<py::Value> out_cs;
     out_cs.reserve(cs.size());
     for (const py::Value& c : cs) {
-        VN_TRY(py::Value z, mpc1(c));
+        VN_TRY(py::Value z, mpc_of(c));
         out_cs.push_back(std::move(z));
     }
     return py::new_list(std::move(out_cs));
@@ -337,7 +288,7 @@ py::Result<py::Value> partial_fraction_residues(py::Value F) {
     std::vector<py::Value> zs;
     std::vector<std::pair<py::Value, py::Value>> pole_residues;
     for (const auto& [root, multiplicity] : root_list) {
-        VN_TRY(py::Value z0, mpc1(root));
+        VN_TRY(py::Value z0, mpc_of(root));
         VN_TRY(py::Value z, snap_near_real(z0));
         VN_TRY(py::Value num_v, evaluate_coefficients(pc, z));
         VN_TRY(py::Value den_v, evaluate_coefficients(qc, z));
@@ -393,7 +344,8 @@ py::Result<py::Value> partial_fraction_residues(py::Value F) {
                      out("count", std::move(count))});
 }
 
-engine::NativeSolveResult run_partial_fraction_residues(py::Result<py::Value> result,
+engine::NativeSolveResult run_partial_fraction_residues(const ProcedureRow&,
+                                                        py::Result<py::Value> result,
                                                         const engine::InputTable& inputs) {
     return run_with_relation(std::move(result), inputs, check_partial_fractions);
 }
@@ -427,11 +379,6 @@ py::Result<py::Value> ode_step_response(py::Value a, py::Value b, py::Value c, p
     return result;
 }
 
-engine::NativeSolveResult run_ode_step_response(py::Result<py::Value> result,
-                                                const engine::InputTable& inputs) {
-    return run_by_recompute("ode_step_response", std::move(result), inputs);
-}
-
 py::Result<py::Value> ode_impulse_response(py::Value a, py::Value b, py::Value c, py::Value t) {
     VN_CHECK(finite({a, b, c, t}));
     bool bad = py::eq(a, num(0));
@@ -443,11 +390,6 @@ py::Result<py::Value> ode_impulse_response(py::Value a, py::Value b, py::Value c
     VN_TRY(py::Value h, homogeneous_ivp_solution(a, b, c, flt(0.0), v0, t));
     VN_TRY(py::Value h_out, clean_result(h));
     return out_dict({out("h", std::move(h_out))});
-}
-
-engine::NativeSolveResult run_ode_impulse_response(py::Result<py::Value> result,
-                                                   const engine::InputTable& inputs) {
-    return run_by_recompute("ode_impulse_response", std::move(result), inputs);
 }
 
 }  // namespace procedures

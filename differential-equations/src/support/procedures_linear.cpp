@@ -1,8 +1,14 @@
-// Faddeev-LeVerrier characteristic polynomials and Routh arrays on exact
-// fractions.
+// Characteristic polynomials (Berkowitz on integers, Faddeev-LeVerrier on
+// fractions where the work budget must run out inside) and Routh arrays on
+// exact fractions.
 #include "support/procedures_linear.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
@@ -12,10 +18,6 @@
 
 namespace procedures {
 namespace {
-
-py::Result<py::Value> fraction_of(const py::Value& x) {
-    return py::builtin_fraction(std::span(&x, 1));
-}
 
 using Matrix = std::vector<std::vector<py::Value>>;
 
@@ -33,23 +35,9 @@ py::Result<py::Value> product_entry(const Matrix& A, const Matrix& M, std::size_
     return sum;
 }
 
-}  // namespace
-
-py::Result<py::Value> characteristic_polynomial(const py::Value& A_in) {
-    VN_TRY(py::Value len, py::builtin_len(A_in));
-    VN_TRY(std::int64_t n64, py::to_i64(len));
-    const std::size_t n = static_cast<std::size_t>(n64);
-    Matrix A;
-    VN_TRY(std::vector<py::Value> rows, items_of(A_in));
-    for (const py::Value& row : rows) {
-        VN_TRY(std::vector<py::Value> entries, items_of(row));
-        std::vector<py::Value> exact;
-        for (const py::Value& x : entries) {
-            VN_TRY(py::Value f, fraction_of(x));
-            exact.push_back(std::move(f));
-        }
-        A.push_back(std::move(exact));
-    }
+// Faddeev-LeVerrier on the exact copy: M <- A M + c[-1] I, then
+// c_k = -trace(A M) / k, every operation a counted runtime operator.
+py::Result<py::Value> faddeev_leverrier(const Matrix& A, std::size_t n) {
     Matrix I(n, std::vector<py::Value>(n));
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j) {
@@ -87,6 +75,114 @@ py::Result<py::Value> characteristic_polynomial(const py::Value& A_in) {
         c.push_back(std::move(ck));
     }
     return py::new_list(std::move(c));
+}
+
+// Past this size the step count below would leave 64 bits.
+constexpr std::size_t kMaxBerkowitz = 4096;
+
+// The work-budget steps Faddeev-LeVerrier counts for an n x n matrix: per k,
+// n^2 (2n + 2) for M, 2n^3 for A M, n for the trace and one division.
+std::uint64_t faddeev_leverrier_steps(std::uint64_t n) {
+    return n * (4 * n * n * n + 2 * n * n + n + 1);
+}
+
+// The coefficients [1, b1, ..., bn] of det(mu I - B) of an integer matrix by
+// Berkowitz's division-free recurrence: the polynomial of each leading
+// submatrix is the Toeplitz matrix of (1, -a, -R C, -R A C, ...) times the
+// polynomial of the one before.
+std::vector<sym::BigInt> berkowitz(const std::vector<std::vector<sym::BigInt>>& B) {
+    const std::size_t n = B.size();
+    std::vector<sym::BigInt> poly{sym::BigInt(1)};
+    if (n == 0) return poly;
+    poly.push_back(-B[0][0]);
+    std::vector<sym::BigInt> q, v, next, av;
+    for (std::size_t r = 1; r < n; ++r) {
+        q.assign(r + 2, sym::BigInt(0));
+        q[0] = 1;
+        q[1] = -B[r][r];
+        v.resize(r);
+        for (std::size_t i = 0; i < r; ++i) v[i] = B[i][r];  // C
+        av.resize(r);
+        sym::BigInt dot;
+        for (std::size_t k = 0; k < r; ++k) {
+            dot = 0;
+            for (std::size_t j = 0; j < r; ++j) dot += B[r][j] * v[j];  // R v
+            q[k + 2] = -dot;
+            if (k + 1 == r) break;
+            for (std::size_t i = 0; i < r; ++i) {  // v <- A_r v
+                av[i] = 0;
+                for (std::size_t j = 0; j < r; ++j) av[i] += B[i][j] * v[j];
+            }
+            std::swap(v, av);
+        }
+        next.assign(r + 2, sym::BigInt(0));
+        for (std::size_t i = 0; i < r + 2; ++i) {
+            for (std::size_t j = 0; j <= r && j <= i; ++j) next[i] += q[i - j] * poly[j];
+        }
+        std::swap(poly, next);
+    }
+    return poly;
+}
+
+// The polynomial of the exact square copy: the entries scaled by the common
+// denominator D to integers, Berkowitz's polynomial of that matrix, and
+// c_k = b_k / D^k. The same exact numbers as Faddeev-LeVerrier, with no
+// rational growth and no whole matrix products.
+py::Value polynomial_by_berkowitz(const Matrix& A, std::size_t n) {
+    sym::BigInt D = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const sym::Rational& q = A[i][j].as_fraction();
+            mpz_lcm(D.get_mpz_t(), D.get_mpz_t(), q.get_den_mpz_t());
+        }
+    }
+    std::vector<std::vector<sym::BigInt>> B(n, std::vector<sym::BigInt>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const sym::Rational& q = A[i][j].as_fraction();
+            B[i][j] = q.get_num() * (D / q.get_den());
+        }
+    }
+    const std::vector<sym::BigInt> b = berkowitz(B);
+    std::vector<py::Value> c;
+    c.reserve(n + 1);
+    sym::BigInt scale = 1;
+    for (std::size_t k = 0; k <= n; ++k) {
+        sym::Rational ck(b[k], scale);
+        ck.canonicalize();
+        c.push_back(py::new_fraction(std::move(ck)));
+        scale *= D;
+    }
+    return py::new_list(std::move(c));
+}
+
+}  // namespace
+
+py::Result<py::Value> characteristic_polynomial(const py::Value& A_in) {
+    VN_TRY(py::Value len, py::builtin_len(A_in));
+    VN_TRY(std::int64_t n64, py::to_i64(len));
+    const std::size_t n = static_cast<std::size_t>(n64);
+    Matrix A;
+    VN_TRY(std::vector<py::Value> rows, items_of(A_in));
+    for (const py::Value& row : rows) {
+        VN_TRY(std::vector<py::Value> entries, items_of(row));
+        std::vector<py::Value> exact;
+        for (const py::Value& x : entries) {
+            VN_TRY(py::Value f, fraction_of(x));
+            exact.push_back(std::move(f));
+        }
+        A.push_back(std::move(exact));
+    }
+    // A square copy gives its polynomial by Berkowitz, counting the budget
+    // steps of Faddeev-LeVerrier. A short row (an Index error after some
+    // steps) or a budget that runs out inside takes the counted operators, so
+    // the error and the steps counted stay those of Faddeev-LeVerrier.
+    bool square = A.size() == n;
+    for (const std::vector<py::Value>& row : A) square = square && row.size() >= n;
+    if (square && n <= kMaxBerkowitz && py::budget_take(faddeev_leverrier_steps(n))) {
+        return polynomial_by_berkowitz(A, n);
+    }
+    return faddeev_leverrier(A, n);
 }
 
 py::Result<py::Value> routh_array(const py::Value& coeffs) {

@@ -7,6 +7,7 @@
 
 #include "handwritten/handwritten.h"
 #include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
 #include "support/procedures_runner.h"
 #include "support/procedures_symbols.h"
 #include "runtime/py_arith.h"
@@ -22,12 +23,6 @@
 namespace procedures {
 namespace {
 
-py::Result<py::Value> max_of(std::initializer_list<py::Value> xs) {
-    return py::builtin_min_max(std::span<const py::Value>(xs.begin(), xs.size()), true);
-}
-
-py::Result<py::Value> mpc1(const py::Value& x) { return pymp::mpc(std::span(&x, 1)); }
-
 py::Result<py::Value> call_eval(const py::Value& f, const py::Value& cs, const py::Value& z) {
     py::Value args[2] = {cs, z};
     return py::call(f, args);
@@ -35,10 +30,6 @@ py::Result<py::Value> call_eval(const py::Value& f, const py::Value& cs, const p
 
 py::Result<py::Value> call_sympy1(std::string_view name, const py::Value& x) {
     return pysym::call_sympy(name, std::span(&x, 1));
-}
-
-bool is_polynomial_error(const py::PyError& e) {
-    return e.kind() == py::PyError::Kind::Other && e.message() == "PolynomialError";
 }
 
 // Poly(e, s), with PolynomialError turned into the user's message.
@@ -212,7 +203,7 @@ py::Result<py::Value> partial_fraction_residual(const py::Value& p_coeffs,
     }
     VN_TRY(std::vector<py::Value> qs, py::iter_values(q_coeffs));
     for (const py::Value& c : qs) {
-        VN_TRY(py::Value z, mpc1(c));
+        VN_TRY(py::Value z, mpc_of(c));
         qc.push_back(std::move(z));
     }
     py::Value pcl = py::new_list(std::move(pc));
@@ -248,8 +239,8 @@ py::Result<py::Value> partial_fraction_residual(const py::Value& p_coeffs,
         for (const py::Value& pair : pairs.as_list().items) {
             VN_TRY(std::vector<py::Value> pr, py::iter_values(pair));
             if (pr.size() != 2) return py::fail(py::value_error("unpack"));
-            VN_TRY(py::Value r, mpc1(pr[1]));
-            VN_TRY(py::Value p, mpc1(pr[0]));
+            VN_TRY(py::Value r, mpc_of(pr[1]));
+            VN_TRY(py::Value p, mpc_of(pr[0]));
             VN_TRY(py::Value dz, py::op_sub(z, p));
             VN_TRY(py::Value term, py::op_truediv(r, dz));
             VN_TRY(py::Value mag, py::builtin_abs(term));

@@ -40,8 +40,10 @@ std::string debug_form(const py::PyError& e) {
     return s;
 }
 
-// Steps 1 to 4 of the protocol: the message, the not-handled mark, or the
-// result dict with its outputs.
+// The opening of a compute's result: a Value error becomes the message for the
+// user, any other error or a result that is no dict the not-handled mark, and
+// a dict its outputs in order (each value as JSON) with the dict kept for the
+// check.
 struct Opened {
     std::optional<engine::NativeSolveResult> done;
     py::Value dict;
@@ -75,7 +77,9 @@ Opened open_result(py::Result<py::Value> result) {
     return o;
 }
 
-// Steps 7 to 9: the residual value to a double with its diagnostics.
+// The closing: the check's residual value read as a double (NaN when it is no
+// number or the check failed), a diagnostic line for a residual above 1e-9,
+// and the outputs with that residual.
 engine::NativeSolveResult close_result(std::vector<engine::OutputEntry> outputs,
                                        py::Result<py::Value> residual_value) {
     double residual = std::nan("");
@@ -156,7 +160,7 @@ py::Value input_dict(const engine::InputTable& inputs) {
     std::vector<py::DictEntry> entries;
     entries.reserve(inputs.size());
     for (const auto& [symbol, value] : inputs) {
-        entries.push_back(py::DictEntry{py::new_str(symbol), py::from_input(value)});
+        entries.push_back(py::DictEntry{py::new_str(symbol), coerce::to_value(value)});
     }
     return py::new_dict(std::move(entries));
 }
@@ -184,6 +188,23 @@ engine::NativeSolveResult run_with_relation(py::Result<py::Value> result,
     return close_result(std::move(o.outputs), std::move(residual));
 }
 
+std::vector<InputSymbol> input_symbols(const ProcedureRow& row) {
+    std::vector<InputSymbol> out;
+    std::string_view rest = row.inputs;
+    while (!rest.empty()) {
+        std::size_t blank = rest.find(' ');
+        std::string_view word = rest.substr(0, blank);
+        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+        InputSymbol sym{word, false};
+        if (!word.empty() && word.back() == '?') {
+            sym.name = word.substr(0, word.size() - 1);
+            sym.optional = true;
+        }
+        out.push_back(sym);
+    }
+    return out;
+}
+
 py::Result<py::Value> recompute_expected(const ProcedureRow& row, const py::Value& in) {
     if (row.compute == nullptr) {
         return py::fail(py::PyError::other("no procedure for " + std::string(row.key)));
@@ -203,16 +224,10 @@ py::Result<py::Value> recompute_expected(const ProcedureRow& row, const py::Valu
     return row.compute(std::move(args));
 }
 
-engine::NativeSolveResult run_by_recompute(std::string_view key, py::Result<py::Value> result,
+engine::NativeSolveResult run_by_recompute(const ProcedureRow& row, py::Result<py::Value> result,
                                            const engine::InputTable& inputs) {
-    const ProcedureRow* row = find_row(procedure_table(), key);
-    return run_with_expected(std::move(result), inputs, [row, key](const py::Value& in) {
-        if (row == nullptr) {
-            return py::Result<py::Value>(
-                py::fail(py::PyError::other("no procedure for " + std::string(key))));
-        }
-        return recompute_expected(*row, in);
-    });
+    return run_with_expected(std::move(result), inputs,
+                             [&row](const py::Value& in) { return recompute_expected(row, in); });
 }
 
 py::Result<py::Value> value_mismatch(const py::Value& a, const py::Value& b) {

@@ -1,6 +1,7 @@
-// The runner protocol shared by every procedure: a compute's result becomes
-// ordered outputs with the residual of an independent self-check, a message
-// for the user (a Value error), or the not-handled mark (any other error).
+// The procedure rows and the runner protocol shared by every procedure: a
+// compute's result becomes ordered outputs with the residual of an
+// independent self-check, a message for the user (a Value error), or the
+// not-handled mark (any other error).
 // Diagnostics go to standard error while VN_DEBUG is present in the
 // environment (an empty value counts).
 #pragma once
@@ -8,12 +9,49 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "capability/engine.h"
-#include "model/procedures_table.h"
 #include "runtime/py.h"
 
 namespace procedures {
+
+// ---- Procedure rows --------------------------------------------------------------
+
+struct ProcedureRow;
+
+// A compute: the key's input values in row order (owned) → the dict of its
+// outputs, or an error (a Value error is a refusal shown to the user).
+using ComputeFn = py::Result<py::Value> (*)(std::vector<py::Value> inputs);
+// A runner: its own row, the compute's result (owned) and the input map → the
+// hook's result.
+using RunnerFn = engine::NativeSolveResult (*)(const ProcedureRow& row,
+                                               py::Result<py::Value> result,
+                                               const engine::InputTable& inputs);
+
+// One capability key with its inputs and its compute/runner pair. A row
+// without the pair is answered as not handled.
+struct ProcedureRow {
+    std::string_view key;
+    // Input symbols in the order passed, separated by single blanks. A symbol
+    // ending in '?' may be absent; its value is then the text "0".
+    std::string_view inputs;
+    ComputeFn compute = nullptr;
+    RunnerFn runner = nullptr;
+};
+
+// One input symbol of a row: its name and whether it may be absent.
+struct InputSymbol {
+    std::string_view name;
+    bool optional = false;
+};
+// The row's input symbols in order.
+std::vector<InputSymbol> input_symbols(const ProcedureRow& row);
+
+// The text an absent optional input stands for.
+inline constexpr std::string_view kAbsentInputText = "0";
+
+// ---- Runners ---------------------------------------------------------------------
 
 // Makes the expected outputs from the input dict: a dict from output symbol to
 // expected value, or an error (the check is then scored, see run_with_expected).
@@ -37,14 +75,15 @@ engine::NativeSolveResult run_with_relation(py::Result<py::Value> result,
                                             const engine::InputTable& inputs,
                                             const RelationFn& check);
 
-// The expected dict of the recomputing runners: the row's compute run again
+// The expected dict of the recomputing runner: the row's compute run again
 // on the inputs read from the input dict by symbol (Key error for a missing
-// one; an optional input read with its default text "0").
+// one; an optional input read with its default text "0"); Other "no procedure
+// for {key}" for a row without a compute.
 py::Result<py::Value> recompute_expected(const ProcedureRow& row, const py::Value& input_dict);
 
-// The runner that checks a compute by running it again (the row of `key`
-// must have a compute).
-engine::NativeSolveResult run_by_recompute(std::string_view key, py::Result<py::Value> result,
+// The runner that checks a compute by running the row's compute again on the
+// same inputs (run_with_expected over recompute_expected).
+engine::NativeSolveResult run_by_recompute(const ProcedureRow& row, py::Result<py::Value> result,
                                            const engine::InputTable& inputs);
 
 // The input map as a dict from symbol (Str) to the input's value.

@@ -4,6 +4,7 @@
 
 #include "handwritten/handwritten.h"
 #include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
 #include "support/procedures_symbols.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
@@ -18,10 +19,6 @@ namespace procedures {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-bool is_polynomial_error(const py::PyError& e) {
-    return e.kind() == py::PyError::Kind::Other && e.message() == "PolynomialError";
-}
 
 py::PyError not_polynomial() {
     return py::value_error("this capability needs f(x) to be a polynomial in x");

@@ -43,6 +43,18 @@ std::size_t valid_length(std::string_view s, std::size_t i);
 // Appends the UTF-8 encoding of a code point (at most U+10FFFF).
 void append(std::string& out, char32_t cp);
 
+// Whether text equals lower, ignoring the case of ASCII letters in text
+// (lower is given in lower case: "inf", "nan").
+inline bool ascii_equals_lower(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
 // Number of code points (bytes that are not continuation bytes).
 std::size_t count(std::string_view s);
 

@@ -284,7 +284,7 @@ vn::Result<double, std::string> read_number(const InputValue& v, std::string_vie
         }
         // Commas only ever group thousands: "1,000" reads, "-1,5" does not.
         auto grouped = ungroup_digits(replace_all(*text, kMinus, "-"), ',');
-        std::optional<double> d = grouped ? parse_float_text(*grouped) : std::nullopt;
+        std::optional<double> d = grouped ? py::parse_float_text(*grouped) : std::nullopt;
         if (!d) return vn::Err{sym + ": " + input_repr(v) + " is not a number"};
         x = *d;
         break;
@@ -689,9 +689,9 @@ vn::Result<CoercedInput, Failure> coerce_integer(const pack::InputSpec& spec,
         have = true;
     } else if (auto s = std::get_if<std::string>(&value.v)) {
         if (auto digits = whole_number_text(*s)) {
-            auto i = parse_i64(*digits);
-            if (!i) return inexact();
-            n = *i;
+            auto parsed = parse_i64(*digits);
+            if (!parsed) return inexact();
+            n = *parsed;
             have = true;
         }
     }

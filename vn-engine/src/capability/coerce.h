@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/coerce_float.h"
+#include "runtime/py_float_text.h"
 #include "capability/coerce_input.h"
-#include "capability/engine.h"
+#include "capability/engine_input.h"
 #include "base/json.h"
 #include "capability/pack.h"
 #include "base/result.h"

@@ -1,4 +1,5 @@
-// CoercedInput: one procedure input after coercion to its declared type.
+// CoercedInput: one procedure input after coercion to its declared type, and
+// its runtime value.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "runtime/py.h"
 
 namespace coerce {
 
@@ -23,5 +26,10 @@ using CoercedInput = std::variant<double, std::int64_t, std::string, bool, std::
 enum class InputTag : std::uint8_t { Number, Integer, Text, Boolean, Vector, Matrix, Edges };
 
 inline InputTag input_tag(const CoercedInput& c) { return static_cast<InputTag>(c.index()); }
+
+// The value a procedure is given for a coerced input: Float, Int, Str, Bool, a
+// list of Floats, a list of lists, a list of (from, to[, weight]) tuples.
+// Never fails.
+py::Value to_value(const CoercedInput& in);
 
 }  // namespace coerce

@@ -686,6 +686,42 @@ bool has_finite_si_value(const SiList& si, std::string_view name) {
     return false;
 }
 
+std::optional<double> finite_si_value(const SiList& si, std::string_view name) {
+    for (const auto& [n, x] : si)
+        if (n == name) return std::isfinite(x) ? std::optional<double>(x) : std::nullopt;
+    return std::nullopt;
+}
+
+std::optional<std::vector<double>> number_or_list_input(const SolveContext& ctx,
+                                                        std::string_view name) {
+    if (ctx.engine == nullptr || ctx.inputs == nullptr) return std::nullopt;
+    const pack::Procedure* proc = find_procedure(ctx.engine->pack.procedures, ctx.key);
+    const pack::InputSpec* spec = proc != nullptr ? find_input(*proc, name) : nullptr;
+    if (spec == nullptr) return std::nullopt;
+    if (!spec->type.empty() && spec->type != "number") return number_list_input(ctx, name);
+    // A number input is read the way the procedure path reads it: with the
+    // unit of its kind (converted to SI), or as a bare number for a kind
+    // without one.
+    for (const NamedInput& ni : *ctx.inputs) {
+        if (ni.name != name) continue;
+        std::optional<double> x;
+        auto kind_it = ctx.engine->pack.kinds.find(spec->kind);
+        if (spec->kind != "number" && kind_it != ctx.engine->pack.kinds.end()) {
+            const pack::KindSpec& kind = kind_it->second;
+            auto read = read_number_with_unit(ni.value, kind.unit);
+            if (!read) return std::nullopt;
+            auto unit = units::parse_unit(read->second);
+            if (!unit.ok() || !(unit.value().dim == kind.dim)) return std::nullopt;
+            x = read->first * unit.value().factor + (kind.difference ? 0.0 : unit.value().offset);
+        } else {
+            x = plain_number(ni.value);
+        }
+        if (!x || !std::isfinite(*x)) return std::nullopt;
+        return std::vector<double>{*x};
+    }
+    return std::nullopt;
+}
+
 std::vector<NamedInput> clone_inputs(const std::vector<NamedInput>& inputs) { return inputs; }
 
 InputValue clone_input_value(const InputValue& value) { return value; }

@@ -4,6 +4,7 @@
 // solves again. Every solve gives an Answer; failures are answers, not errors.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,31 +16,28 @@
 #include <vector>
 
 #include "capability/coerce_input.h"
+#include "capability/engine_input.h"
 #include "capability/expr.h"
 #include "base/json.h"
 #include "capability/pack.h"
 
+// The figure record lives here, below the figure kit, because the engine's
+// figure hook returns it and the engine holds that hook.
+namespace figures {
+// One finished figure: a stable slug, the kind of drawing, the title shown
+// above it, the complete SVG document and the caption shown under it.
+struct Figure {
+    std::string slug;
+    std::string kind;
+    std::string title;
+    std::string svg;
+    std::string caption;
+};
+}  // namespace figures
+
 namespace engine {
 
-// --- Requests ---------------------------------------------------------------
-
-// The raw value of one request input. Json holds only null, booleans, arrays
-// and objects from a request (other callers may put any JSON value there).
-struct InputValue {
-    enum class Kind : std::uint8_t { Json, Str, Int, Float };
-    std::variant<json::Value, std::string, std::int64_t, double> v;
-
-    static InputValue json(json::Value j) { return InputValue{std::move(j)}; }
-    static InputValue str(std::string s) { return InputValue{std::move(s)}; }
-    static InputValue integer(std::int64_t i) { return InputValue{i}; }
-    static InputValue real(double d) { return InputValue{d}; }
-    Kind kind() const { return static_cast<Kind>(v.index()); }
-};
-
-struct NamedInput {
-    std::string name;
-    InputValue value;
-};
+// The request records InputValue and NamedInput are in capability/engine_input.h.
 
 // --- Answers ----------------------------------------------------------------
 
@@ -93,13 +91,23 @@ using InputTable = std::unordered_map<std::string, coerce::CoercedInput>;
 using NativeSolveFn = std::function<NativeSolveResult(std::string_view key, const InputTable&)>;
 
 struct SolveContext;
-// The model's figure builder; the answer figures call it with a context.
-using FigureFn = std::function<json::Value(SolveContext& ctx)>;
+// The model's figure hook: the model's own figures of a solved answer, made
+// with figkit::build_model_figure; the answer figures call it once per request.
+using FigureFn = std::function<std::vector<figures::Figure>(SolveContext& ctx)>;
+
+// A number no Engine built before in this process has carried (from 1).
+inline std::uint64_t next_engine_generation() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 struct Engine {
     pack::Pack pack;
     NativeSolveFn native_solve;  // empty until the model library sets it
     FigureFn native_figures;     // empty until the model library sets it
+    // Caches keyed by an engine's address also compare this number, so that an
+    // engine built where a dropped one stood is never taken for it.
+    std::uint64_t generation = next_engine_generation();
 };
 
 // The handle through which figure code solves the capability again.
@@ -191,6 +199,15 @@ std::optional<std::string> answer_text(const std::vector<AnswerValue>& values,
                                        std::string_view name);
 const json::Value* answer_value(const std::vector<AnswerValue>& values, std::string_view name);
 bool has_finite_si_value(const SiList& si, std::string_view name);
+// The number of the first si entry of that name when it is finite; none when
+// there is no entry or its number is not finite.
+std::optional<double> finite_si_value(const SiList& si, std::string_view name);
+// The request's input of that name as numbers: what number_list_input gives,
+// and for an input of the number type a one-item list of its value in the SI
+// unit of its kind; none when the input is missing, does not read or is not
+// finite.
+std::optional<std::vector<double>> number_or_list_input(const SolveContext& ctx,
+                                                        std::string_view name);
 std::vector<NamedInput> clone_inputs(const std::vector<NamedInput>& inputs);
 InputValue clone_input_value(const InputValue& value);
 

@@ -151,4 +151,36 @@ sym::Rational horner_rational(const Coeffs& coeffs, const sym::Rational& x) {
     return acc;
 }
 
+IntCoeffs integer_multiple(const Coeffs& coeffs) {
+    sym::BigInt l = 1;
+    for (const sym::Rational& q : coeffs) mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), q.get_den_mpz_t());
+    IntCoeffs out;
+    out.reserve(coeffs.size());
+    for (const sym::Rational& q : coeffs) out.push_back(q.get_num() * (l / q.get_den()));
+    return out;
+}
+
+int sign_at(const IntCoeffs& coeffs, const sym::Rational& x) {
+    if (coeffs.empty()) return 0;
+    // sum c_i a^i b^(d-i) for x = a/b, which has the sign of the value at x.
+    mpz_srcptr a = x.get_num_mpz_t();
+    mpz_srcptr b = x.get_den_mpz_t();
+    const bool whole = mpz_cmp_ui(b, 1) == 0;
+    mpz_t h, pw;
+    mpz_init_set(h, coeffs.back().get_mpz_t());
+    mpz_init_set_ui(pw, 1);
+    for (std::size_t i = coeffs.size() - 1; i-- > 0;) {
+        mpz_mul(h, h, a);
+        if (whole) {
+            mpz_add(h, h, coeffs[i].get_mpz_t());
+        } else {
+            mpz_mul(pw, pw, b);
+            mpz_addmul(h, coeffs[i].get_mpz_t(), pw);
+        }
+    }
+    const int sign = mpz_sgn(h);
+    mpz_clears(h, pw, nullptr);
+    return sign;
+}
+
 }  // namespace pysym

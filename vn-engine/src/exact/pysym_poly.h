@@ -74,4 +74,13 @@ std::pair<sym::Rational, std::vector<std::pair<Poly, std::int32_t>>> poly_sqf_li
 // for no coefficients. Never fails.
 sym::Rational horner_rational(const Coeffs& coeffs, const sym::Rational& x);
 
+// Integer coefficients, lowest degree first.
+using IntCoeffs = std::vector<sym::BigInt>;
+// The coefficients times the lcm of their denominators: a positive multiple,
+// of the same sign as the polynomial at every point.
+IntCoeffs integer_multiple(const Coeffs& coeffs);
+// The sign (-1, 0 or 1) of the integer polynomial at x, exactly: Horner's
+// rule on integers, with no fractions to reduce; 0 for no coefficients.
+int sign_at(const IntCoeffs& coeffs, const sym::Rational& x);
+
 }  // namespace pysym

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "exact/pysym_poly.h"
+
 namespace sym {
 
 std::int64_t total_order_key(double d) {
@@ -31,12 +33,6 @@ std::optional<double> finite_double(const Rational& r) {
     return d;
 }
 
-int sign_at(const std::vector<Rational>& p, const Rational& x) {
-    Rational acc(0);
-    for (auto it = p.rbegin(); it != p.rend(); ++it) acc = acc * x + *it;
-    return sgn(acc);
-}
-
 }  // namespace
 
 double exact_root_to_f64(const Rational& root) {
@@ -44,19 +40,26 @@ double exact_root_to_f64(const Rational& root) {
 }
 
 double isolated_root_to_f64(Rational low, Rational high, const std::vector<Rational>& p) {
-    int s_low = sign_at(p, low);
+    // The signs come from the integer multiple of p (the same signs, no
+    // fractions to reduce), and the double of each midpoint is kept for the
+    // end it replaces.
+    const pysym::IntCoeffs ints = pysym::integer_multiple(p);
+    int s_low = pysym::sign_at(ints, low);
+    double flo = finite_double(low).value_or(0.0);
+    double fhi = finite_double(high).value_or(0.0);
     for (int step = 0; step < 200; ++step) {
-        double flo = finite_double(low).value_or(0.0);
-        double fhi = finite_double(high).value_or(0.0);
         double x = (flo + fhi) * 0.5;
         if (flo >= x || x >= fhi) break;
         Rational mid = (low + high) / 2;
-        int s = sign_at(p, mid);
+        int s = pysym::sign_at(ints, mid);
         if (s == 0) return exact_root_to_f64(mid);
+        const double fmid = finite_double(mid).value_or(0.0);
         if (s == s_low) {
             low = std::move(mid);
+            flo = fmid;
         } else {
             high = std::move(mid);
+            fhi = fmid;
         }
     }
     return exact_root_to_f64((low + high) / 2);

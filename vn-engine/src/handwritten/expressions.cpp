@@ -2,7 +2,9 @@
 // display text and real roots in an interval.
 #include "handwritten/expressions.h"
 
+#include <array>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "handwritten/handwritten.h"
@@ -23,18 +25,14 @@ namespace handwritten {
 
 namespace {
 
-// The double bound to a symbol: the argument at the position of the first
-// equal name, when that many arguments were passed.
-std::optional<double> bound_value(const Names& names, const std::vector<double>& values,
-                                  std::string_view symbol) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == symbol) {
-            if (i < values.size()) return values[i];
-            return std::nullopt;
-        }
+// The call operation of a FloatFunction; a named type so that the program can
+// be found again behind a Function value.
+struct FloatFunctionCall {
+    pysym::FloatProgram program;
+    py::Result<py::Value> operator()(py::Args args) const {
+        return float_function_call(program, args);
     }
-    return std::nullopt;
-}
+};
 
 }  // namespace
 
@@ -80,31 +78,44 @@ py::Result<py::Value> compile_float_function(const sym::ExprRef& e, const Names&
     if (auto k = pysym::find_undefined_node(*e)) {
         return py::fail(py::PyError::value("cannot evaluate " + std::string(*k)));
     }
-    // The checks above run once here; a call only converts and evaluates.
+    // The checks above run once here, and the expression becomes a flat
+    // program over doubles with its symbols bound by position: a call only
+    // converts its arguments and runs the program. The program keeps the tree
+    // walk's operation order, its guards and its exactly rounded sums, so the
+    // results are those of eval_f64_accurate.
     return py::new_function(
-        [e, names](py::Args args) { return float_function_call(e, names, args); });
+        FloatFunctionCall{pysym::FloatProgram::compile(*e, names, pysym::SumRule::Exact)});
 }
 
-py::Result<py::Value> float_function_call(const sym::ExprRef& e, const Names& names,
-                                          py::Args args) {
-    std::vector<double> values;
-    values.reserve(args.size());
-    for (const py::Value& a : args) {
-        VN_TRY(double x, py::to_float(a));
-        values.push_back(x);
+const pysym::FloatProgram* float_function_program(const py::Value& f) {
+    if (!f.is(py::Kind::Function)) return nullptr;
+    const FloatFunctionCall* call = f.as_function().fn.target<FloatFunctionCall>();
+    return call ? &call->program : nullptr;
+}
+
+py::Result<py::Value> float_function_call(const pysym::FloatProgram& program, py::Args args) {
+    constexpr std::size_t kInline = 8;
+    std::array<double, kInline> inline_values;
+    std::vector<double> more;
+    double* values = inline_values.data();
+    if (args.size() > kInline) {
+        more.resize(args.size());
+        values = more.data();
     }
-    const sym::SymbolLookup lookup = [&names, &values](std::string_view s) {
-        return bound_value(names, values, s);
-    };
-    const auto r = pysym::eval_f64_accurate(*e, lookup, true);
-    if (!r.ok()) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        VN_TRY(values[i], py::to_float(args[i]));
+    }
+    double value = 0.0;
+    pysym::EvalFailure failure = pysym::EvalFailure::Undefined;
+    if (!program.try_run(std::span<const double>(values, args.size()), pysym::FloatMode::Guarded,
+                         value, failure)) {
         return py::fail(py::PyError::value("the expression is not defined there (" +
-                                           std::string(pysym::eval_failure_name(r.error())) + ")"));
+                                           std::string(pysym::eval_failure_name(failure)) + ")"));
     }
-    if (!std::isfinite(r.value())) {
+    if (!std::isfinite(value)) {
         return py::fail(py::PyError::value("the expression is not finite there"));
     }
-    return py::new_float(r.value());
+    return py::new_float(value);
 }
 
 vn::Result<double, pysym::EvalFailure> derivative_at(const sym::Expr& e, std::string_view var,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/py.h"
+#include "symbolic/pysym_compile.h"
 #include "symbolic/pysym_eval.h"
 #include "base/result.h"
 #include "exact/sym.h"
@@ -33,11 +34,16 @@ py::Result<sym::ExprRef> parse_de_text(const py::Value& text, const Names& names
 // variable {}" for a symbol outside the names, "cannot evaluate {}" for a
 // ComplexInfinity or NaN node.
 py::Result<py::Value> compile_float_function(const sym::ExprRef& e, const Names& names);
-// The call of a FloatFunction: every argument through py::to_float, then the
-// value of e with each symbol bound to the argument of its first name. Value
-// "the expression is not defined there ({})" with "ZeroDivisionError",
+// The call of a FloatFunction compiled from e over names: every argument
+// through py::to_float, then the program's value with each symbol bound to the
+// argument of its first name, the terms of every sum added exactly. Value "the
+// expression is not defined there ({})" with "ZeroDivisionError",
 // "OverflowError" or "ValueError"; "the expression is not finite there".
-py::Result<py::Value> float_function_call(const sym::ExprRef& e, const Names& names, py::Args args);
+py::Result<py::Value> float_function_call(const pysym::FloatProgram& program, py::Args args);
+// The program of a FloatFunction value (made by compile_float_function);
+// nullptr for any other value. A caller that runs it on doubles itself must
+// treat a failure or a non-finite result as float_function_call does.
+const pysym::FloatProgram* float_function_program(const py::Value& f);
 
 // The k-th derivative of e in var at x0 from its Taylor jet, or the jet
 // evaluation's failure.

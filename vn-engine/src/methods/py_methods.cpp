@@ -22,7 +22,6 @@
 
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
-#include "runtime/py_handover.h"
 #include "runtime/py_iter.h"
 #include "modules/py_str.h"
 #include "runtime/py_text.h"

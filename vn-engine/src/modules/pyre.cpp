@@ -818,6 +818,19 @@ py::Value group_or_default(const ReMatch& m, std::size_t g, const py::Value& dfl
 
 }  // namespace
 
+const std::string& pattern_text(const py::Value& p) { return p.as_regex()->pattern; }
+
+std::string_view match_subject(const py::Value& m) { return m.as_match()->text(); }
+
+std::optional<std::pair<std::size_t, std::size_t>> match_span0(const py::Value& m) {
+    const ReMatch& r = *m.as_match();
+    return r.spans.empty() ? std::nullopt : r.spans[0];
+}
+
+py::Result<py::Value> match_item(const py::Value& m, const py::Value& key) {
+    return match_group(*m.as_match(), key);
+}
+
 py::Result<py::Value> match_group(const ReMatch& m, const py::Value& key) {
     auto g = group_index(m, key);
     if (!g) return py::fail(PyError::index());

@@ -9,6 +9,7 @@
 
 #include "runtime/py.h"
 #include "runtime/py_error.h"
+#include "runtime/py_handover.h"
 #include "base/result.h"
 
 namespace pymath {
@@ -42,10 +43,7 @@ MathResult gamma(double x);
 // Logarithm of the absolute value of gamma.
 MathResult lgamma(double x);
 
-// Accurate Euclidean norm of n non-negative (or NaN) doubles. max is the largest
-// value that is not NaN (0.0 when none), found_nan whether any is NaN. The
-// values may be rescaled in place: pass a scratch copy.
-double vector_norm(double* values, std::size_t n, bool found_nan, double max);
+// vector_norm (the accurate Euclidean norm) is declared in runtime/py_handover.h.
 
 // The Value "math domain error".
 py::PyError domain_error();

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "base/utf8.h"
+
 namespace pympf {
 
 // ---------------------------------------------------------------- thread state
@@ -151,22 +153,12 @@ NumResult<std::uint64_t> set_working_precision_f64(std::string_view keyword, dou
 
 namespace {
 
-bool ieq(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != b[i]) return false;
-    }
-    return true;
-}
-
 // Whether the text is a decimal number the parser accepts as a whole.
 bool is_decimal_text(std::string_view s) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::string_view rest = s.substr(i);
-    if (ieq(rest, "inf") || ieq(rest, "infinity") || ieq(rest, "nan")) return true;
+    if (utf8::ascii_equals_lower(rest, "inf") || utf8::ascii_equals_lower(rest, "infinity") || utf8::ascii_equals_lower(rest, "nan")) return true;
     std::size_t digits = 0;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
     if (i < s.size() && s[i] == '.') {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "runtime/py.h"
+#include "runtime/py_handover.h"
 #include "numeric/pymp_error.h"
 #include "base/rc.h"
 
@@ -180,6 +181,10 @@ std::size_t fixed_constant_cache_size();
 Mpf exp_fixed_point(const Mpf& x, std::uint64_t a, MpConstants& mc);
 // x - q*pi/2 with f fractional bits (large: pi/2 with 96 extra bits).
 std::optional<mpz_class> reduce_quadrant(const Mpf& x, std::uint64_t f, std::int64_t q, bool large);
+// floor(t r / 2^w) for r > 0, as the sine and cosine series form it: from
+// the high limbs of the product when the low ones cannot change it, else
+// from the whole product. Never fails.
+mpz_class mul_shift_floor(const mpz_class& t, const mpz_class& r, std::uint64_t w);
 // sin (which = 0) or cos (which = 1) of x at a bits, or nothing (declined).
 std::optional<Mpf> trig_fixed_point(const Mpf& x, std::uint64_t a, MpConstants& mc, int which);
 // The kernel, or MPFR's sine/cosine when it declines; rounded to prec bits.
@@ -256,16 +261,10 @@ py::Result<py::Value> mpf(const py::Value& x);
 std::optional<Mpf> value_to_mpf(const py::Value& v);
 // A Float in double mode, else a new Mpf value rounded to P bits.
 py::Value mpf_result(const Mpf& x);
-// The operators + - * / ** when an operand is an Mpf and neither is a Complex;
-// nothing otherwise. Type "unsupported operand type(s) for {}", ZeroDivision,
-// Unsupported "a complex power (mpc) of a negative mpf".
-std::optional<py::Result<py::Value>> mpf_binary_op(const py::Value& a, const py::Value& b, std::string_view op);
-// Comparison when an operand is an Mpf: -1, 0, 1, or nothing when unordered or
-// an operand is not a real number.
-std::optional<int> mpf_compare_values(const py::Value& a, const py::Value& b);
-// -m and abs(m) through mpf_result.
-py::Value mpf_negate(const py::Value& m);
-py::Value mpf_absolute(const py::Value& m);
+// The operators (mpf_binary_op), comparison (mpf_compare_values), negation
+// (mpf_negate), abs (mpf_absolute), the nearest double (mpf_value_to_f64) and
+// the zero test (mpf_value_is_zero) of Mpf values, which the value runtime
+// calls, are declared in runtime/py_handover.h.
 // The elementary functions above 53 bits on a runtime value; nothing in double
 // mode, for another name, or for an argument that is not a real number.
 std::optional<py::Result<py::Value>> call_function_extended(std::string_view name, const py::Value& arg);

@@ -2,6 +2,15 @@
 // becomes an integer scaled by 2^w, is reduced by k ln 2 or q pi/2, summed as a
 // Taylor series in integer arithmetic (four machine words below ~250 bits, GMP
 // integers above), and rounded once back to an Mpf.
+//
+// Sections:
+//   [Fixed256]     four-limb signed integers: sums, shifted products, quotients
+//   [conversions]  Mpf to fixed point and back
+//   [constants]    ln 2 and pi/2 in fixed point, cached per thread
+//   [exp]          the exponential series and its squarings
+//   [sin, cos]     quadrant reduction and the two series; on big integers the
+//                  series reuses per-thread integers, forms only the high
+//                  limbs of its products and divides by reciprocals
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -10,7 +19,7 @@
 
 namespace pympf {
 
-// ---------------------------------------------------------------- Fixed256
+// ---------------------------------------------------------------- [Fixed256]
 
 using u128 = unsigned __int128;
 
@@ -40,25 +49,28 @@ int cmp_mag(const std::array<std::uint64_t, 4>& a, const std::array<std::uint64_
 }
 
 std::array<std::uint64_t, 4> add_mag(const std::array<std::uint64_t, 4>& a, const std::array<std::uint64_t, 4>& b) {
-    std::array<std::uint64_t, 4> r{};
-    u128 carry = 0;
-    for (int i = 0; i < 4; ++i) {
-        u128 s = static_cast<u128>(a[i]) + b[i] + carry;
-        r[i] = static_cast<std::uint64_t>(s);
-        carry = s >> 64;
+    std::array<std::uint64_t, 4> r;
+    unsigned long long carry = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        unsigned long long t = 0;
+        const bool c1 = __builtin_uaddll_overflow(a[i], b[i], &t);
+        const bool c2 = __builtin_uaddll_overflow(t, carry, &t);
+        r[i] = t;
+        carry = static_cast<unsigned long long>(c1 || c2);
     }
     return r;
 }
 
 // a - b for a >= b.
 std::array<std::uint64_t, 4> sub_mag(const std::array<std::uint64_t, 4>& a, const std::array<std::uint64_t, 4>& b) {
-    std::array<std::uint64_t, 4> r{};
-    std::uint64_t borrow = 0;
-    for (int i = 0; i < 4; ++i) {
-        std::uint64_t bi = b[i] + borrow;
-        std::uint64_t nb = (bi < borrow) || (a[i] < bi) ? 1 : 0;
-        r[i] = a[i] - bi;
-        borrow = nb;
+    std::array<std::uint64_t, 4> r;
+    unsigned long long borrow = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        unsigned long long t = 0;
+        const bool b1 = __builtin_usubll_overflow(a[i], b[i], &t);
+        const bool b2 = __builtin_usubll_overflow(t, borrow, &t);
+        r[i] = t;
+        borrow = static_cast<unsigned long long>(b1 || b2);
     }
     return r;
 }
@@ -85,56 +97,116 @@ Fixed256 Fixed256::add(const Fixed256& a, const Fixed256& b) {
     return r;
 }
 
+namespace {
+
+// The number of limbs up to the highest nonzero one.
+int limb_count(const std::array<std::uint64_t, 4>& m) {
+    int n = 4;
+    while (n > 0 && m[static_cast<std::size_t>(n - 1)] == 0) --n;
+    return n;
+}
+
+}  // namespace
+
 std::optional<Fixed256> Fixed256::mul_shift(const Fixed256& a, const Fixed256& b, unsigned s) {
-    std::uint64_t p[8] = {};
-    for (int i = 0; i < 4; ++i) {
+    // Only the significant limbs are multiplied and shifted: the kernels'
+    // values often use two or three of the four.
+    const int na = limb_count(a.mag), nb = limb_count(b.mag);
+    if (na == 0 || nb == 0) return Fixed256{};
+    const int np = na + nb;
+    std::uint64_t p[9];
+    for (int k = 0; k <= np; ++k) p[k] = 0;
+    for (int i = 0; i < na; ++i) {
         u128 carry = 0;
-        for (int j = 0; j < 4; ++j) {
-            u128 t = static_cast<u128>(a.mag[i]) * b.mag[j] + p[i + j] + carry;
+        const std::uint64_t ai = a.mag[static_cast<std::size_t>(i)];
+        for (int j = 0; j < nb; ++j) {
+            u128 t = static_cast<u128>(ai) * b.mag[static_cast<std::size_t>(j)] + p[i + j] + carry;
             p[i + j] = static_cast<std::uint64_t>(t);
             carry = t >> 64;
         }
-        p[i + 4] = static_cast<std::uint64_t>(carry);
+        p[i + nb] = static_cast<std::uint64_t>(carry);
     }
     // Shift right by s bits, noting whether any shifted-out bit was set.
-    unsigned limbs = s / 64, bits = s % 64;
+    const int limbs = static_cast<int>(s / 64);
+    const unsigned bits = s % 64;
     bool lost = false;
-    for (unsigned i = 0; i < limbs && i < 8; ++i) lost = lost || p[i] != 0;
-    if (bits != 0 && limbs < 8) lost = lost || (p[limbs] & ((std::uint64_t{1} << bits) - 1)) != 0;
-    std::uint64_t q[8] = {};
-    for (unsigned i = 0; i + limbs < 8; ++i) {
-        std::uint64_t lo = p[i + limbs] >> bits;
-        std::uint64_t hi = 0;
-        if (bits != 0 && i + limbs + 1 < 8) hi = p[i + limbs + 1] << (64 - bits);
-        q[i] = bits == 0 ? p[i + limbs] : (lo | hi);
-    }
-    if (q[4] | q[5] | q[6] | q[7]) return std::nullopt;
+    for (int i = 0; i < limbs && i < np; ++i) lost = lost || p[i] != 0;
+    if (bits != 0 && limbs < np) lost = lost || (p[limbs] & ((std::uint64_t{1} << bits) - 1)) != 0;
     Fixed256 r;
-    for (int i = 0; i < 4; ++i) r.mag[i] = q[i];
-    bool differ = a.neg != b.neg;
-    if (differ && !a.is_zero() && !b.is_zero() && lost) {
-        std::array<std::uint64_t, 4> one{1, 0, 0, 0};
+    for (int i = 0; i + limbs < np; ++i) {
+        std::uint64_t q = p[i + limbs] >> bits;
+        if (bits != 0) q |= p[i + limbs + 1] << (64 - bits);  // p[np] is 0
+        if (i >= 4) {
+            if (q != 0) return std::nullopt;
+        } else {
+            r.mag[static_cast<std::size_t>(i)] = q;
+        }
+    }
+    const bool differ = a.neg != b.neg;
+    if (differ && lost) {
         bool all_ones = r.mag[0] == ~0ULL && r.mag[1] == ~0ULL && r.mag[2] == ~0ULL && r.mag[3] == ~0ULL;
         if (all_ones) return std::nullopt;
-        r.mag = add_mag(r.mag, one);
+        for (std::uint64_t& limb : r.mag) {
+            if (++limb != 0) break;
+        }
     }
     r.neg = differ && !r.is_zero();
     return r;
 }
 
+namespace {
+
+// Division of a number of limbs (most significant last) by one limb d > 0,
+// truncated: the limbs shifted so that d has its top bit set, each quotient
+// limb from the reciprocal of the normalised divisor (Moller and Granlund's
+// division of two limbs by one) instead of a hardware division.
+struct LimbDivisor {
+    explicit LimbDivisor(std::uint64_t d)
+        : shift(__builtin_clzll(d)),
+          dn(d << shift),
+          v(static_cast<std::uint64_t>(~u128{0} / dn - (u128{1} << 64))) {}
+
+    // q[i] = the quotient limbs of src[0..n); the remainder is dropped.
+    template <class Limb>
+    void divide(const Limb* src, Limb* q, std::size_t n) const {
+        if (n == 0) return;
+        std::uint64_t rem = shift == 0 ? 0 : src[n - 1] >> (64 - shift);
+        for (std::size_t i = n; i-- > 0;) {
+            const std::uint64_t below = i > 0 && shift != 0 ? src[i - 1] >> (64 - shift) : 0;
+            const std::uint64_t u = (static_cast<std::uint64_t>(src[i]) << shift) | below;
+            // (q1, q0) = v rem + (rem + 1, u), then at most two corrections.
+            const u128 vr = static_cast<u128>(v) * rem;
+            const std::uint64_t q0 = static_cast<std::uint64_t>(vr) + u;
+            std::uint64_t q1 = static_cast<std::uint64_t>(vr >> 64) + rem + 1 + (q0 < u ? 1 : 0);
+            std::uint64_t r = u - q1 * dn;
+            if (r > q0) {
+                --q1;
+                r += dn;
+            }
+            if (r >= dn) {
+                ++q1;
+                r -= dn;
+            }
+            q[i] = q1;
+            rem = r;
+        }
+    }
+
+    int shift;
+    std::uint64_t dn;
+    std::uint64_t v;
+};
+
+}  // namespace
+
 Fixed256 Fixed256::div_trunc(std::uint64_t d) const {
     Fixed256 r;
-    u128 rem = 0;
-    for (int i = 3; i >= 0; --i) {
-        u128 cur = (rem << 64) | mag[i];
-        r.mag[i] = static_cast<std::uint64_t>(cur / d);
-        rem = cur % d;
-    }
+    LimbDivisor(d).divide(mag.data(), r.mag.data(), static_cast<std::size_t>(limb_count(mag)));
     r.neg = neg && !r.is_zero();
     return r;
 }
 
-// ---------------------------------------------------------------- conversions
+// ---------------------------------------------------------------- [conversions]
 
 std::optional<mpz_class> mpf_to_fixed(const Mpf& x, std::uint64_t f) {
     if (!x.is_finite()) return std::nullopt;
@@ -165,7 +237,7 @@ std::optional<Mpf> fixed_to_mpf(const mpz_class& s, std::uint64_t f, std::int64_
     return r;
 }
 
-// ---------------------------------------------------------------- constants
+// ---------------------------------------------------------------- [constants]
 
 namespace {
 
@@ -184,9 +256,13 @@ std::vector<FixedConstant>& fixed_cache() {
 
 std::size_t fixed_constant_cache_size() { return fixed_cache().size(); }
 
-std::optional<mpz_class> fixed_constant(int kind, std::uint64_t b) {
+namespace {
+
+// The cached constant of (kind, b bits), computed on a miss; null when its
+// conversion fails. The pointer is good until the next miss.
+const mpz_class* fixed_constant_ref(int kind, std::uint64_t b) {
     for (const auto& e : fixed_cache()) {
-        if (e.kind == kind && e.bits == b) return e.value;
+        if (e.kind == kind && e.bits == b) return &e.value;
     }
     std::uint64_t prec = b + (kind == 2 ? 96 : 32);
     MpConstants& mc = mp_constants();
@@ -198,16 +274,24 @@ std::optional<mpz_class> fixed_constant(int kind, std::uint64_t b) {
         mpfr_const_pi(c.raw(), MPFR_RNDN);
     }
     auto fixed = mpf_to_fixed(c, prec);
-    if (!fixed) return std::nullopt;
+    if (!fixed) return nullptr;
     mpz_class v = *fixed;
     if (kind != 0) mpz_fdiv_q_2exp(v.get_mpz_t(), v.get_mpz_t(), 1);
     auto& cache = fixed_cache();
     if (cache.size() >= 64) cache.clear();
     cache.push_back({kind, b, v});
-    return v;
+    return &cache.back().value;
 }
 
-// ---------------------------------------------------------------- exp
+}  // namespace
+
+std::optional<mpz_class> fixed_constant(int kind, std::uint64_t b) {
+    const mpz_class* c = fixed_constant_ref(kind, b);
+    if (!c) return std::nullopt;
+    return *c;
+}
+
+// ---------------------------------------------------------------- [exp]
 
 namespace {
 
@@ -308,7 +392,7 @@ Mpf exp_fixed_point(const Mpf& x, std::uint64_t a, MpConstants& mc) {
     return std::move(*r);
 }
 
-// ---------------------------------------------------------------- sin, cos
+// ---------------------------------------------------------------- [sin, cos]
 
 std::optional<mpz_class> reduce_quadrant(const Mpf& x, std::uint64_t f, std::int64_t q, bool large) {
     auto X = mpf_to_fixed(x, f);
@@ -319,53 +403,224 @@ std::optional<mpz_class> reduce_quadrant(const Mpf& x, std::uint64_t f, std::int
 
 namespace {
 
-std::uint64_t bit_length(const mpz_class& v) {
-    return sgn(v) == 0 ? 0 : mpz_sizeinbase(v.get_mpz_t(), 2);
+// The integers of one sine or cosine, kept per thread so that a call at a
+// precision met before allocates nothing but its result.
+struct TrigScratch {
+    mpz_t r, t, p, s, r2;
+    std::vector<mp_limb_t> buf;
+    // Room for the largest values of a 1024-bit call: no reallocation inside.
+    TrigScratch() {
+        for (mpz_ptr z : {r, t, p, s, r2}) mpz_init2(z, 4 * 2048);
+    }
+    ~TrigScratch() { mpz_clears(r, t, p, s, r2, static_cast<mpz_ptr>(nullptr)); }
+    TrigScratch(const TrigScratch&) = delete;
+    TrigScratch& operator=(const TrigScratch&) = delete;
+};
+
+TrigScratch& trig_scratch() {
+    static thread_local TrigScratch scratch;
+    return scratch;
 }
 
-// The sine (cosine = false) or cosine series of R with w fractional bits.
-std::optional<mpz_class> trig_series_small(const mpz_class& r, std::uint64_t w, bool cosine) {
-    auto R = Fixed256::from_big(r);
-    if (!R) return std::nullopt;
+std::uint64_t bit_length(mpz_srcptr v) { return mpz_sgn(v) == 0 ? 0 : mpz_sizeinbase(v, 2); }
+
+// reduce_quadrant into out (tmp is overwritten): trunc(x 2^f) - floor(C q / 2^32 or 2^96).
+bool reduce_quadrant_into(mpz_ptr out, mpz_ptr tmp, const Mpf& x, std::uint64_t f, std::int64_t q,
+                          bool large) {
+    // trunc(x 2^f): the mantissa words of x as an integer M, x = M 2^(exp - 64 n),
+    // shifted by f toward zero.
+    const mpfr_srcptr v = x.raw();
+    const std::size_t words = (static_cast<std::size_t>(mpfr_get_prec(v)) + 63) / 64;
+    mpz_import(out, words, -1, sizeof(mp_limb_t), 0, 0, v->_mpfr_d);
+    if (mpfr_signbit(v)) mpz_neg(out, out);
+    const long e = static_cast<long>(mpfr_get_exp(v)) - static_cast<long>(64 * words);
+    const long shift = e + static_cast<long>(f);
+    if (shift >= 0) {
+        mpz_mul_2exp(out, out, static_cast<mp_bitcnt_t>(shift));
+    } else {
+        mpz_tdiv_q_2exp(out, out, static_cast<mp_bitcnt_t>(-shift));
+    }
+    const mpz_class* C = fixed_constant_ref(large ? 2 : 1, f);
+    if (!C) return false;
+    mpz_mul_si(tmp, C->get_mpz_t(), static_cast<long>(q));
+    mpz_fdiv_q_2exp(tmp, tmp, large ? 96 : 32);
+    mpz_sub(out, out, tmp);
+    return true;
+}
+
+// Fixed256 of a signed integer of at most four limbs.
+std::optional<Fixed256> fixed256_of(mpz_srcptr v) {
+    if (mpz_sizeinbase(v, 2) > 256) return std::nullopt;
+    Fixed256 r;
+    std::size_t count = 0;
+    mpz_export(r.mag.data(), &count, -1, sizeof(std::uint64_t), 0, 0, v);
+    r.neg = mpz_sgn(v) < 0;
+    return r;
+}
+
+// The sine (cosine = false) or cosine series of R with w fractional bits, in
+// Fixed256, into out.
+[[gnu::flatten]] bool trig_series_small(mpz_ptr out, const Fixed256& R, std::uint64_t w,
+                                        bool cosine) {
     unsigned s = static_cast<unsigned>(w);
-    auto R2 = Fixed256::mul_shift(*R, *R, s);
-    if (!R2) return std::nullopt;
+    auto R2 = Fixed256::mul_shift(R, R, s);
+    if (!R2) return false;
     Fixed256 S, T;
     if (cosine) {
-        auto one = Fixed256::from_big(one_fixed(w));
-        if (!one) return std::nullopt;
-        S = T = *one;
+        Fixed256 one;
+        one.mag[w / 64] = std::uint64_t{1} << (w % 64);
+        S = T = one;
     } else {
-        S = T = *R;
+        S = T = R;
     }
     for (std::uint64_t m = 1; m <= 399; ++m) {
         std::uint64_t div = cosine ? (2 * m - 1) * (2 * m) : (2 * m) * (2 * m + 1);
         auto P = Fixed256::mul_shift(T, *R2, s);
-        if (!P) return std::nullopt;
+        if (!P) return false;
         T = P->div_trunc(div);
         T.neg = !T.is_zero() && !T.neg;
-        if (T.is_zero()) return S.to_big();
+        if (T.is_zero()) {
+            mpz_import(out, 4, -1, sizeof(std::uint64_t), 0, 0, S.mag.data());
+            if (S.neg) mpz_neg(out, out);
+            return true;
+        }
         S = Fixed256::add(S, T);
     }
-    return std::nullopt;
+    return false;
 }
 
-std::optional<mpz_class> trig_series_big(const mpz_class& R, std::uint64_t w, bool cosine) {
-    mpz_class R2 = floor_shift(R * R, w);
-    mpz_class S = cosine ? one_fixed(w) : R;
-    mpz_class T = S;
+// floor(t r / 2^w) into out, for r > 0 with as many limbs as 2^w or fewer
+// more: the partial products below limb w/64 - 2 are left out, which changes
+// the product by less than 2^(w - 54) (at most 2^9 products, each below
+// 2^(64 (w/64 - 1))). That cannot move the floor unless the kept part lies
+// within 2^(w - 54) below a multiple of 2^w, or (t negative) exactly on one;
+// then the whole product is formed.
+void mul_shift_floor(mpz_ptr out, mpz_srcptr t, mpz_srcptr r, mp_bitcnt_t w,
+                     std::vector<mp_limb_t>& buf) {
+    const mp_size_t nt = mpz_size(t), nr = mpz_size(r);
+    const mp_size_t ws = static_cast<mp_size_t>(w / 64);
+    const unsigned wb = static_cast<unsigned>(w % 64);
+    const mp_size_t low = ws - 2;  // the first limb position formed
+    if (nt == 0 || low < 1 || nt + nr <= ws || nt > 32 || nr > 32) {
+        mpz_mul(out, t, r);
+        mpz_fdiv_q_2exp(out, out, w);
+        return;
+    }
+    const mp_size_t np = nt + nr;
+    if (buf.size() < static_cast<std::size_t>(np)) buf.resize(static_cast<std::size_t>(np));
+    mp_limb_t* prod = buf.data();
+    for (mp_size_t k = low; k < np; ++k) prod[k] = 0;
+    const mp_limb_t* tp = mpz_limbs_read(t);
+    const mp_limb_t* rp = mpz_limbs_read(r);
+    for (mp_size_t i = 0; i < nt; ++i) {
+        const mp_size_t j0 = low > i ? low - i : 0;
+        if (j0 >= nr) continue;
+        if (nr - j0 > 6) {
+            prod[i + nr] = mpn_addmul_1(prod + i + j0, rp + j0, nr - j0, tp[i]);
+            continue;
+        }
+        // A short row: inline, without the call.
+        std::uint64_t carry = 0;
+        for (mp_size_t j = j0; j < nr; ++j) {
+            const u128 t2 = static_cast<u128>(tp[i]) * rp[j] + prod[i + j] + carry;
+            prod[i + j] = static_cast<std::uint64_t>(t2);
+            carry = static_cast<std::uint64_t>(t2 >> 64);
+        }
+        prod[i + nr] = carry;
+    }
+    // The kept remainder below 2^w: its top 54 bits must not all be ones,
+    // and for a negative t it must not be zero.
+    // Bits w-54 .. w-1 of the product, from the one or two limbs holding them.
+    const mp_bitcnt_t top_start = w - 54;
+    const mp_size_t k0 = static_cast<mp_size_t>(top_start / 64);
+    const unsigned off = static_cast<unsigned>(top_start % 64);
+    mp_limb_t field = prod[k0] >> off;
+    if (off > 10) field |= prod[k0 + 1] << (64 - off);
+    const mp_limb_t ones = (mp_limb_t{1} << 54) - 1;
+    const bool near_multiple = (field & ones) == ones;
+    bool rem_zero = true;
+    if (mpz_sgn(t) < 0) {
+        for (mp_size_t k = low; k < ws && rem_zero; ++k) rem_zero = prod[k] == 0;
+        if (rem_zero && wb != 0) rem_zero = (prod[ws] & ((mp_limb_t{1} << wb) - 1)) == 0;
+    }
+    if (near_multiple || (mpz_sgn(t) < 0 && rem_zero)) {
+        mpz_mul(out, t, r);
+        mpz_fdiv_q_2exp(out, out, w);
+        return;
+    }
+    // The quotient limbs: the product shifted right by w.
+    const mp_size_t nq = np - ws;
+    mp_limb_t* q = mpz_limbs_write(out, nq + 1);
+    if (wb != 0) {
+        mpn_rshift(q, prod + ws, nq, wb);
+    } else {
+        mpn_copyi(q, prod + ws, nq);
+    }
+    q[nq] = 0;
+    mp_size_t n = nq;
+    if (mpz_sgn(t) < 0) {
+        // floor of a negative value: -(|q| + 1), the remainder being nonzero.
+        const mp_limb_t carry = mpn_add_1(q, q, n, 1);
+        q[n] = carry;
+        n += 1;
+    }
+    while (n > 0 && q[n - 1] == 0) --n;
+    mpz_limbs_finish(out, mpz_sgn(t) < 0 ? -n : n);
+}
+
+// out = -trunc(p / d) for d > 0: the magnitude divided by GMP's division by
+// one limb (a precomputed inverse in its own assembly, faster here than
+// LimbDivisor at seventeen limbs and below).
+void negated_quotient(mpz_ptr out, mpz_srcptr p, mp_limb_t d) {
+    const mp_size_t n = mpz_size(p);
+    if (n == 0) {
+        mpz_set_ui(out, 0);
+        return;
+    }
+    const mp_limb_t* src = mpz_limbs_read(p);
+    mp_limb_t* q = mpz_limbs_write(out, n);
+    mpn_divrem_1(q, 0, src, n, d);
+    mp_size_t size = n;
+    while (size > 0 && q[size - 1] == 0) --size;
+    mpz_limbs_finish(out, mpz_sgn(p) < 0 ? size : -size);
+}
+
+// The same series on big integers: R in sc.r, the sum into sc.s.
+bool trig_series_big(TrigScratch& sc, std::uint64_t w, bool cosine) {
+    const mp_bitcnt_t shift = static_cast<mp_bitcnt_t>(w);
+    mpz_mul(sc.r2, sc.r, sc.r);
+    mpz_fdiv_q_2exp(sc.r2, sc.r2, shift);
+    if (cosine) {
+        mpz_set_ui(sc.s, 1);
+        mpz_mul_2exp(sc.s, sc.s, shift);
+    } else {
+        mpz_set(sc.s, sc.r);
+    }
+    mpz_set(sc.t, sc.s);
     for (unsigned long m = 1; m <= 399; ++m) {
         unsigned long div = cosine ? (2 * m - 1) * (2 * m) : (2 * m) * (2 * m + 1);
-        mpz_class P = floor_shift(T * R2, w);
-        mpz_tdiv_q_ui(T.get_mpz_t(), P.get_mpz_t(), div);
-        T = -T;
-        if (sgn(T) == 0) return S;
-        S += T;
+        if (mpz_sgn(sc.r2) > 0) {
+            mul_shift_floor(sc.p, sc.t, sc.r2, shift, sc.buf);
+        } else {
+            mpz_mul(sc.p, sc.t, sc.r2);
+            mpz_fdiv_q_2exp(sc.p, sc.p, shift);
+        }
+        negated_quotient(sc.t, sc.p, div);
+        if (mpz_sgn(sc.t) == 0) return true;
+        mpz_add(sc.s, sc.s, sc.t);
     }
-    return std::nullopt;
+    return false;
 }
 
 }  // namespace
+
+mpz_class mul_shift_floor(const mpz_class& t, const mpz_class& r, std::uint64_t w) {
+    mpz_class out;
+    std::vector<mp_limb_t> buf;
+    mul_shift_floor(out.get_mpz_t(), t.get_mpz_t(), r.get_mpz_t(), static_cast<mp_bitcnt_t>(w),
+                    buf);
+    return out;
+}
 
 std::optional<Mpf> trig_fixed_point(const Mpf& x, std::uint64_t a, MpConstants& mc, int which) {
     (void)mc;
@@ -374,31 +629,38 @@ std::optional<Mpf> trig_fixed_point(const Mpf& x, std::uint64_t a, MpConstants& 
     std::int64_t q = std::llround(d / 1.5707963267948966);
     bool large = std::llabs(q) >= 1048576;
     std::uint64_t w1 = a + 64;
-    auto R = reduce_quadrant(x, w1, q, large);
-    if (!R) return std::nullopt;
+    TrigScratch& sc = trig_scratch();
+    if (!reduce_quadrant_into(sc.r, sc.t, x, w1, q, large)) return std::nullopt;
     std::uint64_t w = w1;
-    std::uint64_t n = bit_length(*R);
+    std::uint64_t n = bit_length(sc.r);
     if (n + 24 < w1) {
-        std::uint64_t E = sgn(*R) == 0 ? a + 72 : a + 72 - n;
+        std::uint64_t E = mpz_sgn(sc.r) == 0 ? a + 72 : a + 72 - n;
         if (E > 2048) return std::nullopt;
         std::uint64_t need = a + E + 64;
         std::uint64_t w2 = (need + 63) / 64 * 64;
-        R = reduce_quadrant(x, w2, q, large);
-        if (!R || sgn(*R) == 0 || bit_length(*R) + 24 < w1) return std::nullopt;
+        if (!reduce_quadrant_into(sc.r, sc.t, x, w2, q, large)) return std::nullopt;
+        if (mpz_sgn(sc.r) == 0 || bit_length(sc.r) + 24 < w1) return std::nullopt;
         w = w2;
     }
     int qm = static_cast<int>(((q % 4) + 4) % 4);
     int j = (qm + which) % 4;
     bool cosine = (j % 2) == 1;
-    std::optional<mpz_class> S;
-    if (w < 251 && Fixed256::from_big(*R)) {
-        S = trig_series_small(*R, w, cosine);
-    } else {
-        S = trig_series_big(*R, w, cosine);
+    std::optional<Fixed256> small;
+    if (w < 251) small = fixed256_of(sc.r);
+    if (small ? !trig_series_small(sc.s, *small, w, cosine) : !trig_series_big(sc, w, cosine)) {
+        return std::nullopt;
     }
-    if (!S) return std::nullopt;
-    if (j >= 2) *S = -*S;
-    return fixed_to_mpf(*S, w, 0, a);
+    if (j >= 2) mpz_neg(sc.s, sc.s);
+    // fixed_to_mpf(S, w, 0, a) without a copy of S.
+    if (mpz_sgn(sc.s) == 0) return Mpf::zero(a);
+    const std::int64_t e =
+        static_cast<std::int64_t>(mpz_sizeinbase(sc.s, 2)) - static_cast<std::int64_t>(w);
+    if (e > 268435456 || e < -268435456) return std::nullopt;
+    Mpf r(a);
+    mpfr_set_z(r.raw(), sc.s, MPFR_RNDN);
+    mpfr_mul_2si(r.raw(), r.raw(), -static_cast<long>(w), MPFR_RNDN);
+    if (r.is_inf()) return std::nullopt;
+    return r;
 }
 
 Mpf sin_extended(const Mpf& x, std::uint64_t prec, MpConstants& mc) {

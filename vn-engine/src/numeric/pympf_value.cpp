@@ -109,6 +109,10 @@ py::Value mpf_absolute(const py::Value& m) {
     return mpf_result(r);
 }
 
+double mpf_value_to_f64(const py::Value& m) { return mpf_to_f64(*m.as_mpf()); }
+
+bool mpf_value_is_zero(const py::Value& m) { return m.as_mpf()->is_zero(); }
+
 std::optional<py::Result<py::Value>> call_function_extended(std::string_view name, const py::Value& arg) {
     std::uint64_t P = working_precision();
     if (P <= 53) return std::nullopt;

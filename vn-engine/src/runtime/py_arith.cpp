@@ -13,6 +13,9 @@
 #include "runtime/py_detail.h"
 #include "runtime/py_handover.h"
 #include "runtime/py_iter.h"
+#include "exact/pysym_poly.h"
+#include "exact/sym.h"
+#include "exact/sym_arith.h"
 
 namespace py {
 
@@ -220,8 +223,8 @@ std::optional<Result<Value>> float_step(Op op, const Value& a, const Value& b) {
 }
 
 std::optional<Result<Value>> handovers(const Value& a, const Value& b, const char* sym) {
-    if (auto r = handover::mpf_binary_op(a, b, sym)) return r;
-    if (auto r = handover::sym_binary_op(a, b, sym)) return r;
+    if (auto r = pympf::mpf_binary_op(a, b, sym)) return r;
+    if (auto r = pysym::binary_op(a, b, sym)) return r;
     return std::nullopt;
 }
 
@@ -303,6 +306,16 @@ Result<Value> exact_quotient(const Value& a, const Value& b) {
     double d = detail::rational_to_double(x, y);
     if (std::isinf(d)) return fail(PyError::overflow());
     return Value::from_float(d);
+}
+
+// -p; symbolic coefficients are negated one by one.
+Value poly_negation(const pysym::Poly& p) {
+    if (!p.exprs) return Value::from_poly(vn::make_rc<const pysym::Poly>(pysym::poly_neg(p)));
+    std::vector<sym::ExprRef> c;
+    c.reserve(p.exprs->items.size());
+    for (const sym::ExprRef& e : p.exprs->items) c.push_back(sym::expr_neg(e));
+    return Value::from_poly(vn::make_rc<const pysym::Poly>(
+        std::vector<sym::Rational>{}, p.gen, vn::make_rc<const pysym::PolyExprs>(std::move(c))));
 }
 
 }  // namespace
@@ -437,11 +450,11 @@ Result<Value> op_neg(const Value& a) {
     case Kind::Fraction:
         return new_fraction(sym::Rational(-a.as_fraction()));
     case Kind::Expr:
-        return handover::expr_neg(a);
+        return Value::from_expr(sym::expr_neg(a.as_expr()));
     case Kind::Poly:
-        return handover::poly_neg(a);
+        return poly_negation(*a.as_poly());
     case Kind::Mpf:
-        return handover::mpf_neg(a);
+        return pympf::mpf_negate(a);
     case Kind::None:
     case Kind::Str:
     case Kind::List:

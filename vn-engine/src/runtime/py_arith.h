@@ -78,6 +78,12 @@ inline Result<Value> op_truediv(const Value& a, const Value& b) {
     if (a.is(Kind::Float) && b.is(Kind::Float) && b.as_float() != 0.0) {
         return Value::from_float(a.as_float() / b.as_float());
     }
+    // A float with an Int divides in doubles (the float step); Int / Int is
+    // the correctly rounded quotient of the slow path.
+    if ((a.is(Kind::Float) || b.is(Kind::Float)) && detail::int_or_float(a) &&
+        detail::int_or_float(b) && detail::as_double(b) != 0.0) {
+        return Value::from_float(detail::as_double(a) / detail::as_double(b));
+    }
     return detail::op_truediv_slow(a, b);
 }
 // a % b: numbers only, the sign of the divisor; no budget step.

@@ -272,49 +272,15 @@ Result<Value> builtin_sum(const Value& iterable, const Value* start) {
 
 Result<Value> fsum(const Value& iterable) {
     VN_TRY(std::vector<Value> items, iter_values(iterable));
-    std::vector<double> partials;
     // Infinities and NaNs are summed apart, as Python does: the result is then
     // their IEEE sum (inf, -inf, or nan for inf - inf or a NaN item).
-    double special = 0.0;
-    bool has_special = false;
+    std::vector<double> storage(items.size());
+    FsumPartials s{storage.data()};
     for (const Value& item : items) {
         VN_TRY(double x, to_float(item));
-        if (!std::isfinite(x)) {
-            special += x;
-            has_special = true;
-            continue;
-        }
-        std::size_t i = 0;
-        for (double y : partials) {
-            double big = x, small = y;
-            if (std::fabs(x) < std::fabs(y)) std::swap(big, small);
-            const double hi = big + small;
-            const double lo = small - (hi - big);
-            if (lo != 0.0) partials[i++] = lo;
-            x = hi;
-        }
-        if (!std::isfinite(x)) return fail(PyError::overflow("intermediate overflow in fsum"));
-        partials.resize(i);
-        partials.push_back(x);
+        if (!fsum_add(s, x)) return fail(PyError::overflow("intermediate overflow in fsum"));
     }
-    if (has_special) return Value::from_float(special);
-    if (partials.empty()) return Value::from_float(0.0);
-    std::size_t n = partials.size();
-    double hi = partials[--n];
-    double lo = 0.0;
-    while (n > 0) {
-        const double y = partials[--n];
-        const double old = hi;
-        hi = old + y;
-        lo = y - (hi - old);
-        if (lo != 0.0) break;
-    }
-    if (n > 0 && ((lo < 0 && partials[n - 1] < 0) || (lo > 0 && partials[n - 1] > 0))) {
-        const double y = lo * 2.0;
-        const double x = hi + y;
-        if (y == x - hi) hi = x;
-    }
-    return Value::from_float(hi);
+    return Value::from_float(fsum_result(s));
 }
 
 Result<Value> builtin_map(const Value& f, const Value& iterable) {

@@ -12,6 +12,7 @@
 #include "runtime/py_handover.h"
 #include "runtime/py_iter.h"
 #include "exact/pysym_poly.h"
+#include "exact/sym.h"
 
 namespace py {
 
@@ -139,7 +140,7 @@ bool is_float_inf(const Value& v, double& f) {
 }  // namespace
 
 std::optional<Ordering> mpf_compare(const Value& a, const Value& b) {
-    auto c = handover::mpf_compare(a, b);
+    auto c = pympf::mpf_compare_values(a, b);
     if (!c) return std::nullopt;
     return from_int(*c);
 }
@@ -416,15 +417,15 @@ std::optional<vn::Rc<const sym::Expr>> to_exact(const Value& v) {
     if (v.is(Kind::Float)) {
         auto r = float_as_integer_ratio(v.as_float());
         if (!r.ok()) return std::nullopt;
-        return handover::expr_from_rational(r.value());
+        return sym::make_number(r.value());
     }
     auto q = to_ratio(v);
     if (!q) return std::nullopt;
-    return handover::expr_from_rational(*q);
+    return sym::make_number(*q);
 }
 
 bool expr_eq(const vn::Rc<const sym::Expr>& a, const vn::Rc<const sym::Expr>& b) {
-    return a.same(b) || handover::expr_eq(a, b);
+    return a.same(b) || sym::expr_equal(a, b);
 }
 
 }  // namespace py

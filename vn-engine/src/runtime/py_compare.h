@@ -31,6 +31,15 @@ inline bool budget_step() {
     }
     return true;
 }
+// k counted steps at once, for a loop that does k counted operations in plain
+// doubles: true when all k fit under the limit; otherwise nothing is counted
+// (the operations must then run one by one, to fail at the right one).
+inline bool budget_take(std::uint64_t k) {
+    WorkBudget& b = t_work_budget;
+    if (b.counter > b.limit || b.limit - b.counter < k) return false;
+    b.counter += k;
+    return true;
+}
 PyError work_limit_error();
 inline std::uint64_t budget_counter() { return t_work_budget.counter; }
 inline void set_budget_limit(std::uint64_t limit) { t_work_budget.limit = limit; }

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/coerce_float.h"
+#include "runtime/py_float_text.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_detail.h"
 #include "runtime/py_handover.h"
 #include "runtime/py_text.h"
 #include "runtime/pyfrac.h"
+#include "exact/sym.h"
+#include "exact/sym_eval.h"
 
 namespace py {
 
@@ -126,12 +128,12 @@ Result<double> to_float_slow(const Value& v) {
     case Kind::Fraction:
         return rational_to_double(v.as_fraction().get_num(), v.as_fraction().get_den());
     case Kind::Expr: {
-        auto d = handover::expr_to_f64(v);
-        if (!d) return fail(PyError::type("Cannot convert expression to float"));
-        return *d;
+        auto d = sym::expr_to_f64(*v.as_expr(), sym::lookup_nothing());
+        if (!d.ok()) return fail(PyError::type("Cannot convert expression to float"));
+        return d.value();
     }
     case Kind::Mpf:
-        return handover::mpf_to_f64(v);
+        return pympf::mpf_value_to_f64(v);
     case Kind::None:
     case Kind::Complex:
     case Kind::Str:
@@ -191,7 +193,7 @@ Result<sym::Rational> float_as_integer_ratio(double x) {
 
 Result<Value> builtin_float(const Value& v) {
     if (v.is(Kind::Str)) {
-        auto d = coerce::parse_float_text(v.as_str());
+        auto d = py::parse_float_text(v.as_str());
         if (!d) return fail(PyError::value("could not convert string to float: " + repr(v)));
         return Value::from_float(*d);
     }
@@ -268,7 +270,7 @@ Result<Value> builtin_int(const Value& v) {
     case Kind::Fraction:
         return trunc_rational(v.as_fraction());
     case Kind::Expr: {
-        if (auto q = handover::expr_number(v)) return trunc_rational(*q);
+        if (v.as_expr()->is_number()) return trunc_rational(v.as_expr()->number());
         VN_TRY(double d, to_float(v));
         return int_of_double(d);
     }
@@ -310,14 +312,15 @@ Result<Value> builtin_abs(const Value& v) {
         ComplexPair c = v.as_complex_pair();
         if (std::isinf(c.re) || std::isinf(c.im)) return Value::from_float(INFINITY);
         if (std::isnan(c.re) || std::isnan(c.im)) return Value::from_float(NAN);
-        double r = handover::vector_norm2(std::fabs(c.re), std::fabs(c.im));
+        double parts[2] = {std::fabs(c.re), std::fabs(c.im)};
+        double r = pymath::vector_norm(parts, 2, false, parts[0] > parts[1] ? parts[0] : parts[1]);
         if (std::isinf(r)) return fail(PyError::overflow());
         return Value::from_float(r);
     }
     case Kind::Fraction:
         return new_fraction(sym::Rational(abs(v.as_fraction())));
     case Kind::Mpf:
-        return handover::mpf_abs(v);
+        return pympf::mpf_absolute(v);
     case Kind::None:
     case Kind::Str:
     case Kind::List:

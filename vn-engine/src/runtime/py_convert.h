@@ -25,7 +25,7 @@ std::optional<ComplexPair> as_complex(const Value& v);
 // The exact rational of a double; Value "cannot convert NaN to integer ratio"
 // for NaN, Overflow for an infinity.
 Result<sym::Rational> float_as_integer_ratio(double x);
-// float(x): texts through coerce::parse_float_text (Value "could not convert
+// float(x): texts through py::parse_float_text (Value "could not convert
 // string to float: {}"), everything else through to_float.
 Result<Value> builtin_float(const Value& v);
 // int(x) with base 10.

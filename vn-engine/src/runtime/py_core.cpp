@@ -5,6 +5,7 @@
 #include "runtime/py.h"
 #include "runtime/py_handover.h"
 #include "exact/pysym_poly.h"
+#include "exact/sym.h"
 
 namespace py {
 
@@ -224,13 +225,13 @@ bool truthy(const Value& v) {
     case Kind::Match:
         return true;
     case Kind::Expr: {
-        auto q = handover::expr_number(v);
-        return !q || *q != 0;
+        const sym::Expr& e = *v.as_expr();
+        return !e.is_number() || e.number() != 0;
     }
     case Kind::Poly:
         return !v.as_poly()->coeffs.empty();
     case Kind::Mpf:
-        return handover::mpf_truthy(v);
+        return !pympf::mpf_value_is_zero(v);
     }
     return true;
 }

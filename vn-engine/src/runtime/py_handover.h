@@ -1,7 +1,11 @@
-// The value runtime's hand-overs to the parts of the engine that own some
-// payloads: multiprecision floats, expressions and polynomials, compiled
-// patterns and matches, and the accurate two-term norm. Each is one small
-// function in py_handover.cpp; the owning module supplies the real body.
+// The few operations on runtime payloads that the layers above the runtime
+// own: multiprecision floats (numeric/), compiled patterns and matches
+// (modules/pyre), the symbolic operators (symbolic/pysym) and the accurate
+// two-term norm (numeric/pymath). The runtime calls them through these
+// declarations; each is defined by its owning module, whose header includes
+// this one, so no include runs upward and no call is forwarded. Expression
+// and polynomial payloads belong to the exact layer below the runtime, which
+// the runtime calls directly.
 #pragma once
 
 #include <cstddef>
@@ -12,54 +16,69 @@
 
 #include "runtime/py.h"
 
-namespace py::handover {
+namespace pympf {
 
-// Multiprecision operator: handles the pair when an operand is an Mpf and
-// neither is a Complex (its answer is then final); none otherwise.
-std::optional<Result<Value>> mpf_binary_op(const Value& a, const Value& b, std::string_view op);
-// Multiprecision comparison at the working precision: -1, 0, 1, or none when
-// unordered (a NaN, or an operand that is not a real number).
-std::optional<int> mpf_compare(const Value& a, const Value& b);
-// The nearest double of an Mpf.
-double mpf_to_f64(const Value& m);
-// Whether the Mpf is non-zero (NaN and infinities are).
-bool mpf_truthy(const Value& m);
-// -m and abs(m) as a value at the working precision (a Float at 53 bits or less).
-Result<Value> mpf_neg(const Value& m);
-Result<Value> mpf_abs(const Value& m);
+// Defined in numeric/pympf_value.cpp.
 
-// Symbolic operator: handles the pair when either operand is an Expr or a
-// Poly (its answer is then final); none otherwise.
-std::optional<Result<Value>> sym_binary_op(const Value& a, const Value& b, std::string_view op);
-// Printed form of an expression / of a polynomial rebuilt as an expression.
-std::string expr_to_string(const Value& e);
-std::string poly_to_string(const Value& p);
-// Numeric value of an expression with no symbol values; none when it fails.
-std::optional<double> expr_to_f64(const Value& e);
-// Whether the expression has free symbols.
-bool expr_has_symbols(const Value& e);
-// The rational of a Number node; none for every other node.
-std::optional<sym::Rational> expr_number(const Value& e);
-// A Number node holding the rational; none when expressions are unavailable.
-std::optional<vn::Rc<const sym::Expr>> expr_from_rational(const sym::Rational& q);
-// Structural equality of two expressions.
-bool expr_eq(const vn::Rc<const sym::Expr>& a, const vn::Rc<const sym::Expr>& b);
-// -e as an Expr value; -p as a Poly value.
-Result<Value> expr_neg(const Value& e);
-Result<Value> poly_neg(const Value& p);
+// The operators + - * / ** when an operand is an Mpf and neither is a Complex
+// (the answer is then final); nothing otherwise. Type "unsupported operand
+// type(s) for {}", ZeroDivision, Unsupported "a complex power (mpc) of a
+// negative mpf".
+std::optional<py::Result<py::Value>> mpf_binary_op(const py::Value& a, const py::Value& b,
+                                                   std::string_view op);
+// Comparison when an operand is an Mpf: -1, 0, 1, or nothing when unordered (a
+// NaN) or an operand is not a real number.
+std::optional<int> mpf_compare_values(const py::Value& a, const py::Value& b);
+// -m and abs(m) of an Mpf value at the working precision (a Float at 53 bits
+// or less).
+py::Value mpf_negate(const py::Value& m);
+py::Value mpf_absolute(const py::Value& m);
+// The nearest double of an Mpf value (mpf_to_f64 of its number).
+double mpf_value_to_f64(const py::Value& m);
+// Whether an Mpf value is zero (NaN and the infinities are not).
+bool mpf_value_is_zero(const py::Value& m);
 
-// The pattern text of a compiled pattern.
-std::string regex_pattern(const Value& p);
-// The subject and the byte span of group 0 (none when the group did not take part).
-struct MatchView {
-    std::string_view subject;
-    std::optional<std::pair<std::size_t, std::size_t>> span0;
-};
-MatchView match_view(const Value& m);
-// m[key]: a group by number or name.
-Result<Value> match_group(const Value& m, const Value& key);
+}  // namespace pympf
 
-// The accurate Euclidean norm of two non-negative finite doubles.
-double vector_norm2(double a, double b);
+namespace pymath {
 
-}  // namespace py::handover
+// Defined in numeric/pymath_kernels.cpp.
+
+// Accurate Euclidean norm of n non-negative (or NaN) doubles. max is the largest
+// value that is not NaN (0.0 when none), found_nan whether any is NaN. The
+// values may be rescaled in place: pass a scratch copy.
+double vector_norm(double* values, std::size_t n, bool found_nan, double max);
+
+}  // namespace pymath
+
+namespace pyre {
+
+// Defined in modules/pyre.cpp.
+
+// The pattern text of a Regex value.
+const std::string& pattern_text(const py::Value& p);
+// The text a Match value was made against.
+std::string_view match_subject(const py::Value& m);
+// The byte span of a Match value's group 0; none when the group took no part.
+std::optional<std::pair<std::size_t, std::size_t>> match_span0(const py::Value& m);
+// m[key] of a Match value: match_group of the group chosen by key (Str or
+// Int), None when it took no part; Index for a key that is no group.
+py::Result<py::Value> match_item(const py::Value& m, const py::Value& key);
+
+}  // namespace pyre
+
+namespace pysym {
+
+// Defined in symbolic/pysym.cpp.
+
+// a op b when either operand is an Expr or a Poly: a Poly value when both
+// operands read as polynomials in the Poly's generator (+, -, *, and ** by an
+// integer 0..512), otherwise an Expr value. Nothing (not handled) when neither
+// operand is symbolic. Errors: Type "unsupported operand for {}" (an Expr with
+// a non-number), Type "cannot use {} as an expression" (a Poly with a
+// non-number), Type "polynomials in different generators {} and {}" (two
+// polynomials in different generators).
+std::optional<py::Result<py::Value>> binary_op(const py::Value& a, const py::Value& b,
+                                               std::string_view op);
+
+}  // namespace pysym

@@ -121,7 +121,7 @@ Result<Value> get_item(const Value& c, const Value& key) {
         return fail(PyError::key(repr(key)));
     }
     case Kind::Match:
-        return handover::match_group(c, key);
+        return pyre::match_item(c, key);
     case Kind::None:
     case Kind::Bool:
     case Kind::Int:

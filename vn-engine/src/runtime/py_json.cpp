@@ -1,4 +1,4 @@
-// Inputs of procedures to values, and values to the engine's JSON.
+// Values to the engine's JSON.
 #include "runtime/py_json.h"
 
 #include <cmath>
@@ -6,6 +6,10 @@
 #include "runtime/py_convert.h"
 #include "runtime/py_handover.h"
 #include "runtime/py_text.h"
+#include "exact/pysym_poly.h"
+#include "exact/sym.h"
+#include "exact/sym_eval.h"
+#include "exact/sym_print.h"
 
 namespace py {
 
@@ -28,38 +32,6 @@ json::Value float_json(double d) {
 }
 
 }  // namespace
-
-Value from_input(const coerce::CoercedInput& in) {
-    switch (coerce::input_tag(in)) {
-    case coerce::InputTag::Number:
-        return Value::from_float(std::get<double>(in));
-    case coerce::InputTag::Integer:
-        return Value::from_int(std::get<std::int64_t>(in));
-    case coerce::InputTag::Text:
-        return new_str(std::string_view(std::get<std::string>(in)));
-    case coerce::InputTag::Boolean:
-        return Value::from_bool(std::get<bool>(in));
-    case coerce::InputTag::Vector:
-        return float_list(std::get<std::vector<double>>(in));
-    case coerce::InputTag::Matrix: {
-        std::vector<Value> rows;
-        for (const auto& row : std::get<std::vector<std::vector<double>>>(in))
-            rows.push_back(float_list(row));
-        return new_list(std::move(rows));
-    }
-    case coerce::InputTag::Edges: {
-        std::vector<Value> edges;
-        for (const coerce::Edge& e : std::get<std::vector<coerce::Edge>>(in)) {
-            std::vector<Value> t{new_str(std::string_view(e.from)),
-                                 new_str(std::string_view(e.to))};
-            if (e.weight) t.push_back(Value::from_float(*e.weight));
-            edges.push_back(new_tuple(std::move(t)));
-        }
-        return new_list(std::move(edges));
-    }
-    }
-    return Value();
-}
 
 json::Value to_json(const Value& v) {
     switch (v.kind()) {
@@ -117,14 +89,14 @@ json::Value to_json(const Value& v) {
         return o;
     }
     case Kind::Expr: {
-        auto d = handover::expr_to_f64(v);
-        if (d && !handover::expr_has_symbols(v)) return float_json(*d);
-        return json::Value::string(handover::expr_to_string(v));
+        auto d = sym::expr_to_f64(*v.as_expr(), sym::lookup_nothing());
+        if (d.ok() && sym::is_constant_expr(v.as_expr())) return float_json(d.value());
+        return json::Value::string(sym::expr_to_string(*v.as_expr()));
     }
     case Kind::Poly:
-        return json::Value::string(handover::poly_to_string(v));
+        return json::Value::string(sym::expr_to_string(sym::poly_to_expr(*v.as_poly())));
     case Kind::Mpf:
-        return float_json(handover::mpf_to_f64(v));
+        return float_json(pympf::mpf_value_to_f64(v));
     }
     return json::Value::null();
 }

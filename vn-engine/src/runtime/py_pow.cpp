@@ -167,8 +167,8 @@ Result<ComplexPair> complex_pow(ComplexPair z, ComplexPair w) {
 
 Result<Value> op_pow(const Value& a, const Value& b) {
     // 1-2. Hand-overs.
-    if (auto r = handover::mpf_binary_op(a, b, "**")) return std::move(*r);
-    if (auto r = handover::sym_binary_op(a, b, "**")) return std::move(*r);
+    if (auto r = pympf::mpf_binary_op(a, b, "**")) return std::move(*r);
+    if (auto r = pysym::binary_op(a, b, "**")) return std::move(*r);
     // 3. Complex.
     if (auto p = complex_pair(a, b)) {
         VN_TRY(ComplexPair c, complex_pow(p->first, p->second));

@@ -8,6 +8,7 @@
 #include "base/num.h"
 #include "runtime/py_handover.h"
 #include "exact/pysym_poly.h"
+#include "exact/sym_print.h"
 
 namespace py {
 
@@ -110,14 +111,15 @@ std::string dict_repr(py::Dict& d) {
 }
 
 std::string match_repr(const Value& m) {
-    handover::MatchView mv = handover::match_view(m);
+    const std::string_view subject = pyre::match_subject(m);
+    const auto span0 = pyre::match_span0(m);
     std::size_t s = 0, e = 0;
     std::string text = "''";
-    if (mv.span0) {
-        auto [bs, be] = *mv.span0;
-        s = chars_before(mv.subject, bs);
-        e = chars_before(mv.subject, be);
-        if (bs <= be && be <= mv.subject.size()) text = repr_str(mv.subject.substr(bs, be - bs));
+    if (span0) {
+        auto [bs, be] = *span0;
+        s = chars_before(subject, bs);
+        e = chars_before(subject, be);
+        if (bs <= be && be <= subject.size()) text = repr_str(subject.substr(bs, be - bs));
     }
     return "<re.Match object; span=(" + std::to_string(s) + ", " + std::to_string(e) +
            "), match=" + text + ">";
@@ -202,15 +204,16 @@ std::string repr(const Value& v) {
     case Kind::Function:
         return "<function>";
     case Kind::Regex:
-        return "re.compile(" + repr_str(handover::regex_pattern(v)) + ")";
+        return "re.compile(" + repr_str(pyre::pattern_text(v)) + ")";
     case Kind::Match:
         return match_repr(v);
     case Kind::Expr:
-        return handover::expr_to_string(v);
+        return sym::expr_to_string(*v.as_expr());
     case Kind::Poly:
-        return "Poly(" + handover::poly_to_string(v) + ", " + v.as_poly()->gen + ", domain='QQ')";
+        return "Poly(" + sym::expr_to_string(sym::poly_to_expr(*v.as_poly())) + ", " +
+               v.as_poly()->gen + ", domain='QQ')";
     case Kind::Mpf:
-        return "mpf('" + num::float_repr(handover::mpf_to_f64(v)) + "')";
+        return "mpf('" + num::float_repr(pympf::mpf_value_to_f64(v)) + "')";
     }
     return {};
 }

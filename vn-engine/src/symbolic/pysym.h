@@ -9,21 +9,15 @@
 #include <string_view>
 
 #include "runtime/py.h"
+#include "runtime/py_handover.h"
 #include "exact/pysym_poly.h"
 #include "base/result.h"
 #include "exact/sym.h"
 
 namespace pysym {
 
-// a op b when either operand is an Expr or a Poly: a Poly value when both
-// operands read as polynomials in the Poly's generator (+, -, *, and ** by an
-// integer 0..512), otherwise an Expr value. Nothing (not handled) when neither
-// operand is symbolic. Errors: Type "unsupported operand for {}" (an Expr with
-// a non-number), Type "cannot use {} as an expression" (a Poly with a
-// non-number), Type "polynomials in different generators {} and {}" (two
-// polynomials in different generators).
-std::optional<py::Result<py::Value>> binary_op(const py::Value& a, const py::Value& b,
-                                               std::string_view op);
+// binary_op (the runtime's + - * / ** on expressions and polynomials) is
+// declared in runtime/py_handover.h.
 
 // The value as an expression: a Poly as its sum of terms, exact numbers and
 // finite floats exactly, an Expr itself. Error: Type "cannot use {} as an

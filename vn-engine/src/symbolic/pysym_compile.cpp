@@ -292,14 +292,39 @@ enum Code : std::uint8_t {
     kUnbound,
     kUndef,
     kAdd,
+    kFsum,
     kMul,
+    // Two-term sums and products, the second term on the stack, an argument
+    // (index n) or a constant (c): the common binary nodes in one operation.
+    kAdd2,
+    kAdd2Arg,
+    kAdd2Const,
+    kFsum2,
+    kFsum2Arg,
+    kFsum2Const,
+    kMul2,
+    kMul2Arg,
+    kMul2Const,
     kPowInt,
     kSqrt,
     kPowGen,
     kFunc
 };
 
-void emit(const sym::Expr& e, std::span<const std::string> names,
+// The two-term operation of an Add or Mul node whose second term was just
+// emitted as ops.back(): an argument or constant term is folded into it.
+void emit_binary(Code stack_form, std::vector<FloatProgram::Op>& ops) {
+    FloatProgram::Op& last = ops.back();
+    if (last.code == kArg) {
+        last.code = static_cast<std::uint8_t>(stack_form + 1);
+    } else if (last.code == kConst) {
+        last.code = static_cast<std::uint8_t>(stack_form + 2);
+    } else {
+        ops.push_back({stack_form, 0, 0, 0.0});
+    }
+}
+
+void emit(const sym::Expr& e, std::span<const std::string> names, SumRule sums,
           std::vector<FloatProgram::Op>& ops, std::size_t depth, std::size_t& max_depth) {
     max_depth = std::max(max_depth, depth + 1);
     switch (e.kind()) {
@@ -324,26 +349,34 @@ void emit(const sym::Expr& e, std::span<const std::string> names,
     case sym::ExprKind::Add:
     case sym::ExprKind::Mul: {
         std::size_t d = depth;
-        for (const sym::ExprRef& c : e.children()) emit(*c, names, ops, d++, max_depth);
-        ops.push_back({e.is(sym::ExprKind::Add) ? kAdd : kMul, 0,
-                       static_cast<std::int32_t>(e.children().size()), 0.0});
+        for (const sym::ExprRef& c : e.children()) emit(*c, names, sums, ops, d++, max_depth);
+        const bool add = e.is(sym::ExprKind::Add);
+        const bool exact = add && sums == SumRule::Exact;
+        if (e.children().size() == 2) {
+            emit_binary(!add ? kMul2 : exact ? kFsum2 : kAdd2, ops);
+            return;
+        }
+        ops.push_back({!add    ? kMul
+                       : exact ? kFsum
+                               : kAdd,
+                       0, static_cast<std::int32_t>(e.children().size()), 0.0});
         return;
     }
     case sym::ExprKind::Pow: {
-        emit(*e.base(), names, ops, depth, max_depth);
+        emit(*e.base(), names, sums, ops, depth, max_depth);
         const sym::Expr& x = *e.exponent();
         if (x.is_number() && sym::is_integer(x.number())) {
             ops.push_back({kPowInt, 0, saturate_i32(x.number()), 0.0});
         } else if (is_half(x)) {
             ops.push_back({kSqrt, 0, 0, 0.0});
         } else {
-            emit(x, names, ops, depth + 1, max_depth);
+            emit(x, names, sums, ops, depth + 1, max_depth);
             ops.push_back({kPowGen, 0, 0, 0.0});
         }
         return;
     }
     case sym::ExprKind::Function:
-        emit(*e.arg(), names, ops, depth, max_depth);
+        emit(*e.arg(), names, sums, ops, depth, max_depth);
         ops.push_back({kFunc, static_cast<std::uint8_t>(e.func()), 0, 0.0});
         return;
     case sym::ExprKind::ComplexInfinity:
@@ -353,63 +386,149 @@ void emit(const sym::Expr& e, std::span<const std::string> names,
     }
 }
 
-F64 interpret(const std::vector<FloatProgram::Op>& ops, std::span<const double> args,
-              FloatMode mode, double* stack) {
-    std::size_t sp = 0;
-    for (const FloatProgram::Op& op : ops) {
-        switch (op.code) {
+// fsum of two terms: the one IEEE addition is already the correctly rounded
+// sum, and with an infinity or NaN term it is the sum that fsum keeps apart;
+// only finite terms whose sum overflows fail.
+inline bool fsum2(double a, double b, double& out) {
+    out = a + b;
+    return !(std::isinf(out) && std::isfinite(a) && std::isfinite(b));
+}
+
+// The program's value in out, or false with the failure in fail. The sums and
+// products of two terms are commutative in IEEE arithmetic, so a folded
+// second term gives the bits of the stacked one.
+template <FloatMode mode>
+[[gnu::always_inline]] inline bool interpret(const FloatProgram::Op* op,
+                                             const FloatProgram::Op* end, const double* args,
+                                             std::size_t nargs, double* stack, double& out,
+                                             EvalFailure& fail) {
+    double* top = stack - 1;  // the topmost value
+    auto arg = [&](std::int32_t n, double& v) {
+        if (static_cast<std::size_t>(n) >= nargs) {
+            fail = EvalFailure::Undefined;
+            return false;
+        }
+        v = args[static_cast<std::size_t>(n)];
+        return true;
+    };
+    auto apply = [&](F64 r) {
+        if (!r.ok()) {
+            fail = r.error();
+            return false;
+        }
+        *top = r.value();
+        return true;
+    };
+    for (; op != end; ++op) {
+        switch (op->code) {
         case kConst:
-            stack[sp++] = op.c;
+            *++top = op->c;
             break;
         case kArg:
-            if (static_cast<std::size_t>(op.n) >= args.size())
-                return vn::Err{EvalFailure::Undefined};
-            stack[sp++] = args[static_cast<std::size_t>(op.n)];
+            if (!arg(op->n, *++top)) return false;
             break;
         case kUnbound:
         case kUndef:
-            return vn::Err{EvalFailure::Undefined};
+            fail = EvalFailure::Undefined;
+            return false;
         case kAdd: {
-            std::size_t n = static_cast<std::size_t>(op.n);
-            double* base = stack + sp - n;
+            const std::size_t n = static_cast<std::size_t>(op->n);
+            double* base = top - (n - 1);
             double s = base[0];
             for (std::size_t i = 1; i < n; ++i) s += base[i];
-            sp -= n;
-            stack[sp++] = s;
+            top = base;
+            *top = s;
+            break;
+        }
+        case kFsum: {
+            // The terms' own slots hold the partials: each term is read
+            // before any partial is written over it.
+            const std::size_t n = static_cast<std::size_t>(op->n);
+            double* base = top - (n - 1);
+            py::FsumPartials partials{base};
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!py::fsum_add(partials, base[i])) {
+                    fail = EvalFailure::Overflow;
+                    return false;
+                }
+            }
+            top = base;
+            *top = py::fsum_result(partials);
             break;
         }
         case kMul: {
-            std::size_t n = static_cast<std::size_t>(op.n);
-            double* base = stack + sp - n;
+            const std::size_t n = static_cast<std::size_t>(op->n);
+            double* base = top - (n - 1);
             double p = base[0];
             for (std::size_t i = 1; i < n; ++i) p *= base[i];
-            sp -= n;
-            stack[sp++] = p;
+            top = base;
+            *top = p;
             break;
         }
-        case kPowInt: {
-            VN_TRY(stack[sp - 1], pow_int(stack[sp - 1], op.n, mode));
+        case kAdd2:
+            --top;
+            *top += top[1];
+            break;
+        case kAdd2Const:
+            *top += op->c;
+            break;
+        case kMul2:
+            --top;
+            *top *= top[1];
+            break;
+        case kMul2Const:
+            *top *= op->c;
+            break;
+        case kAdd2Arg:
+        case kMul2Arg:
+        case kFsum2Arg: {
+            double v;
+            if (!arg(op->n, v)) return false;
+            if (op->code == kAdd2Arg) {
+                *top += v;
+            } else if (op->code == kMul2Arg) {
+                *top *= v;
+            } else if (!fsum2(*top, v, *top)) {
+                fail = EvalFailure::Overflow;
+                return false;
+            }
             break;
         }
-        case kSqrt: {
-            VN_TRY(stack[sp - 1], pow_half(stack[sp - 1], mode));
+        case kFsum2:
+            --top;
+            if (!fsum2(top[0], top[1], *top)) {
+                fail = EvalFailure::Overflow;
+                return false;
+            }
             break;
-        }
+        case kFsum2Const:
+            if (!fsum2(*top, op->c, *top)) {
+                fail = EvalFailure::Overflow;
+                return false;
+            }
+            break;
+        case kPowInt:
+            if (!apply(pow_int(*top, op->n, mode))) return false;
+            break;
+        case kSqrt:
+            if (!apply(pow_half(*top, mode))) return false;
+            break;
         case kPowGen: {
-            double y = stack[--sp];
-            VN_TRY(stack[sp - 1], pow_general(stack[sp - 1], y, mode));
+            const double y = *top--;
+            if (!apply(pow_general(*top, y, mode))) return false;
             break;
         }
-        case kFunc: {
-            VN_TRY(stack[sp - 1],
-                   apply_function(static_cast<sym::FuncKind>(op.func), stack[sp - 1], mode));
+        case kFunc:
+            if (!apply(apply_function(static_cast<sym::FuncKind>(op->func), *top, mode)))
+                return false;
             break;
-        }
         default:
-            return vn::Err{EvalFailure::Undefined};
+            fail = EvalFailure::Undefined;
+            return false;
         }
     }
-    return stack[0];
+    out = stack[0];
+    return true;
 }
 
 constexpr std::size_t kInlineStack = 64;
@@ -417,20 +536,37 @@ constexpr std::size_t kInlineArgs = 16;
 
 }  // namespace
 
-FloatProgram FloatProgram::compile(const sym::Expr& e, std::span<const std::string> names) {
+FloatProgram FloatProgram::compile(const sym::Expr& e, std::span<const std::string> names,
+                                   SumRule sums) {
     FloatProgram p;
-    emit(e, names, p.ops_, 0, p.max_stack_);
+    emit(e, names, sums, p.ops_, 0, p.max_stack_);
     return p;
+}
+
+bool FloatProgram::try_run(std::span<const double> args, FloatMode mode, double& out,
+                           EvalFailure& fail) const {
+    const Op* begin = ops_.data();
+    const Op* end = begin + ops_.size();
+    std::array<double, kInlineStack> inline_stack;
+    std::vector<double> more;
+    double* stack = inline_stack.data();
+    if (max_stack_ > kInlineStack) [[unlikely]] {
+        more.resize(max_stack_);
+        stack = more.data();
+    }
+    if (mode == FloatMode::Guarded) {
+        return interpret<FloatMode::Guarded>(begin, end, args.data(), args.size(), stack, out,
+                                             fail);
+    }
+    return interpret<FloatMode::Plain>(begin, end, args.data(), args.size(), stack, out, fail);
 }
 
 vn::Result<double, EvalFailure> FloatProgram::run(std::span<const double> args,
                                                   FloatMode mode) const {
-    if (max_stack_ <= kInlineStack) {
-        std::array<double, kInlineStack> stack;
-        return interpret(ops_, args, mode, stack.data());
-    }
-    std::vector<double> stack(max_stack_);
-    return interpret(ops_, args, mode, stack.data());
+    double out = 0.0;
+    EvalFailure fail = EvalFailure::Undefined;
+    if (!try_run(args, mode, out, fail)) return vn::Err{fail};
+    return out;
 }
 
 // ---------------------------------------------------------------- [Functions]

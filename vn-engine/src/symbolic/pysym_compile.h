@@ -28,15 +28,25 @@ namespace pysym {
 // (infinities are values, log(0) is -inf); Guarded refuses overflows of finite
 // inputs and functions of infinite arguments.
 enum class FloatMode : std::uint8_t { Plain, Guarded };
+// How a flattened program adds the terms of a sum: left to right in doubles, or
+// exactly with one rounding (math.fsum over the terms, as eval_f64_accurate
+// does with accurate set).
+enum class SumRule : std::uint8_t { Sequential, Exact };
 
 // An expression flattened into postfix operations over a value stack.
 class FloatProgram {
   public:
     // Symbols are bound to the position of their first equal name in names; a
-    // symbol not in names evaluates as without a value.
-    static FloatProgram compile(const sym::Expr& e, std::span<const std::string> names);
+    // symbol not in names evaluates as without a value. Exact constants are
+    // rounded to doubles here, once.
+    static FloatProgram compile(const sym::Expr& e, std::span<const std::string> names,
+                                SumRule sums = SumRule::Sequential);
     // The value with args[i] bound to names[i]; names beyond args have no value.
     vn::Result<double, EvalFailure> run(std::span<const double> args, FloatMode mode) const;
+    // run for the hot loops: true with the value in out, or false with the
+    // failure in fail.
+    bool try_run(std::span<const double> args, FloatMode mode, double& out,
+                 EvalFailure& fail) const;
 
     struct Op {
         std::uint8_t code;

@@ -128,8 +128,9 @@ bool ascii_word_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-// Step 5 of the reader: every run of ASCII letters and underscores kept, given
-// a "*" before "(", or split into one-letter names.
+// The text reader's name rewriting (after the character replacements and the
+// function powers, before the implied products): every run of ASCII letters
+// and underscores kept, given a "*" before "(", or split into one-letter names.
 std::string rewrite_identifiers(std::string_view text, const std::vector<std::string>& names) {
     std::string out;
     out.reserve(text.size() + text.size() / 2);

@@ -49,8 +49,9 @@ constexpr std::array<Hyperbolic, 3> kHyperbolic = {{
 
 ParseResult message(std::string m) { return vn::Err{std::move(m)}; }
 
-// Step 6: the identifier runs (not directly after a word character or a dot)
-// rewritten one by one; the text between runs is kept.
+// The name rewriting of parse_with_names (after the implied products of a
+// digit and a letter): the identifier runs (not directly after a word
+// character or a dot) rewritten one by one; the text between runs is kept.
 std::string rewrite_runs(const std::string& text, const std::vector<std::string>& names) {
     auto p = pyre::compile(R"((?<![\w.])[A-Za-z_]+)", 0);
     if (!p.ok()) return text;

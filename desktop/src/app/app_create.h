@@ -1,0 +1,31 @@
+// The application creator: the windowing layer calls it once per window,
+// after the window and its renderer are up. It installs the fonts and the
+// theme, builds the application state (the worker channel, the driven run),
+// starts the control-input reader and the search warm-up, carries out
+// `--open` and `--ask`, and gives the window its two callbacks: the frame's
+// raw input and the per-frame update.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/main.h"
+#include "platform/window.h"
+#include "state/app_state.h"
+
+namespace app {
+
+// The state a window run starts with (every creation step but the toolkit's
+// fonts, theme and style, the log line and the crash test). Starts the
+// control-input thread of a control run and runs the opening at start.
+std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t renderer, Gui& gui);
+
+// The application of one window run. Panics when VELNOR_CRASH_TEST is
+// "panic", so that the crash log is written.
+window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gui& gui);
+
+// The theme asked for: "dark" or "light" as written, else the desktop's
+// preference, else light.
+bool initial_dark(const std::optional<std::string>& theme);
+
+}  // namespace app

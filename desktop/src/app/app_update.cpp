@@ -1,0 +1,372 @@
+// The per-frame update.
+//
+// Sections:
+//   [SECTION] Keys
+//   [SECTION] Panels and regions
+//   [SECTION] Overlays
+//   [SECTION] The frame
+#include "app/app_update.h"
+
+#include <SDL.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "app/app_steps.h"
+#include "app/main.h"
+#include "automation/action_text.h"
+#include "automation/automation_actions.h"
+#include "base/utf8.h"
+#include "state/app_actions.h"
+#include "state/app_results.h"
+#include "ui/app_screens.h"
+
+namespace app {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Keys
+// ---------------------------------------------------------------------------
+
+bool consume_key(int key, bool ctrl) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (key < 0 || key >= IM_ARRAYSIZE(io.KeysDown)) return false;
+    if (io.KeyCtrl != ctrl || !ImGui::IsKeyPressed(key, false)) return false;
+    // A press is a key whose down time is exactly zero; a tiny positive time
+    // hides it from every widget drawn later in this frame.
+    io.KeysDownDuration[key] = 1e-6f;
+    return true;
+}
+
+namespace {
+
+bool enter_pressed(bool ctrl) {
+    return consume_key(SDL_SCANCODE_RETURN, ctrl) || consume_key(SDL_SCANCODE_KP_ENTER, ctrl);
+}
+
+bool enter_pressed_any() {
+    return ImGui::IsKeyPressed(SDL_SCANCODE_RETURN, false) ||
+           ImGui::IsKeyPressed(SDL_SCANCODE_KP_ENTER, false);
+}
+
+void queue(AppState& state, action::Kind kind) {
+    state.queued_actions.push_back(action::Action{std::move(kind), std::nullopt, true});
+}
+
+void global_shortcuts(AppState& state) {
+    if (consume_key(SDL_SCANCODE_K, true)) state.focus_search = true;
+    if (consume_key(SDL_SCANCODE_L, true)) state.focus_ask = true;
+    if (!open_capability_of(state) || state.enlarged_figure) return;
+    if (enter_pressed(true)) {
+        queue(state, action::kind::Compute{});
+    } else if (ImGui::GetActiveID() == 0 && enter_pressed_any()) {
+        queue(state, action::kind::Compute{});
+    }
+}
+
+// The Ask box's keys while it has keyboard focus: Enter submits (Shift+Enter
+// is left to the text edit, a line break); Up and Down walk the history. A
+// text changed here is shown by a box that takes the focus again, since an
+// active text edit keeps its own copy.
+void ask_keys(AppState& state, bool& submit) {
+    if (!ImGui::GetIO().KeyShift && enter_pressed(false)) submit = true;
+    bool changed = false;
+    if (consume_key(SDL_SCANCODE_UP, false) && state.ask_text.find('\n') == std::string::npos &&
+        !state.ask_history.empty() && (state.ask_text.empty() || state.history_cursor)) {
+        std::size_t i = state.history_cursor
+                            ? (*state.history_cursor == 0 ? 0 : *state.history_cursor - 1)
+                            : state.ask_history.size() - 1;
+        state.history_cursor = i;
+        state.ask_text = state.ask_history[i];
+        changed = true;
+    }
+    if (consume_key(SDL_SCANCODE_DOWN, false) && state.history_cursor) {
+        std::size_t i = *state.history_cursor + 1;
+        if (i >= state.ask_history.size()) {
+            state.history_cursor.reset();
+            state.ask_text.clear();
+        } else {
+            state.history_cursor = i;
+            state.ask_text = state.ask_history[i];
+        }
+        changed = true;
+    }
+    if (changed || submit) {
+        ImGui::ClearActiveID();
+        state.focus_ask = true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Panels and regions
+// ---------------------------------------------------------------------------
+
+constexpr float kTopBarHeight = 52.0f;
+constexpr float kNavDefault = 280.0f;
+constexpr float kNavMin = 230.0f;
+constexpr float kNavMax = 440.0f;
+constexpr float kNarrow = 800.0f;
+
+// Registers a rectangle cut to the screen, when something of it is left.
+void register_region(AppState& state, const std::string& name, Rect r, const Rect& screen) {
+    Rect c{std::max(r.x0, screen.x0), std::max(r.y0, screen.y0), std::min(r.x1, screen.x1),
+           std::min(r.y1, screen.y1)};
+    if (c.x1 - c.x0 > 0.0f && c.y1 - c.y0 > 0.0f) state.screen_record.regions[name] = c;
+}
+
+Rect window_rect() {
+    ImVec2 p = ImGui::GetWindowPos();
+    ImVec2 s = ImGui::GetWindowSize();
+    return Rect{p.x, p.y, p.x + s.x, p.y + s.y};
+}
+
+ImVec4 color(ImU32 c) { return ImGui::ColorConvertU32ToFloat4(c); }
+
+// A panel window: fixed place, its fill, border and inner margins (left,
+// right, top, bottom). ImGui has one window padding per axis, so the right
+// and bottom margins are kept by the content width the screens take.
+struct Panel {
+    const char* name;
+    ImVec2 pos;
+    ImVec2 size;
+    ImU32 fill;
+    std::optional<ImU32> border;
+    ImVec4 margin;  // left, right, top, bottom
+    ImGuiWindowFlags extra = ImGuiWindowFlags_NoResize;
+    ImVec2 pivot{0.0f, 0.0f};  // which point of the window `pos` places
+};
+
+constexpr ImGuiWindowFlags kPanelFlags =
+    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove |
+    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+
+bool begin_panel(const Panel& p, ImGuiCond size_cond = ImGuiCond_Always) {
+    ImGui::SetNextWindowPos(p.pos, ImGuiCond_Always, p.pivot);
+    if (p.size.x > 0 || p.size.y > 0) ImGui::SetNextWindowSize(p.size, size_cond);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, color(p.fill));
+    ImGui::PushStyleColor(ImGuiCol_Border, color(p.border.value_or(p.fill)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(p.margin.x, p.margin.z));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    bool open = ImGui::Begin(p.name, nullptr, kPanelFlags | p.extra);
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(2);
+    return open;
+}
+
+// The separator line of a panel edge, in the border colour.
+void edge_line(ImVec2 a, ImVec2 b, ImU32 c) {
+    ImGui::GetWindowDrawList()->PushClipRectFullScreen();
+    ImGui::GetWindowDrawList()->AddLine(a, b, c, 1.0f);
+    ImGui::GetWindowDrawList()->PopClipRect();
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Overlays
+// ---------------------------------------------------------------------------
+
+struct OverlayInput {
+    bool backdrop_clicked = false;
+    Rect frame;
+};
+
+// A modal layer: a backdrop over the whole window and a framed area centred
+// on it, drawn by body. Both are brought in front of the panels.
+template <class Body>
+OverlayInput overlay(const char* name, ImVec2 display, ImU32 backdrop, ImVec2 frame_size,
+                     const Palette& palette, float margin, Body&& body) {
+    OverlayInput out;
+    std::string backdrop_name = std::string(name) + "##backdrop";
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(display);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, color(backdrop));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::Begin(backdrop_name.c_str(), nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    out.backdrop_clicked = ImGui::IsWindowHovered() && ImGui::IsMouseClicked(0);
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(frame_size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, color(palette.slot[2]));
+    ImGui::PushStyleColor(ImGuiCol_Border, color(palette.slot[5]));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 16.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
+    ImGui::Begin(
+        name, nullptr,
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    out.frame = window_rect();
+    body();
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(2);
+    return out;
+}
+
+bool escape_for_topmost() {
+    return !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
+           consume_key(SDL_SCANCODE_ESCAPE, false);
+}
+
+void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 display,
+                      const Rect& screen) {
+    if (!state.enlarged_figure) return;
+    const OpenCapability* cap = open_capability_of(state);
+    if (!cap || *state.enlarged_figure >= cap->figures.size()) {
+        state.enlarged_figure.reset();
+        return;
+    }
+    std::size_t index = *state.enlarged_figure;
+    Regions regions;
+    ImU32 backdrop = IM_COL32(0, 0, 0, state.dark ? 190 : 120);
+    ImVec2 size(std::max(display.x - 80.0f, 200.0f), std::max(display.y - 80.0f, 200.0f));
+    OverlayInput in = overlay("##enlarged", display, backdrop, size, palette, 20.0f,
+                              [&] { enlarged_figure_view(state, gui, palette, index, regions); });
+    std::optional<action::Kind> chosen;
+    if (consume_key(SDL_SCANCODE_RIGHT, false)) chosen = action::kind::NextFigure{};
+    if (consume_key(SDL_SCANCODE_LEFT, false)) chosen = action::kind::PreviousFigure{};
+    if (!chosen && (in.backdrop_clicked || (!state.about_open && escape_for_topmost())))
+        chosen = action::kind::Close{};
+    register_region(state, "enlarged", in.frame, screen);
+    for (const auto& [name, r] : regions) register_region(state, name, r, screen);
+    if (chosen) queue(state, std::move(*chosen));
+}
+
+void about_overlay(AppState& state, const Palette& palette, ImVec2 display, const Rect& screen) {
+    if (!state.about_open) return;
+    bool close = false;
+    ImVec2 size(std::min(560.0f, display.x - 40.0f), std::min(340.0f, display.y - 40.0f));
+    OverlayInput in = overlay(
+        "##about", display, IM_COL32(0, 0, 0, 100), size, palette, 24.0f,
+        [&] { close = show_about_window(palette, vmain::renderer_long_name(state.renderer)); });
+    register_region(state, "about", in.frame, screen);
+    if (close || in.backdrop_clicked || escape_for_topmost()) queue(state, action::kind::Close{});
+}
+
+}  // namespace
+
+bool navigation_shown(std::uint8_t nav_shown, float screen_width) {
+    if (nav_shown == 1) return true;
+    if (nav_shown == 0) return false;
+    return screen_width >= 900.0f;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The frame
+// ---------------------------------------------------------------------------
+
+void update(AppState& state, Gui& gui) {
+    // 1-3: what the workers sent, the screen records, the driven run.
+    apply_worker_results(state, gui);
+    state.last_screen_record = std::move(state.screen_record);
+    state.screen_record = ScreenRecord{};
+    if (state.automation) {
+        automation::AutomationSession session = std::move(*state.automation);
+        state.automation.reset();
+        // [stand-in: automation::run_next_step once the full step runner is built]
+        state.automation = run_next_step(std::move(session), state, gui);
+    }
+
+    // 4-6: palette, shortcuts, the edit pause.
+    const Palette pal = palette(state.dark);
+    global_shortcuts(state);
+    if (state.compute_due) {
+        auto elapsed = gui.port->now() - *state.compute_due;
+        if (elapsed >= kEditPause) {
+            start_computing(state, gui);
+        } else {
+            gui.port->repaint_after(elapsed < Clock::duration::zero() ? Clock::duration(kEditPause)
+                                                                      : kEditPause - elapsed);
+        }
+    }
+
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const Rect screen{0.0f, 0.0f, display.x, display.y};
+    const bool nav = navigation_shown(state.nav_shown, display.x);
+
+    // 8: the top bar.
+    if (begin_panel({"##top_bar", ImVec2(0, 0), ImVec2(display.x, kTopBarHeight), pal.slot[1],
+                     pal.slot[5], ImVec4(14, 14, 0, 0)})) {
+        top_bar(state, pal, nav);
+        edge_line(ImVec2(0, kTopBarHeight - 0.5f), ImVec2(display.x, kTopBarHeight - 0.5f),
+                  pal.slot[5]);
+    }
+    register_region(state, "top_bar", window_rect(), screen);
+    ImGui::End();
+
+    // 9: the navigation panel.
+    float nav_width = 0.0f;
+    if (nav) {
+        ImGui::SetNextWindowSizeConstraints(ImVec2(kNavMin, display.y - kTopBarHeight),
+                                            ImVec2(kNavMax, display.y - kTopBarHeight));
+        // Resizable by its right edge, except while a run drives the window.
+        ImGuiWindowFlags resize = state.automated ? ImGuiWindowFlags_NoResize : 0;
+        if (begin_panel({"##navigation", ImVec2(0, kTopBarHeight),
+                         ImVec2(kNavDefault, display.y - kTopBarHeight), pal.slot[1], pal.slot[5],
+                         ImVec4(12, 10, 14, 10), resize},
+                        ImGuiCond_Once)) {
+            navigation_panel(state, gui, pal);
+        }
+        Rect r = window_rect();
+        nav_width = r.x1 - r.x0;
+        edge_line(ImVec2(r.x1 - 0.5f, r.y0), ImVec2(r.x1 - 0.5f, r.y1), pal.slot[5]);
+        register_region(state, "navigation", r, screen);
+        ImGui::End();
+    }
+
+    // 10-11: the Ask box keys and the Ask panel along the bottom.
+    const ImGuiID ask_identity = ask_box_identity();
+    const bool ask_focused = ImGui::GetActiveID() == ask_box_text_id(ask_identity);
+    bool submit = false;
+    if (ask_focused) ask_keys(state, submit);
+    const std::string hint = ask_example_question(state);
+    Regions ask_regions;
+    ImGui::SetNextWindowSizeConstraints(ImVec2(display.x - nav_width, 20.0f),
+                                        ImVec2(display.x - nav_width, display.y * 0.5f));
+    float ask_height = 0.0f;
+    // Its height follows its content; it stands on the bottom edge.
+    if (begin_panel({"##ask_panel", ImVec2(nav_width, display.y), ImVec2(0, 0), pal.slot[0],
+                     std::nullopt, ImVec4(18, 18, 8, 10),
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize,
+                     ImVec2(0.0f, 1.0f)})) {
+        ask_panel(state, pal, display.x < kNarrow, hint, ask_identity, ask_regions, submit);
+        ImGui::Dummy(ImVec2(0.0f, 10.0f - ImGui::GetStyle().ItemSpacing.y));
+    }
+    ask_height = ImGui::GetWindowHeight();
+    ImGui::End();
+    for (const auto& [name, r] : ask_regions) register_region(state, name, r, screen);
+    if (submit && !utf8::trim_white_space(state.ask_text).empty())
+        queue(state, action::kind::Ask{state.ask_text});
+
+    // 12: the central panel.
+    if (begin_panel({"##content", ImVec2(nav_width, kTopBarHeight),
+                     ImVec2(display.x - nav_width, display.y - kTopBarHeight - ask_height),
+                     pal.slot[0], std::nullopt, ImVec4(18, 18, 16, 6)})) {
+        central_view(state, gui, pal);
+    }
+    register_region(state, "content", window_rect(), screen);
+    ImGui::End();
+
+    // 13-14: the overlays.
+    enlarged_overlay(state, gui, pal, display, screen);
+    about_overlay(state, pal, display, screen);
+
+    // 15: the actions queued during the frame.
+    std::vector<action::Action> actions = std::move(state.queued_actions);
+    state.queued_actions.clear();
+    for (const action::Action& a : actions) {
+        auto done = automation::run_action(state, gui, a);
+        if (!done.ok()) log(action::action_to_text(a) + ": " + done.error());
+        gui.port->repaint();
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+// The per-frame update of the window: applies what the workers sent, lets
+// the driven run take at most one step, handles the global shortcuts, starts
+// a computation 350 ms after the last input edit, lays out the top bar, the
+// navigation panel, the Ask panel and the central view, shows the enlarged
+// figure and the About box over the window, and finally runs the actions
+// that widgets and keys queued during the frame. It never waits: slow work
+// runs on workers, and the edit pause is timed by a delayed repaint.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "state/app_state.h"
+
+namespace app {
+
+// The pause after the last input edit before the computation starts.
+inline constexpr auto kEditPause = std::chrono::milliseconds(350);
+
+// One frame. Called between the toolkit's NewFrame and Render with the
+// state's GUI context current.
+void update(AppState& state, Gui& gui);
+
+// Stage 5 and 10 keys, exposed for tests: true when key (an SDL scancode)
+// was pressed this frame with Ctrl down exactly as asked; marks it used so
+// that no widget drawn later in the frame sees it.
+bool consume_key(int key, bool ctrl);
+
+// Whether the navigation panel shows for this mode and screen width.
+bool navigation_shown(std::uint8_t nav_shown, float screen_width);
+
+}  // namespace app

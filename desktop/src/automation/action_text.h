@@ -1,0 +1,85 @@
+// The text form of actions: the readers of single action arguments, the
+// reader of one action line (`parse_action_text`), the one-line text form
+// written back into replies, plans and logs (`action_to_text`), and the copy.
+//
+// Every reader gives its value or one message for the user; none changes
+// anything. White space is Unicode white space; lower-casing changes the
+// ASCII letters only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/result.h"
+#include "state/action.h"
+
+namespace action {
+
+template <class T>
+using Read = vn::Result<T, std::string>;
+
+// ---------------------------------------------------------------------------
+// Arguments
+// ---------------------------------------------------------------------------
+
+// The first word and the rest (leading white space of both removed): a word
+// in double quotes is the text between them when a closing quote follows,
+// else the word runs to the first white space.
+std::pair<std::string, std::string> split_first_word(std::string_view text);
+// A text and the time after it ("Hello world 3s"); a quoted text may be
+// followed by a time. Errors: "the text has no closing quote", "\"{}\": write
+// the time as 3s or 1500ms".
+Read<std::pair<std::string, std::optional<float>>> read_text_and_seconds(std::string_view text);
+// A time such as 3s or 1500ms, from 0 to 600 seconds; none otherwise.
+std::optional<float> read_seconds(std::string_view text);
+// The trimmed text; "give {what}" when it is empty.
+Read<std::string> require_text(std::string_view text, std::string_view what);
+// Frames a second, 1 to 120, with an optional "fps" after the number.
+// Error: "\"{}\": frames a second, 1 to 120".
+Read<std::uint32_t> read_fps(std::string_view text);
+// show/hide/toggle words. Error: "\"{}\": use show, hide or toggle".
+Read<ShowHide> read_show_hide(std::string_view text);
+// inputs/figures/explanation words. Error: "\"{}\": use inputs, figures or explanation".
+Read<TabPart> read_tab_part(std::string_view text);
+// dark/light/toggle. Error: "\"{}\": use dark, light or toggle".
+Read<ThemeChoice> read_theme(std::string_view text);
+// WIDTHxHEIGHT within 640x480 and 7680x4320. Errors: "\"{}\": write the size
+// as WIDTHxHEIGHT, e.g. 1600x1000", "{}x{}: the window is between 640x480 and
+// 7680x4320".
+Read<std::pair<float, float>> read_size(std::string_view text);
+// Milliseconds: 500, 500ms or 2s, at most 10 minutes. Error: "\"{}\": wait
+// idle, or a time such as 500, 500ms or 2s (at most 10 minutes)".
+Read<std::uint64_t> read_wait_ms(std::string_view text);
+// One of the scrollable regions "navigation", "home", "model", "answer",
+// "inputs", "explanation". Error: "\"{}\" does not scroll: use one of {}".
+Read<std::string> read_scroll_region(std::string_view text);
+// up, down, top, bottom/end or a number of points. Error: "\"{}\": give
+// points (positive scrolls down), top or bottom".
+Read<ScrollAmount> read_scroll_amount(std::string_view text);
+// A number from 1, or words of a title. Errors: "give a number (from 1) or
+// words of a title", "numbers count from 1".
+Read<ItemRef> read_item_ref(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// Actions
+// ---------------------------------------------------------------------------
+
+// One action line (for example "open differential_equations/doubling_time",
+// "set k 0.07", "compute"), with no hold and a strict wait. Errors: "empty
+// action", "unknown action \"{}\" (docs/DESKTOP_AUTOMATION.md lists them)",
+// the usage line of an action whose arguments are missing, or a message of
+// an argument reader.
+Read<Action> parse_action_text(std::string_view line);
+// The one-line text form of an action ("compute", "close", "ask {}", ...).
+std::string action_to_text(const Action& action);
+// An independent copy with all its texts.
+Action clone_action(const Action& action);
+
+// A 32-bit float in plain decimal notation with the fewest digits that read
+// back to it, without a fractional part when whole (1600, 1.5, 0.25).
+std::string float_text(float value);
+
+}  // namespace action

@@ -1,0 +1,378 @@
+// The search glue: records from the engine's hits, the one-entry cache, the
+// call that never waits, the warm-up thread, and the question glue.
+#include "bridge/search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <utility>
+
+#include "ask/ask_read.h"
+#include "base/json.h"
+#include "base/utf8.h"
+#include "bridge/data.h"
+#include "model/lib.h"
+#include "platform/threads.h"
+#include "search/ask_index.h"
+#include "search/ask_search.h"
+
+namespace search {
+
+namespace {
+
+// The last completed search.
+struct SearchResults {
+    std::string query;
+    std::size_t limit = 0;
+    std::vector<SearchResult> results;
+};
+
+// Process-wide state, never destroyed: detached workers may still search
+// while the process ends.
+threads::Mutex<std::optional<SearchResults>>& result_cache() {
+    static auto* cache = new threads::Mutex<std::optional<SearchResults>>();
+    return *cache;
+}
+
+// The model's engine once a caller has built it; read without waiting.
+std::atomic<const engine::Engine*> g_engine{nullptr};
+std::atomic<bool> g_warm_up_started{false};
+std::atomic<bool> g_unread_logged{false};
+std::atomic<std::uint64_t> g_engine_searches{0};
+
+const engine::Engine& model_engine() {
+    const engine::Engine& e = model_lib::bundled_model();
+    g_engine.store(&e, std::memory_order_release);
+    return e;
+}
+
+std::string_view without_leading_white_space(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t next = i;
+        if (!utf8::is_white_space(utf8::next(s, next))) break;
+        i = next;
+    }
+    return s.substr(i);
+}
+
+std::optional<std::vector<SearchResult>> cached(std::string_view query, std::size_t limit) {
+    auto guard = result_cache().lock();  // none when poisoned: search uncached
+    if (!guard || !**guard || (*guard)->value().query != query || (*guard)->value().limit != limit)
+        return std::nullopt;
+    return (*guard)->value().results;
+}
+
+void remember(std::string_view query, std::size_t limit, const std::vector<SearchResult>& results) {
+    auto guard = result_cache().lock();
+    if (guard) **guard = SearchResults{std::string(query), limit, results};
+}
+
+std::vector<SearchResult> finish(std::string_view query, std::size_t limit,
+                                 const std::string& hits) {
+    g_engine_searches.fetch_add(1, std::memory_order_relaxed);
+    std::vector<SearchResult> results = results_from_hits(hits, limit);
+    remember(query, limit, results);
+    return results;
+}
+
+}  // namespace
+
+SearchResult make_search_result(std::string_view model_id, std::string_view key,
+                                std::string_view name, float score, std::string_view topic) {
+    SearchResult r;
+    r.key = std::string(key);
+    r.model = std::string(model_id);
+    r.model_display = std::string(model_id);
+    r.score = score;
+    bool found = false;
+    for (const data::IndexModel& m : data::read_catalog()) {
+        if (m.id != model_id) continue;
+        r.model_display = m.display;
+        for (const data::IndexTopic& t : m.topics) {
+            for (const data::IndexCap& c : t.caps) {
+                if (c.key != key) continue;
+                r.name = c.name;
+                r.topic = t.name;
+                found = true;
+                break;
+            }
+            if (found) break;
+        }
+        break;
+    }
+    if (!found) {
+        r.name = name.empty() ? std::string(key) : std::string(name);
+        r.topic = std::string(topic);
+    }
+    return r;
+}
+
+std::vector<SearchResult> results_from_hits(std::string_view hits, std::size_t limit) {
+    std::vector<SearchResult> out;
+    auto parsed = json::parse(hits);
+    if (!parsed.ok() || !parsed.value().is_array()) return out;
+    for (const json::Value& hit : parsed.value().items()) {
+        const json::Value* key = hit.find("key");
+        if (key == nullptr || !key->is_string()) continue;
+        float score = 0.0f;
+        if (const json::Value* s = hit.find("score"); s != nullptr && s->is_number()) {
+            auto d = s->to_f64();
+            if (d && std::isfinite(*d)) score = static_cast<float>(*d);
+        }
+        const json::Value* name = hit.find("name");
+        const json::Value* topic = hit.find("topic");
+        out.push_back(make_search_result(kModelId, key->as_string(),
+                                         name && name->is_string() ? name->as_string() : "", score,
+                                         topic && topic->is_string() ? topic->as_string() : ""));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const SearchResult& a, const SearchResult& b) {
+        if (a.score != b.score) return a.score > b.score;
+        if (a.model != b.model) return a.model < b.model;
+        return a.key < b.key;
+    });
+    if (out.size() > limit) out.resize(limit);
+    return out;
+}
+
+std::vector<SearchResult> search_capabilities(std::string_view query, std::size_t limit) {
+    query = without_leading_white_space(query);
+    if (query.empty()) return {};
+    if (auto hit = cached(query, limit)) return std::move(*hit);
+    return finish(query, limit, ask::search(model_engine(), query, limit));
+}
+
+std::optional<std::vector<SearchResult>> try_search_capabilities(std::string_view query,
+                                                                 std::size_t limit) {
+    query = without_leading_white_space(query);
+    if (query.empty()) return std::vector<SearchResult>{};
+    if (auto hit = cached(query, limit)) return hit;
+    const engine::Engine* e = g_engine.load(std::memory_order_acquire);
+    std::optional<std::string> hits;
+    if (e != nullptr) hits = ask::try_search(*e, query, limit);
+    if (!hits) {
+        start_warm_up();  // nothing is building the index: start it
+        return std::nullopt;
+    }
+    return finish(query, limit, *hits);
+}
+
+bool index_ready() {
+    const engine::Engine* e = g_engine.load(std::memory_order_acquire);
+    return e != nullptr && ask::cached_index(*e) != nullptr;
+}
+
+std::vector<std::string> unread_form_lines(const ask::SearchIndex& index) {
+    std::vector<std::string> out;
+    for (const ask::UnreadForm& u : index.unread_forms)
+        out.push_back("documented question " + std::to_string(u.position + 1) +
+                      " of the model was not read: " + u.reason);
+    return out;
+}
+
+void warm_up(LogFn log) {
+    const engine::Engine& e = model_engine();
+    (void)ask::search(e, "energy", 1);
+    if (log != nullptr && !g_unread_logged.exchange(true)) {
+        for (const std::string& line : unread_form_lines(*ask::index(e))) log(line);
+    }
+}
+
+bool start_warm_up(LogFn log, std::function<void()> on_ready) {
+    if (g_warm_up_started.exchange(true)) return true;
+    threads::SpawnOptions options;
+    options.stack_size = threads::kWorkerStack;
+    auto handle = threads::spawn(
+        [log, ready = std::move(on_ready)] {
+            warm_up(log);
+            if (ready) ready();
+        },
+        options);
+    if (!handle.ok()) {
+        g_warm_up_started.store(false);
+        return false;
+    }
+    handle.value().detach();
+    return true;
+}
+
+// ---- Questions ----------------------------------------------------------------------------------
+
+namespace {
+
+std::string text_member(const json::Value& obj, std::string_view key) {
+    const json::Value* v = obj.is_object() ? obj.find(key) : nullptr;
+    return v != nullptr && v->is_string() ? v->as_string() : std::string();
+}
+
+// The alternatives of a reader's result that name a capability, in order.
+std::vector<SearchResult> reader_alternatives(const json::Value& result) {
+    std::vector<SearchResult> out;
+    const json::Value* alts = result.is_object() ? result.find("alternatives") : nullptr;
+    if (alts == nullptr || !alts->is_array()) return out;
+    for (const json::Value& a : alts->items()) {
+        const json::Value* key = a.is_object() ? a.find("capability") : nullptr;
+        if (key == nullptr || !key->is_string()) continue;
+        out.push_back(
+            make_search_result(kModelId, key->as_string(), text_member(a, "name"), 0.0f, ""));
+    }
+    return out;
+}
+
+// The score of the first hit with the key (0 when it has none, or no hit has the key).
+float hit_score(std::string_view hits, std::string_view key) {
+    auto parsed = json::parse(hits);
+    if (!parsed.ok() || !parsed.value().is_array()) return 0.0f;
+    for (const json::Value& hit : parsed.value().items()) {
+        const json::Value* k = hit.is_object() ? hit.find("key") : nullptr;
+        if (k == nullptr || !k->is_string() || k->as_string() != key) continue;
+        const json::Value* s = hit.find("score");
+        if (s == nullptr || !s->is_number()) return 0.0f;
+        auto d = s->to_f64();
+        return d && std::isfinite(*d) ? static_cast<float>(*d) : 0.0f;
+    }
+    return 0.0f;
+}
+
+const char* const kNotReadMessage =
+    "No model reads this question. Try other words, use a worked example's wording, or search "
+    "on the left.";
+
+bool is_scalar(const json::Value& v) {
+    return v.is_null() || v.is_bool() || v.is_number() || v.is_string();
+}
+
+// A text split into a leading number and the unit after white space.
+std::pair<std::string, std::string> split_number_unit(std::string_view text) {
+    std::string_view s = utf8::trim_white_space(text);
+    if (s.empty()) return {};
+    std::size_t i = 0;
+    if (s[i] == '+' || s[i] == '-') ++i;
+    const std::size_t body = i;
+    bool digit = false;
+    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) {
+        digit = digit || s[i] != '.';
+        ++i;
+    }
+    if (i > body && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t e = i + 1;
+        if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+        if (e < s.size() && s[e] >= '0' && s[e] <= '9') {
+            while (e < s.size() && s[e] >= '0' && s[e] <= '9') ++e;
+            i = e;
+        }
+    }
+    if (i > body && digit && i < s.size()) {
+        std::size_t next = i;
+        if (utf8::is_white_space(utf8::next(s, next))) {
+            std::string_view rest = utf8::trim_white_space(s.substr(i));
+            if (!rest.empty()) return {std::string(s.substr(0, i)), std::string(rest)};
+        }
+    }
+    return {std::string(s), std::string()};
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> input_text_from_json(const json::Value& value) {
+    switch (value.kind()) {
+    case json::Kind::Null:
+        return {};
+    case json::Kind::Bool:
+        return {value.as_bool() ? "true" : "false", ""};
+    case json::Kind::Number:
+        return {value.number_text(), ""};
+    case json::Kind::String:
+        return split_number_unit(value.as_string());
+    case json::Kind::Array: {
+        const std::vector<json::Value>& items = value.items();
+        if (!std::all_of(items.begin(), items.end(), is_scalar)) return {json::write(value), ""};
+        std::string out;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            if (k > 0) out += ", ";
+            out += items[k].is_string() ? items[k].as_string() : json::write(items[k]);
+        }
+        return {out, ""};
+    }
+    case json::Kind::Object:
+        return {json::write(value), ""};
+    }
+    return {};
+}
+
+AskReply reply_from_result(const json::Value& result, std::string_view question,
+                           std::string_view search_hits) {
+    const json::Value* capability = result.is_object() ? result.find("capability") : nullptr;
+    if (capability == nullptr || !capability->is_string()) {
+        NotRead not_read;
+        not_read.outcome = text_member(result, "outcome");
+        not_read.alternatives = reader_alternatives(result);
+        std::string message;
+        if (not_read.outcome == "AMBIGUOUS") message = text_member(result, "message");
+        if (not_read.alternatives.empty())
+            not_read.alternatives = search_capabilities(question, kFallbackLimit);
+        if (not_read.alternatives.size() > kMaxReadingAlternatives)
+            not_read.alternatives.resize(kMaxReadingAlternatives);
+        not_read.message = message.empty() ? std::string(kNotReadMessage) : message;
+        return AskReply{std::move(not_read)};
+    }
+
+    const std::string& key = capability->as_string();
+    QuestionReading reading;
+    const json::Value* request = result.find("request");
+    const json::Value* inputs = nullptr;
+    if (request != nullptr && request->is_object()) {
+        if (const json::Value* in = request->find("inputs"); in != nullptr && in->is_object())
+            inputs = in;
+    }
+    if (inputs == nullptr) {
+        if (const json::Value* in = result.find("inputs"); in != nullptr && in->is_object())
+            inputs = in;
+    }
+    if (inputs != nullptr) {
+        for (const json::Member& m : inputs->members()) {
+            auto [text, unit] = input_text_from_json(m.value);
+            reading.inputs.push_back({m.key, std::move(text), std::move(unit)});
+        }
+    }
+    if (request != nullptr && request->is_object()) {
+        if (const json::Value* t = request->find("target"); t != nullptr && t->is_string())
+            reading.target = t->as_string();
+    }
+    for (SearchResult& alt : reader_alternatives(result)) {
+        bool own = alt.model == kModelId && alt.key == key;
+        bool repeat = std::any_of(
+            reading.alternatives.begin(), reading.alternatives.end(),
+            [&](const SearchResult& r) { return r.model == alt.model && r.key == alt.key; });
+        if (own || repeat) continue;
+        reading.alternatives.push_back(std::move(alt));
+    }
+    if (reading.alternatives.size() > kMaxReadingAlternatives)
+        reading.alternatives.resize(kMaxReadingAlternatives);
+    reading.outcome = text_member(result, "outcome");
+    const json::Value* answer = result.find("answer");
+    reading.answered = reading.outcome != "AMBIGUOUS" && answer != nullptr && !answer->is_null();
+    reading.capability = make_search_result(kModelId, key, text_member(result, "name"),
+                                            hit_score(search_hits, key), "");
+    reading.message = text_member(result, "message");
+    if (const json::Value* needs = result.find("needs"); needs != nullptr && needs->is_array())
+        for (const json::Value& n : needs->items())
+            if (n.is_string()) reading.needs.push_back(n.as_string());
+    return AskReply{std::move(reading)};
+}
+
+AskReply ask_question(std::string_view question) {
+    std::string_view trimmed = utf8::trim_white_space(question);
+    if (trimmed.empty())
+        return AskReply{NotRead{"Type a question, e.g. one of the worked examples.", {}, ""}};
+    const engine::Engine& e = model_engine();
+    json::Value result = ask::read_question(e, trimmed);
+    std::string hits;
+    if (const json::Value* c = result.find("capability"); c != nullptr && c->is_string())
+        hits = ask::search(e, trimmed, kQuestionSearchLimit);
+    return reply_from_result(result, trimmed, hits);
+}
+
+std::uint64_t engine_searches() { return g_engine_searches.load(std::memory_order_relaxed); }
+
+}  // namespace search

@@ -1,0 +1,177 @@
+// The event log and the crash log in the data folder, and the panic hook that
+// writes the crash log.
+#include "platform/event_log.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/data_folder.h"
+#include "platform/threads.h"
+
+namespace event_log {
+namespace {
+
+constexpr off_t kLogLimit = 262144;  // a larger log is started afresh
+constexpr int kMaxCrashSuffix = 1000;
+
+// Writes all of text to fd; false when any write fails.
+bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::int64_t now_seconds() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The call stack of the caller, one frame per line.
+std::string capture_backtrace() {
+    void* frames[128];
+    int n = ::backtrace(frames, 128);
+    char** symbols = ::backtrace_symbols(frames, n);
+    std::string out;
+    for (int i = 1; i < n; ++i) {  // frame 0 is this function
+        if (!out.empty()) out += '\n';
+        std::string index = std::to_string(i - 1);
+        out += std::string(index.size() < 4 ? 4 - index.size() : 0, ' ') + index + ": ";
+        if (symbols)
+            out += symbols[i];
+        else
+            out += "<unknown>";
+    }
+    std::free(symbols);
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Time stamps
+// ---------------------------------------------------------------------------
+
+std::string time_stamp_at(std::int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    std::int64_t days = seconds / 86400;
+    std::int64_t rest = seconds % 86400;
+    // Civil date of a day count since 1970-01-01 (proleptic Gregorian), by
+    // 400-year eras counted from 0000-03-01.
+    std::int64_t z = days + 719468;
+    std::int64_t era = z / 146097;
+    std::int64_t doe = z - era * 146097;
+    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    std::int64_t year = yoe + era * 400;
+    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    std::int64_t mp = (5 * doy + 2) / 153;
+    std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    if (month <= 2) ++year;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld UTC",
+                  static_cast<long long>(year), static_cast<long long>(month),
+                  static_cast<long long>(day), static_cast<long long>(rest / 3600),
+                  static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+    return buf;
+}
+
+std::string time_stamp() { return time_stamp_at(now_seconds()); }
+
+// ---------------------------------------------------------------------------
+// Event log
+// ---------------------------------------------------------------------------
+
+void log_line(std::string_view text) {
+    if (!data_folder::usable()) return;
+    const std::filesystem::path path = data_folder::path() / "velnor.log";
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kLogLimit)
+        ::unlink(path.c_str());
+    // No symbolic link is followed: the line goes into the folder or nowhere.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    std::string line = time_stamp();
+    line += ' ';
+    line += text;
+    line += '\n';
+    (void)write_all(fd, line);  // one write keeps lines of several threads apart
+    ::close(fd);
+}
+
+// ---------------------------------------------------------------------------
+// Crash log and panic hook
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+std::optional<std::filesystem::path> write_crash_log_at(const panic::Info& info,
+                                                        const std::string& header,
+                                                        std::int64_t seconds) {
+    const std::string thread = threads::current_name_or_unnamed();
+    const std::string message = info.message.value_or("(no message)");
+    const std::string location =
+        info.file + ":" + std::to_string(info.line) + ":" + std::to_string(info.column);
+    const std::string backtrace = capture_backtrace();
+    const std::string stamp = time_stamp_at(seconds);
+
+    std::string text = header + "time: " + stamp + "\nkind: panic\nthread: " + thread +
+                       "\nmessage: " + message + "\nat: " + location + "\n\nbacktrace:\n" +
+                       backtrace + "\n";
+
+    if (!data_folder::usable()) return std::nullopt;
+    std::string digits;
+    for (char c : stamp)
+        if (c >= '0' && c <= '9') digits += c;
+    // A crash never overwrites an earlier report: a name already taken (two
+    // crashes in one second) gets the next free suffix.
+    for (int n = 0; n < kMaxCrashSuffix; ++n) {
+        std::string name = "crash-" + digits + (n ? "-" + std::to_string(n) : "") + ".log";
+        std::filesystem::path path = data_folder::path() / name;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        bool written = write_all(fd, text);
+        ::close(fd);
+        if (!written) return std::nullopt;
+        log_line("panic in thread " + thread + ": " + message + " (" + location + "); report " +
+                 path.string());
+        return path;
+    }
+    return std::nullopt;
+}
+
+}  // namespace detail
+
+std::optional<std::filesystem::path> write_crash_log(const panic::Info& info, ReportHeader header) {
+    return detail::write_crash_log_at(info, header(), now_seconds());
+}
+
+void install_panic_hook(ReportHeader header) {
+    static std::once_flag once;
+    std::call_once(once, [header] {
+        threads::install_terminate_handler();
+        panic::Hook previous = panic::take_hook();
+        panic::set_hook([previous, header](const panic::Info& info) {
+            (void)write_crash_log(info, header);
+            previous(info);
+        });
+    });
+}
+
+}  // namespace event_log

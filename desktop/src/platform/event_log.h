@@ -1,0 +1,62 @@
+// The event log and the crash log in the data folder, and the panic hook that
+// writes the crash log.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/panic.h"
+
+namespace event_log {
+
+// ---------------------------------------------------------------------------
+// Time stamps
+// ---------------------------------------------------------------------------
+
+// The current UTC time as "YYYY-MM-DD hh:mm:ss UTC".
+std::string time_stamp();
+// The stamp of a time given in whole seconds since 1970-01-01 00:00:00 UTC;
+// earlier times give the stamp of that moment.
+std::string time_stamp_at(std::int64_t seconds);
+
+// ---------------------------------------------------------------------------
+// Event log
+// ---------------------------------------------------------------------------
+
+// Appends "{time stamp} {text}\n" to velnor.log in the data folder; a log
+// larger than 262,144 bytes is deleted first. Never fails towards the caller:
+// a line that cannot be written is lost.
+void log_line(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// Crash log and panic hook
+// ---------------------------------------------------------------------------
+
+// The first lines of a crash report, each ending in "\n" (the program, its
+// version and platform, the renderer); made when the report is written.
+using ReportHeader = std::string (*)();
+
+// Installs, once per process, a panic hook that writes the crash log and then
+// calls the hook installed before it; also routes exceptions that escape every
+// handler through the hook.
+void install_panic_hook(ReportHeader header);
+// Writes "crash-{digits of the time stamp}.log" into the data folder (never
+// replacing an existing file: a second crash in the same second gets a "-1",
+// "-2", ... suffix): the header, then the time, the kind, the thread, the
+// message, the place and the backtrace. Then logs "panic in thread {}: {} ({});
+// report {}". Gives the file written, or none when it could not be written
+// (nothing logged).
+std::optional<std::filesystem::path> write_crash_log(const panic::Info& info, ReportHeader header);
+
+namespace detail {
+// write_crash_log with the header text, for a crash at this time (seconds
+// since 1970).
+std::optional<std::filesystem::path> write_crash_log_at(const panic::Info& info,
+                                                        const std::string& header,
+                                                        std::int64_t seconds);
+}  // namespace detail
+
+}  // namespace event_log

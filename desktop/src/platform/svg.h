@@ -1,0 +1,95 @@
+// SVG reading and drawing on librsvg and cairo, confined to the fonts built
+// into the program. A font set is a private fontconfig configuration that
+// holds only some of the built-in fonts (written once per process into a
+// private 0700 folder) and maps the generic family names; each thread that
+// draws gives its pango font map that configuration, so no system font is
+// ever used and text looks the same on every machine.
+//
+// The figure font set (DejaVu Sans, DejaVu Sans Bold, DejaVu Sans Mono) draws
+// the figures; the title-card font set (Liberation Sans Regular and Bold,
+// DejaVu Sans and DejaVu Sans Bold) draws the recorder's title cards.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+namespace svg {
+
+// A font set: the fonts it holds, its generic families and its default
+// family. Built once per process on first use; read-only afterwards.
+struct FontSet;
+
+// The figure font set: serif and sans-serif are "DejaVu Sans", monospace is
+// "DejaVu Sans Mono", the default family "DejaVu Sans".
+const FontSet& figure_font_set();
+// The title-card font set: sans-serif and the default family are
+// "Liberation Sans".
+const FontSet& title_font_set();
+
+// The family names the set holds, sorted.
+std::vector<std::string> font_families(const FontSet& set);
+// The family that the set draws a family list (CSS font-family) in, at normal
+// or bold weight; empty when the set cannot be used.
+std::string matched_family(const FontSet& set, std::string_view families, bool bold);
+
+// Premultiplied pixels as cairo draws them: one 32-bit ARGB word per pixel
+// (alpha in the top byte), rows from top to bottom.
+struct Canvas {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint32_t> argb;
+};
+
+// A rectangle in a document's own units.
+struct Box {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// A parsed SVG document.
+class Document {
+  public:
+    Document(Document&&) noexcept;
+    Document& operator=(Document&&) noexcept;
+    ~Document();
+    // The document's size in its own units (width and height, else the
+    // viewBox).
+    double width() const { return width_; }
+    double height() const { return height_; }
+
+  private:
+    friend vn::Result<Document, std::string> parse(std::string_view text);
+    friend vn::Result<Canvas, std::string> render(const Document& document, const FontSet& fonts,
+                                                  double scale, std::uint32_t width,
+                                                  std::uint32_t height);
+    friend vn::Result<Box, std::string> measure(const Document& document, const FontSet& fonts);
+    Document() = default;
+    void* handle_ = nullptr;  // RsvgHandle
+    double width_ = 0.0;
+    double height_ = 0.0;
+};
+
+// Reads an SVG text. Errors: the reader's message, "the document has no size".
+// No external file is ever loaded (the document has no base location).
+vn::Result<Document, std::string> parse(std::string_view text);
+
+// Draws the document scaled by `scale` on both axes into a transparent canvas
+// of width x height (each at least 1) with the fonts of the set. Errors: the
+// drawing library's message, "the font set could not be built".
+vn::Result<Canvas, std::string> render(const Document& document, const FontSet& fonts, double scale,
+                                       std::uint32_t width, std::uint32_t height);
+
+// The logical extent of everything the document draws, in its own units:
+// fills and text as laid out with the fonts of the set, strokes not widened
+// (an empty box when nothing is drawn). Errors: the drawing library's message,
+// "the font set could not be built".
+vn::Result<Box, std::string> measure(const Document& document, const FontSet& fonts);
+
+}  // namespace svg

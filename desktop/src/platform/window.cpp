@@ -1,0 +1,311 @@
+// The window and its event loop on SDL2; the renderers live in window_gl.cpp
+// and window_vulkan.cpp.
+#include "platform/window.h"
+
+#include <backends/imgui_impl_sdl.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "platform/window_backend.h"
+
+namespace window {
+namespace {
+
+// The SDL event type that repaint requests post; 0 while no window runs.
+std::atomic<std::uint32_t> g_repaint_event{0};
+// One request waits in the queue at most: later ones until it is seen are dropped.
+std::atomic<bool> g_repaint_queued{false};
+
+// A text cursor blinks at this pace; frames are drawn for it while text is edited.
+constexpr auto kBlink = std::chrono::milliseconds(530);
+
+vn::Result<vn::Unit, Error> not_started(std::string text) {
+    return vn::Err{Error{Failure::NotStarted, std::move(text)}};
+}
+
+std::string sdl_error() {
+    const char* e = SDL_GetError();
+    return e && *e ? std::string(e) : std::string("unknown SDL error");
+}
+
+// Releases what run() made, in reverse order, also when a panic unwinds.
+struct SdlSession {
+    ~SdlSession() { SDL_Quit(); }
+};
+struct WindowHandle {
+    SDL_Window* w = nullptr;
+    ~WindowHandle() {
+        if (w) SDL_DestroyWindow(w);
+    }
+};
+struct ImGuiSession {
+    ImGuiContext* ctx = nullptr;
+    ~ImGuiSession() {
+        if (ctx) ImGui::DestroyContext(ctx);
+    }
+};
+struct RendererSession {
+    detail::Renderer r;
+    bool started = false;
+    ~RendererSession() {
+        if (started) r.shutdown();
+    }
+};
+struct RepaintEvents {
+    explicit RepaintEvents(std::uint32_t t) : type(t) {
+        g_repaint_queued.store(false);
+        g_repaint_event.store(t);
+    }
+    ~RepaintEvents() { g_repaint_event.store(0); }
+    std::uint32_t type;
+};
+
+// What the loop and the port share while the window runs.
+struct LoopState {
+    SDL_Window* window = nullptr;
+    Clock::time_point due = Clock::time_point::max();  // next delayed repaint
+    float zoom = 1.0f;
+    bool close = false;
+};
+
+void set_icon(SDL_Window* w, const Rgba& icon) {
+    if (icon.width == 0 || icon.height == 0 ||
+        icon.pixels.size() != std::size_t{icon.width} * icon.height * 4)
+        return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(icon.pixels.data()), static_cast<int>(icon.width),
+        static_cast<int>(icon.height), 32, static_cast<int>(icon.width * 4),
+        SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(w, s);
+    SDL_FreeSurface(s);
+}
+
+int points_to_units(float points, float zoom) {
+    float v = std::round(points * zoom);
+    if (!(v >= 1.0f)) return 1;
+    if (v > 16384.0f) return 16384;
+    return static_cast<int>(v);
+}
+
+std::shared_ptr<Port> window_port(LoopState& st, detail::Renderer& renderer) {
+    auto port = std::make_shared<Port>();
+    port->now = [] { return Clock::now(); };
+    port->repaint = [] { request_repaint(); };
+    port->repaint_after = [&st](Clock::duration d) {
+        if (d < Clock::duration::zero()) d = Clock::duration::zero();
+        st.due = std::min(st.due, Clock::now() + d);
+    };
+    port->load_texture = [&renderer](std::span<const std::uint8_t> rgba, std::uint32_t w,
+                                     std::uint32_t h) {
+        if (w == 0 || h == 0 || rgba.size() != std::size_t{w} * h * 4) return Texture{};
+        return renderer.load_texture(rgba, w, h);
+    };
+    port->copy_text = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
+    port->set_inner_size = [&st](float w, float h) {
+        SDL_SetWindowSize(st.window, points_to_units(w, st.zoom), points_to_units(h, st.zoom));
+    };
+    port->close = [&st] { st.close = true; };
+    port->zoom = [&st] { return st.zoom; };
+    port->set_zoom = [&st](float z) {
+        if (z > 0.0f && std::isfinite(z)) st.zoom = z;
+        request_repaint();
+    };
+    return port;
+}
+
+// The toolkit's frame in points: a zoom factor above 1 makes every point
+// cover more window units (and pixels).
+void apply_zoom(float zoom) {
+    if (zoom == 1.0f) return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(io.DisplaySize.x / zoom, io.DisplaySize.y / zoom);
+    io.DisplayFramebufferScale =
+        ImVec2(io.DisplayFramebufferScale.x * zoom, io.DisplayFramebufferScale.y * zoom);
+    if (ImGui::IsMousePosValid(&io.MousePos))
+        io.MousePos = ImVec2(io.MousePos.x / zoom, io.MousePos.y / zoom);
+}
+
+bool is_close_event(const SDL_Event& e, SDL_Window* w) {
+    if (e.type == SDL_QUIT) return true;
+    return e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+           e.window.windowID == SDL_GetWindowID(w);
+}
+
+// Waits for the next event until the delayed repaint is due, then takes every
+// waiting event. Returns true when a frame must be drawn.
+bool gather(LoopState& st, bool draw_now, std::uint32_t repaint_type, RawInput& input, bool& quit) {
+    SDL_Event e;
+    Clock::time_point now = Clock::now();
+    if (!draw_now && st.due > now) {
+        int got = 0;
+        if (st.due == Clock::time_point::max()) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            auto ms = std::chrono::ceil<std::chrono::milliseconds>(st.due - now).count();
+            got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<long long>(ms, 1 << 30)));
+        }
+        if (got) input.events.push_back(e);
+    }
+    while (SDL_PollEvent(&e)) input.events.push_back(e);
+
+    bool draw = draw_now || Clock::now() >= st.due;
+    std::vector<SDL_Event> kept;
+    kept.reserve(input.events.size());
+    for (const SDL_Event& ev : input.events) {
+        if (ev.type == repaint_type) {
+            g_repaint_queued.store(false);
+            draw = true;
+            continue;
+        }
+        if (is_close_event(ev, st.window)) quit = true;
+        draw = true;
+        kept.push_back(ev);
+    }
+    input.events = std::move(kept);
+    return draw;
+}
+
+}  // namespace
+
+void request_repaint() {
+    std::uint32_t type = g_repaint_event.load();
+    if (type == 0 || g_repaint_queued.exchange(true)) return;
+    SDL_Event e{};
+    e.type = type;
+    if (SDL_PushEvent(&e) != 1) g_repaint_queued.store(false);
+}
+
+void add_image(ImDrawList* list, const TextureData& texture, ImVec2 p_min, ImVec2 p_max,
+               ImVec2 uv_min, ImVec2 uv_max, ImU32 tint) {
+    if (texture.bind) list->AddCallback(texture.bind, texture.bind_data);
+    list->AddImage(texture.id, p_min, p_max, uv_min, uv_max, tint);
+    if (texture.bind) list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
+void image(const TextureData& texture, ImVec2 size) {
+    ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(size);
+    if (ImGui::IsItemVisible())
+        add_image(ImGui::GetWindowDrawList(), texture, at, ImVec2(at.x + size.x, at.y + size.y));
+}
+
+std::shared_ptr<Port> detached_port() {
+    auto port = std::make_shared<Port>();
+    auto zoom = std::make_shared<float>(1.0f);
+    auto next_id = std::make_shared<std::uintptr_t>(0);
+    port->now = [] { return Clock::now(); };
+    port->repaint = [] {};
+    port->repaint_after = [](Clock::duration) {};
+    port->load_texture = [next_id](std::span<const std::uint8_t> rgba, std::uint32_t w,
+                                   std::uint32_t h) {
+        if (w == 0 || h == 0 || rgba.size() != std::size_t{w} * h * 4) return Texture{};
+        auto t = std::make_shared<TextureData>();
+        t->id = reinterpret_cast<ImTextureID>(++*next_id);
+        t->width = w;
+        t->height = h;
+        return Texture(std::move(t));
+    };
+    port->copy_text = [](const std::string&) {};
+    port->set_inner_size = [](float, float) {};
+    port->close = [] {};
+    port->zoom = [zoom] { return *zoom; };
+    port->set_zoom = [zoom](float z) {
+        if (z > 0.0f && std::isfinite(z)) *zoom = z;
+    };
+    return port;
+}
+
+vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create) {
+    if (settings.api == Api::Direct3D12)
+        return not_started("Direct3D 12 is not available on this system (Linux)");
+
+    SDL_SetHint(SDL_HINT_APP_NAME, settings.app_name.c_str());
+    // SDL reads the X11 class and the Wayland application id from these.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", settings.app_id.c_str(), 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", settings.app_id.c_str(), 0);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::string why = sdl_error();
+        SDL_Quit();
+        return not_started("the video system could not start: " + why);
+    }
+    SdlSession sdl;
+    // The program draws on an X11 or Wayland desktop. SDL would otherwise fall
+    // back to a window nobody sees (its offscreen or dummy drivers) when there
+    // is no display; those stay available when asked for by SDL_VIDEODRIVER.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!(asked && *asked) &&
+        !(driver && (std::string_view(driver) == "x11" || std::string_view(driver) == "wayland")))
+        return not_started("no display to open the window on (neither X11 nor Wayland)");
+
+    std::uint32_t flags = detail::prepare_window(settings.api) | SDL_WINDOW_RESIZABLE |
+                          SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    WindowHandle win;
+    win.w = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             points_to_units(settings.width, 1.0f),
+                             points_to_units(settings.height, 1.0f), flags);
+    if (!win.w) return not_started("the window could not be made: " + sdl_error());
+    SDL_SetWindowMinimumSize(win.w, points_to_units(settings.min_width, 1.0f),
+                             points_to_units(settings.min_height, 1.0f));
+    if (settings.icon) set_icon(win.w, *settings.icon);
+
+    ImGuiSession imgui;
+    imgui.ctx = ImGui::CreateContext();
+    ImGui::SetCurrentContext(imgui.ctx);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing is stored between runs
+    io.LogFilename = nullptr;
+
+    RendererSession renderer;
+    auto started = settings.api == Api::Vulkan
+                       ? detail::start_vulkan(win.w, settings.low_power)
+                       : detail::start_gl(win.w, settings.api == Api::OpenGlEs);
+    if (!started.ok()) return not_started(started.error());
+    renderer.r = std::move(started).value();
+    renderer.started = true;
+
+    std::uint32_t repaint_type = SDL_RegisterEvents(1);
+    RepaintEvents repaints(repaint_type == static_cast<std::uint32_t>(-1) ? 0 : repaint_type);
+    LoopState st;
+    st.window = win.w;
+    Gui gui{imgui.ctx, window_port(st, renderer.r)};
+
+    // Declared after the renderer so that the application, with every
+    // texture it holds, goes before the renderer shuts down.
+    Application app = create(gui);
+    if (auto fonts = renderer.r.upload_fonts(); !fonts.ok())
+        return vn::Err{Error{Failure::Stopped, fonts.error()}};
+    SDL_ShowWindow(win.w);
+
+    bool quit = false;
+    int extra = 1;  // frames still owed after input, so that hover and layout settle
+    while (!quit && !st.close) {
+        RawInput input;
+        if (!gather(st, extra > 0, repaints.type, input, quit)) continue;
+        if (quit) break;
+        extra = input.events.empty() ? std::max(0, extra - 1) : 1;
+        st.due = Clock::time_point::max();
+
+        if (app.raw_input) app.raw_input(input);
+        for (const SDL_Event& e : input.events) ImGui_ImplSDL2_ProcessEvent(&e);
+        renderer.r.new_frame();
+        ImGui_ImplSDL2_NewFrame();
+        apply_zoom(st.zoom);
+        ImGui::NewFrame();
+        if (app.update) app.update(gui);
+        ImGui::Render();
+        if (auto drawn = renderer.r.render(ImGui::GetDrawData()); !drawn.ok())
+            return vn::Err{Error{Failure::Stopped, drawn.error()}};
+        if (io.WantTextInput) st.due = std::min(st.due, Clock::now() + kBlink);
+    }
+    return vn::Unit{};
+}
+
+}  // namespace window

@@ -1,0 +1,159 @@
+// The OpenGL renderers: an OpenGL ES 3 context ("gl") and a desktop OpenGL
+// 3.2 core context ("opengl"), both drawn by the toolkit's one OpenGL 3 back
+// end, which takes its shader dialect from the version text it is given and
+// loads the OpenGL functions itself at run time.
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+// The back end's own function table, declared by its packaged loader header:
+// the texture calls below go through the functions it loaded.
+#include <backends/imgui_impl_opengl3_loader.h>
+
+// Two values that the loader's header leaves out (OpenGL 1.0 core).
+#ifndef GL_UNPACK_ALIGNMENT
+#define GL_UNPACK_ALIGNMENT 0x0CF5
+#endif
+#ifndef GL_NO_ERROR
+#define GL_NO_ERROR 0
+#endif
+
+#include <cstring>
+#include <memory>
+
+#include "platform/window_backend.h"
+
+namespace window::detail {
+namespace {
+
+// The toolkit's back end sets the polygon mode, which OpenGL ES lacks; on an
+// ES context that call does nothing.
+void no_polygon_mode(GLenum, GLenum) {}
+
+std::string sdl_error() {
+    const char* e = SDL_GetError();
+    return e && *e ? std::string(e) : std::string("unknown SDL error");
+}
+
+struct GlState {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool sdl_bound = false;
+    bool gl_bound = false;
+    bool alive = true;  // false once shut down: late texture releases do nothing
+};
+
+void shut_down(GlState& s) {
+    if (s.gl_bound) ImGui_ImplOpenGL3_Shutdown();
+    if (s.sdl_bound) ImGui_ImplSDL2_Shutdown();
+    if (s.context) SDL_GL_DeleteContext(s.context);
+    s.gl_bound = s.sdl_bound = false;
+    s.context = nullptr;
+    s.alive = false;
+}
+
+Texture load_texture(const std::shared_ptr<GlState>& s, std::span<const std::uint8_t> rgba,
+                     std::uint32_t w, std::uint32_t h) {
+    GLint last = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    if (id == 0) return {};
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    GLenum err = glGetError();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
+    if (err != GL_NO_ERROR) {
+        glDeleteTextures(1, &id);
+        return {};
+    }
+    std::weak_ptr<GlState> owner = s;
+    auto* data =
+        new TextureData{reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)), w, h};
+    return Texture(data, [owner, id](const TextureData* t) {
+        if (auto st = owner.lock(); st && st->alive) glDeleteTextures(1, &id);
+        delete t;
+    });
+}
+
+}  // namespace
+
+std::uint32_t prepare_window(Api api) {
+    switch (api) {
+    case Api::Direct3D12:
+        return 0;
+    case Api::Vulkan:
+        return SDL_WINDOW_VULKAN;
+    case Api::OpenGlEs:
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        break;
+    case Api::OpenGl:
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+        break;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    return SDL_WINDOW_OPENGL;
+}
+
+vn::Result<Renderer, std::string> start_gl(SDL_Window* window, bool es) {
+    auto s = std::make_shared<GlState>();
+    s->window = window;
+    s->context = SDL_GL_CreateContext(window);
+    if (!s->context)
+        return vn::Err{std::string(es ? "no OpenGL ES 3 context: " : "no OpenGL 3.2 context: ") +
+                       sdl_error()};
+    if (SDL_GL_MakeCurrent(window, s->context) != 0) {
+        std::string why = sdl_error();
+        shut_down(*s);
+        return vn::Err{"the OpenGL context could not be made current: " + why};
+    }
+    SDL_GL_SetSwapInterval(1);
+    s->sdl_bound = ImGui_ImplSDL2_InitForOpenGL(window, s->context);
+    s->gl_bound = s->sdl_bound && ImGui_ImplOpenGL3_Init(es ? "#version 300 es" : "#version 150");
+    if (!s->gl_bound) {
+        shut_down(*s);
+        return vn::Err{std::string("the OpenGL functions could not be loaded")};
+    }
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    bool is_es = version && std::strncmp(version, "OpenGL ES", 9) == 0;
+    if (is_es != es) {
+        shut_down(*s);
+        return vn::Err{std::string(es ? "the context is not OpenGL ES: "
+                                      : "the context is OpenGL ES, not desktop OpenGL: ") +
+                       (version ? version : "no version")};
+    }
+    if (es) imgl3wProcs.gl.PolygonMode = no_polygon_mode;
+
+    Renderer r;
+    r.new_frame = [] { ImGui_ImplOpenGL3_NewFrame(); };
+    r.render = [s](ImDrawData* dd) -> vn::Result<vn::Unit, std::string> {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(s->window, &w, &h);
+        glViewport(0, 0, w, h);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(dd);
+        SDL_GL_SwapWindow(s->window);
+        return vn::Unit{};
+    };
+    r.load_texture = [s](std::span<const std::uint8_t> rgba, std::uint32_t w, std::uint32_t h) {
+        return load_texture(s, rgba, w, h);
+    };
+    // The back end uploads the font atlas with its first frame.
+    r.upload_fonts = []() -> vn::Result<vn::Unit, std::string> { return vn::Unit{}; };
+    r.shutdown = [s] { shut_down(*s); };
+    return r;
+}
+
+}  // namespace window::detail

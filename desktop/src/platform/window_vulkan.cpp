@@ -1,0 +1,694 @@
+// The Vulkan renderer: an instance and device on the loader opened at run time
+// (vulkan_loader), the toolkit's packaged Vulkan back end for drawing, and the
+// toolkit's window helpers for the swap chain.
+//
+// The packaged back end binds the font atlas once per frame and does not
+// follow ImTextureID, so a picture texture is bound by a draw callback that
+// add_image() places before the picture (and a reset of the back end's state
+// after it). The descriptor sets of pictures are allocated with a set layout
+// defined identically to the back end's own (same binding, same immutable
+// sampler settings), which makes them compatible with its pipeline.
+//
+// Sections:
+//   [SECTION] State and errors
+//   [SECTION] Instance, adapter and device
+//   [SECTION] Picture textures
+//   [SECTION] Frames
+//   [SECTION] Start and shutdown
+#include <SDL_vulkan.h>
+#include <backends/imgui_impl_sdl.h>
+#include <backends/imgui_impl_vulkan.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/vulkan_loader.h"
+#include "platform/window_backend.h"
+
+namespace window::detail {
+namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] State and errors
+// ---------------------------------------------------------------------------
+
+constexpr std::uint32_t kMinImageCount = 2;
+constexpr std::uint32_t kDescriptorSets = 256;  // font atlas plus pictures
+
+// The first failure the toolkit's back end reported for this renderer.
+VkResult g_backend_failure = VK_SUCCESS;
+void check_backend(VkResult r) {
+    if (r < 0 && g_backend_failure == VK_SUCCESS) g_backend_failure = r;
+}
+
+std::string vk_text(const char* what, VkResult r) {
+    return std::string(what) + " failed (VkResult " + std::to_string(static_cast<int>(r)) + ")";
+}
+
+std::string sdl_error() {
+    const char* e = SDL_GetError();
+    return e && *e ? std::string(e) : std::string("unknown SDL error");
+}
+
+struct PictureResources {
+    VkImage image = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkImageView view = VK_NULL_HANDLE;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+};
+
+struct VkState {
+    SDL_Window* window = nullptr;
+    VkInstance instance = VK_NULL_HANDLE;
+    VkSurfaceKHR surface = VK_NULL_HANDLE;  // owned by `wd` once the swap chain exists
+    VkPhysicalDevice adapter = VK_NULL_HANDLE;
+    VkDevice device = VK_NULL_HANDLE;
+    std::uint32_t family = 0;
+    VkQueue queue = VK_NULL_HANDLE;
+    VkDescriptorPool pool = VK_NULL_HANDLE;
+    ImGui_ImplVulkanH_Window wd;
+    bool swapchain = false;
+    bool rebuild = false;
+    bool sdl_bound = false;
+    bool backend_bound = false;
+    bool alive = true;
+
+    // Pictures: the sampler and layouts that match the back end's, a command
+    // pool for uploads, the live pictures and those released but perhaps
+    // still used by a frame in flight.
+    VkSampler sampler = VK_NULL_HANDLE;
+    VkDescriptorSetLayout set_layout = VK_NULL_HANDLE;
+    VkPipelineLayout pipeline_layout = VK_NULL_HANDLE;
+    VkCommandPool upload_pool = VK_NULL_HANDLE;
+    std::unordered_map<VkDescriptorSet, PictureResources> pictures;
+    std::vector<PictureResources> released;
+};
+
+// What the picture-binding draw callback needs while a frame is recorded.
+struct Recording {
+    VkCommandBuffer cb = VK_NULL_HANDLE;
+    VkPipelineLayout layout = VK_NULL_HANDLE;
+};
+Recording g_recording;
+
+void bind_picture(const ImDrawList*, const ImDrawCmd* cmd) {
+    if (!g_recording.cb) return;
+    auto set = static_cast<VkDescriptorSet>(cmd->UserCallbackData);
+    vkCmdBindDescriptorSets(g_recording.cb, VK_PIPELINE_BIND_POINT_GRAPHICS, g_recording.layout, 0,
+                            1, &set, 0, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Instance, adapter and device
+// ---------------------------------------------------------------------------
+
+vn::Result<vn::Unit, std::string> make_instance(VkState& s) {
+    unsigned count = 0;
+    if (!SDL_Vulkan_GetInstanceExtensions(s.window, &count, nullptr))
+        return vn::Err{"no Vulkan surface for this window: " + sdl_error()};
+    std::vector<const char*> extensions(count);
+    SDL_Vulkan_GetInstanceExtensions(s.window, &count, extensions.data());
+
+    VkApplicationInfo app{};
+    app.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
+    app.pApplicationName = "velnor";
+    app.apiVersion = VK_API_VERSION_1_0;
+    VkInstanceCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
+    info.pApplicationInfo = &app;
+    info.enabledExtensionCount = count;
+    info.ppEnabledExtensionNames = extensions.data();
+    if (VkResult r = vkCreateInstance(&info, nullptr, &s.instance); r != VK_SUCCESS) {
+        s.instance = VK_NULL_HANDLE;
+        return vn::Err{vk_text("vkCreateInstance", r)};
+    }
+    if (!SDL_Vulkan_CreateSurface(s.window, s.instance, &s.surface))
+        return vn::Err{"the Vulkan surface could not be made: " + sdl_error()};
+    return vn::Unit{};
+}
+
+// Lower is preferred. With the low-power preference an integrated adapter
+// comes first; a software one (CPU) always comes last.
+int adapter_rank(VkPhysicalDeviceType type, bool low_power) {
+    switch (type) {
+    case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU:
+        return low_power ? 0 : 1;
+    case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU:
+        return low_power ? 1 : 0;
+    case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU:
+        return 2;
+    case VK_PHYSICAL_DEVICE_TYPE_OTHER:
+        return 3;
+    case VK_PHYSICAL_DEVICE_TYPE_CPU:
+        return 4;
+    case VK_PHYSICAL_DEVICE_TYPE_MAX_ENUM:
+        break;
+    }
+    return 5;
+}
+
+bool has_swapchain(VkPhysicalDevice d) {
+    std::uint32_t n = 0;
+    vkEnumerateDeviceExtensionProperties(d, nullptr, &n, nullptr);
+    std::vector<VkExtensionProperties> ext(n);
+    vkEnumerateDeviceExtensionProperties(d, nullptr, &n, ext.data());
+    return std::any_of(ext.begin(), ext.end(), [](const VkExtensionProperties& e) {
+        return std::strcmp(e.extensionName, VK_KHR_SWAPCHAIN_EXTENSION_NAME) == 0;
+    });
+}
+
+// The first queue family that draws and presents to the surface.
+std::optional<std::uint32_t> drawing_family(VkPhysicalDevice d, VkSurfaceKHR surface) {
+    std::uint32_t n = 0;
+    vkGetPhysicalDeviceQueueFamilyProperties(d, &n, nullptr);
+    std::vector<VkQueueFamilyProperties> families(n);
+    vkGetPhysicalDeviceQueueFamilyProperties(d, &n, families.data());
+    for (std::uint32_t i = 0; i < n; ++i) {
+        VkBool32 present = VK_FALSE;
+        vkGetPhysicalDeviceSurfaceSupportKHR(d, i, surface, &present);
+        if ((families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT) && present) return i;
+    }
+    return std::nullopt;
+}
+
+vn::Result<vn::Unit, std::string> choose_adapter(VkState& s, bool low_power) {
+    std::uint32_t n = 0;
+    if (VkResult r = vkEnumeratePhysicalDevices(s.instance, &n, nullptr); r != VK_SUCCESS)
+        return vn::Err{vk_text("vkEnumeratePhysicalDevices", r)};
+    std::vector<VkPhysicalDevice> all(n);
+    vkEnumeratePhysicalDevices(s.instance, &n, all.data());
+    int best = 1 << 30;
+    for (VkPhysicalDevice d : all) {
+        VkPhysicalDeviceProperties p;
+        vkGetPhysicalDeviceProperties(d, &p);
+        auto family = drawing_family(d, s.surface);
+        if (!family || !has_swapchain(d)) continue;
+        int rank = adapter_rank(p.deviceType, low_power);
+        if (rank < best) {
+            best = rank;
+            s.adapter = d;
+            s.family = *family;
+        }
+    }
+    if (!s.adapter) return vn::Err{std::string("no Vulkan adapter can draw into this window")};
+    return vn::Unit{};
+}
+
+vn::Result<vn::Unit, std::string> make_device(VkState& s) {
+    const float priority = 1.0f;
+    VkDeviceQueueCreateInfo queue{};
+    queue.sType = VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO;
+    queue.queueFamilyIndex = s.family;
+    queue.queueCount = 1;
+    queue.pQueuePriorities = &priority;
+    const char* extensions[] = {VK_KHR_SWAPCHAIN_EXTENSION_NAME};
+    VkDeviceCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
+    info.queueCreateInfoCount = 1;
+    info.pQueueCreateInfos = &queue;
+    info.enabledExtensionCount = 1;
+    info.ppEnabledExtensionNames = extensions;
+    if (VkResult r = vkCreateDevice(s.adapter, &info, nullptr, &s.device); r != VK_SUCCESS) {
+        s.device = VK_NULL_HANDLE;
+        return vn::Err{vk_text("vkCreateDevice", r)};
+    }
+    vkGetDeviceQueue(s.device, s.family, 0, &s.queue);
+
+    VkDescriptorPoolSize size{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kDescriptorSets};
+    VkDescriptorPoolCreateInfo pool{};
+    pool.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
+    pool.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
+    pool.maxSets = kDescriptorSets;
+    pool.poolSizeCount = 1;
+    pool.pPoolSizes = &size;
+    if (VkResult r = vkCreateDescriptorPool(s.device, &pool, nullptr, &s.pool); r != VK_SUCCESS) {
+        s.pool = VK_NULL_HANDLE;
+        return vn::Err{vk_text("vkCreateDescriptorPool", r)};
+    }
+    return vn::Unit{};
+}
+
+vn::Result<vn::Unit, std::string> make_swapchain(VkState& s) {
+    int w = 0, h = 0;
+    SDL_Vulkan_GetDrawableSize(s.window, &w, &h);
+    s.wd.Surface = s.surface;
+    const VkFormat formats[] = {VK_FORMAT_B8G8R8A8_UNORM, VK_FORMAT_R8G8B8A8_UNORM,
+                                VK_FORMAT_B8G8R8_UNORM, VK_FORMAT_R8G8B8_UNORM};
+    s.wd.SurfaceFormat = ImGui_ImplVulkanH_SelectSurfaceFormat(s.adapter, s.surface, formats, 4,
+                                                               VK_COLORSPACE_SRGB_NONLINEAR_KHR);
+    const VkPresentModeKHR modes[] = {VK_PRESENT_MODE_FIFO_KHR};
+    s.wd.PresentMode = ImGui_ImplVulkanH_SelectPresentMode(s.adapter, s.surface, modes, 1);
+    s.wd.ClearValue.color = {{0.0f, 0.0f, 0.0f, 1.0f}};
+    ImGui_ImplVulkanH_CreateOrResizeWindow(s.instance, s.adapter, s.device, &s.wd, s.family,
+                                           nullptr, std::max(w, 1), std::max(h, 1), kMinImageCount);
+    s.swapchain = true;
+    if (!s.wd.Swapchain || g_backend_failure != VK_SUCCESS)
+        return vn::Err{vk_text("the swap chain", g_backend_failure)};
+    return vn::Unit{};
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Picture textures
+// ---------------------------------------------------------------------------
+
+// The sampler, set layout and pipeline layout of pictures: defined as the
+// back end defines its own (linear filtering, repeat, LOD -1000 to 1000; one
+// combined image sampler for the fragment stage; 16 bytes of vertex push
+// constants), so that binding a picture's set is valid for its pipeline.
+vn::Result<vn::Unit, std::string> make_picture_layouts(VkState& s) {
+    VkSamplerCreateInfo si{};
+    si.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
+    si.magFilter = VK_FILTER_LINEAR;
+    si.minFilter = VK_FILTER_LINEAR;
+    si.mipmapMode = VK_SAMPLER_MIPMAP_MODE_LINEAR;
+    si.addressModeU = si.addressModeV = si.addressModeW = VK_SAMPLER_ADDRESS_MODE_REPEAT;
+    si.minLod = -1000.0f;
+    si.maxLod = 1000.0f;
+    si.maxAnisotropy = 1.0f;
+    if (VkResult r = vkCreateSampler(s.device, &si, nullptr, &s.sampler); r != VK_SUCCESS)
+        return vn::Err{vk_text("vkCreateSampler", r)};
+
+    VkDescriptorSetLayoutBinding binding{};
+    binding.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+    binding.descriptorCount = 1;
+    binding.stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
+    binding.pImmutableSamplers = &s.sampler;
+    VkDescriptorSetLayoutCreateInfo li{};
+    li.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
+    li.bindingCount = 1;
+    li.pBindings = &binding;
+    if (VkResult r = vkCreateDescriptorSetLayout(s.device, &li, nullptr, &s.set_layout);
+        r != VK_SUCCESS)
+        return vn::Err{vk_text("vkCreateDescriptorSetLayout", r)};
+
+    VkPushConstantRange push{VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(float) * 4};
+    VkPipelineLayoutCreateInfo pi{};
+    pi.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
+    pi.setLayoutCount = 1;
+    pi.pSetLayouts = &s.set_layout;
+    pi.pushConstantRangeCount = 1;
+    pi.pPushConstantRanges = &push;
+    if (VkResult r = vkCreatePipelineLayout(s.device, &pi, nullptr, &s.pipeline_layout);
+        r != VK_SUCCESS)
+        return vn::Err{vk_text("vkCreatePipelineLayout", r)};
+
+    VkCommandPoolCreateInfo ci{};
+    ci.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
+    ci.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+    ci.queueFamilyIndex = s.family;
+    if (VkResult r = vkCreateCommandPool(s.device, &ci, nullptr, &s.upload_pool); r != VK_SUCCESS)
+        return vn::Err{vk_text("vkCreateCommandPool", r)};
+    return vn::Unit{};
+}
+
+std::optional<std::uint32_t> memory_type(VkState& s, std::uint32_t bits,
+                                         VkMemoryPropertyFlags want) {
+    VkPhysicalDeviceMemoryProperties p;
+    vkGetPhysicalDeviceMemoryProperties(s.adapter, &p);
+    for (std::uint32_t i = 0; i < p.memoryTypeCount; ++i)
+        if ((bits & (1u << i)) && (p.memoryTypes[i].propertyFlags & want) == want) return i;
+    return std::nullopt;
+}
+
+void destroy_picture(VkState& s, const PictureResources& p) {
+    if (p.set) vkFreeDescriptorSets(s.device, s.pool, 1, &p.set);
+    if (p.view) vkDestroyImageView(s.device, p.view, nullptr);
+    if (p.image) vkDestroyImage(s.device, p.image, nullptr);
+    if (p.memory) vkFreeMemory(s.device, p.memory, nullptr);
+}
+
+// A host-visible buffer holding the bytes, for one upload.
+struct Staging {
+    VkState& s;
+    VkBuffer buffer = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    explicit Staging(VkState& st) : s(st) {}
+    ~Staging() {
+        if (buffer) vkDestroyBuffer(s.device, buffer, nullptr);
+        if (memory) vkFreeMemory(s.device, memory, nullptr);
+    }
+    bool fill(std::span<const std::uint8_t> bytes) {
+        VkBufferCreateInfo bi{};
+        bi.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+        bi.size = bytes.size();
+        bi.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+        bi.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+        if (vkCreateBuffer(s.device, &bi, nullptr, &buffer) != VK_SUCCESS) return false;
+        VkMemoryRequirements req;
+        vkGetBufferMemoryRequirements(s.device, buffer, &req);
+        auto type =
+            memory_type(s, req.memoryTypeBits,
+                        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+        if (!type) return false;
+        VkMemoryAllocateInfo ai{};
+        ai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+        ai.allocationSize = req.size;
+        ai.memoryTypeIndex = *type;
+        if (vkAllocateMemory(s.device, &ai, nullptr, &memory) != VK_SUCCESS) return false;
+        if (vkBindBufferMemory(s.device, buffer, memory, 0) != VK_SUCCESS) return false;
+        void* map = nullptr;
+        if (vkMapMemory(s.device, memory, 0, bytes.size(), 0, &map) != VK_SUCCESS) return false;
+        std::memcpy(map, bytes.data(), bytes.size());
+        vkUnmapMemory(s.device, memory);
+        return true;
+    }
+};
+
+void image_barrier(VkCommandBuffer cb, VkImage image, VkImageLayout from, VkImageLayout to,
+                   VkAccessFlags src_access, VkAccessFlags dst_access,
+                   VkPipelineStageFlags src_stage, VkPipelineStageFlags dst_stage) {
+    VkImageMemoryBarrier b{};
+    b.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    b.srcAccessMask = src_access;
+    b.dstAccessMask = dst_access;
+    b.oldLayout = from;
+    b.newLayout = to;
+    b.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    b.image = image;
+    b.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    vkCmdPipelineBarrier(cb, src_stage, dst_stage, 0, 0, nullptr, 0, nullptr, 1, &b);
+}
+
+// Copies the staging buffer into the image and leaves it ready for sampling;
+// waits for the copy.
+bool copy_to_image(VkState& s, VkBuffer from, VkImage to, std::uint32_t w, std::uint32_t h) {
+    VkCommandBufferAllocateInfo ai{};
+    ai.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+    ai.commandPool = s.upload_pool;
+    ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    ai.commandBufferCount = 1;
+    VkCommandBuffer cb = VK_NULL_HANDLE;
+    if (vkAllocateCommandBuffers(s.device, &ai, &cb) != VK_SUCCESS) return false;
+    VkCommandBufferBeginInfo bi{};
+    bi.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(cb, &bi);
+    image_barrier(cb, to, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
+                  VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_HOST_BIT,
+                  VK_PIPELINE_STAGE_TRANSFER_BIT);
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {w, h, 1};
+    vkCmdCopyBufferToImage(cb, from, to, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+    image_barrier(cb, to, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
+                  VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                  VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    vkEndCommandBuffer(cb);
+    VkSubmitInfo submit{};
+    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &cb;
+    bool ok = vkQueueSubmit(s.queue, 1, &submit, VK_NULL_HANDLE) == VK_SUCCESS &&
+              vkQueueWaitIdle(s.queue) == VK_SUCCESS;
+    vkFreeCommandBuffers(s.device, s.upload_pool, 1, &cb);
+    return ok;
+}
+
+// The picture's image, memory, view and descriptor set; none when any step fails.
+std::optional<PictureResources> upload_picture(VkState& s, std::span<const std::uint8_t> rgba,
+                                               std::uint32_t w, std::uint32_t h) {
+    PictureResources p;
+    auto fail = [&] {
+        destroy_picture(s, p);
+        return std::nullopt;
+    };
+    Staging staging(s);
+    if (!staging.fill(rgba)) return fail();
+
+    VkImageCreateInfo ii{};
+    ii.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    ii.imageType = VK_IMAGE_TYPE_2D;
+    ii.format = VK_FORMAT_R8G8B8A8_UNORM;
+    ii.extent = {w, h, 1};
+    ii.mipLevels = 1;
+    ii.arrayLayers = 1;
+    ii.samples = VK_SAMPLE_COUNT_1_BIT;
+    ii.tiling = VK_IMAGE_TILING_OPTIMAL;
+    ii.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    ii.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    if (vkCreateImage(s.device, &ii, nullptr, &p.image) != VK_SUCCESS) return fail();
+    VkMemoryRequirements req;
+    vkGetImageMemoryRequirements(s.device, p.image, &req);
+    auto type = memory_type(s, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (!type) type = memory_type(s, req.memoryTypeBits, 0);
+    if (!type) return fail();
+    VkMemoryAllocateInfo ai{};
+    ai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    ai.allocationSize = req.size;
+    ai.memoryTypeIndex = *type;
+    if (vkAllocateMemory(s.device, &ai, nullptr, &p.memory) != VK_SUCCESS) return fail();
+    if (vkBindImageMemory(s.device, p.image, p.memory, 0) != VK_SUCCESS) return fail();
+
+    VkImageViewCreateInfo vi{};
+    vi.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    vi.image = p.image;
+    vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    vi.format = VK_FORMAT_R8G8B8A8_UNORM;
+    vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    if (vkCreateImageView(s.device, &vi, nullptr, &p.view) != VK_SUCCESS) return fail();
+    if (!copy_to_image(s, staging.buffer, p.image, w, h)) return fail();
+
+    VkDescriptorSetAllocateInfo di{};
+    di.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
+    di.descriptorPool = s.pool;
+    di.descriptorSetCount = 1;
+    di.pSetLayouts = &s.set_layout;
+    if (vkAllocateDescriptorSets(s.device, &di, &p.set) != VK_SUCCESS) {
+        p.set = VK_NULL_HANDLE;
+        return fail();
+    }
+    VkDescriptorImageInfo image{};
+    image.imageView = p.view;
+    image.imageLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    VkWriteDescriptorSet write{};
+    write.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
+    write.dstSet = p.set;
+    write.descriptorCount = 1;
+    write.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+    write.pImageInfo = &image;
+    vkUpdateDescriptorSets(s.device, 1, &write, 0, nullptr);
+    return p;
+}
+
+Texture load_texture(const std::shared_ptr<VkState>& s, std::span<const std::uint8_t> rgba,
+                     std::uint32_t w, std::uint32_t h) {
+    auto p = upload_picture(*s, rgba, w, h);
+    if (!p) return {};
+    s->pictures.emplace(p->set, *p);
+    auto* data = new TextureData{reinterpret_cast<ImTextureID>(p->set), w, h, bind_picture,
+                                 reinterpret_cast<void*>(p->set)};
+    std::weak_ptr<VkState> owner = s;
+    VkDescriptorSet set = p->set;
+    return Texture(data, [owner, set](const TextureData* t) {
+        // A frame in flight may still sample the picture: it is destroyed
+        // when the next frame has waited for the device.
+        if (auto st = owner.lock(); st && st->alive) {
+            auto it = st->pictures.find(set);
+            if (it != st->pictures.end()) {
+                st->released.push_back(it->second);
+                st->pictures.erase(it);
+            }
+        }
+        delete t;
+    });
+}
+
+void destroy_released(VkState& s) {
+    if (s.released.empty()) return;
+    vkDeviceWaitIdle(s.device);
+    for (const PictureResources& p : s.released) destroy_picture(s, p);
+    s.released.clear();
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Frames
+// ---------------------------------------------------------------------------
+
+bool out_of_date(VkResult r) { return r == VK_ERROR_OUT_OF_DATE_KHR || r == VK_SUBOPTIMAL_KHR; }
+
+vn::Result<vn::Unit, std::string> render(VkState& s, ImDrawData* dd) {
+    int w = 0, h = 0;
+    SDL_Vulkan_GetDrawableSize(s.window, &w, &h);
+    if (w <= 0 || h <= 0) return vn::Unit{};  // minimised: nothing to draw into
+    if (s.rebuild || w != s.wd.Width || h != s.wd.Height) {
+        ImGui_ImplVulkan_SetMinImageCount(kMinImageCount);
+        ImGui_ImplVulkanH_CreateOrResizeWindow(s.instance, s.adapter, s.device, &s.wd, s.family,
+                                               nullptr, w, h, kMinImageCount);
+        s.wd.FrameIndex = 0;
+        s.rebuild = false;
+    }
+    destroy_released(s);
+
+    VkSemaphore acquired = s.wd.FrameSemaphores[s.wd.SemaphoreIndex].ImageAcquiredSemaphore;
+    VkSemaphore complete = s.wd.FrameSemaphores[s.wd.SemaphoreIndex].RenderCompleteSemaphore;
+    VkResult r = vkAcquireNextImageKHR(s.device, s.wd.Swapchain, UINT64_MAX, acquired,
+                                       VK_NULL_HANDLE, &s.wd.FrameIndex);
+    if (out_of_date(r)) {
+        s.rebuild = true;
+        return vn::Unit{};
+    }
+    if (r != VK_SUCCESS) return vn::Err{vk_text("vkAcquireNextImageKHR", r)};
+
+    ImGui_ImplVulkanH_Frame& fd = s.wd.Frames[s.wd.FrameIndex];
+    if ((r = vkWaitForFences(s.device, 1, &fd.Fence, VK_TRUE, UINT64_MAX)) != VK_SUCCESS)
+        return vn::Err{vk_text("vkWaitForFences", r)};
+    vkResetFences(s.device, 1, &fd.Fence);
+    vkResetCommandPool(s.device, fd.CommandPool, 0);
+    VkCommandBufferBeginInfo bi{};
+    bi.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(fd.CommandBuffer, &bi);
+    VkRenderPassBeginInfo rp{};
+    rp.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    rp.renderPass = s.wd.RenderPass;
+    rp.framebuffer = fd.Framebuffer;
+    rp.renderArea.extent.width = static_cast<std::uint32_t>(s.wd.Width);
+    rp.renderArea.extent.height = static_cast<std::uint32_t>(s.wd.Height);
+    rp.clearValueCount = 1;
+    rp.pClearValues = &s.wd.ClearValue;
+    vkCmdBeginRenderPass(fd.CommandBuffer, &rp, VK_SUBPASS_CONTENTS_INLINE);
+    g_recording = Recording{fd.CommandBuffer, s.pipeline_layout};
+    ImGui_ImplVulkan_RenderDrawData(dd, fd.CommandBuffer);
+    g_recording = Recording{};
+    vkCmdEndRenderPass(fd.CommandBuffer);
+    vkEndCommandBuffer(fd.CommandBuffer);
+
+    VkPipelineStageFlags wait_stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    VkSubmitInfo submit{};
+    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    submit.waitSemaphoreCount = 1;
+    submit.pWaitSemaphores = &acquired;
+    submit.pWaitDstStageMask = &wait_stage;
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &fd.CommandBuffer;
+    submit.signalSemaphoreCount = 1;
+    submit.pSignalSemaphores = &complete;
+    if ((r = vkQueueSubmit(s.queue, 1, &submit, fd.Fence)) != VK_SUCCESS)
+        return vn::Err{vk_text("vkQueueSubmit", r)};
+
+    VkPresentInfoKHR present{};
+    present.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
+    present.waitSemaphoreCount = 1;
+    present.pWaitSemaphores = &complete;
+    present.swapchainCount = 1;
+    present.pSwapchains = &s.wd.Swapchain;
+    present.pImageIndices = &s.wd.FrameIndex;
+    r = vkQueuePresentKHR(s.queue, &present);
+    if (out_of_date(r)) {
+        s.rebuild = true;
+    } else if (r != VK_SUCCESS) {
+        return vn::Err{vk_text("vkQueuePresentKHR", r)};
+    }
+    s.wd.SemaphoreIndex = (s.wd.SemaphoreIndex + 1) % s.wd.ImageCount;
+    if (g_backend_failure != VK_SUCCESS)
+        return vn::Err{vk_text("drawing with Vulkan", g_backend_failure)};
+    return vn::Unit{};
+}
+
+vn::Result<vn::Unit, std::string> upload_fonts(VkState& s) {
+    ImGui_ImplVulkanH_Frame& fd = s.wd.Frames[s.wd.FrameIndex];
+    vkResetCommandPool(s.device, fd.CommandPool, 0);
+    VkCommandBufferBeginInfo bi{};
+    bi.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(fd.CommandBuffer, &bi);
+    bool made = ImGui_ImplVulkan_CreateFontsTexture(fd.CommandBuffer);
+    vkEndCommandBuffer(fd.CommandBuffer);
+    VkSubmitInfo submit{};
+    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &fd.CommandBuffer;
+    VkResult r = vkQueueSubmit(s.queue, 1, &submit, VK_NULL_HANDLE);
+    if (r == VK_SUCCESS) r = vkDeviceWaitIdle(s.device);
+    ImGui_ImplVulkan_DestroyFontUploadObjects();
+    if (!made || r != VK_SUCCESS || g_backend_failure != VK_SUCCESS)
+        return vn::Err{
+            vk_text("uploading the font atlas", r != VK_SUCCESS ? r : g_backend_failure)};
+    return vn::Unit{};
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Start and shutdown
+// ---------------------------------------------------------------------------
+
+void shut_down(VkState& s) {
+    if (s.device) vkDeviceWaitIdle(s.device);
+    if (s.backend_bound) ImGui_ImplVulkan_Shutdown();
+    if (s.sdl_bound) ImGui_ImplSDL2_Shutdown();
+    if (s.device) {
+        for (auto& [set, p] : s.pictures) destroy_picture(s, p);
+        for (const PictureResources& p : s.released) destroy_picture(s, p);
+        s.pictures.clear();
+        s.released.clear();
+        if (s.upload_pool) vkDestroyCommandPool(s.device, s.upload_pool, nullptr);
+        if (s.pipeline_layout) vkDestroyPipelineLayout(s.device, s.pipeline_layout, nullptr);
+        if (s.set_layout) vkDestroyDescriptorSetLayout(s.device, s.set_layout, nullptr);
+        if (s.sampler) vkDestroySampler(s.device, s.sampler, nullptr);
+    }
+    if (s.swapchain) {
+        ImGui_ImplVulkanH_DestroyWindow(s.instance, s.device, &s.wd, nullptr);  // and the surface
+        s.surface = VK_NULL_HANDLE;
+    }
+    if (s.surface) vkDestroySurfaceKHR(s.instance, s.surface, nullptr);
+    if (s.pool) vkDestroyDescriptorPool(s.device, s.pool, nullptr);
+    if (s.device) vkDestroyDevice(s.device, nullptr);
+    if (s.instance) vkDestroyInstance(s.instance, nullptr);
+    s = VkState{};
+    s.alive = false;
+}
+
+vn::Result<vn::Unit, std::string> start(VkState& s, bool low_power) {
+    VN_CHECK(make_instance(s));
+    VN_CHECK(choose_adapter(s, low_power));
+    VN_CHECK(make_device(s));
+    VN_CHECK(make_swapchain(s));
+    VN_CHECK(make_picture_layouts(s));
+    s.sdl_bound = ImGui_ImplSDL2_InitForVulkan(s.window);
+    if (!s.sdl_bound) return vn::Err{std::string("the toolkit's SDL binding did not start")};
+    ImGui_ImplVulkan_InitInfo info{};
+    info.Instance = s.instance;
+    info.PhysicalDevice = s.adapter;
+    info.Device = s.device;
+    info.QueueFamily = s.family;
+    info.Queue = s.queue;
+    info.DescriptorPool = s.pool;
+    info.MinImageCount = kMinImageCount;
+    info.ImageCount = s.wd.ImageCount;
+    info.MSAASamples = VK_SAMPLE_COUNT_1_BIT;
+    info.CheckVkResultFn = check_backend;
+    s.backend_bound = ImGui_ImplVulkan_Init(&info, s.wd.RenderPass);
+    if (!s.backend_bound || g_backend_failure != VK_SUCCESS)
+        return vn::Err{vk_text("the toolkit's Vulkan back end", g_backend_failure)};
+    return vn::Unit{};
+}
+
+}  // namespace
+
+vn::Result<Renderer, std::string> start_vulkan(SDL_Window* window, bool low_power) {
+    VN_CHECK(vulkan_loader::load());
+    g_backend_failure = VK_SUCCESS;
+    auto s = std::make_shared<VkState>();
+    s->window = window;
+    if (auto started = start(*s, low_power); !started.ok()) {
+        shut_down(*s);
+        return vn::Err{started.error()};
+    }
+    Renderer r;
+    r.new_frame = [] { ImGui_ImplVulkan_NewFrame(); };
+    r.render = [s](ImDrawData* dd) { return render(*s, dd); };
+    r.load_texture = [s](std::span<const std::uint8_t> rgba, std::uint32_t w, std::uint32_t h) {
+        return load_texture(s, rgba, w, h);
+    };
+    r.upload_fonts = [s] { return upload_fonts(*s); };
+    r.shutdown = [s] { shut_down(*s); };
+    return r;
+}
+
+}  // namespace window::detail

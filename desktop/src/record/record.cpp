@@ -1,0 +1,762 @@
+// The recorder: starting, writing frames, stopping; frame composition; timed
+// effects.
+//
+// Index: small helpers; file and program functions; starting; window
+// pictures; writing frames; stopping; composition (key, overlays, crop);
+// timed effects.
+#include "record/record.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <bit>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+#include "base/utf8.h"
+#include "platform/png.h"
+
+namespace record {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t kPrime = 0x100000001b3ull;
+
+std::string printf_text(const char* format, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+// A path's display text, invalid UTF-8 replaced.
+std::string display(const fs::path& path) {
+    const std::string& raw = path.native();
+    std::string out;
+    std::size_t i = 0;
+    while (i < raw.size()) utf8::append(out, utf8::decode(raw, i));
+    return out;
+}
+
+std::string stem_of(const fs::path& video) {
+    fs::path name = video.filename();
+    if (name.empty() || name == "." || name == "..") return "video";
+    return display(name.stem());
+}
+
+std::string file_name_of(const fs::path& video) {
+    fs::path name = video.filename();
+    if (name.empty() || name == "." || name == "..") return "video.mp4";
+    return display(name);
+}
+
+// A rounded rectangle whose corners are cubic quarter circles.
+paint::Path rounded_rect(double x, double y, double w, double h, double r) {
+    const double k = r * 0.5522848;
+    paint::Path p;
+    paint::move_to(p, x + r, y);
+    paint::line_to(p, x + w - r, y);
+    paint::curve_to(p, x + w - r + k, y, x + w, y + r - k, x + w, y + r);
+    paint::line_to(p, x + w, y + h - r);
+    paint::curve_to(p, x + w, y + h - r + k, x + w - r + k, y + h, x + w - r, y + h);
+    paint::line_to(p, x + r, y + h);
+    paint::curve_to(p, x + r - k, y + h, x, y + h - r + k, x, y + h - r);
+    paint::line_to(p, x, y + r);
+    paint::curve_to(p, x, y + r - k, x + r - k, y, x + r, y);
+    paint::close(p);
+    return p;
+}
+
+paint::Path circle(double cx, double cy, double r) {
+    const double k = r * 0.5522848;
+    paint::Path p;
+    paint::move_to(p, cx + r, cy);
+    paint::curve_to(p, cx + r, cy + k, cx + k, cy + r, cx, cy + r);
+    paint::curve_to(p, cx - k, cy + r, cx - r, cy + k, cx - r, cy);
+    paint::curve_to(p, cx - r, cy - k, cx - k, cy - r, cx, cy - r);
+    paint::curve_to(p, cx + k, cy - r, cx + r, cy - k, cx + r, cy);
+    paint::close(p);
+    return p;
+}
+
+double byte_alpha(double v) { return std::trunc(std::clamp(v, 0.0, 255.0)) / 255.0; }
+
+double scale_of(const Recorder& rec) { return rec.height / 1080.0; }
+
+// Window fractions to frame pixels through the view.
+double to_frame_x(const Recorder& rec, double x) {
+    return (x - rec.view.x) / rec.view.w * rec.width;
+}
+double to_frame_y(const Recorder& rec, double y) {
+    return (y - rec.view.y) / rec.view.h * rec.height;
+}
+
+std::int32_t saturate_i32(double v) {
+    if (std::isnan(v)) return 0;
+    v = std::round(v);
+    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+// --- Counting and hashing ----------------------------------------------------------------
+
+std::uint64_t frame_hash(std::span<const std::uint8_t> bytes) {
+    std::uint64_t h = static_cast<std::uint64_t>(bytes.size()) ^ 0x9e3779b97f4a7c15ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t w = 0;
+        for (int b = 7; b >= 0; --b) w = (w << 8) | bytes[i + static_cast<std::size_t>(b)];
+        h = std::rotl((h ^ w) * kPrime, 23);
+    }
+    for (; i < bytes.size(); ++i) h = (h ^ bytes[i]) * kPrime;
+    return h;
+}
+
+std::uint64_t digest_step(std::uint64_t digest, std::uint64_t hash) {
+    return (digest ^ hash) * kPrime;
+}
+
+std::uint64_t frames_for(double seconds, std::uint32_t fps) {
+    double v = seconds * fps;
+    if (std::isnan(v) || v <= 0.0) return 0;
+    v = std::round(v);
+    if (v >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(v);
+}
+
+// --- Files and programs ------------------------------------------------------------------
+
+std::optional<std::string> find_ffmpeg() {
+    if (const char* named = std::getenv("VELNOR_FFMPEG"); named != nullptr && named[0] != '\0') {
+        std::error_code ec;
+        (void)fs::status(named, ec);
+        if (!ec) return std::string(named);
+    }
+    auto child = process::start("ffmpeg", {"-version"},
+                                {process::Stream::Null, process::Stream::Null,
+                                 process::Stream::Null});
+    if (!child) return std::nullopt;
+    auto done = child.value().finish();
+    if (!done || !process::succeeded(done.value().status)) return std::nullopt;
+    return std::string("ffmpeg");
+}
+
+std::string ffmpeg_path_argument(const fs::path& path) {
+    std::string text = path.string();
+    if (!text.empty() && text[0] == '-') return "./" + text;
+    return text;
+}
+
+std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t height,
+                                           std::uint32_t fps, const fs::path& video) {
+    return {"-y", "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba",
+            "-s", std::to_string(width) + "x" + std::to_string(height), "-framerate",
+            std::to_string(fps), "-i", "-", "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v",
+            "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags",
+            "+faststart", "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:v", "+bitexact",
+            ffmpeg_path_argument(video)};
+}
+
+std::string make_video_command(std::uint32_t fps, const fs::path& video) {
+    std::string name = file_name_of(video);
+    if (name[0] == '-') name = "./" + name;
+    return "ffmpeg -f concat -safe 0 -i frames.txt -vf \"fps=" + std::to_string(fps) +
+           ",pad=ceil(iw/2)*2:ceil(ih/2)*2\" -c:v libx264 -crf 18 -pix_fmt yuv420p -movflags "
+           "+faststart \"" +
+           name + "\"";
+}
+
+fs::path sibling_path(const fs::path& video, std::string_view suffix) {
+    return video.parent_path() / (stem_of(video) + "." + std::string(suffix));
+}
+
+fs::path frames_folder(const fs::path& video) {
+    return video.parent_path() / (stem_of(video) + "_frames");
+}
+
+json::Value file_reply(const fs::path& path) {
+    return json::Value::object({{"file", json::Value::string(display(path))}});
+}
+
+std::string write_error_text(const fs::path& path, std::string_view error) {
+    return "could not write " + display(path) + ": " + std::string(error);
+}
+
+// --- Starting ------------------------------------------------------------------------------
+
+vn::Result<Recorder, std::string> start_recording(const StartSettings& settings,
+                                                  const Picture& first) {
+    std::optional<std::string> ffmpeg;
+    if (!settings.video.empty() && !settings.frames) ffmpeg = find_ffmpeg();
+    return start_recording_with(settings, first, ffmpeg);
+}
+
+vn::Result<Recorder, std::string> start_recording_with(const StartSettings& settings,
+                                                       const Picture& first,
+                                                       const std::optional<std::string>& ffmpeg) {
+    Recorder rec;
+    rec.video = settings.video;
+    rec.fps = settings.fps;
+    rec.hold = settings.hold;
+    rec.pointer_switch = settings.pointer;
+    rec.frames_switch = settings.frames;
+    rec.dark = settings.dark;
+    rec.width = first.width;
+    rec.height = first.height;
+    rec.window = first;
+    for (std::size_t i = 3; i < rec.window.rgba.size(); i += 4) rec.window.rgba[i] = 255;
+    rec.narration.end_frame = 0;
+
+    Output& out = rec.output;
+    if (settings.video.empty()) {
+        out.mode = Mode::Off;
+    } else if (ffmpeg && !settings.frames) {
+        out.mode = Mode::Pipe;
+        if (rec.video.has_parent_path()) {
+            std::error_code ec;
+            fs::create_directories(rec.video.parent_path(), ec);
+        }
+        auto child = process::start(
+            *ffmpeg, encoder_arguments(rec.width, rec.height, rec.fps, rec.video),
+            {process::Stream::Pipe, process::Stream::Null, process::Stream::Inherit});
+        if (!child) return vn::Err{"could not start ffmpeg: " + child.error()};
+        out.encoder = std::move(child).value();
+        out.pipe_open = true;
+    } else {
+        out.mode = Mode::Folder;
+        out.folder = frames_folder(rec.video);
+        std::error_code ec;
+        fs::create_directories(out.folder, ec);
+        if (ec) return vn::Err{"could not make " + display(out.folder) + ": " + ec.message()};
+        out.list = "ffconcat version 1.0\n";
+    }
+    return rec;
+}
+
+// --- Window pictures -------------------------------------------------------------------------
+
+void set_window_picture(Recorder& rec, const Picture& picture) {
+    rec.window = picture;
+    for (std::size_t i = 3; i < rec.window.rgba.size(); i += 4) rec.window.rgba[i] = 255;
+    ++rec.generation;
+    if (rec.ring && rec.generation >= 2 && rec.ring->end > rec.frames) rec.ring.reset();
+}
+
+// --- Writing frames ---------------------------------------------------------------------------
+
+namespace {
+
+std::string duration_line(std::uint64_t repeats, std::uint32_t fps) {
+    return printf_text("duration %.6f\n", static_cast<double>(repeats) / fps);
+}
+
+std::string frame_file_name(std::uint64_t n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "f%06" PRIu64 ".png", n);
+    return buf;
+}
+
+vn::Result<vn::Unit, std::string> write_folder_frame(Recorder& rec,
+                                                     std::span<const std::uint8_t> frame,
+                                                     std::uint64_t hash) {
+    Output& out = rec.output;
+    if (out.last && out.last->hash == hash) {
+        ++out.last->repeats;
+        return vn::Unit{};
+    }
+    if (out.last) {
+        out.list += duration_line(out.last->repeats, rec.fps);
+        // Forgotten until this frame's file is written, so that a failed write
+        // never repeats the duration line.
+        out.last.reset();
+    }
+    // The counter and the last file follow only files actually written.
+    std::string name = frame_file_name(rec.frame_files + 1);
+    if (frame.size() < static_cast<std::size_t>(rec.width) * rec.height * 4)
+        return vn::Err{std::string("frame size")};
+    auto written = png::write_rgba(out.folder / name, frame, rec.width, rec.height);
+    if (!written) return vn::Err{"could not write " + name + ": " + written.error()};
+    ++rec.frame_files;
+    out.list += "file '" + name + "'\n";
+    out.last = LastFile{hash, 1};
+    out.last_name = name;
+    return vn::Unit{};
+}
+
+}  // namespace
+
+vn::Result<vn::Unit, std::string> write_frame(Recorder& rec, std::span<const std::uint8_t> frame,
+                                              const std::string& key) {
+    const bool same_key = rec.cached && rec.cached->key == key;
+    const std::uint64_t hash = same_key ? rec.cached->hash : frame_hash(frame);
+    rec.digest = digest_step(rec.digest, hash);
+    switch (rec.output.mode) {
+        case Mode::Pipe: {
+            if (!rec.output.pipe_open) return vn::Err{std::string("ffmpeg is closed")};
+            auto sent = rec.output.encoder.write_input(std::string_view(
+                reinterpret_cast<const char*>(frame.data()), frame.size()));
+            if (!sent) {
+                ++rec.output.frames_lost;
+                return vn::Err{"ffmpeg stopped taking frames: " + sent.error()};
+            }
+            break;
+        }
+        case Mode::Folder: {
+            auto done = write_folder_frame(rec, frame, hash);
+            if (!done) return done;
+            break;
+        }
+        case Mode::Off: break;
+    }
+    if (!(rec.cached && rec.cached->hash == hash)) ++rec.distinct;
+    if (!same_key) rec.cached = CachedFrame{{frame.begin(), frame.end()}, hash, key};
+    ++rec.frames;
+    return vn::Unit{};
+}
+
+// --- Stopping -----------------------------------------------------------------------------------
+
+narrate::Recording narration_recording(Recorder& rec) {
+    narrate::Recording r;
+    r.narration = &rec.narration;
+    r.fps = rec.fps;
+    r.frames_written = [&rec] { return rec.frames; };
+    r.caption_end = [&rec]() -> std::optional<std::uint64_t> {
+        if (!rec.caption) return std::nullopt;
+        return rec.caption->end;
+    };
+    r.add_frame = [&rec] { return add_frame(rec); };
+    r.caption_box = [&rec](const std::string& text, float seconds) {
+        return caption_box(rec, text, seconds);
+    };
+    return r;
+}
+
+vn::Result<json::Value, std::string> stop_recording(Recorder&& moved) {
+    // Owned here: whatever happens, the recording ends with this call (an
+    // encoder not waited for is left to finish on its own).
+    Recorder rec = std::move(moved);
+    std::uint64_t owed = 0;
+    if (rec.narration.end_frame > rec.frames) owed = rec.narration.end_frame - rec.frames;
+    if (rec.caption && rec.caption->end > rec.frames)
+        owed = std::max(owed, rec.caption->end - rec.frames);
+    for (std::uint64_t i = 0; i < owed; ++i) {
+        VN_CHECK(add_frame(rec));
+    }
+
+    const std::uint32_t fps = rec.fps == 0 ? 1 : rec.fps;
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016" PRIx64, rec.digest);
+    json::Value reply = json::Value::object();
+    reply.set("frames", json::Value::number(rec.frames));
+    reply.set("fps", json::Value::number(rec.fps));
+    reply.set("seconds", json::Value::number(
+                             std::round(static_cast<double>(rec.frames) / fps * 1000.0) / 1000.0));
+    reply.set("width", json::Value::number(rec.width));
+    reply.set("height", json::Value::number(rec.height));
+    reply.set("distinct_frames", json::Value::number(rec.distinct));
+    reply.set("digest", json::Value::string(digest));
+
+    Output out = std::move(rec.output);
+    rec.output = Output{};
+    switch (out.mode) {
+        case Mode::Pipe: {
+            out.encoder.close_input();
+            out.pipe_open = false;
+            auto finished = out.encoder.finish();
+            if (!finished) return vn::Err{"ffmpeg: " + finished.error()};
+            process::Status status = finished.value().status;
+            if (!process::succeeded(status))
+                return vn::Err{"ffmpeg could not write " + display(rec.video) + " (" +
+                               process::describe(status) + ")"};
+            // Frames lost on the way make the file a partial video, not the
+            // recording: the stop fails rather than reporting it.
+            if (out.frames_lost > 0)
+                return vn::Err{"ffmpeg could not write " + display(rec.video) + " (" +
+                               std::to_string(out.frames_lost) + " frames were not taken)"};
+            reply.set("file", json::Value::string(display(rec.video)));
+            VN_CHECK(write_side_files(rec, rec.video, reply));
+            VN_TRY(auto track, narrate::join_narration(rec.narration.clips, rec.fps, rec.frames,
+                                                       rec.video));
+            if (!track) break;
+            std::optional<std::string> ffmpeg = find_ffmpeg();
+            if (!ffmpeg) return vn::Err{std::string("ffmpeg went away")};
+            std::optional<float> target = rec.narration.settings.loudness;
+            VN_TRY(narrate::MuxOutcome mux,
+                   narrate::normalize_and_mux(*ffmpeg, ffmpeg_path_argument(rec.video), *track,
+                                              target));
+            std::error_code ec;
+            fs::remove(*track, ec);
+            json::Value audio = json::Value::object();
+            audio.set("codec", json::Value::string("aac"));
+            audio.set("rate", json::Value::number(48000));
+            audio.set("loudness_target_lufs",
+                      target ? json::Value::number(static_cast<double>(*target))
+                             : json::Value::null());
+            audio.set("loudness_lufs", mux.loudness
+                                           ? json::Value::number(std::round(*mux.loudness * 10.0) /
+                                                                 10.0)
+                                           : json::Value::null());
+            if (mux.warning) audio.set("warning", json::Value::string(*mux.warning));
+            reply.set("audio", std::move(audio));
+            break;
+        }
+        case Mode::Folder: {
+            VN_CHECK(write_side_files(rec, rec.video, reply));
+            VN_TRY(auto track, narrate::join_narration(rec.narration.clips, rec.fps, rec.frames,
+                                                       rec.video));
+            if (track) {
+                json::Value audio = json::Value::object();
+                audio.set("track", json::Value::string(display(*track)));
+                audio.set("mux_command",
+                          json::Value::string("ffmpeg -i \"" + display(rec.video) + "\" -i \"" +
+                                              display(*track) +
+                                              "\" -map 0:v -map 1:a -c:v copy -af "
+                                              "loudnorm=I=-16:TP=-1.5:LRA=11,aresample=48000 "
+                                              "-c:a aac -b:a 160k -ac 2 -shortest narrated.mp4"));
+                reply.set("audio", std::move(audio));
+            }
+            if (!out.last_name.empty()) {
+                // The last file once more after its duration, so that the
+                // concat reader keeps that duration.
+                if (out.last) out.list += duration_line(out.last->repeats, fps);
+                out.list += "file '" + out.last_name + "'\n";
+            }
+            {
+                std::FILE* f = std::fopen((out.folder / "frames.txt").c_str(), "wb");
+                bool ok = f != nullptr &&
+                          std::fwrite(out.list.data(), 1, out.list.size(), f) == out.list.size();
+                int err = errno;
+                if (f != nullptr && std::fclose(f) != 0 && ok) {
+                    ok = false;
+                    err = errno;
+                }
+                if (!ok)
+                    return vn::Err{"could not write frames.txt: " +
+                                   std::error_code(err, std::generic_category()).message()};
+            }
+            reply.set("frames_folder", json::Value::string(display(out.folder)));
+            reply.set("frames_written", json::Value::number(rec.frame_files));
+            reply.set("make_video", json::Value::string(make_video_command(rec.fps, rec.video)));
+            reply.set("note", json::Value::string("ffmpeg was not found: the frames and frames.txt "
+                                                  "are written; run make_video in that folder"));
+            break;
+        }
+        case Mode::Off: break;
+    }
+    return reply;
+}
+
+// --- Composition ---------------------------------------------------------------------------------
+
+paint::Color accent(bool dark) {
+    return dark ? paint::Color{240, 52, 122, 1.0} : paint::Color{200, 21, 90, 1.0};
+}
+
+std::optional<double> ring_alpha(const Recorder& rec) {
+    if (!rec.ring || rec.frames < rec.ring->start || rec.frames >= rec.ring->end)
+        return std::nullopt;
+    const double n = static_cast<double>(std::max<std::uint64_t>(frames_for(0.25, rec.fps), 1));
+    double in = std::min(n, static_cast<double>(rec.frames - rec.ring->start)) / n;
+    double out = std::min(n, static_cast<double>(rec.ring->end - rec.frames)) / n;
+    return std::min(in, out);
+}
+
+std::optional<double> caption_alpha(const Recorder& rec) {
+    if (!rec.caption || rec.frames < rec.caption->start || rec.frames >= rec.caption->end)
+        return std::nullopt;
+    const double n = static_cast<double>(std::max<std::uint64_t>(frames_for(0.25, rec.fps), 1));
+    double in = std::min(n, static_cast<double>(rec.frames - rec.caption->start + 1)) / n;
+    double out = std::min(n, static_cast<double>(rec.caption->end - rec.frames)) / n;
+    return std::min(in, out);
+}
+
+std::optional<double> fade_opacity(const Recorder& rec) {
+    if (!rec.fade) return std::nullopt;
+    const std::uint64_t n = std::max<std::uint64_t>(frames_for(0.5, rec.fps), 1);
+    if (rec.frames < rec.fade->start || rec.frames >= rec.fade->start + n) return std::nullopt;
+    return 1.0 - static_cast<double>(rec.frames - rec.fade->start + 1) /
+                     static_cast<double>(n + 1);
+}
+
+namespace {
+
+std::uint64_t click_frames(const Recorder& rec) {
+    return std::max<std::uint64_t>(frames_for(0.35, rec.fps), 1);
+}
+
+bool click_active(const Recorder& rec) {
+    return rec.click && rec.frames >= rec.click->start &&
+           rec.frames < rec.click->start + click_frames(rec);
+}
+
+std::string rect_text(const Rect& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.9g,%.9g,%.9g,%.9g", static_cast<double>(r.x),
+                  static_cast<double>(r.y), static_cast<double>(r.w), static_cast<double>(r.h));
+    return buf;
+}
+
+}  // namespace
+
+bool target_over_caption(const Recorder& rec, double left_x, double bottom_y, double box_w,
+                         double box_h) {
+    if (!rec.target) return false;
+    const double m = 12.0 * scale_of(rec);
+    const Rect& t = *rec.target;
+    double left = to_frame_x(rec, t.x), right = to_frame_x(rec, static_cast<double>(t.x) + t.w);
+    double top = to_frame_y(rec, t.y), bottom = to_frame_y(rec, static_cast<double>(t.y) + t.h);
+    return right > left_x - m && left < left_x + box_w + m && bottom > bottom_y - m &&
+           top < bottom_y + box_h + m;
+}
+
+std::string next_frame_key(Recorder& rec) {
+    std::string key = std::to_string(rec.generation) + ":" + rect_text(rec.view) + ":";
+    if (rec.pointer) {
+        key += rect_text({rec.pointer->x, rec.pointer->y, 0.0f, 0.0f});
+    } else {
+        key += "-";
+    }
+    if (auto a = ring_alpha(rec)) key += ":ring:" + rect_text(rec.ring->rect) + printf_text(":%.3f", *a);
+    if (click_active(rec)) key += ":click:" + std::to_string(rec.frames - rec.click->start);
+    if (rec.caption) {
+        Caption& c = *rec.caption;
+        float target = target_over_caption(rec, c.left_x, c.bottom_y, c.picture.width,
+                                           c.picture.height)
+                           ? 1.0f
+                           : 0.0f;
+        float step = 1.0f / static_cast<float>(std::max<std::uint64_t>(frames_for(0.35, rec.fps), 1));
+        if (target > c.lift) {
+            c.lift = std::min(c.lift + step, 1.0f);
+        } else if (target < c.lift) {
+            c.lift = std::max(c.lift - step, 0.0f);
+        }
+        if (auto a = caption_alpha(rec))
+            key += ":cap:" + std::to_string(c.start) + ":" + std::to_string(c.end) +
+                   printf_text(":%.3f", *a) + printf_text(":%.3f", static_cast<double>(c.lift));
+    }
+    if (rec.fade) {
+        if (auto o = fade_opacity(rec)) {
+            key += printf_text(":fade:%.4f", *o);
+        } else {
+            rec.fade.reset();
+        }
+    }
+    key += rec.dark ? ":d" : ":l";
+    return key;
+}
+
+paint::Path pointer_arrow(double k, double ox, double oy, double tx, double ty) {
+    static constexpr double kPoints[7][2] = {{0, 0},      {0, 25},      {6, 19.5}, {10.5, 29},
+                                             {14.5, 27.2}, {10.2, 18}, {18, 18}};
+    paint::Path p;
+    for (int i = 0; i < 7; ++i) {
+        double x = tx + ox + k * kPoints[i][0], y = ty + oy + k * kPoints[i][1];
+        if (i == 0) {
+            paint::move_to(p, x, y);
+        } else {
+            paint::line_to(p, x, y);
+        }
+    }
+    paint::close(p);
+    return p;
+}
+
+std::vector<std::uint8_t> crop_to_view(const Recorder& rec) {
+    const std::uint32_t W = rec.width, H = rec.height;
+    const std::size_t count = static_cast<std::size_t>(W) * H;
+    std::vector<std::uint8_t> frame(count * 4, 0);
+    const Picture& pic = rec.window;
+    const std::uint32_t pw = pic.width, ph = pic.height;
+    if (rec.view == Rect{0, 0, 1, 1} && pw == W && ph == H && pic.rgba.size() >= count * 4) {
+        std::copy(pic.rgba.begin(), pic.rgba.begin() + static_cast<std::ptrdiff_t>(count * 4),
+                  frame.begin());
+        return frame;
+    }
+    if (pw == 0 || ph == 0 || pic.rgba.size() < static_cast<std::size_t>(pw) * ph * 4) {
+        for (std::size_t i = 3; i < frame.size(); i += 4) frame[i] = 255;
+        return frame;
+    }
+    const double sx = static_cast<double>(rec.view.w) * pw / W;
+    const double sy = static_cast<double>(rec.view.h) * ph / H;
+    const double maxu = pw - 1.0, maxv = ph - 1.0;
+    std::vector<std::uint32_t> x0s(W), x1s(W);
+    std::vector<double> fxs(W);
+    for (std::uint32_t x = 0; x < W; ++x) {
+        double u = (x + 0.5) * sx + static_cast<double>(rec.view.x) * pw - 0.5;
+        u = std::clamp(u, 0.0, maxu);
+        double fl = std::floor(u);
+        x0s[x] = static_cast<std::uint32_t>(fl);
+        x1s[x] = std::min(x0s[x] + 1, pw - 1);
+        fxs[x] = u - fl;
+    }
+    const std::uint8_t* src = pic.rgba.data();
+    for (std::uint32_t y = 0; y < H; ++y) {
+        double v = (y + 0.5) * sy + static_cast<double>(rec.view.y) * ph - 0.5;
+        v = std::clamp(v, 0.0, maxv);
+        double fl = std::floor(v);
+        std::uint32_t y0 = static_cast<std::uint32_t>(fl), y1 = std::min(y0 + 1, ph - 1);
+        double fy = v - fl;
+        const std::uint8_t* r0 = src + static_cast<std::size_t>(y0) * pw * 4;
+        const std::uint8_t* r1 = src + static_cast<std::size_t>(y1) * pw * 4;
+        std::uint8_t* out = frame.data() + static_cast<std::size_t>(y) * W * 4;
+        for (std::uint32_t x = 0; x < W; ++x) {
+            const std::size_t a = std::size_t{x0s[x]} * 4, b = std::size_t{x1s[x]} * 4;
+            const double fx = fxs[x];
+            for (int c = 0; c < 3; ++c) {
+                double top = r0[b + static_cast<std::size_t>(c)] * fx +
+                             r0[a + static_cast<std::size_t>(c)] * (1 - fx);
+                double bottom = r1[b + static_cast<std::size_t>(c)] * fx +
+                                r1[a + static_cast<std::size_t>(c)] * (1 - fx);
+                double value = std::clamp(bottom * fy + top * (1 - fy) + 0.5, 0.0, 255.0);
+                out[std::size_t{x} * 4 + static_cast<std::size_t>(c)] =
+                    static_cast<std::uint8_t>(value);
+            }
+            out[std::size_t{x} * 4 + 3] = 255;
+        }
+    }
+    return frame;
+}
+
+vn::Result<vn::Unit, std::string> add_frame(Recorder& rec) {
+    std::string key = next_frame_key(rec);
+    if (rec.cached && rec.cached->key == key) {
+        // The same state as the last frame: its pixels, neither composed nor
+        // hashed again (write_frame reuses the cached hash).
+        return write_frame(rec, rec.cached->pixels, key);
+    }
+    std::vector<std::uint8_t> frame = crop_to_view(rec);
+    const double s = scale_of(rec);
+    const paint::Color acc = accent(rec.dark);
+    std::vector<paint::Item> items;
+    if (auto a = ring_alpha(rec)) {
+        const Rect& r = rec.ring->rect;
+        double x0 = to_frame_x(rec, r.x) - 6 * s, y0 = to_frame_y(rec, r.y) - 6 * s;
+        double x1 = to_frame_x(rec, static_cast<double>(r.x) + r.w) + 6 * s;
+        double y1 = to_frame_y(rec, static_cast<double>(r.y) + r.h) + 6 * s;
+        double w = x1 - x0, h = y1 - y0;
+        double radius = std::max(std::min({10 * s, w / 2, h / 2}), 0.0);
+        paint::Path path = rounded_rect(x0, y0, w, h, radius);
+        paint::Item wide{paint::Kind::Stroke, path, acc, 9 * s};
+        wide.color.alpha = byte_alpha(70 * *a);
+        paint::Item thin{paint::Kind::Stroke, path, acc, 3 * s};
+        thin.color.alpha = byte_alpha(255 * *a);
+        items.push_back(std::move(wide));
+        items.push_back(std::move(thin));
+    }
+    if (click_active(rec)) {
+        double p = static_cast<double>(rec.frames - rec.click->start) /
+                   static_cast<double>(click_frames(rec));
+        double cx = to_frame_x(rec, rec.click->point.x), cy = to_frame_y(rec, rec.click->point.y);
+        double radius = (26 * p + 10) * s;
+        if (std::isfinite(cx - radius) && std::isfinite(cx + radius) &&
+            std::isfinite(cy - radius) && std::isfinite(cy + radius)) {
+            paint::Item ring{paint::Kind::Stroke, circle(cx, cy, radius), acc, 3.5 * s};
+            ring.color.alpha = byte_alpha((1 - p) * 220);
+            items.push_back(std::move(ring));
+        }
+    }
+    if (rec.pointer_switch && rec.pointer) {
+        double tx = to_frame_x(rec, rec.pointer->x), ty = to_frame_y(rec, rec.pointer->y);
+        items.push_back({paint::Kind::Fill, pointer_arrow(s, 2 * s, 3 * s, tx, ty),
+                         {0, 0, 0, 70.0 / 255.0}});
+        paint::Path arrow = pointer_arrow(s, 0, 0, tx, ty);
+        items.push_back({paint::Kind::Fill, arrow, {255, 255, 255, 1.0}});
+        paint::Item edge{paint::Kind::Stroke, arrow, {20, 20, 28, 1.0}, 1.6 * s};
+        edge.join = paint::Join::Round;
+        items.push_back(std::move(edge));
+    }
+    if (auto o = fade_opacity(rec)) {
+        paint::Item image{paint::Kind::Image};
+        image.picture = &rec.fade->picture;
+        image.opacity = *o;
+        items.push_back(std::move(image));
+    }
+    if (auto a = caption_alpha(rec)) {
+        const Caption& c = *rec.caption;
+        double t = std::clamp(static_cast<double>(c.lift), 0.0, 1.0);
+        double e = t * t * (3 - 2 * t);
+        paint::Item image{paint::Kind::Image};
+        image.picture = &c.picture;
+        image.x = c.left_x;
+        image.y = saturate_i32(static_cast<double>(c.bottom_y) +
+                               (static_cast<double>(c.top_y) - c.bottom_y) * e);
+        image.opacity = *a;
+        items.push_back(std::move(image));
+    }
+    paint::draw(frame, rec.width, rec.height, items);
+    return write_frame(rec, frame, key);
+}
+
+// --- Timed effects ---------------------------------------------------------------------------
+
+Rect zoom_target(const std::optional<Rect>& region) {
+    if (!region) return Rect{0, 0, 1, 1};
+    const Rect& r = *region;
+    float a = std::min(std::max({r.w * 1.16f, r.h * 1.16f, 0.32f}), 1.0f);
+    float left = std::clamp(r.x + r.w / 2 - a / 2, 0.0f, 1.0f - a);
+    float top = std::clamp(r.y + r.h / 2 - a / 2, 0.0f, 1.0f - a);
+    return Rect{left, top, a, a};
+}
+
+vn::Result<vn::Unit, std::string> zoom_to_region(Recorder& rec, const std::optional<Rect>& region,
+                                                 float seconds) {
+    const Rect target = zoom_target(region);
+    const Rect start = rec.view;
+    const std::uint64_t n = std::max<std::uint64_t>(frames_for(seconds, rec.fps), 1);
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        double t = std::min(static_cast<double>(i) / static_cast<double>(n), 1.0);
+        double e = t * t * (3 - 2 * t);
+        auto ease = [e](float a, float b) {
+            return static_cast<float>(a + (static_cast<double>(b) - a) * e);
+        };
+        rec.view = Rect{ease(start.x, target.x), ease(start.y, target.y), ease(start.w, target.w),
+                        ease(start.h, target.h)};
+        VN_CHECK(add_frame(rec));
+    }
+    rec.view = target;
+    return vn::Unit{};
+}
+
+vn::Result<vn::Unit, std::string> highlight_region(Recorder& rec, Rect region, float seconds) {
+    const std::uint64_t n = frames_for(seconds, rec.fps);
+    rec.ring = Ring{region, rec.frames, rec.frames + n};
+    for (std::uint64_t i = 0; i < n; ++i) {
+        VN_CHECK(add_frame(rec));
+    }
+    return vn::Unit{};
+}
+
+vn::Result<vn::Unit, std::string> hold(Recorder& rec, float seconds) {
+    const std::uint64_t n = frames_for(seconds, rec.fps);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        VN_CHECK(add_frame(rec));
+    }
+    return vn::Unit{};
+}
+
+vn::Result<vn::Unit, std::string> mark_chapter(Recorder& rec, std::string_view title) {
+    while (rec.narration.end_frame > rec.frames) {
+        VN_CHECK(add_frame(rec));
+    }
+    push_chapter(rec, title);
+    return vn::Unit{};
+}
+
+void push_chapter(Recorder& rec, std::string_view title) {
+    std::string_view trimmed = utf8::trim_white_space(title);
+    if (trimmed.empty()) return;
+    rec.chapters.push_back({rec.frames, std::string(trimmed)});
+}
+
+}  // namespace record

@@ -1,0 +1,362 @@
+// The video recorder: a scripted run of the window turned into a video, frame
+// by frame. A frame exists only when a step asks for one; the video's time is
+// the number of frames written divided by the frame rate.
+//
+// Three output modes, chosen at start: pipe (ffmpeg encodes the raw frames it
+// reads on its standard input into an H.264 MP4), folder (each distinct frame
+// is a PNG file beside a concat list "frames.txt", used when ffmpeg is missing
+// or the frames are to be kept) and off (an empty video name: frames are
+// counted, nothing is written).
+//
+// Frames are composed from the window picture inside the view rectangle with
+// up to five overlays (highlight ring, click circle, pointer, fading title
+// card, caption); timed effects (zoom, highlight, hold, chapter), title cards
+// and captions add frames through record::add_frame. The SVG text functions
+// and the cards live in record_text.cpp, the side files (subtitles, chapters,
+// narration script) in record_side.cpp; all share this namespace.
+//
+// Index: recorder state; starting, writing, stopping; composition; timed
+// effects; title cards and captions; SVG text; side files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json.h"
+#include "base/result.h"
+#include "platform/paint.h"
+#include "platform/process.h"
+#include "platform/svg.h"
+#include "record/narrate.h"
+
+namespace record {
+
+// ---------------------------------------------------------------------------
+// Recorder state
+// ---------------------------------------------------------------------------
+
+// A rectangle or a point in window fractions (x and width of the window
+// picture's width, y and height of its height).
+struct Rect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 1.0f;
+    float h = 1.0f;
+    bool operator==(const Rect&) const = default;
+};
+struct Point {
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const Point&) const = default;
+};
+
+// An RGBA picture, rows from the top without gaps; colours premultiplied.
+using Picture = paint::Picture;
+
+struct Ring {
+    Rect rect;
+    std::uint64_t start = 0;  // drawn while start <= frames written < end
+    std::uint64_t end = 0;
+};
+
+struct ClickMark {
+    Point point;
+    std::uint64_t start = 0;
+};
+
+struct Caption {
+    Picture picture;
+    std::uint64_t start = 0;  // visible while start <= frames written < end
+    std::uint64_t end = 0;
+    std::int32_t left_x = 0;
+    float bottom_y = 0.0f;
+    float top_y = 0.0f;
+    float lift = 0.0f;  // 0 at the bottom position, 1 at the top
+};
+
+struct Fade {
+    Picture picture;
+    std::uint64_t start = 0;
+};
+
+struct CachedFrame {
+    std::vector<std::uint8_t> pixels;
+    std::uint64_t hash = 0;
+    std::string key;
+};
+
+// One caption shown (its subtitles when the recording has no narration).
+struct Cue {
+    std::uint64_t start_frame = 0;
+    std::uint64_t end_frame = 0;
+    std::string text;
+    bool operator==(const Cue&) const = default;
+};
+
+struct ChapterMark {
+    std::uint64_t frame = 0;
+    std::string title;
+    bool operator==(const ChapterMark&) const = default;
+};
+
+enum class Mode : std::uint8_t { Pipe, Folder, Off };
+
+// The last PNG file of folder mode and how many frames it stands for.
+struct LastFile {
+    std::uint64_t hash = 0;
+    std::uint64_t repeats = 0;
+};
+
+struct Output {
+    Mode mode = Mode::Off;
+    // Pipe: the encoder, its input pipe open until the stop closes it.
+    process::Child encoder;
+    bool pipe_open = false;
+    std::uint64_t frames_lost = 0;  // frames the encoder did not take
+    // Folder: the frames folder, the concat list, the last file (forgotten
+    // after a failed write) and the name of the last file written.
+    std::filesystem::path folder;
+    std::string list;
+    std::optional<LastFile> last;
+    std::string last_name;
+};
+
+struct Recorder {
+    Output output;
+    std::filesystem::path video;       // as named in the settings
+    std::uint64_t frame_files = 0;     // folder mode: PNG files written
+    Picture window;                    // every alpha 255
+    std::uint64_t generation = 1;
+    std::uint32_t fps = 30;
+    float hold = 1.2f;
+    bool pointer_switch = false;
+    bool frames_switch = false;
+    std::uint32_t width = 0;  // the frame size
+    std::uint32_t height = 0;
+    bool dark = false;
+    Rect view;
+    std::optional<Ring> ring;
+    std::optional<ClickMark> click;
+    std::optional<Point> pointer;
+    std::optional<Rect> target;
+    std::optional<Caption> caption;
+    std::optional<Fade> fade;
+    std::optional<CachedFrame> cached;
+    std::uint64_t frames = 0;  // frames written: the video's clock
+    std::uint64_t digest = 0xcbf29ce484222325ull;
+    std::uint64_t distinct = 0;
+    std::vector<Cue> caption_cues;
+    std::vector<ChapterMark> chapters;
+    // Narration: settings copy, end frame, cues, clips and texts not spoken.
+    narrate::RecordingNarration narration;
+};
+
+// What starting a recording takes: the video path (empty: off), frames per
+// second (1 to 120), hold seconds, the pointer and frames switches and the
+// window's theme.
+struct StartSettings {
+    std::string video;
+    std::uint32_t fps = 30;
+    float hold = 1.2f;
+    bool pointer = false;
+    bool frames = false;
+    bool dark = false;
+};
+
+// ---------------------------------------------------------------------------
+// Starting, writing, stopping
+// ---------------------------------------------------------------------------
+
+// The hash of a frame's bytes (64-bit, over little-endian 8-byte words).
+std::uint64_t frame_hash(std::span<const std::uint8_t> bytes);
+// The digest after one more frame of this hash.
+std::uint64_t digest_step(std::uint64_t digest, std::uint64_t hash);
+// Frames for d seconds: round(d x fps) half away from zero; 0 for negative or
+// not-a-number durations.
+std::uint64_t frames_for(double seconds, std::uint32_t fps);
+
+// The ffmpeg program: VELNOR_FFMPEG when it names an existing file, else
+// "ffmpeg" when "ffmpeg -version" runs and exits with 0; none otherwise.
+std::optional<std::string> find_ffmpeg();
+// A path as an argument for ffmpeg: one beginning with "-" gets "./" before
+// it, so that ffmpeg cannot read it as an option.
+std::string ffmpeg_path_argument(const std::filesystem::path& path);
+// The encoder's arguments (without the program) for frames of width x height.
+std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t height,
+                                           std::uint32_t fps, const std::filesystem::path& video);
+// The folder-mode command line that makes the video from "frames.txt".
+std::string make_video_command(std::uint32_t fps, const std::filesystem::path& video);
+// "{stem}.{suffix}" beside the video ("video" when the path has no file name).
+std::filesystem::path sibling_path(const std::filesystem::path& video, std::string_view suffix);
+// The frames folder of folder mode: "{stem}_frames" beside the video.
+std::filesystem::path frames_folder(const std::filesystem::path& video);
+// {"file": path}.
+json::Value file_reply(const std::filesystem::path& path);
+// "could not write {}: {}".
+std::string write_error_text(const std::filesystem::path& path, std::string_view error);
+
+// A new recorder over the first window picture (straight RGBA, width x height
+// x 4 bytes), with the ffmpeg of find_ffmpeg. Errors: "could not start ffmpeg:
+// {}", "could not make {}: {}".
+vn::Result<Recorder, std::string> start_recording(const StartSettings& settings,
+                                                  const Picture& first);
+// The same with the ffmpeg program given (none: folder mode unless off).
+vn::Result<Recorder, std::string> start_recording_with(const StartSettings& settings,
+                                                       const Picture& first,
+                                                       const std::optional<std::string>& ffmpeg);
+
+// Installs a new window picture (alpha forced to 255) and raises the
+// generation; a running highlight ring ends (from the second picture on).
+void set_window_picture(Recorder& rec, const Picture& picture);
+
+// Accepts one composed frame under its key. Errors: "ffmpeg is closed",
+// "ffmpeg stopped taking frames: {}", "frame size", "could not write {}: {}".
+// A failed frame leaves the counters and the cache unchanged.
+vn::Result<vn::Unit, std::string> write_frame(Recorder& rec, std::span<const std::uint8_t> frame,
+                                              const std::string& key);
+
+// Catches up with narration and caption, ends the output and writes the side
+// files, the narration track and the mux; returns the stop reply. Errors: the
+// frame writer's, "ffmpeg: {}", "ffmpeg could not write {} ({})", "ffmpeg went
+// away", "could not write frames.txt: {}", and those of the side files and the
+// narration. Consumes the recorder: the recording has ended either way.
+vn::Result<json::Value, std::string> stop_recording(Recorder&& rec);
+
+// The narration step's view of the recorder (valid while rec lives and does
+// not move).
+narrate::Recording narration_recording(Recorder& rec);
+
+// ---------------------------------------------------------------------------
+// Frame composition
+// ---------------------------------------------------------------------------
+
+// Composes the next frame (or reuses the cached one) and writes it.
+vn::Result<vn::Unit, std::string> add_frame(Recorder& rec);
+// The frame key of the next frame; moves the caption's lift one step and ends
+// a fade that has run out (what add_frame does before composing).
+std::string next_frame_key(Recorder& rec);
+// The view rectangle of the window picture at the frame size (straight RGBA,
+// alpha 255), sampled bilinearly unless the view is the whole picture at its
+// own size.
+std::vector<std::uint8_t> crop_to_view(const Recorder& rec);
+// The closed outline of the pointer arrow at scale k, offset (ox, oy), with its
+// tip at (tx, ty).
+paint::Path pointer_arrow(double k, double ox, double oy, double tx, double ty);
+// The highlight ring's alpha at the current frame; none when it is not drawn.
+std::optional<double> ring_alpha(const Recorder& rec);
+// The caption's alpha at the current frame; none when it is not visible.
+std::optional<double> caption_alpha(const Recorder& rec);
+// The fade overlay's opacity at the current frame; none when it has run out.
+std::optional<double> fade_opacity(const Recorder& rec);
+// Whether the target rectangle, in frame pixels, overlaps a caption box at
+// (left_x, bottom_y) of box_w x box_h grown by 12 x s on every side.
+bool target_over_caption(const Recorder& rec, double left_x, double bottom_y, double box_w,
+                         double box_h);
+// The accent colour of overlays and title cards.
+paint::Color accent(bool dark);
+
+// ---------------------------------------------------------------------------
+// Timed effects
+// ---------------------------------------------------------------------------
+
+// The zoomed view of a region: a square of side min(max(1.16 w, 1.16 h, 0.32),
+// 1) around its centre, kept inside the window; the whole window for none.
+Rect zoom_target(const std::optional<Rect>& region);
+// Eases the view to the region's zoom over max(frames of seconds, 1) frames.
+vn::Result<vn::Unit, std::string> zoom_to_region(Recorder& rec, const std::optional<Rect>& region,
+                                                 float seconds);
+// Rings the region for the frames of seconds and adds them.
+vn::Result<vn::Unit, std::string> highlight_region(Recorder& rec, Rect region, float seconds);
+// Adds the frames of seconds.
+vn::Result<vn::Unit, std::string> hold(Recorder& rec, float seconds);
+// Waits for the narrated text to end, then marks a chapter.
+vn::Result<vn::Unit, std::string> mark_chapter(Recorder& rec, std::string_view title);
+// Marks a chapter at the current frame with the trimmed title (blank: none).
+void push_chapter(Recorder& rec, std::string_view title);
+
+// ---------------------------------------------------------------------------
+// Title cards and captions (record_text.cpp)
+// ---------------------------------------------------------------------------
+
+// The SVG text of a title card of frame size width x height.
+std::string title_card_svg(std::string_view title, std::string_view subtitle, bool dark,
+                           std::uint32_t width, std::uint32_t height);
+// A full-frame title card held for seconds, fading in from the window (from
+// black at the start of the video). Errors: "the title card could not be
+// drawn", "frame size", the frame writer's.
+vn::Result<vn::Unit, std::string> title_card(Recorder& rec, std::string_view title,
+                                             std::string_view subtitle, float seconds,
+                                             const std::optional<std::string>& chapter);
+
+// A caption's layout: its SVG text and box size.
+struct CaptionLayout {
+    std::string svg;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+// The caption of text for a frame of width x height; none when no line fits.
+std::optional<CaptionLayout> caption_layout(std::string_view text, std::uint32_t width,
+                                            std::uint32_t height);
+// Lets the caption on screen run out, then shows text for seconds (blank text:
+// only the first part). Error: "the caption could not be drawn", the frame
+// writer's.
+vn::Result<vn::Unit, std::string> caption_box(Recorder& rec, std::string_view text, float seconds);
+
+// ---------------------------------------------------------------------------
+// SVG text (record_text.cpp)
+// ---------------------------------------------------------------------------
+
+// The fonts of recording texts: Liberation Sans (default and sans-serif) and
+// DejaVu Sans, built once and shared.
+const svg::FontSet& svg_text_options();
+// The SVG text drawn at width x height (0 counts as 1), one unit a pixel;
+// none when it is not SVG or the size cannot be held (width 2^29 or more).
+std::optional<Picture> render_svg(std::string_view svg_text, std::uint32_t width,
+                                  std::uint32_t height);
+// The laid-out width of one line of text in pixels (0 for blank text).
+float text_width(std::string_view text, float size, bool bold);
+// The text with &, <, > and " replaced by entities.
+std::string xml_escape(std::string_view text);
+// The text's words filled greedily into lines at most limit wide.
+std::vector<std::string> wrap_text(std::string_view text, float size, float limit, bool bold);
+// A number in its shortest form ("70", "46.5").
+std::string short_number(double v);
+
+// ---------------------------------------------------------------------------
+// Side files (record_side.cpp)
+// ---------------------------------------------------------------------------
+
+struct SourceCue {
+    std::string text;
+    double start = 0.0;
+    double end = 0.0;
+    bool operator==(const SourceCue&) const = default;
+};
+
+// The subtitle cues of source cues: texts over 84 characters cut at sentences,
+// then clauses, then words, with times shared by character count.
+std::vector<SourceCue> split_cues(std::span<const SourceCue> cues);
+// Trimmed pieces of text, closed after a mark that ends the text or stands
+// before white space; empty pieces dropped.
+std::vector<std::string> split_after_marks(std::string_view text, const char32_t (&marks)[3]);
+// The text broken once at the space nearest its middle when over 42 characters.
+std::string two_line_text(std::string_view text);
+// "HH:MM:SS,mmm" (separator ',' or '.').
+std::string subtitle_time(double seconds, char separator);
+// "M:SS" below an hour, "H:MM:SS" from an hour.
+std::string short_time(double seconds);
+
+// Writes "{stem}.srt" and "{stem}.vtt", "{stem}.chapters.txt" and
+// "{stem}.narration.txt" as far as the recording has cues, chapters and
+// narration, adding "subtitles", "chapters" and "narration" to the reply.
+// Error: "could not write {}: {}" (what was done before stays).
+vn::Result<vn::Unit, std::string> write_side_files(const Recorder& rec,
+                                                   const std::filesystem::path& video,
+                                                   json::Value& reply);
+
+}  // namespace record

@@ -1,0 +1,231 @@
+// The record of one automation action: its kind with the kind's arguments,
+// and the two step settings. Scripts, the control channel, typed commands and
+// the window's own widgets and keys all end in an Action; the text form and
+// the reader of action lines live in automation/action_text.h, and
+// automation::run_action carries an action out.
+//
+// The record sits below the screens and the automation because the
+// application state holds actions (the queue of the frame, the steps of a
+// run) and both read and write that state.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace action {
+
+// What a figure, enlarge or reading action points at.
+struct ByNumber {
+    std::uint64_t number = 1;  // counted from 1
+    bool operator==(const ByNumber&) const = default;
+};
+struct ByTitle {
+    std::string words;  // words of a title
+    bool operator==(const ByTitle&) const = default;
+};
+using ItemRef = std::variant<ByNumber, ByTitle>;
+
+// How far a scroll action moves.
+struct Points {
+    float points = 0.0f;  // positive scrolls down
+    bool operator==(const Points&) const = default;
+};
+struct Top {
+    bool operator==(const Top&) const = default;
+};
+struct Bottom {
+    bool operator==(const Bottom&) const = default;
+};
+using ScrollAmount = std::variant<Points, Top, Bottom>;
+
+enum class TabPart : std::uint8_t { Inputs, Figures, Explanation };
+enum class ThemeChoice : std::uint8_t { Light, Dark, Toggle };
+enum class ShowHide : std::uint8_t { Hide, Show, Toggle };
+
+// The 37 kinds, in their declaration order, each with its arguments.
+namespace kind {
+#define VN_ACTION_EQ(T) bool operator==(const T&) const = default
+struct Home {
+    VN_ACTION_EQ(Home);
+};
+struct Search {
+    std::string text;  // may be empty
+    VN_ACTION_EQ(Search);
+};
+struct Choose {
+    std::uint64_t index = 1;  // a search result, counted from 1
+    VN_ACTION_EQ(Choose);
+};
+struct Open {
+    std::string model;
+    std::optional<std::string> capability;
+    VN_ACTION_EQ(Open);
+};
+struct Ask {
+    std::string question;
+    VN_ACTION_EQ(Ask);
+};
+struct Set {
+    std::string input;  // an input symbol
+    std::string value;
+    std::optional<std::string> unit;
+    VN_ACTION_EQ(Set);
+};
+struct Find {
+    std::string symbol;
+    VN_ACTION_EQ(Find);
+};
+struct Compute {
+    VN_ACTION_EQ(Compute);
+};
+struct Reset {
+    VN_ACTION_EQ(Reset);
+};
+struct Tab {
+    TabPart tab = TabPart::Inputs;
+    VN_ACTION_EQ(Tab);
+};
+struct ShowFigure {
+    ItemRef target;
+    VN_ACTION_EQ(ShowFigure);
+};
+struct Enlarge {
+    ItemRef target;
+    VN_ACTION_EQ(Enlarge);
+};
+struct NextFigure {
+    VN_ACTION_EQ(NextFigure);
+};
+struct PreviousFigure {
+    VN_ACTION_EQ(PreviousFigure);
+};
+struct OpenReading {
+    ItemRef target;  // one of the readings of a typed question
+    VN_ACTION_EQ(OpenReading);
+};
+struct CloseReading {
+    VN_ACTION_EQ(CloseReading);
+};
+struct Close {
+    VN_ACTION_EQ(Close);
+};
+struct About {
+    VN_ACTION_EQ(About);
+};
+struct Theme {
+    ThemeChoice theme = ThemeChoice::Toggle;
+    VN_ACTION_EQ(Theme);
+};
+struct Nav {
+    ShowHide show = ShowHide::Toggle;  // the navigation panel
+    VN_ACTION_EQ(Nav);
+};
+struct Scroll {
+    std::string region;  // one of the scrollable regions
+    ScrollAmount amount;
+    VN_ACTION_EQ(Scroll);
+};
+struct Resize {
+    float width = 0.0f;  // window size in points
+    float height = 0.0f;
+    VN_ACTION_EQ(Resize);
+};
+struct Wait {
+    std::uint64_t ms = 0;  // at most 600000
+    VN_ACTION_EQ(Wait);
+};
+struct WaitIdle {
+    VN_ACTION_EQ(WaitIdle);
+};
+struct Screenshot {
+    std::string file;
+    std::optional<std::string> region;
+    VN_ACTION_EQ(Screenshot);
+};
+struct CopyAnswer {
+    VN_ACTION_EQ(CopyAnswer);
+};
+struct State {
+    std::optional<std::string> file;
+    VN_ACTION_EQ(State);
+};
+struct Quit {
+    VN_ACTION_EQ(Quit);
+};
+struct Do {
+    std::string text;  // a sentence for the command reader
+    bool run = true;   // false: only plan it
+    VN_ACTION_EQ(Do);
+};
+struct RecordStart {
+    std::string file;                  // the video file
+    std::optional<std::uint32_t> fps;  // 1 to 120
+    VN_ACTION_EQ(RecordStart);
+};
+struct RecordStop {
+    VN_ACTION_EQ(RecordStop);
+};
+struct Caption {
+    std::string text;  // may be empty
+    std::optional<float> seconds;
+    VN_ACTION_EQ(Caption);
+};
+struct Title {
+    std::string title;  // never empty
+    std::string subtitle;
+    std::optional<std::string> narrate;
+    std::optional<std::string> chapter;
+    std::optional<float> seconds;
+    VN_ACTION_EQ(Title);
+};
+struct Narrate {
+    std::string text;
+    std::optional<std::string> caption;
+    bool block = false;
+    VN_ACTION_EQ(Narrate);
+};
+struct Chapter {
+    std::string title;
+    VN_ACTION_EQ(Chapter);
+};
+struct Zoom {
+    std::optional<std::string> region;  // none: zoom out
+    std::optional<float> seconds;
+    VN_ACTION_EQ(Zoom);
+};
+struct Highlight {
+    std::string region;
+    std::optional<float> seconds;
+    VN_ACTION_EQ(Highlight);
+};
+#undef VN_ACTION_EQ
+}  // namespace kind
+
+using Kind =
+    std::variant<kind::Home, kind::Search, kind::Choose, kind::Open, kind::Ask, kind::Set,
+                 kind::Find, kind::Compute, kind::Reset, kind::Tab, kind::ShowFigure, kind::Enlarge,
+                 kind::NextFigure, kind::PreviousFigure, kind::OpenReading, kind::CloseReading,
+                 kind::Close, kind::About, kind::Theme, kind::Nav, kind::Scroll, kind::Resize,
+                 kind::Wait, kind::WaitIdle, kind::Screenshot, kind::CopyAnswer, kind::State,
+                 kind::Quit, kind::Do, kind::RecordStart, kind::RecordStop, kind::Caption,
+                 kind::Title, kind::Narrate, kind::Chapter, kind::Zoom, kind::Highlight>;
+static_assert(std::variant_size_v<Kind> == 37);
+
+// One action: what to do, and the step settings of a script step.
+struct Action {
+    Kind kind;
+    std::optional<float> hold;  // seconds of video held after the step (0 to 600)
+    bool wait = true;           // wait strictly for the window to settle before replying
+    bool operator==(const Action&) const = default;
+};
+
+// An action of this kind with the default step settings.
+template <class K>
+Action make(K k) {
+    return Action{Kind(std::move(k)), std::nullopt, true};
+}
+
+}  // namespace action

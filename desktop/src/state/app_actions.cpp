@@ -1,0 +1,225 @@
+#include "state/app_actions.h"
+
+#include <algorithm>
+
+#include "base/utf8.h"
+#include "state/app_workers.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::size_t kAskHistory = 100;
+constexpr std::string_view kFallbackQuestion =
+    "A 3 kg object moves at 4 m/s. What is its kinetic energy?";
+
+bool has_unit(const data::InputField& f) { return !f.kind_unit.empty() && f.kind_unit != "1"; }
+
+std::string title_of(std::string_view key, const data::CapData* capdata) {
+    if (capdata) return capdata->name;
+    std::string t(key);
+    std::replace(t.begin(), t.end(), '_', ' ');
+    return t;
+}
+
+// The first topic of the model's catalog entry whose rows hold the key.
+std::string topic_of(std::string_view model, std::string_view key) {
+    for (const data::IndexModel& m : data::read_catalog()) {
+        if (m.id != model) continue;
+        for (const data::IndexTopic& t : m.topics)
+            for (const data::IndexCap& c : t.caps)
+                if (c.key == key) return t.name;
+        break;
+    }
+    return {};
+}
+
+const data::CapData* capdata_of(std::string_view key) {
+    const data::ModelDescription& d = data::model_description(0);
+    auto it = d.caps.find(std::string(key));
+    return it == d.caps.end() ? nullptr : &it->second;
+}
+
+WorkerLink link_of(AppState& state, Gui& gui) {
+    return WorkerLink{state.worker_tx, gui.port ? gui.port->repaint : std::function<void()>{}};
+}
+
+const search::ReadValue* value_named(const search::QuestionReading& r, std::string_view name) {
+    for (const search::ReadValue& v : r.inputs)
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
+}  // namespace
+
+void open_capability(AppState& state, Gui& gui, std::string_view model, std::string_view key,
+                     bool start) {
+    if (model != kModelId) return;
+    auto form = data::find_capability(key);
+    if (!form) return;
+    OpenCapability cap;
+    cap.key = std::string(key);
+    cap.capdata = capdata_of(key);
+    cap.title = title_of(key, cap.capdata);
+    cap.topic = topic_of(model, key);
+    cap.form = std::move(*form);
+    cap.model = compute::builtin_model();
+    state.view = std::move(cap);
+    state.reveal_in_navigation = std::make_pair(std::string(model), std::string(key));
+    state.reading_opened.reset();
+    state.enlarged_figure.reset();
+    state.compute_due.reset();
+    if (start) start_computing(state, gui);
+}
+
+void open_chosen_capability(AppState& state, Gui& gui, std::string_view model,
+                            std::string_view key) {
+    state.closest.reset();
+    open_capability(state, gui, model, key, true);
+}
+
+void open_reading(AppState& state, Gui& gui, std::string_view model, std::string_view key) {
+    if (!state.reading) {
+        open_chosen_capability(state, gui, model, key);
+        return;
+    }
+    const search::QuestionReading reading = *state.reading;
+    const bool same = reading.capability.model == model && reading.capability.key == key;
+    open_capability(state, gui, model, key, false);
+    state.reading_opened = std::make_pair(std::string(model), std::string(key));
+    OpenCapability* cap = open_capability_of(state);
+    if (!cap) return;
+    data::CapabilityForm& form = cap->form;
+
+    if (form.is_formula && reading.target &&
+        std::any_of(form.inputs.begin(), form.inputs.end(),
+                    [&](const data::InputField& f) { return f.symbol == *reading.target; }))
+        form.target = reading.target;
+    auto is_target = [&](const data::InputField& f) { return form.target == f.symbol; };
+
+    std::size_t matching = 0;
+    for (const data::InputField& f : form.inputs)
+        if (!is_target(f) && value_named(reading, f.symbol)) ++matching;
+    if (matching == 0 && !(same && reading.answered)) {
+        start_computing(state, gui);
+        return;
+    }
+
+    cap->edited = true;
+    for (data::InputField& f : form.inputs) {
+        if (is_target(f)) continue;
+        if (const search::ReadValue* v = value_named(reading, f.symbol)) {
+            f.value = trim_point_zero(v->text);
+            if (has_unit(f)) f.unit = v->unit;
+        } else {
+            f.value.clear();
+        }
+    }
+
+    std::optional<std::string> focus;
+    if (same && !reading.needs.empty()) {
+        focus = reading.needs.front();
+    } else {
+        for (const data::InputField& f : form.inputs) {
+            if (f.required && !is_target(f) && utf8::trim_white_space(f.value).empty()) {
+                focus = f.symbol;
+                break;
+            }
+        }
+    }
+    state.pending_input_focus = std::move(focus);
+    start_computing(state, gui);
+}
+
+void start_computing(AppState& state, Gui& gui) {
+    OpenCapability* cap = open_capability_of(state);
+    if (!cap) return;
+    ++state.compute_request;
+    state.compute_due.reset();
+    cap->computing = true;
+    ComputeJob job{cap->form, cap->model, state.compute_request, state.dark, link_of(state, gui)};
+    if (auto failed =
+            start_worker([job = std::move(job)]() mutable { compute_worker(std::move(job)); })) {
+        // Nothing would ever clear the flag: the computation is not under way.
+        cap->computing = false;
+        log("could not start a compute worker: " + *failed);
+    }
+}
+
+void start_asking(AppState& state, Gui& gui) {
+    std::string question(utf8::trim_white_space(state.ask_text));
+    if (question.empty()) return;
+    if (state.ask_history.empty() || state.ask_history.back() != question) {
+        state.ask_history.push_back(question);
+        if (state.ask_history.size() > kAskHistory)
+            state.ask_history.erase(state.ask_history.begin(),
+                                    state.ask_history.end() - kAskHistory);
+    }
+    state.history_cursor.reset();
+    state.ask_text.clear();
+    ++state.ask_request;
+    state.asking = true;
+    AskJob job{std::move(question), state.ask_request, link_of(state, gui)};
+    if (auto failed =
+            start_worker([job = std::move(job)]() mutable { ask_worker(std::move(job)); })) {
+        state.asking = false;
+        log("could not start an Ask worker: " + *failed);
+    }
+}
+
+std::string ask_example_question(const AppState& state) {
+    std::optional<std::string> q;
+    if (std::holds_alternative<Home>(state.view)) {
+        q = data::model_question(kModelId);
+    } else if (const auto* page = std::get_if<ModelPage>(&state.view)) {
+        q = data::model_question(page->model);
+    } else if (const OpenCapability* cap = open_capability_of(state)) {
+        if (cap->capdata && !cap->capdata->question.empty())
+            q = cap->capdata->question;
+        else
+            q = data::model_question(cap->model.id);
+    }
+    return q ? *q : std::string(kFallbackQuestion);
+}
+
+void open_at_start(AppState& state, Gui& gui, const std::optional<std::string>& open,
+                   const std::optional<std::string>& ask) {
+    if (open) {
+        std::string_view text = *open;
+        std::size_t slash = text.find('/');
+        std::string_view model = text.substr(0, slash);
+        std::string_view key = slash == std::string_view::npos ? "" : text.substr(slash + 1);
+        if (model == kModelId) {
+            if (key.empty()) {
+                state.view = ModelPage{std::string(model)};
+                state.reveal_in_navigation = std::make_pair(std::string(model), std::string());
+            } else {
+                open_capability(state, gui, model, key, true);
+            }
+        }
+    }
+    if (ask) {
+        state.ask_text = *ask;
+        start_asking(state, gui);
+    }
+}
+
+void set_automation_style(Gui& gui) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gui.imgui);
+    ImGui::GetIO().ConfigInputTextCursorBlink = false;
+    ImGui::SetCurrentContext(previous);
+}
+
+std::string trim_point_zero(std::string_view text) {
+    if (text.size() >= 2 && text.substr(text.size() - 2) == ".0") {
+        std::string_view head = text.substr(0, text.size() - 2);
+        if (!head.empty() && head.front() == '-') head.remove_prefix(1);
+        if (!head.empty() &&
+            std::all_of(head.begin(), head.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::string(text.substr(0, text.size() - 2));
+    }
+    return std::string(text);
+}
+
+}  // namespace app

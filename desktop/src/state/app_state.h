@@ -1,0 +1,239 @@
+// The application state of the window and the records it is made of: what
+// the central view shows, the open capability with its answer and figures,
+// the Ask box and its history, the reading of the last question, the worker
+// channel and its messages, the driven run, the actions queued for the end
+// of the frame, and what each frame drew.
+//
+// The user-interface thread owns the state. Workers never touch it: they send
+// one WorkerMessage each over the worker channel. The screens (ui/) and the
+// automation (automation/) both read and change it, so the records sit below
+// both; the operations on it (state/app_actions.h, app_workers.h,
+// app_results.h) sit beside the records.
+#pragma once
+
+#include <imgui.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "bridge/compute.h"
+#include "bridge/data.h"
+#include "bridge/search.h"
+#include "platform/threads.h"
+#include "platform/window.h"
+#include "state/action.h"
+#include "state/automation_session.h"
+
+namespace app {
+
+using Clock = window::Clock;
+using Gui = window::Gui;
+
+// The built-in model's id.
+inline constexpr std::string_view kModelId = "differential_equations";
+
+// ---------------------------------------------------------------------------
+// Figures on screen
+// ---------------------------------------------------------------------------
+
+// One picture slot of a figure: the texture it shows, the width and theme
+// that picture was drawn for, and a redraw under way.
+struct ImageSlot {
+    struct Redraw {
+        std::uint32_t width = 0;
+        bool dark = false;
+    };
+    window::Texture texture;        // none: nothing to show
+    std::optional<Redraw> pending;  // a figure worker is drawing for this slot
+    std::uint32_t width = 0;        // pixel width of the last drawing (with or without pixels)
+    bool dark = false;              // theme of the last drawing
+    bool drawn = false;             // a drawing was made or tried for this slot
+};
+
+struct ShownFigure {
+    ImageSlot in_place;  // where the figure stands in the answer
+    ImageSlot enlarged;  // the enlarged figure window
+    compute::FigureImage figure;
+    ImVec2 display_size{520.0f, 340.0f};  // the size at which the figure is laid out
+};
+
+// ---------------------------------------------------------------------------
+// The view
+// ---------------------------------------------------------------------------
+
+// The capability shown in the central view.
+struct OpenCapability {
+    std::string key;
+    std::string title;  // its description's name, else the key with blanks for "_"
+    std::string topic;  // its catalog topic; empty when none holds the key
+    data::CapabilityForm form;
+    std::vector<ShownFigure> figures;
+    std::optional<compute::ComputeResult> result;
+    compute::ModelLink model;
+    const data::CapData* capdata = nullptr;  // its description, if any
+    std::uint64_t selected_figure = 0;
+    bool computing = false;       // a computation of this capability is under way
+    bool edited = false;          // the inputs no longer hold the worked example
+    std::uint8_t narrow_tab = 0;  // narrow layout: 0 inputs, 1 figures, 2 explanation
+    std::uint8_t side_tab = 0;    // wide layout's second tab: 0 figures, 1 explanation
+    std::optional<std::string> scroll_to_input;  // one-shot: bring this input into view
+};
+
+struct Home {};
+struct ModelPage {
+    std::string model;
+};
+using View = std::variant<Home, ModelPage, OpenCapability>;
+
+// ---------------------------------------------------------------------------
+// What a frame drew
+// ---------------------------------------------------------------------------
+
+// A rectangle in points: left, top, right, bottom.
+struct Rect {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    bool operator==(const Rect&) const = default;
+};
+
+// One row of the navigation tree as drawn.
+struct NavEntry {
+    std::string text;
+    std::optional<std::string> open;  // "{model}" or "{model}/{key}"; none on topic rows
+    std::string kind;                 // "overview", "topic" or "capability"
+    Rect rect;
+    bool selected = false;
+    bool visible = false;
+    std::optional<bool> expanded;  // topic rows only
+};
+
+struct ScreenRecord {
+    std::vector<NavEntry> nav_entries;
+    std::unordered_map<std::string, std::uint64_t> widgets;
+    std::string layout;  // "narrow", "wide", ... ; empty until the central view drew
+    std::map<std::string, Rect> regions;
+    std::unordered_set<std::string> scroll_areas;  // names of the scroll areas drawn
+    bool figures_one_at_a_time = false;
+};
+
+// ---------------------------------------------------------------------------
+// Worker messages
+// ---------------------------------------------------------------------------
+
+struct Computed {
+    compute::ComputeResult result;
+    std::vector<compute::FigureImage> figures;
+    std::uint64_t request = 0;
+    bool dark = false;  // the theme the figures were drawn for
+};
+struct FigureDrawn {
+    std::shared_ptr<const figure_raster::FigurePixels> pixels;  // none when drawing failed
+    std::uint64_t request = 0;
+    std::uint64_t figure = 0;
+    std::uint32_t width = 0;
+    bool enlarged = false;  // which slot
+    bool dark = false;
+};
+struct Asked {
+    std::string question;
+    search::AskReply outcome;
+    std::uint64_t request = 0;
+};
+using WorkerMessage = std::variant<Computed, FigureDrawn, Asked>;
+
+// ---------------------------------------------------------------------------
+// The state
+// ---------------------------------------------------------------------------
+
+// The search box's query and its results, best first.
+struct SearchResults {
+    std::string text;
+    std::vector<search::SearchResult> results;
+};
+
+// A scroll that an action asked for; the screens carry it out next frame.
+struct PendingScroll {
+    std::string region;
+    action::ScrollAmount amount;
+};
+
+struct AppState {
+    // A fresh worker channel and every other field at its start value.
+    AppState();
+
+    View view = Home{};
+    std::optional<std::size_t> enlarged_figure;
+    std::optional<std::uint64_t> pending_enlarge;  // enlarge when an answer brings it
+    threads::Sender<WorkerMessage> worker_tx{nullptr};
+    threads::Receiver<WorkerMessage> worker_rx{nullptr};
+    std::optional<automation::AutomationSession> automation;
+    bool automated = false;  // a script or the control channel drives the window
+
+    std::string search_text;
+    std::uint64_t search_selected = 0;
+    std::optional<SearchResults> search_results;
+    bool focus_search = false;  // one-shot
+
+    std::string ask_text;
+    std::vector<std::string> ask_history;  // oldest first, at most 100
+    std::optional<std::size_t> history_cursor;
+    bool focus_ask = false;  // one-shot
+    bool asking = false;     // an Ask worker runs
+    std::uint64_t ask_request = 0;
+    std::string asked_question;  // the question whose reading is on screen
+    std::optional<search::QuestionReading> reading;
+    // The not-read notice: the message and the closest capabilities of the
+    // last question that no capability read.
+    std::optional<search::NotRead> closest;
+    std::optional<std::pair<std::string, std::string>> reading_opened;        // (model, key)
+    std::optional<std::string> pending_input_focus;                           // one-shot
+    std::optional<std::pair<std::string, std::string>> reveal_in_navigation;  // one-shot
+
+    std::uint64_t compute_request = 0;
+    std::optional<Clock::time_point> compute_due;  // the last edit not computed yet
+    std::vector<action::Action> queued_actions;    // run at the end of the frame
+    ScreenRecord screen_record;
+    ScreenRecord last_screen_record;
+    bool dark = false;
+    std::uint8_t nav_shown = 2;  // 2: shown when at least 900 points wide; 0 hidden; 1 shown
+    bool about_open = false;
+    std::uint8_t renderer = 0;  // 0 dx12, 1 vulkan, 2 gl, 3 opengl
+    std::optional<PendingScroll> pending_scroll;
+};
+
+// The open capability, or null when the view is not a capability.
+OpenCapability* open_capability_of(AppState& state);
+const OpenCapability* open_capability_of(const AppState& state);
+
+// ---------------------------------------------------------------------------
+// Theme colours of a frame
+// ---------------------------------------------------------------------------
+
+// The dark flag and the theme's 14 colours (opaque).
+struct Palette {
+    bool dark = false;
+    std::array<ImU32, 14> slot{};
+};
+// The palette of the dark or the light theme.
+Palette palette(bool dark);
+
+// ---------------------------------------------------------------------------
+// The event log
+// ---------------------------------------------------------------------------
+
+// Appends a line to the program's event log (velnor.log). Until a sink is
+// set the line goes nowhere; the program sets the log as the sink, tests
+// set their own.
+void log(std::string_view text);
+void set_log_sink(std::function<void(std::string_view)> sink);
+
+}  // namespace app

@@ -1,0 +1,159 @@
+#include "state/app_workers.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+
+#include "platform/figure_raster.h"
+
+namespace app {
+
+namespace {
+
+void deliver(const WorkerLink& link, WorkerMessage message) {
+    (void)link.tx.send(std::move(message));  // the window may have closed: dropped then
+    if (link.repaint) link.repaint();
+}
+
+}  // namespace
+
+compute::ComputeResult compute_failure_result() {
+    compute::ComputeResult r;
+    r.outcome = "INTERNAL_ERROR";
+    r.message = "This computation stopped unexpectedly. Try other inputs.";
+    r.elapsed_ms = 0.0;
+    r.solved = false;
+    return r;
+}
+
+search::AskReply ask_failure_outcome() {
+    return search::AskReply{
+        search::NotRead{"Reading this question stopped unexpectedly. Try other words.", {}, {}}};
+}
+
+void compute_worker(ComputeJob job) {
+    auto work = threads::catch_panic([&] {
+        auto [result, request] = compute::compute_request(job.model, job.form);
+        std::vector<compute::FigureImage> figures;
+        if (result.solved)
+            figures = compute::answer_figures(job.model.engine, request, job.dark, kFigureScale);
+        return std::make_pair(std::move(result), std::move(figures));
+    });
+    Computed m;
+    if (work.ok()) {
+        m.result = std::move(work.value().first);
+        m.figures = std::move(work.value().second);
+    } else {
+        m.result = compute_failure_result();
+    }
+    m.request = job.request;
+    m.dark = job.dark;
+    deliver(job.link, std::move(m));
+}
+
+void ask_worker(AskJob job) {
+    auto work = threads::catch_panic([&] { return search::ask_question(job.question); });
+    Asked m;
+    m.question = job.question;
+    m.outcome = work.ok() ? std::move(work).value() : ask_failure_outcome();
+    m.request = job.request;
+    deliver(job.link, std::move(m));
+}
+
+void figure_worker(FigureJob job) {
+    auto work = threads::catch_panic(
+        [&] { return figure_raster::rasterize_figure(job.svg, job.dark, job.scale); });
+    FigureDrawn m;
+    if (work.ok() && work.value())
+        m.pixels = std::make_shared<const figure_raster::FigurePixels>(std::move(*work.value()));
+    m.request = job.request;
+    m.figure = job.figure;
+    m.width = job.width;
+    m.enlarged = job.enlarged;
+    m.dark = job.dark;
+    deliver(job.link, std::move(m));
+}
+
+namespace {
+std::atomic<WorkerStarter> g_starter{nullptr};
+std::mutex g_running_mutex;
+std::condition_variable g_running_cv;
+int g_running = 0;
+
+void worker_ended() {
+    {
+        std::lock_guard lk(g_running_mutex);
+        --g_running;
+    }
+    g_running_cv.notify_all();
+}
+
+// Counts the worker while its body runs, panics included.
+struct Running {
+    ~Running() { worker_ended(); }
+};
+}  // namespace
+
+void set_worker_starter(WorkerStarter starter) { g_starter.store(starter); }
+
+int running_workers() {
+    std::lock_guard lk(g_running_mutex);
+    return g_running;
+}
+
+bool wait_for_workers(std::chrono::milliseconds limit) {
+    std::unique_lock lk(g_running_mutex);
+    return g_running_cv.wait_for(lk, limit, [] { return g_running == 0; });
+}
+
+std::optional<std::string> start_worker(std::function<void()> body) {
+    {
+        std::lock_guard lk(g_running_mutex);
+        ++g_running;
+    }
+    std::function<void()> counted = [body = std::move(body)] {
+        Running running;
+        body();
+    };
+    std::optional<std::string> failed;
+    if (WorkerStarter starter = g_starter.load()) {
+        failed = starter(counted);
+    } else {
+        auto started = threads::spawn(std::move(counted),
+                                      threads::SpawnOptions{std::nullopt, threads::kWorkerStack});
+        if (started.ok())
+            started.value().detach();
+        else
+            failed = started.error();
+    }
+    if (failed) worker_ended();
+    return failed;
+}
+
+void start_figure_worker(ImageSlot& slot, const std::string& svg, std::uint32_t width, float scale,
+                         bool dark, bool enlarged, std::uint64_t request, std::uint64_t figure,
+                         const threads::Sender<WorkerMessage>& tx, const Gui& gui) {
+    if (slot.pending) return;
+    // A drawing tried for this width and theme is not tried again, whether
+    // or not it gave pixels: a figure that cannot be drawn stays undrawn
+    // instead of starting a worker every frame.
+    if (slot.drawn && slot.width == width && slot.dark == dark) return;
+    FigureJob job;
+    job.svg = svg;
+    job.scale = scale;
+    job.dark = dark;
+    job.request = request;
+    job.figure = figure;
+    job.width = width;
+    job.enlarged = enlarged;
+    job.link = WorkerLink{tx, gui.port->repaint};
+    slot.pending = ImageSlot::Redraw{width, dark};
+    if (auto failed =
+            start_worker([job = std::move(job)]() mutable { figure_worker(std::move(job)); })) {
+        slot.pending.reset();
+        log("could not start a figure worker: " + *failed);
+    }
+}
+
+}  // namespace app

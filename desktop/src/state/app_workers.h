@@ -1,0 +1,92 @@
+// The worker threads of the window: the compute worker (one per
+// computation), the Ask worker (one per question) and the figure worker (one
+// per figure drawn again for a new width or theme). Each runs its work under
+// a panic guard, sends exactly one WorkerMessage and asks for a repaint, so
+// the window never waits for a result that will not come.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "state/app_state.h"
+
+namespace app {
+
+// What a worker is given besides its work: where to send, and how to ask the
+// window for a frame (callable from any thread).
+struct WorkerLink {
+    threads::Sender<WorkerMessage> tx{nullptr};
+    std::function<void()> repaint;
+};
+
+struct ComputeJob {
+    data::CapabilityForm form;  // a copy of the open capability's form
+    compute::ModelLink model;
+    std::uint64_t request = 0;
+    bool dark = false;
+    WorkerLink link;
+};
+
+struct AskJob {
+    std::string question;  // trimmed
+    std::uint64_t request = 0;
+    WorkerLink link;
+};
+
+struct FigureJob {
+    std::string svg;
+    float scale = 2.0f;  // pixels per SVG unit
+    bool dark = false;
+    // Passed back unchanged in the FigureDrawn message.
+    std::uint64_t request = 0;
+    std::uint64_t figure = 0;
+    std::uint32_t width = 0;
+    bool enlarged = false;
+    WorkerLink link;
+};
+
+// The scale at which the compute worker rasterises an answer's figures.
+inline constexpr float kFigureScale = 2.0f;
+
+// The thread bodies. Each sends one message and then asks for a repaint; a
+// send to a closed window is dropped.
+void compute_worker(ComputeJob job);
+void ask_worker(AskJob job);
+void figure_worker(FigureJob job);
+
+// The result a compute worker sends when its computation panicked: outcome
+// "INTERNAL_ERROR" with "This computation stopped unexpectedly. Try other
+// inputs.", nothing else.
+compute::ComputeResult compute_failure_result();
+// The outcome an Ask worker sends when reading the question panicked.
+search::AskReply ask_failure_outcome();
+
+// Starts a detached, unnamed worker thread with a 64 MiB stack running body;
+// the error text when the thread could not start.
+std::optional<std::string> start_worker(std::function<void()> body);
+// The worker threads started by start_worker that have not ended yet.
+int running_workers();
+// Waits until no worker runs, at most for the limit; true when none runs.
+// The program waits before it ends, so that no worker still reads the
+// engine's shared data while the process takes it down.
+bool wait_for_workers(std::chrono::milliseconds limit);
+
+// Replaces how start_worker starts threads (tests make it fail); null
+// restores the real start.
+using WorkerStarter = std::optional<std::string> (*)(std::function<void()>& body);
+void set_worker_starter(WorkerStarter starter);
+
+// Starts a figure worker that draws the figure's SVG again for this slot at
+// this pixel width and theme, unless the slot already has a drawing made (or
+// tried, even when it gave no pixels) for that width and theme, or a redraw
+// is pending. Records the pending width and theme in the slot. A worker that
+// cannot start leaves the slot as it was and logs why.
+// The scale is the pixels per SVG unit that give that width.
+void start_figure_worker(ImageSlot& slot, const std::string& svg, std::uint32_t width, float scale,
+                         bool dark, bool enlarged, std::uint64_t request, std::uint64_t figure,
+                         const threads::Sender<WorkerMessage>& tx, const Gui& gui);
+
+}  // namespace app

@@ -1,0 +1,349 @@
+// The program's fonts and families, the glyph set they are baked with, and
+// their installation into a Dear ImGui font atlas.
+#include "ui/app_fonts.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <imgui.h>
+#include <imgui_freetype.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "base/json.h"
+#include "base/panic.h"
+#include "base/utf8.h"
+#include "model_resources_embedded.h"
+#include "resources_embedded.h"
+
+namespace app {
+namespace {
+
+constexpr std::array<Family, kFamilyCount> kFamilies = {Family::Proportional, Family::Monospace,
+                                                        Family::Bold,         Family::Math,
+                                                        Family::MathIt,       Family::MathBf};
+
+// The nine embedded fonts: short name and embedded file.
+struct EmbeddedFont {
+    std::string_view name;
+    std::string_view file;
+};
+constexpr EmbeddedFont kEmbeddedFonts[] = {
+    {"ui", "LiberationSans-Regular.ttf"},
+    {"ui-bold", "LiberationSans-Bold.ttf"},
+    {"ui-mono", "NotoSansMono-Regular.ttf"},
+    {"sans", "DejaVuSans.ttf"},
+    {"bold", "DejaVuSans-Bold.ttf"},
+    {"mono", "DejaVuSansMono.ttf"},
+    {"serif", "DejaVuSerif.ttf"},
+    {"serif-it", "DejaVuSerif-Italic.ttf"},
+    {"serif-bf", "DejaVuSerif-Bold.ttf"},
+};
+
+constexpr std::u32string_view kScreenCodePoints =
+    U"☰☀☾✕▾‹›•…′″‴−±∓×÷·∗∘√∂ℓ∞→←↑↓⇒⇔↦≤≥≠≈∈()[]{}|‖⌊⌋⌈⌉⟨⟩∑∏∫∬∭∮∯";
+
+NamedFont* find_font(FontDefinitions& defs, std::string_view name) {
+    for (NamedFont& f : defs.fonts)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+const NamedFont* find_font(const FontDefinitions& defs, std::string_view name) {
+    for (const NamedFont& f : defs.fonts)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+std::vector<std::string>& family_list(FontDefinitions& defs, std::string_view name) {
+    for (FontFamily& f : defs.families)
+        if (f.name == name) return f.fonts;
+    defs.families.push_back({std::string(name), {}});
+    return defs.families.back().fonts;
+}
+
+// Puts the font names at the front of the list, each once.
+void put_front(std::vector<std::string>& list, std::initializer_list<std::string_view> names) {
+    std::vector<std::string> front(names.begin(), names.end());
+    for (std::string& n : list)
+        if (std::find(front.begin(), front.end(), n) == front.end()) front.push_back(std::move(n));
+    list = std::move(front);
+}
+
+void collect_code_points(const json::Value& v, std::vector<char32_t>& out) {
+    auto add_text = [&out](std::string_view s) {
+        for (std::size_t i = 0; i < s.size();) out.push_back(utf8::decode(s, i));
+    };
+    switch (v.kind()) {
+    case json::Kind::String:
+        add_text(v.as_string());
+        break;
+    case json::Kind::Array:
+        for (const json::Value& item : v.items()) collect_code_points(item, out);
+        break;
+    case json::Kind::Object:
+        for (const json::Member& m : v.members()) {
+            add_text(m.key);
+            collect_code_points(m.value, out);
+        }
+        break;
+    case json::Kind::Null:
+    case json::Kind::Bool:
+    case json::Kind::Number:
+        break;
+    }
+}
+
+void sort_unique(std::vector<char32_t>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+// The baked set as ImGui glyph ranges: inclusive pairs, zero-terminated. It
+// lives as long as the process, since every atlas keeps a pointer to it.
+const std::vector<ImWchar>& baked_ranges() {
+    static const std::vector<ImWchar> ranges = [] {
+        std::vector<ImWchar> r;
+        const std::vector<char32_t>& cps = baked_code_points();
+        for (std::size_t i = 0; i < cps.size();) {
+            std::size_t j = i;
+            while (j + 1 < cps.size() && cps[j + 1] == cps[j] + 1) ++j;
+            r.push_back(static_cast<ImWchar>(cps[i]));
+            r.push_back(static_cast<ImWchar>(cps[j]));
+            i = j + 1;
+        }
+        r.push_back(0);
+        return r;
+    }();
+    return ranges;
+}
+
+// The name an atlas font carries: "{family} {size}".
+std::string bake_name(Family family, float size) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s %g", std::string(family_name(family)).c_str(),
+                  static_cast<double>(size));
+    return buf;
+}
+
+std::size_t font_index(Family family, std::size_t bake) {
+    return static_cast<std::size_t>(family) * kBakeCount + bake;
+}
+
+// True when the atlas holds exactly the fonts install_fonts makes, built.
+bool holds_program_fonts(const ImFontAtlas& atlas) {
+    if (!atlas.IsBuilt() || atlas.Fonts.Size != static_cast<int>(kFamilyCount * kBakeCount))
+        return false;
+    for (Family f : kFamilies) {
+        for (std::size_t k = 0; k < kBakeCount; ++k) {
+            const ImFont* font = atlas.Fonts[static_cast<int>(font_index(f, k))];
+            if (font->ConfigData == nullptr ||
+                bake_name(f, kBakeSizes[k]) != font->ConfigData->Name)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Adds one family at one size: its first font, then the others merged in
+// order. A font already in the chain adds no glyph, so it is skipped.
+void add_family(ImFontAtlas& atlas, const FontDefinitions& defs, Family family, float size) {
+    std::vector<std::string> chain;
+    for (const std::string& name : family_fonts(defs, family_name(family)))
+        if (std::find(chain.begin(), chain.end(), name) == chain.end()) chain.push_back(name);
+    const std::string name = bake_name(family, size);
+    bool first = true;
+    for (const std::string& font_name : chain) {
+        const NamedFont* font = find_font(defs, font_name);
+        if (font == nullptr) continue;
+        ImFontConfig cfg;
+        cfg.FontDataOwnedByAtlas = false;
+        cfg.SizePixels = size;
+        cfg.MergeMode = !first;
+        cfg.GlyphRanges = baked_ranges().data();
+        cfg.EllipsisChar = static_cast<ImWchar>(0x2026);
+        std::snprintf(cfg.Name, sizeof cfg.Name, "%s", name.c_str());
+        if (font->data.empty()) {
+            atlas.AddFontDefault(&cfg);
+        } else {
+            // ImGui only reads font data it does not own.
+            void* data = const_cast<char*>(font->data.data());
+            atlas.AddFontFromMemoryTTF(data, static_cast<int>(font->data.size()), size, &cfg,
+                                       cfg.GlyphRanges);
+        }
+        first = false;
+    }
+}
+
+}  // namespace
+
+std::string_view family_name(Family family) {
+    switch (family) {
+    case Family::Proportional:
+        return "proportional";
+    case Family::Monospace:
+        return "monospace";
+    case Family::Bold:
+        return "bold";
+    case Family::Math:
+        return "math";
+    case Family::MathIt:
+        return "math-it";
+    case Family::MathBf:
+        return "math-bf";
+    }
+    return "proportional";
+}
+
+FontDefinitions default_definitions() {
+    FontDefinitions defs;
+    defs.fonts.push_back({std::string(kToolkitFont), {}});
+    defs.families.push_back({"proportional", {std::string(kToolkitFont)}});
+    defs.families.push_back({"monospace", {std::string(kToolkitFont)}});
+    return defs;
+}
+
+FontDefinitions program_definitions(FontDefinitions defs) {
+    for (const EmbeddedFont& e : kEmbeddedFonts) {
+        std::string_view data = resources::embedded(e.file);
+        if (NamedFont* f = find_font(defs, e.name)) {
+            f->data = data;
+        } else {
+            defs.fonts.push_back({std::string(e.name), data});
+        }
+    }
+    std::vector<std::string>& proportional = family_list(defs, "proportional");
+    put_front(proportional, {"ui", "sans"});
+    const std::vector<std::string> prop = proportional;
+
+    std::vector<std::string>& mono = family_list(defs, "monospace");
+    put_front(mono, {"ui-mono", "mono"});
+    mono.erase(std::remove(mono.begin(), mono.end(), "sans"), mono.end());
+    mono.push_back("sans");
+
+    std::vector<std::string>& bold = family_list(defs, "bold");
+    bold = {"ui-bold", "bold", "sans"};
+    bold.insert(bold.end(), prop.begin(), prop.end());
+
+    constexpr std::pair<std::string_view, std::string_view> kMath[] = {
+        {"math", "serif"}, {"math-it", "serif-it"}, {"math-bf", "serif-bf"}};
+    for (auto [family, face] : kMath) {
+        std::vector<std::string>& list = family_list(defs, family);
+        list = {std::string(face)};
+        if (face != "serif") list.push_back("serif");
+        list.insert(list.end(), prop.begin(), prop.end());
+    }
+    return defs;
+}
+
+std::vector<std::string> family_fonts(const FontDefinitions& defs, std::string_view family) {
+    for (const FontFamily& f : defs.families)
+        if (f.name == family) return f.fonts;
+    return {};
+}
+
+std::string glyph_source(const FontDefinitions& defs, std::string_view family, char32_t cp) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return {};
+    std::string found;
+    for (const std::string& name : family_fonts(defs, family)) {
+        const NamedFont* font = find_font(defs, name);
+        if (font == nullptr) continue;
+        bool has = false;
+        if (font->data.empty()) {
+            has = (cp >= 0x20 && cp <= 0x7E) || (cp >= 0xA0 && cp <= 0xFF);
+        } else {
+            FT_Face face = nullptr;
+            const auto* bytes = reinterpret_cast<const FT_Byte*>(font->data.data());
+            if (FT_New_Memory_Face(library, bytes, static_cast<FT_Long>(font->data.size()), 0,
+                                   &face) == 0) {
+                has = FT_Get_Char_Index(face, cp) != 0;
+                FT_Done_Face(face);
+            }
+        }
+        if (has) {
+            found = name;
+            break;
+        }
+    }
+    FT_Done_FreeType(library);
+    return found;
+}
+
+std::vector<char32_t> document_code_points() {
+    const std::string_view documents[] = {resources::embedded("catalog.json"),
+                                          resources::embedded("model.json"),
+                                          model_resources::embedded("pack.json")};
+    std::vector<char32_t> out;
+    for (std::string_view text : documents) {
+        auto parsed = json::parse(text);
+        if (parsed.ok()) collect_code_points(parsed.value(), out);
+    }
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }),
+              out.end());
+    sort_unique(out);
+    return out;
+}
+
+std::u32string_view screen_code_points() { return kScreenCodePoints; }
+
+const std::vector<char32_t>& baked_code_points() {
+    static const std::vector<char32_t> cps = [] {
+        std::vector<char32_t> v;
+        for (char32_t c = 0x20; c <= 0x7E; ++c) v.push_back(c);
+        for (char32_t c = 0xA0; c <= 0xFF; ++c) v.push_back(c);
+        for (char32_t c = 0x391; c <= 0x3C9; ++c)
+            if (c != 0x3A2) v.push_back(c);                       // U+03A2 is unassigned
+        for (char32_t c : {0x3D1, 0x3D5, 0x3F5}) v.push_back(c);  // ϑ ϕ ϵ
+        std::vector<char32_t> docs = document_code_points();
+        v.insert(v.end(), docs.begin(), docs.end());
+        v.insert(v.end(), kScreenCodePoints.begin(), kScreenCodePoints.end());
+        v.push_back(0xFFFD);
+        // ImGui holds 16-bit characters; surrogates are not characters.
+        v.erase(
+            std::remove_if(v.begin(), v.end(),
+                           [](char32_t c) { return c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF); }),
+            v.end());
+        sort_unique(v);
+        return v;
+    }();
+    return cps;
+}
+
+void install_fonts(ImGuiContext* context) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    ImFontAtlas& atlas = *io.Fonts;
+    if (!holds_program_fonts(atlas)) {
+        const FontDefinitions defs = program_definitions(default_definitions());
+        atlas.Clear();
+        atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+        atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+        for (Family f : kFamilies)
+            for (float size : kBakeSizes) add_family(atlas, defs, f, size);
+        if (!atlas.Build()) panic::raise("the embedded fonts build");
+    }
+    io.FontDefault = family_font(Family::Proportional, 15.0f);
+    ImGui::SetCurrentContext(previous);
+}
+
+ImFont* family_font(Family family, float size) {
+    if (ImGui::GetCurrentContext() == nullptr) return nullptr;
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    if (atlas.Fonts.Size != static_cast<int>(kFamilyCount * kBakeCount)) return nullptr;
+    std::size_t bake = kBakeCount - 1;
+    for (std::size_t k = 0; k < kBakeCount; ++k) {
+        if (kBakeSizes[k] >= size) {
+            bake = k;
+            break;
+        }
+    }
+    return atlas.Fonts[static_cast<int>(font_index(family, bake))];
+}
+
+}  // namespace app

@@ -1,0 +1,162 @@
+// The font definitions and families, the baked glyph set, and the fonts as
+// installed into an ImGui context: every character of the built-in documents
+// must have a glyph of its own in every family and size.
+#include "ui/app_fonts.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(FontDefinitions, FamiliesAreTheFallbackListsInOrder) {
+    const app::FontDefinitions defs = app::program_definitions(app::default_definitions());
+    struct Case {
+        const char* family;
+        Names fonts;
+    };
+    const Case cases[] = {
+        {"proportional", {"ui", "sans", "toolkit"}},
+        {"monospace", {"ui-mono", "mono", "toolkit", "sans"}},
+        {"bold", {"ui-bold", "bold", "sans", "ui", "sans", "toolkit"}},
+        {"math", {"serif", "ui", "sans", "toolkit"}},
+        {"math-it", {"serif-it", "serif", "ui", "sans", "toolkit"}},
+        {"math-bf", {"serif-bf", "serif", "ui", "sans", "toolkit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        EXPECT_EQ(app::family_fonts(defs, c.family), c.fonts);
+    }
+    EXPECT_EQ(defs.families.size(), 6u);
+    EXPECT_EQ(defs.fonts.size(), 10u);  // the nine and the toolkit's own
+    for (const app::NamedFont& f : defs.fonts) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(f.data.empty(), f.name == app::kToolkitFont);
+    }
+}
+
+TEST(FontDefinitions, ApplyingThemTwiceChangesNothing) {
+    const app::FontDefinitions once = app::program_definitions(app::default_definitions());
+    EXPECT_EQ(app::program_definitions(once), once);
+}
+
+TEST(FontDefinitions, GlyphsComeFromTheFirstFontOfTheFamilyThatHasThem) {
+    const app::FontDefinitions defs = app::program_definitions(app::default_definitions());
+    struct Case {
+        const char* family;
+        char32_t cp;
+        const char* source;
+    };
+    const Case cases[] = {
+        {"math-it", U'α', "serif-it"},  // Greek identifiers are DejaVu Serif Italic
+        {"math-it", U'x', "serif-it"},
+        {"math", U'ℓ', "ui"},       // DejaVu Serif lacks it, Liberation Sans has it
+        {"math-it", U'ℒ', "sans"},  // only DejaVu Sans has it
+        {"math", U'∮', "sans"},
+        {"math-bf", U'ℝ', "serif"},   // DejaVu Serif Bold lacks it
+        {"monospace", U'∑', "mono"},  // Noto Sans Mono lacks it
+        {"monospace", U'☰', "sans"},  // no monospaced font has it
+        {"bold", U'ℒ', "bold"},
+        {"math", U'中', ""},  // no font has it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(static_cast<unsigned>(c.cp)));
+        EXPECT_EQ(app::glyph_source(defs, c.family, c.cp), c.source);
+    }
+    // The math families never reach a monospaced font.
+    for (const char* family : {"math", "math-it", "math-bf"}) {
+        for (const std::string& f : app::family_fonts(defs, family)) {
+            SCOPED_TRACE(std::string(family) + " " + f);
+            EXPECT_TRUE(f != "ui-mono" && f != "mono");
+        }
+    }
+}
+
+TEST(GlyphSet, HoldsTheDocumentsAndTheScreensCharacters) {
+    const std::vector<char32_t> docs = app::document_code_points();
+    const std::vector<char32_t>& baked = app::baked_code_points();
+    EXPECT_TRUE(std::is_sorted(baked.begin(), baked.end()));
+    for (char32_t c : std::u32string_view(U"ỹ′″ℒℝ∓∗αωΔΣ∂∫≤≥−")) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        EXPECT_TRUE(std::binary_search(docs.begin(), docs.end(), c));
+    }
+    EXPECT_FALSE(std::binary_search(docs.begin(), docs.end(), U'\n'));
+    for (char32_t c : docs) EXPECT_TRUE(std::binary_search(baked.begin(), baked.end(), c));
+    for (char32_t c : std::u32string_view(U"☰☀☾✕▾‹›•‴⟨⟩∯éµ°²\uFFFD")) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        EXPECT_TRUE(std::binary_search(baked.begin(), baked.end(), c));
+    }
+}
+
+// An ImGui context with the program's fonts installed.
+class InstalledFonts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        context_ = ImGui::CreateContext();
+        ImGui::SetCurrentContext(context_);
+        ImGui::GetIO().IniFilename = nullptr;
+        app::install_fonts(context_);
+    }
+    void TearDown() override { ImGui::DestroyContext(context_); }
+    ImGuiContext* context_ = nullptr;
+};
+
+TEST_F(InstalledFonts, NoCharacterOfTheDocumentsOrScreensFallsBackToAMissingGlyph) {
+    const std::vector<char32_t> docs = app::document_code_points();
+    std::vector<char32_t> wanted(docs.begin(), docs.end());
+    for (char32_t c : app::screen_code_points()) wanted.push_back(c);
+    const app::Family families[] = {app::Family::Proportional, app::Family::Monospace,
+                                    app::Family::Bold,         app::Family::Math,
+                                    app::Family::MathIt,       app::Family::MathBf};
+    for (app::Family f : families) {
+        for (float size : app::kBakeSizes) {
+            const ImFont* font = app::family_font(f, size);
+            ASSERT_NE(font, nullptr);
+            EXPECT_EQ(font->FontSize, size);
+            for (char32_t c : wanted) {
+                SCOPED_TRACE(std::string(app::family_name(f)) + " " +
+                             std::to_string(static_cast<unsigned>(c)));
+                EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr);
+            }
+        }
+    }
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    EXPECT_LE(atlas.TexWidth, 4096);
+    EXPECT_LE(atlas.TexHeight, 4096);
+}
+
+TEST_F(InstalledFonts, FamiliesAreDrawnFromTheSmallestBakeAtLeastAsLarge) {
+    struct Case {
+        float size;
+        float bake;
+    };
+    constexpr Case kCases[] = {{5.0f, 10.0f},  {10.0f, 10.0f},  {14.5f, 15.0f}, {15.5f, 21.0f},
+                               {21.0f, 21.0f}, {36.75f, 44.0f}, {60.0f, 44.0f}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(app::family_font(app::Family::MathIt, c.size)->FontSize, c.bake);
+    }
+    EXPECT_EQ(ImGui::GetIO().FontDefault, app::family_font(app::Family::Proportional, 15.0f));
+}
+
+TEST_F(InstalledFonts, InstallingAgainKeepsTheBuiltFonts) {
+    const ImFont* before = app::family_font(app::Family::Math, 21.0f);
+    const int count = ImGui::GetIO().Fonts->Fonts.Size;
+    app::install_fonts(context_);
+    EXPECT_EQ(app::family_font(app::Family::Math, 21.0f), before);
+    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, count);
+    // An atlas holding other fonts is replaced.
+    ImGui::GetIO().Fonts->Clear();
+    ImGui::GetIO().Fonts->AddFontDefault();
+    EXPECT_EQ(app::family_font(app::Family::Math, 21.0f), nullptr);
+    app::install_fonts(context_);
+    EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, count);
+    EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
+}
+
+}  // namespace

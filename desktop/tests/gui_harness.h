@@ -1,0 +1,127 @@
+// A window without a window, for the tests of the application state, the
+// frame and the actions: a toolkit context with no renderer (its font atlas
+// built, a fixed display size), a port whose clock the test moves, and
+// frames run by hand. Keys are pressed by SDL scancode, as the window's
+// platform binding reports them.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_update.h"
+#include "state/app_workers.h"
+#include "state/app_state.h"
+
+namespace harness {
+
+using namespace std::chrono_literals;
+
+class HeadlessGui {
+  public:
+    explicit HeadlessGui(float width = 1320.0f, float height = 860.0f) {
+        ctx_ = ImGui::CreateContext();
+        ImGui::SetCurrentContext(ctx_);
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.LogFilename = nullptr;
+        io.DisplaySize = ImVec2(width, height);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
+        io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
+        io.KeyMap[ImGuiKey_UpArrow] = SDL_SCANCODE_UP;
+        io.KeyMap[ImGuiKey_DownArrow] = SDL_SCANCODE_DOWN;
+        io.KeyMap[ImGuiKey_LeftArrow] = SDL_SCANCODE_LEFT;
+        io.KeyMap[ImGuiKey_RightArrow] = SDL_SCANCODE_RIGHT;
+        io.Fonts->AddFontDefault();
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+
+        port_ = window::detached_port();
+        port_->now = [this] { return now; };
+        // Workers may ask for a repaint after the test has ended: the
+        // counter they reach outlives this object.
+        port_->repaint = [count = repaints_] { ++*count; };
+        port_->repaint_after = [this](window::Clock::duration d) { delays.push_back(d); };
+        port_->copy_text = [this](const std::string& t) { copied.push_back(t); };
+        port_->set_inner_size = [this](float w2, float h2) { inner_size = ImVec2(w2, h2); };
+        port_->close = [this] { closed = true; };
+        gui = window::Gui{ctx_, port_};
+
+        app::set_log_sink([this](std::string_view line) {
+            std::lock_guard lk(log_mutex_);
+            log_.emplace_back(line);
+        });
+    }
+    ~HeadlessGui() {
+        // No worker of the test outlives it.
+        EXPECT_TRUE(app::wait_for_workers(std::chrono::minutes(2)));
+        app::set_log_sink(nullptr);
+        ImGui::DestroyContext(ctx_);
+    }
+    HeadlessGui(const HeadlessGui&) = delete;
+    HeadlessGui& operator=(const HeadlessGui&) = delete;
+
+    // One frame of the update. Keys given are pressed for this frame only.
+    void frame(app::AppState& state, std::vector<int> keys = {}, bool ctrl = false,
+               bool shift = false) {
+        ImGui::SetCurrentContext(ctx_);
+        ImGuiIO& io = ImGui::GetIO();
+        for (int k : keys) io.KeysDown[k] = true;
+        io.KeyCtrl = ctrl;
+        io.KeyShift = shift;
+        ImGui::NewFrame();
+        app::update(state, gui);
+        ImGui::EndFrame();
+        // Released before the next frame, as a real key would be.
+        for (int k : keys) {
+            io.KeysDown[k] = false;
+            io.KeysDownDuration[k] = -1.0f;
+        }
+        io.KeyCtrl = false;
+        io.KeyShift = false;
+    }
+
+    // Runs frames (the clock standing still) until pred holds or twenty
+    // seconds of real time have passed; workers answer in real time.
+    bool frames_until(app::AppState& state, const std::function<bool()>& pred) {
+        auto until = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < until) {
+            frame(state);
+            if (pred()) return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+    std::vector<std::string> log_lines() {
+        std::lock_guard lk(log_mutex_);
+        return log_;
+    }
+
+    window::Clock::time_point now = window::Clock::time_point(std::chrono::hours(100));
+    int repaints() const { return repaints_->load(); }
+    std::vector<window::Clock::duration> delays;
+    std::vector<std::string> copied;
+    ImVec2 inner_size{0.0f, 0.0f};
+    bool closed = false;
+    window::Gui gui;
+
+  private:
+    std::shared_ptr<std::atomic<int>> repaints_ = std::make_shared<std::atomic<int>>(0);
+    ImGuiContext* ctx_ = nullptr;
+    std::shared_ptr<window::Port> port_;
+    std::mutex log_mutex_;
+    std::vector<std::string> log_;
+};
+
+}  // namespace harness

@@ -1,0 +1,684 @@
+// The recorder: hashing and counting, output modes (off, folder, pipe with a
+// failing encoder and with the real ffmpeg), frame composition and timed
+// effects, on small synthetic window pictures.
+//
+// Sections:
+//   Helpers
+//   Hashing, counting and names
+//   Folder mode and off mode
+//   Pipe mode
+//   Composition
+//   Timed effects
+#include "record/record.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using record::Rect;
+using record::Recorder;
+
+// ---------------------------------------------------------------------------
+// Helpers
+// ---------------------------------------------------------------------------
+
+class EnvVar {
+  public:
+    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~EnvVar() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A window picture filled with one colour (alpha left at 0, which the
+// recorder must raise to 255).
+record::Picture solid(std::uint32_t w, std::uint32_t h, std::uint8_t r, std::uint8_t g,
+                      std::uint8_t b) {
+    record::Picture p{w, h, {}};
+    p.rgba.resize(std::size_t{w} * h * 4);
+    for (std::size_t i = 0; i < p.rgba.size(); i += 4) {
+        p.rgba[i] = r;
+        p.rgba[i + 1] = g;
+        p.rgba[i + 2] = b;
+        p.rgba[i + 3] = 0;
+    }
+    return p;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class Temp : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("velnor-record-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+Recorder off_recorder(std::uint32_t w, std::uint32_t h, std::uint32_t fps = 30) {
+    record::StartSettings s;
+    s.fps = fps;
+    auto rec = record::start_recording(s, solid(w, h, 90, 90, 90));
+    EXPECT_TRUE(rec.ok());
+    return std::move(rec).value();
+}
+
+std::array<std::uint8_t, 4> pixel(const std::vector<std::uint8_t>& f, std::uint32_t w,
+                                  std::uint32_t x, std::uint32_t y) {
+    std::size_t i = (std::size_t{y} * w + x) * 4;
+    return {f[i], f[i + 1], f[i + 2], f[i + 3]};
+}
+
+// ---------------------------------------------------------------------------
+// Hashing, counting and names
+// ---------------------------------------------------------------------------
+
+TEST(RecordHash, WordsThenTailBytesAndDigest) {
+    // Expected values computed independently (Python, 64-bit wrap-around).
+    std::vector<std::uint8_t> bytes;
+    for (std::uint8_t b = 1; b <= 11; ++b) bytes.push_back(b);
+    EXPECT_EQ(record::frame_hash(bytes), 0xf79b13f4b7ac398aull);
+    EXPECT_EQ(record::frame_hash({}), 0x9e3779b97f4a7c15ull);
+    EXPECT_EQ(record::digest_step(0xcbf29ce484222325ull, 0xf79b13f4b7ac398aull),
+              0x3578c7879a77575dull);
+}
+
+TEST(RecordHash, FramesForSeconds) {
+    struct Case {
+        double seconds;
+        std::uint32_t fps;
+        std::uint64_t frames;
+    };
+    constexpr Case kCases[] = {{1.2, 30, 36}, {0.01, 30, 0}, {-1, 30, 0},   {0.25, 30, 8},
+                               {0.35, 30, 11}, {0.5, 30, 15}, {2, 25, 50}, {1.0 / 60, 30, 1}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(record::frames_for(c.seconds, c.fps), c.frames);
+    }
+    EXPECT_EQ(record::frames_for(std::nan(""), 30), 0u);
+}
+
+TEST(RecordNames, SiblingsFoldersAndCommands) {
+    EXPECT_EQ(record::sibling_path("out/tour.mp4", "srt"), fs::path("out/tour.srt"));
+    EXPECT_EQ(record::sibling_path("/", "srt"), fs::path("/video.srt"));
+    EXPECT_EQ(record::sibling_path("notes", "vtt"), fs::path("notes.vtt"));
+    EXPECT_EQ(record::sibling_path("a/lesson.mp4", "chapters.txt"),
+              fs::path("a/lesson.chapters.txt"));
+    EXPECT_EQ(record::frames_folder("out/tour.mp4"), fs::path("out/tour_frames"));
+    EXPECT_EQ(record::make_video_command(30, "out/tour.mp4"),
+              "ffmpeg -f concat -safe 0 -i frames.txt -vf \"fps=30,pad=ceil(iw/2)*2:ceil(ih/2)*2\" "
+              "-c:v libx264 -crf 18 -pix_fmt yuv420p -movflags +faststart \"tour.mp4\"");
+    // A name that ffmpeg could read as an option is given as a path.
+    EXPECT_NE(record::make_video_command(30, "-y.mp4").find("\"./-y.mp4\""), std::string::npos);
+    EXPECT_EQ(json::write(record::file_reply("out/a.png")), "{\"file\":\"out/a.png\"}");
+    EXPECT_EQ(record::write_error_text("x/y.srt", "No such file or directory"),
+              "could not write x/y.srt: No such file or directory");
+}
+
+TEST(RecordNames, EncoderArgumentsExactly) {
+    std::vector<std::string> want = {
+        "-y", "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
+        "1366x768", "-framerate", "30", "-i", "-", "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v",
+        "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags",
+        "+faststart", "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:v", "+bitexact",
+        "out/tour.mp4"};
+    EXPECT_EQ(want.size(), 33u);
+    EXPECT_EQ(record::encoder_arguments(1366, 768, 30, "out/tour.mp4"), want);
+    // Safety: a video path beginning with "-" reaches ffmpeg as "./-...".
+    EXPECT_EQ(record::encoder_arguments(8, 8, 30, "-vf.mp4").back(), "./-vf.mp4");
+}
+
+TEST(RecordNames, FindFfmpeg) {
+    {
+        EnvVar env("VELNOR_FFMPEG", "/bin/false");  // exists: used without running it
+        EXPECT_EQ(record::find_ffmpeg(), std::optional<std::string>("/bin/false"));
+    }
+    {
+        EnvVar env("VELNOR_FFMPEG", "/nonexistent/ffmpeg");
+        EnvVar path("PATH", "/nonexistent");
+        EXPECT_EQ(record::find_ffmpeg(), std::nullopt);
+    }
+    {
+        EnvVar env("VELNOR_FFMPEG", "/nonexistent/ffmpeg");
+        EXPECT_EQ(record::find_ffmpeg(), std::optional<std::string>("ffmpeg"));  // from PATH
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Folder mode and off mode
+// ---------------------------------------------------------------------------
+
+using RecordFolder = Temp;
+
+TEST_F(RecordFolder, RepeatsExtendTheLastFile) {
+    record::StartSettings s;
+    s.video = (dir_ / "out/tour.mp4").string();
+    s.frames = true;  // folder mode even though ffmpeg is present
+    auto started = record::start_recording(s, solid(6, 4, 10, 20, 30));
+    ASSERT_TRUE(started.ok()) << started.error();
+    Recorder rec = std::move(started).value();
+    EXPECT_EQ(rec.output.mode, record::Mode::Folder);
+    EXPECT_EQ(rec.output.encoder.pid(), -1);  // no encoder started
+
+    record::Picture a = solid(6, 4, 10, 20, 30), b = solid(6, 4, 200, 0, 0);
+    for (auto& p : {&a, &b})
+        for (std::size_t i = 3; i < p->rgba.size(); i += 4) p->rgba[i] = 255;
+    for (const std::string key : {"a1", "a2", "a3"}) ASSERT_TRUE(record::write_frame(rec, a.rgba, key).ok());
+    ASSERT_TRUE(record::write_frame(rec, b.rgba, "b").ok());
+    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    const json::Value& r = reply.value();
+
+    fs::path folder = dir_ / "out/tour_frames";
+    EXPECT_EQ(read_file(folder / "frames.txt"),
+              "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.100000\n"
+              "file 'f000002.png'\nduration 0.033333\nfile 'f000002.png'\n");
+    EXPECT_FALSE(fs::exists(folder / "f000003.png"));
+    auto png_a = png::read_rgba(folder / "f000001.png");
+    auto png_b = png::read_rgba(folder / "f000002.png");
+    ASSERT_TRUE(png_a.ok() && png_b.ok());
+    EXPECT_EQ(png_a.value().rgba, a.rgba);
+    EXPECT_EQ(png_b.value().rgba, b.rgba);
+    EXPECT_EQ(r.get("frames").to_i64(), 4);
+    EXPECT_EQ(r.get("distinct_frames").to_i64(), 2);
+    EXPECT_EQ(r.get("frames_written").to_i64(), 2);
+    EXPECT_EQ(r.get("frames_folder").as_string(), folder.string());
+    EXPECT_EQ(r.get("note").as_string(),
+              "ffmpeg was not found: the frames and frames.txt are written; run make_video in "
+              "that folder");
+    EXPECT_EQ(r.find("file"), nullptr);
+    const std::string make = r.get("make_video").as_string();
+    EXPECT_EQ(make.substr(make.size() - 10), "\"tour.mp4\"");
+}
+
+TEST_F(RecordFolder, StopRightAfterStart) {
+    record::StartSettings s;
+    s.video = (dir_ / "v.mp4").string();
+    s.frames = true;
+    auto rec = record::start_recording(s, solid(4, 4, 1, 2, 3));
+    ASSERT_TRUE(rec.ok());
+    auto reply = record::stop_recording(std::move(rec).value());
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(read_file(dir_ / "v_frames/frames.txt"), "ffconcat version 1.0\n");
+    EXPECT_EQ(reply.value().get("frames").to_i64(), 0);
+    EXPECT_EQ(reply.value().get("seconds").to_f64(), 0.0);
+    EXPECT_EQ(reply.value().get("distinct_frames").to_i64(), 0);
+    EXPECT_EQ(reply.value().get("digest").as_string(), "cbf29ce484222325");
+}
+
+TEST_F(RecordFolder, FailedPngWriteCountsNothing) {
+    // Mend: a PNG that could not be written neither advances the file counter
+    // nor becomes the last file the stop repeats.
+    record::StartSettings s;
+    s.video = (dir_ / "v.mp4").string();
+    s.frames = true;
+    auto started = record::start_recording(s, solid(4, 4, 1, 2, 3));
+    ASSERT_TRUE(started.ok());
+    Recorder rec = std::move(started).value();
+    fs::path blocker = dir_ / "v_frames/f000002.png";
+    fs::create_directories(blocker);  // a folder where the file would go
+    record::Picture a = solid(4, 4, 9, 9, 9), b = solid(4, 4, 99, 9, 9);
+    ASSERT_TRUE(record::write_frame(rec, a.rgba, "a").ok());
+    auto failed = record::write_frame(rec, b.rgba, "b");
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().rfind("could not write f000002.png: ", 0), 0u) << failed.error();
+    EXPECT_EQ(rec.frames, 1u);
+    EXPECT_EQ(rec.frame_files, 1u);
+    fs::remove(blocker);
+    ASSERT_TRUE(record::write_frame(rec, b.rgba, "b").ok());
+    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(read_file(dir_ / "v_frames/frames.txt"),
+              "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.033333\n"
+              "file 'f000002.png'\nduration 0.033333\nfile 'f000002.png'\n");
+    EXPECT_EQ(reply.value().get("frames").to_i64(), 2);
+    EXPECT_EQ(reply.value().get("frames_written").to_i64(), 2);
+    // The digest counts the failed frame too.
+    EXPECT_NE(reply.value().get("digest").as_string(), "cbf29ce484222325");
+}
+
+TEST_F(RecordFolder, FolderThatCannotBeMade) {
+    std::ofstream(dir_ / "plain") << "x";
+    record::StartSettings s;
+    s.video = (dir_ / "plain/v.mp4").string();
+    s.frames = true;
+    auto rec = record::start_recording(s, solid(4, 4, 1, 2, 3));
+    ASSERT_FALSE(rec.ok());
+    EXPECT_EQ(rec.error(), "could not make " + (dir_ / "plain/v_frames").string() + ": Not a directory");
+}
+
+TEST(RecordOff, CountsWithoutWriting) {
+    Recorder rec = off_recorder(8, 6);
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(record::add_frame(rec).ok());
+    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_TRUE(reply.ok());
+    const auto& members = reply.value().members();
+    ASSERT_EQ(members.size(), 7u);
+    const char* names[] = {"frames", "fps", "seconds", "width", "height", "distinct_frames",
+                           "digest"};
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(members[i].key, names[i]);
+    EXPECT_EQ(json::write(reply.value().get("seconds")), "3.333");
+    EXPECT_EQ(reply.value().get("distinct_frames").to_i64(), 1);
+}
+
+TEST(RecordOff, StopCatchesUpWithNarrationAndCaption) {
+    Recorder rec = off_recorder(8, 6);
+    rec.narration.end_frame = 45;
+    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_TRUE(reply.ok());
+    EXPECT_EQ(reply.value().get("frames").to_i64(), 45);
+}
+
+// ---------------------------------------------------------------------------
+// Pipe mode
+// ---------------------------------------------------------------------------
+
+using RecordPipe = Temp;
+
+TEST_F(RecordPipe, EncoderThatFailsIsReported) {
+    // /bin/false reads nothing and exits with 1: frames cannot be written, the
+    // process survives the broken pipe, and the stop reports the failure
+    // without writing side files.
+    record::StartSettings s;
+    s.video = (dir_ / "out/tour.mp4").string();
+    auto started = record::start_recording_with(s, solid(64, 48, 1, 2, 3), "/bin/false");
+    ASSERT_TRUE(started.ok()) << started.error();
+    Recorder rec = std::move(started).value();
+    EXPECT_EQ(rec.output.mode, record::Mode::Pipe);
+    EXPECT_TRUE(fs::is_directory(dir_ / "out"));
+    record::push_chapter(rec, "Intro");
+    ::usleep(100000);
+    bool refused = false;
+    for (int i = 0; i < 40 && !refused; ++i) {
+        auto w = record::add_frame(rec);
+        if (!w.ok()) {
+            refused = true;
+            EXPECT_EQ(w.error().rfind("ffmpeg stopped taking frames: ", 0), 0u) << w.error();
+        }
+    }
+    EXPECT_TRUE(refused);
+    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error(),
+              "ffmpeg could not write " + (dir_ / "out/tour.mp4").string() + " (exit status: 1)");
+    EXPECT_FALSE(fs::exists(dir_ / "out/tour.chapters.txt"));
+}
+
+TEST_F(RecordPipe, LostFramesFailTheStopEvenOnExitZero) {
+    // Mend: an encoder that exits with 0 after refusing frames made a partial
+    // file; the stop reports that rather than a video.
+    record::StartSettings s;
+    s.video = (dir_ / "v.mp4").string();
+    auto started = record::start_recording_with(s, solid(64, 48, 1, 2, 3), "/bin/true");
+    ASSERT_TRUE(started.ok());
+    Recorder rec = std::move(started).value();
+    ::usleep(100000);
+    int failed = 0;
+    for (int i = 0; i < 40; ++i) failed += record::add_frame(rec).ok() ? 0 : 1;
+    ASSERT_GT(failed, 0);
+    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error(), "ffmpeg could not write " + (dir_ / "v.mp4").string() + " (" +
+                                 std::to_string(failed) + " frames were not taken)");
+}
+
+TEST_F(RecordPipe, MissingProgram) {
+    record::StartSettings s;
+    s.video = (dir_ / "v.mp4").string();
+    auto rec = record::start_recording_with(s, solid(4, 4, 1, 2, 3), "/nonexistent/ffmpeg");
+    ASSERT_FALSE(rec.ok());
+    EXPECT_EQ(rec.error(), "could not start ffmpeg: No such file or directory");
+}
+
+// Reads one stream value with ffprobe.
+std::string probe(const fs::path& video, const std::string& entry) {
+    auto child = process::start("ffprobe",
+                                {"-v", "error", "-select_streams", "v:0", "-count_frames",
+                                 "-show_entries", entry, "-of", "default=nw=1:nk=1",
+                                 video.string()},
+                                {process::Stream::Null, process::Stream::Pipe,
+                                 process::Stream::Pipe});
+    if (!child) return "no ffprobe";
+    auto done = child.value().finish();
+    if (!done) return "no ffprobe";
+    std::string out = done.value().out;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+TEST_F(RecordPipe, RealFfmpegMakesH264) {
+    if (!record::find_ffmpeg()) GTEST_SKIP() << "no ffmpeg";
+    // An odd window width: the encoder pads it to the next even width.
+    record::Picture window = solid(161, 90, 240, 240, 235);
+    for (std::uint32_t y = 20; y < 50; ++y)
+        for (std::uint32_t x = 30; x < 90; ++x) {
+            std::size_t i = (std::size_t{y} * 161 + x) * 4;
+            window.rgba[i] = 30;
+            window.rgba[i + 1] = 90;
+            window.rgba[i + 2] = 200;
+        }
+    record::StartSettings s;
+    s.video = (dir_ / "clip.mp4").string();
+    s.fps = 25;
+    auto started = record::start_recording(s, window);
+    ASSERT_TRUE(started.ok()) << started.error();
+    Recorder rec = std::move(started).value();
+    ASSERT_EQ(rec.output.mode, record::Mode::Pipe);
+    { auto h = record::hold(rec, 0.4f); ASSERT_TRUE(h.ok()) << h.error(); }
+    ASSERT_TRUE(record::highlight_region(rec, {30 / 161.0f, 20 / 90.0f, 60 / 161.0f, 30 / 90.0f},
+                                         0.4f)
+                    .ok());
+    ASSERT_TRUE(record::zoom_to_region(rec, Rect{0.2f, 0.2f, 0.3f, 0.3f}, 0.4f).ok());
+    record::mark_chapter(rec, "Zoomed").value();
+    ASSERT_TRUE(record::zoom_to_region(rec, std::nullopt, 0.2f).ok());
+    ASSERT_TRUE(record::title_card(rec, "Cooling", "A title card", 0.6f, std::string("Card")).ok());
+    ASSERT_TRUE(record::caption_box(rec, "A caption over the window", 0.8f).ok());
+    ASSERT_TRUE(record::hold(rec, 0.2f).ok());
+    auto reply = record::stop_recording(std::move(rec));  // catches up with the caption
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    // 10 + 10 + 10 + 5 + 15 (card) + 20 (caption) frames: 70 at 25 fps, 2.8 s.
+    EXPECT_EQ(reply.value().get("frames").to_i64(), 70);
+    EXPECT_EQ(json::write(reply.value().get("seconds")), "2.8");
+    EXPECT_EQ(read_file(dir_ / "clip.srt"),
+              "1\n00:00:02,000 --> 00:00:02,800\nA caption over the window\n\n");
+    EXPECT_EQ(reply.value().get("file").as_string(), (dir_ / "clip.mp4").string());
+    EXPECT_TRUE(fs::exists(dir_ / "clip.chapters.txt"));
+    const fs::path video = dir_ / "clip.mp4";
+    EXPECT_EQ(probe(video, "stream=codec_name"), "h264");
+    EXPECT_EQ(probe(video, "stream=r_frame_rate"), "25/1");
+    EXPECT_EQ(probe(video, "stream=width"), "162");
+    EXPECT_EQ(probe(video, "stream=height"), "90");
+    EXPECT_EQ(probe(video, "stream=nb_read_frames"), "70");
+    EXPECT_EQ(probe(video, "stream=duration"), "2.800000");
+}
+
+// ---------------------------------------------------------------------------
+// Composition
+// ---------------------------------------------------------------------------
+
+TEST(RecordCompose, RingAlphaFadesInAndOut) {
+    Recorder rec = off_recorder(8, 6);
+    rec.ring = record::Ring{{0.1f, 0.1f, 0.2f, 0.2f}, 100, 160};
+    struct Case {
+        std::uint64_t frame;
+        double alpha;  // negative: not drawn
+    };
+    constexpr Case kCases[] = {{99, -1}, {100, 0},  {104, 0.5},    {108, 1},
+                               {152, 1}, {159, 0.125}, {160, -1}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.frame);
+        rec.frames = c.frame;
+        auto a = record::ring_alpha(rec);
+        if (c.alpha < 0) {
+            EXPECT_FALSE(a);
+        } else {
+            ASSERT_TRUE(a);
+            EXPECT_DOUBLE_EQ(*a, c.alpha);
+        }
+    }
+}
+
+TEST(RecordCompose, CaptionAlphaAndFadeOpacity) {
+    Recorder rec = off_recorder(8, 6);
+    rec.caption = record::Caption{};
+    rec.caption->start = 0;
+    rec.caption->end = 90;
+    struct Case {
+        std::uint64_t frame;
+        double alpha;
+    };
+    constexpr Case kCaption[] = {{0, 0.125}, {7, 1}, {82, 1}, {89, 0.125}, {90, -1}};
+    for (const Case& c : kCaption) {
+        SCOPED_TRACE(c.frame);
+        rec.frames = c.frame;
+        auto a = record::caption_alpha(rec);
+        if (c.alpha < 0) {
+            EXPECT_FALSE(a);
+        } else {
+            ASSERT_TRUE(a);
+            EXPECT_DOUBLE_EQ(*a, c.alpha);
+        }
+    }
+    rec.caption.reset();
+    rec.fade = record::Fade{solid(8, 6, 0, 0, 0), 50};
+    rec.frames = 50;
+    EXPECT_DOUBLE_EQ(*record::fade_opacity(rec), 1 - 1.0 / 16);
+    rec.frames = 64;
+    EXPECT_DOUBLE_EQ(*record::fade_opacity(rec), 1.0 / 16);
+    EXPECT_NE(record::next_frame_key(rec).find(":fade:0.0625"), std::string::npos);
+    rec.frames = 65;
+    record::next_frame_key(rec);
+    EXPECT_FALSE(rec.fade);  // removed once it has run out
+}
+
+TEST(RecordCompose, ClickMarkLastsElevenFramesAtThirty) {
+    Recorder rec = off_recorder(8, 6);
+    rec.click = record::ClickMark{{0.5f, 0.5f}, 200};
+    rec.frames = 200;
+    EXPECT_NE(record::next_frame_key(rec).find(":click:0"), std::string::npos);
+    rec.frames = 210;
+    EXPECT_NE(record::next_frame_key(rec).find(":click:10"), std::string::npos);
+    rec.frames = 211;
+    EXPECT_EQ(record::next_frame_key(rec).find(":click"), std::string::npos);
+}
+
+TEST(RecordCompose, RepeatsReuseTheCacheAndNewPicturesRecompose) {
+    Recorder rec = off_recorder(8, 6);
+    ASSERT_TRUE(record::add_frame(rec).ok());
+    std::string key = rec.cached->key;
+    ASSERT_TRUE(record::add_frame(rec).ok());
+    EXPECT_EQ(rec.cached->key, key);
+    EXPECT_EQ(rec.distinct, 1u);
+    // The same pixels under a new generation: a new key, but the hash shows a
+    // repeat, so the frame is not distinct.
+    record::set_window_picture(rec, solid(8, 6, 90, 90, 90));
+    EXPECT_EQ(rec.generation, 2u);
+    EXPECT_EQ(rec.window.rgba[3], 255);
+    ASSERT_TRUE(record::add_frame(rec).ok());
+    EXPECT_NE(rec.cached->key, key);
+    EXPECT_EQ(rec.distinct, 1u);
+    EXPECT_EQ(rec.frames, 3u);
+}
+
+TEST(RecordCompose, NewPictureEndsARunningHighlight) {
+    Recorder rec = off_recorder(8, 6);
+    rec.ring = record::Ring{{0, 0, 1, 1}, 0, 10};
+    record::set_window_picture(rec, solid(8, 6, 1, 1, 1));
+    EXPECT_FALSE(rec.ring);
+    rec.ring = record::Ring{{0, 0, 1, 1}, 0, 10};
+    rec.frames = 10;  // already over
+    record::set_window_picture(rec, solid(8, 6, 1, 1, 1));
+    EXPECT_TRUE(rec.ring);
+}
+
+TEST(RecordCompose, CropSamplesBilinearly) {
+    // Red = 40 x column, green = 40 x row; the view (0.25, 0.25, 0.5, 0.5) of
+    // a 4 x 4 picture at frame size 4 x 4: each source pixel spans two frame
+    // pixels; source positions 0.75, 1.25, 1.75, 2.25 give 30, 50, 70, 90.
+    Recorder rec = off_recorder(4, 4);
+    for (std::uint32_t y = 0; y < 4; ++y)
+        for (std::uint32_t x = 0; x < 4; ++x) {
+            std::size_t i = (std::size_t{y} * 4 + x) * 4;
+            rec.window.rgba[i] = static_cast<std::uint8_t>(40 * x);
+            rec.window.rgba[i + 1] = static_cast<std::uint8_t>(40 * y);
+        }
+    rec.view = Rect{0.25f, 0.25f, 0.5f, 0.5f};
+    std::vector<std::uint8_t> f = record::crop_to_view(rec);
+    const std::uint8_t want[4] = {30, 50, 70, 90};
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(pixel(f, 4, k, 0)[0], want[k]);
+        EXPECT_EQ(pixel(f, 4, 0, k)[1], want[k]);
+        EXPECT_EQ(pixel(f, 4, k, k)[3], 255);
+    }
+    rec.view = Rect{0, 0, 1, 1};
+    EXPECT_EQ(record::crop_to_view(rec), rec.window.rgba);  // the plain copy
+}
+
+TEST(RecordCompose, OverlaysDrawWhereExpected) {
+    // A 960 x 540 grey frame (s = 0.5).
+    Recorder rec = off_recorder(960, 540);
+    const auto grey = std::array<std::uint8_t, 4>{90, 90, 90, 255};
+    rec.pointer = record::Point{0.5f, 0.5f};
+    ASSERT_TRUE(record::add_frame(rec).ok());
+    // The pointer switch is off: nothing drawn.
+    EXPECT_EQ(pixel(rec.cached->pixels, 960, 482, 275), grey);
+
+    rec.pointer_switch = true;
+    record::set_window_picture(rec, rec.window);  // the switch is fixed per recording: a new key
+    ASSERT_TRUE(record::add_frame(rec).ok());
+    // Inside the arrow, a little below its tip: white.
+    EXPECT_EQ(pixel(rec.cached->pixels, 960, 482, 275), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+    rec.pointer.reset();
+    rec.frames = 100;
+
+    // A ring around (0.25, 0.25)-(0.75, 0.75) at full alpha: the thin stroke
+    // runs 6 x s = 3 pixels outside the region, in the light theme's accent.
+    rec.ring = record::Ring{{0.25f, 0.25f, 0.5f, 0.5f}, rec.frames - 20, rec.frames + 100};
+    ASSERT_TRUE(record::add_frame(rec).ok());
+    // Row 132 is under the wide stroke (alpha 70/255) and three quarters of
+    // the thin one: about (180, 34, 90) over grey 90.
+    auto edge = pixel(rec.cached->pixels, 960, 480, 132);
+    EXPECT_NEAR(edge[0], 180, 6);
+    EXPECT_NEAR(edge[1], 34, 6);
+    EXPECT_EQ(pixel(rec.cached->pixels, 960, 480, 140), grey);  // inside untouched
+    EXPECT_EQ(pixel(rec.cached->pixels, 960, 480, 120), grey);  // outside untouched
+    rec.dark = true;
+    ASSERT_TRUE(record::add_frame(rec).ok());
+    edge = pixel(rec.cached->pixels, 960, 480, 132);
+    EXPECT_NEAR(edge[0], 90 + (240 - 90) * (1 - 0.7255 * 0.25), 6);
+}
+
+TEST(RecordCompose, PointerArrowPoints) {
+    paint::Path p = record::pointer_arrow(2, 1, 1, 10, 20);
+    ASSERT_EQ(p.size(), 8u);
+    EXPECT_EQ(p[0].verb, paint::Verb::Move);
+    EXPECT_DOUBLE_EQ(p[0].x[0], 11);
+    EXPECT_DOUBLE_EQ(p[0].y[0], 21);
+    EXPECT_DOUBLE_EQ(p[3].x[0], 11 + 21);  // (10.5, 29) scaled by 2
+    EXPECT_DOUBLE_EQ(p[3].y[0], 21 + 58);
+    EXPECT_EQ(p[7].verb, paint::Verb::Close);
+}
+
+TEST(RecordCompose, CaptionRisesOutOfTheTargetsWay) {
+    Recorder rec = off_recorder(960, 540);
+    ASSERT_TRUE(record::caption_box(rec, "Hello", 5).ok());
+    ASSERT_TRUE(rec.caption);
+    EXPECT_EQ(rec.caption->lift, 0.0f);
+    rec.target = Rect{0.0f, 0.8f, 1.0f, 0.2f};  // lies over the bottom position
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(record::add_frame(rec).ok());
+    EXPECT_GT(rec.caption->lift, 0.85f);
+    EXPECT_LT(rec.caption->lift, 1.0f);
+    ASSERT_TRUE(record::add_frame(rec).ok());
+    EXPECT_EQ(rec.caption->lift, 1.0f);  // 11 frames at 30 fps
+    std::string key = rec.cached->key;
+    ASSERT_TRUE(record::add_frame(rec).ok());
+    EXPECT_EQ(rec.caption->lift, 1.0f);
+}
+
+// ---------------------------------------------------------------------------
+// Timed effects
+// ---------------------------------------------------------------------------
+
+TEST(RecordEffects, ZoomTargets) {
+    struct Case {
+        std::optional<Rect> region;
+        Rect view;
+    };
+    const Case kCases[] = {
+        {Rect{0.45f, 0.475f, 0.1f, 0.05f}, Rect{0.34f, 0.34f, 0.32f, 0.32f}},
+        {Rect{0.05f, 0.3f, 0.9f, 0.2f}, Rect{0, 0, 1, 1}},
+        {Rect{0, 0, 0.1f, 0.1f}, Rect{0, 0, 0.32f, 0.32f}},
+        {std::nullopt, Rect{0, 0, 1, 1}},
+    };
+    for (const Case& c : kCases) {
+        Rect v = record::zoom_target(c.region);
+        EXPECT_NEAR(v.x, c.view.x, 1e-6);
+        EXPECT_NEAR(v.y, c.view.y, 1e-6);
+        EXPECT_NEAR(v.w, c.view.w, 1e-6);
+        EXPECT_NEAR(v.h, c.view.h, 1e-6);
+    }
+}
+
+TEST(RecordEffects, ZoomHoldHighlightFrameCounts) {
+    Recorder rec = off_recorder(16, 9);
+    ASSERT_TRUE(record::zoom_to_region(rec, Rect{0, 0, 0.1f, 0.1f}, 0.9f).ok());
+    EXPECT_EQ(rec.frames, 27u);
+    EXPECT_EQ(rec.view, record::zoom_target(Rect{0, 0, 0.1f, 0.1f}));
+    ASSERT_TRUE(record::zoom_to_region(rec, std::nullopt, -1).ok());
+    EXPECT_EQ(rec.frames, 28u);
+    EXPECT_EQ(rec.view, (Rect{0, 0, 1, 1}));
+    ASSERT_TRUE(record::hold(rec, 1.2f).ok());
+    EXPECT_EQ(rec.frames, 64u);
+    ASSERT_TRUE(record::hold(rec, 0.01f).ok());
+    ASSERT_TRUE(record::hold(rec, -1).ok());
+    EXPECT_EQ(rec.frames, 64u);
+
+    Recorder r25 = off_recorder(16, 9, 25);
+    ASSERT_TRUE(record::highlight_region(r25, Rect{0.1f, 0.1f, 0.2f, 0.2f}, 2).ok());
+    EXPECT_EQ(r25.frames, 50u);
+    EXPECT_EQ(r25.ring->start, 0u);
+    EXPECT_EQ(r25.ring->end, 50u);
+}
+
+TEST(RecordEffects, ChaptersWaitForNarrationAndTrim) {
+    Recorder rec = off_recorder(16, 9);
+    rec.frames = 240;
+    rec.narration.end_frame = 300;
+    ASSERT_TRUE(record::mark_chapter(rec, "  Intro  ").ok());
+    EXPECT_EQ(rec.frames, 300u);
+    ASSERT_TRUE(record::mark_chapter(rec, "   ").ok());
+    ASSERT_EQ(rec.chapters.size(), 1u);
+    EXPECT_EQ(rec.chapters[0], (record::ChapterMark{300, "Intro"}));
+}
+
+TEST(RecordEffects, NarrationStepDrivesTheRecorder) {
+    // The speech step through the recorder's binding: a silent text lasts its
+    // words / 2.5 seconds (at least 0.8) and its caption shows.
+    Recorder rec = off_recorder(320, 180);
+    narrate::NarrationSettings silent = narrate::not_configured();
+    rec.narration.settings = silent;
+    narrate::Recording binding = record::narration_recording(rec);
+    bool warned = true;
+    auto said = narrate::speak(silent, warned, &binding, "One two three four five", std::string("One two three four five"), true);
+    ASSERT_TRUE(said.ok()) << said.error();
+    ASSERT_EQ(rec.narration.cues.size(), 1u);
+    EXPECT_EQ(rec.caption_cues.size(), 1u);
+    EXPECT_GE(rec.frames, 60u);  // blocked until the text ended (2 s at 30 fps)
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// SVG drawing confined to the built-in fonts: the two font sets, their
+// generic families, and text drawn while the system offers no font at all.
+#include "platform/svg.h"
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+// Takes every system font away from this process (the font sets must not
+// need them), once, before anything asks fontconfig for its default set.
+void empty_system_fonts() {
+    static const bool done = [] {
+        FcConfig* empty = FcConfigCreate();
+        FcConfigBuildFonts(empty);
+        return FcConfigSetCurrent(empty) == FcTrue;
+    }();
+    ASSERT_TRUE(done);
+}
+
+// The canvas of a one-text document drawn with the figure font set.
+svg::Canvas draw_text(std::string_view family, std::string_view weight, std::string_view text) {
+    std::string doc =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"40\">"
+        "<text x=\"4\" y=\"28\" font-size=\"20\" font-family=\"" +
+        std::string(family) + "\" font-weight=\"" + std::string(weight) + "\">" +
+        std::string(text) + "</text></svg>";
+    auto parsed = svg::parse(doc);
+    EXPECT_TRUE(parsed.ok()) << (parsed.ok() ? "" : parsed.error());
+    if (!parsed.ok()) return {};
+    auto canvas = svg::render(parsed.value(), svg::figure_font_set(), 1.0, 200, 40);
+    EXPECT_TRUE(canvas.ok()) << (canvas.ok() ? "" : canvas.error());
+    return canvas.ok() ? std::move(canvas).value() : svg::Canvas{};
+}
+
+std::size_t inked(const svg::Canvas& c) {
+    std::size_t n = 0;
+    for (std::uint32_t px : c.argb) n += (px >> 24) != 0 ? 1 : 0;
+    return n;
+}
+
+TEST(FontSets, HoldOnlyTheBuiltInFonts) {
+    empty_system_fonts();
+    EXPECT_EQ(svg::font_families(svg::figure_font_set()),
+              (std::vector<std::string>{"DejaVu Sans", "DejaVu Sans Mono"}));
+    EXPECT_EQ(svg::font_families(svg::title_font_set()),
+              (std::vector<std::string>{"DejaVu Sans", "Liberation Sans"}));
+}
+
+// Runs with the system's own fonts in place (in a process of its own under
+// CTest): a family the system offers but the set does not hold still falls
+// back to the set's default family.
+TEST(FontSets, SystemFontsAreNeverUsed) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Sans Mono"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* family = nullptr;
+    bool offered = match != nullptr &&
+                   FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                   std::string(reinterpret_cast<const char*>(family)) == "Noto Sans Mono";
+    if (match != nullptr) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    if (!offered) GTEST_SKIP() << "the system offers no Noto Sans Mono";
+    EXPECT_EQ(svg::matched_family(svg::figure_font_set(), "Noto Sans Mono", false), "DejaVu Sans");
+    EXPECT_EQ(svg::matched_family(svg::title_font_set(), "Liberation Serif", false),
+              "Liberation Sans");
+    EXPECT_EQ(svg::font_families(svg::figure_font_set()),
+              (std::vector<std::string>{"DejaVu Sans", "DejaVu Sans Mono"}));
+}
+
+TEST(FontSets, GenericFamilies) {
+    empty_system_fonts();
+    struct Case {
+        const svg::FontSet& set;
+        const char* families;
+        bool bold;
+        const char* want;
+    };
+    const Case cases[] = {
+        {svg::figure_font_set(), "monospace", false, "DejaVu Sans Mono"},
+        {svg::figure_font_set(), "serif", false, "DejaVu Sans"},
+        {svg::figure_font_set(), "system-ui, sans-serif", true, "DejaVu Sans Bold"},
+        {svg::figure_font_set(), "ui-monospace,Menlo,Consolas,monospace", false,
+         "DejaVu Sans Mono"},
+        {svg::figure_font_set(), "Times New Roman", false, "DejaVu Sans"},
+        {svg::title_font_set(), "Times New Roman", false, "Liberation Sans"},
+        {svg::title_font_set(), "sans-serif", true, "Liberation Sans Bold"},
+        {svg::title_font_set(), "DejaVu Sans", true, "DejaVu Sans Bold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.families);
+        EXPECT_EQ(svg::matched_family(c.set, c.families, c.bold), c.want);
+    }
+}
+
+TEST(FontSets, TextIsDrawnWithoutAnySystemFont) {
+    empty_system_fonts();
+    svg::Canvas mono = draw_text("monospace", "normal", "x = 12.5");
+    EXPECT_GT(inked(mono), 100u);
+    // Generic names draw exactly the fonts they map to.
+    EXPECT_EQ(mono.argb, draw_text("DejaVu Sans Mono", "normal", "x = 12.5").argb);
+    EXPECT_EQ(draw_text("serif", "normal", "Wave").argb,
+              draw_text("DejaVu Sans", "normal", "Wave").argb);
+    EXPECT_NE(draw_text("serif", "600", "Wave").argb, draw_text("serif", "normal", "Wave").argb);
+    // Another thread draws the same with its own font map.
+    svg::Canvas there;
+    std::thread([&] { there = draw_text("monospace", "normal", "x = 12.5"); }).join();
+    EXPECT_EQ(there.argb, mono.argb);
+}
+
+TEST(Documents, SizesAndErrors) {
+    auto sized =
+        svg::parse("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"520\" height=\"340\"/>");
+    ASSERT_TRUE(sized.ok());
+    EXPECT_EQ(sized.value().width(), 520);
+    EXPECT_EQ(sized.value().height(), 340);
+    auto boxed = svg::parse("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 30 20\"/>");
+    ASSERT_TRUE(boxed.ok());
+    EXPECT_EQ(boxed.value().width(), 30);
+    EXPECT_FALSE(svg::parse("<svg xmlns=\"http://www.w3.org/2000/svg\"/>").ok());
+    EXPECT_FALSE(svg::parse("not svg at all").ok());
+    EXPECT_FALSE(svg::parse("<svg><g></svg>").ok());
+}
+
+}  // namespace

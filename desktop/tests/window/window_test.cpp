@@ -1,0 +1,374 @@
+// The window on a real (virtual) display: each renderer starts, draws the
+// toolkit and a picture texture, and closes; Direct3D 12 does not start and
+// the window falls back; SIGTERM closes the window normally; the crash test
+// writes its crash log; and pictures of the window in both themes are taken
+// from outside (an X grab of the screen) into the build folder.
+//
+// These tests run under `xvfb-run -a` with a 1320x860 screen, the size of
+// the window, so that the window stands at the screen's origin.
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/app_create.h"
+#include "app/app_update.h"
+#include "app/main.h"
+#include "bridge/data.h"
+#include "platform/data_folder.h"
+#include "platform/png.h"
+#include "screen_grab.h"
+#include "state/app_state.h"
+#include "ui/app_fonts.h"
+#include "ui/app_screens.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string make_temp_dir() {
+    std::string tmpl = (fs::temp_directory_path() / "velnor-window-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    return tmpl;
+}
+
+// The data folder of this process: a fresh XDG_DATA_HOME, set before any
+// test asks for the folder.
+struct DataHome {
+    std::string dir = make_temp_dir();
+    DataHome() { ::setenv("XDG_DATA_HOME", dir.c_str(), 1); }
+    ~DataHome() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+const DataHome g_data_home;
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream ss(text);
+    for (std::string l; std::getline(ss, l);) out.push_back(l);
+    return out;
+}
+
+// The log lines without their time stamps ("YYYY-MM-DD hh:mm:ss UTC ").
+std::vector<std::string> events(const fs::path& log) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines_of(read_text(log)))
+        out.push_back(l.size() > 24 ? l.substr(24) : l);
+    return out;
+}
+
+fs::path build_folder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+#define NEED_DISPLAY()                                                                         \
+    do {                                                                                       \
+        const char* d = std::getenv("DISPLAY");                                                \
+        if (!d || !*d)                                                                         \
+            GTEST_SKIP() << "no X display could be made: run the window tests under xvfb-run " \
+                            "-a (package xvfb)";                                               \
+    } while (0)
+
+window::Rgba grab_screen() { return screen_grab::grab(); }
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb pixel(const window::Rgba& img, std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* p = &img.pixels[(std::size_t{y} * img.width + x) * 4];
+    return Rgb{p[0], p[1], p[2]};
+}
+void expect_near(Rgb got, Rgb want, int tolerance = 3) {
+    EXPECT_NEAR(got.r, want.r, tolerance);
+    EXPECT_NEAR(got.g, want.g, tolerance);
+    EXPECT_NEAR(got.b, want.b, tolerance);
+}
+
+const char* api_name(window::Api api) {
+    switch (api) {
+    case window::Api::Direct3D12:
+        return "dx12";
+    case window::Api::Vulkan:
+        return "vulkan";
+    case window::Api::OpenGlEs:
+        return "gl";
+    case window::Api::OpenGl:
+        return "opengl";
+    }
+    return "?";
+}
+
+// Each renderer starts, draws a frame of the toolkit with a picture texture
+// in it, and closes when the application asks. The picture is checked on
+// the screen: the Vulkan renderer binds it through its own draw callback.
+TEST(WindowRenderers, EachStartsDrawsAPictureAndCloses) {
+    NEED_DISPLAY();
+    for (window::Api api : {window::Api::Vulkan, window::Api::OpenGlEs, window::Api::OpenGl}) {
+        SCOPED_TRACE(api_name(api));
+        window::Settings settings;
+        settings.title = "velnor window test";
+        settings.api = api;
+        int frames = 0;
+        window::Rgba shot;
+        bool created = false;
+        // On a loaded machine the virtual display now and then refuses the
+        // connection of a window that opens right after one has closed: such
+        // a start is tried again.
+        auto run_once = [&] {
+            frames = 0;
+            created = false;
+            return window::run(settings, [&](window::Gui& gui) {
+                created = true;
+                std::vector<std::uint8_t> rgba;
+                for (int i = 0; i < 64 * 64; ++i) rgba.insert(rgba.end(), {200, 40, 90, 255});
+                window::Texture tex = gui.port->load_texture(rgba, 64, 64);
+                EXPECT_TRUE(tex);
+                // A buffer of the wrong size is refused.
+                EXPECT_FALSE(gui.port->load_texture(rgba, 64, 65));
+                window::Application app;
+                app.update = [&, tex](window::Gui& g) {
+                    ImGui::SetNextWindowPos(ImVec2(0, 0));
+                    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+                    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0, 0, 0, 1));
+                    ImGui::Begin("##test", nullptr, ImGuiWindowFlags_NoDecoration);
+                    ImGui::SetCursorScreenPos(ImVec2(100, 100));
+                    if (tex) window::image(*tex, ImVec2(64, 64));
+                    ImGui::SetCursorScreenPos(ImVec2(300, 100));
+                    ImGui::Text("Frame %d", frames);
+                    ImGui::End();
+                    ImGui::PopStyleColor();
+                    if (++frames == 12) {
+                        shot = grab_screen();
+                        g.port->close();
+                    }
+                    g.port->repaint();
+                };
+                return app;
+            });
+        };
+        auto ran = run_once();
+        for (int attempt = 1;
+             attempt < 3 && !ran.ok() && !created && ran.error().text.starts_with("no display");
+             ++attempt) {
+            std::this_thread::sleep_for(500ms);
+            ran = run_once();
+        }
+        ASSERT_TRUE(ran.ok()) << ran.error().text;
+        EXPECT_TRUE(created);
+        EXPECT_EQ(frames, 12);
+        ASSERT_EQ(shot.width, 1320u);
+        expect_near(pixel(shot, 132, 132), Rgb{200, 40, 90});
+        expect_near(pixel(shot, 20, 600), Rgb{0, 0, 0});
+    }
+}
+
+TEST(WindowRenderers, Direct3D12DoesNotStart) {
+    window::Settings settings;
+    settings.api = window::Api::Direct3D12;
+    bool created = false;
+    auto ran = window::run(settings, [&](window::Gui&) {
+        created = true;
+        return window::Application{};
+    });
+    ASSERT_FALSE(ran.ok());
+    EXPECT_EQ(ran.error().failure, window::Failure::NotStarted);
+    EXPECT_EQ(ran.error().text, "Direct3D 12 is not available on this system (Linux)");
+    EXPECT_FALSE(created);
+}
+
+// A script run with no steps: the window opens, the run ends at its first
+// frame and the window closes normally.
+vmain::RunOptions empty_script_run() {
+    vmain::RunOptions opts;
+    opts.run = vmain::RunMode{vmain::RunMode::Script{vmain::Script{}, "."}};
+    return opts;
+}
+
+TEST(WindowStart, FallsBackFromDirect3D12AndFollowsTheRecord) {
+    NEED_DISPLAY();
+    const fs::path log = data_folder::path() / "velnor.log";
+    struct Case {
+        std::optional<std::string> renderer;
+        std::string record;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"dx12",
+         "",
+         {"start VELNOR Differential Equations 1.5.0; renderers to try: dx12, vulkan, gl, opengl",
+          "renderer dx12 did not start: Direct3D 12 is not available on this system (Linux)",
+          "window open (renderer vulkan)", "closed normally (renderer vulkan)"}},
+        {std::nullopt,
+         "avoid=vulkan\n",
+         {"start VELNOR Differential Equations 1.5.0; renderers to try: gl, opengl, vulkan",
+          "window open (renderer gl)", "closed normally (renderer gl)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renderer.value_or("(from the record)"));
+        fs::remove(log);
+        std::ofstream(vmain::renderer_record_path(), std::ios::trunc) << c.record;
+        vmain::RunOptions opts = empty_script_run();
+        opts.renderer = c.renderer;
+        testing::internal::CaptureStdout();
+        auto ran = vmain::run_window(opts);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(ran.ok()) << ran.error();
+        EXPECT_EQ(vmain::EXIT_CODE.load(), 0);
+        EXPECT_EQ(events(log), c.events);
+    }
+    fs::remove(vmain::renderer_record_path());
+}
+
+// The velnor program beside this test, started with its arguments and
+// environment additions; gives its exit status.
+int run_velnor(const std::vector<std::string>& args, const std::vector<std::string>& env_add) {
+    const fs::path velnor = build_folder() / "velnor";
+    std::vector<std::string> argv_text = {velnor.string()};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text = env_add;
+    for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// SIGTERM closes the window as the user does: the window run ends normally
+// with the log line of a normal close, on each renderer. The signal is sent
+// to this process once the log says the window is open.
+TEST(WindowProgram, TerminateClosesNormally) {
+    NEED_DISPLAY();
+    const fs::path log = data_folder::path() / "velnor.log";
+    for (const char* r : {"vulkan", "gl", "opengl"}) {
+        SCOPED_TRACE(r);
+        // On a loaded machine the virtual display now and then refuses the
+        // connection of a window that opens right after one has closed; the
+        // program then goes on to the next renderer. Such a run is tried again.
+        const std::string no_display = "renderer " + std::string(r) + " did not start: no display";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            fs::remove(log);
+            vmain::RunOptions opts;
+            opts.renderer = r;
+            std::thread terminator([&] {
+                auto until = std::chrono::steady_clock::now() + 60s;
+                while (std::chrono::steady_clock::now() < until &&
+                       read_text(log).find("window open (renderer ") == std::string::npos)
+                    std::this_thread::sleep_for(20ms);
+                std::this_thread::sleep_for(300ms);
+                ::kill(::getpid(), SIGTERM);
+            });
+            auto ran = vmain::run_window(opts);
+            terminator.join();
+            ASSERT_TRUE(ran.ok()) << ran.error();
+            if (read_text(log).find(no_display) != std::string::npos) continue;
+            break;
+        }
+        auto ev = events(log);
+        ASSERT_FALSE(ev.empty());
+        EXPECT_EQ(ev.back(), "closed normally (renderer " + std::string(r) + ")") << read_text(log);
+    }
+}
+
+TEST(WindowProgram, CrashTestWritesACrashLog) {
+    NEED_DISPLAY();
+    if (!fs::exists(build_folder() / "velnor")) GTEST_SKIP() << "velnor is not built";
+    std::string home = make_temp_dir();
+    fs::path folder = fs::path(home) / "velnor";
+    int status =
+        run_velnor({"--renderer", "gl"}, {"XDG_DATA_HOME=" + home, "VELNOR_CRASH_TEST=panic"});
+    EXPECT_NE(status, 0);
+    fs::path crash;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind("crash-", 0) == 0) crash = e.path();
+    ASSERT_FALSE(crash.empty());
+    std::string text = read_text(crash);
+    EXPECT_EQ(
+        text.rfind("VELNOR Differential Equations 1.5.0 (linux x86_64)\nrenderer: gl\ntime: ", 0),
+        0u)
+        << text;
+    EXPECT_NE(
+        text.find("\nkind: panic\nthread: main\nmessage: crash test (VELNOR_CRASH_TEST=panic)\n"
+                  "at: "),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n\nbacktrace:\n"), std::string::npos);
+    auto ev = events(folder / "velnor.log");
+    ASSERT_FALSE(ev.empty());
+    EXPECT_EQ(ev.back().rfind("panic in thread main: crash test (VELNOR_CRASH_TEST=panic) (", 0),
+              0u)
+        << ev.back();
+    EXPECT_NE(ev.back().find("); report " + crash.string()), std::string::npos) << ev.back();
+    fs::remove_all(home);
+}
+
+// Pictures of the window with a capability and its answer, in the light and
+// the dark theme, written into the build folder.
+TEST(WindowPictures, BothThemes) {
+    NEED_DISPLAY();
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window::Settings settings;
+        settings.api = window::Api::Vulkan;
+        window::Rgba shot;
+        auto ran = window::run(settings, [&](window::Gui& gui) {
+            ImGui::SetCurrentContext(gui.imgui);
+            app::install_fonts(gui.imgui);
+            app::apply_theme(gui, dark);
+            vmain::RunOptions opts;
+            opts.theme = dark ? "dark" : "light";
+            opts.open = "differential_equations/newton_cooling_temperature";
+            auto state = app::initial_state(opts, 1, gui);
+            auto settled = std::make_shared<int>(0);
+            window::Application a;
+            a.update = [state, settled, &shot](window::Gui& g) {
+                app::update(*state, g);
+                const app::OpenCapability* cap = app::open_capability_of(*state);
+                if (cap && cap->result && ++*settled == 8) {
+                    shot = grab_screen();
+                    g.port->close();
+                }
+                g.port->repaint();
+            };
+            return a;
+        });
+        ASSERT_TRUE(ran.ok()) << ran.error().text;
+        ASSERT_EQ(shot.width, 1320u);
+        fs::path file = build_folder() / (dark ? "window_dark.png" : "window_light.png");
+        ASSERT_TRUE(png::write_rgba(file.string(), shot).ok());
+        // The central panel's fill, below the answer.
+        Rgb fill = dark ? Rgb{0x0b, 0x0b, 0x10} : Rgb{0xf6, 0xf4, 0xef};
+        expect_near(pixel(shot, 1200, 700), fill);
+        // The top bar's fill.
+        Rgb bar = dark ? Rgb{0x10, 0x10, 0x17} : Rgb{0xef, 0xec, 0xe5};
+        expect_near(pixel(shot, 600, 4), bar);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// What the builders of the model's figures share: reading a request number
+// (the answer's SI value first, then the input), whole counts from doubles,
+// the number texts of figure titles and captions, and verdict texts of
+// decision grids.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "capability/engine.h"
+#include "figures/figures_charts.h"
+
+namespace model_figures {
+
+// A request number: the first entry of that name in the answer's si list
+// when it is finite, else the input of that name when it reads as exactly one
+// finite number (a number input, an integer, or a vector of one item); none
+// otherwise.
+std::optional<double> request_number(const engine::SolveContext& context, std::string_view name);
+
+// x truncated toward zero to a whole number, saturating at the ends of the
+// signed 64-bit range; NaN gives 0. Every count a figure takes from a double
+// goes through this one conversion.
+std::int64_t whole_count(double x);
+// whole_count(x) held within lo .. hi.
+std::int64_t clamped_count(double x, std::int64_t lo, std::int64_t hi);
+
+// A number of a title, legend, label or caption: 4 significant digits.
+std::string sig4(double x);
+// A number handed back to the model as text, or named by its figure as
+// written: the shortest plain decimal form ("2", "0.5", "-0").
+std::string plain(double x);
+
+// The first value of that name as a verdict: a text as it is, true and false
+// as "yes" and "no"; none for any other kind of value or no value.
+std::optional<std::string> answer_verdict(const std::vector<engine::AnswerValue>& values,
+                                          std::string_view name);
+
+// The texts of an answer value that lists stability verdicts: a JSON string
+// element gives its text, any other element the empty text; none when the
+// value is missing or not an array.
+std::optional<std::vector<std::string>> verdict_texts(const engine::Answer& answer,
+                                                      std::string_view name);
+
+// The cells and distinct verdicts (in first-seen order) of a decision grid.
+struct DecisionGrid {
+    std::vector<figures::DecisionCell> cells;
+    std::vector<std::string> verdicts;
+};
+// Adds a cell, appending its verdict to the list when it is new.
+void add_decision_cell(DecisionGrid& grid, std::size_t column, std::size_t row,
+                       std::string verdict);
+// "{verdict}: {n} cells" for every verdict in list order, joined by ", ".
+std::string decision_legend(const std::vector<figures::DecisionCell>& cells,
+                            const std::vector<std::string>& verdicts);
+
+// The least and greatest finite value among the values; none without one.
+std::optional<std::pair<double, double>> finite_range(const std::vector<double>& values);
+
+// Texts joined by a separator.
+std::string join(const std::vector<std::string>& parts, std::string_view separator);
+
+}  // namespace model_figures

@@ -1,0 +1,183 @@
+// Frequency sweeps of the forced oscillator and the coefficient sweep.
+#include "model_figures/model_figures_response.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "figures/figkit.h"
+#include "figures/figkit_composite.h"
+#include "figures/figkit_plot.h"
+#include "model_figures/model_figures_common.h"
+
+namespace model_figures {
+
+std::optional<double> natural_frequency(engine::SolveContext& context, double m, double c,
+                                        double k) {
+    auto a = engine::solve_with_inputs(context, "damped_oscillator_parameters",
+                                       {{"m", engine::InputValue::real(m)},
+                                        {"c", engine::InputValue::real(c)},
+                                        {"k", engine::InputValue::real(k)}});
+    if (!a) return std::nullopt;
+    auto w0 = engine::answer_number(*a, "omega0");
+    if (!w0 || !(*w0 > 0.0)) return std::nullopt;
+    return w0;
+}
+
+std::optional<figures::Figure> practical_resonance_figure(engine::SolveContext& context) {
+    auto m = request_number(context, "m");
+    auto c = request_number(context, "c");
+    auto k = request_number(context, "k");
+    auto F0 = request_number(context, "F0");
+    auto omega_r = engine::answer_number(*context.answer, "omega_r");
+    auto amplitude_max = engine::answer_number(*context.answer, "amplitude_max");
+    if (!m || !c || !k || !F0 || !omega_r || !amplitude_max) return std::nullopt;
+    const bool has_peak = engine::answer_text(context.answer->values, "has_peak") == "yes";
+    auto w0 = natural_frequency(context, *m, *c, *k);
+    if (!w0) return std::nullopt;
+
+    std::vector<double> grid = figkit::sample_points(61, 0.02 * *w0, 2.5 * *w0, false);
+    std::vector<figkit::Point> curve;
+    for (double w : grid) {
+        auto a = engine::solve_with_inputs(context, "steady_state_amplitude",
+                                           {{"a", engine::InputValue::real(*m)},
+                                            {"b", engine::InputValue::real(*c)},
+                                            {"c", engine::InputValue::real(*k)},
+                                            {"F0", engine::InputValue::real(*F0)},
+                                            {"w", engine::InputValue::real(w)}});
+        if (!a) continue;
+        if (auto amp = engine::answer_number(*a, "amplitude")) curve.push_back({w, *amp});
+    }
+    if (curve.size() < 5) return std::nullopt;
+
+    std::vector<double> ys{0.0, *amplitude_max};
+    for (const figkit::Point& p : curve) ys.push_back(p.y);
+    auto [y_lo, y_hi] = *finite_range(ys);
+    figkit::Plot plot = figkit::plot_for_ranges(
+        "Forcing frequency w (rad/s)", "Steady-state amplitude",
+        "m = " + sig4(*m) + ", c = " + sig4(*c) + ", k = " + sig4(*k) + ", F0 = " + sig4(*F0), 0.0,
+        2.5 * *w0, y_lo, y_hi);
+    figkit::plot_line(plot, curve, 0);
+    std::string closing;
+    if (has_peak) {
+        figkit::plot_vline(plot, *omega_r);
+        figkit::plot_mark_point(plot, "w_r = " + sig4(*omega_r) + ", peak " + sig4(*amplitude_max),
+                                *omega_r, *amplitude_max);
+        closing = "Marked: the practical-resonance frequency w_r = " + sig4(*omega_r) +
+                  " and peak amplitude " + sig4(*amplitude_max) + ".";
+    } else {
+        figkit::plot_mark_point(plot, "no peak: largest " + sig4(*amplitude_max), curve.front().x,
+                                curve.front().y);
+        closing = "The damping is too large for a peak: the amplitude only falls (largest " +
+                  sig4(*amplitude_max) + ").";
+    }
+    std::string caption =
+        "Steady-state amplitude of m y'' + c y' + k y = F0 cos(w t) with m = " + sig4(*m) +
+        ", c = " + sig4(*c) + ", k = " + sig4(*k) + ", F0 = " + sig4(*F0) +
+        ": amplitudes from the model's steady-state capability at " + std::to_string(curve.size()) +
+        " frequencies from " + sig4(grid.front()) + " to " + sig4(grid.back()) +
+        " (natural frequency " + sig4(*w0) + " from the model). " + closing;
+    return figkit::build_model_figure(
+        context, "response", "Practical resonance: the amplitude against the forcing frequency",
+        340, caption, figkit::plot_finish(plot));
+}
+
+std::optional<figures::Figure> frequency_response_figure(engine::SolveContext& context) {
+    auto a = request_number(context, "a");
+    auto b = request_number(context, "b");
+    auto c = request_number(context, "c");
+    auto F0 = request_number(context, "F0");
+    auto w = request_number(context, "w");
+    auto amplitude = engine::answer_number(*context.answer, "amplitude");
+    auto phase_lag = engine::answer_number(*context.answer, "phase_lag");
+    auto gain = engine::answer_number(*context.answer, "gain");
+    if (!a || !b || !c || !F0 || !w || !amplitude || !phase_lag || !gain) return std::nullopt;
+    auto w0 = natural_frequency(context, *a, std::max(*b, 0.0), *c);
+    if (!w0) return std::nullopt;
+
+    std::vector<double> dampings =
+        *b > 0.0 ? std::vector<double>{0.5 * *b, *b, 2.0 * *b, 4.0 * *b} : std::vector<double>{*b};
+    std::vector<double> grid =
+        figkit::sample_points(41, 0.05 * *w0, std::max(2.5 * *w0, 1.2 * *w), false);
+    std::vector<figkit::XYSeries> amplitudes, phases;
+    for (double d : dampings) {
+        figkit::XYSeries amp{"b = " + sig4(d), {}}, lag{"b = " + sig4(d), {}};
+        for (double f : grid) {
+            auto run = engine::solve_with_numbers(context, {{"b", d}, {"w", f}});
+            if (!run) continue;
+            auto av = engine::answer_number(*run, "amplitude");
+            auto pv = engine::answer_number(*run, "phase_lag");
+            if (!av || !pv) continue;
+            amp.points.emplace_back(f, *av);
+            lag.points.emplace_back(f, *pv);
+        }
+        if (amp.points.size() < 3) continue;
+        amplitudes.push_back(std::move(amp));
+        phases.push_back(std::move(lag));
+    }
+    if (amplitudes.empty()) return std::nullopt;
+
+    std::string mark_label = "w = " + sig4(*w);
+    std::string top = figkit::multi_line_plot(amplitudes, "Forcing frequency w (rad/s)",
+                                              "Amplitude", "amplitude " + sig4(*amplitude),
+                                              {true, *w, *amplitude}, mark_label, false, true);
+    std::string bottom = figkit::multi_line_plot(
+        phases, "Forcing frequency w (rad/s)", "Phase lag (rad)",
+        "phase lag " + sig4(*phase_lag) + " rad", {true, *w, *phase_lag}, mark_label, false, true);
+    figkit::Stacked stacked = figkit::stack_panels(top, bottom);
+    std::string caption =
+        "Steady-state response of a y'' + b y' + c y = F0 cos(w t) with a = " + sig4(*a) +
+        ", c = " + sig4(*c) + ", F0 = " + sig4(*F0) +
+        ": amplitude (top) and phase lag (bottom) from the model at " +
+        std::to_string(grid.size()) + " forcing frequencies for " +
+        std::to_string(amplitudes.size()) +
+        " damping coefficients. Marked: the request w = " + sig4(*w) + ", amplitude " +
+        sig4(*amplitude) + ", phase lag " + sig4(*phase_lag) + " rad, gain " + sig4(*gain) + ".";
+    return figkit::build_model_figure(context, "response",
+                                      "Frequency response of the forced oscillator", stacked.height,
+                                      caption, stacked.body);
+}
+
+std::optional<figures::Figure> coefficient_sweep_figure(engine::SolveContext& context) {
+    auto c = request_number(context, "c");
+    auto y0 = request_number(context, "y0");
+    auto y = engine::answer_number(*context.answer, "y");
+    if (!c || !y0 || !y) return std::nullopt;
+
+    const bool geometric = *c > 0.0;
+    std::vector<double> grid = geometric ? figkit::sample_points(31, *c / 10.0, 10.0 * *c, true)
+                                         : figkit::sample_points(31, *c - 5.0, *c + 5.0, false);
+    std::vector<double> starts = *y0 != 0.0 ? std::vector<double>{*y0, 0.5 * *y0, 2.0 * *y0}
+                                            : std::vector<double>{0.0, 0.5, 1.0};
+    std::vector<figkit::XYSeries> series;
+    std::vector<std::string> start_texts;
+    for (double start : starts) {
+        start_texts.push_back(sig4(start));
+        figkit::XYSeries s{"y0 = " + sig4(start), {}};
+        for (double cv : grid) {
+            auto run = engine::solve_with_numbers(context, {{"y0", start}, {"c", cv}});
+            if (!run) continue;
+            if (auto v = engine::answer_number(*run, "y")) s.points.emplace_back(cv, *v);
+        }
+        if (s.points.size() >= 2) series.push_back(std::move(s));
+    }
+    if (series.empty()) return std::nullopt;
+
+    std::string body =
+        figkit::multi_line_plot(series, "Coefficient of y, c", "y(t)", "y = " + sig4(*y),
+                                {true, *c, *y}, "c = " + sig4(*c), geometric, false);
+    std::string caption = "y(t) against c from " + sig4(grid.front()) + " to " + sig4(grid.back()) +
+                          (geometric ? " on a logarithmic axis" : "") +
+                          ", one curve for each initial value y0 (" + join(start_texts, ", ") +
+                          "), " + std::to_string(grid.size()) +
+                          " points per curve computed by the model, other inputs as entered. "
+                          "Marked: the request, c = " +
+                          sig4(*c) + ", y = " + sig4(*y) + ".";
+    return figkit::build_model_figure(
+        context, "curve-2", "Value at time t against the coefficient c, for three initial values",
+        340, caption, body);
+}
+
+}  // namespace model_figures

@@ -1,0 +1,171 @@
+// The linear-systems procedures. Matrices and coefficients are read exactly
+// (a float as the rational value of its double); floats appear only in the
+// reported numbers, which are cleaned to 12 significant digits.
+#include "procedures/procedures_linear_systems.h"
+
+#include <cassert>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "handwritten/handwritten.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_formulas.h"
+#include "support/procedures_linear.h"
+#include "support/procedures_runner.h"
+#include "support/procedures_constant_coefficients.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+
+namespace procedures {
+namespace {
+
+using py::Value;
+
+py::Result<Value> fraction(const Value& v) {
+    return py::builtin_fraction(std::span<const Value>(&v, 1));
+}
+
+// clean(float(x)). An exact value beyond the float range is a property of the
+// input, reported with the overflow message rather than as a failure of ours.
+py::Result<Value> as_float(const Value& x) {
+    py::Result<Value> f = py::builtin_float(x);
+    if (!f.ok() && f.error().kind() == py::PyError::Kind::Overflow) {
+        return refuse("the result is not finite (it overflows)");
+    }
+    return f;
+}
+
+py::Result<Value> clean_float(const Value& x) {
+    VN_TRY(Value value, as_float(x));
+    return clean_result(value);
+}
+
+// [clean(float(v)) for v in values].
+py::Result<Value> cleaned_floats(const Value& values) {
+    VN_TRY(std::vector<Value> items, items_of(values));
+    std::vector<Value> out;
+    out.reserve(items.size());
+    for (const Value& v : items) {
+        VN_TRY(Value c, clean_float(v));
+        out.push_back(std::move(c));
+    }
+    return py::new_list(std::move(out));
+}
+
+}  // namespace
+
+py::Result<Value> routh_hurwitz(Value coeffs) {
+    VN_TRY(Value n, py::builtin_len(coeffs));
+    VN_TRY(bool ok, py::op_le(num(2), n));
+    if (ok) {
+        VN_TRY(ok, py::op_le(n, num(9)));
+    }
+    if (!ok) return refuse("give 2 to 9 coefficients (degree 1 to 8), highest power first");
+    VN_TRY(Value lead, py::get_item(coeffs, num(0)));
+    if (py::eq(lead, num(0))) return refuse("the leading coefficient must not be 0");
+    VN_TRY(Value routh, routh_array(coeffs));
+    const py::Tuple& pair = routh.as_tuple();
+    const Value& changes = pair.items[1];
+    Value stable = py::new_bool(py::eq(changes, num(0)));
+    VN_TRY(Value column, cleaned_floats(pair.items[0]));
+    return out_dict({out("stable", std::move(stable)), out("rhp_roots", changes),
+                     out("first_column", std::move(column))});
+}
+
+py::Result<Value> linear_system_stability(Value A) {
+    constexpr std::string_view kShape = "A must be square, of size 1 to 8";
+    VN_TRY(Value n, py::builtin_len(A));
+    VN_TRY(bool small, py::op_lt(n, num(1)));
+    if (small) return refuse(kShape);
+    VN_TRY(bool large, py::op_lt(num(8), n));
+    if (large) return refuse(kShape);
+    VN_TRY(std::vector<Value> rows, items_of(A));
+    std::vector<bool> ragged;
+    ragged.reserve(rows.size());
+    for (const Value& row : rows) {
+        VN_TRY(Value len, py::builtin_len(row));
+        ragged.push_back(!py::eq(len, n));
+    }
+    for (bool r : ragged) {
+        if (r) return refuse(kShape);
+    }
+    VN_TRY(Value cp, characteristic_polynomial(A));
+    Value count;
+    if (py::eq(n, num(1))) {
+        VN_TRY(Value c1, py::get_item(cp, num(1)));
+        VN_TRY(Value lam, py::op_neg(c1));
+        if (py::eq(lam, num(0))) {
+            return refuse(
+                "an eigenvalue lies on the imaginary axis: linear stability is not decided by "
+                "eigenvalue signs");
+        }
+        VN_TRY(bool positive, py::op_lt(num(0), lam));
+        VN_TRY(count, py::builtin_int(py::new_bool(positive)));
+    } else {
+        VN_TRY(Value routh, routh_array(cp));
+        count = routh.as_tuple().items[1];
+    }
+    Value stable = py::new_bool(py::eq(count, num(0)));
+    VN_TRY(Value poly, cleaned_floats(cp));
+    return out_dict({out("stable", std::move(stable)),
+                     out("unstable_eigenvalues", std::move(count)),
+                     out("char_poly", std::move(poly))});
+}
+
+py::Result<Value> phase_portrait_2x2(Value A) {
+    constexpr std::string_view kShape = "A must be a 2x2 matrix";
+    VN_TRY(Value rows, py::builtin_len(A));
+    if (!py::eq(rows, num(2))) return refuse(kShape);
+    VN_TRY(Value row0, py::get_item(A, num(0)));
+    VN_TRY(Value cols, py::builtin_len(row0));
+    if (!py::eq(cols, num(2))) return refuse(kShape);
+    VN_TRY(Value row1, py::get_item(A, num(1)));
+    Value raw[4];
+    VN_TRY(raw[0], py::get_item(row0, num(0)));
+    VN_TRY(raw[1], py::get_item(row0, num(1)));
+    VN_TRY(raw[2], py::get_item(row1, num(0)));
+    VN_TRY(raw[3], py::get_item(row1, num(1)));
+    VN_TRY(Value a, fraction(raw[0]));
+    VN_TRY(Value b, fraction(raw[1]));
+    VN_TRY(Value c, fraction(raw[2]));
+    VN_TRY(Value d, fraction(raw[3]));
+    VN_TRY(Value T, py::op_add(a, d));
+    VN_TRY(Value ad, py::op_mul(a, d));
+    VN_TRY(Value bc, py::op_mul(b, c));
+    VN_TRY(Value D, py::op_sub(ad, bc));
+    const Value zero = num(0);
+    const bool is_scalar = py::eq(b, zero) && py::eq(c, zero) && py::eq(a, d);
+    const bool is_zero = py::eq(a, b) && py::eq(b, c) && py::eq(c, d) && py::eq(d, zero);
+    VN_TRY(Value kind,
+           classify_equilibrium_2x2(T, D, py::new_bool(is_scalar), py::new_bool(is_zero)));
+    VN_TRY(Value fT, as_float(T));
+    VN_TRY(Value fD, as_float(D));
+    // A trace or determinant beyond the float range has no float eigenvalues;
+    // it is refused here with the overflow message instead of failing inside
+    // the root formula.
+    VN_CHECK(clean_result(fT));
+    VN_CHECK(clean_result(fD));
+    VN_TRY(Value minus_T, py::op_neg(fT));
+    VN_TRY(Value roots, quadratic_roots(py::new_float(1.0), minus_T, fD));
+    const py::Tuple& r = roots.as_tuple();
+    VN_TRY(Value lambda1, clean_result(r.items[0]));
+    VN_TRY(Value lambda2, clean_result(r.items[1]));
+    VN_TRY(Value trace, clean_result(fT));
+    VN_TRY(Value det, clean_result(fD));
+    const py::Tuple& k = kind.as_tuple();
+    return out_dict({out("type", k.items[0]), out("stability", k.items[1]),
+                     out("lambda1", std::move(lambda1)), out("lambda2", std::move(lambda2)),
+                     out("trace", std::move(trace)), out("det", std::move(det))});
+}
+
+py::Result<Value> linear_system_solution(Value A, Value x0, Value t) {
+    const Value args[] = {std::move(A), std::move(x0), std::move(t)};
+    return handwritten::call("differential_equations:linear_system_solution", args);
+}
+
+}  // namespace procedures

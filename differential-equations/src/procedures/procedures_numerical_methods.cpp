@@ -1,0 +1,614 @@
+// The numerical-methods procedures. Every formula runs through the value
+// runtime's operators in the order written, so the floating-point results are
+// those of the documented operation order; decisions are taken on unrounded
+// values and reported numbers are cleaned to 12 significant digits.
+//
+// Sections: [Shared pieces] [One-step methods] [Backward Euler] [RK4 system]
+// [Euler error] [Stability] [Heat grids] [Runners]
+#include "procedures/procedures_numerical_methods.h"
+
+#include <cassert>
+#include <cmath>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "handwritten/handwritten.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_one_step.h"
+#include "support/procedures_runner.h"
+#include "support/procedures_symbols.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "numeric/pymath.h"
+#include "symbolic/pysym_sympy.h"
+
+namespace procedures {
+namespace {
+
+// ---------------------------------------------------------------- [Shared pieces]
+
+using py::Value;
+
+constexpr std::string_view kOverflows = "the numerical solution overflows";
+constexpr std::string_view kNotFinite = "the result is not finite (it overflows)";
+
+py::Result<Value> call(const Value& f, std::initializer_list<Value> args) {
+    return py::call(f, std::span<const Value>(args.begin(), args.size()));
+}
+
+py::Result<Value> helper(std::string_view name, std::initializer_list<Value> args) {
+    return handwritten::call(name, std::span<const Value>(args.begin(), args.size()));
+}
+
+// Whether a state value is past the magnitude bound: not finite, or 1e100 < |v|.
+py::Result<bool> past_bound(const Value& v) {
+    VN_TRY(Value finite, pymath::call_math("isfinite", v));
+    if (!py::truthy(finite)) return true;
+    VN_TRY(Value mag, py::builtin_abs(v));
+    return py::op_lt(flt(1e100), mag);
+}
+
+// t0 + (k * h) with the integer k.
+py::Result<Value> step_time(const Value& t0, std::int64_t k, const Value& h) {
+    VN_TRY(Value kh, py::op_mul(num(k), h));
+    return py::op_add(t0, kh);
+}
+
+// A float power whose result leaves the double range is reported to the user
+// as an overflowing result, like every other non-finite result.
+py::Result<Value> bounded_pow(const Value& base, const Value& exponent) {
+    py::Result<Value> p = py::op_pow(base, exponent);
+    if (!p.ok() && p.error().kind() == py::PyError::Kind::Overflow) return refuse(kNotFinite);
+    return p;
+}
+
+// ---------------------------------------------------------------- [One-step methods]
+
+py::Result<Value> one_step_procedure(std::string_view method, const Value& f_text, const Value& t0,
+                                     const Value& y0, const Value& h, const Value& n_in) {
+    Value name = py::new_str(method);
+    VN_TRY(Value f, helper("differential_equations:_fn", {f_text}));
+    VN_TRY(Value n, py::builtin_int(n_in));
+    return one_step_solve(name, f, t0, y0, h, n);
+}
+
+}  // namespace
+
+py::Result<Value> euler_method(Value f, Value t0, Value y0, Value h, Value n) {
+    return one_step_procedure("euler", f, t0, y0, h, n);
+}
+py::Result<Value> runge_kutta_4(Value f, Value t0, Value y0, Value h, Value n) {
+    return one_step_procedure("rk4", f, t0, y0, h, n);
+}
+py::Result<Value> midpoint_method(Value f, Value t0, Value y0, Value h, Value n) {
+    return one_step_procedure("midpoint", f, t0, y0, h, n);
+}
+py::Result<Value> improved_euler_method(Value f, Value t0, Value y0, Value h, Value n) {
+    return one_step_procedure("heun", f, t0, y0, h, n);
+}
+
+// ---------------------------------------------------------------- [Backward Euler]
+
+namespace {
+
+// One implicit step from (t_k, y) to t_next: Newton's method on
+// g(z) = (z - y) - h F(t_next, z), started from the explicit Euler predictor.
+py::Result<Value> implicit_step(const Value& F, const Value& DF, const Value& t_k,
+                                const Value& t_next, const Value& y, const Value& h) {
+    VN_TRY(Value slope, call(F, {t_k, y}));
+    VN_TRY(Value h_slope, py::op_mul(h, slope));
+    VN_TRY(Value z, py::op_add(y, h_slope));
+    bool converged = false;
+    for (int j = 0; j < 100 && !converged; ++j) {
+        VN_TRY(Value dz, py::op_sub(z, y));
+        VN_TRY(Value fz, call(F, {t_next, z}));
+        VN_TRY(Value hfz, py::op_mul(h, fz));
+        VN_TRY(Value g, py::op_sub(dz, hfz));
+        VN_TRY(Value dfz, call(DF, {t_next, z}));
+        VN_TRY(Value hdf, py::op_mul(h, dfz));
+        VN_TRY(Value dg, py::op_sub(num(1), hdf));
+        if (py::eq(dg, num(0))) return refuse("Newton's method met a zero derivative");
+        VN_TRY(Value step, py::op_truediv(g, dg));
+        VN_TRY(z, py::op_sub(z, step));
+        VN_TRY(Value abs_z, py::builtin_abs(z));
+        VN_TRY(Value rel, py::op_mul(flt(4e-16), abs_z));
+        Value bounds[2] = {flt(1e-15), std::move(rel)};
+        VN_TRY(Value tol, py::builtin_min_max(bounds, true));
+        VN_TRY(Value abs_step, py::builtin_abs(step));
+        VN_TRY(converged, py::op_le(abs_step, tol));
+    }
+    if (!converged) return refuse("Newton's method did not converge for the implicit step");
+    // The implicit equation has one root wherever 1 - h df/dy stays positive,
+    // which holds for every h when df/dy <= 0 (a stiff decaying equation);
+    // only h df/dy >= 1 at the root leaves the step without a unique solution.
+    VN_TRY(Value dfz, call(DF, {t_next, z}));
+    VN_TRY(Value hdf, py::op_mul(h, dfz));
+    VN_TRY(bool too_large, py::op_le(num(1), hdf));
+    if (too_large) {
+        return refuse("the step is too large for a unique implicit solution (needs h*|df/dy| < 1)");
+    }
+    return z;
+}
+
+}  // namespace
+
+py::Result<Value> backward_euler_method(Value f, Value t0, Value y0, Value h, Value n_in) {
+    VN_CHECK(finite({t0, y0, h}));
+    VN_TRY(Value n, py::builtin_int(n_in));
+    VN_TRY(bool bad, py::op_le(h, num(0)));
+    if (!bad) {
+        VN_TRY(bool in_range, within(num(1), n, num(10000)));
+        bad = !in_range;
+    }
+    if (bad) return refuse("needs h > 0 and 1 <= n <= 10000");
+    VN_TRY(Value e, helper("differential_equations:parse_text", {f}));
+    Value names = py::new_tuple({py::new_str("t"), py::new_str("y")});
+    VN_TRY(Value F, helper("differential_equations:compile_float", {e, names}));
+    VN_TRY(Value y_symbol, symbol_y());
+    Value diff_args[2] = {e, y_symbol};
+    VN_TRY(Value d, pysym::call_sympy("diff", diff_args));
+    VN_TRY(Value DF, helper("differential_equations:compile_float", {d, names}));
+    VN_TRY(std::int64_t count, py::to_i64(n));
+    Value y = y0;
+    for (std::int64_t k = 0; k < count; ++k) {
+        VN_TRY(Value t_next, step_time(t0, k + 1, h));
+        VN_TRY(Value t_k, step_time(t0, k, h));
+        VN_TRY(y, implicit_step(F, DF, t_k, t_next, y, h));
+        VN_TRY(bool overflow, past_bound(y));
+        if (overflow) return refuse(kOverflows);
+    }
+    VN_TRY(Value y_n, clean_result(y));
+    VN_TRY(Value nh, py::op_mul(n, h));
+    VN_TRY(Value t_end, py::op_add(t0, nh));
+    VN_TRY(Value t_n, clean_result(t_end));
+    return out_dict({out("y_n", std::move(y_n)), out("t_n", std::move(t_n))});
+}
+
+// ---------------------------------------------------------------- [RK4 system]
+
+namespace {
+
+// state + (h * slope) / 2.
+py::Result<Value> half_step(const Value& state, const Value& h, const Value& slope) {
+    VN_TRY(Value hs, py::op_mul(h, slope));
+    VN_TRY(Value hs2, half(hs));
+    return py::op_add(state, hs2);
+}
+
+// state + (h * (((k1 + 2 k2) + 2 k3) + k4)) / 6.
+py::Result<Value> rk4_update(const Value& state, const Value& h, const Value& k1, const Value& k2,
+                             const Value& k3, const Value& k4) {
+    VN_TRY(Value k2x2, py::op_mul(num(2), k2));
+    VN_TRY(Value s1, py::op_add(k1, k2x2));
+    VN_TRY(Value k3x2, py::op_mul(num(2), k3));
+    VN_TRY(Value s2, py::op_add(s1, k3x2));
+    VN_TRY(Value s3, py::op_add(s2, k4));
+    VN_TRY(Value hs, py::op_mul(h, s3));
+    VN_TRY(Value inc, py::op_truediv(hs, num(6)));
+    return py::op_add(state, inc);
+}
+
+}  // namespace
+
+py::Result<Value> runge_kutta_4_system(Value f, Value g, Value t0, Value x0, Value y0, Value h,
+                                       Value n_in) {
+    VN_CHECK(finite({t0, x0, y0, h}));
+    VN_TRY(Value n, py::builtin_int(n_in));
+    VN_TRY(bool bad, py::op_le(h, num(0)));
+    if (!bad) {
+        VN_TRY(bool in_range, within(num(1), n, num(10000)));
+        bad = !in_range;
+    }
+    if (bad) return refuse("needs h > 0 and 1 <= n <= 10000");
+    Value names = py::new_tuple({py::new_str("t"), py::new_str("x"), py::new_str("y")});
+    VN_TRY(Value F, helper("differential_equations:_fn", {f, names}));
+    VN_TRY(Value G, helper("differential_equations:_fn", {g, names}));
+    Value x = x0;
+    Value y = y0;
+    VN_TRY(std::int64_t count, py::to_i64(n));
+    for (std::int64_t k = 0; k < count; ++k) {
+        VN_TRY(Value t, step_time(t0, k, h));
+        VN_TRY(Value k1x, call(F, {t, x, y}));
+        VN_TRY(Value k1y, call(G, {t, x, y}));
+        VN_TRY(Value h2, half(h));
+        VN_TRY(Value t_mid, py::op_add(t, h2));
+        VN_TRY(Value x2, half_step(x, h, k1x));
+        VN_TRY(Value y2, half_step(y, h, k1y));
+        VN_TRY(Value k2x, call(F, {t_mid, x2, y2}));
+        VN_TRY(Value k2y, call(G, {t_mid, x2, y2}));
+        VN_TRY(Value x3, half_step(x, h, k2x));
+        VN_TRY(Value y3, half_step(y, h, k2y));
+        VN_TRY(Value k3x, call(F, {t_mid, x3, y3}));
+        VN_TRY(Value k3y, call(G, {t_mid, x3, y3}));
+        VN_TRY(Value t4, step_time(t0, k + 1, h));
+        VN_TRY(Value hk3x, py::op_mul(h, k3x));
+        VN_TRY(Value x4, py::op_add(x, hk3x));
+        VN_TRY(Value hk3y, py::op_mul(h, k3y));
+        VN_TRY(Value y4, py::op_add(y, hk3y));
+        VN_TRY(Value k4x, call(F, {t4, x4, y4}));
+        VN_TRY(Value k4y, call(G, {t4, x4, y4}));
+        VN_TRY(Value x_new, rk4_update(x, h, k1x, k2x, k3x, k4x));
+        VN_TRY(Value y_new, rk4_update(y, h, k1y, k2y, k3y, k4y));
+        x = std::move(x_new);
+        y = std::move(y_new);
+        VN_TRY(Value x_finite, pymath::call_math("isfinite", x));
+        bool overflow = !py::truthy(x_finite);
+        if (!overflow) {
+            VN_TRY(Value y_finite, pymath::call_math("isfinite", y));
+            overflow = !py::truthy(y_finite);
+        }
+        if (!overflow) {
+            VN_TRY(Value ax, py::builtin_abs(x));
+            VN_TRY(Value ay, py::builtin_abs(y));
+            Value mags[2] = {std::move(ax), std::move(ay)};
+            VN_TRY(Value m, py::builtin_min_max(mags, true));
+            VN_TRY(overflow, py::op_lt(flt(1e100), m));
+        }
+        if (overflow) return refuse(kOverflows);
+    }
+    VN_TRY(Value x_n, clean_result(x));
+    VN_TRY(Value y_n, clean_result(y));
+    VN_TRY(Value nh, py::op_mul(n, h));
+    VN_TRY(Value t_end, py::op_add(t0, nh));
+    VN_TRY(Value t_n, clean_result(t_end));
+    return out_dict(
+        {out("x_n", std::move(x_n)), out("y_n", std::move(y_n)), out("t_n", std::move(t_n))});
+}
+
+// ---------------------------------------------------------------- [Euler error]
+
+namespace {
+
+// The relative error 1 - (1 + h k)^n e^(-k n h) when the exact value y0 e^(knh)
+// has underflowed to zero: taken through logarithms, since neither factor of
+// the ratio is representable on its own. Value "the relative error overflows
+// (the exact value underflows to 0)" when the ratio leaves the double range.
+py::Result<Value> relative_error_after_underflow(const Value& k, const Value& h, const Value& n) {
+    VN_TRY(double kd, py::to_float(k));
+    VN_TRY(double hd, py::to_float(h));
+    VN_TRY(std::int64_t steps, py::to_i64(n));
+    const double base = 1.0 + hd * kd;
+    if (base == 0.0) return flt(1.0);  // the Euler value is exactly 0
+    const double nd = static_cast<double>(steps);
+    const double log_ratio = nd * std::log(std::fabs(base)) - (kd * nd) * hd;
+    const double magnitude = std::exp(log_ratio);
+    if (!std::isfinite(magnitude)) {
+        return refuse("the relative error overflows (the exact value underflows to 0)");
+    }
+    const double ratio = (base < 0.0 && steps % 2 != 0) ? -magnitude : magnitude;
+    return clean_result(flt(1.0 - ratio));
+}
+
+}  // namespace
+
+py::Result<Value> euler_error_exponential(Value k, Value y0, Value h, Value n_in) {
+    VN_CHECK(finite({k, y0, h}));
+    VN_TRY(Value n, py::builtin_int(n_in));
+    VN_TRY(bool bad, py::op_le(h, num(0)));
+    if (!bad) {
+        VN_TRY(bool in_range, within(num(1), n, num(10000)));
+        bad = !in_range;
+    }
+    if (bad) return refuse("needs h > 0 and 1 <= n <= 10000");
+    VN_TRY(Value hk, py::op_mul(h, k));
+    VN_TRY(Value base, py::op_add(num(1), hk));
+    VN_TRY(Value power, bounded_pow(base, n));
+    VN_TRY(Value y_euler, py::op_mul(y0, power));
+    VN_TRY(Value kn, py::op_mul(k, n));
+    VN_TRY(Value knh, py::op_mul(kn, h));
+    VN_TRY(Value growth, guarded_exp(knh));
+    VN_TRY(Value y_exact, py::op_mul(y0, growth));
+    VN_TRY(Value euler_clean, clean_result(y_euler));
+    VN_TRY(Value exact_clean, clean_result(y_exact));
+
+    const bool exact_underflowed = py::eq(y_exact, num(0)) && !py::eq(y0, num(0));
+    VN_TRY(Value d, py::op_sub(y_exact, y_euler));
+    Value error_clean;
+    Value relative;
+    if (py::eq(d, num(0))) {
+        // Equal values: the error is exactly zero however large they are, so
+        // the cancellation guard has nothing to refuse.
+        error_clean = flt(0.0);
+        relative = flt(0.0);
+    } else {
+        Value terms = py::new_tuple({y_exact, y_euler});
+        VN_TRY(Value guarded, check_cancellation(d, terms));
+        VN_TRY(error_clean, clean_result(guarded));
+        if (!py::eq(y_exact, num(0))) {
+            VN_TRY(Value d2, py::op_sub(y_exact, y_euler));
+            VN_TRY(Value guarded2, check_cancellation(d2, terms));
+            VN_TRY(Value ratio, py::op_truediv(guarded2, y_exact));
+            VN_TRY(relative, clean_result(ratio));
+        }
+    }
+    if (exact_underflowed) {
+        VN_TRY(relative, relative_error_after_underflow(k, h, n));
+    } else if (relative.is(py::Kind::None)) {
+        relative = flt(0.0);
+    }
+    return out_dict({out("y_euler", std::move(euler_clean)), out("y_exact", std::move(exact_clean)),
+                     out("error", std::move(error_clean)),
+                     out("relative_error", std::move(relative))});
+}
+
+// ---------------------------------------------------------------- [Stability]
+
+py::Result<Value> amplification_factor(Value method, Value lam, Value h) {
+    VN_CHECK(finite({lam, h}));
+    VN_TRY(bool h_bad, py::op_le(h, num(0)));
+    if (h_bad) return refuse("the step h must be positive");
+    VN_TRY(Value z, py::op_mul(lam, h));
+    const Value& table = stability_coefficients();
+    VN_TRY(bool polynomial, py::op_in(table, method));
+    Value R;
+    if (polynomial) {
+        VN_TRY(Value coeffs, py::get_item(table, method));
+        VN_TRY(std::vector<Value> cs, items_of(coeffs));
+        std::vector<Value> terms;
+        terms.reserve(cs.size());
+        for (std::size_t i = 0; i < cs.size(); ++i) {
+            VN_TRY(Value p, bounded_pow(z, num(static_cast<std::int64_t>(i))));
+            VN_TRY(Value term, py::op_mul(cs[i], p));
+            terms.push_back(std::move(term));
+        }
+        VN_TRY(R, py::builtin_sum(py::new_list(std::move(terms))));
+    } else if (py::eq(method, py::new_str("backward euler"))) {
+        if (py::eq(z, num(1))) return refuse("h*lambda = 1 makes the implicit step singular");
+        VN_TRY(Value den, py::op_sub(num(1), z));
+        VN_TRY(R, py::op_truediv(num(1), den));
+    } else {
+        if (py::eq(z, num(2))) {
+            return refuse("h*lambda = 2 makes the trapezoidal step singular");
+        }
+        VN_TRY(Value z2, half(z));
+        VN_TRY(Value numerator, py::op_add(num(1), z2));
+        VN_TRY(Value z2b, half(z));
+        VN_TRY(Value den, py::op_sub(num(1), z2b));
+        VN_TRY(R, py::op_truediv(numerator, den));
+    }
+    VN_TRY(Value R_clean, clean_result(R));
+    VN_TRY(Value mag, py::builtin_abs(R));
+    VN_TRY(Value mag_clean, clean_result(mag));
+    VN_TRY(bool stable, py::op_le(mag, num(1)));
+    VN_TRY(Value z_clean, clean_result(z));
+    return out_dict({out("R", std::move(R_clean)), out("abs_R", std::move(mag_clean)),
+                     out("stable", py::new_bool(stable)), out("z", std::move(z_clean))});
+}
+
+py::Result<Value> explicit_step_limit(Value method, Value lam) {
+    VN_CHECK(finite({lam}));
+    VN_TRY(bool growing, py::op_le(num(0), lam));
+    if (growing) return refuse("needs lambda < 0 (a decaying mode)");
+    VN_TRY(Value coeffs, py::get_item(stability_coefficients(), method));
+    Value gap = stability_boundary_gap(coeffs);
+    Value lo = flt(1.0);
+    Value hi = flt(4.0);
+    for (int round = 0; round < 200; ++round) {
+        VN_TRY(Value sum, py::op_add(lo, hi));
+        VN_TRY(Value mid, half(sum));
+        VN_TRY(Value g, call(gap, {mid}));
+        VN_TRY(bool inside, py::op_le(g, num(0)));
+        if (inside) {
+            lo = std::move(mid);
+        } else {
+            hi = std::move(mid);
+        }
+        VN_TRY(Value width, py::op_sub(hi, lo));
+        VN_TRY(Value tol, py::op_mul(flt(4e-16), hi));
+        VN_TRY(bool done, py::op_le(width, tol));
+        if (done) break;
+    }
+    VN_TRY(Value abs_lam, py::builtin_abs(lam));
+    VN_TRY(Value h_max, py::op_truediv(lo, abs_lam));
+    VN_TRY(Value h_clean, clean_result(h_max));
+    VN_TRY(Value neg_lo, py::op_neg(lo));
+    VN_TRY(Value z_clean, clean_result(neg_lo));
+    return out_dict({out("h_max", std::move(h_clean)), out("z_boundary", std::move(z_clean))});
+}
+
+py::Result<Value> explicit_heat_stability(Value alpha, Value dt, Value dx) {
+    VN_CHECK(finite({alpha, dt, dx}));
+    bool bad = false;
+    for (const Value* v : {&alpha, &dt, &dx}) {
+        VN_TRY(bad, py::op_le(*v, num(0)));
+        if (bad) break;
+    }
+    if (bad) return refuse("needs alpha, dt, dx > 0");
+    VN_TRY(Value product, py::op_mul(alpha, dt));
+    VN_TRY(Value dx2, bounded_pow(dx, num(2)));
+    // A grid spacing whose square underflows makes the ratio overflow.
+    if (py::eq(dx2, num(0))) return refuse(kNotFinite);
+    VN_TRY(Value r, py::op_truediv(product, dx2));
+    VN_TRY(Value r_clean, clean_result(r));
+    VN_TRY(bool stable, py::op_le(r, flt(0.5)));
+    VN_TRY(Value dxdx, py::op_mul(dx, dx));
+    VN_TRY(Value two_alpha, py::op_mul(num(2), alpha));
+    VN_TRY(Value dt_max, py::op_truediv(dxdx, two_alpha));
+    VN_TRY(Value dt_clean, clean_result(dt_max));
+    return out_dict({out("r", std::move(r_clean)), out("stable", py::new_bool(stable)),
+                     out("dt_max", std::move(dt_clean))});
+}
+
+py::Result<Value> cfl_condition(Value c, Value dt, Value dx) {
+    VN_CHECK(finite({c, dt, dx}));
+    bool bad = py::eq(c, num(0));
+    if (!bad) {
+        VN_TRY(bad, py::op_le(dt, num(0)));
+    }
+    if (!bad) {
+        VN_TRY(bad, py::op_le(dx, num(0)));
+    }
+    if (bad) return refuse("needs c != 0, dt > 0 and dx > 0");
+    VN_TRY(Value abs_c, py::builtin_abs(c));
+    VN_TRY(Value product, py::op_mul(abs_c, dt));
+    VN_TRY(Value C, py::op_truediv(product, dx));
+    VN_TRY(Value C_clean, clean_result(C));
+    VN_TRY(bool stable, py::op_le(C, num(1)));
+    VN_TRY(Value abs_c2, py::builtin_abs(c));
+    VN_TRY(Value dt_max, py::op_truediv(dx, abs_c2));
+    VN_TRY(Value dt_clean, clean_result(dt_max));
+    return out_dict({out("courant", std::move(C_clean)), out("stable", py::new_bool(stable)),
+                     out("dt_max", std::move(dt_clean))});
+}
+
+// ---------------------------------------------------------------- [Heat grids]
+
+namespace {
+
+// The checks both heat procedures share, in their order: at least 3 values,
+// then r > 0 and 1 <= n <= 1000. n is already int().
+py::Result<std::monostate> check_grid_inputs(const Value& u, const Value& r, const Value& n) {
+    VN_TRY(Value len, py::builtin_len(u));
+    VN_TRY(bool short_grid, py::op_lt(len, num(3)));
+    if (short_grid) return py::fail(py::value_error("give at least 3 grid values"));
+    VN_TRY(bool bad, py::op_le(r, num(0)));
+    if (!bad) {
+        VN_TRY(bool in_range, within(num(1), n, num(1000)));
+        bad = !in_range;
+    }
+    if (bad) return py::fail(py::value_error("needs r > 0 and 1 <= n <= 1000"));
+    return std::monostate{};
+}
+
+// float() of every grid value, in order.
+py::Result<std::vector<Value>> float_grid(const Value& u) {
+    VN_TRY(std::vector<Value> items, items_of(u));
+    std::vector<Value> out;
+    out.reserve(items.size());
+    for (const Value& v : items) {
+        VN_TRY(Value f, py::builtin_float(v));
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+// The largest |v| over the grid.
+py::Result<Value> largest_magnitude(const std::vector<Value>& grid) {
+    std::vector<Value> mags;
+    mags.reserve(grid.size());
+    for (const Value& v : grid) {
+        VN_TRY(Value m, py::builtin_abs(v));
+        mags.push_back(std::move(m));
+    }
+    Value all = py::new_list(std::move(mags));
+    return py::builtin_min_max(std::span(&all, 1), true);
+}
+
+py::Result<Value> cleaned_grid(const std::vector<Value>& grid) {
+    std::vector<Value> out;
+    out.reserve(grid.size());
+    for (const Value& v : grid) {
+        VN_TRY(Value c, clean_result(v));
+        out.push_back(std::move(c));
+    }
+    return py::new_list(std::move(out));
+}
+
+}  // namespace
+
+py::Result<Value> heat_ftcs_steps(Value u_in, Value r, Value n_in) {
+    VN_TRY(Value n, py::builtin_int(n_in));
+    VN_CHECK(check_grid_inputs(u_in, r, n));
+    VN_TRY(std::vector<Value> u, float_grid(u_in));
+    const std::size_t L = u.size();
+    VN_TRY(bool stable_ratio, py::op_le(r, flt(0.5)));
+    VN_TRY(std::int64_t count, py::to_i64(n));
+    for (std::int64_t step = 0; step < count; ++step) {
+        std::vector<Value> next;
+        next.reserve(L);
+        next.push_back(u[0]);
+        for (std::size_t i = 1; i + 1 < L; ++i) {
+            VN_TRY(Value twice, py::op_mul(num(2), u[i]));
+            VN_TRY(Value a, py::op_sub(u[i + 1], twice));
+            VN_TRY(Value b, py::op_add(a, u[i - 1]));
+            VN_TRY(Value rb, py::op_mul(r, b));
+            VN_TRY(Value v, py::op_add(u[i], rb));
+            next.push_back(std::move(v));
+        }
+        next.push_back(u[L - 1]);
+        // Values past the bound before the first step were never produced by
+        // the scheme, and a ratio within the limit cannot make a grid grow:
+        // both are an overflow of the values, not an instability.
+        bool huge_start = false;
+        if (step == 0) {
+            VN_TRY(Value m0, largest_magnitude(u));
+            VN_TRY(huge_start, py::op_lt(flt(1e100), m0));
+        }
+        u = std::move(next);
+        VN_TRY(Value m, largest_magnitude(u));
+        VN_TRY(bool blown, py::op_lt(flt(1e100), m));
+        if (blown) {
+            if (stable_ratio || huge_start) return refuse(kOverflows);
+            return refuse("the scheme blew up (unstable for r > 1/2)");
+        }
+    }
+    VN_TRY(Value cleaned, cleaned_grid(u));
+    return out_dict(
+        {out("u", std::move(cleaned)), out("stable_ratio", py::new_bool(stable_ratio))});
+}
+
+py::Result<Value> crank_nicolson_steps(Value u_in, Value r, Value n_in) {
+    VN_TRY(Value n, py::builtin_int(n_in));
+    VN_CHECK(check_grid_inputs(u_in, r, n));
+    VN_TRY(std::vector<Value> u, float_grid(u_in));
+    const std::size_t N = u.size();
+    const std::size_t m = N - 2;
+    VN_TRY(std::int64_t count, py::to_i64(n));
+    for (std::int64_t step = 0; step < count; ++step) {
+        VN_TRY(Value r2, half(r));
+        VN_TRY(Value one_minus_r, py::op_sub(num(1), r));
+        std::vector<Value> d;
+        d.reserve(m);
+        for (std::size_t i = 1; i <= m; ++i) {
+            VN_TRY(Value left, py::op_mul(r2, u[i - 1]));
+            VN_TRY(Value mid, py::op_mul(one_minus_r, u[i]));
+            VN_TRY(Value s, py::op_add(left, mid));
+            VN_TRY(Value right, py::op_mul(r2, u[i + 1]));
+            VN_TRY(Value v, py::op_add(s, right));
+            d.push_back(std::move(v));
+        }
+        VN_TRY(Value first_term, py::op_mul(r2, u[0]));
+        VN_TRY(d[0], py::op_iadd(d[0], first_term));
+        VN_TRY(Value last_term, py::op_mul(r2, u[N - 1]));
+        VN_TRY(d[m - 1], py::op_iadd(d[m - 1], last_term));
+        VN_TRY(Value neg_r, py::op_neg(r));
+        VN_TRY(Value a, half(neg_r));
+        VN_TRY(Value b, py::op_add(num(1), r));
+        VN_TRY(Value c, half(neg_r));
+        std::vector<Value> cp(m, flt(0.0));
+        std::vector<Value> dp(m, flt(0.0));
+        VN_TRY(cp[0], py::op_truediv(c, b));
+        VN_TRY(dp[0], py::op_truediv(d[0], b));
+        for (std::size_t i = 1; i < m; ++i) {
+            VN_TRY(Value acp, py::op_mul(a, cp[i - 1]));
+            VN_TRY(Value den, py::op_sub(b, acp));
+            VN_TRY(cp[i], py::op_truediv(c, den));
+            VN_TRY(Value adp, py::op_mul(a, dp[i - 1]));
+            VN_TRY(Value num, py::op_sub(d[i], adp));
+            VN_TRY(dp[i], py::op_truediv(num, den));
+        }
+        std::vector<Value> x(m, flt(0.0));
+        x[m - 1] = dp[m - 1];
+        for (std::size_t i = m - 1; i-- > 0;) {
+            VN_TRY(Value cx, py::op_mul(cp[i], x[i + 1]));
+            VN_TRY(x[i], py::op_sub(dp[i], cx));
+        }
+        std::vector<Value> next;
+        next.reserve(N);
+        next.push_back(u[0]);
+        for (Value& v : x) next.push_back(std::move(v));
+        next.push_back(u[N - 1]);
+        u = std::move(next);
+    }
+    VN_TRY(Value cleaned, cleaned_grid(u));
+    return out_dict({out("u", std::move(cleaned))});
+}
+
+// ---------------------------------------------------------------- [Runners]
+
+}  // namespace procedures

@@ -1,0 +1,511 @@
+// The second-order equation procedures. Every operation is one value-runtime
+// call, in the order the formula is written, so that the last bits of the
+// doubles (and with them the 12-digit results) are reproducible. Cases that
+// hinge on an exact coincidence (a repeated root, resonance, a forcing
+// exponent at a characteristic root) are decided on the exact rational values
+// of the input doubles.
+//
+// [SECTION] shared helpers
+// [SECTION] homogeneous equations
+// [SECTION] free oscillations
+// [SECTION] forced oscillations and resonance
+// [SECTION] undetermined coefficients
+// [SECTION] Cauchy-Euler and boundary-value problems
+#include "procedures/procedures_second_order.h"
+
+#include <cmath>
+#include <numbers>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_runner.h"
+#include "support/procedures_constant_coefficients.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "numeric/pymath.h"
+
+namespace procedures {
+
+namespace {
+
+using V = py::Value;
+
+// ---- [SECTION] shared helpers -----------------------------------------------------
+
+bool is_zero(const V& x) { return py::eq(x, num(0)); }
+
+py::Result<V> math(std::string_view name, const V& x) { return pymath::call_math(name, x); }
+
+// The three items of quadratic_roots: (r1, r2, exact discriminant).
+py::Result<std::vector<V>> roots_of(const V& a, const V& b, const V& c) {
+    VN_TRY(V roots, quadratic_roots(a, b, c));
+    return items_of(roots);
+}
+
+// The integer 2 times the double pi.
+py::Result<V> two_pi() { return py::op_mul(num(2), flt(std::numbers::pi)); }
+
+}  // namespace
+
+// ---- [SECTION] homogeneous equations ----------------------------------------------
+
+py::Result<V> characteristic_roots(V a, V b, V c) {
+    VN_CHECK(finite({a, b, c}));
+    if (is_zero(a)) return refuse("a must not be 0 (the equation would be first order)");
+    VN_TRY(std::vector<V> roots, roots_of(a, b, c));
+    const V& D = roots[2];
+    std::string_view type;
+    std::string_view form;
+    VN_TRY(bool positive, py::op_lt(num(0), D));
+    if (positive) {
+        type = "two distinct real roots";
+        form = "y = C1 e^(r1 t) + C2 e^(r2 t)";
+    } else if (is_zero(D)) {
+        type = "one repeated real root";
+        form = "y = (C1 + C2 t) e^(r t)";
+    } else {
+        type = "complex conjugate roots";
+        form = "y = e^(alpha t) (C1 cos(beta t) + C2 sin(beta t)), alpha = Re r1, beta = Im r1";
+    }
+    VN_TRY(V r1, clean_result(roots[0]));
+    VN_TRY(V r2, clean_result(roots[1]));
+    VN_TRY(V d_float, py::builtin_float(D));
+    VN_TRY(V disc, clean_result(d_float));
+    VN_TRY(V damping, damping_class(a, b, c, D));
+    return out_dict({out("r1", std::move(r1)), out("r2", std::move(r2)),
+                     out("discriminant", std::move(disc)), out("roots_type", py::new_str(type)),
+                     out("damping", std::move(damping)), out("solution_form", py::new_str(form))});
+}
+
+Runner run_characteristic_roots(const ProcedureRow&, py::Result<V> result, const Inputs& inputs) {
+    return run_with_relation(
+        std::move(result), inputs, [](const V& input_dict, const V& outputs) -> py::Result<V> {
+            VN_TRY(V a, py::get_item(input_dict, py::new_str("a")));
+            VN_TRY(V b, py::get_item(input_dict, py::new_str("b")));
+            VN_TRY(V c, py::get_item(input_dict, py::new_str("c")));
+            return check_characteristic_roots(outputs, a, b, c, input_dict,
+                                              positional<characteristic_roots>);
+        });
+}
+
+py::Result<V> second_order_homogeneous_ivp(V a, V b, V c, V y0, V v0, V t) {
+    VN_CHECK(finite({a, b, c, y0, v0, t}));
+    if (is_zero(a)) return refuse("a must not be 0");
+    VN_TRY(std::vector<V> roots, roots_of(a, b, c));
+    VN_TRY(V y, homogeneous_ivp_solution(a, b, c, y0, v0, t));
+    VN_TRY(V y_clean, clean_result(y));
+    VN_TRY(V damping, damping_class(a, b, c, roots[2]));
+    return out_dict({out("y", std::move(y_clean)), out("damping", std::move(damping))});
+}
+
+// ---- [SECTION] free oscillations --------------------------------------------------
+
+py::Result<V> damped_oscillator_parameters(V m, V c, V k) {
+    VN_CHECK(finite({m, c, k}));
+    VN_TRY(bool bad, first_holds({{m, true}, {c, false}, {k, true}}));
+    if (bad) return refuse("needs m > 0, c >= 0, k > 0");
+    VN_TRY(V km, py::op_truediv(k, m));
+    VN_TRY(V omega0, math("sqrt", km));
+    VN_TRY(V mk, py::op_mul(m, k));
+    VN_TRY(V root_mk, math("sqrt", mk));
+    VN_TRY(V den, py::op_mul(num(2), root_mk));
+    VN_TRY(V zeta, py::op_truediv(c, den));
+    VN_TRY(V M, fraction_of(m));
+    VN_TRY(V C, fraction_of(c));
+    VN_TRY(V K, fraction_of(k));
+    VN_TRY(V CC, py::op_pow(C, num(2)));
+    VN_TRY(V M4, py::op_mul(num(4), M));
+    VN_TRY(V MK4, py::op_mul(M4, K));
+    VN_TRY(V D, py::op_sub(CC, MK4));
+    std::vector<py::DictEntry> entries;
+    VN_TRY(V omega0_clean, clean_result(omega0));
+    entries.push_back(out("omega0", std::move(omega0_clean)));
+    VN_TRY(V zeta_clean, clean_result(zeta));
+    entries.push_back(out("zeta", std::move(zeta_clean)));
+    VN_TRY(V damping, damping_class(m, c, k, D));
+    entries.push_back(out("damping", std::move(damping)));
+    VN_TRY(bool underdamped, py::op_lt(D, num(0)));
+    if (underdamped) {
+        // 4mk - c^2 in doubles; where the exact radicand is positive but the
+        // doubles round it to zero or below (a nearly critical oscillator),
+        // the exact value is taken instead, so the damped frequency is the
+        // small positive number it is rather than a division by zero.
+        auto radicand = [&]() -> py::Result<V> {
+            VN_TRY(V m4, py::op_mul(num(4), m));
+            VN_TRY(V mk4, py::op_mul(m4, k));
+            VN_TRY(V cc, py::op_mul(c, c));
+            VN_TRY(V rad, py::op_sub(mk4, cc));
+            VN_TRY(bool not_positive, le0(rad));
+            if (!not_positive) return rad;
+            VN_TRY(V exact, py::op_neg(D));
+            return py::builtin_float(exact);
+        };
+        auto damped_frequency = [&]() -> py::Result<V> {
+            VN_TRY(V rad, radicand());
+            VN_TRY(V root, math("sqrt", rad));
+            VN_TRY(V m2, py::op_mul(num(2), m));
+            return py::op_truediv(root, m2);
+        };
+        VN_TRY(V omega_d, damped_frequency());
+        VN_TRY(V omega_d_clean, clean_result(omega_d));
+        entries.push_back(out("omega_d", std::move(omega_d_clean)));
+        VN_TRY(V tau, two_pi());
+        VN_TRY(V omega_again, damped_frequency());
+        VN_TRY(V period, py::op_truediv(tau, omega_again));
+        VN_TRY(V period_clean, clean_result(period));
+        entries.push_back(out("period_d", std::move(period_clean)));
+    }
+    return out_dict(std::move(entries));
+}
+
+py::Result<V> simple_harmonic_motion(V m, V k, V x0, V v0, V t) {
+    VN_CHECK(finite({m, k, x0, v0, t}));
+    VN_TRY(bool bad, first_holds({{m, true}, {k, true}}));
+    if (bad) return refuse("needs m > 0 and k > 0");
+    VN_TRY(V km, py::op_truediv(k, m));
+    VN_TRY(V w, math("sqrt", km));
+    VN_TRY(V wt, py::op_mul(w, t));
+    VN_TRY(V cos_wt, math("cos", wt));
+    VN_TRY(V first, py::op_mul(x0, cos_wt));
+    VN_TRY(V v0w, py::op_truediv(v0, w));
+    VN_TRY(V wt2, py::op_mul(w, t));
+    VN_TRY(V sin_wt, math("sin", wt2));
+    VN_TRY(V second, py::op_mul(v0w, sin_wt));
+    VN_TRY(V x, py::op_add(first, second));
+    VN_TRY(V x_clean, clean_result(x));
+    VN_TRY(V v0w2, py::op_truediv(v0, w));
+    VN_TRY(V amp, pymath::hypot(x0, v0w2));
+    VN_TRY(V amp_clean, clean_result(amp));
+    VN_TRY(V w_clean, clean_result(w));
+    VN_TRY(V tau, two_pi());
+    VN_TRY(V period, py::op_truediv(tau, w));
+    VN_TRY(V period_clean, clean_result(period));
+    return out_dict({out("x", std::move(x_clean)), out("amplitude", std::move(amp_clean)),
+                     out("omega", std::move(w_clean)), out("period", std::move(period_clean))});
+}
+
+// ---- [SECTION] forced oscillations and resonance -----------------------------------
+
+namespace {
+
+// b == 0 and |c - a w^2| <= 1e-13 (|c| + |a w^2|), on the exact values.
+py::Result<bool> resonant_forcing(const V& a, const V& b, const V& c, const V& w) {
+    VN_TRY(V A, fraction_of(a));
+    VN_TRY(V B, fraction_of(b));
+    VN_TRY(V C, fraction_of(c));
+    VN_TRY(V W, fraction_of(w));
+    if (!is_zero(B)) return false;
+    VN_TRY(V ten13, py::op_pow(num(10), num(13)));
+    V tol_args[2] = {num(1), ten13};
+    VN_TRY(V tol, py::builtin_fraction(tol_args));
+    VN_TRY(V AW, py::op_mul(A, W));
+    VN_TRY(V AWW, py::op_mul(AW, W));
+    VN_TRY(V diff, py::op_sub(C, AWW));
+    VN_TRY(V lhs, py::builtin_abs(diff));
+    VN_TRY(V abs_c, py::builtin_abs(C));
+    VN_TRY(V abs_aww, py::builtin_abs(AWW));
+    VN_TRY(V scale, py::op_add(abs_c, abs_aww));
+    VN_TRY(V rhs, py::op_mul(tol, scale));
+    return py::op_le(lhs, rhs);
+}
+
+}  // namespace
+
+py::Result<V> forced_oscillator_ivp(V a, V b, V c, V F0, V w, V y0, V v0, V t) {
+    VN_CHECK(finite({a, b, c, F0, w, y0, v0, t}));
+    bool bad = is_zero(a);
+    if (!bad) {
+        VN_TRY(bad, le0(w));
+    }
+    if (bad) return refuse("needs a != 0 and w > 0");
+    VN_TRY(bool resonant, resonant_forcing(a, b, c, w));
+    V y;
+    if (resonant) {
+        VN_TRY(V a2, py::op_mul(num(2), a));
+        VN_TRY(V a2w, py::op_mul(a2, w));
+        VN_TRY(V kk, py::op_truediv(F0, a2w));
+        VN_TRY(V kt, py::op_mul(kk, t));
+        VN_TRY(V wt, py::op_mul(w, t));
+        VN_TRY(V sin_wt, math("sin", wt));
+        VN_TRY(V yp, py::op_mul(kt, sin_wt));
+        VN_TRY(y, complete_ivp_solution(a, b, c, y0, v0, t, yp, flt(0.0), flt(0.0)));
+    } else {
+        VN_TRY(V aw, py::op_mul(a, w));
+        VN_TRY(V aww, py::op_mul(aw, w));
+        VN_TRY(V re, py::op_sub(c, aww));
+        VN_TRY(V im, py::op_mul(b, w));
+        VN_TRY(double re_f, py::to_float(re));
+        VN_TRY(double im_f, py::to_float(im));
+        VN_TRY(V Z, py::op_truediv(F0, py::new_complex(re_f, im_f)));
+        VN_TRY(V zr, py::attr_real(Z));
+        VN_TRY(V zi, py::attr_imag(Z));
+        VN_TRY(V wt, py::op_mul(w, t));
+        VN_TRY(V cos_wt, math("cos", wt));
+        VN_TRY(V first, py::op_mul(zr, cos_wt));
+        VN_TRY(V wt2, py::op_mul(w, t));
+        VN_TRY(V sin_wt, math("sin", wt2));
+        VN_TRY(V second, py::op_mul(zi, sin_wt));
+        VN_TRY(V yp, py::op_sub(first, second));
+        VN_TRY(V nzi, py::op_neg(zi));
+        VN_TRY(V vp0, py::op_mul(nzi, w));
+        VN_TRY(y, complete_ivp_solution(a, b, c, y0, v0, t, yp, zr, vp0));
+    }
+    VN_TRY(V y_clean, clean_result(y));
+    return out_dict({out("y", std::move(y_clean)), out("resonant", py::new_bool(resonant))});
+}
+
+py::Result<V> undamped_resonance(V m, V k, V F0, V t) {
+    VN_CHECK(finite({m, k, F0, t}));
+    VN_TRY(bool bad, first_holds({{m, true}, {k, true}}));
+    if (bad) return refuse("needs m > 0 and k > 0");
+    VN_TRY(V km, py::op_truediv(k, m));
+    VN_TRY(V w0, math("sqrt", km));
+    VN_TRY(V m2, py::op_mul(num(2), m));
+    VN_TRY(V m2w, py::op_mul(m2, w0));
+    VN_TRY(V coef, py::op_truediv(F0, m2w));
+    VN_TRY(V ct, py::op_mul(coef, t));
+    VN_TRY(V wt, py::op_mul(w0, t));
+    VN_TRY(V sin_wt, math("sin", wt));
+    VN_TRY(V y, py::op_mul(ct, sin_wt));
+    VN_TRY(V abs_f, py::builtin_abs(F0));
+    VN_TRY(V ft, py::op_mul(abs_f, t));
+    VN_TRY(V m2b, py::op_mul(num(2), m));
+    VN_TRY(V m2wb, py::op_mul(m2b, w0));
+    VN_TRY(V envelope, py::op_truediv(ft, m2wb));
+    VN_TRY(V y_clean, clean_result(y));
+    VN_TRY(V env_clean, clean_result(envelope));
+    VN_TRY(V w_clean, clean_result(w0));
+    return out_dict({out("y", std::move(y_clean)), out("envelope", std::move(env_clean)),
+                     out("omega0", std::move(w_clean))});
+}
+
+py::Result<V> steady_state_amplitude(V a, V b, V c, V F0, V w) {
+    VN_CHECK(finite({a, b, c, F0, w}));
+    VN_TRY(bool bad, first_holds({{a, true}, {b, true}, {c, true}, {w, true}}));
+    if (bad) return refuse("needs a, b, c > 0 (damped oscillator) and w > 0");
+    auto detuning = [&]() -> py::Result<V> {
+        VN_TRY(V aw, py::op_mul(a, w));
+        VN_TRY(V aww, py::op_mul(aw, w));
+        return py::op_sub(c, aww);
+    };
+    VN_TRY(V D, detuning());
+    VN_TRY(V B, py::op_mul(b, w));
+    VN_TRY(V den, pymath::hypot(D, B));
+    VN_TRY(V abs_f, py::builtin_abs(F0));
+    VN_TRY(V amp, py::op_truediv(abs_f, den));
+    VN_TRY(V amp_clean, clean_result(amp));
+    VN_TRY(V B2, py::op_mul(b, w));
+    VN_TRY(V D2, detuning());
+    VN_TRY(V lag, py::atan2(B2, D2));
+    VN_TRY(V lag_clean, clean_result(lag));
+    VN_TRY(V gain, py::op_truediv(num(1), den));
+    VN_TRY(V gain_clean, clean_result(gain));
+    return out_dict({out("amplitude", std::move(amp_clean)), out("phase_lag", std::move(lag_clean)),
+                     out("gain", std::move(gain_clean))});
+}
+
+py::Result<V> practical_resonance(V m, V c, V k, V F0) {
+    VN_CHECK(finite({m, c, k, F0}));
+    VN_TRY(bool bad, first_holds({{m, true}, {c, true}, {k, true}}));
+    if (bad) return refuse("needs m, c, k > 0");
+    // k/m - (c c)/((n m) m)
+    auto shifted = [&](std::int64_t n) -> py::Result<V> {
+        VN_TRY(V km, py::op_truediv(k, m));
+        VN_TRY(V cc, py::op_mul(c, c));
+        VN_TRY(V nm, py::op_mul(num(n), m));
+        VN_TRY(V nmm, py::op_mul(nm, m));
+        VN_TRY(V q, py::op_truediv(cc, nmm));
+        return py::op_sub(km, q);
+    };
+    VN_TRY(V wr2, shifted(2));
+    VN_TRY(V abs_f, py::builtin_abs(F0));
+    VN_TRY(bool no_peak, le0(wr2));
+    if (no_peak) {
+        VN_TRY(V amp, py::op_truediv(abs_f, k));
+        VN_TRY(V amp_clean, clean_result(amp));
+        return out_dict({out("omega_r", flt(0.0)), out("amplitude_max", std::move(amp_clean)),
+                         out("has_peak", py::new_bool(false))});
+    }
+    VN_TRY(V wr, math("sqrt", wr2));
+    VN_TRY(V wr_clean, clean_result(wr));
+    VN_TRY(V inner, shifted(4));
+    VN_TRY(V root, math("sqrt", inner));
+    VN_TRY(V den, py::op_mul(c, root));
+    VN_TRY(V amp, py::op_truediv(abs_f, den));
+    VN_TRY(V amp_clean, clean_result(amp));
+    return out_dict({out("omega_r", std::move(wr_clean)),
+                     out("amplitude_max", std::move(amp_clean)),
+                     out("has_peak", py::new_bool(true))});
+}
+
+// ---- [SECTION] undetermined coefficients ------------------------------------------
+
+py::Result<V> undetermined_coefficients_exponential(V a, V b, V c, V F, V s, V y0, V v0, V t) {
+    VN_CHECK(finite({a, b, c, F, s, y0, v0, t}));
+    if (is_zero(a)) return refuse("a must not be 0");
+    VN_TRY(V A_, fraction_of(a));
+    VN_TRY(V B_, fraction_of(b));
+    VN_TRY(V C_, fraction_of(c));
+    VN_TRY(V S_, fraction_of(s));
+    VN_TRY(V as, py::op_mul(A_, S_));
+    VN_TRY(V ass, py::op_mul(as, S_));
+    VN_TRY(V bs, py::op_mul(B_, S_));
+    VN_TRY(V sum, py::op_add(ass, bs));
+    VN_TRY(V P, py::op_add(sum, C_));
+    VN_TRY(V a2, py::op_mul(num(2), A_));
+    VN_TRY(V a2s, py::op_mul(a2, S_));
+    VN_TRY(V dP, py::op_add(a2s, B_));
+    // F over a nonzero exact value. A value so small that it becomes 0.0 as a
+    // double leaves a coefficient beyond every double: refused with a message.
+    auto over = [&](const V& exact) -> py::Result<V> {
+        VN_TRY(V d, py::builtin_float(exact));
+        if (is_zero(d))
+            return refuse(
+                "the forcing exponent s is too close to a characteristic root (the particular "
+                "coefficient overflows)");
+        return py::op_truediv(F, d);
+    };
+    std::int64_t mult = 0;
+    V A;
+    if (!is_zero(P)) {
+        VN_TRY(A, over(P));
+    } else if (!is_zero(dP)) {
+        mult = 1;
+        VN_TRY(A, over(dP));
+    } else {
+        mult = 2;
+        VN_TRY(V two_a, py::op_mul(num(2), a));
+        VN_TRY(A, py::op_truediv(F, two_a));
+    }
+    VN_TRY(V st, py::op_mul(s, t));
+    VN_TRY(V E, guarded_exp(st));
+    VN_TRY(V tm, py::op_pow(t, num(mult)));
+    VN_TRY(V At, py::op_mul(A, tm));
+    VN_TRY(V yp, py::op_mul(At, E));
+    V yp0 = flt(0.0);
+    V vp0 = flt(0.0);
+    if (mult == 0) {
+        yp0 = A;
+        VN_TRY(vp0, py::op_mul(A, s));
+    } else if (mult == 1) {
+        vp0 = A;
+    }
+    VN_TRY(V y, complete_ivp_solution(a, b, c, y0, v0, t, yp, yp0, vp0));
+    VN_TRY(V y_clean, clean_result(y));
+    VN_TRY(V A_clean, clean_result(A));
+    return out_dict({out("y", std::move(y_clean)), out("A", std::move(A_clean)),
+                     out("resonance_multiplicity", py::new_int(mult))});
+}
+
+py::Result<V> undetermined_coefficients_polynomial(V a, V b, V c, V p, V y0, V v0, V t) {
+    VN_CHECK(finite({a, b, c, y0, v0, t}));
+    if (is_zero(a)) return refuse("a must not be 0");
+    if (is_zero(c))
+        return refuse("c must not be 0 (integrate once: the equation is first order in y')");
+    VN_TRY(std::vector<V> coeffs, items_of(p));
+    const std::size_t n = coeffs.size();
+    if (n < 1 || n > 5)
+        return refuse(
+            "the forcing polynomial has degree at most 4 (1 to 5 coefficients p0, p1, ...)");
+    const std::int64_t N = static_cast<std::int64_t>(n) - 1;
+    std::vector<V> q(n + 2, flt(0.0));
+    for (std::int64_t k = N; k >= 0; --k) {
+        VN_TRY(V bk, py::op_mul(b, num(k + 1)));
+        VN_TRY(V t1, py::op_mul(bk, q[k + 1]));
+        VN_TRY(V d1, py::op_sub(coeffs[k], t1));
+        VN_TRY(V ak, py::op_mul(a, num(k + 2)));
+        VN_TRY(V akk, py::op_mul(ak, num(k + 1)));
+        VN_TRY(V t2, py::op_mul(akk, q[k + 2]));
+        VN_TRY(V d2, py::op_sub(d1, t2));
+        VN_TRY(q[k], py::op_truediv(d2, c));
+    }
+    q.resize(n);
+    V yp = num(0);
+    for (std::int64_t k = 0; k <= N; ++k) {
+        VN_TRY(V tk, py::op_pow(t, num(k)));
+        VN_TRY(V term, py::op_mul(q[k], tk));
+        VN_TRY(yp, py::op_add(yp, term));
+    }
+    V vp0 = N >= 1 ? q[1] : flt(0.0);
+    VN_TRY(V y, complete_ivp_solution(a, b, c, y0, v0, t, yp, q[0], vp0));
+    VN_TRY(V y_clean, clean_result(y));
+    std::vector<V> particular;
+    for (const V& qk : q) {
+        VN_TRY(V clean, clean_result(qk));
+        particular.push_back(std::move(clean));
+    }
+    return out_dict(
+        {out("y", std::move(y_clean)), out("particular", py::new_list(std::move(particular)))});
+}
+
+// ---- [SECTION] Cauchy-Euler and boundary-value problems ---------------------------
+
+py::Result<V> cauchy_euler_ivp(V a, V b, V c, V y1, V v1, V t) {
+    VN_CHECK(finite({a, b, c, y1, v1, t}));
+    bool bad = is_zero(a);
+    if (!bad) {
+        VN_TRY(bad, le0(t));
+    }
+    if (bad) return refuse("needs a != 0 and t > 0");
+    VN_TRY(V p, py::op_sub(b, a));
+    VN_TRY(std::vector<V> roots, roots_of(a, p, c));
+    VN_TRY(V p2, py::op_sub(b, a));
+    VN_TRY(V x, math("log", t));
+    VN_TRY(V y, homogeneous_ivp_solution(a, p2, c, y1, v1, x));
+    VN_TRY(V y_clean, clean_result(y));
+    VN_TRY(V m1, clean_result(roots[0]));
+    VN_TRY(V m2, clean_result(roots[1]));
+    return out_dict(
+        {out("y", std::move(y_clean)), out("m1", std::move(m1)), out("m2", std::move(m2))});
+}
+
+py::Result<V> boundary_value_problem(V p, V q, V r, V xa, V xb, V ya, V yb, V x) {
+    VN_CHECK(finite({p, q, r, xa, xb, ya, yb, x}));
+    VN_TRY(bool empty, py::op_le(xb, xa));
+    if (empty) return refuse("needs xa < xb");
+    auto [yp, dyp] = bvp_particular(p, q, r);
+    auto at = [](const V& f, const V& v) { return py::call(f, std::span(&v, 1)); };
+    auto hom = [&](const V& y0, const V& dy0, const V& s) {
+        return homogeneous_ivp_solution(num(1), p, q, y0, dy0, s);
+    };
+    VN_TRY(V L, py::op_sub(xb, xa));
+    VN_TRY(V u1L, hom(flt(1.0), flt(0.0), L));
+    VN_TRY(V u2L, hom(flt(0.0), flt(1.0), L));
+    VN_TRY(V abs_u2, py::builtin_abs(u2L));
+    VN_TRY(V abs_u1, py::builtin_abs(u1L));
+    VN_TRY(V scale, py::op_add(abs_u1, L));
+    VN_TRY(V bound, py::op_mul(scale, flt(1e-12)));
+    VN_TRY(bool eigen, py::op_le(abs_u2, bound));
+    if (eigen)
+        return refuse("the boundary value problem has no unique solution (an eigenvalue case)");
+    VN_TRY(V yp_a, at(yp, xa));
+    VN_TRY(V C1, py::op_sub(ya, yp_a));
+    VN_TRY(V yp_b, at(yp, xb));
+    VN_TRY(V rest, py::op_sub(yb, yp_b));
+    VN_TRY(V c1u, py::op_mul(C1, u1L));
+    VN_TRY(V num2, py::op_sub(rest, c1u));
+    VN_TRY(V C2, py::op_truediv(num2, u2L));
+    VN_TRY(bool from_left, py::op_le(xa, x));
+    if (!from_left) return refuse("x must lie in [xa, xb]");
+    VN_TRY(V dx, py::op_sub(x, xa));
+    VN_TRY(V yh, hom(C1, C2, dx));
+    VN_TRY(bool beyond, py::op_lt(xb, x));
+    if (beyond) return refuse("x must lie in [xa, xb]");
+    VN_TRY(V yp_x, at(yp, x));
+    VN_TRY(V sum, py::op_add(yp_x, yh));
+    VN_TRY(V yp_x2, at(yp, x));
+    VN_TRY(V guarded, check_cancellation(sum, tuple2(yp_x2, yh)));
+    VN_TRY(V y, clean_result(guarded));
+    VN_TRY(V dyp_a, at(dyp, xa));
+    VN_TRY(V slope, py::op_add(C2, dyp_a));
+    VN_TRY(V slope_clean, clean_result(slope));
+    return out_dict({out("y", std::move(y)), out("slope_a", std::move(slope_clean))});
+}
+
+}  // namespace procedures

@@ -1,0 +1,361 @@
+// Quadratic roots and damping classes, second-order initial-value solutions,
+// the characteristic-roots self-check and the boundary-value callbacks.
+#include "support/procedures_constant_coefficients.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_runner.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "methods/py_methods.h"
+#include "numeric/pymath.h"
+#include "numeric/pymp.h"
+
+namespace procedures {
+namespace {
+
+const py::PyError kSolutionOverflows = py::PyError::value("the solution overflows");
+
+// The hyperbolic case written as two exponentials, e^((m+w)t) and
+// e^((m-w)t), so that a stiff overdamped problem whose cosh(wt) alone
+// overflows (while the product with e^(mt) is moderate) is answered. The root
+// of smaller magnitude comes from c/a divided by the larger one, which avoids
+// the cancellation in m + w when m is close to -w.
+py::Result<py::Value> hyperbolic_by_exponents(const py::Value& a, const py::Value& c,
+                                              const py::Value& m, const py::Value& D,
+                                              const py::Value& y0, const py::Value& v0,
+                                              const py::Value& t) {
+    VN_TRY(py::Value w, pymath::call_math("sqrt", D));
+    VN_TRY(py::Value ca, py::op_truediv(c, a));
+    VN_TRY(py::Value r_plus, py::op_add(m, w));
+    VN_TRY(py::Value r_minus, py::op_sub(m, w));
+    VN_TRY(bool m_negative, py::op_lt(m, py::new_int(0)));
+    if (m_negative) {
+        VN_TRY(r_plus, py::op_truediv(ca, r_minus));
+    } else {
+        VN_TRY(r_minus, py::op_truediv(ca, r_plus));
+    }
+    VN_TRY(py::Value my0, py::op_mul(m, y0));
+    VN_TRY(py::Value slope, py::op_sub(v0, my0));
+    VN_TRY(py::Value A, py::op_truediv(slope, w));
+    VN_TRY(py::Value k_plus, py::op_add(y0, A));
+    VN_TRY(py::Value k_minus, py::op_sub(y0, A));
+    VN_TRY(py::Value x_plus, py::op_mul(r_plus, t));
+    VN_TRY(py::Value x_minus, py::op_mul(r_minus, t));
+    py::Result<py::Value> e_plus = pymath::call_math("exp", x_plus);
+    if (!e_plus.ok()) return py::fail(kSolutionOverflows);
+    py::Result<py::Value> e_minus = pymath::call_math("exp", x_minus);
+    if (!e_minus.ok()) return py::fail(kSolutionOverflows);
+    VN_TRY(py::Value p, py::op_mul(k_plus, e_plus.value()));
+    VN_TRY(py::Value q, py::op_mul(k_minus, e_minus.value()));
+    VN_TRY(py::Value T1, py::op_truediv(p, py::new_int(2)));
+    VN_TRY(py::Value T2, py::op_truediv(q, py::new_int(2)));
+    VN_TRY(py::Value sum, py::op_add(T1, T2));
+    VN_TRY(py::Value finite, pymath::call_math("isfinite", sum));
+    if (!py::truthy(finite)) return py::fail(kSolutionOverflows);
+    return check_cancellation(sum, tuple2(T1, T2));
+}
+
+}  // namespace
+
+py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, const py::Value& c) {
+    VN_TRY(py::Value A, fraction_of(a));
+    VN_TRY(py::Value B, fraction_of(b));
+    VN_TRY(py::Value C, fraction_of(c));
+    VN_TRY(py::Value BB, py::op_mul(B, B));
+    VN_TRY(py::Value A4, py::op_mul(py::new_int(4), A));
+    VN_TRY(py::Value AC4, py::op_mul(A4, C));
+    VN_TRY(py::Value d, py::op_sub(BB, AC4));
+    VN_TRY(bool positive, py::op_lt(py::new_int(0), d));
+    if (positive) {
+        VN_TRY(py::Value s, pymath::call_math("sqrt", d));
+        VN_TRY(py::Value sb, py::copysign(s, b));
+        VN_TRY(py::Value bs, py::op_add(b, sb));
+        VN_TRY(py::Value nbs, py::op_neg(bs));
+        VN_TRY(py::Value q, py::op_truediv(nbs, py::new_int(2)));
+        VN_TRY(py::Value r1, py::op_truediv(q, a));
+        VN_TRY(py::Value r2, py::op_truediv(c, q));
+        VN_TRY(py::Value sorted, py::builtin_sorted(tuple2(std::move(r1), std::move(r2)), false));
+        const std::vector<py::Value>& rs = sorted.as_list().items;
+        return py::new_tuple({rs[0], rs[1], d});
+    }
+    VN_TRY(py::Value nB, py::op_neg(B));
+    VN_TRY(py::Value A2, py::op_mul(py::new_int(2), A));
+    VN_TRY(py::Value exact_re, py::op_truediv(nB, A2));
+    VN_TRY(py::Value re, py::builtin_float(exact_re));
+    if (py::eq(d, py::new_int(0))) return py::new_tuple({re, re, d});
+    VN_TRY(re, py::op_add(re, py::new_float(0.0)));
+    VN_TRY(py::Value nd, py::op_neg(d));
+    VN_TRY(py::Value root, pymath::call_math("sqrt", nd));
+    VN_TRY(py::Value abs_a, py::builtin_abs(a));
+    VN_TRY(py::Value a2, py::op_mul(py::new_int(2), abs_a));
+    VN_TRY(py::Value im, py::op_truediv(root, a2));
+    VN_TRY(py::Value nim, py::op_neg(im));
+    py::Value p1[2] = {re, im};
+    py::Value p2[2] = {re, nim};
+    VN_TRY(py::Value r1, pymp::mpc(p1));
+    VN_TRY(py::Value r2, pymp::mpc(p2));
+    return py::new_tuple({std::move(r1), std::move(r2), std::move(d)});
+}
+
+py::Result<py::Value> damping_class(const py::Value& a0, const py::Value& b0, const py::Value& c0,
+                                    const py::Value& d) {
+    py::Value a = a0, b = b0, c = c0;
+    VN_TRY(bool flip, py::op_lt(a, py::new_int(0)));
+    if (flip) {
+        VN_TRY(a, py::op_neg(a));
+        VN_TRY(b, py::op_neg(b));
+        VN_TRY(c, py::op_neg(c));
+    }
+    VN_TRY(bool c_positive, py::op_lt(py::new_int(0), c));
+    bool damped = false;
+    if (c_positive) {
+        VN_TRY(damped, py::op_le(py::new_int(0), b));
+    }
+    if (!damped) {
+        return py::new_str(
+            "not a damped oscillator (needs a, c of one sign and b of that sign or 0)");
+    }
+    if (py::eq(b, py::new_int(0))) return py::new_str("undamped");
+    VN_TRY(bool over, py::op_lt(py::new_int(0), d));
+    if (over) return py::new_str("overdamped");
+    if (py::eq(d, py::new_int(0))) return py::new_str("critically damped");
+    return py::new_str("underdamped");
+}
+
+py::Result<std::optional<py::Value>> hyperbolic_pair(const py::Value& D, const py::Value& t) {
+    VN_TRY(bool positive, py::op_lt(py::new_int(0), D));
+    if (!positive) return std::optional<py::Value>();
+    VN_TRY(py::Value w, pymath::call_math("sqrt", D));
+    VN_TRY(py::Value wt, py::op_mul(w, t));
+    VN_TRY(py::Value C, pymath::call_math("cosh", wt));
+    VN_TRY(py::Value wt2, py::op_mul(w, t));
+    VN_TRY(py::Value sh, pymath::call_math("sinh", wt2));
+    VN_TRY(py::Value S, py::op_truediv(sh, w));
+    return std::optional<py::Value>(tuple2(std::move(C), std::move(S)));
+}
+
+py::Result<py::Value> fundamental_pair(const py::Value& D, const py::Value& t) {
+    VN_TRY(py::Value Dt, py::op_mul(D, t));
+    VN_TRY(py::Value z, py::op_mul(Dt, t));
+    VN_TRY(py::Value abs_z, py::builtin_abs(z));
+    VN_TRY(bool series, py::op_lt(abs_z, py::new_int(1)));
+    if (series) {
+        py::Value C = py::new_float(1.0), S = t, term_c = py::new_float(1.0), term_s = t;
+        std::int64_t k = 1;
+        VN_TRY(py::Value abs_t, py::builtin_abs(t));
+        VN_TRY(py::Value t_scale, max_of({py::new_float(1.0), abs_t}));
+        VN_TRY(py::Value s_tol, py::op_mul(py::new_float(1e-18), t_scale));
+        for (;;) {
+            VN_TRY(py::Value k2, py::op_mul(py::new_int(2), py::new_int(k)));
+            VN_TRY(py::Value k2m1, py::op_sub(k2, py::new_int(1)));
+            VN_TRY(py::Value k2p1, py::op_add(k2, py::new_int(1)));
+            VN_TRY(py::Value den_c, py::op_mul(k2m1, k2));
+            VN_TRY(py::Value f_c, py::op_truediv(z, den_c));
+            VN_TRY(term_c, py::op_mul(term_c, f_c));
+            VN_TRY(py::Value den_s, py::op_mul(k2, k2p1));
+            VN_TRY(py::Value f_s, py::op_truediv(z, den_s));
+            VN_TRY(term_s, py::op_mul(term_s, f_s));
+            VN_TRY(C, py::op_add(C, term_c));
+            VN_TRY(S, py::op_add(S, term_s));
+            ++k;
+            VN_TRY(py::Value abs_c, py::builtin_abs(term_c));
+            VN_TRY(bool c_small, py::op_lt(abs_c, py::new_float(1e-18)));
+            if (!c_small) continue;
+            VN_TRY(py::Value abs_s, py::builtin_abs(term_s));
+            VN_TRY(bool s_small, py::op_lt(abs_s, s_tol));
+            if (s_small) break;
+        }
+        return tuple2(std::move(C), std::move(S));
+    }
+    py::Result<std::optional<py::Value>> hyp = hyperbolic_pair(D, t);
+    if (!hyp.ok()) {
+        if (hyp.error().kind() == py::PyError::Kind::Overflow) return py::fail(kSolutionOverflows);
+        return py::fail(std::move(hyp).error());
+    }
+    if (hyp.value()) return std::move(*hyp.value());
+    VN_TRY(py::Value nD, py::op_neg(D));
+    VN_TRY(py::Value w, pymath::call_math("sqrt", nD));
+    VN_TRY(py::Value wt, py::op_mul(w, t));
+    VN_TRY(py::Value C, pymath::call_math("cos", wt));
+    VN_TRY(py::Value wt2, py::op_mul(w, t));
+    VN_TRY(py::Value sn, pymath::call_math("sin", wt2));
+    VN_TRY(py::Value S, py::op_truediv(sn, w));
+    return tuple2(std::move(C), std::move(S));
+}
+
+py::Result<py::Value> homogeneous_ivp_solution(const py::Value& a, const py::Value& b,
+                                               const py::Value& c, const py::Value& y0,
+                                               const py::Value& v0, const py::Value& t) {
+    VN_TRY(py::Value nb, py::op_neg(b));
+    VN_TRY(py::Value a2, py::op_mul(py::new_int(2), a));
+    VN_TRY(py::Value m, py::op_truediv(nb, a2));
+    VN_TRY(py::Value mm, py::op_mul(m, m));
+    VN_TRY(py::Value ca, py::op_truediv(c, a));
+    VN_TRY(py::Value D, py::op_sub(mm, ca));
+    VN_TRY(py::Value mt, py::op_mul(m, t));
+    VN_TRY(py::Value E, guarded_exp(mt));
+    py::Result<py::Value> pair = fundamental_pair(D, t);
+    if (!pair.ok()) {
+        if (pair.error() == kSolutionOverflows) {
+            return hyperbolic_by_exponents(a, c, m, D, y0, v0, t);
+        }
+        return py::fail(std::move(pair).error());
+    }
+    const py::Tuple& cs = pair.value().as_tuple();
+    VN_TRY(py::Value T1, py::op_mul(y0, cs.items[0]));
+    VN_TRY(py::Value my0, py::op_mul(m, y0));
+    VN_TRY(py::Value slope, py::op_sub(v0, my0));
+    VN_TRY(py::Value T2, py::op_mul(slope, cs.items[1]));
+    VN_TRY(py::Value sum, py::op_add(T1, T2));
+    VN_TRY(py::Value checked, check_cancellation(sum, tuple2(T1, T2)));
+    return py::op_mul(E, checked);
+}
+
+py::Result<py::Value> complete_ivp_solution(const py::Value& a, const py::Value& b,
+                                            const py::Value& c, const py::Value& y0,
+                                            const py::Value& v0, const py::Value& t,
+                                            const py::Value& yp_t, const py::Value& yp0,
+                                            const py::Value& vp0) {
+    VN_TRY(py::Value Y0, py::op_sub(y0, yp0));
+    VN_TRY(py::Value V0, py::op_sub(v0, vp0));
+    VN_TRY(py::Value yh, homogeneous_ivp_solution(a, b, c, Y0, V0, t));
+    VN_TRY(py::Value sum, py::op_add(yp_t, yh));
+    return check_cancellation(sum, tuple2(yp_t, yh));
+}
+
+py::Result<py::Value> check_characteristic_roots(const py::Value& out, const py::Value& a0,
+                                                 const py::Value& b0, const py::Value& c0,
+                                                 const py::Value& inputs, ComputeFn compute) {
+    py::Value residual = py::new_float(0.0);
+    // Substitution: each root in the polynomial, relative to its terms' size.
+    std::vector<py::Value> roots;
+    for (const char* name : {"r1", "r2"}) {
+        VN_TRY(py::Value r, py::get_item(out, py::new_str(name)));
+        std::optional<py::ComplexPair> z = py::as_complex(r);
+        if (!z) return py::fail(py::unsupported_operand("complex"));
+        roots.push_back(py::new_complex(z->re, z->im));
+    }
+    // Roots beyond 1e150 in size would overflow r*r and r1*r2 although they
+    // are right: the tests then run on the roots scaled by 2^-k and on the
+    // polynomial (a 2^k) x^2 + b x + c 2^-k, whose roots they are. Every
+    // measure is relative, so the scaling changes nothing else.
+    py::Value a = a0, b = b0, c = c0;
+    double biggest = 0.0;
+    for (const py::Value& r : roots) {
+        py::ComplexPair z = r.as_complex_pair();
+        biggest = std::max({biggest, std::fabs(z.re), std::fabs(z.im)});
+    }
+    std::optional<int> shift;
+    if (std::isfinite(biggest) && biggest > 1e150) {
+        shift = std::ilogb(biggest);
+        for (py::Value& r : roots) {
+            py::ComplexPair z = r.as_complex_pair();
+            r = py::new_complex(std::ldexp(z.re, -*shift), std::ldexp(z.im, -*shift));
+        }
+        VN_TRY(a, py::op_mul(a0, py::new_float(std::ldexp(1.0, *shift))));
+        VN_TRY(c, py::op_mul(c0, py::new_float(std::ldexp(1.0, -*shift))));
+    }
+    for (const py::Value& r : roots) {
+        VN_TRY(py::Value ar, py::op_mul(a, r));
+        VN_TRY(py::Value arr, py::op_mul(ar, r));
+        VN_TRY(py::Value br, py::op_mul(b, r));
+        py::Value terms = py::new_list({arr, br, c});
+        std::vector<py::Value> mags;
+        for (const py::Value& x : terms.as_list().items) {
+            VN_TRY(py::Value m, py::builtin_abs(x));
+            mags.push_back(std::move(m));
+        }
+        VN_TRY(py::Value size, py::builtin_sum(py::new_list(std::move(mags))));
+        if (!py::truthy(size)) size = py::new_float(1.0);
+        VN_TRY(py::Value total, py::builtin_sum(terms));
+        VN_TRY(py::Value abs_total, py::builtin_abs(total));
+        VN_TRY(py::Value rel, py::op_truediv(abs_total, size));
+        VN_TRY(residual, max_of({residual, rel}));
+    }
+    // Vieta's relations, each switched off where its target is (nearly) zero.
+    std::vector<py::Value> mroots;
+    if (shift) {
+        mroots = roots;
+    } else {
+        for (const char* name : {"r1", "r2"}) {
+            VN_TRY(py::Value r, py::get_item(out, py::new_str(name)));
+            VN_TRY(py::Value z, pymp::mpc(std::span(&r, 1)));
+            mroots.push_back(std::move(z));
+        }
+    }
+    VN_TRY(py::Value rsum, py::op_add(mroots[0], mroots[1]));
+    VN_TRY(py::Value nb, py::op_neg(b));
+    VN_TRY(py::Value want_sum, py::op_truediv(nb, a));
+    VN_TRY(py::Value m_sum0, value_mismatch(rsum, want_sum));
+    VN_TRY(py::Value ba, py::op_truediv(b0, a0));
+    VN_TRY(py::Value abs_ba, py::builtin_abs(ba));
+    VN_TRY(bool sum_on, py::op_lt(py::new_float(1e-12), abs_ba));
+    VN_TRY(py::Value m_sum, py::op_mul(m_sum0, py::new_int(sum_on ? 1 : 0)));
+    VN_TRY(py::Value rprod, py::op_mul(mroots[0], mroots[1]));
+    VN_TRY(py::Value want_prod, py::op_truediv(c, a));
+    VN_TRY(py::Value m_prod0, value_mismatch(rprod, want_prod));
+    VN_TRY(py::Value m_prod, py::op_mul(m_prod0, py::new_int(py::truthy(c0) ? 1 : 0)));
+    VN_TRY(residual, max_of({residual, m_sum, m_prod}));
+    // The damping text against a fresh run of the procedure.
+    py::Value key = py::new_str("damping");
+    VN_TRY(py::Value reported, py::call_method(out, "get", std::span(&key, 1)));
+    std::vector<py::Value> args;
+    for (const char* name : {"a", "b", "c"}) {
+        VN_TRY(py::Value v, py::get_item(inputs, py::new_str(name)));
+        args.push_back(std::move(v));
+    }
+    VN_TRY(py::Value fresh, compute(std::move(args)));
+    VN_TRY(py::Value recomputed, py::get_item(fresh, key));
+    VN_TRY(py::Value m_damp, value_mismatch(reported, recomputed));
+    return max_of({residual, m_damp});
+}
+
+std::pair<py::Value, py::Value> bvp_particular(const py::Value& p, const py::Value& q,
+                                               const py::Value& r) {
+    if (!py::eq(q, py::new_int(0))) {
+        py::Value yp = py::new_function([r, q](py::Args args) -> py::Result<py::Value> {
+            py::Value x = first_arg(args);
+            (void)x;
+            return py::op_truediv(r, q);
+        });
+        py::Value dyp = py::new_function([](py::Args args) -> py::Result<py::Value> {
+            py::Value x = first_arg(args);
+            (void)x;
+            return py::new_float(0.0);
+        });
+        return {std::move(yp), std::move(dyp)};
+    }
+    if (!py::eq(p, py::new_int(0))) {
+        py::Value yp = py::new_function([r, p](py::Args args) -> py::Result<py::Value> {
+            py::Value x = first_arg(args);
+            VN_TRY(py::Value rx, py::op_mul(r, x));
+            return py::op_truediv(rx, p);
+        });
+        py::Value dyp = py::new_function([r, p](py::Args args) -> py::Result<py::Value> {
+            py::Value x = first_arg(args);
+            (void)x;
+            return py::op_truediv(r, p);
+        });
+        return {std::move(yp), std::move(dyp)};
+    }
+    py::Value yp = py::new_function([r](py::Args args) -> py::Result<py::Value> {
+        py::Value x = first_arg(args);
+        VN_TRY(py::Value rx, py::op_mul(r, x));
+        VN_TRY(py::Value rxx, py::op_mul(rx, x));
+        return py::op_truediv(rxx, py::new_int(2));
+    });
+    py::Value dyp = py::new_function([r](py::Args args) -> py::Result<py::Value> {
+        py::Value x = first_arg(args);
+        return py::op_mul(r, x);
+    });
+    return {std::move(yp), std::move(dyp)};
+}
+
+}  // namespace procedures

@@ -1,0 +1,63 @@
+// Linear second-order equations with constant coefficients, as the
+// second-order and Laplace topics use them: the roots of a*r^2 + b*r + c with
+// the damping class, the solution of a*y'' + b*y' + c*y = f(t) at one time,
+// the self-check of characteristic_roots and the particular solutions of the
+// boundary-value problem as callable values.
+#pragma once
+
+#include <utility>
+
+#include "runtime/py.h"
+#include "support/procedures_runner.h"
+
+namespace procedures {
+
+// (r1, r2, discriminant): two ascending Floats for a positive exact
+// discriminant, a repeated Float for zero, (re + i*im, re - i*im) with im > 0
+// for a negative one; the discriminant an exact Fraction. Errors of
+// Fraction() and ZeroDivision for a = 0.
+py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, const py::Value& c);
+
+// "overdamped", "critically damped", "underdamped", "undamped" or "not a
+// damped oscillator (needs a, c of one sign and b of that sign or 0)";
+// only operator errors.
+py::Result<py::Value> damping_class(const py::Value& a, const py::Value& b, const py::Value& c,
+                                    const py::Value& d);
+
+// y(t) of a*y'' + b*y' + c*y = 0, y(0) = y0, y'(0) = v0. Value errors "the
+// result overflows (exponent too large)", "the solution overflows" and the
+// cancellation message; ZeroDivision for a = 0.
+py::Result<py::Value> homogeneous_ivp_solution(const py::Value& a, const py::Value& b,
+                                               const py::Value& c, const py::Value& y0,
+                                               const py::Value& v0, const py::Value& t);
+
+// (C(t), S(t)) of y'' = D*y: a power series where |D t^2| < 1, else the
+// hyperbolic or trigonometric closed form. Value "the solution overflows".
+py::Result<py::Value> fundamental_pair(const py::Value& D, const py::Value& t);
+
+// (cosh(w t), sinh(w t)/w) with w = sqrt(D) for D > 0; none when D is not
+// positive. Overflow from cosh/sinh.
+py::Result<std::optional<py::Value>> hyperbolic_pair(const py::Value& D, const py::Value& t);
+
+// yp_t plus the homogeneous solution meeting y0 - yp0 and v0 - vp0, through
+// the cancellation guard.
+py::Result<py::Value> complete_ivp_solution(const py::Value& a, const py::Value& b,
+                                            const py::Value& c, const py::Value& y0,
+                                            const py::Value& v0, const py::Value& t,
+                                            const py::Value& yp_t, const py::Value& yp0,
+                                            const py::Value& vp0);
+
+// The residual of characteristic_roots' self-check: roots substituted, Vieta's
+// relations and the damping text of a fresh run of `compute` (the
+// characteristic_roots compute) on inputs["a"], ["b"], ["c"].
+py::Result<py::Value> check_characteristic_roots(const py::Value& out, const py::Value& a,
+                                                 const py::Value& b, const py::Value& c,
+                                                 const py::Value& inputs, ComputeFn compute);
+
+// The particular solution yp and its derivative yp' of y'' + p*y' + q*y = r
+// as Function values of x: r/q and 0.0 when q != 0; (r*x)/p and r/p when
+// q == 0 != p; ((r*x)*x)/2 and r*x when p == q == 0.
+std::pair<py::Value, py::Value> bvp_particular(const py::Value& p, const py::Value& q,
+                                               const py::Value& r);
+
+}  // namespace procedures

@@ -1,0 +1,60 @@
+// Closed forms that several topics share: the classification of equilibria,
+// the growth-law recomputations, the relaxation base + d e^x in its accurate
+// arrangement, and the function values handed to quadrature and bisection.
+#pragma once
+
+#include <utility>
+
+#include "runtime/py.h"
+
+namespace procedures {
+
+// ---- Equilibria ----------------------------------------------------------------
+
+// (type, stability) of the equilibrium of x' = A x from trace and determinant
+// and the flags "A is a multiple of I" and "A is zero". Operator errors only.
+py::Result<py::Value> classify_equilibrium_2x2(const py::Value& tr, const py::Value& det,
+                                               const py::Value& scalar_matrix,
+                                               const py::Value& zero_matrix);
+
+// "stable" (|m| < 1), "unstable" (|m| > 1) or "neutral".
+py::Result<py::Value> map_stability_label(const py::Value& m);
+
+// ---- Growth laws --------------------------------------------------------------
+
+// {"k", "y0"} of y = y0 e^(k t) through (t1, y1) and (t2, y2), rate from the
+// logarithms of the magnitudes, y0 anchored at the second point.
+py::Result<py::Value> two_point_growth_rate(const py::Value& t1, const py::Value& y1,
+                                            const py::Value& t2, const py::Value& y2);
+
+// {"P": K / (1 + (K/P0 - 1) e^(-r t))}, cleaned.
+py::Result<py::Value> logistic_solution(const py::Value& P0, const py::Value& r, const py::Value& K,
+                                        const py::Value& t);
+
+// ---- Function values for engine routines ----------------------------------------
+
+// tau -> f(float(tau)) * g(t - float(tau)).
+py::Value convolution_integrand(const py::Value& f, const py::Value& g, const py::Value& t);
+// x -> g(float(x)).
+py::Value velocity_integrand(const py::Value& g);
+// S -> log(S / S0) - R0 * ((S - S0) - I0).
+py::Value final_size_residual(const py::Value& S0, const py::Value& R0, const py::Value& I0);
+// mu -> mu * cos(mu * L) + h * sin(mu * L).
+py::Value robin_residual(const py::Value& L, const py::Value& h);
+// x -> float(x); Type "float() takes one argument" without an argument.
+py::Value float_function();
+
+// ---- Relaxation ------------------------------------------------------------------
+
+// base + d * e^x in whichever of two equal arrangements loses fewer digits:
+// (base, d * e^x) as written, or (start, d * expm1(x)) with start = base + d,
+// the value at x = 0. Near x = 0 the written sum cancels (e^x is close to 1),
+// so the second form is taken whenever the magnitudes of its terms add up to
+// less. Returns the two chosen terms; their sum is the value. The exponential
+// is guarded as every exponential is.
+py::Result<std::pair<py::Value, py::Value>> relaxation_terms(const py::Value& base,
+                                                             const py::Value& start,
+                                                             const py::Value& d,
+                                                             const py::Value& x);
+
+}  // namespace procedures

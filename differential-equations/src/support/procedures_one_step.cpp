@@ -1,0 +1,254 @@
+// The explicit one-step methods and their stability polynomials.
+#include "support/procedures_one_step.h"
+
+#include <cmath>
+
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "handwritten/expressions.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "numeric/pymath.h"
+#include "symbolic/pysym_compile.h"
+
+namespace procedures {
+namespace {
+
+py::Result<py::Value> call2(const py::Value& f, const py::Value& a, const py::Value& b) {
+    py::Value args[2] = {a, b};
+    return py::call(f, args);
+}
+
+// One step of the method from (t, y); t_next is t0 + ((i + 1) * h).
+py::Result<py::Value> one_step(std::string_view method, const py::Value& f, const py::Value& t,
+                               const py::Value& t_next, const py::Value& y, const py::Value& h) {
+    VN_TRY(py::Value k1, call2(f, t, y));
+    VN_TRY(py::Value hk1, py::op_mul(h, k1));
+    if (method == "euler") return py::op_add(y, hk1);
+    if (method == "heun") {
+        VN_TRY(py::Value y1, py::op_add(y, hk1));
+        VN_TRY(py::Value k2, call2(f, t_next, y1));
+        VN_TRY(py::Value k12, py::op_add(k1, k2));
+        VN_TRY(py::Value hk, py::op_mul(h, k12));
+        VN_TRY(py::Value inc, half(hk));
+        return py::op_add(y, inc);
+    }
+    VN_TRY(py::Value h2, half(h));
+    VN_TRY(py::Value t_mid, py::op_add(t, h2));
+    VN_TRY(py::Value hk1_2, half(hk1));
+    VN_TRY(py::Value y_mid1, py::op_add(y, hk1_2));
+    VN_TRY(py::Value k2, call2(f, t_mid, y_mid1));
+    if (method == "midpoint") {
+        VN_TRY(py::Value hk2, py::op_mul(h, k2));
+        return py::op_add(y, hk2);
+    }
+    // rk4
+    VN_TRY(py::Value hk2, py::op_mul(h, k2));
+    VN_TRY(py::Value hk2_2, half(hk2));
+    VN_TRY(py::Value y_mid2, py::op_add(y, hk2_2));
+    VN_TRY(py::Value k3, call2(f, t_mid, y_mid2));
+    VN_TRY(py::Value hk3, py::op_mul(h, k3));
+    VN_TRY(py::Value y_end, py::op_add(y, hk3));
+    VN_TRY(py::Value k4, call2(f, t_next, y_end));
+    VN_TRY(py::Value k2x2, py::op_mul(py::new_int(2), k2));
+    VN_TRY(py::Value s1, py::op_add(k1, k2x2));
+    VN_TRY(py::Value k3x2, py::op_mul(py::new_int(2), k3));
+    VN_TRY(py::Value s2, py::op_add(s1, k3x2));
+    VN_TRY(py::Value s3, py::op_add(s2, k4));
+    VN_TRY(py::Value hs, py::op_mul(h, s3));
+    VN_TRY(py::Value inc, py::op_truediv(hs, py::new_int(6)));
+    return py::op_add(y, inc);
+}
+
+// ---- One-step methods on doubles
+//
+// For a FloatFunction f and Float t0, y0 and h every value of the loop above
+// is a Float, so each runtime operator is one IEEE operation (an Int operand
+// i, i + 1, 2 or 6 converts exactly). The loop below does those operations in
+// the same order, charges the work budget the steps of the value loop, and
+// stops before any step that could fail: a budget too short for the whole
+// step, f failing or not finite, or the new state past the bound. The value
+// loop takes over there and reports exactly what it always does.
+
+enum class OneStep : std::uint8_t { Euler, Heun, Midpoint, Rk4 };
+
+OneStep one_step_kind(std::string_view method) {
+    if (method == "euler") return OneStep::Euler;
+    if (method == "heun") return OneStep::Heun;
+    if (method == "midpoint") return OneStep::Midpoint;
+    return OneStep::Rk4;
+}
+
+// The budget steps of one iteration of the value loop: four for the times,
+// the method's operators, one for the bound test.
+std::uint64_t iteration_steps(OneStep kind) {
+    switch (kind) {
+    case OneStep::Euler:
+        return 4 + 2 + 1;
+    case OneStep::Heun:
+        return 4 + 6 + 1;
+    case OneStep::Midpoint:
+        return 4 + 7 + 1;
+    case OneStep::Rk4:
+        return 4 + 18 + 1;
+    }
+    return 4 + 18 + 1;
+}
+
+struct DoubleState {
+    std::int64_t next = 0;  // the first step not taken
+    double y = 0.0;
+};
+
+DoubleState one_step_doubles(std::string_view method, const pysym::FloatProgram& f, double t0,
+                             double y0, double h, std::int64_t count) {
+    const OneStep kind = one_step_kind(method);
+    const std::uint64_t charge = iteration_steps(kind);
+    // Only whole steps that fit the budget run here; nothing else counts
+    // while they run, so their steps are counted together at the end.
+    const std::uint64_t counter = py::budget_counter(), limit = py::budget_limit();
+    const std::uint64_t room = counter > limit ? 0 : (limit - counter) / charge;
+    const std::int64_t steps =
+        room < static_cast<std::uint64_t>(count) ? static_cast<std::int64_t>(room) : count;
+    bool ok = true;
+    auto call = [&f, &ok](double t, double y) {
+        const double args[2] = {t, y};
+        double v = 0.0;
+        pysym::EvalFailure failure = pysym::EvalFailure::Undefined;
+        if (!f.try_run(args, pysym::FloatMode::Guarded, v, failure) || !std::isfinite(v)) {
+            ok = false;
+            return 0.0;
+        }
+        return v;
+    };
+    DoubleState s{0, y0};
+    for (std::int64_t i = 0; i < steps; ++i) {
+        const double y = s.y;
+        const double t = t0 + static_cast<double>(i) * h;
+        const double t_next = t0 + static_cast<double>(i + 1) * h;
+        const double k1 = call(t, y);
+        const double hk1 = h * k1;
+        double y_new = 0.0;
+        switch (kind) {
+        case OneStep::Euler:
+            y_new = y + hk1;
+            break;
+        case OneStep::Heun: {
+            const double k2 = call(t_next, y + hk1);
+            y_new = y + (h * (k1 + k2)) / 2.0;
+            break;
+        }
+        case OneStep::Midpoint:
+        case OneStep::Rk4: {
+            const double t_mid = t + h / 2.0;
+            const double k2 = call(t_mid, y + hk1 / 2.0);
+            if (kind == OneStep::Midpoint) {
+                y_new = y + h * k2;
+                break;
+            }
+            const double k3 = call(t_mid, y + (h * k2) / 2.0);
+            const double k4 = call(t_next, y + h * k3);
+            y_new = y + (h * (((k1 + 2.0 * k2) + 2.0 * k3) + k4)) / 6.0;
+            break;
+        }
+        }
+        if (!ok || !std::isfinite(y_new) || 1e100 < std::fabs(y_new)) break;
+        s = {i + 1, y_new};
+    }
+    py::budget_take(charge * static_cast<std::uint64_t>(s.next));
+    return s;
+}
+
+py::Value make_stability_table() {
+    auto list = [](std::initializer_list<py::Value> xs) {
+        return py::new_list(std::vector<py::Value>(xs));
+    };
+    std::vector<py::DictEntry> e;
+    e.push_back({py::new_str("euler"), list({py::new_int(1), py::new_int(1)})});
+    e.push_back({py::new_str("heun"), list({py::new_int(1), py::new_int(1), py::new_float(0.5)})});
+    e.push_back(
+        {py::new_str("midpoint"), list({py::new_int(1), py::new_int(1), py::new_float(0.5)})});
+    e.push_back({py::new_str("rk4"),
+                 list({py::new_int(1), py::new_int(1), py::new_float(0.5),
+                       py::new_float(0.16666666666666666), py::new_float(0.041666666666666664)})});
+    return py::new_dict(std::move(e));
+}
+
+}  // namespace
+
+py::Result<py::Value> one_step_solve(const py::Value& method, const py::Value& f,
+                                     const py::Value& t0, const py::Value& y0, const py::Value& h,
+                                     const py::Value& n) {
+    VN_CHECK(check_inputs_finite(py::new_tuple({t0, y0, h})));
+    VN_TRY(bool h_bad, py::op_le(h, py::new_int(0)));
+    if (h_bad) return py::fail(py::value_error("the step h must be positive"));
+    VN_TRY(bool n_ok, within(num(1), n, num(10000)));
+    if (!n_ok) {
+        return py::fail(py::value_error("the number of steps n must be between 1 and 10000"));
+    }
+    VN_TRY(std::int64_t count, py::to_i64(n));
+    std::string_view name;
+    for (std::string_view m : {"euler", "heun", "midpoint", "rk4"}) {
+        if (py::eq(method, py::new_str(m))) {
+            name = m;
+            break;
+        }
+    }
+    if (name.empty()) return py::fail(py::PyError::other("unknown one-step method"));
+    py::Value y = y0;
+    std::int64_t first = 0;
+    const pysym::FloatProgram* program = handwritten::float_function_program(f);
+    if (program && t0.is(py::Kind::Float) && y0.is(py::Kind::Float) && h.is(py::Kind::Float)) {
+        const DoubleState done =
+            one_step_doubles(name, *program, t0.as_float(), y0.as_float(), h.as_float(), count);
+        first = done.next;
+        if (first > 0) y = py::new_float(done.y);
+    }
+    py::Value t;
+    for (std::int64_t i = first; i < count; ++i) {
+        VN_TRY(py::Value ih, py::op_mul(py::new_int(i), h));
+        VN_TRY(t, py::op_add(t0, ih));
+        VN_TRY(py::Value i1h, py::op_mul(py::new_int(i + 1), h));
+        VN_TRY(py::Value t_next, py::op_add(t0, i1h));
+        VN_TRY(y, one_step(name, f, t, t_next, y, h));
+        VN_TRY(py::Value finite, pymath::call_math("isfinite", y));
+        bool overflow = !py::truthy(finite);
+        if (!overflow) {
+            VN_TRY(py::Value mag, py::builtin_abs(y));
+            VN_TRY(overflow, py::op_lt(py::new_float(1e100), mag));
+        }
+        if (overflow) return py::fail(py::value_error("the numerical solution overflows"));
+    }
+    VN_TRY(py::Value y_n, clean_result(y));
+    VN_TRY(py::Value nh, py::op_mul(n, h));
+    VN_TRY(py::Value t_end, py::op_add(t0, nh));
+    VN_TRY(py::Value t_n, clean_result(t_end));
+    return out_dict({out("y_n", std::move(y_n)), out("t_n", std::move(t_n))});
+}
+
+const py::Value& stability_coefficients() {
+    thread_local py::Value table = make_stability_table();
+    return table;
+}
+
+py::Value stability_boundary_gap(const py::Value& coefficients) {
+    return py::new_function([coefficients](py::Args args) -> py::Result<py::Value> {
+        py::Value x = first_arg(args);
+        VN_TRY(py::Value pairs, py::builtin_enumerate(coefficients));
+        std::vector<py::Value> terms;
+        for (const py::Value& pair : pairs.as_list().items) {
+            const py::Tuple& kc = pair.as_tuple();
+            VN_TRY(py::Value nx, py::op_neg(x));
+            VN_TRY(py::Value p, py::op_pow(nx, kc.items[0]));
+            VN_TRY(py::Value term, py::op_mul(kc.items[1], p));
+            terms.push_back(std::move(term));
+        }
+        VN_TRY(py::Value s, py::builtin_sum(py::new_list(std::move(terms))));
+        VN_TRY(py::Value mag, py::builtin_abs(s));
+        return py::op_sub(mag, py::new_int(1));
+    });
+}
+
+}  // namespace procedures

@@ -1,0 +1,160 @@
+// Equilibrium classes, growth laws and the function values handed to
+// quadrature and bisection.
+#include "support/procedures_formulas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "runtime/py_arith.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "runtime/py_text.h"
+#include "methods/py_methods.h"
+#include "numeric/pymp.h"
+#include "procedures_test_util.h"
+
+namespace {
+
+using proctest::call1;
+using proctest::F;
+using proctest::I;
+using proctest::item;
+using proctest::rhs_constant;
+
+TEST(Equilibrium, Classify2x2) {
+    struct Case {
+        double tr, det;
+        bool scalar, zero;
+        const char* want;
+    };
+    const Case cases[] = {
+        {-3, 2, false, false, "('stable node', 'asymptotically stable')"},
+        {3, 2, false, false, "('unstable node', 'unstable')"},
+        {2, 2, false, false, "('unstable spiral', 'unstable')"},
+        {-2, 2, false, false, "('stable spiral', 'asymptotically stable')"},
+        {-2, 1, true, false, "('stable star (proper node)', 'asymptotically stable')"},
+        {-2, 1, false, false, "('stable degenerate node', 'asymptotically stable')"},
+        {2, 1, false, false, "('unstable degenerate node', 'unstable')"},
+        {0, 1, false, false, "('center', 'stable (not asymptotically)')"},
+        {-0.0, 1, false, false, "('center', 'stable (not asymptotically)')"},
+        {5, -1, false, false, "('saddle', 'unstable')"},
+        {0, 0, false, true,
+         "('degenerate (every point an equilibrium)', 'stable (not asymptotically)')"},
+        {0, 0, false, false, "('degenerate (shear)', 'unstable')"},
+        {-1, 0, false, false, "('degenerate (line of equilibria)', 'stable (not asymptotically)')"},
+        {1, 0, false, false, "('degenerate (line of equilibria)', 'unstable')"},
+        {-1, 1e-300, false, false, "('stable node', 'asymptotically stable')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        auto r = procedures::classify_equilibrium_2x2(F(c.tr), F(c.det), py::new_bool(c.scalar),
+                                                      py::new_bool(c.zero));
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(py::repr(r.value()), c.want);
+    }
+    auto bad = procedures::classify_equilibrium_2x2(py::new_str("x"), F(1), py::new_bool(false),
+                                                    py::new_bool(false));
+    EXPECT_FALSE(bad.ok());
+}
+
+TEST(Equilibrium, MapStability) {
+    struct Case {
+        py::Value m;
+        const char* want;
+    };
+    const Case cases[] = {{F(-0.5), "stable"},
+                          {I(1), "neutral"},
+                          {I(-1), "neutral"},
+                          {F(1.0000001), "unstable"},
+                          {I(-2), "unstable"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(py::repr(c.m));
+        auto r = procedures::map_stability_label(c.m);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.value().as_str(), c.want);
+    }
+}
+
+TEST(GrowthLaws, TwoPointRate) {
+    auto r = procedures::two_point_growth_rate(I(0), I(1), I(1), F(std::exp(1.0)));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(py::repr(r.value()), "{'k': 1.0, 'y0': 1.0}");
+    auto neg = procedures::two_point_growth_rate(I(0), I(-2), I(2), I(-8));
+    ASSERT_TRUE(neg.ok());
+    EXPECT_EQ(py::repr(neg.value()), "{'k': 0.69314718056, 'y0': -2.0}");
+    auto zero = procedures::two_point_growth_rate(I(0), py::new_str("never read"), I(1), I(0));
+    ASSERT_FALSE(zero.ok());
+    EXPECT_EQ(zero.error(), py::value_error("math domain error"));
+    auto same_t = procedures::two_point_growth_rate(I(1), I(1), I(1), I(2));
+    ASSERT_FALSE(same_t.ok());
+    EXPECT_EQ(same_t.error().kind(), py::PyError::Kind::ZeroDivision);
+}
+
+TEST(GrowthLaws, Logistic) {
+    struct Case {
+        double P0, r, K, t, want;
+    };
+    const Case cases[] = {{10, 0.5, 100, 0, 10.0},
+                          {10, 0.5, 100, 10, 94.2825618574},
+                          {10, 1, 100, std::log(9.0), 50.0},
+                          {100, 0.5, 100, 7, 100.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        auto r = procedures::logistic_solution(F(c.P0), F(c.r), F(c.K), F(c.t));
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(item(r.value(), "P"), c.want);
+    }
+    auto overflow = procedures::logistic_solution(F(10), F(-1), F(100), F(1000));
+    ASSERT_FALSE(overflow.ok());
+    EXPECT_EQ(overflow.error(), py::value_error("the result overflows (exponent too large)"));
+    auto zero = procedures::logistic_solution(F(0), F(1), F(100), F(1));
+    ASSERT_FALSE(zero.ok());
+    EXPECT_EQ(zero.error().kind(), py::PyError::Kind::ZeroDivision);
+}
+
+TEST(Callbacks, Values) {
+    py::Value identity = py::new_function([](py::Args a) -> py::Result<py::Value> { return a[0]; });
+    py::Value one = rhs_constant(1);
+    struct Case {
+        const char* name;
+        py::Value f;
+        py::Value arg;
+        double want;
+    };
+    const Case cases[] = {
+        {"convolution", procedures::convolution_integrand(identity, one, I(1)), F(0.25), 0.25},
+        {"velocity", procedures::velocity_integrand(identity), I(3), 3.0},
+        {"final size", procedures::final_size_residual(F(0.99), I(2), F(0.01)), F(0.99), 0.02},
+        {"robin at pi/2", procedures::robin_residual(I(1), I(1)), F(M_PI / 2), 1.0},
+        {"robin at pi", procedures::robin_residual(I(1), I(1)), F(M_PI), -3.141592653589793},
+        {"float of int", procedures::float_function(), I(3), 3.0},
+        {"float of text", procedures::float_function(), py::new_str("2.5"), 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        py::Value args[2] = {c.arg, py::new_str("ignored")};
+        auto r = py::call(c.f, args);
+        ASSERT_TRUE(r.ok()) << py::debug_py_error(r.error());
+        EXPECT_NEAR(py::to_float(r.value()).value(), c.want, 1e-15);
+    }
+    auto no_arg = py::call(procedures::float_function(), {});
+    ASSERT_FALSE(no_arg.ok());
+    EXPECT_EQ(no_arg.error(), py::PyError::type("float() takes one argument"));
+    auto bad_text = call1(procedures::float_function(), py::new_str("abc"));
+    ASSERT_FALSE(bad_text.ok());
+    EXPECT_EQ(bad_text.error(), py::value_error("could not convert string to float: 'abc'"));
+    auto not_callable = call1(procedures::velocity_integrand(I(3)), F(1));
+    ASSERT_FALSE(not_callable.ok());
+    EXPECT_EQ(not_callable.error(), py::PyError::type("object is not callable"));
+}
+
+TEST(Callbacks, ConvolutionUnderQuadrature) {
+    py::Value one = rhs_constant(1);
+    py::Value f = procedures::convolution_integrand(one, one, I(2));
+    auto r = pymp::quad(f, py::new_list({I(0), I(1), I(2)}), {});
+    ASSERT_TRUE(r.ok()) << py::debug_py_error(r.error());
+    EXPECT_NEAR(py::to_float(r.value()).value(), 2.0, 1e-14);
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// Value placement, steps 8 to 13: the wording of the question against the
+// capability. The asked output becomes the reading's target and is scored;
+// every word the capability does not explain becomes a doubt.
+#include <algorithm>
+
+#include "ask/ask_output.h"
+#include "ask/ask_place.h"
+#include "base/utf8.h"
+#include "search/ask_words.h"
+
+namespace ask {
+
+namespace {
+
+// The 30 words of arithmetic on quantities.
+constexpr std::string_view kOperationWords[] = {
+    "divided",    "divide",      "ratio",      "times",      "plus",       "minus",
+    "multiplied", "multiply",    "product",    "squared",    "square",     "root",
+    "twice",      "double",      "triple",     "half",       "adding",     "add",
+    "subtract",   "subtracting", "difference", "quotient",   "reciprocal", "inverse",
+    "percent",    "percentage",  "fraction",   "proportion", "total",      "combined",
+};
+
+bool is_operation_word(std::string_view w) {
+    return std::find(std::begin(kOperationWords), std::end(kOperationWords), w) !=
+           std::end(kOperationWords);
+}
+
+bool is_operator(const Token& t) {
+    return t.kind == TokenKind::Punct &&
+           (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
+}
+
+// A word of at least 2 characters, all capitals or ASCII digits, one a letter.
+bool is_acronym(const Token& t) {
+    if (t.kind != TokenKind::Word) return false;
+    std::size_t i = 0, n = 0;
+    bool letter = false;
+    while (i < t.text.size()) {
+        char32_t c = utf8::next(t.text, i);
+        ++n;
+        if (is_upper(c)) {
+            letter = true;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return n >= 2 && letter;
+}
+
+bool excluded(std::string_view w) { return is_stop_word(w) || is_collection_word(w); }
+
+const pack::OutputSpec* output_of(const pack::Procedure& p, std::string_view symbol) {
+    for (const pack::OutputSpec& out : p.outputs)
+        if (out.symbol == symbol) return &out;
+    return nullptr;
+}
+
+std::optional<std::size_t> own_entry(const PlaceState& s) {
+    for (std::size_t k = 0; k < s.index.entries.size(); ++k)
+        if (s.index.entries[k].key == s.procedure.key) return k;
+    return std::nullopt;
+}
+
+void add_words(WordSet& set, std::string_view text) {
+    for (std::string& w : content_words(text)) set.insert(std::move(w));
+}
+
+}  // namespace
+
+// ---- Step 8 ---------------------------------------------------------------------------------
+
+void check_target_qualifiers(PlaceState& s) {
+    s.reading.target = asked_output(s.procedure, s.tokens());
+    if (!s.reading.target) {
+        s.reading.doubts.push_back("the question does not name a result this capability gives");
+        return;
+    }
+    const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target);
+    if (out == nullptr) return;
+    std::vector<Token> meaning = tokenize(out->meaning);
+    std::vector<std::string> head = phrase_words(meaning, 0, meaning.size()).head;
+    if (head.size() < 2) return;
+    head.pop_back();
+    std::vector<std::string> pieces;
+    for (const std::string& w : head)
+        for (std::string& p : split_hyphen_normalized(w)) pieces.push_back(std::move(p));
+    std::size_t cursor = 0;
+    if (auto word = next_new_content_word(pieces, cursor, s.question.words))
+        s.reading.doubts.push_back("the result is the '" + *word +
+                                   "' one, which the question does not say");
+}
+
+// ---- Step 9 ---------------------------------------------------------------------------------
+
+void check_foreign_words(PlaceState& s) {
+    std::optional<std::size_t> own = own_entry(s);
+    if (!own) return;
+    auto mentions = [&](std::string_view w) {
+        return word_in_entry_groups(s.index.entries, *own, w);
+    };
+    auto doubt = [&](std::string_view w) {
+        s.reading.doubts.push_back("the question asks about '" + std::string(w) +
+                                   "', which this capability does not mention");
+    };
+    std::span<const Token> tokens = s.tokens();
+    for (const Token& t : tokens) {
+        if (!is_acronym(t)) continue;
+        std::string w = normalize_word(t.lower);
+        if (s.index.idf.count(w) != 0 && !mentions(w)) {
+            doubt(w);
+            return;
+        }
+    }
+    auto [start, end] = asked_span(tokens);
+    if (start == end) return;
+    const float threshold = distinctive_threshold(s.index);
+    for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (is_operator(t)) {
+            doubt(t.text);
+            return;
+        }
+        if (t.kind != TokenKind::Word) continue;
+        bool acronym = is_acronym(t);
+        for (std::string_view piece : hyphen_pieces(t.lower)) {
+            std::string p = normalize_word(without_apostrophes(piece));
+            if (is_stop_word(p) || char_count(p) < 2) continue;
+            if ((acronym || is_operation_word(p)) && !mentions(p)) {
+                doubt(p);
+                return;
+            }
+            auto weight = s.index.idf.find(std::string_view(p));
+            if (weight != s.index.idf.end() && weight->second >= threshold && !mentions(p)) {
+                doubt(p);
+                return;
+            }
+        }
+    }
+}
+
+// ---- Step 10 --------------------------------------------------------------------------------
+
+void check_sibling_words(PlaceState& s) {
+    constexpr std::size_t kMaxSiblings = 64;
+    std::vector<std::string> keys = capabilities_with_same_inputs(s.index, s.procedure.inputs);
+    if (keys.size() < 2) return;
+    WordSet s2, s3;
+    for (const Token& t : s.tokens()) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        if (t.lower.find('-') == std::string::npos) {
+            s2.insert(normalize_word(w));
+        } else {
+            s3.insert(std::move(w));
+        }
+    }
+    const WordSet& s1 = s.question.words;
+    std::vector<LabelWord> own = label_words(s.procedure.name);
+    std::size_t examined = 0;
+    for (const std::string& key : keys) {
+        if (key == s.procedure.key) continue;
+        if (examined++ == kMaxSiblings) break;
+        const pack::Procedure* other = engine::find_procedure(s.engine.pack.procedures, key);
+        if (other == nullptr) continue;
+        WordSet theirs;
+        for (LabelWord& l : label_words(other->name)) theirs.insert(std::move(l.word));
+        std::vector<LabelWord> differ;
+        for (const LabelWord& l : own)
+            if (theirs.count(l.word) == 0) differ.push_back(l);
+        if (differ.empty()) continue;
+        std::stable_sort(differ.begin(), differ.end(), label_word_before);
+        bool said = std::any_of(differ.begin(), differ.end(), [&](const LabelWord& l) {
+            if (l.whole) return s2.count(l.word) != 0 || s3.count(*l.whole) != 0;
+            return s1.count(l.word) != 0;
+        });
+        if (!said) {
+            s.reading.doubts.push_back("the question does not say '" + differ[0].word +
+                                       "', which tells this capability from " + other->name);
+            return;
+        }
+    }
+}
+
+// ---- Step 11 --------------------------------------------------------------------------------
+
+void check_asked_quantity(PlaceState& s) {
+    std::span<const Token> tokens = s.tokens();
+    auto [start, end] = asked_span(tokens);
+    std::size_t skip = start < tokens.size() && tokens[start].kind == TokenKind::Word &&
+                               is_asking_verb(tokens[start].lower)
+                           ? 1
+                           : 0;
+    if (!asked_words(tokens).empty()) s.asked = phrase_words(tokens, start + skip, end);
+    if (s.asked.head.empty())
+        s.reading.doubts.push_back("the question does not say which quantity it asks for");
+    WordSet asked;
+    for (const std::string& w : s.asked.head) add_content_word(asked, w);
+    for (const std::string& w : s.asked.qualifiers) add_content_word(asked, w);
+    if (!s.reading.target) return;
+    WordSet target;
+    if (const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target))
+        add_words(target, out->meaning);
+    target.insert(normalize_word(lower_text(*s.reading.target)));
+    std::size_t m = 0;
+    for (const std::string& w : asked) m += target.count(w);
+    s.reading.target_score = static_cast<float>(m);
+    if (*s.reading.target == s.procedure.primary) s.reading.target_score += 1.5f;
+    for (const pack::InputSpec& in : s.procedure.inputs) {
+        WordSet words = input_words(in);
+        std::size_t k = 0;
+        for (const std::string& w : asked) k += words.count(w);
+        if (k > m) {
+            s.reading.doubts.push_back("the asked quantity is the input " + in.symbol);
+            return;
+        }
+    }
+}
+
+// ---- Step 12 --------------------------------------------------------------------------------
+
+void check_asked_words(PlaceState& s) {
+    WordSet v;
+    add_words(v, s.procedure.name);
+    add_words(v, s.procedure.topic);
+    for (const std::string& k : s.procedure.keywords) add_words(v, k);
+    if (s.reading.target) {
+        if (const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target))
+            add_words(v, out->meaning);
+        for (std::string& p : symbol_pieces(*s.reading.target)) v.insert(std::move(p));
+        v.insert(normalize_word(lower_text(*s.reading.target)));
+    }
+    for (const std::string& h : s.asked.head) {
+        std::string n = normalize_word(h);
+        if (excluded(n)) continue;
+        if (char_count(n) < 3) {
+            s.reading.doubts.push_back("the asked quantity is written as the symbol '" + n + "'");
+            return;
+        }
+        bool known = v.count(n) != 0;
+        if (!known && h.find('-') != std::string::npos) {
+            known = true;
+            for (std::string_view piece : hyphen_pieces(h)) {
+                std::string p = normalize_word(piece);
+                if (char_count(p) < 3 || excluded(p)) continue;
+                known = known && v.count(p) != 0;
+            }
+        }
+        if (!known) {
+            s.reading.doubts.push_back("the asked '" + n + "' is not a word of this capability");
+            return;
+        }
+    }
+}
+
+// ---- Step 13 --------------------------------------------------------------------------------
+
+void check_result_words(PlaceState& s) {
+    if (s.asked.qualifiers.empty()) return;
+    WordSet w;
+    add_words(w, s.procedure.name);
+    for (const pack::OutputSpec& out : s.procedure.outputs) {
+        add_words(w, out.meaning);
+        w.insert(normalize_word(lower_text(out.symbol)));
+    }
+    for (const pack::InputSpec& in : s.procedure.inputs) add_words(w, in.meaning);
+    for (const std::string& k : s.procedure.keywords) add_words(w, k);
+    for (const std::string& q : s.asked.qualifiers) {
+        for (const std::string& piece : split_hyphen_normalized(q)) {
+            if (excluded(piece) || w.count(piece) != 0) continue;
+            s.reading.doubts.push_back("the question asks about a result of '" + piece +
+                                       "', which this capability does not name");
+            return;
+        }
+    }
+}
+
+}  // namespace ask

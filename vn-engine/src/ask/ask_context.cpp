@@ -1,0 +1,144 @@
+// Word lists, context words and scores, and assignment by margin.
+#include "ask/ask_context.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "search/ask_words.h"
+
+namespace ask {
+
+std::vector<std::string> token_words(std::span<const Token> tokens) {
+    std::vector<std::string> out;
+    for (const Token& t : tokens) {
+        if (t.kind != TokenKind::Word) continue;
+        for (std::string_view piece : hyphen_pieces(t.lower))
+            if (!piece.empty()) out.push_back(without_apostrophes(piece));
+    }
+    return out;
+}
+
+std::vector<std::string> text_words(std::string_view text) {
+    std::string lowered = lower_text(text);
+    for (char& ch : lowered)
+        if (ch == '-' || ch == '_') ch = ' ';
+    return token_words(tokenize(lowered));
+}
+
+namespace {
+
+// A walk stops at a number, a list, one of ".?!;," or the word "and".
+bool stops_walk(const Token& t) {
+    switch (t.kind) {
+    case TokenKind::Number:
+    case TokenKind::List:
+        return true;
+    case TokenKind::Punct:
+        return t.text.size() == 1 &&
+               std::string_view(".?!;,").find(t.text[0]) != std::string_view::npos;
+    case TokenKind::Word:
+        return t.lower == "and";
+    }
+    return true;
+}
+
+void append_context(const Token& t, float weight, std::vector<ContextWord>& out) {
+    for (std::string_view piece : hyphen_pieces(t.lower)) {
+        std::string n = normalize_word(without_apostrophes(piece));
+        if (is_stop_word(n)) continue;
+        out.push_back({std::move(n), weight});
+    }
+}
+
+}  // namespace
+
+std::vector<ContextWord> context_words(std::span<const Token> tokens, std::size_t start,
+                                       std::size_t extra) {
+    std::vector<ContextWord> out;
+    std::size_t taken = 0;
+    for (std::size_t i = start; i > 0 && i - 1 < tokens.size() && taken < 6; --i) {
+        const Token& t = tokens[i - 1];
+        if (stops_walk(t)) break;
+        if (t.kind != TokenKind::Word) continue;
+        append_context(t, taken < 2 ? 1.0f : 0.8f, out);
+        ++taken;
+    }
+    taken = 0;
+    for (std::size_t i = start + extra + 1; i < tokens.size() && taken < 3; ++i) {
+        const Token& t = tokens[i];
+        if (stops_walk(t)) break;
+        if (t.kind != TokenKind::Word) continue;
+        append_context(t, taken == 0 ? 1.5f : 0.5f, out);
+        ++taken;
+    }
+    return out;
+}
+
+float context_score(std::span<const ContextWord> context, const WordSet& set,
+                    const WordWeights& weights) {
+    if (context.empty() || set.empty()) return 0.0f;
+    float sum = 0.0f;
+    std::unordered_set<std::string_view> counted;
+    for (const ContextWord& c : context) {
+        if (!counted.insert(c.word).second) continue;
+        if (set.find(std::string_view(c.word)) == set.end()) continue;
+        float factor = 1.0f;
+        if (auto it = weights.find(std::string_view(c.word)); it != weights.end())
+            factor = std::isnan(it->second) ? 0.5f : std::max(it->second, 0.5f);
+        sum += c.weight * factor;
+    }
+    return sum;
+}
+
+Assignment assign_by_margin(const ScoreRows& rows, float margin) {
+    Assignment out;
+    const std::size_t n = rows.size();
+    const std::size_t m = n == 0 ? 0 : rows[0].size();
+    std::vector<bool> row_free(n, true), row_blocked(n, false);
+    std::vector<bool> col_free(m, true), col_blocked(m, false);
+    auto cell = [&](std::size_t r, std::size_t c) {
+        return c < rows[r].size() ? rows[r][c] : 0.0f;
+    };
+    if (n > 0 && m > 0) {
+        for (std::size_t round = 0; round < n + m; ++round) {
+            bool found = false;
+            std::size_t br = 0, bc = 0;
+            float best = 0.0f;
+            for (std::size_t r = 0; r < n; ++r) {
+                if (!row_free[r] || row_blocked[r]) continue;
+                for (std::size_t c = 0; c < m; ++c) {
+                    if (!col_free[c] || col_blocked[c]) continue;
+                    float s = cell(r, c);
+                    if (s > best) {  // NaN never compares greater
+                        best = s;
+                        br = r;
+                        bc = c;
+                        found = true;
+                    }
+                }
+            }
+            if (!found) break;
+            float row_rival = 0.0f, col_rival = 0.0f;
+            for (std::size_t c = 0; c < m; ++c)
+                if (c != bc && cell(br, c) > row_rival) row_rival = cell(br, c);
+            for (std::size_t r = 0; r < n; ++r)
+                if (r != br && cell(r, bc) > col_rival) col_rival = cell(r, bc);
+            if (best < margin * row_rival) {
+                row_blocked[br] = true;
+            } else if (best < margin * col_rival) {
+                col_blocked[bc] = true;
+            } else {
+                row_free[br] = false;
+                col_free[bc] = false;
+                out.pairs.emplace_back(br, bc);
+            }
+        }
+    }
+    for (std::size_t r = 0; r < n; ++r)
+        if (row_free[r]) out.rows_left.push_back(r);
+    for (std::size_t c = 0; c < m; ++c)
+        if (col_free[c]) out.columns_left.push_back(c);
+    return out;
+}
+
+}  // namespace ask

@@ -1,0 +1,154 @@
+// The documented-question decision.
+#include "ask/ask_documented.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ask/ask_output.h"
+#include "search/ask_values.h"
+
+namespace ask {
+
+namespace {
+
+constexpr std::string_view kNotAnswered =
+    "This documented question is not answered by the package: see the capability's guide for "
+    "what it computes.";
+
+std::string identity(const DocumentedForm& form) {
+    return form.key.empty() ? "!" + form.outcome : form.key;
+}
+
+bool same_target(const DocumentedForm& a, const DocumentedForm& b) { return a.target == b.target; }
+
+bool agree(const FormMatch& a, const FormMatch& b, bool outcome) {
+    return a.form->key == b.form->key && (!outcome || a.form->outcome == b.form->outcome) &&
+           same_target(*a.form, *b.form) && same_inputs(a.inputs, b.inputs);
+}
+
+bool exact_wording(const DocumentedForm& form, std::span<const Token> core) {
+    if (form.tokens.size() != core.size()) return false;
+    for (std::size_t i = 0; i < core.size(); ++i)
+        if (form.tokens[i].text != core[i].text) return false;
+    return true;
+}
+
+AskResult form_result(const engine::Engine& engine, const FormMatch& m,
+                      std::span<const Token> tokens) {
+    return build_ask_result(engine, documented_reading(engine, m, tokens), "form",
+                            json::Value::array());
+}
+
+AskResult not_answered(std::string_view outcome) {
+    AskResult r = error_result(outcome, kNotAnswered);
+    r.append("reading", json::Value::string("form"));
+    return r;
+}
+
+}  // namespace
+
+std::vector<FormMatch> match_forms(const SearchIndex& index, std::span<const Token> core) {
+    std::vector<FormMatch> out;
+    for (const DocumentedForm& form : index.forms) {
+        auto inputs = match_documented_form(form, core);
+        if (!inputs) continue;
+        out.push_back({&form, std::move(*inputs)});
+        if (out.size() == kMaxFormMatches) break;
+    }
+    return out;
+}
+
+bool same_inputs(std::span<const engine::NamedInput> a, std::span<const engine::NamedInput> b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name ||
+            !(input_value_to_json(a[i].value) == input_value_to_json(b[i].value)))
+            return false;
+    return true;
+}
+
+bool all_matches_agree(std::span<const FormMatch> matches, const DocumentedForm& form,
+                       std::span<const engine::NamedInput> inputs) {
+    return std::all_of(matches.begin(), matches.end(), [&](const FormMatch& m) {
+        return m.form->key == form.key && same_target(*m.form, form) &&
+               same_inputs(m.inputs, inputs);
+    });
+}
+
+Reading documented_reading(const engine::Engine& engine, const FormMatch& match,
+                           std::span<const Token> tokens) {
+    Reading r;
+    r.key = match.form->key;
+    r.inputs = engine::clone_inputs(match.inputs);
+    r.target = match.form->target;
+    if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key))
+        r.target = asked_output(*p, tokens);
+    return r;
+}
+
+AskResult documented_result(const engine::Engine& engine, std::span<const FormMatch> matches,
+                            std::span<const Token> core, std::span<const Token> tokens) {
+    std::vector<std::string> ids;
+    for (const FormMatch& m : matches) ids.push_back(identity(*m.form));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+
+    // 1. Keyless and keyed matches together: the keyed reading stands when
+    // solving it gives the keyless matches' documented outcome.
+    std::vector<std::string_view> keyless;
+    std::vector<FormMatch> keyed;
+    for (const FormMatch& m : matches) {
+        if (m.form->key.empty()) {
+            keyless.push_back(m.form->outcome);
+        } else {
+            keyed.push_back({m.form, engine::clone_inputs(m.inputs)});
+        }
+    }
+    if (!keyless.empty() && !keyed.empty() &&
+        std::all_of(keyless.begin(), keyless.end(),
+                    [&](std::string_view o) { return o == keyless[0]; }) &&
+        all_matches_agree(keyed, *keyed[0].form, keyed[0].inputs) && !keyless[0].empty() &&
+        keyless[0] != "SOLVED") {
+        AskResult r = form_result(engine, keyed[0], tokens);
+        const json::Value* outcome = r.find("outcome");
+        if (outcome != nullptr && outcome->is_string() && outcome->as_string() == keyless[0])
+            return r;
+    }
+
+    // 2. Several identities: a word-for-word match settles it when all such agree.
+    if (ids.size() >= 2) {
+        std::vector<const FormMatch*> exact;
+        for (const FormMatch& m : matches)
+            if (exact_wording(*m.form, core)) exact.push_back(&m);
+        if (!exact.empty() && std::all_of(exact.begin(), exact.end(), [&](const FormMatch* e) {
+                return agree(*e, *exact[0], true);
+            })) {
+            const DocumentedForm& f = *exact[0]->form;
+            if (!f.key.empty()) return form_result(engine, *exact[0], tokens);
+            if (!f.outcome.empty() && f.outcome != "SOLVED") return not_answered(f.outcome);
+        }
+    }
+
+    // 3. One identity read the same way by every match.
+    if (ids.size() == 1 && std::all_of(matches.begin(), matches.end(), [&](const FormMatch& m) {
+            return same_target(*m.form, *matches[0].form) &&
+                   same_inputs(m.inputs, matches[0].inputs);
+        })) {
+        const DocumentedForm& f = *matches[0].form;
+        if (!f.key.empty()) return form_result(engine, matches[0], tokens);
+        return not_answered(f.outcome.empty() ? "UNRECOGNIZED_FORMAT" : f.outcome);
+    }
+
+    // 4. Ambiguous among documented questions.
+    AskResult r = error_result("AMBIGUOUS",
+                               "This question matches documented questions of different "
+                               "capabilities, or reads its values differently: choose one.");
+    std::vector<std::string> keys;
+    for (const std::string& id : ids)
+        if (!id.starts_with("!")) keys.push_back(id);
+    r.append("alternatives", alternatives_json(engine, keys));
+    r.append("reading", json::Value::string("form"));
+    return r;
+}
+
+}  // namespace ask

@@ -1,0 +1,225 @@
+// The asked quantity of a formula question and the formula readings.
+#include "ask/ask_formula.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "ask/ask_context.h"
+#include "ask/ask_inputs.h"
+#include "ask/ask_terms.h"
+#include "base/num.h"
+#include "search/ask_order.h"
+#include "search/ask_values.h"
+#include "search/ask_words.h"
+
+namespace ask {
+
+namespace {
+
+constexpr float kFormulaMargin = 1.25f;
+
+std::vector<std::string> underscore_pieces(std::string_view text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t bar = text.find('_', start);
+        out.emplace_back(text.substr(start, bar == std::string_view::npos ? bar : bar - start));
+        if (bar == std::string_view::npos) return out;
+        start = bar + 1;
+    }
+}
+
+}  // namespace
+
+AskedQuantity read_asked_quantity(const pack::Pack& pack, std::span<const Token> tokens) {
+    AskedQuantity q;
+    auto [start, end] = asked_span(tokens);
+    if (start < tokens.size() && tokens[start].lower == "how") q.asked.push_back("how");
+    for (const std::string& w : asked_words(tokens))
+        for (std::string_view piece : hyphen_pieces(w))
+            if (!piece.empty()) q.asked.emplace_back(piece);
+    for (const std::string& w : q.asked) {
+        std::string n = normalize_word(w);
+        if (!is_stop_word(n)) q.asked_set.insert(std::move(n));
+    }
+
+    // The labels in (phrase, kind, role) order; the longest phrase among the
+    // asked words wins, and equal lengths of another kind or role conflict.
+    std::vector<std::tuple<std::string, std::string, std::string>> labels;
+    for (const auto& [phrase, kr] : pack.labels) labels.emplace_back(phrase, kr.first, kr.second);
+    std::sort(labels.begin(), labels.end());
+    std::size_t best_count = 0;
+    bool conflict = false;
+    std::optional<ChosenLabel> best;
+    for (const auto& [phrase, kind, role] : labels) {
+        std::vector<std::string> words = text_words(phrase);
+        std::size_t n = words.size();
+        if (n < best_count || !occurs_in(words, q.asked)) continue;
+        if (n > best_count) {
+            best = ChosenLabel{phrase, std::move(words), kind, role};
+            best_count = n;
+            conflict = false;
+        } else if (kind != best->kind || role != best->role) {
+            conflict = true;
+        }
+    }
+    if (!conflict) q.label = std::move(best);
+    if (!q.label) return q;
+
+    for (const std::string& w : q.label->words) q.label_set.insert(normalize_word(w));
+    for (const std::string& w : q.asked_set)
+        if (w != "how" && q.label_set.count(w) == 0) q.rest.push_back(w);
+    std::sort(q.rest.begin(), q.rest.end());
+    return q;
+}
+
+std::optional<std::size_t> asked_symbol(const pack::Relation& relation,
+                                        const AskedQuantity& asked) {
+    if (!asked.label) return std::nullopt;
+    const ChosenLabel& label = *asked.label;
+    std::vector<QuantityCandidate> matching;
+    for (std::size_t k = 0; k < relation.symbols.size(); ++k) {
+        const pack::SymbolSpec& s = relation.symbols[k];
+        if (s.kind != label.kind || (label.role != "plain" && s.role != label.role)) continue;
+        std::uint64_t count = 0;
+        for (const std::string& w : content_word_set(s.desc)) count += asked.asked_set.count(w);
+        matching.push_back({count, k});
+    }
+    if (matching.empty()) return std::nullopt;
+    if (matching.size() == 1) return matching[0].symbol;
+    order_quantity_candidates(matching);
+    if (matching[0].count == 0 || matching[0].count == matching[1].count) return std::nullopt;
+    return matching[0].symbol;
+}
+
+std::optional<std::string> asked_word_doubt(const pack::SymbolSpec& symbol,
+                                            const AskedQuantity& asked) {
+    WordSet v = content_word_set(symbol.desc);
+    for (const std::string& p : underscore_pieces(symbol.kind)) v.insert(normalize_word(p));
+    for (const std::string& p : underscore_pieces(symbol.role)) v.insert(normalize_word(p));
+    for (const std::string& w : asked.rest) {
+        if (v.count(w) != 0 || is_collection_word(w)) continue;
+        return "the asked '" + w + "' is not part of " + symbol.desc;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Reads one relation; none when it is passed over.
+std::optional<Reading> read_relation(const engine::Engine& engine, const SearchIndex& index,
+                                     const pack::Relation& relation, float score,
+                                     const Wording& wording, const WordingTables& tables,
+                                     const AskedQuantity& asked) {
+    const pack::Pack& pack = engine.pack;
+    std::optional<std::size_t> target = asked_symbol(relation, asked);
+    if (!target) return std::nullopt;
+    const pack::SymbolSpec& target_symbol = relation.symbols[*target];
+
+    Reading r;
+    r.key = relation.key;
+    r.target = target_symbol.name;
+    r.score = score;
+    for (const std::string& tag : relation.requires_) {
+        if (wording.tags.count(tag) != 0) continue;
+        std::string shown = tag;
+        std::replace(shown.begin(), shown.end(), '_', ' ');
+        r.doubts.push_back("the situation '" + shown + "' is not stated");
+    }
+    for (const std::string& tag : relation.excludes)
+        if (wording.tags.count(tag) != 0) return std::nullopt;
+
+    std::vector<const pack::SymbolSpec*> given;
+    for (const pack::SymbolSpec& s : relation.symbols)
+        if (s.name != target_symbol.name) given.push_back(&s);
+    std::vector<WordSet> words;
+    std::vector<const pack::KindSpec*> kinds;
+    for (const pack::SymbolSpec* s : given) {
+        WordSet set = content_word_set(s->desc);
+        for (const auto& [phrase, kr] : pack.labels)
+            if (kr.first == s->kind && kr.second == s->role)
+                for (std::string& w : content_words(phrase)) set.insert(std::move(w));
+        words.push_back(std::move(set));
+        auto it = pack.kinds.find(s->kind);
+        kinds.push_back(it == pack.kinds.end() ? nullptr : &it->second);
+    }
+
+    const std::size_t rows = wording.quantities.size();
+    ScoreRows scores(rows, std::vector<float>(given.size(), 0.0f));
+    for (std::size_t q = 0; q < rows; ++q) {
+        const StatedQuantity& quantity = wording.quantities[q];
+        std::size_t same = 0;
+        for (const pack::KindSpec* k : kinds)
+            if (k != nullptr && same_dimension(k->dim, quantity.dimension)) ++same;
+        for (std::size_t c = 0; c < given.size(); ++c) {
+            if (kinds[c] == nullptr || !same_dimension(kinds[c]->dim, quantity.dimension)) continue;
+            scores[q][c] = context_score(quantity.context, words[c], index.idf);
+            if (same == 1) scores[q][c] += 1.0f;
+        }
+    }
+    Assignment a = assign_by_margin(scores, kFormulaMargin);
+    if (!a.rows_left.empty()) return std::nullopt;  // every stated number must be placed
+
+    std::map<std::string, engine::InputValue> placed;
+    for (const auto& [q, c] : a.pairs)
+        placed.insert_or_assign(given[c]->name,
+                                engine::InputValue::str(wording.quantities[q].text));
+    if (!given.empty()) {
+        for (const ImpliedTerm& term : tables.implied) {
+            if (!phrase_occurs(term.phrase, wording.words)) continue;
+            for (const pack::SymbolSpec* s : given) {
+                if (s->kind != term.kind || s->role != term.role || placed.count(s->name) != 0)
+                    continue;
+                placed.insert_or_assign(
+                    s->name,
+                    engine::InputValue::str(num::float_repr(term.value) + " " + term.unit));
+                break;
+            }
+        }
+    }
+    for (const pack::SymbolSpec* s : given) {
+        if (placed.count(s->name) != 0) continue;
+        if (!s->default_value) {
+            r.needs.push_back(s->name);
+            continue;
+        }
+        for (const std::string& tag : s->default_value->unless) {
+            if (wording.tags.count(tag) == 0) continue;
+            r.needs.push_back(s->name);
+            break;
+        }
+    }
+    for (const pack::SymbolSpec& s : relation.symbols)
+        if (auto it = placed.find(s.name); it != placed.end())
+            r.inputs.push_back({s.name, std::move(it->second)});
+    r.doubts.insert(r.doubts.end(), wording.notes.begin(), wording.notes.end());
+    if (auto doubt = asked_word_doubt(target_symbol, asked)) r.doubts.push_back(std::move(*doubt));
+    return r;
+}
+
+}  // namespace
+
+WordingReadings read_wording(const engine::Engine& engine, const SearchIndex& index,
+                             std::span<const Token> tokens,
+                             std::span<const CapabilityScore> candidates) {
+    const pack::Pack& pack = engine.pack;
+    WordingTables tables = read_wording_tables(pack.terms);
+    Wording wording = read_wording_phase(pack, tables, tokens);
+    AskedQuantity asked = read_asked_quantity(pack, tokens);
+
+    WordingReadings out;
+    for (std::size_t k = 0; k < candidates.size() && k < kMaxFormulaCandidates; ++k) {
+        const std::string& key = index.entries[candidates[k].entry].key;
+        const pack::Relation* relation = engine::find_procedure(pack.relations, key);
+        if (relation == nullptr || !asked.label) continue;
+        if (auto r = read_relation(engine, index, *relation, candidates[k].score, wording, tables,
+                                   asked))
+            out.readings.push_back(std::move(*r));
+    }
+    out.notes = std::move(wording.notes);
+    if (!asked.label) out.notes.push_back("the asked quantity is not named");
+    return out;
+}
+
+}  // namespace ask

@@ -1,0 +1,133 @@
+// Input cursors, input words, label words and phrase look-ups.
+#include "ask/ask_inputs.h"
+
+#include <algorithm>
+
+#include "ask/ask_context.h"
+#include "search/ask_tokens.h"
+#include "search/ask_words.h"
+
+namespace ask {
+
+bool is_number_type(std::string_view type) {
+    return type.empty() || type == "integer" || type == "number";
+}
+
+bool is_list_type(std::string_view type) {
+    return type == "vector" || type == "matrix" || type == "edges";
+}
+
+namespace {
+
+template <class Fits>
+const pack::InputSpec* next_open(std::span<const pack::InputSpec> inputs, std::size_t& cursor,
+                                 const PlacedValues& placed, Fits fits) {
+    while (cursor < inputs.size()) {
+        const pack::InputSpec& in = inputs[cursor++];
+        if (fits(in.type) && placed.find(in.symbol) == placed.end()) return &in;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const pack::InputSpec* next_open_list_input(std::span<const pack::InputSpec> inputs,
+                                            std::size_t& cursor, const PlacedValues& placed) {
+    return next_open(inputs, cursor, placed, is_list_type);
+}
+
+const pack::InputSpec* next_open_number_input(std::span<const pack::InputSpec> inputs,
+                                              std::size_t& cursor, const PlacedValues& placed) {
+    return next_open(inputs, cursor, placed, is_number_type);
+}
+
+const pack::InputSpec* next_open_choice_input(std::span<const pack::InputSpec> inputs,
+                                              std::size_t& cursor, const PlacedValues& placed) {
+    return next_open(inputs, cursor, placed,
+                     [](std::string_view type) { return type == "choice"; });
+}
+
+WordSet content_word_set(std::string_view text) {
+    WordSet out;
+    for (std::string& w : content_words(text)) out.insert(std::move(w));
+    return out;
+}
+
+std::vector<std::string> symbol_pieces(std::string_view symbol) {
+    std::vector<std::string> out;
+    std::string lower = lower_text(symbol);
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t bar = lower.find('_', start);
+        std::string_view piece = std::string_view(lower).substr(
+            start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (!piece.empty()) out.push_back(normalize_word(piece));
+        if (bar == std::string::npos) return out;
+        start = bar + 1;
+    }
+}
+
+WordSet input_words(const pack::InputSpec& input) {
+    WordSet out = content_word_set(input.meaning);
+    for (std::string& p : symbol_pieces(input.symbol)) out.insert(std::move(p));
+    return out;
+}
+
+bool word_in_entry_groups(std::span<const IndexEntry> entries, std::size_t position,
+                          std::string_view word) {
+    if (position >= entries.size()) return false;
+    for (const WordField& f : entries[position].fields)
+        if (f.contains(word)) return true;
+    return false;
+}
+
+std::vector<std::string> split_hyphen_normalized(std::string_view word) {
+    std::vector<std::string> out;
+    for (std::string_view piece : hyphen_pieces(word)) out.push_back(normalize_word(piece));
+    return out;
+}
+
+bool label_word_before(const LabelWord& a, const LabelWord& b) {
+    if (a.word != b.word) return a.word < b.word;
+    if (!a.whole || !b.whole) return !a.whole && b.whole;
+    return *a.whole < *b.whole;
+}
+
+std::vector<LabelWord> label_words(std::string_view text) {
+    std::vector<LabelWord> out;
+    for (const Token& t : tokenize(text)) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        if (w.find('-') != std::string::npos) {
+            for (std::string_view piece : hyphen_pieces(w)) {
+                std::string n = normalize_word(piece);
+                if (is_label_word(n)) out.push_back({std::move(n), w});
+            }
+            continue;
+        }
+        std::string n = normalize_word(w);
+        if (is_label_word(n) && !is_stop_word(w)) out.push_back({std::move(n), std::nullopt});
+    }
+    return out;
+}
+
+bool occurs_in(std::span<const std::string> phrase, std::span<const std::string> words) {
+    if (phrase.empty() || phrase.size() > words.size()) return false;
+    for (std::size_t i = 0; i + phrase.size() <= words.size(); ++i)
+        if (std::equal(phrase.begin(), phrase.end(),
+                       words.begin() + static_cast<std::ptrdiff_t>(i)))
+            return true;
+    return false;
+}
+
+std::optional<std::string_view> find_phrase_in_words(std::span<const std::string> phrases,
+                                                     std::span<const std::string> words) {
+    for (const std::string& phrase : phrases) {
+        std::vector<std::string> pw = text_words(phrase);
+        for (std::string& w : pw) w = normalize_word(w);
+        if (occurs_in(pw, words)) return std::string_view(phrase);
+    }
+    return std::nullopt;
+}
+
+}  // namespace ask

@@ -1,0 +1,168 @@
+// Value placement of lists and choices: the lists written in a question
+// (bracketed lists and runs of three or more numbers), their placement on
+// the list inputs by the words around them or in order, and choice inputs
+// set from the choice phrases the question contains.
+#include <algorithm>
+
+#include "ask/ask_place.h"
+#include "search/ask_values.h"
+#include "search/ask_words.h"
+
+namespace ask {
+
+namespace {
+
+constexpr float kListMargin = 1.25f;
+constexpr std::size_t kMaxRun = 2000;
+
+bool fits_list(const json::Value& list, std::string_view type) {
+    std::size_t depth = list.is_array() ? list_depth(list) : 0;
+    if (type == "vector") return depth == 1;
+    if (type == "matrix" || type == "edges") return depth == 2;
+    return false;
+}
+
+}  // namespace
+
+std::vector<ListCandidate> find_written_lists(PlaceState& s) {
+    std::span<const Token> tokens = s.tokens();
+    const std::size_t n = tokens.size();
+    bool has_list_input =
+        std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                    [](const pack::InputSpec& in) { return is_list_type(in.type); });
+    std::size_t pairs = 0;
+    for (const Token& t : tokens)
+        if (t.kind == TokenKind::List && t.text.starts_with("(")) ++pairs;
+
+    std::vector<ListCandidate> out;
+    std::size_t t = 0;
+    while (t < n) {
+        const Token& tok = tokens[t];
+        if (s.used[t]) {
+            ++t;
+            continue;
+        }
+        if (tok.kind == TokenKind::List) {
+            if (tok.text.starts_with("(") && pairs >= 2)
+                s.reading.doubts.push_back(
+                    "points written as pairs are read only by a documented form");
+            if (auto list = read_number_list(tok.text)) {
+                out.push_back({t, std::move(*list)});
+            } else {
+                s.reading.doubts.push_back("a list that is not a list of numbers");
+            }
+            s.used[t] = true;
+            ++t;
+            continue;
+        }
+        if (tok.kind != TokenKind::Number || !has_list_input) {
+            ++t;
+            continue;
+        }
+        std::vector<std::size_t> run{t};
+        std::size_t last = t;
+        for (;;) {
+            std::size_t j = last + 1;
+            bool comma = false, and_word = false;
+            if (j < n && tokens[j].text == ",") {
+                comma = true;
+                ++j;
+            }
+            if (j < n && tokens[j].kind == TokenKind::Word && tokens[j].lower == "and") {
+                and_word = true;
+                ++j;
+            }
+            if (!comma && !and_word) break;
+            if (and_word && j + 1 < n && tokens[j + 1].text == ",") break;
+            if (j >= n || tokens[j].kind != TokenKind::Number || s.used[j]) break;
+            if (run.size() >= kMaxRun) break;
+            run.push_back(j);
+            last = j;
+            if (and_word) break;
+        }
+        if (run.size() < 3) {
+            ++t;
+            continue;
+        }
+        json::Value values = json::Value::array();
+        for (std::size_t k : run) {
+            values.push_back(json_number(tokens[k].value));
+            s.used[k] = true;
+        }
+        out.push_back({t, std::move(values)});
+        t = last + 1;
+    }
+    return out;
+}
+
+std::vector<ListCandidate> place_lists_by_words(PlaceState& s, std::vector<ListCandidate> lists,
+                                                std::span<const pack::InputSpec* const> open) {
+    if (lists.size() < 2 || open.size() < 2) return lists;
+    ScoreRows scores(lists.size(), std::vector<float>(open.size(), 0.0f));
+    bool any = false;
+    for (std::size_t r = 0; r < lists.size(); ++r) {
+        std::vector<ContextWord> context = context_words(s.tokens(), lists[r].position, 0);
+        for (std::size_t c = 0; c < open.size(); ++c) {
+            if (!fits_list(lists[r].value, open[c]->type)) continue;
+            scores[r][c] = context_score(context, input_words(*open[c]), s.index.idf);
+            any = any || scores[r][c] > 0.0f;
+        }
+    }
+    Assignment a = assign_by_margin(scores, kListMargin);
+    if (!a.rows_left.empty() || a.pairs.size() < lists.size()) {
+        if (any)
+            s.reading.doubts.push_back(
+                "which list is which is not clear from the words before them");
+        return lists;
+    }
+    for (const auto& [r, c] : a.pairs)
+        s.placed.insert_or_assign(open[c]->symbol,
+                                  engine::InputValue::json(std::move(lists[r].value)));
+    return {};
+}
+
+void place_lists_in_order(PlaceState& s, std::vector<ListCandidate> lists,
+                          std::span<const pack::InputSpec* const> open) {
+    std::size_t cursor = 0;
+    for (ListCandidate& list : lists) {
+        while (cursor < open.size() && !open[cursor]->required &&
+               !fits_list(list.value, open[cursor]->type))
+            ++cursor;
+        if (cursor < open.size() && fits_list(list.value, open[cursor]->type)) {
+            s.placed.insert_or_assign(open[cursor]->symbol,
+                                      engine::InputValue::json(std::move(list.value)));
+            ++cursor;
+        } else {
+            ++s.reading.unread;
+        }
+    }
+}
+
+void place_choices(PlaceState& s) {
+    std::vector<std::string> ql = token_words(s.tokens());
+    std::vector<std::string> qn;
+    qn.reserve(ql.size());
+    for (const std::string& w : ql) qn.push_back(normalize_word(w));
+    std::size_t cursor = 0;
+    while (const pack::InputSpec* in =
+               next_open_choice_input(s.procedure.inputs, cursor, s.placed)) {
+        std::vector<const std::string*> written;
+        for (const std::string& choice : in->choices)
+            if (occurs_in(text_words(choice), ql)) written.push_back(&choice);
+        if (written.empty()) {
+            // Applied again and again over the remaining choices: every
+            // choice found in the normalised words, in declaration order.
+            for (const std::string& choice : in->choices) {
+                std::span<const std::string> one(&choice, 1);
+                if (find_phrase_in_words(one, qn)) written.push_back(&choice);
+            }
+        }
+        if (written.size() == 1) {
+            s.placed.insert_or_assign(in->symbol, engine::InputValue::str(*written[0]));
+        } else if (written.size() > 1) {
+            s.reading.doubts.push_back("several values of " + in->symbol + " are written");
+        }
+    }
+}
+
+}  // namespace ask

@@ -1,0 +1,158 @@
+// The asked output: head word, candidates, scores, and the two fallbacks.
+#include "ask/ask_output.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "ask/ask_inputs.h"
+#include "ask/ask_phrase.h"
+#include "base/utf8.h"
+#include "search/ask_order.h"
+#include "search/ask_words.h"
+
+namespace ask {
+
+namespace {
+
+bool excluded(std::string_view w) { return is_stop_word(w) || is_collection_word(w); }
+
+WordSet output_words(const pack::OutputSpec& out) {
+    WordSet set = content_word_set(out.meaning);
+    for (std::string& p : symbol_pieces(out.symbol)) set.insert(std::move(p));
+    set.insert(normalize_word(lower_text(out.symbol)));
+    return set;
+}
+
+// Falls back on the words of the whole asked clause.
+std::optional<std::string> clause_fallback(const pack::Procedure& procedure,
+                                           std::span<const Token> tokens) {
+    auto [start, end] = asked_span(tokens);
+    WordSet clause;
+    for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word) continue;
+        std::string n = normalize_word(without_apostrophes(tokens[i].lower));
+        if (!excluded(n)) clause.insert(std::move(n));
+    }
+    std::vector<OutputCandidate> counts;
+    for (const pack::OutputSpec& out : procedure.outputs) {
+        WordSet set;
+        for (std::string& w : content_words(out.meaning)) set.insert(std::move(w));
+        set.insert(normalize_word(lower_text(out.symbol)));
+        std::uint64_t count = 0;
+        for (const std::string& w : clause) count += set.count(w);
+        counts.push_back({count, out.symbol});
+    }
+    if (counts.empty()) return std::nullopt;
+    if (counts.size() == 1) {
+        if (counts[0].count > 0) return counts[0].name;
+        return std::nullopt;
+    }
+    order_output_candidates(counts);
+    if (counts[0].count > 0 && counts[0].count > counts[1].count) return counts[0].name;
+    return std::nullopt;
+}
+
+// Falls back on the capability's name: its head noun is the head word.
+std::optional<std::string> name_fallback(const pack::Procedure& procedure, std::string_view head) {
+    std::optional<std::string> noun = head_noun(procedure.name);
+    if (!noun || *noun != head || procedure.outputs.empty()) return std::nullopt;
+    for (const pack::OutputSpec& out : procedure.outputs)
+        if (out.symbol == procedure.primary) return procedure.primary;
+    if (procedure.outputs.size() == 1) return procedure.outputs[0].symbol;
+    return std::nullopt;
+}
+
+struct OutputScore {
+    std::uint64_t score = 0;
+    std::uint64_t extra = 0;
+    const std::string* symbol = nullptr;
+};
+
+// The words of the meaning the question does not ask about, and a mark per
+// single capital letter of the meaning.
+std::uint64_t extra_words(const pack::OutputSpec& out, const WordSet& asked) {
+    WordSet extra;
+    for (std::string& w : content_words(out.meaning))
+        if (asked.count(w) == 0 && !is_collection_word(w)) extra.insert(std::move(w));
+    for (const Token& t : tokenize(out.meaning)) {
+        if (t.kind != TokenKind::Word) continue;
+        std::size_t i = 0;
+        char32_t c = utf8::decode(t.text, i);
+        if (i == t.text.size() && is_upper(c)) extra.insert("label " + t.text);
+    }
+    return extra.size();
+}
+
+}  // namespace
+
+std::optional<std::string> asked_output(const pack::Procedure& procedure,
+                                        std::span<const Token> tokens) {
+    // 1. Asked words: each head word normalised, then its hyphen pieces.
+    std::vector<std::string> asked;
+    for (const std::string& w : asked_words(tokens)) {
+        asked.push_back(normalize_word(w));
+        if (w.find('-') == std::string::npos) continue;
+        for (std::string_view piece : hyphen_pieces(w))
+            if (!piece.empty()) asked.push_back(normalize_word(piece));
+    }
+    std::erase_if(asked, [](const std::string& w) { return excluded(w); });
+    WordSet asked_set(asked.begin(), asked.end());
+
+    // 3. Head word: the only asked word, else the last of more than one character.
+    if (asked.empty()) return clause_fallback(procedure, tokens);
+    std::string head;
+    if (asked.size() == 1) {
+        head = asked[0];
+    } else {
+        for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it)
+            if (char_count(*it) > 1) head = *it;
+        if (head.empty()) return clause_fallback(procedure, tokens);
+    }
+
+    // 4. Candidates: outputs whose meaning's head noun or a symbol piece is the head word.
+    std::vector<const pack::OutputSpec*> candidates;
+    for (const pack::OutputSpec& out : procedure.outputs) {
+        std::optional<std::string> noun = head_noun(out.meaning);
+        std::vector<std::string> pieces = symbol_pieces(out.symbol);
+        if ((noun && *noun == head) ||
+            std::find(pieces.begin(), pieces.end(), head) != pieces.end())
+            candidates.push_back(&out);
+    }
+    if (candidates.empty())
+        for (const pack::OutputSpec& out : procedure.outputs) candidates.push_back(&out);
+
+    // 5. Scores of the candidates whose words hold the head word.
+    std::vector<OutputScore> scores;
+    for (const pack::OutputSpec* out : candidates) {
+        WordSet words = output_words(*out);
+        if (words.count(head) == 0) continue;
+        OutputScore s;
+        for (const std::string& w : asked) s.score += words.count(w);
+        s.extra = extra_words(*out, asked_set);
+        s.symbol = &out->symbol;
+        scores.push_back(s);
+    }
+    if (scores.empty()) return name_fallback(procedure, head);
+
+    // 6. The single best score; else the single best that adds no unasked word.
+    std::uint64_t best = 0;
+    for (const OutputScore& s : scores) best = std::max(best, s.score);
+    const OutputScore* only = nullptr;
+    std::size_t at_best = 0, plain = 0;
+    const OutputScore* only_plain = nullptr;
+    for (const OutputScore& s : scores) {
+        if (s.score != best) continue;
+        ++at_best;
+        only = &s;
+        if (s.extra == 0) {
+            ++plain;
+            only_plain = &s;
+        }
+    }
+    if (at_best == 1) return *only->symbol;
+    if (plain == 1) return *only_plain->symbol;
+    return std::nullopt;
+}
+
+}  // namespace ask

@@ -1,0 +1,20 @@
+// The output a question asks for: the asked words of the question against a
+// word set per output of a procedure, with fixed tie-breaks and two
+// fallbacks (the capability's name, the words of the asked clause).
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "capability/pack.h"
+#include "search/ask_tokens.h"
+
+namespace ask {
+
+// The symbol of the procedure's output that the question asks for; none when
+// the words do not single one out. Never fails.
+std::optional<std::string> asked_output(const pack::Procedure& procedure,
+                                        std::span<const Token> tokens);
+
+}  // namespace ask

@@ -1,0 +1,196 @@
+// Word classes, the asked clause and noun phrases.
+#include "ask/ask_phrase.h"
+
+#include <algorithm>
+
+#include "base/utf8.h"
+#include "search/ask_words.h"
+
+namespace ask {
+
+// clang-format off
+const std::array<std::string_view, 26> COLLECTION_WORDS = {
+    "set", "data", "list", "item", "value", "given", "score", "point", "these", "those",
+    "above", "below", "entry", "group", "sample", "number", "series", "result", "figure",
+    "record", "dataset", "reading", "following", "collection", "observation", "measurement",
+};
+
+const std::array<std::string_view, 14> ASKING_VERBS = {
+    "how", "what", "find", "give", "which", "state", "obtain", "compute", "express", "predict",
+    "estimate", "evaluate", "calculate", "determine",
+};
+
+const std::array<std::string_view, 50> QUESTION_OPENERS = {
+    "verify", "check", "show", "prove", "decide", "test", "confirm", "is", "are", "does", "do",
+    "can", "will", "would", "should", "could", "if", "given", "suppose", "assume", "consider",
+    "let", "use", "using", "with", "for", "in", "a", "an", "there", "we", "i", "you", "they",
+    "it", "here", "this", "that", "these", "those", "imagine", "assess", "tell", "say", "on",
+    "at", "after", "when", "two", "three",
+};
+
+const std::array<std::string_view, 55> PHRASE_BOUNDARY_WORDS = {
+    "given", "with", "when", "if", "where", "using", "that", "which", "whose", "assuming", "for",
+    "from", "of", "in", "at", "to", "by", "on", "after", "before", "under", "between", "while",
+    "as", "than", "and", "or", "is", "are", "was", "were", "be", "will", "does", "do", "would",
+    "should", "can", "could", "must", "has", "have", "had", "about", "around", "over", "across",
+    "among", "within", "per", "versus", "vs", "into", "onto", "through",
+};
+
+const std::array<std::string_view, 29> LEADING_FILLERS = {
+    "a", "is", "an", "be", "are", "was", "the", "its", "new", "were", "this", "that", "will",
+    "much", "many", "their", "these", "would", "value", "exact", "total", "values", "needed",
+    "required", "expected", "resulting", "numerical", "approximate", "corresponding",
+};
+
+const std::array<std::string_view, 5> LINKING_WORDS = {"of", "in", "for", "about", "around"};
+
+const std::array<std::string_view, 10> QUALIFIER_FILLERS = {
+    "a", "an", "of", "the", "its", "for", "this", "each", "these", "their",
+};
+// clang-format on
+
+namespace {
+
+template <std::size_t N>
+bool in_list(const std::array<std::string_view, N>& list, std::string_view word) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+bool is_word(const Token& t) { return t.kind == TokenKind::Word; }
+
+}  // namespace
+
+bool is_collection_word(std::string_view word) { return in_list(COLLECTION_WORDS, word); }
+bool is_asking_verb(std::string_view word) { return in_list(ASKING_VERBS, word); }
+bool is_question_opener(std::string_view word) { return in_list(QUESTION_OPENERS, word); }
+bool is_phrase_boundary(std::string_view word) { return in_list(PHRASE_BOUNDARY_WORDS, word); }
+bool is_leading_filler(std::string_view word) { return in_list(LEADING_FILLERS, word); }
+bool is_linking_word(std::string_view word) { return in_list(LINKING_WORDS, word); }
+bool is_qualifier_filler(std::string_view word) { return in_list(QUALIFIER_FILLERS, word); }
+
+bool is_sentence_end(const Token& token) {
+    return token.kind == TokenKind::Punct &&
+           (token.text == "." || token.text == "?" || token.text == "!" || token.text == ";");
+}
+
+std::string without_apostrophes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text)
+        if (ch != '\'') out += ch;
+    return out;
+}
+
+std::vector<std::string_view> hyphen_pieces(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t dash = text.find('-', start);
+        if (dash == std::string_view::npos) {
+            out.push_back(text.substr(start));
+            return out;
+        }
+        out.push_back(text.substr(start, dash - start));
+        start = dash + 1;
+    }
+}
+
+std::size_t char_count(std::string_view text) { return utf8::count(text); }
+
+std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens) {
+    if (tokens.empty()) return {0, 0};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (is_word(tokens[i]) && is_asking_verb(tokens[i].lower)) start = i;
+    std::size_t end = tokens.size();
+    for (std::size_t i = start + 1; i < tokens.size(); ++i) {
+        if (is_sentence_end(tokens[i])) {
+            end = i;
+            break;
+        }
+    }
+    return {start, end};
+}
+
+PhraseWords phrase_words(std::span<const Token> tokens, std::size_t from, std::size_t to) {
+    PhraseWords out;
+    std::size_t end = std::min(to, tokens.size());
+    std::size_t i = from;
+    while (i < end) {
+        const Token& t = tokens[i];
+        if (!is_word(t)) {
+            if (!out.head.empty()) break;
+            bool passed = t.kind == TokenKind::Number ||
+                          (t.kind == TokenKind::Punct && (t.text == "'" || t.text == "%"));
+            if (!passed) break;
+            ++i;
+            continue;
+        }
+        std::string w = without_apostrophes(t.lower);
+        if (out.head.empty()) {
+            if (is_leading_filler(w)) {
+                ++i;
+                continue;
+            }
+        } else if (is_phrase_boundary(w)) {
+            break;
+        }
+        out.head.push_back(std::move(w));
+        ++i;
+        if (out.head.size() == kMaxHeadWords) break;
+    }
+    if (i < end && is_word(tokens[i]) && is_linking_word(tokens[i].lower)) {
+        ++i;
+        while (i < end && out.qualifiers.size() < kMaxQualifierWords && is_word(tokens[i])) {
+            std::string w = without_apostrophes(tokens[i].lower);
+            if (is_qualifier_filler(w)) {
+                ++i;
+                continue;
+            }
+            if (is_phrase_boundary(w)) break;
+            out.qualifiers.push_back(std::move(w));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> asked_words(std::span<const Token> tokens) {
+    if (tokens.empty()) return {};
+    auto [start, end] = asked_span(tokens);
+    const Token& first = tokens[start];
+    if (is_word(first) && is_asking_verb(first.lower))
+        return phrase_words(tokens, start + 1, end).head;
+    if (!is_word(tokens[0]) || is_question_opener(tokens[0].lower)) return {};
+    return phrase_words(tokens, 0, end).head;
+}
+
+std::optional<std::string> head_noun(std::string_view text) {
+    std::vector<Token> tokens = tokenize(text);
+    PhraseWords p = phrase_words(tokens, 0, tokens.size());
+    if (p.head.empty()) return std::nullopt;
+    return normalize_word(p.head.back());
+}
+
+bool is_label_word(std::string_view word) {
+    return char_count(word) >= 3 && !is_stop_word(word) && !is_collection_word(word);
+}
+
+void add_content_word(WordSet& set, std::string_view word) {
+    std::string n = normalize_word(word);
+    if (is_stop_word(n) || is_collection_word(n)) return;
+    set.insert(std::move(n));
+}
+
+std::optional<std::string> next_new_content_word(std::span<const std::string> words,
+                                                 std::size_t& cursor, const WordSet& set) {
+    while (cursor < words.size()) {
+        const std::string& w = words[cursor++];
+        if (char_count(w) >= 3 && !is_stop_word(w) && !is_collection_word(w) &&
+            set.find(std::string_view(w)) == set.end())
+            return w;
+    }
+    return std::nullopt;
+}
+
+}  // namespace ask

@@ -1,0 +1,96 @@
+// Value placement: one question read against one procedure capability. The
+// values written in the question (numbers with or without units, lists,
+// choice words, values given to a symbol) are placed on the capability's
+// inputs in thirteen fixed steps; the result is a Reading with what is still
+// needed, the values nobody took, the asked output and every doubt.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_context.h"
+#include "ask/ask_inputs.h"
+#include "ask/ask_phrase.h"
+#include "ask/ask_result.h"
+#include "capability/engine.h"
+#include "capability/pack.h"
+#include "search/ask_index.h"
+#include "search/ask_tokens.h"
+
+namespace ask {
+
+// What every candidate of one question shares: the whole token list, the
+// question word set (token words, normalised) and the index's input symbols
+// lower-cased.
+struct QuestionWords {
+    std::span<const Token> tokens;
+    WordSet words;
+    WordSet input_symbols;
+};
+
+QuestionWords question_words(const SearchIndex& index, std::span<const Token> tokens);
+
+// The work state of one placement.
+struct PlaceState {
+    const engine::Engine& engine;
+    const SearchIndex& index;
+    const pack::Procedure& procedure;
+    const QuestionWords& question;
+    std::vector<bool> used;  // one mark per token
+    PlacedValues placed;
+    Reading reading;
+    PhraseWords asked;  // the asked phrase of step 11, read again by steps 12 and 13
+
+    PlaceState(const engine::Engine& e, const SearchIndex& ix, const pack::Procedure& p,
+               const QuestionWords& q);
+    std::span<const Token> tokens() const { return question.tokens; }
+};
+
+// A list written in the question: its first token and its JSON array.
+struct ListCandidate {
+    std::size_t position = 0;
+    json::Value value;
+};
+
+// The reading of the question as the procedure. Never fails: every problem
+// is a doubt, a need or an unread value.
+Reading place_values(const engine::Engine& engine, const SearchIndex& index,
+                     const pack::Procedure& procedure, const QuestionWords& question);
+
+// --- The steps, in their order ------------------------------------------------------
+
+void place_by_symbol(PlaceState& state);                            // 1
+std::vector<ListCandidate> find_written_lists(PlaceState& state);   // 2
+std::vector<ListCandidate> place_lists_by_words(PlaceState& state,  // 3
+                                                std::vector<ListCandidate> lists,
+                                                std::span<const pack::InputSpec* const> open);
+void place_lists_in_order(PlaceState& state, std::vector<ListCandidate> lists,  // 4
+                          std::span<const pack::InputSpec* const> open);
+void place_numbers(PlaceState& state);            // 5
+void place_choices(PlaceState& state);            // 6
+void collect_inputs(PlaceState& state);           // 7
+void check_target_qualifiers(PlaceState& state);  // 8
+void check_foreign_words(PlaceState& state);      // 9
+void check_sibling_words(PlaceState& state);      // 10
+void check_asked_quantity(PlaceState& state);     // 11
+void check_asked_words(PlaceState& state);        // 12
+void check_result_words(PlaceState& state);       // 13
+
+// --- Shared notions -----------------------------------------------------------------
+
+// The pack's kind when it is listed with a dimension that is not all zero.
+const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view kind);
+
+// ln(N/15 + 1) in f32: a word weighing at least this is used by at most 15
+// capabilities and so is distinctive.
+float distinctive_threshold(const SearchIndex& index);
+
+// The keys of procedures that share a signature with the inputs: all inputs
+// plus ("*", "all"), then the required ones; repeats dropped.
+std::vector<std::string> capabilities_with_same_inputs(const SearchIndex& index,
+                                                       std::span<const pack::InputSpec> inputs);
+
+}  // namespace ask

@@ -1,0 +1,315 @@
+// The question reader: limits, documented questions, candidates, readings,
+// ranking, negation doubts, the trace and the choice rule.
+#include "ask/ask_read.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <unordered_set>
+
+#include "ask/ask_context.h"
+#include "ask/ask_documented.h"
+#include "ask/ask_formula.h"
+#include "ask/ask_phrase.h"
+#include "ask/ask_place.h"
+#include "base/utf8.h"
+#include "search/ask_forms.h"
+#include "search/ask_order.h"
+#include "search/ask_words.h"
+
+namespace ask {
+
+// clang-format off
+const std::array<std::string_view, 27> NEGATION_WORDS = {
+    "no", "not", "nor", "cant", "dont", "isnt", "wont", "omit", "never", "arent", "except",
+    "ignore", "rather", "cannot", "doesnt", "without", "neither", "instead", "neglect",
+    "ignoring", "shouldnt", "omitting", "excluding", "clockwise", "neglecting", "anticlockwise",
+    "counterclockwise",
+};
+// clang-format on
+
+namespace {
+
+// More than `limit` characters, counted only up to the first one past it so
+// that a huge text is refused without being read through.
+bool longer_than(std::string_view text, std::size_t limit) {
+    std::size_t i = 0, n = 0;
+    while (i < text.size()) {
+        (void)utf8::next(text, i);
+        if (++n > limit) return true;
+    }
+    return false;
+}
+
+std::string joined(std::span<const std::string> texts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += texts[i];
+    }
+    return out;
+}
+
+// The text in double quotes with the usual escapes.
+std::string quoted(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string quoted_list(std::span<const std::string> texts) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += quoted(texts[i]);
+    }
+    return out + "]";
+}
+
+void replace_member(json::Value& object, std::string_view key, json::Value value) {
+    object.set(std::string(key), std::move(value));
+}
+
+// The result of a reading whose outcome becomes "AMBIGUOUS" with a message:
+// nothing is solved, and an "answer" is never written.
+AskResult ambiguous_result(const engine::Engine& engine, const Reading& reading,
+                           const json::Value& alternatives, const std::string& message) {
+    AskResult r = build_ask_result(engine, reading, "reader", alternatives, false);
+    replace_member(r, "outcome", json::Value::string("AMBIGUOUS"));
+    remove_member(r, "answer");
+    replace_member(r, "message", json::Value::string(message));
+    return r;
+}
+
+}  // namespace
+
+std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> core) {
+    std::vector<std::vector<WordMatch>> groups;
+    std::unordered_set<std::string> seen;
+    for (const Token& t : core) {
+        if (groups.size() == kMaxQueryWordGroups) break;
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        std::string n = normalize_word(w);
+        if (is_stop_word(w) || is_stop_word(n) || !seen.insert(n).second) continue;
+        groups.push_back({WordMatch{n, kExactWeight}});
+    }
+    return groups;
+}
+
+std::optional<std::vector<std::string>> target_meaning_words(
+    std::span<const pack::Procedure> procedures, const Reading& reading) {
+    const pack::Procedure* p = nullptr;
+    for (const pack::Procedure& candidate : procedures)
+        if (candidate.key == reading.key) {
+            p = &candidate;
+            break;
+        }
+    if (p == nullptr || p->outputs.empty() || !reading.target) return std::nullopt;
+    for (const pack::OutputSpec& out : p->outputs) {
+        if (out.symbol != *reading.target) continue;
+        std::vector<Token> tokens = tokenize(out.meaning);
+        std::vector<std::string> head = phrase_words(tokens, 0, tokens.size()).head;
+        if (head.empty()) return std::nullopt;
+        for (std::string& w : head) w = normalize_word(w);
+        return head;
+    }
+    return std::nullopt;
+}
+
+bool competes(std::span<const pack::Procedure> procedures, const Reading& first,
+              const Reading& later) {
+    if (later.score * kCompetingMargin >= first.score) return true;
+    bool same = first.target && later.target && *first.target == *later.target;
+    if (!same) {
+        auto x = target_meaning_words(procedures, later);
+        if (!x) return false;
+        auto f = target_meaning_words(procedures, first);
+        same = f && *f == *x;
+    }
+    return same && later.score * kSameQuantityMargin >= first.score;
+}
+
+bool readings_interchangeable(const engine::Engine& engine, const SearchIndex& index,
+                              const Reading& best, const Reading& complete) {
+    const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, complete.key);
+    if (p == nullptr) return false;
+    std::vector<std::string> keys = capabilities_with_same_inputs(index, p->inputs);
+    if (std::find(keys.begin(), keys.end(), best.key) == keys.end()) return false;
+    auto a = target_meaning_words(engine.pack.procedures, best);
+    auto b = target_meaning_words(engine.pack.procedures, complete);
+    return a && b && *a == *b;
+}
+
+void keep_formula_readings(const pack::Pack& pack, std::vector<Reading>& readings) {
+    std::erase_if(readings, [&](const Reading& r) {
+        return engine::find_procedure(pack.relations, r.key) == nullptr;
+    });
+}
+
+std::string trace_line(const Reading& reading) {
+    std::string line = reading.key;
+    if (line.size() < 40) line.append(40 - line.size(), ' ');
+    char score[64];
+    std::snprintf(score, sizeof score, "%7.3f", static_cast<double>(reading.score));
+    line += " score ";
+    line += score;
+    line += reading.complete() ? " complete true" : " complete false";
+    line += " needs " + quoted_list(reading.needs);
+    line += " unread " + std::to_string(reading.unread);
+    line += " doubt " + quoted_list(reading.doubts);
+    line += " target ";
+    line += reading.target ? "Some(" + quoted(*reading.target) + ")" : std::string("None");
+    return line;
+}
+
+AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
+                         std::span<const Reading> readings, std::span<const std::string> notes,
+                         std::span<const std::string> candidate_keys) {
+    if (readings.empty()) {
+        std::string detail = notes.empty() ? "" : " (" + joined(notes, "; ") + ")";
+        AskResult r = error_result("OUT_OF_SCOPE",
+                                   "No capability of this model reads this question" + detail +
+                                       ". Search the capabilities, or use a "
+                                       "documented example.");
+        r.append("alternatives", alternatives_json(engine, candidate_keys));
+        return r;
+    }
+    std::vector<const Reading*> complete;
+    for (const Reading& r : readings)
+        if (r.complete()) complete.push_back(&r);
+    const Reading& best = readings[0];
+    if (complete.empty()) {
+        std::vector<std::string> keys;
+        for (std::size_t k = 1; k < readings.size() && keys.size() < kMaxAlternatives; ++k)
+            if (readings[k].key != best.key) keys.push_back(readings[k].key);
+        return build_ask_result(engine, best, "reader", alternatives_json(engine, keys));
+    }
+    const Reading& first = *complete[0];
+    std::vector<std::string> competitors;
+    for (std::size_t k = 1; k < complete.size(); ++k)
+        if (competes(engine.pack.procedures, first, *complete[k]))
+            competitors.push_back(complete[k]->key);
+    if (!competitors.empty()) {
+        std::vector<std::string> all{first.key};
+        all.insert(all.end(), competitors.begin(), competitors.end());
+        return ambiguous_result(engine, first, alternatives_json(engine, competitors),
+                                "This question can be read by several capabilities (" +
+                                    joined(all, ", ") + "): choose one.");
+    }
+    if (best.key == first.key)
+        return build_ask_result(engine, first, "reader", json::Value::array());
+    if (first.score * kCompleteOverBetterMargin > best.score &&
+        !readings_interchangeable(engine, index, best, first))
+        return build_ask_result(engine, first, "reader", json::Value::array());
+    std::vector<std::string> one{first.key};
+    return ambiguous_result(engine, best, alternatives_json(engine, one),
+                            "This could be " + capability_name(engine, best.key).first + " or " +
+                                capability_name(engine, first.key).first + ": choose one.");
+}
+
+AskResult read_question(const engine::Engine& engine, std::string_view question) {
+    // 1-2. Limits and tokens.
+    if (longer_than(question, kMaxQuestionChars))
+        return error_result(
+            "INVALID_INPUT",
+            "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
+    std::vector<Token> tokens = tokenize(question);
+    if (tokens.size() > kMaxQuestionTokens)
+        return error_result("INVALID_INPUT", "The question is too long to read.");
+    if (tokens.empty())
+        return error_result("UNRECOGNIZED_FORMAT",
+                            "Type a question, e.g. one of the documented examples.");
+
+    // 3-4. The core, and the documented questions first.
+    std::shared_ptr<const SearchIndex> shared = index(engine);
+    const SearchIndex& ix = *shared;
+    const pack::Pack& pack = engine.pack;
+    auto [core_start, core_end] = trim_lead_in(tokens);
+    std::span<const Token> core(tokens.data() + core_start, core_end - core_start);
+    std::vector<FormMatch> matches = match_forms(ix, core);
+    if (!matches.empty()) return documented_result(engine, matches, core, tokens);
+
+    // 5-6. Query words and candidates.
+    std::vector<CapabilityScore> candidates = score_capabilities(ix, query_word_groups(core));
+    if (candidates.empty())
+        return error_result("UNRECOGNIZED_FORMAT",
+                            "No capability of this model matches these words. Search the "
+                            "capabilities or use one of the documented examples.");
+
+    // 7. Formula readings.
+    std::vector<Reading> readings;
+    std::vector<std::string> notes;
+    if (!pack.relations.empty()) {
+        WordingReadings w = read_wording(engine, ix, tokens, candidates);
+        readings = std::move(w.readings);
+        notes = std::move(w.notes);
+    }
+
+    // 8. Procedure readings of the best candidates.
+    QuestionWords words = question_words(ix, tokens);
+    const float threshold = candidates[0].score * kCandidateShare;
+    for (std::size_t k = 0; k < candidates.size() && k < kMaxCandidatesRead; ++k) {
+        if (candidates[k].score < threshold) break;
+        const pack::Procedure* p =
+            engine::find_procedure(pack.procedures, ix.entries[candidates[k].entry].key);
+        if (p == nullptr) continue;
+        Reading r = place_values(engine, ix, *p, words);
+        r.score = candidates[k].score + r.target_score;
+        for (const std::string& note : notes)
+            if (note.starts_with("the wording")) r.doubts.push_back(note);
+        readings.push_back(std::move(r));
+    }
+
+    // 9-11. Order, negation doubts, formula preference.
+    order_readings(readings);
+    for (const std::string& w : token_words(tokens)) {
+        if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end())
+            continue;
+        for (Reading& r : readings)
+            r.doubts.push_back("the word '" + w +
+                               "' changes the meaning in a way this reader does not read");
+    }
+    if (!pack.relations.empty()) {
+        bool formula_complete =
+            std::any_of(readings.begin(), readings.end(), [&](const Reading& r) {
+                return r.complete() && engine::find_procedure(pack.relations, r.key) != nullptr;
+            });
+        if (formula_complete) keep_formula_readings(pack, readings);
+    }
+
+    // 12. Trace.
+    if (const char* debug = std::getenv("VN_ASK_DEBUG");
+        debug != nullptr && std::string_view(debug) == "1") {
+        for (std::size_t k = 0; k < readings.size() && k < kMaxTraced; ++k)
+            std::cerr << (trace_line(readings[k]) + "\n") << std::flush;
+    }
+
+    // 13. Choice.
+    std::vector<std::string> keys;
+    for (std::size_t k = 0; k < candidates.size() && k < kMaxAlternatives; ++k)
+        keys.push_back(ix.entries[candidates[k].entry].key);
+    return choose_reading(engine, ix, readings, notes, keys);
+}
+
+}  // namespace ask

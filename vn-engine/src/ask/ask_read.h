@@ -1,0 +1,78 @@
+// The question reader: a question typed in words read into a capability, its
+// inputs and its asked output, and answered. Documented questions are tried
+// first; otherwise the capabilities the question's words score are each read
+// (formula readings and value placement), ranked, and one reading is chosen,
+// reported as ambiguous, or reported as not read.
+//
+// Set VN_ASK_DEBUG=1 to trace the ranked readings (at most 8) on stderr.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ask/ask_result.h"
+#include "capability/engine.h"
+#include "search/ask_index.h"
+#include "search/ask_search.h"
+#include "search/ask_tokens.h"
+
+namespace ask {
+
+inline constexpr std::size_t kMaxQuestionChars = 2000;
+inline constexpr std::size_t kMaxQuestionTokens = 399;
+inline constexpr std::size_t kMaxQueryWordGroups = 60;
+inline constexpr std::size_t kMaxCandidatesRead = 12;
+inline constexpr float kCandidateShare = 0.3f;
+inline constexpr float kCompetingMargin = 1.2f;
+inline constexpr float kSameQuantityMargin = 2.0f;
+inline constexpr float kCompleteOverBetterMargin = 1.5f;
+inline constexpr std::size_t kMaxAlternatives = 4;
+inline constexpr std::size_t kMaxTraced = 8;
+
+// The 27 words whose presence the reader does not read.
+extern const std::array<std::string_view, 27> NEGATION_WORDS;
+
+// The AskResult of a question asked of the engine's model. Never fails:
+// every refusal is an outcome inside the result. A question of more than
+// 2000 characters or 400 tokens is refused before anything else is read.
+AskResult read_question(const engine::Engine& engine, std::string_view question);
+
+// --- Parts of the reader, for tests -----------------------------------------------------
+
+// The query words of the core tokens: each new word token (lower-cased,
+// apostrophes removed, normalised) that is no stop word, as a one-word group
+// of weight 1.0; at most 60.
+std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> core);
+
+// The normalised head words of the reading's target output's meaning; none
+// when the capability is not a procedure with that output, or no words.
+std::optional<std::vector<std::string>> target_meaning_words(
+    std::span<const pack::Procedure> procedures, const Reading& reading);
+
+// True when a later complete reading competes with the first complete one.
+bool competes(std::span<const pack::Procedure> procedures, const Reading& first,
+              const Reading& later);
+
+// True when the best (incomplete) reading and the first complete one read the
+// same inputs and ask for the same quantity.
+bool readings_interchangeable(const engine::Engine& engine, const SearchIndex& index,
+                              const Reading& best, const Reading& complete);
+
+// Only the readings of formula capabilities, order kept.
+void keep_formula_readings(const pack::Pack& pack, std::vector<Reading>& readings);
+
+// The choice among the ordered readings: one solved, "AMBIGUOUS", "NEEDS_INPUT"
+// for the best incomplete one, or "OUT_OF_SCOPE" (with the wording notes and
+// the first candidates' keys as alternatives) when there is none.
+AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
+                         std::span<const Reading> readings, std::span<const std::string> notes,
+                         std::span<const std::string> candidate_keys);
+
+// The trace line of a reading (without its line end).
+std::string trace_line(const Reading& reading);
+
+}  // namespace ask

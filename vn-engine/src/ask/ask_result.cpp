@@ -1,0 +1,123 @@
+// The ask result of a reading or of a refusal.
+#include "ask/ask_result.h"
+
+#include <algorithm>
+
+#include "search/ask_values.h"
+
+namespace ask {
+
+std::pair<std::string, std::string> capability_name(const engine::Engine& engine,
+                                                    std::string_view key) {
+    if (const pack::Relation* r = engine::find_procedure(engine.pack.relations, key))
+        return {r->name, "formula"};
+    if (const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, key))
+        return {p->name, "procedure"};
+    return {};
+}
+
+json::Value alternatives_json(const engine::Engine& engine, std::span<const std::string> keys) {
+    json::Value out = json::Value::array();
+    for (const std::string& key : keys) {
+        json::Value alt = json::Value::object();
+        alt.append("capability", json::Value::string(key));
+        alt.append("name", json::Value::string(capability_name(engine, key).first));
+        out.push_back(std::move(alt));
+    }
+    return out;
+}
+
+AskResult error_result(std::string_view outcome, std::string_view message) {
+    AskResult r = json::Value::object();
+    r.append("outcome", json::Value::string(std::string(outcome)));
+    r.append("capability", json::Value::null());
+    r.append("inputs", json::Value::object());
+    r.append("target", json::Value::null());
+    r.append("message", json::Value::string(std::string(message)));
+    return r;
+}
+
+bool remove_member(json::Value& object, std::string_view key) {
+    if (!object.is_object()) return false;
+    std::vector<json::Member>& members = object.members();
+    auto it = std::find_if(members.begin(), members.end(),
+                           [&](const json::Member& m) { return m.key == key; });
+    if (it == members.end()) return false;
+    members.erase(it);
+    return true;
+}
+
+namespace {
+
+std::string joined(std::span<const std::string> texts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += texts[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
+                           std::string_view source, const json::Value& alternatives, bool solve) {
+    auto [name, kind] = capability_name(engine, reading.key);
+    const bool formula = kind == "formula";
+
+    json::Value inputs = json::Value::object();
+    for (const engine::NamedInput& in : reading.inputs)
+        inputs.set(in.name, input_value_to_json(in.value));  // a repeat keeps its first place
+    json::Value target =
+        reading.target ? json::Value::string(*reading.target) : json::Value::null();
+
+    AskResult r = json::Value::object();
+    r.append("capability", json::Value::string(reading.key));
+    r.append("name", json::Value::string(name));
+    r.append("kind", json::Value::string(kind));
+    r.append("inputs", inputs);
+    r.append("target", target);
+    json::Value request = json::Value::object();
+    request.append("key", json::Value::string(reading.key));
+    request.append("inputs", inputs);
+    request.append("target", formula ? target : json::Value::null());
+    r.append("request", std::move(request));
+    r.append("reading", json::Value::string(std::string(source)));
+    if (alternatives.is_array() && !alternatives.items().empty())
+        r.append("alternatives", alternatives);
+
+    if (!reading.needs.empty() || reading.unread > 0 || !reading.doubts.empty()) {
+        std::vector<std::string> notes;
+        if (!reading.needs.empty()) notes.push_back("it needs: " + joined(reading.needs, ", "));
+        if (reading.unread > 0)
+            notes.push_back(std::to_string(reading.unread) +
+                            " stated value(s) could not be placed");
+        notes.insert(notes.end(), reading.doubts.begin(), reading.doubts.end());
+        json::Value needs = json::Value::array();
+        for (const std::string& n : reading.needs) needs.push_back(json::Value::string(n));
+        r.append("outcome", json::Value::string("NEEDS_INPUT"));
+        r.append("needs", std::move(needs));
+        r.append("message", json::Value::string("This looks like " + name +
+                                                ", but the question could not be read "
+                                                "completely (" +
+                                                joined(notes, "; ") +
+                                                "). Check the inputs and solve it from the form."));
+        return r;
+    }
+
+    if (!solve) {
+        r.append("outcome", json::Value::string(""));
+        r.append("message", json::Value::string(""));
+        return r;
+    }
+    std::optional<std::string_view> solve_target;
+    if (formula && reading.target) solve_target = *reading.target;
+    engine::Answer answer = engine::solve(engine, reading.key, reading.inputs, solve_target);
+    r.append("outcome", json::Value::string(answer.outcome));
+    r.append("message",
+             json::Value::string(answer.outcome == "SOLVED" ? name + "." : answer.message));
+    r.append("answer", engine::answer_to_json(answer));
+    return r;
+}
+
+}  // namespace ask

@@ -1,0 +1,65 @@
+// A reading of a question and the result every question ends in: the JSON
+// object that names the capability read, its inputs, the engine request, and
+// the engine's answer when the reading is complete, or an outcome with a
+// sentence for the user.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/json.h"
+#include "capability/engine.h"
+
+namespace ask {
+
+// One candidate reading of a question as one capability.
+struct Reading {
+    std::string key;
+    std::vector<engine::NamedInput> inputs;  // values placed on the capability's inputs
+    std::vector<std::string> needs;          // required inputs the question does not give
+    std::vector<std::string> doubts;         // why the reading may be wrong
+    std::optional<std::string> target;       // the output the question asks for
+    std::uint64_t unread = 0;                // stated values placed on no input
+    float score = 0.0f;                      // search score plus target_score
+    float target_score = 0.0f;               // how well the asked output was found
+
+    // Nothing unread, nothing needed, no doubt: only such a reading is solved.
+    bool complete() const { return unread == 0 && needs.empty() && doubts.empty(); }
+};
+
+// The result of a question: a JSON object, members in insertion order.
+using AskResult = json::Value;
+
+// (display name, "formula" | "procedure") of a key, relations searched first;
+// two empty texts for a key the pack lacks.
+std::pair<std::string, std::string> capability_name(const engine::Engine& engine,
+                                                    std::string_view key);
+
+// A JSON array of {"capability": key, "name": display name}, one per key in order.
+json::Value alternatives_json(const engine::Engine& engine, std::span<const std::string> keys);
+
+// {"outcome", "capability": null, "inputs": {}, "target": null, "message"}.
+AskResult error_result(std::string_view outcome, std::string_view message);
+
+// The result of a reading: capability, name, kind, inputs, target, request,
+// reading (the source, "reader" or "form"), alternatives (when the array is
+// not empty), outcome, then for an incomplete reading "needs" and a message
+// naming what is missing (outcome "NEEDS_INPUT", nothing solved); for a
+// complete one the engine's outcome, a message and "answer" (the reading
+// solved with engine::solve; a procedure without a target). Without `solve`,
+// a complete reading gets empty "outcome" and "message" members for the
+// caller to replace, and no "answer".
+AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
+                           std::string_view source, const json::Value& alternatives,
+                           bool solve = true);
+
+// Removes the first member with the key from an object; the others keep
+// their order. False when there is none.
+bool remove_member(json::Value& object, std::string_view key);
+
+}  // namespace ask

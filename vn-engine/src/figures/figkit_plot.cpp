@@ -1,0 +1,330 @@
+// The figure kit's plot: axes, ticks, frame, drawing operations and the
+// finished body.
+#include "figures/figkit_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "base/num.h"
+#include "base/utf8.h"
+#include "figures/figkit.h"
+
+namespace figkit {
+namespace {
+
+constexpr std::string_view kLineClasses[] = {"vnp-c", "vnp-c2", "vnp-c3", "vnp-c4"};
+constexpr std::string_view kDotClasses[] = {"vnp-d", "vnp-d2", "vnp-d3", "vnp-d4"};
+
+// floor or ceil of a logarithm as a whole number, saturating at the 32-bit
+// limits; NaN counts as 0.
+std::int64_t whole_saturating(double x) {
+    if (std::isnan(x)) return 0;
+    if (x <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (x >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int64_t>(x);
+}
+
+double pow10_whole(std::int64_t k) { return std::pow(10.0, static_cast<double>(k)); }
+
+std::string tick_label(double v) { return xml_escape(num::format_significant(v, 4)); }
+
+// The data value at a pixel of an axis (the inverse of axis_pixel).
+double axis_value_at(const PlotAxis& a, double pixel) {
+    double t = (pixel - a.pixel_start) / (a.pixel_end - a.pixel_start);
+    if (a.log) {
+        double lo = std::log10(a.min);
+        double hi = std::log10(a.max);
+        return std::pow(10.0, lo + t * (hi - lo));
+    }
+    return a.min + t * (a.max - a.min);
+}
+
+}  // namespace
+
+std::string_view line_class(unsigned series) { return kLineClasses[series % 4]; }
+std::string_view dot_class(unsigned series) { return kDotClasses[series % 4]; }
+
+// [SECTION] Making a plot --------------------------------------------------------------
+
+PlotAxis x_axis(double min, double max) { return PlotAxis{min, max, kPlotLeft, kPlotRight, false}; }
+PlotAxis y_axis(double min, double max) { return PlotAxis{min, max, kPlotBottom, kPlotTop, false}; }
+
+std::pair<double, double> widen_range(double lo, double hi) {
+    if (lo >= hi || !std::isfinite(hi - lo)) {
+        double d = lo == 0.0 ? 1.0 : std::fabs(lo) * 0.1;
+        return {lo - d, hi + d};
+    }
+    return {lo, hi};
+}
+
+Plot new_plot(const PlotAxis& x, const PlotAxis& y, std::string_view x_label,
+              std::string_view y_label, std::string_view title) {
+    Plot p;
+    p.x = x;
+    p.y = y;
+    p.x_label = std::string(x_label);
+    p.y_label = std::string(y_label);
+    p.title = std::string(title);
+    return p;
+}
+
+Plot plot_for_ranges(std::string_view x_label, std::string_view y_label, std::string_view title,
+                     double x_min, double x_max, double y_min, double y_max) {
+    auto margins = [](double lo, double hi) {
+        auto [a, b] = widen_range(lo, hi);
+        double m = 0.06 * (b - a);
+        return std::pair{a - m, b + m};
+    };
+    auto [x0, x1] = margins(x_min, x_max);
+    auto [y0, y1] = margins(y_min, y_max);
+    return new_plot(x_axis(x0, x1), y_axis(y0, y1), x_label, y_label, title);
+}
+
+Plot plot_for_data(const std::vector<double>& xs, const std::vector<double>& ys,
+                   std::string_view x_label, std::string_view y_label, std::string_view title) {
+    std::vector<double> fx, fy;
+    for (double v : xs)
+        if (std::isfinite(v)) fx.push_back(v);
+    for (double v : ys)
+        if (std::isfinite(v)) fy.push_back(v);
+    if (fx.empty() || fy.empty()) fx = fy = {-1.0, 1.0};
+    auto [xlo, xhi] = std::minmax_element(fx.begin(), fx.end());
+    auto [ylo, yhi] = std::minmax_element(fy.begin(), fy.end());
+    double xc = (*xlo + *xhi) / 2.0;
+    double yc = (*ylo + *yhi) / 2.0;
+    double xr = *xhi - *xlo;
+    double yr = *yhi - *ylo;
+    if (std::isnan(yr)) yr = xr;
+    double half = std::max(std::max(xr, yr), 1e-300) * 0.58;
+    auto [x0, x1] = widen_range(xc - half * 408.0 / 234.0, xc + half * 408.0 / 234.0);
+    auto [y0, y1] = widen_range(yc - half, yc + half);
+    return new_plot(x_axis(x0, x1), y_axis(y0, y1), x_label, y_label, title);
+}
+
+double axis_pixel(const PlotAxis& a, double v) {
+    double t = a.log ? (std::log10(v) - std::log10(a.min)) / (std::log10(a.max) - std::log10(a.min))
+                     : (v - a.min) / (a.max - a.min);
+    return a.pixel_start + t * (a.pixel_end - a.pixel_start);
+}
+
+std::pair<double, double> plot_to_pixel(const Plot& plot, double x, double y) {
+    return {axis_pixel(plot.x, x), axis_pixel(plot.y, y)};
+}
+
+VisibleRange plot_visible_range(const Plot& plot) {
+    return {axis_value_at(plot.x, kPlotLeft), axis_value_at(plot.x, kPlotRight),
+            axis_value_at(plot.y, kPlotBottom), axis_value_at(plot.y, kPlotTop)};
+}
+
+std::vector<double> axis_ticks(const PlotAxis& axis) {
+    std::vector<double> out;
+    if (axis.log) {
+        std::int64_t g = whole_saturating(std::ceil(std::log10(axis.min)));
+        std::int64_t f = whole_saturating(std::floor(std::log10(axis.max)));
+        if (f < g) {
+            out.push_back(std::sqrt(axis.max / axis.min) * axis.min);
+            return out;
+        }
+        std::int64_t n = f - g + 1;
+        if (n < 2) n = 1;
+        std::int64_t m = std::max<std::int64_t>(1, (n + 5) / 6);
+        for (std::int64_t k = g; k <= f; k += m) out.push_back(pow10_whole(k));
+        return out;
+    }
+    double d = axis.max - axis.min;
+    if (!(std::isfinite(d) && d > 0.0)) return {axis.min};
+    double raw = d / 5.0;
+    double e = std::pow(10.0, std::floor(std::log10(raw)));
+    double f = raw / e;
+    double step = f < 1.5 ? e : f < 3.0 ? e * 2.0 : f < 7.0 ? e * 5.0 : e * 10.0;
+    double tolerance = 1e-9 * step;
+    for (double v = std::ceil(axis.min / step) * step; v <= axis.max + tolerance && out.size() < 12;
+         v += step)
+        out.push_back(std::fabs(v) < tolerance ? 0.0 : v);
+    return out;
+}
+
+void axes(std::string& text, const PlotAxis* x, const PlotAxis* y, std::string_view x_label,
+          std::string_view y_label, std::string_view title) {
+    if (x != nullptr) {
+        for (double v : axis_ticks(*x)) {
+            std::string px = f1(axis_pixel(*x, v));
+            text += "<line class=\"vnp-g\" x1=\"" + px + "\" y1=\"44\" x2=\"" + px +
+                    "\" y2=\"278\"/><text class=\"vnp-t\" x=\"" + px +
+                    "\" y=\"298\" text-anchor=\"middle\">" + tick_label(v) + "</text>";
+        }
+    }
+    if (y != nullptr) {
+        for (double v : axis_ticks(*y)) {
+            double py = axis_pixel(*y, v);
+            text += "<line class=\"vnp-g\" x1=\"96\" y1=\"" + f1(py) + "\" x2=\"504\" y2=\"" +
+                    f1(py) + "\"/><text class=\"vnp-t\" x=\"90\" y=\"" + f1(py + 5.0) +
+                    "\" text-anchor=\"end\">" + tick_label(v) + "</text>";
+        }
+    }
+    text += "<rect class=\"vnp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
+    if (!x_label.empty()) {
+        text += "<text class=\"vnp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">" +
+                xml_escape(truncate(x_label, 62)) + "</text>";
+    }
+    if (!y_label.empty()) {
+        text +=
+            "<text class=\"vnp-l\" transform=\"translate(16,161.0) rotate(-90)\" "
+            "text-anchor=\"middle\">" +
+            xml_escape(truncate(y_label, 34)) + "</text>";
+    }
+    title_text(text, title);
+}
+
+void title_text(std::string& text, std::string_view title) {
+    if (title.empty()) return;
+    text += "<text class=\"vnp-mt\" x=\"96\" y=\"20\">" + xml_escape(title) + "</text>";
+}
+
+std::string plot_finish(const Plot& plot) {
+    std::string out;
+    axes(out, &plot.x, &plot.y, plot.x_label, plot.y_label, plot.title);
+    out +=
+        "<clipPath id=\"CLIPID\"><rect x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>"
+        "</clipPath><g clip-path=\"url(#CLIPID)\">";
+    out += plot.back;
+    out += plot.main;
+    out += "</g>";
+    out += plot.over;
+    double x = kPlotRight;
+    std::size_t shown = 0;
+    for (auto it = plot.legend.rbegin(); it != plot.legend.rend() && shown < 4; ++it, ++shown) {
+        std::string label = truncate(it->label, 24);
+        x -= 7.0 * static_cast<double>(utf8::count(label)) + 26.0;
+        out += "<path class=\"" + std::string(line_class(it->series)) + "\" d=\"M" + f1(x) +
+               ",33 L" + f1(x + 14.0) + ",33\"/><text class=\"vnp-lt\" x=\"" + f1(x + 18.0) +
+               "\" y=\"37\">" + xml_escape(label) + "</text>";
+    }
+    return out;
+}
+
+// [SECTION] Drawing operations ---------------------------------------------------------
+
+std::string path_data(const Plot& plot, const std::vector<Point>& points) {
+    std::string out;
+    bool pen_down = false;
+    for (const Point& p : points) {
+        auto [px, py] = plot_to_pixel(plot, p.x, p.y);
+        bool drawable = std::isfinite(px) && std::isfinite(py) && std::fabs(px) <= 100000.0 &&
+                        std::fabs(py) <= 100000.0;
+        if (!drawable) {
+            pen_down = false;
+            continue;
+        }
+        out += pen_down ? 'L' : 'M';
+        out += f1(px) + "," + f1(py) + " ";
+        pen_down = true;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+void plot_line(Plot& plot, const std::vector<Point>& points, unsigned series) {
+    std::string d = path_data(plot, points);
+    if (d.empty()) return;
+    plot.main += "<path class=\"" + std::string(line_class(series)) + "\" d=\"" + d + "\"/>";
+}
+
+void plot_dashed_line(Plot& plot, const std::vector<Point>& points, unsigned class_index) {
+    std::string d = path_data(plot, points);
+    if (d.empty()) return;
+    plot.main += "<path class=\"" + std::string(line_class(class_index)) +
+                 "\" stroke-dasharray=\"6 4\" d=\"" + d + "\"/>";
+}
+
+void plot_area(Plot& plot, const std::vector<Point>& points) {
+    if (points.size() != 4) return;
+    std::string d = path_data(plot, points);
+    if (d.empty() || d.find(" M") != std::string::npos) return;
+    plot.main += "<path class=\"vnp-c2\" d=\"" + d + " Z\"/>";
+}
+
+void plot_dots(Plot& plot, unsigned series, double x, double y, double radius) {
+    auto [px, py] = plot_to_pixel(plot, x, y);
+    if (!std::isfinite(px) || !std::isfinite(py)) return;
+    plot.main += "<circle class=\"" + std::string(dot_class(series)) + "\" cx=\"" + f1(px) +
+                 "\" cy=\"" + f1(py) + "\" r=\"" + f1(radius) + "\"/>";
+}
+
+void plot_arrow(Plot& plot, unsigned series, double x1, double y1, double x2, double y2) {
+    auto [ax, ay] = plot_to_pixel(plot, x1, y1);
+    auto [bx, by] = plot_to_pixel(plot, x2, y2);
+    double dx = bx - ax;
+    double dy = by - ay;
+    double len = std::hypot(dx, dy);
+    if (!std::isfinite(len) || len <= 0.5) return;
+    double ux = dx / len;
+    double uy = dy / len;
+    double h = std::min(len / 2.0, 8.0);
+    double base_x = bx - h * ux;
+    double base_y = by - h * uy;
+    double w = 0.45 * h;
+    double nx = -uy;
+    double ny = ux;
+    plot.main += "<path class=\"" + std::string(line_class(series)) + "\" d=\"M" + f1(ax) + "," +
+                 f1(ay) + " L" + f1(base_x) + "," + f1(base_y) + "\"/>";
+    plot.main += "<path class=\"" + std::string(dot_class(series)) + "\" d=\"M" + f1(bx) + "," +
+                 f1(by) + " L" + f1(base_x + w * nx) + "," + f1(base_y + w * ny) + " L" +
+                 f1(base_x - w * nx) + "," + f1(base_y - w * ny) + " Z\"/>";
+}
+
+void plot_zero_line(Plot& plot) {
+    VisibleRange r = plot_visible_range(plot);
+    plot_dashed_line(plot, {{r.x_low, 0.0}, {r.x_high, 0.0}}, 3);
+}
+
+void plot_vline(Plot& plot, double value) {
+    VisibleRange r = plot_visible_range(plot);
+    plot_dashed_line(plot, {{value, r.y_low}, {value, r.y_high}}, 3);
+}
+
+void plot_append(Plot& plot, std::string_view text) { plot.main += text; }
+
+void plot_text(Plot& plot, std::string_view anchor, std::string_view cls, std::string_view text,
+               double x, double y) {
+    if (text.empty()) return;
+    auto [px, py] = plot_to_pixel(plot, x, y);
+    if (!std::isfinite(px) || !std::isfinite(py)) return;
+    bool wide = cls == "vnp-vt" || cls == "vnp-mt";
+    double width = (wide ? 7.9 : 7.2) * static_cast<double>(utf8::count(text)) *
+                   (cls == "vnp-mt" ? 1.2 : 1.06);
+    double left = anchor == "end" ? px - width : anchor == "middle" ? px - width / 2.0 : px;
+    double shift = left < 4.0 ? 4.0 - left : left + width > 516.0 ? 516.0 - (left + width) : 0.0;
+    plot.over += "<text class=\"" + std::string(cls) + "\" x=\"" + f1(px + shift) + "\" y=\"" +
+                 f1(std::clamp(py, 56.0, 334.0)) + "\" text-anchor=\"" + std::string(anchor) +
+                 "\">" + xml_escape(text) + "</text>";
+}
+
+void plot_mark_point(Plot& plot, std::string_view label, double x, double y) {
+    auto [px, py] = plot_to_pixel(plot, x, y);
+    if (!std::isfinite(px) || !std::isfinite(py)) return;
+    if (px < 95.0 || px > 505.0 || py < 43.0 || py > 279.0) return;
+    std::string cx = f1(px);
+    std::string cy = f1(py);
+    plot.over += "<circle class=\"vnp-k\" cx=\"" + cx + "\" cy=\"" + cy +
+                 "\" r=\"8\"/><circle class=\"vnp-m\" cx=\"" + cx + "\" cy=\"" + cy +
+                 "\" r=\"4\"/>";
+    if (label.empty()) return;
+    std::string cut = truncate(label, 34);
+    double n = static_cast<double>(utf8::count(cut));
+    bool right = n * 7.9 * 1.1 + 12.0 + px <= 512.0;
+    double tx = right ? px + 12.0 : px - 12.0;
+    double ty = py - 10.0 < 56.0 ? py + 22.0 : py - 10.0;
+    plot.over += "<text class=\"vnp-mt\" x=\"" + f1(tx) + "\" y=\"" + f1(ty) + "\" text-anchor=\"" +
+                 (right ? "start" : "end") + "\">" + xml_escape(cut) + "</text>";
+}
+
+void plot_legend_entry(Plot& plot, std::string_view label, unsigned series) {
+    plot.legend.push_back({std::string(label), series});
+}
+
+}  // namespace figkit

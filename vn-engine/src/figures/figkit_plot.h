@@ -1,0 +1,140 @@
+// The figure kit's plot: axes that map data to pixels (linear or log10),
+// round ticks, the frame with its labels and title, the drawing operations
+// (lines, dashed lines, areas, dots, arrows, texts, marked points) and the
+// finished SVG body with the drawing clipped to the plot area.
+//
+// The plot area of a 340-high figure spans x 96 .. 504 and y 278 (bottom) ..
+// 44 (top). Nothing here fails: what cannot be drawn is left out.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace figkit {
+
+inline constexpr double kPlotLeft = 96.0;
+inline constexpr double kPlotRight = 504.0;
+inline constexpr double kPlotTop = 44.0;
+inline constexpr double kPlotBottom = 278.0;
+
+// One axis: the data range and the pixels of its two ends.
+struct PlotAxis {
+    double min = 0.0;
+    double max = 1.0;
+    double pixel_start = 0.0;  // the pixel of min
+    double pixel_end = 0.0;    // the pixel of max
+    bool log = false;          // base-10 logarithmic
+};
+
+// A point in data coordinates.
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct PlotLegendItem {
+    std::string label;
+    unsigned series = 0;
+};
+
+// A plot under construction. The back and main layers are clipped to the plot
+// area when the plot is finished; the over layer is not. The drawing
+// operations write the main layer (shapes) or the over layer (texts, marks);
+// callers may fill the back layer with what must lie under everything else.
+struct Plot {
+    std::string back;
+    std::string main;
+    std::string over;
+    std::string x_label;
+    std::string y_label;
+    std::string title;
+    std::vector<PlotLegendItem> legend;
+    PlotAxis x;
+    PlotAxis y;
+};
+
+// The series classes by index modulo 4: "vnp-c".."vnp-c4" and "vnp-d".."vnp-d4".
+std::string_view line_class(unsigned series);
+std::string_view dot_class(unsigned series);
+
+// --- Making a plot ---------------------------------------------------------------
+
+// The axes of a 340-high figure over a data range: x over pixels 96 -> 504,
+// y over 278 -> 44, both linear.
+PlotAxis x_axis(double min, double max);
+PlotAxis y_axis(double min, double max);
+// The range widened when lo >= hi or its width is not finite: by 1 when lo is
+// 0, else by 10 % of |lo|, on both sides.
+std::pair<double, double> widen_range(double lo, double hi);
+
+// A plot with these axes and texts, its layers and legend empty.
+Plot new_plot(const PlotAxis& x, const PlotAxis& y, std::string_view x_label,
+              std::string_view y_label, std::string_view title);
+// A plot over the ranges, each widened when needed and given margins of 6 %
+// of its width on both sides.
+Plot plot_for_ranges(std::string_view x_label, std::string_view y_label, std::string_view title,
+                     double x_min, double x_max, double y_min, double y_max);
+// A plot with one data unit equally long on both axes, centred on the finite
+// values of xs and ys (-1 and 1 for both when either holds none).
+Plot plot_for_data(const std::vector<double>& xs, const std::vector<double>& ys,
+                   std::string_view x_label, std::string_view y_label, std::string_view title);
+
+// The pixel of a value on an axis (not finite for 0 or less on a log axis).
+double axis_pixel(const PlotAxis& axis, double v);
+// The pixels of a data point.
+std::pair<double, double> plot_to_pixel(const Plot& plot, double x, double y);
+// The data values at the plot area's edges: x left, x right, y bottom, y top.
+struct VisibleRange {
+    double x_low, x_high, y_low, y_high;
+};
+VisibleRange plot_visible_range(const Plot& plot);
+
+// Round tick values: on a linear axis steps of 1, 2, 5 or 10 times a power of
+// ten (about five steps, at most 12 ticks); on a log axis powers of ten, every
+// m-th decade so that there are about six.
+std::vector<double> axis_ticks(const PlotAxis& axis);
+
+// Appends grid lines and tick labels of the given axes, the frame, the axis
+// labels (cut to 62 and 34 characters) and the title.
+void axes(std::string& text, const PlotAxis* x, const PlotAxis* y, std::string_view x_label,
+          std::string_view y_label, std::string_view title);
+// Appends the title line (nothing for an empty title).
+void title_text(std::string& text, std::string_view title);
+// The SVG body of the plot: axes, the clipped back and main layers, the over
+// layer and the last four legend entries.
+std::string plot_finish(const Plot& plot);
+
+// --- Drawing on a plot -------------------------------------------------------------
+
+// The path data of a polyline: "M" or "L" with the pixels to one decimal;
+// points whose pixels are not finite or beyond 100000 lift the pen.
+std::string path_data(const Plot& plot, const std::vector<Point>& points);
+
+void plot_line(Plot& plot, const std::vector<Point>& points, unsigned series);
+// Dashed "6 4" in the line class of index 0 to 3.
+void plot_dashed_line(Plot& plot, const std::vector<Point>& points, unsigned class_index);
+// A closed outline through exactly four points in "vnp-c2"; nothing when a
+// point cannot be drawn.
+void plot_area(Plot& plot, const std::vector<Point>& points);
+void plot_dots(Plot& plot, unsigned series, double x, double y, double radius);
+// A shaft and a filled head (at most 8 pixels long) from (x1, y1) to (x2, y2);
+// nothing for an arrow of 0.5 pixels or less.
+void plot_arrow(Plot& plot, unsigned series, double x1, double y1, double x2, double y2);
+// Dashed grey lines along y = 0 and along x = value across the visible range.
+void plot_zero_line(Plot& plot);
+void plot_vline(Plot& plot, double value);
+// Appends raw SVG to the main layer.
+void plot_append(Plot& plot, std::string_view text);
+// A text at a data point in a text class ("vnp-mt", "vnp-vt", "vnp-lt",
+// "vnp-bt") and anchor ("start", "middle", "end"), shifted to stay within
+// x 4 .. 516 by an estimate of its width, its baseline held within 56 .. 334.
+void plot_text(Plot& plot, std::string_view anchor, std::string_view cls, std::string_view text,
+               double x, double y);
+// A ring and a dot at the point (inside the plot area or one pixel around it)
+// and the label (cut to 34 characters) on the side where it fits.
+void plot_mark_point(Plot& plot, std::string_view label, double x, double y);
+void plot_legend_entry(Plot& plot, std::string_view label, unsigned series);
+
+}  // namespace figkit

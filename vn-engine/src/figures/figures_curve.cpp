@@ -1,0 +1,303 @@
+// The curve and sensitivity figure: the sweep, then the drawing and caption.
+#include "figures/figures_curve.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/num.h"
+#include "base/utf8.h"
+#include "figures/figkit.h"
+#include "figures/figures_lines.h"
+
+namespace figures {
+namespace {
+
+constexpr std::size_t kStepPathLeast = 24;
+constexpr std::size_t kStepPathInformative = 16;
+constexpr int kStepPathReach = 400;
+constexpr std::uint64_t kRefineLeast = 8;
+
+std::string fs4(double x) { return num::format_significant(x, 4); }
+
+std::string ref_name(const OutputRef& ref) {
+    if (!ref.index) return ref.name;
+    return ref.name + "[" + std::to_string(*ref.index + 1) + "]";
+}
+
+bool same_trial(double x, double v) {
+    return std::fabs(x - v) <= std::max(std::fabs(v), 1e-300) * 1e-12;
+}
+
+SweepPoint reading(const std::vector<AnswerOutput>& outputs, const SweepParam& p, double x) {
+    SweepPoint point;
+    point.x = x;
+    for (const OutputRef& ref : p.plotted) point.values.push_back(output_is_finite(outputs, ref));
+    if (p.categorical && !outputs.empty()) {
+        if (const AnswerOutput* o = find_output(outputs, *p.categorical))
+            point.category = short_value_text(o->value);
+    }
+    return point;
+}
+
+// The sweep's state: its points and the trial values that ran out of units.
+struct Sweep {
+    FigureBudget& budget;
+    const AnswerFacts& facts;
+    const SweepParam& param;
+    std::vector<SweepPoint> points;
+    std::vector<double> too_long;
+
+    void solve(double x) {
+        std::optional<engine::Answer> answer =
+            solve_within_budget(budget, inputs_with_value(facts.request_inputs, param, x));
+        if (!answer) {
+            if (budget.exhausted) {
+                too_long.push_back(x);
+            } else {
+                SweepPoint empty;
+                empty.x = x;
+                empty.values.assign(param.plotted.size(), std::nullopt);
+                points.push_back(std::move(empty));
+            }
+            return;
+        }
+        points.push_back(reading(answer_outputs(*budget.engine, budget.key, *answer), param, x));
+    }
+
+    bool has_point_at(double x) const {
+        for (const SweepPoint& p : points)
+            if (p.x == x) return true;
+        return std::find(too_long.begin(), too_long.end(), x) != too_long.end();
+    }
+
+    void sort_points() {
+        std::stable_sort(points.begin(), points.end(),
+                         [](const SweepPoint& a, const SweepPoint& b) { return a.x < b.x; });
+    }
+
+    std::size_t informative() const {
+        return static_cast<std::size_t>(
+            std::count_if(points.begin(), points.end(), is_informative));
+    }
+
+    // One pass over the trial values in bisection order.
+    void pass(const std::vector<double>& trials) {
+        for (std::size_t index : bisection_order(trials.size())) {
+            double x = trials[index];
+            if (has_point_at(x)) continue;
+            if (same_trial(x, param.value)) {
+                if (!has_point_at(param.value))
+                    points.push_back(reading(facts.outputs, param, param.value));
+                continue;
+            }
+            if (!admits(budget)) continue;
+            solve(x);
+        }
+        sort_points();
+    }
+};
+
+void step_path(Sweep& s, std::size_t count) {
+    const SweepParam& p = s.param;
+    s.points.push_back(reading(s.facts.outputs, p, p.value));
+    std::size_t most = 4 * std::max(count, kStepPathLeast);
+    std::size_t solved = 0;
+    bool stop = false;
+    for (int k = 1; k <= kStepPathReach && !stop; ++k) {
+        for (double x : {p.value - k, p.value + k}) {
+            if (solved >= most || s.informative() >= kStepPathInformative || !admits(s.budget)) {
+                stop = true;
+                break;
+            }
+            if ((p.min_given && x < p.min) || (p.max_given && x > p.max)) continue;
+            s.solve(x);
+            ++solved;
+        }
+    }
+    s.sort_points();
+}
+
+void sample_path(Sweep& s, std::size_t count) {
+    const SweepParam& p = s.param;
+    s.pass(sweep_samples(p, std::max<std::size_t>(count, 3)));
+    std::size_t informative = s.informative();
+    bool plain = !p.whole && !p.step && !p.explicit_values;
+    if (!plain || informative == 0 || 2 * informative >= s.points.size() ||
+        solves_left(s.budget) < kRefineLeast)
+        return;
+    // Refine between the neighbours of the first and last informative points.
+    std::size_t first = 0, last = 0;
+    bool seen = false;
+    for (std::size_t i = 0; i < s.points.size(); ++i) {
+        if (!is_informative(s.points[i])) continue;
+        if (!seen) first = i;
+        last = i;
+        seen = true;
+    }
+    std::size_t a = first == 0 ? 0 : first - 1;
+    std::size_t b = std::min(last + 1, s.points.size() - 1);
+    double lo = s.points[a].x, hi = s.points[b].x;
+    std::uint64_t r = solves_left(s.budget);
+    std::uint64_t m = std::min<std::uint64_t>(std::max<std::uint64_t>(8, r / 2), 25);
+    std::vector<double> trials;
+    for (std::uint64_t k = 1; k < m; ++k)
+        trials.push_back(lo + static_cast<double>(k) * (hi - lo) / static_cast<double>(m));
+    s.pass(trials);
+}
+
+}  // namespace
+
+bool is_informative(const SweepPoint& point) {
+    if (point.category) return true;
+    return std::any_of(point.values.begin(), point.values.end(),
+                       [](const std::optional<double>& v) { return v.has_value(); });
+}
+
+std::optional<BuiltFigure> sweep_figure(FigureBudget& budget, const AnswerFacts& facts,
+                                        const SweepParam& param, std::size_t count) {
+    if (param.plotted.empty() && !param.categorical) return std::nullopt;
+    Sweep s{budget, facts, param, {}, {}};
+    if (param.int_steps) {
+        step_path(s, count);
+    } else {
+        sample_path(s, count);
+    }
+    return curve_figure(facts, param, std::move(s.points), s.too_long);
+}
+
+// [SECTION] Drawing and caption --------------------------------------------------------
+
+std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepParam& param,
+                                        std::vector<SweepPoint> points,
+                                        const std::vector<double>& too_long) {
+    const double v = param.value;
+    std::vector<const SweepPoint*> useful;
+    for (const SweepPoint& p : points)
+        if (is_informative(p)) useful.push_back(&p);
+    std::size_t least = param.whole || param.step ? 2 : 3;
+    if (useful.size() < least) return std::nullopt;
+
+    std::vector<std::string> distinct;
+    for (const SweepPoint* p : useful) {
+        if (p->category &&
+            std::find(distinct.begin(), distinct.end(), *p->category) == distinct.end())
+            distinct.push_back(*p->category);
+    }
+    bool shading = distinct.size() >= 2 && distinct.size() <= 4;
+
+    std::vector<double> ys;
+    for (const SweepPoint* p : useful)
+        for (const std::optional<double>& y : p->values)
+            if (y) ys.push_back(*y);
+    bool flat = ys.empty();
+    if (!flat) {
+        auto [lo, hi] = std::minmax_element(ys.begin(), ys.end());
+        flat = *hi - *lo <= 1e-12 * std::max(std::fabs(*lo), std::fabs(*hi));
+    }
+    if (flat && !shading) return std::nullopt;
+
+    double cmin = useful.front()->x, cmax = useful.front()->x;
+    for (const SweepPoint* p : useful) {
+        cmin = std::min(cmin, p->x);
+        cmax = std::max(cmax, p->x);
+    }
+    double xlo = std::isnan(v) ? cmin : std::min(cmin, v);
+    double xhi = std::isnan(v) ? cmax : std::max(cmax, v);
+    std::vector<const SweepPoint*> remaining;
+    for (const SweepPoint& p : points)
+        if (!std::isnan(p.x) && p.x >= xlo && p.x <= xhi) remaining.push_back(&p);
+
+    std::vector<LineSeries> series;
+    if (!flat) {
+        for (std::size_t k = 0; k < param.plotted.size(); ++k) {
+            LineSeries line;
+            line.name = ref_name(param.plotted[k]);
+            std::size_t present = 0;
+            for (const SweepPoint* p : remaining) {
+                std::optional<double> y = k < p->values.size() ? p->values[k] : std::nullopt;
+                line.points.push_back({y.has_value(), p->x, y.value_or(0.0)});
+                if (y) ++present;
+            }
+            if (present >= 2) series.push_back(std::move(line));
+        }
+    }
+    std::vector<BandEntry> bands;
+    if (shading)
+        for (const SweepPoint* p : remaining) bands.push_back({p->x, p->category});
+
+    std::optional<double> user_y;
+    if (!param.plotted.empty()) user_y = output_is_finite(facts.outputs, param.plotted.front());
+
+    std::string y_label;
+    if (!series.empty()) {
+        const OutputRef& first = param.plotted.front();
+        if (param.plotted.size() == 1 || series.size() == 1) {
+            y_label = output_axis_label(facts.outputs, first);
+            if (utf8::count(y_label) > 34) {
+                const AnswerOutput* o = find_output(facts.outputs, first.name);
+                y_label = ref_name(first);
+                if (o != nullptr && !o->unit.empty() && o->unit != "1")
+                    y_label += " (" + o->unit + ")";
+            }
+        } else {
+            const AnswerOutput* o = first.index ? nullptr : find_output(facts.outputs, first.name);
+            y_label = o != nullptr && !o->unit.empty() && o->unit != "1" ? "Value (" + o->unit + ")"
+                                                                         : "Value";
+        }
+    }
+
+    LinePoint mark;
+    std::string mark_label;
+    std::string symbol = param_symbol(param);
+    if (!flat && user_y) mark = {true, v, *user_y};
+    if (!param.plotted.empty() && mark.present) {
+        mark_label = ref_name(param.plotted.front()) + " = " + fs4(*user_y) + " at " + symbol +
+                     " = " + fs4(v);
+    } else {
+        mark_label = "your " + symbol + " = " + fs4(v);
+    }
+
+    BuiltFigure fig;
+    fig.body =
+        line_plot(series, bands, axis_label(param), xlo, xhi, y_label, mark, mark_label,
+                  facts.summary, param.whole || param.step.has_value(), param.by_factors, false);
+
+    std::string ytext;
+    if (!param.plotted.empty() && !flat) {
+        ytext = output_axis_label(facts.outputs, param.plotted.front());
+    } else if (param.categorical) {
+        ytext = output_label(facts.outputs, *param.categorical);
+    }
+    fig.title = capitalize_first(figkit::truncate(strip_paren_suffix(ytext), 60)) + " as " +
+                uncapitalize(figkit::truncate(param.label, 50)) + " varies";
+
+    std::string unit = unit_suffix(param.unit);
+    std::string& c = fig.caption;
+    c = capitalize_first(strip_paren_suffix(ytext)) + " as " + symbol + " runs from " + fs4(cmin) +
+        " to " + fs4(cmax) + unit + ", every other input as you entered it (" +
+        std::to_string(useful.size()) + " solutions).";
+    std::size_t empty = static_cast<std::size_t>(
+        std::count_if(remaining.begin(), remaining.end(),
+                      [](const SweepPoint* p) { return !is_informative(*p); }));
+    if (empty > 0)
+        c += " Values in this range where the inputs admit no answer (" + std::to_string(empty) +
+             " of " + std::to_string(remaining.size()) + ") are left out.";
+    std::size_t t = static_cast<std::size_t>(std::count_if(
+        too_long.begin(), too_long.end(), [&](double x) { return xlo <= x && x <= xhi; }));
+    if (t > 0)
+        c += " " + std::to_string(t) + " value" + (t == 1 ? "" : "s") +
+             " that would take too long to compute here " + (t == 1 ? "is" : "are") + " left out.";
+    if (mark.present)
+        c += " Marked: your " + symbol + " = " + fs4(v) + unit + " gives " +
+             ref_name(param.plotted.front()) + " = " + fs4(*user_y) + ".";
+    if (shading) {
+        std::string joined;
+        for (std::size_t i = 0; i < distinct.size(); ++i) joined += (i ? ", " : "") + distinct[i];
+        c += " Shaded by " +
+             uncapitalize(output_label(facts.outputs, param.categorical.value_or(""))) + ": " +
+             joined + ".";
+    }
+    return fig;
+}
+
+}  // namespace figures

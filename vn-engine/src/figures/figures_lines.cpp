@@ -1,0 +1,315 @@
+// Line plot, series path data, legend and complex plane.
+#include "figures/figures_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/utf8.h"
+#include "figures/figkit.h"
+#include "figures/figures_text.h"
+
+namespace figures {
+namespace {
+
+using figkit::f1;
+using figkit::PlotAxis;
+
+constexpr std::string_view kBandClasses[] = {"vnp-s", "vnp-s2", "vnp-s3", "vnp-s4"};
+constexpr std::string_view kSwatchClasses[] = {"vnp-b", "vnp-b2", "vnp-b3", "vnp-b4"};
+
+constexpr std::string_view kClipOpen =
+    "<clipPath id=\"CLIPID\"><rect x=\"96\" y=\"44\" width=\"408\" height=\"234\"/></clipPath>"
+    "<g clip-path=\"url(#CLIPID)\">";
+
+// A point can sit on an axis: anything on a linear axis, above 0 on a log one.
+bool fits(const PlotAxis& axis, double v) { return !axis.log || v > 0.0; }
+
+}  // namespace
+
+PlotAxis line_plot_x_axis(double x_min, double x_max, bool pad_x, bool log_x) {
+    bool margins = pad_x || x_min == x_max;
+    if (log_x && x_min > 0.0 && x_max > x_min) {
+        PlotAxis a =
+            margins ? figkit::x_axis(x_min / 1.3, x_max * 1.3) : figkit::x_axis(x_min, x_max);
+        a.log = true;
+        return a;
+    }
+    auto [lo, hi] = figkit::widen_range(x_min, x_max);
+    if (margins) {
+        double m = 0.06 * (hi - lo);
+        lo -= m;
+        hi += m;
+    }
+    return figkit::x_axis(lo, hi);
+}
+
+std::optional<PlotAxis> line_plot_y_axis(const std::vector<double>& ys, const LinePoint& mark,
+                                         bool linear_y) {
+    if (ys.empty()) return std::nullopt;
+    double ymin = std::numeric_limits<double>::infinity();
+    double ymax = -ymin;
+    for (double v : ys) {
+        if (std::isnan(v)) continue;
+        ymin = std::min(ymin, v);
+        ymax = std::max(ymax, v);
+    }
+    if (!linear_y && ymin > 0.0 && ymax / ymin > 1000.0) {
+        PlotAxis a = figkit::y_axis(ymin / 1.3, ymax * 1.3);
+        a.log = true;
+        return a;
+    }
+    double lo = ymin;
+    double hi = ymax;
+    if (ys.size() >= 10) {
+        std::vector<double> sorted = ys;
+        // NaN sorts last, so that the order is a strict weak one.
+        std::sort(sorted.begin(), sorted.end(),
+                  [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; });
+        std::size_t n = sorted.size();
+        double p10 = sorted[n / 10];
+        double p90 = sorted[9 * n / 10];
+        double d = p90 - p10;
+        if (p10 < p90 && ymax - ymin > 8.0 * d) {
+            lo = std::max(ymin, p10 - d);
+            hi = std::min(ymax, p90 + d);
+            if (mark.present && !std::isnan(mark.y)) {
+                lo = std::min(lo, mark.y);
+                hi = std::max(hi, mark.y);
+            }
+        }
+    }
+    auto [a, b] = figkit::widen_range(lo, hi);
+    double m = 0.06 * (b - a);
+    return figkit::y_axis(a - m, b + m);
+}
+
+namespace {
+
+void draw_bands(std::string& body, const std::vector<BandEntry>& bands, const PlotAxis& x) {
+    std::vector<std::string> labels;  // distinct, in order of first appearance
+    std::size_t i = 0;
+    while (i < bands.size()) {
+        if (!bands[i].label) {
+            ++i;
+            continue;
+        }
+        const std::string& label = *bands[i].label;
+        std::size_t j = i;
+        while (j + 1 < bands.size() && bands[j + 1].label && *bands[j + 1].label == label) ++j;
+        std::size_t index = static_cast<std::size_t>(
+            std::find(labels.begin(), labels.end(), label) - labels.begin());
+        if (index == labels.size()) labels.push_back(label);
+        double start = i == 0 ? bands[i].x : (bands[i - 1].x + bands[i].x) / 2.0;
+        double end = j + 1 == bands.size() ? bands[j].x : (bands[j].x + bands[j + 1].x) / 2.0;
+        double left = std::max(figkit::axis_pixel(x, start), figkit::kPlotLeft);
+        double right = std::min(figkit::axis_pixel(x, end), figkit::kPlotRight);
+        if (left < right) {
+            body += "<rect class=\"" + std::string(kBandClasses[index % 4]) + "\" x=\"" + f1(left) +
+                    "\" y=\"44\" width=\"" + f1(right - left) + "\" height=\"234\"/>";
+        }
+        i = j + 1;
+    }
+    std::size_t shown = std::min<std::size_t>(labels.size(), 4);
+    for (std::size_t k = 0; k < shown; ++k) {
+        double y = 270.0 - 16.0 * static_cast<double>(shown - 1) + 16.0 * static_cast<double>(k);
+        body += "<rect class=\"" + std::string(kBandClasses[k]) + "\" x=\"104\" y=\"" +
+                f1(y - 9.0) +
+                "\" width=\"12\" height=\"10\"/><text class=\"vnp-lt\" x=\"120\" y=\"" + f1(y) +
+                "\">" + figkit::xml_escape(figkit::truncate(labels[k], 40)) + "</text>";
+    }
+}
+
+void draw_mark(std::string& body, const LinePoint& mark, std::string_view mark_label,
+               const PlotAxis& x, const PlotAxis& y) {
+    if (!mark.present || !fits(y, mark.y) || !fits(x, mark.x)) return;
+    double px = figkit::axis_pixel(x, mark.x);
+    double py = figkit::axis_pixel(y, mark.y);
+    if (!std::isfinite(px) || !std::isfinite(py)) return;
+    std::string label = figkit::truncate(mark_label, 40);
+    double w = 9.0 * static_cast<double>(utf8::count(label));
+    double tx;
+    std::string_view anchor;
+    if (px + 10.0 + w <= 504.0) {
+        tx = px + 10.0;
+        anchor = "start";
+    } else if (px - 10.0 - w >= 96.0) {
+        tx = px - 10.0;
+        anchor = "end";
+    } else {
+        tx = std::clamp(300.0, 96.0 + w / 2.0, 504.0 - w / 2.0);
+        anchor = "middle";
+    }
+    double ty = py < 74.0 ? py + 22.0 : py - 10.0;
+    body += "<circle class=\"vnp-m\" cx=\"" + f1(px) + "\" cy=\"" + f1(py) +
+            "\" r=\"6\"/><text class=\"vnp-mt\" x=\"" + f1(tx) + "\" y=\"" + f1(ty) +
+            "\" text-anchor=\"" + std::string(anchor) + "\">" + figkit::xml_escape(label) +
+            "</text>";
+}
+
+}  // namespace
+
+// [SECTION] Line plot ------------------------------------------------------------------
+
+std::string line_plot(const std::vector<LineSeries>& series, const std::vector<BandEntry>& bands,
+                      std::string_view x_label, double x_min, double x_max,
+                      std::string_view y_label, const LinePoint& mark, std::string_view mark_label,
+                      std::string_view title, bool pad_x, bool log_x, bool linear_y) {
+    PlotAxis x = line_plot_x_axis(x_min, x_max, pad_x, log_x);
+    std::vector<double> ys;
+    for (const LineSeries& s : series)
+        for (const LinePoint& p : s.points)
+            if (p.present) ys.push_back(p.y);
+    if (mark.present) ys.push_back(mark.y);
+    std::optional<PlotAxis> y = line_plot_y_axis(ys, mark, linear_y);
+
+    std::string body;
+    draw_bands(body, bands, x);
+    figkit::axes(body, &x, y ? &*y : nullptr, x_label, y_label, title);
+    if (!y) return body;
+
+    body += kClipOpen;
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        unsigned index = static_cast<unsigned>(k % 4);
+        std::string d = series_path_data(series[k].points, x, *y);
+        if (!d.empty()) {
+            body +=
+                "<path class=\"" + std::string(figkit::line_class(index)) + "\" d=\"" + d + "\"/>";
+        }
+        std::size_t present = 0;
+        for (const LinePoint& p : series[k].points) present += p.present ? 1 : 0;
+        if (!pad_x && present > 12) continue;
+        std::size_t dots = 0;
+        for (const LinePoint& p : series[k].points) {
+            if (!p.present) continue;
+            if (dots++ == 64) break;
+            if (!fits(x, p.x) || !fits(*y, p.y)) continue;
+            double px = figkit::axis_pixel(x, p.x);
+            double py = figkit::axis_pixel(*y, p.y);
+            if (!std::isfinite(px) || !std::isfinite(py)) continue;
+            body += "<circle class=\"" + std::string(figkit::dot_class(index)) + "\" cx=\"" +
+                    f1(px) + "\" cy=\"" + f1(py) + "\" r=\"3\"/>";
+        }
+    }
+    body += "</g>";
+    if (series.size() > 1) {
+        std::vector<LegendEntry> entries;
+        for (std::size_t k = 0; k < series.size(); ++k)
+            entries.push_back({series[k].name, std::string(kSwatchClasses[k % 4])});
+        draw_legend(body, entries);
+    }
+    draw_mark(body, mark, mark_label, x, *y);
+    return body;
+}
+
+std::string series_path_data(const std::vector<LinePoint>& points, const PlotAxis& x,
+                             const PlotAxis& y) {
+    std::string out;
+    bool previous_drawn = false;
+    double previous_y = 0.0;
+    double previous_py = 0.0;
+    for (const LinePoint& p : points) {
+        bool drawn = p.present && fits(x, p.x) && fits(y, p.y);
+        double px = 0.0, py = 0.0;
+        if (drawn) {
+            px = figkit::axis_pixel(x, p.x);
+            py = figkit::axis_pixel(y, p.y);
+            drawn = std::isfinite(px) && std::isfinite(py);
+        }
+        if (drawn) {
+            bool jump = previous_y * p.y < 0.0 && std::fabs(previous_py - py) > 140.4;
+            out += previous_drawn && !jump ? 'L' : 'M';
+            out += f1(px) + "," + f1(py) + " ";
+            previous_y = p.y;
+            previous_py = py;
+        }
+        previous_drawn = drawn;
+    }
+    while (!out.empty() && utf8::is_white_space(static_cast<unsigned char>(out.back())))
+        out.pop_back();
+    return out;
+}
+
+void draw_legend(std::string& body, const std::vector<LegendEntry>& entries) {
+    double right = figkit::kPlotRight;
+    std::size_t drawn = 0;
+    for (auto it = entries.rbegin(); it != entries.rend() && drawn < 4; ++it) {
+        if (it->name.empty()) continue;
+        ++drawn;
+        std::string label = figkit::truncate(it->name, 22);
+        double x = right - (7.0 * static_cast<double>(utf8::count(label)) + 22.0);
+        right = x;
+        body += "<rect class=\"" + it->style + "\" x=\"" + f1(x) +
+                "\" y=\"28\" width=\"12\" height=\"10\"/><text class=\"vnp-lt\" x=\"" +
+                f1(x + 16.0) + "\" y=\"37\">" + figkit::xml_escape(label) + "</text>";
+    }
+}
+
+// [SECTION] Complex plane --------------------------------------------------------------
+
+std::string complex_plane(const std::vector<std::vector<std::pair<double, double>>>& tracks,
+                          const std::vector<ComplexPoint>& points, bool unit_circle,
+                          std::string_view title) {
+    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;  // the origin is always in view
+    auto take = [&](double re, double im) {
+        if (!std::isnan(re)) {
+            xmin = std::min(xmin, re);
+            xmax = std::max(xmax, re);
+        }
+        if (!std::isnan(im)) {
+            ymin = std::min(ymin, im);
+            ymax = std::max(ymax, im);
+        }
+    };
+    for (const auto& track : tracks)
+        for (const auto& [re, im] : track) take(re, im);
+    for (const ComplexPoint& p : points) take(p.re, p.im);
+    if (unit_circle) {
+        take(-1.0, -1.0);
+        take(1.0, 1.0);
+    }
+    double xspan = xmax - xmin;
+    double yspan = ymax - ymin;
+    if (std::isnan(yspan)) yspan = xspan;
+    double w = 0.58 * std::max(1e-300, std::max(xspan, yspan));
+    double xc = (xmin + xmax) / 2.0;
+    double yc = (ymin + ymax) / 2.0;
+    auto [x0, x1] = figkit::widen_range(xc - 408.0 * w / 234.0, xc + 408.0 * w / 234.0);
+    auto [y0, y1] = figkit::widen_range(yc - w, yc + w);
+    PlotAxis x = figkit::x_axis(x0, x1);
+    PlotAxis y = figkit::y_axis(y0, y1);
+
+    std::string body;
+    figkit::axes(body, &x, &y, "Real part", "Imaginary part", title);
+    body += kClipOpen;
+    if (unit_circle) {
+        double ox = figkit::axis_pixel(x, 0.0);
+        double oy = figkit::axis_pixel(y, 0.0);
+        double r = std::fabs(figkit::axis_pixel(x, 1.0) - ox);
+        body += "<circle class=\"vnp-c4\" stroke-dasharray=\"5 4\" cx=\"" + f1(ox) + "\" cy=\"" +
+                f1(oy) + "\" r=\"" + f1(r) + "\"/>";
+    }
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        std::vector<LinePoint> line;
+        for (const auto& [re, im] : tracks[i]) line.push_back({true, re, im});
+        std::string d = series_path_data(line, x, y);
+        if (!d.empty()) {
+            body += "<path class=\"" +
+                    std::string(figkit::line_class(static_cast<unsigned>(i % 4))) + "\" d=\"" + d +
+                    "\"/>";
+        }
+    }
+    body += "</g>";
+    for (std::size_t j = 0; j < points.size(); ++j) {
+        const ComplexPoint& p = points[j];
+        double px = figkit::axis_pixel(x, p.re);
+        double py = figkit::axis_pixel(y, p.im);
+        body += "<circle class=\"vnp-m\" cx=\"" + f1(px) + "\" cy=\"" + f1(py) +
+                "\" r=\"6\"/><text class=\"vnp-mt\" x=\"" + f1(px + 9.0) + "\" y=\"" +
+                f1(py - 8.0 + 16.0 * static_cast<double>(j)) + "\">" +
+                figkit::xml_escape(p.name + " = " + complex_text(p.re, p.im)) + "</text>";
+    }
+    return body;
+}
+
+}  // namespace figures

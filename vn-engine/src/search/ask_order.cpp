@@ -1,0 +1,23 @@
+// The orderings of the question reader's records.
+#include "search/ask_order.h"
+
+namespace ask {
+
+bool reading_before(float score_a, std::string_view key_a, float score_b, std::string_view key_b) {
+    if (score_a != score_b) return score_a > score_b;
+    return key_a < key_b;
+}
+
+void order_quantity_candidates(std::vector<QuantityCandidate>& candidates) {
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const QuantityCandidate& a, const QuantityCandidate& b) { return a.count > b.count; });
+}
+
+void order_output_candidates(std::vector<OutputCandidate>& candidates) {
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const OutputCandidate& a, const OutputCandidate& b) { return a.count > b.count; });
+}
+
+}  // namespace ask

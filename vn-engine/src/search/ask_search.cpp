@@ -1,0 +1,194 @@
+// Scoring and the capability search.
+#include "search/ask_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/json.h"
+#include "base/num.h"
+#include "base/utf8.h"
+#include "search/ask_tokens.h"
+
+namespace ask {
+
+namespace {
+
+void order_scores(const SearchIndex& index, std::vector<CapabilityScore>& scores) {
+    std::stable_sort(scores.begin(), scores.end(),
+                     [&](const CapabilityScore& a, const CapabilityScore& b) {
+                         if (a.score != b.score) return a.score > b.score;
+                         return index.entries[a.entry].key < index.entries[b.entry].key;
+                     });
+}
+
+// The last character of a text (U+FFFD when its last bytes are no character).
+char32_t last_char(std::string_view s) {
+    std::size_t k = s.size() - 1;
+    while (k > 0 && s.size() - k < 4 && utf8::is_cont(static_cast<unsigned char>(s[k]))) --k;
+    std::size_t i = k;
+    char32_t c = utf8::decode(s, i);
+    return i == s.size() ? c : U'\uFFFD';
+}
+
+}  // namespace
+
+std::vector<CapabilityScore> score_capabilities(
+    const SearchIndex& index, std::span<const std::vector<WordMatch>> match_lists) {
+    std::size_t n = index.entries.size();
+    if (n == 0 || match_lists.empty()) return {};
+    // Each typed word counts once per entry, through its best pairing of a
+    // matched word with a field; a posting carries the entry's largest field
+    // weight for the word, which gives that best product (f32 rounding keeps
+    // the order of products).
+    std::vector<float> total(n, 0.0f), best(n, 0.0f);
+    for (const std::vector<WordMatch>& list : match_lists) {
+        std::fill(best.begin(), best.end(), 0.0f);
+        for (const WordMatch& m : list) {
+            auto id = index.word_ids.find(m.word);
+            if (id == index.word_ids.end()) continue;
+            float idf = index.idf_of(m.word);
+            for (const Posting& p : index.postings[id->second]) {
+                float product = p.weight * m.weight * idf;
+                best[p.entry] = std::max(best[p.entry], product);
+            }
+        }
+        for (std::size_t e = 0; e < n; ++e) total[e] += best[e];
+    }
+    std::vector<CapabilityScore> out;
+    for (std::size_t e = 0; e < n; ++e)
+        if (total[e] > 0.0f) out.push_back({e, total[e]});
+    order_scores(index, out);
+
+    std::unordered_set<std::string_view> exact;
+    for (const std::vector<WordMatch>& list : match_lists)
+        for (const WordMatch& m : list)
+            if (m.weight >= kExactWeight) exact.insert(m.word);
+    for (CapabilityScore& s : out) {
+        const NameWords& nw = index.name_words[s.entry];
+        if (!(nw.weight > 0.0f)) continue;
+        float typed = 0.0f;
+        for (const std::string& w : nw.words)
+            if (exact.count(w) != 0) typed += index.idf_of(w);
+        s.score += typed * 4.0f / nw.weight;
+    }
+    order_scores(index, out);
+    return out;
+}
+
+std::vector<std::vector<WordMatch>> match_query(const SearchIndex& index, std::string_view query) {
+    std::string_view cut = query.substr(0, utf8::byte_of_char(query, kMaxQueryChars));
+    bool unfinished = cut.empty() || !utf8::is_white_space(last_char(cut));
+    std::vector<std::string> words;
+    for (const Token& t : tokenize(cut)) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string w;
+        for (char ch : t.lower)
+            if (ch != '\'') w += ch;
+        words.push_back(std::move(w));
+        if (words.size() == kMaxQueryWords) break;
+    }
+    std::vector<std::vector<WordMatch>> lists;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        bool last = i + 1 == words.size() && unfinished;
+        if (is_stop_word(w) && !last) continue;  // the raw word, not its normal form
+        lists.push_back(match_word(index.vocabulary, normalize_word(w), last));
+        if (w.find('-') == std::string::npos) continue;
+        std::size_t start = 0;
+        while (start <= w.size()) {
+            std::size_t dash = w.find('-', start);
+            if (dash == std::string::npos) dash = w.size();
+            std::string_view part = std::string_view(w).substr(start, dash - start);
+            if (part.size() >= 2)
+                lists.push_back(match_word(index.vocabulary, normalize_word(part), false));
+            start = dash + 1;
+        }
+    }
+    return lists;
+}
+
+std::string score_text(float score) {
+    return num::float_repr(std::round(static_cast<double>(score) * 1000.0) / 1000.0);
+}
+
+std::string search_index(const SearchIndex& index, std::string_view query, std::size_t limit) {
+    std::string_view cut = query.substr(0, utf8::byte_of_char(query, kMaxQueryChars));
+    std::vector<std::vector<WordMatch>> lists = match_query(index, query);
+
+    std::string phrase = lower_text(utf8::trim_white_space(cut));
+    std::string phrase_key = phrase;
+    std::replace(phrase_key.begin(), phrase_key.end(), ' ', '_');
+    bool phrase_long = utf8::count(phrase) >= 3;
+
+    std::vector<CapabilityScore> found = score_capabilities(index, lists);
+    std::unordered_map<std::string_view, float> best_weight;
+    for (const std::vector<WordMatch>& list : lists)
+        for (const WordMatch& m : list) {
+            float& b = best_weight[m.word];
+            b = std::max(b, m.weight);
+        }
+    for (CapabilityScore& s : found) {
+        const IndexEntry& e = index.entries[s.entry];
+        const NameWords& nw = index.name_words[s.entry];
+        if (!nw.words.empty()) {
+            float sum = 0.0f;
+            for (const std::string& w : nw.words) {
+                auto it = best_weight.find(w);
+                if (it != best_weight.end()) sum += it->second;
+            }
+            s.score += sum * 3.0f / static_cast<float>(nw.words.size());
+        }
+        if (phrase.empty()) continue;
+        if (e.key_lower == phrase_key) {
+            s.score += 10.0f;
+        } else if (phrase_long && e.name_lower.find(phrase) != std::string::npos) {
+            s.score += 3.0f;
+        }
+    }
+    order_scores(index, found);
+
+    std::string out = "[";
+    std::size_t hits = std::min(limit, found.size());
+    for (std::size_t h = 0; h < hits; ++h) {
+        const IndexEntry& e = index.entries[found[h].entry];
+        const std::string* snippet = &e.default_snippet;
+        for (std::size_t k = 0; k < e.snippet_texts.size() && k < e.snippet_words.size(); ++k) {
+            bool shares =
+                std::any_of(e.snippet_words[k].begin(), e.snippet_words[k].end(),
+                            [&](const std::string& w) { return best_weight.count(w) != 0; });
+            if (shares) {
+                snippet = &e.snippet_texts[k];
+                break;
+            }
+        }
+        std::string shown = *snippet;
+        if (utf8::count(shown) > kMaxSnippetChars) {
+            shown.resize(utf8::byte_of_char(shown, kMaxSnippetChars));
+            shown += "\u2026";
+        }
+        if (h > 0) out += ',';
+        out += "{\"key\":" + json::quote(e.key);
+        out += ",\"name\":" + json::quote(e.name);
+        out += ",\"kind\":" + json::quote(capability_kind_name(e.kind));
+        out += ",\"topic\":" + json::quote(e.topic);
+        out += ",\"score\":" + score_text(found[h].score);
+        out += ",\"snippet\":" + json::quote(shown) + "}";
+    }
+    out += "]";
+    return out;
+}
+
+std::string search(const engine::Engine& engine, std::string_view query, std::size_t limit) {
+    return search_index(*index(engine), query, limit);
+}
+
+std::optional<std::string> try_search(const engine::Engine& engine, std::string_view query,
+                                      std::size_t limit) {
+    auto ix = cached_index(engine);
+    if (!ix) return std::nullopt;
+    return search_index(*ix, query, limit);
+}
+
+}  // namespace ask

@@ -1,0 +1,77 @@
+// The asked output of a procedure.
+#include "ask/ask_output.h"
+
+#include <gtest/gtest.h>
+
+#include "ask_fixtures.h"
+
+namespace {
+
+using ask_fixtures::output;
+using ask_fixtures::procedure;
+
+std::string asked(const pack::Procedure& p, std::string_view question) {
+    return ask::asked_output(p, ask::tokenize(question)).value_or("(none)");
+}
+
+TEST(AskOutput, WorkedExample) {
+    // The head noun of R's meaning is "r", so every output is a candidate and
+    // only R's words hold "factor".
+    EXPECT_EQ(asked(ask_fixtures::amplification_factor(),
+                    "Find the amplification factor of the rk4 method for lam = -10, h = 0.2."),
+              "R");
+}
+
+TEST(AskOutput, Choices) {
+    pack::Procedure motion =
+        procedure("motion", "Projectile flight time", {},
+                  {output("t", "time of flight"), output("t_peak", "time to the peak"),
+                   output("range", "horizontal range"), output("h_max", "maximum height")});
+    pack::Procedure ties =
+        procedure("ties", "Spring ties", {},
+                  {output("k1", "spring rate of the first spring"), output("k2", "spring rate"),
+                   output("label", "spring rate R")});
+    pack::Procedure clock =
+        procedure("clock", "Clock", {}, {output("dur", "time"), output("t_x", "position")});
+    pack::Procedure marks = procedure("marks", "Marks", {},
+                                      {output("a", "spring rate R"), output("b", "spring rate r")});
+    pack::Procedure decay = procedure("decay", "Half-life of a decay", {},
+                                      {output("T", "half-life"), output("k", "decay constant")});
+    pack::Procedure single = procedure("single", "Stability of a scheme", {},
+                                       {output("stable", "the scheme is stable")});
+    pack::Procedure none = procedure("none", "Nothing", {}, {});
+    struct Case {
+        const pack::Procedure* p;
+        const char* question;
+        const char* want;
+    };
+    const Case kCases[] = {
+        // A single asked word of one letter is the head word.
+        {&decay, "Find k", "k"},
+        // With several asked words, one-letter words never are.
+        {&clock, "find the time t", "dur"},
+        {&motion, "Find the range.", "range"},
+        // Two outputs hold the head word with equal score: the one whose
+        // meaning adds no unasked word wins.
+        {&ties, "Find the spring rate.", "k2"},
+        // "R" in a meaning is a label mark: it loses such a tie too.
+        {&marks, "Find the spring rate r.", "b"},
+        // Equal scores and extra words on both sides: none.
+        {&motion, "Find the time.", "(none)"},
+        // Hyphenated words count whole and by pieces.
+        {&decay, "What is the half-life?", "T"},
+        // The name fallback: the head noun of the name is the head word.
+        {&single, "Find the stability.", "stable"},
+        {&none, "Find the stability.", "(none)"},
+        // The clause fallback: no asked words, the clause's words decide.
+        {&single, "Is the scheme stable?", "stable"},
+        {&motion, "Is it high?", "(none)"},
+        {&decay, "Is the decay constant small?", "k"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.question);
+        EXPECT_EQ(asked(*c.p, c.question), c.want);
+    }
+}
+
+}  // namespace

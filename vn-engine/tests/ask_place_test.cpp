@@ -1,0 +1,264 @@
+// Value placement: values given to symbols, lists, free numbers, choices,
+// the collected inputs and the wording checks, on fixture procedures.
+#include "ask/ask_place.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ask_fixtures.h"
+#include "search/ask_values.h"
+
+namespace {
+
+using ask_fixtures::input;
+using ask_fixtures::output;
+using ask_fixtures::procedure;
+
+std::vector<pack::Procedure> fixture_procedures() {
+    return {
+        procedure(
+            "circuit", "Current in a resistor circuit",
+            {input("R", "resistance", "load resistance"),
+             input("x", "number", "duty fraction", "number", false),
+             input("pct", "number", "ripple percent", "number", false),
+             input("n", "number", "number of resistors", "integer", false),
+             input("method", "number", "solver", "choice", false,
+                   {"euler", "backward euler", "rk4", "midpoint"}),
+             input("label", "number", "circuit label", "text", false),
+             input("w", "number", "weights", "vector", false)},
+            {output("I", "current through the load", "current"), output("P", "power dissipated")},
+            "circuits"),
+        procedure("lin", "Linear system solve",
+                  {input("w", "number", "weights", "vector", false),
+                   input("A", "number", "coefficient matrix", "matrix"),
+                   input("b", "number", "right-hand side vector", "vector"),
+                   input("c", "number", "column vector", "vector", false)},
+                  {output("xs", "solution vector")}),
+        procedure("rowvec", "Row vector norm",
+                  {input("b", "number", "row vector", "vector"),
+                   input("A", "number", "coefficient matrix", "matrix", false)},
+                  {output("norm", "vector norm")}),
+        procedure("lone", "Square of a value", {input("v", "number", "the value")},
+                  {output("sq", "square of the value"), output("cube", "cube of the value")}),
+        procedure("response", "Step response of an RLC circuit",
+                  {input("zeta", "number", "damping ratio"), input("wn", "time", "natural period")},
+                  {output("tp", "peak time of the response"), output("os", "overshoot")}),
+        procedure("euler_step", "Euler step",
+                  {input("h", "number", "step size"), input("y", "number", "current value")},
+                  {output("y1", "next value")}),
+        procedure("backward_step", "Backward Euler step",
+                  {input("h", "number", "step size"), input("y", "number", "current value")},
+                  {output("y1", "next value")}),
+        procedure("other", "Other thing", {input("q", "number", "charge")},
+                  {output("e", "energy")}),
+    };
+}
+
+struct Fixture {
+    engine::Engine engine = ask_fixtures::make_engine(fixture_procedures());
+    ask::SearchIndex index = ask::build_index(engine.pack);
+
+    ask::Reading read(std::string_view key, std::string_view question) const {
+        std::vector<ask::Token> tokens = ask::tokenize(question);
+        ask::QuestionWords words = ask::question_words(index, tokens);
+        return ask::place_values(engine, index,
+                                 *engine::find_procedure(engine.pack.procedures, key), words);
+    }
+};
+
+const Fixture& fixture() {
+    static const Fixture* f = new Fixture();
+    return *f;
+}
+
+std::string inputs_of(const ask::Reading& r) {
+    std::string out;
+    for (const engine::NamedInput& in : r.inputs)
+        out += (out.empty() ? "" : " ") + in.name + "=" +
+               json::write(ask::input_value_to_json(in.value));
+    return out;
+}
+
+bool has_doubt(const ask::Reading& r, std::string_view doubt) {
+    return std::find(r.doubts.begin(), r.doubts.end(), doubt) != r.doubts.end();
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& t : texts) out += (out.empty() ? "" : " | ") + t;
+    return out;
+}
+
+struct PlaceCase {
+    const char* key;
+    const char* question;
+    const char* inputs;  // as placed, in declaration order
+    std::uint64_t unread;
+    const char* doubt;  // one doubt the reading must have, or ""
+};
+
+void check(const PlaceCase& c) {
+    SCOPED_TRACE(c.question);
+    ask::Reading r = fixture().read(c.key, c.question);
+    EXPECT_EQ(inputs_of(r), c.inputs);
+    EXPECT_EQ(r.unread, c.unread);
+    if (*c.doubt != '\0') {
+        EXPECT_TRUE(has_doubt(r, c.doubt)) << joined(r.doubts);
+    }
+}
+
+TEST(AskPlace, ValuesGivenToSymbols) {
+    const PlaceCase kCases[] = {
+        {"circuit", "x = 5 % and R = 120 ohm", R"(R="120 ohm" x=0.05)", 0, ""},
+        {"circuit", "pct = 5 %", "pct=0.05", 0, ""},
+        // The value stays free for the free numbers, which cannot place it either.
+        {"circuit", "x: 5 m", "", 1, "x is a pure number, but a unit is written after it"},
+        {"circuit", "R = 120", "", 1, "R needs a unit of its kind"},
+        {"circuit", "method = rk4, label: west.", R"(method="rk4" label="west")", 0, ""},
+        // The choice word is still found among the question's words.
+        {"circuit", "method = rk4 with a step", R"(method="rk4")", 0,
+         "method is written as an expression this reader does not read"},
+        // An integer input takes 2.5 here; the engine judges it.
+        {"circuit", "n = 2.5", "n=2.5", 0, ""},
+        {"circuit", "x = 0.1, x = 0.2", "x=0.2", 0, "x is given twice"},
+        // The symbol of another capability's input: the value is unread.
+        {"circuit", "q = 3 and Q = [1]", "", 2, ""},
+        // [3] is no value of a number input, and no list input is left for it.
+        {"circuit", "w = [1, 2] and x = [3]", "w=[1,2]", 1, ""},
+    };
+    for (const PlaceCase& c : kCases) check(c);
+}
+
+TEST(AskPlace, WrittenLists) {
+    const PlaceCase kCases[] = {
+        // One list goes in order: to the first input it fits, optional or not.
+        {"lin", "b is 1, 2 and 3", "w=[1.0,2.0,3.0]", 0, ""},
+        {"rowvec", "b is 1, 2, and 3", "b=[1.0,2.0,3.0]", 0, ""},
+        // Too short to be lists: the numbers stay single (no number input takes them).
+        {"lin", "b is 1, 2", "", 2, ""},
+        {"lin", "b is 1 2 3", "", 3, ""},
+        {"lin", "b is 1, 2 and 3, 4", "", 4, ""},
+        // Words cannot tell the pairs apart; in order the second stops at the
+        // required matrix.
+        {"lin", "(1, 2) and (3, 4)", "w=[1,2]", 1,
+         "points written as pairs are read only by a documented form"},
+        {"lin", "b = [1, 2] and [x]", "b=[1,2]", 0, "a list that is not a list of numbers"},
+        // A depth-2 list passes the optional vector and fills the matrix.
+        {"lin", "[[1, 2], [3, 4]]", "A=[[1,2],[3,4]]", 0, ""},
+        // Before a required vector it is dropped.
+        {"rowvec", "[[1, 2], [3, 4]]", "", 1, ""},
+        // By words: the matrix and the right-hand side are told apart.
+        {"lin", "right-hand side [5, 6] and coefficient matrix [[1, 2], [3, 4]]",
+         "A=[[1,2],[3,4]] b=[5,6]", 0, ""},
+        // Two vectors the words do not tell apart: all placed in order with a
+        // doubt; the matrix passes the optional vector w.
+        {"lin", "matrix [[1, 0], [0, 1]] with vector [1, 2] and vector [3, 4]",
+         "A=[[1,0],[0,1]] b=[1,2] c=[3,4]", 0,
+         "which list is which is not clear from the words before them"},
+    };
+    for (const PlaceCase& c : kCases) check(c);
+    ask::Reading r = fixture().read("lin", "(1, 2) and (3, 4)");
+    EXPECT_EQ(std::count(r.doubts.begin(), r.doubts.end(),
+                         "points written as pairs are read only by a documented form"),
+              2);
+    EXPECT_EQ(inputs_of(r), "w=[1,2]");
+}
+
+TEST(AskPlace, FreeNumbers) {
+    const PlaceCase kCases[] = {
+        {"circuit", "a load resistance of 120 ohm", R"(R="120 ohm")", 0, ""},
+        {"circuit", "with 3 resistors", "n=3", 0, ""},
+        // 2.5 does not fit the integer input.
+        {"circuit", "with 2.5 resistors", "", 1, ""},
+        {"circuit", "duty fraction 5 %", "x=0.05", 0, ""},
+        {"circuit", "ripple percent 5 %", "pct=5.0", 0, ""},
+        // The exponent of 10 ^ 3 is no candidate; 10 has no input.
+        {"circuit", "a load of 10 ^ 3", "", 1, ""},
+        {"other", "charge 3, 4 and 5", "q=3.0", 2, ""},
+        // The lone number goes to the lone input that words cannot describe,
+        // unless the words around it describe a result.
+        {"lone", "what about 7", "v=7.0", 0, ""},
+        {"lone", "the cube 7", "", 1, ""},
+    };
+    for (const PlaceCase& c : kCases) check(c);
+
+    ask::Reading r = fixture().read("circuit", "the current through the load 120 ohm");
+    EXPECT_EQ(inputs_of(r), R"(R="120 ohm")");
+    EXPECT_TRUE(has_doubt(r, "the words before 120 describe a result, not R")) << joined(r.doubts);
+}
+
+TEST(AskPlace, Choices) {
+    const PlaceCase kCases[] = {
+        {"circuit", "use rk4", R"(method="rk4")", 0, ""},
+        {"circuit", "use backward euler", "", 0, "several values of method are written"},
+        {"circuit", "midpoints please", R"(method="midpoint")", 0, ""},
+    };
+    for (const PlaceCase& c : kCases) check(c);
+}
+
+TEST(AskPlace, CollectedInputs) {
+    ask::Reading r = fixture().read("lin", "the weights of [[1, 2], [3, 4]] and b = [1, 2]");
+    EXPECT_EQ(inputs_of(r), "A=[[1,2],[3,4]] b=[1,2]");
+    EXPECT_TRUE(r.needs.empty());
+    EXPECT_TRUE(
+        has_doubt(r, "the question mentions 'weight' of the optional input w, which is not read"));
+    r = fixture().read("lin", "find the solution");
+    EXPECT_EQ(joined(r.needs), "A | b");
+}
+
+TEST(AskPlace, WordingChecks) {
+    struct Case {
+        const char* key;
+        const char* question;
+        const char* doubt;  // expected among the doubts; prefixed "!" when it must be absent
+    };
+    constexpr Case kCases[] = {
+        {"response", "Find the time of the response.",
+         "the result is the 'peak' one, which the question does not say"},
+        {"response", "Find the peak time of the response.",
+         "!the result is the 'peak' one, which the question does not say"},
+        {"circuit", "Find the current of the RLC circuit.",
+         "the question asks about 'rlc', which this capability does not mention"},
+        {"circuit", "Find the current + power.",
+         "the question asks about '+', which this capability does not mention"},
+        {"circuit", "Find the ratio of the current.",
+         "the question asks about 'ratio', which this capability does not mention"},
+        {"backward_step", "Find the next value with h = 0.1, y = 2.",
+         "the question does not say 'backward', which tells this capability from Euler step"},
+        {"euler_step", "Find the next value with h = 0.1, y = 2.",
+         "!the question does not say 'backward', which tells this capability from Euler step"},
+        {"backward_step", "Find the next value of the backward scheme.",
+         "!the question does not say 'backward', which tells this capability from Euler step"},
+        {"lone", "check 5 and 6", "the question does not say which quantity it asks for"},
+        {"circuit", "Find the duty fraction current.", "the asked quantity is the input x"},
+        {"circuit", "find v", "the asked quantity is written as the symbol 'v'"},
+        {"circuit", "Find the flux.", "the asked 'flux' is not a word of this capability"},
+        {"circuit", "Find the current of the transistor.",
+         "the question asks about a result of 'transistor', which this capability does not name"},
+        {"lone", "Is it so?", "the question does not name a result this capability gives"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.question);
+        ask::Reading r = fixture().read(c.key, c.question);
+        if (c.doubt[0] == '!') {
+            EXPECT_FALSE(has_doubt(r, c.doubt + 1)) << joined(r.doubts);
+        } else {
+            EXPECT_TRUE(has_doubt(r, c.doubt)) << joined(r.doubts);
+        }
+    }
+}
+
+TEST(AskPlace, TargetAndItsScore) {
+    ask::Reading r = fixture().read("circuit", "Find the current through the load with R = 5 ohm.");
+    EXPECT_EQ(r.target, "I");
+    // The asked phrase is "current" ("through" ends it): one word shared
+    // with I's words, plus 1.5 for the primary output.
+    EXPECT_EQ(r.target_score, 2.5f);
+    EXPECT_TRUE(r.complete()) << joined(r.doubts);
+    r = fixture().read("circuit", "check 5 and 6");
+    EXPECT_EQ(r.target, std::nullopt);
+    EXPECT_EQ(r.target_score, 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The question reader: limits, query words, negation, the choice among
+// readings, and the trace.
+#include "ask/ask_read.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ask/ask_place.h"
+#include "ask_fixtures.h"
+
+namespace {
+
+using ask_fixtures::input;
+using ask_fixtures::output;
+using ask_fixtures::procedure;
+
+// Two capabilities over the same inputs that ask for the same quantity, one
+// over other inputs, and the stability function.
+engine::Engine reader_engine() {
+    return ask_fixtures::make_engine(
+        {procedure("euler_step", "Euler step",
+                   {input("h", "number", "step size"), input("y", "number", "current value")},
+                   {output("y1", "next value")}),
+         procedure("heun_step", "Heun step",
+                   {input("h", "number", "step size"), input("y", "number", "current value")},
+                   {output("y1", "next value")}),
+         procedure("spring", "Spring force",
+                   {input("k", "number", "spring constant"), input("x", "number", "stretch")},
+                   {output("F", "spring force")}),
+         ask_fixtures::amplification_factor()});
+}
+
+const engine::Engine& fixture() {
+    static const engine::Engine* e = new engine::Engine(reader_engine());
+    return *e;
+}
+
+std::string outcome_and_message(const ask::AskResult& r) {
+    return r.get("outcome").as_string() + ": " + r.get("message").as_string();
+}
+
+TEST(AskRead, Limits) {
+    const engine::Engine& e = fixture();
+    std::string exactly(2000, 'a');
+    EXPECT_NE(ask::read_question(e, exactly).get("outcome").as_string(), "INVALID_INPUT");
+    std::string longer;
+    for (int i = 0; i < 2001; ++i) longer += "\u00e9";  // 2001 characters, 4002 bytes
+    EXPECT_EQ(outcome_and_message(ask::read_question(e, longer)),
+              "INVALID_INPUT: The question is longer than 2000 characters.");
+    EXPECT_EQ(outcome_and_message(ask::read_question(e, longer.substr(2))),
+              "UNRECOGNIZED_FORMAT: No capability of this model matches these words. Search the "
+              "capabilities or use one of the documented examples.");
+    // A huge question is refused at once, not read in part.
+    EXPECT_EQ(ask::read_question(e, std::string(5'000'000, 'x')).get("message").as_string(),
+              "The question is longer than 2000 characters.");
+    std::string tokens;
+    for (int i = 0; i < 400; ++i) tokens += "a ";
+    EXPECT_EQ(outcome_and_message(ask::read_question(e, tokens)),
+              "INVALID_INPUT: The question is too long to read.");
+    EXPECT_NE(ask::read_question(e, tokens.substr(2)).get("message").as_string(),
+              "The question is too long to read.");
+    EXPECT_EQ(outcome_and_message(ask::read_question(e, " \t\n ")),
+              "UNRECOGNIZED_FORMAT: Type a question, e.g. one of the documented examples.");
+    EXPECT_EQ(ask::read_question(e, "What is the 3 of 4?").get("outcome").as_string(),
+              "UNRECOGNIZED_FORMAT");
+}
+
+TEST(AskRead, QueryWords) {
+    auto groups = ask::query_word_groups(ask::tokenize("Springs' spring the 3 forces, force"));
+    std::string words;
+    for (const auto& g : groups) {
+        ASSERT_EQ(g.size(), 1u);
+        EXPECT_EQ(g[0].weight, 1.0f);
+        words += g[0].word + " ";
+    }
+    EXPECT_EQ(words, "spring force ");
+    std::string many;
+    for (int i = 0; i < 70; ++i) many += "w" + std::to_string(i) + " ";
+    EXPECT_EQ(ask::query_word_groups(ask::tokenize(many)).size(), 60u);
+}
+
+TEST(AskRead, WorkedExampleAndNegation) {
+    ask::AskResult r = ask::read_question(
+        fixture(), "Find the amplification factor of the rk4 method for lam = -10, h = 0.2.");
+    EXPECT_EQ(r.get("capability").as_string(), "amplification_factor");
+    EXPECT_EQ(r.get("target").as_string(), "R");
+    EXPECT_EQ(json::write(r.get("inputs")), R"({"method":"rk4","lam":-10.0,"h":0.2})");
+    // Read freely (this pack documents no question), "rk4" after "of" is a
+    // result word the capability's texts do not name.
+    EXPECT_EQ(outcome_and_message(r),
+              "NEEDS_INPUT: This looks like Stability function (amplification factor) of a "
+              "one-step method, but the question could not be read completely (the question asks "
+              "about a result of 'rk4', which this capability does not name). Check the inputs "
+              "and solve it from the form.");
+    r = ask::read_question(fixture(),
+                           "Find the amplification factor with lam = -10, h = 0.2 and rk4.");
+    EXPECT_EQ(r.get("outcome").as_string(), "SOLVED") << json::write(r);
+    EXPECT_EQ(r.get("target").as_string(), "R");
+
+    r = ask::read_question(fixture(),
+                           "Find the amplification factor, not of rk4 and without euler, for "
+                           "lam = -10, h = 0.2.");
+    EXPECT_EQ(r.get("outcome").as_string(), "NEEDS_INPUT");
+    std::string message = r.get("message").as_string();
+    EXPECT_NE(message.find("the word 'not' changes the meaning in a way this reader does not "
+                           "read; the word 'without' changes"),
+              std::string::npos)
+        << message;
+    r = ask::read_question(fixture(),
+                           "The counter-clockwise amplification factor for lam = -10, "
+                           "h = 0.2, rk4 method?");
+    EXPECT_NE(r.get("message").as_string().find("the word 'clockwise' changes"), std::string::npos);
+}
+
+// A reading with the given score; a complete one carries all its inputs.
+ask::Reading reading(std::string key, float score, bool complete, std::string target = "") {
+    ask::Reading r;
+    r.key = std::move(key);
+    r.score = score;
+    if (!complete) r.needs = {"h"};
+    const pack::Procedure* p = engine::find_procedure(fixture().pack.procedures, r.key);
+    if (complete && p != nullptr)
+        for (const pack::InputSpec& in : p->inputs)
+            r.inputs.push_back({in.symbol, engine::InputValue::real(1.0)});
+    if (!target.empty()) r.target = std::move(target);
+    return r;
+}
+
+std::string choose(std::vector<ask::Reading> readings, std::vector<std::string> notes = {}) {
+    auto ix = ask::index(fixture());
+    std::vector<std::string> keys{"spring", "euler_step"};
+    ask::AskResult r = ask::choose_reading(fixture(), *ix, readings, notes, keys);
+    const json::Value& c = r.get("capability");
+    std::string out =
+        r.get("outcome").as_string() + " " + (c.is_string() ? c.as_string() : std::string("null"));
+    if (const json::Value* a = r.find("alternatives")) {
+        for (const json::Value& alt : a->items()) out += " " + alt.get("capability").as_string();
+    }
+    if (r.find("answer") != nullptr) out += " +answer";
+    return out + " | " + r.get("message").as_string();
+}
+
+TEST(AskRead, Choice) {
+    EXPECT_EQ(choose({}, {"note a", "note b"}),
+              "OUT_OF_SCOPE null spring euler_step | No capability of this model reads this "
+              "question (note a; note b). Search the capabilities, or use a documented example.");
+    // Only incomplete readings: the best one, with the other keys as alternatives.
+    EXPECT_EQ(choose({reading("spring", 3, false), reading("spring", 2, false),
+                      reading("euler_step", 1, false)}),
+              "NEEDS_INPUT spring euler_step | This looks like Spring force, but the question "
+              "could not be read completely (it needs: h). Check the inputs and solve it from the "
+              "form.");
+    // Scores within 1.2 of each other: ambiguous, the better first.
+    EXPECT_EQ(choose({reading("spring", 3, true), reading("euler_step", 2.6f, true)}),
+              "AMBIGUOUS spring euler_step | This question can be read by several capabilities "
+              "(spring, euler_step): choose one.");
+    // Further apart, unless both ask for the same quantity (within 2).
+    EXPECT_EQ(choose({reading("spring", 3, true), reading("euler_step", 2.4f, true)}),
+              "SOLVED spring +answer | Spring force.");
+    EXPECT_EQ(
+        choose({reading("euler_step", 3, true, "y1"), reading("heun_step", 1.6f, true, "y1")}),
+        "AMBIGUOUS euler_step heun_step | This question can be read by several capabilities "
+        "(euler_step, heun_step): choose one.");
+    // Same quantity by the words of the targets' meanings.
+    EXPECT_EQ(
+        choose({reading("euler_step", 3, true, "y1"), reading("heun_step", 1.4f, true, "y1")}),
+        "SOLVED euler_step +answer | Euler step.");
+    // The best incomplete, the complete one at 0.7 of its score: solved.
+    EXPECT_EQ(choose({reading("spring", 10, false), reading("euler_step", 7, true)}),
+              "SOLVED euler_step +answer | Euler step.");
+    // At 0.6: ambiguous between the two, the incomplete one named first.
+    EXPECT_EQ(
+        choose({reading("spring", 10, false), reading("euler_step", 6, true)}),
+        "AMBIGUOUS spring euler_step | This could be Spring force or Euler step: choose one.");
+    // Interchangeable readings (same inputs, same asked quantity): ambiguous.
+    EXPECT_EQ(
+        choose({reading("heun_step", 10, false, "y1"), reading("euler_step", 9, true, "y1")}),
+        "AMBIGUOUS heun_step euler_step | This could be Heun step or Euler step: choose one.");
+}
+
+TEST(AskRead, Trace) {
+    ask::Reading r = reading("euler_step", 3.14159f, false, "y1");
+    r.doubts = {"say \"x\""};
+    r.unread = 2;
+    EXPECT_EQ(ask::trace_line(r),
+              "euler_step                               score   3.142 complete false needs "
+              "[\"h\"] unread 2 doubt [\"say \\\"x\\\"\"] target Some(\"y1\")");
+    r = reading(std::string(45, 'k'), 12.0f, true);
+    EXPECT_EQ(ask::trace_line(r), std::string(45, 'k') +
+                                      " score  12.000 complete true needs [] unread 0 doubt [] "
+                                      "target None");
+
+    const char* question = "Find the spring force with k = 2 and x = 3.";
+    ::setenv("VN_ASK_DEBUG", "1 ", 1);
+    testing::internal::CaptureStderr();
+    (void)ask::read_question(fixture(), question);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ::setenv("VN_ASK_DEBUG", "1", 1);
+    testing::internal::CaptureStderr();
+    (void)ask::read_question(fixture(), question);
+    std::string traced = testing::internal::GetCapturedStderr();
+    ::unsetenv("VN_ASK_DEBUG");
+    EXPECT_EQ(traced.substr(0, 41), "spring                                   ");
+    EXPECT_NE(traced.find(" complete true "), std::string::npos) << traced;
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The choice of answer figures: ranking, sample counts, and the kinds each
+// synthetic capability gets in their order, through the figure request.
+#include "figures/figures_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include "figures/figures.h"
+#include "figures_test_util.h"
+
+namespace {
+
+// The kinds of the figures of a request, in order.
+std::vector<std::string> kinds(const engine::Engine& engine, std::string_view request) {
+    auto list = json::parse(figures::figures_for_request(engine, request));
+    EXPECT_TRUE(list.ok());
+    std::vector<std::string> out;
+    for (const json::Value& f : list.value().items()) {
+        out.push_back(f.get("kind").as_string());
+        EXPECT_XML(f.get("svg").as_string());
+    }
+    return out;
+}
+
+using Kinds = std::vector<std::string>;
+
+TEST(Dispatch, RankingAndSampleCounts) {
+    std::vector<figures::SweepPlan> plans(3);
+    const char* names[] = {"a", "b", "c"};
+    const double scores[] = {0.5, 2.0, 0.5};
+    for (int i = 0; i < 3; ++i) {
+        plans[i].score = scores[i];
+        plans[i].param.input = names[i];
+    }
+    auto ranked = figures::rank_plans(plans);
+    EXPECT_EQ(ranked[0].input, "b");
+    EXPECT_EQ(ranked[1].input, "a");  // equal scores keep their order
+    EXPECT_EQ(ranked[2].input, "c");
+
+    struct Case {
+        std::uint64_t n;
+        std::size_t first, more;
+    };
+    constexpr Case kCases[] = {{0, 0, 0},    {4, 4, 4},    {5, 5, 5},    {20, 9, 12},
+                               {49, 19, 29}, {60, 24, 36}, {103, 41, 61}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(figures::first_curve_samples(c.n), c.first);
+        EXPECT_EQ(figures::more_curve_samples(c.n), c.more);
+    }
+}
+
+TEST(Dispatch, KindsOfEachShape) {
+    figtest::SynthModel m;
+    struct Case {
+        const char* request;
+        Kinds want;
+    };
+    const Case cases[] = {
+        // The two strongest inputs get curves; the sign is positive all over
+        // the grid, so no decision map.
+        {R"({"key":"line","inputs":{"x":"2","k":"3","n":"0"}})", {"curve", "curve"}},
+        // Around 0 the sign changes: curve, decision map, second curve.
+        {R"({"key":"line","inputs":{"x":"0","k":"0.5","n":"0"}})", {"curve", "decision", "curve"}},
+        {R"({"key":"pick","inputs":{"method":"heun","h":"0.5"}})", {"curve", "bars"}},
+        {R"({"key":"assign","inputs":{"a":"p=1, q=0"}})", {"truth"}},
+        {R"({"key":"cross","inputs":{"P":"AaBb","Q":"aabb"}})", {"punnett", "punnett"}},
+        {R"({"key":"words","inputs":{"w":"hello world"}})", {"series", "series"}},
+        {R"({"key":"net","inputs":{"roads":"A-B 4, B-C 2, C-A 1","start":"B"}})",
+         {"graph", "series"}},
+        // Points, a list and a matrix: only the first two of the row (the
+        // answer moves with no input, so no curve).
+        {R"({"key":"plane","inputs":{"X":"[[0,0],[1,0],[0,1],[1,1],[2,2],[3,3]]","w":"1, -1","b":"0.5"}})",
+         {"points", "series"}},
+        // No output is a number or a short text, so nothing is watched and the
+        // roots stand without paths.
+        {R"({"key":"quad","inputs":{"b":"2","c":"5"}})", {"complex", "matrix"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        std::string request = std::string(c.request);
+        request.insert(request.size() - 1, R"(,"clock":false)");
+        EXPECT_EQ(kinds(m.engine, request), c.want);
+    }
+}
+
+TEST(Dispatch, GateAndFallbacks) {
+    figtest::SynthModel m;
+    // One solve, spent on the answer: no curve, only the answer's own value.
+    EXPECT_EQ(kinds(m.engine, R"({"key":"line","inputs":{"x":"2","k":"3","n":"0"},"budget":1})"),
+              (Kinds{"bars"}));
+    // With a model figure the last-resort bars are left out.
+    m.engine.native_figures = [](engine::SolveContext& ctx) {
+        return std::vector<figures::Figure>{
+            figkit::build_model_figure(ctx, "phase", "T", 340, "c", "<g/>")};
+    };
+    EXPECT_EQ(kinds(m.engine, R"({"key":"line","inputs":{"x":"2","k":"3","n":"0"},"budget":1})"),
+              (Kinds{"phase"}));
+}
+
+}  // namespace

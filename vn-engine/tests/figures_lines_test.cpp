@@ -1,0 +1,217 @@
+// Line plot, series path data, legend and complex plane.
+#include "figures/figures_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "figures_test_util.h"
+
+namespace {
+
+using figures::LinePoint;
+using figures::LineSeries;
+
+constexpr LinePoint kNoMark{};
+
+LineSeries series(std::string name, const std::vector<double>& ys) {
+    LineSeries s{std::move(name), {}};
+    for (std::size_t i = 0; i < ys.size(); ++i)
+        s.points.push_back({true, static_cast<double>(i), ys[i]});
+    return s;
+}
+
+// [axes] -------------------------------------------------------------------------------
+
+TEST(LinePlotAxes, X) {
+    struct Case {
+        double lo, hi;
+        bool pad, log;
+        double want_lo, want_hi;
+        bool want_log;
+    };
+    constexpr Case kCases[] = {
+        {2, 2, false, false, 1.776, 2.224, false},  // equal ends force the margins
+        {0, 0, false, false, -1.12, 1.12, false},
+        {0, 10, false, false, 0, 10, false},
+        {0, 10, true, false, -0.6, 10.6, false},
+        {0, 100, false, true, 0, 100, false},  // log needs x_min > 0
+        {1, 100, true, true, 1 / 1.3, 130, true},
+        {1, 100, false, true, 1, 100, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.lo) + " .. " + std::to_string(c.hi));
+        figkit::PlotAxis a = figures::line_plot_x_axis(c.lo, c.hi, c.pad, c.log);
+        EXPECT_NEAR(a.min, c.want_lo, 1e-12);
+        EXPECT_NEAR(a.max, c.want_hi, 1e-12);
+        EXPECT_EQ(a.log, c.want_log);
+        EXPECT_EQ(a.pixel_start, 96);
+        EXPECT_EQ(a.pixel_end, 504);
+    }
+}
+
+TEST(LinePlotAxes, Y) {
+    std::vector<double> wide = {1, 2000};
+    auto log = figures::line_plot_y_axis(wide, kNoMark, false);
+    ASSERT_TRUE(log.has_value());
+    EXPECT_TRUE(log->log);
+    EXPECT_NEAR(log->min, 1 / 1.3, 1e-12);
+    EXPECT_NEAR(log->max, 2600, 1e-9);
+    auto lin = figures::line_plot_y_axis(wide, kNoMark, true);
+    EXPECT_FALSE(lin->log);
+    EXPECT_NEAR(lin->min, 1 - 0.06 * 1999, 1e-9);
+
+    // Ratio exactly 1000: linear; p10 = 2, p90 = 1000 leave no outlier to cut.
+    std::vector<double> ten = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1000};
+    auto kept = figures::line_plot_y_axis(ten, kNoMark, false);
+    EXPECT_FALSE(kept->log);
+    EXPECT_NEAR(kept->max, 1000 + 0.06 * 999, 1e-9);
+
+    // 1 .. 19 and one outlier: p10 = 3, p90 = 19, d = 16: the range 1 .. 35.
+    std::vector<double> outlier;
+    for (int i = 1; i <= 19; ++i) outlier.push_back(i);
+    outlier.push_back(1e6);
+    auto cut = figures::line_plot_y_axis(outlier, kNoMark, true);
+    EXPECT_NEAR(cut->min, -1.04, 1e-12);
+    EXPECT_NEAR(cut->max, 37.04, 1e-12);
+    // A marked point widens the cut range again.
+    auto marked = figures::line_plot_y_axis(outlier, LinePoint{true, 0, 50}, true);
+    EXPECT_NEAR(marked->max, 50 + 0.06 * 49, 1e-12);
+
+    EXPECT_FALSE(figures::line_plot_y_axis({}, kNoMark, false).has_value());
+    auto flat = figures::line_plot_y_axis({5, 5, std::nan("")}, kNoMark, false);
+    EXPECT_NEAR(flat->min, 4.44, 1e-12);
+}
+
+// [path data] --------------------------------------------------------------------------
+
+TEST(SeriesPath, GapsAndJumpsThroughZero) {
+    figkit::PlotAxis x = figkit::x_axis(0, 408);
+    // y = 1 at pixel row 50 and y = -1 at row 270: a jump of 220 rows.
+    double span = 2.0 * 234.0 / 220.0;
+    double lo = -1.0 - 8.0 / 234.0 * span;
+    figkit::PlotAxis y{lo, lo + span, 278, 44, false};
+    EXPECT_EQ(figures::series_path_data({{true, 0, 1}, {true, 10, -1}}, x, y),
+              "M96.0,50.0 M106.0,270.0");
+    figkit::PlotAxis tall = figkit::y_axis(-5, 5);  // the same points 46.8 rows apart
+    EXPECT_EQ(figures::series_path_data({{true, 0, 1}, {true, 10, -1}}, x, tall),
+              "M96.0,137.6 L106.0,184.4");
+    // Points not present, or not positive on a log axis, lift the pen.
+    figkit::PlotAxis logy = figkit::y_axis(1, 100);
+    logy.log = true;
+    EXPECT_EQ(figures::series_path_data({{true, 0, 1},
+                                         {true, 1, 10},
+                                         {true, 2, 0},
+                                         {false, 3, 10},
+                                         {true, 4, 100},
+                                         {true, 5, 10}},
+                                        x, logy),
+              "M96.0,278.0 L97.0,161.0 M100.0,44.0 L101.0,161.0");
+    EXPECT_EQ(figures::series_path_data({{false, 0, 1}}, x, tall), "");
+}
+
+// [line plot] --------------------------------------------------------------------------
+
+TEST(LinePlot, DotsForShortSeriesOnly) {
+    auto dots = [](std::size_t n, bool pad) {
+        std::vector<double> ys(n, 1.0);
+        for (std::size_t i = 0; i < n; ++i) ys[i] = static_cast<double>(i % 7);
+        std::string body = figures::line_plot({series("s", ys)}, {}, "x", 0, static_cast<double>(n),
+                                              "y", kNoMark, "", "", pad, false, false);
+        EXPECT_BODY_XML(body);
+        return figtest::count(body, "<circle class=\"vnp-d\"");
+    };
+    EXPECT_EQ(dots(12, false), 12u);
+    EXPECT_EQ(dots(13, false), 0u);
+    EXPECT_EQ(dots(100, true), 64u);
+}
+
+TEST(LinePlot, BandsLegendsAndMark) {
+    std::vector<figures::BandEntry> bands = {
+        {0, "a"}, {1, "a"}, {2, "b"}, {3, std::nullopt}, {4, "b"}};
+    std::vector<LineSeries> five;
+    for (int i = 0; i < 5; ++i) five.push_back(series("s" + std::to_string(i), {1, 2, 3, 4, 5}));
+    std::string body = figures::line_plot(five, bands, "x", 0, 4, "y", LinePoint{true, 3.9, 4},
+                                          "0123456789", "Title", false, false, false);
+    EXPECT_BODY_XML(body);
+    // Three bands: a over 0 .. 1.5, b over 1.5 .. 2.5 and b over 3.5 .. 4.
+    EXPECT_NE(
+        body.find("<rect class=\"vnp-s\" x=\"96.0\" y=\"44\" width=\"153.0\" height=\"234\"/>"),
+        std::string::npos);
+    EXPECT_NE(body.find("<rect class=\"vnp-s2\" x=\"249.0\" y=\"44\" width=\"102.0\""),
+              std::string::npos);
+    EXPECT_NE(body.find("<rect class=\"vnp-s2\" x=\"453.0\" y=\"44\" width=\"51.0\""),
+              std::string::npos);
+    // The band legend: a at 254, b at 270.
+    EXPECT_NE(body.find("<rect class=\"vnp-s\" x=\"104\" y=\"245.0\" width=\"12\" height=\"10\"/>"
+                        "<text class=\"vnp-lt\" x=\"120\" y=\"254.0\">a</text>"),
+              std::string::npos);
+    // The series legend shows the last four of five.
+    EXPECT_EQ(body.find(">s0</text>"), std::string::npos);
+    EXPECT_NE(body.find(">s4</text>"), std::string::npos);
+    // The mark at px 493.8 has no room on the right: its label goes left.
+    EXPECT_NE(body.find("text-anchor=\"end\">0123456789</text>"), std::string::npos);
+}
+
+TEST(LinePlot, WithoutValuesOnlyTheAxes) {
+    std::string body = figures::line_plot({{"s", {{false, 1, 1}}}}, {}, "x", 0, 1, "y", kNoMark, "",
+                                          "", false, false, false);
+    EXPECT_EQ(body.find("clipPath"), std::string::npos);
+    EXPECT_NE(body.find("<rect class=\"vnp-f\""), std::string::npos);
+    EXPECT_BODY_XML(body);
+}
+
+TEST(LinePlot, MarkNearTheTop) {
+    std::string body = figures::line_plot({series("s", {0, 10})}, {}, "x", 0, 1, "y",
+                                          LinePoint{true, 0.5, 10}, "top", "", false, false, false);
+    // y = 10 sits at row 56.5 of the axis -0.6 .. 10.6 (above row 74): the
+    // label goes 22 rows below it.
+    EXPECT_NE(
+        body.find("<circle class=\"vnp-m\" cx=\"300.0\" cy=\"56.5\" r=\"6\"/>"
+                  "<text class=\"vnp-mt\" x=\"310.0\" y=\"78.5\" text-anchor=\"start\">top</text>"),
+        std::string::npos);
+}
+
+// [legend] -----------------------------------------------------------------------------
+
+TEST(Legend, GoldenPlacement) {
+    std::string body;
+    figures::draw_legend(body, {{"one", "vnp-b"}, {"", "vnp-b2"}, {"three", "vnp-b3"}});
+    EXPECT_EQ(body,
+              "<rect class=\"vnp-b3\" x=\"447.0\" y=\"28\" width=\"12\" height=\"10\"/>"
+              "<text class=\"vnp-lt\" x=\"463.0\" y=\"37\">three</text>"
+              "<rect class=\"vnp-b\" x=\"404.0\" y=\"28\" width=\"12\" height=\"10\"/>"
+              "<text class=\"vnp-lt\" x=\"420.0\" y=\"37\">one</text>");
+    EXPECT_BODY_XML(body);
+}
+
+// [complex plane] ----------------------------------------------------------------------
+
+TEST(ComplexPlane, EqualScaleAndSteppedLabels) {
+    std::string body = figures::complex_plane({}, {{"a", 3, 4}, {"b", -1, 0}}, false, "Roots");
+    EXPECT_BODY_XML(body);
+    // w = 2.32: the imaginary axis runs -0.32 .. 4.32, so 0 sits at row 261.9.
+    EXPECT_NE(body.find("<line class=\"vnp-g\" x1=\"96\" y1=\"261.9\""), std::string::npos);
+    EXPECT_NE(body.find("<circle class=\"vnp-m\" cx=\"400.9\" cy=\"60.1\" r=\"6\"/>"
+                        "<text class=\"vnp-mt\" x=\"409.9\" y=\"52.1\">a = 3 + 4i</text>"),
+              std::string::npos);
+    EXPECT_NE(body.find("<text class=\"vnp-mt\" x=\"208.1\" y=\"269.9\">b = -1</text>"),
+              std::string::npos);
+    EXPECT_NE(body.find(">Real part</text>"), std::string::npos);
+    EXPECT_NE(body.find(">Imaginary part</text>"), std::string::npos);
+    EXPECT_EQ(body.find("stroke-dasharray"), std::string::npos);
+}
+
+TEST(ComplexPlane, UnitCircleAndTracks) {
+    std::vector<std::vector<std::pair<double, double>>> tracks(5, {{0.1, 0.1}, {0.2, 0.1}});
+    std::string body = figures::complex_plane(tracks, {}, true, "");
+    EXPECT_BODY_XML(body);
+    EXPECT_EQ(figtest::count(body, "<path class=\"vnp-c\" d="), 2u);  // tracks 0 and 4
+    // The view holds -1 .. 1 both ways; the circle's radius is one unit.
+    EXPECT_NE(body.find("<circle class=\"vnp-c4\" stroke-dasharray=\"5 4\" cx=\"300.0\" "
+                        "cy=\"161.0\" r=\"100.9\"/>"),
+              std::string::npos);
+}
+
+}  // namespace
