@@ -41,6 +41,7 @@
 #include "capability/engine.h"
 #include "capability/lib.h"
 #include "model/lib.h"
+#include "procedures_test_util.h"
 
 namespace reference {
 
@@ -51,7 +52,7 @@ inline engine::Answer solve_case(std::string_view key, const json::Value& inputs
     std::vector<engine::NamedInput> named;
     for (const json::Member& m : inputs.members())
         named.push_back({m.key, lib::input_value_from_json(m.value)});
-    return engine::solve(model_lib::bundled_model(), key, named, std::nullopt);
+    return proctest::solve(key, named);
 }
 
 // ---- tables --------------------------------------------------------------------------
