@@ -72,8 +72,11 @@ TEST(FirstOrder, ExponentialGrowthAndHalfLife) {
         {"half_life_decay", R"("N0":80,"T":3,"t":-3)", "SOLVED N=160.0 k=0.231049060187"},
         {"half_life_decay", R"("N0":1,"T":1,"t":1100)", "SOLVED N=0.0 k=0.69314718056"},
         {"half_life_decay", R"("N0":1e300,"T":1,"t":-100)", kNotFinite},
-        // 2^2000 itself leaves the float range: an Overflow error, not a message.
-        {"half_life_decay", R"("N0":1,"T":1,"t":-2000)", "INTERNAL_ERROR"},
+        // 2^2000 itself leaves the float range: the overflow is told in words.
+        {"half_life_decay", R"("N0":1,"T":1,"t":-2000)", kNotFinite},
+        // 1e-300 2^1900 = 9.06e271: the power leaves the range alone, the product does not.
+        {"half_life_decay", R"("N0":1e-300,"T":1,"t":-1900)",
+         "SOLVED N=9.05715419586e+271 k=0.69314718056"},
     };
     run_cases(cases);
 }
@@ -306,10 +309,12 @@ TEST(FirstOrder, HarvestingAndGompertz) {
         {"gompertz_growth", R"("y0":10,"r":0.3,"K":1000,"t":1000)", "SOLVED y=1000"},
         {"gompertz_growth", R"("y0":-10,"r":0.3,"K":1000,"t":5)", gompertz_bad},
         {"gompertz_growth", R"("y0":10,"r":0.3,"K":0,"t":5)", gompertz_bad},
-        {"gompertz_growth", R"("y0":10,"r":1,"K":1000,"t":-1000)", kExpOverflow},
+        // ln(y0/K) e^1000 is -inf: the value underflows to 0 rather than overflowing.
+        {"gompertz_growth", R"("y0":10,"r":1,"K":1000,"t":-1000)", "SOLVED y=0.0"},
         {"gompertz_growth", R"("y0":1e6,"r":-1,"K":1,"t":10)", kExpOverflow},
+        // y0/K underflows alone; ln(y0/K) = -1381.55 does not (40-digit reference).
         {"gompertz_growth", R"("y0":1e-300,"r":1,"K":1e300,"t":1)",
-         "INVALID_INPUT math domain error"},
+         "SOLVED y=1.87212695852e+79"},
     };
     run_cases(cases);
 }
@@ -366,7 +371,8 @@ TEST(FirstOrder, Bernoulli) {
         {"bernoulli_equation", R"("p":-1,"q":1,"n":2,"y0":0.5,"t":1)", "SOLVED y=9.64894033491"},
         {"bernoulli_equation", R"("p":1,"q":-1,"n":2,"y0":0.5,"t":1)", "SOLVED y=0.139765422194"},
         {"bernoulli_equation", R"("p":1,"q":0,"n":0,"y0":1,"t":27)", "SOLVED y=1.87952881654e-12"},
-        {"bernoulli_equation", R"("p":1,"q":0,"n":0,"y0":1,"t":28)", gone},
+        // e^-28: a small positive value is a solution value, not "reaching zero".
+        {"bernoulli_equation", R"("p":1,"q":0,"n":0,"y0":1,"t":28)", "SOLVED y=6.91440010694e-13"},
         {"bernoulli_equation", R"("p":1,"q":1,"n":2,"y0":0.5,"t":0)", "SOLVED y=0.5"},
         {"bernoulli_equation", R"("p":-1000,"q":1,"n":0,"y0":1,"t":1)", kExpOverflow},
     };

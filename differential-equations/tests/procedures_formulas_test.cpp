@@ -157,4 +157,37 @@ TEST(Callbacks, ConvolutionUnderQuadrature) {
     EXPECT_NEAR(py::to_float(r.value()).value(), 2.0, 1e-14);
 }
 
+// The relaxation base + (start - base) e^x keeps its digits for short times and its range
+// for large exponents (40-digit mpmath references).
+TEST(Relaxation, ShortTimesAndLargeExponents) {
+    struct Case {
+        const char* name;
+        double base, start, x, want;
+    };
+    constexpr Case kCases[] = {
+        // The mixing tank at t = 1e-12: 20 (1 - e^(-5e-14)).
+        {"short time", 20.0, 0.0, -5e-14, 9.99999999999975e-13},
+        {"long time", 20.0, 0.0, -50.0, 20.0},
+        // 1e-300 + (1e10 - 1e-300) e^(-1000): e^(-1000) alone underflows.
+        {"vanished mode", 1e-300, 1e10, -1000.0, 1.0e-300},
+        // -1e308 + 2e308 e^-1: the difference of the ends overflows alone.
+        {"wide difference", -1e308, 1e308, -1.0, -2.6424111765711535681e307},
+        {"at the start", 3.0, 7.0, 0.0, 7.0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto r = procedures::relaxation(F(c.base), F(c.start), F(c.x));
+        ASSERT_TRUE(r.ok()) << py::debug_py_error(r.error());
+        EXPECT_NEAR(r.value().as_float(), c.want, 1e-13 * std::fabs(c.want));
+    }
+}
+
+TEST(Relaxation, LogOfPowerOverExponential) {
+    // n (log1p(u) - u) on both sides of the series threshold 1/64.
+    EXPECT_NEAR(procedures::log1p_minus_times(0.1, 10.0), -0.046898201956751399560, 1e-16);
+    EXPECT_NEAR(procedures::log1p_minus_times(0x1p-20, 3.0), -1.3642411852982747535e-12,
+                1e-26);
+    EXPECT_EQ(procedures::log1p_minus_times(0.0, 5.0), 0.0);
+}
+
 }  // namespace

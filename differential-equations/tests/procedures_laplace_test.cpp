@@ -236,7 +236,13 @@ TEST(Laplace, StepResponse) {
         {"ode_step_response", R"j("a":1,"b":0,"c":4,"t":1)j", "SOLVED y=0.354036709137"},
         {"ode_step_response", R"j("a":1,"b":-1,"c":1,"t":1)j", "SOLVED y=0.656971974636"},
         {"ode_step_response", R"j("a":1,"b":1,"c":-2,"t":1)j", "SOLVED y=0.428649823359"},
-        {"ode_step_response", R"j("a":1,"b":2,"c":1e-6,"t":0)j", kCancel},
+        // Short times against the rates: 1/c + y_h cancels, the series does not
+        // (50-digit references).
+        {"ode_step_response", R"j("a":1,"b":2,"c":1e-6,"t":0)j", "SOLVED y=0.0 final_value=1000000.0"},
+        {"ode_step_response", R"j("a":1,"b":2,"c":1e-6,"t":0.001)j",
+         "SOLVED y=4.99666833267e-07 final_value=1000000.0"},
+        {"ode_step_response", R"j("a":1,"b":2,"c":5,"t":1e-10)j",
+         "SOLVED y=4.99999999967e-21 final_value=0.2"},
         {"ode_step_response", R"j("a":1,"b":2,"c":0,"t":1)j", bad},
         {"ode_step_response", R"j("a":0,"b":2,"c":5,"t":1)j", bad},
         {"ode_step_response", R"j("a":-0.0,"b":2,"c":5,"t":1)j", bad},

@@ -264,6 +264,17 @@ TEST(EulerErrorExponential, Values) {
          growth(0, 1e6, 0.1, 5),
          {number("y_euler", 1e6), number("y_exact", 1e6), number("error", 0.0),
           number("relative_error", 0.0)}},
+        // One short step: the values agree to 13 digits and the error, y0 (e^h - 1 - h)
+        // = 1e6 (h^2/2 + h^3/6 + ...), keeps all of its own (40-digit reference).
+        {"euler_error_exponential",
+         growth(1, 1e6, 1e-6, 1),
+         {number("y_euler", 1000001.0), number("y_exact", 1000001.0),
+          number("error", 5.00000166667e-7), number("relative_error", 4.99999666667e-13)}},
+        // e^(-1000) 1e300 is representable although e^(-1000) alone is not.
+        {"euler_error_exponential",
+         growth(-1, 1e300, 1, 1000),
+         {number("y_euler", 0.0), number("y_exact", 5.07595889755e-135),
+          number("error", 5.07595889755e-135), number("relative_error", 1.0)}},
         // 1 + h k = 0: the Euler value is 0 while e^-1000 underflows; the
         // relative error is exactly 1, not 0.
         {"euler_error_exponential",
@@ -275,8 +286,6 @@ TEST(EulerErrorExponential, Values) {
 
 TEST(EulerErrorExponential, Refusals) {
     run_refused({
-        {"euler_error_exponential", growth(1, 1e6, 1e-6, 1),
-         "the result is lost to cancellation between large terms (ill-conditioned inputs)"},
         {"euler_error_exponential", growth(1, 1, 1, 1000),
          "the result overflows (exponent too large)"},
         // The Euler power overflows first.

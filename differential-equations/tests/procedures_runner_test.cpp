@@ -46,22 +46,32 @@ py::Result<py::Value> expect_x(const py::Value& in) {
 }
 
 TEST(Runner, ComputeErrorsAndTheirLines) {
+    // Errors of the arithmetic on valid inputs are refusals in words; only the kinds
+    // that mean a defect of the procedure are not handled.
     struct Case {
         const char* name;
         py::PyError error;
         Kind want;
         const char* line;
+        const char* message;
     };
     const Case cases[] = {
         {"value",
          py::value_error("needs a positive half-life T and a remaining fraction p in (0, 1]"),
-         Kind::Message, ""},
-        {"zero division", py::PyError::zero_division(), Kind::NotHandled,
-         "internal error: ZeroDivision\n"},
-        {"type", py::PyError::type("object is not callable"), Kind::NotHandled,
-         "internal error: Type(\"object is not callable\")\n"},
-        {"unsupported operand", py::unsupported_operand("*"), Kind::NotHandled,
-         "internal error: Type(\"unsupported operand for *\")\n"},
+         Kind::Message, "", "needs a positive half-life T and a remaining fraction p in (0, 1]"},
+        {"overflow", py::PyError::overflow(), Kind::Message, "arithmetic error: Overflow\n",
+         "the result is not finite (it overflows)"},
+        {"zero division", py::PyError::zero_division(), Kind::Message,
+         "arithmetic error: ZeroDivision\n",
+         "the computation divides by zero (a quantity of these inputs is zero or underflows to "
+         "zero)"},
+        {"type", py::PyError::type("can't convert expression to complex"), Kind::Message,
+         "arithmetic error: Type(\"can't convert expression to complex\")\n",
+         "these inputs lead to a value the computation cannot handle (can't convert expression "
+         "to complex)"},
+        {"key", py::PyError::key("x"), Kind::NotHandled, "internal error: Key(\"x\")\n", ""},
+        {"other", py::PyError::other("NoConvergence"), Kind::NotHandled,
+         "internal error: Other(\"NoConvergence\")\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,7 +79,7 @@ TEST(Runner, ComputeErrorsAndTheirLines) {
         EXPECT_EQ(r.kind, c.want);
         EXPECT_EQ(err, c.line);
         if (c.want == Kind::Message) {
-            EXPECT_EQ(r.message, c.error.message());
+            EXPECT_EQ(r.message, c.message);
         }
         auto [r2, err2] = run_captured(false, py::fail(c.error), expect_x);
         EXPECT_EQ(r2.kind, c.want);

@@ -52,6 +52,20 @@ TEST(CoerceText, Reprs) {
     EXPECT_EQ(coerce::items_repr({S("A"), S("B"), I(3)}), "['A', 'B', 3]");
 }
 
+TEST(CoerceText, MessagesQuoteAShortPrefixOfALongValue) {
+    EXPECT_EQ(coerce::shortened("1e-999"), "1e-999");
+    const std::string eighty(80, '7');
+    EXPECT_EQ(coerce::shortened(eighty), eighty);
+    const std::string huge = "0." + std::string(10'000'000, '0') + "1";
+    EXPECT_EQ(coerce::shortened(huge),
+              "0." + std::string(58, '0') + "\u2026 (10000003 characters)");
+    // Characters, not bytes: a cut never splits a letter.
+    std::string greek;
+    for (int i = 0; i < 100; ++i) greek += "\u03b1";
+    EXPECT_EQ(coerce::shortened(greek).substr(0, 120), greek.substr(0, 120));
+    EXPECT_NE(coerce::shortened(greek).find("(100 characters)"), std::string::npos);
+}
+
 TEST(CoerceText, DeepValuesAreWrittenWithoutDeepRecursion) {
     json::Value v = json::Value::array();
     for (int i = 0; i < 5000; ++i) v = json::Value::array({std::move(v)});

@@ -82,11 +82,12 @@ py::Result<py::Value> radiometric_age(py::Value T, py::Value p) {
         }
     }
     if (bad) return refuse("needs a positive half-life T and a remaining fraction p in (0, 1]");
-    VN_TRY(py::Value q, py::op_truediv(num(1), p));
-    VN_TRY(py::Value a, pymath::call_math("log", q));
-    VN_TRY(py::Value b, py::op_mul(T, a));
+    // T ln(1/p) / ln 2 as -T ln(p) / ln 2: 1/p would round (and overflow for a tiny p),
+    // and for p >= 1/2 the logarithm is log1p(p - 1), whose argument is exact.
+    VN_TRY(double dp, py::to_float(p));
+    const double lp = dp >= 0.5 ? std::log1p(dp - 1.0) : std::log(dp);
     VN_TRY(py::Value c, ln2());
-    VN_TRY(py::Value t, py::op_truediv(b, c));
+    VN_TRY(py::Value t, mul_div(T, flt(-lp), c));
     VN_TRY(py::Value t_clean, clean_result(t));
     return out_dict({out("t", std::move(t_clean))});
 }
@@ -105,9 +106,8 @@ Runner run_radiometric_age(const ProcedureRow&, py::Result<py::Value> result,
 
 py::Result<py::Value> exponential_growth_value(py::Value y0, py::Value k, py::Value t) {
     VN_CHECK(finite({y0, k, t}));
-    VN_TRY(py::Value x, py::op_mul(k, t));
-    VN_TRY(py::Value e, guarded_exp(x));
-    VN_TRY(py::Value y, py::op_mul(y0, e));
+    VN_TRY(py::Value x, product(k, t));
+    VN_TRY(py::Value y, exp_times(y0, x));
     VN_TRY(py::Value y_clean, clean_result(y));
     return out_dict({out("y", std::move(y_clean))});
 }
@@ -116,11 +116,12 @@ Runner run_exponential_growth_value(const ProcedureRow&, py::Result<py::Value> r
                                     const Inputs& inputs) {
     return run_analytic(std::move(result), inputs, {"y0", "k", "t"},
                         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
-                            VN_TRY(py::Value x, py::op_mul(v[1], v[2]));
-                            VN_TRY(py::Value l, ln2());
-                            VN_TRY(py::Value q, py::op_truediv(x, l));
-                            VN_TRY(py::Value p, py::op_pow(num(2), q));
-                            VN_TRY(py::Value y, py::op_mul(v[0], p));
+                            // y0 2^(k t / ln 2), the power of 2 taken apart from y0.
+                            VN_TRY(Wide y0, wide_of(v[0]));
+                            VN_TRY(Wide k, wide_of(v[1]));
+                            VN_TRY(Wide t, wide_of(v[2]));
+                            const double q = narrow(k * t / wide(std::log(2.0)));
+                            py::Value y = flt(y0.m == 0.0 ? Wide{} : y0 * wide_exp2(q));
                             VN_TRY(py::Value y_clean, clean_result(y));
                             return out_dict({out("y", std::move(y_clean))});
                         });
@@ -138,10 +139,14 @@ py::Result<py::Value> half_life_decay(py::Value N0, py::Value T, py::Value t) {
     VN_CHECK(finite({N0, T, t}));
     VN_TRY(bool bad, le0(T));
     if (bad) return refuse("the half-life T must be positive");
+    // N0 2^(-t/T), the power of 2 taken apart from N0 so that neither overflows alone.
     VN_TRY(py::Value nt, py::op_neg(t));
-    VN_TRY(py::Value q, py::op_truediv(nt, T));
-    VN_TRY(py::Value p, py::op_pow(py::new_float(2.0), q));
-    VN_TRY(py::Value N, py::op_mul(N0, p));
+    VN_TRY(py::Value q, quotient(nt, T));
+    VN_TRY(Wide n0, wide_of(N0));
+    VN_TRY(double dq, py::to_float(q));
+    const double p = std::pow(2.0, dq);
+    const bool ordinary = std::isfinite(p) && std::fabs(p) >= 0x1p-1022;
+    py::Value N = flt(n0 * (ordinary ? wide(p) : wide_exp2(dq)));
     VN_TRY(py::Value N_clean, clean_result(N));
     VN_TRY(py::Value k, decay_constant(T));
     return out_dict({out("N", std::move(N_clean)), out("k", std::move(k))});
@@ -154,9 +159,8 @@ Runner run_half_life_decay(const ProcedureRow&, py::Result<py::Value> result,
                             VN_TRY(py::Value l, ln2());
                             VN_TRY(py::Value nl, py::op_neg(l));
                             VN_TRY(py::Value a, py::op_mul(nl, v[2]));
-                            VN_TRY(py::Value x, py::op_truediv(a, v[1]));
-                            VN_TRY(py::Value e, pymath::call_math("exp", x));
-                            VN_TRY(py::Value N, py::op_mul(v[0], e));
+                            VN_TRY(py::Value x, quotient(a, v[1]));
+                            VN_TRY(py::Value N, exp_times(v[0], x));
                             VN_TRY(py::Value N_clean, clean_result(N));
                             VN_TRY(py::Value k, decay_constant(v[1]));
                             return out_dict({out("N", std::move(N_clean)), out("k", std::move(k))});
@@ -167,13 +171,14 @@ py::Result<py::Value> exponential_time_to_reach(py::Value y0, py::Value y1, py::
     VN_CHECK(finite({y0, y1, k}));
     bool bad = py::eq(k, num(0)) || py::eq(y0, num(0));
     if (!bad) {
-        VN_TRY(py::Value q, py::op_truediv(y1, y0));
-        VN_TRY(bad, le0(q));
+        VN_TRY(Wide w1, wide_of(y1));
+        VN_TRY(Wide w0, wide_of(y0));
+        bad = !((w1 / w0).m > 0.0);
     }
     if (bad) return refuse("needs k != 0 and y1, y0 of the same sign");
-    VN_TRY(py::Value q, py::op_truediv(y1, y0));
-    VN_TRY(py::Value l, pymath::call_math("log", q));
-    VN_TRY(py::Value t, py::op_truediv(l, k));
+    // ln(y1/y0) / k without forming y1/y0 or the quotient in a way that overflows.
+    VN_TRY(py::Value l, log_ratio(y1, y0));
+    VN_TRY(py::Value t, quotient(l, k));
     VN_TRY(bool behind, lt0(t));
     if (behind) return refuse("the target is not reached for t >= 0 with this rate");
     VN_TRY(py::Value t_clean, clean_result(t));
@@ -231,14 +236,18 @@ py::Result<py::Value> exponential_from_two_points(py::Value t1, py::Value y1, py
     VN_CHECK(finite({t1, y1, t2, y2}));
     bool bad = py::eq(t1, t2) || py::eq(y1, num(0));
     if (!bad) {
-        VN_TRY(py::Value q, py::op_truediv(y2, y1));
-        VN_TRY(bad, le0(q));
+        VN_TRY(Wide w2, wide_of(y2));
+        VN_TRY(Wide w1, wide_of(y1));
+        bad = !((w2 / w1).m > 0.0);
     }
     if (bad) return refuse("needs two different times and two nonzero values of the same sign");
-    VN_TRY(py::Value q, py::op_truediv(y2, y1));
-    VN_TRY(py::Value l, pymath::call_math("log", q));
-    VN_TRY(py::Value dt, py::op_sub(t2, t1));
-    VN_TRY(py::Value k, py::op_truediv(l, dt));
+    // ln(y2/y1) / (t2 - t1) with the ratio, the difference and the quotient formed
+    // without overflow.
+    VN_TRY(Wide wt2, wide_of(t2));
+    VN_TRY(Wide wt1, wide_of(t1));
+    VN_TRY(py::Value lv, log_ratio(y2, y1));
+    VN_TRY(Wide wl, wide_of(lv));
+    py::Value k = flt(wl / (wt2 - wt1));
     VN_TRY(py::Value k_clean, clean_result(k));
     VN_TRY(py::Value y0, anchored_value(y1, k, t1));
     VN_TRY(py::Value y0_clean, clean_result(y0));
@@ -296,11 +305,16 @@ namespace {
 // ln((T0 - Ta) / (T1 - Ta)) / divisor, cleaned.
 py::Result<py::Value> cooling_log_ratio(const py::Value& T0, const py::Value& Ta,
                                         const py::Value& T1, const py::Value& divisor) {
-    VN_TRY(py::Value d, py::op_sub(T0, Ta));
-    VN_TRY(py::Value e, py::op_sub(T1, Ta));
-    VN_TRY(py::Value q, py::op_truediv(d, e));
-    VN_TRY(py::Value L, pymath::call_math("log", q));
-    VN_TRY(py::Value x, py::op_truediv(L, divisor));
+    // The differences and their ratio are formed without overflow (T0 = 1e308 above
+    // Ta = -1e308 is a temperature difference of 2e308).
+    VN_TRY(Wide wd, wide_of(T0));
+    VN_TRY(Wide wa, wide_of(Ta));
+    VN_TRY(Wide w1, wide_of(T1));
+    const Wide q = (wd - wa) / (w1 - wa);
+    if (!(q.m > 0.0)) return refuse("math domain error");
+    const double plain = narrow(q);
+    const double L = std::isfinite(plain) && plain >= 0x1p-1022 ? std::log(plain) : wide_log(q);
+    VN_TRY(py::Value x, quotient(flt(L), divisor));
     return clean_result(x);
 }
 
@@ -332,10 +346,11 @@ py::Result<py::Value> newton_cooling_time(py::Value T0, py::Value Ta, py::Value 
         bad = !inside;
     }
     if (!bad) {
-        VN_TRY(py::Value d, py::op_sub(T1, Ta));
-        VN_TRY(py::Value e, py::op_sub(T0, Ta));
-        VN_TRY(py::Value q, py::op_truediv(d, e));
-        VN_TRY(bad, le0(q));
+        VN_TRY(Wide w0, wide_of(T0));
+        VN_TRY(Wide wa, wide_of(Ta));
+        VN_TRY(Wide w1, wide_of(T1));
+        const Wide q = (w1 - wa) / (w0 - wa);
+        bad = !(q.m > 0.0);
     }
     if (bad) return refuse("T1 must lie between the ambient temperature and T0");
     VN_TRY(py::Value t, cooling_log_ratio(T0, Ta, T1, k));
@@ -347,12 +362,10 @@ py::Result<py::Value> newton_cooling_temperature(py::Value T0, py::Value Ta, py:
     VN_CHECK(finite({T0, Ta, k, t}));
     VN_TRY(bool bad_k, le0(k));
     if (bad_k) return refuse("the cooling constant k must be positive");
-    VN_TRY(py::Value d, py::op_sub(T0, Ta));
+    // Ta + (T0 - Ta) e^(-k t), in its expm1 arrangement for short times.
     VN_TRY(py::Value m, py::op_neg(k));
-    VN_TRY(py::Value x, py::op_mul(m, t));
-    VN_TRY(py::Value e, guarded_exp(x));
-    VN_TRY(py::Value p, py::op_mul(d, e));
-    VN_TRY(py::Value T, py::op_add(Ta, p));
+    VN_TRY(py::Value x, product(m, t));
+    VN_TRY(py::Value T, relaxation(Ta, T0, x));
     VN_TRY(py::Value T_clean, clean_result(T));
     return out_dict({out("T", std::move(T_clean))});
 }
@@ -372,16 +385,14 @@ py::Result<py::Value> newton_cooling_constant(py::Value T0, py::Value Ta, py::Va
 }
 
 namespace {
-// L + (A0 - L) e^(((-r) t) / V), unrounded.
+// L + (A0 - L) e^((-r) t / V), unrounded.
 py::Result<py::Value> tank_amount(const py::Value& L, const py::Value& V, const py::Value& r,
                                   const py::Value& A0, const py::Value& t) {
-    VN_TRY(py::Value d, py::op_sub(A0, L));
+    // L + (A0 - L) e^x in its expm1 arrangement: for a short time the amount that has
+    // flowed in is (L - A0)(1 - e^x), not the difference of two nearly equal amounts.
     VN_TRY(py::Value m, py::op_neg(r));
-    VN_TRY(py::Value x, py::op_mul(m, t));
-    VN_TRY(py::Value y, py::op_truediv(x, V));
-    VN_TRY(py::Value e, guarded_exp(y));
-    VN_TRY(py::Value p, py::op_mul(d, e));
-    return py::op_add(L, p);
+    VN_TRY(py::Value y, mul_div(m, t, V));
+    return relaxation(L, A0, y);
 }
 }  // namespace
 
@@ -406,11 +417,15 @@ py::Result<py::Value> quadratic_drag_velocity(py::Value m, py::Value c, py::Valu
     VN_CHECK(finite({m, c, g, v0, t}));
     VN_TRY(bool bad, first_holds({{m, true}, {c, true}, {g, true}, {v0, false}, {t, false}}));
     if (bad) return refuse("needs m, c, g > 0, v0 >= 0 and t >= 0");
-    VN_TRY(py::Value mg, py::op_mul(m, g));
-    VN_TRY(py::Value q, py::op_truediv(mg, c));
-    VN_TRY(py::Value vt, pymath::call_math("sqrt", q));
-    VN_TRY(py::Value gt, py::op_mul(g, t));
-    VN_TRY(py::Value u, py::op_truediv(gt, vt));
+    // v_t = sqrt(m g / c) and g t / v_t as m 2^e: m g / c may leave the double range
+    // while its square root does not.
+    VN_TRY(Wide wm, wide_of(m));
+    VN_TRY(Wide wg, wide_of(g));
+    VN_TRY(Wide wc, wide_of(c));
+    VN_TRY(Wide wt, wide_of(t));
+    const Wide wvt = wide_sqrt(wm * wg / wc);
+    py::Value vt = flt(wvt);
+    py::Value u = flt(wg * wt / wvt);
     py::Value v = vt;
     if (!py::eq(v0, vt)) {
         VN_TRY(bool below, py::op_lt(v0, vt));
@@ -459,14 +474,28 @@ py::Result<py::Value> logistic_value(py::Value P0, py::Value r, py::Value K, py:
     VN_CHECK(finite({P0, r, K, t}));
     VN_TRY(bool bad, first_holds({{P0, true}, {K, true}, {r, true}}));
     if (bad) return refuse("needs P0 > 0, K > 0 and r > 0");
-    VN_TRY(py::Value A, py::op_mul(K, P0));
-    VN_TRY(py::Value B, py::op_sub(K, P0));
+    // K P0 / (P0 + (K - P0) e^(-r t)). The denominator is K at t = 0 and is taken in its
+    // expm1 arrangement near there; the product K P0 is never formed alone.
     VN_TRY(py::Value N, py::op_neg(r));
-    VN_TRY(py::Value E, py::op_mul(N, t));
-    VN_TRY(py::Value X, guarded_exp(E));
-    VN_TRY(py::Value D, py::op_mul(B, X));
-    VN_TRY(py::Value S, py::op_add(P0, D));
-    VN_TRY(py::Value P, py::op_truediv(A, S));
+    VN_TRY(py::Value E, product(N, t));
+    // Where e^(-r t) itself overflows (far back in time) the population is below the
+    // double range; the self-check's arrangement cannot follow there, so this stays the
+    // overflow refusal.
+    if (E.as_float() > 709.782712893384) return refuse(kExponentTooLarge);
+    VN_TRY(py::Value S, relaxation(P0, K, E));
+    VN_TRY(bool exists, py::op_lt(num(0), S));
+    if (!exists) {
+        // P0 > K and t before the time at which the solution through P0 is unbounded
+        // (going back from t = 0): ln(1 - K/P0) / r.
+        VN_TRY(Wide wk, wide_of(K));
+        VN_TRY(Wide wp, wide_of(P0));
+        VN_TRY(double dr, py::to_float(r));
+        const double blowup = std::log1p(-narrow(wk / wp)) / dr;
+        VN_TRY(std::string text, pyfmt::format_value(py::new_float(blowup), "g"));
+        return refuse("the solution is unbounded before t (going back from P0 > K it blows up "
+                      "at t = " + text + ")");
+    }
+    VN_TRY(py::Value P, mul_div(K, P0, S));
     VN_TRY(py::Value P_clean, clean_result(P));
     return out_dict({out("P", std::move(P_clean))});
 }
@@ -491,16 +520,18 @@ py::Result<py::Value> logistic_inflection(py::Value P0, py::Value r, py::Value K
         VN_TRY(ok, py::op_lt(P0, half));
     }
     if (!ok) return refuse("needs r > 0, K > 0 and 0 < P0 < K/2 (the inflection lies ahead)");
-    VN_TRY(py::Value q, py::op_truediv(K, P0));
-    VN_TRY(py::Value q1, py::op_sub(q, num(1)));
-    VN_TRY(py::Value l, pymath::call_math("log", q1));
-    VN_TRY(py::Value ti, py::op_truediv(l, r));
+    // ln(K/P0 - 1) / r with K/P0 - 1 as m 2^e (K/P0 may overflow), r K / 4 likewise.
+    VN_TRY(Wide wK, wide_of(K));
+    VN_TRY(Wide wP0, wide_of(P0));
+    VN_TRY(Wide wr, wide_of(r));
+    const Wide q1 = wK / wP0 - wide(1.0);
+    const double plain = narrow(q1);
+    const double l = std::isfinite(plain) && plain >= 0x1p-1022 ? std::log(plain) : wide_log(q1);
+    VN_TRY(py::Value ti, quotient(flt(l), r));
     VN_TRY(py::Value ti_clean, clean_result(ti));
     VN_TRY(py::Value half, py::op_truediv(K, num(2)));
     VN_TRY(py::Value half_clean, clean_result(half));
-    VN_TRY(py::Value rk, py::op_mul(r, K));
-    VN_TRY(py::Value rate, py::op_truediv(rk, num(4)));
-    VN_TRY(py::Value rate_clean, clean_result(rate));
+    VN_TRY(py::Value rate_clean, clean_result(flt(wr * wK / wide(4.0))));
     return out_dict({out("t_inflection", std::move(ti_clean)),
                      out("P_inflection", std::move(half_clean)),
                      out("max_rate", std::move(rate_clean))});
@@ -510,15 +541,20 @@ py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H)
     VN_CHECK(finite({r, K, H}));
     VN_TRY(bool bad, first_holds({{r, true}, {K, true}, {H, false}}));
     if (bad) return refuse("needs r > 0, K > 0 and H >= 0");
-    VN_TRY(py::Value rk, py::op_mul(r, K));
-    VN_TRY(py::Value Hc, py::op_truediv(rk, num(4)));
-    VN_TRY(bool collapse, py::op_lt(Hc, H));
+    // r K / 4 and the roots as m 2^e: r K may underflow (or overflow) although the
+    // equilibria are ordinary numbers.
+    VN_TRY(Wide wr, wide_of(r));
+    VN_TRY(Wide wK, wide_of(K));
+    VN_TRY(Wide wH, wide_of(H));
+    const Wide wHc = wr * wK / wide(4.0);
+    py::Value Hc = flt(wHc);
+    const bool collapse = (wH - wHc).m > 0.0;
     if (collapse) {
         VN_TRY(std::string text, pyfmt::format_value(Hc, "g"));
         return refuse("no equilibrium: the harvest exceeds the maximum sustainable yield rK/4 = " +
                       text + " (collapse)");
     }
-    if (py::eq(H, Hc)) {
+    if ((wH - wHc).m == 0.0) {
         VN_TRY(py::Value h1, py::op_truediv(K, num(2)));
         VN_TRY(py::Value high, clean_result(h1));
         VN_TRY(py::Value h2, py::op_truediv(K, num(2)));
@@ -529,21 +565,15 @@ py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H)
                          out("stability_high", py::new_str("semi-stable")),
                          out("stability_low", py::new_str("semi-stable"))});
     }
-    VN_TRY(py::Value half, py::op_truediv(K, num(2)));
-    VN_TRY(py::Value h4, py::op_mul(num(4), H));
-    VN_TRY(py::Value rk2, py::op_mul(r, K));
-    VN_TRY(py::Value q, py::op_truediv(h4, rk2));
-    VN_TRY(py::Value one_q, py::op_sub(num(1), q));
-    VN_TRY(py::Value s, pymath::call_math("sqrt", one_q));
-    VN_TRY(py::Value one_s, py::op_add(num(1), s));
-    VN_TRY(py::Value yh, py::op_mul(half, one_s));
+    const Wide half = wK / wide(2.0);
+    const Wide q = wide(4.0) * wH / (wr * wK);
+    const Wide s = wide_sqrt(wide(1.0) - q);
+    const Wide yh = half * (wide(1.0) + s);
     // The smaller root from the product of the roots K H / r: the difference
     // half (1 - s) would cancel when H is small.
-    VN_TRY(py::Value hk, py::op_mul(H, K));
-    VN_TRY(py::Value ryh, py::op_mul(r, yh));
-    VN_TRY(py::Value yl, py::op_truediv(hk, ryh));
-    VN_TRY(py::Value high, clean_result(yh));
-    VN_TRY(py::Value low, clean_result(yl));
+    const Wide yl = wH * wK / (wr * yh);
+    VN_TRY(py::Value high, clean_result(flt(yh)));
+    VN_TRY(py::Value low, clean_result(flt(yl)));
     VN_TRY(py::Value hc, clean_result(Hc));
     return out_dict({out("y_high", std::move(high)), out("y_low", std::move(low)),
                      out("H_critical", std::move(hc)), out("stability_high", py::new_str("stable")),
@@ -554,14 +584,15 @@ py::Result<py::Value> gompertz_growth(py::Value y0, py::Value r, py::Value K, py
     VN_CHECK(finite({y0, r, K, t}));
     VN_TRY(bool bad, first_holds({{y0, true}, {K, true}}));
     if (bad) return refuse("needs y0 > 0 and K > 0");
-    VN_TRY(py::Value q, py::op_truediv(y0, K));
-    VN_TRY(py::Value L, pymath::call_math("log", q));
+    // K e^(ln(y0/K) e^(-r t)): the ratio's logarithm without forming y0/K, each exponential
+    // times its factor without overflow of the exponential alone.
+    VN_TRY(py::Value L, log_ratio(y0, K));
     VN_TRY(py::Value nr, py::op_neg(r));
-    VN_TRY(py::Value x, py::op_mul(nr, t));
-    VN_TRY(py::Value e1, guarded_exp(x));
-    VN_TRY(py::Value u, py::op_mul(L, e1));
-    VN_TRY(py::Value e2, guarded_exp(u));
-    VN_TRY(py::Value y, py::op_mul(K, e2));
+    VN_TRY(py::Value x, product(nr, t));
+    // u = ln(y0/K) e^(-r t) may be -inf (the value underflows to 0, not an overflow).
+    VN_TRY(Wide wl, wide_of(L));
+    VN_TRY(double dx, py::to_float(x));
+    VN_TRY(py::Value y, exp_times(K, flt(wl * wide_exp(dx))));
     VN_TRY(py::Value y_clean, clean_result(y));
     return out_dict({out("y", std::move(y_clean))});
 }

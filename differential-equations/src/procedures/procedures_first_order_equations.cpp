@@ -180,13 +180,14 @@ py::Result<py::Value> separable_power(py::Value a, py::Value n, py::Value y0, py
     VN_CHECK(finite({a, n, y0, t}));
     VN_TRY(bool bad, first_holds({{n, false}, {t, false}}));
     if (bad) return refuse("needs n >= 0 and t >= 0");
-    VN_TRY(py::Value e, py::op_add(n, num(1)));
-    VN_TRY(py::Value p, py::op_pow(t, e));
-    VN_TRY(py::Value q, py::op_mul(a, p));
+    // y0 e^(a t^(n+1) / (n+1)): the exponent is formed without overflow of t^(n+1) (an
+    // exponent beyond the range is +-inf, whose exponential is infinite or 0), and the
+    // exponential times y0 without overflow of e^x alone.
     VN_TRY(py::Value n1, py::op_add(n, num(1)));
-    VN_TRY(py::Value x, py::op_truediv(q, n1));
-    VN_TRY(py::Value E, guarded_exp(x));
-    VN_TRY(py::Value y, py::op_mul(y0, E));
+    VN_TRY(double e, py::to_float(n1));
+    VN_TRY(Wide wa, wide_of(a));
+    VN_TRY(Wide wt, wide_of(t));
+    VN_TRY(py::Value y, exp_times(y0, flt(wa * wide_pow(wt, e) / wide(e))));
     VN_TRY(py::Value y_clean, clean_result(y));
     return out_dict({out("y", std::move(y_clean))});
 }
@@ -234,28 +235,28 @@ py::Result<py::Value> bernoulli_equation(py::Value p, py::Value q, py::Value n, 
         VN_TRY(bad, lt0(t));
     }
     if (bad) return refuse("needs p != 0, n != 1, y0 > 0 and t >= 0");
+    // v = y^(1-n) solves the linear v' + (1-n) p v = (1-n) q:
+    // v = r + (y0^m - r) e^(-m p t) with m = 1 - n, r = q/p, and y = v^(1/m). Every power,
+    // product and sum is formed without intermediate overflow or underflow, so a y0^m or
+    // an e^x beyond the double range does not spoil a representable y.
     VN_TRY(py::Value m, py::op_sub(num(1), n));
-    VN_TRY(py::Value r, py::op_truediv(q, p));
-    VN_TRY(py::Value a, py::op_pow(y0, m));
-    VN_TRY(py::Value c, py::op_sub(a, r));
-    VN_TRY(py::Value nm, py::op_neg(m));
-    VN_TRY(py::Value nmp, py::op_mul(nm, p));
-    VN_TRY(py::Value x, py::op_mul(nmp, t));
-    VN_TRY(py::Value E, guarded_exp(x));
-    VN_TRY(py::Value cE, py::op_mul(c, E));
-    VN_TRY(py::Value v, py::op_add(r, cE));
-    VN_TRY(bool gone, le0(v));
-    if (!gone) {
-        VN_TRY(bool sink, le0(r));
-        if (sink) {
-            VN_TRY(py::Value a2, py::op_pow(y0, m));
-            VN_TRY(py::Value floor_v, py::op_mul(py::new_float(1e-12), a2));
-            VN_TRY(gone, py::op_le(v, floor_v));
-        }
-    }
-    if (gone) return refuse("the solution reaches zero or becomes unbounded before t");
-    VN_TRY(py::Value inv, py::op_truediv(num(1), m));
-    VN_TRY(py::Value y, py::op_pow(v, inv));
+    VN_TRY(double dm, py::to_float(m));
+    VN_TRY(Wide wq, wide_of(q));
+    VN_TRY(Wide wp, wide_of(p));
+    VN_TRY(Wide wy0, wide_of(y0));
+    VN_TRY(Wide wt, wide_of(t));
+    const Wide r = wq / wp;
+    const Wide c = wide_pow(wy0, dm) - r;
+    const double x = narrow(wide(-dm) * wp * wt);
+    const Wide E = wide_exp(x);
+    // A vanishing difference times an infinite exponential stays 0 (v stays at r).
+    const Wide v = c.m == 0.0 ? r : r + c * E;
+    // v reaching 0 means y reaches 0 (m > 0) or becomes unbounded (m < 0) at some time
+    // before t; any positive v, however small, is a solution value.
+    if (!(v.m > 0.0)) return refuse("the solution reaches zero or becomes unbounded before t");
+    const double y_d = narrow(wide_pow(v, 1.0 / dm));
+    if (std::isinf(y_d) && x > 709.0) return refuse(kExponentTooLarge);
+    py::Value y = flt(y_d);
     VN_TRY(py::Value y_clean, clean_result(y));
     return out_dict({out("y", std::move(y_clean))});
 }

@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
 #include "procedures/procedures_first_order.h"
 #include "support/procedures_guards.h"
@@ -34,10 +36,17 @@
 namespace procedures {
 namespace {
 
-// The exponential terms (c, n, z) of a function text.
+// The exponential terms (c, n, z) of a function text. A constant that is not a real
+// number (log(-1), asin(2), sqrt(-1)) is outside the supported forms and refused as
+// they are.
 py::Result<py::Value> expo_terms(const py::Value& f) {
     const py::Value args[] = {f};
-    return handwritten::call("differential_equations:_expo_terms", args);
+    py::Result<py::Value> terms = handwritten::call("differential_equations:_expo_terms", args);
+    if (!terms.ok() && terms.error().kind() == py::PyError::Kind::Type) {
+        return refuse(std::string(handwritten::differential_equations::kGeneralRefusal) +
+                      " with real constants");
+    }
+    return terms;
 }
 
 // The largest real part among the exponents of the terms; the first of equal
@@ -97,10 +106,8 @@ py::Result<py::Value> laplace_time_shift(py::Value f, py::Value c, py::Value s) 
     VN_TRY(py::Value G, laplace_of_terms(terms, s, num(1)));
     VN_TRY(py::Value nc, py::op_neg(c));
     VN_TRY(py::Value x, py::op_mul(nc, s));
-    // An exponent beyond the float range is the overflow message, not an
-    // unexplained failure.
-    VN_TRY(py::Value e, guarded_exp(x));
-    VN_TRY(py::Value F, py::op_mul(e, G));
+    // e^(-c s) G with the exponential beyond the double range taken together with G.
+    VN_TRY(py::Value F, exp_times(G, x));
     VN_TRY(py::Value F_out, clean_result(F));
     VN_TRY(py::Value G_out, clean_result(G));
     return out_dict({out("F", std::move(F_out)), out("G", std::move(G_out))});
@@ -352,6 +359,41 @@ engine::NativeSolveResult run_partial_fraction_residues(const ProcedureRow&,
 
 // ---- Step and impulse responses ----------------------------------------------------------
 
+namespace {
+
+// The unit-step response of a y'' + b y' + c y = 1 from rest by its Taylor series at 0,
+// for times short against the system's rates (|b t / a| <= 1/2 and |c t^2 / a| <= 1/4):
+// there 1/c + y_h(t) is a difference of nearly equal values (1 - e^(r t) for small r t),
+// while the series terms T_k = y^(k)(0) t^k / k! fall at least geometrically
+// (T_2 = t^2 / (2a), T_(k+2) = -(b t T_(k+1) / (k+2) + c t^2 T_k / ((k+2)(k+1))) / a).
+// nullopt for longer times.
+py::Result<std::optional<double>> step_response_series(const py::Value& a, const py::Value& b,
+                                                       const py::Value& c, const py::Value& t) {
+    VN_TRY(double da, py::to_float(a));
+    VN_TRY(double db, py::to_float(b));
+    VN_TRY(double dc, py::to_float(c));
+    VN_TRY(double dt, py::to_float(t));
+    const Wide bt = wide(db) * wide(dt) / wide(da);
+    const Wide ct2 = wide(dc) * wide(dt) * wide(dt) / wide(da);
+    const double p = narrow(bt);
+    const double q = narrow(ct2);
+    if (!(std::fabs(p) <= 0.5 && std::fabs(q) <= 0.25)) return std::optional<double>();
+    Wide prev{};                                               // T_1
+    Wide cur = wide(dt) * wide(dt) / (wide(2.0) * wide(da));  // T_2
+    Wide sum = cur;
+    for (int k = 3; k < 200 && cur.m != 0.0; ++k) {
+        const double kd = static_cast<double>(k);
+        const Wide next = wide(-p / kd) * cur - wide(q / (kd * (kd - 1.0))) * prev;
+        prev = cur;
+        cur = next;
+        sum = sum + cur;
+        if (cur.e < sum.e - 60 && prev.e < sum.e - 60) break;
+    }
+    return std::optional<double>(narrow(sum));
+}
+
+}  // namespace
+
 py::Result<py::Value> ode_step_response(py::Value a, py::Value b, py::Value c, py::Value t) {
     VN_CHECK(finite({a, b, c, t}));
     bool bad = py::eq(a, num(0)) || py::eq(c, num(0));
@@ -360,10 +402,16 @@ py::Result<py::Value> ode_step_response(py::Value a, py::Value b, py::Value c, p
     }
     if (bad) return refuse("needs a != 0, c != 0 and t >= 0");
     VN_TRY(py::Value x, py::op_truediv(flt(1.0), c));
-    VN_TRY(py::Value nx, py::op_neg(x));
-    VN_TRY(py::Value yh, homogeneous_ivp_solution(a, b, c, nx, flt(0.0), t));
-    VN_TRY(py::Value y0, py::op_add(x, yh));
-    VN_TRY(py::Value y, check_cancellation(y0, py::new_tuple({x, yh})));
+    VN_TRY(std::optional<double> early, step_response_series(a, b, c, t));
+    py::Value y;
+    if (early) {
+        y = flt(*early);
+    } else {
+        VN_TRY(py::Value nx, py::op_neg(x));
+        VN_TRY(py::Value yh, homogeneous_ivp_solution(a, b, c, nx, flt(0.0), t));
+        VN_TRY(py::Value y0, py::op_add(x, yh));
+        VN_TRY(y, check_cancellation(y0, py::new_tuple({x, yh})));
+    }
     VN_TRY(py::Value y_out, clean_result(y));
     py::Value result = out_dict({out("y", std::move(y_out))});
     VN_TRY(py::Value ba, py::op_truediv(b, a));

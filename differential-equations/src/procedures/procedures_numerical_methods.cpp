@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "handwritten/handwritten.h"
+#include "support/procedures_formulas.h"
 #include "support/procedures_guards.h"
 #include "support/procedures_kit.h"
 #include "support/procedures_one_step.h"
@@ -262,30 +263,6 @@ py::Result<Value> runge_kutta_4_system(Value f, Value g, Value t0, Value x0, Val
 
 // ---------------------------------------------------------------- [Euler error]
 
-namespace {
-
-// The relative error 1 - (1 + h k)^n e^(-k n h) when the exact value y0 e^(knh)
-// has underflowed to zero: taken through logarithms, since neither factor of
-// the ratio is representable on its own. Value "the relative error overflows
-// (the exact value underflows to 0)" when the ratio leaves the double range.
-py::Result<Value> relative_error_after_underflow(const Value& k, const Value& h, const Value& n) {
-    VN_TRY(double kd, py::to_float(k));
-    VN_TRY(double hd, py::to_float(h));
-    VN_TRY(std::int64_t steps, py::to_i64(n));
-    const double base = 1.0 + hd * kd;
-    if (base == 0.0) return flt(1.0);  // the Euler value is exactly 0
-    const double nd = static_cast<double>(steps);
-    const double log_ratio = nd * std::log(std::fabs(base)) - (kd * nd) * hd;
-    const double magnitude = std::exp(log_ratio);
-    if (!std::isfinite(magnitude)) {
-        return refuse("the relative error overflows (the exact value underflows to 0)");
-    }
-    const double ratio = (base < 0.0 && steps % 2 != 0) ? -magnitude : magnitude;
-    return clean_result(flt(1.0 - ratio));
-}
-
-}  // namespace
-
 py::Result<Value> euler_error_exponential(Value k, Value y0, Value h, Value n_in) {
     VN_CHECK(finite({k, y0, h}));
     VN_TRY(Value n, py::builtin_int(n_in));
@@ -297,39 +274,56 @@ py::Result<Value> euler_error_exponential(Value k, Value y0, Value h, Value n_in
     if (bad) return refuse("needs h > 0 and 1 <= n <= 10000");
     VN_TRY(Value hk, py::op_mul(h, k));
     VN_TRY(Value base, py::op_add(num(1), hk));
-    VN_TRY(Value power, bounded_pow(base, n));
-    VN_TRY(Value y_euler, py::op_mul(y0, power));
+    VN_TRY(double u, py::to_float(hk));
+    VN_TRY(double b, py::to_float(base));
+    VN_TRY(double steps, py::to_float(n));
+    VN_TRY(Wide w0, wide_of(y0));
+    // Both values as m 2^e: y0 (1 + h k)^n and y0 e^(k n h) may leave the double range on
+    // their own while the other output does not.
+    const Wide euler = w0 * wide_pow(wide(b), steps);
+    VN_TRY(Value euler_clean, clean_result(flt(euler)));
     VN_TRY(Value kn, py::op_mul(k, n));
     VN_TRY(Value knh, py::op_mul(kn, h));
-    VN_TRY(Value growth, guarded_exp(knh));
-    VN_TRY(Value y_exact, py::op_mul(y0, growth));
-    VN_TRY(Value euler_clean, clean_result(y_euler));
-    VN_TRY(Value exact_clean, clean_result(y_exact));
+    VN_TRY(double x, py::to_float(knh));
+    const Wide exact = w0.m == 0.0 ? Wide{} : w0 * wide_exp(x);
+    if (std::isinf(narrow(exact))) return refuse("the result overflows (exponent too large)");
+    VN_TRY(Value exact_clean, clean_result(flt(exact)));
 
-    const bool exact_underflowed = py::eq(y_exact, num(0)) && !py::eq(y0, num(0));
-    VN_TRY(Value d, py::op_sub(y_exact, y_euler));
-    Value error_clean;
-    Value relative;
-    if (py::eq(d, num(0))) {
-        // Equal values: the error is exactly zero however large they are, so
-        // the cancellation guard has nothing to refuse.
-        error_clean = flt(0.0);
-        relative = flt(0.0);
-    } else {
-        Value terms = py::new_tuple({y_exact, y_euler});
-        VN_TRY(Value guarded, check_cancellation(d, terms));
-        VN_TRY(error_clean, clean_result(guarded));
-        if (!py::eq(y_exact, num(0))) {
-            VN_TRY(Value d2, py::op_sub(y_exact, y_euler));
-            VN_TRY(Value guarded2, check_cancellation(d2, terms));
-            VN_TRY(Value ratio, py::op_truediv(guarded2, y_exact));
-            VN_TRY(relative, clean_result(ratio));
+    Value error_clean = flt(0.0);
+    Value relative = flt(0.0);
+    if (w0.m != 0.0) {
+        // For 1 + h k > 0 the error is y_exact (1 - (1 + h k)^n e^(-k n h)) =
+        // -y_exact expm1(n (log1p(h k) - h k)): the two values agree to about n (h k)^2 / 2
+        // relatively, which their difference would lose and this form keeps.
+        const double delta = b > 0.0 ? log1p_minus_times(u, steps) : 0.0;
+        Wide error{};
+        Wide rel{};
+        if (b > 0.0 && std::fabs(delta) < 1.0) {
+            const double r = -std::expm1(delta);
+            error = exact * wide(r);
+            rel = wide(r);
+        } else {
+            error = exact - euler;
+            const double error_d = narrow(error);
+            if (b <= 0.0 && error_d != 0.0) {
+                // (1 + h k)^n of a non-positive base: a difference of unrelated values,
+                // refused only when they cancel.
+                VN_TRY(Value guarded, check_cancellation(flt(error_d),
+                                                         py::new_tuple({flt(exact), flt(euler)})));
+                error = wide(guarded.as_float());
+            }
+            if (exact.m == 0.0) {
+                rel = wide(1.0);  // the Euler value is not 0 (else error and rel are 0)
+                if (euler.m == 0.0) rel = Wide{};
+            } else {
+                rel = error / exact;
+            }
         }
-    }
-    if (exact_underflowed) {
-        VN_TRY(relative, relative_error_after_underflow(k, h, n));
-    } else if (relative.is(py::Kind::None)) {
-        relative = flt(0.0);
+        VN_TRY(error_clean, clean_result(flt(error)));
+        const double rel_d = narrow(rel);
+        if (std::isinf(rel_d))
+            return refuse("the relative error overflows (the exact value underflows to 0)");
+        VN_TRY(relative, clean_result(flt(rel_d)));
     }
     return out_dict({out("y_euler", std::move(euler_clean)), out("y_exact", std::move(exact_clean)),
                      out("error", std::move(error_clean)),

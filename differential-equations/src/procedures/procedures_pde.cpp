@@ -98,10 +98,12 @@ py::Result<Value> heat_equation_series(Value f, Value L, Value alpha, Value N_in
     for (std::int64_t n = 1; n <= count; ++n) {
         VN_TRY(Value b, sine_coefficient_of_polynomial(coefficients, L, num(n)));
         VN_TRY(Value k, wave_number(n, L));
-        VN_TRY(Value k2, py::op_pow(k, num(2)));
-        VN_TRY(Value rate, py::op_mul(neg_alpha, k2));
-        VN_TRY(Value exponent, py::op_mul(rate, t));
-        VN_TRY(Value decay, pymath::call_math("exp", exponent));
+        // -alpha k^2 t as m 2^e: k^2 of a tiny L leaves the double range, and an
+        // exponent beyond it only means a vanished mode.
+        VN_TRY(Wide wk, wide_of(k));
+        VN_TRY(Wide wa, wide_of(neg_alpha));
+        VN_TRY(Wide wt, wide_of(t));
+        VN_TRY(Value decay, pymath::call_math("exp", flt(wa * (wk * wk) * wt)));
         VN_TRY(Value npi, py::op_mul(num(n), flt(kPi)));
         VN_TRY(Value npix, py::op_mul(npi, x));
         VN_TRY(Value arg, py::op_truediv(npix, L));

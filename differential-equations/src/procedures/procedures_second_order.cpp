@@ -110,12 +110,13 @@ py::Result<V> damped_oscillator_parameters(V m, V c, V k) {
     VN_CHECK(finite({m, c, k}));
     VN_TRY(bool bad, first_holds({{m, true}, {c, false}, {k, true}}));
     if (bad) return refuse("needs m > 0, c >= 0, k > 0");
-    VN_TRY(V km, py::op_truediv(k, m));
-    VN_TRY(V omega0, math("sqrt", km));
-    VN_TRY(V mk, py::op_mul(m, k));
-    VN_TRY(V root_mk, math("sqrt", mk));
-    VN_TRY(V den, py::op_mul(num(2), root_mk));
-    VN_TRY(V zeta, py::op_truediv(c, den));
+    // sqrt(k/m) and c / (2 sqrt(m k)) as m 2^e, so that k/m or m k leaving the double
+    // range does not spoil a representable frequency or ratio.
+    VN_TRY(Wide wm, wide_of(m));
+    VN_TRY(Wide wc, wide_of(c));
+    VN_TRY(Wide wk, wide_of(k));
+    V omega0 = flt(wide_sqrt(wk / wm));
+    V zeta = flt(wc / (wide(2.0) * wide_sqrt(wm * wk)));
     VN_TRY(V M, fraction_of(m));
     VN_TRY(V C, fraction_of(c));
     VN_TRY(V K, fraction_of(k));
@@ -136,28 +137,21 @@ py::Result<V> damped_oscillator_parameters(V m, V c, V k) {
         // doubles round it to zero or below (a nearly critical oscillator),
         // the exact value is taken instead, so the damped frequency is the
         // small positive number it is rather than a division by zero.
-        auto radicand = [&]() -> py::Result<V> {
-            VN_TRY(V m4, py::op_mul(num(4), m));
-            VN_TRY(V mk4, py::op_mul(m4, k));
-            VN_TRY(V cc, py::op_mul(c, c));
-            VN_TRY(V rad, py::op_sub(mk4, cc));
-            VN_TRY(bool not_positive, le0(rad));
-            if (!not_positive) return rad;
-            VN_TRY(V exact, py::op_neg(D));
-            return py::builtin_float(exact);
+        auto damped_frequency = [&]() -> py::Result<Wide> {
+            Wide rad = wide(4.0) * wm * wk - wc * wc;
+            if (!(rad.m > 0.0)) {
+                VN_TRY(V exact, py::op_neg(D));
+                VN_TRY(V rad_f, py::builtin_float(exact));
+                VN_TRY(rad, wide_of(rad_f));
+            }
+            return wide_sqrt(rad) / (wide(2.0) * wm);
         };
-        auto damped_frequency = [&]() -> py::Result<V> {
-            VN_TRY(V rad, radicand());
-            VN_TRY(V root, math("sqrt", rad));
-            VN_TRY(V m2, py::op_mul(num(2), m));
-            return py::op_truediv(root, m2);
-        };
-        VN_TRY(V omega_d, damped_frequency());
-        VN_TRY(V omega_d_clean, clean_result(omega_d));
+        VN_TRY(Wide omega_d, damped_frequency());
+        VN_TRY(V omega_d_clean, clean_result(flt(omega_d)));
         entries.push_back(out("omega_d", std::move(omega_d_clean)));
         VN_TRY(V tau, two_pi());
-        VN_TRY(V omega_again, damped_frequency());
-        VN_TRY(V period, py::op_truediv(tau, omega_again));
+        VN_TRY(Wide wtau, wide_of(tau));
+        V period = flt(wtau / omega_d);
         VN_TRY(V period_clean, clean_result(period));
         entries.push_back(out("period_d", std::move(period_clean)));
     }
@@ -168,23 +162,26 @@ py::Result<V> simple_harmonic_motion(V m, V k, V x0, V v0, V t) {
     VN_CHECK(finite({m, k, x0, v0, t}));
     VN_TRY(bool bad, first_holds({{m, true}, {k, true}}));
     if (bad) return refuse("needs m > 0 and k > 0");
-    VN_TRY(V km, py::op_truediv(k, m));
-    VN_TRY(V w, math("sqrt", km));
-    VN_TRY(V wt, py::op_mul(w, t));
-    VN_TRY(V cos_wt, math("cos", wt));
-    VN_TRY(V first, py::op_mul(x0, cos_wt));
-    VN_TRY(V v0w, py::op_truediv(v0, w));
-    VN_TRY(V wt2, py::op_mul(w, t));
-    VN_TRY(V sin_wt, math("sin", wt2));
-    VN_TRY(V second, py::op_mul(v0w, sin_wt));
-    VN_TRY(V x, py::op_add(first, second));
-    VN_TRY(V x_clean, clean_result(x));
-    VN_TRY(V v0w2, py::op_truediv(v0, w));
-    VN_TRY(V amp, pymath::hypot(x0, v0w2));
+    // x0 cos(w t) + (v0 / w) sin(w t) with w = sqrt(k/m), every product and quotient as
+    // m 2^e: k/m, w t or v0/w may leave the double range while x does not.
+    VN_TRY(Wide wk, wide_of(k));
+    VN_TRY(Wide wm, wide_of(m));
+    VN_TRY(Wide wt, wide_of(t));
+    VN_TRY(Wide wx0, wide_of(x0));
+    VN_TRY(Wide wv0, wide_of(v0));
+    const Wide ww = wide_sqrt(wk / wm);
+    V w = flt(ww);
+    VN_TRY(V cos_wt, math("cos", flt(ww * wt)));
+    VN_TRY(V sin_wt, math("sin", flt(ww * wt)));
+    VN_TRY(Wide c, wide_of(cos_wt));
+    VN_TRY(Wide sn, wide_of(sin_wt));
+    const Wide v0w = wv0 / ww;
+    VN_TRY(V x_clean, clean_result(flt(wx0 * c + v0w * sn)));
+    VN_TRY(V amp, pymath::hypot(x0, flt(v0w)));
     VN_TRY(V amp_clean, clean_result(amp));
     VN_TRY(V w_clean, clean_result(w));
     VN_TRY(V tau, two_pi());
-    VN_TRY(V period, py::op_truediv(tau, w));
+    VN_TRY(V period, quotient(tau, w));
     VN_TRY(V period_clean, clean_result(period));
     return out_dict({out("x", std::move(x_clean)), out("amplitude", std::move(amp_clean)),
                      out("omega", std::move(w_clean)), out("period", std::move(period_clean))});
@@ -264,20 +261,19 @@ py::Result<V> undamped_resonance(V m, V k, V F0, V t) {
     VN_CHECK(finite({m, k, F0, t}));
     VN_TRY(bool bad, first_holds({{m, true}, {k, true}}));
     if (bad) return refuse("needs m > 0 and k > 0");
-    VN_TRY(V km, py::op_truediv(k, m));
-    VN_TRY(V w0, math("sqrt", km));
-    VN_TRY(V m2, py::op_mul(num(2), m));
-    VN_TRY(V m2w, py::op_mul(m2, w0));
-    VN_TRY(V coef, py::op_truediv(F0, m2w));
-    VN_TRY(V ct, py::op_mul(coef, t));
-    VN_TRY(V wt, py::op_mul(w0, t));
-    VN_TRY(V sin_wt, math("sin", wt));
-    VN_TRY(V y, py::op_mul(ct, sin_wt));
-    VN_TRY(V abs_f, py::builtin_abs(F0));
-    VN_TRY(V ft, py::op_mul(abs_f, t));
-    VN_TRY(V m2b, py::op_mul(num(2), m));
-    VN_TRY(V m2wb, py::op_mul(m2b, w0));
-    VN_TRY(V envelope, py::op_truediv(ft, m2wb));
+    // F0 t sin(w0 t) / (2 m w0) with w0 = sqrt(k/m), as m 2^e throughout: k/m, 2 m w0 or
+    // the coefficient may leave the double range while y does not.
+    VN_TRY(Wide wk, wide_of(k));
+    VN_TRY(Wide wm, wide_of(m));
+    VN_TRY(Wide wf, wide_of(F0));
+    VN_TRY(Wide wt, wide_of(t));
+    const Wide ww = wide_sqrt(wk / wm);
+    V w0 = flt(ww);
+    const Wide m2w = wide(2.0) * wm * ww;
+    VN_TRY(V sin_wt, math("sin", flt(ww * wt)));
+    VN_TRY(Wide sn, wide_of(sin_wt));
+    V y = flt(wf / m2w * wt * sn);
+    V envelope = flt(Wide{std::fabs(wf.m), wf.e} * wt / m2w);
     VN_TRY(V y_clean, clean_result(y));
     VN_TRY(V env_clean, clean_result(envelope));
     VN_TRY(V w_clean, clean_result(w0));
@@ -314,30 +310,24 @@ py::Result<V> practical_resonance(V m, V c, V k, V F0) {
     VN_CHECK(finite({m, c, k, F0}));
     VN_TRY(bool bad, first_holds({{m, true}, {c, true}, {k, true}}));
     if (bad) return refuse("needs m, c, k > 0");
-    // k/m - (c c)/((n m) m)
-    auto shifted = [&](std::int64_t n) -> py::Result<V> {
-        VN_TRY(V km, py::op_truediv(k, m));
-        VN_TRY(V cc, py::op_mul(c, c));
-        VN_TRY(V nm, py::op_mul(num(n), m));
-        VN_TRY(V nmm, py::op_mul(nm, m));
-        VN_TRY(V q, py::op_truediv(cc, nmm));
-        return py::op_sub(km, q);
-    };
-    VN_TRY(V wr2, shifted(2));
+    // k/m - (c c)/((n m) m), as m 2^e: c c, (n m) m and the quotients may leave the
+    // double range while the frequency and the amplitude do not.
+    VN_TRY(Wide wk, wide_of(k));
+    VN_TRY(Wide wm, wide_of(m));
+    VN_TRY(Wide wc, wide_of(c));
+    auto shifted = [&](double n) { return wk / wm - wc * wc / (wide(n) * wm * wm); };
+    const Wide wr2 = shifted(2.0);
     VN_TRY(V abs_f, py::builtin_abs(F0));
-    VN_TRY(bool no_peak, le0(wr2));
+    const bool no_peak = !(wr2.m > 0.0);
     if (no_peak) {
         VN_TRY(V amp, py::op_truediv(abs_f, k));
         VN_TRY(V amp_clean, clean_result(amp));
         return out_dict({out("omega_r", flt(0.0)), out("amplitude_max", std::move(amp_clean)),
                          out("has_peak", py::new_bool(false))});
     }
-    VN_TRY(V wr, math("sqrt", wr2));
-    VN_TRY(V wr_clean, clean_result(wr));
-    VN_TRY(V inner, shifted(4));
-    VN_TRY(V root, math("sqrt", inner));
-    VN_TRY(V den, py::op_mul(c, root));
-    VN_TRY(V amp, py::op_truediv(abs_f, den));
+    VN_TRY(V wr_clean, clean_result(flt(wide_sqrt(wr2))));
+    VN_TRY(Wide wf, wide_of(abs_f));
+    V amp = flt(wf / (wc * wide_sqrt(shifted(4.0))));
     VN_TRY(V amp_clean, clean_result(amp));
     return out_dict({out("omega_r", std::move(wr_clean)),
                      out("amplitude_max", std::move(amp_clean)),

@@ -151,6 +151,39 @@ py::Value float_function() {
     });
 }
 
+namespace {
+
+// |a| < |b|.
+bool smaller(Wide a, Wide b) {
+    if (a.m == 0.0) return b.m != 0.0;
+    if (b.m == 0.0) return false;
+    if (a.e != b.e) return a.e < b.e;
+    return std::fabs(a.m) < std::fabs(b.m);
+}
+
+// The two terms of base + d e^x in the arrangement that loses fewer digits: (base, d e^x)
+// or (start, d expm1(x)) with start = base + d. The exponential and the product are
+// formed without intermediate overflow (e^x beyond the range times a small d).
+struct RelaxationParts {
+    Wide first;
+    Wide second;
+};
+
+RelaxationParts relaxation_parts(Wide base, Wide start, Wide d, double x) {
+    RelaxationParts written{base, d * wide_exp(x)};
+    // expm1 is -1 below x = -40 and beyond the range above 709: the written form is then
+    // the accurate one.
+    if (!(x > -40.0 && x < 709.0)) return written;
+    RelaxationParts near{start, d * wide(std::expm1(x))};
+    const Wide sum_near = Wide{std::fabs(near.first.m), near.first.e} +
+                          Wide{std::fabs(near.second.m), near.second.e};
+    const Wide sum_written = Wide{std::fabs(written.first.m), written.first.e} +
+                             Wide{std::fabs(written.second.m), written.second.e};
+    return smaller(sum_near, sum_written) ? near : written;
+}
+
+}  // namespace
+
 py::Result<std::pair<py::Value, py::Value>> relaxation_terms(const py::Value& base,
                                                              const py::Value& start,
                                                              const py::Value& d,
@@ -166,6 +199,30 @@ py::Result<std::pair<py::Value, py::Value>> relaxation_terms(const py::Value& ba
     if (std::fabs(start_f) + std::fabs(r1_f) < std::fabs(base_f) + std::fabs(r_f))
         return std::pair{start, std::move(r1)};
     return std::pair{base, std::move(r)};
+}
+
+double log1p_minus_times(double u, double n) {
+    if (std::fabs(u) >= 1.0 / 64.0) return n * (std::log1p(u) - u);
+    // -u^2/2 + u^3/3 - u^4/4 + ...: |u| < 2^-6 makes 10 more terms enough for every digit.
+    double sum = 0.0;
+    double power = u;
+    for (int j = 2; j <= 12; ++j) {
+        power *= u;
+        const double term = power / j;
+        sum += j % 2 == 0 ? -term : term;
+    }
+    return n * sum;
+}
+
+py::Result<py::Value> relaxation(const py::Value& base, const py::Value& start,
+                                 const py::Value& x) {
+    VN_TRY(Wide b, wide_of(base));
+    VN_TRY(Wide s, wide_of(start));
+    VN_TRY(double dx, py::to_float(x));
+    const RelaxationParts parts = relaxation_parts(b, s, s - b, dx);
+    const Wide value = parts.first + parts.second;
+    if (std::isinf(narrow(value)) && dx > 709.0) return refuse(kExponentTooLarge);
+    return flt(value);
 }
 
 }  // namespace procedures

@@ -57,4 +57,19 @@ py::Result<std::pair<py::Value, py::Value>> relaxation_terms(const py::Value& ba
                                                              const py::Value& d,
                                                              const py::Value& x);
 
+// base + (start - base) e^x, the value at x = 0 being start, as a Float: by the same
+// choice of arrangement as relaxation_terms (start + (start - base) expm1(x) near x = 0,
+// so that 1 - e^-x and e^x - 1 keep their digits for small x), with the difference, the
+// exponential and the product formed without intermediate overflow or underflow. Value
+// "the result overflows (exponent too large)" where the value leaves the range through
+// the exponential, +-inf where it does otherwise (clean_result refuses it in words).
+// Errors of float().
+py::Result<py::Value> relaxation(const py::Value& base, const py::Value& start,
+                                 const py::Value& x);
+
+// n (log1p(u) - u), the logarithm of (1 + u)^n e^(-n u), for u > -1: the difference by its
+// series where it cancels (|u| < 1/64), so that e^(n u) - (1 + u)^n keeps its digits as
+// -e^(n u) expm1 of it.
+double log1p_minus_times(double u, double n);
+
 }  // namespace procedures

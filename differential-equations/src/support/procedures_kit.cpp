@@ -1,6 +1,9 @@
 // The guard chain of the procedure kit.
 #include "support/procedures_kit.h"
 
+#include <cmath>
+#include <limits>
+
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
@@ -45,6 +48,211 @@ py::Value tuple2(py::Value a, py::Value b) {
     v.push_back(std::move(a));
     v.push_back(std::move(b));
     return py::new_tuple(std::move(v));
+}
+
+// ---- Range-safe arithmetic ---------------------------------------------------------------
+
+namespace {
+
+// Exponents beyond this mean "infinite" or "zero": no double factor brings them back.
+constexpr std::int64_t kHugeExponent = std::int64_t{1} << 50;
+
+Wide normal(double m, std::int64_t e) {
+    if (std::isnan(m)) return Wide{m, 0};
+    if (m == 0.0 || !std::isfinite(m)) {
+        if (m == 0.0) return Wide{};
+        return Wide{std::copysign(0.5, m), kHugeExponent};
+    }
+    int k = 0;
+    const double f = std::frexp(m, &k);
+    std::int64_t ee = e + k;
+    if (ee > kHugeExponent) ee = kHugeExponent;
+    if (ee < -kHugeExponent) return Wide{};
+    return Wide{f, ee};
+}
+
+// ln 2 in two parts: k * kLn2Hi is exact for |k| < 2^20.
+constexpr double kLn2Hi = 6.93147180369123816490e-01;
+constexpr double kLn2Lo = 1.90821492927058770002e-10;
+
+bool normal_double(double x) { return std::isfinite(x) && std::fabs(x) >= 0x1p-1022; }
+
+}  // namespace
+
+Wide wide(double x) { return normal(x, 0); }
+
+double narrow(Wide w) {
+    if (w.m == 0.0) return w.m;
+    if (w.e > 1100) return std::copysign(std::numeric_limits<double>::infinity(), w.m);
+    if (w.e < -1200) return std::copysign(0.0, w.m);
+    return std::ldexp(w.m, static_cast<int>(w.e));
+}
+
+Wide operator*(Wide a, Wide b) { return normal(a.m * b.m, a.e + b.e); }
+
+Wide operator/(Wide a, Wide b) {
+    if (b.m == 0.0) return normal(a.m == 0.0 ? 0.0 : std::copysign(1.0, a.m), kHugeExponent);
+    return normal(a.m / b.m, a.e - b.e);
+}
+
+Wide operator+(Wide a, Wide b) {
+    if (a.m == 0.0) return b;
+    if (b.m == 0.0) return a;
+    if (a.e < b.e) std::swap(a, b);
+    const std::int64_t d = a.e - b.e;
+    if (d > 1100) return a;
+    return normal(a.m + std::ldexp(b.m, -static_cast<int>(d)), a.e);
+}
+
+Wide operator-(Wide a, Wide b) { return a + Wide{-b.m, b.e}; }
+
+Wide wide_exp(double x) {
+    if (std::isnan(x)) return Wide{x, 0};
+    const double plain = std::exp(x);
+    if (normal_double(plain)) return wide(plain);
+    if (x > 0x1p45) return normal(1.0, kHugeExponent);
+    if (x < -0x1p45) return Wide{};
+    const double k = std::nearbyint(x / kLn2Hi);
+    const double r = (x - k * kLn2Hi) - k * kLn2Lo;
+    return normal(std::exp(r), static_cast<std::int64_t>(k));
+}
+
+Wide wide_exp2(double x) {
+    if (std::isnan(x)) return Wide{x, 0};
+    if (x > 0x1p45) return normal(1.0, kHugeExponent);
+    if (x < -0x1p45) return Wide{};
+    const double k = std::floor(x);
+    return normal(std::exp2(x - k), static_cast<std::int64_t>(k));
+}
+
+double wide_log(Wide a) {
+    if (a.m == 0.0) return -std::numeric_limits<double>::infinity();
+    const double e = static_cast<double>(a.e);
+    return e * kLn2Hi + (e * kLn2Lo + std::log(a.m));
+}
+
+Wide wide_pow(Wide b, double p) {
+    if (p == 0.0) return wide(1.0);
+    if (b.m == 0.0) return p > 0.0 ? Wide{} : normal(1.0, kHugeExponent);
+    const bool odd = std::fabs(std::fmod(p, 2.0)) == 1.0;
+    const double x = narrow(b);
+    if (normal_double(x)) {
+        const double y = std::pow(x, p);
+        if (normal_double(y)) return wide(y);
+    }
+    // |b|^p = 2^(p e) |m|^p, the integer part of p e taken exactly where it is one.
+    const double pe = p * static_cast<double>(b.e);
+    const double whole = std::floor(pe);
+    Wide r = wide_exp2(pe - whole) * wide_exp(p * std::log(std::fabs(b.m)));
+    if (whole > 0x1p45) r = normal(1.0, kHugeExponent);
+    else if (whole < -0x1p45) r = Wide{};
+    else r.e += static_cast<std::int64_t>(whole);
+    r = normal(r.m, r.e);
+    if (b.m < 0.0 && odd) r.m = -r.m;
+    return r;
+}
+
+Wide wide_sqrt(Wide a) {
+    if (a.m <= 0.0) return Wide{a.m < 0.0 ? std::nan("") : 0.0, 0};
+    // An even exponent halves exactly.
+    double m = a.m;
+    std::int64_t e = a.e;
+    if (e % 2 != 0) {
+        m *= 2.0;
+        e -= 1;
+    }
+    return normal(std::sqrt(m), e / 2);
+}
+
+py::Result<Wide> wide_of(const py::Value& x) {
+    VN_TRY(double d, py::to_float(x));
+    return wide(d);
+}
+
+py::Result<py::Value> product(const py::Value& a, const py::Value& b) {
+    VN_TRY(Wide wa, wide_of(a));
+    VN_TRY(Wide wb, wide_of(b));
+    return flt(wa * wb);
+}
+
+py::Result<py::Value> quotient(const py::Value& a, const py::Value& b) {
+    VN_TRY(Wide wa, wide_of(a));
+    VN_TRY(Wide wb, wide_of(b));
+    if (wb.m == 0.0) return py::fail(py::PyError::zero_division());
+    return flt(wa / wb);
+}
+
+py::Result<py::Value> mul_div(const py::Value& a, const py::Value& b, const py::Value& c) {
+    VN_TRY(Wide wa, wide_of(a));
+    VN_TRY(Wide wb, wide_of(b));
+    VN_TRY(Wide wc, wide_of(c));
+    if (wc.m == 0.0) return py::fail(py::PyError::zero_division());
+    return flt(wa * wb / wc);
+}
+
+py::Result<py::Value> difference(const py::Value& a, const py::Value& b) {
+    VN_TRY(Wide wa, wide_of(a));
+    VN_TRY(Wide wb, wide_of(b));
+    return flt(wa - wb);
+}
+
+py::Result<py::Value> exp_times(const py::Value& c, const py::Value& x) {
+    VN_TRY(Wide wc, wide_of(c));
+    VN_TRY(double dx, py::to_float(x));
+    if (wc.m == 0.0) return py::new_float(0.0);
+    const Wide r = wc * wide_exp(dx);
+    if (std::isinf(narrow(r)) && std::isinf(std::exp(dx))) return refuse(kExponentTooLarge);
+    return flt(r);
+}
+
+py::Result<py::Value> power(const py::Value& b, const py::Value& p) {
+    const bool exact = (b.is(py::Kind::Int) || b.is(py::Kind::BigInt)) &&
+                       (p.is(py::Kind::Int) || p.is(py::Kind::BigInt));
+    py::Result<py::Value> plain = py::op_pow(b, p);
+    if (plain.ok()) {
+        const py::Value& v = plain.value();
+        // Ordinary results as Python gives them; a zero or subnormal Float is computed
+        // again below, so that an underflow is rounded once.
+        if (exact || !v.is(py::Kind::Float) || normal_double(v.as_float())) return plain;
+    } else if (plain.error().kind() != py::PyError::Kind::Overflow) {
+        return plain;
+    }
+    VN_TRY(Wide wb, wide_of(b));
+    VN_TRY(double dp, py::to_float(p));
+    if (wb.m < 0.0 && std::floor(dp) != dp)
+        return refuse("a negative number to a fractional power is not real");
+    if (wb.m == 0.0 && dp < 0.0) return py::fail(py::PyError::zero_division());
+    return flt(wide_pow(wb, dp));
+}
+
+py::Result<py::Value> power_times(const py::Value& c, const py::Value& b, const py::Value& p) {
+    VN_TRY(Wide wc, wide_of(c));
+    VN_TRY(Wide wb, wide_of(b));
+    VN_TRY(double dp, py::to_float(p));
+    if (wb.m < 0.0 && std::floor(dp) != dp)
+        return refuse("a negative number to a fractional power is not real");
+    if (wb.m == 0.0 && dp < 0.0) return py::fail(py::PyError::zero_division());
+    if (wc.m == 0.0) return py::new_float(0.0);
+    return flt(wc * wide_pow(wb, dp));
+}
+
+py::Result<py::Value> sqrt_prod(const py::Value& a, const py::Value& b) {
+    VN_TRY(Wide wa, wide_of(a));
+    VN_TRY(Wide wb, wide_of(b));
+    Wide ab = wa * wb;
+    if (ab.m < 0.0) return refuse("math domain error");
+    return flt(wide_sqrt(ab));
+}
+
+py::Result<py::Value> log_ratio(const py::Value& a, const py::Value& b) {
+    VN_TRY(Wide wa, wide_of(a));
+    VN_TRY(Wide wb, wide_of(b));
+    if (wb.m == 0.0) return py::fail(py::PyError::zero_division());
+    Wide q = wa / wb;
+    if (q.m <= 0.0) return refuse("math domain error");
+    const double plain = narrow(q);
+    if (normal_double(plain)) return py::new_float(std::log(plain));
+    return py::new_float(wide_log(q));
 }
 
 bool is_polynomial_error(const py::PyError& e) {

@@ -94,6 +94,71 @@ inline py::Value first_arg(py::Args args) { return args.empty() ? py::new_none()
 // Whether an error is sympy's PolynomialError (an Other error of that text).
 bool is_polynomial_error(const py::PyError& e);
 
+// ---- Range-safe arithmetic ---------------------------------------------------------------
+//
+// Products, quotients, sums, powers and exponentials whose intermediate values leave the
+// double range although the result need not (y0 e^(k t) with a tiny y0 and a large k t,
+// t^(n+1) / (n+1) times a tiny a, (2 m) m of a tiny m). A Wide is m 2^e with
+// 0.5 <= |m| < 1 (or m = 0) and an exponent that does not overflow. Its product, quotient
+// and sum round exactly like the double operation wherever that stays in the normal range,
+// so ordinary inputs keep every bit of their results.
+
+struct Wide {
+    double m = 0.0;
+    std::int64_t e = 0;
+};
+
+// x exactly (x finite; an infinite x becomes the largest exponent).
+Wide wide(double x);
+// The nearest double: +-inf above the range, subnormal or 0 below it.
+double narrow(Wide w);
+Wide operator*(Wide a, Wide b);
+// a / b for b != 0 (b = 0 gives an infinite Wide).
+Wide operator/(Wide a, Wide b);
+Wide operator+(Wide a, Wide b);
+Wide operator-(Wide a, Wide b);
+// e^x: exactly std::exp(x) where that is a normal double; +-inf give the largest or 0.
+Wide wide_exp(double x);
+// 2^x.
+Wide wide_exp2(double x);
+// |b|^p, negative for b < 0 and an odd integer p; 0^p is 0 for p > 0, 1 for p = 0 (b < 0
+// with p not an integer is the caller's to refuse).
+Wide wide_pow(Wide b, double p);
+// sqrt(a) for a >= 0.
+Wide wide_sqrt(Wide a);
+// ln(a) for a > 0 (-inf for 0).
+double wide_log(Wide a);
+
+// A number value (Int, BigInt or Float) as a Wide. Errors of float().
+py::Result<Wide> wide_of(const py::Value& x);
+// A Wide as a Float value (+-inf beyond the range; clean_result refuses that in words).
+inline py::Value flt(Wide w) { return py::new_float(narrow(w)); }
+
+// a * b, a / b (ZeroDivision for b = 0), a * b / c (ZeroDivision for c = 0), without
+// intermediate overflow or underflow. Errors of float().
+py::Result<py::Value> product(const py::Value& a, const py::Value& b);
+py::Result<py::Value> quotient(const py::Value& a, const py::Value& b);
+py::Result<py::Value> mul_div(const py::Value& a, const py::Value& b, const py::Value& c);
+// a - b, also where the difference of two finite doubles overflows (+-inf then).
+py::Result<py::Value> difference(const py::Value& a, const py::Value& b);
+// The refusal of an exponential whose value leaves the double range.
+inline constexpr std::string_view kExponentTooLarge = "the result overflows (exponent too large)";
+// c e^x where e^x alone overflows or underflows; Value kExponentTooLarge where c e^x
+// is beyond the range because e^x is (+-inf where it is beyond it otherwise). Errors of
+// float().
+py::Result<py::Value> exp_times(const py::Value& c, const py::Value& x);
+// b ** p as Python computes it for numbers within range (two Ints exactly), else the
+// range-safe |b|^p: +-inf where the power itself leaves the range (clean_result refuses
+// it in words), 0 where it underflows. Value "a negative number to a fractional power is
+// not real" for b < 0 and a fractional p; ZeroDivision for 0 to a negative power.
+py::Result<py::Value> power(const py::Value& b, const py::Value& p);
+// c * b^p for b >= 0, without intermediate overflow. Errors as power().
+py::Result<py::Value> power_times(const py::Value& c, const py::Value& b, const py::Value& p);
+// sqrt(a b) for a b >= 0 (Value "math domain error" otherwise).
+py::Result<py::Value> sqrt_prod(const py::Value& a, const py::Value& b);
+// ln(a / b) for a / b > 0 (Value "math domain error" otherwise).
+py::Result<py::Value> log_ratio(const py::Value& a, const py::Value& b);
+
 // ---- Outputs ---------------------------------------------------------------------------
 
 // One output entry of a result dict.

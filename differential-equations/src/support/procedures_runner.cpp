@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,14 +51,43 @@ struct Opened {
     std::vector<engine::OutputEntry> outputs;
 };
 
+}  // namespace
+
+std::optional<std::string> refusal_text(const py::PyError& e) {
+    switch (e.kind()) {
+    case py::PyError::Kind::Value:
+        return e.message();
+    case py::PyError::Kind::Overflow:
+        if (e.message().empty()) return std::string("the result is not finite (it overflows)");
+        return "a value in the computation is too large (" + e.message() + ")";
+    case py::PyError::Kind::ZeroDivision:
+        return std::string(
+            "the computation divides by zero (a quantity of these inputs is zero or underflows "
+            "to zero)");
+    case py::PyError::Kind::Type:
+        return "these inputs lead to a value the computation cannot handle (" + e.message() + ")";
+    case py::PyError::Kind::Key:
+    case py::PyError::Kind::Index:
+    case py::PyError::Kind::Unsupported:
+    case py::PyError::Kind::Other:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 Opened open_result(py::Result<py::Value> result) {
     Opened o;
     if (!result.ok()) {
         py::PyError e = std::move(result).error();
         engine::NativeSolveResult r;
-        if (e.kind() == py::PyError::Kind::Value) {
+        std::optional<std::string> message = refusal_text(e);
+        if (message) {
+            if (e.kind() != py::PyError::Kind::Value && debug_enabled())
+                debug_line("arithmetic error: ", debug_form(e));
             r.kind = engine::NativeSolveResult::Kind::Message;
-            r.message = e.message();
+            r.message = std::move(*message);
         } else {
             if (debug_enabled()) debug_line("internal error: ", debug_form(e));
             r.kind = engine::NativeSolveResult::Kind::NotHandled;

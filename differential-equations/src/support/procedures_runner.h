@@ -1,12 +1,14 @@
 // The procedure rows and the runner protocol shared by every procedure: a
 // compute's result becomes ordered outputs with the residual of an
-// independent self-check, a message for the user (a Value error), or the
-// not-handled mark (any other error).
+// independent self-check, a message for the user (a Value error, or an
+// overflow, division by zero or type error of the arithmetic told in words),
+// or the not-handled mark (any other error).
 // Diagnostics go to standard error while VN_DEBUG is present in the
 // environment (an empty value counts).
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,11 @@ std::vector<InputSymbol> input_symbols(const ProcedureRow& row);
 
 // The text an absent optional input stands for.
 inline constexpr std::string_view kAbsentInputText = "0";
+
+// The message a compute's error shows the user: a Value error's own text, an
+// overflow, a division by zero or a type error inside the arithmetic in words;
+// nullopt for the kinds that mean a defect (Key, Index, Unsupported, Other).
+std::optional<std::string> refusal_text(const py::PyError& e);
 
 // ---- Runners ---------------------------------------------------------------------
 

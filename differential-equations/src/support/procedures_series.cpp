@@ -2,6 +2,11 @@
 // exponential-polynomial terms.
 #include "support/procedures_series.h"
 
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <optional>
+
 #include "handwritten/handwritten.h"
 #include "support/procedures_guards.h"
 #include "support/procedures_kit.h"
@@ -128,6 +133,38 @@ void append_values(std::vector<py::Value>& to, std::vector<py::Value>&& from) {
     py::extend_values(to, std::move(from));
 }
 
+namespace {
+
+// numerator / base^k for complex-valued numbers, by magnitude and angle: the magnitude
+// as exp(ln|numerator| - k ln|base|) so that no power is formed. ZeroDivision for a zero
+// base; Type for a value without a complex value.
+py::Result<py::Value> polar_quotient(const py::Value& numerator, const py::Value& base,
+                                     std::int64_t k) {
+    std::optional<py::ComplexPair> num_c = py::as_complex(numerator);
+    std::optional<py::ComplexPair> base_c = py::as_complex(base);
+    if (!num_c || !base_c) return py::fail(py::unsupported_operand("complex"));
+    const std::complex<double> z(num_c->re, num_c->im);
+    const std::complex<double> b(base_c->re, base_c->im);
+    if (b == 0.0) return py::fail(py::PyError::zero_division());
+    if (z == 0.0) return py::new_float(0.0);
+    // Scaled moduli keep |z| and |b| finite however large their parts are.
+    auto log_abs = [](std::complex<double> w) {
+        const double big = std::max(std::fabs(w.real()), std::fabs(w.imag()));
+        return std::log(big) + std::log(std::abs(w / big));
+    };
+    const double kd = static_cast<double>(k);
+    const double magnitude = std::exp(log_abs(z) - kd * log_abs(b));
+    const double angle = std::arg(z) - kd * std::arg(b);
+    const bool real = num_c->im == 0.0 && base_c->im == 0.0;
+    if (real) {
+        const bool negative = (num_c->re < 0.0) != (base_c->re < 0.0 && k % 2 != 0);
+        return py::new_float(negative ? -magnitude : magnitude);
+    }
+    return py::new_complex(magnitude * std::cos(angle), magnitude * std::sin(angle));
+}
+
+}  // namespace
+
 py::Result<py::Value> laplace_of_terms(const py::Value& terms, const py::Value& s,
                                        const py::Value& one) {
     VN_TRY(std::vector<py::Value> items, items_of(terms));
@@ -151,9 +188,19 @@ py::Result<py::Value> laplace_of_terms(const py::Value& terms, const py::Value& 
         VN_TRY(py::Value numerator, py::op_mul(c, fact));
         VN_TRY(py::Value base, py::op_sub(s, a));
         VN_TRY(py::Value exponent, py::op_add(n, one));
-        VN_TRY(py::Value power, py::op_pow(base, exponent));
-        VN_TRY(py::Value part, py::op_truediv(numerator, power));
-        parts.push_back(std::move(part));
+        py::Result<py::Value> power = py::op_pow(base, exponent);
+        py::Result<py::Value> part = power.ok() ? py::op_truediv(numerator, power.value())
+                                                : py::fail(std::move(power).error());
+        if (!part.ok() && (part.error().kind() == py::PyError::Kind::Overflow ||
+                           part.error().kind() == py::PyError::Kind::ZeroDivision)) {
+            // (s - a)^(n+1) beyond the double range (a large s, or a tiny one that
+            // underflows): the quotient in polar form, whose magnitude is taken through
+            // logarithms. A result beyond the range is then infinite (refused in words),
+            // one below it 0.
+            VN_TRY(part, polar_quotient(numerator, base, n.as_int() + 1));
+        }
+        VN_TRY(py::Value part_value, std::move(part));
+        parts.push_back(std::move(part_value));
     }
     py::Value part_list = py::new_list(parts);
     VN_TRY(py::Value total, py::builtin_sum(part_list));

@@ -171,6 +171,22 @@ std::string input_repr(const InputValue& v) {
     return std::string();
 }
 
+std::string shortened(std::string text) {
+    constexpr std::size_t kShownCharacters = 60;
+    std::size_t chars = 0;
+    std::size_t cut = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Count code points: every byte that is not a UTF-8 continuation byte.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u) continue;
+        if (chars == kShownCharacters) cut = i;
+        ++chars;
+    }
+    if (chars <= kShownCharacters + 20) return text;
+    text.resize(cut);
+    text += "\u2026 (" + std::to_string(chars) + " characters)";
+    return text;
+}
+
 std::string input_text(const InputValue& v) {
     if (auto s = std::get_if<std::string>(&v.v)) return *s;
     return input_repr(v);
@@ -277,20 +293,20 @@ vn::Result<double, std::string> read_number(const InputValue& v, std::string_vie
             if (j.is_number()) {
                 auto d = j.to_f64();
                 if (!d || !std::isfinite(*d))
-                    return vn::Err{sym + ": " + json_repr(j) + " is not a number"};
+                    return vn::Err{sym + ": " + shortened(json_repr(j)) + " is not a number"};
                 return *d;
             }
-            return vn::Err{sym + ": " + json_repr(j) + " is not a number"};
+            return vn::Err{sym + ": " + shortened(json_repr(j)) + " is not a number"};
         }
         // Commas only ever group thousands: "1,000" reads, "-1,5" does not.
         auto grouped = ungroup_digits(replace_all(*text, kMinus, "-"), ',');
         std::optional<double> d = grouped ? py::parse_float_text(*grouped) : std::nullopt;
-        if (!d) return vn::Err{sym + ": " + input_repr(v) + " is not a number"};
+        if (!d) return vn::Err{sym + ": " + shortened(input_repr(v)) + " is not a number"};
         x = *d;
         break;
     }
     }
-    if (!std::isfinite(x)) return vn::Err{sym + ": " + input_repr(v) + " is not a finite number"};
+    if (!std::isfinite(x)) return vn::Err{sym + ": " + shortened(input_repr(v)) + " is not a finite number"};
     return x;
 }
 
@@ -591,11 +607,11 @@ vn::Result<CoercedInput, Failure> coerce_edges(const pack::InputSpec& spec,
     for (const auto& item : items) {
         if (item.size() != 2 && item.size() != 3)
             return fail(spec.symbol + ": each edge is (u, v) or (u, v, weight); got " +
-                        items_repr(item));
+                        shortened(items_repr(item)));
         std::string u(utf8::trim_white_space(input_text(item[0])));
         std::string v(utf8::trim_white_space(input_text(item[1])));
         if (u.empty() || v.empty())
-            return fail(spec.symbol + ": an edge needs two node names; got " + items_repr(item));
+            return fail(spec.symbol + ": an edge needs two node names; got " + shortened(items_repr(item)));
         Edge e{std::move(u), std::move(v), std::nullopt};
         if (item.size() == 3) {
             auto w = read_number(item[2], spec.symbol);
@@ -618,7 +634,7 @@ vn::Result<CoercedInput, Failure> coerce_edges(const pack::InputSpec& spec,
 vn::Result<CoercedInput, Failure> coerce_text(const pack::InputSpec& spec,
                                               const InputValue& value) {
     const std::string* s = as_text(value);
-    if (s == nullptr) return fail(spec.symbol + ": expected text, got " + input_repr(value));
+    if (s == nullptr) return fail(spec.symbol + ": expected text, got " + shortened(input_repr(value)));
     VN_CHECK(check_length(spec, utf8::count(*s)));
     return CoercedInput{*s};
 }
@@ -633,7 +649,7 @@ vn::Result<CoercedInput, Failure> coerce_choice(const pack::InputSpec& spec,
         if (i) list += ", ";
         list += spec.choices[i];
     }
-    return fail(spec.symbol + ": one of " + list + "; got " + input_repr(value));
+    return fail(spec.symbol + ": one of " + list + "; got " + shortened(input_repr(value)));
 }
 
 vn::Result<CoercedInput, Failure> coerce_boolean(const pack::InputSpec& spec,
@@ -643,7 +659,7 @@ vn::Result<CoercedInput, Failure> coerce_boolean(const pack::InputSpec& spec,
     std::string t = trimmed_lower(value);
     if (t == "true" || t == "yes" || t == "1") return CoercedInput{true};
     if (t == "false" || t == "no" || t == "0") return CoercedInput{false};
-    return fail(spec.symbol + ": expected true or false, got " + input_repr(value));
+    return fail(spec.symbol + ": expected true or false, got " + shortened(input_repr(value)));
 }
 
 // A Str written as a whole number: sign (+, -, U+2212), a digit, then digits,
@@ -673,7 +689,7 @@ vn::Result<CoercedInput, Failure> coerce_integer(const pack::InputSpec& spec,
                                                  const InputValue& value) {
     auto inexact = [&] {
         return fail(spec.symbol + ": expected a whole number written exactly, got " +
-                    input_repr(value));
+                    shortened(input_repr(value)));
     };
     std::int64_t n = 0;
     bool have = false;

@@ -26,6 +26,9 @@ using engine::InputValue;
 std::string json_repr(const json::Value& v);
 // A value as messages show it (texts quoted).
 std::string input_repr(const InputValue& v);
+// A message's quotation of a value's text: the text itself when it is short, else its
+// first 60 characters followed by "… (N characters)" (N counts code points).
+std::string shortened(std::string text);
 // A value as plain text (texts as they are).
 std::string input_text(const InputValue& v);
 // "[" + items by input_repr joined with ", " + "]".

@@ -54,9 +54,9 @@ json::Value number_or_null(double d) {
 std::string shown_value(const InputValue& v) {
     if (auto j = std::get_if<json::Value>(&v.v); j != nullptr && j->is_number()) {
         auto d = j->to_f64();
-        if (!d || !std::isfinite(*d)) return j->number_text();
+        if (!d || !std::isfinite(*d)) return coerce::shortened(j->number_text());
     }
-    return coerce::input_repr(v);
+    return coerce::shortened(coerce::input_repr(v));
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// The range-safe arithmetic of the procedure kit. Expected values are 40-digit mpmath
+// results of the same expressions on the inputs.
+#include "support/procedures_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "runtime/py_error.h"
+
+namespace {
+
+using procedures::Wide;
+
+double value_of(const py::Result<py::Value>& r) {
+    EXPECT_TRUE(r.ok());
+    if (!r.ok()) return std::nan("");
+    return r.value().as_float();
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(RangeSafe, ValuesWhoseIntermediatesLeaveTheRange) {
+    using F = py::Value (*)(double);
+    const F f = py::new_float;
+    struct Case {
+        const char* name;
+        std::function<py::Result<py::Value>()> run;
+        double want;  // relative tolerance 1e-13; exact for 0 and +-inf
+    };
+    const Case cases[] = {
+        {"product back in range", [&] { return procedures::product(f(1e-300), f(1e300)); }, 1.0},
+        {"product beyond the range", [&] { return procedures::product(f(1e200), f(1e200)); },
+         kInf},
+        {"product below the range", [&] { return procedures::product(f(1e-200), f(1e-200)); },
+         0.0},
+        {"mul_div", [&] { return procedures::mul_div(f(1e300), f(1e300), f(1e300)); }, 1e300},
+        {"mul_div of tiny values",
+         [&] { return procedures::mul_div(f(1e-300), f(1e-300), f(1e-300)); }, 1e-300},
+        {"quotient", [&] { return procedures::quotient(f(1e-300), f(1e300)); }, 0.0},
+        {"difference beyond the range",
+         [&] { return procedures::difference(f(1e308), f(-1e308)); }, kInf},
+        {"exp_times: e^1400 overflows alone",
+         [&] { return procedures::exp_times(f(1e-300), f(1400)); }, 1.028666660851989183e308},
+        {"exp_times: e^-1000 underflows alone",
+         [&] { return procedures::exp_times(f(1e300), f(-1000)); }, 5.0759588975494567653e-135},
+        {"exp_times of 0", [&] { return procedures::exp_times(f(0.0), f(1e300)); }, 0.0},
+        {"power within the range", [&] { return procedures::power(f(1e-300), f(-0.5)); },
+         1e150},
+        {"power beyond the range", [&] { return procedures::power(f(10.0), f(400.0)); }, kInf},
+        {"power of exact integers", [&] { return procedures::power(py::new_int(2), f(-2.0)); },
+         0.25},
+        {"power_times", [&] { return procedures::power_times(f(1e-300), f(10.0), f(310.0)); },
+         1e10},
+        {"power_times below the range",
+         [&] { return procedures::power_times(f(1e100), f(10.0), f(-400.5)); },
+         3.16227766016837933199889e-301},
+        {"sqrt_prod large", [&] { return procedures::sqrt_prod(f(1e300), f(1e300)); }, 1e300},
+        {"sqrt_prod tiny", [&] { return procedures::sqrt_prod(f(1e-300), f(1e-300)); }, 1e-300},
+        {"log_ratio", [&] { return procedures::log_ratio(f(1e-300), f(1e300)); },
+         -1381.5510557964274104108},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double got = value_of(c.run());
+        if (c.want == 0.0 || std::isinf(c.want)) {
+            EXPECT_EQ(got, c.want);
+        } else {
+            EXPECT_NEAR(got, c.want, 1e-13 * std::fabs(c.want));
+        }
+    }
+}
+
+TEST(RangeSafe, Errors) {
+    const py::Value zero = py::new_float(0.0);
+    const py::Value one = py::new_float(1.0);
+    EXPECT_EQ(procedures::quotient(one, zero).error(), py::PyError::zero_division());
+    EXPECT_EQ(procedures::mul_div(one, one, zero).error(), py::PyError::zero_division());
+    EXPECT_EQ(procedures::power(zero, py::new_float(-1.0)).error().kind(),
+              py::PyError::Kind::ZeroDivision);
+    EXPECT_EQ(procedures::power_times(one, py::new_float(-8.0), py::new_float(0.5)).error(),
+              py::value_error("a negative number to a fractional power is not real"));
+    EXPECT_EQ(procedures::sqrt_prod(one, py::new_float(-1.0)).error(),
+              py::value_error("math domain error"));
+    EXPECT_EQ(procedures::log_ratio(py::new_float(-1.0), one).error(),
+              py::value_error("math domain error"));
+}
+
+TEST(RangeSafe, WideArithmeticRoundsLikeDoublesInRange) {
+    // Within the normal range the m 2^e operations are the double operations.
+    const double xs[] = {3.0, -0.1, 1e-300, 7e250, 2.5e-10};
+    for (double a : xs) {
+        for (double b : xs) {
+            SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+            const double prod = a * b;
+            if (std::isfinite(prod) && std::fabs(prod) >= 0x1p-1022) {
+                EXPECT_EQ(procedures::narrow(procedures::wide(a) * procedures::wide(b)), prod);
+            }
+            EXPECT_EQ(procedures::narrow(procedures::wide(a) + procedures::wide(b)), a + b);
+            EXPECT_EQ(procedures::narrow(procedures::wide(a) - procedures::wide(b)), a - b);
+        }
+    }
+    // Odd negative powers keep their sign; sqrt of an odd exponent is exact.
+    EXPECT_EQ(procedures::narrow(procedures::wide_pow(procedures::wide(-2.0), 3.0)), -8.0);
+    EXPECT_EQ(procedures::narrow(procedures::wide_sqrt(procedures::wide(8.0))), std::sqrt(8.0));
+    // 3 2^-1074.5 2^1074: a power of 2 far below the range, brought back.
+    const Wide w = procedures::wide(3.0) * procedures::wide_exp2(-1074.5) *
+                   procedures::wide(0x1p1000) * procedures::wide(0x1p74);
+    EXPECT_NEAR(procedures::narrow(w), 2.1213203435596425732, 1e-15);
+}
+
+}  // namespace
