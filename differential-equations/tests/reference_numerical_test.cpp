@@ -9,14 +9,12 @@ namespace {
 
 constexpr std::string_view kTopic = "numerical";
 
-// Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K1 K3
-TEST(ReferenceNumerical, DISABLED_IssueExamples) {
+TEST(ReferenceNumerical, IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K1 K3 K10
+// Kinds still to fix (FINDINGS.md): K10 (the implicit Euler step)
 TEST(ReferenceNumerical, DISABLED_Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }

@@ -343,14 +343,29 @@ py::Result<Value> amplification_factor(Value method, Value lam, Value h) {
     if (polynomial) {
         VN_TRY(Value coeffs, py::get_item(table, method));
         VN_TRY(std::vector<Value> cs, items_of(coeffs));
-        std::vector<Value> terms;
-        terms.reserve(cs.size());
-        for (std::size_t i = 0; i < cs.size(); ++i) {
-            VN_TRY(Value p, bounded_pow(z, num(static_cast<std::int64_t>(i))));
-            VN_TRY(Value term, py::op_mul(cs[i], p));
-            terms.push_back(std::move(term));
+        auto plain_sum = [&]() -> py::Result<Value> {
+            std::vector<Value> terms;
+            terms.reserve(cs.size());
+            for (std::size_t i = 0; i < cs.size(); ++i) {
+                VN_TRY(Value p, bounded_pow(z, num(static_cast<std::int64_t>(i))));
+                VN_TRY(Value term, py::op_mul(cs[i], p));
+                terms.push_back(std::move(term));
+            }
+            return py::builtin_sum(py::new_list(std::move(terms)));
+        };
+        py::Result<Value> sum = plain_sum();
+        if (!sum.ok() && z.is(py::Kind::Float)) {
+            // A power of a real z beyond the double range whose coefficient (1/24 for
+            // z^4) brings the term back: the terms as m 2^e.
+            Wide total{};
+            VN_TRY(Wide wz, wide_of(z));
+            for (std::size_t i = 0; i < cs.size(); ++i) {
+                VN_TRY(Wide wc, wide_of(cs[i]));
+                total = total + wc * wide_pow(wz, static_cast<double>(i));
+            }
+            sum = flt(total);
         }
-        VN_TRY(R, py::builtin_sum(py::new_list(std::move(terms))));
+        VN_TRY(R, std::move(sum));
     } else if (py::eq(method, py::new_str("backward euler"))) {
         if (py::eq(z, num(1))) return refuse("h*lambda = 1 makes the implicit step singular");
         VN_TRY(Value den, py::op_sub(num(1), z));
@@ -413,17 +428,15 @@ py::Result<Value> explicit_heat_stability(Value alpha, Value dt, Value dx) {
         if (bad) break;
     }
     if (bad) return refuse("needs alpha, dt, dx > 0");
-    VN_TRY(Value product, py::op_mul(alpha, dt));
-    VN_TRY(Value dx2, bounded_pow(dx, num(2)));
-    // A grid spacing whose square underflows makes the ratio overflow.
-    if (py::eq(dx2, num(0))) return refuse(kNotFinite);
-    VN_TRY(Value r, py::op_truediv(product, dx2));
+    // alpha dt / dx^2 and dx^2 / (2 alpha) as m 2^e: dx^2 and alpha dt may leave the
+    // double range while the ratios do not.
+    VN_TRY(Wide wa, wide_of(alpha));
+    VN_TRY(Wide wt, wide_of(dt));
+    VN_TRY(Wide wx, wide_of(dx));
+    Value r = flt(wa * wt / (wx * wx));
     VN_TRY(Value r_clean, clean_result(r));
     VN_TRY(bool stable, py::op_le(r, flt(0.5)));
-    VN_TRY(Value dxdx, py::op_mul(dx, dx));
-    VN_TRY(Value two_alpha, py::op_mul(num(2), alpha));
-    VN_TRY(Value dt_max, py::op_truediv(dxdx, two_alpha));
-    VN_TRY(Value dt_clean, clean_result(dt_max));
+    VN_TRY(Value dt_clean, clean_result(flt(wx * wx / (wide(2.0) * wa))));
     return out_dict({out("r", std::move(r_clean)), out("stable", py::new_bool(stable)),
                      out("dt_max", std::move(dt_clean))});
 }
