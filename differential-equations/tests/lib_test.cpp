@@ -123,9 +123,19 @@ TEST(Dispatcher, RunnerMapsComputeErrors) {
     NativeSolveResult r = run("radiometric_age", InputTable{{"T", 5730.0}, {"p", 2.0}});
     ASSERT_EQ(r.kind, Kind::Message);
     EXPECT_EQ(r.message, "needs a positive half-life T and a remaining fraction p in (0, 1]");
-    EXPECT_EQ(run("half_life_decay", InputTable{{"N0", 1.0}, {"T", 1.0}, {"t", 1.0}}).kind,
-              Kind::NotHandled);
-    EXPECT_EQ(run("doubling_time", InputTable{{"k", 1.0}}).kind, Kind::NotHandled);
+    // A division by zero or a type error of the arithmetic is told in words, never an
+    // internal error (the kinds that mean a defect are covered by the runner's tests).
+    NativeSolveResult zero =
+        run("half_life_decay", InputTable{{"N0", 1.0}, {"T", 1.0}, {"t", 1.0}});
+    ASSERT_EQ(zero.kind, Kind::Message);
+    EXPECT_EQ(zero.message,
+              "the computation divides by zero (a quantity of these inputs is zero or underflows "
+              "to zero)");
+    NativeSolveResult type = run("doubling_time", InputTable{{"k", 1.0}});
+    ASSERT_EQ(type.kind, Kind::Message);
+    EXPECT_EQ(type.message,
+              "these inputs lead to a value the computation cannot handle (unsupported operand "
+              "for *)");
 }
 
 TEST(Dispatcher, RecomputeReadsInputsBySymbol) {

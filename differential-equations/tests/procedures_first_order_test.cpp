@@ -206,6 +206,11 @@ TEST(FirstOrder, MixingTank) {
         {"mixing_tank", R"("V":100,"r":5,"c_in":-0.1,"A0":0,"t":10)", bad},
         {"mixing_tank", R"("V":100,"r":5,"c_in":0.2,"A0":-1,"t":10)", bad},
         {"mixing_tank", R"("V":1,"r":1,"c_in":0.2,"A0":0,"t":-1000)", kExpOverflow},
+        // Short times: (L - A0)(1 - e^(-r t / V)), not the difference of two amounts.
+        {"mixing_tank", R"("V":100,"r":5,"c_in":0.2,"A0":0,"t":1e-12)",
+         "SOLVED A=1e-12 A_limit=20.0 concentration=1e-14"},
+        {"mixing_tank", R"("V":100,"r":5,"c_in":0.2,"A0":0,"t":1e-300)",
+         "SOLVED A=1e-300 A_limit=20.0 concentration=1e-302"},
     };
     run_cases(cases);
 }
@@ -267,6 +272,12 @@ TEST(FirstOrder, Logistic) {
         {"logistic_value", R"("P0":1000,"r":0.5,"K":1000,"t":7)", "SOLVED P=1000"},
         {"logistic_value", R"("P0":10,"r":0.5,"K":1000,"t":5000)", "SOLVED P=1000"},
         {"logistic_value", R"("P0":10,"r":0.5,"K":1000,"t":-2000)", kExpOverflow},
+        // Above the capacity, going back in time the solution is unbounded at
+        // ln(1 - K/P0)/r = ln(1/2): no population exists at t = -1.
+        {"logistic_value", R"("P0":2000,"r":1,"K":1000,"t":-1)",
+         "INVALID_INPUT the solution is unbounded before t (going back from P0 > K it blows up "
+         "at t = -0.693147)"},
+        {"logistic_value", R"("P0":2000,"r":1,"K":1000,"t":-0.5)", "SOLVED P=5693.48449872"},
         {"logistic_value", R"("P0":10,"r":0.5,"K":-1000,"t":8)", value_bad},
         {"logistic_value", R"("P0":0,"r":0.5,"K":1000,"t":8)", value_bad},
         {"logistic_value", R"("P0":10,"r":0,"K":1000,"t":8)", value_bad},

@@ -243,17 +243,9 @@ py::Result<py::Value> lotka_volterra_equilibrium(py::Value a, py::Value b, py::V
     }
     if (bad) return refuse("all four parameters must be positive");
 
-    VN_TRY(py::Value ac, py::op_mul(a, c));
-    VN_TRY(py::Value w, pymath::call_math("sqrt", ac));
-    // Where a * c falls below the normal doubles its square root would lose
-    // digits (or be 0, leaving the period undefined); the root is then taken
-    // of each factor, which is exact to rounding for every positive a and c.
-    VN_TRY(bool tiny, py::op_lt(ac, py::new_float(DBL_MIN)));
-    if (tiny) {
-        VN_TRY(py::Value ra, pymath::call_math("sqrt", a));
-        VN_TRY(py::Value rc, pymath::call_math("sqrt", c));
-        VN_TRY(w, py::op_mul(ra, rc));
-    }
+    // sqrt(a c) with the product as m 2^e: a c may leave the double range (or fall
+    // below its normal numbers) while its square root does not.
+    VN_TRY(py::Value w, sqrt_prod(a, c));
 
     VN_TRY(py::Value xq, py::op_truediv(c, d));
     VN_TRY(py::Value x_eq, clean_result(xq));
@@ -362,8 +354,7 @@ py::Result<py::Value> lorenz_equilibria(py::Value sigma, py::Value rho, py::Valu
     if (!above) return out_dict({out("origin_stability", py::new_str(word)), out("count", num(1))});
 
     VN_TRY(py::Value rm1, py::op_sub(rho, num(1)));
-    VN_TRY(py::Value prod, py::op_mul(beta, rm1));
-    VN_TRY(py::Value root, pymath::call_math("sqrt", prod));
+    VN_TRY(py::Value root, sqrt_prod(beta, rm1));
     VN_TRY(py::Value x_c, clean_result(root));
     VN_TRY(py::Value z, py::op_sub(rho, num(1)));
     VN_TRY(py::Value z_c, clean_result(z));
@@ -387,10 +378,10 @@ py::Result<py::Value> lorenz_hopf_threshold(py::Value sigma, py::Value beta) {
             "bifurcation)");
     VN_TRY(py::Value sb, py::op_add(sigma, beta));
     VN_TRY(py::Value sb3, py::op_add(sb, num(3)));
-    VN_TRY(py::Value numer, py::op_mul(sigma, sb3));
     VN_TRY(py::Value dsb, py::op_sub(sigma, beta));
     VN_TRY(py::Value denom, py::op_sub(dsb, num(1)));
-    VN_TRY(py::Value q, py::op_truediv(numer, denom));
+    // sigma (sigma + beta + 3) / (sigma - beta - 1) without overflow of the product.
+    VN_TRY(py::Value q, mul_div(sigma, sb3, denom));
     VN_TRY(py::Value rho_H, clean_result(q));
     return out_dict({out("rho_H", std::move(rho_H))});
 }

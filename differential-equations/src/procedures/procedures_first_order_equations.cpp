@@ -246,11 +246,9 @@ py::Result<py::Value> bernoulli_equation(py::Value p, py::Value q, py::Value n, 
     VN_TRY(Wide wy0, wide_of(y0));
     VN_TRY(Wide wt, wide_of(t));
     const Wide r = wq / wp;
-    const Wide c = wide_pow(wy0, dm) - r;
     const double x = narrow(wide(-dm) * wp * wt);
-    const Wide E = wide_exp(x);
-    // A vanishing difference times an infinite exponential stays 0 (v stays at r).
-    const Wide v = c.m == 0.0 ? r : r + c * E;
+    // In its expm1 arrangement where r and (y0^m - r) e^x nearly cancel (a slow rate p).
+    const Wide v = relaxation_wide(r, wide_pow(wy0, dm), x);
     // v reaching 0 means y reaches 0 (m > 0) or becomes unbounded (m < 0) at some time
     // before t; any positive v, however small, is a solution value.
     if (!(v.m > 0.0)) return refuse("the solution reaches zero or becomes unbounded before t");

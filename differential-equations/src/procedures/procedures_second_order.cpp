@@ -13,6 +13,7 @@
 // [SECTION] Cauchy-Euler and boundary-value problems
 #include "procedures/procedures_second_order.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <span>
@@ -285,22 +286,24 @@ py::Result<V> steady_state_amplitude(V a, V b, V c, V F0, V w) {
     VN_CHECK(finite({a, b, c, F0, w}));
     VN_TRY(bool bad, first_holds({{a, true}, {b, true}, {c, true}, {w, true}}));
     if (bad) return refuse("needs a, b, c > 0 (damped oscillator) and w > 0");
-    auto detuning = [&]() -> py::Result<V> {
-        VN_TRY(V aw, py::op_mul(a, w));
-        VN_TRY(V aww, py::op_mul(aw, w));
-        return py::op_sub(c, aww);
-    };
-    VN_TRY(V D, detuning());
-    VN_TRY(V B, py::op_mul(b, w));
-    VN_TRY(V den, pymath::hypot(D, B));
-    VN_TRY(V abs_f, py::builtin_abs(F0));
-    VN_TRY(V amp, py::op_truediv(abs_f, den));
+    // c - a w^2 and b w as m 2^e, brought to a common scale before hypot and atan2: both
+    // may leave the double range (or underflow) together while the amplitude, the gain
+    // and the angle do not.
+    VN_TRY(Wide wa, wide_of(a));
+    VN_TRY(Wide wb, wide_of(b));
+    VN_TRY(Wide wc, wide_of(c));
+    VN_TRY(Wide ww, wide_of(w));
+    VN_TRY(Wide wf, wide_of(F0));
+    const Wide D = wc - wa * ww * ww;
+    const Wide B = wb * ww;
+    const std::int64_t shift = std::max(D.m == 0.0 ? B.e : D.e, B.m == 0.0 ? D.e : B.e);
+    const double Ds = narrow(Wide{D.m, D.e - shift});
+    const double Bs = narrow(Wide{B.m, B.e - shift});
+    const Wide den = wide(std::hypot(Ds, Bs)) * Wide{0.5, shift + 1};
+    V amp = flt(Wide{std::fabs(wf.m), wf.e} / den);
     VN_TRY(V amp_clean, clean_result(amp));
-    VN_TRY(V B2, py::op_mul(b, w));
-    VN_TRY(V D2, detuning());
-    VN_TRY(V lag, py::atan2(B2, D2));
-    VN_TRY(V lag_clean, clean_result(lag));
-    VN_TRY(V gain, py::op_truediv(num(1), den));
+    VN_TRY(V lag_clean, clean_result(flt(std::atan2(Bs, Ds))));
+    V gain = flt(wide(1.0) / den);
     VN_TRY(V gain_clean, clean_result(gain));
     return out_dict({out("amplitude", std::move(amp_clean)), out("phase_lag", std::move(lag_clean)),
                      out("gain", std::move(gain_clean))});

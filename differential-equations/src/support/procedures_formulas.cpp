@@ -214,13 +214,20 @@ double log1p_minus_times(double u, double n) {
     return n * sum;
 }
 
+Wide relaxation_wide(Wide base, Wide start, double x) {
+    const Wide d = start - base;
+    // A vanishing difference times an infinite exponential stays at the base.
+    if (d.m == 0.0) return base;
+    const RelaxationParts parts = relaxation_parts(base, start, d, x);
+    return parts.first + parts.second;
+}
+
 py::Result<py::Value> relaxation(const py::Value& base, const py::Value& start,
                                  const py::Value& x) {
     VN_TRY(Wide b, wide_of(base));
     VN_TRY(Wide s, wide_of(start));
     VN_TRY(double dx, py::to_float(x));
-    const RelaxationParts parts = relaxation_parts(b, s, s - b, dx);
-    const Wide value = parts.first + parts.second;
+    const Wide value = relaxation_wide(b, s, dx);
     if (std::isinf(narrow(value)) && dx > 709.0) return refuse(kExponentTooLarge);
     return flt(value);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "runtime/py.h"
+#include "support/procedures_kit.h"
 
 namespace procedures {
 
@@ -66,6 +67,8 @@ py::Result<std::pair<py::Value, py::Value>> relaxation_terms(const py::Value& ba
 // Errors of float().
 py::Result<py::Value> relaxation(const py::Value& base, const py::Value& start,
                                  const py::Value& x);
+// The same value as m 2^e, for formulas that go on with it.
+Wide relaxation_wide(Wide base, Wide start, double x);
 
 // n (log1p(u) - u), the logarithm of (1 + u)^n e^(-n u), for u > -1: the difference by its
 // series where it cancels (|u| < 1/64), so that e^(n u) - (1 + u)^n keeps its digits as
