@@ -115,8 +115,9 @@ TEST(Dynamical, LotkaVolterra) {
          "SOLVED x_eq=20.0 y_eq=10.0 omega=1.22474487139 period=5.13019932065"},
         {key, R"~("a":0,"b":0.1,"c":1.5,"d":0.075)~", positive},
         {key, R"~("a":1,"b":0.1,"c":1.5,"d":-1)~", positive},
-        // a * c overflows: the frequency is not finite.
-        {key, R"~("a":1e200,"b":1,"c":1e200,"d":1)~", kNotFinite},
+        // a c = 1e400 leaves the double range; its square root does not.
+        {key, R"~("a":1e200,"b":1,"c":1e200,"d":1)~",
+         "SOLVED x_eq=1e+200 y_eq=1e+200 omega=1e+200 period=6.28318530718e-200"},
         // a * c underflows: the frequency is still that of the rates.
         {key, R"~("a":1e-200,"b":1,"c":1e-200,"d":1)~",
          "SOLVED x_eq=1e-200 y_eq=1e-200 omega=1e-200 period=6.28318530718e200"},
@@ -172,13 +173,16 @@ TEST(Dynamical, Lorenz) {
         {"lorenz_equilibria", R"~("sigma":0,"rho":28,"beta":2)~", positive},
         {"lorenz_equilibria", R"~("sigma":-1,"rho":28,"beta":2)~", positive},
         {"lorenz_equilibria", R"~("sigma":10,"rho":0,"beta":2)~", positive},
-        {"lorenz_equilibria", R"~("sigma":10,"rho":1e300,"beta":1e300)~", kNotFinite},
+        // beta (rho - 1) = 1e600 leaves the double range; its square root does not.
+        {"lorenz_equilibria", R"~("sigma":10,"rho":1e300,"beta":1e300)~",
+         R"~(SOLVED origin_stability="unstable" count=3 x_c=1e+300 z_c=1e+300)~"},
         {"lorenz_hopf_threshold", R"~("sigma":10,"beta":2.6666666666666665)~",
          "SOLVED rho_H=24.7368421053"},
         {"lorenz_hopf_threshold", R"~("sigma":3,"beta":2)~", hopf},
         {"lorenz_hopf_threshold", R"~("sigma":10,"beta":-1)~", hopf},
         {"lorenz_hopf_threshold", R"~("sigma":0,"beta":1)~", hopf},
-        {"lorenz_hopf_threshold", R"~("sigma":1e308,"beta":1)~", kNotFinite},
+        // sigma (sigma + beta + 3) overflows alone; the quotient is 1e308.
+        {"lorenz_hopf_threshold", R"~("sigma":1e308,"beta":1)~", "SOLVED rho_H=1e+308"},
     };
     run_cases(cases);
 }
