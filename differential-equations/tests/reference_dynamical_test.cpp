@@ -16,7 +16,7 @@ TEST(ReferenceDynamical, DISABLED_IssueExamples) {
 }
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K3 K6 K10
+// Kinds still to fix (FINDINGS.md): K6 K10
 TEST(ReferenceDynamical, DISABLED_Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }
