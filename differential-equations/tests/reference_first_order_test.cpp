@@ -10,13 +10,13 @@ namespace {
 constexpr std::string_view kTopic = "first_order";
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K1 K3 K4 K5 K6 K7 K9 and the autonomous_equilibria time bound
+// Kinds still to fix (FINDINGS.md): K1 K3 K4 K7 K9
 TEST(ReferenceFirstOrder, DISABLED_IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K1 K2 K3 K4 K5 K6 K7 K9 K12
+// Kinds still to fix (FINDINGS.md): K1 K2 K3 K4 K7 K9 K12
 TEST(ReferenceFirstOrder, DISABLED_Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }

@@ -359,8 +359,8 @@ bool contains_word_nan(const std::string& message) {
 // A refusal may name what it was given, but only a short prefix of it.
 constexpr std::size_t kLongestMessage = 1000;
 
-// Disabled until the internal errors (K4, K5, K11) and the echoed huge inputs (K12) listed
-// in FINDINGS.md are fixed.
+// Disabled until the internal errors (K4, and the self-check of radiometric_age that its
+// K1 compute fails) and the echoed huge inputs (K12) listed in FINDINGS.md are fixed.
 TEST(ReferenceFuzz, DISABLED_NoInternalErrorOnAnyRequest) {
     const Config cfg = config();
     const engine::Engine& eng = model_lib::bundled_model();

@@ -10,13 +10,13 @@ namespace {
 constexpr std::string_view kTopic = "laplace";
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K4 K5 K8 K11
+// Kinds still to fix (FINDINGS.md): K4
 TEST(ReferenceLaplace, DISABLED_IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K1 K3 K4 K5 K8 K11
+// Kinds still to fix (FINDINGS.md): K1 K3 K4
 TEST(ReferenceLaplace, DISABLED_Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }

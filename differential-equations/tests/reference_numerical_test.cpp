@@ -10,13 +10,13 @@ namespace {
 constexpr std::string_view kTopic = "numerical";
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K1 K3
+// Kinds still to fix (FINDINGS.md): K3
 TEST(ReferenceNumerical, DISABLED_IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K1 K3 K10
+// Kinds still to fix (FINDINGS.md): K1 K3
 TEST(ReferenceNumerical, DISABLED_Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }

@@ -14,7 +14,7 @@ TEST(ReferencePde, IssueExamples) {
 }
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K2 K3 K4 K8 K9
+// Kinds still to fix (FINDINGS.md): K2 K3 K4 K9
 TEST(ReferencePde, DISABLED_Table) { reference::run_table(kTopic, reference::Selection::Table); }
 
 TEST(ReferencePde, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }

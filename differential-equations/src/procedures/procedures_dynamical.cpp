@@ -556,7 +556,7 @@ py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value
                 VN_TRY(py::Value ax, py::builtin_abs(x));
                 VN_TRY(bound, py::op_mul(settle_tol, ax));
             }
-            VN_TRY(bool close, py::op_lt(ad, bound));
+            VN_TRY(bool close, py::op_le(ad, bound));
             if (close) {
                 settled = true;
                 break;

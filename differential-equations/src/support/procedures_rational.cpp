@@ -59,6 +59,36 @@ py::Result<bool> point_is_clear(const py::Value& z, const std::vector<py::Value>
     return true;
 }
 
+// An integer value as a long double (a BigInt through its leading bits).
+long double long_of_integer(const py::Value& v) {
+    if (v.is(py::Kind::Int)) return static_cast<long double>(v.as_int());
+    long exp = 0;
+    const double mant = mpz_get_d_2exp(&exp, v.as_bigint().get_mpz_t());
+    return std::ldexp(static_cast<long double>(mant), static_cast<int>(exp));
+}
+
+// A coefficient as a long double complex. An exact rational (a coefficient
+// typed as 1e-400 is one) goes through its numerator and denominator, which
+// keeps it where its double would underflow or overflow.
+py::Result<std::complex<long double>> long_coefficient(const py::Value& c) {
+    const bool plain = c.is(py::Kind::Bool) || c.is(py::Kind::Int) || c.is(py::Kind::Float) ||
+                       c.is(py::Kind::Complex);
+    if (!plain) {
+        auto p = pysym::get_attribute(c, "p");
+        auto q = pysym::get_attribute(c, "q");
+        const auto integer = [](const py::Value& v) {
+            return v.is(py::Kind::Int) || v.is(py::Kind::BigInt);
+        };
+        if (p.ok() && q.ok() && integer(p.value()) && integer(q.value())) {
+            return std::complex<long double>(long_of_integer(p.value()) /
+                                             long_of_integer(q.value()));
+        }
+    }
+    std::optional<py::ComplexPair> z = py::as_complex(c);
+    if (!z) return py::fail(py::unsupported_operand("complex"));
+    return std::complex<long double>(z->re, z->im);
+}
+
 }  // namespace
 
 py::Result<py::Value> rational_function_coefficients(const py::Value& F) {
@@ -204,9 +234,8 @@ py::Result<py::Value> partial_fraction_residual(const py::Value& p_coeffs,
         VN_TRY(std::vector<py::Value> items, py::iter_values(list));
         std::vector<LC> out_cs;
         for (const py::Value& c : items) {
-            std::optional<py::ComplexPair> z = py::as_complex(c);
-            if (!z) return py::fail(py::unsupported_operand("complex"));
-            out_cs.emplace_back(z->re, z->im);
+            VN_TRY(LC z, long_coefficient(c));
+            out_cs.push_back(z);
         }
         return out_cs;
     };
