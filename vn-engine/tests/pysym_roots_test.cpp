@@ -79,9 +79,9 @@ TEST(RealRootDoubles, NearestWithMultiplicity) {
     EXPECT_EQ(r.value()[0].value, -1e300);
     EXPECT_EQ(r.value()[1].value, sym::rational_to_f64(sym::Rational(-5) / big));
     // (x - 1)^2 (x + 2)^3 (x^2 - 2): multiplicities 3, 1, 2, 1 in ascending order.
-    pysym::Poly q = pysym::poly_mul(
-        pysym::poly_mul(pysym::poly_pow(P({"-1", "1"}), 2), pysym::poly_pow(P({"2", "1"}), 3).coeffs),
-        P({"-2", "0", "1"}).coeffs);
+    pysym::Poly q = pysym::poly_mul(pysym::poly_mul(pysym::poly_pow(P({"-1", "1"}), 2),
+                                                    pysym::poly_pow(P({"2", "1"}), 3).coeffs),
+                                    P({"-2", "0", "1"}).coeffs);
     auto s = pysym::poly_real_root_doubles(q);
     ASSERT_TRUE(s.ok());
     ASSERT_EQ(s.value().size(), 4u);

@@ -125,7 +125,8 @@ py::Result<py::Value> eigenvalues_2x2(const py::Value& a, const py::Value& b, co
             VN_TRY(py::Value q, py::op_truediv(det, big_exact));
             VN_TRY(small, py::builtin_float(q));
         }
-        VN_TRY(py::Value sorted, py::builtin_sorted(tuple2(std::move(big_clean), std::move(small)), false));
+        VN_TRY(py::Value sorted,
+               py::builtin_sorted(tuple2(std::move(big_clean), std::move(small)), false));
         const std::vector<py::Value>& rs = sorted.as_list().items;
         return tuple2(rs[0], rs[1]);
     }
@@ -357,20 +358,19 @@ py::Result<py::Value> check_characteristic_roots(const py::Value& out, const py:
         const LongComplex br = b * r;
         const long double terms = std::abs(arr) + std::abs(br) + std::abs(c);
         const long double derivative = std::abs(2.0L * a * r + b);
-        worst = std::max(worst, relation_residual(std::abs(arr + br + c), terms,
-                                                  derivative * slack[i]));
+        worst = std::max(worst,
+                         relation_residual(std::abs(arr + br + c), terms, derivative * slack[i]));
     }
     // Vieta's relations.
     const LongComplex sum = roots[0] + roots[1] + b / a;
-    worst = std::max(worst, relation_residual(std::abs(sum),
-                                              std::abs(roots[0]) + std::abs(roots[1]) +
-                                                  std::abs(b / a),
-                                              slack[0] + slack[1]));
+    worst =
+        std::max(worst, relation_residual(std::abs(sum),
+                                          std::abs(roots[0]) + std::abs(roots[1]) + std::abs(b / a),
+                                          slack[0] + slack[1]));
     const LongComplex product = roots[0] * roots[1];
-    worst = std::max(worst, relation_residual(std::abs(product - c / a),
-                                              std::abs(product) + std::abs(c / a),
-                                              std::abs(roots[1]) * slack[0] +
-                                                  std::abs(roots[0]) * slack[1]));
+    worst = std::max(
+        worst, relation_residual(std::abs(product - c / a), std::abs(product) + std::abs(c / a),
+                                 std::abs(roots[1]) * slack[0] + std::abs(roots[0]) * slack[1]));
     if (!(worst == worst)) worst = 1.0L;
     py::Value residual = py::new_float(static_cast<double>(worst));
     // The damping text against a fresh run of the procedure.

@@ -486,9 +486,9 @@ RealRoot refine(RootTable& table, const Refinement& rf, const Rational& lo, cons
 // multiprecision, certified by exact signs) until both ends round to one
 // double, which the root then rounds to as well. Each pass asks for 70 bits
 // below the interval's magnitude (and at least a quarter of its width), so an
-// interval around 0 holding a tiny root shrinks towards it pass by pass; below 2^-1100 every point rounds to the
-// same double (0 or the smallest subnormal), and a root that sits on a
-// rounding boundary to within that width takes its midpoint's double.
+// interval around 0 holding a tiny root shrinks towards it pass by pass; below 2^-1100 every point
+// rounds to the same double (0 or the smallest subnormal), and a root that sits on a rounding
+// boundary to within that width takes its midpoint's double.
 double nearest_double(Located& r, const Ints& S) {
     if (r.exact) return sym::rational_to_f64(r.lo);
     Rational floor_width(1);
@@ -664,8 +664,7 @@ void sort_real_roots(std::vector<RealRoot>& roots, const Coeffs& s) {
     sym::sort_by_total_order_key(roots, [&](const RealRoot& r) { return real_root_to_f64(r, s); });
 }
 
-py::Result<std::vector<RootDouble>> poly_real_root_doubles(const Poly& p,
-                                                          std::size_t node_limit) {
+py::Result<std::vector<RootDouble>> poly_real_root_doubles(const Poly& p, std::size_t node_limit) {
     std::vector<RootDouble> out;
     if (p.coeffs.size() < 2) return out;
     auto [lc, factors] = poly_sqf_list(p);
@@ -678,9 +677,8 @@ py::Result<std::vector<RootDouble>> poly_real_root_doubles(const Poly& p,
         if (!roots) return py::fail(budget_error(node_limit));
         for (Located& r : *roots) out.push_back({nearest_double(r, S), static_cast<int>(m)});
     }
-    std::stable_sort(out.begin(), out.end(), [](const RootDouble& a, const RootDouble& b) {
-        return a.value < b.value;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RootDouble& a, const RootDouble& b) { return a.value < b.value; });
     return out;
 }
 

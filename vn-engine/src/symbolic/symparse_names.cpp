@@ -216,8 +216,8 @@ ParseResult parse_with_names(std::string_view text, const std::vector<std::strin
                 pos + match.spans[1]->first, match.spans[1]->second - match.spans[1]->first);
             std::size_t close = detail::matching_paren(s, open);
             if (close == std::string::npos) return wrap("unbalanced parentheses");
-            ParseResult arg =
-                parse_limited(std::string_view(s).substr(open + 1, close - open - 1), names, bounds);
+            ParseResult arg = parse_limited(std::string_view(s).substr(open + 1, close - open - 1),
+                                            names, bounds);
             if (!arg.ok()) return wrap(arg.error());
             sym::FuncKind kind = sym::FuncKind::sinh;
             for (const Hyperbolic& h : kHyperbolic) {
