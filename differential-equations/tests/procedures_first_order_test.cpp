@@ -571,6 +571,11 @@ TEST(FirstOrder, AutonomousEquilibria) {
         {"autonomous_equilibria", R"j("f":"(y-1e-300)*(y-1e300)*(y-1/3)*(y-2)*(y-3)*(y-5)")j",
          R"(SOLVED equilibria=[1e-300,0.333333333333,2.0,3.0,5.0,1e300] )"
          R"(stability=["stable","unstable","stable","unstable","stable","unstable"] count=6)"},
+        {"autonomous_equilibria",
+         R"j("f":"(y-1e-300)*(y+1e-300)*(y-1e300)*(y+1e300)*(y-1e-150)*(y-1e150)*(y-1/3)*(y-7)")j",
+         R"(SOLVED equilibria=[-1e300,-1e-300,1e-300,1e-150,0.333333333333,7.0,1e150,1e300] )"
+         R"(stability=["stable","unstable","stable","unstable","stable","unstable","stable",)"
+         R"("unstable"] count=8)"},
         {"autonomous_equilibria", R"j("f":"y+pi")j",
          "INVALID_INPUT f(y) must be a polynomial in y with rational (decimal) coefficients"},
     };
