@@ -100,8 +100,16 @@ TEST(Dynamical, CompetingSpecies) {
          R"~(SOLVED x_eq=0.5 y_eq=1.5 type="stable spiral" stability="asymptotically stable")~"},
         {key, R"~("a1":1,"b11":0,"b12":1,"a2":-1,"b21":-1,"b22":0)~",
          R"~(SOLVED x_eq=1.0 y_eq=1.0 type="center" stability="stable (not asymptotically)")~"},
+        // The Jacobian is -I: two independent eigenvectors, a star, as the
+        // linear classification says for [[-1, 0], [0, -1]].
         {key, R"~("a1":1,"b11":1,"b12":0,"a2":1,"b21":0,"b22":1)~",
-         R"~(SOLVED x_eq=1.0 y_eq=1.0 type="stable degenerate node" )~"
+         R"~(SOLVED x_eq=1.0 y_eq=1.0 type="stable star (proper node)" )~"
+         R"~(stability="asymptotically stable")~"},
+        {key, R"~("a1":1e300,"b11":1,"b12":0,"a2":1e300,"b21":0,"b22":1)~",
+         R"~(SOLVED x_eq=1e300 y_eq=1e300 type="stable star (proper node)" )~"
+         R"~(stability="asymptotically stable")~"},
+        {key, R"~("a1":1e-300,"b11":1e300,"b12":0,"a2":1e-300,"b21":0,"b22":1e300)~",
+         R"~(SOLVED x_eq=0.0 y_eq=0.0 type="stable star (proper node)" )~"
          R"~(stability="asymptotically stable")~"},
     };
     run_cases(cases);
@@ -150,6 +158,16 @@ TEST(Dynamical, SirEpidemic) {
         // R0 beyond the doubles, either way.
         {key, R"~("beta":1e300,"gamma":1e-300,"S0":0.5,"I0":0.1)~", kNotFinite},
         {key, R"~("beta":1e-300,"gamma":1e100,"S0":0.5,"I0":0.1)~", kNotFinite},
+        // A small attack rate keeps its digits (50-digit reference:
+        // 4.4719692897021948e-05).
+        {key, R"~("beta":0.2,"gamma":0.2,"S0":0.999999999,"I0":1e-9)~",
+         "SOLVED R0=1.0 I_max=1e-9 S_inf=0.999955279307 attack_rate=4.4719692897e-5"},
+        // Final sizes far below 1e-90 are resolved, not left at the last
+        // bisection step: S0 e^(-(S0 + I0)) = 1e-300 here.
+        {key, R"~("beta":1e300,"gamma":1e300,"S0":1e-300,"I0":1e-300)~",
+         "SOLVED R0=1.0 I_max=1e-300 S_inf=1e-300 attack_rate=0.0"},
+        {key, R"~("beta":0.3,"gamma":0.1,"S0":5e-324,"I0":0.5)~",
+         "SOLVED R0=3.0 I_max=0.5 S_inf=0.0 attack_rate=5e-324"},
     };
     run_cases(cases);
 }
@@ -279,8 +297,14 @@ TEST(Dynamical, LogisticMapLyapunov) {
          R"~(SOLVED lyapunov=-0.105360515658 attractor="fixed point 0")~"},
         {key, R"~("r":2.9,"x0":0.3,"n":1000)~",
          R"~(SOLVED lyapunov=-0.105360515658 attractor="fixed point")~"},
+        // r = 2 settles within rounding of the superstable point 1/2: the
+        // exponent is minus infinity, not the -36 that the rounded orbit gives.
         {key, R"~("r":2,"x0":0.3,"n":1000)~",
-         R"~(SOLVED lyapunov=-36.0436533891 attractor="fixed point")~"},
+         "INVALID_INPUT the orbit is superstable (f'(x) = 0): the exponent is minus infinity"},
+        // Next to the repelling fixed point 0 the orbit has not settled: it
+        // leaves 0 and averages ln 0.5 on the fixed point 0.6.
+        {key, R"~("r":2.5,"x0":0.9999999999999999,"n":100)~",
+         R"~(SOLVED lyapunov=-0.69314718056 attractor="fixed point")~"},
         {key, R"~("r":2,"x0":0.5,"n":4)~",
          "INVALID_INPUT the orbit is superstable (f'(x) = 0): the exponent is minus infinity"},
         {key, R"~("r":3.9,"x0":0.3,"n":2)~", chaotic},

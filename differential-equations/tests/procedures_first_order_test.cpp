@@ -281,8 +281,8 @@ TEST(FirstOrder, Logistic) {
         {"logistic_value", R"("P0":10,"r":0.5,"K":-1000,"t":8)", value_bad},
         {"logistic_value", R"("P0":0,"r":0.5,"K":1000,"t":8)", value_bad},
         {"logistic_value", R"("P0":10,"r":0,"K":1000,"t":8)", value_bad},
-        // The check's arrangement overflows in K/P0 and yields no finite value.
-        {"logistic_value", R"("P0":1e-300,"r":1,"K":1e10,"t":1000)", "INTERNAL_ERROR"},
+        // K/P0 = 1e310 no longer overflows the check: P0 e^1000 is far above K.
+        {"logistic_value", R"("P0":1e-300,"r":1,"K":1e10,"t":1000)", "SOLVED P=1e10"},
         {"logistic_inflection", R"("P0":10,"r":0.5,"K":1000)",
          "SOLVED t_inflection=9.19023970027 P_inflection=500 max_rate=125"},
         {"logistic_inflection", R"("P0":20,"r":0.3,"K":600)",
@@ -572,6 +572,29 @@ TEST(FirstOrder, AutonomousEquilibria) {
         // refused, not merged into one "semi-stable" equilibrium.
         {"autonomous_equilibria", R"j("f":"(y**2 - 2)*(y**2 - 2 - 1/1152921504606846976)")j",
          "INVALID_INPUT two equilibria are too close to separate"},
+        // Stability from the sign change, whatever the size of the roots:
+        // beyond 2^53 no rounded sample point lies between them.
+        {"autonomous_equilibria", R"j("f":"y^2-1e300")j",
+         R"(SOLVED equilibria=[-1e150,1e150] stability=["stable","unstable"] count=2)"},
+        {"autonomous_equilibria", R"j("f":"y - 1e300")j",
+         R"(SOLVED equilibria=[1e300] stability=["unstable"] count=1)"},
+        {"autonomous_equilibria", R"j("f":"1e-300*y - 1")j",
+         R"(SOLVED equilibria=[1e300] stability=["unstable"] count=1)"},
+        // Every reported root is one: the small root is -5/1e300 to the last
+        // digit, not a value where f is about -1e239.
+        {"autonomous_equilibria", R"j("f":"1e300*y+5+y^2")j",
+         R"(SOLVED equilibria=[-1e300,-5e-300] stability=["stable","unstable"] count=2)"},
+        // Roots spread over 600 orders of magnitude, answered at once.
+        {"autonomous_equilibria", R"j("f":"(y-1e-300)*(y-1e300)*(y-1/3)*(y-2)*(y-3)*(y-5)")j",
+         R"(SOLVED equilibria=[1e-300,0.333333333333,2.0,3.0,5.0,1e300] )"
+         R"(stability=["stable","unstable","stable","unstable","stable","unstable"] count=6)"},
+        {"autonomous_equilibria",
+         R"j("f":"(y-1e-300)*(y+1e-300)*(y-1e300)*(y+1e300)*(y-1e-150)*(y-1e150)*(y-1/3)*(y-7)")j",
+         R"(SOLVED equilibria=[-1e300,-1e-300,1e-300,1e-150,0.333333333333,7.0,1e150,1e300] )"
+         R"(stability=["stable","unstable","stable","unstable","stable","unstable","stable",)"
+         R"("unstable"] count=8)"},
+        {"autonomous_equilibria", R"j("f":"y+pi")j",
+         "INVALID_INPUT f(y) must be a polynomial in y with rational (decimal) coefficients"},
     };
     run_cases(cases);
 }

@@ -105,9 +105,18 @@ TEST(GrowthLaws, Logistic) {
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(item(r.value(), "P"), c.want);
     }
-    auto overflow = procedures::logistic_solution(F(10), F(-1), F(100), F(1000));
-    ASSERT_FALSE(overflow.ok());
-    EXPECT_EQ(overflow.error(), py::value_error("the result overflows (exponent too large)"));
+    // e^1000 overflows a double but not the recomputation, whose value
+    // 100 / (9 e^1000) is below the doubles: 0, as the answer itself is.
+    auto decayed = procedures::logistic_solution(F(10), F(-1), F(100), F(1000));
+    ASSERT_TRUE(decayed.ok());
+    EXPECT_EQ(item(decayed.value(), "P"), 0.0);
+    // K / P0 and t2 - t1 beyond the doubles do not fail the recomputations.
+    auto huge_ratio = procedures::logistic_solution(F(1e-300), F(1), F(1e10), F(1000));
+    ASSERT_TRUE(huge_ratio.ok());
+    EXPECT_EQ(item(huge_ratio.value(), "P"), 1e10);
+    auto wide = procedures::two_point_growth_rate(F(-1e308), I(1), F(1e308), I(2));
+    ASSERT_TRUE(wide.ok());
+    EXPECT_EQ(item(wide.value(), "y0"), 1.41421356237);  // sqrt(2), shown to 12 digits
     auto zero = procedures::logistic_solution(F(0), F(1), F(100), F(1));
     ASSERT_FALSE(zero.ok());
     EXPECT_EQ(zero.error().kind(), py::PyError::Kind::ZeroDivision);

@@ -51,6 +51,11 @@ TEST(Laplace, TransformAtAPoint) {
         {"laplace_transform", R"j("f":"t^7*t^6","s":2)j",
          "INVALID_INPUT powers of t up to 12 are supported"},
         {"laplace_transform", R"j("f":"t","s":1e100)j", "SOLVED F=1e-200 sigma=0.0"},
+        // Powers of t up to 12 are promised and readable as typed: 9!/2^10.
+        {"laplace_transform", R"j("f":"1*t^9","s":2)j", "SOLVED F=354.375 sigma=0.0"},
+        {"laplace_transform", R"j("f":"t^12","s":1)j", "SOLVED F=479001600.0 sigma=0.0"},
+        {"laplace_transform", R"j("f":"t^13","s":2)j",
+         "INVALID_INPUT powers of t up to 12 are supported"},
     };
     run_cases(cases);
 }
@@ -91,6 +96,19 @@ TEST(Laplace, InverseTransform) {
         {"inverse_laplace_transform", R"j("F":"1/((s^5 + 2)*(s^6 + 3))","t":1)j",
          "INVALID_INPUT denominators up to degree 10 are supported"},
         {"inverse_laplace_transform", R"j("F":"s^2/(s + 1)","t":-1)j", "INVALID_INPUT t must be >= 0"},
+        // Denominators up to degree 10 are readable as typed; one beyond gets
+        // the capability's own message, not the reader's.
+        {"inverse_laplace_transform", R"j("F":"1/(s+1)^10","t":5)j",
+         "SOLVED f=0.0362655774156 poles=[-1.0]"},
+        {"inverse_laplace_transform", R"j("F":"1/(s^11 + 1)","t":1)j",
+         "INVALID_INPUT denominators up to degree 10 are supported"},
+        // Nearly coincident poles: residues of size 1e450 sum to about t^3/6.
+        {"inverse_laplace_transform", R"j("F":"1/(s^2+1e-300)^2","t":1)j",
+         R"j(SOLVED f=0.166666666667 poles=[{"re":0.0,"im":1e-150},{"re":0.0,"im":-1e-150}])j"},
+        // Poles far from 1 in size are found: cos(1e150 * 1e-150) and
+        // t^2/2 for three poles of size 1e-100.
+        {"inverse_laplace_transform", R"j("F":"s/(s^2 + 1e300)","t":1e-150)j",
+         R"j(SOLVED f=0.540302305868 poles=[{"re":0.0,"im":1e150},{"re":0.0,"im":-1e150}])j"},
     };
     run_cases(cases);
 }
@@ -195,6 +213,11 @@ TEST(Laplace, PartialFractions) {
         {"partial_fraction_residues", R"j("F":"0/(s + 1)")j", "INVALID_INPUT F(s) is zero"},
         {"partial_fraction_residues", R"j("F":"sin(s)/(s + 1)")j",
          "INVALID_INPUT F(s) must be a rational function of s"},
+        // Poles of size 1e-150 and 1e150: residues 1/(2p).
+        {"partial_fraction_residues", R"j("F":"1/(s^2 - 1e-300)")j",
+         "SOLVED poles=[-1e-150,1e-150] residues=[-5e149,5e149] count=2"},
+        {"partial_fraction_residues", R"j("F":"1/(s^2 + 1e300)")j",
+         R"j(SOLVED poles=[{"re":0.0,"im":1e150},{"re":0.0,"im":-1e150}] residues=[{"re":0.0,"im":-5e-151},{"re":0.0,"im":5e-151}] count=2)j"},
     };
     run_cases(cases);
 }
@@ -210,6 +233,11 @@ TEST(Laplace, PartialFractionsAnswered) {
         {"(s^2 - 0.74*s + 3.785)/(s^3 + 1)", 3},
         {"1/((s^5 + 2)*(s^5 + 3))", 10},
         {"(s - 5)/((s - 1)*(s - 2)*(s - 3)*(s + 4))", 4},
+        // Degree 10 typed as one power, and poles of very different sizes.
+        {"1/(s^10 + 1)", 10},
+        {"s^9/(s^10 - 2)", 10},
+        {"(s)/(s^6 + 1e154)", 6},
+        {"1/(s^7 + 2.4506030714048028e-118)", 7},
     };
     for (const Answered& c : cases) {
         SCOPED_TRACE(c.F);

@@ -160,6 +160,11 @@ TEST(BackwardEuler, WorkedExamples) {
         {"backward_euler_method",
          one_step("-100*y", 0, 1, 0.1, 2),
          {number("y_n", 0.00826446280992), number("t_n", 0.2)}},
+        // Newton stops relative to the root, not at an absolute 1e-15: after
+        // ten steps y = (1 + 1e6)^-10 = 9.99990000055e-61.
+        {"backward_euler_method",
+         one_step("-1e6*y", 0, 1, 1, 10),
+         {number("y_n", 9.99990000055e-61), number("t_n", 10.0)}},
     });
 }
 
@@ -557,6 +562,17 @@ TEST(CrankNicolsonSteps, Values) {
 }
 
 TEST(CrankNicolsonSteps, Refusals) {
+    // The grid is bounded as the explicit scheme's is: 200 values at most,
+    // refused in words before any step is taken.
+    std::string wide = "0";
+    for (int i = 1; i < 201; ++i) wide += ", 1";
+    engine::Answer a = proctest::solve("crank_nicolson_steps", heat(wide.c_str(), 1, 1000));
+    EXPECT_EQ(a.outcome, "INVALID_INPUT") << a.message;
+    EXPECT_NE(a.message.find("allows at most 200 entries, got 201"), std::string::npos)
+        << a.message;
+    const std::string at_limit = wide.substr(0, wide.rfind(','));
+    EXPECT_EQ(proctest::solve("crank_nicolson_steps", heat(at_limit.c_str(), 1, 1000)).outcome,
+              "SOLVED");
     run_refused({
         {"crank_nicolson_steps", heat("0, 50", 1, 1), "give at least 3 grid values"},
         {"crank_nicolson_steps", heat("0, 50, 0", -1, 1), "needs r > 0 and 1 <= n <= 1000"},

@@ -208,6 +208,20 @@ TEST(PhasePortrait2x2, WorkedExamples) {
          real("degenerate (every point an equilibrium)", kMarginal, 0, 0, 0, 0)},
         {"phase_portrait_2x2", pp({{0, 1}, {0, 0}}),
          real("degenerate (shear)", "unstable", 0, 0, 0, 0)},
+        // Near a double eigenvalue the discriminant (a - d)^2 + 4bc is taken
+        // exactly: a rounded trace and determinant would give 2.00000000985
+        // or even a complex pair.
+        {"phase_portrait_2x2", pp({{2, 0}, {0, 2.0000001}}),
+         real("unstable node", "unstable", 2, 2.0000001, 4.0000001, 4.0000002)},
+        // (Answers show twelve digits: both eigenvalues read 2, and real.)
+        {"phase_portrait_2x2", pp({{2, 0}, {0, 2.0000000000000004}}),
+         real("unstable node", "unstable", 2, 2, 4, 4)},
+        // Entries at both ends of the range: nothing is squared in doubles.
+        {"phase_portrait_2x2", pp({{1e-300, 0}, {0, 2e-300}}),
+         real("unstable node", "unstable", 1e-300, 2e-300, 3e-300, 0)},
+        {"phase_portrait_2x2", pp({{6.507148785398908e+156, 9.22e-52}, {3e-196, 8.06e-35}}),
+         real("unstable node", "unstable", 8.06e-35, 6.5071487854e156, 6.5071487854e156,
+              5.24476192103e122)},
     });
     engine::Answer a = solve("phase_portrait_2x2", pp({{0.1, 0.2}, {0.3, 0.4}}));
     ASSERT_EQ(a.outcome, "SOLVED") << a.message;

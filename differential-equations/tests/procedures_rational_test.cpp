@@ -182,8 +182,11 @@ TEST(RationalFunction, Refusals) {
         {"0", "F(s) is zero"},
         {"0/(s + 1)", "F(s) is zero"},
         {"1/((s^5 + 1)^2*(s + 1))", "denominators up to degree 10 are supported"},
-        {"1/(s^10 + 1)",
-         "cannot read the expression '1/(s^10 + 1)': only small rational exponents are allowed"},
+        // Degree 10 is promised and readable as typed; just beyond it the
+        // capability's own message shows, the reader's only far beyond.
+        {"1/(s^11 + 1)", "denominators up to degree 10 are supported"},
+        {"1/(s^17 + 1)",
+         "cannot read the expression '1/(s^17 + 1)': only small rational exponents are allowed"},
         {"exp(s)/(s + 1)", "F(s) must be a rational function of s"},
     };
     for (const Case& c : cases) {

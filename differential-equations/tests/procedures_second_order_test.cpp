@@ -66,6 +66,15 @@ TEST(SecondOrder, CharacteristicRoots) {
         "roots_type=\"one repeated real root\" damping=\"critically damped\" "
         "solution_form=\"y = (C1 + C2 t) e^(r t)\"";
     const std::string crit1 = std::string("SOLVED r1=-1.0 r2=-1.0 discriminant=0.0 ") + critical;
+    const std::string cancelling_sum =
+        std::string("SOLVED r1=-0.577516959913 r2=0.577183626579 discriminant=12.000001 ") +
+        distinct + " damping=" + kNotDamped + kSumForm;
+    const std::string tiny_complex =
+        std::string(
+            "SOLVED r1={\"re\":-0.5,\"im\":0.866025403784} "
+            "r2={\"re\":-0.5,\"im\":-0.866025403784} discriminant=0.0 "
+            "roots_type=\"complex conjugate roots\" damping=\"underdamped\" ") +
+        complex_form;
     const Case cases[] = {
         {"characteristic_roots", R"("a":1,"b":3,"c":2)", over},
         {"characteristic_roots", R"("a":-1,"b":-3,"c":-2)", over},
@@ -80,6 +89,11 @@ TEST(SecondOrder, CharacteristicRoots) {
          "INVALID_INPUT a must not be 0 (the equation would be first order)"},
         {"characteristic_roots", R"("a":-0.0,"b":2,"c":5)",
          "INVALID_INPUT a must not be 0 (the equation would be first order)"},
+        // The self-check measures Vieta's sum against the roots' own size, not
+        // against -b/a, which their cancellation leaves with few digits.
+        {"characteristic_roots", R"("a":3,"b":0.001,"c":-1)", cancelling_sum},
+        // b^2 - 4ac = -3e-400 is below the doubles, its square root is not.
+        {"characteristic_roots", R"("a":1e-200,"b":1e-200,"c":1e-200)", tiny_complex},
     };
     run_cases(cases, kLastDigit);
 }

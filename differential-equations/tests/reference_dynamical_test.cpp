@@ -9,14 +9,12 @@ namespace {
 
 constexpr std::string_view kTopic = "dynamical";
 
-// Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K6 K10
-TEST(ReferenceDynamical, DISABLED_IssueExamples) {
+TEST(ReferenceDynamical, IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K6 K10
+// Kinds still to fix (FINDINGS.md): none
 TEST(ReferenceDynamical, DISABLED_Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }

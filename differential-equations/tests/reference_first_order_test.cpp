@@ -10,14 +10,13 @@ namespace {
 constexpr std::string_view kTopic = "first_order";
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K4 K5 K6 (all in autonomous_equilibria, characteristic
-// roots and the logistic check) and the autonomous_equilibria time bound
+// Kinds still to fix (FINDINGS.md): K4
 TEST(ReferenceFirstOrder, DISABLED_IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K2 K3 K5 K6
+// Kinds still to fix (FINDINGS.md): K2 K3
 TEST(ReferenceFirstOrder, DISABLED_Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }

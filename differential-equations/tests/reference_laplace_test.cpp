@@ -10,13 +10,13 @@ namespace {
 constexpr std::string_view kTopic = "laplace";
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K8 K11
+// Kinds still to fix (FINDINGS.md): none
 TEST(ReferenceLaplace, DISABLED_IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K3 K8 K11
+// Kinds still to fix (FINDINGS.md): K3
 TEST(ReferenceLaplace, DISABLED_Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }

@@ -14,7 +14,7 @@ TEST(ReferenceNumerical, IssueExamples) {
 }
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K10 (the implicit Euler step)
+// Kinds still to fix (FINDINGS.md): none
 TEST(ReferenceNumerical, DISABLED_Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }

@@ -10,13 +10,13 @@ namespace {
 constexpr std::string_view kTopic = "second_order";
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K5
+// Kinds still to fix (FINDINGS.md): none
 TEST(ReferenceSecondOrder, DISABLED_IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
 // Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K2 K3 K5 K9
+// Kinds still to fix (FINDINGS.md): K2 K3 K9
 TEST(ReferenceSecondOrder, DISABLED_Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }

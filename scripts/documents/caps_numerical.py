@@ -127,7 +127,7 @@ CAPS = [
         assumptions=["Dirichlet ends (held fixed)", "r > 0", "1 <= n <= 1000"],
         primary="u",
         keywords=["crank-nicolson"],
-        inputs=[In("u", "grid values (first and last are boundary values)", type="vector"),
+        inputs=[In("u", "grid values (first and last are boundary values)", type="vector", max_length=200),
                 In("r", "mesh ratio alpha dt / dx^2 (> 0)"), In("n", "number of time steps", type="integer")],
         outputs=[Out("u", "vector", "grid values after n steps")],
         example=[("u", "0, 50, 100, 50, 0"), ("r", "1"), ("n", "1")],

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "exact/sym_rational.h"
 #include "pysym_test_util.h"
 #include "runtime/py_text.h"
 #include "symbolic/pysym_sympy.h"
@@ -62,6 +63,46 @@ TEST(RealRoots, IntervalDoublesAreTheNearest) {
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(pysym::real_root_to_f64(r[0], s), -std::sqrt(2.0));
     EXPECT_EQ(pysym::real_root_to_f64(r[1], s), std::sqrt(2.0));
+}
+
+// The nearest doubles of the distinct roots with their multiplicities, for
+// coefficients that span hundreds of orders of magnitude: each value is the
+// correctly rounded root, with no refinement to the Sturm method's width.
+TEST(RealRootDoubles, NearestWithMultiplicity) {
+    // y^2 + 1e300 y + 5 (the doubles' exact values): roots -1e300 and -5e-300
+    // to the last bit (the product of the roots is 5/1e300, their sum -1e300).
+    const sym::Rational big(1e300);
+    pysym::Poly p({sym::Rational(5), big, sym::Rational(1)}, "y");
+    auto r = pysym::poly_real_root_doubles(p);
+    ASSERT_TRUE(r.ok());
+    ASSERT_EQ(r.value().size(), 2u);
+    EXPECT_EQ(r.value()[0].value, -1e300);
+    EXPECT_EQ(r.value()[1].value, sym::rational_to_f64(sym::Rational(-5) / big));
+    // (x - 1)^2 (x + 2)^3 (x^2 - 2): multiplicities 3, 1, 2, 1 in ascending order.
+    pysym::Poly q = pysym::poly_mul(pysym::poly_mul(pysym::poly_pow(P({"-1", "1"}), 2),
+                                                    pysym::poly_pow(P({"2", "1"}), 3).coeffs),
+                                    P({"-2", "0", "1"}).coeffs);
+    auto s = pysym::poly_real_root_doubles(q);
+    ASSERT_TRUE(s.ok());
+    ASSERT_EQ(s.value().size(), 4u);
+    const double want[] = {-2.0, -std::sqrt(2.0), 1.0, std::sqrt(2.0)};
+    const int mult[] = {3, 1, 2, 1};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.value()[i].value, want[i]);
+        EXPECT_EQ(s.value()[i].multiplicity, mult[i]);
+    }
+    // A tiny root next to 0 and a huge one: 1e-300 and 1e300 exactly rounded.
+    pysym::Poly t = pysym::poly_mul(pysym::Poly({-sym::Rational(1e-300), sym::Rational(1)}, "y"),
+                                    pysym::Poly({-big, sym::Rational(1)}, "y").coeffs);
+    auto u = pysym::poly_real_root_doubles(t);
+    ASSERT_TRUE(u.ok());
+    ASSERT_EQ(u.value().size(), 2u);
+    EXPECT_EQ(u.value()[0].value, 1e-300);
+    EXPECT_EQ(u.value()[1].value, 1e300);
+    // The node budget ends the isolation with the budget error.
+    auto spent = pysym::poly_real_root_doubles(q, 1);
+    ASSERT_FALSE(spent.ok());
+    EXPECT_EQ(spent.error().kind(), py::PyError::Kind::Unsupported);
 }
 
 // A root lying inside the small gap that is skipped around an exact midpoint

@@ -763,6 +763,23 @@ TEST(SymparseParseWithNames, WeightBoundary) {
     expect_reads(symparse::parse_with_names(s, kST), mul({N(30), S("s")}));
 }
 
+// A caller may declare larger bounds: exponents up to its own limit and a
+// weight that its longest text stays below; the defaults stay 8 and 120.
+TEST(SymparseParseWithNames, DeclaredBounds) {
+    const symparse::ReaderBounds wide{16, 401};
+    EXPECT_TRUE(symparse::parse_with_names("1/(s^10 + 1)", kST, wide).ok());
+    EXPECT_TRUE(symparse::parse_with_names("s^16", kST, wide).ok());
+    auto beyond = symparse::parse_with_names("s^17", kST, wide);
+    ASSERT_FALSE(beyond.ok());
+    EXPECT_EQ(beyond.error(),
+              "cannot read the expression 's^17': only small rational exponents are allowed");
+    EXPECT_FALSE(symparse::parse_with_names("s^9", kST).ok());
+    std::string s = "s";
+    for (int i = 1; i < 60; ++i) s += "+s";
+    EXPECT_FALSE(symparse::parse_with_names(s, kST).ok());
+    expect_reads(symparse::parse_with_names(s, kST, wide), mul({N(60), S("s")}));
+}
+
 TEST(SymparseParseLimited, Messages) {
     const ErrCase cases[] = {
         {"  ", "expression missing or too long"},

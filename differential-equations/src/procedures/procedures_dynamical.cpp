@@ -12,6 +12,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,17 @@ py::Result<std::pair<py::Value, py::Value>> classify(const py::Value& T, const p
                                                      bool scalar, bool zero) {
     VN_TRY(py::Value pair,
            classify_equilibrium_2x2(T, D, py::new_bool(scalar), py::new_bool(zero)));
+    VN_TRY(py::Value type, py::get_item(pair, num(0)));
+    VN_TRY(py::Value stability, py::get_item(pair, num(1)));
+    return std::pair{std::move(type), std::move(stability)};
+}
+
+// (type, stability) of the equilibrium with the Jacobian [[j00, j01], [j10, j11]].
+py::Result<std::pair<py::Value, py::Value>> classify_jacobian(const py::Value& j00,
+                                                              const py::Value& j01,
+                                                              const py::Value& j10,
+                                                              const py::Value& j11) {
+    VN_TRY(py::Value pair, classify_jacobian_2x2(j00, j01, j10, j11));
     VN_TRY(py::Value type, py::get_item(pair, num(0)));
     VN_TRY(py::Value stability, py::get_item(pair, num(1)));
     return std::pair{std::move(type), std::move(stability)};
@@ -219,11 +231,7 @@ py::Result<py::Value> competing_species_equilibrium(py::Value a1, py::Value b11,
     VN_TRY(py::Value j01, entry(B12, xs));
     VN_TRY(py::Value j10, entry(B21, ys));
     VN_TRY(py::Value j11, entry(B22, ys));
-    VN_TRY(py::Value T, py::op_add(j00, j11));
-    VN_TRY(py::Value d1, py::op_mul(j00, j11));
-    VN_TRY(py::Value d2, py::op_mul(j01, j10));
-    VN_TRY(py::Value D, py::op_sub(d1, d2));
-    VN_TRY(auto kind, classify(T, D, false, false));
+    VN_TRY(auto kind, classify_jacobian(j00, j01, j10, j11));
 
     VN_TRY(py::Value xf, py::builtin_float(xs));
     VN_TRY(py::Value x_eq, clean_result(xf));
@@ -296,30 +304,35 @@ py::Result<py::Value> sir_epidemic(py::Value beta, py::Value gamma, py::Value S0
         VN_TRY(I_max, py::op_sub(total, q));
     }
 
-    // The final size by bisection on the first integral over (0, 1 / R0).
-    py::Value g = final_size_residual(S0, R0, I0);
-    py::Value lo = py::new_float(0.0);
-    VN_TRY(py::Value hi, py::op_truediv(num(1), R0));
-    const py::Value tol = py::new_float(4e-16);
-    for (int iteration = 0; iteration < 300; ++iteration) {
-        VN_TRY(py::Value s, py::op_add(lo, hi));
-        VN_TRY(py::Value mid, py::op_truediv(s, num(2)));
-        bool below = py::eq(mid, num(0));
-        if (!below) {
-            VN_TRY(py::Value gm, py::call(g, py::Args(&mid, 1)));
-            VN_TRY(below, py::op_lt(gm, num(0)));
+    // The final size: the root of g(S) = ln(S/S0) - R0 ((S - S0) - I0) in
+    // (0, min(S0, 1/R0)), where g increases from minus infinity to a positive
+    // value. The bisection runs down to two neighbouring doubles and halves
+    // the exponent while the bracket spans orders of magnitude, so a final size
+    // of 1e-300 is found as exactly as one of 0.5. Near S0, ln(S/S0) is
+    // taken as log1p((S - S0)/S0) with S - S0 exact, which keeps the digits
+    // of a small attack rate.
+    VN_TRY(double r0, py::to_float(R0));
+    VN_TRY(double s0, py::to_float(S0));
+    VN_TRY(double i0, py::to_float(I0));
+    auto g = [&](double S) {
+        const double d = S - s0;
+        const double l = S < 0.5 * s0 ? std::log(S / s0) : std::log1p(d / s0);
+        return l - r0 * (d - i0);
+    };
+    double S_final = 0.0;
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    if (g(smallest) < 0) {
+        double lo = smallest;
+        double hi = std::min(s0, 1.0 / r0);
+        for (int iteration = 0; iteration < 2000; ++iteration) {
+            const double mid = hi > 4 * lo ? std::sqrt(lo) * std::sqrt(hi) : lo + (hi - lo) / 2;
+            if (!(mid > lo && mid < hi)) break;
+            (g(mid) < 0 ? lo : hi) = mid;
         }
-        if (below)
-            lo = std::move(mid);
-        else
-            hi = std::move(mid);
-        VN_TRY(py::Value width, py::op_sub(hi, lo));
-        VN_TRY(py::Value bound, py::op_mul(tol, hi));
-        VN_TRY(bool done, py::op_le(width, bound));
-        if (done) break;
+        // Two neighbouring doubles hold the root: the one where g is smaller.
+        S_final = std::fabs(g(lo)) < std::fabs(g(hi)) ? lo : hi;
     }
-    VN_TRY(py::Value s, py::op_add(lo, hi));
-    VN_TRY(py::Value S_inf, py::op_truediv(s, num(2)));
+    const py::Value S_inf = py::new_float(S_final);
 
     VN_TRY(py::Value R0_c, clean_result(R0));
     VN_TRY(py::Value I_max_c, clean_result(I_max));
@@ -396,11 +409,12 @@ py::Result<py::Value> brusselator_hopf(py::Value a, py::Value b) {
 
     VN_TRY(py::Value A, fraction_of(a));
     VN_TRY(py::Value B, fraction_of(b));
+    // The Jacobian at (a, b/a) is [[b - 1, a^2], [-b, -a^2]].
     VN_TRY(py::Value bm1, py::op_sub(B, num(1)));
     VN_TRY(py::Value aa, py::op_mul(A, A));
-    VN_TRY(py::Value T, py::op_sub(bm1, aa));
-    VN_TRY(py::Value D, py::op_mul(A, A));
-    VN_TRY(auto kind, classify(T, D, false, false));
+    VN_TRY(py::Value nb, py::op_neg(B));
+    VN_TRY(py::Value naa, py::op_neg(aa));
+    VN_TRY(auto kind, classify_jacobian(bm1, aa, nb, naa));
 
     VN_TRY(py::Value x_eq, clean_result(a));
     VN_TRY(py::Value ba, py::op_truediv(b, a));
@@ -511,6 +525,12 @@ py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value
     py::Value x = x0;
     py::Value back1, back2;  // the iterates one and two steps before x
     std::int64_t length = 0;
+    // Settled: the iterate agrees with the one two steps back to 1e-14 of
+    // its size. For r <= 1 the orbit decays to 0, where the difference is
+    // measured absolutely; for r > 1 the fixed point 0 repels, and an orbit
+    // that starts next to it (x0 = 1 - 2^-53 maps to about 3e-16) has not
+    // settled there, whatever the absolute differences.
+    VN_TRY(const bool decays, py::op_le(r, num(1)));
     const py::Value settle_tol = py::new_float(1e-14);
     bool settled = false;
     for (std::int64_t step = 0; step < 1000000; ++step) {
@@ -522,7 +542,12 @@ py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value
         if (length > 2) {
             VN_TRY(py::Value diff, py::op_sub(x, back2));
             VN_TRY(py::Value ad, py::builtin_abs(diff));
-            VN_TRY(bool close, py::op_lt(ad, settle_tol));
+            py::Value bound = settle_tol;
+            if (!decays) {
+                VN_TRY(py::Value ax, py::builtin_abs(x));
+                VN_TRY(bound, py::op_mul(settle_tol, ax));
+            }
+            VN_TRY(bool close, py::op_le(ad, bound));
             if (close) {
                 settled = true;
                 break;
@@ -535,13 +560,21 @@ py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value
             "converging regime): a finite-time exponent there depends on rounding, so it is not "
             "reported");
 
+    // A point of the settled orbit at x = 1/2, where f'(x) = 0, makes the
+    // orbit superstable and the exponent minus infinity. Rounding leaves the
+    // iterate a few units from 1/2 instead of on it (r = 2 settles at
+    // 1/2 - 2^-54, whose logarithm averages to a meaningless -36): within
+    // four units of the last place of 1/2 the orbit counts as superstable.
+    const py::Value superstable_gap = py::new_float(4 * 2.220446049250313e-16);
     py::Value total = py::new_float(0.0);
     for (std::int64_t k = 0; k < count; ++k) {
         VN_TRY(py::Value tx, py::op_mul(num(2), x));
         VN_TRY(py::Value one_m, py::op_sub(num(1), tx));
+        VN_TRY(py::Value gap, py::builtin_abs(one_m));
+        VN_TRY(bool at_half, py::op_le(gap, superstable_gap));
         VN_TRY(py::Value rd, py::op_mul(r, one_m));
         VN_TRY(py::Value d, py::builtin_abs(rd));
-        if (py::eq(d, num(0)))
+        if (at_half || py::eq(d, num(0)))
             return refuse("the orbit is superstable (f'(x) = 0): the exponent is minus infinity");
         VN_TRY(py::Value l, pymath::call_math("log", d));
         VN_TRY(total, py::op_iadd(total, l));

@@ -3,6 +3,8 @@
 // (both through the expression readers), y' = a t^n y, y' = k y^2, the
 // Bernoulli equation and the two linear equations.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "handwritten/handwritten.h"
 #include "procedures/procedures_first_order.h"
@@ -20,6 +22,8 @@
 #include "runtime/py_text.h"
 #include "modules/pyfmt.h"
 #include "numeric/pymath.h"
+#include "symbolic/pysym.h"
+#include "symbolic/pysym_roots.h"
 #include "symbolic/pysym_sympy.h"
 
 namespace procedures {
@@ -62,11 +66,6 @@ py::PyError polynomial_refusal(py::PyError e) {
     return e;
 }
 
-py::Result<std::size_t> length_of(const py::Value& v) {
-    VN_TRY(std::vector<py::Value> items, items_of(v));
-    return items.size();
-}
-
 }  // namespace
 
 py::Result<py::Value> autonomous_equilibria(py::Value f) {
@@ -88,85 +87,42 @@ py::Result<py::Value> autonomous_equilibria(py::Value f) {
     }
     if (bad) return refuse("polynomials of degree 1 to 8 are supported");
 
-    VN_TRY(py::Value R, sympy1("real_roots", P));
-    VN_TRY(py::Value distinct, py::make_set(R));
-    VN_TRY(py::Value sorted, py::builtin_sorted_key(distinct, numeric_sort_key_function(), false));
-    VN_TRY(std::vector<py::Value> roots, items_of(sorted));
-    const std::size_t k = roots.size();
-
-    // Two distinct roots whose values came back equal would be merged into one
-    // equilibrium by the set above and labelled by the signs around the pair;
-    // the square-free part has each distinct root once, so its root count
-    // tells them apart from a true multiple root.
-    if (k > 0) {
-        VN_TRY(py::Value sqf, py::call_method(P, "sqf_part", {}));
-        VN_TRY(py::Value simple_roots, sympy1("real_roots", sqf));
-        VN_TRY(std::size_t n_distinct, length_of(simple_roots));
-        if (n_distinct != k) return refuse(kTooClose);
+    VN_TRY(pysym::Poly poly, pysym::expect_poly(P));
+    if (poly.exprs) {
+        return refuse("f(y) must be a polynomial in y with rational (decimal) coefficients");
     }
-
-    std::vector<py::Value> xs;
-    xs.reserve(k);
-    for (const py::Value& r : roots) {
-        const py::Value key_args[] = {r};
-        VN_TRY(py::Value x, numeric_sort_key(key_args));
-        xs.push_back(std::move(x));
-    }
-
-    std::vector<py::Value> samples;
-    if (k >= 1) {
-        VN_TRY(py::Value lo, pymath::call_math("floor", xs[0]));
-        VN_TRY(py::Value lo1, py::op_sub(lo, num(1)));
-        VN_TRY(py::Value s0, sympy1("Rational", lo1));
-        samples.push_back(std::move(s0));
-        for (std::size_t i = 0; i + 1 < k; ++i) {
-            VN_TRY(py::Value sum, py::op_add(xs[i], xs[i + 1]));
-            VN_TRY(py::Value mid, py::op_truediv(sum, num(2)));
-            VN_TRY(py::Value m, sympy1("Rational", py::new_str(py::repr(mid))));
-            VN_TRY(bool between, py::op_lt(roots[i], m));
-            if (between) {
-                VN_TRY(between, py::op_lt(m, roots[i + 1]));
-            }
-            if (!between) return refuse(kTooClose);
-            samples.push_back(std::move(m));
+    auto found = pysym::poly_real_root_doubles(poly);
+    if (!found.ok()) {
+        if (found.error().kind() == py::PyError::Kind::Unsupported) {
+            return refuse("the equilibria could not be separated within " +
+                          std::to_string(pysym::kRootDoubleNodeLimit) +
+                          " isolation steps (the coefficients are too far apart in size)");
         }
-        VN_TRY(py::Value hi, pymath::call_math("ceil", xs[k - 1]));
-        VN_TRY(py::Value hi1, py::op_add(hi, num(1)));
-        VN_TRY(py::Value sk, sympy1("Rational", hi1));
-        samples.push_back(std::move(sk));
+        return py::fail(std::move(found).error());
     }
-
-    std::vector<py::Value> signs;
-    signs.reserve(samples.size());
-    for (const py::Value& s : samples) {
-        const py::Value eval_args[] = {s};
-        VN_TRY(py::Value fx, py::call_method(P, "eval", eval_args));
-        VN_TRY(py::Value sg, sympy1("sign", fx));
-        VN_TRY(py::Value si, py::builtin_int(sg));
-        signs.push_back(std::move(si));
+    const std::vector<pysym::RootDouble>& roots = found.value();
+    const std::size_t k = roots.size();
+    // Each root is the double nearest to a distinct real root: two that round
+    // to one double cannot be told apart in the answer.
+    for (std::size_t i = 0; i + 1 < k; ++i) {
+        if (!(roots[i].value < roots[i + 1].value)) return refuse(kTooClose);
     }
-
+    // The sign of f right of its largest root is that of the leading
+    // coefficient, and it flips across a root of odd multiplicity only: the
+    // signs between the roots follow exactly, with no evaluation at rounded
+    // sample points.
+    std::vector<int> signs(k + 1);
+    signs[k] = sgn(poly.coeffs.back());
+    for (std::size_t i = k; i-- > 0;) {
+        signs[i] = roots[i].multiplicity % 2 != 0 ? -signs[i + 1] : signs[i + 1];
+    }
     std::vector<py::Value> labels;
     std::vector<py::Value> equilibria;
     for (std::size_t i = 0; i < k; ++i) {
-        const py::Value& left = signs[i];
-        const py::Value& right = signs[i + 1];
-        VN_TRY(bool left_pos, py::op_lt(num(0), left));
-        bool stable = false;
-        if (left_pos) {
-            VN_TRY(stable, lt0(right));
-        }
-        bool unstable = false;
-        if (!stable) {
-            VN_TRY(bool left_neg, lt0(left));
-            if (left_neg) {
-                VN_TRY(unstable, py::op_lt(num(0), right));
-            }
-        }
+        const bool stable = signs[i] > 0 && signs[i + 1] < 0;
+        const bool unstable = signs[i] < 0 && signs[i + 1] > 0;
         labels.push_back(py::new_str(stable ? "stable" : unstable ? "unstable" : "semi-stable"));
-    }
-    for (const py::Value& x : xs) {
-        VN_TRY(py::Value c, clean_result(x));
+        VN_TRY(py::Value c, clean_result(flt(roots[i].value)));
         equilibria.push_back(std::move(c));
     }
     return out_dict({out("equilibria", py::new_list(std::move(equilibria))),

@@ -31,9 +31,12 @@
 #include "numeric/pymath.h"
 #include "numeric/pymp.h"
 #include "numeric/pympf.h"
+#include "symbolic/pysym.h"
 #include "symbolic/pysym_sympy.h"
 
 namespace procedures {
+
+namespace hde = handwritten::differential_equations;
 namespace {
 
 // The exponential terms (c, n, z) of a function text. A constant that is not a real
@@ -182,10 +185,6 @@ py::Result<py::Value> evaluate_coefficients(const py::Value& coefficients, const
 
 namespace {
 
-py::Result<py::Value> method0(const py::Value& receiver, std::string_view name) {
-    return py::call_method(receiver, name, {});
-}
-
 py::Result<py::Value> mpc2(const py::Value& re, const py::Value& im) {
     const py::Value a[] = {re, im};
     return pymp::mpc(a);
@@ -198,66 +197,40 @@ py::Result<std::pair<py::Value, py::Value>> unpack2(const py::Value& v) {
     return std::pair{std::move(parts[0]), std::move(parts[1])};
 }
 
-// Each coefficient made complex, highest power first.
-py::Result<py::Value> complex_coefficients(const py::Value& poly) {
-    VN_TRY(py::Value coeffs, method0(poly, "all_coeffs"));
-    VN_TRY(std::vector<py::Value> cs, items_of(coeffs));
-    std::vector<py::Value> out_cs;
-    out_cs.reserve(cs.size());
-    for (const py::Value& c : cs) {
-        VN_TRY(py::Value z, mpc_of(c));
-        out_cs.push_back(std::move(z));
+// p(z) by Horner's rule at the working precision, for exact coefficients.
+py::Result<hde::ComplexPair> mp_horner(const pysym::Poly& p, const hde::ComplexPair& z) {
+    VN_TRY(py::Value zero, pympf::mpf(num(0)));
+    hde::ComplexPair acc{zero, zero};
+    for (std::size_t i = p.coeffs.size(); i-- > 0;) {
+        VN_TRY(py::Value n, pympf::mpf(py::int_from_bigint(p.coeffs[i].get_num())));
+        VN_TRY(py::Value c, py::op_truediv(n, py::int_from_bigint(p.coeffs[i].get_den())));
+        VN_TRY(hde::ComplexPair prod, hde::complex_mul(acc, z));
+        VN_TRY(py::Value re, py::op_add(prod.re, c));
+        acc = {std::move(re), std::move(prod.im)};
     }
-    return py::new_list(std::move(out_cs));
+    return acc;
 }
 
-// The roots of one square-free factor, each as a Complex.
-py::Result<std::vector<py::Value>> factor_roots(const py::Value& factor) {
-    VN_TRY(py::Value coeffs, method0(factor, "all_coeffs"));
-    VN_TRY(std::vector<py::Value> exact, items_of(coeffs));
-    std::vector<py::Value> c;
-    c.reserve(exact.size());
-    for (const py::Value& x : exact) {
-        VN_TRY(py::Value p, pysym::get_attribute(x, "p"));
-        VN_TRY(py::Value q, pysym::get_attribute(x, "q"));
-        const py::Value pa[] = {p};
-        VN_TRY(py::Value mp, pymp::call_mpmath("mpf", pa, {}));
-        VN_TRY(py::Value v, py::op_truediv(mp, q));
-        c.push_back(std::move(v));
-    }
-    VN_TRY(py::Value degree, method0(factor, "degree"));
-    std::vector<py::Value> roots;
-    if (py::eq(degree, num(1))) {
-        VN_TRY(py::Value nc, py::op_neg(c[1]));
-        VN_TRY(py::Value r, py::op_truediv(nc, c[0]));
-        roots.push_back(std::move(r));
-    } else {
-        const py::Value ra[] = {py::new_list(std::move(c))};
-        const pymp::Kwarg kw[] = {{"maxsteps", num(500)}, {"extraprec", num(300)}};
-        VN_TRY(py::Value found, pymp::call_mpmath("polyroots", ra, kw));
-        VN_TRY(roots, items_of(found));
-    }
-    std::vector<py::Value> out_roots;
-    for (const py::Value& r : roots) {
-        const py::Value a[] = {r};
-        VN_TRY(py::Value z, pymp::call_mpmath("mpc", a, {}));
-        out_roots.push_back(std::move(z));
-    }
-    return out_roots;
+// A multiprecision part as the nearest double; beyond the double range an
+// infinity of its sign (which the cleaning of the results then refuses).
+double part_to_double(const py::Value& x) {
+    std::optional<pympf::Mpf> m = pympf::value_to_mpf(x);
+    if (!m) return std::nan("");
+    return pympf::mpf_to_f64(*m);
 }
 
-// z, or Re z + 0j when |Im z| <= 1e-25 * max(1.0, |z|).
-py::Result<py::Value> snap_near_real(const py::Value& z) {
-    VN_TRY(py::Value im, py::attr_imag(z));
-    VN_TRY(py::Value aim, py::builtin_abs(im));
-    VN_TRY(py::Value az, py::builtin_abs(z));
-    const py::Value mm[] = {flt(1.0), az};
-    VN_TRY(py::Value big, py::builtin_min_max(mm, true));
-    VN_TRY(py::Value bound, py::op_mul(flt(1e-25), big));
-    VN_TRY(bool near, py::op_le(aim, bound));
-    if (!near) return z;
-    VN_TRY(py::Value re, py::attr_real(z));
-    return mpc2(re, flt(0.0));
+// z as a Complex of doubles.
+py::Result<py::Value> rounded_complex(const hde::ComplexPair& z) {
+    return mpc2(flt(part_to_double(z.re)), flt(part_to_double(z.im)));
+}
+
+// A pole as a Complex of doubles, its imaginary part dropped where it is
+// rounding noise (below 1e-25 of the pole's size).
+py::Result<py::Value> rounded_pole(const hde::ComplexPair& z) {
+    const double re = part_to_double(z.re);
+    double im = part_to_double(z.im);
+    if (std::fabs(im) <= std::hypot(re, im) * 1e-25) im = 0.0;
+    return mpc2(flt(re), flt(im));
 }
 
 }  // namespace
@@ -268,40 +241,36 @@ py::Result<py::Value> partial_fraction_residues(py::Value F) {
     const py::Value& P = PQ.first;
     const py::Value& Q = PQ.second;
 
-    // Square-free split of the denominator and the roots of each factor.
-    VN_TRY(py::Value sqf, method0(Q, "sqf_list"));
-    VN_TRY(py::Value factors, py::get_item(sqf, num(1)));
-    VN_TRY(std::vector<py::Value> pairs, items_of(factors));
-    std::vector<std::pair<py::Value, py::Value>> root_list;
-    for (const py::Value& pair : pairs) {
-        VN_TRY(auto fm, unpack2(pair));
-        VN_TRY(std::vector<py::Value> roots, factor_roots(fm.first));
-        for (py::Value& r : roots) root_list.emplace_back(std::move(r), fm.second);
-    }
-    for (const auto& [root, multiplicity] : root_list) {
-        VN_TRY(bool repeated, py::op_lt(num(1), multiplicity));
-        if (repeated)
-            return refuse(
-                "repeated poles: this capability lists simple poles only (use the inverse "
-                "transform)");
-    }
-
-    // Residues by the cover-up rule P(p) / Q'(p).
-    VN_TRY(py::Value s, symbol_s());
-    const py::Value da[] = {s};
-    VN_TRY(py::Value dQ, py::call_method(Q, "diff", da));
-    VN_TRY(py::Value pc, complex_coefficients(P));
-    VN_TRY(py::Value qc, complex_coefficients(dQ));
+    // The poles by the engine's pole finder, which scales each factor so that
+    // poles of size 1e-150 or 1e150 are found as well as those near 1, and
+    // the residues P(p) / Q'(p) in the same multiprecision arithmetic, whose
+    // exponent range no power of a pole leaves; only the results are rounded
+    // to doubles.
+    VN_TRY(pysym::Poly p_poly, pysym::expect_poly(P));
+    VN_TRY(pysym::Poly q_poly, pysym::expect_poly(Q));
     std::vector<py::Value> zs;
     std::vector<std::pair<py::Value, py::Value>> pole_residues;
-    for (const auto& [root, multiplicity] : root_list) {
-        VN_TRY(py::Value z0, mpc_of(root));
-        VN_TRY(py::Value z, snap_near_real(z0));
-        VN_TRY(py::Value num_v, evaluate_coefficients(pc, z));
-        VN_TRY(py::Value den_v, evaluate_coefficients(qc, z));
-        VN_TRY(py::Value r, py::op_truediv(num_v, den_v));
-        zs.push_back(z);
-        pole_residues.emplace_back(std::move(z), std::move(r));
+    {
+        pympf::PrecisionGuard guard;
+        VN_CHECK(pympf::set_working_precision("workdps", num(40)));
+        VN_TRY(std::vector<hde::PoleEntry> found, hde::find_poles(q_poly));
+        for (const hde::PoleEntry& pole : found) {
+            if (pole.multiplicity > 1)
+                return refuse(
+                    "repeated poles: this capability lists simple poles only (use the inverse "
+                    "transform)");
+        }
+        const pysym::Poly dq = pysym::poly_derivative(q_poly);
+        for (const hde::PoleEntry& pole : found) {
+            VN_TRY(hde::ComplexPair num_v, mp_horner(p_poly, pole.z));
+            VN_TRY(hde::ComplexPair den_v, mp_horner(dq, pole.z));
+            VN_TRY(std::optional<hde::ComplexPair> r, hde::complex_div(num_v, den_v));
+            if (!r) return py::fail(py::PyError::zero_division());
+            VN_TRY(py::Value z, rounded_pole(pole.z));
+            VN_TRY(py::Value rv, rounded_complex(*r));
+            zs.push_back(z);
+            pole_residues.emplace_back(std::move(z), std::move(rv));
+        }
     }
 
     VN_TRY(py::Value ordered, order_poles(py::new_list(std::move(zs))));

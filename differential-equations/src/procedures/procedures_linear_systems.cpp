@@ -138,20 +138,14 @@ py::Result<Value> phase_portrait_2x2(Value A) {
     VN_TRY(Value ad, py::op_mul(a, d));
     VN_TRY(Value bc, py::op_mul(b, c));
     VN_TRY(Value D, py::op_sub(ad, bc));
-    const Value zero = num(0);
-    const bool is_scalar = py::eq(b, zero) && py::eq(c, zero) && py::eq(a, d);
-    const bool is_zero = py::eq(a, b) && py::eq(b, c) && py::eq(c, d) && py::eq(d, zero);
-    VN_TRY(Value kind,
-           classify_equilibrium_2x2(T, D, py::new_bool(is_scalar), py::new_bool(is_zero)));
+    VN_TRY(Value kind, classify_jacobian_2x2(a, b, c, d));
     VN_TRY(Value fT, as_float(T));
     VN_TRY(Value fD, as_float(D));
-    // A trace or determinant beyond the float range has no float eigenvalues;
-    // it is refused here with the overflow message instead of failing inside
-    // the root formula.
+    // A trace or determinant beyond the double range cannot be shown: refused
+    // with the overflow message before the eigenvalues are taken.
     VN_CHECK(clean_result(fT));
     VN_CHECK(clean_result(fD));
-    VN_TRY(Value minus_T, py::op_neg(fT));
-    VN_TRY(Value roots, quadratic_roots(py::new_float(1.0), minus_T, fD));
+    VN_TRY(Value roots, eigenvalues_2x2(a, b, c, d));
     const py::Tuple& r = roots.as_tuple();
     VN_TRY(Value lambda1, clean_result(r.items[0]));
     VN_TRY(Value lambda2, clean_result(r.items[1]));

@@ -118,7 +118,10 @@ py::Result<Value> implicit_step(const Value& F, const Value& DF, const Value& t_
         VN_TRY(z, py::op_sub(z, step));
         VN_TRY(Value abs_z, py::builtin_abs(z));
         VN_TRY(Value rel, py::op_mul(flt(4e-16), abs_z));
-        Value bounds[2] = {flt(1e-15), std::move(rel)};
+        // Relative to the iterate: an absolute floor would stop a step whose
+        // root is small (a stiff decay) digits short of it. The smallest
+        // normal double only ends an iteration converging to 0 itself.
+        Value bounds[2] = {flt(2.2250738585072014e-308), std::move(rel)};
         VN_TRY(Value tol, py::builtin_min_max(bounds, true));
         VN_TRY(Value abs_step, py::builtin_abs(step));
         VN_TRY(converged, py::op_le(abs_step, tol));

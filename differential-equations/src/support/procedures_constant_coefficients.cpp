@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <optional>
 
 #include "support/procedures_guards.h"
 #include "support/procedures_kit.h"
@@ -16,6 +18,7 @@
 #include "methods/py_methods.h"
 #include "numeric/pymath.h"
 #include "numeric/pymp.h"
+#include "exact/sym_rational.h"
 
 namespace procedures {
 namespace {
@@ -62,7 +65,81 @@ py::Result<py::Value> hyperbolic_by_exponents(const py::Value& a, const py::Valu
     return check_cancellation(sum, tuple2(T1, T2));
 }
 
+// sqrt(d) for an exact d >= 0 (a Fraction or an Int). A d whose double is
+// normal takes math.sqrt as it always did; one beyond the double range, or
+// in its subnormal end, is scaled by an even power of two first, so that
+// a square root that is itself representable is not lost to an overflow or
+// an underflow of d on the way.
+py::Result<py::Value> sqrt_exact(const py::Value& d) {
+    if (!d.is(py::Kind::Fraction)) return pymath::call_math("sqrt", d);
+    const sym::Rational& q = d.as_fraction();
+    if (std::isnormal(sym::rational_to_f64(q))) return pymath::call_math("sqrt", d);
+    if (sgn(q) == 0) return py::new_float(0.0);
+    const long e = static_cast<long>(mpz_sizeinbase(q.get_num_mpz_t(), 2)) -
+                   static_cast<long>(mpz_sizeinbase(q.get_den_mpz_t(), 2));
+    const long half_shift = e >= 0 ? e / 2 : -((1 - e) / 2);
+    sym::Rational scaled = q;
+    if (half_shift >= 0) {
+        mpq_div_2exp(scaled.get_mpq_t(), scaled.get_mpq_t(),
+                     static_cast<mp_bitcnt_t>(2 * half_shift));
+    } else {
+        mpq_mul_2exp(scaled.get_mpq_t(), scaled.get_mpq_t(),
+                     static_cast<mp_bitcnt_t>(-2 * half_shift));
+    }
+    const double root = std::sqrt(sym::rational_to_f64(scaled));
+    return py::new_float(std::ldexp(root, static_cast<int>(half_shift)));
+}
+
 }  // namespace
+
+py::Result<py::Value> eigenvalues_2x2(const py::Value& a, const py::Value& b, const py::Value& c,
+                                      const py::Value& d) {
+    VN_TRY(py::Value A, fraction_of(a));
+    VN_TRY(py::Value B, fraction_of(b));
+    VN_TRY(py::Value C, fraction_of(c));
+    VN_TRY(py::Value D, fraction_of(d));
+    // The discriminant (a - d)^2 + 4 b c, exact: a trace and determinant
+    // rounded first would cancel near a double eigenvalue.
+    VN_TRY(py::Value diff, py::op_sub(A, D));
+    VN_TRY(py::Value diff2, py::op_mul(diff, diff));
+    VN_TRY(py::Value BC, py::op_mul(B, C));
+    VN_TRY(py::Value BC4, py::op_mul(py::new_int(4), BC));
+    VN_TRY(py::Value disc, py::op_add(diff2, BC4));
+    VN_TRY(py::Value quarter, py::op_truediv(disc, py::new_int(4)));
+    VN_TRY(py::Value T, py::op_add(A, D));
+    VN_TRY(py::Value half_T, py::op_truediv(T, py::new_int(2)));
+    VN_TRY(py::Value m, py::builtin_float(half_T));
+    VN_TRY(bool real_distinct, py::op_lt(py::new_int(0), disc));
+    if (real_distinct) {
+        // The eigenvalue of larger magnitude without cancellation, the other
+        // as det / that one, in exact arithmetic before the one rounding.
+        VN_TRY(py::Value h, sqrt_exact(quarter));
+        VN_TRY(py::Value sh, py::copysign(h, m));
+        VN_TRY(py::Value big, py::op_add(m, sh));
+        VN_TRY(py::Value big_clean, clean_result(big));
+        py::Value small = py::new_float(0.0);
+        if (!py::eq(big_clean, py::new_int(0))) {
+            VN_TRY(py::Value AD, py::op_mul(A, D));
+            VN_TRY(py::Value det, py::op_sub(AD, BC));
+            VN_TRY(py::Value big_exact, fraction_of(big_clean));
+            VN_TRY(py::Value q, py::op_truediv(det, big_exact));
+            VN_TRY(small, py::builtin_float(q));
+        }
+        VN_TRY(py::Value sorted,
+               py::builtin_sorted(tuple2(std::move(big_clean), std::move(small)), false));
+        const std::vector<py::Value>& rs = sorted.as_list().items;
+        return tuple2(rs[0], rs[1]);
+    }
+    if (py::eq(disc, py::new_int(0))) return tuple2(m, m);
+    VN_TRY(py::Value neg_quarter, py::op_neg(quarter));
+    VN_TRY(py::Value im, sqrt_exact(neg_quarter));
+    VN_TRY(py::Value nim, py::op_neg(im));
+    py::Value p1[2] = {m, im};
+    py::Value p2[2] = {m, nim};
+    VN_TRY(py::Value r1, pymp::mpc(p1));
+    VN_TRY(py::Value r2, pymp::mpc(p2));
+    return tuple2(std::move(r1), std::move(r2));
+}
 
 py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, const py::Value& c) {
     VN_TRY(py::Value A, fraction_of(a));
@@ -74,7 +151,7 @@ py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, co
     VN_TRY(py::Value d, py::op_sub(BB, AC4));
     VN_TRY(bool positive, py::op_lt(py::new_int(0), d));
     if (positive) {
-        VN_TRY(py::Value s, pymath::call_math("sqrt", d));
+        VN_TRY(py::Value s, sqrt_exact(d));
         VN_TRY(py::Value sb, py::copysign(s, b));
         VN_TRY(py::Value bs, py::op_add(b, sb));
         VN_TRY(py::Value nbs, py::op_neg(bs));
@@ -92,7 +169,7 @@ py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, co
     if (py::eq(d, py::new_int(0))) return py::new_tuple({re, re, d});
     VN_TRY(re, py::op_add(re, py::new_float(0.0)));
     VN_TRY(py::Value nd, py::op_neg(d));
-    VN_TRY(py::Value root, pymath::call_math("sqrt", nd));
+    VN_TRY(py::Value root, sqrt_exact(nd));
     VN_TRY(py::Value abs_a, py::builtin_abs(a));
     VN_TRY(py::Value a2, py::op_mul(py::new_int(2), abs_a));
     VN_TRY(py::Value im, py::op_truediv(root, a2));
@@ -230,79 +307,72 @@ py::Result<py::Value> complete_ivp_solution(const py::Value& a, const py::Value&
     return check_cancellation(sum, tuple2(yp_t, yh));
 }
 
+namespace {
+
+using LongComplex = std::complex<long double>;
+
+// How far a reported root may lie from the true one by its own rounding: four
+// units in its last place, and at least four of the smallest subnormal (a
+// root below the double range is reported as 0 or a few subnormal units).
+long double root_slack(const LongComplex& r) {
+    return 4.0L * std::max(std::abs(r) * 0x1p-52L, 0x1p-1074L);
+}
+
+// |value| against the size of the terms that formed it plus the change that
+// the roots' own rounding (slack, already multiplied through) can cause: at
+// most 1e-9 when the relation holds to nine digits beyond that rounding.
+long double relation_residual(long double value, long double terms, long double slack) {
+    const long double scale = terms + 1e9L * slack;
+    if (scale == 0) return value == 0 ? 0.0L : 1.0L;
+    return value / scale;
+}
+
+}  // namespace
+
 py::Result<py::Value> check_characteristic_roots(const py::Value& out, const py::Value& a0,
                                                  const py::Value& b0, const py::Value& c0,
                                                  const py::Value& inputs, ComputeFn compute) {
-    py::Value residual = py::new_float(0.0);
-    // Substitution: each root in the polynomial, relative to its terms' size.
-    std::vector<py::Value> roots;
-    for (const char* name : {"r1", "r2"}) {
-        VN_TRY(py::Value r, py::get_item(out, py::new_str(name)));
+    // The relations are evaluated in long double, whose exponent range holds
+    // every product of three doubles: no term overflows or underflows, and
+    // each relation is measured against its own terms, never against a
+    // target that cancels (Vieta's sum of two opposite roots) or that
+    // rounding to the double range has emptied (a subnormal c / a).
+    VN_TRY(double ad, py::to_float(a0));
+    VN_TRY(double bd, py::to_float(b0));
+    VN_TRY(double cd, py::to_float(c0));
+    const long double a = ad, b = bd, c = cd;
+    LongComplex roots[2];
+    long double slack[2];
+    for (int i = 0; i < 2; ++i) {
+        VN_TRY(py::Value r, py::get_item(out, py::new_str(i == 0 ? "r1" : "r2")));
         std::optional<py::ComplexPair> z = py::as_complex(r);
         if (!z) return py::fail(py::unsupported_operand("complex"));
-        roots.push_back(py::new_complex(z->re, z->im));
+        roots[i] = LongComplex(z->re, z->im);
+        slack[i] = root_slack(roots[i]);
     }
-    // Roots beyond 1e150 in size would overflow r*r and r1*r2 although they
-    // are right: the tests then run on the roots scaled by 2^-k and on the
-    // polynomial (a 2^k) x^2 + b x + c 2^-k, whose roots they are. Every
-    // measure is relative, so the scaling changes nothing else.
-    py::Value a = a0, b = b0, c = c0;
-    double biggest = 0.0;
-    for (const py::Value& r : roots) {
-        py::ComplexPair z = r.as_complex_pair();
-        biggest = std::max({biggest, std::fabs(z.re), std::fabs(z.im)});
+    long double worst = 0;
+    // Substitution: each root in the polynomial, relative to its terms' size.
+    for (int i = 0; i < 2; ++i) {
+        const LongComplex r = roots[i];
+        const LongComplex arr = a * r * r;
+        const LongComplex br = b * r;
+        const long double terms = std::abs(arr) + std::abs(br) + std::abs(c);
+        const long double derivative = std::abs(2.0L * a * r + b);
+        worst = std::max(worst,
+                         relation_residual(std::abs(arr + br + c), terms, derivative * slack[i]));
     }
-    std::optional<int> shift;
-    if (std::isfinite(biggest) && biggest > 1e150) {
-        shift = std::ilogb(biggest);
-        for (py::Value& r : roots) {
-            py::ComplexPair z = r.as_complex_pair();
-            r = py::new_complex(std::ldexp(z.re, -*shift), std::ldexp(z.im, -*shift));
-        }
-        VN_TRY(a, py::op_mul(a0, py::new_float(std::ldexp(1.0, *shift))));
-        VN_TRY(c, py::op_mul(c0, py::new_float(std::ldexp(1.0, -*shift))));
-    }
-    for (const py::Value& r : roots) {
-        VN_TRY(py::Value ar, py::op_mul(a, r));
-        VN_TRY(py::Value arr, py::op_mul(ar, r));
-        VN_TRY(py::Value br, py::op_mul(b, r));
-        py::Value terms = py::new_list({arr, br, c});
-        std::vector<py::Value> mags;
-        for (const py::Value& x : terms.as_list().items) {
-            VN_TRY(py::Value m, py::builtin_abs(x));
-            mags.push_back(std::move(m));
-        }
-        VN_TRY(py::Value size, py::builtin_sum(py::new_list(std::move(mags))));
-        if (!py::truthy(size)) size = py::new_float(1.0);
-        VN_TRY(py::Value total, py::builtin_sum(terms));
-        VN_TRY(py::Value abs_total, py::builtin_abs(total));
-        VN_TRY(py::Value rel, py::op_truediv(abs_total, size));
-        VN_TRY(residual, max_of({residual, rel}));
-    }
-    // Vieta's relations, each switched off where its target is (nearly) zero.
-    std::vector<py::Value> mroots;
-    if (shift) {
-        mroots = roots;
-    } else {
-        for (const char* name : {"r1", "r2"}) {
-            VN_TRY(py::Value r, py::get_item(out, py::new_str(name)));
-            VN_TRY(py::Value z, pymp::mpc(std::span(&r, 1)));
-            mroots.push_back(std::move(z));
-        }
-    }
-    VN_TRY(py::Value rsum, py::op_add(mroots[0], mroots[1]));
-    VN_TRY(py::Value nb, py::op_neg(b));
-    VN_TRY(py::Value want_sum, py::op_truediv(nb, a));
-    VN_TRY(py::Value m_sum0, value_mismatch(rsum, want_sum));
-    VN_TRY(py::Value ba, py::op_truediv(b0, a0));
-    VN_TRY(py::Value abs_ba, py::builtin_abs(ba));
-    VN_TRY(bool sum_on, py::op_lt(py::new_float(1e-12), abs_ba));
-    VN_TRY(py::Value m_sum, py::op_mul(m_sum0, py::new_int(sum_on ? 1 : 0)));
-    VN_TRY(py::Value rprod, py::op_mul(mroots[0], mroots[1]));
-    VN_TRY(py::Value want_prod, py::op_truediv(c, a));
-    VN_TRY(py::Value m_prod0, value_mismatch(rprod, want_prod));
-    VN_TRY(py::Value m_prod, py::op_mul(m_prod0, py::new_int(py::truthy(c0) ? 1 : 0)));
-    VN_TRY(residual, max_of({residual, m_sum, m_prod}));
+    // Vieta's relations.
+    const LongComplex sum = roots[0] + roots[1] + b / a;
+    worst =
+        std::max(worst, relation_residual(std::abs(sum),
+                                          std::abs(roots[0]) + std::abs(roots[1]) + std::abs(b / a),
+                                          slack[0] + slack[1]));
+    const LongComplex product = roots[0] * roots[1];
+    worst = std::max(
+        worst, relation_residual(std::abs(product - c / a), std::abs(product) + std::abs(c / a),
+                                 std::abs(roots[1]) * slack[0] + std::abs(roots[0]) * slack[1]));
+    if (!(worst == worst)) worst = 1.0L;
+    py::Value residual = py::new_float(static_cast<double>(worst));
     // The damping text against a fresh run of the procedure.
     py::Value key = py::new_str("damping");
     VN_TRY(py::Value reported, py::call_method(out, "get", std::span(&key, 1)));

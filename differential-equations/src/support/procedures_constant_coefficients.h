@@ -18,6 +18,16 @@ namespace procedures {
 // Fraction() and ZeroDivision for a = 0.
 py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, const py::Value& c);
 
+// The eigenvalues of the 2x2 matrix [[a, b], [c, d]] in the shapes of
+// quadratic_roots: two ascending Floats for real distinct ones, a repeated
+// Float, or (m + i*h, m - i*h) with h > 0. The discriminant is (a - d)^2 + 4bc
+// in exact arithmetic, never from a rounded trace and determinant, and the
+// smaller real eigenvalue is det / (the larger one). Value "the result is not
+// finite (it overflows)" for an eigenvalue beyond the double range; errors of
+// Fraction().
+py::Result<py::Value> eigenvalues_2x2(const py::Value& a, const py::Value& b, const py::Value& c,
+                                      const py::Value& d);
+
 // "overdamped", "critically damped", "underdamped", "undamped" or "not a
 // damped oscillator (needs a, c of one sign and b of that sign or 0)";
 // only operator errors.

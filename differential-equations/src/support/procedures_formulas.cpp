@@ -4,6 +4,7 @@
 #include "support/procedures_formulas.h"
 
 #include <cmath>
+#include <limits>
 
 #include "support/procedures_guards.h"
 #include "support/procedures_kit.h"
@@ -58,6 +59,22 @@ py::Result<py::Value> classify_equilibrium_2x2(const py::Value& tr, const py::Va
     return result(word + " degenerate node", stability);
 }
 
+py::Result<py::Value> classify_jacobian_2x2(const py::Value& j00, const py::Value& j01,
+                                            const py::Value& j10, const py::Value& j11) {
+    VN_TRY(py::Value a, fraction_of(j00));
+    VN_TRY(py::Value b, fraction_of(j01));
+    VN_TRY(py::Value c, fraction_of(j10));
+    VN_TRY(py::Value d, fraction_of(j11));
+    VN_TRY(py::Value T, py::op_add(a, d));
+    VN_TRY(py::Value ad, py::op_mul(a, d));
+    VN_TRY(py::Value bc, py::op_mul(b, c));
+    VN_TRY(py::Value D, py::op_sub(ad, bc));
+    const py::Value zero = py::new_int(0);
+    const bool scalar = py::eq(b, zero) && py::eq(c, zero) && py::eq(a, d);
+    const bool all_zero = scalar && py::eq(a, zero);
+    return classify_equilibrium_2x2(T, D, py::new_bool(scalar), py::new_bool(all_zero));
+}
+
 py::Result<py::Value> map_stability_label(const py::Value& m) {
     VN_TRY(py::Value mag, py::builtin_abs(m));
     VN_TRY(bool inside, py::op_lt(mag, py::new_int(1)));
@@ -68,35 +85,54 @@ py::Result<py::Value> map_stability_label(const py::Value& m) {
     return py::new_str("neutral");
 }
 
+// Both recomputations run in long double, whose exponent range holds every
+// quotient and difference of two doubles, so that a check never fails on an
+// overflow of its own (K/P0, t2 - t1) where the answer is representable.
 py::Result<py::Value> two_point_growth_rate(const py::Value& t1, const py::Value& y1,
                                             const py::Value& t2, const py::Value& y2) {
-    VN_TRY(py::Value abs2, py::builtin_abs(y2));
-    VN_TRY(py::Value a, pymath::call_math("log", abs2));
-    VN_TRY(py::Value abs1, py::builtin_abs(y1));
-    VN_TRY(py::Value b, pymath::call_math("log", abs1));
-    VN_TRY(py::Value dl, py::op_sub(a, b));
-    VN_TRY(py::Value dt, py::op_sub(t2, t1));
-    VN_TRY(py::Value k, py::op_truediv(dl, dt));
-    VN_TRY(py::Value k_clean, clean_result(k));
-    VN_TRY(py::Value nk, py::op_neg(k));
-    VN_TRY(py::Value x, py::op_mul(nk, t2));
-    VN_TRY(py::Value e, guarded_exp(x));
-    VN_TRY(py::Value y0, py::op_mul(y2, e));
-    VN_TRY(py::Value y0_clean, clean_result(y0));
+    // In the order the formula reads them: log|y2|, log|y1|, then t2 - t1.
+    VN_TRY(double y2d, py::to_float(y2));
+    if (y2d == 0) return py::fail(py::value_error("math domain error"));
+    VN_TRY(double y1d, py::to_float(y1));
+    if (y1d == 0) return py::fail(py::value_error("math domain error"));
+    VN_TRY(double t1d, py::to_float(t1));
+    VN_TRY(double t2d, py::to_float(t2));
+    if (t1d == t2d) return py::fail(py::PyError::zero_division());
+    const long double l2 = std::log(std::fabs(static_cast<long double>(y2d)));
+    const long double l1 = std::log(std::fabs(static_cast<long double>(y1d)));
+    const long double dt = static_cast<long double>(t2d) - static_cast<long double>(t1d);
+    const long double k = (l2 - l1) / dt;
+    // y0 = y2 e^(-k t2), through the logarithm of |y2|.
+    const long double y0 = std::copysign(std::exp(l2 - k * static_cast<long double>(t2d)),
+                                         static_cast<long double>(y2d));
+    VN_TRY(py::Value k_clean, clean_result(py::new_float(static_cast<double>(k))));
+    VN_TRY(py::Value y0_clean, clean_result(py::new_float(static_cast<double>(y0))));
     return out_dict({out("k", std::move(k_clean)), out("y0", std::move(y0_clean))});
 }
 
 py::Result<py::Value> logistic_solution(const py::Value& P0, const py::Value& r, const py::Value& K,
                                         const py::Value& t) {
-    VN_TRY(py::Value q, py::op_truediv(K, P0));
-    VN_TRY(py::Value q1, py::op_sub(q, py::new_int(1)));
-    VN_TRY(py::Value nr, py::op_neg(r));
-    VN_TRY(py::Value x, py::op_mul(nr, t));
-    VN_TRY(py::Value e, guarded_exp(x));
-    VN_TRY(py::Value qe, py::op_mul(q1, e));
-    VN_TRY(py::Value den, py::op_add(py::new_int(1), qe));
-    VN_TRY(py::Value P, py::op_truediv(K, den));
-    VN_TRY(py::Value P_clean, clean_result(P));
+    VN_TRY(double P0d, py::to_float(P0));
+    VN_TRY(double rd, py::to_float(r));
+    VN_TRY(double Kd, py::to_float(K));
+    VN_TRY(double td, py::to_float(t));
+    if (P0d == 0) return py::fail(py::PyError::zero_division());
+    // K / (1 + (K/P0 - 1) e^x), x = -r t, arranged as K / (q e^x - expm1(x)):
+    // for t > 0 both terms are positive, and near t = 0 nothing cancels.
+    const long double q = static_cast<long double>(Kd) / static_cast<long double>(P0d);
+    const long double x = -static_cast<long double>(rd) * static_cast<long double>(td);
+    const long double e = std::exp(x);
+    long double P = 0;
+    if (std::isfinite(e)) {
+        P = static_cast<long double>(Kd) / (q * e - std::expm1(x));
+    } else if (q == 1) {
+        P = Kd;
+    } else {
+        // e^x beyond even long double: P = K e^-x / (q - 1) to within the
+        // rounding, 0 for q > 1; for q < 1 no solution reaches back to t.
+        P = q > 1 ? 0.0L : std::numeric_limits<long double>::quiet_NaN();
+    }
+    VN_TRY(py::Value P_clean, clean_result(py::new_float(static_cast<double>(P))));
     return out_dict({out("P", std::move(P_clean))});
 }
 

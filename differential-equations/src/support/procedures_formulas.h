@@ -18,17 +18,27 @@ py::Result<py::Value> classify_equilibrium_2x2(const py::Value& tr, const py::Va
                                                const py::Value& scalar_matrix,
                                                const py::Value& zero_matrix);
 
+// (type, stability) of the equilibrium whose Jacobian is [[j00, j01], [j10,
+// j11]]: trace, determinant and the scalar and zero flags derived from the
+// entries in exact arithmetic, so that every equilibrium is classified alike.
+// Errors of Fraction() and the operators.
+py::Result<py::Value> classify_jacobian_2x2(const py::Value& j00, const py::Value& j01,
+                                            const py::Value& j10, const py::Value& j11);
+
 // "stable" (|m| < 1), "unstable" (|m| > 1) or "neutral".
 py::Result<py::Value> map_stability_label(const py::Value& m);
 
 // ---- Growth laws --------------------------------------------------------------
 
 // {"k", "y0"} of y = y0 e^(k t) through (t1, y1) and (t2, y2), rate from the
-// logarithms of the magnitudes, y0 anchored at the second point.
+// logarithms of the magnitudes, y0 anchored at the second point; computed in
+// long double (no intermediate overflow), cleaned. Value errors of
+// clean_result for a result beyond the double range.
 py::Result<py::Value> two_point_growth_rate(const py::Value& t1, const py::Value& y1,
                                             const py::Value& t2, const py::Value& y2);
 
-// {"P": K / (1 + (K/P0 - 1) e^(-r t))}, cleaned.
+// {"P": K / (1 + (K/P0 - 1) e^(-r t))} in long double as K / (q e^x - expm1(x)),
+// q = K/P0, x = -r t, cleaned. Value errors of clean_result.
 py::Result<py::Value> logistic_solution(const py::Value& P0, const py::Value& r, const py::Value& K,
                                         const py::Value& t);
 

@@ -3,7 +3,9 @@
 #include "support/procedures_rational.h"
 
 #include <cmath>
+#include <algorithm>
 #include <complex>
+#include <optional>
 
 #include "handwritten/handwritten.h"
 #include "support/procedures_guards.h"
@@ -23,11 +25,6 @@
 namespace procedures {
 namespace {
 
-py::Result<py::Value> call_eval(const py::Value& f, const py::Value& cs, const py::Value& z) {
-    py::Value args[2] = {cs, z};
-    return py::call(f, args);
-}
-
 py::Result<py::Value> call_sympy1(std::string_view name, const py::Value& x) {
     return pysym::call_sympy(name, std::span(&x, 1));
 }
@@ -43,7 +40,7 @@ py::Result<py::Value> poly_in_s(const py::Value& e, const py::Value& s) {
 }
 
 // Test points of the decomposition check. A point that lies on (or within
-// 1e-3 of) a reported pole, or where Q vanishes, would measure rounding noise
+// 1e-3 of its own size from) a reported pole, or where Q vanishes, would measure rounding noise
 // amplified by the pole rather than the decomposition; such a point is moved
 // along a fixed list of offsets until it is clear of every pole.
 constexpr std::complex<double> kOffsets[] = {
@@ -57,15 +54,47 @@ py::Result<bool> point_is_clear(const py::Value& z, const std::vector<py::Value>
         std::optional<py::ComplexPair> pc = py::as_complex(p);
         if (!zc || !pc) continue;  // the check proper reports the bad value
         double dist = std::hypot(zc->re - pc->re, zc->im - pc->im);
-        if (dist < 1e-3 * std::max(1.0, std::hypot(zc->re, zc->im))) return false;
+        if (dist < 1e-3 * std::hypot(zc->re, zc->im)) return false;
     }
     return true;
+}
+
+// An integer value as a long double (a BigInt through its leading bits).
+long double long_of_integer(const py::Value& v) {
+    if (v.is(py::Kind::Int)) return static_cast<long double>(v.as_int());
+    long exp = 0;
+    const double mant = mpz_get_d_2exp(&exp, v.as_bigint().get_mpz_t());
+    return std::ldexp(static_cast<long double>(mant), static_cast<int>(exp));
+}
+
+// A coefficient as a long double complex. An exact rational (a coefficient
+// typed as 1e-400 is one) goes through its numerator and denominator, which
+// keeps it where its double would underflow or overflow.
+py::Result<std::complex<long double>> long_coefficient(const py::Value& c) {
+    const bool plain = c.is(py::Kind::Bool) || c.is(py::Kind::Int) || c.is(py::Kind::Float) ||
+                       c.is(py::Kind::Complex);
+    if (!plain) {
+        auto p = pysym::get_attribute(c, "p");
+        auto q = pysym::get_attribute(c, "q");
+        const auto integer = [](const py::Value& v) {
+            return v.is(py::Kind::Int) || v.is(py::Kind::BigInt);
+        };
+        if (p.ok() && q.ok() && integer(p.value()) && integer(q.value())) {
+            return std::complex<long double>(long_of_integer(p.value()) /
+                                             long_of_integer(q.value()));
+        }
+    }
+    std::optional<py::ComplexPair> z = py::as_complex(c);
+    if (!z) return py::fail(py::unsupported_operand("complex"));
+    return std::complex<long double>(z->re, z->im);
 }
 
 }  // namespace
 
 py::Result<py::Value> rational_function_coefficients(const py::Value& F) {
-    py::Value parse_args[2] = {F, py::new_tuple({py::new_str("s")})};
+    // Read with the transform bounds: denominators up to degree 10 are
+    // promised, beyond the general reader's exponent bound of 8.
+    py::Value parse_args[3] = {F, py::new_tuple({py::new_str("s")}), py::new_bool(true)};
     VN_TRY(py::Value e, handwritten::call("differential_equations:parse_text", parse_args));
     VN_TRY(py::Value together, call_sympy1("together", e));
     VN_TRY(py::Value cancelled, call_sympy1("cancel", together));
@@ -107,9 +136,10 @@ py::Result<py::Value> order_poles(const py::Value& poles) {
     for (const py::Value& z : items) {
         VN_TRY(py::Value im, py::attr_imag(z));
         VN_TRY(py::Value a, py::builtin_abs(im));
+        // Relative to the pole's size: a pole of size 1e-150 on the imaginary
+        // axis is no rounding noise of a real one.
         VN_TRY(py::Value mag, py::builtin_abs(z));
-        VN_TRY(py::Value m, max_of({py::new_float(1.0), mag}));
-        VN_TRY(py::Value tol, py::op_mul(py::new_float(1e-25), m));
+        VN_TRY(py::Value tol, py::op_mul(py::new_float(1e-25), mag));
         VN_TRY(bool real, py::op_le(a, tol));
         if (real) {
             VN_TRY(py::Value re, py::attr_real(z));
@@ -194,70 +224,80 @@ py::Result<py::Value> partial_fraction_residual(const py::Value& p_coeffs,
                                                 const py::Value& q_coeffs,
                                                 const py::Value& q_degree,
                                                 const py::Value& outputs) {
-    std::vector<py::Value> pc, qc;
-    VN_TRY(std::vector<py::Value> ps, py::iter_values(p_coeffs));
-    for (const py::Value& c : ps) {
-        std::optional<py::ComplexPair> z = py::as_complex(c);
-        if (!z) return py::fail(py::unsupported_operand("complex"));
-        pc.push_back(py::new_complex(z->re, z->im));
+    // Every evaluation runs in long double complex, whose exponent range holds
+    // any power of a pole up to the tenth, and the test points sit on the
+    // scale of the poles (the power of two nearest their geometric mean
+    // size): fixed points near 1 would tell nothing about poles at 1e150,
+    // and Q there would overflow a double.
+    using LC = std::complex<long double>;
+    auto long_coefficients = [](const py::Value& list) -> py::Result<std::vector<LC>> {
+        VN_TRY(std::vector<py::Value> items, py::iter_values(list));
+        std::vector<LC> out_cs;
+        for (const py::Value& c : items) {
+            VN_TRY(LC z, long_coefficient(c));
+            out_cs.push_back(z);
+        }
+        return out_cs;
+    };
+    auto horner = [](const std::vector<LC>& cs, LC z) {
+        LC acc = 0;
+        for (const LC& c : cs) acc = acc * z + c;
+        return acc;
+    };
+    VN_TRY(std::vector<LC> pc, long_coefficients(p_coeffs));
+    VN_TRY(std::vector<LC> qc, long_coefficients(q_coeffs));
+    VN_TRY(py::Value poles, py::get_item(outputs, py::new_str("poles")));
+    VN_TRY(py::Value residues, py::get_item(outputs, py::new_str("residues")));
+    VN_TRY(std::vector<py::Value> pole_items, py::iter_values(poles));
+    VN_TRY(std::vector<py::Value> residue_items, py::iter_values(residues));
+    if (pole_items.size() != residue_items.size()) return py::fail(py::value_error("unpack"));
+    std::vector<LC> pole_values, residue_values;
+    double log_sum = 0;
+    int sized = 0;
+    for (std::size_t i = 0; i < pole_items.size(); ++i) {
+        std::optional<py::ComplexPair> pz = py::as_complex(pole_items[i]);
+        std::optional<py::ComplexPair> rz = py::as_complex(residue_items[i]);
+        if (!pz || !rz) return py::fail(py::unsupported_operand("complex"));
+        pole_values.emplace_back(pz->re, pz->im);
+        residue_values.emplace_back(rz->re, rz->im);
+        const double size = std::hypot(pz->re, pz->im);
+        if (size > 0 && std::isfinite(size)) {
+            log_sum += std::log2(size);
+            ++sized;
+        }
     }
-    VN_TRY(std::vector<py::Value> qs, py::iter_values(q_coeffs));
-    for (const py::Value& c : qs) {
-        VN_TRY(py::Value z, mpc_of(c));
-        qc.push_back(std::move(z));
-    }
-    py::Value pcl = py::new_list(std::move(pc));
-    py::Value qcl = py::new_list(std::move(qc));
-    py::Value f = poly_eval();
+    const int scale_exp = sized == 0 ? 0 : static_cast<int>(std::lround(log_sum / sized));
     py::Value err = py::new_float(0.0);
-    VN_TRY(py::Value neg_23, py::op_neg(py::new_float(2.3)));
-    VN_TRY(py::Value neg_04, py::op_neg(py::new_float(0.4)));
-    const std::pair<py::Value, py::Value> point_parts[3] = {
-        {py::new_float(0.37), py::new_float(1.91)},
-        {neg_23, py::new_float(0.7)},
-        {py::new_float(5.1), neg_04}};
-    for (const auto& [re, im] : point_parts) {
-        VN_TRY(py::Value poles, py::get_item(outputs, py::new_str("poles")));
-        VN_TRY(py::Value residues, py::get_item(outputs, py::new_str("residues")));
-        VN_TRY(std::vector<py::Value> pole_items, py::iter_values(poles));
-        py::Value z;
-        py::Value qz;
+    constexpr std::complex<double> kPoints[3] = {{0.37, 1.91}, {-2.3, 0.7}, {5.1, -0.4}};
+    for (std::complex<double> base : kPoints) {
+        LC z;
+        LC qz;
         for (std::complex<double> offset : kOffsets) {
-            VN_TRY(py::Value zr, py::op_add(re, py::new_float(offset.real())));
-            VN_TRY(py::Value zi, py::op_add(im, py::new_float(offset.imag())));
-            py::Value parts[2] = {zr, zi};
-            VN_TRY(z, pymp::mpc(parts));
-            VN_TRY(qz, call_eval(f, qcl, z));
-            VN_TRY(bool clear, point_is_clear(z, pole_items, qz));
+            const std::complex<double> w = base + offset;
+            const std::complex<double> zd(std::ldexp(w.real(), scale_exp),
+                                          std::ldexp(w.imag(), scale_exp));
+            z = LC(zd.real(), zd.imag());
+            qz = horner(qc, z);
+            const py::Value q_value = qz == LC(0) ? py::new_int(0) : py::new_int(1);
+            VN_TRY(bool clear,
+                   point_is_clear(py::new_complex(zd.real(), zd.imag()), pole_items, q_value));
             if (clear) break;
         }
-        VN_TRY(py::Value pz, call_eval(f, pcl, z));
-        VN_TRY(py::Value Fz, py::op_truediv(pz, qz));
-        VN_TRY(py::Value pairs, py::builtin_zip(poles, residues));
-        std::vector<py::Value> terms;
-        std::vector<py::Value> term_mags;
-        for (const py::Value& pair : pairs.as_list().items) {
-            VN_TRY(std::vector<py::Value> pr, py::iter_values(pair));
-            if (pr.size() != 2) return py::fail(py::value_error("unpack"));
-            VN_TRY(py::Value r, mpc_of(pr[1]));
-            VN_TRY(py::Value p, mpc_of(pr[0]));
-            VN_TRY(py::Value dz, py::op_sub(z, p));
-            VN_TRY(py::Value term, py::op_truediv(r, dz));
-            VN_TRY(py::Value mag, py::builtin_abs(term));
-            terms.push_back(std::move(term));
-            term_mags.push_back(std::move(mag));
+        const LC Fz = horner(pc, z) / qz;
+        LC sum = 0;
+        long double term_scale = 0;
+        for (std::size_t i = 0; i < pole_values.size(); ++i) {
+            const LC term = residue_values[i] / (z - pole_values[i]);
+            sum += term;
+            term_scale += std::abs(term);
         }
-        VN_TRY(py::Value sum, py::builtin_sum(py::new_list(std::move(terms))));
-        VN_TRY(py::Value diff, py::op_sub(sum, Fz));
-        VN_TRY(py::Value abs_diff, py::builtin_abs(diff));
-        VN_TRY(py::Value abs_F, py::builtin_abs(Fz));
         // Relative to the larger of |F(z)| and the terms' magnitudes: near a
         // zero of F the terms cancel, and |F(z)| alone would measure their
         // rounding as a failure.
-        VN_TRY(py::Value term_scale, py::builtin_sum(py::new_list(std::move(term_mags))));
-        VN_TRY(py::Value scale, max_of({abs_F, term_scale, py::new_float(1e-300)}));
-        VN_TRY(py::Value rel, py::op_truediv(abs_diff, scale));
-        VN_TRY(err, max_of({err, rel}));
+        const long double scale = std::max({std::abs(Fz), term_scale, 1e-300L});
+        long double rel = std::abs(sum - Fz) / scale;
+        if (!(rel == rel)) rel = 1.0L;
+        VN_TRY(err, max_of({err, py::new_float(static_cast<double>(rel))}));
     }
     VN_TRY(bool noisy, py::op_lt(py::new_float(5e-11), err));
     if (!noisy) err = py::new_float(0.0);

@@ -419,7 +419,7 @@ py::Result<py::Value> expo_terms(py::Args args) {
     if (args.empty() || !args[0].is(py::Kind::Str)) {
         return py::fail(py::PyError::value("the expression is missing"));
     }
-    VN_TRY(sym::ExprRef f, read_with_names(args[0].as_str(), {"t"}));
+    VN_TRY(sym::ExprRef f, read_with_names(args[0].as_str(), {"t"}, kTransformBounds));
     return expo_terms_of(f);
 }
 

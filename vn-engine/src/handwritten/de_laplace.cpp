@@ -8,6 +8,7 @@
 #include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
 #include "runtime/py_arith.h"
+#include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "numeric/pympf.h"
 #include "exact/sym_eval.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr std::size_t kMaxDenominatorDegree = 10;
 constexpr std::size_t kMaxDegree = 40;
 constexpr int kMaxDepth = 64;
+// The most digits the residue sum of an inverse transform is carried to.
+constexpr std::int64_t kMostResidueDigits = 640;
 
 const std::string kS = "s";
 
@@ -179,30 +182,23 @@ py::Result<std::vector<ComplexPair>> taylor_coefficients(const std::vector<Compl
     return out;
 }
 
-py::Result<py::Value> inverse_laplace_of(const sym::Expr& f, double t) {
-    bool flag = false;
-    auto read = rational_function_of_s(f, 0, flag);
-    if (!read.ok()) return py::fail(rational_function_error(read.error()));
-    if (flag) return py::fail(py::PyError::value("F(s) needs rational coefficients"));
-    auto [num, den] = std::move(read).value();
+// ln x at the working precision.
+py::Result<py::Value> mp_log(const py::Value& x) {
+    auto r = pympf::call_function_extended("log", x);
+    if (!r) return py::fail(py::PyError::unsupported("mp function"));
+    return std::move(*r);
+}
 
-    const pysym::Poly g = pysym::poly_gcd(num, den);
-    if (!g.coeffs.empty()) {
-        num = pysym::poly_div_rem(num, g.coeffs).first;
-        den = pysym::poly_div_rem(den, g.coeffs).first;
-    }
-    if (num.coeffs.empty()) return py::fail(py::PyError::value("F(s) is zero"));
-    if (degree(num) >= degree(den)) {
-        return py::fail(py::PyError::value(
-            "F(s) must be strictly proper (degree of numerator < degree of denominator)"));
-    }
-    if (degree(den) > kMaxDenominatorDegree) {
-        return py::fail(py::PyError::value("denominators up to degree 10 are supported"));
-    }
+// The sum of the residues of F(s) e^(st) at the working precision, the sum
+// of their magnitudes (|re| + |im| of each, at the working precision, which
+// holds sizes far beyond the doubles) and the poles.
+struct ResidueSum {
+    ComplexPair value;
+    py::Value magnitude;
+    std::vector<PoleEntry> poles;
+};
 
-    pympf::PrecisionGuard guard;
-    VN_CHECK(pympf::set_working_precision("workdps", py::new_int(40)));
-
+py::Result<ResidueSum> residue_sum(const pysym::Poly& num, const pysym::Poly& den, double t) {
     VN_TRY(std::vector<ComplexPair> n_coeffs, complex_coefficients(num));
     VN_TRY(std::vector<ComplexPair> d_coeffs, complex_coefficients(den));
     VN_TRY(py::Value zero_v, pympf::mpf(py::new_int(0)));
@@ -211,7 +207,7 @@ py::Result<py::Value> inverse_laplace_of(const sym::Expr& f, double t) {
     const ComplexPair zero{zero_v, zero_v};
     const ComplexPair tc{t_v, zero_v};
     ComplexPair acc = zero;
-    double magnitude = 0.0;
+    py::Value magnitude = zero_v;
 
     VN_TRY(std::vector<PoleEntry> poles, find_poles(den));
     for (const PoleEntry& pole : poles) {
@@ -256,23 +252,82 @@ py::Result<py::Value> inverse_laplace_of(const sym::Expr& f, double t) {
         VN_TRY(ComplexPair pt, complex_mul(p, tc));
         VN_TRY(ComplexPair ex, complex_exp(pt));
         VN_TRY(ComplexPair contribution, complex_mul(ex, s));
-        VN_TRY(double cm, complex_abs(contribution));
-        magnitude += cm;
+        VN_TRY(py::Value cre, py::builtin_abs(contribution.re));
+        VN_TRY(py::Value cim, py::builtin_abs(contribution.im));
+        VN_TRY(py::Value cm, py::op_add(cre, cim));
+        VN_TRY(magnitude, py::op_add(magnitude, cm));
         VN_TRY(ComplexPair sum, complex_add(acc, contribution));
         acc = std::move(sum);
     }
-    VN_TRY(double acc_im, py::to_float(acc.im));
-    if (std::fabs(acc_im) > std::max(magnitude, 1.0) * 1e-25) {
-        return py::fail(py::PyError::value("internal: the inverse is not real"));
+    return ResidueSum{std::move(acc), magnitude, std::move(poles)};
+}
+
+py::Result<py::Value> inverse_laplace_of(const sym::Expr& f, double t) {
+    bool flag = false;
+    auto read = rational_function_of_s(f, 0, flag);
+    if (!read.ok()) return py::fail(rational_function_error(read.error()));
+    if (flag) return py::fail(py::PyError::value("F(s) needs rational coefficients"));
+    auto [num, den] = std::move(read).value();
+
+    const pysym::Poly g = pysym::poly_gcd(num, den);
+    if (!g.coeffs.empty()) {
+        num = pysym::poly_div_rem(num, g.coeffs).first;
+        den = pysym::poly_div_rem(den, g.coeffs).first;
     }
-    VN_TRY(double re, py::to_float(acc.re));
-    // At t = 0 a relative degree of two or more makes f(0) exactly zero (the
-    // initial-value theorem): the residues cancel by design, not by rounding.
-    const bool true_zero = t == 0.0 && degree(den) - degree(num) >= 2;
-    if (true_zero) {
-        re = 0.0;
-    } else if (magnitude > std::max(std::fabs(re), 1e-300) * 1e20) {
-        return py::fail(py::PyError::value("the result is lost to cancellation"));
+    if (num.coeffs.empty()) return py::fail(py::PyError::value("F(s) is zero"));
+    if (degree(num) >= degree(den)) {
+        return py::fail(py::PyError::value(
+            "F(s) must be strictly proper (degree of numerator < degree of denominator)"));
+    }
+    if (degree(den) > kMaxDenominatorDegree) {
+        return py::fail(py::PyError::value("denominators up to degree 10 are supported"));
+    }
+
+    // The residues are summed at 40 digits, and again at twice the digits
+    // while the sum has lost more of them than leave 20: nearly coincident
+    // poles have residues far larger than the value they add up to (those of
+    // 1/(s^2 + 1e-300)^2 are of size 1e450 and sum to about t^3/6).
+    pympf::PrecisionGuard guard;
+    std::vector<PoleEntry> poles;
+    double re = 0.0;
+    for (std::int64_t dps = 40;; dps *= 2) {
+        VN_CHECK(pympf::set_working_precision("workdps", py::new_int(dps)));
+        VN_TRY(ResidueSum sum, residue_sum(num, den, t));
+        VN_TRY(re, py::to_float(sum.value.re));
+        // Digits lost: log10 of the magnitudes against the value, taken at the
+        // working precision (the magnitudes may exceed the doubles).
+        VN_TRY(py::Value abs_re, py::builtin_abs(sum.value.re));
+        VN_TRY(py::Value floor_v, pympf::mpf(py::new_float(1e-300)));
+        VN_TRY(bool below_floor, py::op_lt(abs_re, floor_v));
+        VN_TRY(py::Value ratio, py::op_truediv(sum.magnitude, below_floor ? floor_v : abs_re));
+        double lost = 0.0;
+        VN_TRY(bool positive, py::op_lt(py::new_int(0), ratio));
+        if (positive) {
+            VN_TRY(py::Value ln_ratio, mp_log(ratio));
+            VN_TRY(double ln_d, py::to_float(ln_ratio));
+            lost = ln_d / std::log(10.0);
+        }
+        VN_TRY(py::Value abs_im, py::builtin_abs(sum.value.im));
+        VN_TRY(py::Value one_v, pympf::mpf(py::new_int(1)));
+        VN_TRY(bool small_sum, py::op_lt(sum.magnitude, one_v));
+        VN_TRY(py::Value im_ratio, py::op_truediv(abs_im, small_sum ? one_v : sum.magnitude));
+        VN_TRY(double im_rel, py::to_float(im_ratio));
+        // At t = 0 a relative degree of two or more makes f(0) exactly zero
+        // (the initial-value theorem): the residues cancel by design, not by
+        // rounding.
+        const bool true_zero = t == 0.0 && degree(den) - degree(num) >= 2;
+        const bool settled = true_zero || !(lost > static_cast<double>(dps - 20));
+        if (!settled && dps < kMostResidueDigits) continue;
+        if (im_rel > 1e-25) {
+            return py::fail(py::PyError::value("internal: the inverse is not real"));
+        }
+        if (true_zero) {
+            re = 0.0;
+        } else if (!settled) {
+            return py::fail(py::PyError::value("the result is lost to cancellation"));
+        }
+        poles = std::move(sum.poles);
+        break;
     }
 
     std::vector<double> reals;
@@ -280,7 +335,7 @@ py::Result<py::Value> inverse_laplace_of(const sym::Expr& f, double t) {
     for (const PoleEntry& pole : poles) {
         VN_TRY(double pr, py::to_float(pole.z.re));
         VN_TRY(double pi, py::to_float(pole.z.im));
-        if (std::fabs(pi) <= std::max(std::hypot(pr, pi), 1.0) * 1e-25) pi = 0.0;
+        if (std::fabs(pi) <= std::hypot(pr, pi) * 1e-25) pi = 0.0;
         if (pi == 0.0) {
             reals.push_back(pr);
         } else {
@@ -312,7 +367,7 @@ py::Result<py::Value> inverse_laplace(py::Args args) {
     if (args.empty() || !args[0].is(py::Kind::Str)) {
         return py::fail(py::PyError::value("the expression is missing"));
     }
-    VN_TRY(sym::ExprRef f, read_with_names(args[0].as_str(), {kS}));
+    VN_TRY(sym::ExprRef f, read_with_names(args[0].as_str(), {kS}, kTransformBounds));
     return inverse_laplace_of(*f, t);
 }
 

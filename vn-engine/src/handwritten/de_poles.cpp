@@ -1,7 +1,9 @@
 // Complex arithmetic on pairs of runtime values, and the distinct roots of a
 // rational polynomial with multiplicities by square-free splitting and the
 // simultaneous (Durand-Kerner) iteration.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -72,7 +74,11 @@ void sort_roots(std::vector<ComplexPair>& roots) {
 // degree first, at the working precision).
 py::Result<std::vector<ComplexPair>> iterate_factor(const std::vector<py::Value>& coeffs) {
     const std::uint64_t wp = pympf::working_precision();
-    const double eps = std::ldexp(1.0, 1 - static_cast<int>(wp));
+    // Beyond about 1070 bits the step size is below every double: the
+    // smallest subnormal then stands for the tolerance (the iteration
+    // converges quadratically, so the last step is far smaller still).
+    const double eps = std::max(std::ldexp(1.0, 1 - static_cast<int>(wp)),
+                                std::numeric_limits<double>::denorm_min());
     const std::size_t n = coeffs.size() - 1;
     std::vector<ComplexPair> z;
     {
@@ -219,21 +225,59 @@ py::Result<std::vector<PoleEntry>> find_poles(const pysym::Poly& denominator) {
     const auto [lead, factors] = pysym::poly_sqf_list(denominator);
     (void)lead;
     for (const auto& [factor, multiplicity] : factors) {
-        const pysym::Coeffs high_first = pysym::poly_coeffs_reversed(factor.coeffs);
+        const auto mult = static_cast<std::uint32_t>(multiplicity);
+        if (factor.coeffs.size() == 2) {
+            const sym::Rational root_exact = -factor.coeffs[0] / factor.coeffs[1];
+            VN_TRY(py::Value root, rational_value(root_exact));
+            VN_TRY(ComplexPair z, complex_from_real(root));
+            out.push_back({std::move(z), mult});
+            continue;
+        }
+        if (factor.coeffs.size() < 2) continue;
+        // The roots are found for u = s / 2^k, with 2^k near the geometric
+        // mean |c0 / cn|^(1/n) of their sizes: the iteration starts on the
+        // unit circle and its tests are absolute, so roots of size 1e-150
+        // would otherwise be taken for 0 and roots of size 1e150 would not
+        // be reached. The scaling by a power of two is exact.
+        const std::size_t n = factor.coeffs.size() - 1;
+        long k = 0;
+        const sym::Rational& c0 = factor.coeffs.front();
+        const sym::Rational& cn = factor.coeffs.back();
+        if (sgn(c0) != 0) {
+            const sym::Rational ratio = abs(c0 / cn);
+            const long bits = static_cast<long>(mpz_sizeinbase(ratio.get_num_mpz_t(), 2)) -
+                              static_cast<long>(mpz_sizeinbase(ratio.get_den_mpz_t(), 2));
+            k = bits / static_cast<long>(n);
+        }
+        pysym::Coeffs scaled = factor.coeffs;
+        for (std::size_t i = 0; i <= n; ++i) {
+            const long shift = k * static_cast<long>(i);
+            if (shift >= 0) {
+                mpq_mul_2exp(scaled[i].get_mpq_t(), scaled[i].get_mpq_t(),
+                             static_cast<mp_bitcnt_t>(shift));
+            } else {
+                mpq_div_2exp(scaled[i].get_mpq_t(), scaled[i].get_mpq_t(),
+                             static_cast<mp_bitcnt_t>(-shift));
+            }
+        }
+        const pysym::Coeffs high_first = pysym::poly_coeffs_reversed(scaled);
         std::vector<py::Value> coeffs;
         for (const sym::Rational& c : high_first) {
             VN_TRY(py::Value v, rational_value(c));
             coeffs.push_back(std::move(v));
         }
-        const auto mult = static_cast<std::uint32_t>(multiplicity);
-        if (coeffs.size() == 2) {
-            VN_TRY(py::Value q, py::op_truediv(coeffs[1], coeffs[0]));
-            VN_TRY(py::Value root, py::op_neg(q));
-            VN_TRY(ComplexPair z, complex_from_real(root));
-            out.push_back({std::move(z), mult});
-        } else if (coeffs.size() > 2) {
-            VN_TRY(std::vector<ComplexPair> roots, iterate_factor(coeffs));
-            for (ComplexPair& z : roots) out.push_back({std::move(z), mult});
+        VN_TRY(std::vector<ComplexPair> roots, iterate_factor(coeffs));
+        sym::Rational unit(1);
+        if (k >= 0) {
+            mpq_mul_2exp(unit.get_mpq_t(), unit.get_mpq_t(), static_cast<mp_bitcnt_t>(k));
+        } else {
+            mpq_div_2exp(unit.get_mpq_t(), unit.get_mpq_t(), static_cast<mp_bitcnt_t>(-k));
+        }
+        VN_TRY(py::Value scale, rational_value(unit));
+        for (ComplexPair& u : roots) {
+            VN_TRY(py::Value re, py::op_mul(u.re, scale));
+            VN_TRY(py::Value im, py::op_mul(u.im, scale));
+            out.push_back({ComplexPair{std::move(re), std::move(im)}, mult});
         }
     }
     return out;

@@ -11,6 +11,7 @@
 #include "runtime/py.h"
 #include "symbolic/pysym_compile.h"
 #include "symbolic/pysym_eval.h"
+#include "symbolic/symparse.h"
 #include "base/result.h"
 #include "exact/sym.h"
 
@@ -26,9 +27,11 @@ py::Result<Names> de_variable_names(const py::Value* v);
 // The expression of a text value: Value "the expression must be text"; names
 // from the names value when given, else ["x"]; the reader's errors.
 py::Result<py::Value> parse_expr(const py::Value& text, const py::Value* names);
-// The expression of a differential-equation text: Value "the expression is
-// missing" when the value is not text; the reader's errors.
-py::Result<sym::ExprRef> parse_de_text(const py::Value& text, const Names& names);
+// The expression of a differential-equation text within the reader's bounds:
+// Value "the expression is missing" when the value is not text; the reader's
+// errors.
+py::Result<sym::ExprRef> parse_de_text(const py::Value& text, const Names& names,
+                                       symparse::ReaderBounds bounds = {});
 
 // A FloatFunction of e over names as a Function value: Value "unexpected
 // variable {}" for a symbol outside the names, "cannot evaluate {}" for a

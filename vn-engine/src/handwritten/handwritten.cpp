@@ -248,7 +248,10 @@ py::Result<py::Value> de_fn(py::Args args, std::string_view name) {
 py::Result<py::Value> de_parse_text(py::Args args, std::string_view name) {
     VN_TRY(Names names, de_variable_names(args.size() > 1 ? &args[1] : nullptr));
     VN_TRY(py::Value text, required_arg(args, 0, "text", name));
-    VN_TRY(sym::ExprRef e, parse_de_text(text, names));
+    // A true third argument reads with the transform capabilities' bounds.
+    const bool transform = args.size() > 2 && py::truthy(args[2]);
+    VN_TRY(sym::ExprRef e,
+           parse_de_text(text, names, transform ? kTransformBounds : symparse::ReaderBounds{}));
     return pysym::expr_value(std::move(e));
 }
 
@@ -323,8 +326,9 @@ py::Result<py::Value> required_arg(py::Args args, std::size_t pos, std::string_v
 }
 
 py::Result<sym::ExprRef> read_with_names(std::string_view text,
-                                         const std::vector<std::string>& names) {
-    symparse::ParseResult r = symparse::parse_with_names(text, names);
+                                         const std::vector<std::string>& names,
+                                         symparse::ReaderBounds bounds) {
+    symparse::ParseResult r = symparse::parse_with_names(text, names, bounds);
     if (!r.ok()) return py::fail(py::PyError::value(std::move(r).error()));
     return std::move(r).value();
 }

@@ -10,6 +10,7 @@
 
 #include "runtime/py.h"
 #include "exact/sym.h"
+#include "symbolic/symparse.h"
 
 namespace handwritten {
 
@@ -25,9 +26,17 @@ py::Result<py::Value> required_arg(py::Args args, std::size_t pos, std::string_v
                                    std::string_view function);
 
 // The expression the helpers' formula text spells, with the allowed symbol
-// names; the reader's refusal as a Value error with its message.
+// names, within the reader's bounds; the reader's refusal as a Value error
+// with its message.
 py::Result<sym::ExprRef> read_with_names(std::string_view text,
-                                         const std::vector<std::string>& names);
+                                         const std::vector<std::string>& names,
+                                         symparse::ReaderBounds bounds = {});
+
+// The reader's bounds for the transform capabilities, which promise powers of
+// t up to 12 and denominators up to degree 10 in texts of up to 200
+// characters: exponents up to 16, so that their own messages show just beyond
+// what they promise, and a weight that any 200-character text stays below.
+inline constexpr symparse::ReaderBounds kTransformBounds{16, 401};
 
 // The expression of handwritten maths text with the allowed symbol names (the
 // expression text reader); its refusal as a Value error with its message.

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "exact/sym_order.h"
@@ -137,7 +139,8 @@ void drop_common_twos(Ints& p) {
 // Descartes' bound (sign changes of (1 + z)^d P(1/(1 + z))) says whether the
 // node holds no root, exactly one, or must be split. A midpoint that is a
 // root is an exact root.
-std::vector<Located> isolate_roots(const Ints& S) {
+// Each node takes one of budget; gives up (nothing) when none is left.
+std::optional<std::vector<Located>> isolate_roots(const Ints& S, std::size_t& budget) {
     const std::size_t d = S.size() - 1;
     const long k = root_bound_exponent(S);
     // P0(z) = S(R (2z - 1)), scaled to integers.
@@ -161,6 +164,8 @@ std::vector<Located> isolate_roots(const Ints& S) {
     stack.push_back({std::move(p0), BigInt(0), 0, false});
     Ints test;
     while (!stack.empty()) {
+        if (budget == 0) return std::nullopt;
+        --budget;
         Node node = std::move(stack.back());
         stack.pop_back();
         if (node.midpoint_root) {
@@ -477,6 +482,36 @@ RealRoot refine(RootTable& table, const Refinement& rf, const Rational& lo, cons
     return RealRoot::interval(lo + piece * Rational(j_lo), lo + piece * Rational(j_lo + 1));
 }
 
+// The double nearest to the root of r: the interval is narrowed (Newton in
+// multiprecision, certified by exact signs) until both ends round to one
+// double, which the root then rounds to as well. Each pass asks for 70 bits
+// below the interval's magnitude (and at least a quarter of its width), so an
+// interval around 0 holding a tiny root shrinks towards it pass by pass; below 2^-1100 every point
+// rounds to the same double (0 or the smallest subnormal), and a root that sits on a rounding
+// boundary to within that width takes its midpoint's double.
+double nearest_double(Located& r, const Ints& S) {
+    if (r.exact) return sym::rational_to_f64(r.lo);
+    Rational floor_width(1);
+    mpq_div_2exp(floor_width.get_mpq_t(), floor_width.get_mpq_t(), 1100);
+    for (int pass = 0; pass < 64 && !r.exact; ++pass) {
+        const double dlo = sym::rational_to_f64(r.lo);
+        const double dhi = sym::rational_to_f64(r.hi);
+        if (dlo == dhi) return dlo;
+        const Rational width = r.hi - r.lo;
+        if (width <= floor_width) break;
+        Rational target = std::max(abs(r.lo), abs(r.hi));
+        mpq_div_2exp(target.get_mpq_t(), target.get_mpq_t(), 70);
+        // A root next to a rounding boundary needs more than 70 bits: each
+        // pass at least quarters the interval.
+        const Rational quarter = width / 4;
+        if (quarter < target) target = quarter;
+        if (target < floor_width) target = floor_width;
+        narrow(r, S, target);
+    }
+    if (r.exact) return sym::rational_to_f64(r.lo);
+    return sym::rational_to_f64((r.lo + r.hi) / 2);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- [Public]
@@ -527,7 +562,8 @@ py::Result<std::vector<RealRoot>> poly_real_roots(const Poly& p, std::size_t ste
     const Poly s = poly_sqf_part(p);
     const Coeffs& sc = s.coeffs;
     const Ints S = integer_multiple(sc);
-    RootTable table(S, isolate_roots(S));
+    std::size_t unlimited = SIZE_MAX;
+    RootTable table(S, *isolate_roots(S, unlimited));
 
     sym::Rational bound(1);
     for (std::size_t i = 0; i + 1 < sc.size(); ++i) bound += abs(sc[i]) / abs(sc.back());
@@ -626,6 +662,24 @@ double real_root_to_f64(const RealRoot& root, const Coeffs& s) {
 
 void sort_real_roots(std::vector<RealRoot>& roots, const Coeffs& s) {
     sym::sort_by_total_order_key(roots, [&](const RealRoot& r) { return real_root_to_f64(r, s); });
+}
+
+py::Result<std::vector<RootDouble>> poly_real_root_doubles(const Poly& p, std::size_t node_limit) {
+    std::vector<RootDouble> out;
+    if (p.coeffs.size() < 2) return out;
+    auto [lc, factors] = poly_sqf_list(p);
+    (void)lc;
+    std::size_t left = node_limit;
+    for (const auto& [f, m] : factors) {
+        if (f.coeffs.size() < 2) continue;
+        const Ints S = integer_multiple(f.coeffs);
+        std::optional<std::vector<Located>> roots = isolate_roots(S, left);
+        if (!roots) return py::fail(budget_error(node_limit));
+        for (Located& r : *roots) out.push_back({nearest_double(r, S), static_cast<int>(m)});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RootDouble& a, const RootDouble& b) { return a.value < b.value; });
+    return out;
 }
 
 }  // namespace pysym

@@ -49,4 +49,24 @@ void sort_real_roots(std::vector<RealRoot>& roots, const Coeffs& s);
 // ties go to the convergent.
 sym::Rational best_rational_approximation(const sym::Rational& m, const sym::BigInt& max_den);
 
+// One distinct real root of a polynomial: the double nearest to it (an
+// infinity of its sign beyond the double range) and its multiplicity.
+struct RootDouble {
+    double value = 0;
+    int multiplicity = 1;
+};
+
+// The most nodes of the bisection trees of poly_real_root_doubles.
+inline constexpr std::size_t kRootDoubleNodeLimit = 20000;
+
+// The distinct real roots of p, ascending by value, each as the double nearest
+// to it (certified by exact signs) with its multiplicity; empty for fewer than
+// two coefficients. Unlike poly_real_roots this never refines an interval
+// beyond what the double needs, so coefficients spanning hundreds of orders
+// of magnitude cost milliseconds. Errors: Unsupported "real_roots: root
+// isolation needs more than {} steps" when the isolation takes more than
+// node_limit tree nodes.
+py::Result<std::vector<RootDouble>> poly_real_root_doubles(
+    const Poly& p, std::size_t node_limit = kRootDoubleNodeLimit);
+
 }  // namespace pysym

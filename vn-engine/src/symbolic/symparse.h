@@ -114,6 +114,15 @@ std::optional<std::string_view> exponent_bound(const sym::Expr& exponent);
 
 // ---- Restricted reader --------------------------------------------------------------
 
+// The restricted reader's bounds: the largest constant exponent in size and
+// the syntax weight a text must stay below. The defaults hold for every
+// caller that declares nothing larger; a capability that promises higher
+// powers or longer texts passes its own.
+struct ReaderBounds {
+    long max_exponent = 8;
+    std::uint64_t max_weight = 120;
+};
+
 // One substitution: every symbol named `name` is replaced by `expr`.
 struct SymbolSubst {
     std::string name;
@@ -126,12 +135,15 @@ struct SymbolSubst {
 // "cannot parse: {}", "expression too complex", "unknown name: {}",
 // "unsupported syntax", "only small rational exponents are allowed",
 // "unbalanced parentheses" or "an exact power beyond 4194304 bits".
-ParseResult parse_with_names(std::string_view text, const std::vector<std::string>& names);
+ParseResult parse_with_names(std::string_view text, const std::vector<std::string>& names,
+                             ReaderBounds bounds = {});
 // The bounded parse of one text (at most 400 characters, weight below 120);
 // its messages are not wrapped.
-ParseResult parse_limited(std::string_view text, const std::vector<std::string>& names);
+ParseResult parse_limited(std::string_view text, const std::vector<std::string>& names,
+                          ReaderBounds bounds = {});
 // The expression of a syntax tree under the restricted reader's rules.
-ParseResult syntax_to_expr(const ExprSyntax& tree, const std::vector<std::string>& names);
+ParseResult syntax_to_expr(const ExprSyntax& tree, const std::vector<std::string>& names,
+                           ReaderBounds bounds = {});
 // e with the symbols replaced simultaneously by the first matching pair,
 // rebuilt through the simplifying builders. Never fails.
 sym::ExprRef substitute(const sym::ExprRef& e, const std::vector<SymbolSubst>& pairs);

@@ -109,7 +109,8 @@ std::optional<std::string> typed_placeholder(const std::string& text,
 
 class RestrictedRules {
   public:
-    explicit RestrictedRules(const std::vector<std::string>& names) : names_(names) {}
+    RestrictedRules(const std::vector<std::string>& names, ReaderBounds bounds)
+        : names_(names), bounds_(bounds) {}
 
     static ParseResult unsupported() { return message("unsupported syntax"); }
     ParseResult name(const std::string& text) const {
@@ -123,11 +124,12 @@ class RestrictedRules {
         if (sym::is_zero(r)) return sym::is_zero(l) ? sym::nan() : sym::zoo();
         return sym::expr_div(std::move(l), std::move(r));
     }
-    // Constant exponents must be rationals of absolute value at most 8, which
-    // keeps every exact power small; an exponent with a symbol is not bounded.
-    static ParseResult power(sym::ExprRef b, sym::ExprRef x) {
+    // Constant exponents must be rationals of absolute value at most the
+    // bound (8 unless the caller declares more), which keeps every exact
+    // power small; an exponent with a symbol is not bounded.
+    ParseResult power(sym::ExprRef b, sym::ExprRef x) const {
         if (!sym::is_constant_expr(x)) return sym::expr_pow(std::move(b), std::move(x));
-        if (!x->is_number() || abs(x->number()) > 8) {
+        if (!x->is_number() || abs(x->number()) > bounds_.max_exponent) {
             return message("only small rational exponents are allowed");
         }
         if (sym::is_zero(b) && sgn(x->number()) < 0) return sym::zoo();
@@ -142,26 +144,30 @@ class RestrictedRules {
 
   private:
     const std::vector<std::string>& names_;
+    ReaderBounds bounds_;
 };
 
 }  // namespace
 
-ParseResult syntax_to_expr(const ExprSyntax& tree, const std::vector<std::string>& names) {
-    return detail::build_tree(tree, RestrictedRules(names));
+ParseResult syntax_to_expr(const ExprSyntax& tree, const std::vector<std::string>& names,
+                           ReaderBounds bounds) {
+    return detail::build_tree(tree, RestrictedRules(names, bounds));
 }
 
-ParseResult parse_limited(std::string_view text, const std::vector<std::string>& names) {
+ParseResult parse_limited(std::string_view text, const std::vector<std::string>& names,
+                          ReaderBounds bounds) {
     std::string_view trimmed = utf8::trim_white_space(text);
     if (trimmed.empty() || detail::char_count(text) > 400) {
         return message("expression missing or too long");
     }
     auto tree = parse_syntax(trimmed);
     if (!tree) return message("cannot parse: " + std::string(text));
-    if (syntax_weight(*tree) >= 120) return message("expression too complex");
-    return detail::build_within_cap([&] { return syntax_to_expr(*tree, names); });
+    if (syntax_weight(*tree) >= bounds.max_weight) return message("expression too complex");
+    return detail::build_within_cap([&] { return syntax_to_expr(*tree, names, bounds); });
 }
 
-ParseResult parse_with_names(std::string_view text, const std::vector<std::string>& names) {
+ParseResult parse_with_names(std::string_view text, const std::vector<std::string>& names,
+                             ReaderBounds bounds) {
     std::string_view trimmed = utf8::trim_white_space(text);
     if (trimmed.empty()) return message("the expression is missing");
     auto wrap = [&](const std::string& m) {
@@ -189,7 +195,7 @@ ParseResult parse_with_names(std::string_view text, const std::vector<std::strin
 
     ParseResult built = message(std::string());
     if (!hyperbolic) {
-        built = parse_limited(s, names);
+        built = parse_limited(s, names, bounds);
         if (!built.ok()) return wrap(built.error());
     } else {
         // Each hyperbolic call is read on its own and stands in the text as a
@@ -210,8 +216,8 @@ ParseResult parse_with_names(std::string_view text, const std::vector<std::strin
                 pos + match.spans[1]->first, match.spans[1]->second - match.spans[1]->first);
             std::size_t close = detail::matching_paren(s, open);
             if (close == std::string::npos) return wrap("unbalanced parentheses");
-            ParseResult arg =
-                parse_limited(std::string_view(s).substr(open + 1, close - open - 1), names);
+            ParseResult arg = parse_limited(std::string_view(s).substr(open + 1, close - open - 1),
+                                            names, bounds);
             if (!arg.ok()) return wrap(arg.error());
             sym::FuncKind kind = sym::FuncKind::sinh;
             for (const Hyperbolic& h : kHyperbolic) {
@@ -234,7 +240,7 @@ ParseResult parse_with_names(std::string_view text, const std::vector<std::strin
         typed.append(s, pos, std::string::npos);
         std::vector<std::string> all = names;
         for (const SymbolSubst& e : entries) all.push_back(e.name);
-        built = parse_limited(rest, all);
+        built = parse_limited(rest, all, bounds);
         if (!built.ok()) return wrap(built.error());
         // A placeholder name typed by the caller is not one of the allowed
         // names: it must not silently stand for a hyperbolic call.
