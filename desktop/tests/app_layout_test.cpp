@@ -188,3 +188,117 @@ TEST(PanelSizes, TopicsInputsAskAndEnlarged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Figures tab: two 520x340 figures; the best size decides tabs or a grid.
+TEST(FigureCells, TabsBelow250AndGridFrom250) {
+    const float a = 340.0f / 520.0f;
+    // One column: width 500, height limit ((H - 12)/2 - 24)/a; two columns:
+    // (500 - 12)/2 = 244 by width. Pick H so one column gives 249.9 / 250.
+    auto height_for = [&](float size) { return ((size * a) + 24.0f) * 2.0f + 12.0f; };
+    const app::FigureCells below = app::figure_cells(2, a, {0, 0, 500, height_for(249.9f)});
+    EXPECT_TRUE(below.tabs);
+    EXPECT_TRUE(below.cells.empty());
+    const app::FigureCells at = app::figure_cells(2, a, {0, 0, 500, height_for(250.0f) + 0.01f});
+    EXPECT_FALSE(at.tabs);
+    EXPECT_EQ(at.columns, 1u);
+    ASSERT_EQ(at.cells.size(), 2u);
+    EXPECT_NEAR(at.cells[1].y0 - at.cells[0].y1, 12.0, 1e-3);
+    // One figure is a grid however small.
+    const app::FigureCells one = app::figure_cells(1, a, {0, 0, 30, 30});
+    EXPECT_FALSE(one.tabs);
+    ASSERT_EQ(one.cells.size(), 1u);
+}
+
+TEST(FigureCells, FiveFiguresFillRowByRow) {
+    // Square figures in a wide, short area: more columns win.
+    const app::FigureCells g = app::figure_cells(5, 1.0f, {10, 20, 10 + 3 * 300 + 24, 20 + 2 * 324 + 12});
+    ASSERT_FALSE(g.tabs);
+    EXPECT_EQ(g.columns, 3u);
+    EXPECT_EQ(g.rows, 2u);
+    ASSERT_EQ(g.cells.size(), 5u);
+    expect_rect(g.cells[0], {10, 20, 310, 344});
+    expect_rect(g.cells[2], {634, 20, 934, 344});
+    expect_rect(g.cells[3], {10, 356, 310, 680});
+}
+
+TEST(FigureImage, ScaledCentredAndAtLeastFiveHundredths) {
+    // 520x340 in a 600x400 grid cell: image area 376 high, s = min(600/520, 376/340).
+    const Rect r = app::figure_image_rect({0, 0, 600, 400}, 520, 340, true);
+    const float s = 376.0f / 340.0f;
+    expect_rect(r, {(600 - 520 * s) / 2, 24, (600 + 520 * s) / 2, 24 + 340 * s});
+    // Behind tabs the image starts at the cell's top.
+    EXPECT_NEAR(app::figure_image_rect({0, 0, 600, 400}, 520, 340, false).y0, 0.0, 1e-6);
+    // A figure 1000 wide in a 10-point cell: scale 0.05, wider than the cell.
+    const Rect tiny = app::figure_image_rect({0, 0, 10, 100}, 1000, 500, true);
+    EXPECT_NEAR(tiny.x1 - tiny.x0, 50.0, 1e-3);
+    EXPECT_NEAR(tiny.x0, -20.0, 1e-3);
+}
+
+TEST(FigureTabLabel, CutFrom35Characters) {
+    const std::string t34(34, 'a');
+    EXPECT_EQ(app::figure_tab_label(t34), t34);
+    const std::string t35 = std::string(34, 'a') + "\u00e9";
+    EXPECT_EQ(app::figure_tab_label(t35), std::string(32, 'a') + "\u2026");
+}
+
+TEST(AnswerTexts, PreparedValueSizesAndTimeNote) {
+    const std::string v1500(1500, '7');
+    EXPECT_EQ(app::prepared_value_text(v1500), v1500);
+    EXPECT_EQ(app::prepared_value_text(v1500 + "8"), v1500 + " \u2026");
+
+    struct Case {
+        float pane;
+        std::size_t chars;
+        bool narrow;
+        float value, unit;
+    };
+    constexpr Case kCases[] = {
+        {170.0f, 40, false, 30.0f, 18.6f}, {170.0f, 41, false, 17.0f, 10.54f},
+        {169.0f, 40, true, 22.0f, 15.0f},  {169.0f, 41, true, 15.0f, 15.0f},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.pane) + " " + std::to_string(c.chars));
+        const app::PrimarySizes s = app::primary_value_sizes(c.pane, c.chars);
+        EXPECT_EQ(s.narrow, c.narrow);
+        EXPECT_NEAR(s.value, c.value, 1e-4);
+        EXPECT_NEAR(s.unit, c.unit, 1e-4);
+    }
+
+    struct Note {
+        double ms;
+        const char* text;
+    };
+    constexpr Note kNotes[] = {
+        {0.42, "0.42 ms on this computer"}, {0.999, "1.00 ms on this computer"},
+        {1.0, "1.0 ms on this computer"},   {12.34, "12.3 ms on this computer"},
+        {100.0, "100 ms on this computer"}, {250.0, "250 ms on this computer"},
+    };
+    for (const Note& n : kNotes) EXPECT_EQ(app::compute_time_note_text(n.ms), n.text);
+}
+
+TEST(TopBar, BreadcrumbWidth) {
+    EXPECT_FLOAT_EQ(app::breadcrumb_width(1000.0f), 790.0f);
+    EXPECT_FLOAT_EQ(app::breadcrumb_width(200.0f), 60.0f);
+}
+
+TEST(AskHint, ShortWindowCutsTheExample) {
+    const std::string example = "A 3 kg object moves at 4 m/s. What is its kinetic energy?";  // 57
+    EXPECT_EQ(app::ask_hint_example(example, 300.0f, false), example);
+    // floor(300 / 7.4) = 40, less 18 = 22 characters.
+    EXPECT_EQ(app::ask_hint_example(example, 300.0f, true), example.substr(0, 22) + "\u2026");
+    // A narrow area stops at 20 characters.
+    EXPECT_EQ(app::ask_hint_example(example, 10.0f, true), example.substr(0, 20) + "\u2026");
+    // Wide enough: whole.
+    EXPECT_EQ(app::ask_hint_example(example, 1000.0f, true), example);
+}
+
+TEST(ReadingBanner, OtherReadingsInlineByEstimate) {
+    // Two labels of 10 characters: 2 x (70 + 34) = 208; budget = width - 120.
+    const std::vector<std::string> labels{"abcdefghij", "klmnopqrst"};
+    EXPECT_TRUE(app::other_readings_inline(labels, 328.0f));
+    EXPECT_FALSE(app::other_readings_inline(labels, 327.9f));
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+#include "base/utf8.h"
 
 namespace app {
 
@@ -155,6 +158,84 @@ float enlarged_scale(float screen_width, float screen_height, float figure_width
     const float by_height = (0.8f * screen_height - 90.0f) / figure_height;
     const float s = std::isnan(by_height) ? by_width : std::min(by_width, by_height);
     return s >= 0.2f ? s : 0.2f;
+}
+
+FigureCells figure_cells(std::size_t n, float aspect, const Rect& area) {
+    FigureCells out;
+    if (n == 0) return out;
+    const float w = area.x1 - area.x0;
+    const float h = area.y1 - area.y0;
+    const FigureGrid best = best_figure_grid(n, aspect, w, h);
+    out.size = best.size;
+    if (n > 1 && best.size < kTabFigures) {
+        out.tabs = true;
+        return out;
+    }
+    out.columns = best.columns;
+    out.rows = ceil_div(n, best.columns);
+    const float cf = static_cast<float>(out.columns);
+    const float rf = static_cast<float>(out.rows);
+    const float cw = (w - kFigureGap * (cf - 1.0f)) / cf;
+    const float ch = (h - kFigureGap * (rf - 1.0f)) / rf;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = area.x0 + static_cast<float>(i % out.columns) * (cw + kFigureGap);
+        const float y = area.y0 + static_cast<float>(i / out.columns) * (ch + kFigureGap);
+        out.cells.push_back({x, y, x + cw, y + ch});
+    }
+    return out;
+}
+
+Rect figure_image_rect(const Rect& cell, float natural_width, float natural_height, bool grid) {
+    const float top = cell.y0 + (grid ? kFigureTitle : 0.0f);
+    const float avail = std::max(cell.y1 - top, 40.0f);
+    const float cw = cell.x1 - cell.x0;
+    float s = std::min(cw / natural_width, avail / natural_height);
+    if (!(s >= 0.05f)) s = 0.05f;
+    const float w = natural_width * s;
+    const float x = cell.x0 + (cw - w) / 2.0f;
+    return {x, top, x + w, top + natural_height * s};
+}
+
+std::string figure_tab_label(std::string_view title) {
+    if (utf8::count(title) < 35) return std::string(title);
+    return std::string(title.substr(0, utf8::byte_of_char(title, 32))) + "\u2026";
+}
+
+float breadcrumb_width(float available) { return std::max(available - 210.0f, 60.0f); }
+
+std::string prepared_value_text(std::string_view shown) {
+    if (utf8::count(shown) <= 1500) return std::string(shown);
+    return std::string(shown.substr(0, utf8::byte_of_char(shown, 1500))) + " \u2026";
+}
+
+PrimarySizes primary_value_sizes(float pane_width, std::size_t prepared_chars) {
+    const bool short_text = prepared_chars < 41;
+    if (pane_width < 170.0f) return {true, short_text ? 22.0f : 15.0f, 15.0f};
+    const float s = short_text ? 30.0f : 17.0f;
+    return {false, s, 0.62f * s};
+}
+
+std::string compute_time_note_text(double milliseconds) {
+    const int decimals = milliseconds < 1.0 ? 2 : milliseconds < 100.0 ? 1 : 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f ms on this computer", decimals, milliseconds);
+    return buf;
+}
+
+std::string ask_hint_example(std::string_view example, float text_width, bool short_window) {
+    if (!short_window) return std::string(example);
+    const double q = std::floor(static_cast<double>(text_width) / 7.4);
+    const std::size_t quotient = q > 0.0 ? static_cast<std::size_t>(q) : 0;
+    const std::size_t n = std::max<std::size_t>(quotient > 18 ? quotient - 18 : 0, 20);
+    if (utf8::count(example) <= n) return std::string(example);
+    return std::string(example.substr(0, utf8::byte_of_char(example, n))) + "\u2026";
+}
+
+bool other_readings_inline(const std::vector<std::string>& labels, float available) {
+    double estimate = 0.0;
+    for (const std::string& l : labels)
+        estimate += 7.0 * static_cast<double>(utf8::count(l)) + 34.0;
+    return static_cast<double>(available) - 120.0 >= estimate;
 }
 
 }  // namespace app

@@ -5,11 +5,16 @@
 // the answer, inputs, figures and explanation); the figure grid shared by
 // the central view and the Figures tab; raster widths of figure textures;
 // topic columns of the home page; input rows and editor widths; the Ask
-// column; the enlarged figure's size.
+// column; the enlarged figure's size; the Figures tab's cells, image
+// rectangles and tab labels; the breadcrumb's width; the answer's value texts
+// and sizes and its compute-time note; the Ask box's shortened example and
+// the reading banner's inline test.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/app_state.h"
 
@@ -111,5 +116,59 @@ AskColumn ask_column(float width);
 // 90, the smaller, never under 0.2.
 float enlarged_scale(float screen_width, float screen_height, float figure_width,
                      float figure_height);
+
+// The Figures tab's arrangement of n figures in the area below its header:
+// one figure at a time behind tabs when n > 1 and the best grid size is under
+// 250 points, else a grid of `columns` x `rows` cells 12 points apart, filled
+// row by row (`cells` holds one rectangle per figure; empty for tabs).
+struct FigureCells {
+    bool tabs = false;
+    std::size_t columns = 1;
+    std::size_t rows = 1;
+    float size = 0.0f;  // the best figure width of the column search
+    std::vector<Rect> cells;
+};
+FigureCells figure_cells(std::size_t n, float aspect, const Rect& area);
+
+// The image rectangle of a figure of natural size w x h in a cell: below a
+// 24-point title row in a grid (at the cell's top behind tabs), scaled to the
+// cell's width and the image area's height (at least 40), never under 0.05,
+// centred horizontally, its top at the image area's top.
+Rect figure_image_rect(const Rect& cell, float natural_width, float natural_height, bool grid);
+
+// A figure tab's label: the title, or its first 32 characters and "…" when it
+// has 35 characters or more.
+std::string figure_tab_label(std::string_view title);
+
+// The breadcrumb's width in the top bar: the available width less 210, at
+// least 60.
+float breadcrumb_width(float available);
+
+// A value text as the answer shows it: whole up to 1500 characters, else its
+// first 1500 followed by " …".
+std::string prepared_value_text(std::string_view shown);
+
+// The sizes of the answer's primary value: narrow (a pane under 170 points)
+// sets a short text (under 41 characters) at 22 and a long one at 15 with the
+// unit at 15; wide sets it at 30 or 17 with the unit at 0.62 of that.
+struct PrimarySizes {
+    bool narrow = false;
+    float value = 0.0f;
+    float unit = 0.0f;
+};
+PrimarySizes primary_value_sizes(float pane_width, std::size_t prepared_chars);
+
+// The compute-time note for a time in milliseconds: "{} on this computer"
+// with "x.xx ms" under 1, "x.x ms" under 100, else whole milliseconds.
+std::string compute_time_note_text(double milliseconds);
+
+// The Ask box's hint example for a text area X points wide: in a short
+// window, cut to N = max(floor(X / 7.4) - 18, 20) characters followed by "…"
+// when longer; in a tall window whole.
+std::string ask_hint_example(std::string_view example, float text_width, bool short_window);
+
+// Whether the reading banner's other readings fit inline: the sum over the
+// labels of 7 per character plus 34 is at most the available width less 120.
+bool other_readings_inline(const std::vector<std::string>& labels, float available);
 
 }  // namespace app
