@@ -122,6 +122,7 @@ struct ScreenRecord {
     std::string layout;  // "narrow", "wide", ... ; empty until the central view drew
     std::map<std::string, Rect> regions;
     std::unordered_set<std::string> scroll_areas;  // names of the scroll areas drawn
+    std::map<std::string, float> scroll_offsets;   // vertical offset of each named scroll area
     bool figures_one_at_a_time = false;
 };
 

@@ -2,7 +2,7 @@
 //
 // Sections:
 //   [SECTION] Helpers
-//   [SECTION] Theme
+//   [SECTION] Readings
 //   [SECTION] Top bar and navigation
 //   [SECTION] Ask panel
 //   [SECTION] Central view
@@ -71,50 +71,8 @@ void heading(const std::string& text) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// [SECTION] Theme
+// [SECTION] Readings
 // ---------------------------------------------------------------------------
-
-void apply_theme(Gui& gui, bool dark) {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(gui.imgui);
-    ImGuiStyle& style = ImGui::GetStyle();
-    if (dark)
-        ImGui::StyleColorsDark(&style);
-    else
-        ImGui::StyleColorsLight(&style);
-    Palette p = palette(dark);
-    ImVec4* c = style.Colors;
-    c[ImGuiCol_Text] = color(p.slot[6]);
-    c[ImGuiCol_TextDisabled] = color(p.slot[8]);
-    c[ImGuiCol_WindowBg] = color(p.slot[0]);
-    c[ImGuiCol_ChildBg] = ImVec4(0, 0, 0, 0);
-    c[ImGuiCol_PopupBg] = color(p.slot[2]);
-    c[ImGuiCol_Border] = color(p.slot[5]);
-    c[ImGuiCol_FrameBg] = color(p.slot[2]);
-    c[ImGuiCol_FrameBgHovered] = color(p.slot[4]);
-    c[ImGuiCol_FrameBgActive] = color(p.slot[4]);
-    c[ImGuiCol_Button] = color(p.slot[4]);
-    c[ImGuiCol_ButtonHovered] = color(p.slot[10]);
-    c[ImGuiCol_ButtonActive] = color(p.slot[10]);
-    c[ImGuiCol_Header] = color(p.slot[10]);
-    c[ImGuiCol_HeaderHovered] = color(p.slot[4]);
-    c[ImGuiCol_HeaderActive] = color(p.slot[10]);
-    c[ImGuiCol_CheckMark] = color(p.slot[9]);
-    c[ImGuiCol_Separator] = color(p.slot[5]);
-    c[ImGuiCol_TextSelectedBg] = color(p.slot[10]);
-    c[ImGuiCol_ResizeGrip] = ImVec4(0, 0, 0, 0);
-    c[ImGuiCol_ResizeGripHovered] = color(p.slot[5]);
-    c[ImGuiCol_ResizeGripActive] = color(p.slot[9]);
-    c[ImGuiCol_SeparatorHovered] = color(p.slot[9]);
-    c[ImGuiCol_SeparatorActive] = color(p.slot[9]);
-    style.WindowRounding = 0.0f;
-    style.FrameRounding = 6.0f;
-    style.FramePadding = ImVec2(8.0f, 5.0f);
-    style.ItemSpacing = ImVec2(8.0f, 7.0f);
-    style.WindowBorderSize = 1.0f;
-    style.FrameBorderSize = 1.0f;
-    ImGui::SetCurrentContext(previous);
-}
 
 std::vector<const search::SearchResult*> other_readings(const search::QuestionReading& reading,
                                                         std::string_view model,

@@ -18,15 +18,12 @@
 #include <vector>
 
 #include "state/app_state.h"
+#include "ui/app_theme.h"
 
 namespace app {
 
 // Named on-screen regions a panel reports, in points.
 using Regions = std::vector<std::pair<std::string, Rect>>;
-
-// Switches the toolkit's style to the dark or light theme with the palette's
-// colours.
-void apply_theme(Gui& gui, bool dark);
 
 // The readings of a question other than the open capability: its chosen
 // capability, then its alternatives, without those whose model and key are
