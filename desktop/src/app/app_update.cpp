@@ -19,6 +19,7 @@
 #include "base/utf8.h"
 #include "state/app_actions.h"
 #include "state/app_results.h"
+#include "ui/app_central.h"
 #include "ui/app_screens.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 //   [SECTION] Readings
 //   [SECTION] Top bar and navigation
 //   [SECTION] Ask panel
-//   [SECTION] Central view
+//   [SECTION] Capability tabs
 //   [SECTION] Enlarged figure and About
 #include "ui/app_screens.h"
 
@@ -20,6 +20,7 @@
 #include "bridge/search.h"
 #include "platform/data_folder.h"
 #include "ui/app_fonts.h"
+#include "ui/app_widgets.h"
 
 namespace app {
 
@@ -29,14 +30,8 @@ namespace app {
 
 namespace {
 
-Rect last_item_rect() {
-    ImVec2 a = ImGui::GetItemRectMin();
-    ImVec2 b = ImGui::GetItemRectMax();
-    return Rect{a.x, a.y, b.x, b.y};
-}
-
 void record_region(AppState& state, const std::string& name, Rect r) {
-    state.screen_record.regions[name] = r;
+    record_region(state.screen_record, name, r);
 }
 
 ImVec4 color(ImU32 c) { return ImGui::ColorConvertU32ToFloat4(c); }
@@ -269,50 +264,38 @@ void ask_panel(AppState& state, const Palette& palette, bool narrow, const std::
 }
 
 // ---------------------------------------------------------------------------
-// [SECTION] Central view
+// [SECTION] Capability tabs
 // ---------------------------------------------------------------------------
 
 namespace {
 
-void home_view(AppState& state) {
-    const data::IndexModel* entry = builtin_entry();
-    state.screen_record.scroll_areas.insert("home");
-    heading(entry ? "VELNOR " + entry->display : "VELNOR");
-    if (entry) ImGui::TextWrapped("%s", entry->summary.c_str());
-    ImGui::Spacing();
-    ImGui::TextWrapped(
-        "Choose a capability on the left, or ask a question in words below. Every answer is "
-        "computed on this machine.");
+// A tab's card and its named scroll area over the tab's rectangle.
+void begin_tab(TabContext& ctx, const char* name) {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(rect_min(ctx.area), rect_max(ctx.area), ctx.palette.slot[2], 12.0f);
+    list->AddRect(rect_min(ctx.area), rect_max(ctx.area), ctx.palette.slot[5], 12.0f);
+    Rect inner{ctx.area.x0 + 14.0f, ctx.area.y0 + 10.0f, ctx.area.x1 - 8.0f, ctx.area.y1 - 10.0f};
+    ImGui::SetCursorScreenPos(rect_min(inner));
+    begin_scroll_area(ctx.state, name, rect_size(inner));
+    ImGui::PushTextWrapPos(ImGui::GetContentRegionAvail().x - 6.0f);
 }
 
-void model_view(AppState& state, const Palette& palette) {
-    const data::IndexModel* entry = builtin_entry();
-    state.screen_record.scroll_areas.insert("model");
-    heading(entry ? entry->display : "Model");
-    if (!entry) return;
-    ImGui::TextWrapped("%s", entry->summary.c_str());
-    for (const data::IndexTopic& topic : entry->topics) {
-        ImGui::Spacing();
-        ImGui::PushStyleColor(ImGuiCol_Text, color(palette.slot[9]));
-        ImGui::TextUnformatted(topic.name.c_str());
-        ImGui::PopStyleColor();
-        for (const data::IndexCap& cap : topic.caps) {
-            ImGui::PushID(cap.key.c_str());
-            if (ImGui::SmallButton(cap.name.c_str()))
-                queue(state, action::kind::Open{std::string(kModelId), cap.key});
-            ImGui::PopID();
-            record_region(state, "capability:" + cap.key, last_item_rect());
-        }
-    }
+void end_tab(TabContext& ctx, const char* name) {
+    ImGui::PopTextWrapPos();
+    end_scroll_area(ctx.state, name);
 }
 
-void inputs_view(AppState& state, OpenCapability& cap, Gui& gui) {
-    state.screen_record.scroll_areas.insert("inputs");
-    if (ImGui::BeginTable("##inputs", 3, ImGuiTableFlags_SizingStretchProp)) {
+}  // namespace
+
+void plain_inputs_tab(TabContext& ctx, std::optional<std::string> focus) {
+    OpenCapability& cap = ctx.cap;
+    ScreenRecord& screen = ctx.state.screen_record;
+    begin_tab(ctx, "inputs");
+    if (ImGui::BeginTable("##inputs", 3, ImGuiTableFlags_SizingStretchProp,
+                          ImVec2(ImGui::GetContentRegionAvail().x - 6.0f, 0.0f))) {
         ImGui::TableSetupColumn("meaning", ImGuiTableColumnFlags_WidthStretch, 2.0f);
         ImGui::TableSetupColumn("value", ImGuiTableColumnFlags_WidthStretch, 1.5f);
         ImGui::TableSetupColumn("unit", ImGuiTableColumnFlags_WidthStretch, 1.0f);
-        auto focus = std::exchange(state.pending_input_focus, std::nullopt);
         for (data::InputField& f : cap.form.inputs) {
             bool target = cap.form.target == f.symbol;
             ImGui::PushID(f.symbol.c_str());
@@ -324,22 +307,16 @@ void inputs_view(AppState& state, OpenCapability& cap, Gui& gui) {
             ImGui::SetNextItemWidth(-1.0f);
             if (focus && *focus == f.symbol) ImGui::SetKeyboardFocusHere();
             ImGui::BeginDisabled(target);
-            if (ImGui::InputText("##value", &f.value)) {
-                state.compute_due = gui.port->now();
-                cap.edited = true;
-            }
+            if (ImGui::InputText("##value", &f.value)) ctx.out.edited = true;
             ImGui::EndDisabled();
             Rect r = last_item_rect();
             ImGui::TableNextColumn();
             if (has_unit(f)) {
                 ImGui::SetNextItemWidth(-1.0f);
-                if (ImGui::InputText("##unit", &f.unit)) {
-                    state.compute_due = gui.port->now();
-                    cap.edited = true;
-                }
+                if (ImGui::InputText("##unit", &f.unit)) ctx.out.edited = true;
                 r.x1 = last_item_rect().x1;
             }
-            record_region(state, "input:" + f.symbol, r);
+            record_region(screen, "input:" + f.symbol, r);
             if (cap.scroll_to_input == f.symbol) {
                 ImGui::SetScrollHereY(0.5f);
                 cap.scroll_to_input.reset();
@@ -348,43 +325,48 @@ void inputs_view(AppState& state, OpenCapability& cap, Gui& gui) {
         }
         ImGui::EndTable();
     }
-    if (ImGui::Button("Compute")) queue(state, action::kind::Compute{});
-    record_region(state, "compute_button", last_item_rect());
+    if (ImGui::Button("Compute")) ctx.out.queue(action::kind::Compute{});
+    record_item_region(screen, "compute_button");
     ImGui::SameLine();
-    if (ImGui::Button("Reset")) queue(state, action::kind::Reset{});
-    record_region(state, "reset_button", last_item_rect());
+    if (ImGui::Button("Reset")) ctx.out.queue(action::kind::Reset{});
+    record_item_region(screen, "reset_button");
+    end_tab(ctx, "inputs");
 }
 
-void answer_view(AppState& state, OpenCapability& cap, const Palette& palette) {
-    state.screen_record.scroll_areas.insert("answer");
+void plain_answer_tab(TabContext& ctx) {
+    OpenCapability& cap = ctx.cap;
+    const Palette& palette = ctx.palette;
+    ScreenRecord& screen = ctx.state.screen_record;
+    record_region(screen, "answer", ctx.area);
+    begin_tab(ctx, "answer");
     if (cap.computing) ImGui::TextDisabled("Computing...");
-    if (!cap.result) return;
-    const compute::ComputeResult& r = *cap.result;
-    ImGui::PushStyleColor(ImGuiCol_Text, color(r.solved ? palette.slot[11] : palette.slot[12]));
-    ImGui::TextUnformatted(std::string(compute::outcome_heading(r.outcome)).c_str());
-    ImGui::PopStyleColor();
-    Rect area = last_item_rect();
-    if (!r.message.empty()) ImGui::TextWrapped("%s", r.message.c_str());
-    for (const compute::ResultRow& row : r.rows) {
-        std::string label = row.label.empty() ? row.symbol : row.label + " (" + row.symbol + ")";
-        ImGui::TextWrapped("%s = %s%s%s", label.c_str(), row.shown.c_str(),
-                           row.unit.empty() ? "" : " ", row.unit.c_str());
-        record_region(state, "result:" + row.symbol, last_item_rect());
+    if (cap.result) {
+        const compute::ComputeResult& r = *cap.result;
+        ImGui::PushStyleColor(ImGuiCol_Text, color(r.solved ? palette.slot[11] : palette.slot[12]));
+        ImGui::TextUnformatted(std::string(compute::outcome_heading(r.outcome)).c_str());
+        ImGui::PopStyleColor();
+        if (!r.message.empty()) ImGui::TextWrapped("%s", r.message.c_str());
+        for (const compute::ResultRow& row : r.rows) {
+            std::string label = row.label.empty() ? row.symbol : row.label + " (" + row.symbol + ")";
+            ImGui::TextWrapped("%s = %s%s%s", label.c_str(), row.shown.c_str(),
+                               row.unit.empty() ? "" : " ", row.unit.c_str());
+            record_item_region(screen, "result:" + row.symbol);
+        }
+        if (!r.name_line.empty()) ImGui::TextDisabled("%s", r.name_line.c_str());
+        for (const std::string& a : r.assumptions) ImGui::BulletText("%s", a.c_str());
+        if (!r.rows.empty()) {
+            if (ImGui::SmallButton("Copy")) ctx.out.queue(action::kind::CopyAnswer{});
+            record_item_region(screen, "copy_button");
+        }
     }
-    if (!r.name_line.empty()) ImGui::TextDisabled("%s", r.name_line.c_str());
-    for (const std::string& a : r.assumptions) ImGui::BulletText("%s", a.c_str());
-    if (!r.rows.empty()) {
-        if (ImGui::SmallButton("Copy")) queue(state, action::kind::CopyAnswer{});
-        record_region(state, "copy_button", last_item_rect());
-    }
-    area.x1 = std::max(area.x1, ImGui::GetItemRectMax().x);
-    area.y1 = ImGui::GetItemRectMax().y;
-    record_region(state, "answer", area);
+    end_tab(ctx, "answer");
 }
 
-void figures_view(AppState& state, OpenCapability& cap) {
-    if (cap.figures.empty()) return;
-    float avail = ImGui::GetContentRegionAvail().x;
+void plain_figures_tab(TabContext& ctx) {
+    OpenCapability& cap = ctx.cap;
+    begin_tab(ctx, "figures");
+    if (cap.figures.empty()) ImGui::TextDisabled("No figures for this answer.");
+    float avail = ImGui::GetContentRegionAvail().x - 6.0f;
     for (std::size_t i = 0; i < cap.figures.size(); ++i) {
         ShownFigure& f = cap.figures[i];
         ImGui::TextUnformatted(f.figure.title.c_str());
@@ -392,12 +374,9 @@ void figures_view(AppState& state, OpenCapability& cap) {
         if (tex) {
             float w = std::min(avail, f.display_size.x);
             float h = w * f.display_size.y / std::max(f.display_size.x, 1.0f);
-            ImVec2 at = ImGui::GetCursorScreenPos();
             window::image(*tex, ImVec2(w, h));
-            if (ImGui::IsItemClicked())
-                queue(state, action::kind::Enlarge{action::ByNumber{i + 1}});
-            record_region(state, "figure:" + std::to_string(i + 1),
-                          Rect{at.x, at.y, at.x + w, at.y + h});
+            if (ImGui::IsItemClicked()) ctx.out.queue(action::kind::Enlarge{action::ByNumber{i + 1}});
+            record_item_region(ctx.state.screen_record, "figure:" + std::to_string(i + 1));
         } else {
             ImGui::TextDisabled(f.in_place.drawn || f.figure.pixels == nullptr
                                     ? "This figure could not be drawn."
@@ -405,60 +384,45 @@ void figures_view(AppState& state, OpenCapability& cap) {
         }
         if (!f.figure.caption.empty()) ImGui::TextWrapped("%s", f.figure.caption.c_str());
     }
+    end_tab(ctx, "figures");
 }
 
-void capability_view(AppState& state, OpenCapability& cap, Gui& gui, const Palette& palette) {
-    heading(cap.title);
-    record_region(state, "capability_name", last_item_rect());
-    if (!cap.topic.empty()) ImGui::TextDisabled("%s", cap.topic.c_str());
-    if (cap.capdata && !cap.capdata->purpose.empty())
-        ImGui::TextWrapped("%s", cap.capdata->purpose.c_str());
-    ImGui::Separator();
-    inputs_view(state, cap, gui);
-    ImGui::Separator();
-    answer_view(state, cap, palette);
-    figures_view(state, cap);
-    if (cap.result && cap.result->explanation) {
-        ImGui::Separator();
-        state.screen_record.scroll_areas.insert("explanation");
-        ImGui::TextWrapped("%s", cap.result->explanation->c_str());
-        record_region(state, "explanation", last_item_rect());
+void plain_details_tab(TabContext& ctx) {
+    begin_tab(ctx, "explanation");
+    if (ctx.cap.result && ctx.cap.result->explanation) {
+        ImGui::TextWrapped("%s", ctx.cap.result->explanation->c_str());
+    } else {
+        ImGui::TextDisabled("The explanation follows the answer.");
     }
+    end_tab(ctx, "explanation");
+    record_region(ctx.state.screen_record, "explanation", ctx.area);
 }
 
-void not_read_card(AppState& state, const Palette& palette) {
+void plain_unread_card(AppState& state, const Palette& palette, FrameOutput& out) {
     if (!state.closest) return;
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, color(palette.slot[13]));
-    ImGui::BeginChild("##not_read", ImVec2(0, 0), true,
-                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_AlwaysUseWindowPadding);
+    ImGui::PushStyleColor(ImGuiCol_Text, color(palette.slot[12]));
     ImGui::TextWrapped("%s", state.asked_question.c_str());
+    ImGui::PopStyleColor();
     ImGui::TextWrapped("%s", state.closest->message.c_str());
     for (std::size_t i = 0; i < state.closest->alternatives.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::SmallButton(state.closest->alternatives[i].name.c_str()))
-            queue(state, action::kind::OpenReading{action::ByNumber{i + 1}});
+        ButtonResponse r = chip_button(palette, state.closest->alternatives[i].name, false);
+        record_region(state.screen_record, "closest:" + std::to_string(i + 1), r.rect);
+        if (r.clicked) out.queue(action::kind::OpenReading{action::ByNumber{i + 1}});
         ImGui::PopID();
-        ImGui::SameLine();
     }
-    if (ImGui::SmallButton("Close")) queue(state, action::kind::CloseReading{});
-    ImGui::EndChild();
-    ImGui::PopStyleColor();
+    if (outline_button(palette.slot[5], palette.slot[7], "Close").clicked)
+        out.queue(action::kind::CloseReading{});
 }
 
-}  // namespace
-
-void central_view(AppState& state, Gui& gui, const Palette& palette) {
-    ImGui::BeginChild("##content");
-    not_read_card(state, palette);
-    if (std::holds_alternative<Home>(state.view)) {
-        home_view(state);
-    } else if (std::holds_alternative<ModelPage>(state.view)) {
-        model_view(state, palette);
-    } else {
-        capability_view(state, std::get<OpenCapability>(state.view), gui, palette);
-    }
-    state.screen_record.layout = "wide";
-    ImGui::EndChild();
+void plain_reading_banner(AppState& state, const Palette& palette, FrameOutput& out,
+                          bool /*first_choice*/) {
+    ImGui::PushStyleColor(ImGuiCol_Text, color(palette.slot[7]));
+    ImGui::TextWrapped("%s", state.asked_question.c_str());
+    ImGui::PopStyleColor();
+    if (outline_button(palette.slot[5], palette.slot[7], "Close").clicked)
+        out.queue(action::kind::CloseReading{});
 }
 
 // ---------------------------------------------------------------------------

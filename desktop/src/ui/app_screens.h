@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,7 @@
 
 #include "state/app_state.h"
 #include "ui/app_theme.h"
+#include "ui/app_widgets.h"
 
 namespace app {
 
@@ -47,9 +49,18 @@ ImGuiID ask_box_text_id(ImGuiID identity);
 void ask_panel(AppState& state, const Palette& palette, bool narrow, const std::string& hint,
                ImGuiID identity, Regions& regions, bool& submit);
 
-// The home page, the model page or the open capability (inputs, answer,
-// figures, explanation); an edited input stamps `compute_due`.
-void central_view(AppState& state, Gui& gui, const Palette& palette);
+// Plain stand-ins for the capability screens, each drawn in `ctx.area`
+// (the central view calls them until the screens proper take their place):
+// the answer, the inputs (with the input to bring into focus), the figures,
+// the explanation, and the contents of the unread-question card and of the
+// reading banner (their frames are the central view's).
+void plain_answer_tab(TabContext& ctx);
+void plain_inputs_tab(TabContext& ctx, std::optional<std::string> focus_input);
+void plain_figures_tab(TabContext& ctx);
+void plain_details_tab(TabContext& ctx);
+void plain_unread_card(AppState& state, const Palette& palette, FrameOutput& out);
+void plain_reading_banner(AppState& state, const Palette& palette, FrameOutput& out,
+                          bool first_choice);
 
 // One figure of the open capability, enlarged to fill the area, with its
 // title and the previous, next and close buttons.

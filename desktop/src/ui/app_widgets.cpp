@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <variant>
 
 #include "ui/app_colour.h"
@@ -235,6 +236,37 @@ ButtonResponse frameless_button(std::string_view text, Family family, float size
     return styled_button(text, look, id);
 }
 
+ButtonResponse nav_row(const Palette& palette, std::string_view text, bool selected,
+                       bool emphasised, std::string_view id, float row_width) {
+    ButtonResponse r;
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    std::string_view key = id.empty() ? text : id;
+    if (key.empty()) key = "##empty row";
+    const ImGuiID gid = window->GetID(key.data(), key.data() + key.size());
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float width =
+        std::max(row_width > 0.0f ? row_width : ImGui::GetContentRegionAvail().x, 1.0f);
+    ImRect bb(at, ImVec2(at.x + width, at.y + 27.0f));
+    r.rect = Rect{bb.Min.x, bb.Min.y, bb.Max.x, bb.Max.y};
+    ImGui::ItemSize(bb);
+    if (!ImGui::ItemAdd(bb, gid)) return r;
+    bool held = false;
+    r.clicked = ImGui::ButtonBehavior(bb, gid, &r.hovered, &held);
+    ImDrawList* list = window->DrawList;
+    if (selected) {
+        list->AddRectFilled(bb.Min, bb.Max, palette.slot[10], 7.0f);
+        list->AddRectFilled(ImVec2(bb.Min.x, bb.Min.y + 6.0f), ImVec2(bb.Min.x + 3.0f, bb.Min.y + 21.0f),
+                            palette.slot[9], 2.0f);
+    } else if (r.hovered) {
+        list->AddRectFilled(bb.Min, bb.Max, palette.slot[4], 7.0f);
+    }
+    const ImU32 colour = selected || emphasised ? palette.slot[9] : palette.slot[6];
+    paint_text_line(text, colour, false, bb.Min.x + 10.0f, bb.Min.y + 27.0f * 0.5f - 9.0f, 13.5f,
+                    std::max(width - 18.0f, 10.0f));
+    hand_cursor();
+    return r;
+}
+
 void hover_text(std::string_view text) {
     if (!ImGui::IsItemHovered() || text.empty()) return;
     ImGui::BeginTooltip();
@@ -273,37 +305,41 @@ struct OpenFrame {
     FrameLook look;
     ImVec2 start;
     float width = 0.0f;
-    int channel_split = 0;
+    ImDrawListSplitter splitter;  // channel 0 the box, channel 1 the content
+    ImDrawList* list = nullptr;
 };
-std::vector<OpenFrame> g_frames;  // frames being drawn (user-interface thread only)
+// Frames being drawn, innermost last (user-interface thread only).
+std::vector<std::unique_ptr<OpenFrame>> g_frames;
 
 }  // namespace
 
 void begin_frame(const FrameLook& look, float width) {
-    OpenFrame f{look, ImGui::GetCursorScreenPos(), width, 0};
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    list->ChannelsSplit(2);
-    list->ChannelsSetCurrent(1);
-    g_frames.push_back(f);
-    ImGui::SetCursorScreenPos(ImVec2(f.start.x + look.left, f.start.y + look.top));
+    auto f = std::make_unique<OpenFrame>();
+    f->look = look;
+    f->start = ImGui::GetCursorScreenPos();
+    f->width = width;
+    f->list = ImGui::GetWindowDrawList();
+    f->splitter.Split(f->list, 2);
+    f->splitter.SetCurrentChannel(f->list, 1);
+    ImGui::SetCursorScreenPos(ImVec2(f->start.x + look.left, f->start.y + look.top));
     ImGui::BeginGroup();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(width - look.left - look.right, 1.0f));
+    g_frames.push_back(std::move(f));
 }
 
 Rect end_frame() {
     ImGui::PopTextWrapPos();
     ImGui::EndGroup();
-    OpenFrame f = g_frames.back();
+    std::unique_ptr<OpenFrame> f = std::move(g_frames.back());
     g_frames.pop_back();
-    float bottom = ImGui::GetItemRectMax().y + f.look.bottom;
-    Rect r{f.start.x, f.start.y, f.start.x + f.width, bottom};
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    list->ChannelsSetCurrent(0);
-    list->AddRectFilled(rect_min(r), rect_max(r), f.look.fill, f.look.rounding);
-    if (f.look.stroke)
-        list->AddRect(ImVec2(r.x0 + 0.5f, r.y0 + 0.5f), ImVec2(r.x1 - 0.5f, r.y1 - 0.5f),
-                      *f.look.stroke, f.look.rounding, 0, 1.0f);
-    list->ChannelsMerge();
+    float bottom = ImGui::GetItemRectMax().y + f->look.bottom;
+    Rect r{f->start.x, f->start.y, f->start.x + f->width, bottom};
+    f->splitter.SetCurrentChannel(f->list, 0);
+    f->list->AddRectFilled(rect_min(r), rect_max(r), f->look.fill, f->look.rounding);
+    if (f->look.stroke)
+        f->list->AddRect(ImVec2(r.x0 + 0.5f, r.y0 + 0.5f), ImVec2(r.x1 - 0.5f, r.y1 - 0.5f),
+                         *f->look.stroke, f->look.rounding, 0, 1.0f);
+    f->splitter.Merge(f->list);
     ImGui::SetCursorScreenPos(rect_min(r));
     ImGui::Dummy(rect_size(r));
     return r;

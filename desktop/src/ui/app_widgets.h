@@ -175,6 +175,14 @@ ButtonResponse chip_button(const Palette& palette, std::string_view text, bool s
 ButtonResponse frameless_button(std::string_view text, Family family, float size, ImU32 colour,
                                 std::string_view id = {});
 
+// One clickable list row, `width` wide (0: the available width), 27 high:
+// accent_soft with an accent bar at its left when selected, hover fill while
+// hovered; its text at 13.5 points, in the accent colour when selected or
+// emphasised; pointing hand while hovered. `id` tells apart rows of equal
+// text.
+ButtonResponse nav_row(const Palette& palette, std::string_view text, bool selected,
+                       bool emphasised, std::string_view id = {}, float width = 0.0f);
+
 // While the last item is hovered: shows `text` as its hover text.
 void hover_text(std::string_view text);
 // While the last item is hovered: the pointer is a pointing hand.

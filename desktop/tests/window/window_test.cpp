@@ -362,9 +362,10 @@ TEST(WindowPictures, BothThemes) {
         ASSERT_EQ(shot.width, 1320u);
         fs::path file = build_folder() / (dark ? "window_dark.png" : "window_light.png");
         ASSERT_TRUE(png::write_rgba(file.string(), shot).ok());
-        // The central panel's fill, below the answer.
+        // The central panel's fill, in the gap between the inputs and the
+        // explanation.
         Rgb fill = dark ? Rgb{0x0b, 0x0b, 0x10} : Rgb{0xf6, 0xf4, 0xef};
-        expect_near(pixel(shot, 1200, 700), fill);
+        expect_near(pixel(shot, 726, 700), fill);
         // The top bar's fill.
         Rgb bar = dark ? Rgb{0x10, 0x10, 0x17} : Rgb{0xef, 0xec, 0xe5};
         expect_near(pixel(shot, 600, 4), bar);
