@@ -12,7 +12,12 @@
 #include "base/utf8.h"
 #include "bridge/data.h"
 #include "ui/app_colour.h"
+#include "ui/app_answer.h"
+#include "ui/app_details.h"
+#include "ui/app_figures.h"
 #include "ui/app_home.h"
+#include "ui/app_inputs.h"
+#include "ui/app_reading.h"
 #include "ui/app_screens.h"
 
 namespace app {
@@ -33,8 +38,8 @@ struct CapabilityScreens {
     void (*unread_card)(AppState&, const Palette&, FrameOutput&);
     void (*reading_banner)(AppState&, const Palette&, FrameOutput&, bool);
 };
-constexpr CapabilityScreens kScreens{plain_answer_tab,  plain_inputs_tab,  plain_figures_tab,
-                                     plain_details_tab, plain_unread_card, plain_reading_banner};
+constexpr CapabilityScreens kScreens{answer_tab,   inputs_tab,           figures_tab,
+                                     details_tab,  unread_question_card, reading_banner};
 
 constexpr float kPauseSeconds = 0.35f;  // the edit pause before computing
 

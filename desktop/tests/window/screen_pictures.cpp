@@ -20,6 +20,7 @@
 #include "screen_grab.h"
 #include "state/app_state.h"
 #include "ui/app_fonts.h"
+#include "ui/app_theme.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ struct Scene {
     std::optional<std::string> open;
     // Run once on the first frame (after the state is made).
     std::function<void(app::AppState&)> start;
+    // Run once when the window first settles.
+    std::function<void(app::AppState&)> settled_once;
     // The picture is taken once this holds for some frames in a row.
     std::function<bool(const app::AppState&)> ready;
     // Regions the last frame must have recorded.
@@ -68,6 +71,7 @@ app::ScreenRecord run_scene(const Scene& scene, bool dark) {
     auto ran = window::run(settings, [&](window::Gui& gui) {
         ImGui::SetCurrentContext(gui.imgui);
         app::install_fonts(gui.imgui);
+        app::apply_theme(gui, dark);
         vmain::RunOptions opts;
         opts.theme = dark ? "dark" : "light";
         opts.open = scene.open;
@@ -75,10 +79,17 @@ app::ScreenRecord run_scene(const Scene& scene, bool dark) {
         state->automated = true;  // no compute times: the pictures stay the same
         auto frames = std::make_shared<int>(0);
         auto calm = std::make_shared<int>(0);
+        auto hooked = std::make_shared<bool>(false);
         window::Application a;
-        a.update = [&, state, frames, calm](window::Gui& g) {
+        a.update = [&, state, frames, calm, hooked](window::Gui& g) {
             if ((*frames)++ == 1 && scene.start) scene.start(*state);
             app::update(*state, g);
+            if (scene.settled_once && !*hooked && *frames > 3 && settled(*state)) {
+                scene.settled_once(*state);
+                *hooked = true;
+                g.port->repaint();
+                return;
+            }
             const bool ok = *frames > 3 && settled(*state) && (!scene.ready || scene.ready(*state));
             *calm = ok ? *calm + 1 : 0;
             if (*calm == 10 || *frames > 3000) {
@@ -110,10 +121,10 @@ constexpr const char* kCapability = "differential_equations/newton_cooling_tempe
 
 TEST(ScreenPictures, CapabilityWithAnswerInputsFiguresAndDetails) {
     NEED_DISPLAY();
-    const Scene scene{"capability", std::string(kCapability), nullptr, nullptr,
-                      {"answer", "copy_button", "inputs", "compute_button", "reset_button",
+    Scene scene{"capability", std::string(kCapability)};
+    scene.regions = {"answer", "copy_button", "inputs", "compute_button", "reset_button",
                        "figures", "figure:1", "explanation", "capability_name", "ask_box",
-                       "ask_button"}};
+                     "ask_button"};
     for (bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const app::ScreenRecord r = run_scene(scene, dark);
@@ -123,9 +134,12 @@ TEST(ScreenPictures, CapabilityWithAnswerInputsFiguresAndDetails) {
 
 TEST(ScreenPictures, EnlargedFigure) {
     NEED_DISPLAY();
-    Scene scene{"enlarged", std::string(kCapability), nullptr, nullptr,
-                {"enlarged", "enlarged_figure", "close_button"}};
-    scene.start = [](app::AppState& s) { s.pending_enlarge = 1; };
+    Scene scene{"enlarged", std::string(kCapability)};
+    scene.regions = {"enlarged", "enlarged_figure", "close_button", "next_button",
+                     "previous_button"};
+    scene.settled_once = [](app::AppState& s) {
+        queue(s, action::kind::Enlarge{action::ByNumber{1}});
+    };
     scene.ready = [](const app::AppState& s) { return s.enlarged_figure.has_value(); };
     for (bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -135,7 +149,8 @@ TEST(ScreenPictures, EnlargedFigure) {
 
 TEST(ScreenPictures, QuestionRead) {
     NEED_DISPLAY();
-    Scene scene{"question_read", std::nullopt, nullptr, nullptr, {"reading", "answer"}};
+    Scene scene{"question_read", std::nullopt};
+    scene.regions = {"reading", "answer"};
     scene.start = [](app::AppState& s) {
         queue(s, action::kind::Ask{"Coffee at T0 = 90 cools in a room at Ta = 20 with k = 0.1. "
                                    "What is its temperature at t = 5?"});
@@ -149,7 +164,8 @@ TEST(ScreenPictures, QuestionRead) {
 
 TEST(ScreenPictures, QuestionNotRead) {
     NEED_DISPLAY();
-    Scene scene{"question_not_read", std::nullopt, nullptr, nullptr, {"not_read", "closest:1"}};
+    Scene scene{"question_not_read", std::nullopt};
+    scene.regions = {"not_read", "closest:1"};
     scene.start = [](app::AppState& s) {
         queue(s, action::kind::Ask{"Which colour do purple elephants sing in?"});
     };
