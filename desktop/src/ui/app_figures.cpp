@@ -137,19 +137,23 @@ void figures_tab(TabContext& tab) {
             ImGui::SetCursorScreenPos(rect_min(area));
             const std::size_t selected =
                 std::min<std::size_t>(tab.cap.selected_figure, n - 1);
+            // The tabs wrap onto further rows when they do not fit.
+            RowFlow flow = wrapping_row(area.x1 - area.x0, 6.0f, 6.0f);
             for (std::size_t i = 0; i < n; ++i) {
+                const std::string label = figure_tab_label(figures[i].figure.title);
+                wrap_next(flow, ImVec2(text_size(label, Family::Proportional, 13.0f).x + 24.0f,
+                                       28.0f));
                 ImGui::PushID(static_cast<int>(i));
-                const ButtonResponse r =
-                    chip_button(p, figure_tab_label(figures[i].figure.title), i == selected);
+                const ButtonResponse r = chip_button(p, label, i == selected);
                 ImGui::PopID();
                 record_region(tab.state.screen_record, "figure_tab:" + std::to_string(i + 1),
                               r.rect);
                 if (r.clicked)
                     tab.out.queue(action::kind::ShowFigure{
                         action::ByNumber{static_cast<std::uint64_t>(i + 1)}});
-                if (i + 1 < n) ImGui::SameLine(0.0f, 6.0f);
             }
-            const float top = last_item_rect().y1 + 10.0f;
+            end_wrapping_row(flow);
+            const float top = area.y0 + flow.height() + 10.0f;
             figure_cell(tab, selected, {area.x0, top, area.x1, area.y1}, false);
         } else {
             for (std::size_t i = 0; i < n; ++i) figure_cell(tab, i, cells.cells[i], true);
