@@ -1,9 +1,8 @@
-// The contents of the window's panels, drawn each frame inside the panels
-// that the per-frame update lays out: the top bar, the navigation panel, the
-// Ask panel, the central view, the enlarged figure and the About box; and
-// the theme. These are plain working screens (lists, inputs, the answer
-// rows, the figures, the explanation text) that keep the window usable; the
-// screens proper take their place.
+// Plain working screens that keep the window usable until the screens
+// proper take their place: the Ask panel, the enlarged figure, and the
+// capability tabs the central view draws (the answer rows, the inputs, the
+// figures, the explanation text, the unread-question card and the reading
+// banner).
 //
 // Widgets never change the state behind the frame's back: their controls
 // queue Actions in `AppState::queued_actions`, which the update runs at the
@@ -34,12 +33,6 @@ std::vector<const search::SearchResult*> other_readings(const search::QuestionRe
                                                         std::string_view model,
                                                         std::string_view key);
 
-// The top bar: the program's name and the Home, navigation, theme and About
-// buttons.
-void top_bar(AppState& state, const Palette& palette, bool nav_shown);
-// The topic tree of the built-in model; takes `reveal_in_navigation`.
-void navigation_panel(AppState& state, Gui& gui, const Palette& palette);
-
 // The identity handed to the Ask panel, and the toolkit id that the Ask
 // box's text edit has under it (the update tests it for keyboard focus).
 ImGuiID ask_box_identity();
@@ -66,8 +59,5 @@ void plain_reading_banner(AppState& state, const Palette& palette, FrameOutput& 
 // title and the previous, next and close buttons.
 void enlarged_figure_view(AppState& state, Gui& gui, const Palette& palette, std::size_t index,
                           Regions& regions);
-
-// The About box's content; true when its close button was used.
-bool show_about_window(const Palette& palette, std::string_view renderer_name);
 
 }  // namespace app
