@@ -195,8 +195,12 @@ void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 
     }
     std::size_t index = *state.enlarged_figure;
     Regions regions;
-    ModalLook look{IM_COL32(0, 0, 0, state.dark ? 190 : 120), palette.slot[2], palette.slot[5],
-                   16.0f, 20.0f, static_cast<std::uint8_t>(state.dark ? 140 : 40)};
+    ModalLook look{IM_COL32(0, 0, 0, state.dark ? 190 : 120),
+                   palette.slot[2],
+                   palette.slot[5],
+                   16.0f,
+                   20.0f,
+                   static_cast<std::uint8_t>(state.dark ? 140 : 40)};
     ImVec2 size(std::max(display.x - 80.0f, 200.0f), std::max(display.y - 80.0f, 200.0f));
     ModalResult in = overlay("##enlarged", display, size, look,
                              [&] { enlarged_figure_view(state, gui, palette, index, regions); });
@@ -213,9 +217,13 @@ void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 
 void about_overlay(AppState& state, const Palette& palette, ImVec2 display, const Rect& screen) {
     if (!state.about_open) return;
     bool close = false;
-    ModalLook look{IM_COL32(0, 0, 0, 100), palette.slot[2], palette.slot[5], 16.0f, 24.0f,
+    ModalLook look{IM_COL32(0, 0, 0, 100),
+                   palette.slot[2],
+                   palette.slot[5],
+                   16.0f,
+                   24.0f,
                    static_cast<std::uint8_t>(state.dark ? 140 : 40)};
-    ImVec2 size(std::min(kAboutWidth, display.x - 40.0f), std::min(500.0f, display.y - 40.0f));
+    ImVec2 size(std::min(kAboutWidth, display.x - 40.0f), 0.0f);
     ModalResult in = overlay("##about", display, size, look, [&] {
         close = show_about_window(palette, vmain::renderer_long_name(vmain::current_renderer()),
                                   vmain::renderer_short_name(state.renderer));

@@ -45,7 +45,8 @@ void small(std::string_view text, ImU32 colour, float size = 12.5f) {
 bool show_about_window(const Palette& palette, std::string_view interface_name,
                        std::string_view renderer_kind) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 5.0f));
-    text_label(data::display_name(), palette.slot[9], TextOptions{Family::Bold, 24.0f, kWidth, 0.0f});
+    text_label(data::display_name(), palette.slot[9],
+               TextOptions{Family::Bold, 24.0f, kWidth, 0.0f});
     text_label("Version " + std::string(version::kText), palette.slot[7]);
     space(8.0f);
     text_label(about_counts_line(), palette.slot[6],
@@ -61,14 +62,16 @@ bool show_about_window(const Palette& palette, std::string_view interface_name,
           palette.slot[7]);
     small("Crash reports and the log: " + data_folder::path().string(), palette.slot[7]);
     space(8.0f);
-    small("Help, the source and how to report a problem: see the README that comes with the "
-          "program.",
-          palette.slot[7]);
-    small("Fonts: DejaVu (DejaVu fonts licence, Bitstream Vera terms); Liberation and Noto (SIL "
-          "Open Font License 1.1). Libraries: SDL2 (zlib licence), Dear ImGui (MIT), FreeType "
-          "(FreeType licence), librsvg, cairo and pango (LGPL 2.1 or later), libpng (libpng "
-          "licence).",
-          palette.slot[8], 11.5f);
+    small(
+        "Help, the source and how to report a problem: see the README that comes with the "
+        "program.",
+        palette.slot[7]);
+    small(
+        "Fonts: DejaVu (DejaVu fonts licence, Bitstream Vera terms); Liberation and Noto (SIL "
+        "Open Font License 1.1). Libraries: SDL2 (zlib licence), Dear ImGui (MIT), FreeType "
+        "(FreeType licence), librsvg, cairo and pango (LGPL 2.1 or later), libpng (libpng "
+        "licence).",
+        palette.slot[8], 11.5f);
     space(8.0f);
     // The Close button at the right end of its row.
     const float w = text_size("Close", Family::Proportional, 13.0f).x + 24.0f;

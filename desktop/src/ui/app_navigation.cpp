@@ -28,8 +28,8 @@ std::string overview_text(std::size_t capabilities) {
 }
 
 void record_nav_entry(ScreenRecord& screen, std::string kind, std::string text,
-                      std::optional<std::string> key, std::optional<bool> expanded,
-                      bool selected, Rect rect, Rect clip) {
+                      std::optional<std::string> key, std::optional<bool> expanded, bool selected,
+                      Rect rect, Rect clip) {
     const bool visible =
         rect.x1 >= clip.x0 && rect.x0 <= clip.x1 && rect.y1 >= clip.y0 && rect.y0 <= clip.y1;
     screen.nav_entries.push_back(NavEntry{std::move(text), std::move(key), std::move(kind), rect,
@@ -72,7 +72,8 @@ bool search_row(AppState& state, const Palette& palette, bool& active, bool& dea
     begin_frame(look, width);
     const float row_y = ImGui::GetCursorScreenPos().y;
     const float field_h = ImGui::GetFontSize() + 12.0f;
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row_y + (field_h - 16.0f) * 0.5f));
+    ImGui::SetCursorScreenPos(
+        ImVec2(ImGui::GetCursorScreenPos().x, row_y + (field_h - 16.0f) * 0.5f));
     magnifier(palette.slot[8]);
     ImGui::SameLine(0.0f, 6.0f);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row_y));
@@ -98,8 +99,9 @@ bool search_row(AppState& state, const Palette& palette, bool& active, bool& dea
 void result_rows(AppState& state, const Palette& palette,
                  const std::vector<search::SearchResult>& results, bool arrows) {
     if (results.empty()) {
-        text_label("Nothing matches. Try fewer or shorter words.", palette.slot[7],
-                   TextOptions{Family::Proportional, 14.0f, 0.0f, ImGui::GetContentRegionAvail().x});
+        text_label(
+            "Nothing matches. Try fewer or shorter words.", palette.slot[7],
+            TextOptions{Family::Proportional, 14.0f, 0.0f, ImGui::GetContentRegionAvail().x});
         return;
     }
     std::optional<std::size_t> clicked;
@@ -115,8 +117,7 @@ void result_rows(AppState& state, const Palette& palette,
         ImGui::ItemSize(bb);
         record_region(state.screen_record, id, Rect{bb.Min.x, bb.Min.y, bb.Max.x, bb.Max.y});
         const bool selected = i == state.search_selected;
-        if (selected && arrows && results.size() > 1)
-            ImGui::ScrollToBringRectIntoView(window, bb);
+        if (selected && arrows && results.size() > 1) ImGui::ScrollToBringRectIntoView(window, bb);
         if (!ImGui::ItemAdd(bb, gid)) continue;
         bool hovered = false, held = false;
         if (ImGui::ButtonBehavior(bb, gid, &hovered, &held)) clicked = i + 1;
@@ -125,8 +126,8 @@ void result_rows(AppState& state, const Palette& palette,
             list->AddRectFilled(bb.Min, bb.Max, palette.slot[10], 8.0f);
         else if (hovered)
             list->AddRectFilled(bb.Min, bb.Max, palette.slot[4], 8.0f);
-        paint_text_line(r.name, selected ? palette.slot[9] : palette.slot[6], false, bb.Min.x + 10.0f,
-                        bb.Min.y + 6.0f, 14.0f, width - 20.0f);
+        paint_text_line(r.name, selected ? palette.slot[9] : palette.slot[6], false,
+                        bb.Min.x + 10.0f, bb.Min.y + 6.0f, 14.0f, width - 20.0f);
         paint_text_line(r.model_display + " \xC2\xB7 " + r.topic, palette.slot[8], false,
                         bb.Min.x + 10.0f, bb.Min.y + 26.0f, 12.0f, width - 20.0f);
         hand_cursor();

@@ -31,7 +31,7 @@ std::string overview_text(std::size_t capabilities);
 
 // Appends a NavEntry: visible when `rect` overlaps `clip` (touching counts).
 void record_nav_entry(ScreenRecord& screen, std::string kind, std::string text,
-                      std::optional<std::string> key, std::optional<bool> expanded,
-                      bool selected, Rect rect, Rect clip);
+                      std::optional<std::string> key, std::optional<bool> expanded, bool selected,
+                      Rect rect, Rect clip);
 
 }  // namespace app

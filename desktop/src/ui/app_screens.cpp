@@ -177,7 +177,8 @@ void plain_answer_tab(TabContext& ctx) {
         ImGui::PopStyleColor();
         if (!r.message.empty()) ImGui::TextWrapped("%s", r.message.c_str());
         for (const compute::ResultRow& row : r.rows) {
-            std::string label = row.label.empty() ? row.symbol : row.label + " (" + row.symbol + ")";
+            std::string label =
+                row.label.empty() ? row.symbol : row.label + " (" + row.symbol + ")";
             ImGui::TextWrapped("%s = %s%s%s", label.c_str(), row.shown.c_str(),
                                row.unit.empty() ? "" : " ", row.unit.c_str());
             record_item_region(screen, "result:" + row.symbol);
@@ -205,7 +206,8 @@ void plain_figures_tab(TabContext& ctx) {
             float w = std::min(avail, f.display_size.x);
             float h = w * f.display_size.y / std::max(f.display_size.x, 1.0f);
             window::image(*tex, ImVec2(w, h));
-            if (ImGui::IsItemClicked()) ctx.out.queue(action::kind::Enlarge{action::ByNumber{i + 1}});
+            if (ImGui::IsItemClicked())
+                ctx.out.queue(action::kind::Enlarge{action::ByNumber{i + 1}});
             record_item_region(ctx.state.screen_record, "figure:" + std::to_string(i + 1));
         } else {
             ImGui::TextDisabled(f.in_place.drawn || f.figure.pixels == nullptr

@@ -36,7 +36,8 @@ void breadcrumb(const AppState& state, const Palette& palette, float width) {
         const float slash_w = paint_text_line("/", palette.slot[8], false, x, at.y + 2.0f, 14.0f);
         x += slash_w + 8.0f;
         x += paint_text_line(crumb, palette.slot[6], false, x, at.y + 2.0f, 14.0f,
-                             std::max(right - x, 10.0f)) + 8.0f;
+                             std::max(right - x, 10.0f)) +
+             8.0f;
     }
     ImGui::Dummy(ImVec2(width, 20.0f));
 }
@@ -82,8 +83,8 @@ void top_bar(AppState& state, const Palette& palette, bool nav_shown) {
     hand_cursor();
     record_region(state.screen_record, "nav_button", nav.rect);
     if (nav.clicked)
-        queue_action(state, action::kind::Nav{nav_shown ? action::ShowHide::Hide
-                                                        : action::ShowHide::Show});
+        queue_action(
+            state, action::kind::Nav{nav_shown ? action::ShowHide::Hide : action::ShowHide::Show});
 
     ImGui::SameLine(0.0f, 8.0f);
     centre_in_bar(28.0f);
@@ -98,7 +99,8 @@ void top_bar(AppState& state, const Palette& palette, bool nav_shown) {
         if (m.id != kModelId) continue;
         ImGui::SameLine(0.0f, 6.0f);
         centre_in_bar(15.0f);
-        text_label(m.display, palette.slot[6], TextOptions{Family::Proportional, 15.0f, 0.0f, 0.0f});
+        text_label(m.display, palette.slot[6],
+                   TextOptions{Family::Proportional, 15.0f, 0.0f, 0.0f});
     }
 
     ImGui::SameLine(0.0f, 14.0f);
