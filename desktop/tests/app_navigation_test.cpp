@@ -3,8 +3,10 @@
 #include "ui/app_navigation.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "gui_harness.h"
+#include "ui/app_screens.h"
 
 namespace {
 
@@ -61,6 +63,38 @@ TEST(Navigation, FrameRecordsTheTreeAndTheSearchBox) {
     EXPECT_EQ(topics, 7u);
     EXPECT_TRUE(s.screen_record.regions.count("search_box"));
     EXPECT_TRUE(s.screen_record.scroll_offsets.count("navigation"));
+}
+
+// Keyboard path: Ctrl+K, arrows move the highlight, Enter opens the
+// highlighted result, Escape clears the search.
+TEST(Navigation, KeysChooseAndClear) {
+    HeadlessGui h;
+    app::AppState s;
+    s.search_text = "newton cooling";
+    ASSERT_TRUE(h.frames_until(s, [&] { return s.search_results.has_value(); }));
+    ASSERT_GT(s.search_results->results.size(), 1u);
+    auto search_active = [] {
+        ImGuiID id = ImGui::GetActiveID();
+        return id != 0 && id != app::ask_box_text_id(app::ask_box_identity());
+    };
+    h.frame(s, {SDL_SCANCODE_K}, true);
+    ASSERT_TRUE(h.frames_until(s, search_active));
+    h.frame(s, {SDL_SCANCODE_DOWN});
+    EXPECT_EQ(s.search_selected, 1u);
+    h.frame(s, {SDL_SCANCODE_UP});
+    h.frame(s, {SDL_SCANCODE_UP});
+    EXPECT_EQ(s.search_selected, 0u);
+    const std::string first = s.search_results->results[0].key;
+    h.frame(s, {SDL_SCANCODE_RETURN});
+    h.frame(s);
+    ASSERT_NE(app::open_capability_of(s), nullptr);
+    EXPECT_EQ(app::open_capability_of(s)->key, first);
+
+    h.frame(s, {SDL_SCANCODE_K}, true);
+    ASSERT_TRUE(h.frames_until(s, search_active));
+    h.frame(s, {SDL_SCANCODE_ESCAPE});
+    h.frame(s);
+    EXPECT_EQ(s.search_text, "");
 }
 
 }  // namespace
