@@ -17,8 +17,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -375,13 +375,14 @@ TEST(WindowPictures, BothThemes) {
 
 // Pictures of the screens, in the light and the dark theme, written into
 // the build folder as screens_{name}_{theme}.png: the home page, a
-// capability with its answer, the About window over it, and the capability
-// in the narrow layout. Each is taken once the frame has settled.
+// capability with its answer, the About window over it, the search results,
+// a question not read (its card over the capability) and the narrow layout.
+// Each is taken once the frame has settled.
 TEST(WindowPictures, Screens) {
     NEED_DISPLAY();
     struct Shot {
         const char* name;
-        std::function<void(app::AppState&)> set_up;  // run once before settling
+        std::function<void(app::AppState&, window::Gui&)> set_up;  // once before settling
         std::function<bool(const app::AppState&)> ready;
     };
     auto has_answer = [](const app::AppState& s) {
@@ -389,21 +390,40 @@ TEST(WindowPictures, Screens) {
         return cap && cap->result && !cap->computing;
     };
     auto queue = [](action::Kind k) {
-        return [k](app::AppState& s) {
+        return [k](app::AppState& s, window::Gui&) {
             s.queued_actions.push_back(action::Action{k, std::nullopt, true});
         };
     };
     const std::vector<Shot> shots = {
-        {"home", [](app::AppState&) {}, [](const app::AppState&) { return true; }},
+        {"home", [](app::AppState&, window::Gui&) {}, [](const app::AppState&) { return true; }},
         {"capability",
          queue(action::kind::Open{"differential_equations", "newton_cooling_temperature"}),
          has_answer},
         {"about", queue(action::kind::About{}), has_answer},
-        {"search", [](app::AppState& s) {
+        {"search",
+         [](app::AppState& s, window::Gui&) {
              s.about_open = false;
              s.search_text = "cooling";
          },
          has_answer},
+        {"not_read",
+         [](app::AppState& s, window::Gui&) {
+             s.search_text.clear();
+             s.asked_question = "How tall is the tree in my garden?";
+             search::NotRead n;
+             n.message = "No capability reads this question. The closest ones:";
+             for (const char* key : {"logistic_harvesting", "exponential_growth_value"})
+                 n.alternatives.push_back(
+                     search::make_search_result("differential_equations", key, "", 0.0f, ""));
+             s.closest = n;
+         },
+         has_answer},
+        {"narrow",
+         [](app::AppState& s, window::Gui& g) {
+             s.closest.reset();
+             g.port->set_inner_size(820.0f, 860.0f);
+         },
+         [](const app::AppState& s) { return s.last_screen_record.layout == "narrow"; }},
     };
     for (bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -422,11 +442,11 @@ TEST(WindowPictures, Screens) {
             a.update = [state, step, &shots, &pictures](window::Gui& g) {
                 auto& [index, settled] = *step;
                 if (index < shots.size() && settled < 0) {
-                    shots[index].set_up(*state);
+                    shots[index].set_up(*state, g);
                     settled = 0;
                 }
                 app::update(*state, g);
-                if (index < shots.size() && shots[index].ready(*state) && ++settled == 10) {
+                if (index < shots.size() && shots[index].ready(*state) && ++settled == 24) {
                     pictures[index] = grab_screen();
                     ++index;
                     settled = -1;
