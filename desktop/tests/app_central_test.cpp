@@ -97,6 +97,11 @@ TEST(Central, HomeRecordsTheModelPageAndNoLayout) {
     EXPECT_TRUE(s.screen_record.regions.count("model_header"));
     EXPECT_TRUE(s.screen_record.regions.count("model"));
     EXPECT_TRUE(s.screen_record.scroll_offsets.count("model"));
+    EXPECT_TRUE(s.screen_record.scroll_areas.count("home"));
+    // A scroll request by either name reaches the page.
+    s.pending_scroll = app::PendingScroll{"home", action::Points{40.0f}};
+    h.frame(s);
+    EXPECT_FALSE(s.pending_scroll.has_value());
 }
 
 }  // namespace

@@ -130,7 +130,12 @@ void model_home(AppState& state, const Palette& palette, std::string_view model_
     ImGui::SetCursorScreenPos(rect_min(inner));
     ImGui::PushID(std::string(model_id).c_str());
     begin_scroll_area(state, "model", rect_size(inner));
+    // On the home view the same area also answers to "home", the name the
+    // scroll command offers for it.
+    const bool home = std::holds_alternative<Home>(state.view);
+    if (home) apply_scroll_request(state, "home");
     topic_grid(state, palette, *model, clicked);
+    if (home) remember_scroll_offset(state, "home", ImGui::GetScrollY());
     end_scroll_area(state, "model");
     ImGui::PopID();
     if (clicked) queue_action(state, action::kind::Open{std::string(model_id), *clicked});
