@@ -278,11 +278,6 @@ TEST(AnswerTexts, PreparedValueSizesAndTimeNote) {
     for (const Note& n : kNotes) EXPECT_EQ(app::compute_time_note_text(n.ms), n.text);
 }
 
-TEST(TopBar, BreadcrumbWidth) {
-    EXPECT_FLOAT_EQ(app::breadcrumb_width(1000.0f), 790.0f);
-    EXPECT_FLOAT_EQ(app::breadcrumb_width(200.0f), 60.0f);
-}
-
 TEST(AskHint, ShortWindowCutsTheExample) {
     const std::string example = "A 3 kg object moves at 4 m/s. What is its kinetic energy?";  // 57
     EXPECT_EQ(app::ask_hint_example(example, 300.0f, false), example);

@@ -33,8 +33,8 @@ void paint_card(const Palette& palette, Rect r) {
 }
 
 // One topic: its name, then a row per capability; a click remembers the key.
-void topic_card(AppState& state, const Palette& palette, const data::IndexTopic& topic,
-                float width, std::optional<std::string>& clicked) {
+void topic_card(AppState& state, const Palette& palette, const data::IndexTopic& topic, float width,
+                std::optional<std::string>& clicked) {
     text_label(topic.name, palette.slot[6], TextOptions{Family::Bold, 14.5f, 0.0f, 0.0f});
     ImGui::Dummy(ImVec2(0.0f, 2.0f - ImGui::GetStyle().ItemSpacing.y));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 0.0f));
@@ -108,7 +108,8 @@ void model_home(AppState& state, const Palette& palette, std::string_view model_
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 4.0f));
     section_heading(palette.slot[8], model->field);
-    text_label(model->display, palette.slot[6], TextOptions{Family::Bold, 26.0f, width - 36.0f, 0.0f});
+    text_label(model->display, palette.slot[6],
+               TextOptions{Family::Bold, 26.0f, width - 36.0f, 0.0f});
     text_label(model->summary, palette.slot[7],
                TextOptions{Family::Proportional, 14.5f, width - 36.0f, 0.0f});
     hover_text(model->summary);
@@ -129,7 +130,12 @@ void model_home(AppState& state, const Palette& palette, std::string_view model_
     ImGui::SetCursorScreenPos(rect_min(inner));
     ImGui::PushID(std::string(model_id).c_str());
     begin_scroll_area(state, "model", rect_size(inner));
+    // On the home view the same area also answers to "home", the name the
+    // scroll command offers for it.
+    const bool home = std::holds_alternative<Home>(state.view);
+    if (home) apply_scroll_request(state, "home");
     topic_grid(state, palette, *model, clicked);
+    if (home) remember_scroll_offset(state, "home", ImGui::GetScrollY());
     end_scroll_area(state, "model");
     ImGui::PopID();
     if (clicked) queue_action(state, action::kind::Open{std::string(model_id), *clicked});

@@ -201,8 +201,6 @@ std::string figure_tab_label(std::string_view title) {
     return std::string(title.substr(0, utf8::byte_of_char(title, 32))) + "\u2026";
 }
 
-float breadcrumb_width(float available) { return std::max(available - 210.0f, 60.0f); }
-
 std::string prepared_value_text(std::string_view shown) {
     if (utf8::count(shown) <= 1500) return std::string(shown);
     return std::string(shown.substr(0, utf8::byte_of_char(shown, 1500))) + " \u2026";

@@ -6,7 +6,7 @@
 // the central view and the Figures tab; raster widths of figure textures;
 // topic columns of the home page; input rows and editor widths; the Ask
 // column; the enlarged figure's size; the Figures tab's cells, image
-// rectangles and tab labels; the breadcrumb's width; the answer's value texts
+// rectangles and tab labels; the answer's value texts
 // and sizes and its compute-time note; the Ask box's shortened example and
 // the reading banner's inline test.
 #pragma once
@@ -139,10 +139,6 @@ Rect figure_image_rect(const Rect& cell, float natural_width, float natural_heig
 // A figure tab's label: the title, or its first 32 characters and "…" when it
 // has 35 characters or more.
 std::string figure_tab_label(std::string_view title);
-
-// The breadcrumb's width in the top bar: the available width less 210, at
-// least 60.
-float breadcrumb_width(float available);
 
 // A value text as the answer shows it: whole up to 1500 characters, else its
 // first 1500 followed by " …".

@@ -59,9 +59,7 @@ Rect current_clip_rect() {
     return Rect{a.x, a.y, b.x, b.y};
 }
 
-Rect current_window_rect() {
-    return rect_of(ImGui::GetWindowPos(), ImGui::GetWindowSize());
-}
+Rect current_window_rect() { return rect_of(ImGui::GetWindowPos(), ImGui::GetWindowSize()); }
 
 ImVec4 colour_vec(ImU32 colour) { return ImGui::ColorConvertU32ToFloat4(colour); }
 
@@ -188,15 +186,16 @@ ButtonResponse styled_button(std::string_view text, const ButtonLook& look, std:
     bool held = false;
     r.clicked = ImGui::ButtonBehavior(bb, gid, &r.hovered, &held);
     ImDrawList* list = window->DrawList;
-    std::optional<ImU32> fill = (r.hovered || held) && look.hover_fill ? look.hover_fill : look.fill;
+    std::optional<ImU32> fill =
+        (r.hovered || held) && look.hover_fill ? look.hover_fill : look.fill;
     if (fill) list->AddRectFilled(bb.Min, bb.Max, *fill, look.rounding);
     if (look.outline)
         list->AddRect(ImVec2(bb.Min.x + 0.5f, bb.Min.y + 0.5f),
                       ImVec2(bb.Max.x - 0.5f, bb.Max.y - 0.5f), *look.outline, look.rounding, 0,
                       1.0f);
     ImVec2 tp(bb.Min.x + look.padding.x, bb.Min.y + (size.y - ts.y) * 0.5f);
-    list->AddText(font_for(look.family, look.text_size), look.text_size, tp, look.text,
-                  text.data(), text.data() + text.size());
+    list->AddText(font_for(look.family, look.text_size), look.text_size, tp, look.text, text.data(),
+                  text.data() + text.size());
     return r;
 }
 
@@ -255,8 +254,8 @@ ButtonResponse nav_row(const Palette& palette, std::string_view text, bool selec
     ImDrawList* list = window->DrawList;
     if (selected) {
         list->AddRectFilled(bb.Min, bb.Max, palette.slot[10], 7.0f);
-        list->AddRectFilled(ImVec2(bb.Min.x, bb.Min.y + 6.0f), ImVec2(bb.Min.x + 3.0f, bb.Min.y + 21.0f),
-                            palette.slot[9], 2.0f);
+        list->AddRectFilled(ImVec2(bb.Min.x, bb.Min.y + 6.0f),
+                            ImVec2(bb.Min.x + 3.0f, bb.Min.y + 21.0f), palette.slot[9], 2.0f);
     } else if (r.hovered) {
         list->AddRectFilled(bb.Min, bb.Max, palette.slot[4], 7.0f);
     }
@@ -535,7 +534,8 @@ void end_scroll_area(AppState& state, const std::string& name) {
         const ImS64 contents = static_cast<ImS64>(outer.GetHeight() + max);
         window->DrawList->PushClipRect(outer.Min, outer.Max, false);
         ImGui::KeepAliveID(id);
-        if (ImGui::ScrollbarEx(bb, id, ImGuiAxis_Y, &v, avail, contents, ImDrawFlags_RoundCornersAll))
+        if (ImGui::ScrollbarEx(bb, id, ImGuiAxis_Y, &v, avail, contents,
+                               ImDrawFlags_RoundCornersAll))
             ImGui::SetScrollY(static_cast<float>(v));
         window->DrawList->PopClipRect();
     }
@@ -575,6 +575,11 @@ float animated_fraction(ImGuiID id, bool shown, float duration) {
 
 ModalResult begin_modal(const char* name, ImVec2 display, ImVec2 size, const ModalLook& look) {
     ModalResult out;
+    const bool auto_height = size.y <= 0.0f;
+    if (auto_height) {
+        const ImGuiWindow* last = ImGui::FindWindowByName(name);
+        size.y = last ? last->SizeFull.y : 200.0f;
+    }
     const ImVec2 pos((display.x - size.x) * 0.5f, (display.y - size.y) * 0.5f);
     out.frame = rect_of(pos, size);
     std::string backdrop_name = std::string(name) + "##backdrop";
@@ -594,8 +599,13 @@ ModalResult begin_modal(const char* name, ImVec2 display, ImVec2 size, const Mod
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
 
-    ImGui::SetNextWindowPos(pos, ImGuiCond_Always);
-    ImGui::SetNextWindowSize(size);
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always,
+                            ImVec2(0.5f, 0.5f));
+    if (auto_height)
+        ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0.0f),
+                                            ImVec2(size.x, display.y - 20.0f));
+    else
+        ImGui::SetNextWindowSize(size);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, colour_vec(look.fill));
     ImGui::PushStyleColor(ImGuiCol_Border, colour_vec(look.stroke));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(look.margin, look.margin));
@@ -603,8 +613,10 @@ ModalResult begin_modal(const char* name, ImVec2 display, ImVec2 size, const Mod
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
     ImGui::Begin(name, nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoSavedSettings);
+                     ImGuiWindowFlags_NoSavedSettings |
+                     (auto_height ? ImGuiWindowFlags_AlwaysAutoResize : 0));
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    out.frame = current_window_rect();
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(2);
     return out;

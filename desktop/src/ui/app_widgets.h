@@ -314,7 +314,9 @@ struct ModalResult {
     bool backdrop_clicked = false;
     Rect frame;  // the window's rectangle
 };
-// Begins the modal's window (always pair with end_modal).
+// Begins the modal's window (always pair with end_modal). A size whose
+// height is 0 or less makes the window as high as its content (measured in
+// the frames before).
 ModalResult begin_modal(const char* name, ImVec2 display, ImVec2 size, const ModalLook& look);
 void end_modal();
 

@@ -1,9 +1,9 @@
 // Pictures of the screens on a real (virtual) display, each in the light and
 // the dark theme, written into the build folder for a person to look at:
 // a capability with its answer, inputs, figures and Details; the enlarged
-// figure; a question read into a capability (the reading banner); a question
-// no capability reads (the unread-question card); the narrow layout with the
-// figures tab. Each picture waits until the window has settled (the answer or
+// figure; the narrow layout with the figures tab; a question read into a
+// capability (the reading banner); a question no capability reads (the
+// unread-question card), both asked through the Ask box's action. Each picture waits until the window has settled (the answer or
 // the reading has arrived and the figures are drawn), then checks a few
 // regions that automation reads.
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ struct Scene {
     // Run once on the first frame (after the state is made).
     std::function<void(app::AppState&)> start;
     // Run once when the window first settles.
-    std::function<void(app::AppState&)> settled_once;
+    std::function<void(app::AppState&, window::Gui&)> settled_once;
     // The picture is taken once this holds for some frames in a row.
     std::function<bool(const app::AppState&)> ready;
     // Regions the last frame must have recorded.
@@ -85,7 +85,7 @@ app::ScreenRecord run_scene(const Scene& scene, bool dark) {
             if ((*frames)++ == 1 && scene.start) scene.start(*state);
             app::update(*state, g);
             if (scene.settled_once && !*hooked && *frames > 3 && settled(*state)) {
-                scene.settled_once(*state);
+                scene.settled_once(*state, g);
                 *hooked = true;
                 g.port->repaint();
                 return;
@@ -137,10 +137,27 @@ TEST(ScreenPictures, EnlargedFigure) {
     Scene scene{"enlarged", std::string(kCapability)};
     scene.regions = {"enlarged", "enlarged_figure", "close_button", "next_button",
                      "previous_button"};
-    scene.settled_once = [](app::AppState& s) {
+    scene.settled_once = [](app::AppState& s, window::Gui&) {
         queue(s, action::kind::Enlarge{action::ByNumber{1}});
     };
     scene.ready = [](const app::AppState& s) { return s.enlarged_figure.has_value(); };
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        run_scene(scene, dark);
+    }
+}
+
+TEST(ScreenPictures, NarrowFiguresTab) {
+    NEED_DISPLAY();
+    Scene scene{"narrow_figures", std::string(kCapability)};
+    scene.regions = {"answer", "figures", "tab:inputs", "tab:figures", "tab:explanation"};
+    scene.settled_once = [](app::AppState& s, window::Gui& g) {
+        g.port->set_inner_size(820.0f, 860.0f);
+        queue(s, action::kind::Tab{action::TabPart::Figures});
+    };
+    scene.ready = [](const app::AppState& s) {
+        return s.last_screen_record.layout == "narrow" && s.last_screen_record.regions.count("figures");
+    };
     for (bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         run_scene(scene, dark);
