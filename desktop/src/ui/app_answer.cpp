@@ -156,7 +156,8 @@ void value_row(TabContext& tab, const compute::ResultRow& row, const std::string
 
 void answer_body(TabContext& tab, BodyOutput& body) {
     const Palette& p = tab.palette;
-    const float width = ImGui::GetContentRegionAvail().x;
+    // The scroll area's floating bar keeps 6 points at the right.
+    const float width = ImGui::GetContentRegionAvail().x - 6.0f;
     if (!tab.cap.result) {
         text_label("The answer appears here.", p[Palette::text_faint]);
         return;

@@ -8,6 +8,7 @@
 // regions that automation reads.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -83,6 +84,8 @@ app::ScreenRecord run_scene(const Scene& scene, bool dark) {
         window::Application a;
         a.update = [&, state, frames, calm, hooked](window::Gui& g) {
             if ((*frames)++ == 1 && scene.start) scene.start(*state);
+            // The display's pointer stays out of the pictures: no hover texts.
+            ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
             app::update(*state, g);
             if (scene.settled_once && !*hooked && *frames > 3 && settled(*state)) {
                 scene.settled_once(*state, g);
