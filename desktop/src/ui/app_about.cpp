@@ -25,8 +25,8 @@ std::string about_counts_line() {
     if (models.size() == 1)
         return group_digits(caps) + " capabilities in " + group_digits(models[0].topics.size()) +
                " topics (model version " + models[0].version +
-               "). The README that comes with the program describes it, its other models and "
-               "where its source is kept.";
+               "). The README that comes with the program says where the program, its "
+               "models and its source are found.";
     return group_digits(models.size()) + " models, " + group_digits(caps) + " capabilities.";
 }
 
