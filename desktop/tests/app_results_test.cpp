@@ -143,9 +143,11 @@ TEST(AppResults, FigureRedraws) {
 TEST(AppResults, FailedDrawingIsNotRetriedForTheSameWidthAndTheme) {
     Opened o;
     app::apply_worker_message(o.s, o.h.gui, answer(0, 1));
-    app::ImageSlot& slot = o.cap().figures[0].in_place;
+    // The enlarged slot: the figures tab keeps the in-place slot drawn at its
+    // own width while the frames run.
+    app::ImageSlot& slot = o.cap().figures[0].enlarged;
     auto start = [&](std::uint32_t width, bool dark) {
-        app::start_figure_worker(slot, "<svg/>", width, 1.0f, dark, false, o.s.compute_request, 0,
+        app::start_figure_worker(slot, "<svg/>", width, 1.0f, dark, true, o.s.compute_request, 0,
                                  o.s.worker_tx, o.h.gui);
     };
     start(640, false);

@@ -19,7 +19,12 @@
 #include "base/utf8.h"
 #include "state/app_actions.h"
 #include "state/app_results.h"
+#include "ui/app_about.h"
+#include "ui/app_central.h"
+#include "ui/app_navigation.h"
 #include "ui/app_screens.h"
+#include "ui/app_top_bar.h"
+#include "ui/app_widgets.h"
 
 namespace app {
 
@@ -165,49 +170,13 @@ void edge_line(ImVec2 a, ImVec2 b, ImU32 c) {
 // [SECTION] Overlays
 // ---------------------------------------------------------------------------
 
-struct OverlayInput {
-    bool backdrop_clicked = false;
-    Rect frame;
-};
-
-// A modal layer: a backdrop over the whole window and a framed area centred
-// on it, drawn by body. Both are brought in front of the panels.
+// A modal layer over the whole window, its framed window drawn by body.
 template <class Body>
-OverlayInput overlay(const char* name, ImVec2 display, ImU32 backdrop, ImVec2 frame_size,
-                     const Palette& palette, float margin, Body&& body) {
-    OverlayInput out;
-    std::string backdrop_name = std::string(name) + "##backdrop";
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(display);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, color(backdrop));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-    ImGui::Begin(backdrop_name.c_str(), nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    out.backdrop_clicked = ImGui::IsWindowHovered() && ImGui::IsMouseClicked(0);
-    ImGui::End();
-    ImGui::PopStyleVar(2);
-    ImGui::PopStyleColor();
-
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(frame_size);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, color(palette.slot[2]));
-    ImGui::PushStyleColor(ImGuiCol_Border, color(palette.slot[5]));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 16.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
-    ImGui::Begin(
-        name, nullptr,
-        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    out.frame = window_rect();
+ModalResult overlay(const char* name, ImVec2 display, ImVec2 size, const ModalLook& look,
+                    Body&& body) {
+    ModalResult out = begin_modal(name, display, size, look);
     body();
-    ImGui::End();
-    ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor(2);
+    end_modal();
     return out;
 }
 
@@ -226,10 +195,15 @@ void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 
     }
     std::size_t index = *state.enlarged_figure;
     Regions regions;
-    ImU32 backdrop = IM_COL32(0, 0, 0, state.dark ? 190 : 120);
+    ModalLook look{IM_COL32(0, 0, 0, state.dark ? 190 : 120),
+                   palette.slot[2],
+                   palette.slot[5],
+                   16.0f,
+                   20.0f,
+                   static_cast<std::uint8_t>(state.dark ? 140 : 40)};
     ImVec2 size(std::max(display.x - 80.0f, 200.0f), std::max(display.y - 80.0f, 200.0f));
-    OverlayInput in = overlay("##enlarged", display, backdrop, size, palette, 20.0f,
-                              [&] { enlarged_figure_view(state, gui, palette, index, regions); });
+    ModalResult in = overlay("##enlarged", display, size, look,
+                             [&] { enlarged_figure_view(state, gui, palette, index, regions); });
     std::optional<action::Kind> chosen;
     if (consume_key(SDL_SCANCODE_RIGHT, false)) chosen = action::kind::NextFigure{};
     if (consume_key(SDL_SCANCODE_LEFT, false)) chosen = action::kind::PreviousFigure{};
@@ -243,10 +217,17 @@ void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 
 void about_overlay(AppState& state, const Palette& palette, ImVec2 display, const Rect& screen) {
     if (!state.about_open) return;
     bool close = false;
-    ImVec2 size(std::min(560.0f, display.x - 40.0f), std::min(340.0f, display.y - 40.0f));
-    OverlayInput in = overlay(
-        "##about", display, IM_COL32(0, 0, 0, 100), size, palette, 24.0f,
-        [&] { close = show_about_window(palette, vmain::renderer_long_name(state.renderer)); });
+    ModalLook look{IM_COL32(0, 0, 0, 100),
+                   palette.slot[2],
+                   palette.slot[5],
+                   16.0f,
+                   24.0f,
+                   static_cast<std::uint8_t>(state.dark ? 140 : 40)};
+    ImVec2 size(std::min(kAboutWidth, display.x - 40.0f), 0.0f);
+    ModalResult in = overlay("##about", display, size, look, [&] {
+        close = show_about_window(palette, vmain::renderer_long_name(vmain::current_renderer()),
+                                  vmain::renderer_short_name(state.renderer));
+    });
     register_region(state, "about", in.frame, screen);
     if (close || in.backdrop_clicked || escape_for_topmost()) queue(state, action::kind::Close{});
 }
@@ -304,8 +285,21 @@ void update(AppState& state, Gui& gui) {
     ImGui::End();
 
     // The navigation panel.
+    // While it slides in or out, an empty panel of the animated width
+    // stands in its place and no region is recorded.
     float nav_width = 0.0f;
-    if (nav) {
+    const float slide = animated_fraction(ImHashStr("velnor/navigation shown"), nav);
+    if (slide > 0.0f && slide < 1.0f) {
+        const ImGuiWindow* last = ImGui::FindWindowByName("##navigation");
+        const float full = last ? last->SizeFull.x : kNavDefault;
+        if (begin_panel({"##navigation_slide", ImVec2(0, kTopBarHeight),
+                         ImVec2(std::max(slide * full, 1.0f), display.y - kTopBarHeight),
+                         pal.slot[1], pal.slot[5], ImVec4(0, 0, 0, 0)})) {
+            nav_width = ImGui::GetWindowWidth();
+        }
+        ImGui::End();
+        gui.port->repaint();
+    } else if (nav) {
         ImGui::SetNextWindowSizeConstraints(ImVec2(kNavMin, display.y - kTopBarHeight),
                                             ImVec2(kNavMax, display.y - kTopBarHeight));
         // Resizable by its right edge, except while a run drives the window.

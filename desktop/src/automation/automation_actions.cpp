@@ -12,6 +12,7 @@
 #include "bridge/search.h"
 #include "capability/coerce.h"
 #include "state/app_actions.h"
+#include "ui/app_central.h"
 #include "ui/app_screens.h"
 
 namespace automation {
@@ -152,17 +153,9 @@ std::string search_results_error(std::size_t count, std::uint64_t asked) {
 
 const search::QuestionReading* reading_of_open_capability(const app::AppState& state) {
     const app::OpenCapability* cap = app::open_capability_of(state);
-    if (!cap || !state.reading || !state.reading_opened || state.reading_opened->second.empty())
-        return nullptr;
-    if (state.reading_opened->first != cap->model.id || state.reading_opened->second != cap->key)
-        return nullptr;
-    const search::QuestionReading& r = *state.reading;
-    auto is_open = [&](const search::SearchResult& s) {
-        return s.model == cap->model.id && s.key == cap->key;
-    };
-    if (is_open(r.capability) || std::any_of(r.alternatives.begin(), r.alternatives.end(), is_open))
-        return &r;
-    return nullptr;
+    bool first_choice = false;
+    if (!cap || !app::reading_banner_shown(state, *cap, first_choice)) return nullptr;
+    return &*state.reading;
 }
 
 bool nav_shows_path(const app::AppState& state, std::string_view model, std::string_view key) {

@@ -122,6 +122,7 @@ struct ScreenRecord {
     std::string layout;  // "narrow", "wide", ... ; empty until the central view drew
     std::map<std::string, Rect> regions;
     std::unordered_set<std::string> scroll_areas;  // names of the scroll areas drawn
+    std::map<std::string, float> scroll_offsets;   // vertical offset of each named scroll area
     bool figures_one_at_a_time = false;
 };
 
@@ -220,8 +221,14 @@ const OpenCapability* open_capability_of(const AppState& state);
 
 // The dark flag and the theme's 14 colours (opaque).
 struct Palette {
+    // The slots by name, in order.
+    enum Name : std::size_t {
+        window, panel, card, card_alt, hover, border, text, text_secondary, text_faint, accent,
+        accent_soft, success, error, error_soft
+    };
     bool dark = false;
     std::array<ImU32, 14> slot{};
+    ImU32 operator[](Name name) const { return slot[name]; }
 };
 // The palette of the dark or the light theme.
 Palette palette(bool dark);

@@ -1,65 +1,36 @@
-// The contents of the window's panels, drawn each frame inside the panels
-// that the per-frame update lays out: the top bar, the navigation panel, the
-// Ask panel, the central view, the enlarged figure and the About box; and
-// the theme. These are plain working screens (lists, inputs, the answer
-// rows, the figures, the explanation text) that keep the window usable; the
-// screens proper take their place.
-//
-// Widgets never change the state behind the frame's back: their controls
-// queue Actions in `AppState::queued_actions`, which the update runs at the
-// end of the frame. Only text edits change their texts in place (and stamp
-// the edit time).
+// The two panel contents that the per-frame update reaches through this
+// module: the Ask panel (ui/app_ask) and the enlarged figure's contents
+// (ui/app_enlarged). Also brings in what the update and the automation use
+// of the Ask box and of the question-reading banner.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "state/app_state.h"
+#include "ui/app_ask.h"
+#include "ui/app_enlarged.h"
+#include "ui/app_reading.h"
+#include "ui/app_theme.h"
+#include "ui/app_widgets.h"
 
 namespace app {
 
 // Named on-screen regions a panel reports, in points.
 using Regions = std::vector<std::pair<std::string, Rect>>;
 
-// Switches the toolkit's style to the dark or light theme with the palette's
-// colours.
-void apply_theme(Gui& gui, bool dark);
-
-// The readings of a question other than the open capability: its chosen
-// capability, then its alternatives, without those whose model and key are
-// the given ones.
-std::vector<const search::SearchResult*> other_readings(const search::QuestionReading& reading,
-                                                        std::string_view model,
-                                                        std::string_view key);
-
-// The top bar: the program's name and the Home, navigation, theme and About
-// buttons.
-void top_bar(AppState& state, const Palette& palette, bool nav_shown);
-// The topic tree of the built-in model; takes `reveal_in_navigation`.
-void navigation_panel(AppState& state, Gui& gui, const Palette& palette);
-
-// The identity handed to the Ask panel, and the toolkit id that the Ask
-// box's text edit has under it (the update tests it for keyboard focus).
-ImGuiID ask_box_identity();
-ImGuiID ask_box_text_id(ImGuiID identity);
 // The Ask box with its hint and button; takes `focus_ask`; sets submit when
 // the question is sent by its button.
 void ask_panel(AppState& state, const Palette& palette, bool narrow, const std::string& hint,
                ImGuiID identity, Regions& regions, bool& submit);
 
-// The home page, the model page or the open capability (inputs, answer,
-// figures, explanation); an edited input stamps `compute_due`.
-void central_view(AppState& state, Gui& gui, const Palette& palette);
-
 // One figure of the open capability, enlarged to fill the area, with its
 // title and the previous, next and close buttons.
 void enlarged_figure_view(AppState& state, Gui& gui, const Palette& palette, std::size_t index,
                           Regions& regions);
-
-// The About box's content; true when its close button was used.
-bool show_about_window(const Palette& palette, std::string_view renderer_name);
 
 }  // namespace app

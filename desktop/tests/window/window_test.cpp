@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -362,12 +363,109 @@ TEST(WindowPictures, BothThemes) {
         ASSERT_EQ(shot.width, 1320u);
         fs::path file = build_folder() / (dark ? "window_dark.png" : "window_light.png");
         ASSERT_TRUE(png::write_rgba(file.string(), shot).ok());
-        // The central panel's fill, below the answer.
+        // The central panel's fill, in the gap between the inputs and the
+        // explanation.
         Rgb fill = dark ? Rgb{0x0b, 0x0b, 0x10} : Rgb{0xf6, 0xf4, 0xef};
-        expect_near(pixel(shot, 1200, 700), fill);
+        expect_near(pixel(shot, 726, 700), fill);
         // The top bar's fill.
         Rgb bar = dark ? Rgb{0x10, 0x10, 0x17} : Rgb{0xef, 0xec, 0xe5};
         expect_near(pixel(shot, 600, 4), bar);
+    }
+}
+
+// Pictures of the screens, in the light and the dark theme, written into
+// the build folder as screens_{name}_{theme}.png: the home page, a
+// capability with its answer, the About window over it, the search results,
+// a question not read (its card over the capability) and the narrow layout.
+// Each is taken once the frame has settled.
+TEST(WindowPictures, Screens) {
+    NEED_DISPLAY();
+    struct Shot {
+        const char* name;
+        std::function<void(app::AppState&, window::Gui&)> set_up;  // once before settling
+        std::function<bool(const app::AppState&)> ready;
+    };
+    auto has_answer = [](const app::AppState& s) {
+        const app::OpenCapability* cap = app::open_capability_of(s);
+        return cap && cap->result && !cap->computing;
+    };
+    auto queue = [](action::Kind k) {
+        return [k](app::AppState& s, window::Gui&) {
+            s.queued_actions.push_back(action::Action{k, std::nullopt, true});
+        };
+    };
+    const std::vector<Shot> shots = {
+        {"home", [](app::AppState&, window::Gui&) {}, [](const app::AppState&) { return true; }},
+        {"capability",
+         queue(action::kind::Open{"differential_equations", "newton_cooling_temperature"}),
+         has_answer},
+        {"about", queue(action::kind::About{}), has_answer},
+        {"search",
+         [](app::AppState& s, window::Gui&) {
+             s.about_open = false;
+             s.search_text = "cooling";
+         },
+         has_answer},
+        {"not_read",
+         [](app::AppState& s, window::Gui&) {
+             s.search_text.clear();
+             s.asked_question = "How tall is the tree in my garden?";
+             search::NotRead n;
+             n.message = "No capability reads this question. The closest ones:";
+             for (const char* key : {"logistic_harvesting", "exponential_growth_value"})
+                 n.alternatives.push_back(
+                     search::make_search_result("differential_equations", key, "", 0.0f, ""));
+             s.closest = n;
+         },
+         has_answer},
+        {"narrow",
+         [](app::AppState& s, window::Gui& g) {
+             s.closest.reset();
+             g.port->set_inner_size(820.0f, 860.0f);
+         },
+         [](const app::AppState& s) { return s.last_screen_record.layout == "narrow"; }},
+    };
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window::Settings settings;
+        settings.api = window::Api::Vulkan;
+        std::vector<window::Rgba> pictures(shots.size());
+        auto ran = window::run(settings, [&](window::Gui& gui) {
+            ImGui::SetCurrentContext(gui.imgui);
+            app::install_fonts(gui.imgui);
+            app::apply_theme(gui, dark);
+            vmain::RunOptions opts;
+            opts.theme = dark ? "dark" : "light";
+            auto state = app::initial_state(opts, 1, gui);
+            auto step = std::make_shared<std::pair<std::size_t, int>>(0, -1);
+            window::Application a;
+            a.update = [state, step, &shots, &pictures](window::Gui& g) {
+                auto& [index, settled] = *step;
+                if (index < shots.size() && settled < 0) {
+                    shots[index].set_up(*state, g);
+                    settled = 0;
+                }
+                app::update(*state, g);
+                if (index < shots.size() && shots[index].ready(*state) && ++settled == 24) {
+                    pictures[index] = grab_screen();
+                    ++index;
+                    settled = -1;
+                }
+                if (index == shots.size()) g.port->close();
+                g.port->repaint();
+            };
+            return a;
+        });
+        ASSERT_TRUE(ran.ok()) << ran.error().text;
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            ASSERT_EQ(pictures[i].width, 1320u) << shots[i].name;
+            fs::path file = build_folder() / (std::string("screens_") + shots[i].name + "_" +
+                                              (dark ? "dark" : "light") + ".png");
+            ASSERT_TRUE(png::write_rgba(file.string(), pictures[i]).ok());
+        }
+        // The top bar's fill at its middle, on every picture.
+        Rgb bar = dark ? Rgb{0x10, 0x10, 0x17} : Rgb{0xef, 0xec, 0xe5};
+        expect_near(pixel(pictures[0], 600, 4), bar);
     }
 }
 

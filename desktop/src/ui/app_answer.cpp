@@ -1,0 +1,227 @@
+// The Answer tab.
+#include "ui/app_answer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "base/utf8.h"
+#include "ui/app_layout.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kInsetX = 18.0f;
+constexpr float kInsetY = 14.0f;
+constexpr float kRounding = 14.0f;
+constexpr float kCopyPadX = 12.0f;
+
+// The Copy button's width (an outline button with 13-point text).
+float copy_width() { return text_size("Copy", Family::Proportional, 13.0f).x + 2.0f * kCopyPadX; }
+
+// What the body drew that the card records after the scroll area.
+struct BodyOutput {
+    std::optional<Rect> copy;
+};
+
+void copy_button(TabContext& tab, BodyOutput& body) {
+    const ButtonResponse r =
+        outline_button(tab.palette[Palette::border], tab.palette[Palette::text_secondary], "Copy");
+    hover_text("Copy every digit");
+    body.copy = clip_region(r.rect, current_clip_rect());
+    if (r.clicked) tab.out.queue(action::kind::CopyAnswer{});
+}
+
+void hover_digits(const Rect& r, const std::string& digits) {
+    if (ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(rect_min(r), rect_max(r)))
+        ImGui::SetTooltip("%s", digits.c_str());
+}
+
+// The heading row: dot, status, "worked example", and at the right the
+// spinner or the compute time.
+void answer_heading(TabContext& tab) {
+    const Palette& p = tab.palette;
+    const AnswerStatus status = answer_status(tab.cap, p);
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const float row_h = 22.0f;
+    const float width = ImGui::GetContentRegionAvail().x;
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddCircleFilled(ImVec2(start.x + 5.0f, start.y + row_h * 0.5f), 4.5f, status.colour, 16);
+    float x = start.x + 10.0f + 8.0f;
+    const float head_h = text_size(status.heading, Family::Bold, 15.0f).y;
+    x += paint_text_line(status.heading, status.colour, true, x, start.y + (row_h - head_h) * 0.5f,
+                         15.0f) +
+         8.0f;
+    if (!tab.cap.edited) {
+        const float h = text_size("worked example", Family::Proportional, 12.0f).y;
+        paint_text_line("worked example", p[Palette::text_faint], false, x,
+                        start.y + (row_h - h) * 0.5f, 12.0f);
+    }
+    const float right = start.x + width;
+    if (tab.cap.computing) {
+        ImGui::SetCursorScreenPos(ImVec2(right - 16.0f, start.y + (row_h - 16.0f) * 0.5f));
+        spinner(16.0f, p[Palette::text_secondary]);
+    } else if (tab.cap.result && tab.cap.result->solved && !tab.state.automated) {
+        const std::string note = compute_time_note_text(tab.cap.result->elapsed_ms);
+        const ImVec2 s = text_size(note, Family::Proportional, 12.0f);
+        paint_text_line(note, p[Palette::text_faint], false, right - s.x,
+                        start.y + (row_h - s.y) * 0.5f, 12.0f);
+    }
+    ImGui::SetCursorScreenPos(start);
+    ImGui::Dummy(ImVec2(width, row_h));
+}
+
+std::vector<LabelSection> value_sections(const std::string& text, float size,
+                                         const compute::ResultRow& row, float unit_size,
+                                         const Palette& p) {
+    std::vector<LabelSection> s{{text, Family::Bold, size, p[Palette::text]}};
+    if (!row.unit.empty())
+        s.push_back({" " + row.unit, Family::Proportional, unit_size, p[Palette::text_secondary]});
+    return s;
+}
+
+// The primary value in a pane under 170 points: symbol, value on one line,
+// Copy and the meaning at the right.
+void primary_value_narrow(TabContext& tab, const compute::ResultRow& row,
+                          const std::string& text, float width, BodyOutput& body) {
+    const Palette& p = tab.palette;
+    const PrimarySizes sizes = primary_value_sizes(width, utf8::count(text));
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    text_label(row.symbol, p[Palette::accent], {Family::Monospace, 15.0f});
+    ImGui::SameLine();
+    const float unit_w =
+        row.unit.empty() ? 0.0f : text_size(" " + row.unit, Family::Proportional, 15.0f).x;
+    const std::string shown =
+        ellipsize(text, Family::Bold, sizes.value, std::max(width - 150.0f - unit_w, 20.0f));
+    const Rect value = multi_section_label(value_sections(shown, sizes.value, row, 15.0f, p), 0.0f);
+    hover_digits(value, row.exact);
+    // Copy at the far right, the meaning to its left.
+    const float right = start.x + width;
+    float x = right - copy_width();
+    if (!row.label.empty()) {
+        const ImVec2 m = text_size(row.label, Family::Proportional, 12.5f);
+        const float mx = std::max(x - 8.0f - m.x, value.x1 + 8.0f);
+        paint_text_line(row.label, p[Palette::text_secondary], false, mx, start.y + 6.0f, 12.5f,
+                        x - 8.0f - mx);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(x, start.y));
+    copy_button(tab, body);
+}
+
+void primary_value_wide(TabContext& tab, const compute::ResultRow& row,
+                        const std::string& text, float width, bool more_rows, BodyOutput& body) {
+    const Palette& p = tab.palette;
+    const PrimarySizes sizes = primary_value_sizes(width, utf8::count(text));
+    // Caption: symbol and meaning.
+    text_label(row.symbol, p[Palette::accent], {Family::Monospace, 14.0f});
+    if (!row.label.empty()) {
+        ImGui::SameLine();
+        text_label(row.label, p[Palette::text_secondary],
+                   {Family::Proportional, 13.0f, std::max(ImGui::GetContentRegionAvail().x, 40.0f)});
+    }
+    // The value, wrapped at W - 70, and the Copy button centred at the right.
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const Rect value =
+        multi_section_label(value_sections(text, sizes.value, row, sizes.unit, p), width - 70.0f);
+    hover_digits(value, row.exact);
+    const float mid = (value.y0 + value.y1) * 0.5f;
+    const ImVec2 after = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(start.x + width - copy_width(), mid - 14.0f));
+    copy_button(tab, body);
+    ImGui::SetCursorScreenPos(ImVec2(after.x, std::max(after.y, ImGui::GetCursorScreenPos().y)));
+    if (more_rows) {
+        ImGui::Dummy(ImVec2(0.0f, 6.0f));
+        ImGui::Separator();
+    }
+}
+
+void value_row(TabContext& tab, const compute::ResultRow& row, const std::string& text,
+               float width) {
+    const Palette& p = tab.palette;
+    const ImVec2 cell = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(70.0f, 20.0f));
+    paint_text_line(row.symbol, p[Palette::accent], false, cell.x, cell.y, 13.5f, 70.0f);
+    ImGui::SameLine();
+    const Rect value =
+        multi_section_label(value_sections(text, 15.5f, row, 13.5f, p), std::max(width * 0.5f, 120.0f));
+    hover_digits(value, row.exact);
+    if (!row.label.empty()) {
+        ImGui::SameLine();
+        text_label(row.label, p[Palette::text_faint],
+                   {Family::Proportional, 12.5f, 0.0f,
+                    std::max(ImGui::GetContentRegionAvail().x, 60.0f)});
+    }
+}
+
+void answer_body(TabContext& tab, BodyOutput& body) {
+    const Palette& p = tab.palette;
+    // The scroll area's floating bar keeps 6 points at the right.
+    const float width = ImGui::GetContentRegionAvail().x - 6.0f;
+    if (!tab.cap.result) {
+        text_label("The answer appears here.", p[Palette::text_faint]);
+        return;
+    }
+    const compute::ComputeResult& r = *tab.cap.result;
+    if (!r.solved) {
+        text_label(r.message, p[Palette::text], {Family::Proportional, 15.0f, 0.0f, width});
+        return;
+    }
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+        const compute::ResultRow& row = r.rows[i];
+        ImGui::PushID(static_cast<int>(i));
+        const std::string text = prepared_value_text(row.shown);
+        if (i == 0 && width < 170.0f) {
+            primary_value_narrow(tab, row, text, width, body);
+        } else if (i == 0) {
+            primary_value_wide(tab, row, text, width, r.rows.size() > 1, body);
+        } else {
+            value_row(tab, row, text, width);
+        }
+        ImGui::PopID();
+    }
+    if (!r.name_line.empty()) {
+        ImGui::Dummy(ImVec2(0.0f, 4.0f));
+        text_label(r.name_line, p[Palette::text_faint], {Family::Proportional, 12.5f, 0.0f, width});
+    }
+    if (!r.assumptions.empty()) {
+        std::string joined;
+        for (const std::string& a : r.assumptions) joined += (joined.empty() ? "" : "; ") + a;
+        text_label("Assumes: " + joined, p[Palette::text_faint],
+                   {Family::Proportional, 12.5f, 0.0f, width});
+    }
+}
+
+}  // namespace
+
+AnswerStatus answer_status(const OpenCapability& cap, const Palette& palette) {
+    if (!cap.result) return {"Computing", palette[Palette::text_secondary]};
+    if (cap.result->solved) return {"Answer", palette[Palette::success]};
+    return {std::string(compute::outcome_heading(cap.result->outcome)), palette[Palette::error]};
+}
+
+void answer_tab(TabContext& tab) {
+    const Palette& p = tab.palette;
+    const Rect card = tab.area;
+    record_region(tab.state.screen_record, "answer", card);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(rect_min(card), rect_max(card), p[Palette::card], kRounding);
+    list->AddRect(rect_min(card), rect_max(card), p[Palette::border], kRounding, 0, 1.0f);
+
+    const Rect inner{card.x0 + kInsetX, card.y0 + kInsetY, card.x1 - kInsetX, card.y1 - kInsetY};
+    if (inner.x1 <= inner.x0 || inner.y1 <= inner.y0) return;
+    BodyOutput body;
+    begin_area("##answer_tab", inner);
+    answer_heading(tab);
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4.0f - ImGui::GetStyle().ItemSpacing.y);
+    begin_scroll_area(tab.state, "answer", ImVec2(0.0f, 0.0f));
+    answer_body(tab, body);
+    end_scroll_area(tab.state, "answer");
+    end_area();
+    if (body.copy) {
+        const Rect inset{card.x0 + 1.0f, card.y0 + 1.0f, card.x1 - 1.0f, card.y1 - 1.0f};
+        record_region(tab.state.screen_record, "copy_button", *body.copy, inset);
+    }
+}
+
+}  // namespace app

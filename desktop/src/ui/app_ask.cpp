@@ -1,0 +1,157 @@
+// The Ask box.
+#include "ui/app_ask.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+
+#include "base/utf8.h"
+#include "ui/app_colour.h"
+#include "ui/app_inputs.h"
+#include "ui/app_layout.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kButtonWidth = 96.0f;
+constexpr float kButtonHeight = 42.0f;
+constexpr float kGap = 12.0f;
+constexpr float kPadLeft = 16.0f, kPadRight = 10.0f, kPadY = 10.0f;
+constexpr float kTextSize = 15.5f;
+constexpr float kMaxTextHeight = 132.0f;
+
+void ask_text_edit(AppState& state, const Palette& p, const AskFrame& frame, float width,
+                   const std::string& example) {
+    ImFont* font = font_for(Family::Proportional, kTextSize);
+    ImGui::PushFont(font);
+    const float scale = kTextSize / std::max(font->FontSize, 1.0f);
+    ImGui::SetWindowFontScale(scale);
+    const float line = ImGui::GetTextLineHeight();
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(state.ask_text.begin(), state.ask_text.end(), '\n')) + 1;
+    const std::size_t rows = std::max<std::size_t>(frame.short_window ? 1 : 2, lines);
+    const float height = std::min(static_cast<float>(rows) * line + 8.0f, kMaxTextHeight);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0.0f, 4.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
+    if (state.focus_ask && !ImGui::IsWindowAppearing()) {
+        state.focus_ask = false;
+        ImGui::SetKeyboardFocusHere();
+    }
+    ImGui::PushOverrideID(frame.identity);
+    const bool changed = ImGui::InputTextMultiline("##question", &state.ask_text,
+                                                   ImVec2(width, height));
+    ImGui::PopID();
+    const Rect edit = last_item_rect();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(2);
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopFont();
+    if (changed) state.history_cursor.reset();
+    // The hint, painted while the box is empty (a multi-line edit has none).
+    if (state.ask_text.empty())
+        paint_text_line("Ask in words, e.g. " + example, p[Palette::text_faint], false, edit.x0,
+                        edit.y0 + 4.0f, kTextSize, width);
+}
+
+void ask_hint_line(const AppState& state, const Palette& p) {
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 6.0f);
+    if (state.asking) {
+        spinner(14.0f, p[Palette::text_secondary]);
+        ImGui::SameLine();
+        text_label("Reading the question", p[Palette::text_secondary], {Family::Proportional, 12.0f});
+    } else {
+        text_label("Enter to ask  \u00b7  Shift+Enter for a new line  \u00b7  \u2191 \u2193 earlier "
+                   "questions  \u00b7  Ctrl+K search",
+                   p[Palette::text_faint], {Family::Proportional, 12.0f});
+    }
+}
+
+}  // namespace
+
+bool AskHistory::can_go_up() const {
+    return text.find('\n') == std::string::npos && !entries.empty() &&
+           (text.empty() || cursor.has_value());
+}
+
+void AskHistory::go_up() {
+    if (entries.empty()) return;
+    const std::size_t i =
+        cursor ? (*cursor == 0 ? 0 : std::min(*cursor, entries.size()) - 1) : entries.size() - 1;
+    cursor = i;
+    text = entries[i];
+}
+
+bool AskHistory::can_go_down() const { return cursor.has_value(); }
+
+void AskHistory::go_down() {
+    if (!cursor) return;
+    const std::size_t i = *cursor + 1;
+    if (i >= entries.size()) {
+        cursor.reset();
+        text.clear();
+    } else {
+        cursor = i;
+        text = entries[i];
+    }
+}
+
+ImGuiID ask_box_identity() { return ImHashStr("velnor/ask_box"); }
+
+ImGuiID ask_box_text_id(ImGuiID identity) { return ImHashStr("##question", 0, identity); }
+
+void ask_area(AppState& state, const Palette& p, AskFrame& frame) {
+    const float avail = ImGui::GetContentRegionAvail().x;
+    const AskColumn column = ask_column(avail);
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    const float x0 = origin.x + column.margin;
+    const float text_w = std::max(column.width - kPadLeft - kPadRight - kButtonWidth - kGap, 40.0f);
+    const std::string example = ask_hint_example(frame.example, text_w, frame.short_window);
+
+    // The box: content on channel 1, shadow, fill and stroke behind it on 0
+    // once its height is known.
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    ImDrawListSplitter splitter;
+    splitter.Split(list, 2);
+    splitter.SetCurrentChannel(list, 1);
+    ImGui::SetCursorScreenPos(ImVec2(x0 + kPadLeft, origin.y + kPadY));
+    ImGui::BeginGroup();
+    ask_text_edit(state, p, frame, text_w, example);
+    const Rect edit = last_item_rect();
+    ImGui::EndGroup();
+    const float row_h = std::max(edit.y1 - edit.y0, kButtonHeight);
+    const float box_bottom = origin.y + kPadY + row_h + kPadY;
+    ImGui::SetCursorScreenPos(ImVec2(x0 + column.width - kPadRight - kButtonWidth,
+                                     origin.y + kPadY + (row_h - kButtonHeight) * 0.5f));
+    const bool can_ask = !utf8::trim_white_space(state.ask_text).empty();
+    const ButtonResponse button =
+        accent_button(p, state.asking ? "Reading" : "Ask", can_ask, kButtonWidth, kButtonHeight);
+    hover_text("Enter");
+    frame.regions.emplace_back("ask_button", button.rect);
+    if (button.clicked) frame.ask_requested = true;
+
+    splitter.SetCurrentChannel(list, 0);
+    const Rect box{x0, origin.y, x0 + column.width, box_bottom};
+    blurred_shadow(list, box, 16.0f, ImVec2(0.0f, 4.0f), 16.0f, p.dark ? 90 : 18);
+    list->AddRectFilled(rect_min(box), rect_max(box), p[Palette::card], 16.0f);
+    if (frame.has_focus) {
+        list->AddRect(rect_min(box), rect_max(box), to_imgui(scaled(from_imgui(p[Palette::accent]), 0.8)),
+                      16.0f, 0, 1.5f);
+    } else {
+        list->AddRect(rect_min(box), rect_max(box), p[Palette::border], 16.0f, 0, 1.0f);
+    }
+    splitter.Merge(list);
+    frame.regions.emplace_back("ask_box", box);
+
+    ImGui::SetCursorScreenPos(ImVec2(x0, box_bottom));
+    ImGui::Dummy(ImVec2(column.width, 0.0f));
+    if (!frame.short_window || state.asking) {
+        ImGui::SetCursorScreenPos(ImVec2(x0, box_bottom + 4.0f));
+        ask_hint_line(state, p);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,232 @@
+// The central view.
+//
+// Sections:
+//   [SECTION] The tabs it calls
+//   [SECTION] Pure parts
+//   [SECTION] Header and frames
+//   [SECTION] The view
+#include "ui/app_central.h"
+
+#include <chrono>
+
+#include "base/utf8.h"
+#include "bridge/data.h"
+#include "ui/app_colour.h"
+#include "ui/app_answer.h"
+#include "ui/app_details.h"
+#include "ui/app_figures.h"
+#include "ui/app_home.h"
+#include "ui/app_inputs.h"
+#include "ui/app_reading.h"
+#include "ui/app_screens.h"
+
+namespace app {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] The tabs it calls
+// ---------------------------------------------------------------------------
+
+// The screens of an open capability, each drawn in its own rectangle. One
+// table, so that a screen is swapped in one place.
+struct CapabilityScreens {
+    void (*answer)(TabContext&);
+    void (*inputs)(TabContext&, std::optional<std::string>);
+    void (*figures)(TabContext&);
+    void (*details)(TabContext&);
+    void (*unread_card)(AppState&, const Palette&, FrameOutput&);
+    void (*reading_banner)(AppState&, const Palette&, FrameOutput&, bool);
+};
+constexpr CapabilityScreens kScreens{answer_tab,   inputs_tab,           figures_tab,
+                                     details_tab,  unread_question_card, reading_banner};
+
+constexpr float kPauseSeconds = 0.35f;  // the edit pause before computing
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Pure parts
+// ---------------------------------------------------------------------------
+
+std::string capability_topic_line(std::string_view model_id, std::string_view topic) {
+    std::string model(model_id);
+    for (const data::IndexModel& m : data::read_catalog())
+        if (m.id == model_id) model = m.display;
+    if (topic.empty()) return model;
+    return model + " \xC2\xB7 " + std::string(topic);
+}
+
+AnswerShape answer_shape(const OpenCapability& cap) {
+    AnswerShape s;
+    if (!cap.result) return s;
+    const compute::ComputeResult& r = *cap.result;
+    s.has_result = true;
+    s.solved = r.solved;
+    s.message_bytes = r.message.size();
+    s.value_count = r.rows.size();
+    if (!r.rows.empty()) s.primary_chars = utf8::count(r.rows.front().shown);
+    s.has_summary = !r.name_line.empty();
+    return s;
+}
+
+bool reading_banner_shown(const AppState& state, const OpenCapability& cap, bool& first_choice) {
+    first_choice = false;
+    if (!state.reading || !state.reading_opened) return false;
+    if (state.reading_opened->first != cap.model.id || state.reading_opened->second != cap.key)
+        return false;
+    const search::QuestionReading& r = *state.reading;
+    if (r.capability.model == cap.model.id && r.capability.key == cap.key) {
+        first_choice = true;
+        return true;
+    }
+    for (const search::SearchResult& alt : r.alternatives)
+        if (alt.model == cap.model.id && alt.key == cap.key) return true;
+    return false;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Header and frames
+// ---------------------------------------------------------------------------
+
+// The unread-question card in its frame, above any view.
+void unread_card(AppState& state, const Palette& palette, FrameOutput& out, float width) {
+    FrameLook look;
+    look.fill = palette.slot[13];
+    look.stroke = at_opacity(palette.slot[12], 0.35);
+    look.rounding = 12.0f;
+    look.left = 16.0f;
+    look.right = 16.0f;
+    look.top = 12.0f;
+    look.bottom = 12.0f;
+    begin_frame(look, width);
+    kScreens.unread_card(state, palette, out);
+    Rect r = end_frame();
+    record_region(state.screen_record, "not_read", r);
+    ImGui::Dummy(ImVec2(0.0f, 10.0f - ImGui::GetStyle().ItemSpacing.y));
+}
+
+// The header of an open capability; returns whether the reading banner was
+// drawn.
+void capability_header(AppState& state, OpenCapability& cap, const Palette& palette,
+                       FrameOutput& out, float width, float height_before) {
+    section_heading(palette.slot[8], capability_topic_line(cap.model.id, cap.topic));
+    text_label(cap.title, palette.slot[6], TextOptions{Family::Bold, 23.0f, width, 0.0f});
+    record_item_region(state.screen_record, "capability_name");
+    bool first_choice = false;
+    const bool banner = reading_banner_shown(state, cap, first_choice);
+    const std::string purpose = cap.capdata ? cap.capdata->purpose : std::string();
+    if (!purpose.empty() && (!banner || height_before > 760.0f)) {
+        text_label(purpose, palette.slot[7], TextOptions{Family::Proportional, 14.5f, width, 0.0f});
+        hover_text(purpose);
+    }
+    ImGui::Dummy(ImVec2(0.0f, 6.0f - ImGui::GetStyle().ItemSpacing.y));
+    if (banner) {
+        FrameLook look;
+        look.fill = palette.slot[2];
+        look.stroke = palette.slot[5];
+        look.rounding = 12.0f;
+        look.left = 16.0f;
+        look.right = 16.0f;
+        look.top = 8.0f;
+        look.bottom = 8.0f;
+        begin_frame(look, width);
+        kScreens.reading_banner(state, palette, out, first_choice);
+        Rect r = end_frame();
+        record_region(state.screen_record, "reading", r);
+        ImGui::Dummy(ImVec2(0.0f, 10.0f - ImGui::GetStyle().ItemSpacing.y));
+    }
+}
+
+// A row of chips in `strip`; returns the index clicked, if any.
+std::optional<std::size_t> tab_strip(AppState& state, const Palette& palette, Rect strip,
+                                     std::span<const std::pair<std::string, std::string>> tabs,
+                                     std::size_t selected) {
+    std::optional<std::size_t> clicked;
+    ImGui::SetCursorScreenPos(rect_min(strip));
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        if (i > 0) ImGui::SameLine(0.0f, 8.0f);
+        ButtonResponse r = chip_button(palette, tabs[i].second, i == selected);
+        record_region(state.screen_record, "tab:" + tabs[i].first, r.rect);
+        if (r.clicked) clicked = i;
+    }
+    return clicked;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The view
+// ---------------------------------------------------------------------------
+
+void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapability& cap,
+                     FrameOutput& out, Rect avail, float height_before) {
+    capability_header(state, cap, palette, out, avail.x1 - avail.x0, height_before);
+    std::optional<std::string> focus = std::exchange(state.pending_input_focus, std::nullopt);
+
+    CentralInput in;
+    in.area = Rect{avail.x0, ImGui::GetCursorScreenPos().y, avail.x1, avail.y1};
+    in.answer_estimate = answer_estimate(answer_shape(cap));
+    in.figures = cap.figures.size();
+    if (!cap.figures.empty()) {
+        in.figure_width = cap.figures.front().display_size.x;
+        in.figure_height = cap.figures.front().display_size.y;
+    }
+    in.narrow_tab = cap.narrow_tab;
+    in.side_tab = cap.side_tab;
+    const CentralLayout layout = central_layout(in);
+    state.screen_record.layout = std::string(central_kind_name(layout.kind));
+
+    const std::string figures_label = "Figures (" + std::to_string(cap.figures.size()) + ")";
+    if (layout.kind == CentralKind::narrow) {
+        const std::pair<std::string, std::string> tabs[] = {
+            {"inputs", "Inputs"}, {"figures", figures_label}, {"explanation", "What this means"}};
+        if (auto i = tab_strip(state, palette, layout.tab_strip, tabs, cap.narrow_tab))
+            out.queue(action::kind::Tab{static_cast<action::TabPart>(*i)});
+    } else if (layout.kind == CentralKind::wide_tabs) {
+        const std::pair<std::string, std::string> tabs[] = {{"figures", figures_label},
+                                                            {"explanation", "What this means"}};
+        if (auto i = tab_strip(state, palette, layout.tab_strip, tabs, cap.side_tab))
+            out.queue(action::kind::Tab{static_cast<action::TabPart>(*i + 1)});
+    }
+
+    auto draw = [&](Rect area, auto&& screen) {
+        if (area.x1 <= area.x0 || area.y1 <= area.y0) return;
+        TabContext ctx{state, gui, palette, area, cap, out};
+        screen(ctx);
+    };
+    draw(layout.answer, [&](TabContext& c) { kScreens.answer(c); });
+    draw(layout.inputs, [&](TabContext& c) { kScreens.inputs(c, std::move(focus)); });
+    draw(layout.figures, [&](TabContext& c) { kScreens.figures(c); });
+    draw(layout.explanation, [&](TabContext& c) { kScreens.details(c); });
+}
+
+}  // namespace
+
+void central_view(AppState& state, Gui& gui, const Palette& palette) {
+    FrameOutput out;
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const ImVec2 corner(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x,
+                        ImGui::GetWindowPos().y + ImGui::GetWindowContentRegionMax().y);
+    const float width = corner.x - start.x;
+    if (state.closest) unread_card(state, palette, out, width);
+    const Rect avail{start.x, ImGui::GetCursorScreenPos().y, corner.x, corner.y};
+
+    if (std::holds_alternative<Home>(state.view)) {
+        model_home(state, palette, kModelId, avail);
+    } else if (const auto* page = std::get_if<ModelPage>(&state.view)) {
+        model_home(state, palette, page->model, avail);
+    } else {
+        OpenCapability& cap = std::get<OpenCapability>(state.view);
+        capability_view(state, gui, palette, cap, out, avail, avail.y1 - avail.y0);
+        if (out.edited) {
+            cap.edited = true;
+            state.compute_due = gui.port->now();
+            gui.port->repaint_after(std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<float>(kPauseSeconds)));
+        }
+    }
+    for (action::Action& a : out.actions) state.queued_actions.push_back(std::move(a));
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+// The central view: what the large middle panel shows. Home and model pages
+// go to the model home; an open capability gets its header (topic line,
+// name, purpose), the reading banner when a question opened it, and the
+// answer, inputs, figures and explanation laid out by `central_layout`
+// ("wide", "narrow" or "wide, figures and explanation as tabs"), with the
+// tab strips of the tabbed layouts. The unread-question card stands above
+// any view.
+//
+// The capability tabs write into the frame's output record (FrameOutput):
+// after drawing, an edited input marks the capability edited and stamps the
+// edit time, and the tabs' actions join the state's queue in order.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "state/app_state.h"
+#include "ui/app_layout.h"
+#include "ui/app_widgets.h"
+
+namespace app {
+
+// The contents of the central panel, drawn from the cursor to the panel's
+// content corner; records "not_read", "capability_name", "reading", the
+// "tab:{}" chips and the layout kind in the screen record.
+void central_view(AppState& state, Gui& gui, const Palette& palette);
+
+// The header's topic line of an open capability: "{model} · {topic}" with the
+// model's catalog name (its id when the catalog lacks it); "{model}" alone
+// when the capability has no topic.
+std::string capability_topic_line(std::string_view model_id, std::string_view topic);
+
+// The answer height estimate's inputs for a capability's current answer.
+AnswerShape answer_shape(const OpenCapability& cap);
+
+// Whether the reading banner belongs over this capability: the reading was
+// opened for it and it is the reading's first choice or an alternative.
+// `first_choice` tells which.
+bool reading_banner_shown(const AppState& state, const OpenCapability& cap, bool& first_choice);
+
+}  // namespace app

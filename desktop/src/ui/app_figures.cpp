@@ -1,0 +1,165 @@
+// The Figures tab.
+#include "ui/app_figures.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "state/app_workers.h"
+#include "ui/app_colour.h"
+#include "ui/app_layout.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kInsetX = 18.0f;
+constexpr float kInsetY = 14.0f;
+constexpr float kRounding = 14.0f;
+constexpr float kHeaderHeight = 22.0f;
+
+void figures_header(TabContext& tab, const Rect& inner) {
+    const Palette& p = tab.palette;
+    const float h = text_size("Figures", Family::Bold, 15.0f).y;
+    const float y = inner.y0 + (kHeaderHeight - h) * 0.5f;
+    float x = inner.x0 + paint_text_line("Figures", p[Palette::text], true, inner.x0, y, 15.0f);
+    const std::size_t n = tab.cap.figures.size();
+    if (n == 0) return;
+    const std::string count = std::to_string(n);
+    const float ch = text_size(count, Family::Proportional, 12.5f).y;
+    paint_text_line(count, p[Palette::text_faint], false, x + 8.0f,
+                    inner.y0 + (kHeaderHeight - ch) * 0.5f, 12.5f);
+    const char* hint = "click a figure to enlarge";
+    const ImVec2 hs = text_size(hint, Family::Proportional, 12.0f);
+    if (inner.x1 - hs.x > x + 40.0f)
+        paint_text_line(hint, p[Palette::text_faint], false, inner.x1 - hs.x,
+                        inner.y0 + (kHeaderHeight - hs.y) * 0.5f, 12.0f);
+}
+
+void figures_placeholder(TabContext& tab, const Rect& area) {
+    const Palette& p = tab.palette;
+    ImGui::SetCursorScreenPos(ImVec2(area.x0, area.y0 + 4.0f));
+    if (tab.cap.computing) {
+        spinner(16.0f, p[Palette::text_secondary]);
+        ImGui::SameLine();
+    }
+    text_label(figures_placeholder_text(tab.cap), p[Palette::text_faint]);
+}
+
+// One figure's cell: title (grid), picture or failure text, hover and click.
+void figure_cell(TabContext& tab, std::size_t i, const Rect& cell, bool grid) {
+    const Palette& p = tab.palette;
+    ShownFigure& f = tab.cap.figures[i];
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (grid)
+        paint_text_line(f.figure.title, p[Palette::text_secondary], true, cell.x0 + 2.0f,
+                        cell.y0 + 2.0f, 13.5f, std::max(cell.x1 - cell.x0 - 4.0f, 1.0f));
+    const float nw = std::max(f.display_size.x, 1.0f);
+    const float nh = std::max(f.display_size.y, 1.0f);
+    const Rect image = figure_image_rect(cell, nw, nh, grid);
+    ImGui::SetCursorScreenPos(rect_min(image));
+    ImGui::PushID(static_cast<int>(i));
+    ImGui::InvisibleButton("##figure", ImVec2(std::max(image.x1 - image.x0, 1.0f),
+                                              std::max(image.y1 - image.y0, 1.0f)));
+    ImGui::PopID();
+    const bool hovered = ImGui::IsItemHovered();
+    const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
+    record_region(tab.state.screen_record, "figure:" + std::to_string(i + 1), image);
+    list->AddRectFilled(rect_min(image), rect_max(image), p[Palette::card_alt], 10.0f);
+    request_figure_picture(tab.state, tab.gui, f, false, i, image.x1 - image.x0, p.dark);
+    if (f.in_place.texture) {
+        window::add_image(list, *f.in_place.texture, rect_min(image), rect_max(image));
+    } else if (!f.in_place.pending) {
+        const char* text = "This figure could not be drawn.";
+        const ImVec2 s = text_size(text, Family::Proportional, 13.0f);
+        paint_text_line(text, p[Palette::error], false,
+                        std::max((image.x0 + image.x1 - s.x) * 0.5f, image.x0),
+                        (image.y0 + image.y1 - s.y) * 0.5f, 13.0f, image.x1 - image.x0);
+    }
+    list->AddRect(rect_min(image), rect_max(image),
+                  hovered ? at_opacity(p[Palette::accent], 0.6) : p[Palette::border], 10.0f, 0,
+                  1.0f);
+    if (hovered) {
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        if (!f.figure.caption.empty()) ImGui::SetTooltip("%s", f.figure.caption.c_str());
+    }
+    if (clicked)
+        tab.out.queue(action::kind::Enlarge{action::ByNumber{static_cast<std::uint64_t>(i + 1)}});
+}
+
+}  // namespace
+
+std::string figures_placeholder_text(const OpenCapability& cap) {
+    if (cap.computing) return "Drawing the figures";
+    if (!cap.result) return "The figures appear with the answer.";
+    if (!cap.result->solved) return "No figure: these inputs were not computed.";
+    return "No figure is drawn for these inputs.";
+}
+
+float pixels_per_point(const Gui& gui) {
+    const float zoom = gui.port && gui.port->zoom ? gui.port->zoom() : 1.0f;
+    const float fb = ImGui::GetIO().DisplayFramebufferScale.x;
+    return std::max(zoom, 0.01f) * (fb > 0.0f ? fb : 1.0f);
+}
+
+void request_figure_picture(AppState& state, const Gui& gui, ShownFigure& figure, bool enlarged,
+                            std::size_t index, float width_points, bool dark) {
+    const int width = raster_width(pixels_per_point(gui), width_points);
+    const float natural = std::max(figure.display_size.x, 1.0f);
+    ImageSlot& slot = enlarged ? figure.enlarged : figure.in_place;
+    start_figure_worker(slot, figure.figure.svg, static_cast<std::uint32_t>(width),
+                        static_cast<float>(width) / natural, dark, enlarged, state.compute_request,
+                        index, state.worker_tx, gui);
+}
+
+void figures_tab(TabContext& tab) {
+    const Palette& p = tab.palette;
+    const Rect card = tab.area;
+    record_region(tab.state.screen_record, "figures", card);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(rect_min(card), rect_max(card), p[Palette::card], kRounding);
+    list->AddRect(rect_min(card), rect_max(card), p[Palette::border], kRounding, 0, 1.0f);
+    const Rect inner{card.x0 + kInsetX, card.y0 + kInsetY, card.x1 - kInsetX, card.y1 - kInsetY};
+    if (inner.x1 <= inner.x0 || inner.y1 <= inner.y0) return;
+    begin_area("##figures_tab", inner);
+    figures_header(tab, inner);
+    const Rect area{inner.x0, inner.y0 + kHeaderHeight + 4.0f, inner.x1, inner.y1};
+    std::vector<ShownFigure>& figures = tab.cap.figures;
+    const std::size_t n = figures.size();
+    if (n == 0) {
+        figures_placeholder(tab, area);
+    } else {
+        const float aspect = std::max(figures[0].display_size.y, 1.0f) /
+                             std::max(figures[0].display_size.x, 1.0f);
+        const FigureCells cells = figure_cells(n, aspect, area);
+        tab.state.screen_record.figures_one_at_a_time = cells.tabs;
+        if (cells.tabs) {
+            ImGui::SetCursorScreenPos(rect_min(area));
+            const std::size_t selected =
+                std::min<std::size_t>(tab.cap.selected_figure, n - 1);
+            // The tabs wrap onto further rows when they do not fit.
+            RowFlow flow = wrapping_row(area.x1 - area.x0, 6.0f, 6.0f);
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::string label = figure_tab_label(figures[i].figure.title);
+                wrap_next(flow, ImVec2(text_size(label, Family::Proportional, 13.0f).x + 24.0f,
+                                       28.0f));
+                ImGui::PushID(static_cast<int>(i));
+                const ButtonResponse r = chip_button(p, label, i == selected);
+                ImGui::PopID();
+                record_region(tab.state.screen_record, "figure_tab:" + std::to_string(i + 1),
+                              r.rect);
+                if (r.clicked)
+                    tab.out.queue(action::kind::ShowFigure{
+                        action::ByNumber{static_cast<std::uint64_t>(i + 1)}});
+            }
+            end_wrapping_row(flow);
+            const float top = area.y0 + flow.height() + 10.0f;
+            figure_cell(tab, selected, {area.x0, top, area.x1, area.y1}, false);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) figure_cell(tab, i, cells.cells[i], true);
+        }
+    }
+    end_area();
+}
+
+}  // namespace app

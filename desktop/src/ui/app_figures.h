@@ -1,0 +1,32 @@
+// The Figures tab: the card of the capability view that shows the figures of
+// the latest answer, all of them in the grid that makes them largest, or one
+// at a time behind a row of tabs when even the best grid would make them
+// small. Each figure is drawn from its SVG by a figure worker at the pixel
+// width it takes on screen and in the current theme; the pixels come back
+// through the worker channel and are loaded as the slot's texture (straight
+// RGBA, uploaded as it is).
+#pragma once
+
+#include "ui/app_widgets.h"
+
+namespace app {
+
+// Draws the card into the tab's rectangle; records "figures", "figure:{n}"
+// and "figure_tab:{n}" and whether the figures are shown one at a time;
+// queues ShowFigure and Enlarge; asks the figure worker for pictures that
+// are out of date for their size on screen or the theme.
+void figures_tab(TabContext& tab);
+
+// The placeholder text of a tab without figures.
+std::string figures_placeholder_text(const OpenCapability& cap);
+
+// Pixels per point of the window: the toolkit's framebuffer scale times the
+// window's zoom.
+float pixels_per_point(const Gui& gui);
+
+// Asks for a picture of figure `index` for `slot` at `width_points` on
+// screen in the palette's theme (nothing when it is up to date or pending).
+void request_figure_picture(AppState& state, const Gui& gui, ShownFigure& figure, bool enlarged,
+                            std::size_t index, float width_points, bool dark);
+
+}  // namespace app

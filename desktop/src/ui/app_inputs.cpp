@@ -1,0 +1,177 @@
+// The Inputs tab.
+#include "ui/app_inputs.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "ui/app_colour.h"
+#include "ui/app_input_editor.h"
+#include "ui/app_layout.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kInsetX = 18.0f;
+constexpr float kInsetY = 14.0f;
+constexpr float kRounding = 14.0f;
+
+struct Regions {
+    std::vector<std::pair<std::string, Rect>> list;
+};
+
+void inputs_header(TabContext& tab) {
+    const Palette& p = tab.palette;
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float row_h = 32.0f;
+    const float title_h = text_size("Inputs", Family::Bold, 15.0f).y;
+    float x = start.x + paint_text_line("Inputs", p[Palette::text], true, start.x,
+                                        start.y + (row_h - title_h) * 0.5f, 15.0f) + 8.0f;
+    // Compute rightmost, Reset to its left.
+    const float compute_w = std::max(96.0f, text_size("Compute", Family::Bold, 14.5f).x + 24.0f);
+    const float reset_w = text_size("Reset", Family::Proportional, 13.0f).x + 24.0f;
+    if (width > 420.0f) {
+        const char* hint = "the answer follows every change";
+        const float h = text_size(hint, Family::Proportional, 12.0f).y;
+        paint_text_line(hint, p[Palette::text_faint], false, x + 2.0f, start.y + (row_h - h) * 0.5f,
+                        12.0f, start.x + width - compute_w - reset_w - 16.0f - x);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(start.x + width - compute_w - 8.0f - reset_w,
+                                     start.y + (row_h - 28.0f) * 0.5f));
+    const ButtonResponse reset =
+        outline_button(p[Palette::border], p[Palette::text_secondary], "Reset");
+    hover_text("Back to the worked example");
+    record_region(tab.state.screen_record, "reset_button", reset.rect);
+    if (reset.clicked) tab.out.queue(action::kind::Reset{});
+    ImGui::SetCursorScreenPos(ImVec2(start.x + width - compute_w, start.y));
+    const ButtonResponse compute = accent_button(p, "Compute", true, 96.0f, 32.0f);
+    hover_text("Ctrl+Enter");
+    record_region(tab.state.screen_record, "compute_button", compute.rect);
+    if (compute.clicked) tab.out.queue(action::kind::Compute{});
+    ImGui::SetCursorScreenPos(start);
+    ImGui::Dummy(ImVec2(width, row_h));
+}
+
+void find_row(TabContext& tab) {
+    data::CapabilityForm& form = tab.cap.form;
+    const std::optional<std::string> before = form.target;
+    ImGui::AlignTextToFramePadding();
+    text_label("Find", tab.palette[Palette::text_secondary]);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(std::min(ImGui::GetContentRegionAvail().x - 4.0f, 420.0f));
+    if (ImGui::BeginCombo("##find", find_shown(form).c_str())) {
+        for (const data::InputField& f : form.inputs) {
+            const std::string line = f.symbol + "   " + f.meaning;
+            if (ImGui::Selectable(line.c_str(), form.target == f.symbol)) form.target = f.symbol;
+        }
+        ImGui::EndCombo();
+    }
+    record_region(tab.state.screen_record, "find", last_item_rect());
+    if (form.target != before) tab.out.edited = true;
+}
+
+void input_list(TabContext& tab, const std::optional<std::string>& focus,
+                const std::optional<std::string>& scroll_to, Regions& regions) {
+    data::CapabilityForm& form = tab.cap.form;
+    const float avail = ImGui::GetContentRegionAvail().x;
+    const std::vector<std::size_t> shown = shown_inputs(form);
+    if (shown.empty()) {
+        text_label("This capability needs no inputs.", tab.palette[Palette::text_faint]);
+        return;
+    }
+    const std::size_t columns = input_column_count(avail);
+    const int cols = static_cast<int>(columns);
+    if (!ImGui::BeginTable("##input_rows", cols, ImGuiTableFlags_SizingStretchSame,
+                           ImVec2(avail - 6.0f, 0.0f)))
+        return;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        if (k % columns == 0) ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        data::InputField& f = form.inputs[shown[k]];
+        const Rect row = input_editor(f, shown[k], tab.palette, tab.out, focus);
+        const Rect clip = current_clip_rect();
+        if (scroll_to && *scroll_to == f.symbol &&
+            (row.y0 < clip.y0 || row.y1 > clip.y1 || row.x0 < clip.x0 || row.x1 > clip.x1))
+            ImGui::SetScrollHereY(0.5f);
+        if (auto cut = clip_region(row, clip)) regions.list.emplace_back("input:" + f.symbol, *cut);
+        if (k % columns == columns - 1 || k + 1 == shown.size()) ImGui::Dummy(ImVec2(0.0f, 2.0f));
+    }
+    ImGui::EndTable();
+}
+
+}  // namespace
+
+std::vector<std::size_t> shown_inputs(const data::CapabilityForm& form) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < form.inputs.size(); ++i)
+        if (!form.target || form.inputs[i].symbol != *form.target) out.push_back(i);
+    return out;
+}
+
+std::string find_shown(const data::CapabilityForm& form) {
+    if (!form.target) return "";
+    for (const data::InputField& f : form.inputs)
+        if (f.symbol == *form.target) return f.symbol + "   " + f.meaning;
+    return *form.target;
+}
+
+ButtonResponse accent_button(const Palette& p, std::string_view text, bool active, float min_width,
+                             float min_height) {
+    ButtonLook look;
+    look.family = Family::Bold;
+    look.text_size = 14.5f;
+    look.min_height = min_height;
+    const float text_w = text_size(text, Family::Bold, 14.5f).x;
+    look.padding = ImVec2(std::max(12.0f, (min_width - text_w) * 0.5f), 6.0f);
+    if (active) {
+        look.fill = IM_COL32(0xe0, 0x2a, 0x6f, 0xff);
+        look.hover_fill = IM_COL32(0xea, 0x3b, 0x7e, 0xff);
+        look.text = IM_COL32_WHITE;
+    } else {
+        look.fill = p[Palette::accent_soft];
+        look.hover_fill = p[Palette::accent_soft];
+        look.text = at_opacity(p[Palette::accent], 0.75);
+    }
+    if (!active) ImGui::BeginDisabled(true);
+    // The disabled style fades the whole item: keep it at full strength so
+    // that the colours above are the ones drawn.
+    if (!active) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 1.0f);
+    ButtonResponse r = styled_button(text, look);
+    if (!active) {
+        ImGui::PopStyleVar();
+        ImGui::EndDisabled();
+        r.clicked = false;
+    }
+    if (active) hand_cursor();
+    return r;
+}
+
+void inputs_tab(TabContext& tab, std::optional<std::string> focus) {
+    const Palette& p = tab.palette;
+    const Rect card = tab.area;
+    record_region(tab.state.screen_record, "inputs", card);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    list->AddRectFilled(rect_min(card), rect_max(card), p[Palette::card], kRounding);
+    list->AddRect(rect_min(card), rect_max(card), p[Palette::border], kRounding, 0, 1.0f);
+    const std::optional<std::string> scroll_to = std::exchange(tab.cap.scroll_to_input, std::nullopt);
+    const Rect inner{card.x0 + kInsetX, card.y0 + kInsetY, card.x1 - kInsetX, card.y1 - kInsetY};
+    if (inner.x1 <= inner.x0 || inner.y1 <= inner.y0) return;
+    begin_area("##inputs_tab", inner);
+    inputs_header(tab);
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4.0f - ImGui::GetStyle().ItemSpacing.y);
+    if (tab.cap.form.is_formula) {
+        find_row(tab);
+        ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 2.0f - ImGui::GetStyle().ItemSpacing.y);
+    }
+    Regions regions;
+    begin_scroll_area(tab.state, "inputs", ImVec2(0.0f, 0.0f));
+    input_list(tab, focus, scroll_to, regions);
+    end_scroll_area(tab.state, "inputs");
+    end_area();
+    for (const auto& [name, r] : regions.list) record_region(tab.state.screen_record, name, r, r);
+}
+
+}  // namespace app

@@ -1,0 +1,114 @@
+#include "ui/app_top_bar.h"
+
+#include <algorithm>
+
+#include "bridge/data.h"
+#include "ui/app_widgets.h"
+
+namespace app {
+
+float breadcrumb_width(float available) { return std::max(available - 210.0f, 60.0f); }
+
+std::vector<std::string> breadcrumb_trail(const AppState& state) {
+    if (const OpenCapability* cap = open_capability_of(state)) return {cap->title};
+    return {};
+}
+
+std::string theme_button_text(bool dark) {
+    return dark ? "\xE2\x98\x80  Light" : "\xE2\x98\xBE  Dark";
+}
+
+namespace {
+
+// Moves the cursor so that an item `height` high is centred in the bar.
+void centre_in_bar(float height) {
+    const float bar_top = ImGui::GetWindowPos().y;
+    const float bar_h = ImGui::GetWindowHeight();
+    ImGui::SetCursorScreenPos(
+        ImVec2(ImGui::GetCursorScreenPos().x, bar_top + (bar_h - height) * 0.5f));
+}
+
+void breadcrumb(const AppState& state, const Palette& palette, float width) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    float x = at.x;
+    const float right = at.x + width;
+    for (const std::string& crumb : breadcrumb_trail(state)) {
+        const float slash_w = paint_text_line("/", palette.slot[8], false, x, at.y + 2.0f, 14.0f);
+        x += slash_w + 8.0f;
+        x += paint_text_line(crumb, palette.slot[6], false, x, at.y + 2.0f, 14.0f,
+                             std::max(right - x, 10.0f)) +
+             8.0f;
+    }
+    ImGui::Dummy(ImVec2(width, 20.0f));
+}
+
+struct Action {
+    std::string text;
+    const char* region;
+    const char* hover;
+    action::Kind kind;
+};
+
+// The right-hand group: About at the right end, the theme button left of it.
+void top_bar_actions(AppState& state, const Palette& palette) {
+    const Action actions[] = {
+        {"About", "about_button", "", action::kind::About{}},
+        {theme_button_text(state.dark), "theme_button", "Switch the theme",
+         action::kind::Theme{state.dark ? action::ThemeChoice::Light : action::ThemeChoice::Dark}},
+    };
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - 14.0f;
+    float x = right;
+    for (const Action& a : actions) {
+        const float w = text_size(a.text, Family::Proportional, 13.0f).x + 24.0f;
+        x -= w;
+        ImGui::SetCursorScreenPos(ImVec2(x, ImGui::GetWindowPos().y));
+        centre_in_bar(28.0f);
+        ButtonResponse r = outline_button(palette.slot[5], palette.slot[7], a.text);
+        hover_text(a.hover);
+        record_region(state.screen_record, a.region, r.rect);
+        if (r.clicked) queue_action(state, a.kind);
+        x -= 8.0f;
+    }
+}
+
+}  // namespace
+
+void top_bar(AppState& state, const Palette& palette, bool nav_shown) {
+    const float bar_right = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - 14.0f;
+
+    centre_in_bar(28.0f);
+    ButtonResponse nav = frameless_button("\xE2\x98\xB0", Family::Proportional, 16.0f,
+                                          palette.slot[7], "##nav_toggle");
+    hover_text(nav_shown ? "Hide the navigation" : "Show the navigation");
+    hand_cursor();
+    record_region(state.screen_record, "nav_button", nav.rect);
+    if (nav.clicked)
+        queue_action(
+            state, action::kind::Nav{nav_shown ? action::ShowHide::Hide : action::ShowHide::Show});
+
+    ImGui::SameLine(0.0f, 8.0f);
+    centre_in_bar(28.0f);
+    ButtonResponse home =
+        frameless_button("VELNOR", Family::Bold, 18.0f, palette.slot[9], "##home");
+    hover_text("Home");
+    hand_cursor();
+    record_region(state.screen_record, "home_button", home.rect);
+    if (home.clicked) queue_action(state, action::kind::Home{});
+
+    for (const data::IndexModel& m : data::read_catalog()) {
+        if (m.id != kModelId) continue;
+        ImGui::SameLine(0.0f, 6.0f);
+        centre_in_bar(15.0f);
+        text_label(m.display, palette.slot[6],
+                   TextOptions{Family::Proportional, 15.0f, 0.0f, 0.0f});
+    }
+
+    ImGui::SameLine(0.0f, 14.0f);
+    centre_in_bar(20.0f);
+    const float avail = bar_right - ImGui::GetCursorScreenPos().x;
+    breadcrumb(state, palette, breadcrumb_width(avail));
+
+    top_bar_actions(state, palette);
+}
+
+}  // namespace app
