@@ -264,18 +264,19 @@ bool navigation_shown(std::uint8_t nav_shown, float screen_width) {
 // ---------------------------------------------------------------------------
 
 void update(AppState& state, Gui& gui) {
-    // 1-3: what the workers sent, the screen records, the driven run.
+    // What the workers sent, the screen records, the driven run.
     apply_worker_results(state, gui);
     state.last_screen_record = std::move(state.screen_record);
     state.screen_record = ScreenRecord{};
     if (state.automation) {
         automation::AutomationSession session = std::move(*state.automation);
         state.automation.reset();
-        // [stand-in: automation::run_next_step once the full step runner is built]
+        // One step of a driven run per frame; steps that need pictures or settling
+        // answer with a message saying this build cannot take them.
         state.automation = run_next_step(std::move(session), state, gui);
     }
 
-    // 4-6: palette, shortcuts, the edit pause.
+    // Palette, shortcuts, the edit pause.
     const Palette pal = palette(state.dark);
     global_shortcuts(state);
     if (state.compute_due) {
@@ -292,7 +293,7 @@ void update(AppState& state, Gui& gui) {
     const Rect screen{0.0f, 0.0f, display.x, display.y};
     const bool nav = navigation_shown(state.nav_shown, display.x);
 
-    // 8: the top bar.
+    // The top bar.
     if (begin_panel({"##top_bar", ImVec2(0, 0), ImVec2(display.x, kTopBarHeight), pal.slot[1],
                      pal.slot[5], ImVec4(14, 14, 0, 0)})) {
         top_bar(state, pal, nav);
@@ -302,7 +303,7 @@ void update(AppState& state, Gui& gui) {
     register_region(state, "top_bar", window_rect(), screen);
     ImGui::End();
 
-    // 9: the navigation panel.
+    // The navigation panel.
     float nav_width = 0.0f;
     if (nav) {
         ImGui::SetNextWindowSizeConstraints(ImVec2(kNavMin, display.y - kTopBarHeight),
@@ -322,7 +323,7 @@ void update(AppState& state, Gui& gui) {
         ImGui::End();
     }
 
-    // 10-11: the Ask box keys and the Ask panel along the bottom.
+    // The Ask box keys and the Ask panel along the bottom.
     const ImGuiID ask_identity = ask_box_identity();
     const bool ask_focused = ImGui::GetActiveID() == ask_box_text_id(ask_identity);
     bool submit = false;
@@ -346,7 +347,7 @@ void update(AppState& state, Gui& gui) {
     if (submit && !utf8::trim_white_space(state.ask_text).empty())
         queue(state, action::kind::Ask{state.ask_text});
 
-    // 12: the central panel.
+    // The central panel.
     if (begin_panel({"##content", ImVec2(nav_width, kTopBarHeight),
                      ImVec2(display.x - nav_width, display.y - kTopBarHeight - ask_height),
                      pal.slot[0], std::nullopt, ImVec4(18, 18, 16, 6)})) {
@@ -355,11 +356,11 @@ void update(AppState& state, Gui& gui) {
     register_region(state, "content", window_rect(), screen);
     ImGui::End();
 
-    // 13-14: the overlays.
+    // The overlays.
     enlarged_overlay(state, gui, pal, display, screen);
     about_overlay(state, pal, display, screen);
 
-    // 15: the actions queued during the frame.
+    // The actions queued during the frame.
     std::vector<action::Action> actions = std::move(state.queued_actions);
     state.queued_actions.clear();
     for (const action::Action& a : actions) {

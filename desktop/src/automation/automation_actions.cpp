@@ -1,7 +1,6 @@
 // Action execution and action targets.
 //
 // Sections:
-//   [SECTION] Services of other modules
 //   [SECTION] Targets
 //   [SECTION] Kinds that change the state
 //   [SECTION] run_action
@@ -16,46 +15,6 @@
 #include "ui/app_screens.h"
 
 namespace automation {
-
-// ---------------------------------------------------------------------------
-// [SECTION] Services of other modules
-//
-// The splitting of a typed value into a number and a unit, as the actions
-// that set an input need it.
-// ---------------------------------------------------------------------------
-namespace detail {
-
-// A typed value split into a leading number and a trailing unit: "120 ohm"
-// gives 120 and ohm; "120ohm", "1e m" and ". kg" stay whole with no unit.
-std::pair<std::string, std::string> split_value_unit(std::string_view text) {
-    std::string_view s = utf8::trim_white_space(text);
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const std::size_t body = i;
-    bool digit = false;
-    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) {
-        digit = digit || s[i] != '.';
-        ++i;
-    }
-    if (i > body && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        std::size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
-            while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
-            i = j;
-        }
-    }
-    if (i > body && digit && i < s.size()) {
-        std::size_t k = i;
-        if (utf8::is_white_space(utf8::next(s, k))) {
-            std::string_view unit = utf8::trim_white_space(s.substr(i));
-            if (!unit.empty()) return {std::string(s.substr(0, i)), std::string(unit)};
-        }
-    }
-    return {std::string(s), std::string()};
-}
-
-}  // namespace detail
 
 // ---------------------------------------------------------------------------
 // [SECTION] Targets
@@ -318,7 +277,7 @@ struct Run {
         } else if (!has_unit(field)) {
             value = std::string(utf8::trim_white_space(k.value));
         } else {
-            auto [v, u] = detail::split_value_unit(k.value);
+            auto [v, u] = search::split_number_unit(k.value);
             value = std::move(v);
             if (!u.empty()) unit = std::move(u);
         }

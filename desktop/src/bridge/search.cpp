@@ -242,7 +242,8 @@ bool is_scalar(const json::Value& v) {
     return v.is_null() || v.is_bool() || v.is_number() || v.is_string();
 }
 
-// A text split into a leading number and the unit after white space.
+}  // namespace
+
 std::pair<std::string, std::string> split_number_unit(std::string_view text) {
     std::string_view s = utf8::trim_white_space(text);
     if (s.empty()) return {};
@@ -272,7 +273,6 @@ std::pair<std::string, std::string> split_number_unit(std::string_view text) {
     return {std::string(s), std::string()};
 }
 
-}  // namespace
 
 std::pair<std::string, std::string> input_text_from_json(const json::Value& value) {
     switch (value.kind()) {

@@ -140,6 +140,11 @@ inline constexpr std::size_t kMaxReadingAlternatives = 6;
 // use; never fails.
 AskReply ask_question(std::string_view question);
 
+// A typed value split into a leading number and the unit after white space:
+// "120 ohm" gives 120 and ohm; "120ohm", "1e m" and ". kg" stay whole with no
+// unit (white space at either end is dropped first).
+std::pair<std::string, std::string> split_number_unit(std::string_view text);
+
 // The text and unit of one input value of a reading: null is empty; a
 // boolean "true"/"false"; a number its digits as held; a text split into a
 // leading number and a unit after white space (else the whole text, no
