@@ -7,21 +7,19 @@
 //   [SECTION] One frame
 #include "automation/step_runner.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "automation/action_text.h"
 #include "automation/automation_actions.h"
 #include "automation/command_steps.h"
 #include "automation/control_channel.h"
-#include "automation/screen_regions.h"
 #include "automation/snapshot.h"
+#include "automation/step_recording.h"
 #include "automation/step_reply.h"
+#include "automation/typing_steps.h"
+#include "automation/window_pictures.h"
 #include "base/utf8.h"
-#include "platform/png.h"
 #include "record/record.h"
 
 namespace automation {
@@ -36,19 +34,11 @@ constexpr auto kSettledFor = 120ms;
 constexpr std::uint32_t kSettleFrames = 6;
 constexpr auto kResizeTimeOut = 10s;
 constexpr std::uint32_t kResizeAttempts = 600;
-constexpr auto kPictureTimeOut = 20s;
 constexpr auto kControlPoll = 50ms;
 
 constexpr const char* kNotIdle = "the window did not become idle within 120 s";
-constexpr const char* kNotRecording = "not recording: this shows only in a video";
 constexpr const char* kSizeNotTaken =
     "the window could not take that size here (the screen may be smaller)";
-
-json::Value note(const char* text) {
-    json::Value r = json::Value::object();
-    r.append("note", json::Value::string(text));
-    return r;
-}
 
 }  // namespace
 
@@ -102,7 +92,7 @@ void reply_when_idle(AutomationSession& session, automation_port::Port& port, bo
     json::Value reply;
     if (auto* s = std::get_if<Succeeded>(&outcome)) reply = std::move(s->reply);
     session.state.value =
-        Settling{Capture{VideoFrame{std::move(reply), nullptr, hold}}, now, now, 0, true};
+        Settling{CaptureThen{VideoFrame{std::move(reply), nullptr, hold}}, now, now, 0, true};
 }
 
 namespace {
@@ -173,6 +163,18 @@ std::optional<std::string> step_output(Frame& f, const std::string& name) {
     return std::move(path).value();
 }
 
+// The pointer of a running recording travels to the step's target first;
+// false when that failed (the failure is replied).
+bool pointer_to_target(Frame& f, const action::Action& a) {
+    if (!f.session.recorder) return true;
+    auto moved = animate_pointer(*f.session.recorder, f.state, f.port, a);
+    if (!moved.ok()) {
+        f.reply(Failed{moved.error()});
+        return false;
+    }
+    return true;
+}
+
 // Carries out one step by its kind.
 struct TakeStep {
     Frame& f;
@@ -185,6 +187,7 @@ struct TakeStep {
     }
     // Every kind that run_action carries out.
     void through_run_action() const {
+        if (!pointer_to_target(f, a)) return;
         auto done = run_action(f.state, f.gui, a);
         if (!done.ok()) {
             f.reply(Failed{done.error()});
@@ -193,21 +196,71 @@ struct TakeStep {
         if (f.session.recorder) f.session.recorder->dark = f.state.dark;
         reply_when_idle(f.session, f.port, a.wait, Succeeded{std::move(done).value()}, hold);
     }
-    // Caption, Title, Narrate, Chapter, Zoom, Highlight.
-    void video_only() const {
-        if (!f.session.recorder) {
-            f.reply(Succeeded{note(kNotRecording)});
+    // Caption, Title, Narrate, Chapter, Zoom, Highlight: only a video shows them.
+    void for_the_video() const {
+        AutomationSession& s = f.session;
+        if (!s.recorder) {
+            f.reply(Succeeded{not_recording_reply()});
             return;
         }
-        // A running recording holds a picture of the window for the step.
-        reply_when_idle(f.session, f.port, true, Succeeded{json::Value()}, hold);
+        EffectContext context{&f.state, &f.port, s.narration.get(), &s.silence_warned};
+        auto done = recording_effect(*s.recorder, context, a);
+        if (!done.ok()) {
+            f.reply(Failed{done.error()});
+            return;
+        }
+        f.reply(Succeeded{std::move(done).value()});
+    }
+    // Search and Ask with a text, while recording: typed prefix by prefix.
+    void typed(const std::string& text, bool into_ask) const {
+        if (!f.session.recorder || utf8::trim_white_space(text).empty()) {
+            through_run_action();
+            return;
+        }
+        if (!pointer_to_target(f, a)) return;
+        std::vector<std::string> prefixes = typing_steps(text);
+        action::Action typed_action = a;
+        typed_action.hold = hold;
+        f.session.state.value =
+            Typing{std::deque<std::string>(prefixes.begin(), prefixes.end()),
+                   std::move(typed_action), typing_interval(prefixes.size()), into_ask};
     }
 
+    void operator()(const k::Search& s) const { typed(s.text, false); }
+    void operator()(const k::Ask& q) const { typed(q.question, true); }
+    void operator()(const k::Set&) const {
+        AutomationSession& s = f.session;
+        if (s.recorder) {
+            // An input that was not drawn is first brought into view and
+            // recorded; the step then runs again under the same number.
+            if (auto symbol = unrevealed_input(f.state, a, s.revealed, s.action_text)) {
+                if (app::OpenCapability* cap = app::open_capability_of(f.state))
+                    cap->scroll_to_input = *symbol;
+                s.revealed = s.action_text;
+                --s.steps;
+                s.pending.push_front(a);
+                wait_idle_then(s, f.port,
+                               CaptureThen{VideoFrame{json::Value(),
+                                                      std::make_shared<RunnerState>(),
+                                                      0.4f}});
+                return;
+            }
+        }
+        through_run_action();
+    }
     void operator()(const k::Resize& r) const {
         (void)run_action(f.state, f.gui, a);
         f.session.state.value = Resizing{now(), r.width, r.height, 0, hold};
     }
     void operator()(const k::Wait& w) const {
+        if (f.session.recorder) {
+            auto held = hold_frames(*f.session.recorder, w.ms);
+            if (!held.ok())
+                f.reply(Failed{held.error()});
+            else
+                f.reply(Succeeded{json::Value()});
+            return;
+        }
         f.session.state.value =
             Waiting{ReplyWith{Succeeded{json::Value()}},
                     now() + std::chrono::milliseconds(static_cast<std::int64_t>(w.ms))};
@@ -215,7 +268,7 @@ struct TakeStep {
     void operator()(const k::WaitIdle&) const { settle(ReplyWith{Succeeded{json::Value()}}, true); }
     void operator()(const k::Screenshot& s) const {
         auto path = step_output(f, s.file);
-        if (path) settle(Capture{ScreenshotFile{*path, s.region}}, true);
+        if (path) settle(CaptureThen{ScreenshotFile{*path, s.region}}, true);
     }
     void operator()(const k::State& s) const {
         std::optional<std::string> path;
@@ -223,13 +276,13 @@ struct TakeStep {
             path = step_output(f, *s.file);
             if (!path) return;
         }
-        settle(Snapshot{path}, a.wait);
+        settle(SnapshotThen{path}, a.wait);
     }
     void operator()(const k::Quit&) const {
         f.reply(Succeeded{json::Value()});
         if (!std::holds_alternative<Finished>(f.session.state.value)) finish_run(f.session, f.port);
     }
-    void operator()(const k::Do& d) const { settle(Command{d.text, d.run}, true); }
+    void operator()(const k::Do& d) const { settle(CommandThen{d.text, d.run}, true); }
     void operator()(const k::RecordStart& r) const {
         AutomationSession& s = f.session;
         if (s.recorder) {
@@ -241,8 +294,8 @@ struct TakeStep {
         auto path = step_output(f, r.file);
         if (!path) return;
         wait_idle_then(s, f.port,
-                       Capture{RecordingStart{*path, fps, s.default_hold, s.draw_pointer,
-                                              s.keep_frames}});
+                       CaptureThen{RecordingStart{*path, fps, s.default_hold, s.draw_pointer,
+                                                  s.keep_frames}});
     }
     void operator()(const k::RecordStop&) const {
         AutomationSession& s = f.session;
@@ -259,12 +312,12 @@ struct TakeStep {
         }
         f.reply(Succeeded{recording_reply(std::move(stopped).value())});
     }
-    void operator()(const k::Caption&) const { video_only(); }
-    void operator()(const k::Title&) const { video_only(); }
-    void operator()(const k::Narrate&) const { video_only(); }
-    void operator()(const k::Chapter&) const { video_only(); }
-    void operator()(const k::Zoom&) const { video_only(); }
-    void operator()(const k::Highlight&) const { video_only(); }
+    void operator()(const k::Caption&) const { for_the_video(); }
+    void operator()(const k::Title&) const { for_the_video(); }
+    void operator()(const k::Narrate&) const { for_the_video(); }
+    void operator()(const k::Chapter&) const { for_the_video(); }
+    void operator()(const k::Zoom&) const { for_the_video(); }
+    void operator()(const k::Highlight&) const { for_the_video(); }
     template <class Other>
     void operator()(const Other&) const {
         through_run_action();
@@ -285,113 +338,43 @@ void take_step(Frame& f) {
 // [SECTION] Pictures and state files
 // ---------------------------------------------------------------------------
 
-bool png_name(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext == ".png";
-}
-
-void save_screenshot(Frame& f, const window::Rgba& picture, const ScreenshotFile& shot) {
-    auto image = screenshot_picture(picture);
-    if (!image.ok()) {
-        f.reply(Failed{image.error()});
+// Carries out a capture's kind with the picture that was asked for.
+void use_picture(Frame& f, const window::Rgba& picture, CaptureKind kind) {
+    AutomationSession& s = f.session;
+    if (auto* shot = std::get_if<ScreenshotFile>(&kind)) {
+        auto saved = save_screenshot(picture, shot->path, shot->region, f.state,
+                                     f.port.pixels_per_point());
+        f.reply(saved.ok() ? StepOutcome{Succeeded{std::move(saved).value()}}
+                           : StepOutcome{Failed{saved.error()}});
         return;
     }
-    window::Rgba saved = std::move(image).value();
-    if (shot.region) {
-        auto rect = find_region(*shot.region, f.state, saved.width, saved.height,
-                                f.port.pixels_per_point());
-        if (!rect.ok()) {
-            f.reply(Failed{rect.error()});
+    if (auto* start = std::get_if<RecordingStart>(&kind)) {
+        const narrate::NarrationSettings none = narrate::not_configured();
+        auto started = start_recording_from(
+            picture,
+            RecordingRequest{start->path, start->fps, start->hold, start->draw_pointer,
+                             start->keep_frames},
+            f.state.dark, s.narration ? *s.narration : none);
+        if (!started.ok()) {
+            f.reply(Failed{started.error()});
             return;
         }
-        saved = crop(saved, rect.value());
-    }
-    if (!png_name(shot.path)) {
-        f.reply(Failed{"could not save " + shot.path + ": only PNG pictures (.png) are written"});
+        StartedRecording r = std::move(started).value();
+        s.recorder = std::make_shared<record::Recorder>(std::move(r.recorder));
+        f.reply(Succeeded{std::move(r.reply)});
         return;
     }
-    auto written = png::write_rgba(shot.path, saved);
-    if (!written.ok()) {
-        f.reply(Failed{"could not save " + shot.path + ": " + written.error()});
+    VideoFrame frame = std::move(std::get<VideoFrame>(kind));
+    auto held = video_frame(s.recorder.get(), picture, f.state.dark, frame.hold);
+    if (!held.ok()) {
+        f.reply(Failed{held.error()});
         return;
-    }
-    json::Value r = json::Value::object();
-    r.append("file", json::Value::string(shot.path));
-    r.append("width", json::Value::number(saved.width));
-    r.append("height", json::Value::number(saved.height));
-    r.append("renderer", json::Value::string(f.session.renderer));
-    f.reply(Succeeded{std::move(r)});
-}
-
-void start_recording(Frame& f, const window::Rgba& picture, const RecordingStart& start) {
-    auto image = screenshot_picture(picture);
-    if (!image.ok()) {
-        f.reply(Failed{image.error()});
-        return;
-    }
-    record::StartSettings settings;
-    settings.video = start.path;
-    settings.fps = start.fps;
-    settings.hold = start.hold;
-    settings.pointer = start.draw_pointer;
-    settings.frames = start.keep_frames;
-    settings.dark = f.state.dark;
-    auto rec = record::start_recording(settings, recorder_picture(image.value()));
-    if (!rec.ok()) {
-        f.reply(Failed{rec.error()});
-        return;
-    }
-    auto recorder = std::make_shared<record::Recorder>(std::move(rec).value());
-    if (f.session.narration) recorder->narration.settings = *f.session.narration;
-    json::Value r = json::Value::object();
-    r.append("recording", json::Value::string(start.path));
-    r.append("width", json::Value::number(recorder->width));
-    r.append("height", json::Value::number(recorder->height));
-    r.append("fps", json::Value::number(recorder->fps));
-    f.session.recorder = std::move(recorder);
-    f.reply(Succeeded{std::move(r)});
-}
-
-void video_frame(Frame& f, const window::Rgba& picture, VideoFrame frame) {
-    auto image = screenshot_picture(picture);
-    if (!image.ok()) {
-        f.reply(Failed{image.error()});
-        return;
-    }
-    if (record::Recorder* rec = f.session.recorder.get()) {
-        keep_frame_pixels(*rec, image.value());
-        rec->dark = f.state.dark;
-        auto held = record::hold(*rec, frame.hold);
-        if (!held.ok()) {
-            f.reply(Failed{held.error()});
-            return;
-        }
     }
     if (frame.resume) {
-        f.session.state = *frame.resume;
+        s.state = *frame.resume;
         return;
     }
     f.reply(Succeeded{std::move(frame.reply)});
-}
-
-void write_snapshot(Frame& f, const std::optional<std::string>& path) {
-    json::Value snapshot = state_snapshot(f.state, f.port);
-    if (!path) {
-        json::Value r = json::Value::object();
-        r.append("state", std::move(snapshot));
-        f.reply(Succeeded{std::move(r)});
-        return;
-    }
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    if (out) out << json::write_pretty(snapshot) << "\n";
-    if (out) out.flush();
-    if (!out) {
-        f.reply(Failed{record::write_error_text(*path, std::strerror(errno))});
-        return;
-    }
-    f.reply(Succeeded{record::file_reply(*path)});
 }
 
 // ---------------------------------------------------------------------------
@@ -402,7 +385,7 @@ void write_snapshot(Frame& f, const std::optional<std::string>& path) {
 void follow_up(Frame& f, FollowUp then, bool timed_out) {
     if (auto* r = std::get_if<ReplyWith>(&then)) {
         f.reply(timed_out ? StepOutcome{Failed{kNotIdle}} : std::move(r->outcome));
-    } else if (auto* c = std::get_if<Capture>(&then)) {
+    } else if (auto* c = std::get_if<CaptureThen>(&then)) {
         // A screenshot or a recording's first picture of a window that never
         // settled would show it half drawn: such a step fails instead.
         if (timed_out && !std::holds_alternative<VideoFrame>(c->kind)) {
@@ -410,10 +393,12 @@ void follow_up(Frame& f, FollowUp then, bool timed_out) {
             return;
         }
         f.session.state.value = Capturing{std::move(c->kind), f.port.now(), false};
-    } else if (auto* sn = std::get_if<Snapshot>(&then)) {
-        write_snapshot(f, sn->path);
+    } else if (auto* sn = std::get_if<SnapshotThen>(&then)) {
+        auto reply = snapshot_reply(f.state, f.port, sn->path);
+        f.reply(reply.ok() ? StepOutcome{Succeeded{std::move(reply).value()}}
+                           : StepOutcome{Failed{reply.error()}});
     } else {
-        const Command& cmd = std::get<Command>(then);
+        const CommandThen& cmd = std::get<CommandThen>(then);
         run_command(f.session, f.state, f.port, cmd.sentence, cmd.run);
     }
 }
@@ -463,36 +448,33 @@ void resizing(Frame& f, Resizing r) {
 }
 
 void capturing(Frame& f, Capturing c) {
-    if (!f.picture) {
-        if (!c.requested) {
-            f.port.request_picture();
-            c.requested = true;
-            f.session.state.value = std::move(c);
-        } else if (f.port.now() - c.started > kPictureTimeOut) {
-            f.reply(Failed{"the renderer gave no picture of the window"});
-        } else {
-            f.session.state.value = std::move(c);
-        }
-        return;
-    }
-    if (!c.requested) {
-        // A picture this capture did not ask for: ask for a fresh one.
-        f.port.request_picture();
-        c.requested = true;
+    Capture wait{c.started, c.requested};
+    switch (capture_frame(wait, f.picture, f.port)) {
+    case CaptureWait::Keep:
+        c.requested = wait.requested;
         f.session.state.value = std::move(c);
         return;
+    case CaptureWait::TimedOut:
+        f.reply(Failed{std::string(kNoPictureMessage)});
+        return;
+    case CaptureWait::Carry:
+        use_picture(f, *f.picture, std::move(c.kind));
+        return;
     }
-    const window::Rgba& picture = *f.picture;
-    if (auto* shot = std::get_if<ScreenshotFile>(&c.kind))
-        save_screenshot(f, picture, *shot);
-    else if (auto* start = std::get_if<RecordingStart>(&c.kind))
-        start_recording(f, picture, *start);
-    else
-        video_frame(f, picture, std::move(std::get<VideoFrame>(c.kind)));
 }
 
-// Typing shows the prefixes only while recording; the step itself then runs.
+// Shows the next typed prefix and records it; with none left the step runs.
 void typing(Frame& f, Typing t) {
+    if (!t.prefixes.empty()) {
+        const std::string prefix = std::move(t.prefixes.front());
+        t.prefixes.pop_front();
+        show_typed_prefix(f.state, prefix, t.into_ask);
+        const float interval = t.interval;
+        auto rest = std::make_shared<RunnerState>(RunnerState{std::move(t)});
+        wait_idle_then(f.session, f.port,
+                       CaptureThen{VideoFrame{json::Value(), std::move(rest), interval}});
+        return;
+    }
     auto done = run_action(f.state, f.gui, t.typed_action);
     if (!done.ok()) {
         f.reply(Failed{done.error()});

@@ -79,17 +79,17 @@ using CaptureKind = std::variant<ScreenshotFile, RecordingStart, VideoFrame>;
 struct ReplyWith {
     StepOutcome outcome;
 };
-struct Capture {
+struct CaptureThen {
     CaptureKind kind;
 };
-struct Snapshot {
+struct SnapshotThen {
     std::optional<std::string> path;  // none: the snapshot is the reply
 };
-struct Command {
+struct CommandThen {
     std::string sentence;
     bool run = true;
 };
-using FollowUp = std::variant<ReplyWith, Capture, Snapshot, Command>;
+using FollowUp = std::variant<ReplyWith, CaptureThen, SnapshotThen, CommandThen>;
 
 // The runner between frames.
 struct Ready {};
@@ -147,7 +147,7 @@ struct AutomationSession {
     // Names of output files come from a script or course file: they stay
     // inside the output folder.
     bool confined = false;
-    std::string renderer;  // the name of the renderer that draws the window
+    bool silence_warned = false;  // the run has warned once that narration is silent
     // Where reply lines go (none: standard output) and how the run sets the
     // process's exit status (none: it is left alone).
     std::function<void(const std::string&)> write_line;
