@@ -68,7 +68,7 @@ TEST(ControlChannel, NothingYetAndGoneSenders) {
 
 TEST(ControlChannel, LinesAsSteps) {
     struct Case {
-        const char* line;
+        std::string line;
         const char* text_form;  // empty: an error starting with `error`
         const char* error;
     };
@@ -78,9 +78,10 @@ TEST(ControlChannel, LinesAsSteps) {
         {"\"open differential_equations\"", "open differential_equations", ""},
         {"{\"action\": ", "", "not valid JSON: "},
         {"fly", "", "unknown action \"fly\""},
+        {"{\"action\": " + std::string(300, '[') , "", "not valid JSON: "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(c.line.substr(0, 40));
         auto a = automation::read_control_step(c.line);
         if (*c.text_form) {
             ASSERT_TRUE(a.ok()) << a.error();
