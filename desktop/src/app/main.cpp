@@ -21,6 +21,7 @@
 #include <limits>
 
 #include "bridge/data.h"
+#include "app/main_plan.h"
 #include "app/selftest.h"
 #include "platform/event_log.h"
 #include "platform/process.h"
@@ -431,6 +432,9 @@ int main(const Args& args) {
         return run_course(*course, option_value(args, "--out").value_or("course"),
                           has_flag(args, "--headless"), only_values(args));
     }
+
+    // A sentence's plan needs no window: it is read and printed here.
+    if (option_value(args, "--do") && has_flag(args, "--plan")) return print_plan(args);
 
     bool driven = option_value(args, "--script") || has_flag(args, "--control") ||
                   option_value(args, "--screenshot") || option_value(args, "--do");
