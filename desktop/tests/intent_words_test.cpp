@@ -31,6 +31,7 @@ TEST(IntentWords, SplitsSentencesIntoWords) {
         {"R1 and 10m2", "R1 and 10m2"},
         {"done.", "done"},
         {"'quoted'", "quoted"},
+        {"the 3rd and 10th", "the 3rd and 10th"},
         {"what can i do?", "what can i do ?"},
         {"x=2", "x = 2"},
         {"4\u00D75 a\u2014b", "4 x 5 a b"},
@@ -85,7 +86,9 @@ TEST(IntentWords, ReadsNumbersWrittenAndInWords) {
         EXPECT_EQ(n->unit.value_or(""), c.unit);
         EXPECT_EQ(n->words, c.words);
     }
-    for (std::string_view none : {"5.", "point five", "hundred", "thousand", "a", "inf", "nan"}) {
+    Words five_point = {intent::Word{"5.", "5."}};
+    EXPECT_FALSE(intent::read_number_at(five_point, 0));
+    for (std::string_view none : {"point five", "hundred", "thousand", "a", "inf", "nan"}) {
         SCOPED_TRACE(none);
         EXPECT_FALSE(intent::read_number_at(intent::split_words(none), 0));
     }
@@ -138,8 +141,10 @@ TEST(IntentWords, ReadsOrdinals) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.sentence);
-        EXPECT_EQ(intent::read_ordinal(intent::split_words(c.sentence), c.n), c.want);
+        EXPECT_EQ(intent::read_ordinal(intent::words_of(c.sentence), c.n), c.want);
     }
+    // The sentence splitter keeps "3rd" whole for the ordinal reader.
+    EXPECT_EQ(intent::read_ordinal(intent::split_words("pick the 3rd result"), 5), 3u);
     EXPECT_EQ(intent::number_word_value("ninety"), 90.0);
     EXPECT_FALSE(intent::number_word_value("ninety-one"));
 }

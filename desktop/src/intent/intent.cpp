@@ -114,6 +114,14 @@ bool unit_tail(SV rest) {
     return true;
 }
 
+// "1st", "2nd", "3rd", "10th": digits with an ordinal ending stay one word,
+// so the ordinal reader sees them (they are no number with a unit).
+bool is_ordinal_word(SV w, std::size_t digits) {
+    if (!all_digits(w.substr(0, digits))) return false;
+    std::string tail = lower_text(w.substr(digits));
+    return tail == "st" || tail == "nd" || tail == "rd" || tail == "th";
+}
+
 void push_word(Words& out, std::string text) { out.push_back(Word{lower_text(text), std::move(text)}); }
 
 // The plan of one clause: the first recogniser that does not answer NotMine.
@@ -189,7 +197,8 @@ std::vector<Word> split_words(SV sentence) {
             continue;
         }
         std::size_t n = number_prefix(w);
-        if (n > 0 && n < w.size() && is_number_text(SV(w).substr(0, n)) && unit_tail(SV(w).substr(n))) {
+        if (n > 0 && n < w.size() && is_number_text(SV(w).substr(0, n)) && unit_tail(SV(w).substr(n)) &&
+            !is_ordinal_word(w, n)) {
             push_word(out, w.substr(0, n));
             push_word(out, w.substr(n));
             continue;
@@ -245,8 +254,12 @@ CommandResult read_command_in(SV sentence, ScreenContext context) {
     CommandPlan plan;
     bool all_read = !kept.empty();
     for (std::size_t k = 0; k < kept.size(); ++k) {
-        std::vector<std::string> later =
-            symbol_words(std::span<const Words>(kept).subspan(k + 1));
+        // The first symbol-like word of each later clause ("set R1 to ...").
+        std::vector<std::string> later;
+        for (std::size_t j = k + 1; j < kept.size(); ++j) {
+            std::vector<std::string> symbols = symbol_words(std::span<const Words>(&kept[j], 1));
+            if (!symbols.empty()) later.push_back(symbols.front());
+        }
         ReaderOutcome out = read_clause(kept[k], context, later);
         if (const auto* msg = std::get_if<Message>(&out)) return vn::Err{msg->text};
         if (std::holds_alternative<NotMine>(out)) {
