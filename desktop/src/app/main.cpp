@@ -433,14 +433,14 @@ int main(const Args& args) {
                           has_flag(args, "--headless"), only_values(args));
     }
 
-    // A sentence's plan needs no window: it is read and printed here.
-    if (option_value(args, "--do") && has_flag(args, "--plan")) return print_plan(args);
-
     bool driven = option_value(args, "--script") || has_flag(args, "--control") ||
                   option_value(args, "--screenshot") || option_value(args, "--do");
     if (driven && has_flag(args, "--headless")) {
         if (auto status = rerun_under_xvfb(args)) return *status;
     }
+    // A sentence's plan needs no window: it is read and printed here (after
+    // the headless re-run, which keeps one way of starting driven runs).
+    if (option_value(args, "--do") && has_flag(args, "--plan")) return print_plan(args);
     event_log::install_panic_hook(&crash_report_header);
 
     auto opts = run_options_from_args(args);
