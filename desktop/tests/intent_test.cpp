@@ -55,6 +55,8 @@ TEST(Intent, ReadsSentencesOnThisModel) {
          {"home", "screenshot screenshot-search-box.png search_box"}},
         {"wait 2 minutes", &home, {"wait 120000"}},
         {"pause for half a minute", &home, {"wait 30000"}},
+        {"open the euler method, set h to 0.05 then double n", &home,
+         {"open differential_equations/euler_method", "set h 0.05", "set n 4"}},
         {"quit the app, then open radiometric dating", &home,
          {"quit", "open differential_equations/radiometric_age"}},
     };
@@ -87,6 +89,18 @@ TEST(Intent, SeveralCapabilitiesMatchTheLogisticGrowth) {
     EXPECT_TRUE(say.ends_with(". The search shows them; say \"choose 1\" (or another number).")) << say;
     EXPECT_NE(say.find("Logistic growth: population at a time"), std::string::npos) << say;
     EXPECT_NE(say.find("Logistic growth with constant harvesting: equilibria"), std::string::npos) << say;
+}
+
+// A name with an apostrophe is compared by its runs of letters, as the
+// capability names are: "euler's method" finds "Euler's method" (among other
+// Euler methods of close score) instead of matching nothing.
+TEST(Intent, AnApostropheDoesNotHideACapability) {
+    intent::CommandResult r = intent::read_command("open euler's method", fx::parse(fx::kHome));
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(fx::texts(r.value()), Texts{"search euler's method"});
+    ASSERT_TRUE(r.value().say);
+    EXPECT_TRUE(r.value().say->starts_with("Several capabilities match \"euler's method\": Euler's method;"))
+        << *r.value().say;
 }
 
 TEST(Intent, ALaterSymbolPicksTheCapabilityWithThatInput) {

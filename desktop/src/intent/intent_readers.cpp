@@ -282,9 +282,12 @@ ReaderOutcome read_open(std::span<const Word> words, const std::vector<std::stri
             return one(action::kind::Open{model.id, std::nullopt});
     if (has_any(words, kEnlarge)) return NotMine{};
 
-    std::vector<std::string> lowers;
-    for (const Word& w : target) lowers.push_back(w.lower);
-    std::vector<std::string> query = dash_stems(lowers);
+    // The stems of each word's runs of letters and digits: split at "-" as
+    // words are, and also at an apostrophe, so that "euler's method" finds
+    // the capability named "Euler's method" (whose name splits the same way).
+    std::vector<std::string> query;
+    for (const Word& w : target)
+        for (std::string& stem : text_stems(w.lower)) query.push_back(std::move(stem));
 
     std::string no_match = "no capability matches \"" + target_text + "\" (try search)";
     std::vector<search::SearchResult> results =
