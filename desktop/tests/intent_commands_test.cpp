@@ -66,7 +66,8 @@ TEST(IntentCommands, WindowCommandsOnACapability) {
          "error: no part of the window is called \"the kitchen sink\"; a picture can show the "
          "window, the answer, the inputs, the figures, one figure or the explanation"},
         {"back", "open differential_equations"},
-        {"never mind", "error: nothing to close: no figure is enlarged and the About box is not open"},
+        {"never mind",
+         "error: nothing to close: no figure is enlarged and the About box is not open"},
         {"close the banner", "error: no question's banner is on screen"},
         {"compute the answer", "compute"},
         {"go", "compute"},
@@ -106,8 +107,8 @@ TEST(IntentCommands, WindowCommandsAtHome) {
     check(home, kCases);
     json::Value about = fx::with(fx::kHome, "about", R"({"title": "VELNOR", "version": "1.5.0"})");
     EXPECT_EQ(read("never mind", about), "close");
-    json::Value banner = fx::with(fx::kHome, "not_read",
-                                  R"({"question": "q", "message": "m", "closest": []})");
+    json::Value banner =
+        fx::with(fx::kHome, "not_read", R"({"question": "q", "message": "m", "closest": []})");
     EXPECT_EQ(read("never mind", banner), "close reading");
     EXPECT_EQ(read("close the banner", banner), "close reading");
 }
@@ -123,17 +124,19 @@ TEST(IntentCommands, ScreenshotOfTheEnlargedFigure) {
 
 TEST(IntentCommands, PhrasesThatAreNotCommands) {
     // Each is left to the next recogniser (and in the end not understood).
-    for (std::string_view s : {"show or hide the sidebar", "a very dark plot here", "switch the figure mode",
-                               "hold on", "wait a moment", "compute the answers"}) {
+    for (std::string_view s :
+         {"show or hide the sidebar", "a very dark plot here", "switch the figure mode", "hold on",
+          "wait a moment", "compute the answers"}) {
         SCOPED_TRACE(s);
         auto words = intent::split_words(s);
         EXPECT_TRUE(std::holds_alternative<intent::NotMine>(intent::read_nav(words)));
         EXPECT_TRUE(std::holds_alternative<intent::NotMine>(intent::read_theme(words)));
         EXPECT_TRUE(std::holds_alternative<intent::NotMine>(intent::read_wait(words)));
-        EXPECT_TRUE(
-            std::holds_alternative<intent::NotMine>(intent::read_reset_or_compute(words, "capability")));
+        EXPECT_TRUE(std::holds_alternative<intent::NotMine>(
+            intent::read_reset_or_compute(words, "capability")));
     }
-    EXPECT_TRUE(std::holds_alternative<intent::NotMine>(intent::read_home(intent::split_words("start"))));
+    EXPECT_TRUE(
+        std::holds_alternative<intent::NotMine>(intent::read_home(intent::split_words("start"))));
     intent::ScreenContext none;
     EXPECT_TRUE(std::holds_alternative<intent::NotMine>(
         intent::read_screenshot(intent::split_words("a picture"), none)));

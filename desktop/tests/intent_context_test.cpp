@@ -174,7 +174,8 @@ TEST(IntentContext, ComputesTheTitlesOfTheModelsFigures) {
 TEST(IntentContext, SplitsModelPaths) {
     EXPECT_EQ(intent::split_model_path("differential_equations/rc_circuit"),
               std::make_pair(std::string("differential_equations"), std::string("rc_circuit")));
-    EXPECT_EQ(intent::split_model_path("a/b/c"), std::make_pair(std::string("a"), std::string("b/c")));
+    EXPECT_EQ(intent::split_model_path("a/b/c"),
+              std::make_pair(std::string("a"), std::string("b/c")));
     EXPECT_FALSE(intent::split_model_path("nothing"));
     EXPECT_EQ(intent::json_value_text(fx::parse("null")), "");
     EXPECT_EQ(intent::json_value_text(fx::parse("\"x\"")), "x");

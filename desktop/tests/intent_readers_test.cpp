@@ -30,12 +30,14 @@ ScreenContext logistic() { return intent::context_from_snapshot(fx::parse(fx::kL
 
 TEST(IntentReaders, AnswersQuestionsAboutTheScreen) {
     ScreenContext c = logistic();
-    c.answer_values = {{"tau", "time constant", "2", "s"}, {"tau2", "second time constant", "5", "s"}};
+    c.answer_values = {{"tau", "time constant", "2", "s"},
+                       {"tau2", "second time constant", "5", "s"}};
     struct Case {
         std::string_view sentence, want;
     };
     constexpr Case kCases[] = {
-        {"where am i ?", "say: On screen: Differential Equations / Logistic growth: population at a time."},
+        {"where am i ?",
+         "say: On screen: Differential Equations / Logistic growth: population at a time."},
         {"what is the theme", "say: The light theme."},
         {"what is the mode", "say: The light theme."},
         {"what is 2 + 2", "not mine"},
@@ -62,8 +64,9 @@ TEST(IntentReaders, AnswersQuestionsAboutTheScreen) {
     refused.answer_values.clear();
     EXPECT_EQ(outcome(intent::answer_question(intent::split_words("what is the answer"), refused)),
               "say: There is no number: K must be positive");
-    EXPECT_EQ(outcome(intent::answer_question(intent::split_words("what is the population"), refused)),
-              "say: There is no population P(t) for these inputs: K must be positive");
+    EXPECT_EQ(
+        outcome(intent::answer_question(intent::split_words("what is the population"), refused)),
+        "say: There is no population P(t) for these inputs: K must be positive");
 }
 
 TEST(IntentReaders, ChoosesResultsAndReadings) {
@@ -73,9 +76,12 @@ TEST(IntentReaders, ChoosesResultsAndReadings) {
         std::string_view sentence, want;
     };
     constexpr Case kCases[] = {
-        {"pick the second result", "choose 2"},  {"pick the result", "not mine"},
-        {"use result 3", "choose 3"},            {"choose the last result", "choose 5"},
-        {"choose 2", "not mine"},                {"choose #2", "choose 2"},
+        {"pick the second result", "choose 2"},
+        {"pick the result", "not mine"},
+        {"use result 3", "choose 3"},
+        {"choose the last result", "choose 5"},
+        {"choose 2", "not mine"},
+        {"choose #2", "choose 2"},
         {"pick the ninth result", "message: there are 5 search results, not 9"},
     };
     for (const Case& k : kCases) {
@@ -83,19 +89,22 @@ TEST(IntentReaders, ChoosesResultsAndReadings) {
         EXPECT_EQ(outcome(intent::read_choose(intent::split_words(k.sentence), c)), k.want);
     }
     ScreenContext none = logistic();
-    EXPECT_EQ(outcome(intent::read_choose(intent::split_words("open the first one"), none)), "not mine");
+    EXPECT_EQ(outcome(intent::read_choose(intent::split_words("open the first one"), none)),
+              "not mine");
     EXPECT_EQ(outcome(intent::read_choose(intent::split_words("choose a result"), none)),
               "message: there are no search results (search first)");
     EXPECT_EQ(outcome(intent::read_choose(intent::split_words("another reading"), none)),
               "message: no other reading is on screen (ask a question first)");
     ScreenContext readings = logistic();
     readings.other_readings = {"A", "B", "C"};
-    EXPECT_EQ(outcome(intent::read_choose(intent::split_words("another reading"), readings)), "reading 1");
+    EXPECT_EQ(outcome(intent::read_choose(intent::split_words("another reading"), readings)),
+              "reading 1");
     EXPECT_EQ(outcome(intent::read_choose(intent::split_words("which reading"), readings)),
               "message: which reading: A; B; C");
     readings.other_readings.pop_back();
-    EXPECT_EQ(outcome(intent::read_choose(intent::split_words("another reading, the third"), readings)),
-              "message: there are 2 other readings, not 3");
+    EXPECT_EQ(
+        outcome(intent::read_choose(intent::split_words("another reading, the third"), readings)),
+        "message: there are 2 other readings, not 3");
     ScreenContext closest = logistic();
     closest.closest = {"W", "X", "Y", "Z"};
     EXPECT_EQ(outcome(intent::read_choose(intent::split_words("the closest one"), closest)),
@@ -120,13 +129,15 @@ TEST(IntentReaders, SearchesAndSolvesFor) {
         SCOPED_TRACE(k.sentence);
         EXPECT_EQ(outcome(intent::read_search(intent::split_words(k.sentence))), k.want);
     }
-    EXPECT_EQ(outcome(intent::read_solve_for(intent::split_words("solve for the carrying capacity"), c)),
-              "find K");
+    EXPECT_EQ(
+        outcome(intent::read_solve_for(intent::split_words("solve for the carrying capacity"), c)),
+        "find K");
     EXPECT_EQ(outcome(intent::read_solve_for(intent::split_words("find t"), c)), "find t");
     EXPECT_EQ(outcome(intent::read_solve_for(intent::split_words("find x = 3"), c)), "not mine");
     EXPECT_EQ(outcome(intent::read_solve_for(intent::split_words("solve for"), c)), "not mine");
     ScreenContext home = intent::context_from_snapshot(fx::parse(fx::kHome));
-    EXPECT_EQ(outcome(intent::read_solve_for(intent::split_words("solve for t"), home)), "not mine");
+    EXPECT_EQ(outcome(intent::read_solve_for(intent::split_words("solve for t"), home)),
+              "not mine");
 }
 
 TEST(IntentReaders, PicksFiguresByNumberAndTitle) {
@@ -134,7 +145,8 @@ TEST(IntentReaders, PicksFiguresByNumberAndTitle) {
         ScreenContext c = logistic();
         c.figure_titles = std::move(titles);
         intent::FigureRef ref = intent::read_figure_ref(intent::split_words(sentence), c);
-        if (const auto* n = std::get_if<intent::FigureNumber>(&ref)) return std::to_string(n->number);
+        if (const auto* n = std::get_if<intent::FigureNumber>(&ref))
+            return std::to_string(n->number);
         if (const auto* m = std::get_if<intent::Message>(&ref)) return m->text;
         return "none";
     };

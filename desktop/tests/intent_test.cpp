@@ -37,9 +37,11 @@ TEST(Intent, ReadsSentencesOnThisModel) {
     };
     const Case kCases[] = {
         // The second clause is read against the capability the first opens.
-        {"open radiometric dating and set p to 0.5", &home,
+        {"open radiometric dating and set p to 0.5",
+         &home,
          {"open differential_equations/radiometric_age", "set p 0.5"}},
-        {"could you open radiometric dating, then set T to 5730 please", &home,
+        {"could you open radiometric dating, then set T to 5730 please",
+         &home,
          {"open differential_equations/radiometric_age", "set T 5730"}},
         {"set K to 1000", &logistic, {"set K 1000"}},
         {"set K to a thousand", &logistic, {"set K 1000"}},
@@ -48,16 +50,21 @@ TEST(Intent, ReadsSentencesOnThisModel) {
         // Figures shown side by side: the second one is enlarged.
         {"show the second figure", &logistic, {"enlarge 2"}},
         {"switch to dark mode", &logistic, {"theme dark"}},
-        {"take a screenshot of the figures", &logistic, {"screenshot screenshot-figures.png figures"}},
+        {"take a screenshot of the figures",
+         &logistic,
+         {"screenshot screenshot-figures.png figures"}},
         {"set r to 0.25 and double it", &logistic, {"set r 0.25", "set r 0.5"}},
         {"open differential equations", &logistic, {"open differential_equations"}},
-        {"go home and take a screenshot of the search box", &logistic,
+        {"go home and take a screenshot of the search box",
+         &logistic,
          {"home", "screenshot screenshot-search-box.png search_box"}},
         {"wait 2 minutes", &home, {"wait 120000"}},
         {"pause for half a minute", &home, {"wait 30000"}},
-        {"open the euler method, set h to 0.05 then double n", &home,
+        {"open the euler method, set h to 0.05 then double n",
+         &home,
          {"open differential_equations/euler_method", "set h 0.05", "set n 4"}},
-        {"quit the app, then open radiometric dating", &home,
+        {"quit the app, then open radiometric dating",
+         &home,
          {"quit", "open differential_equations/radiometric_age"}},
     };
     for (const Case& c : kCases) {
@@ -80,15 +87,18 @@ TEST(Intent, ShowsTheFigureInPlaceWhenFiguresAreShownOneAtATime) {
 // time, inflection, harvesting) with close search scores: none is opened,
 // the search shows them and the reader says which.
 TEST(Intent, SeveralCapabilitiesMatchTheLogisticGrowth) {
-    intent::CommandResult r = intent::read_command("open the logistic growth", fx::parse(fx::kHome));
+    intent::CommandResult r =
+        intent::read_command("open the logistic growth", fx::parse(fx::kHome));
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(fx::texts(r.value()), Texts{"search logistic growth"});
     ASSERT_TRUE(r.value().say);
     const std::string& say = *r.value().say;
     EXPECT_TRUE(say.starts_with("Several capabilities match \"logistic growth\": ")) << say;
-    EXPECT_TRUE(say.ends_with(". The search shows them; say \"choose 1\" (or another number).")) << say;
+    EXPECT_TRUE(say.ends_with(". The search shows them; say \"choose 1\" (or another number)."))
+        << say;
     EXPECT_NE(say.find("Logistic growth: population at a time"), std::string::npos) << say;
-    EXPECT_NE(say.find("Logistic growth with constant harvesting: equilibria"), std::string::npos) << say;
+    EXPECT_NE(say.find("Logistic growth with constant harvesting: equilibria"), std::string::npos)
+        << say;
 }
 
 // A name with an apostrophe is compared by its runs of letters, as the
@@ -99,7 +109,8 @@ TEST(Intent, AnApostropheDoesNotHideACapability) {
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(fx::texts(r.value()), Texts{"search euler's method"});
     ASSERT_TRUE(r.value().say);
-    EXPECT_TRUE(r.value().say->starts_with("Several capabilities match \"euler's method\": Euler's method;"))
+    EXPECT_TRUE(r.value().say->starts_with(
+        "Several capabilities match \"euler's method\": Euler's method;"))
         << *r.value().say;
 }
 
@@ -151,7 +162,8 @@ TEST(Intent, SaysTextsAndAsksQuestions) {
     EXPECT_TRUE(help.value().actions.empty());
     EXPECT_EQ(help.value().say, std::string(intent::kHelpText));
 
-    intent::CommandResult two = intent::read_command("what version is this and where am i", logistic);
+    intent::CommandResult two =
+        intent::read_command("what version is this and where am i", logistic);
     ASSERT_TRUE(two.ok());
     EXPECT_EQ(two.value().say,
               "This is VELNOR 1.5.0. On screen: Differential Equations / Logistic growth: "
@@ -167,8 +179,8 @@ TEST(Intent, SaysTextsAndAsksQuestions) {
 
 TEST(Intent, SplitsClauses) {
     json::Value logistic = fx::parse(fx::kLogistic);
-    EXPECT_EQ(plan_of("set r to 1, 2", logistic), Texts{"error: Not understood: \"set r to 1, 2\". " +
-                                                        std::string(intent::kHelpText)});
+    EXPECT_EQ(plan_of("set r to 1, 2", logistic),
+              Texts{"error: Not understood: \"set r to 1, 2\". " + std::string(intent::kHelpText)});
     EXPECT_EQ(plan_of("set K to 1,000", logistic), Texts{"set K 1000"});
     EXPECT_EQ(plan_of("double r after that halve it", logistic), (Texts{"set r 1", "set r 0.5"}));
 }

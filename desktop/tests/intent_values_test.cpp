@@ -17,10 +17,15 @@ namespace {
 using intent::ScreenContext;
 using intent::ScreenInput;
 
-ScreenInput number(std::string symbol, std::string meaning, std::string value, std::string unit = "",
-                   std::string type = "number") {
-    ScreenInput in{std::move(symbol), std::move(meaning), std::move(value), std::move(unit),
-                   std::move(type), false, {}};
+ScreenInput number(std::string symbol, std::string meaning, std::string value,
+                   std::string unit = "", std::string type = "number") {
+    ScreenInput in{std::move(symbol),
+                   std::move(meaning),
+                   std::move(value),
+                   std::move(unit),
+                   std::move(type),
+                   false,
+                   {}};
     in.takes_unit = !in.unit.empty();
     return in;
 }
@@ -39,7 +44,12 @@ ScreenContext circuit() {
                 number("y0", "initial value y0", "1"),
                 number("x0", "initial value x0", "0"),
                 number("I", "current", "1", "A"),
-                ScreenInput{"method", "method", "Euler", "", "choice", false,
+                ScreenInput{"method",
+                            "method",
+                            "Euler",
+                            "",
+                            "choice",
+                            false,
                             {"Euler", "Improved Euler", "Runge-Kutta 4"}},
                 ScreenInput{"damped", "damping on", "false", "", "boolean", false, {}},
                 ScreenInput{"f", "right-hand side", "t + y", "", "text", false, {}}};
@@ -63,17 +73,25 @@ TEST(IntentValues, MatchesInputs) {
         std::string_view want;  // a symbol, "none" or "several"
     };
     constexpr Case kCases[] = {
-        {"L", "L"},          {"l", "l"},          {"r1", "R1"},
-        {"R1 value", "R1"},  {"R1 resistance", "R1"}, {"R1 foo", "none"},
-        {"the steps", "n"},  {"initial", "several"}, {"initial value y0", "y0"},
-        {"the value", "none"}, {"capacitances", "C"},
+        {"L", "L"},
+        {"l", "l"},
+        {"r1", "R1"},
+        {"R1 value", "R1"},
+        {"R1 resistance", "R1"},
+        {"R1 foo", "none"},
+        {"the steps", "n"},
+        {"initial", "several"},
+        {"initial value y0", "y0"},
+        {"the value", "none"},
+        {"capacitances", "C"},
     };
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.words);
         intent::InputMatch m = intent::match_input(c.inputs, intent::split_words(k.words));
-        std::string got = std::holds_alternative<intent::NoInput>(m)   ? "none"
-                          : std::holds_alternative<intent::Message>(m) ? "several"
-                                                                       : c.inputs[std::get<std::size_t>(m)].symbol;
+        std::string got = std::holds_alternative<intent::NoInput>(m) ? "none"
+                          : std::holds_alternative<intent::Message>(m)
+                              ? "several"
+                              : c.inputs[std::get<std::size_t>(m)].symbol;
         EXPECT_EQ(got, k.want);
     }
     auto several = intent::match_input(c.inputs, intent::split_words("initial"));
@@ -105,13 +123,18 @@ TEST(IntentValues, ReadsChangeVerbs) {
         {"reduce R1 by 5 V", "message: R1 is in ohm; V is another quantity"},
         {"divide R1 by 0", "message: dividing by zero is not a value"},
         {"divide R1 by two", "set R1 60 ohm"},
-        {"double it", "message: which input? The inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
+        {"double it",
+         "message: which input? The inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
         {"double that", "not mine"},
-        {"double R9", "message: the open capability has no input \"R9\": its inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
+        {"double R9",
+         "message: the open capability has no input \"R9\": its inputs are R1, C, n, z, L, l, y0, "
+         "x0, I, method, damped, f"},
         {"double foo", "not mine"},
-        {"double method", "message: method is \"Euler\" now: only a number can be made larger or smaller"},
+        {"double method",
+         "message: method is \"Euler\" now: only a number can be made larger or smaller"},
         {"double z", "set z 2.46914"},
-        {"double x", "message: which input? The inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
+        {"double x",
+         "message: which input? The inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
         {"multiply L by 3", "set L 6"},
         {"take 2 from n", "set n 3"},
         {"add 5 kg to C", "message: \"kg\" is not a unit for C"},
@@ -129,10 +152,12 @@ TEST(IntentValues, ChangeVerbsFollowTheInputSetBefore) {
     EXPECT_EQ(outcome(intent::read_change(intent::split_words("double it"), c)), "set L 4");
     ScreenContext enlarged = circuit();
     enlarged.enlarged_figure = 2;
-    EXPECT_EQ(outcome(intent::read_change(intent::split_words("make it smaller"), enlarged)), "close");
+    EXPECT_EQ(outcome(intent::read_change(intent::split_words("make it smaller"), enlarged)),
+              "close");
     ScreenContext negative = circuit();
     negative.inputs[2].value = "-5";
-    EXPECT_EQ(outcome(intent::read_change(intent::split_words("cut n in half"), negative)), "set n -3");
+    EXPECT_EQ(outcome(intent::read_change(intent::split_words("cut n in half"), negative)),
+              "set n -3");
     ScreenContext big = circuit();
     big.inputs[3].value = "1e9";
     EXPECT_EQ(outcome(intent::read_change(intent::split_words("triple z"), big)), "set z 3e9");
@@ -150,11 +175,16 @@ TEST(IntentValues, ReadsSetPhrases) {
         {"set R1 to 120 ohm please", "set R1 120 ohm"},
         {"set R1 to 120 ohm quickly", "not mine"},
         {"use 2 for n", "set n 2"},
-        {"use 2 ohm for R9", "message: the open capability has no input \"R9\": its inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
-        {"set it to 5", "message: which input? The inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
+        {"use 2 ohm for R9",
+         "message: the open capability has no input \"R9\": its inputs are R1, C, n, z, L, l, y0, "
+         "x0, I, method, damped, f"},
+        {"set it to 5",
+         "message: which input? The inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
         {"set to 5", "not mine"},
         {"5 ohm", "not mine"},
-        {"set R9 to 5", "message: the open capability has no input \"R9\": its inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
+        {"set R9 to 5",
+         "message: the open capability has no input \"R9\": its inputs are R1, C, n, z, L, l, y0, "
+         "x0, I, method, damped, f"},
         {"set foo to 5", "not mine"},
         {"set method to 5", "message: method is one of: Euler, Improved Euler, Runge-Kutta 4"},
         {"set method to improved euler", "set method Improved Euler"},
@@ -173,7 +203,8 @@ TEST(IntentValues, ReadsSetPhrases) {
         {"set R1 to 5 V", "message: R1 (resistance) is in ohm; 5 V is another quantity"},
         {"set R1 to 5 mph", "set R1 5 mph"},
         {"set I to 3 k", "message: kA is not a unit"},
-        {"set R1 to 10%", "message: R1 takes a value, not a percentage (say \"increase R1 by 10%\")"},
+        {"set R1 to 10%",
+         "message: R1 takes a value, not a percentage (say \"increase R1 by 10%\")"},
         {"make the steps a thousand", "set n 1000"},
     };
     for (const Case& k : kCases) {
@@ -185,7 +216,8 @@ TEST(IntentValues, ReadsSetPhrases) {
     EXPECT_EQ(outcome(intent::read_set_value(intent::split_words("R9 = 5"), none)),
               "message: no capability is open, so there is no input \"R9\" (open one first)");
     c.last_set = "R1";
-    EXPECT_EQ(outcome(intent::read_set_value(intent::split_words("set it to 5"), c)), "set R1 5 ohm");
+    EXPECT_EQ(outcome(intent::read_set_value(intent::split_words("set it to 5"), c)),
+              "set R1 5 ohm");
 }
 
 TEST(IntentValues, ReadsChoiceValues) {
@@ -226,8 +258,10 @@ TEST(IntentValues, TellsQuestions) {
 }
 
 TEST(IntentValues, DescribesInputs) {
-    EXPECT_EQ(intent::describe_input("h", "step size (> 0)", "0.1", ""), "Step size (> 0) h is 0.1.");
-    EXPECT_EQ(intent::describe_input("h", "step size (> 0)", "0.1", "s"), "Step size (> 0) h is 0.1 s.");
+    EXPECT_EQ(intent::describe_input("h", "step size (> 0)", "0.1", ""),
+              "Step size (> 0) h is 0.1.");
+    EXPECT_EQ(intent::describe_input("h", "step size (> 0)", "0.1", "s"),
+              "Step size (> 0) h is 0.1 s.");
     EXPECT_EQ(intent::describe_input("h", "", "0.1", ""), "h is 0.1.");
     EXPECT_EQ(intent::describe_input("a", "\u00E9cart", "1", ""), "\u00C9cart a is 1.");
 }

@@ -112,12 +112,24 @@ TEST(IntentWords, WritesNumberText) {
         std::string_view want;
     };
     const Case kCases[] = {
-        {240, "240"},         {0.5, "0.5"},          {2.0, "2"},
-        {1.0 / 3.0, "0.333333"}, {123456.7, "123457"}, {2000.0 / 3.0, "666.667"},
-        {12345678, "12345678"}, {0.0001, "0.0001"},   {0.00012345678, "0.000123457"},
-        {0.00001, "1e-5"},    {0.000015, "1.5e-5"},  {1e9, "1e9"},
-        {1234567890, "1.23457e9"}, {-2.5e-7, "-2.5e-7"}, {0.0, "0"},
-        {-0.0, "0"},          {INFINITY, "0"},       {NAN, "0"},
+        {240, "240"},
+        {0.5, "0.5"},
+        {2.0, "2"},
+        {1.0 / 3.0, "0.333333"},
+        {123456.7, "123457"},
+        {2000.0 / 3.0, "666.667"},
+        {12345678, "12345678"},
+        {0.0001, "0.0001"},
+        {0.00012345678, "0.000123457"},
+        {0.00001, "1e-5"},
+        {0.000015, "1.5e-5"},
+        {1e9, "1e9"},
+        {1234567890, "1.23457e9"},
+        {-2.5e-7, "-2.5e-7"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {INFINITY, "0"},
+        {NAN, "0"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.want);
@@ -132,11 +144,20 @@ TEST(IntentWords, ReadsOrdinals) {
         std::optional<std::uint64_t> want;
     };
     const Case kCases[] = {
-        {"the second result", 5, 2},   {"result 4", 5, 4},     {"the last one", 7, 7},
-        {"result two", 5, std::nullopt}, {"open the last figure 2", 0, std::nullopt},
-        {"#0", 3, 0},                  {"# 12", 3, 12},        {"no 12", 3, 12},
-        {"#+7", 3, 7},                 {"#-7", 3, std::nullopt}, {"result second", 3, 2},
-        {"figure 2b", 3, std::nullopt}, {"choose 2", 3, std::nullopt}, {"the top one", 3, 1},
+        {"the second result", 5, 2},
+        {"result 4", 5, 4},
+        {"the last one", 7, 7},
+        {"result two", 5, std::nullopt},
+        {"open the last figure 2", 0, std::nullopt},
+        {"#0", 3, 0},
+        {"# 12", 3, 12},
+        {"no 12", 3, 12},
+        {"#+7", 3, 7},
+        {"#-7", 3, std::nullopt},
+        {"result second", 3, 2},
+        {"figure 2b", 3, std::nullopt},
+        {"choose 2", 3, std::nullopt},
+        {"the top one", 3, 1},
         {"the 3rd", 3, 3},
     };
     for (const Case& c : kCases) {
@@ -156,15 +177,33 @@ TEST(IntentWords, ReadsUnitWords) {
         std::size_t count;
     };
     const Case kCases[] = {
-        {"k\u03A9", "kohm", 1},     {"KOhm", "kohm", 1},     {"kilo ohm", "kohm", 2},
-        {"k", "k", 1},              {"mA", "mA", 1},         {"MA", "mA", 1},
-        {"nA", "nA", 1},            {"NA", std::nullopt, 0}, {"mF", "mF", 1},
-        {"MF", std::nullopt, 0},    {"m\u03A9", std::nullopt, 0}, {"M\u03A9", "Mohm", 1},
-        {"mohm", "mohm", 1},        {"Mohm", "Mohm", 1},     {"M ohm", "Mohm", 2},
-        {"M", "M", 1},              {"m", "m", 1},           {"per cent", "%", 2},
-        {"per second", std::nullopt, 0}, {"m/s^2", "m/s^2", 1}, {"kPa", "kPa", 1},
-        {"A", "A", 1},              {"a", std::nullopt, 0},  {"kilohertzes", std::nullopt, 0},
-        {"microfarads", "uF", 1},   {"\u00B5F", "uF", 1},    {"seconds", "s", 1},
+        {"k\u03A9", "kohm", 1},
+        {"KOhm", "kohm", 1},
+        {"kilo ohm", "kohm", 2},
+        {"k", "k", 1},
+        {"mA", "mA", 1},
+        {"MA", "mA", 1},
+        {"nA", "nA", 1},
+        {"NA", std::nullopt, 0},
+        {"mF", "mF", 1},
+        {"MF", std::nullopt, 0},
+        {"m\u03A9", std::nullopt, 0},
+        {"M\u03A9", "Mohm", 1},
+        {"mohm", "mohm", 1},
+        {"Mohm", "Mohm", 1},
+        {"M ohm", "Mohm", 2},
+        {"M", "M", 1},
+        {"m", "m", 1},
+        {"per cent", "%", 2},
+        {"per second", std::nullopt, 0},
+        {"m/s^2", "m/s^2", 1},
+        {"kPa", "kPa", 1},
+        {"A", "A", 1},
+        {"a", std::nullopt, 0},
+        {"kilohertzes", std::nullopt, 0},
+        {"microfarads", "uF", 1},
+        {"\u00B5F", "uF", 1},
+        {"seconds", "s", 1},
         {"percent", "%", 1},
     };
     for (const Case& c : kCases) {
@@ -196,15 +235,21 @@ TEST(IntentWords, StemsWordsAndFindsPhrases) {
     struct Case {
         std::string_view word, stem;
     };
-    constexpr Case kCases[] = {{"Resistors,", "resist"}, {"Inputs", "input"}, {"glass", "glass"},
-                               {"gas", "gas"},           {"(R1)", "r1"},      {"capacitances", "capaci"},
-                               {"...", ""},              {"Dating", "dating"}};
+    constexpr Case kCases[] = {{"Resistors,", "resist"},
+                               {"Inputs", "input"},
+                               {"glass", "glass"},
+                               {"gas", "gas"},
+                               {"(R1)", "r1"},
+                               {"capacitances", "capaci"},
+                               {"...", ""},
+                               {"Dating", "dating"}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.word);
         EXPECT_EQ(intent::word_stem(c.word), c.stem);
     }
-    EXPECT_EQ(intent::phrase_position(intent::split_words("wait until it is done"), "until it is done"),
-              1u);
+    EXPECT_EQ(
+        intent::phrase_position(intent::split_words("wait until it is done"), "until it is done"),
+        1u);
     EXPECT_FALSE(intent::phrase_position(intent::split_words("go into"), "go to"));
     EXPECT_FALSE(intent::phrase_position(intent::split_words("goto"), "go to"));
     EXPECT_FALSE(intent::phrase_position(intent::split_words("go"), "go to"));

@@ -20,7 +20,8 @@ TEST(MainPlan, ReadsAgainstTheCapabilityOpenedAtStart) {
         {"--do", "double T", "--plan", "--open", "differential_equations/radiometric_age"});
     EXPECT_EQ(p.status, 0);
     EXPECT_EQ(p.out, "set T 11460\n");
-    vmain::PlanOutput theme = vmain::plan_output({"--do", "what is the theme", "--plan", "--theme", "light"});
+    vmain::PlanOutput theme =
+        vmain::plan_output({"--do", "what is the theme", "--plan", "--theme", "light"});
     EXPECT_EQ(theme.out, "# The light theme.\n");
 }
 

@@ -46,13 +46,17 @@ PlanOutput plan_output(const Args& args) {
         out.status = 1;
         return out;
     }
-    for (const action::Action& a : plan.value().actions) out.out += action::action_to_text(a) + "\n";
+    for (const action::Action& a : plan.value().actions)
+        out.out += action::action_to_text(a) + "\n";
     if (plan.value().say) {
         std::string say = *plan.value().say;
         std::size_t start = 0;
         while (start <= say.size()) {
             std::size_t end = say.find('\n', start);
-            out.out += "# " + say.substr(start, end == std::string::npos ? std::string::npos : end - start) + "\n";
+            out.out +=
+                "# " +
+                say.substr(start, end == std::string::npos ? std::string::npos : end - start) +
+                "\n";
             if (end == std::string::npos) break;
             start = end + 1;
         }

@@ -81,9 +81,7 @@ std::string normalise(SV s) {
     return out;
 }
 
-bool all_digits(SV s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), is_digit);
-}
+bool all_digits(SV s) { return !s.empty() && std::all_of(s.begin(), s.end(), is_digit); }
 
 // The length of a leading number: an optional sign, digits or points, an
 // optional exponent with at least one digit; 0 when there are no digits or
@@ -108,8 +106,7 @@ bool unit_tail(SV rest) {
     std::size_t i = 0;
     while (i < rest.size()) {
         char32_t c = utf8::next(rest, i);
-        if (c != U'/' && c != U'%' && c != U'\u00B0' && !py::is_alpha_char(c))
-            return false;
+        if (c != U'/' && c != U'%' && c != U'\u00B0' && !py::is_alpha_char(c)) return false;
     }
     return true;
 }
@@ -122,7 +119,9 @@ bool is_ordinal_word(SV w, std::size_t digits) {
     return tail == "st" || tail == "nd" || tail == "rd" || tail == "th";
 }
 
-void push_word(Words& out, std::string text) { out.push_back(Word{lower_text(text), std::move(text)}); }
+void push_word(Words& out, std::string text) {
+    out.push_back(Word{lower_text(text), std::move(text)});
+}
 
 // The plan of one clause: the first recogniser that does not answer NotMine.
 ReaderOutcome read_clause(const Words& clause, ScreenContext& context,
@@ -190,15 +189,16 @@ std::vector<Word> split_words(SV sentence) {
         w = w.substr(first, w.find_last_not_of('\'') - first + 1);
         if (w.empty() || w == ".") continue;
         std::size_t x = w.find_first_of("xX");
-        if (x != std::string::npos && all_digits(SV(w).substr(0, x)) && all_digits(SV(w).substr(x + 1))) {
+        if (x != std::string::npos && all_digits(SV(w).substr(0, x)) &&
+            all_digits(SV(w).substr(x + 1))) {
             push_word(out, w.substr(0, x));
             push_word(out, "x");
             push_word(out, w.substr(x + 1));
             continue;
         }
         std::size_t n = number_prefix(w);
-        if (n > 0 && n < w.size() && is_number_text(SV(w).substr(0, n)) && unit_tail(SV(w).substr(n)) &&
-            !is_ordinal_word(w, n)) {
+        if (n > 0 && n < w.size() && is_number_text(SV(w).substr(0, n)) &&
+            unit_tail(SV(w).substr(n)) && !is_ordinal_word(w, n)) {
             push_word(out, w.substr(0, n));
             push_word(out, w.substr(n));
             continue;
@@ -228,9 +228,10 @@ CommandResult read_command_in(SV sentence, ScreenContext context) {
         auto n = read_number_at(words, i);
         if (n && n->unit && *n->unit != "%" && (i == 0 || !read_number_at(words, i - 1))) ++stated;
     }
-    static constexpr SV kQuestionWords[] = {"?",        "how",       "what",     "find",     "which",
-                                            "compute",  "estimate",  "calculate", "determine"};
-    if (has_any(words, kQuestionWords) && stated >= 2 && looks_like_question(words)) return ask(trimmed);
+    static constexpr SV kQuestionWords[] = {"?",       "how",      "what",      "find",     "which",
+                                            "compute", "estimate", "calculate", "determine"};
+    if (has_any(words, kQuestionWords) && stated >= 2 && looks_like_question(words))
+        return ask(trimmed);
 
     std::vector<Words> clauses(1);
     for (std::size_t i = 0; i < words.size(); ++i) {

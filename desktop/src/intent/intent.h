@@ -80,8 +80,8 @@ struct ScreenContext {
     std::string answer_state;                // "answer", "refused", "computing" or empty
     std::vector<ScreenValue> answer_values;  // the values the answer shows
     std::string answer_message;
-    std::vector<std::string> figure_titles;  // the answer's figures, figure 1 first
-    bool one_at_a_time = false;              // figures are shown one at a time
+    std::vector<std::string> figure_titles;        // the answer's figures, figure 1 first
+    bool one_at_a_time = false;                    // figures are shown one at a time
     std::optional<std::uint64_t> current_figure;   // counted from 1
     std::optional<std::uint64_t> enlarged_figure;  // counted from 1
     bool about_shown = false;
@@ -95,8 +95,8 @@ struct ScreenContext {
     std::string version;                      // the application's version
     std::vector<std::string> path;            // the navigation path on screen, by name
     std::optional<std::string> last_set;      // the input this command set last
-    bool figures_pending = false;  // figure_titles must be computed again before use
-    bool screen_changed = false;   // this command moved away, so `rects` are stale
+    bool figures_pending = false;             // figure_titles must be computed again before use
+    bool screen_changed = false;              // this command moved away, so `rects` are stale
 };
 
 // What a sentence (or one clause of it) comes to: actions to run in order

@@ -24,7 +24,9 @@ bool clause_is(std::span<const Word> clause, std::span<const SV> phrases) {
     return is_one_of(joined_lower(clause), phrases);
 }
 
-CommandPlan one(action::Kind kind) { return CommandPlan{{action::Action{std::move(kind), std::nullopt, true}}, std::nullopt}; }
+CommandPlan one(action::Kind kind) {
+    return CommandPlan{{action::Action{std::move(kind), std::nullopt, true}}, std::nullopt};
+}
 
 CommandPlan say(std::string text) { return CommandPlan{{}, std::move(text)}; }
 
@@ -32,64 +34,142 @@ CommandPlan say(std::string text) { return CommandPlan{{}, std::move(text)}; }
 // [phrase lists]
 // ---------------------------------------------------------------------------
 
-constexpr SV kHelpPhrases[] = {"help",          "commands",          "what can i do",
-                               "show commands", "list commands",     "what can i say",
-                               "what can you do", "how do i use this", "how does this work",
+constexpr SV kHelpPhrases[] = {"help",
+                               "commands",
+                               "what can i do",
+                               "show commands",
+                               "list commands",
+                               "what can i say",
+                               "what can you do",
+                               "how do i use this",
+                               "how does this work",
                                "what do you understand"};
-constexpr SV kRefusals[] = {"buy",      "pay",      "send",     "post",     "kill",    "hack",
-                            "wipe",     "erase",    "email",    "share",    "print",   "tweet",
-                            "delete",   "upload",   "e-mail",   "reboot",   "format",  "remove",
-                            "install",  "publish",  "restart",  "download", "purchase", "shutdown",
+constexpr SV kRefusals[] = {"buy",      "pay",      "send",    "post",     "kill",     "hack",
+                            "wipe",     "erase",    "email",   "share",    "print",    "tweet",
+                            "delete",   "upload",   "e-mail",  "reboot",   "format",   "remove",
+                            "install",  "publish",  "restart", "download", "purchase", "shutdown",
                             "password", "uninstall"};
-constexpr SV kQuitPhrases[] = {"quit",          "exit",          "quit velnor",    "quit the app",
-                               "exit the app",  "close velnor",  "close the app",  "close the window",
-                               "quit the program", "exit the program", "close the program"};
+constexpr SV kQuitPhrases[] = {"quit",
+                               "exit",
+                               "quit velnor",
+                               "quit the app",
+                               "exit the app",
+                               "close velnor",
+                               "close the app",
+                               "close the window",
+                               "quit the program",
+                               "exit the program",
+                               "close the program"};
 constexpr SV kHomeA[] = {"home", "main", "start", "beginning"};
-constexpr SV kHomeB[] = {"go",    "me",    "to",    "us",     "the",    "all",    "way",   "get",
-                         "back",  "take",  "home",  "page",   "main",   "show",   "open",  "head",
-                         "jump",  "start", "bring", "screen", "return", "navigate", "beginning"};
-constexpr SV kNavWords[] = {"nav", "menu", "pane", "side", "panel", "drawer", "sidebar", "navigation"};
+constexpr SV kHomeB[] = {"go",    "me",     "to",     "us",       "the",      "all",
+                         "way",   "get",    "back",   "take",     "home",     "page",
+                         "main",  "show",   "open",   "head",     "jump",     "start",
+                         "bring", "screen", "return", "navigate", "beginning"};
+constexpr SV kNavWords[] = {"nav",   "menu",   "pane",    "side",
+                            "panel", "drawer", "sidebar", "navigation"};
 constexpr SV kNavBlock[] = {"theme", "figure"};
 constexpr SV kNavShow[] = {"show", "open", "bring", "reveal", "expand", "unhide", "display"};
 constexpr SV kNavHide[] = {"hide", "close", "dismiss", "collapse", "minimize"};
 constexpr SV kToggle[] = {"flip", "toggle", "switch"};
 constexpr SV kDark[] = {"dark", "darker", "night", "black"};
 constexpr SV kLight[] = {"day", "light", "white", "bright", "lighter", "brighter"};
-constexpr SV kModeWords[] = {"mode",    "theme",  "modes",   "color",      "themes",    "colors",
-                             "colour",  "scheme", "colours", "background", "appearance"};
+constexpr SV kModeWords[] = {"mode",   "theme",  "modes",   "color",      "themes",    "colors",
+                             "colour", "scheme", "colours", "background", "appearance"};
 constexpr SV kThemeVerbs[] = {"go",   "use",    "set",    "put",    "turn",   "make",
                               "flip", "switch", "change", "toggle", "enable", "activate"};
 constexpr SV kOffWords[] = {"off", "exit", "leave", "disable", "deactivate"};
-constexpr SV kAboutPhrases[] = {"about",          "about box",          "show about",
-                                "open about",     "about the app",      "about this app",
-                                "show the about box", "open the about box", "show about this app"};
-constexpr SV kOverlayPhrases[] = {
-    "esc",           "done",            "back",           "close",           "escape",
-    "dismiss",       "go back",         "close it",       "close this",      "close that",
-    "dismiss it",    "normal size",     "close about",    "back to normal",  "shrink it back",
-    "make it normal", "close the plot", "exit fullscreen", "close the popup", "close the image",
-    "close the graph", "close the figure", "exit full screen", "close the picture",
-    "leave full screen", "close the about box", "close the enlarged figure", "never mind"};
+constexpr SV kAboutPhrases[] = {"about",
+                                "about box",
+                                "show about",
+                                "open about",
+                                "about the app",
+                                "about this app",
+                                "show the about box",
+                                "open the about box",
+                                "show about this app"};
+constexpr SV kOverlayPhrases[] = {"esc",
+                                  "done",
+                                  "back",
+                                  "close",
+                                  "escape",
+                                  "dismiss",
+                                  "go back",
+                                  "close it",
+                                  "close this",
+                                  "close that",
+                                  "dismiss it",
+                                  "normal size",
+                                  "close about",
+                                  "back to normal",
+                                  "shrink it back",
+                                  "make it normal",
+                                  "close the plot",
+                                  "exit fullscreen",
+                                  "close the popup",
+                                  "close the image",
+                                  "close the graph",
+                                  "close the figure",
+                                  "exit full screen",
+                                  "close the picture",
+                                  "leave full screen",
+                                  "close the about box",
+                                  "close the enlarged figure",
+                                  "never mind"};
 constexpr SV kBannerPhrases[] = {"hide the banner",    "close the banner",   "hide the reading",
                                  "close the reading",  "close the message",  "close the question",
                                  "dismiss the banner", "dismiss the message"};
-constexpr SV kComputePhrases[] = {
-    "go",            "run",              "solve",            "run it",           "compute",
-    "refresh",       "solve it",         "evaluate",         "recompute",        "calculate",
-    "compute it",    "solve this",       "recalculate",      "evaluate it",      "work it out",
-    "do the math",   "compute now",      "compute this",     "calculate it",     "compute again",
-    "calculate now", "calculate this",   "calculate again",  "update the answer", "compute the answer",
-    "run the computation", "calculate the answer"};
-constexpr SV kResetPhrases[] = {
-    "undo",                 "reset",                  "revert",
-    "restore",              "reset it",               "undo that",
-    "start over",           "default values",         "undo my changes",
-    "original values",      "reset everything",       "reset the inputs",
-    "reset the values",     "reset to default",       "the default values",
-    "restore the example",  "restore the defaults",   "put the example back",
-    "reset to the defaults", "use the worked example", "use the original values",
-    "restore the worked example", "back to the worked example", "reset to the worked example",
-    "go back to the worked example"};
+constexpr SV kComputePhrases[] = {"go",
+                                  "run",
+                                  "solve",
+                                  "run it",
+                                  "compute",
+                                  "refresh",
+                                  "solve it",
+                                  "evaluate",
+                                  "recompute",
+                                  "calculate",
+                                  "compute it",
+                                  "solve this",
+                                  "recalculate",
+                                  "evaluate it",
+                                  "work it out",
+                                  "do the math",
+                                  "compute now",
+                                  "compute this",
+                                  "calculate it",
+                                  "compute again",
+                                  "calculate now",
+                                  "calculate this",
+                                  "calculate again",
+                                  "update the answer",
+                                  "compute the answer",
+                                  "run the computation",
+                                  "calculate the answer"};
+constexpr SV kResetPhrases[] = {"undo",
+                                "reset",
+                                "revert",
+                                "restore",
+                                "reset it",
+                                "undo that",
+                                "start over",
+                                "default values",
+                                "undo my changes",
+                                "original values",
+                                "reset everything",
+                                "reset the inputs",
+                                "reset the values",
+                                "reset to default",
+                                "the default values",
+                                "restore the example",
+                                "restore the defaults",
+                                "put the example back",
+                                "reset to the defaults",
+                                "use the worked example",
+                                "use the original values",
+                                "restore the worked example",
+                                "back to the worked example",
+                                "reset to the worked example",
+                                "go back to the worked example"};
 static_assert(std::size(kComputePhrases) == 27 && std::size(kResetPhrases) == 25);
 constexpr SV kExplainTab[] = {"why",
                               "explain",
@@ -106,8 +186,9 @@ constexpr SV kExplainTab[] = {"why",
                               "what does the answer mean"};
 constexpr SV kInputsTab[] = {"inputs",      "the inputs",      "inputs tab",
                              "show inputs", "show the inputs", "show me the inputs"};
-constexpr SV kFiguresTab[] = {"figures",       "the figures",     "figures tab",      "show figures",
-                              "show the plots", "show the graphs", "show the figures", "show me the figures"};
+constexpr SV kFiguresTab[] = {"figures",          "the figures",        "figures tab",
+                              "show figures",     "show the plots",     "show the graphs",
+                              "show the figures", "show me the figures"};
 
 const std::string kNoCapability = "no capability is open (open one first)";
 
@@ -165,7 +246,8 @@ ReaderOutcome read_theme(std::span<const Word> words) {
         if (!mode && !verb && words.size() > 2) return NotMine{};
         bool off = has_any(words, kOffWords);
         bool to_dark = dark != off;
-        return one(action::kind::Theme{to_dark ? action::ThemeChoice::Dark : action::ThemeChoice::Light});
+        return one(
+            action::kind::Theme{to_dark ? action::ThemeChoice::Dark : action::ThemeChoice::Light});
     }
     static constexpr SV kOther[] = {"opposite", "other"};
     static constexpr SV kGraph[] = {"graph", "figure"};
@@ -218,7 +300,8 @@ std::string replace_chars(std::string text, SV from, char to) {
 }  // namespace
 
 ReaderOutcome read_screenshot(std::span<const Word> words, ScreenContext& context) {
-    static constexpr SV kTrigger[] = {"capture", "snapshot", "screenshot", "screengrab", "screenshots"};
+    static constexpr SV kTrigger[] = {"capture", "snapshot", "screenshot", "screengrab",
+                                      "screenshots"};
     static constexpr SV kPicture[] = {"png", "shot", "photo", "image", "picture"};
     static constexpr SV kGet[] = {"get", "take", "save", "grab", "make"};
     static constexpr SV kShotWords[] = {"screenshot", "screengrab", "snapshot", "capture"};
@@ -273,12 +356,14 @@ ReaderOutcome read_screenshot(std::span<const Word> words, ScreenContext& contex
                 {{"figure"}, context.enlarged_figure ? SV("enlarged_figure") : SV("figures")},
             };
             for (const RegionRow& row : rows)
-                if (has_any(region_words, std::span<const SV>(row.words.begin(), row.words.size()))) {
+                if (has_any(region_words,
+                            std::span<const SV>(row.words.begin(), row.words.size()))) {
                     region = std::string(row.region);
                     break;
                 }
             if (!region)
-                return Message{"no part of the window is called \"" + join_typed_words(region_words) +
+                return Message{"no part of the window is called \"" +
+                               join_typed_words(region_words) +
                                "\"; a picture can show the window, the answer, the inputs, the "
                                "figures, one figure or the explanation"};
         }
@@ -287,7 +372,8 @@ ReaderOutcome read_screenshot(std::span<const Word> words, ScreenContext& contex
         std::find(context.rects.begin(), context.rects.end(), *region) == context.rects.end())
         return Message{"the " + replace_chars(*region, "_:", ' ') + " is not on screen now"};
     if (!file)
-        file = region ? "screenshot-" + replace_chars(*region, ":_", '-') + ".png" : "screenshot.png";
+        file =
+            region ? "screenshot-" + replace_chars(*region, ":_", '-') + ".png" : "screenshot.png";
     return one(action::kind::Screenshot{*file, region});
 }
 
@@ -348,7 +434,8 @@ ReaderOutcome read_tab(std::span<const Word> words, const ScreenContext& context
         return NotMine{};
     if (context.view != "capability") return Message{kNoCapability};
     CommandPlan plan = one(action::kind::Tab{*tab});
-    if (*tab == action::TabPart::Explanation && context.explanation) plan.say = *context.explanation;
+    if (*tab == action::TabPart::Explanation && context.explanation)
+        plan.say = *context.explanation;
     return plan;
 }
 

@@ -126,9 +126,9 @@ ScreenContext context_from_snapshot(const json::Value& s) {
     const json::Value& values = answer.get("values");
     if (values.is_array())
         for (const json::Value& v : values.items())
-            c.answer_values.push_back(ScreenValue{
-                json_value_text(v.get("symbol")), json_value_text(v.get("meaning")),
-                json_value_text(v.get("value")), json_value_text(v.get("unit"))});
+            c.answer_values.push_back(
+                ScreenValue{json_value_text(v.get("symbol")), json_value_text(v.get("meaning")),
+                            json_value_text(v.get("value")), json_value_text(v.get("unit"))});
     const json::Value& figures = s.get("figures");
     c.figure_titles = member_texts(figures.get("items"), "title");
     const json::Value& shown = figures.get("shown");

@@ -56,8 +56,8 @@ std::optional<std::string> open_capability_figure_titles(ScreenContext& context)
 
 // The computation behind open_capability_figure_titles: the figure titles of
 // a filled form, or none when its answer is not solved. May panic.
-using FigureTitlesFn = std::function<std::optional<std::vector<std::string>>(
-    const data::CapabilityForm& form)>;
+using FigureTitlesFn =
+    std::function<std::optional<std::vector<std::string>>(const data::CapabilityForm& form)>;
 // open_capability_figure_titles with another computation (tests).
 std::optional<std::string> open_capability_figure_titles_with(ScreenContext& context,
                                                               const FigureTitlesFn& titles);

@@ -33,7 +33,8 @@ std::size_t covered_words(std::span<const Word> words, std::span<const SV> phras
     bool found = false;
     for (SV phrase : phrases)
         if (starts_with_phrase(words, phrase)) {
-            std::size_t n = static_cast<std::size_t>(std::count(phrase.begin(), phrase.end(), ' ')) + 1;
+            std::size_t n =
+                static_cast<std::size_t>(std::count(phrase.begin(), phrase.end(), ' ')) + 1;
             covered = found ? std::max(covered, n) : n;
             found = true;
         }
@@ -45,7 +46,8 @@ bool contains(const std::vector<std::string>& list, SV item) {
 }
 
 bool includes_all(const std::vector<std::string>& have, const std::vector<std::string>& want) {
-    return std::all_of(want.begin(), want.end(), [&](const std::string& s) { return contains(have, s); });
+    return std::all_of(want.begin(), want.end(),
+                       [&](const std::string& s) { return contains(have, s); });
 }
 
 // The stems of lower-case words, each split at "-" first.
@@ -55,7 +57,8 @@ std::vector<std::string> dash_stems(const std::vector<std::string>& words) {
         std::size_t start = 0;
         while (true) {
             std::size_t dash = w.find('-', start);
-            std::string piece = w.substr(start, dash == std::string::npos ? std::string::npos : dash - start);
+            std::string piece =
+                w.substr(start, dash == std::string::npos ? std::string::npos : dash - start);
             std::string stem = word_stem(piece);
             if (!stem.empty()) out.push_back(std::move(stem));
             if (dash == std::string::npos) break;
@@ -72,17 +75,20 @@ std::vector<std::string> dash_stems(const std::vector<std::string>& words) {
 // ---------------------------------------------------------------------------
 
 ReaderOutcome answer_question(std::span<const Word> words, const ScreenContext& context) {
-    static constexpr SV kWhereAmI[] = {"where am i",        "what's open",       "what is open",
-                                       "what is this",      "what's on screen",  "what is on screen",
-                                       "what page is this", "what am i looking at", "which capability is this"};
-    static constexpr SV kPhrases[] = {"what is",    "what's",   "whats",       "what are",     "how much is",
-                                      "how big is", "how large is", "how high is", "tell me",   "show me",
-                                      "give me",    "read me",  "say",         "what does",    "what value is",
-                                      "what was",   "how much", "what",        "value of"};
-    static constexpr SV kSkipped[] = {"?",     "to",    "be",     "on",     "at",      "now",     "out",
-                                      "set",   "here",  "come",   "used",   "equal",   "shown",   "right",
-                                      "given", "typed", "equals", "screen", "entered", "currently"};
-    static constexpr SV kPageSubjects[] = {"open",   "this",      "here",      "shown",
+    static constexpr SV kWhereAmI[] = {
+        "where am i",        "what's open",          "what is open",
+        "what is this",      "what's on screen",     "what is on screen",
+        "what page is this", "what am i looking at", "which capability is this"};
+    static constexpr SV kPhrases[] = {"what is",     "what's",     "whats",         "what are",
+                                      "how much is", "how big is", "how large is",  "how high is",
+                                      "tell me",     "show me",    "give me",       "read me",
+                                      "say",         "what does",  "what value is", "what was",
+                                      "how much",    "what",       "value of"};
+    static constexpr SV kSkipped[] = {"?",     "to",     "be",     "on",      "at",
+                                      "now",   "out",    "set",    "here",    "come",
+                                      "used",  "equal",  "shown",  "right",   "given",
+                                      "typed", "equals", "screen", "entered", "currently"};
+    static constexpr SV kPageSubjects[] = {"open",      "this",      "here",      "shown",
                                            "on screen", "this page", "where am i"};
     static constexpr SV kThemeSubjects[] = {"mode", "theme", "the theme"};
     static constexpr SV kAnswerSubjects[] = {"it",         "answer",     "result",    "output",
@@ -90,7 +96,8 @@ ReaderOutcome answer_question(std::span<const Word> words, const ScreenContext& 
     static_assert(std::size(kPhrases) == 19 && std::size(kSkipped) == 20);
 
     std::string page = context.path.empty() ? std::string("the home page") : std::string();
-    for (std::size_t i = 0; i < context.path.size(); ++i) page += (i ? " / " : "") + context.path[i];
+    for (std::size_t i = 0; i < context.path.size(); ++i)
+        page += (i ? " / " : "") + context.path[i];
     std::string page_answer = "On screen: " + page + ".";
 
     Words plain;
@@ -152,7 +159,8 @@ ReaderOutcome answer_question(std::span<const Word> words, const ScreenContext& 
         chosen = by_symbol;
     }
     if (chosen) {
-        if (refused) return say("There is no " + chosen->meaning + " now: " + context.answer_message);
+        if (refused)
+            return say("There is no " + chosen->meaning + " now: " + context.answer_message);
         return say(describe_input(chosen->symbol, chosen->meaning, chosen->value, chosen->unit));
     }
 
@@ -181,8 +189,8 @@ ReaderOutcome answer_question(std::span<const Word> words, const ScreenContext& 
 // ---------------------------------------------------------------------------
 
 ReaderOutcome read_choose(std::span<const Word> words, const ScreenContext& context) {
-    static constexpr SV kReading[] = {"reading",     "readings",    "closest",
-                                      "suggestion",  "alternative", "interpretation"};
+    static constexpr SV kReading[] = {"reading",    "readings",    "closest",
+                                      "suggestion", "alternative", "interpretation"};
     static constexpr SV kResult[] = {"hit",    "one",    "match",   "entry",
                                      "result", "option", "results", "capability"};
     static constexpr SV kVerbs[] = {"go",   "use",  "try",   "pick",   "open",
@@ -192,20 +200,23 @@ ReaderOutcome read_choose(std::span<const Word> words, const ScreenContext& cont
     static constexpr SV kResultWord[] = {"results", "result"};
 
     bool reading_path = has_any(words, kReading);
-    if (!reading_path && !(has_any(words, kVerbs) && has_any(words, kResult)) && !has_any(words, kStrong))
+    if (!reading_path && !(has_any(words, kVerbs) && has_any(words, kResult)) &&
+        !has_any(words, kStrong))
         return NotMine{};
     std::uint64_t s = context.search_results.size();
     std::uint64_t c = context.closest.size();
     if (!reading_path) {
         if (s == 0 && c == 0) {
-            if (has_any(words, kResultWord)) return Message{"there are no search results (search first)"};
+            if (has_any(words, kResultWord))
+                return Message{"there are no search results (search first)"};
             return NotMine{};
         }
         if (s > 0) {
             auto k = read_ordinal(words, s);
             if (!k) return NotMine{};
             if (*k >= 1 && *k <= s) return one(action::kind::Choose{*k});
-            return Message{"there are " + std::to_string(s) + " search results, not " + std::to_string(*k)};
+            return Message{"there are " + std::to_string(s) + " search results, not " +
+                           std::to_string(*k)};
         }
     }
     const std::vector<std::string>& list = c > 0 ? context.closest : context.other_readings;
@@ -224,7 +235,8 @@ ReaderOutcome read_choose(std::span<const Word> words, const ScreenContext& cont
         k = *named;
     }
     if (k == 0 || k > m)
-        return Message{"there are " + std::to_string(m) + " other readings, not " + std::to_string(k)};
+        return Message{"there are " + std::to_string(m) + " other readings, not " +
+                       std::to_string(k)};
     return one(action::kind::OpenReading{action::ByNumber{k}});
 }
 
@@ -254,15 +266,18 @@ bool equals_ascii_nocase(SV a, SV b) {
 
 }  // namespace
 
-ReaderOutcome read_open(std::span<const Word> words, const std::vector<std::string>& later_symbols) {
-    static constexpr SV kVerbs[] = {"open up",  "open",        "go to",     "take me to", "show me",
-                                    "show",     "bring up",    "load",      "launch",     "navigate to",
-                                    "switch to", "i want",     "jump to",   "start",      "use",
-                                    "pull up",  "display"};
+ReaderOutcome read_open(std::span<const Word> words,
+                        const std::vector<std::string>& later_symbols) {
+    static constexpr SV kVerbs[] = {"open up",   "open",     "go to",   "take me to", "show me",
+                                    "show",      "bring up", "load",    "launch",     "navigate to",
+                                    "switch to", "i want",   "jump to", "start",      "use",
+                                    "pull up",   "display"};
     static constexpr SV kLeading[] = {"a", "an", "up", "my", "the"};
-    static constexpr SV kFiller[] = {"capability", "calculator", "page", "one",     "model", "tool",
-                                     "app",        "screen",     "please", "section", "topic"};
-    static constexpr SV kEnlarge[] = {"zoom", "bigger", "larger", "smaller", "enlarged", "fullscreen"};
+    static constexpr SV kFiller[] = {"capability", "calculator", "page", "one",
+                                     "model",      "tool",       "app",  "screen",
+                                     "please",     "section",    "topic"};
+    static constexpr SV kEnlarge[] = {"zoom",    "bigger",   "larger",
+                                      "smaller", "enlarged", "fullscreen"};
 
     std::size_t covered = covered_words(words, kVerbs);
     if (covered == 0) return NotMine{};
@@ -308,16 +323,21 @@ ReaderOutcome read_open(std::span<const Word> words, const std::vector<std::stri
             if (r->model != data::kCatalogModelId) continue;
             auto form_of = data::find_capability(r->key);
             if (!form_of) continue;
-            bool all = std::all_of(later_symbols.begin(), later_symbols.end(), [&](const std::string& s) {
-                return std::any_of(form_of->inputs.begin(), form_of->inputs.end(),
-                                   [&](const data::InputField& f) { return equals_ascii_nocase(f.symbol, s); });
-            });
+            bool all =
+                std::all_of(later_symbols.begin(), later_symbols.end(), [&](const std::string& s) {
+                    return std::any_of(form_of->inputs.begin(), form_of->inputs.end(),
+                                       [&](const data::InputField& f) {
+                                           return equals_ascii_nocase(f.symbol, s);
+                                       });
+                });
             if (all) candidates.push_back(r);
         }
     bool filtered = !candidates.empty() && candidates.size() < surviving.size();
     if (candidates.empty()) candidates = surviving;
 
-    auto open = [](const search::SearchResult& r) { return one(action::kind::Open{r.model, r.key}); };
+    auto open = [](const search::SearchResult& r) {
+        return one(action::kind::Open{r.model, r.key});
+    };
     if (candidates.size() == 1) return open(*candidates[0]);
     if (candidates[0]->score * 0.8f > candidates[1]->score) return open(*candidates[0]);
     if (filtered) return open(*candidates[0]);
@@ -335,16 +355,28 @@ ReaderOutcome read_open(std::span<const Word> words, const std::vector<std::stri
 // ---------------------------------------------------------------------------
 
 ReaderOutcome read_search(std::span<const Word> words) {
-    static constexpr SV kVerbs[] = {"search for",     "search",     "look for",
-                                    "look up",        "lookup",     "find me",
-                                    "search the app for", "is there", "are there",
-                                    "where is",       "where are",  "show me capabilities for",
-                                    "show me capabilities about", "find capabilities for",
-                                    "find capabilities about", "capabilities for",
-                                    "capabilities about", "find"};
-    static constexpr SV kFiller[] = {"a",     "an",       "on",        "to",         "the",   "for",
-                                     "any",   "some",     "with",      "about",      "stuff", "things",
-                                     "related", "anything", "something", "capability", "capabilities"};
+    static constexpr SV kVerbs[] = {"search for",
+                                    "search",
+                                    "look for",
+                                    "look up",
+                                    "lookup",
+                                    "find me",
+                                    "search the app for",
+                                    "is there",
+                                    "are there",
+                                    "where is",
+                                    "where are",
+                                    "show me capabilities for",
+                                    "show me capabilities about",
+                                    "find capabilities for",
+                                    "find capabilities about",
+                                    "capabilities for",
+                                    "capabilities about",
+                                    "find"};
+    static constexpr SV kFiller[] = {
+        "a",       "an",       "on",        "to",         "the",         "for",
+        "any",     "some",     "with",      "about",      "stuff",       "things",
+        "related", "anything", "something", "capability", "capabilities"};
     std::size_t covered = covered_words(words, kVerbs);
     if (covered == 0) return NotMine{};
     if (words[0].lower == "find" && covered == 1) return NotMine{};
@@ -377,16 +409,16 @@ ReaderOutcome read_solve_for(std::span<const Word> words, const ScreenContext& c
 
 namespace {
 
-constexpr SV kPickerFigureWords[] = {"plot",   "graph",   "chart",   "image",  "figure",
+constexpr SV kPickerFigureWords[] = {"plot",    "graph",   "chart",   "image",  "figure",
                                      "figures", "diagram", "picture", "drawing"};
 constexpr SV kNumberAfter[] = {"plot", "graph", "chart", "figure"};
 constexpr SV kCommandWords[] = {
-    "figure", "figures", "graph",  "plot",   "chart",   "diagram",  "picture",  "image",
-    "drawing", "show",   "me",     "bigger", "larger",  "enlarge",  "zoom",     "into",
-    "full",   "screen",  "fullscreen", "make", "view",  "open",     "see",      "blow",
-    "up",     "expand",  "maximize", "magnify", "take", "screenshot", "big",    "large",
-    "please", "let",     "look",   "closer", "close",   "at",       "the",      "a",
-    "of",     "on",      "in",     "larger", "enlarged", "display", "versus",   "vs"};
+    "figure",  "figures", "graph",      "plot",    "chart",    "diagram",    "picture", "image",
+    "drawing", "show",    "me",         "bigger",  "larger",   "enlarge",    "zoom",    "into",
+    "full",    "screen",  "fullscreen", "make",    "view",     "open",       "see",     "blow",
+    "up",      "expand",  "maximize",   "magnify", "take",     "screenshot", "big",     "large",
+    "please",  "let",     "look",       "closer",  "close",    "at",         "the",     "a",
+    "of",      "on",      "in",         "larger",  "enlarged", "display",    "versus",  "vs"};
 static_assert(std::size(kCommandWords) == 48);
 
 std::string figures_not(std::size_t n, std::uint64_t k) {
@@ -436,7 +468,8 @@ FigureRef read_figure_ref(std::span<const Word> words, ScreenContext& context) {
         std::vector<std::string> stems = text_stems(context.figure_titles[i]);
         if (includes_all(stems, content)) fits.push_back(Fit{i + 1, stems.size()});
     }
-    std::stable_sort(fits.begin(), fits.end(), [](const Fit& a, const Fit& b) { return a.stems < b.stems; });
+    std::stable_sort(fits.begin(), fits.end(),
+                     [](const Fit& a, const Fit& b) { return a.stems < b.stems; });
     if (fits.empty()) return NoFigure{};
     if (fits.size() >= 2 && fits[0].stems == fits[1].stems) {
         std::string all;
@@ -458,11 +491,14 @@ bool mentions_figures(std::span<const Word> words) {
 
 ReaderOutcome read_figure_view(std::span<const Word> words, ScreenContext& context) {
     static constexpr SV kNext[] = {"next", "following", "forward"};
-    static constexpr SV kPrevious[] = {"prev", "back", "before", "earlier", "previous", "preceding"};
-    static constexpr SV kFigure[] = {"one", "plot", "graph", "chart", "image", "figure", "picture", "diagram"};
+    static constexpr SV kPrevious[] = {"prev",    "back",     "before",
+                                       "earlier", "previous", "preceding"};
+    static constexpr SV kFigure[] = {"one",   "plot",   "graph",   "chart",
+                                     "image", "figure", "picture", "diagram"};
     static constexpr SV kBlockers[] = {"reading", "result", "home", "page"};
-    static constexpr SV kEnlarge[] = {"big",    "zoom",    "large",   "bigger",   "larger",    "expand",
-                                      "closer", "enlarge", "magnify", "maximize", "fullscreen"};
+    static constexpr SV kEnlarge[] = {"big",     "zoom",     "large",     "bigger",
+                                      "larger",  "expand",   "closer",    "enlarge",
+                                      "magnify", "maximize", "fullscreen"};
     static constexpr SV kLook[] = {"go", "see", "show", "open", "view", "look", "display"};
     static constexpr SV kNotFigure[] = {"window", "font", "text"};
     static constexpr SV kPointing[] = {"it", "this", "that"};
@@ -478,7 +514,8 @@ ReaderOutcome read_figure_view(std::span<const Word> words, ScreenContext& conte
         return one(action::kind::PreviousFigure{});
     }
     bool about_figure = false;
-    if (has_any(words, kLook) && (figure || enlarge || mentions_figures(words))) about_figure = true;
+    if (has_any(words, kLook) && (figure || enlarge || mentions_figures(words)))
+        about_figure = true;
     if (!about_figure) {
         if (enlarge)
             about_figure = true;
@@ -492,18 +529,20 @@ ReaderOutcome read_figure_view(std::span<const Word> words, ScreenContext& conte
     if (const auto* msg = std::get_if<Message>(&ref)) return *msg;
     const auto* named = std::get_if<FigureNumber>(&ref);
     if (context.view != "capability") {
-        if (figure || named) return Message{"there is no figure on screen (open a capability first)"};
+        if (figure || named)
+            return Message{"there is no figure on screen (open a capability first)"};
         return NotMine{};
     }
     if (context.figure_titles.empty()) {
-        if (figure || enlarge) return Message{"there is no figure on screen now (the answer has none)"};
+        if (figure || enlarge)
+            return Message{"there is no figure on screen now (the answer has none)"};
         return NotMine{};
     }
     std::uint64_t n = 0;
     if (named) {
         n = named->number;
     } else if (figure || (enlarge && (has_any(words, kPointing) || words.size() < 4))) {
-        n = context.enlarged_figure ? *context.enlarged_figure
+        n = context.enlarged_figure  ? *context.enlarged_figure
             : context.current_figure ? *context.current_figure
                                      : 1;
     } else if (mentions_figures(words)) {
@@ -511,7 +550,8 @@ ReaderOutcome read_figure_view(std::span<const Word> words, ScreenContext& conte
     } else {
         return NotMine{};
     }
-    if (!enlarge && context.one_at_a_time) return one(action::kind::ShowFigure{action::ByNumber{n}});
+    if (!enlarge && context.one_at_a_time)
+        return one(action::kind::ShowFigure{action::ByNumber{n}});
     return one(action::kind::Enlarge{action::ByNumber{n}});
 }
 

@@ -28,8 +28,8 @@ std::vector<std::string> symbols_of(std::span<const ScreenInput> inputs) {
 }
 
 std::string no_input_message(std::span<const Word> name, std::span<const ScreenInput> inputs) {
-    return "the open capability has no input \"" + join_typed_words(name) +
-           "\": its inputs are " + join_names(symbols_of(inputs));
+    return "the open capability has no input \"" + join_typed_words(name) + "\": its inputs are " +
+           join_names(symbols_of(inputs));
 }
 
 std::string which_input_message(std::span<const ScreenInput> inputs) {
@@ -57,8 +57,10 @@ std::optional<double> read_float(SV text) {
     bool special = lower == "inf" || lower == "infinity" || lower == "nan";
     std::string whole(text);
     if (!special) {
-        if (body.empty() || body.find_first_not_of("0123456789.eE+-") != SV::npos) return std::nullopt;
-        bool digits = std::any_of(body.begin(), body.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (body.empty() || body.find_first_not_of("0123456789.eE+-") != SV::npos)
+            return std::nullopt;
+        bool digits =
+            std::any_of(body.begin(), body.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (!digits) return std::nullopt;
     }
     char* end = nullptr;
@@ -80,7 +82,8 @@ InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word
         std::size_t start = 0;
         while (start <= w.size()) {
             std::size_t dash = w.find('-', start);
-            std::string piece = w.substr(start, dash == std::string::npos ? std::string::npos : dash - start);
+            std::string piece =
+                w.substr(start, dash == std::string::npos ? std::string::npos : dash - start);
             if (!piece.empty()) {
                 std::string stem = word_stem(piece);
                 if (!stem.empty()) stems.push_back(std::move(stem));
@@ -119,7 +122,8 @@ InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word
     if (candidates.size() == 1) return candidates[0];
     if (exact.size() == 1) return exact[0];
     std::vector<std::string> listed;
-    for (std::size_t i : candidates) listed.push_back(inputs[i].symbol + " (" + inputs[i].meaning + ")");
+    for (std::size_t i : candidates)
+        listed.push_back(inputs[i].symbol + " (" + inputs[i].meaning + ")");
     return Message{"\"" + join_typed_words(words) + "\" fits more than one input: " +
                    join_names(listed) + "; name it by its symbol"};
 }
@@ -164,7 +168,8 @@ vn::Result<double, std::string> amount_in_input_unit(const ScreenInput& in,
     auto own = parse_unit_abbreviation(in.unit);
     if (!own) return vn::Err{in.symbol + " has no unit to compare " + *phrase.unit + " with"};
     if (said->first != own->first)
-        return vn::Err{in.symbol + " is in " + in.unit + "; " + *phrase.unit + " is another quantity"};
+        return vn::Err{in.symbol + " is in " + in.unit + "; " + *phrase.unit +
+                       " is another quantity"};
     return phrase.value * said->second / own->second;
 }
 
@@ -183,8 +188,9 @@ std::optional<std::string> read_choice_value(const ScreenInput& in, std::span<co
     if (in.choices.empty()) return std::nullopt;
     std::vector<const std::string*> ordered;
     for (const std::string& c : in.choices) ordered.push_back(&c);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
+    std::stable_sort(
+        ordered.begin(), ordered.end(),
+        [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
     std::string joined;
     for (const Word& w : words) joined += w.lower;
     for (const std::string* choice : ordered) {
@@ -214,27 +220,27 @@ struct FactorRow {
     SV word;
     double factor;
 };
-constexpr FactorRow kFactors[] = {{"double", 2},    {"twice", 2},     {"triple", 3},
-                                  {"treble", 3},    {"quadruple", 4}, {"halve", 0.5}};
+constexpr FactorRow kFactors[] = {{"double", 2}, {"twice", 2},     {"triple", 3},
+                                  {"treble", 3}, {"quadruple", 4}, {"halve", 0.5}};
 constexpr SV kFactorWords[] = {"double", "twice", "triple", "treble", "quadruple", "halve"};
 constexpr SV kMultiply[] = {"multiplied", "multiply", "times"};
 constexpr SV kDivide[] = {"divided", "divide"};
 constexpr SV kAdd[] = {"add", "plus"};
 constexpr SV kSubtract[] = {"minus", "subtract", "take"};
-constexpr SV kIncrease[] = {"up",     "more",   "grow",    "lift",    "bump",   "raise",
-                            "boost",  "bigger", "larger",  "higher",  "greater", "increase"};
-constexpr SV kDecrease[] = {"cut",    "less",    "drop",     "down",     "lower",    "reduce",
-                            "shrink", "lessen",  "smaller",  "decrease", "decrement"};
+constexpr SV kIncrease[] = {"up",    "more",   "grow",   "lift",   "bump",    "raise",
+                            "boost", "bigger", "larger", "higher", "greater", "increase"};
+constexpr SV kDecrease[] = {"cut",    "less",   "drop",    "down",     "lower",    "reduce",
+                            "shrink", "lessen", "smaller", "decrease", "decrement"};
 constexpr SV kSmall[] = {"bit", "little", "slightly", "somewhat"};
 constexpr SV kLarge[] = {"much", "lot", "way"};
 constexpr SV kChangeFiller[] = {
-    "make",   "set",     "change",  "the",    "a",      "bit",     "little",   "slightly",
-    "much",   "lot",     "way",     "by",     "to",     "it",      "times",    "multiply",
-    "multiplied", "divide", "divided", "add",  "plus",   "subtract", "minus",   "take",
-    "from",   "in",      "half",    "of",     "and",    "please",  "value",    "some",
-    "more",   "less",    "than",    "is",     "be",     "should",  "turn",     "go",
-    "push",   "pull",    "can",     "you",    "would",  "could",   "get",      "rather",
-    "somewhat", "even",  "percent", "%",      "factor", "fold",    "away",     "off",
+    "make",       "set",    "change",  "the", "a",      "bit",      "little", "slightly",
+    "much",       "lot",    "way",     "by",  "to",     "it",       "times",  "multiply",
+    "multiplied", "divide", "divided", "add", "plus",   "subtract", "minus",  "take",
+    "from",       "in",     "half",    "of",  "and",    "please",   "value",  "some",
+    "more",       "less",   "than",    "is",  "be",     "should",   "turn",   "go",
+    "push",       "pull",   "can",     "you", "would",  "could",    "get",    "rather",
+    "somewhat",   "even",   "percent", "%",   "factor", "fold",     "away",   "off",
     "x",
 };
 static_assert(std::size(kChangeFiller) == 57);
@@ -362,14 +368,15 @@ ReaderOutcome read_change(std::span<const Word> words, const ScreenContext& cont
 
 namespace {
 
-constexpr SV kQuestionStarts[] = {"a",    "an",        "how",     "why",       "what",
-                                  "find", "which",     "compute", "calculate", "determine"};
-constexpr SV kPrefixWords[] = {"a",    "an",   "set",  "put",  "use",  "let",    "try",    "the",
-                               "enter", "make", "type", "give", "fill", "change", "assign", "update"};
-constexpr SV kSettingVerbs[] = {"set",  "put",  "use",  "let",  "enter",  "make",
+constexpr SV kQuestionStarts[] = {"a",    "an",    "how",     "why",       "what",
+                                  "find", "which", "compute", "calculate", "determine"};
+constexpr SV kPrefixWords[] = {"a",    "an",     "set",    "put",   "use",  "let",
+                               "try",  "the",    "enter",  "make",  "type", "give",
+                               "fill", "change", "assign", "update"};
+constexpr SV kSettingVerbs[] = {"set",  "put",  "use",  "let",    "enter",  "make",
                                 "type", "give", "fill", "change", "assign", "update"};
-constexpr SV kConnectors[] = {"to",     "=",       "at",   "as",   "be",   "is",   "equal",
-                              "equals", "of",      "should", "becomes", "into", "with", "on"};
+constexpr SV kConnectors[] = {"to",     "=",  "at",     "as",      "be",   "is",   "equal",
+                              "equals", "of", "should", "becomes", "into", "with", "on"};
 constexpr SV kNameFillers[] = {"a", "an", "the", "value"};
 constexpr SV kTrailingFillers[] = {".", "!", "now", "please", "thanks", "instead"};
 constexpr SV kPointing3[] = {"it", "that", "this"};
@@ -377,7 +384,8 @@ constexpr SV kPointing3[] = {"it", "that", "this"};
 ReaderOutcome set_with_unit(const ScreenInput& in, const NumberPhrase& phrase) {
     auto set = check_value_unit(in, phrase);
     if (!set.ok()) return Message{set.error()};
-    return CommandPlan{{set_action(in.symbol, set.value().first, set.value().second)}, std::nullopt};
+    return CommandPlan{{set_action(in.symbol, set.value().first, set.value().second)},
+                       std::nullopt};
 }
 
 }  // namespace
@@ -422,7 +430,8 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
                 if (const auto* msg = std::get_if<Message>(&m)) return *msg;
                 if (const auto* at = std::get_if<std::size_t>(&m))
                     return set_with_unit(inputs[*at], *phrase);
-                if (setting_verb && !inputs.empty()) return Message{no_input_message(after, inputs)};
+                if (setting_verb && !inputs.empty())
+                    return Message{no_input_message(after, inputs)};
                 return NotMine{};
             }
             break;
@@ -467,7 +476,8 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
                 return NotMine{};
             }
         }
-        if (input->type == "choice" || input->type == "boolean") return Message{one_of_message(*input)};
+        if (input->type == "choice" || input->type == "boolean")
+            return Message{one_of_message(*input)};
         return set_with_unit(*input, *phrase);
     }
 
@@ -490,7 +500,8 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
     }
     if (input.type == "number" || input.type == "integer") return NotMine{};
     if (value.empty()) return NotMine{};
-    return CommandPlan{{set_action(input.symbol, join_typed_words(value), std::nullopt)}, std::nullopt};
+    return CommandPlan{{set_action(input.symbol, join_typed_words(value), std::nullopt)},
+                       std::nullopt};
 }
 
 // ---------------------------------------------------------------------------
@@ -498,13 +509,13 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
 // ---------------------------------------------------------------------------
 
 bool looks_like_question(std::span<const Word> words) {
-    static constexpr SV kAppWords[] = {"tab",    "app",    "menu",       "mode",    "page",
-                                       "theme",  "click",  "button",     "window",  "screen",
-                                       "scroll", "figure", "search",     "sidebar", "screenshot",
-                                       "navigation"};
-    static constexpr SV kStarts[] = {"a",    "is",    "an",    "if",      "how",     "why",    "can",
-                                     "what", "find",  "when",  "does",    "which",   "solve",  "given",
-                                     "derive", "compute", "explain", "estimate", "calculate", "determine"};
+    static constexpr SV kAppWords[] = {
+        "tab",    "app",    "menu",   "mode",   "page",   "theme",   "click",      "button",
+        "window", "screen", "scroll", "figure", "search", "sidebar", "screenshot", "navigation"};
+    static constexpr SV kStarts[] = {"a",       "is",      "an",       "if",        "how",
+                                     "why",     "can",     "what",     "find",      "when",
+                                     "does",    "which",   "solve",    "given",     "derive",
+                                     "compute", "explain", "estimate", "calculate", "determine"};
     if (words.empty() || has_any(words, kAppWords)) return false;
     bool value = false;
     for (std::size_t i = 0; i < words.size() && !value; ++i) {
@@ -513,8 +524,8 @@ bool looks_like_question(std::span<const Word> words) {
         if (n && n->unit && *n->unit != "%") value = true;
     }
     bool question = is_one_of(words[0].lower, kStarts);
-    std::size_t letters = static_cast<std::size_t>(
-        std::count_if(words.begin(), words.end(), [](const Word& w) { return has_letter(w.lower); }));
+    std::size_t letters = static_cast<std::size_t>(std::count_if(
+        words.begin(), words.end(), [](const Word& w) { return has_letter(w.lower); }));
     if ((question && letters > 3) || (value && letters > 2)) return true;
     static constexpr SV kMark[] = {"?"};
     if (has_any(words, kMark)) return letters > 3;

@@ -82,8 +82,8 @@ ReaderOutcome read_change(std::span<const Word> words, const ScreenContext& cont
 ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& context);
 // "use heun": a choice named without its input, when the clause starts with
 // a setting verb and exactly one choice input has it.
-ReaderOutcome read_bare_choice(std::span<const Word> words, std::size_t prefix,
-                               bool setting_verb, std::span<const ScreenInput> inputs);
+ReaderOutcome read_bare_choice(std::span<const Word> words, std::size_t prefix, bool setting_verb,
+                               std::span<const ScreenInput> inputs);
 
 // ---------------------------------------------------------------------------
 // Questions and input sentences

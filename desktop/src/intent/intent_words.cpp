@@ -145,12 +145,12 @@ struct NumberWordRow {
     double value;
 };
 constexpr NumberWordRow kNumberWords[] = {
-    {"zero", 0},     {"one", 1},        {"two", 2},        {"three", 3},     {"four", 4},
-    {"five", 5},     {"six", 6},        {"seven", 7},      {"eight", 8},     {"nine", 9},
-    {"ten", 10},     {"eleven", 11},    {"twelve", 12},    {"thirteen", 13}, {"fourteen", 14},
-    {"fifteen", 15}, {"sixteen", 16},   {"seventeen", 17}, {"eighteen", 18}, {"nineteen", 19},
-    {"twenty", 20},  {"thirty", 30},    {"forty", 40},     {"fifty", 50},    {"sixty", 60},
-    {"seventy", 70}, {"eighty", 80},    {"ninety", 90},
+    {"zero", 0},     {"one", 1},      {"two", 2},        {"three", 3},     {"four", 4},
+    {"five", 5},     {"six", 6},      {"seven", 7},      {"eight", 8},     {"nine", 9},
+    {"ten", 10},     {"eleven", 11},  {"twelve", 12},    {"thirteen", 13}, {"fourteen", 14},
+    {"fifteen", 15}, {"sixteen", 16}, {"seventeen", 17}, {"eighteen", 18}, {"nineteen", 19},
+    {"twenty", 20},  {"thirty", 30},  {"forty", 40},     {"fifty", 50},    {"sixty", 60},
+    {"seventy", 70}, {"eighty", 80},  {"ninety", 90},
 };
 
 }  // namespace
@@ -297,12 +297,12 @@ struct OrdinalRow {
     std::uint64_t value;
 };
 constexpr OrdinalRow kOrdinals[] = {
-    {"first", 1}, {"1st", 1},   {"top", 1},     {"second", 2}, {"2nd", 2},   {"third", 3},
-    {"3rd", 3},   {"fourth", 4}, {"4th", 4},    {"fifth", 5},  {"5th", 5},   {"sixth", 6},
-    {"6th", 6},   {"seventh", 7}, {"7th", 7},   {"eighth", 8}, {"8th", 8},   {"ninth", 9},
-    {"9th", 9},   {"tenth", 10}, {"10th", 10},
+    {"first", 1}, {"1st", 1},     {"top", 1},   {"second", 2}, {"2nd", 2}, {"third", 3},
+    {"3rd", 3},   {"fourth", 4},  {"4th", 4},   {"fifth", 5},  {"5th", 5}, {"sixth", 6},
+    {"6th", 6},   {"seventh", 7}, {"7th", 7},   {"eighth", 8}, {"8th", 8}, {"ninth", 9},
+    {"9th", 9},   {"tenth", 10},  {"10th", 10},
 };
-constexpr SV kOrdinalKeywords[] = {"#",     "no",     "hit",    "match",   "number",
+constexpr SV kOrdinalKeywords[] = {"#",      "no",     "hit",    "match",   "number",
                                    "result", "option", "figure", "reading", "suggestion"};
 
 // Digits after any leading "#" and one optional "+", fitting 64 bits.
@@ -471,11 +471,10 @@ constexpr TypedRow kTypedRows[] = {
     {"a", "A"}, {"na", "nA"}, {"f", "F"}, {"mf", "mF"}, {"h", "H"}, {"mw", "mW"},
 };
 // Units passed on as the user typed them.
-constexpr SV kPassThrough[] = {"g",   "j",   "l",    "n",   "kg",   "mg",  "km",   "cm",
-                               "mm",  "kn",  "kj",   "mj",  "pa",   "ml",  "ev",   "nm",
-                               "lb",  "ft",  "m/s",  "mph", "kpa",  "mpa", "bar",  "atm",
-                               "°c",  "°f",  "mol",  "kev", "mev",  "rpm", "cal",  "kwh",
-                               "m/s2", "km/h", "kcal", "m/s^2"};
+constexpr SV kPassThrough[] = {"g",   "j",   "l",   "n",   "kg",  "mg",   "km",   "cm",   "mm",
+                               "kn",  "kj",  "mj",  "pa",  "ml",  "ev",   "nm",   "lb",   "ft",
+                               "m/s", "mph", "kpa", "mpa", "bar", "atm",  "°c",   "°f",   "mol",
+                               "kev", "mev", "rpm", "cal", "kwh", "m/s2", "km/h", "kcal", "m/s^2"};
 constexpr SV kOhmWords[] = {"ohm", "ohms", "ω"};
 
 bool next_is_ohm(std::span<const Word> words, std::size_t i) {
@@ -488,13 +487,13 @@ struct AbbrevRow {
     double factor;
 };
 constexpr AbbrevRow kAbbreviations[] = {
-    {"A", "A", 1},         {"nA", "A", 1e-9},    {"uA", "A", 1e-6},     {"mA", "A", 1e-3},
-    {"V", "V", 1},         {"uV", "V", 1e-6},    {"mV", "V", 1e-3},     {"kV", "V", 1000},
-    {"F", "F", 1},         {"pF", "F", 1e-12},   {"nF", "F", 1e-9},     {"uF", "F", 1e-6},
-    {"mF", "F", 1e-3},     {"H", "H", 1},        {"uH", "H", 1e-6},     {"mH", "H", 1e-3},
-    {"W", "W", 1},         {"mW", "W", 1e-3},    {"kW", "W", 1000},     {"s", "s", 1},
-    {"ns", "s", 1e-9},     {"us", "s", 1e-6},    {"ms", "s", 1e-3},     {"Hz", "Hz", 1},
-    {"kHz", "Hz", 1000},   {"MHz", "Hz", 1e6},   {"GHz", "Hz", 1e9},    {"ohm", "ohm", 1},
+    {"A", "A", 1},         {"nA", "A", 1e-9},     {"uA", "A", 1e-6},    {"mA", "A", 1e-3},
+    {"V", "V", 1},         {"uV", "V", 1e-6},     {"mV", "V", 1e-3},    {"kV", "V", 1000},
+    {"F", "F", 1},         {"pF", "F", 1e-12},    {"nF", "F", 1e-9},    {"uF", "F", 1e-6},
+    {"mF", "F", 1e-3},     {"H", "H", 1},         {"uH", "H", 1e-6},    {"mH", "H", 1e-3},
+    {"W", "W", 1},         {"mW", "W", 1e-3},     {"kW", "W", 1000},    {"s", "s", 1},
+    {"ns", "s", 1e-9},     {"us", "s", 1e-6},     {"ms", "s", 1e-3},    {"Hz", "Hz", 1},
+    {"kHz", "Hz", 1000},   {"MHz", "Hz", 1e6},    {"GHz", "Hz", 1e9},   {"ohm", "ohm", 1},
     {"mohm", "ohm", 1e-3}, {"kohm", "ohm", 1000}, {"Mohm", "ohm", 1e6}, {"deg", "deg", 1},
     {"rad", "rad", 1},
 };
@@ -541,7 +540,8 @@ std::optional<UnitWord> read_unit_word(std::span<const Word> words, std::size_t 
 
 std::optional<std::pair<std::string, double>> parse_unit_abbreviation(SV unit) {
     for (const auto& row : kAbbreviations)
-        if (row.text == unit) return std::pair<std::string, double>{std::string(row.base), row.factor};
+        if (row.text == unit)
+            return std::pair<std::string, double>{std::string(row.base), row.factor};
     return std::nullopt;
 }
 
@@ -637,11 +637,16 @@ bool starts_with_phrase(std::span<const Word> words, SV phrase) {
 namespace {
 
 constexpr SV kLeadingPhrases[] = {
-    "please",    "can you",     "could you", "would you",   "will you",        "can i",
-    "i want to", "i'd like to", "i would like to", "id like to", "let's",      "lets",
-    "let me",    "now",         "then",      "ok",          "okay",            "hey",
-    "so",        "and",         "also",      "just",        "kindly",          "go ahead and",
-    "try to",    "i need to",   "you should", "next",
+    "please",     "can you",     "could you",
+    "would you",  "will you",    "can i",
+    "i want to",  "i'd like to", "i would like to",
+    "id like to", "let's",       "lets",
+    "let me",     "now",         "then",
+    "ok",         "okay",        "hey",
+    "so",         "and",         "also",
+    "just",       "kindly",      "go ahead and",
+    "try to",     "i need to",   "you should",
+    "next",
 };
 constexpr SV kKeepNext[] = {"one", "plot", "graph", "chart", "figure", "result"};
 constexpr SV kTrailingFiller[] = {",", "!", "me", "you", "for", "thank", "please", "thanks"};
@@ -701,11 +706,10 @@ Words strip_politeness(Words words) {
 namespace {
 
 constexpr SV kStopWords[] = {
-    "the",   "a",      "an",     "of",    "for",       "to",      "my",   "this",
-    "that",  "its",    "it's",   "please", "value",    "me",      "on",   "in",
-    "at",    "is",     "be",     "and",   "now",       "input",   "field", "box",
-    "number", "parameter", "setting", "so", "with",     "by",      "some", "just",
-    "again", "there",  "here",   "your",  "one",
+    "the",  "a",      "an",    "of",    "for",    "to",        "my",      "this", "that", "its",
+    "it's", "please", "value", "me",    "on",     "in",        "at",      "is",   "be",   "and",
+    "now",  "input",  "field", "box",   "number", "parameter", "setting", "so",   "with", "by",
+    "some", "just",   "again", "there", "here",   "your",      "one",
 };
 static_assert(std::size(kStopWords) == 37);
 
@@ -729,7 +733,8 @@ bool looks_like_symbol(const Word& word, std::size_t phrase_words_count) {
     SV t = word.text;
     if (t.empty() || t.size() > 6) return false;
     if (std::any_of(t.begin(), t.end(), is_ascii_digit)) return true;
-    return t.size() >= 2 && std::all_of(t.begin(), t.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return t.size() >= 2 &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 std::vector<std::string> symbol_words(std::span<const Words> clauses) {
@@ -744,7 +749,8 @@ std::vector<std::string> symbol_words(std::span<const Words> clauses) {
                              [&](char c) { return alpha(c) || is_ascii_digit(c) || c == '_'; }))
                 continue;
             bool digit = std::any_of(t.begin(), t.end(), is_ascii_digit);
-            auto capitals = std::count_if(t.begin(), t.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+            auto capitals =
+                std::count_if(t.begin(), t.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
             if (!digit && capitals < 2) continue;
             Word alone[] = {w};
             if (read_unit_word(alone, 0)) continue;
