@@ -21,7 +21,7 @@ std::string read(std::string_view sentence, const json::Value& snapshot) {
     if (!r.ok()) return "error: " + r.error();
     std::string out;
     for (const std::string& t : fx::texts(r.value())) out += (out.empty() ? "" : "; ") + t;
-    if (r.value().say) out += " / say: " + *r.value().say;
+    if (r.value().say) out += (out.empty() ? "say: " : " / say: ") + *r.value().say;
     return out;
 }
 
@@ -99,12 +99,15 @@ TEST(IntentCommands, WindowCommandsAtHome) {
         {"reset", no_capability},
         {"explain this", no_capability},
         {"copy the answer", "error: there is no answer to copy (open a capability first)"},
-        {"back", "home"},
-        {"scroll down", "scroll model 300"},
+        {"back", "say: This is the home page already."},
+        {"scroll down", "scroll home 300"},
         {"screenshot the answer", "error: the answer is not on screen now"},
         {"go home and screenshot the answer", "home; screenshot screenshot-answer.png answer"},
     };
     check(home, kCases);
+    json::Value model_page = fx::with(fx::kHome, "rects", fx::kModelPageRects);
+    EXPECT_EQ(read("back", model_page), "home");
+    EXPECT_EQ(read("scroll down", model_page), "scroll model 300");
     json::Value about = fx::with(fx::kHome, "about", R"({"title": "VELNOR", "version": "1.5.0"})");
     EXPECT_EQ(read("never mind", about), "close");
     json::Value banner =

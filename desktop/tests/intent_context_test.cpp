@@ -62,7 +62,10 @@ TEST(IntentContext, MissingMembersGiveEmptyFields) {
     EXPECT_TRUE(c.rects.empty());
     EXPECT_TRUE(c.figure_titles.empty());
     ScreenContext home = intent::context_from_snapshot(fx::parse(fx::kHome));
-    EXPECT_EQ(home.view, "model");
+    EXPECT_EQ(home.view, "home");
+    EXPECT_EQ(intent::context_from_snapshot(fx::with(fx::kHome, "rects", fx::kModelPageRects)).view,
+              "model");
+    EXPECT_EQ(intent::context_from_snapshot(fx::with(fx::kHome, "rects", "{}")).view, "model");
     EXPECT_TRUE(home.path.size() == 1 && home.path[0] == "Differential Equations");
 }
 

@@ -15,7 +15,8 @@
 
 namespace intent_fixtures {
 
-// Home: "view" is "model" (the window has no separate home view).
+// Home: "view" is "model", as on a model page; the home page draws no
+// capability entries.
 inline constexpr std::string_view kHome = R"json({
   "app": {"title": "VELNOR Differential Equations", "version": "1.5.0", "models": 1},
   "window": {"width": 1280.0, "height": 800.0, "pixels_per_point": 1.0, "theme": "light",
@@ -31,8 +32,8 @@ inline constexpr std::string_view kHome = R"json({
   "model_page": {"name": "Differential Equations", "capabilities": 77, "topics": []},
   "about": null,
   "idle": true,
-  "rects": {"navigation": [0.0, 40.0, 300.0, 760.0], "search_box": [0.0, 0.0, 300.0, 40.0],
-            "model": [300.0, 40.0, 980.0, 760.0]}
+  "rects": {"ask_box": [300.0, 700.0, 900.0, 40.0], "navigation": [0.0, 40.0, 300.0, 760.0],
+            "search_box": [0.0, 0.0, 300.0, 40.0]}
 })json";
 
 // Logistic growth at its worked example (P0 = 10, r = 0.5, K = 1000, t = 8),
@@ -81,6 +82,11 @@ inline constexpr std::string_view kLogistic = R"json({
             "figures": [800.0, 40.0, 480.0, 460.0], "inputs": [300.0, 240.0, 500.0, 260.0],
             "navigation": [0.0, 40.0, 300.0, 760.0], "search_box": [0.0, 0.0, 300.0, 40.0]}
 })json";
+
+// The model page: the home snapshot with capability entries drawn.
+inline constexpr std::string_view kModelPageRects = R"json({
+  "capability:radiometric_age": [300.0, 80.0, 400.0, 20.0], "navigation": [0.0, 40.0, 300.0, 760.0],
+  "search_box": [0.0, 0.0, 300.0, 40.0]})json";
 
 inline json::Value parse(std::string_view text) {
     auto v = json::parse(text);

@@ -17,7 +17,7 @@ namespace {
 // that --open names; the theme that --theme names (dark otherwise).
 intent::ScreenContext opening_screen(const Args& args) {
     intent::ScreenContext c;
-    c.view = "model";
+    c.view = "home";
     c.model = std::string(data::kCatalogModelId);
     c.version = std::string(version::kText);
     c.dark = option_value(args, "--theme").value_or("dark") != "light";
@@ -29,6 +29,7 @@ intent::ScreenContext opening_screen(const Args& args) {
             c.screen_changed = false;
             c.path.push_back(c.capability_name);
         } else {
+            c.view = "model";
             c.model = *open;
         }
     }

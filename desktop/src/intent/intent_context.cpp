@@ -2,6 +2,7 @@
 // updates after each clause, the capability context and the figure titles.
 #include "intent/intent_context.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "base/json.h"
@@ -146,6 +147,14 @@ ScreenContext context_from_snapshot(const json::Value& s) {
     const json::Value& rects = s.get("rects");
     if (rects.is_object())
         for (const json::Member& m : rects.members()) c.rects.push_back(m.key);
+    // The window writes "model" as the view of its home page and of a model
+    // page alike; a model page draws its capability entries ("capability:{key}"
+    // regions), the home page none. Telling them apart lets "back" and
+    // scrolling act on the page that is on screen.
+    if (c.view == "model" && !c.rects.empty() &&
+        std::none_of(c.rects.begin(), c.rects.end(),
+                     [](const std::string& r) { return r.starts_with("capability:"); }))
+        c.view = "home";
     c.version = json_value_text(s.get("app").get("version"));
     c.path = member_texts(s.get("path"), "name");
     return c;
