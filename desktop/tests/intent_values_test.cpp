@@ -192,6 +192,7 @@ TEST(IntentValues, ReadsSetPhrases) {
         {"use improved euler", "set method Improved Euler"},
         {"use euler", "set method Euler"},
         {"set damped to on", "set damped true"},
+        {"set damped on", "set damped true"},
         {"turn damped off", "not mine"},
         {"set F to sin t", "not mine"},
         {"set f to sin t", "set f sin t"},

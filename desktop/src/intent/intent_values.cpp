@@ -494,8 +494,10 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
     const ScreenInput& input = inputs[*i];
     std::span<const Word> value = words.subspan(connector + 1);
     if (input.type == "choice" || input.type == "boolean") {
-        if (auto v = read_choice_value(input, value))
-            return CommandPlan{{set_action(input.symbol, *v, std::nullopt)}, std::nullopt};
+        auto v = read_choice_value(input, value);
+        // "set damped on": the connector "on" is the value itself.
+        if (!v && value.empty()) v = read_choice_value(input, words.subspan(connector));
+        if (v) return CommandPlan{{set_action(input.symbol, *v, std::nullopt)}, std::nullopt};
         return Message{one_of_message(input)};
     }
     if (input.type == "number" || input.type == "integer") return NotMine{};
