@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "bridge/data.h"
+#include "app/main_plan.h"
 #include "app/selftest.h"
 #include "platform/event_log.h"
 #include "platform/process.h"
@@ -442,6 +443,9 @@ int main(const Args& args) {
     if (driven && has_flag(args, "--headless")) {
         if (auto status = rerun_under_xvfb(args)) return *status;
     }
+    // A sentence's plan needs no window: it is read and printed here (after
+    // the headless re-run, which keeps one way of starting driven runs).
+    if (option_value(args, "--do") && has_flag(args, "--plan")) return print_plan(args);
     event_log::install_panic_hook(&crash_report_header);
 
     auto opts = run_options_from_args(args);
