@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "automation/action_text.h"
-#include "automation/command_steps.h"
 #include "automation/step_reply.h"
 #include "gui_harness.h"
 
@@ -341,11 +340,45 @@ TEST_F(Runner, StepsOnlyAVideoShowsAndRecordingMessages) {
     EXPECT_EQ(text(2, "error"), "nothing is being recorded");
 }
 
-TEST_F(Runner, CommandStepsFailClearlyWithoutTheCommandReader) {
-    script({"plan open the logistic model"});
-    ASSERT_GT(frames_until_lines(1), 0);
-    EXPECT_EQ(text(0, "action"), "plan open the logistic model");
-    EXPECT_EQ(text(0, "error"), automation::kNoCommandReader);
+TEST_F(Runner, PlanStepRepliesWithThePlanAndChangesNothing) {
+    script({"plan open radiometric dating and set p to 0.5"});
+    ASSERT_GT(frames_until_lines(2), 0);
+    EXPECT_EQ(json::write(*lines[0].find("plan")),
+              R"(["open differential_equations/radiometric_age","set p 0.5"])");
+    EXPECT_EQ(text(0, "runs"), "false");
+    EXPECT_EQ(app::open_capability_of(state), nullptr);
+    EXPECT_EQ(json::write(lines[1]), R"({"done":true,"steps":1,"ok":true})");
+}
+
+TEST_F(Runner, DoStepRunsItsActionsBeforeTheNextStep) {
+    script({"do open radiometric dating and set p to 0.5", "theme dark"});
+    // The whole frame runs here: the capability computes on a worker, in
+    // real time, and the frame takes its results.
+    state.automation = std::move(session);
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (lines.size() < 5 && std::chrono::steady_clock::now() < until) {
+        h.now += 20ms;
+        h.frame(state);
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(text(0, "action"), "do open radiometric dating and set p to 0.5");
+    EXPECT_EQ(text(0, "runs"), "true");
+    EXPECT_EQ(text(1, "step"), "2");
+    EXPECT_EQ(text(1, "action"), "open differential_equations/radiometric_age");
+    EXPECT_EQ(text(2, "action"), "set p 0.5");
+    EXPECT_EQ(text(3, "action"), "theme dark");
+    EXPECT_EQ(json::write(lines[4]), R"({"done":true,"steps":4,"ok":true})");
+    ASSERT_NE(app::open_capability_of(state), nullptr);
+}
+
+TEST_F(Runner, UnreadSentenceFailsTheStep) {
+    script({});
+    session.source = std::deque<action::Action>{action::make(k::Do{"zzq wibble frob", true})};
+    ASSERT_GT(frames_until_lines(2), 0);
+    EXPECT_EQ(text(0, "ok"), "false");
+    EXPECT_EQ(text(0, "error").rfind("Not understood: ", 0), 0u) << text(0, "error");
+    EXPECT_TRUE(session.pending.empty());
 }
 
 TEST_F(Runner, ControlRunGoesOnAfterFailuresAndEndsWithItsInput) {

@@ -11,13 +11,12 @@
 
 namespace automation {
 
-// The message of a command step in a build without the command reader.
-inline constexpr const char* kNoCommandReader =
-    "typed commands need the command reader, which this build does not have";
-
-// Carries out the Command follow-up of a settled window: reads the sentence,
-// writes the step's reply ({"plan", "runs", "say"} or the reader's message)
-// and, when run is on, puts the actions at the front of `pending`.
+// Carries out the Command follow-up of a settled window: reads the sentence
+// against the state snapshot (intent::read_command), writes the step's reply
+// ({"plan": the actions' text forms, "runs", and "say" when the reader has
+// something to say; or the reader's message as the failure) and, when run is
+// on, puts the actions at the front of `pending`, in order, each with no hold
+// and a strict wait.
 void run_command(AutomationSession& session, app::AppState& state, automation_port::Port& port,
                  const std::string& sentence, bool run);
 
