@@ -7,7 +7,6 @@
 // With VELNOR_WRITE_TEST_DATA set, the golden test writes the documents into
 // desktop/tests/data/answer_figures and their pictures (light and dark) into
 // /tmp instead of comparing (for review).
-#include <cairo.h>
 #include <expat.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 #include "bridge/data.h"
 #include "figures/figures.h"
 #include "platform/figure_raster.h"
+#include "test_files.h"
 
 namespace {
 
@@ -69,34 +69,6 @@ std::vector<Drawn> example_figures(
     return out;
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Writes straight RGBA pixels as a PNG file through cairo (for review).
-void write_png(const figure_raster::FigurePixels& p, const std::string& path) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(p.width),
-                                                    static_cast<int>(p.height));
-    unsigned char* data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (std::uint32_t y = 0; y < p.height; ++y) {
-        for (std::uint32_t x = 0; x < p.width; ++x) {
-            const std::uint8_t* px = &p.pixels[(y * p.width + x) * 4];
-            std::uint32_t a = px[3];
-            auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            std::uint32_t word = a << 24 | pre(px[0]) << 16 | pre(px[1]) << 8 | pre(px[2]);
-            *reinterpret_cast<std::uint32_t*>(data + y * static_cast<std::uint32_t>(stride) +
-                                              x * 4) = word;
-        }
-    }
-    cairo_surface_mark_dirty(s);
-    EXPECT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(s);
-}
-
 // The figures of the model's shapes (the model's own figures first, then the
 // answer figures), compared with reviewed documents: the kinds in order, then every SVG byte for byte (its title and description
 // hold the figure's title and caption).
@@ -130,12 +102,12 @@ TEST(AnswerFigures, GoldenFiguresOfTheModelsShapes) {
                 std::ofstream(name, std::ios::binary) << figures[i].svg;
                 for (bool dark : {false, true})
                     if (auto pixels = figure_raster::rasterize_figure(figures[i].svg, dark, 1.0F))
-                        write_png(*pixels, "/tmp/" + std::string(c.key) + "-" +
+                        testfiles::write_png(*pixels, "/tmp/" + std::string(c.key) + "-" +
                                                std::to_string(i + 1) + (dark ? "-dark" : "") +
                                                ".png");
                 continue;
             }
-            EXPECT_EQ(figures[i].svg, read_file(name)) << name;
+            EXPECT_EQ(figures[i].svg, testfiles::read_text(name)) << name;
         }
     }
 }

@@ -23,6 +23,7 @@
 #include "figures/figkit.h"
 #include "figures/figures_lines.h"
 #include "model_figures/model_figures.h"
+#include "test_files.h"
 
 namespace {
 
@@ -203,34 +204,6 @@ std::string sample_figure() {
                                 "Position and velocity over time.", 340, body);
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Writes straight RGBA pixels as a PNG file through cairo.
-void write_png(const figure_raster::FigurePixels& p, const std::string& path) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(p.width),
-                                                    static_cast<int>(p.height));
-    unsigned char* data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (std::uint32_t y = 0; y < p.height; ++y) {
-        for (std::uint32_t x = 0; x < p.width; ++x) {
-            const std::uint8_t* px = &p.pixels[(y * p.width + x) * 4];
-            std::uint32_t a = px[3];
-            auto pre = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            std::uint32_t word = a << 24 | pre(px[0]) << 16 | pre(px[1]) << 8 | pre(px[2]);
-            *reinterpret_cast<std::uint32_t*>(data + y * static_cast<std::uint32_t>(stride) +
-                                              x * 4) = word;
-        }
-    }
-    cairo_surface_mark_dirty(s);
-    EXPECT_EQ(cairo_surface_write_to_png(s, path.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(s);
-}
-
 // Pixels that differ clearly from the reviewed picture (any channel of the
 // straight colours by more than 24, judged only where either is visible).
 std::size_t differing_pixels(const figure_raster::FigurePixels& p, const std::string& path) {
@@ -267,7 +240,7 @@ TEST(RasterSample, MatchesTheReviewedPictures) {
     if (std::getenv("VELNOR_WRITE_TEST_DATA") != nullptr) {
         std::ofstream(kData + "sample_figure.svg", std::ios::binary) << svg;
     }
-    std::string stored = read_file(kData + "sample_figure.svg");
+    std::string stored = testfiles::read_text(kData + "sample_figure.svg");
     ASSERT_FALSE(stored.empty());
     for (bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -276,7 +249,7 @@ TEST(RasterSample, MatchesTheReviewedPictures) {
         EXPECT_EQ(pixels->width, 520u);
         EXPECT_EQ(pixels->height, 340u);
         std::string png = kData + (dark ? "sample_figure_dark.png" : "sample_figure_light.png");
-        if (std::getenv("VELNOR_WRITE_TEST_DATA") != nullptr) write_png(*pixels, png);
+        if (std::getenv("VELNOR_WRITE_TEST_DATA") != nullptr) testfiles::write_png(*pixels, png);
         // A different font or a lost text changes thousands of pixels.
         EXPECT_LE(differing_pixels(*pixels, png), 100u);
     }
@@ -308,7 +281,7 @@ TEST(RasterModelFigures, EveryKeyDrawsItsFigures) {
             ASSERT_NE(f.pixels, nullptr);
             EXPECT_EQ(f.pixels->width, 520u);
             EXPECT_GE(f.pixels->height, 340u);
-            if (out != nullptr) write_png(*f.pixels, std::string(out) + "/" + f.slug + ".png");
+            if (out != nullptr) testfiles::write_png(*f.pixels, std::string(out) + "/" + f.slug + ".png");
         }
         EXPECT_EQ(mine, model_figures::builders_for(key).size());
         drawn += mine;

@@ -19,41 +19,18 @@
 #include <sstream>
 
 #include "platform/png.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testfiles::EnvVar;
 using record::Rect;
 using record::Recorder;
 
 // ---------------------------------------------------------------------------
 // Helpers
 // ---------------------------------------------------------------------------
-
-class EnvVar {
-  public:
-    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~EnvVar() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A window picture filled with one colour (alpha left at 0, which the
 // recorder must raise to 255).
@@ -68,13 +45,6 @@ record::Picture solid(std::uint32_t w, std::uint32_t h, std::uint8_t r, std::uin
         p.rgba[i + 3] = 0;
     }
     return p;
-}
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 class Temp : public ::testing::Test {
@@ -205,7 +175,7 @@ TEST_F(RecordFolder, RepeatsExtendTheLastFile) {
     const json::Value& r = reply.value();
 
     fs::path folder = dir_ / "out/tour_frames";
-    EXPECT_EQ(read_file(folder / "frames.txt"),
+    EXPECT_EQ(testfiles::read_text(folder / "frames.txt"),
               "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.100000\n"
               "file 'f000002.png'\nduration 0.033333\nfile 'f000002.png'\n");
     EXPECT_FALSE(fs::exists(folder / "f000003.png"));
@@ -234,7 +204,7 @@ TEST_F(RecordFolder, StopRightAfterStart) {
     ASSERT_TRUE(rec.ok());
     auto reply = record::stop_recording(std::move(rec).value());
     ASSERT_TRUE(reply.ok()) << reply.error();
-    EXPECT_EQ(read_file(dir_ / "v_frames/frames.txt"), "ffconcat version 1.0\n");
+    EXPECT_EQ(testfiles::read_text(dir_ / "v_frames/frames.txt"), "ffconcat version 1.0\n");
     EXPECT_EQ(reply.value().get("frames").to_i64(), 0);
     EXPECT_EQ(reply.value().get("seconds").to_f64(), 0.0);
     EXPECT_EQ(reply.value().get("distinct_frames").to_i64(), 0);
@@ -263,7 +233,7 @@ TEST_F(RecordFolder, FailedPngWriteCountsNothing) {
     ASSERT_TRUE(record::write_frame(rec, b.rgba, "b").ok());
     auto reply = record::stop_recording(std::move(rec));
     ASSERT_TRUE(reply.ok()) << reply.error();
-    EXPECT_EQ(read_file(dir_ / "v_frames/frames.txt"),
+    EXPECT_EQ(testfiles::read_text(dir_ / "v_frames/frames.txt"),
               "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.033333\n"
               "file 'f000002.png'\nduration 0.033333\nfile 'f000002.png'\n");
     EXPECT_EQ(reply.value().get("frames").to_i64(), 2);
@@ -414,7 +384,7 @@ TEST_F(RecordPipe, RealFfmpegMakesH264) {
     // 10 + 10 + 10 + 5 + 15 (card) + 20 (caption) frames: 70 at 25 fps, 2.8 s.
     EXPECT_EQ(reply.value().get("frames").to_i64(), 70);
     EXPECT_EQ(json::write(reply.value().get("seconds")), "2.8");
-    EXPECT_EQ(read_file(dir_ / "clip.srt"),
+    EXPECT_EQ(testfiles::read_text(dir_ / "clip.srt"),
               "1\n00:00:02,000 --> 00:00:02,800\nA caption over the window\n\n");
     EXPECT_EQ(reply.value().get("file").as_string(), (dir_ / "clip.mp4").string());
     EXPECT_TRUE(fs::exists(dir_ / "clip.chapters.txt"));
