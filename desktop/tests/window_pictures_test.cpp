@@ -3,14 +3,12 @@
 #include "automation/window_pictures.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/png.h"
 #include "record/narrate.h"
+#include "test_files.h"
 
 namespace {
 
@@ -18,18 +16,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using automation::CaptureWait;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "velnor-pictures-XXXXXX").string();
-        if (!::mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-        path = t;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using testfiles::TempDir;
 
 automation_port::Picture picture(std::uint32_t w, std::uint32_t h) {
     auto p = std::make_shared<window::Rgba>();
@@ -130,10 +117,7 @@ TEST(SnapshotReply, InTheReplyOrInAFile) {
     auto to_file = automation::snapshot_reply(s, port, file);
     ASSERT_TRUE(to_file.ok());
     EXPECT_EQ(json::write(to_file.value()), R"({"file":")" + file + R"("})");
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    std::string text = testfiles::read_text(file);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
     EXPECT_TRUE(text.starts_with("{\n  \"app\": {")) << text.substr(0, 40);
