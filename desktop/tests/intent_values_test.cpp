@@ -106,23 +106,23 @@ TEST(IntentValues, ReadsChangeVerbs) {
         std::string_view sentence, want;
     };
     constexpr Case kCases[] = {
-        {"double R1", "set R1 240 ohm"},
+        {"double R1", "set R1 \"240\" ohm"},
         {"halve n", "set n 3"},
-        {"halve R1 twice", "set R1 240 ohm"},
-        {"make R1 bigger", "set R1 240 ohm"},
-        {"make R1 much bigger", "set R1 1200 ohm"},
-        {"make R1 a bit bigger", "set R1 132 ohm"},
-        {"make R1 a bit bigger by much", "set R1 132 ohm"},
+        {"halve R1 twice", "set R1 \"240\" ohm"},
+        {"make R1 bigger", "set R1 \"240\" ohm"},
+        {"make R1 much bigger", "set R1 \"1200\" ohm"},
+        {"make R1 a bit bigger", "set R1 \"132\" ohm"},
+        {"make R1 a bit bigger by much", "set R1 \"132\" ohm"},
         {"raise R1 down", "not mine"},
-        {"increase C by 10%", "set C 2.42 uF"},
-        {"decrease C by 10%", "set C 1.98 uF"},
-        {"add 10% to C", "set C 2.42 uF"},
-        {"increase R1 to 5 kohm", "set R1 5 kohm"},
-        {"increase R1 to 10%", "set R1 132 ohm"},
-        {"reduce C by 100 nF", "set C 2.1 uF"},
+        {"increase C by 10%", "set C \"2.42\" uF"},
+        {"decrease C by 10%", "set C \"1.98\" uF"},
+        {"add 10% to C", "set C \"2.42\" uF"},
+        {"increase R1 to 5 kohm", "set R1 \"5\" kohm"},
+        {"increase R1 to 10%", "set R1 \"132\" ohm"},
+        {"reduce C by 100 nF", "set C \"2.1\" uF"},
         {"reduce R1 by 5 V", "message: R1 is in ohm; V is another quantity"},
         {"divide R1 by 0", "message: dividing by zero is not a value"},
-        {"divide R1 by two", "set R1 60 ohm"},
+        {"divide R1 by two", "set R1 \"60\" ohm"},
         {"double it",
          "message: which input? The inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
         {"double that", "not mine"},
@@ -169,10 +169,10 @@ TEST(IntentValues, ReadsSetPhrases) {
         std::string_view sentence, want;
     };
     constexpr Case kCases[] = {
-        {"set R1 to 120 ohm", "set R1 120 ohm"},
-        {"R1 = 4.7 k", "set R1 4.7 kohm"},
-        {"set R1 to 2 M", "set R1 2 Mohm"},
-        {"set R1 to 120 ohm please", "set R1 120 ohm"},
+        {"set R1 to 120 ohm", "set R1 \"120\" ohm"},
+        {"R1 = 4.7 k", "set R1 \"4.7\" kohm"},
+        {"set R1 to 2 M", "set R1 \"2\" Mohm"},
+        {"set R1 to 120 ohm please", "set R1 \"120\" ohm"},
         {"set R1 to 120 ohm quickly", "not mine"},
         {"use 2 for n", "set n 2"},
         {"use 2 ohm for R9",
@@ -202,7 +202,7 @@ TEST(IntentValues, ReadsSetPhrases) {
         {"set n to 3 V", "message: n is a pure number: it takes no unit (V)"},
         {"set n to 3", "set n 3"},
         {"set R1 to 5 V", "message: R1 (resistance) is in ohm; 5 V is another quantity"},
-        {"set R1 to 5 mph", "set R1 5 mph"},
+        {"set R1 to 5 mph", "set R1 \"5\" mph"},
         {"set I to 3 k", "message: kA is not a unit"},
         {"set R1 to 10%",
          "message: R1 takes a value, not a percentage (say \"increase R1 by 10%\")"},
@@ -218,7 +218,7 @@ TEST(IntentValues, ReadsSetPhrases) {
               "message: no capability is open, so there is no input \"R9\" (open one first)");
     c.last_set = "R1";
     EXPECT_EQ(outcome(intent::read_set_value(intent::split_words("set it to 5"), c)),
-              "set R1 5 ohm");
+              "set R1 \"5\" ohm");
 }
 
 TEST(IntentValues, ReadsChoiceValues) {
