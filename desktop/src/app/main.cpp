@@ -15,12 +15,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <limits>
 
 #include "bridge/data.h"
+#include "app/main_plan.h"
 #include "app/selftest.h"
 #include "platform/event_log.h"
 #include "platform/process.h"
@@ -205,9 +207,9 @@ std::string usage_text() {
 // ---------------------------------------------------------------------------
 // [SECTION] Subsystems this build does not carry
 //
-// The course runner and the script reader belong to subsystems that are not
-// part of this build. Each entry below stands where the call goes and declines
-// with a one-line reason.
+// The course runner belongs to a subsystem that is not part of this build.
+// The entry below stands where the call goes and declines with a one-line
+// reason.
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -218,10 +220,6 @@ int run_course(const std::string& /*course*/, const std::string& /*out*/, bool /
                const std::vector<std::string>& /*only*/) {
     std::cerr << "--course: this build has no course runner\n";
     return kCannotRun;
-}
-
-vn::Result<Script, std::string> load_script(std::string_view /*text*/) {
-    return vn::Err{std::string("this build has no script runner")};
 }
 
 }  // namespace
@@ -275,13 +273,13 @@ RunOptions script_run_options(Script script, NarrationSettings narration, const 
         script.narration.cache = (std::filesystem::path(out) / "tts-cache").string();
     RunOptions opts;
     apply_script_settings(script, args, opts);
-    opts.run = RunMode{RunMode::Script{std::move(script), out}};
+    opts.run = RunMode{RunMode::Script{std::move(script), out, false}};
     return opts;
 }
 
 RunMode screenshot_run(std::string file) {
     Script s;
-    s.steps.push_back(ScreenshotStep{std::move(file)});
+    s.steps.push_back(action::make(action::kind::Screenshot{std::move(file), std::nullopt}));
     s.narration = narrate::not_configured();
     return RunMode{RunMode::Script{std::move(s), "."}};
 }
@@ -318,7 +316,7 @@ vn::Result<RunOptions, int> script_run(const std::string& path, const Args& args
         std::cerr << "could not read the script " << path << ": " << text.error() << "\n";
         return vn::Err{kCannotRun};
     }
-    auto loaded = load_script(text.value());
+    auto loaded = automation::load_script(text.value());
     if (!loaded.ok()) {
         std::cerr << path << ": " << loaded.error() << "\n";
         return vn::Err{kCannotRun};
@@ -330,7 +328,10 @@ vn::Result<RunOptions, int> script_run(const std::string& path, const Args& args
         std::cerr << path << ": narration: " << narration.error() << "\n";
         return vn::Err{kCannotRun};
     }
-    return script_run_options(std::move(script), std::move(narration).value(), args, out);
+    RunOptions opts =
+        script_run_options(std::move(script), std::move(narration).value(), args, out);
+    std::get<RunMode::Script>(opts.run.mode).from_file = true;
+    return opts;
 }
 
 }  // namespace
@@ -358,8 +359,10 @@ vn::Result<RunOptions, int> run_options_from_args(const Args& args) {
             opts.run = RunMode{RunMode::Control{out}};
         } else if (sentence) {
             Script s;
-            s.steps.push_back(DoStep{*sentence, !plan});
-            if (screenshot && !plan) s.steps.push_back(ScreenshotStep{*screenshot});
+            s.steps.push_back(action::make(action::kind::Do{*sentence, !plan}));
+            if (screenshot && !plan)
+                s.steps.push_back(
+                    action::make(action::kind::Screenshot{*screenshot, std::nullopt}));
             if (record_file && !plan) s.record = record_settings_from_args(args, *record_file);
             s.narration = narrate::not_configured();
             opts.run = RunMode{RunMode::Script{std::move(s), out}};
@@ -418,6 +421,9 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
 
 int main(const Args& args) {
     threads::install_terminate_handler();
+    // A reader of the reply lines that goes away must not end the program:
+    // writes to a closed standard output then fail with EPIPE and are ignored.
+    (void)std::signal(SIGPIPE, SIG_IGN);
     if (has_flag(args, "-V") || has_flag(args, "--version")) {
         std::cout << version_line() << std::flush;
         return 0;
@@ -437,6 +443,9 @@ int main(const Args& args) {
     if (driven && has_flag(args, "--headless")) {
         if (auto status = rerun_under_xvfb(args)) return *status;
     }
+    // A sentence's plan needs no window: it is read and printed here (after
+    // the headless re-run, which keeps one way of starting driven runs).
+    if (option_value(args, "--do") && has_flag(args, "--plan")) return print_plan(args);
     event_log::install_panic_hook(&crash_report_header);
 
     auto opts = run_options_from_args(args);

@@ -1,0 +1,280 @@
+// The command reader's sentence loop: normalising and splitting the
+// sentence, the science-question test, clauses, and the fixed order in which
+// the recognisers are tried on each clause.
+#include "intent/intent.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "base/json.h"
+#include "base/utf8.h"
+#include "intent/intent_commands.h"
+#include "intent/intent_context.h"
+#include "intent/intent_readers.h"
+#include "intent/intent_values.h"
+#include "intent/intent_words.h"
+#include "modules/py_str.h"
+
+namespace intent {
+
+const std::string_view kHelpText =
+    "It understands: open a capability or a model (\"open the BJT\"), set an input (\"set R1 to "
+    "120 ohm\"), change one from its value on screen (\"double RC\", \"make R1 smaller\", "
+    "\"increase VCC by 10%\"), compute, reset to the worked example, search (\"search for Bode "
+    "plots\"), choose a result, enlarge a figure (\"show me the circuit bigger\"), next or "
+    "previous figure, close, go home, switch to light or dark mode, show or hide the navigation, "
+    "scroll, take a screenshot (\"take a screenshot of the figures\"), copy the answer, say a "
+    "value on screen (\"what is the collector current?\") and ask a science question in words.";
+
+namespace {
+
+using SV = std::string_view;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Character rules of the sentence: marks become words of their own, a comma
+// between thousands disappears, dashes become spaces, curly quotes plain.
+std::string normalise(SV s) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t at = i;
+        char32_t c = utf8::next(s, i);
+        switch (c) {
+        case U'!':
+        case U'(':
+        case U')':
+        case U';':
+        case U'?':
+        case U'"':
+        case U'=':
+            out += ' ';
+            out += static_cast<char>(c);
+            out += ' ';
+            break;
+        case U',': {
+            bool thousands = at > 0 && is_digit(s[at - 1]) && at + 3 < s.size() &&
+                             is_digit(s[at + 1]) && is_digit(s[at + 2]) && is_digit(s[at + 3]) &&
+                             (at + 4 >= s.size() || !is_digit(s[at + 4]));
+            if (!thousands) out += " , ";
+            break;
+        }
+        case U'\u2013':
+        case U'\u2014':
+            out += ' ';
+            break;
+        case U'\u2018':
+        case U'\u2019':
+            out += '\'';
+            break;
+        case U'\u201C':
+        case U'\u201D':
+            out += '"';
+            break;
+        case U'\u00D7':
+            out += " x ";
+            break;
+        default:
+            out.append(s.substr(at, i - at));
+        }
+    }
+    return out;
+}
+
+bool all_digits(SV s) { return !s.empty() && std::all_of(s.begin(), s.end(), is_digit); }
+
+// The length of a leading number: an optional sign, digits or points, an
+// optional exponent with at least one digit; 0 when there are no digits or
+// points.
+std::size_t number_prefix(SV w) {
+    std::size_t i = 0;
+    if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+    std::size_t body = i;
+    while (i < w.size() && (is_digit(w[i]) || w[i] == '.')) ++i;
+    if (i == body) return 0;
+    if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < w.size() && (w[j] == '+' || w[j] == '-')) ++j;
+        std::size_t digits = j;
+        while (j < w.size() && is_digit(w[j])) ++j;
+        if (j > digits) i = j;
+    }
+    return i;
+}
+
+bool unit_tail(SV rest) {
+    std::size_t i = 0;
+    while (i < rest.size()) {
+        char32_t c = utf8::next(rest, i);
+        if (c != U'/' && c != U'%' && c != U'\u00B0' && !py::is_alpha_char(c)) return false;
+    }
+    return true;
+}
+
+// "1st", "2nd", "3rd", "10th": digits with an ordinal ending stay one word,
+// so the ordinal reader sees them (they are no number with a unit).
+bool is_ordinal_word(SV w, std::size_t digits) {
+    if (!all_digits(w.substr(0, digits))) return false;
+    std::string tail = lower_text(w.substr(digits));
+    return tail == "st" || tail == "nd" || tail == "rd" || tail == "th";
+}
+
+void push_word(Words& out, std::string text) {
+    out.push_back(Word{lower_text(text), std::move(text)});
+}
+
+// The plan of one clause: the first recogniser that does not answer NotMine.
+ReaderOutcome read_clause(const Words& clause, ScreenContext& context,
+                          const std::vector<std::string>& later_symbols) {
+    using Step = std::function<ReaderOutcome()>;
+    const Step steps[] = {
+        [&] { return read_help(clause); },
+        [&] { return refusal_reply(clause); },
+        [&] { return read_quit(clause); },
+        [&] { return read_home(clause); },
+        [&] { return read_nav(clause); },
+        [&] { return read_theme(clause); },
+        [&] { return read_about(clause); },
+        [&] { return read_version(clause, context); },
+        [&] { return read_screenshot(clause, context); },
+        [&] { return read_copy(clause, context); },
+        [&] { return read_close(clause, context); },
+        [&] { return read_reset_or_compute(clause, context.view); },
+        [&] { return read_tab(clause, context); },
+        [&] { return answer_question(clause, context); },
+        [&] { return read_choose(clause, context); },
+        [&] { return read_change(clause, context); },
+        [&] { return read_set_value(clause, context); },
+        [&] { return read_figure_view(clause, context); },
+        [&] { return read_scroll(clause, context.view); },
+        [&] { return read_resize(clause); },
+        [&] { return read_wait(clause); },
+        [&] { return read_solve_for(clause, context); },
+        [&] { return read_search(clause); },
+        [&] { return read_open(clause, later_symbols); },
+    };
+    for (const Step& step : steps) {
+        ReaderOutcome out = step();
+        if (!std::holds_alternative<NotMine>(out)) return out;
+    }
+    return NotMine{};
+}
+
+CommandPlan ask(SV trimmed) {
+    return CommandPlan{{action::make(action::kind::Ask{std::string(trimmed)})}, std::nullopt};
+}
+
+}  // namespace
+
+std::vector<Word> split_words(SV sentence) {
+    std::string text = normalise(sentence);
+    Words out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t start = i;
+        std::size_t next = i;
+        if (utf8::is_white_space(utf8::next(text, next))) {
+            i = next;
+            continue;
+        }
+        while (i < text.size()) {
+            std::size_t after = i;
+            if (utf8::is_white_space(utf8::next(text, after))) break;
+            i = after;
+        }
+        std::string w = text.substr(start, i - start);
+        if (w.size() > 1 && w.back() == '.' && utf8::count(w) > 1) w.pop_back();
+        std::size_t first = w.find_first_not_of('\'');
+        if (first == std::string::npos) continue;
+        w = w.substr(first, w.find_last_not_of('\'') - first + 1);
+        if (w.empty() || w == ".") continue;
+        std::size_t x = w.find_first_of("xX");
+        if (x != std::string::npos && all_digits(SV(w).substr(0, x)) &&
+            all_digits(SV(w).substr(x + 1))) {
+            push_word(out, w.substr(0, x));
+            push_word(out, "x");
+            push_word(out, w.substr(x + 1));
+            continue;
+        }
+        std::size_t n = number_prefix(w);
+        if (n > 0 && n < w.size() && is_number_text(SV(w).substr(0, n)) &&
+            unit_tail(SV(w).substr(n)) && !is_ordinal_word(w, n)) {
+            push_word(out, w.substr(0, n));
+            push_word(out, w.substr(n));
+            continue;
+        }
+        push_word(out, std::move(w));
+    }
+    return out;
+}
+
+CommandResult read_command(SV sentence, const json::Value& snapshot) {
+    return read_command_in(sentence, context_from_snapshot(snapshot));
+}
+
+CommandResult read_command_in(SV sentence, ScreenContext context) {
+    SV trimmed = utf8::trim_white_space(sentence);
+    if (trimmed.empty()) return vn::Err{"Say what to do. " + std::string(kHelpText)};
+    std::string not_understood =
+        "Not understood: \"" + std::string(trimmed) + "\". " + std::string(kHelpText);
+    Words words = strip_politeness(split_words(trimmed));
+
+    ReaderOutcome refused = refusal_reply(words);
+    if (const auto* msg = std::get_if<Message>(&refused)) return vn::Err{msg->text};
+
+    // A science question typed as a command: two stated quantities with units.
+    std::size_t stated = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        auto n = read_number_at(words, i);
+        if (n && n->unit && *n->unit != "%" && (i == 0 || !read_number_at(words, i - 1))) ++stated;
+    }
+    static constexpr SV kQuestionWords[] = {"?",       "how",      "what",      "find",     "which",
+                                            "compute", "estimate", "calculate", "determine"};
+    if (has_any(words, kQuestionWords) && stated >= 2 && looks_like_question(words))
+        return ask(trimmed);
+
+    std::vector<Words> clauses(1);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i].lower;
+        bool ends = w == "," || w == ";" || w == "and" || w == "then" ||
+                    (w == "after" && i + 1 < words.size() && words[i + 1].lower == "that");
+        if (ends) {
+            if (w == "after") ++i;
+            if (!clauses.back().empty()) clauses.emplace_back();
+            continue;
+        }
+        if (w == "?") continue;
+        clauses.back().push_back(words[i]);
+    }
+    std::vector<Words> kept;
+    for (Words& c : clauses) {
+        Words stripped = strip_politeness(std::move(c));
+        if (!stripped.empty()) kept.push_back(std::move(stripped));
+    }
+
+    CommandPlan plan;
+    bool all_read = !kept.empty();
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        // The first symbol-like word of each later clause ("set R1 to ...").
+        std::vector<std::string> later;
+        for (std::size_t j = k + 1; j < kept.size(); ++j) {
+            std::vector<std::string> symbols = symbol_words(std::span<const Words>(&kept[j], 1));
+            if (!symbols.empty()) later.push_back(symbols.front());
+        }
+        ReaderOutcome out = read_clause(kept[k], context, later);
+        if (const auto* msg = std::get_if<Message>(&out)) return vn::Err{msg->text};
+        if (std::holds_alternative<NotMine>(out)) {
+            all_read = false;
+            break;
+        }
+        CommandPlan& part = std::get<CommandPlan>(out);
+        for (const action::Action& a : part.actions) update_context(context, a);
+        for (action::Action& a : part.actions) plan.actions.push_back(std::move(a));
+        if (part.say) plan.say = plan.say ? *plan.say + " " + *part.say : *part.say;
+    }
+    if (all_read && (!plan.actions.empty() || plan.say)) return plan;
+    if (looks_like_question(words)) return ask(trimmed);
+    return vn::Err{not_understood};
+}
+
+}  // namespace intent

@@ -1,0 +1,549 @@
+// The command reader's value readers: input matching, unit checks, change
+// verbs, set phrases, the question test and the input sentence.
+//
+// Index: [input matching] [units] [set actions] [change verbs] [set phrases]
+// [questions]
+#include "intent/intent_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "base/utf8.h"
+#include "modules/py_str.h"
+
+namespace intent {
+
+namespace {
+
+using SV = std::string_view;
+using ValueAndUnit = std::pair<std::string, std::optional<std::string>>;
+
+std::vector<std::string> symbols_of(std::span<const ScreenInput> inputs) {
+    std::vector<std::string> out;
+    for (const ScreenInput& in : inputs) out.push_back(in.symbol);
+    return out;
+}
+
+std::string no_input_message(std::span<const Word> name, std::span<const ScreenInput> inputs) {
+    return "the open capability has no input \"" + join_typed_words(name) + "\": its inputs are " +
+           join_names(symbols_of(inputs));
+}
+
+std::string which_input_message(std::span<const ScreenInput> inputs) {
+    return "which input? The inputs are " + join_names(symbols_of(inputs));
+}
+
+const ScreenInput* input_by_symbol(std::span<const ScreenInput> inputs, SV symbol) {
+    for (const ScreenInput& in : inputs)
+        if (in.symbol == symbol) return &in;
+    return nullptr;
+}
+
+std::string one_of_message(const ScreenInput& in) {
+    std::string list = in.type == "boolean" ? std::string("true, false") : join_names(in.choices);
+    return in.symbol + " is one of: " + list;
+}
+
+// A value text read as a float: a plain decimal with an optional sign, or
+// inf, infinity and nan in any case.
+std::optional<double> read_float(SV text) {
+    text = utf8::trim_white_space(text);
+    SV body = text;
+    if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
+    std::string lower = lower_text(body);
+    bool special = lower == "inf" || lower == "infinity" || lower == "nan";
+    std::string whole(text);
+    if (!special) {
+        if (body.empty() || body.find_first_not_of("0123456789.eE+-") != SV::npos)
+            return std::nullopt;
+        bool digits =
+            std::any_of(body.begin(), body.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits) return std::nullopt;
+    }
+    char* end = nullptr;
+    double v = std::strtod(whole.c_str(), &end);
+    if (end != whole.c_str() + whole.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [input matching]
+// ---------------------------------------------------------------------------
+
+InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word> words) {
+    if (inputs.empty() || words.empty()) return NoInput{};
+    std::vector<std::string> stems;
+    for (const std::string& w : significant_words(words)) {
+        std::size_t start = 0;
+        while (start <= w.size()) {
+            std::size_t dash = w.find('-', start);
+            std::string piece =
+                w.substr(start, dash == std::string::npos ? std::string::npos : dash - start);
+            if (!piece.empty()) {
+                std::string stem = word_stem(piece);
+                if (!stem.empty()) stems.push_back(std::move(stem));
+            }
+            if (dash == std::string::npos) break;
+            start = dash + 1;
+        }
+    }
+    // Symbol pass: the first (word, input) pair decides.
+    for (const Word& w : words)
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const std::string& symbol = inputs[i].symbol;
+            bool hit = utf8::count(symbol) == 1 ? w.text == symbol : w.lower == lower_text(symbol);
+            if (!hit) continue;
+            std::vector<std::string> meaning = text_stems(inputs[i].meaning);
+            std::string symbol_stem = word_stem(symbol);
+            for (const std::string& s : stems)
+                if (s != symbol_stem && s != "input" && s != "value" &&
+                    std::find(meaning.begin(), meaning.end(), s) == meaning.end())
+                    return NoInput{};
+            return i;
+        }
+    // Meaning pass.
+    if (stems.empty()) return NoInput{};
+    std::vector<std::size_t> candidates, exact;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        std::vector<std::string> meaning = text_stems(inputs[i].meaning);
+        bool all = std::all_of(stems.begin(), stems.end(), [&](const std::string& s) {
+            return std::find(meaning.begin(), meaning.end(), s) != meaning.end();
+        });
+        if (!all) continue;
+        candidates.push_back(i);
+        if (meaning == stems) exact.push_back(i);
+    }
+    if (candidates.empty()) return NoInput{};
+    if (candidates.size() == 1) return candidates[0];
+    if (exact.size() == 1) return exact[0];
+    std::vector<std::string> listed;
+    for (std::size_t i : candidates)
+        listed.push_back(inputs[i].symbol + " (" + inputs[i].meaning + ")");
+    return Message{"\"" + join_typed_words(words) + "\" fits more than one input: " +
+                   join_names(listed) + "; name it by its symbol"};
+}
+
+// ---------------------------------------------------------------------------
+// [units]
+// ---------------------------------------------------------------------------
+
+vn::Result<ValueAndUnit, std::string> check_value_unit(const ScreenInput& in,
+                                                       const NumberPhrase& phrase) {
+    if (!phrase.unit) {
+        std::optional<std::string> unit;
+        if (in.takes_unit && !in.unit.empty()) unit = in.unit;
+        return ValueAndUnit{phrase.text, unit};
+    }
+    std::string unit = *phrase.unit;
+    if (unit == "%")
+        return vn::Err{in.symbol + " takes a value, not a percentage (say \"increase " + in.symbol +
+                       " by 10%\")"};
+    if (unit == "k" || unit == "M") {
+        auto base = parse_unit_abbreviation(in.unit);
+        if (!base) return vn::Err{in.symbol + " has no unit to put \"" + unit + "\" in front of"};
+        std::string joined = unit + base->first;
+        if (!parse_unit_abbreviation(joined)) return vn::Err{joined + " is not a unit"};
+        unit = joined;
+    }
+    if (!in.takes_unit && (in.type == "number" || in.type == "integer" || in.type.empty()))
+        return vn::Err{in.symbol + " is a pure number: it takes no unit (" + unit + ")"};
+    auto said = parse_unit_abbreviation(unit);
+    auto own = parse_unit_abbreviation(in.unit);
+    if (said && own && said->first != own->first)
+        return vn::Err{in.symbol + " (" + in.meaning + ") is in " + in.unit + "; " + phrase.text +
+                       " " + unit + " is another quantity"};
+    return ValueAndUnit{phrase.text, unit};
+}
+
+vn::Result<double, std::string> amount_in_input_unit(const ScreenInput& in,
+                                                     const NumberPhrase& phrase) {
+    if (!phrase.unit) return phrase.value;
+    auto said = parse_unit_abbreviation(*phrase.unit);
+    if (!said) return vn::Err{"\"" + *phrase.unit + "\" is not a unit for " + in.symbol};
+    auto own = parse_unit_abbreviation(in.unit);
+    if (!own) return vn::Err{in.symbol + " has no unit to compare " + *phrase.unit + " with"};
+    if (said->first != own->first)
+        return vn::Err{in.symbol + " is in " + in.unit + "; " + *phrase.unit +
+                       " is another quantity"};
+    return phrase.value * said->second / own->second;
+}
+
+// ---------------------------------------------------------------------------
+// [set actions]
+// ---------------------------------------------------------------------------
+
+std::optional<std::string> read_choice_value(const ScreenInput& in, std::span<const Word> words) {
+    static constexpr SV kYes[] = {"on", "true", "yes"};
+    static constexpr SV kNo[] = {"false", "off", "no"};
+    if (in.type == "boolean") {
+        if (has_any(words, kYes)) return "true";
+        if (has_any(words, kNo)) return "false";
+        return std::nullopt;
+    }
+    if (in.choices.empty()) return std::nullopt;
+    std::vector<const std::string*> ordered;
+    for (const std::string& c : in.choices) ordered.push_back(&c);
+    std::stable_sort(
+        ordered.begin(), ordered.end(),
+        [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
+    std::string joined;
+    for (const Word& w : words) joined += w.lower;
+    for (const std::string* choice : ordered) {
+        std::string plain;
+        for (char c : lower_text(*choice))
+            if (c != ' ' && c != '-' && c != '_') plain += c;
+        if (joined.find(plain) != std::string::npos) return *choice;
+    }
+    return std::nullopt;
+}
+
+action::Action set_action(std::string symbol, std::string value, std::optional<std::string> unit) {
+    return action::make(action::kind::Set{std::move(symbol), std::move(value), std::move(unit)});
+}
+
+bool number_follows(std::span<const Word> words, std::size_t p) {
+    return p + 1 < words.size() && read_number_at(words, p + 1).has_value();
+}
+
+// ---------------------------------------------------------------------------
+// [change verbs]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct FactorRow {
+    SV word;
+    double factor;
+};
+constexpr FactorRow kFactors[] = {{"double", 2}, {"twice", 2},     {"triple", 3},
+                                  {"treble", 3}, {"quadruple", 4}, {"halve", 0.5}};
+constexpr SV kFactorWords[] = {"double", "twice", "triple", "treble", "quadruple", "halve"};
+constexpr SV kMultiply[] = {"multiplied", "multiply", "times"};
+constexpr SV kDivide[] = {"divided", "divide"};
+constexpr SV kAdd[] = {"add", "plus"};
+constexpr SV kSubtract[] = {"minus", "subtract", "take"};
+constexpr SV kIncrease[] = {"up",    "more",   "grow",   "lift",   "bump",    "raise",
+                            "boost", "bigger", "larger", "higher", "greater", "increase"};
+constexpr SV kDecrease[] = {"cut",    "less",   "drop",    "down",     "lower",    "reduce",
+                            "shrink", "lessen", "smaller", "decrease", "decrement"};
+constexpr SV kSmall[] = {"bit", "little", "slightly", "somewhat"};
+constexpr SV kLarge[] = {"much", "lot", "way"};
+constexpr SV kChangeFiller[] = {
+    "make",       "set",    "change",  "the", "a",      "bit",      "little", "slightly",
+    "much",       "lot",    "way",     "by",  "to",     "it",       "times",  "multiply",
+    "multiplied", "divide", "divided", "add", "plus",   "subtract", "minus",  "take",
+    "from",       "in",     "half",    "of",  "and",    "please",   "value",  "some",
+    "more",       "less",   "than",    "is",  "be",     "should",   "turn",   "go",
+    "push",       "pull",   "can",     "you", "would",  "could",    "get",    "rather",
+    "somewhat",   "even",   "percent", "%",   "factor", "fold",     "away",   "off",
+    "x",
+};
+static_assert(std::size(kChangeFiller) == 57);
+constexpr SV kPointing2[] = {"it", "that"};
+
+}  // namespace
+
+ReaderOutcome read_change(std::span<const Word> words, const ScreenContext& context) {
+    std::optional<double> factor;
+    for (const auto& row : kFactors)
+        if (has_any(words, std::span<const SV>(&row.word, 1))) {
+            factor = row.factor;
+            break;
+        }
+    if (!factor && (phrase_position(words, "in half") || phrase_position(words, "by half")))
+        factor = 0.5;
+    bool multiply = has_any(words, kMultiply), divide = has_any(words, kDivide);
+    bool add = has_any(words, kAdd), subtract = has_any(words, kSubtract);
+    bool increase = has_any(words, kIncrease), decrease = has_any(words, kDecrease);
+    if (increase && decrease) return NotMine{};
+    if (!factor && !multiply && !divide && !add && !subtract && !increase && !decrease)
+        return NotMine{};
+
+    std::optional<NumberPhrase> number;
+    Words name;
+    for (std::size_t i = 0; i < words.size();) {
+        if (auto n = read_number_at(words, i)) {
+            i += std::max<std::size_t>(n->words, 1);
+            number = std::move(n);
+            continue;
+        }
+        SV w = words[i].lower;
+        if (!is_one_of(w, kIncrease) && !is_one_of(w, kDecrease) && !is_one_of(w, kFactorWords) &&
+            !is_one_of(w, kChangeFiller))
+            name.push_back(words[i]);
+        ++i;
+    }
+    bool pointing = has_any(words, kPointing2);
+
+    const ScreenInput* input = nullptr;
+    InputMatch m = match_input(context.inputs, name);
+    if (const auto* msg = std::get_if<Message>(&m)) return *msg;
+    if (const auto* at = std::get_if<std::size_t>(&m)) {
+        input = &context.inputs[*at];
+    } else if (context.last_set && (name.empty() || pointing)) {
+        input = input_by_symbol(context.inputs, *context.last_set);
+        if (!input) return NotMine{};
+    } else if (pointing && name.empty() && !number && context.enlarged_figure && decrease) {
+        return CommandPlan{{action::make(action::kind::Close{})}, std::nullopt};
+    } else if (name.empty() && (factor || pointing)) {
+        if (context.inputs.empty()) return NotMine{};
+        return Message{which_input_message(context.inputs)};
+    } else if (name.empty()) {
+        return NotMine{};
+    } else {
+        if (!context.inputs.empty() && looks_like_symbol(name[0], name.size()))
+            return Message{no_input_message(name, context.inputs)};
+        return NotMine{};
+    }
+
+    auto x = read_float(input->value);
+    if (!x)
+        return Message{input->symbol + " is \"" + input->value +
+                       "\" now: only a number can be made larger or smaller"};
+    double next = 0.0;
+    if (factor) {
+        next = *x * *factor;
+    } else if (multiply && number) {
+        next = *x * number->value;
+    } else if (divide && number) {
+        if (number->value == 0.0) return Message{"dividing by zero is not a value"};
+        next = *x / number->value;
+    } else if (number) {
+        double sign = add ? 1.0 : (subtract || decrease) ? -1.0 : 1.0;
+        bool percent = number->unit && *number->unit == "%";
+        auto to = phrase_position(words, "to");
+        if (to && number_follows(words, *to) && !percent) {
+            auto set = check_value_unit(*input, *number);
+            if (!set.ok()) return Message{set.error()};
+            return CommandPlan{{set_action(input->symbol, set.value().first, set.value().second)},
+                               std::nullopt};
+        }
+        if (percent) {
+            next = *x * (1.0 + sign * number->value / 100.0);
+        } else {
+            auto amount = amount_in_input_unit(*input, *number);
+            if (!amount.ok()) return Message{amount.error()};
+            next = *x + sign * amount.value();
+        }
+    } else if (increase || decrease) {
+        double f = increase ? 2.0 : 0.5;
+        if (has_any(words, kSmall))
+            f = increase ? 1.1 : 0.9;
+        else if (has_any(words, kLarge))
+            f = increase ? 10.0 : 0.1;
+        next = *x * f;
+    } else {
+        return NotMine{};
+    }
+
+    std::string text;
+    if (input->type == "integer") {
+        double r = std::round(next);
+        std::int64_t whole = 0;
+        if (std::isnan(r))
+            whole = 0;
+        else if (r >= 9.2233720368547758e18)
+            whole = std::numeric_limits<std::int64_t>::max();
+        else if (r <= -9.2233720368547758e18)
+            whole = std::numeric_limits<std::int64_t>::min();
+        else
+            whole = static_cast<std::int64_t>(r);
+        text = std::to_string(whole);
+    } else {
+        text = number_text(next);
+    }
+    std::optional<std::string> unit;
+    if (input->takes_unit && !input->unit.empty()) unit = input->unit;
+    return CommandPlan{{set_action(input->symbol, std::move(text), std::move(unit))}, std::nullopt};
+}
+
+// ---------------------------------------------------------------------------
+// [set phrases]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr SV kQuestionStarts[] = {"a",    "an",    "how",     "why",       "what",
+                                  "find", "which", "compute", "calculate", "determine"};
+constexpr SV kPrefixWords[] = {"a",    "an",     "set",    "put",   "use",  "let",
+                               "try",  "the",    "enter",  "make",  "type", "give",
+                               "fill", "change", "assign", "update"};
+constexpr SV kSettingVerbs[] = {"set",  "put",  "use",  "let",    "enter",  "make",
+                                "type", "give", "fill", "change", "assign", "update"};
+constexpr SV kConnectors[] = {"to",     "=",  "at",     "as",      "be",   "is",   "equal",
+                              "equals", "of", "should", "becomes", "into", "with", "on"};
+constexpr SV kNameFillers[] = {"a", "an", "the", "value"};
+constexpr SV kTrailingFillers[] = {".", "!", "now", "please", "thanks", "instead"};
+constexpr SV kPointing3[] = {"it", "that", "this"};
+
+ReaderOutcome set_with_unit(const ScreenInput& in, const NumberPhrase& phrase) {
+    auto set = check_value_unit(in, phrase);
+    if (!set.ok()) return Message{set.error()};
+    return CommandPlan{{set_action(in.symbol, set.value().first, set.value().second)},
+                       std::nullopt};
+}
+
+}  // namespace
+
+ReaderOutcome read_bare_choice(std::span<const Word> words, std::size_t prefix, bool setting_verb,
+                               std::span<const ScreenInput> inputs) {
+    if (!setting_verb) return NotMine{};
+    std::span<const Word> rest = words.subspan(std::min(prefix, words.size()));
+    const ScreenInput* found = nullptr;
+    std::string value;
+    int count = 0;
+    for (const ScreenInput& in : inputs) {
+        if (in.type != "choice") continue;
+        if (auto v = read_choice_value(in, rest)) {
+            ++count;
+            found = &in;
+            value = *v;
+        }
+    }
+    if (count != 1) return NotMine{};
+    return CommandPlan{{set_action(found->symbol, value, std::nullopt)}, std::nullopt};
+}
+
+ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& context) {
+    if (words.empty() || is_one_of(words[0].lower, kQuestionStarts)) return NotMine{};
+    std::span<const ScreenInput> inputs = context.inputs;
+    std::size_t prefix = 0;
+    while (prefix < words.size() && is_one_of(words[prefix].lower, kPrefixWords)) ++prefix;
+    bool setting_verb = prefix > 0 && is_one_of(words[0].lower, kSettingVerbs);
+
+    // Value first: "use 2 for n".
+    std::size_t for_at = 0;
+    while (for_at < words.size() && words[for_at].lower != "for") ++for_at;
+    if (for_at < words.size() && for_at >= prefix) {
+        std::span<const Word> before = words.first(for_at);
+        for (std::size_t i = prefix; i < for_at; ++i) {
+            auto phrase = read_number_at(before, i);
+            if (!phrase) continue;
+            if (i + phrase->words == for_at) {
+                std::span<const Word> after = words.subspan(for_at + 1);
+                InputMatch m = match_input(inputs, after);
+                if (const auto* msg = std::get_if<Message>(&m)) return *msg;
+                if (const auto* at = std::get_if<std::size_t>(&m))
+                    return set_with_unit(inputs[*at], *phrase);
+                if (setting_verb && !inputs.empty())
+                    return Message{no_input_message(after, inputs)};
+                return NotMine{};
+            }
+            break;
+        }
+    }
+
+    // A number: "set p to 0.5", "K = 1000".
+    std::optional<NumberPhrase> phrase;
+    std::size_t at = prefix;
+    for (; at < words.size(); ++at)
+        if ((phrase = read_number_at(words, at))) break;
+    if (phrase) {
+        Words name;
+        for (std::size_t i = prefix; i < at; ++i)
+            if (!is_one_of(words[i].lower, kConnectors) && !is_one_of(words[i].lower, kNameFillers))
+                name.push_back(words[i]);
+        for (std::size_t i = at + phrase->words; i < words.size(); ++i)
+            if (!is_one_of(words[i].lower, kTrailingFillers)) return NotMine{};
+        const ScreenInput* input = nullptr;
+        if (name.empty() || (name.size() == 1 && is_one_of(name[0].lower, kPointing3))) {
+            const ScreenInput* last =
+                context.last_set ? input_by_symbol(inputs, *context.last_set) : nullptr;
+            if (last) {
+                if (name.empty() && !setting_verb) return NotMine{};
+                input = last;
+            } else {
+                if (name.empty()) return NotMine{};
+                return Message{which_input_message(inputs)};
+            }
+        } else {
+            InputMatch m = match_input(inputs, name);
+            if (const auto* msg = std::get_if<Message>(&m)) return *msg;
+            if (const auto* i = std::get_if<std::size_t>(&m)) {
+                input = &inputs[*i];
+            } else {
+                bool after_equals = at > 0 && words[at - 1].lower == "=";
+                if ((setting_verb || after_equals) && looks_like_symbol(name[0], name.size())) {
+                    if (!inputs.empty()) return Message{no_input_message(name, inputs)};
+                    return Message{"no capability is open, so there is no input \"" +
+                                   join_typed_words(name) + "\" (open one first)"};
+                }
+                return NotMine{};
+            }
+        }
+        if (input->type == "choice" || input->type == "boolean")
+            return Message{one_of_message(*input)};
+        return set_with_unit(*input, *phrase);
+    }
+
+    // Words: "method to rk4", "set F to sin t".
+    std::size_t connector = 0;
+    while (connector < words.size() && !is_one_of(words[connector].lower, kConnectors)) ++connector;
+    if (connector == words.size()) return read_bare_choice(words, prefix, setting_verb, inputs);
+    std::span<const Word> name =
+        connector > prefix ? words.subspan(prefix, connector - prefix) : std::span<const Word>();
+    InputMatch m = match_input(inputs, name);
+    if (const auto* msg = std::get_if<Message>(&m)) return *msg;
+    const auto* i = std::get_if<std::size_t>(&m);
+    if (!i) return read_bare_choice(words, prefix, setting_verb, inputs);
+    const ScreenInput& input = inputs[*i];
+    std::span<const Word> value = words.subspan(connector + 1);
+    if (input.type == "choice" || input.type == "boolean") {
+        auto v = read_choice_value(input, value);
+        // "set damped on": the connector "on" is the value itself.
+        if (!v && value.empty()) v = read_choice_value(input, words.subspan(connector));
+        if (v) return CommandPlan{{set_action(input.symbol, *v, std::nullopt)}, std::nullopt};
+        return Message{one_of_message(input)};
+    }
+    if (input.type == "number" || input.type == "integer") return NotMine{};
+    if (value.empty()) return NotMine{};
+    return CommandPlan{{set_action(input.symbol, join_typed_words(value), std::nullopt)},
+                       std::nullopt};
+}
+
+// ---------------------------------------------------------------------------
+// [questions]
+// ---------------------------------------------------------------------------
+
+bool looks_like_question(std::span<const Word> words) {
+    static constexpr SV kAppWords[] = {
+        "tab",    "app",    "menu",   "mode",   "page",   "theme",   "click",      "button",
+        "window", "screen", "scroll", "figure", "search", "sidebar", "screenshot", "navigation"};
+    static constexpr SV kStarts[] = {"a",       "is",      "an",       "if",        "how",
+                                     "why",     "can",     "what",     "find",      "when",
+                                     "does",    "which",   "solve",    "given",     "derive",
+                                     "compute", "explain", "estimate", "calculate", "determine"};
+    if (words.empty() || has_any(words, kAppWords)) return false;
+    bool value = false;
+    for (std::size_t i = 0; i < words.size() && !value; ++i) {
+        if (words[i].lower == "=") value = true;
+        auto n = read_number_at(words, i);
+        if (n && n->unit && *n->unit != "%") value = true;
+    }
+    bool question = is_one_of(words[0].lower, kStarts);
+    std::size_t letters = static_cast<std::size_t>(std::count_if(
+        words.begin(), words.end(), [](const Word& w) { return has_letter(w.lower); }));
+    if ((question && letters > 3) || (value && letters > 2)) return true;
+    static constexpr SV kMark[] = {"?"};
+    if (has_any(words, kMark)) return letters > 3;
+    return false;
+}
+
+std::string describe_input(SV symbol, SV meaning, SV value, SV unit) {
+    std::string name(symbol);
+    if (!meaning.empty()) {
+        std::size_t i = 0;
+        utf8::next(meaning, i);
+        name = py::str_upper(meaning.substr(0, i)) + std::string(meaning.substr(i)) + " " +
+               std::string(symbol);
+    }
+    std::string unit_part = unit.empty() ? std::string() : " " + std::string(unit);
+    return name + " is " + std::string(value) + unit_part + ".";
+}
+
+}  // namespace intent

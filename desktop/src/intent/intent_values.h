@@ -1,0 +1,100 @@
+// The command reader's value readers: which input a few words name, the
+// unit checks of a typed value, and the two readers that turn a clause into
+// a Set action: change verbs ("double r", "make t smaller", "increase K by
+// 10%") and set phrases ("set p to 0.5", "K = 1000", "use 2 for n"). Also the
+// question test and the sentence that tells an input's value.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "intent/intent.h"
+#include "intent/intent_words.h"
+
+namespace intent {
+
+// ---------------------------------------------------------------------------
+// Input matching
+// ---------------------------------------------------------------------------
+
+// Which input the words name: its position among the inputs, none, or a
+// message when they fit several inputs equally well ("\"{}\" fits more than
+// one input: {}; name it by its symbol").
+struct NoInput {
+    bool operator==(const NoInput&) const = default;
+};
+using InputMatch = std::variant<std::size_t, NoInput, Message>;
+// By symbol first (one-letter symbols case-sensitive, longer ones case-blind;
+// the other words must then belong to that input), else by the stems of the
+// inputs' meanings.
+InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word> words);
+
+// ---------------------------------------------------------------------------
+// Units of typed values
+// ---------------------------------------------------------------------------
+
+// The value text and unit to set an input to, from a number phrase. A bare
+// prefix ("4.7 k") is joined to the input's base unit. Messages: "{} takes a
+// value, not a percentage (say \"increase {} by 10%\")", "{} has no unit to
+// put \"{}\" in front of", "{} is not a unit", "{} is a pure number: it takes
+// no unit ({})", "{} ({}) is in {}; {} {} is another quantity". No conversion.
+vn::Result<std::pair<std::string, std::optional<std::string>>, std::string> check_value_unit(
+    const ScreenInput& input, const NumberPhrase& phrase);
+// An amount in the input's unit ("100 nF" for an input in uF is 0.1).
+// Messages: "\"{}\" is not a unit for {}", "{} has no unit to compare {}
+// with", "{} is in {}; {} is another quantity".
+vn::Result<double, std::string> amount_in_input_unit(const ScreenInput& input,
+                                                     const NumberPhrase& phrase);
+
+// ---------------------------------------------------------------------------
+// Set actions
+// ---------------------------------------------------------------------------
+
+// The value of a choice or boolean input the words name ("on" gives "true";
+// the longest choice contained in the joined words wins); none otherwise.
+std::optional<std::string> read_choice_value(const ScreenInput& input, std::span<const Word> words);
+// The Set action for an input.
+action::Action set_action(std::string symbol, std::string value, std::optional<std::string> unit);
+// True when a number starts at word p + 1.
+bool number_follows(std::span<const Word> words, std::size_t p);
+
+// Change verbs: "double r", "halve the step size", "make t smaller",
+// "increase K by 10%", "reduce C by 100 nF", "increase R1 to 5 kohm" — one
+// Set of the new value computed from the value on screen, or (for "make it
+// smaller" with a figure enlarged) one Close. Messages: input matching and
+// unit messages, "which input? The inputs are {}", "the open capability has
+// no input \"{}\": its inputs are {}", "{} is \"{}\" now: only a number can be
+// made larger or smaller", "dividing by zero is not a value".
+ReaderOutcome read_change(std::span<const Word> words, const ScreenContext& context);
+
+// Set phrases: "set p to 0.5", "K = 1000", "make the step size 0.1", "use 2
+// for n", "set it to 5", "method to rk4", "use heun" — one Set action.
+// Messages: input matching and unit messages, "which input? The inputs are
+// {}", "the open capability has no input \"{}\": its inputs are {}", "no
+// capability is open, so there is no input \"{}\" (open one first)", "{} is
+// one of: {}".
+ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& context);
+// "use heun": a choice named without its input, when the clause starts with
+// a setting verb and exactly one choice input has it.
+ReaderOutcome read_bare_choice(std::span<const Word> words, std::size_t prefix, bool setting_verb,
+                               std::span<const ScreenInput> inputs);
+
+// ---------------------------------------------------------------------------
+// Questions and input sentences
+// ---------------------------------------------------------------------------
+
+// True when the words read as a question for the question reader rather than
+// a command (a question word and more than 3 words with letters, or a value
+// with a unit and more than 2; never with a word about the app itself).
+bool looks_like_question(std::span<const Word> words);
+// "{Meaning} {symbol} is {value}{ unit}." ("Step size (> 0) h is 0.1 s.").
+std::string describe_input(std::string_view symbol, std::string_view meaning,
+                           std::string_view value, std::string_view unit);
+
+}  // namespace intent

@@ -1,0 +1,781 @@
+// The command reader's word layer: characters, numbers, ordinals, units,
+// stems, courtesy words and the shared word tests.
+//
+// Index: [characters] [numbers] [number text] [ordinals] [units] [stems and
+// phrases] [courtesy words] [word tests]
+#include "intent/intent_words.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "base/utf8.h"
+#include "modules/py_str.h"
+
+namespace intent {
+
+namespace {
+
+using SV = std::string_view;
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [characters]
+// ---------------------------------------------------------------------------
+
+std::string lower_text(SV text) { return py::str_lower(text); }
+
+bool is_alnum_char(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (py::is_alpha_char(c)) return true;
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0;
+}
+
+bool has_alnum(SV text) {
+    std::size_t i = 0;
+    while (i < text.size())
+        if (is_alnum_char(utf8::next(text, i))) return true;
+    return false;
+}
+
+bool has_letter(SV text) {
+    std::size_t i = 0;
+    while (i < text.size())
+        if (py::is_alpha_char(utf8::next(text, i))) return true;
+    return false;
+}
+
+std::string joined_lower(std::span<const Word> words) {
+    std::string out;
+    for (const Word& w : words) {
+        if (!out.empty()) out += ' ';
+        out += w.lower;
+    }
+    return out;
+}
+
+std::string join_typed_words(std::span<const Word> words) {
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i) out += ' ';
+        out += words[i].text;
+    }
+    return out;
+}
+
+std::string join_names(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i) out += ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+bool is_one_of(SV lower, std::span<const SV> set) {
+    return std::find(set.begin(), set.end(), lower) != set.end();
+}
+
+bool has_any(std::span<const Word> words, std::span<const SV> set) {
+    for (const Word& w : words)
+        if (is_one_of(w.lower, set)) return true;
+    return false;
+}
+
+Words words_of(SV text) {
+    Words out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        std::size_t start = i;
+        while (i < text.size() && text[i] != ' ') ++i;
+        if (i > start) {
+            std::string t(text.substr(start, i - start));
+            out.push_back(Word{lower_text(t), t});
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// [numbers]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Plain decimal syntax: digits with an optional point (at least one digit
+// in all), then an optional exponent with at least one digit.
+bool is_decimal(SV s) {
+    std::size_t i = 0, digits = 0;
+    while (i < s.size() && is_ascii_digit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && is_ascii_digit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exp_digits = 0;
+        while (i < s.size() && is_ascii_digit(s[i])) ++i, ++exp_digits;
+        if (exp_digits == 0) return false;
+    }
+    return i == s.size();
+}
+
+std::optional<double> parse_double(SV text) {
+    std::string s(text);
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size()) return std::nullopt;
+    return v;
+}
+
+struct NumberWordRow {
+    SV word;
+    double value;
+};
+constexpr NumberWordRow kNumberWords[] = {
+    {"zero", 0},     {"one", 1},      {"two", 2},        {"three", 3},     {"four", 4},
+    {"five", 5},     {"six", 6},      {"seven", 7},      {"eight", 8},     {"nine", 9},
+    {"ten", 10},     {"eleven", 11},  {"twelve", 12},    {"thirteen", 13}, {"fourteen", 14},
+    {"fifteen", 15}, {"sixteen", 16}, {"seventeen", 17}, {"eighteen", 18}, {"nineteen", 19},
+    {"twenty", 20},  {"thirty", 30},  {"forty", 40},     {"fifty", 50},    {"sixty", 60},
+    {"seventy", 70}, {"eighty", 80},  {"ninety", 90},
+};
+
+}  // namespace
+
+bool is_number_text(SV text) {
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+    if (text.empty() || !is_decimal(text)) return false;
+    return (is_ascii_digit(text.front()) || text.front() == '.') && text.back() != '.';
+}
+
+std::optional<double> number_word_value(SV lower) {
+    for (const auto& row : kNumberWords)
+        if (row.word == lower) return row.value;
+    return std::nullopt;
+}
+
+std::optional<NumberPhrase> read_number_at(std::span<const Word> words, std::size_t i) {
+    if (i >= words.size()) return std::nullopt;
+    NumberPhrase out;
+    std::size_t end = i;
+    if (is_number_text(words[i].lower)) {
+        auto v = parse_double(words[i].lower);
+        if (!v) return std::nullopt;
+        out.value = *v;
+        SV typed = words[i].text;
+        while (!typed.empty() && typed.front() == '+') typed.remove_prefix(1);
+        out.text = std::string(typed);
+        end = i + 1;
+    } else {
+        double total = 0.0, group = 0.0;
+        bool seen = false, special = false;
+        std::size_t j = i;
+        auto is_scale = [](SV w) { return w == "thousand" || w == "hundred" || w == "million"; };
+        if (words[i].lower == "a" && i + 1 < words.size() && is_scale(words[i + 1].lower)) {
+            group = 1.0;
+            j = i + 1;
+        }
+        double value = 0.0;
+        for (; j < words.size(); ++j) {
+            SV w = words[j].lower;
+            if (auto v = number_word_value(w)) {
+                group += *v;
+                seen = true;
+            } else if (w == "hundred" && (seen || group > 0)) {
+                group *= 100.0;
+            } else if (w == "thousand" && (seen || group > 0)) {
+                total += group * 1000.0;
+                group = 0.0;
+            } else if (w == "million" && (seen || group > 0)) {
+                total += group * 1000000.0;
+                group = 0.0;
+            } else if (w == "point" && seen) {
+                std::string digits;
+                std::size_t k = j + 1;
+                for (; k < words.size(); ++k) {
+                    auto d = number_word_value(words[k].lower);
+                    if (!d || *d >= 10.0) break;
+                    digits += static_cast<char>('0' + static_cast<int>(*d));
+                }
+                value = total + group;
+                end = j;
+                if (!digits.empty()) {
+                    value += *parse_double("0." + digits);
+                    end = k;
+                }
+                special = true;
+                break;
+            } else if (w == "half") {
+                if (j > 0 && (words[j - 1].lower == "one" || words[j - 1].lower == "a")) {
+                    value = 0.5;
+                    end = j + 1;
+                    special = true;
+                } else if (j == i && j + 1 < words.size() && is_article(words[j + 1].lower)) {
+                    value = 0.5;
+                    end = j + 2;
+                    special = true;
+                }
+                break;
+            } else {
+                break;
+            }
+        }
+        if (!special) {
+            // "a thousand" and "a million" alone count: the scale word was read
+            // on the group that "a" started, so the total holds it.
+            if (!seen && group <= 0 && total <= 0) return std::nullopt;
+            value = total + group;
+            end = j;
+        }
+        if (end <= i) return std::nullopt;
+        out.value = value;
+        out.text = number_text(value);
+    }
+    out.words = end - i;
+    if (auto unit = read_unit_word(words, end)) {
+        out.unit = unit->unit;
+        out.words += unit->words;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// [number text]
+// ---------------------------------------------------------------------------
+
+std::string number_text(double value) {
+    if (value == 0.0 || !std::isfinite(value)) return "0";
+    double a = std::fabs(value);
+    char buf[64];
+    if (a >= 1e-4 && a < 1e9) {
+        int e = static_cast<int>(std::floor(std::log10(a)));
+        int decimals = std::clamp(5 - e, 0, 12);
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+        std::string s = buf;
+        if (s.find('.') != std::string::npos) {
+            while (!s.empty() && s.back() == '0') s.pop_back();
+            if (!s.empty() && s.back() == '.') s.pop_back();
+        }
+        if (s == "-0") s = "0";
+        return s;
+    }
+    std::snprintf(buf, sizeof buf, "%.5e", value);
+    std::string s = buf;
+    std::size_t e = s.find('e');
+    std::string mantissa = s.substr(0, e);
+    std::string exp = s.substr(e + 1);
+    while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
+    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+    bool negative = !exp.empty() && exp[0] == '-';
+    if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) exp.erase(0, 1);
+    std::size_t nz = exp.find_first_not_of('0');
+    exp = nz == std::string::npos ? "0" : exp.substr(nz);
+    return mantissa + "e" + (negative ? "-" : "") + exp;
+}
+
+// ---------------------------------------------------------------------------
+// [ordinals]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct OrdinalRow {
+    SV word;
+    std::uint64_t value;
+};
+constexpr OrdinalRow kOrdinals[] = {
+    {"first", 1}, {"1st", 1},     {"top", 1},   {"second", 2}, {"2nd", 2}, {"third", 3},
+    {"3rd", 3},   {"fourth", 4},  {"4th", 4},   {"fifth", 5},  {"5th", 5}, {"sixth", 6},
+    {"6th", 6},   {"seventh", 7}, {"7th", 7},   {"eighth", 8}, {"8th", 8}, {"ninth", 9},
+    {"9th", 9},   {"tenth", 10},  {"10th", 10},
+};
+constexpr SV kOrdinalKeywords[] = {"#",      "no",     "hit",    "match",   "number",
+                                   "result", "option", "figure", "reading", "suggestion"};
+
+// Digits after any leading "#" and one optional "+", fitting 64 bits.
+std::optional<std::uint64_t> hash_number(SV s) {
+    while (!s.empty() && s.front() == '#') s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : s) {
+        if (!is_ascii_digit(c)) return std::nullopt;
+        auto d = static_cast<std::uint64_t>(c - '0');
+        if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> read_ordinal(std::span<const Word> words, std::uint64_t n) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        SV w = words[i].lower;
+        for (const auto& row : kOrdinals)
+            if (row.word == w) return row.value;
+        if (w == "last" || w == "bottom") {
+            if (n == 0) return std::nullopt;
+            return n;
+        }
+        if (is_one_of(w, kOrdinalKeywords) && i + 1 < words.size())
+            if (auto v = hash_number(words[i + 1].lower)) return v;
+        if (w.size() > 1 && w.front() == '#')
+            if (auto v = hash_number(w)) return v;
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// [units]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct UnitRow {
+    SV word;
+    SV unit;
+};
+// Words that give their unit whatever their case.
+constexpr UnitRow kUnitRows[] = {
+    {"ohm", "ohm"},
+    {"ohms", "ohm"},
+    {"ω", "ohm"},
+    {"kohm", "kohm"},
+    {"kohms", "kohm"},
+    {"kilohm", "kohm"},
+    {"kilohms", "kohm"},
+    {"kiloohm", "kohm"},
+    {"kiloohms", "kohm"},
+    {"kω", "kohm"},
+    {"meg", "Mohm"},
+    {"megohm", "Mohm"},
+    {"megohms", "Mohm"},
+    {"megaohm", "Mohm"},
+    {"megaohms", "Mohm"},
+    {"milliohm", "mohm"},
+    {"milliohms", "mohm"},
+    {"v", "V"},
+    {"volt", "V"},
+    {"volts", "V"},
+    {"mv", "mV"},
+    {"millivolt", "mV"},
+    {"millivolts", "mV"},
+    {"uv", "uV"},
+    {"µv", "uV"},
+    {"microvolt", "uV"},
+    {"microvolts", "uV"},
+    {"kv", "kV"},
+    {"kilovolt", "kV"},
+    {"kilovolts", "kV"},
+    {"amp", "A"},
+    {"amps", "A"},
+    {"ampere", "A"},
+    {"amperes", "A"},
+    {"ma", "mA"},
+    {"milliamp", "mA"},
+    {"milliamps", "mA"},
+    {"milliampere", "mA"},
+    {"milliamperes", "mA"},
+    {"ua", "uA"},
+    {"µa", "uA"},
+    {"microamp", "uA"},
+    {"microamps", "uA"},
+    {"microampere", "uA"},
+    {"microamperes", "uA"},
+    {"farad", "F"},
+    {"farads", "F"},
+    {"uf", "uF"},
+    {"µf", "uF"},
+    {"microfarad", "uF"},
+    {"microfarads", "uF"},
+    {"nf", "nF"},
+    {"nanofarad", "nF"},
+    {"nanofarads", "nF"},
+    {"pf", "pF"},
+    {"picofarad", "pF"},
+    {"picofarads", "pF"},
+    {"henry", "H"},
+    {"henrys", "H"},
+    {"henries", "H"},
+    {"mh", "mH"},
+    {"millihenry", "mH"},
+    {"millihenrys", "mH"},
+    {"millihenries", "mH"},
+    {"uh", "uH"},
+    {"µh", "uH"},
+    {"microhenry", "uH"},
+    {"microhenries", "uH"},
+    {"hz", "Hz"},
+    {"hertz", "Hz"},
+    {"khz", "kHz"},
+    {"kilohertz", "kHz"},
+    {"mhz", "MHz"},
+    {"megahertz", "MHz"},
+    {"ghz", "GHz"},
+    {"gigahertz", "GHz"},
+    {"s", "s"},
+    {"sec", "s"},
+    {"secs", "s"},
+    {"second", "s"},
+    {"seconds", "s"},
+    {"ms", "ms"},
+    {"msec", "ms"},
+    {"millisecond", "ms"},
+    {"milliseconds", "ms"},
+    {"us", "us"},
+    {"µs", "us"},
+    {"microsecond", "us"},
+    {"microseconds", "us"},
+    {"ns", "ns"},
+    {"nanosecond", "ns"},
+    {"nanoseconds", "ns"},
+    {"w", "W"},
+    {"watt", "W"},
+    {"watts", "W"},
+    {"milliwatt", "mW"},
+    {"milliwatts", "mW"},
+    {"kw", "kW"},
+    {"kilowatt", "kW"},
+    {"kilowatts", "kW"},
+    {"deg", "deg"},
+    {"°", "deg"},
+    {"degree", "deg"},
+    {"degrees", "deg"},
+    {"rad", "rad"},
+    {"radian", "rad"},
+    {"radians", "rad"},
+    {"rad/s", "rad/s"},
+    {"%", "%"},
+    {"percent", "%"},
+};
+// Words that a unit needs typed in one exact spelling.
+struct TypedRow {
+    SV word;   // lower case
+    SV typed;  // the one spelling that names the unit, which is also its symbol
+};
+constexpr TypedRow kTypedRows[] = {
+    {"a", "A"}, {"na", "nA"}, {"f", "F"}, {"mf", "mF"}, {"h", "H"}, {"mw", "mW"},
+};
+// Units passed on as the user typed them.
+constexpr SV kPassThrough[] = {"g",   "j",   "l",   "n",   "kg",  "mg",   "km",   "cm",   "mm",
+                               "kn",  "kj",  "mj",  "pa",  "ml",  "ev",   "nm",   "lb",   "ft",
+                               "m/s", "mph", "kpa", "mpa", "bar", "atm",  "°c",   "°f",   "mol",
+                               "kev", "mev", "rpm", "cal", "kwh", "m/s2", "km/h", "kcal", "m/s^2"};
+constexpr SV kOhmWords[] = {"ohm", "ohms", "ω"};
+
+bool next_is_ohm(std::span<const Word> words, std::size_t i) {
+    return i + 1 < words.size() && is_one_of(words[i + 1].lower, kOhmWords);
+}
+
+struct AbbrevRow {
+    SV text;
+    SV base;
+    double factor;
+};
+constexpr AbbrevRow kAbbreviations[] = {
+    {"A", "A", 1},         {"nA", "A", 1e-9},     {"uA", "A", 1e-6},    {"mA", "A", 1e-3},
+    {"V", "V", 1},         {"uV", "V", 1e-6},     {"mV", "V", 1e-3},    {"kV", "V", 1000},
+    {"F", "F", 1},         {"pF", "F", 1e-12},    {"nF", "F", 1e-9},    {"uF", "F", 1e-6},
+    {"mF", "F", 1e-3},     {"H", "H", 1},         {"uH", "H", 1e-6},    {"mH", "H", 1e-3},
+    {"W", "W", 1},         {"mW", "W", 1e-3},     {"kW", "W", 1000},    {"s", "s", 1},
+    {"ns", "s", 1e-9},     {"us", "s", 1e-6},     {"ms", "s", 1e-3},    {"Hz", "Hz", 1},
+    {"kHz", "Hz", 1000},   {"MHz", "Hz", 1e6},    {"GHz", "Hz", 1e9},   {"ohm", "ohm", 1},
+    {"mohm", "ohm", 1e-3}, {"kohm", "ohm", 1000}, {"Mohm", "ohm", 1e6}, {"deg", "deg", 1},
+    {"rad", "rad", 1},
+};
+
+}  // namespace
+
+std::optional<UnitWord> read_unit_word(std::span<const Word> words, std::size_t i) {
+    if (i >= words.size()) return std::nullopt;
+    const Word& word = words[i];
+    SV w = word.lower;
+    if (w.empty() || w.size() > 12) return std::nullopt;
+    for (const auto& row : kTypedRows)
+        if (row.word == w) {
+            if (word.text == row.typed) return UnitWord{std::string(row.typed), 1};
+            return std::nullopt;
+        }
+    if (w == "mω") {
+        if (word.text == "mΩ") return std::nullopt;
+        return UnitWord{"Mohm", 1};
+    }
+    if (w == "mohm" || w == "mohms")
+        return UnitWord{word.text.starts_with('M') ? "Mohm" : "mohm", 1};
+    if (w == "k" || w == "kilo") {
+        if (next_is_ohm(words, i)) return UnitWord{"kohm", 2};
+        return UnitWord{"k", 1};
+    }
+    if (w == "m") {
+        if (word.text == "m") return UnitWord{"m", 1};
+        if (word.text == "M") {
+            if (next_is_ohm(words, i)) return UnitWord{"Mohm", 2};
+            return UnitWord{"M", 1};
+        }
+        return std::nullopt;
+    }
+    if (w == "per") {
+        if (i + 1 < words.size() && words[i + 1].lower == "cent") return UnitWord{"%", 2};
+        return std::nullopt;
+    }
+    for (const auto& row : kUnitRows)
+        if (row.word == w) return UnitWord{std::string(row.unit), 1};
+    if (is_one_of(w, kPassThrough)) return UnitWord{word.text, 1};
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::string, double>> parse_unit_abbreviation(SV unit) {
+    for (const auto& row : kAbbreviations)
+        if (row.text == unit)
+            return std::pair<std::string, double>{std::string(row.base), row.factor};
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// [stems and phrases]
+// ---------------------------------------------------------------------------
+
+std::string word_stem(SV text) {
+    // Trim characters that are no letter or digit at both ends.
+    std::size_t start = 0, end = text.size();
+    {
+        std::size_t i = 0;
+        bool found = false;
+        while (i < text.size()) {
+            std::size_t at = i;
+            char32_t c = utf8::next(text, i);
+            if (is_alnum_char(c)) {
+                if (!found) start = at;
+                found = true;
+                end = i;
+            }
+        }
+        if (!found) return "";
+    }
+    std::string s = lower_text(text.substr(start, end - start));
+    if (s.size() > 3 && s.back() == 's' && !s.ends_with("ss")) s.pop_back();
+    std::size_t chars = 0, i = 0;
+    while (i < s.size() && chars < 6) {
+        utf8::next(s, i);
+        ++chars;
+    }
+    s.resize(i);
+    return s;
+}
+
+std::vector<std::string> text_stems(SV text) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    std::size_t run = std::string::npos;
+    auto flush = [&](std::size_t end) {
+        if (run == std::string::npos) return;
+        std::string stem = word_stem(text.substr(run, end - run));
+        if (!stem.empty()) out.push_back(std::move(stem));
+        run = std::string::npos;
+    };
+    while (i < text.size()) {
+        std::size_t at = i;
+        char32_t c = utf8::next(text, i);
+        if (is_alnum_char(c)) {
+            if (run == std::string::npos) run = at;
+        } else {
+            flush(at);
+        }
+    }
+    flush(text.size());
+    return out;
+}
+
+std::optional<std::size_t> phrase_position(std::span<const Word> words, SV phrase) {
+    std::vector<SV> parts;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t sp = phrase.find(' ', start);
+        parts.push_back(phrase.substr(start, sp == SV::npos ? SV::npos : sp - start));
+        if (sp == SV::npos) break;
+        start = sp + 1;
+    }
+    if (words.empty() || words.size() < parts.size()) return std::nullopt;
+    for (std::size_t p = 0; p + parts.size() <= words.size(); ++p) {
+        bool all = true;
+        for (std::size_t j = 0; j < parts.size() && all; ++j) all = words[p + j].lower == parts[j];
+        if (all) return p;
+    }
+    return std::nullopt;
+}
+
+bool starts_with_phrase(std::span<const Word> words, SV phrase) {
+    std::size_t j = 0, start = 0;
+    while (true) {
+        std::size_t sp = phrase.find(' ', start);
+        SV part = phrase.substr(start, sp == SV::npos ? SV::npos : sp - start);
+        if (j >= words.size() || words[j].lower != part) return false;
+        ++j;
+        if (sp == SV::npos) return true;
+        start = sp + 1;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// [courtesy words]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr SV kLeadingPhrases[] = {
+    "please",     "can you",     "could you",
+    "would you",  "will you",    "can i",
+    "i want to",  "i'd like to", "i would like to",
+    "id like to", "let's",       "lets",
+    "let me",     "now",         "then",
+    "ok",         "okay",        "hey",
+    "so",         "and",         "also",
+    "just",       "kindly",      "go ahead and",
+    "try to",     "i need to",   "you should",
+    "next",
+};
+constexpr SV kKeepNext[] = {"one", "plot", "graph", "chart", "figure", "result"};
+constexpr SV kTrailingFiller[] = {",", "!", "me", "you", "for", "thank", "please", "thanks"};
+constexpr SV kProtectors[] = {"a", "for", "the", "show", "give", "tell"};
+
+std::size_t phrase_words(SV phrase) {
+    return static_cast<std::size_t>(std::count(phrase.begin(), phrase.end(), ' ')) + 1;
+}
+
+}  // namespace
+
+Words strip_politeness(Words words) {
+    while (true) {
+        std::size_t start = words.size();
+        // 1. One leading phrase.
+        for (SV phrase : kLeadingPhrases) {
+            if (phrase == "next") {
+                if (words.empty() || words[0].lower != "next") continue;
+                if (words.size() == 1 || is_one_of(words[1].lower, kKeepNext)) continue;
+                if (words[1].lower == ",")
+                    words.erase(words.begin(), words.begin() + 2);
+                else
+                    words.erase(words.begin());
+                break;
+            }
+            if (starts_with_phrase(words, phrase)) {
+                words.erase(words.begin(),
+                            words.begin() + static_cast<std::ptrdiff_t>(phrase_words(phrase)));
+                break;
+            }
+        }
+        // 2. Leading commas.
+        while (!words.empty() && words[0].lower == ",") words.erase(words.begin());
+        if (!words.empty()) {
+            // 3. A trailing "for me" starts a new pass at once.
+            std::size_t n = words.size();
+            if (n > 2 && words[n - 2].lower == "for" && words[n - 1].lower == "me") {
+                words.resize(n - 2);
+                continue;
+            }
+            // 4. Trailing filler words.
+            while (is_one_of(words.back().lower, kTrailingFiller)) {
+                if (words.size() == 1) break;
+                if (is_one_of(words[words.size() - 2].lower, kProtectors)) break;
+                if (words.back().lower == "me" && words.size() == 2) break;
+                words.pop_back();
+            }
+        }
+        if (words.size() == start) return words;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// [word tests]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr SV kStopWords[] = {
+    "the",  "a",      "an",    "of",    "for",    "to",        "my",      "this", "that", "its",
+    "it's", "please", "value", "me",    "on",     "in",        "at",      "is",   "be",   "and",
+    "now",  "input",  "field", "box",   "number", "parameter", "setting", "so",   "with", "by",
+    "some", "just",   "again", "there", "here",   "your",      "one",
+};
+static_assert(std::size(kStopWords) == 37);
+
+constexpr SV kValueWordsDropped[] = {"a", "an", "the", "its", "now", "value"};
+
+}  // namespace
+
+std::vector<std::string> significant_words(std::span<const Word> words) {
+    std::vector<std::string> out;
+    for (const Word& w : words)
+        if (!is_one_of(w.lower, kStopWords) && has_alnum(w.lower)) out.push_back(w.lower);
+    return out;
+}
+
+bool is_stop_word(SV lower) { return is_one_of(lower, kStopWords); }
+
+bool is_article(SV lower) { return lower == "a" || lower == "an"; }
+
+bool looks_like_symbol(const Word& word, std::size_t phrase_words_count) {
+    if (phrase_words_count != 1) return false;
+    SV t = word.text;
+    if (t.empty() || t.size() > 6) return false;
+    if (std::any_of(t.begin(), t.end(), is_ascii_digit)) return true;
+    return t.size() >= 2 &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+std::vector<std::string> symbol_words(std::span<const Words> clauses) {
+    std::vector<std::string> out;
+    for (const Words& clause : clauses)
+        for (const Word& w : clause) {
+            SV t = w.text;
+            if (t.empty() || t.size() > 6) continue;
+            auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+            if (!alpha(t[0])) continue;
+            if (!std::all_of(t.begin(), t.end(),
+                             [&](char c) { return alpha(c) || is_ascii_digit(c) || c == '_'; }))
+                continue;
+            bool digit = std::any_of(t.begin(), t.end(), is_ascii_digit);
+            auto capitals =
+                std::count_if(t.begin(), t.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+            if (!digit && capitals < 2) continue;
+            Word alone[] = {w};
+            if (read_unit_word(alone, 0)) continue;
+            out.push_back(w.text);
+        }
+    return out;
+}
+
+Words value_words(std::span<const Word> words, std::span<const SV> drop) {
+    Words out;
+    for (const Word& w : words)
+        if (!is_one_of(w.lower, drop) && !is_one_of(w.lower, kValueWordsDropped)) out.push_back(w);
+    return out;
+}
+
+bool has_word_stem(std::span<const Word> words, SV text) {
+    std::string stem = word_stem(text);
+    for (const Word& w : words)
+        if (word_stem(w.lower) == stem) return true;
+    return false;
+}
+
+bool mentions_this(std::span<const Word> words) {
+    static constexpr SV kThis[] = {"this", "that", "it"};
+    return has_any(words, kThis);
+}
+
+}  // namespace intent

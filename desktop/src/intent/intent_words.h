@@ -1,0 +1,158 @@
+// The word layer of the command reader: numbers written or said in words
+// ("120", "two hundred fifty", "a thousand", "three point one four"),
+// ordinals ("the second", "#3", "figure 2"), unit words and abbreviations
+// ("kΩ", "microfarads", "per cent"), the number text written into actions,
+// word stems and phrase positions, courtesy words stripped from the ends of a
+// sentence, and the small word tests the phrase readers share.
+//
+// Every comparison uses a word's lower-case form, exactly and as a whole word,
+// unless a function says otherwise; stems are the one loose comparison.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "intent/intent.h"
+
+namespace intent {
+
+using Words = std::vector<Word>;
+
+// ---------------------------------------------------------------------------
+// Characters and texts
+// ---------------------------------------------------------------------------
+
+// Unicode lower-case form of a text.
+std::string lower_text(std::string_view text);
+// True for a Unicode letter or number (alphabetic or numeric) code point.
+bool is_alnum_char(char32_t c);
+// True when the text holds at least one letter or digit.
+bool has_alnum(std::string_view text);
+// True when the text holds at least one letter.
+bool has_letter(std::string_view text);
+// The words' lower-case forms joined with single spaces.
+std::string joined_lower(std::span<const Word> words);
+// The words as typed, joined with single spaces.
+std::string join_typed_words(std::span<const Word> words);
+// The texts joined with ", ".
+std::string join_names(const std::vector<std::string>& names);
+// True when some word's lower-case form is one of the texts.
+bool has_any(std::span<const Word> words, std::span<const std::string_view> set);
+// True when the lower-case form of the word is one of the texts.
+bool is_one_of(std::string_view lower, std::span<const std::string_view> set);
+// Words made of a text's own words (split at white space), each lower-cased.
+Words words_of(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// Numbers
+// ---------------------------------------------------------------------------
+
+// True for a plain written decimal number: an optional sign, then digits or
+// "." first, an optional exponent, and no final "." ("5", ".5", "1e-3" are
+// numbers; "inf", "nan", "5." and "+-5" are not).
+bool is_number_text(std::string_view text);
+
+// The value of a number word: "zero" to "twenty" and the tens to "ninety".
+std::optional<double> number_word_value(std::string_view lower);
+
+// A number read from the words at a position, with the unit after it.
+struct NumberPhrase {
+    std::string text;  // as typed (leading "+" removed), or number_text of a number in words
+    double value = 0.0;
+    std::optional<std::string> unit;  // the unit symbol the following words give
+    std::size_t words = 0;            // words used by the number and its unit
+    bool operator==(const NumberPhrase&) const = default;
+};
+
+// The number starting at word i: a written number ("120", "-2.5"), or a
+// number in words ("two hundred fifty", "a thousand five hundred", "one
+// half", "half an hour", "seven point two"), followed by an optional unit
+// word. None when no number starts there.
+std::optional<NumberPhrase> read_number_at(std::span<const Word> words, std::size_t i);
+
+// The text written for a computed number: six significant digits, exponent
+// form below 1e-4 and from 1e9 on, no trailing zeros ("0.333333", "1.5e-5",
+// "1e9"); "0" for zero, infinities and NaN.
+std::string number_text(double value);
+
+// The 1-based position a sentence names among n items: "second", "3rd",
+// "top" (1), "last" or "bottom" (n; none when n is 0), a keyword and digits
+// ("result 4", "figure 2", "# 12"), or "#3". A bare number is no ordinal.
+// The value is not checked against n.
+std::optional<std::uint64_t> read_ordinal(std::span<const Word> words, std::uint64_t n);
+
+// ---------------------------------------------------------------------------
+// Units
+// ---------------------------------------------------------------------------
+
+// A unit read from one or two words.
+struct UnitWord {
+    std::string unit;  // the symbol ("kohm", "uF", "%"), or the word as typed
+    std::size_t words = 1;
+    bool operator==(const UnitWord&) const = default;
+};
+
+// The unit named by the word at a position (and, for "kilo ohm", "per cent"
+// and the like, the word after it); none past the end, for a word longer than
+// 12 bytes, or a word that names no unit.
+std::optional<UnitWord> read_unit_word(std::span<const Word> words, std::size_t i);
+
+// The base unit and the factor of a unit symbol ("kohm" is "ohm" × 1000,
+// "uF" is "F" × 1e-6); none for a symbol outside the small table of
+// electrical, time, frequency and angle units. Exact and case-sensitive.
+std::optional<std::pair<std::string, double>> parse_unit_abbreviation(std::string_view unit);
+
+// ---------------------------------------------------------------------------
+// Stems, phrases and courtesy words
+// ---------------------------------------------------------------------------
+
+// The comparison stem of a word: trimmed of characters that are no letter or
+// digit, lower-cased, a final "s" dropped from words longer than 3 bytes that
+// do not end in "ss", cut to 6 characters ("Resistors," gives "resist").
+std::string word_stem(std::string_view text);
+// The stems of a text's runs of letters and digits, empty stems dropped.
+std::vector<std::string> text_stems(std::string_view text);
+
+// Where a phrase (words separated by single spaces) first occurs among the
+// words, compared whole word by whole word; none when it does not occur.
+std::optional<std::size_t> phrase_position(std::span<const Word> words, std::string_view phrase);
+// True when the phrase occurs at the start of the words.
+bool starts_with_phrase(std::span<const Word> words, std::string_view phrase);
+
+// The words without courtesy phrases at the front ("could you", "please",
+// "ok", "next" before a command) and filler at the back ("thanks", "for
+// me", ","). Only removes words at the ends; never fails.
+Words strip_politeness(Words words);
+
+// ---------------------------------------------------------------------------
+// Word tests shared by the phrase readers
+// ---------------------------------------------------------------------------
+
+// The lower-case words that are no stop word ("the", "value", "input", ...)
+// and hold a letter or digit.
+std::vector<std::string> significant_words(std::span<const Word> words);
+// True for one of the 37 stop words of significant_words.
+bool is_stop_word(std::string_view lower);
+// True for "a" and "an".
+bool is_article(std::string_view lower);
+// True when the phrase is one word of at most 6 bytes as typed that holds a
+// digit or is 2 or more capital letters ("R1", "VCC"; not "x", "Vcc").
+bool looks_like_symbol(const Word& word, std::size_t phrase_words);
+// The words of the clauses that look like input symbols ("R1", "VCC", "x_0";
+// not a word the unit reader reads as a unit), as typed, in sentence order.
+std::vector<std::string> symbol_words(std::span<const Words> clauses);
+// The words without those equal to one of drop or to "a", "an", "the",
+// "its", "now", "value".
+Words value_words(std::span<const Word> words, std::span<const std::string_view> drop);
+// True when some word has the stem of the text.
+bool has_word_stem(std::span<const Word> words, std::string_view text);
+// True when some word is "this", "that" or "it".
+bool mentions_this(std::span<const Word> words);
+
+}  // namespace intent

@@ -1,0 +1,194 @@
+// Sentences read into plans against snapshots of this model's window: the
+// sentence loop, clauses, context updates between clauses, questions and the
+// fixed failure texts.
+#include "intent/intent.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "intent_fixtures.h"
+
+namespace {
+
+namespace fx = intent_fixtures;
+using Texts = std::vector<std::string>;
+
+// The plan's action texts, or "error: {message}".
+Texts plan_of(std::string_view sentence, const json::Value& snapshot) {
+    intent::CommandResult r = intent::read_command(sentence, snapshot);
+    if (!r.ok()) return {"error: " + r.error()};
+    return fx::texts(r.value());
+}
+
+TEST(Intent, HelpTextIsTheProgramsOwn) {
+    EXPECT_EQ(intent::kHelpText.size(), 604u);
+    EXPECT_TRUE(intent::kHelpText.starts_with("It understands: open a capability or a model"));
+}
+
+TEST(Intent, ReadsSentencesOnThisModel) {
+    json::Value home = fx::parse(fx::kHome);
+    json::Value logistic = fx::parse(fx::kLogistic);
+    struct Case {
+        std::string_view sentence;
+        const json::Value* snapshot;
+        Texts want;
+    };
+    const Case kCases[] = {
+        // The second clause is read against the capability the first opens.
+        {"open radiometric dating and set p to 0.5",
+         &home,
+         {"open differential_equations/radiometric_age", "set p 0.5"}},
+        {"could you open radiometric dating, then set T to 5730 please",
+         &home,
+         {"open differential_equations/radiometric_age", "set T 5730"}},
+        {"set K to 1000", &logistic, {"set K 1000"}},
+        {"set K to a thousand", &logistic, {"set K 1000"}},
+        {"double r", &logistic, {"set r 1"}},
+        {"make t smaller", &logistic, {"set t 4"}},
+        // Figures shown side by side: the second one is enlarged.
+        {"show the second figure", &logistic, {"enlarge 2"}},
+        {"switch to dark mode", &logistic, {"theme dark"}},
+        {"take a screenshot of the figures",
+         &logistic,
+         {"screenshot screenshot-figures.png figures"}},
+        {"set r to 0.25 and double it", &logistic, {"set r 0.25", "set r 0.5"}},
+        {"open differential equations", &logistic, {"open differential_equations"}},
+        {"go home and take a screenshot of the search box",
+         &logistic,
+         {"home", "screenshot screenshot-search-box.png search_box"}},
+        {"wait 2 minutes", &home, {"wait 120000"}},
+        {"pause for half a minute", &home, {"wait 30000"}},
+        {"open the euler method, set h to 0.05 then double n",
+         &home,
+         {"open differential_equations/euler_method", "set h 0.05", "set n 4"}},
+        {"quit the app, then open radiometric dating",
+         &home,
+         {"quit", "open differential_equations/radiometric_age"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sentence);
+        EXPECT_EQ(plan_of(c.sentence, *c.snapshot), c.want);
+    }
+}
+
+TEST(Intent, ShowsTheFigureInPlaceWhenFiguresAreShownOneAtATime) {
+    json::Value one = fx::parse(fx::kLogistic);
+    one.set("figures", fx::parse(R"({"count": 2, "shown": "one at a time", "current": 1,
+                                     "items": [{"title": "Population over time"},
+                                               {"title": "Growth rate against population"}]})"));
+    EXPECT_EQ(plan_of("show the second figure", one), Texts{"figure 2"});
+    EXPECT_EQ(plan_of("enlarge the second figure", one), Texts{"enlarge 2"});
+    EXPECT_EQ(plan_of("next figure", one), Texts{"next figure"});
+}
+
+// "logistic growth" fits three capabilities of the model (population at a
+// time, inflection, harvesting) with close search scores: none is opened,
+// the search shows them and the reader says which.
+TEST(Intent, SeveralCapabilitiesMatchTheLogisticGrowth) {
+    intent::CommandResult r =
+        intent::read_command("open the logistic growth", fx::parse(fx::kHome));
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(fx::texts(r.value()), Texts{"search logistic growth"});
+    ASSERT_TRUE(r.value().say);
+    const std::string& say = *r.value().say;
+    EXPECT_TRUE(say.starts_with("Several capabilities match \"logistic growth\": ")) << say;
+    EXPECT_TRUE(say.ends_with(". The search shows them; say \"choose 1\" (or another number)."))
+        << say;
+    EXPECT_NE(say.find("Logistic growth: population at a time"), std::string::npos) << say;
+    EXPECT_NE(say.find("Logistic growth with constant harvesting: equilibria"), std::string::npos)
+        << say;
+}
+
+// A name with an apostrophe is compared by its runs of letters, as the
+// capability names are: "euler's method" finds "Euler's method" (among other
+// Euler methods of close score) instead of matching nothing.
+TEST(Intent, AnApostropheDoesNotHideACapability) {
+    intent::CommandResult r = intent::read_command("open euler's method", fx::parse(fx::kHome));
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(fx::texts(r.value()), Texts{"search euler's method"});
+    ASSERT_TRUE(r.value().say);
+    EXPECT_TRUE(r.value().say->starts_with(
+        "Several capabilities match \"euler's method\": Euler's method;"))
+        << *r.value().say;
+}
+
+TEST(Intent, ALaterSymbolPicksTheCapabilityWithThatInput) {
+    // Of the logistic capabilities only the one with an initial population P0
+    // and a time t is left when the next clause sets P0.
+    Texts got = plan_of("open the logistic growth and set P0 to 20", fx::parse(fx::kHome));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0] == "open differential_equations/logistic_value" ||
+                got[0] == "open differential_equations/logistic_inflection")
+        << got[0];
+    EXPECT_EQ(got[1], "set P0 20");
+}
+
+TEST(Intent, FailsWithTheProgramsTexts) {
+    json::Value home = fx::parse(fx::kHome);
+    std::string help(intent::kHelpText);
+    struct Case {
+        std::string_view sentence, error;
+    };
+    const Case kCases[] = {
+        {"   ", "Say what to do. "},
+        {"and then and", "Not understood: \"and then and\". "},
+        {"frobnicate the widget", "Not understood: \"frobnicate the widget\". "},
+        {"please uninstall it",
+         "\"uninstall\" is not something this app does: it computes and shows, offline, and "
+         "changes nothing on the computer. "},
+        {"open Xyzzy", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sentence);
+        intent::CommandResult r = intent::read_command(c.sentence, home);
+        ASSERT_FALSE(r.ok());
+        if (!c.error.empty()) {
+            EXPECT_EQ(r.error(), std::string(c.error) + help);
+        }
+    }
+    EXPECT_EQ(intent::read_command("open Xyzzy", home).error(),
+              "no capability matches \"Xyzzy\" (try search)");
+    // A later clause that fails drops the earlier actions.
+    EXPECT_EQ(plan_of("go home and frobnicate", home),
+              Texts{"error: Not understood: \"go home and frobnicate\". " + help});
+}
+
+TEST(Intent, SaysTextsAndAsksQuestions) {
+    json::Value logistic = fx::parse(fx::kLogistic);
+    intent::CommandResult help = intent::read_command("what can i do?", logistic);
+    ASSERT_TRUE(help.ok());
+    EXPECT_TRUE(help.value().actions.empty());
+    EXPECT_EQ(help.value().say, std::string(intent::kHelpText));
+
+    intent::CommandResult two =
+        intent::read_command("what version is this and where am i", logistic);
+    ASSERT_TRUE(two.ok());
+    EXPECT_EQ(two.value().say,
+              "This is VELNOR 1.5.0. On screen: Differential Equations / Logistic growth: "
+              "population at a time.");
+
+    // Two stated quantities with units and a question word: one Ask, as typed.
+    EXPECT_EQ(plan_of("  what is the age of a sample at 5 s and 3 s?  ", logistic),
+              Texts{"ask what is the age of a sample at 5 s and 3 s?"});
+    // Read by no recogniser, but a question.
+    EXPECT_EQ(plan_of("how old is a sample that keeps a quarter of its carbon", logistic),
+              Texts{"ask how old is a sample that keeps a quarter of its carbon"});
+}
+
+TEST(Intent, SplitsClauses) {
+    json::Value logistic = fx::parse(fx::kLogistic);
+    EXPECT_EQ(plan_of("set r to 1, 2", logistic),
+              Texts{"error: Not understood: \"set r to 1, 2\". " + std::string(intent::kHelpText)});
+    EXPECT_EQ(plan_of("set K to 1,000", logistic), Texts{"set K 1000"});
+    EXPECT_EQ(plan_of("double r after that halve it", logistic), (Texts{"set r 1", "set r 0.5"}));
+}
+
+TEST(Intent, ReadsTheCommandLinesSentenceAtHome) {
+    // With no capability open the set clause has nothing to set.
+    EXPECT_EQ(plan_of("set p to 0.5", fx::parse(fx::kHome)),
+              Texts{"error: Not understood: \"set p to 0.5\". " + std::string(intent::kHelpText)});
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The command reader's value readers: input matching, unit checks, change
+// verbs, set phrases and the question test, on hand-made screens.
+#include "intent/intent_values.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "automation/action_text.h"
+#include "intent/intent.h"
+#include "intent/intent_words.h"
+
+namespace {
+
+using intent::ScreenContext;
+using intent::ScreenInput;
+
+ScreenInput number(std::string symbol, std::string meaning, std::string value,
+                   std::string unit = "", std::string type = "number") {
+    ScreenInput in{std::move(symbol),
+                   std::move(meaning),
+                   std::move(value),
+                   std::move(unit),
+                   std::move(type),
+                   false,
+                   {}};
+    in.takes_unit = !in.unit.empty();
+    return in;
+}
+
+// A capability with units, a choice, a boolean, an integer and a text input.
+ScreenContext circuit() {
+    ScreenContext c;
+    c.view = "capability";
+    c.open_path = "differential_equations/test";
+    c.inputs = {number("R1", "resistance", "120", "ohm"),
+                number("C", "capacitance", "2.2", "uF"),
+                number("n", "number of steps", "5", "", "integer"),
+                number("z", "position", "1.23456789"),
+                number("L", "length", "2"),
+                number("l", "lambda", "3"),
+                number("y0", "initial value y0", "1"),
+                number("x0", "initial value x0", "0"),
+                number("I", "current", "1", "A"),
+                ScreenInput{"method",
+                            "method",
+                            "Euler",
+                            "",
+                            "choice",
+                            false,
+                            {"Euler", "Improved Euler", "Runge-Kutta 4"}},
+                ScreenInput{"damped", "damping on", "false", "", "boolean", false, {}},
+                ScreenInput{"f", "right-hand side", "t + y", "", "text", false, {}}};
+    return c;
+}
+
+// The outcome as one text: the plan's actions, "message: ..." or "not mine".
+std::string outcome(const intent::ReaderOutcome& out) {
+    if (std::holds_alternative<intent::NotMine>(out)) return "not mine";
+    if (const auto* m = std::get_if<intent::Message>(&out)) return "message: " + m->text;
+    std::string text;
+    for (const action::Action& a : std::get<intent::CommandPlan>(out).actions)
+        text += (text.empty() ? "" : "; ") + action::action_to_text(a);
+    return text;
+}
+
+TEST(IntentValues, MatchesInputs) {
+    ScreenContext c = circuit();
+    struct Case {
+        std::string_view words;
+        std::string_view want;  // a symbol, "none" or "several"
+    };
+    constexpr Case kCases[] = {
+        {"L", "L"},
+        {"l", "l"},
+        {"r1", "R1"},
+        {"R1 value", "R1"},
+        {"R1 resistance", "R1"},
+        {"R1 foo", "none"},
+        {"the steps", "n"},
+        {"initial", "several"},
+        {"initial value y0", "y0"},
+        {"the value", "none"},
+        {"capacitances", "C"},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.words);
+        intent::InputMatch m = intent::match_input(c.inputs, intent::split_words(k.words));
+        std::string got = std::holds_alternative<intent::NoInput>(m) ? "none"
+                          : std::holds_alternative<intent::Message>(m)
+                              ? "several"
+                              : c.inputs[std::get<std::size_t>(m)].symbol;
+        EXPECT_EQ(got, k.want);
+    }
+    auto several = intent::match_input(c.inputs, intent::split_words("initial"));
+    EXPECT_EQ(std::get<intent::Message>(several).text,
+              "\"initial\" fits more than one input: y0 (initial value y0), x0 (initial value x0); "
+              "name it by its symbol");
+}
+
+TEST(IntentValues, ReadsChangeVerbs) {
+    ScreenContext c = circuit();
+    struct Case {
+        std::string_view sentence, want;
+    };
+    constexpr Case kCases[] = {
+        {"double R1", "set R1 \"240\" ohm"},
+        {"halve n", "set n 3"},
+        {"halve R1 twice", "set R1 \"240\" ohm"},
+        {"make R1 bigger", "set R1 \"240\" ohm"},
+        {"make R1 much bigger", "set R1 \"1200\" ohm"},
+        {"make R1 a bit bigger", "set R1 \"132\" ohm"},
+        {"make R1 a bit bigger by much", "set R1 \"132\" ohm"},
+        {"raise R1 down", "not mine"},
+        {"increase C by 10%", "set C \"2.42\" uF"},
+        {"decrease C by 10%", "set C \"1.98\" uF"},
+        {"add 10% to C", "set C \"2.42\" uF"},
+        {"increase R1 to 5 kohm", "set R1 \"5\" kohm"},
+        {"increase R1 to 10%", "set R1 \"132\" ohm"},
+        {"reduce C by 100 nF", "set C \"2.1\" uF"},
+        {"reduce R1 by 5 V", "message: R1 is in ohm; V is another quantity"},
+        {"divide R1 by 0", "message: dividing by zero is not a value"},
+        {"divide R1 by two", "set R1 \"60\" ohm"},
+        {"double it",
+         "message: which input? The inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
+        {"double that", "not mine"},
+        {"double R9",
+         "message: the open capability has no input \"R9\": its inputs are R1, C, n, z, L, l, y0, "
+         "x0, I, method, damped, f"},
+        {"double foo", "not mine"},
+        {"double method",
+         "message: method is \"Euler\" now: only a number can be made larger or smaller"},
+        {"double z", "set z 2.46914"},
+        {"double x",
+         "message: which input? The inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
+        {"multiply L by 3", "set L 6"},
+        {"take 2 from n", "set n 3"},
+        {"add 5 kg to C", "message: \"kg\" is not a unit for C"},
+        {"add 5 mV to L", "message: L has no unit to compare mV with"},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.sentence);
+        EXPECT_EQ(outcome(intent::read_change(intent::split_words(k.sentence), c)), k.want);
+    }
+}
+
+TEST(IntentValues, ChangeVerbsFollowTheInputSetBefore) {
+    ScreenContext c = circuit();
+    c.last_set = "L";
+    EXPECT_EQ(outcome(intent::read_change(intent::split_words("double it"), c)), "set L 4");
+    ScreenContext enlarged = circuit();
+    enlarged.enlarged_figure = 2;
+    EXPECT_EQ(outcome(intent::read_change(intent::split_words("make it smaller"), enlarged)),
+              "close");
+    ScreenContext negative = circuit();
+    negative.inputs[2].value = "-5";
+    EXPECT_EQ(outcome(intent::read_change(intent::split_words("cut n in half"), negative)),
+              "set n -3");
+    ScreenContext big = circuit();
+    big.inputs[3].value = "1e9";
+    EXPECT_EQ(outcome(intent::read_change(intent::split_words("triple z"), big)), "set z 3e9");
+}
+
+TEST(IntentValues, ReadsSetPhrases) {
+    ScreenContext c = circuit();
+    struct Case {
+        std::string_view sentence, want;
+    };
+    constexpr Case kCases[] = {
+        {"set R1 to 120 ohm", "set R1 \"120\" ohm"},
+        {"R1 = 4.7 k", "set R1 \"4.7\" kohm"},
+        {"set R1 to 2 M", "set R1 \"2\" Mohm"},
+        {"set R1 to 120 ohm please", "set R1 \"120\" ohm"},
+        {"set R1 to 120 ohm quickly", "not mine"},
+        {"use 2 for n", "set n 2"},
+        {"use 2 ohm for R9",
+         "message: the open capability has no input \"R9\": its inputs are R1, C, n, z, L, l, y0, "
+         "x0, I, method, damped, f"},
+        {"set it to 5",
+         "message: which input? The inputs are R1, C, n, z, L, l, y0, x0, I, method, damped, f"},
+        {"set to 5", "not mine"},
+        {"5 ohm", "not mine"},
+        {"set R9 to 5",
+         "message: the open capability has no input \"R9\": its inputs are R1, C, n, z, L, l, y0, "
+         "x0, I, method, damped, f"},
+        {"set foo to 5", "not mine"},
+        {"set method to 5", "message: method is one of: Euler, Improved Euler, Runge-Kutta 4"},
+        {"set method to improved euler", "set method Improved Euler"},
+        {"set method to banana", "message: method is one of: Euler, Improved Euler, Runge-Kutta 4"},
+        {"use improved euler", "set method Improved Euler"},
+        {"use euler", "set method Euler"},
+        {"set damped to on", "set damped true"},
+        {"set damped on", "set damped true"},
+        {"turn damped off", "not mine"},
+        {"set F to sin t", "not mine"},
+        {"set f to sin t", "set f sin t"},
+        {"set R1 to high", "not mine"},
+        {"what is R1", "not mine"},
+        {"how much is 5 ohm", "not mine"},
+        {"set n to 3 V", "message: n is a pure number: it takes no unit (V)"},
+        {"set n to 3", "set n 3"},
+        {"set R1 to 5 V", "message: R1 (resistance) is in ohm; 5 V is another quantity"},
+        {"set R1 to 5 mph", "set R1 \"5\" mph"},
+        {"set I to 3 k", "message: kA is not a unit"},
+        {"set R1 to 10%",
+         "message: R1 takes a value, not a percentage (say \"increase R1 by 10%\")"},
+        {"make the steps a thousand", "set n 1000"},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.sentence);
+        EXPECT_EQ(outcome(intent::read_set_value(intent::split_words(k.sentence), c)), k.want);
+    }
+    ScreenContext none;
+    none.view = "model";
+    EXPECT_EQ(outcome(intent::read_set_value(intent::split_words("R9 = 5"), none)),
+              "message: no capability is open, so there is no input \"R9\" (open one first)");
+    c.last_set = "R1";
+    EXPECT_EQ(outcome(intent::read_set_value(intent::split_words("set it to 5"), c)),
+              "set R1 \"5\" ohm");
+}
+
+TEST(IntentValues, ReadsChoiceValues) {
+    ScreenContext c = circuit();
+    const ScreenInput& method = c.inputs[9];
+    const ScreenInput& damped = c.inputs[10];
+    auto choice = [](const ScreenInput& in, std::string_view words) {
+        return intent::read_choice_value(in, intent::split_words(words)).value_or("none");
+    };
+    EXPECT_EQ(choice(method, "runge kutta 4"), "Runge-Kutta 4");
+    EXPECT_EQ(choice(method, "runge-kutta"), "none");
+    EXPECT_EQ(choice(method, "use improved euler"), "Improved Euler");
+    EXPECT_EQ(choice(damped, "set damping on"), "true");
+    EXPECT_EQ(choice(damped, "turn it off"), "false");
+    EXPECT_EQ(choice(damped, "yes or no"), "true");
+}
+
+TEST(IntentValues, TellsQuestions) {
+    struct Case {
+        std::string_view sentence;
+        bool question;
+    };
+    constexpr Case kCases[] = {
+        {"what is R", false},
+        {"what is the resistance", true},
+        {"R1 10 kohm 5 V", true},
+        {"set 10%", false},
+        {"voltage across 10 kohm", true},
+        {"x = 2 y", false},
+        {"open the window please now", false},
+        {"is it stable ?", false},
+        {"how old is a sample with half-life 5730 years", true},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.sentence);
+        EXPECT_EQ(intent::looks_like_question(intent::split_words(k.sentence)), k.question);
+    }
+}
+
+TEST(IntentValues, DescribesInputs) {
+    EXPECT_EQ(intent::describe_input("h", "step size (> 0)", "0.1", ""),
+              "Step size (> 0) h is 0.1.");
+    EXPECT_EQ(intent::describe_input("h", "step size (> 0)", "0.1", "s"),
+              "Step size (> 0) h is 0.1 s.");
+    EXPECT_EQ(intent::describe_input("h", "", "0.1", ""), "h is 0.1.");
+    EXPECT_EQ(intent::describe_input("a", "\u00E9cart", "1", ""), "\u00C9cart a is 1.");
+}
+
+}  // namespace

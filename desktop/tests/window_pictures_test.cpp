@@ -1,0 +1,157 @@
+// Waiting for pictures of the window with a fake port and clock, screenshot
+// files cut to regions, state files, and recordings started from a picture.
+#include "automation/window_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/png.h"
+#include "record/narrate.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using automation::CaptureWait;
+
+using testfiles::TempDir;
+
+automation_port::Picture picture(std::uint32_t w, std::uint32_t h) {
+    auto p = std::make_shared<window::Rgba>();
+    p->width = w;
+    p->height = h;
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x)
+            p->pixels.insert(p->pixels.end(),
+                             {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 200, 255});
+    return p;
+}
+
+TEST(Capture, AsksOnceAndGivesUpAfterTwentySeconds) {
+    auto fake = std::make_shared<automation_port::FakeWindow>();
+    automation_port::Port port = automation_port::fake_port(fake);
+    automation::Capture c = automation::begin_capture(port);
+    EXPECT_FALSE(c.requested);
+    EXPECT_EQ(automation::capture_frame(c, nullptr, port), CaptureWait::Keep);
+    EXPECT_TRUE(c.requested);
+    EXPECT_EQ(fake->picture_requests, 1u);
+    fake->now += 20s;  // 20 whole seconds still count as within
+    EXPECT_EQ(automation::capture_frame(c, nullptr, port), CaptureWait::Keep);
+    fake->now += 1ns;
+    EXPECT_EQ(automation::capture_frame(c, nullptr, port), CaptureWait::TimedOut);
+    EXPECT_EQ(fake->picture_requests, 1u);
+    EXPECT_EQ(automation::kNoPictureMessage, "the renderer gave no picture of the window");
+}
+
+TEST(Capture, DropsAPictureItDidNotAskFor) {
+    auto fake = std::make_shared<automation_port::FakeWindow>();
+    automation_port::Port port = automation_port::fake_port(fake);
+    automation::Capture c = automation::begin_capture(port);
+    // A picture of an earlier request arrives in the capture's first frame.
+    fake->next_picture = picture(2, 2);
+    EXPECT_EQ(automation::capture_frame(c, port.frame_picture(), port), CaptureWait::Keep);
+    EXPECT_EQ(fake->picture_requests, 1u);
+    // The next frame brings none; then the asked-for one.
+    EXPECT_EQ(automation::capture_frame(c, port.frame_picture(), port), CaptureWait::Keep);
+    fake->next_picture = picture(2, 2);
+    EXPECT_EQ(automation::capture_frame(c, port.frame_picture(), port), CaptureWait::Carry);
+    EXPECT_EQ(fake->picture_requests, 1u);
+}
+
+TEST(SaveScreenshot, WholeWindowAndRegion) {
+    TempDir dir;
+    app::AppState s;
+    s.renderer = 1;
+    s.last_screen_record.regions["ask_box"] = {2.0f, 3.0f, 6.0f, 5.0f};
+    auto shot = picture(20, 10);
+
+    std::string whole = (dir.path / "w.png").string();
+    auto r = automation::save_screenshot(*shot, whole, std::nullopt, s, 1.0f);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(json::write(r.value()), R"({"file":")" + whole + R"(","width":20,"height":10,"renderer":"vulkan"})");
+
+    // At 2 pixels per point the region is (4, 6) 8 x 4 pixels.
+    std::string part = (dir.path / "a.png").string();
+    r = automation::save_screenshot(*shot, part, "ask_box", s, 2.0f);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(json::write(r.value()), R"({"file":")" + part + R"(","width":8,"height":4,"renderer":"vulkan"})");
+    auto read = png::read_rgba(part);
+    ASSERT_TRUE(read.ok()) << read.error();
+    ASSERT_EQ(read.value().width, 8u);
+    ASSERT_EQ(read.value().height, 4u);
+    EXPECT_EQ(read.value().rgba[0], 4);  // x of the first pixel
+    EXPECT_EQ(read.value().rgba[1], 6);  // its y
+
+    auto bad_region = automation::save_screenshot(*shot, part, "nowhere", s, 1.0f);
+    ASSERT_FALSE(bad_region.ok());
+    EXPECT_EQ(bad_region.error(),
+              "no region \"nowhere\" on screen: give x,y,w,h in pixels or one of ask_box");
+    auto bad_name = automation::save_screenshot(*shot, (dir.path / "w.bmpx").string(), std::nullopt, s, 1.0f);
+    ASSERT_FALSE(bad_name.ok());
+    EXPECT_TRUE(bad_name.error().starts_with("could not save ")) << bad_name.error();
+    auto no_folder = automation::save_screenshot(*shot, (dir.path / "no" / "w.png").string(),
+                                                 std::nullopt, s, 1.0f);
+    ASSERT_FALSE(no_folder.ok());
+    EXPECT_TRUE(no_folder.error().starts_with("could not save " + (dir.path / "no" / "w.png").string() + ": "))
+        << no_folder.error();
+    window::Rgba short_one = *shot;
+    short_one.pixels.pop_back();
+    auto no_pixels = automation::save_screenshot(short_one, whole, std::nullopt, s, 1.0f);
+    ASSERT_FALSE(no_pixels.ok());
+    EXPECT_EQ(no_pixels.error(), "the picture has no pixels");
+}
+
+TEST(SnapshotReply, InTheReplyOrInAFile) {
+    TempDir dir;
+    app::AppState s;
+    auto fake = std::make_shared<automation_port::FakeWindow>();
+    automation_port::Port port = automation_port::fake_port(fake);
+    auto inline_reply = automation::snapshot_reply(s, port, std::nullopt);
+    ASSERT_TRUE(inline_reply.ok());
+    EXPECT_EQ(inline_reply.value().members().size(), 1u);
+    EXPECT_EQ(inline_reply.value().get("state").get("view").as_string(), "model");
+
+    std::string file = (dir.path / "state.json").string();
+    auto to_file = automation::snapshot_reply(s, port, file);
+    ASSERT_TRUE(to_file.ok());
+    EXPECT_EQ(json::write(to_file.value()), R"({"file":")" + file + R"("})");
+    std::string text = testfiles::read_text(file);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_TRUE(text.starts_with("{\n  \"app\": {")) << text.substr(0, 40);
+    auto parsed = json::parse(text);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed.value().get("window").get("width").number_text(), "1320.0");
+
+    std::string bad = (dir.path / "missing" / "state.json").string();
+    auto failed = automation::snapshot_reply(s, port, bad);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.error().starts_with("could not write " + bad + ": ")) << failed.error();
+}
+
+TEST(RecordingFromPicture, RepliesItsFrameSizeAndRate) {
+    automation::RecordingRequest req;
+    req.path = "";  // counted, not written
+    req.fps = 25;
+    auto narration = narrate::not_configured();
+    auto started = automation::start_recording_from(*picture(16, 8), req, true, narration);
+    ASSERT_TRUE(started.ok()) << started.error();
+    EXPECT_EQ(json::write(started.value().reply), R"({"recording":"","width":16,"height":8,"fps":25})");
+    EXPECT_EQ(started.value().recorder.narration.settings, narration);
+    EXPECT_TRUE(started.value().recorder.dark);
+
+    record::Recorder& rec = started.value().recorder;
+    const std::uint64_t before = rec.frames;
+    ASSERT_TRUE(automation::video_frame(&rec, *picture(16, 8), false, 0.4f).ok());
+    EXPECT_EQ(rec.frames - before, 10u);  // 0.4 s at 25 frames a second
+    EXPECT_FALSE(rec.dark);
+    // Without a recorder nothing is recorded, but the picture must still be whole.
+    EXPECT_TRUE(automation::video_frame(nullptr, *picture(4, 4), false, 1.0f).ok());
+    window::Rgba broken = *picture(4, 4);
+    broken.pixels.resize(3);
+    EXPECT_EQ(automation::video_frame(&rec, broken, false, 1.0f).error(), "the picture has no pixels");
+}
+
+}  // namespace
