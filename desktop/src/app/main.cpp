@@ -22,6 +22,7 @@
 
 #include "bridge/data.h"
 #include "app/selftest.h"
+#include "course/course.h"
 #include "platform/event_log.h"
 #include "platform/process.h"
 #include "platform/version.h"
@@ -205,20 +206,14 @@ std::string usage_text() {
 // ---------------------------------------------------------------------------
 // [SECTION] Subsystems this build does not carry
 //
-// The course runner and the script reader belong to subsystems that are not
-// part of this build. Each entry below stands where the call goes and declines
-// with a one-line reason.
+// The script reader belongs to a subsystem that is not part of this build.
+// The entry below stands where the call goes and declines with a one-line
+// reason.
 // ---------------------------------------------------------------------------
 
 namespace {
 
 constexpr int kCannotRun = 2;
-
-int run_course(const std::string& /*course*/, const std::string& /*out*/, bool /*headless*/,
-               const std::vector<std::string>& /*only*/) {
-    std::cerr << "--course: this build has no course runner\n";
-    return kCannotRun;
-}
 
 vn::Result<Script, std::string> load_script(std::string_view /*text*/) {
     return vn::Err{std::string("this build has no script runner")};
@@ -428,7 +423,7 @@ int main(const Args& args) {
     }
     if (has_flag(args, "--selftest")) return selftest::run_selftest();
     if (auto course = option_value(args, "--course")) {
-        return run_course(*course, option_value(args, "--out").value_or("course"),
+        return course::run_course(*course, option_value(args, "--out").value_or("course"),
                           has_flag(args, "--headless"), only_values(args));
     }
 
