@@ -333,7 +333,7 @@ TEST_F(LessonRun, Succeeds) {
     EXPECT_EQ(s.get("title").as_string(), "Phase lines");
     EXPECT_EQ(json::write(s.get("seconds")), "2.0");
     EXPECT_EQ(s.get("metadata").as_string(), "intro/intro.metadata.json");
-    EXPECT_EQ(json::write(s.get("loudness_lufs")), "-16.0");
+    EXPECT_EQ(json::write(s.get("loudness_lufs")), "-16");  // as the child wrote it
     EXPECT_TRUE(s.get("render_seconds").is_number());
 
     // The child's arguments, and its output exactly in the log (CR LF as LF).
@@ -411,9 +411,12 @@ TEST_F(LessonRun, Fails) {
     (void)run(R"({"id":"x","steps":["fail boom","fail later"]})");
     std::string log = read_file(lesson_file("intro", ".log.jsonl"));
     EXPECT_NE(log.find("later"), std::string::npos);
-    // A last line without a line feed still counts.
+    // A last line without a line feed still counts: the summary on it lets
+    // the lesson past its outcome (to the pictures, here without ffmpeg).
+    tools.find_ffmpeg = [] { return std::optional<std::string>(); };
     auto nolf = run(R"({"id":"x","steps":["nolf"]})");
-    EXPECT_TRUE(nolf.ok()) << nolf.error();
+    ASSERT_FALSE(nolf.ok());
+    EXPECT_EQ(nolf.error(), "ffmpeg is needed for a course (thumbnails, contact sheets)");
 }
 
 TEST_F(LessonRun, OutsidePrograms) {

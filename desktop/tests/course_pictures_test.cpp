@@ -186,9 +186,12 @@ TEST(CoursePictures, FromARealVideo) {
     EXPECT_LT(px(t.value(), 2, 100)[0], 30);
     EXPECT_GT(px(t.value(), 1278, 100)[0], 230);
     EXPECT_EQ(px(t.value(), 1278, 100)[3], 255);
-    // The accent bar at y 449..457 from x 64.
-    EXPECT_GT(px(t.value(), 120, 452)[0], 200);
-    EXPECT_LT(px(t.value(), 120, 452)[1], 100);
+    // The accent bar, 8 pixels high from x 64, where the layout puts it.
+    const std::string svg =
+        course::thumbnail_svg(course::fit_title("Phase lines & you"), "Lesson 2 of 5");
+    const auto bar = static_cast<std::uint32_t>(std::stoi(attribute_y(svg, "<rect x=\"64\"", 0)));
+    EXPECT_GT(px(t.value(), 120, bar + 4)[0], 200);
+    EXPECT_LT(px(t.value(), 120, bar + 4)[1], 100);
 
     auto sheet = course::make_contact_sheet(*ffmpeg, video, 2.0, 59.0 / 30.0, dir, dir / "c.png");
     ASSERT_TRUE(sheet.ok()) << sheet.error();

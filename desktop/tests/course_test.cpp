@@ -253,16 +253,29 @@ TEST_F(CourseRun, LessonsInOrder) {
     EXPECT_EQ(J(read_file(dir / "out" / "intro-2" / "intro-2.metadata.json")).get("lesson"),
               J("3"));
 
-    // --only: "INTRO" picks both lessons slugged intro, and nothing else.
+    // --only: "INTRO" picks both lessons slugged intro, and nothing else;
+    // the suffixed folder name picks that lesson alone. (Without ffmpeg these
+    // lessons stop after their child run: the choice is what counts here.)
+    tools.find_ffmpeg = [] { return std::optional<std::string>(); };
+    const std::string no_ffmpeg =
+        "\"ok\":false,\"error\":\"ffmpeg is needed for a course (thumbnails, contact sheets)\"}";
     fs::remove_all(dir / "out");
-    EXPECT_EQ(run(course, {"INTRO"}), 0);
+    EXPECT_EQ(run(course, {"INTRO"}), 1);
+    EXPECT_EQ(out.str(), "{\"lesson\":\"intro\"," + no_ffmpeg + "\n{\"lesson\":\"intro-2\"," +
+                             no_ffmpeg + "\n{\"done\":true,\"lessons\":0,\"total_seconds\":0," +
+                             "\"ok\":false}\n");
+    EXPECT_FALSE(fs::exists(dir / "out" / "broken"));
+    // Chosen alone, the third lesson keeps its number in the whole list.
+    tools.find_ffmpeg = nullptr;
+    fs::remove_all(dir / "out");
+    EXPECT_EQ(run(course, {"intro-2"}), 0);
     lines = lines_of(out.str());
-    ASSERT_EQ(lines.size(), 3u) << out.str();
-    EXPECT_EQ(J(lines[1]).get("lesson").as_string(), "intro-2");
+    ASSERT_EQ(lines.size(), 2u) << out.str();
+    EXPECT_EQ(J(lines[0]).get("lesson").as_string(), "intro-2");
     auto meta = J(read_file(dir / "out" / "intro-2" / "intro-2.metadata.json"));
     EXPECT_EQ(json::write(meta.get("lesson")), "3");
     EXPECT_EQ(json::write(meta.get("of")), "3");
-    EXPECT_FALSE(fs::exists(dir / "out" / "broken"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "intro"));
 }
 
 // A course file without a folder part: relative lesson paths resolve against

@@ -175,7 +175,9 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
     for (std::size_t i = 0; i < items.size(); ++i) {
         const json::Value& id = items[i].get("id");
         const std::string own = slug(id.is_string() ? id.as_string() : std::string());
-        if (!wanted.empty() && !wanted.count(own)) continue;
+        // A lesson is chosen by the slug of its id, or by its folder's name
+        // when that got a suffix (the name its lesson line shows).
+        if (!wanted.empty() && !wanted.count(own) && !wanted.count(folders[i])) continue;
         LessonPlace place;
         place.slug = folders[i];
         place.number = i + 1;

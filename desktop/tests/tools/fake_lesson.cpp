@@ -17,6 +17,7 @@
 //   "exit N"      ends with exit code N
 //   "signal"      ends by SIGTERM
 //   "badchapters" chapters not fit for YouTube
+// A run with a failed step, an exit code or a signal makes no video.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
                                  : "video.mp4";
     double fps = script.get("record").get("fps").to_f64().value_or(30.0);
     double seconds = 2.0;
-    bool record = true, nolf = false, youtube_ok = true, sig = false;
+    bool record = true, nolf = false, youtube_ok = true, sig = false, failed = false;
     int code = 0;
     std::uint64_t step = 1;
     put_line(json::write(json::Value::object({{"step", json::Value::number(step)},
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
         if (word == "fail") {
             reply.set("ok", json::Value::boolean(false));
             reply.append("error", json::Value::string(rest));
+            failed = true;
         } else if (word == "nostep") {
             reply = json::Value::object({{"action", json::Value::string(text)},
                                          {"ok", json::Value::boolean(false)},
@@ -138,7 +140,9 @@ int main(int argc, char** argv) {
         char dur[32], rate[32];
         std::snprintf(dur, sizeof dur, "%.3f", seconds);
         std::snprintf(rate, sizeof rate, "%g", fps);
-        int rc = run({ff ? ff : "ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi",
+        // A run that fails anyway is not worth the encoding.
+        bool failing = failed || code != 0 || sig;
+        int rc = failing ? 0 : run({ff ? ff : "ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi",
                       "-i", std::string("testsrc=size=640x360:rate=") + rate, "-f", "lavfi", "-i",
                       "sine=frequency=440:sample_rate=48000", "-t", dur, "-c:v", "libx264",
                       "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", video});
