@@ -211,3 +211,103 @@ TEST(ActionText, FloatText) {
 }
 
 }  // namespace
+
+namespace {
+
+Action act(action::Kind k) { return action::make(std::move(k)); }
+
+}  // namespace
+
+// Every kind's text form reads back as the same action: files with blanks,
+// captions holding quotes, values with their units, titles that are numbers.
+TEST(ActionText, EveryTextFormReadsBackAsTheSameAction) {
+    using action::ByNumber;
+    using action::ByTitle;
+    const Action cases[] = {
+        act(k::Home{}),
+        act(k::Search{"radioactive decay"}),
+        act(k::Search{""}),
+        act(k::Choose{3}),
+        act(k::Open{"differential_equations", std::nullopt}),
+        act(k::Open{"differential_equations", "radiometric_age"}),
+        act(k::Ask{"how old is a bone with 25% carbon left?"}),
+        act(k::Set{"T", "5730", std::nullopt}),
+        act(k::Set{"T", "5730", "yr"}),
+        act(k::Set{"T", "57 30", "yr"}),
+        act(k::Set{"x0", "=2", std::nullopt}),
+        act(k::Set{"R 1", "a b c", std::nullopt}),
+        act(k::Find{"t"}),
+        act(k::Compute{}),
+        act(k::Reset{}),
+        act(k::Tab{action::TabPart::Explanation}),
+        act(k::ShowFigure{ByNumber{2}}),
+        act(k::ShowFigure{ByTitle{"direction field"}}),
+        act(k::ShowFigure{ByTitle{"3"}}),
+        act(k::Enlarge{ByTitle{"12"}}),
+        act(k::Enlarge{ByNumber{1}}),
+        act(k::NextFigure{}),
+        act(k::PreviousFigure{}),
+        act(k::OpenReading{ByTitle{"doubling time"}}),
+        act(k::CloseReading{}),
+        act(k::Close{}),
+        act(k::About{}),
+        act(k::Theme{action::ThemeChoice::Dark}),
+        act(k::Nav{action::ShowHide::Toggle}),
+        act(k::Scroll{"inputs", action::Points{-120.5f}}),
+        act(k::Scroll{"answer", action::Bottom{}}),
+        act(k::Scroll{"home", action::Top{}}),
+        act(k::Resize{1600.0f, 1000.0f}),
+        act(k::Wait{2500}),
+        act(k::WaitIdle{}),
+        act(k::Screenshot{"a.png", std::nullopt}),
+        act(k::Screenshot{"my shots/a b.png", "answer"}),
+        act(k::CopyAnswer{}),
+        act(k::State{std::nullopt}),
+        act(k::State{"states/one state.json"}),
+        act(k::Quit{}),
+        act(k::Do{"open the logistic model and set r to 2", true}),
+        act(k::Do{"compute", false}),
+        act(k::RecordStart{"my clip.mp4", 24}),
+        act(k::RecordStart{"clip.mp4", std::nullopt}),
+        act(k::RecordStop{}),
+        act(k::Caption{"He said \"hi\"", 1.5f}),
+        act(k::Caption{"wait 3s", std::nullopt}),
+        act(k::Caption{"", std::nullopt}),
+        act(k::Title{"Intro", "part \"one\"", std::nullopt, "Intro", 3.0f}),
+        act(k::Title{"Logistic growth", "", std::nullopt, "Logistic growth", std::nullopt}),
+        act(k::Narrate{"the population levels off", std::nullopt, false}),
+        act(k::Chapter{"Decay"}),
+        act(k::Zoom{std::nullopt, 0.25f}),
+        act(k::Zoom{"answer", std::nullopt}),
+        act(k::Highlight{"inputs", 2.0f}),
+    };
+    for (const Action& a : cases) {
+        const std::string text = action::action_to_text(a);
+        SCOPED_TRACE(text);
+        auto back = action::parse_action_text(text);
+        ASSERT_TRUE(back.ok()) << back.error();
+        EXPECT_TRUE(back.value().kind == a.kind);
+        EXPECT_EQ(action::action_to_text(back.value()), text);
+    }
+}
+
+TEST(ActionText, MendedForms) {
+    struct Case {
+        Action action;
+        const char* text;
+    };
+    const Case cases[] = {
+        {act(k::Set{"T", "5730", "yr"}), "set T \"5730\" yr"},
+        {act(k::Screenshot{"a b.png", std::nullopt}), "screenshot \"a b.png\""},
+        {act(k::ShowFigure{action::ByTitle{"3"}}), "figure \"3\""},
+        {act(k::Caption{"say \"hi\"", std::nullopt}), "caption \"say \"hi\"\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(action::action_to_text(c.action), c.text);
+    }
+    // An unquoted value still reads as written, unit and all.
+    auto plain = action::parse_action_text("set T 5730 yr");
+    ASSERT_TRUE(plain.ok());
+    EXPECT_TRUE(plain.value().kind == action::Kind(k::Set{"T", "5730 yr", std::nullopt}));
+}

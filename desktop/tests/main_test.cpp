@@ -213,10 +213,15 @@ TEST(MainArgs, ScaleEnlargeFps) {
 // Run-mode choice
 // ---------------------------------------------------------------------------
 
-using vmain::DoStep;
 using vmain::RecordSettings;
 using vmain::RunMode;
-using vmain::ScreenshotStep;
+
+action::Action DoStep(std::string sentence, bool run) {
+    return action::make(action::kind::Do{std::move(sentence), run});
+}
+action::Action ScreenshotStep(std::string file) {
+    return action::make(action::kind::Screenshot{std::move(file), std::nullopt});
+}
 
 TEST(MainRunMode, ChoiceAndSteps) {
     enum class K { Interactive, Control, Script };
@@ -225,7 +230,7 @@ TEST(MainRunMode, ChoiceAndSteps) {
         Args args;
         K kind;
         std::string out;                       // Control and Script runs
-        std::vector<vmain::Action> steps;      // Script runs
+        std::vector<action::Action> steps;      // Script runs
         std::optional<RecordSettings> record;  // Script runs
     };
     const RecordSettings v30{"v.mp4", 30, 1.2f, true, false};
@@ -244,55 +249,55 @@ TEST(MainRunMode, ChoiceAndSteps) {
          {"--do", "open it", "--screenshot", "a.png", "--record", "v.mp4", "--out", "o"},
          K::Script,
          "o",
-         {DoStep{"open it", true}, ScreenshotStep{"a.png"}},
+         {DoStep("open it", true), ScreenshotStep("a.png")},
          v30},
         {"plan drops screenshot and recording",
          {"--do", "open it", "--plan", "--screenshot", "a.png", "--record", "v.mp4"},
          K::Script,
          ".",
-         {DoStep{"open it", false}},
+         {DoStep("open it", false)},
          std::nullopt},
         {"fps 0, 121 and words record at 30",
          {"--do", "s", "--record", "v.mp4", "--fps", "0"},
          K::Script,
          ".",
-         {DoStep{"s", true}},
+         {DoStep("s", true)},
          v30},
         {"fps 121",
          {"--do", "s", "--record", "v.mp4", "--fps", "121"},
          K::Script,
          ".",
-         {DoStep{"s", true}},
+         {DoStep("s", true)},
          v30},
         {"fps word",
          {"--do", "s", "--record", "v.mp4", "--fps", "ten"},
          K::Script,
          ".",
-         {DoStep{"s", true}},
+         {DoStep("s", true)},
          v30},
         {"fps and frames read",
          {"--do", "s", "--record", "v.mp4", "--fps", "+24", "--frames"},
          K::Script,
          ".",
-         {DoStep{"s", true}},
+         {DoStep("s", true)},
          RecordSettings{"v.mp4", 24, 1.2f, true, true}},
         {"fps without record changes nothing",
          {"--do", "s", "--fps", "24"},
          K::Script,
          ".",
-         {DoStep{"s", true}},
+         {DoStep("s", true)},
          std::nullopt},
         {"screenshot ignores --out",
          {"--screenshot", "a.png", "--out", "o"},
          K::Script,
          ".",
-         {ScreenshotStep{"a.png"}},
+         {ScreenshotStep("a.png")},
          std::nullopt},
         {"do beats screenshot",
          {"--screenshot", "a.png", "--do", "s", "--plan"},
          K::Script,
          ".",
-         {DoStep{"s", false}},
+         {DoStep("s", false)},
          std::nullopt},
     };
     for (const Case& c : cases) {
@@ -355,12 +360,12 @@ TEST(MainRunMode, WindowOptions) {
 TEST(MainRunMode, CopiesAreDeep) {
     vmain::RunOptions a;
     vmain::Script s;
-    s.steps.push_back(DoStep{"open it", true});
+    s.steps.push_back(DoStep("open it", true));
     s.narration_raw = json::Value::string("raw");
     a.run = RunMode{RunMode::Script{s, "o"}};
     vmain::RunOptions b = a;
     auto& bs = std::get<RunMode::Script>(b.run.mode).script;
-    bs.steps.push_back(ScreenshotStep{"x.png"});
+    bs.steps.push_back(ScreenshotStep("x.png"));
     *bs.narration_raw = json::Value::string("changed");
     const auto& as = std::get<RunMode::Script>(a.run.mode).script;
     EXPECT_EQ(as.steps.size(), 1u);
@@ -459,7 +464,7 @@ TEST(MainScriptRun, CommandLineBeforeScript) {
 
 TEST(MainScriptRun, LoadedScriptBecomesTheRun) {
     vmain::Script s;
-    s.steps = {DoStep{"open it", true}, ScreenshotStep{"a.png"}};
+    s.steps = {DoStep("open it", true), ScreenshotStep("a.png")};
     s.record = RecordSettings{"script.mp4", 24, 2.0f, false, false};
     s.theme = "dark";
     struct Case {
@@ -495,7 +500,7 @@ TEST(MainScriptRun, LoadedScriptBecomesTheRun) {
 TEST(MainScriptRun, UnreadableOrUnacceptedScriptEndsWithStatus2) {
     const std::string dir = make_temp_dir();
     const std::string tour = dir + "/tour.json";
-    write_text(tour, R"({"steps": ["compute"]})");
+    write_text(tour, R"({"steps": ["compute", "fly away"]})");
     struct Case {
         Args args;
         std::string err;
@@ -504,7 +509,8 @@ TEST(MainScriptRun, UnreadableOrUnacceptedScriptEndsWithStatus2) {
         {{"--script", dir + "/missing.json", "--control"},
          "could not read the script " + dir + "/missing.json: No such file or directory\n"},
         {{"--script", dir}, "could not read the script " + dir + ": Is a directory\n"},
-        {{"--script", tour, "--do", "x"}, tour + ": this build has no script runner\n"},
+        {{"--script", tour, "--do", "x"},
+         tour + ": step 2: unknown action \"fly away\" (docs/DESKTOP_AUTOMATION.md lists them)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include "app/app_steps.h"
 #include "app/app_update.h"
+#include "automation/control_channel.h"
 #include "base/utf8.h"
 #include "base/panic.h"
 #include "bridge/search.h"
@@ -19,46 +21,51 @@ namespace app {
 
 namespace {
 
-// The steps of a sentence or screenshot run as actions.
-action::Action step_action(const vmain::Action& step) {
-    if (const auto* d = std::get_if<vmain::DoStep>(&step))
-        return action::make(action::kind::Do{d->sentence, d->run});
-    const auto& s = std::get<vmain::ScreenshotStep>(step);
-    return action::make(action::kind::Screenshot{s.file, std::nullopt});
+// The fields every driven run shares: the output folder, the exit status
+// and the narration of the recordings it makes.
+void common_fields(automation::AutomationSession& s, const std::string& out,
+                   narrate::NarrationSettings narration) {
+    s.out_folder = out;
+    s.set_exit_status = [](int status) { vmain::EXIT_CODE.store(status); };
+    s.narration = std::make_shared<const narrate::NarrationSettings>(std::move(narration));
 }
 
 automation::AutomationSession control_session(const std::string& out, Gui& gui) {
-    auto [tx, rx] = threads::channel<std::string>();
-    automation::AutomationSession s{std::move(rx)};
+    auto [tx, rx] = threads::channel<automation::ControlMessage>();
+    automation::AutomationSession s{};
+    s.source = std::move(rx);
     std::function<void()> repaint = gui.port->repaint;
     // Without the reader the run simply never receives a line.
     auto reader = threads::spawn(
-        [tx = std::move(tx), repaint]() mutable { read_control_lines(std::move(tx), repaint); },
+        [tx = std::move(tx), repaint]() mutable {
+            automation::read_control_lines(std::cin, std::move(tx), repaint);
+        },
         threads::SpawnOptions{std::string("control-input"), std::nullopt});
     if (reader.ok()) reader.value().detach();
     s.scripted = false;
-    s.out_folder = out;
-    s.tts_cache = (std::filesystem::path(out) / "tts-cache").string();
+    narrate::NarrationSettings narration = narrate::not_configured();
+    narration.cache = (std::filesystem::path(out) / "tts-cache").string();
+    common_fields(s, out, std::move(narration));
     return s;
 }
 
-automation::AutomationSession script_session(const vmain::Script& script, const std::string& out) {
-    std::deque<action::Action> steps;
-    for (const vmain::Action& step : script.steps) steps.push_back(step_action(step));
-    automation::AutomationSession s{std::move(steps)};
-    auto& queue = std::get<std::deque<action::Action>>(s.source);
+automation::AutomationSession script_session(const vmain::RunMode::Script& run) {
+    const vmain::Script& script = run.script;
+    std::deque<action::Action> steps(script.steps.begin(), script.steps.end());
+    automation::AutomationSession s{};
     if (script.record) {
         const vmain::RecordSettings& r = *script.record;
-        queue.push_front(action::make(action::kind::RecordStart{r.file, r.fps}));
-        queue.push_back(action::make(action::kind::RecordStop{}));
-        s.fps = r.fps;
-        s.hold = r.hold;
-        s.pointer = r.pointer;
-        s.frames = r.frames;
+        steps.push_front(action::make(action::kind::RecordStart{r.file, r.fps}));
+        steps.push_back(action::make(action::kind::RecordStop{}));
+        s.default_fps = r.fps;
+        s.default_hold = r.hold;
+        s.draw_pointer = r.pointer;
+        s.keep_frames = r.frames;
     }
+    s.source = std::move(steps);
     s.scripted = true;
-    s.out_folder = out;
-    s.tts_cache = script.narration.cache;
+    s.confined = run.from_file;
+    common_fields(s, run.out, script.narration);
     return s;
 }
 
@@ -78,7 +85,7 @@ std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t ren
     } else if (auto* s = std::get_if<vmain::RunMode::Script>(&opts.run.mode)) {
         // A window closed before the script has ended ends the program with 1.
         vmain::EXIT_CODE.store(1);
-        state->automation = script_session(s->script, s->out);
+        state->automation = script_session(*s);
         state->automated = true;
     }
     state->pending_enlarge = opts.enlarge;

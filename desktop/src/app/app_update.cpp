@@ -12,10 +12,11 @@
 
 #include <algorithm>
 
-#include "app/app_steps.h"
 #include "app/main.h"
 #include "automation/action_text.h"
 #include "automation/automation_actions.h"
+#include "automation/automation_port.h"
+#include "automation/step_runner.h"
 #include "base/utf8.h"
 #include "state/app_actions.h"
 #include "state/app_results.h"
@@ -269,11 +270,13 @@ void update(AppState& state, Gui& gui) {
     state.last_screen_record = std::move(state.screen_record);
     state.screen_record = ScreenRecord{};
     if (state.automation) {
+        // One frame of the driven run: the run is taken out of the state for
+        // the call, so that its steps change the state and never the run.
         automation::AutomationSession session = std::move(*state.automation);
         state.automation.reset();
-        // One step of a driven run per frame; steps that need pictures or settling
-        // answer with a message saying this build cannot take them.
-        state.automation = run_next_step(std::move(session), state, gui);
+        automation_port::Port port = automation_port::from_gui(gui);
+        automation::run_next_step(session, state, gui, port);
+        state.automation = std::move(session);
     }
 
     // Palette, shortcuts, the edit pause.

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -204,20 +205,13 @@ std::string usage_text() {
 }
 
 // ---------------------------------------------------------------------------
-// [SECTION] Subsystems this build does not carry
-//
-// The script reader belongs to a subsystem that is not part of this build.
-// The entry below stands where the call goes and declines with a one-line
-// reason.
+// [SECTION] Runs that cannot start
 // ---------------------------------------------------------------------------
 
 namespace {
 
+// The status of a run that cannot start (its script, narration or display).
 constexpr int kCannotRun = 2;
-
-vn::Result<Script, std::string> load_script(std::string_view /*text*/) {
-    return vn::Err{std::string("this build has no script runner")};
-}
 
 }  // namespace
 
@@ -270,13 +264,13 @@ RunOptions script_run_options(Script script, NarrationSettings narration, const 
         script.narration.cache = (std::filesystem::path(out) / "tts-cache").string();
     RunOptions opts;
     apply_script_settings(script, args, opts);
-    opts.run = RunMode{RunMode::Script{std::move(script), out}};
+    opts.run = RunMode{RunMode::Script{std::move(script), out, false}};
     return opts;
 }
 
 RunMode screenshot_run(std::string file) {
     Script s;
-    s.steps.push_back(ScreenshotStep{std::move(file)});
+    s.steps.push_back(action::make(action::kind::Screenshot{std::move(file), std::nullopt}));
     s.narration = narrate::not_configured();
     return RunMode{RunMode::Script{std::move(s), "."}};
 }
@@ -313,7 +307,7 @@ vn::Result<RunOptions, int> script_run(const std::string& path, const Args& args
         std::cerr << "could not read the script " << path << ": " << text.error() << "\n";
         return vn::Err{kCannotRun};
     }
-    auto loaded = load_script(text.value());
+    auto loaded = automation::load_script(text.value());
     if (!loaded.ok()) {
         std::cerr << path << ": " << loaded.error() << "\n";
         return vn::Err{kCannotRun};
@@ -325,7 +319,10 @@ vn::Result<RunOptions, int> script_run(const std::string& path, const Args& args
         std::cerr << path << ": narration: " << narration.error() << "\n";
         return vn::Err{kCannotRun};
     }
-    return script_run_options(std::move(script), std::move(narration).value(), args, out);
+    RunOptions opts =
+        script_run_options(std::move(script), std::move(narration).value(), args, out);
+    std::get<RunMode::Script>(opts.run.mode).from_file = true;
+    return opts;
 }
 
 }  // namespace
@@ -353,8 +350,10 @@ vn::Result<RunOptions, int> run_options_from_args(const Args& args) {
             opts.run = RunMode{RunMode::Control{out}};
         } else if (sentence) {
             Script s;
-            s.steps.push_back(DoStep{*sentence, !plan});
-            if (screenshot && !plan) s.steps.push_back(ScreenshotStep{*screenshot});
+            s.steps.push_back(action::make(action::kind::Do{*sentence, !plan}));
+            if (screenshot && !plan)
+                s.steps.push_back(
+                    action::make(action::kind::Screenshot{*screenshot, std::nullopt}));
             if (record_file && !plan) s.record = record_settings_from_args(args, *record_file);
             s.narration = narrate::not_configured();
             opts.run = RunMode{RunMode::Script{std::move(s), out}};
@@ -413,6 +412,9 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
 
 int main(const Args& args) {
     threads::install_terminate_handler();
+    // A reader of the reply lines that goes away must not end the program:
+    // writes to a closed standard output then fail with EPIPE and are ignored.
+    (void)std::signal(SIGPIPE, SIG_IGN);
     if (has_flag(args, "-V") || has_flag(args, "--version")) {
         std::cout << version_line() << std::flush;
         return 0;

@@ -21,6 +21,7 @@
 #include "base/json.h"
 #include "base/result.h"
 #include "platform/threads.h"
+#include "automation/script_file.h"
 #include "record/narrate.h"
 
 namespace vmain {
@@ -30,47 +31,13 @@ using Args = std::vector<std::string>;
 // ---------------------------------------------------------------------------
 // Records of driven runs
 //
-// The shell builds and merges these for script, sentence and screenshot runs.
-// Only the fields the shell reads or fills are here; the step runner owns the
-// rest of its records.
+// A script run holds the loaded script (automation/script_file.h); sentence
+// and screenshot runs are scripts the shell makes of their steps.
 // ---------------------------------------------------------------------------
 
-// Recording of a driven run.
-struct RecordSettings {
-    std::string file;
-    std::uint32_t fps = 30;  // frames per second
-    float hold = 1.2f;       // seconds
-    bool pointer = true;     // draw the pointer
-    bool frames = false;     // keep the frames folder
-    bool operator==(const RecordSettings&) const = default;
-};
-
-// Narration of a driven run (read by the narration settings reader).
+using RecordSettings = automation::RecordSettings;
 using NarrationSettings = narrate::NarrationSettings;
-
-// The steps the shell itself puts into a run.
-struct DoStep {
-    std::string sentence;
-    bool run = true;  // false: only plan what the sentence would do
-    bool operator==(const DoStep&) const = default;
-};
-struct ScreenshotStep {
-    std::string file;  // taken of the whole window (no region)
-    bool operator==(const ScreenshotStep&) const = default;
-};
-using Action = std::variant<DoStep, ScreenshotStep>;
-
-// The record of a script run. A copy is deep: it holds its own steps.
-struct Script {
-    std::vector<Action> steps;
-    NarrationSettings narration;
-    std::optional<std::string> theme;
-    std::optional<std::string> renderer;
-    std::optional<RecordSettings> record;
-    std::optional<json::Value> narration_raw;  // the script's "narration" as written
-    std::optional<float> scale;
-    std::optional<std::pair<float, float>> size;
-};
+using Script = automation::Script;
 
 // What drives the window.
 struct RunMode {
@@ -80,7 +47,8 @@ struct RunMode {
     };
     struct Script {
         vmain::Script script;
-        std::string out;  // output folder
+        std::string out;         // output folder
+        bool from_file = false;  // a script file: its output names stay in `out`
     };
     std::variant<Interactive, Control, Script> mode;
 };

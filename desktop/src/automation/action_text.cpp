@@ -166,9 +166,10 @@ std::optional<float> read_seconds(std::string_view text) {
 Read<std::pair<std::string, std::optional<float>>> read_text_and_seconds(std::string_view text) {
     std::string_view t = trim(text);
     if (!t.empty() && t.front() == '"') {
-        std::size_t close = t.find('"', 1);
-        if (close == std::string_view::npos)
-            return vn::Err{std::string("the text has no closing quote")};
+        // The last quote closes the text, so that a text may hold quotes of
+        // its own ("He said "hi"" 2s) and its text form reads back.
+        std::size_t close = t.rfind('"');
+        if (close == 0) return vn::Err{std::string("the text has no closing quote")};
         std::string inner(t.substr(1, close - 1));
         std::string_view after = trim(t.substr(close + 1));
         if (after.empty()) return std::make_pair(inner, std::optional<float>());
@@ -284,6 +285,9 @@ Read<ItemRef> read_item_ref(std::string_view text) {
         if (*n == 0) return vn::Err{std::string("numbers count from 1")};
         return ItemRef(ByNumber{*n});
     }
+    // A title in double quotes is a title even when its words are a number.
+    if (t.size() > 2 && t.front() == '"' && t.back() == '"')
+        return ItemRef(ByTitle{std::string(t.substr(1, t.size() - 2))});
     return ItemRef(ByTitle{std::string(t)});
 }
 
@@ -343,6 +347,16 @@ Read<Kind> read_set(const Line& l) {
     auto [input, remainder] = split_first_word(l.rest);
     std::string_view v = trim(remainder);
     if (!v.empty() && v.front() == '=') v = trim(v.substr(1));
+    // A value in double quotes may be followed by its unit: set T "5730" yr.
+    if (v.size() > 1 && v.front() == '"') {
+        std::size_t close = v.find('"', 1);
+        if (close != std::string_view::npos && close > 1) {
+            std::string_view unit = trim(v.substr(close + 1));
+            return Kind(kind::Set{input, std::string(v.substr(1, close - 1)),
+                                  unit.empty() ? std::nullopt
+                                               : std::optional<std::string>(std::string(unit))});
+        }
+    }
     if (input.empty() || v.empty()) return vn::Err{std::string("set <input> <value> [unit]")};
     return Kind(kind::Set{input, std::string(v), std::nullopt});
 }
@@ -588,7 +602,11 @@ namespace {
 
 std::string item_text(const ItemRef& r) {
     if (const auto* n = std::get_if<ByNumber>(&r)) return std::to_string(n->number);
-    return std::get<ByTitle>(r).words;
+    // Words that would read as a number, or as a quoted title, are quoted.
+    const std::string& words = std::get<ByTitle>(r).words;
+    if (read_whole<std::uint64_t>(trim(words)) || (!words.empty() && words.front() == '"'))
+        return quoted(words);
+    return words;
 }
 
 std::string tab_text(TabPart t) {
@@ -651,7 +669,12 @@ struct TextOf {
     }
     std::string operator()(const kind::Ask& k) const { return "ask " + k.question; }
     std::string operator()(const kind::Set& k) const {
-        return "set " + k.input + " " + k.value + (k.unit ? " " + *k.unit : std::string());
+        // A value with a unit, or one that begins with "=", goes in double
+        // quotes so that it reads back as the same value and unit.
+        const bool quote = k.value.find('"') == std::string::npos &&
+                           (k.unit || (!k.value.empty() && k.value.front() == '='));
+        return "set " + quote_if_spaced(k.input) + " " + (quote ? quoted(k.value) : k.value) +
+               (k.unit ? " " + *k.unit : std::string());
     }
     std::string operator()(const kind::Find& k) const { return "find " + k.symbol; }
     std::string operator()(const kind::Compute&) const { return "compute"; }
@@ -682,7 +705,7 @@ struct TextOf {
     std::string operator()(const kind::Wait& k) const { return "wait " + std::to_string(k.ms); }
     std::string operator()(const kind::WaitIdle&) const { return "wait idle"; }
     std::string operator()(const kind::Screenshot& k) const {
-        return "screenshot " + k.file + (k.region ? " " + *k.region : std::string());
+        return "screenshot " + quote_if_spaced(k.file) + (k.region ? " " + *k.region : std::string());
     }
     std::string operator()(const kind::CopyAnswer&) const { return "copy answer"; }
     std::string operator()(const kind::State& k) const {

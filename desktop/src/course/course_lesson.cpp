@@ -5,7 +5,6 @@
 // lesson.
 #include "course/course_lesson.h"
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "base/utf8.h"
 #include "bridge/data.h"
 #include "course/course.h"
+#include "course/course_files.h"
 #include "course/course_pictures.h"
 #include "platform/version.h"
 #include "record/record.h"
@@ -74,15 +74,6 @@ bool is_utf8(std::string_view text) {
         i += n;
     }
     return true;
-}
-
-// The file name as a JSON string when the folder holds it, else null. (The
-// script runner's course::file_if_present does the same; this stands in until
-// both meet.)
-json::Value file_entry(const fs::path& folder, const std::string& name) {
-    struct stat info;
-    if (::stat((folder / name).c_str(), &info) != 0) return json::Value::null();
-    return json::Value::string(name);
 }
 
 std::string own_executable(std::string* error) {
@@ -311,7 +302,7 @@ json::Value lesson_metadata(const json::Value& course, const json::Value& lesson
         {"log", ".log.jsonl"},
     }};
     for (const auto& [key, suffix] : kFiles)
-        files.append(std::string(key), file_entry(facts.folder, slug + std::string(suffix)));
+        files.append(std::string(key), file_if_present(facts.folder, slug + std::string(suffix)));
 
     json::Value video = json::Value::object();
     for (std::string_view key : {"width", "height", "fps", "frames", "digest"})
@@ -468,6 +459,8 @@ vn::Result<json::Value, std::string> run_lesson_with(const json::Value& course,
     std::fclose(log);
     child.value().close_output();
     auto ended = child.value().finish();
+    // The process layer gives the system's text, not its error code, so the
+    // text of course::lesson_script_error is written here.
     if (!ended.ok()) return vn::Err{"the lesson's script: " + ended.error()};
 
     // 10: the outcome.

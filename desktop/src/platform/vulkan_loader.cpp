@@ -26,6 +26,7 @@ namespace {
     X(CmdBindPipeline)                         \
     X(CmdBindVertexBuffers)                    \
     X(CmdCopyBufferToImage)                    \
+    X(CmdCopyImageToBuffer)                    \
     X(CmdDrawIndexed)                          \
     X(CmdEndRenderPass)                        \
     X(CmdPipelineBarrier)                      \
@@ -203,6 +204,13 @@ VKAPI_ATTR void VKAPI_CALL vkCmdCopyBufferToImage(VkCommandBuffer commandBuffer,
                                                   uint32_t regionCount,
                                                   const VkBufferImageCopy* pRegions) {
     g.CmdCopyBufferToImage(commandBuffer, srcBuffer, dstImage, dstImageLayout, regionCount,
+                           pRegions);
+}
+VKAPI_ATTR void VKAPI_CALL vkCmdCopyImageToBuffer(VkCommandBuffer commandBuffer, VkImage srcImage,
+                                                  VkImageLayout srcImageLayout, VkBuffer dstBuffer,
+                                                  uint32_t regionCount,
+                                                  const VkBufferImageCopy* pRegions) {
+    g.CmdCopyImageToBuffer(commandBuffer, srcImage, srcImageLayout, dstBuffer, regionCount,
                            pRegions);
 }
 VKAPI_ATTR void VKAPI_CALL vkCmdDrawIndexed(VkCommandBuffer commandBuffer, uint32_t indexCount,

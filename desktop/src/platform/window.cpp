@@ -72,6 +72,9 @@ struct LoopState {
     Clock::time_point due = Clock::time_point::max();  // next delayed repaint
     float zoom = 1.0f;
     bool close = false;
+    bool picture_wanted = false;                 // read this frame back after drawing it
+    std::shared_ptr<const Rgba> picture_ready;   // read back, for the next frame
+    std::shared_ptr<const Rgba> frame_picture;   // delivered with this frame
 };
 
 void set_icon(SDL_Window* w, const Rgba& icon) {
@@ -117,6 +120,8 @@ std::shared_ptr<Port> window_port(LoopState& st, detail::Renderer& renderer) {
         if (z > 0.0f && std::isfinite(z)) st.zoom = z;
         request_repaint();
     };
+    port->request_picture = [&st] { st.picture_wanted = true; };
+    port->frame_picture = [&st] { return st.frame_picture; };
     return port;
 }
 
@@ -219,6 +224,8 @@ std::shared_ptr<Port> detached_port() {
     port->set_zoom = [zoom](float z) {
         if (z > 0.0f && std::isfinite(z)) *zoom = z;
     };
+    port->request_picture = [] {};
+    port->frame_picture = [] { return std::shared_ptr<const Rgba>(); };
     return port;
 }
 
@@ -288,10 +295,16 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
     int extra = 1;  // frames still owed after input, so that hover and layout settle
     while (!quit && !st.close) {
         RawInput input;
-        if (!gather(st, extra > 0, repaints.type, input, quit)) continue;
+        // A picture read back last frame is drawn for at once.
+        if (!gather(st, extra > 0 || st.picture_ready != nullptr, repaints.type, input, quit))
+            continue;
         if (quit) break;
         extra = input.events.empty() ? std::max(0, extra - 1) : 1;
         st.due = Clock::time_point::max();
+        // The picture read back after the last frame comes with this one only.
+        st.frame_picture = std::move(st.picture_ready);
+        st.picture_ready = nullptr;
+        st.picture_wanted = false;
 
         if (app.raw_input) app.raw_input(input);
         for (const SDL_Event& e : input.events) ImGui_ImplSDL2_ProcessEvent(&e);
@@ -301,8 +314,13 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         ImGui::NewFrame();
         if (app.update) app.update(gui);
         ImGui::Render();
-        if (auto drawn = renderer.r.render(ImGui::GetDrawData()); !drawn.ok())
+        std::optional<Rgba> picture;
+        if (auto drawn = renderer.r.render(ImGui::GetDrawData(), st.picture_wanted ? &picture : nullptr);
+            !drawn.ok())
             return vn::Err{Error{Failure::Stopped, drawn.error()}};
+        // A failed read-back delivers nothing: the asker's own time-out speaks.
+        if (picture) st.picture_ready = std::make_shared<const Rgba>(std::move(*picture));
+        st.frame_picture = nullptr;
         if (io.WantTextInput) st.due = std::min(st.due, Clock::now() + kBlink);
     }
     return vn::Unit{};

@@ -94,6 +94,12 @@ struct Port {
     // The zoom factor of the user interface (1 = one point per window unit).
     std::function<float()> zoom;
     std::function<void(float)> set_zoom;
+    // Asks for a picture of the window as this frame is drawn: the renderer
+    // reads the frame back after drawing it, and the picture comes with the
+    // next frame (frame_picture), which is drawn at once.
+    std::function<void()> request_picture;
+    // The picture that came with this frame; null when none did.
+    std::function<std::shared_ptr<const Rgba>()> frame_picture;
 };
 
 // The GUI context handed to the application: the toolkit and the port.
@@ -142,8 +148,8 @@ void request_repaint();
 
 // A port whose members work without a window: the steady clock, repaints,
 // copies, resizes and closes that do nothing, textures that hold no picture
-// (ids counted from 1), a zoom factor kept in the port. Tests start from it
-// and replace the members they watch.
+// (ids counted from 1), a zoom factor kept in the port, picture requests that
+// bring nothing. Tests start from it and replace the members they watch.
 std::shared_ptr<Port> detached_port();
 
 }  // namespace window

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -21,8 +22,11 @@ struct Renderer {
     // Before the toolkit's NewFrame.
     std::function<void()> new_frame;
     // Draws the frame's draw data and presents it; an error text when the
-    // device or context is lost.
-    std::function<vn::Result<vn::Unit, std::string>(ImDrawData*)> render;
+    // device or context is lost. With a picture slot, the drawn frame is also
+    // read back into it (opaque RGBA, rows from the top); the slot stays
+    // empty when the read-back fails.
+    std::function<vn::Result<vn::Unit, std::string>(ImDrawData*, std::optional<Rgba>* picture)>
+        render;
     std::function<Texture(std::span<const std::uint8_t>, std::uint32_t, std::uint32_t)>
         load_texture;
     // Uploads the toolkit's font atlas; called after the application was

@@ -19,6 +19,8 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/window_backend.h"
 
@@ -79,6 +81,29 @@ Texture load_texture(const std::shared_ptr<GlState>& s, std::span<const std::uin
     });
 }
 
+// The drawn frame of the bound framebuffer as opaque RGBA rows from the top;
+// none when it is empty or the read fails.
+std::optional<Rgba> read_back(int w, int h) {
+    if (w <= 0 || h <= 0) return std::nullopt;
+    Rgba out;
+    out.width = static_cast<std::uint32_t>(w);
+    out.height = static_cast<std::uint32_t>(h);
+    std::size_t row = std::size_t{out.width} * 4;
+    std::vector<std::uint8_t> bottom_up(row * out.height);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+    if (glGetError() != GL_NO_ERROR) return std::nullopt;
+    out.pixels.resize(bottom_up.size());
+    for (std::uint32_t y = 0; y < out.height; ++y)
+        std::memcpy(out.pixels.data() + std::size_t{y} * row,
+                    bottom_up.data() + std::size_t{out.height - 1 - y} * row, row);
+    // The window shows its pixels opaque, whatever alpha the framebuffer kept.
+    for (std::size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+    return out;
+}
+
 }  // namespace
 
 std::uint32_t prepare_window(Api api) {
@@ -137,13 +162,15 @@ vn::Result<Renderer, std::string> start_gl(SDL_Window* window, bool es) {
 
     Renderer r;
     r.new_frame = [] { ImGui_ImplOpenGL3_NewFrame(); };
-    r.render = [s](ImDrawData* dd) -> vn::Result<vn::Unit, std::string> {
+    r.render = [s](ImDrawData* dd, std::optional<Rgba>* picture) -> vn::Result<vn::Unit, std::string> {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(s->window, &w, &h);
         glViewport(0, 0, w, h);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(dd);
+        // The back buffer is read before the swap leaves it undefined.
+        if (picture) *picture = read_back(w, h);
         SDL_GL_SwapWindow(s->window);
         return vn::Unit{};
     };

@@ -14,6 +14,7 @@
 //   [SECTION] Instance, adapter and device
 //   [SECTION] Picture textures
 //   [SECTION] Frames
+//   [SECTION] Pictures of the window
 //   [SECTION] Start and shutdown
 #include <SDL_vulkan.h>
 #include <backends/imgui_impl_sdl.h>
@@ -23,6 +24,8 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -592,6 +595,199 @@ vn::Result<vn::Unit, std::string> render(VkState& s, ImDrawData* dd) {
     return vn::Unit{};
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] Pictures of the window
+// ---------------------------------------------------------------------------
+
+// The swap chain's images can only be drawn into, so a picture of the window
+// draws the frame's draw data once more into an image of the same format,
+// through a render pass compatible with the back end's pipeline, and copies
+// that image into a host-visible buffer. Everything is made for the one
+// picture and released before returning.
+struct ReadBack {
+    VkState& s;
+    VkImage image = VK_NULL_HANDLE;
+    VkDeviceMemory image_memory = VK_NULL_HANDLE;
+    VkImageView view = VK_NULL_HANDLE;
+    VkRenderPass pass = VK_NULL_HANDLE;
+    VkFramebuffer framebuffer = VK_NULL_HANDLE;
+    VkBuffer buffer = VK_NULL_HANDLE;
+    VkDeviceMemory buffer_memory = VK_NULL_HANDLE;
+    VkCommandBuffer cb = VK_NULL_HANDLE;
+    explicit ReadBack(VkState& st) : s(st) {}
+    ~ReadBack() {
+        if (cb) vkFreeCommandBuffers(s.device, s.upload_pool, 1, &cb);
+        if (framebuffer) vkDestroyFramebuffer(s.device, framebuffer, nullptr);
+        if (pass) vkDestroyRenderPass(s.device, pass, nullptr);
+        if (view) vkDestroyImageView(s.device, view, nullptr);
+        if (image) vkDestroyImage(s.device, image, nullptr);
+        if (image_memory) vkFreeMemory(s.device, image_memory, nullptr);
+        if (buffer) vkDestroyBuffer(s.device, buffer, nullptr);
+        if (buffer_memory) vkFreeMemory(s.device, buffer_memory, nullptr);
+    }
+    ReadBack(const ReadBack&) = delete;
+    ReadBack& operator=(const ReadBack&) = delete;
+};
+
+std::optional<Rgba> read_back(VkState& s, ImDrawData* dd) {
+    const VkFormat format = s.wd.SurfaceFormat.format;
+    const bool bgr = format == VK_FORMAT_B8G8R8A8_UNORM || format == VK_FORMAT_B8G8R8A8_SRGB;
+    if (!bgr && format != VK_FORMAT_R8G8B8A8_UNORM && format != VK_FORMAT_R8G8B8A8_SRGB)
+        return std::nullopt;  // three-byte formats are not read back
+    if (s.wd.Width <= 0 || s.wd.Height <= 0) return std::nullopt;
+    const auto w = static_cast<std::uint32_t>(s.wd.Width);
+    const auto h = static_cast<std::uint32_t>(s.wd.Height);
+    if (vkDeviceWaitIdle(s.device) != VK_SUCCESS) return std::nullopt;
+    ReadBack rb(s);
+
+    VkImageCreateInfo ii{};
+    ii.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    ii.imageType = VK_IMAGE_TYPE_2D;
+    ii.format = format;
+    ii.extent = {w, h, 1};
+    ii.mipLevels = 1;
+    ii.arrayLayers = 1;
+    ii.samples = VK_SAMPLE_COUNT_1_BIT;
+    ii.tiling = VK_IMAGE_TILING_OPTIMAL;
+    ii.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
+    ii.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    if (vkCreateImage(s.device, &ii, nullptr, &rb.image) != VK_SUCCESS) return std::nullopt;
+    VkMemoryRequirements req;
+    vkGetImageMemoryRequirements(s.device, rb.image, &req);
+    auto type = memory_type(s, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (!type) type = memory_type(s, req.memoryTypeBits, 0);
+    if (!type) return std::nullopt;
+    VkMemoryAllocateInfo ai{};
+    ai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    ai.allocationSize = req.size;
+    ai.memoryTypeIndex = *type;
+    if (vkAllocateMemory(s.device, &ai, nullptr, &rb.image_memory) != VK_SUCCESS ||
+        vkBindImageMemory(s.device, rb.image, rb.image_memory, 0) != VK_SUCCESS)
+        return std::nullopt;
+
+    VkImageViewCreateInfo vi{};
+    vi.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    vi.image = rb.image;
+    vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    vi.format = format;
+    vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    if (vkCreateImageView(s.device, &vi, nullptr, &rb.view) != VK_SUCCESS) return std::nullopt;
+
+    // Same attachment format and sample count as the swap chain's pass: the
+    // back end's pipeline works in it.
+    VkAttachmentDescription att{};
+    att.format = format;
+    att.samples = VK_SAMPLE_COUNT_1_BIT;
+    att.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    att.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    att.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+    att.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+    att.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    att.finalLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    VkAttachmentReference ref{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+    VkSubpassDescription sub{};
+    sub.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
+    sub.colorAttachmentCount = 1;
+    sub.pColorAttachments = &ref;
+    VkRenderPassCreateInfo pi{};
+    pi.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
+    pi.attachmentCount = 1;
+    pi.pAttachments = &att;
+    pi.subpassCount = 1;
+    pi.pSubpasses = &sub;
+    if (vkCreateRenderPass(s.device, &pi, nullptr, &rb.pass) != VK_SUCCESS) return std::nullopt;
+
+    VkFramebufferCreateInfo fi{};
+    fi.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
+    fi.renderPass = rb.pass;
+    fi.attachmentCount = 1;
+    fi.pAttachments = &rb.view;
+    fi.width = w;
+    fi.height = h;
+    fi.layers = 1;
+    if (vkCreateFramebuffer(s.device, &fi, nullptr, &rb.framebuffer) != VK_SUCCESS)
+        return std::nullopt;
+
+    const VkDeviceSize bytes = VkDeviceSize{w} * h * 4;
+    VkBufferCreateInfo bi{};
+    bi.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+    bi.size = bytes;
+    bi.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+    bi.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    if (vkCreateBuffer(s.device, &bi, nullptr, &rb.buffer) != VK_SUCCESS) return std::nullopt;
+    vkGetBufferMemoryRequirements(s.device, rb.buffer, &req);
+    type = memory_type(s, req.memoryTypeBits,
+                       VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    if (!type) return std::nullopt;
+    ai.allocationSize = req.size;
+    ai.memoryTypeIndex = *type;
+    if (vkAllocateMemory(s.device, &ai, nullptr, &rb.buffer_memory) != VK_SUCCESS ||
+        vkBindBufferMemory(s.device, rb.buffer, rb.buffer_memory, 0) != VK_SUCCESS)
+        return std::nullopt;
+
+    VkCommandBufferAllocateInfo ci{};
+    ci.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+    ci.commandPool = s.upload_pool;
+    ci.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    ci.commandBufferCount = 1;
+    if (vkAllocateCommandBuffers(s.device, &ci, &rb.cb) != VK_SUCCESS) return std::nullopt;
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(rb.cb, &begin);
+    VkRenderPassBeginInfo rp{};
+    rp.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    rp.renderPass = rb.pass;
+    rp.framebuffer = rb.framebuffer;
+    rp.renderArea.extent = {w, h};
+    rp.clearValueCount = 1;
+    rp.pClearValues = &s.wd.ClearValue;
+    vkCmdBeginRenderPass(rb.cb, &rp, VK_SUBPASS_CONTENTS_INLINE);
+    g_recording = Recording{rb.cb, s.pipeline_layout};
+    ImGui_ImplVulkan_RenderDrawData(dd, rb.cb);
+    g_recording = Recording{};
+    vkCmdEndRenderPass(rb.cb);
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {w, h, 1};
+    vkCmdCopyImageToBuffer(rb.cb, rb.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, rb.buffer, 1,
+                           &region);
+    VkBufferMemoryBarrier to_host{};
+    to_host.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
+    to_host.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    to_host.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+    to_host.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    to_host.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    to_host.buffer = rb.buffer;
+    to_host.size = VK_WHOLE_SIZE;
+    vkCmdPipelineBarrier(rb.cb, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0,
+                         nullptr, 1, &to_host, 0, nullptr);
+    if (vkEndCommandBuffer(rb.cb) != VK_SUCCESS) return std::nullopt;
+    VkSubmitInfo submit{};
+    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &rb.cb;
+    if (vkQueueSubmit(s.queue, 1, &submit, VK_NULL_HANDLE) != VK_SUCCESS ||
+        vkQueueWaitIdle(s.queue) != VK_SUCCESS)
+        return std::nullopt;
+
+    void* map = nullptr;
+    if (vkMapMemory(s.device, rb.buffer_memory, 0, bytes, 0, &map) != VK_SUCCESS)
+        return std::nullopt;
+    Rgba out;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(static_cast<std::size_t>(bytes));
+    std::memcpy(out.pixels.data(), map, out.pixels.size());
+    vkUnmapMemory(s.device, rb.buffer_memory);
+    for (std::size_t i = 0; i < out.pixels.size(); i += 4) {
+        if (bgr) std::swap(out.pixels[i], out.pixels[i + 2]);
+        out.pixels[i + 3] = 255;  // the window shows its pixels opaque
+    }
+    return out;
+}
+
 vn::Result<vn::Unit, std::string> upload_fonts(VkState& s) {
     ImGui_ImplVulkanH_Frame& fd = s.wd.Frames[s.wd.FrameIndex];
     vkResetCommandPool(s.device, fd.CommandPool, 0);
@@ -682,7 +878,11 @@ vn::Result<Renderer, std::string> start_vulkan(SDL_Window* window, bool low_powe
     }
     Renderer r;
     r.new_frame = [] { ImGui_ImplVulkan_NewFrame(); };
-    r.render = [s](ImDrawData* dd) { return render(*s, dd); };
+    r.render = [s](ImDrawData* dd, std::optional<Rgba>* picture) {
+        auto drawn = render(*s, dd);
+        if (drawn.ok() && picture) *picture = read_back(*s, dd);
+        return drawn;
+    };
     r.load_texture = [s](std::span<const std::uint8_t> rgba, std::uint32_t w, std::uint32_t h) {
         return load_texture(s, rgba, w, h);
     };

@@ -1,0 +1,48 @@
+// JSON steps: one step of a script or of a control line written as JSON. A
+// JSON string is an action line; a JSON object names its action under
+// "action", its arguments under keys of their own, and may carry the step
+// settings "hold" and "wait" that a text line cannot express. Action words
+// this reader does not know fall back to the action-line grammar, so every
+// action line has a JSON form.
+//
+// JSON texts are taken as written: they are not trimmed, and a number keeps
+// the text it was written with (1.50 stays 1.50).
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "automation/action_text.h"
+#include "base/json.h"
+
+namespace action {
+
+// The text of the first listed key whose value is a string (as it is), a
+// number (its literal text) or a boolean ("true"/"false"); keys that are
+// absent or hold null, an array or an object are passed over. None when no
+// key gives a text, or when the value is not an object.
+std::optional<std::string> json_text(const json::Value& object,
+                                     std::initializer_list<std::string_view> keys);
+// The text when it holds a character other than white space, else none.
+std::optional<std::string> keep_nonblank(std::optional<std::string> text);
+// The text when it is neither empty nor exactly "out", else none (zoom out).
+std::optional<std::string> keep_zoom_region(std::optional<std::string> text);
+// The figure or reading a step points at: "index", else "number" (a JSON
+// whole number from 1), else the text of "title", "name" or "text" read as
+// an item reference. Errors: "\"{}\" is a whole number from 1" (the key),
+// "give \"index\" (from 1) or \"title\"", and those of read_item_ref.
+Read<ItemRef> json_item_ref(const json::Value& object);
+
+// One JSON step as an action. Errors: "an action is a string or an object
+// {\"action\": ...}", "the object has no \"action\"", "\"seconds\" is 0 to
+// 600", "\"hold\" is seconds of video, 0 to 600", the "... needs ..." message
+// of the action, or a message of the action-line reader or an argument reader.
+Read<Action> parse_action_json(const json::Value& step);
+
+// The text form of each action, in order.
+std::vector<std::string> actions_to_texts(const std::vector<Action>& actions);
+
+}  // namespace action

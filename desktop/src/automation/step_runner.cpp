@@ -1,0 +1,526 @@
+// Index:
+//   [SECTION] Output paths
+//   [SECTION] Replies after the window has settled
+//   [SECTION] Taking a step
+//   [SECTION] The states between frames
+//   [SECTION] Pictures and state files
+//   [SECTION] One frame
+#include "automation/step_runner.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "automation/action_text.h"
+#include "automation/automation_actions.h"
+#include "automation/command_steps.h"
+#include "automation/control_channel.h"
+#include "automation/snapshot.h"
+#include "automation/step_recording.h"
+#include "automation/step_reply.h"
+#include "automation/typing_steps.h"
+#include "automation/window_pictures.h"
+#include "base/utf8.h"
+#include "record/record.h"
+
+namespace automation {
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace k = action::kind;
+
+constexpr auto kSettleTimeOut = 120s;
+constexpr auto kSettledFor = 120ms;
+constexpr std::uint32_t kSettleFrames = 6;
+constexpr auto kResizeTimeOut = 10s;
+constexpr std::uint32_t kResizeAttempts = 600;
+constexpr auto kControlPoll = 50ms;
+
+constexpr const char* kNotIdle = "the window did not become idle within 120 s";
+constexpr const char* kSizeNotTaken =
+    "the window could not take that size here (the screen may be smaller)";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Output paths
+// ---------------------------------------------------------------------------
+
+vn::Result<std::string, std::string> output_path(std::string_view folder, std::string_view name,
+                                                 bool confined) {
+    std::filesystem::path p;
+    if (!name.empty() && name.front() == '/') {
+        if (confined)
+            return vn::Err{"\"" + std::string(name) +
+                           "\": a file named in a script stays inside the output folder"};
+        p = std::filesystem::path(std::string(name));
+    } else {
+        if (confined) {
+            for (const auto& part : std::filesystem::path(std::string(name)))
+                if (part == "..")
+                    return vn::Err{"\"" + std::string(name) +
+                                   "\": a file named in a script stays inside the output folder"};
+        }
+        p = folder.empty() ? std::filesystem::path(std::string(name))
+                           : std::filesystem::path(std::string(folder)) / std::string(name);
+    }
+    // create_directories makes each folder with mkdir, which applies the
+    // process's file mask to 0777.
+    if (p.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(p.parent_path(), ec);
+    }
+    return p.string();
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Replies after the window has settled
+// ---------------------------------------------------------------------------
+
+void wait_idle_then(AutomationSession& session, automation_port::Port& port, FollowUp then) {
+    const Instant now = port.now();
+    session.state.value = Settling{std::move(then), now, now, 0, true};
+}
+
+void reply_when_idle(AutomationSession& session, automation_port::Port& port, bool wait,
+                     StepOutcome outcome, float hold) {
+    const Instant now = port.now();
+    if (!session.recorder) {
+        session.state.value = Settling{ReplyWith{std::move(outcome)}, now, now, 0, wait};
+        return;
+    }
+    json::Value reply;
+    if (auto* s = std::get_if<Succeeded>(&outcome)) reply = std::move(s->reply);
+    session.state.value =
+        Settling{CaptureThen{VideoFrame{std::move(reply), nullptr, hold}}, now, now, 0, true};
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Taking a step
+// ---------------------------------------------------------------------------
+
+struct Frame {
+    AutomationSession& session;
+    app::AppState& state;
+    app::Gui& gui;
+    automation_port::Port& port;
+    automation_port::Picture picture;  // this frame's picture of the window, if any
+
+    void reply(StepOutcome outcome) { write_reply(session, state, port, std::move(outcome)); }
+};
+
+// The next step, or none when this frame takes none (the run may have ended).
+std::optional<action::Action> next_step(Frame& f) {
+    AutomationSession& s = f.session;
+    if (!s.pending.empty()) {
+        action::Action a = std::move(s.pending.front());
+        s.pending.pop_front();
+        return a;
+    }
+    if (auto* steps = std::get_if<std::deque<action::Action>>(&s.source)) {
+        if (steps->empty()) {
+            finish_run(s, f.port);
+            return std::nullopt;
+        }
+        action::Action a = std::move(steps->front());
+        steps->pop_front();
+        return a;
+    }
+    auto& rx = std::get<threads::Receiver<ControlMessage>>(s.source);
+    ControlTake took = take_control_line(rx);
+    if (std::holds_alternative<NoLine>(took)) return std::nullopt;
+    if (std::holds_alternative<InputEnded>(took)) {
+        finish_run(s, f.port);
+        return std::nullopt;
+    }
+    if (auto* bad = std::get_if<BadLine>(&took)) {
+        ++s.steps;
+        s.action_text = bad->line;
+        f.reply(Failed{bad->message});
+        return std::nullopt;
+    }
+    const std::string line(utf8::trim_white_space(std::get<ControlText>(took).line));
+    if (line.empty()) return std::nullopt;
+    auto step = read_control_step(line);
+    if (!step.ok()) {
+        ++s.steps;
+        s.action_text = line;
+        f.reply(Failed{step.error()});
+        return std::nullopt;
+    }
+    return std::move(step).value();
+}
+
+// An output file of a step: its path, or the step's failure written.
+std::optional<std::string> step_output(Frame& f, const std::string& name) {
+    auto path = output_path(f.session.out_folder, name, f.session.confined);
+    if (!path.ok()) {
+        f.reply(Failed{path.error()});
+        return std::nullopt;
+    }
+    return std::move(path).value();
+}
+
+// The pointer of a running recording travels to the step's target first;
+// false when that failed (the failure is replied).
+bool pointer_to_target(Frame& f, const action::Action& a) {
+    if (!f.session.recorder) return true;
+    auto moved = animate_pointer(*f.session.recorder, f.state, f.port, a);
+    if (!moved.ok()) {
+        f.reply(Failed{moved.error()});
+        return false;
+    }
+    return true;
+}
+
+// Carries out one step by its kind.
+struct TakeStep {
+    Frame& f;
+    const action::Action& a;
+    float hold;
+
+    Instant now() const { return f.port.now(); }
+    void settle(FollowUp then, bool strict) const {
+        f.session.state.value = Settling{std::move(then), now(), now(), 0, strict};
+    }
+    // Every kind that run_action carries out.
+    void through_run_action() const {
+        if (!pointer_to_target(f, a)) return;
+        auto done = run_action(f.state, f.gui, a);
+        if (!done.ok()) {
+            f.reply(Failed{done.error()});
+            return;
+        }
+        if (f.session.recorder) f.session.recorder->dark = f.state.dark;
+        reply_when_idle(f.session, f.port, a.wait, Succeeded{std::move(done).value()}, hold);
+    }
+    // Caption, Title, Narrate, Chapter, Zoom, Highlight: only a video shows them.
+    void for_the_video() const {
+        AutomationSession& s = f.session;
+        if (!s.recorder) {
+            f.reply(Succeeded{not_recording_reply()});
+            return;
+        }
+        EffectContext context{&f.state, &f.port, s.narration.get(), &s.silence_warned};
+        auto done = recording_effect(*s.recorder, context, a);
+        if (!done.ok()) {
+            f.reply(Failed{done.error()});
+            return;
+        }
+        f.reply(Succeeded{std::move(done).value()});
+    }
+    // Search and Ask with a text, while recording: typed prefix by prefix.
+    void typed(const std::string& text, bool into_ask) const {
+        if (!f.session.recorder || utf8::trim_white_space(text).empty()) {
+            through_run_action();
+            return;
+        }
+        if (!pointer_to_target(f, a)) return;
+        std::vector<std::string> prefixes = typing_steps(text);
+        action::Action typed_action = a;
+        typed_action.hold = hold;
+        f.session.state.value =
+            Typing{std::deque<std::string>(prefixes.begin(), prefixes.end()),
+                   std::move(typed_action), typing_interval(prefixes.size()), into_ask};
+    }
+
+    void operator()(const k::Search& s) const { typed(s.text, false); }
+    void operator()(const k::Ask& q) const { typed(q.question, true); }
+    void operator()(const k::Set&) const {
+        AutomationSession& s = f.session;
+        if (s.recorder) {
+            // An input that was not drawn is first brought into view and
+            // recorded; the step then runs again under the same number.
+            if (auto symbol = unrevealed_input(f.state, a, s.revealed, s.action_text)) {
+                if (app::OpenCapability* cap = app::open_capability_of(f.state))
+                    cap->scroll_to_input = *symbol;
+                s.revealed = s.action_text;
+                --s.steps;
+                s.pending.push_front(a);
+                wait_idle_then(s, f.port,
+                               CaptureThen{VideoFrame{json::Value(),
+                                                      std::make_shared<RunnerState>(),
+                                                      0.4f}});
+                return;
+            }
+        }
+        through_run_action();
+    }
+    void operator()(const k::Resize& r) const {
+        (void)run_action(f.state, f.gui, a);
+        f.session.state.value = Resizing{now(), r.width, r.height, 0, hold};
+    }
+    void operator()(const k::Wait& w) const {
+        if (f.session.recorder) {
+            auto held = hold_frames(*f.session.recorder, w.ms);
+            if (!held.ok())
+                f.reply(Failed{held.error()});
+            else
+                f.reply(Succeeded{json::Value()});
+            return;
+        }
+        f.session.state.value =
+            Waiting{ReplyWith{Succeeded{json::Value()}},
+                    now() + std::chrono::milliseconds(static_cast<std::int64_t>(w.ms))};
+    }
+    void operator()(const k::WaitIdle&) const { settle(ReplyWith{Succeeded{json::Value()}}, true); }
+    void operator()(const k::Screenshot& s) const {
+        auto path = step_output(f, s.file);
+        if (path) settle(CaptureThen{ScreenshotFile{*path, s.region}}, true);
+    }
+    void operator()(const k::State& s) const {
+        std::optional<std::string> path;
+        if (s.file) {
+            path = step_output(f, *s.file);
+            if (!path) return;
+        }
+        settle(SnapshotThen{path}, a.wait);
+    }
+    void operator()(const k::Quit&) const {
+        f.reply(Succeeded{json::Value()});
+        if (!std::holds_alternative<Finished>(f.session.state.value)) finish_run(f.session, f.port);
+    }
+    void operator()(const k::Do& d) const { settle(CommandThen{d.text, d.run}, true); }
+    void operator()(const k::RecordStart& r) const {
+        AutomationSession& s = f.session;
+        if (s.recorder) {
+            f.reply(Failed{"a recording is running already (record stop first)"});
+            return;
+        }
+        const std::uint32_t fps = r.fps.value_or(s.default_fps);
+        s.default_fps = fps;
+        auto path = step_output(f, r.file);
+        if (!path) return;
+        wait_idle_then(s, f.port,
+                       CaptureThen{RecordingStart{*path, fps, s.default_hold, s.draw_pointer,
+                                                  s.keep_frames}});
+    }
+    void operator()(const k::RecordStop&) const {
+        AutomationSession& s = f.session;
+        if (!s.recorder) {
+            f.reply(Failed{"nothing is being recorded"});
+            return;
+        }
+        std::shared_ptr<record::Recorder> rec = std::move(s.recorder);
+        s.recorder.reset();
+        auto stopped = record::stop_recording(std::move(*rec));
+        if (!stopped.ok()) {
+            f.reply(Failed{stopped.error()});
+            return;
+        }
+        f.reply(Succeeded{recording_reply(std::move(stopped).value())});
+    }
+    void operator()(const k::Caption&) const { for_the_video(); }
+    void operator()(const k::Title&) const { for_the_video(); }
+    void operator()(const k::Narrate&) const { for_the_video(); }
+    void operator()(const k::Chapter&) const { for_the_video(); }
+    void operator()(const k::Zoom&) const { for_the_video(); }
+    void operator()(const k::Highlight&) const { for_the_video(); }
+    template <class Other>
+    void operator()(const Other&) const {
+        through_run_action();
+    }
+};
+
+void take_step(Frame& f) {
+    std::optional<action::Action> a = next_step(f);
+    if (!a) return;
+    AutomationSession& s = f.session;
+    ++s.steps;
+    s.action_text = action::action_to_text(*a);
+    const float hold = a->hold.value_or(s.default_hold);
+    std::visit(TakeStep{f, *a, hold}, a->kind);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Pictures and state files
+// ---------------------------------------------------------------------------
+
+// Carries out a capture's kind with the picture that was asked for.
+void use_picture(Frame& f, const window::Rgba& picture, CaptureKind kind) {
+    AutomationSession& s = f.session;
+    if (auto* shot = std::get_if<ScreenshotFile>(&kind)) {
+        auto saved = save_screenshot(picture, shot->path, shot->region, f.state,
+                                     f.port.pixels_per_point());
+        f.reply(saved.ok() ? StepOutcome{Succeeded{std::move(saved).value()}}
+                           : StepOutcome{Failed{saved.error()}});
+        return;
+    }
+    if (auto* start = std::get_if<RecordingStart>(&kind)) {
+        const narrate::NarrationSettings none = narrate::not_configured();
+        auto started = start_recording_from(
+            picture,
+            RecordingRequest{start->path, start->fps, start->hold, start->draw_pointer,
+                             start->keep_frames},
+            f.state.dark, s.narration ? *s.narration : none);
+        if (!started.ok()) {
+            f.reply(Failed{started.error()});
+            return;
+        }
+        StartedRecording r = std::move(started).value();
+        s.recorder = std::make_shared<record::Recorder>(std::move(r.recorder));
+        f.reply(Succeeded{std::move(r.reply)});
+        return;
+    }
+    VideoFrame frame = std::move(std::get<VideoFrame>(kind));
+    auto held = video_frame(s.recorder.get(), picture, f.state.dark, frame.hold);
+    if (!held.ok()) {
+        f.reply(Failed{held.error()});
+        return;
+    }
+    if (frame.resume) {
+        s.state = *frame.resume;
+        return;
+    }
+    f.reply(Succeeded{std::move(frame.reply)});
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The states between frames
+// ---------------------------------------------------------------------------
+
+// Carries out what follows a settle; `timed_out` after 120 s without settling.
+void follow_up(Frame& f, FollowUp then, bool timed_out) {
+    if (auto* r = std::get_if<ReplyWith>(&then)) {
+        f.reply(timed_out ? StepOutcome{Failed{kNotIdle}} : std::move(r->outcome));
+    } else if (auto* c = std::get_if<CaptureThen>(&then)) {
+        // A screenshot or a recording's first picture of a window that never
+        // settled would show it half drawn: such a step fails instead.
+        if (timed_out && !std::holds_alternative<VideoFrame>(c->kind)) {
+            f.reply(Failed{kNotIdle});
+            return;
+        }
+        f.session.state.value = Capturing{std::move(c->kind), f.port.now(), false};
+    } else if (auto* sn = std::get_if<SnapshotThen>(&then)) {
+        auto reply = snapshot_reply(f.state, f.port, sn->path);
+        f.reply(reply.ok() ? StepOutcome{Succeeded{std::move(reply).value()}}
+                           : StepOutcome{Failed{reply.error()}});
+    } else {
+        const CommandThen& cmd = std::get<CommandThen>(then);
+        run_command(f.session, f.state, f.port, cmd.sentence, cmd.run);
+    }
+}
+
+void settling(Frame& f, Settling st) {
+    const Instant now = f.port.now();
+    ++st.frames;
+    const bool settled = window_idle(f.state);
+    if (!settled) st.settled_since = now;
+    const bool over = !st.strict || (settled && st.frames >= kSettleFrames &&
+                                     now - st.settled_since >= kSettledFor);
+    if (over) {
+        follow_up(f, std::move(st.then), false);
+    } else if (now - st.started > kSettleTimeOut) {
+        follow_up(f, std::move(st.then), true);
+    } else {
+        f.session.state.value = std::move(st);
+    }
+}
+
+void waiting(Frame& f, Waiting w) {
+    const Instant now = f.port.now();
+    if (now < w.deadline) {
+        f.port.repaint_after(w.deadline - now);
+        f.session.state.value = std::move(w);
+        return;
+    }
+    f.session.state.value = Settling{std::move(w.then), now, now, 0, false};
+}
+
+void resizing(Frame& f, Resizing r) {
+    const Instant now = f.port.now();
+    const automation_port::ScreenRect rect = f.port.screen_rect();
+    const float width = rect.x1 - rect.x0;
+    const float height = rect.y1 - rect.y0;
+    const bool reached = std::fabs(width - r.width) < 1.0f && std::fabs(height - r.height) < 1.0f;
+    if (!reached && r.attempts <= kResizeAttempts && now - r.started <= kResizeTimeOut) {
+        ++r.attempts;
+        f.session.state.value = r;
+        return;
+    }
+    json::Value reply = json::Value::object();
+    reply.append("width", float_json(std::round(width)));
+    reply.append("height", float_json(std::round(height)));
+    if (!reached) reply.append("note", json::Value::string(kSizeNotTaken));
+    reply_when_idle(f.session, f.port, true, Succeeded{std::move(reply)}, r.hold);
+}
+
+void capturing(Frame& f, Capturing c) {
+    Capture wait{c.started, c.requested};
+    switch (capture_frame(wait, f.picture, f.port)) {
+    case CaptureWait::Keep:
+        c.requested = wait.requested;
+        f.session.state.value = std::move(c);
+        return;
+    case CaptureWait::TimedOut:
+        f.reply(Failed{std::string(kNoPictureMessage)});
+        return;
+    case CaptureWait::Carry:
+        use_picture(f, *f.picture, std::move(c.kind));
+        return;
+    }
+}
+
+// Shows the next typed prefix and records it; with none left the step runs.
+void typing(Frame& f, Typing t) {
+    if (!t.prefixes.empty()) {
+        const std::string prefix = std::move(t.prefixes.front());
+        t.prefixes.pop_front();
+        show_typed_prefix(f.state, prefix, t.into_ask);
+        const float interval = t.interval;
+        auto rest = std::make_shared<RunnerState>(RunnerState{std::move(t)});
+        wait_idle_then(f.session, f.port,
+                       CaptureThen{VideoFrame{json::Value(), std::move(rest), interval}});
+        return;
+    }
+    auto done = run_action(f.state, f.gui, t.typed_action);
+    if (!done.ok()) {
+        f.reply(Failed{done.error()});
+        return;
+    }
+    reply_when_idle(f.session, f.port, t.typed_action.wait, Succeeded{std::move(done).value()},
+                    t.typed_action.hold.value_or(f.session.default_hold));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] One frame
+// ---------------------------------------------------------------------------
+
+void run_next_step(AutomationSession& session, app::AppState& state, app::Gui& gui,
+                   automation_port::Port& port) {
+    Frame f{session, state, gui, port, port.frame_picture ? port.frame_picture() : nullptr};
+    RunnerState taken = std::move(session.state);
+    session.state.value = Ready{};
+    std::visit(
+        [&](auto&& st) {
+            using S = std::decay_t<decltype(st)>;
+            if constexpr (std::is_same_v<S, Ready>) {
+                take_step(f);
+            } else if constexpr (std::is_same_v<S, Settling>) {
+                settling(f, std::move(st));
+            } else if constexpr (std::is_same_v<S, Waiting>) {
+                waiting(f, std::move(st));
+            } else if constexpr (std::is_same_v<S, Resizing>) {
+                resizing(f, std::move(st));
+            } else if constexpr (std::is_same_v<S, Capturing>) {
+                capturing(f, std::move(st));
+            } else if constexpr (std::is_same_v<S, Typing>) {
+                typing(f, std::move(st));
+            } else {
+                session.state.value = Finished{};
+            }
+        },
+        std::move(taken.value));
+    const auto& now_state = session.state.value;
+    if (std::holds_alternative<Finished>(now_state)) return;
+    if (!std::holds_alternative<Ready>(now_state) || session.scripted || !session.pending.empty())
+        port.repaint();
+    else
+        port.repaint_after(kControlPoll);
+}
+
+}  // namespace automation

@@ -1,0 +1,187 @@
+// JSON steps: strings as action lines, objects by their "action" word, the
+// step settings "hold" and "wait", and the messages of a step that does not
+// read.
+#include "automation/action_json.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using action::Action;
+namespace k = action::kind;
+
+action::Read<Action> step(const char* text) {
+    auto v = json::parse(text);
+    EXPECT_TRUE(v.ok()) << text;
+    return action::parse_action_json(v.ok() ? v.value() : json::Value());
+}
+
+Action must(const char* text) {
+    auto a = step(text);
+    EXPECT_TRUE(a.ok()) << text << ": " << (a.ok() ? "" : a.error());
+    return a.ok() ? a.value() : Action{};
+}
+
+TEST(ActionJson, ReadsActions) {
+    struct Case {
+        const char* json;
+        Action want;
+    };
+    const Case cases[] = {
+        {R"("open differential_equations/robin_eigenvalues")",
+         action::make(k::Open{"differential_equations", "robin_eigenvalues"})},
+        {R"({"action":"open","path":"differential_equations/robin_eigenvalues"})",
+         action::make(k::Open{"differential_equations", "robin_eigenvalues"})},
+        {R"({"action":"open","model":"differential_equations","capability":"robin_eigenvalues"})",
+         action::make(k::Open{"differential_equations", "robin_eigenvalues"})},
+        {R"({"action":"open","model":"differential_equations","capability":""})",
+         action::make(k::Open{"differential_equations", std::nullopt})},
+        {R"({"action":"set","input":"y0","value":1.50,"unit":"m"})",
+         action::make(k::Set{"y0", "1.50", "m"})},
+        {R"({"action":"set","symbol":"T","value":"5730 yr"})",
+         action::make(k::Set{"T", "5730 yr", std::nullopt})},
+        {R"({"action":"wait"})", action::make(k::WaitIdle{})},
+        {R"({"action":"wait","ms":1.5})", action::make(k::WaitIdle{})},
+        {R"({"action":"wait","ms":600000})", action::make(k::Wait{600000})},
+        {R"({"action":"choose","index":2})", action::make(k::Choose{2})},
+        {R"({"action":"figure","title":"3"})", action::make(k::ShowFigure{action::ByNumber{3}})},
+        {R"({"action":"enlarge","number":2})", action::make(k::Enlarge{action::ByNumber{2}})},
+        {R"({"action":"reading","name":"Phase line"})",
+         action::make(k::OpenReading{action::ByTitle{"Phase line"}})},
+        {R"({"action":"record","file":"a.mp4","fps":30})",
+         action::make(k::RecordStart{"a.mp4", 30u})},
+        {R"({"action":"record","text":"stop"})", action::make(k::RecordStop{})},
+        {R"({"action":"narrate","text":"Hello","caption":true})",
+         action::make(k::Narrate{"Hello", "Hello", false})},
+        {R"({"action":"say","say":"Hi","caption":"cap","block":true})",
+         action::make(k::Narrate{"Hi", "cap", true})},
+        {R"({"action":"title","title":"Intro"})",
+         action::make(k::Title{"Intro", "", std::nullopt, "Intro", std::nullopt})},
+        {R"({"action":"title","text":"Intro","chapter":false,"sub":"s","say":"x","secs":2})",
+         action::make(k::Title{"Intro", "s", "x", std::nullopt, 2.0f})},
+        {R"({"action":"resize","width":1600,"height":1000})",
+         action::make(k::Resize{1600.0f, 1000.0f})},
+        {R"({"action":"resize","size":"1280x800"})", action::make(k::Resize{1280.0f, 800.0f})},
+        {R"({"action":"zoom","region":"out"})", action::make(k::Zoom{std::nullopt, std::nullopt})},
+        {R"({"action":"zoom","region":"Out","seconds":1.5})", action::make(k::Zoom{"Out", 1.5f})},
+        {R"({"action":"highlight","region":" answer "})",
+         action::make(k::Highlight{" answer ", std::nullopt})},
+        {R"({"action":"close","text":"reading"})", action::make(k::CloseReading{})},
+        {R"({"action":"Compute"})", action::make(k::Compute{})},
+        {R"({"action":"toggle theme"})", action::make(k::Theme{action::ThemeChoice::Toggle})},
+        {R"({"action":"theme","value":"dark"})", action::make(k::Theme{action::ThemeChoice::Dark})},
+        {R"({"action":"nav","show":false})", action::make(k::Nav{action::ShowHide::Hide})},
+        {R"({"action":"navigation"})", action::make(k::Nav{action::ShowHide::Toggle})},
+        {R"({"action":"tab","name":"figures"})", action::make(k::Tab{action::TabPart::Figures})},
+        {R"({"action":"scroll","region":"Answer","by":"end"})",
+         action::make(k::Scroll{"answer", action::Bottom{}})},
+        {R"({"action":"plan","text":"open logistic","run":true})",
+         action::make(k::Do{"open logistic", false})},
+        {R"({"action":"intent","sentence":"compute","run":false})",
+         action::make(k::Do{"compute", false})},
+        {R"({"action":"state"})", action::make(k::State{std::nullopt})},
+        {R"({"action":"state","file":"s.json"})", action::make(k::State{"s.json"})},
+        {R"({"action":"screenshot","path":"a.png","region":""})",
+         action::make(k::Screenshot{"a.png", std::nullopt})},
+        {R"({"action":"search"})", action::make(k::Search{""})},
+        {R"({"action":"caption","file":"Say \"hi\"","seconds":0})",
+         action::make(k::Caption{"Say \"hi\"", 0.0f})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(must(c.json), c.want);
+    }
+}
+
+TEST(ActionJson, Messages) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"42", "an action is a string or an object {\"action\": ...}"},
+        {"[]", "an action is a string or an object {\"action\": ...}"},
+        {"{}", "the object has no \"action\""},
+        {R"({"action":null})", "the object has no \"action\""},
+        {R"({"action":5})", "unknown action \"5\" (docs/DESKTOP_AUTOMATION.md lists them)"},
+        {R"({"action":"set","input":"y0"})", "set needs \"value\""},
+        {R"({"action":"set","value":"1"})", "set needs \"input\""},
+        {R"({"action":"wait","ms":600001})", "wait at most 600000 ms"},
+        {R"({"action":"wait","ms":99999999999999999999999})", "wait at most 600000 ms"},
+        {R"({"action":"Choose","index":0})", "choose needs \"index\" (from 1)"},
+        {R"({"action":"choose","index":"2"})", "choose needs \"index\" (from 1)"},
+        {R"({"action":"figure","index":"3"})", "\"index\" is a whole number from 1"},
+        {R"({"action":"figure","number":0})", "\"number\" is a whole number from 1"},
+        {R"({"action":"figure"})", "give \"index\" (from 1) or \"title\""},
+        {R"({"action":"record","file":"a.mp4","fps":"30"})",
+         "\"\"30\"\": frames a second, 1 to 120"},
+        {R"({"action":"record"})", "record start <file.mp4> [fps], or record stop"},
+        {R"({"action":"narrate","text":"Hello","caption":3})",
+         "\"caption\" is true, false or a text"},
+        {R"({"action":"narrate","text":"  "})", "narrate needs \"text\""},
+        {R"({"action":"title","seconds":700})", "\"seconds\" is 0 to 600"},
+        {R"({"action":"title","title":"A","chapter":3})", "\"chapter\" is a title, or false"},
+        {R"({"action":"title"})", "title needs \"title\""},
+        {R"({"action":"zoom","secs":"1"})", "\"seconds\" is 0 to 600"},
+        {R"({"action":"resize","width":100,"height":100})",
+         "100x100: the window is between 640x480 and 7680x4320"},
+        {R"({"action":"resize","width":1600})",
+         "resize needs \"width\" and \"height\" or \"size\""},
+        {R"({"action":"screenshot","file":""})", "screenshot needs \"file\""},
+        {R"({"action":"home","hold":"2"})", "\"hold\" is seconds of video, 0 to 600"},
+        {R"({"action":"home","hold":601})", "\"hold\" is seconds of video, 0 to 600"},
+        {R"({"action":"open"})", "open needs \"model\" (and \"capability\") or \"path\""},
+        {R"({"action":"scroll","region":"figures","amount":"up"})",
+         "\"figures\" does not scroll: use one of navigation, home, model, answer, inputs, "
+         "explanation"},
+        {R"({"action":"scroll","region":"answer"})", "scroll needs \"amount\""},
+        {R"({"action":"scroll"})", "scroll needs \"region\""},
+        {R"({"action":"highlight"})", "highlight needs \"region\""},
+        {R"({"action":"chapter","text":""})", "chapter needs \"title\""},
+        {R"({"action":"ask"})", "ask needs \"question\""},
+        {R"({"action":"find"})", "find needs \"symbol\""},
+        {R"({"action":"do"})", "intent needs \"text\""},
+        {R"({"action":"tab","tab":"nope"})", "\"nope\": use inputs, figures or explanation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto a = step(c.json);
+        ASSERT_FALSE(a.ok());
+        EXPECT_EQ(a.error(), c.error);
+    }
+}
+
+TEST(ActionJson, StepSettings) {
+    Action compute = must(R"({"action":"compute","wait":false,"hold":2.5})");
+    EXPECT_FALSE(compute.wait);
+    EXPECT_EQ(compute.hold, 2.5f);
+    // A screenshot and a wait for the window always wait strictly.
+    EXPECT_TRUE(must(R"({"action":"screenshot","file":"a.png","wait":false})").wait);
+    EXPECT_TRUE(must(R"({"action":"wait","wait":false})").wait);
+    EXPECT_FALSE(must(R"({"action":"wait","ms":10,"wait":false})").wait);
+    // A "wait" that is not a boolean is ignored; a string step has no hold.
+    EXPECT_TRUE(must(R"({"action":"home","wait":"no"})").wait);
+    Action line = must(R"("compute")");
+    EXPECT_EQ(line.hold, std::nullopt);
+    EXPECT_TRUE(line.wait);
+}
+
+TEST(ActionJson, TextsAndFilters) {
+    auto obj = json::parse(R"({"a":null,"b":[1],"c":1e3,"d":true,"e":" x "})").value();
+    EXPECT_EQ(action::json_text(obj, {"a", "b", "c"}), "1e3");
+    EXPECT_EQ(action::json_text(obj, {"d"}), "true");
+    EXPECT_EQ(action::json_text(obj, {"z", "e"}), " x ");
+    EXPECT_EQ(action::json_text(obj, {"a", "b"}), std::nullopt);
+    EXPECT_EQ(action::keep_nonblank(std::string(" \t")), std::nullopt);
+    EXPECT_EQ(action::keep_nonblank(std::string(" x")), " x");
+    EXPECT_EQ(action::keep_zoom_region(std::string("out")), std::nullopt);
+    EXPECT_EQ(action::keep_zoom_region(std::string("")), std::nullopt);
+    EXPECT_EQ(action::keep_zoom_region(std::string(" out")), " out");
+}
+
+TEST(ActionJson, TextsOfActions) {
+    std::vector<Action> list = {action::make(k::Compute{}), action::make(k::Home{})};
+    EXPECT_EQ(action::actions_to_texts(list), (std::vector<std::string>{"compute", "home"}));
+}
+
+}  // namespace

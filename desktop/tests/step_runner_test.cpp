@@ -1,0 +1,386 @@
+// The step runner frame by frame, over a fake window and a clock moved by
+// hand: waits, time-outs, replies, the end of scripted and control runs.
+#include "automation/step_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "automation/action_text.h"
+#include "automation/command_steps.h"
+#include "automation/step_reply.h"
+#include "gui_harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using harness::HeadlessGui;
+namespace k = action::kind;
+
+constexpr const char* kNotIdle = "the window did not become idle within 120 s";
+
+class Runner : public testing::Test {
+  protected:
+    Runner() : fake(std::make_shared<automation_port::FakeWindow>()) {
+        port = automation_port::fake_port(fake);
+        fake->now = automation_port::Clock::time_point(std::chrono::hours(10));
+        // The window's own size requests reach the fake window.
+        h.gui.port->set_inner_size = [this](float w, float ht) { port.set_inner_size(w, ht); };
+        session.write_line = [this](const std::string& line) {
+            auto parsed = json::parse(line);
+            ASSERT_TRUE(parsed.ok()) << line;
+            lines.push_back(std::move(parsed).value());
+        };
+        session.set_exit_status = [this](int status) { exit_status = status; };
+    }
+
+    void script(std::vector<std::string> texts) {
+        std::deque<action::Action> steps;
+        for (const std::string& t : texts) {
+            auto a = action::parse_action_text(t);
+            EXPECT_TRUE(a.ok()) << t;
+            if (a.ok()) steps.push_back(std::move(a).value());
+        }
+        session.source = std::move(steps);
+        session.scripted = true;
+    }
+    // A control run whose lines are sent now; `end` sends the end of input.
+    void control(const std::vector<std::string>& texts, bool end) {
+        auto [tx, rx] = threads::channel<automation::ControlMessage>();
+        for (const std::string& t : texts) tx.send(automation::ControlLine{t, std::nullopt});
+        if (end) tx.send(automation::ControlMessage());
+        else sender.emplace(std::move(tx));
+        session.source = std::move(rx);
+        session.scripted = false;
+    }
+
+    // One frame after the clock moved on by `step`.
+    void frame(std::chrono::nanoseconds step = 20ms) {
+        fake->now += step;
+        automation::run_next_step(session, state, h.gui, port);
+    }
+    bool finished() const {
+        return std::holds_alternative<automation::Finished>(session.state.value);
+    }
+    // Frames until the run has written n lines (at most `limit` frames).
+    int frames_until_lines(std::size_t n, int limit = 200,
+                           std::chrono::nanoseconds step = 20ms) {
+        for (int i = 1; i <= limit; ++i) {
+            frame(step);
+            if (lines.size() >= n) return i;
+        }
+        return -1;
+    }
+    std::string text(std::size_t line, std::string_view key) const {
+        const json::Value* v = lines.at(line).find(key);
+        if (!v) return "<absent>";
+        return v->is_string() ? v->as_string() : json::write(*v);
+    }
+
+    HeadlessGui h;
+    app::AppState state;
+    std::shared_ptr<automation_port::FakeWindow> fake;
+    automation_port::Port port;
+    automation::AutomationSession session;
+    std::vector<json::Value> lines;
+    std::optional<int> exit_status;
+    std::optional<threads::Sender<automation::ControlMessage>> sender;
+};
+
+TEST_F(Runner, ScriptedRunRepliesEveryStepThenDone) {
+    script({"wait idle", "about", "close", "theme dark"});
+    ASSERT_GT(frames_until_lines(5), 0);
+    ASSERT_EQ(lines.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(text(i, "step"), std::to_string(i + 1));
+        EXPECT_EQ(text(i, "ok"), "true");
+        EXPECT_EQ(text(i, "state"), "<absent>");  // scripted lines carry no state
+    }
+    EXPECT_EQ(text(1, "action"), "about");
+    EXPECT_EQ(json::write(lines[4]), R"({"done":true,"steps":4,"ok":true})");
+    EXPECT_EQ(exit_status, 0);
+    EXPECT_TRUE(fake->closed);
+    EXPECT_TRUE(finished());
+    EXPECT_TRUE(state.dark);
+}
+
+TEST_F(Runner, ScriptedRunStopsAtItsFirstFailure) {
+    script({"about", "close", "choose 9", "theme dark"});
+    ASSERT_GT(frames_until_lines(4), 0);
+    frame();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(text(2, "ok"), "false");
+    EXPECT_EQ(text(2, "error"), "there are no search results (search first)");
+    EXPECT_EQ(json::write(lines[3]), R"({"done":true,"steps":3,"ok":false})");
+    EXPECT_EQ(exit_status, 1);
+    EXPECT_FALSE(state.dark);  // the fourth step never ran
+}
+
+TEST_F(Runner, StrictWaitNeedsSixFramesAnd120msSettled) {
+    script({"wait idle"});
+    frame();  // takes the step
+    // The clock standing still: frames alone never end the wait.
+    for (int i = 0; i < 20; ++i) frame(0ms);
+    EXPECT_TRUE(lines.empty());
+    frame(119ms);
+    EXPECT_TRUE(lines.empty());
+    frame(1ms);
+    ASSERT_EQ(lines.size(), 1u);
+
+    // With time moving fast, the sixth settling frame is the first to reply.
+    lines.clear();
+    session = automation::AutomationSession{};
+    session.write_line = [this](const std::string& l) { lines.push_back(json::parse(l).value()); };
+    script({"wait idle"});
+    frame();
+    EXPECT_EQ(frames_until_lines(1, 50, 1s), 6);
+}
+
+TEST_F(Runner, LenientStepRepliesInTheNextFrameEvenWhileBusy) {
+    state.asking = true;  // never settles
+    auto a = action::parse_action_text("about");
+    action::Action step = std::move(a).value();
+    step.wait = false;
+    session.source = std::deque<action::Action>{step};
+    session.scripted = true;
+    frame();
+    EXPECT_TRUE(lines.empty());
+    frame(0ms);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(text(0, "ok"), "true");
+}
+
+TEST_F(Runner, WindowThatNeverSettlesTimesOut) {
+    state.asking = true;
+    script({"wait idle"});
+    frame();
+    frame(120s);
+    EXPECT_TRUE(lines.empty());  // exactly 120 s is still within
+    frame(1ns);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(text(0, "error"), kNotIdle);
+    EXPECT_EQ(exit_status, 1);
+}
+
+// The mend: a screenshot or record start after the time-out fails instead of
+// taking a picture of a window still drawing.
+TEST_F(Runner, PictureStepsAfterTheTimeOutFail) {
+    for (const char* step : {"screenshot never.png", "record start never.mp4"}) {
+        SCOPED_TRACE(step);
+        lines.clear();
+        session = automation::AutomationSession{};
+        session.write_line = [this](const std::string& l) {
+            lines.push_back(json::parse(l).value());
+        };
+        session.out_folder = testing::TempDir();
+        state.asking = true;
+        script({step});
+        frame();
+        frame(121s);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(text(0, "error"), kNotIdle);
+        EXPECT_EQ(fake->picture_requests, 0u);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(testing::TempDir()) / "never.png"));
+    }
+}
+
+TEST_F(Runner, ScreenshotAsksForAPictureAndSavesIt) {
+    const auto out = std::filesystem::path(testing::TempDir()) / "runner_shots";
+    std::filesystem::remove_all(out);
+    session.out_folder = out.string();
+    state.renderer = 2;
+    script({"screenshot sub/a.png"});
+    frame();
+    int f = 0;
+    while (fake->picture_requests == 0 && f++ < 20) frame();
+    ASSERT_EQ(fake->picture_requests, 1u);
+    auto pic = std::make_shared<window::Rgba>();
+    pic->width = 4;
+    pic->height = 2;
+    pic->pixels.assign(4 * 2 * 4, 200);
+    fake->next_picture = pic;
+    frame();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(text(0, "file"), (out / "sub/a.png").string());
+    EXPECT_EQ(text(0, "width"), "4");
+    EXPECT_EQ(text(0, "height"), "2");
+    EXPECT_EQ(text(0, "renderer"), "gl");
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / "sub/a.png"));
+    std::filesystem::remove_all(out);
+}
+
+TEST_F(Runner, RendererWithoutPicturesFailsAfter20s) {
+    script({"screenshot a.png"});
+    session.out_folder = testing::TempDir();
+    frame();
+    while (fake->picture_requests == 0) frame();
+    frame(20s - 20ms);  // the capture began one frame before it asked
+    EXPECT_TRUE(lines.empty());
+    frame(1ms);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(text(0, "error"), "the renderer gave no picture of the window");
+}
+
+// Names from a script file stay inside the output folder; names given by
+// the user who runs the program keep their absolute form.
+TEST(OutputPath, ConfinedNames) {
+    const std::string refused = "a file named in a script stays inside the output folder";
+    const std::string dir = testing::TempDir() + "/out_path_test";
+    struct Case {
+        const char* name;
+        bool confined;
+        std::string want;  // empty: refused
+    };
+    const Case cases[] = {
+        {"a.png", true, dir + "/a.png"},
+        {"shots/a.png", true, dir + "/shots/a.png"},
+        {"/tmp/a.png", true, ""},
+        {"../a.png", true, ""},
+        {"shots/../../a.png", true, ""},
+        {"/tmp/a.png", false, "/tmp/a.png"},
+        {"../a.png", false, dir + "/../a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = automation::output_path(dir, c.name, c.confined);
+        if (c.want.empty()) {
+            ASSERT_FALSE(p.ok());
+            EXPECT_EQ(p.error(), "\"" + std::string(c.name) + "\": " + refused);
+        } else {
+            ASSERT_TRUE(p.ok());
+            EXPECT_EQ(p.value(), c.want);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/shots"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(OutputPath, FoldersFollowTheFileMask) {
+    const std::string dir = testing::TempDir() + "/out_mask_test";
+    std::filesystem::remove_all(dir);
+    const mode_t before = ::umask(027);
+    (void)automation::output_path(dir, "x/y.png", false);
+    ::umask(before);
+    auto perms = std::filesystem::status(dir + "/x").permissions();
+    EXPECT_EQ(perms, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                         std::filesystem::perms::group_exec);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Runner, ScriptNamesOutsideTheFolderFail) {
+    session.confined = true;
+    session.out_folder = testing::TempDir();
+    script({"screenshot /tmp/evil.png"});
+    frame();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(text(0, "error"),
+              "\"/tmp/evil.png\": a file named in a script stays inside the output folder");
+}
+
+TEST_F(Runner, ResizeThatTheScreenCannotTake) {
+    fake->resizes = false;
+    script({"resize 1600x1000"});
+    ASSERT_GT(frames_until_lines(1, 900, 1ms), 600);
+    EXPECT_EQ(json::write(*lines[0].find("width")), "1320.0");
+    EXPECT_EQ(json::write(*lines[0].find("height")), "860.0");
+    EXPECT_EQ(text(0, "note"),
+              "the window could not take that size here (the screen may be smaller)");
+}
+
+TEST_F(Runner, ResizeReached) {
+    script({"resize 1600x1000"});
+    ASSERT_GT(frames_until_lines(1), 0);
+    EXPECT_EQ(json::write(*lines[0].find("width")), "1600.0");
+    EXPECT_EQ(text(0, "note"), "<absent>");
+}
+
+TEST_F(Runner, WaitOfZeroRepliesInTheSecondFrame) {
+    script({"wait 0"});
+    frame(0ms);
+    EXPECT_EQ(frames_until_lines(1, 10, 0ms), 2);
+
+    lines.clear();
+    session = automation::AutomationSession{};
+    session.write_line = [this](const std::string& l) { lines.push_back(json::parse(l).value()); };
+    script({"wait 2s"});
+    frame();
+    frame(1999ms);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(fake->repaints_after.back(), 1ms);
+    frame(1ms);
+    frame(0ms);
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(Runner, QuitRepliesBeforeTheEnd) {
+    script({"quit", "theme dark"});
+    frame();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(text(0, "action"), "quit");
+    EXPECT_EQ(text(0, "ok"), "true");
+    EXPECT_EQ(json::write(lines[1]), R"({"done":true,"steps":1,"ok":true})");
+    EXPECT_TRUE(finished());
+    EXPECT_TRUE(fake->closed);
+    frame();
+    EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(Runner, PendingStepsRunFirst) {
+    script({"theme dark"});
+    session.pending.push_back(action::make(k::About{}));
+    ASSERT_GT(frames_until_lines(2), 0);
+    EXPECT_EQ(text(0, "action"), "about");
+    EXPECT_EQ(text(1, "action"), "theme dark");
+}
+
+TEST_F(Runner, StepsOnlyAVideoShowsAndRecordingMessages) {
+    script({"caption \"Hello\" 2s", "zoom out", "record stop"});
+    ASSERT_GT(frames_until_lines(3), 0);
+    EXPECT_EQ(text(0, "note"), "not recording: this shows only in a video");
+    EXPECT_EQ(text(1, "note"), "not recording: this shows only in a video");
+    EXPECT_EQ(text(2, "error"), "nothing is being recorded");
+}
+
+TEST_F(Runner, CommandStepsFailClearlyWithoutTheCommandReader) {
+    script({"plan open the logistic model"});
+    ASSERT_GT(frames_until_lines(1), 0);
+    EXPECT_EQ(text(0, "action"), "plan open the logistic model");
+    EXPECT_EQ(text(0, "error"), automation::kNoCommandReader);
+}
+
+TEST_F(Runner, ControlRunGoesOnAfterFailuresAndEndsWithItsInput) {
+    exit_status = 7;
+    control({"compute", "   ", "{\"action\": ", "fly", "theme dark"}, true);
+    ASSERT_GT(frames_until_lines(4), 0);
+    while (!finished()) frame();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(text(0, "action"), "compute");
+    EXPECT_EQ(text(0, "error"), "no capability is open (open one first)");
+    EXPECT_EQ(text(1, "step"), "2");  // the blank line was no step
+    EXPECT_EQ(text(1, "action"), "{\"action\":");
+    EXPECT_EQ(text(1, "error").rfind("not valid JSON: ", 0), 0u);
+    EXPECT_EQ(text(2, "error"), "unknown action \"fly\" (docs/DESKTOP_AUTOMATION.md lists them)");
+    EXPECT_EQ(text(3, "ok"), "true");
+    for (const json::Value& l : lines) ASSERT_TRUE(l.find("state") && l.find("state")->is_object());
+    EXPECT_TRUE(state.dark);
+    EXPECT_EQ(exit_status, 7);  // a control run leaves the status alone
+    EXPECT_TRUE(fake->closed);
+}
+
+TEST_F(Runner, ControlRunPollsWhileNothingArrives) {
+    control({}, false);
+    frame();
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(finished());
+    ASSERT_FALSE(fake->repaints_after.empty());
+    EXPECT_EQ(fake->repaints_after.back(), 50ms);
+    sender->send(automation::ControlLine{"bad \xEF\xBF\xBD", std::string("the line is not UTF-8 text")});
+    frame();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(text(0, "error"), "the line is not UTF-8 text");
+    sender.reset();
+    frame();
+    EXPECT_TRUE(finished());
+}
+
+}  // namespace

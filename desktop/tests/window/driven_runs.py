@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Driven runs of the velnor program on a virtual display: the control channel
+and the tour script, checked from their reply lines and their pictures.
+
+Usage: driven_runs.py control|tour VELNOR SOURCE_DIR
+"""
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def png_picture(path):
+    """Width, height and the number of distinct scanline bytes of a PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        fail(path + " is not a PNG file")
+    width, height = struct.unpack(">II", data[16:24])
+    pos, idat = 8, b""
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        kind = data[pos + 4:pos + 8]
+        if kind == b"IDAT":
+            idat += data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    return width, height, len(set(raw))
+
+
+def check_picture(path, width, height):
+    if not os.path.isfile(path):
+        fail(path + " was not written")
+    w, h, distinct = png_picture(path)
+    if (w, h) != (width, height):
+        fail("%s is %dx%d, not %dx%d" % (path, w, h, width, height))
+    # A window drawn with text and figures has many colours; a blank or
+    # uniform picture has a handful.
+    if distinct < 32:
+        fail("%s looks blank (%d distinct bytes)" % (path, distinct))
+
+
+def run(args, stdin_text=""):
+    done = subprocess.run(args, input=stdin_text, capture_output=True, text=True, timeout=280)
+    lines = [json.loads(l) for l in done.stdout.splitlines() if l.strip()]
+    return done.returncode, lines, done.stderr
+
+
+def control(velnor, out):
+    steps = ("open differential_equations/radiometric_age\nset T 5730\nset p 0.25\n"
+             "compute\nscreenshot a.png\n")
+    status, lines, err = run([velnor, "--control", "--headless", "--out", out], steps)
+    if status != 0:
+        fail("the control run ended with %d: %s" % (status, err))
+    if len(lines) != 5:
+        fail("%d reply lines, not 5: %s" % (len(lines), lines))
+    for i, line in enumerate(lines, 1):
+        if line.get("step") != i or line.get("ok") is not True or "state" not in line:
+            fail("reply %d: %s" % (i, json.dumps(line)[:300]))
+    answer = lines[3]["state"].get("answer") or {}
+    values = [v.get("value") for v in answer.get("values", [])]
+    if "11460" not in values:
+        fail("the answer 11460 is not in the snapshot: " + json.dumps(answer)[:300])
+    if lines[4].get("file") != os.path.join(out, "a.png"):
+        fail("the screenshot reply names " + str(lines[4].get("file")))
+    check_picture(os.path.join(out, "a.png"), lines[4]["width"], lines[4]["height"])
+
+
+def tour(velnor, source, out):
+    script = os.path.join(source, "tests", "tour.json")
+    status, lines, err = run([velnor, "--script", script, "--headless", "--out", out])
+    if not lines:
+        fail("no reply lines: " + err)
+    last = lines[-1]
+    if status != 0 or last.get("done") is not True or last.get("ok") is not True:
+        fail("the tour ended with %d and %s; %s" % (status, json.dumps(last), err))
+    if last.get("steps") != len(lines) - 1:
+        fail("the tour replied %d steps of %s" % (len(lines) - 1, last.get("steps")))
+    shots = [l for l in lines if l.get("action", "").startswith("screenshot")]
+    if len(shots) < 7:
+        fail("%d screenshots, not 7" % len(shots))
+    for shot in shots:
+        check_picture(shot["file"], shot["width"], shot["height"])
+    with open(os.path.join(out, "tour", "state.json")) as f:
+        if json.load(f).get("view") != "capability":
+            fail("the tour's state file shows no capability")
+
+
+def main():
+    which, velnor, source = sys.argv[1], sys.argv[2], sys.argv[3]
+    with tempfile.TemporaryDirectory(prefix="velnor-driven-") as out:
+        if which == "control":
+            control(velnor, out)
+        else:
+            tour(velnor, source, out)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
