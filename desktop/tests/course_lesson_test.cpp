@@ -1,6 +1,8 @@
 // One lesson: the lesson script built from defaults and the lesson's own
 // script, the reply watch and line splitting, the metadata and summary, and
 // whole lessons run on a stand-in child that records with the real ffmpeg.
+#include "course/course_lesson.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,7 +13,6 @@
 #include <sstream>
 
 #include "bridge/data.h"
-#include "course/course_lesson.h"
 #include "platform/png.h"
 #include "record/record.h"
 
@@ -49,7 +50,8 @@ fs::path temp_folder(const char* name) {
 // ---------------------------------------------------------------------------
 
 TEST(LessonScript, Paths) {
-    EXPECT_EQ(course::resolve_path("/data/course", "voices/en.onnx"), "/data/course/voices/en.onnx");
+    EXPECT_EQ(course::resolve_path("/data/course", "voices/en.onnx"),
+              "/data/course/voices/en.onnx");
     EXPECT_EQ(course::resolve_path("/data/course", "/opt/v.onnx"), "/opt/v.onnx");
     EXPECT_EQ(course::resolve_path("/data", "~/v.onnx"), "/data/~/v.onnx");
     EXPECT_EQ(course::resolve_path("", "v.onnx"), "v.onnx");
@@ -152,7 +154,8 @@ TEST(LessonScript, Built) {
 
 TEST(LessonReplies, Watch) {
     course::ReplyWatch w;
-    course::watch_reply(w, R"({"step":1,"action":"record start a.mp4","ok":true,"recording":"a.mp4"})");
+    course::watch_reply(
+        w, R"({"step":1,"action":"record start a.mp4","ok":true,"recording":"a.mp4"})");
     EXPECT_TRUE(w.summary.is_null());
     course::watch_reply(w, "plain text");
     course::watch_reply(w, R"({"ok":false} trailing)");
@@ -214,8 +217,8 @@ TEST(LessonMetadata, Numbers) {
         double v;
         const char* text;
     };
-    constexpr Case kCases[] = {{12.0, "12.0"}, {0.0, "0.0"}, {83.3, "83.3"}, {19.446, "19.446"},
-                               {1e21, "1e+21"}};
+    constexpr Case kCases[] = {
+        {12.0, "12.0"}, {0.0, "0.0"}, {83.3, "83.3"}, {19.446, "19.446"}, {1e21, "1e+21"}};
     for (const Case& c : kCases) EXPECT_EQ(json::write(course::seconds_value(c.v)), c.text);
     EXPECT_TRUE(course::seconds_value(std::numeric_limits<double>::infinity()).is_null());
 }
@@ -251,10 +254,11 @@ TEST_F(MetadataFixture, Defaults) {
                   R"("render_seconds":83.3,"made_with":")" + data::display_name() + " 1.5.0\"}");
     EXPECT_EQ(json::write(m), json::write(want));
     auto s = course::lesson_summary(m, facts);
-    EXPECT_EQ(json::write(s),
-              R"({"id":"intro","title":"Intro","seconds":2.0,"metadata":"intro/intro.metadata.json",)"
-              R"("chapters_youtube_ok":false,"spoken":null,"loudness_lufs":null,"digest":null,)"
-              R"("render_seconds":83.3})");
+    EXPECT_EQ(
+        json::write(s),
+        R"({"id":"intro","title":"Intro","seconds":2.0,"metadata":"intro/intro.metadata.json",)"
+        R"("chapters_youtube_ok":false,"spoken":null,"loudness_lufs":null,"digest":null,)"
+        R"("render_seconds":83.3})");
     facts.render_seconds = 83.24;
     EXPECT_EQ(json::write(course::lesson_metadata(J("{}"), J("{}"), facts).get("render_seconds")),
               "83.2");
@@ -338,9 +342,9 @@ TEST_F(LessonRun, Succeeds) {
 
     // The child's arguments, and its output exactly in the log (CR LF as LF).
     const fs::path folder = dir / "out" / "intro";
-    EXPECT_EQ(read_file(folder / "args.txt"),
-              "--script\n" + lesson_file("intro", ".script.json").string() + "\n--out\n" +
-                  folder.string() + "\n--headless\n");
+    EXPECT_EQ(read_file(folder / "args.txt"), "--script\n" +
+                                                  lesson_file("intro", ".script.json").string() +
+                                                  "\n--out\n" + folder.string() + "\n--headless\n");
     std::string log = read_file(lesson_file("intro", ".log.jsonl"));
     EXPECT_EQ(log.find('\r'), std::string::npos);
     EXPECT_NE(log.find("\nnot json\n"), std::string::npos);

@@ -1,13 +1,14 @@
 // Thumbnails and contact sheets: the grab arguments, the title fit and the
 // overlay's coordinates, the sheet's times and labels, ffmpeg failures, and
 // both pictures made from a real test-pattern video.
+#include "course/course_pictures.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "course/course_pictures.h"
 #include "platform/png.h"
 #include "platform/process.h"
 #include "record/record.h"
@@ -37,9 +38,9 @@ std::string attribute_y(const std::string& svg, const std::string& tag, int n) {
 
 TEST(CoursePictures, GrabArguments) {
     EXPECT_EQ(course::grab_arguments(12.3454, "/v/a.mp4", 1280, 720, "/v/f.png"),
-              (std::vector<std::string>{"-y", "-hide_banner", "-loglevel", "error", "-ss",
-                                        "12.345", "-i", "/v/a.mp4", "-frames:v", "1", "-vf",
-                                        "scale=1280:720", "/v/f.png"}));
+              (std::vector<std::string>{"-y", "-hide_banner", "-loglevel", "error", "-ss", "12.345",
+                                        "-i", "/v/a.mp4", "-frames:v", "1", "-vf", "scale=1280:720",
+                                        "/v/f.png"}));
     auto tile = course::grab_arguments(0, "-odd.mp4", 384, 216, "sheet00.png");
     EXPECT_EQ(tile[5], "0.000");
     EXPECT_EQ(tile[7], "./-odd.mp4");  // never read as an option
@@ -111,8 +112,11 @@ TEST(CoursePictures, SheetTimesAndLabels) {
         double seconds;
         const char* label;
     };
-    constexpr Case kLabels[] = {{65.2, "1:05.2"}, {0.0499, "0:00.0"}, {59.95, "0:59.9"},
-                                {3600.0, "60:00.0"}, {125.678, "2:05.6"}};
+    constexpr Case kLabels[] = {{65.2, "1:05.2"},
+                                {0.0499, "0:00.0"},
+                                {59.95, "0:59.9"},
+                                {3600.0, "60:00.0"},
+                                {125.678, "2:05.6"}};
     for (const Case& c : kLabels) EXPECT_EQ(course::sheet_label(c.seconds), c.label) << c.seconds;
 
     std::string svg = course::contact_sheet_svg(t);
@@ -125,8 +129,8 @@ TEST(CoursePictures, SheetTimesAndLabels) {
 
 TEST(CoursePictures, FfmpegFailures) {
     fs::path dir = temp_folder("fail");
-    auto missing = course::make_thumbnail("/no/such/ffmpeg", dir / "v.mp4", 0, "T", "K", dir,
-                                          dir / "t.png");
+    auto missing =
+        course::make_thumbnail("/no/such/ffmpeg", dir / "v.mp4", 0, "T", "K", dir, dir / "t.png");
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), "could not start ffmpeg: No such file or directory");
     EXPECT_FALSE(fs::exists(dir / "t.png"));
@@ -142,8 +146,8 @@ TEST(CoursePictures, FfmpegFailures) {
 
     auto unreadable = course::read_png(dir / "none.png");
     ASSERT_FALSE(unreadable.ok());
-    EXPECT_TRUE(unreadable.error().starts_with("could not read " + (dir / "none.png").string() +
-                                               ": "));
+    EXPECT_TRUE(
+        unreadable.error().starts_with("could not read " + (dir / "none.png").string() + ": "));
     course::Picture short_picture{2, 2, std::vector<std::uint8_t>(15, 0)};
     auto saved = course::save_png(short_picture, dir / "s.png");
     ASSERT_FALSE(saved.ok());
@@ -163,12 +167,12 @@ TEST(CoursePictures, FromARealVideo) {
     if (!ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
     fs::path dir = temp_folder("real");
     fs::path video = dir / "v.mp4";
-    auto made = process::start(*ffmpeg,
-                               {"-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-                                "color=c=white:size=640x360:rate=30", "-t", "2", "-c:v", "libx264",
-                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", video.string()},
-                               {process::Stream::Null, process::Stream::Null,
-                                process::Stream::Inherit});
+    auto made =
+        process::start(*ffmpeg,
+                       {"-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                        "color=c=white:size=640x360:rate=30", "-t", "2", "-c:v", "libx264",
+                        "-preset", "ultrafast", "-pix_fmt", "yuv420p", video.string()},
+                       {process::Stream::Null, process::Stream::Null, process::Stream::Inherit});
     ASSERT_TRUE(made.ok());
     ASSERT_TRUE(made.value().finish().ok());
 

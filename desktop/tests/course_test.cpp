@@ -1,5 +1,7 @@
 // Courses: the text operations (slug, merge, description), the lesson folder
 // names, the total, and whole course runs on the stand-in lesson child.
+#include "course/course.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "course/course.h"
 #include "record/record.h"
 
 namespace {
@@ -50,7 +51,9 @@ TEST(CourseText, Slug) {
     constexpr Case kCases[] = {
         {"Intro to ODEs!", "intro-to-odes"},
         {"  First_Steps  ", "first_steps"},
-        {"\xC3\x9Cn\xC3\xAF" "code", "n-code"},  // Ünïcode
+        {"\xC3\x9Cn\xC3\xAF"
+         "code",
+         "n-code"},  // Ünïcode
         {"", "lesson"},
         {"???", "lesson"},
         {"--a--b--", "a-b"},
@@ -106,7 +109,8 @@ TEST(CourseText, LessonFoldersNeverShared) {
     constexpr Case kCases[] = {
         {R"([{"id":"Intro"},{"id":"Phase lines"}])", R"(["intro","phase-lines"])"},
         // Same slug: the later one gets a suffix that no lesson uses.
-        {R"([{"id":"Intro"},{"id":"intro!"},{"id":"intro-2"}])", R"(["intro","intro-3","intro-2"])"},
+        {R"([{"id":"Intro"},{"id":"intro!"},{"id":"intro-2"}])",
+         R"(["intro","intro-3","intro-2"])"},
         // The speech cache folder is never a lesson's.
         {R"([{"id":"TTS cache"},{"id":"tts-cache"}])", R"(["tts-cache-2","tts-cache-3"])"},
         // Ids that are not text share "lesson" and are kept apart too.
@@ -168,8 +172,7 @@ TEST_F(CourseRun, CannotStart) {
     };
     const Case kCases[] = {
         {"unreadable", nullptr, "could not read the course @: No such file or directory\n", ""},
-        {"not JSON", "{\"lessons\": [}", "could not read the course @: ",
-         " at line 1 column 14\n"},
+        {"not JSON", "{\"lessons\": [}", "could not read the course @: ", " at line 1 column 14\n"},
         {"no lessons list", R"({"lessons":{}})", "@: the course has no \"lessons\" list\n", ""},
     };
     for (const Case& c : kCases) {
@@ -194,7 +197,8 @@ TEST_F(CourseRun, CannotStart) {
     }
     write_file(dir / "blocker", "");
     EXPECT_EQ(run(R"({"lessons":[]})", {}, (dir / "blocker" / "out").string()), 2);
-    EXPECT_TRUE(err.str().starts_with("could not make " + (dir / "blocker" / "out").string() + ": "))
+    EXPECT_TRUE(
+        err.str().starts_with("could not make " + (dir / "blocker" / "out").string() + ": "))
         << err.str();
     EXPECT_EQ(out.str(), "");
 }
@@ -213,8 +217,8 @@ TEST_F(CourseRun, EmptyCourse) {
 TEST_F(CourseRun, SummaryThatCannotBeWrittenFailsTheRun) {
     fs::create_directories(dir / "out" / "course.json");  // a folder where the file goes
     EXPECT_EQ(run(R"({"lessons":[]})"), 1);
-    EXPECT_EQ(err.str(), "could not write " + (dir / "out" / "course.json").string() +
-                             ": Is a directory\n");
+    EXPECT_EQ(err.str(),
+              "could not write " + (dir / "out" / "course.json").string() + ": Is a directory\n");
     EXPECT_EQ(out.str(), "{\"done\":true,\"lessons\":0,\"total_seconds\":0,\"ok\":false}\n");
 }
 
@@ -222,11 +226,10 @@ TEST_F(CourseRun, SummaryThatCannotBeWrittenFailsTheRun) {
 // both sides, numbered in the whole list); two ids with one slug keep apart.
 TEST_F(CourseRun, LessonsInOrder) {
     if (!record::find_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-    const std::string course =
-        R"({"course":"ODEs","description":"D","lessons":[)"
-        R"({"id":"Intro","steps":["seconds 1"]},)"
-        R"({"id":"broken","steps":["fail no such input"]},)"
-        R"({"id":"intro!","title":"Again","steps":["seconds 0.5"]}]})";
+    const std::string course = R"({"course":"ODEs","description":"D","lessons":[)"
+                               R"({"id":"Intro","steps":["seconds 1"]},)"
+                               R"({"id":"broken","steps":["fail no such input"]},)"
+                               R"({"id":"intro!","title":"Again","steps":["seconds 0.5"]}]})";
     EXPECT_EQ(run(course), 1);
     auto lines = lines_of(out.str());
     ASSERT_EQ(lines.size(), 4u) << out.str() << err.str();

@@ -26,8 +26,8 @@ std::string slug(std::string_view text) {
     bool hyphen = false;
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
-        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '_';
+        bool keep =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!keep) {
             hyphen = true;  // every other character, bytes of non-ASCII letters too
             continue;

@@ -50,8 +50,8 @@ double total_seconds(const std::vector<json::Value>& results);
 // ---------------------------------------------------------------------------
 
 // Runs the course file's lessons (all when only is empty, else those whose
-// slug, or whose folder name, equals the slug of an entry of only) into the output folder, one lesson line a lesson
-// and a final line on standard output, writes "course.json" there and gives
+// slug, or whose folder name, equals the slug of an entry of only) into the output folder, one
+// lesson line a lesson and a final line on standard output, writes "course.json" there and gives
 // the exit code: 0 when every lesson run succeeded, 1 when one failed or
 // "course.json" could not be written, 2 when the course could not start
 // (message on standard error: "could not read the course {}: {}", "{}: the

@@ -121,8 +121,7 @@ vn::Result<json::Value, std::string> build_lesson_script(const json::Value& cour
                                                          const fs::path& out) {
     const std::string slug(slug_text);
     const json::Value* defaults_member = course.find("defaults");
-    const json::Value defaults =
-        defaults_member ? *defaults_member : json::Value::object();
+    const json::Value defaults = defaults_member ? *defaults_member : json::Value::object();
 
     json::Value own;
     fs::path base;
@@ -196,8 +195,7 @@ void watch_reply(ReplyWatch& watch, std::string_view line) {
     }
 }
 
-bool LineSplitter::feed(std::string_view bytes,
-                        const std::function<bool(std::string_view)>& take) {
+bool LineSplitter::feed(std::string_view bytes, const std::function<bool(std::string_view)>& take) {
     pending_.append(bytes);
     std::size_t start = 0;
     bool going = true;
@@ -242,7 +240,8 @@ json::Value seconds_value(double seconds) {
     if (!std::isfinite(seconds)) return json::Value::null();
     json::Value v = json::Value::number(seconds);
     const std::string& text = v.number_text();
-    if (text.find_first_of(".eE") == std::string::npos) return json::Value::number_text(text + ".0");
+    if (text.find_first_of(".eE") == std::string::npos)
+        return json::Value::number_text(text + ".0");
     return v;
 }
 
@@ -493,10 +492,10 @@ vn::Result<json::Value, std::string> run_lesson_with(const json::Value& course,
     at = std::min(at, std::floor(std::max(last_frame, 0.0) * 1000.0) / 1000.0);
     const std::string thumb_title =
         thumb.get("title").is_string() ? thumb.get("title").as_string() : title;
-    const std::string kicker = thumb.get("kicker").is_string()
-                                   ? thumb.get("kicker").as_string()
-                                   : "Lesson " + std::to_string(place.number) + " of " +
-                                         std::to_string(place.total);
+    const std::string kicker =
+        thumb.get("kicker").is_string()
+            ? thumb.get("kicker").as_string()
+            : "Lesson " + std::to_string(place.number) + " of " + std::to_string(place.total);
     const fs::path video = folder / (slug + ".mp4");
     auto made = make_thumbnail(*ffmpeg, video, at, thumb_title, kicker, folder,
                                folder / (slug + ".thumbnail.png"));

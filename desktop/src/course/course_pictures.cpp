@@ -83,8 +83,8 @@ void draw_onto(Picture& canvas, const Picture& pic, std::int64_t x, std::int64_t
             std::uint8_t* d = &canvas.rgba[static_cast<std::size_t>(cy * canvas.width + cx) * 4];
             unsigned keep = 255u - s[3];
             for (int c = 0; c < 3; ++c)
-                d[c] = static_cast<std::uint8_t>(
-                    std::min(255u, s[c] + (d[c] * keep + 127u) / 255u));
+                d[c] =
+                    static_cast<std::uint8_t>(std::min(255u, s[c] + (d[c] * keep + 127u) / 255u));
             d[3] = 255;
         }
     }
@@ -96,8 +96,8 @@ void premultiply(Picture& pic) {
         unsigned a = pic.rgba[i + 3];
         if (a == 255) continue;
         for (int c = 0; c < 3; ++c)
-            pic.rgba[i + static_cast<std::size_t>(c)] =
-                static_cast<std::uint8_t>((pic.rgba[i + static_cast<std::size_t>(c)] * a + 127u) / 255u);
+            pic.rgba[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
+                (pic.rgba[i + static_cast<std::size_t>(c)] * a + 127u) / 255u);
     }
 }
 
@@ -228,7 +228,8 @@ vn::Result<vn::Unit, std::string> make_thumbnail(const std::string& ffmpeg, cons
     auto overlay = record::render_svg(thumbnail_svg(fit_title(title), kicker), kThumbW, kThumbH);
     if (!overlay) return vn::Err{std::string("the thumbnail could not be drawn")};
     Picture& pic = canvas.value();
-    for (std::size_t i = 3; i < pic.rgba.size(); i += 4) pic.rgba[i] = 255;  // a video frame is opaque
+    for (std::size_t i = 3; i < pic.rgba.size(); i += 4)
+        pic.rgba[i] = 255;  // a video frame is opaque
     draw_onto(pic, *overlay, 0, 0);
     return save_png(pic, thumbnail);
 }

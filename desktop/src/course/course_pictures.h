@@ -52,9 +52,8 @@ std::string thumbnail_svg(const TitleFit& title, std::string_view kicker);
 // lesson folder. Errors: run_ffmpeg's, read_png's, "the thumbnail could not be
 // drawn", save_png's.
 vn::Result<vn::Unit, std::string> make_thumbnail(const std::string& ffmpeg,
-                                                 const std::filesystem::path& video,
-                                                 double seconds, std::string_view title,
-                                                 std::string_view kicker,
+                                                 const std::filesystem::path& video, double seconds,
+                                                 std::string_view title, std::string_view kicker,
                                                  const std::filesystem::path& folder,
                                                  const std::filesystem::path& thumbnail);
 

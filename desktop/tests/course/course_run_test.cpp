@@ -23,8 +23,8 @@ struct Ran {
 };
 
 Ran run(const std::string& program, const std::vector<std::string>& args) {
-    auto child = process::start(program, args,
-                                {process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe});
+    auto child = process::start(
+        program, args, {process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe});
     EXPECT_TRUE(child.ok());
     if (!child.ok()) return {};
     auto done = child.value().finish();
@@ -91,9 +91,9 @@ TEST_F(CourseProgram, TestCourse) {
         const fs::path folder = out / slug;
         const std::string stem = (folder / slug).string();
         EXPECT_EQ(codecs(stem + ".mp4"), "h264\naac\n");
-        for (const char* suffix : {".srt", ".vtt", ".chapters.txt", ".narration.txt",
-                                   ".metadata.json", ".thumbnail.png", ".contact.png",
-                                   ".script.json", ".log.jsonl"})
+        for (const char* suffix :
+             {".srt", ".vtt", ".chapters.txt", ".narration.txt", ".metadata.json", ".thumbnail.png",
+              ".contact.png", ".script.json", ".log.jsonl"})
             EXPECT_TRUE(fs::exists(stem + suffix)) << suffix;
         auto meta = json::parse(read_file(stem + ".metadata.json"));
         ASSERT_TRUE(meta.ok());
@@ -108,9 +108,9 @@ TEST_F(CourseProgram, TestCourse) {
 }
 
 TEST_F(CourseProgram, OnlyAndFailure) {
-    Ran only = run(VN_VELNOR, {"--course", VN_SOURCE_DIR "/tests/course.json", "--out",
-                               (dir / "only").string(), "--headless", "--only",
-                               "Characteristic roots"});
+    Ran only =
+        run(VN_VELNOR, {"--course", VN_SOURCE_DIR "/tests/course.json", "--out",
+                        (dir / "only").string(), "--headless", "--only", "Characteristic roots"});
     ASSERT_EQ(only.code, 0) << only.out << only.err;
     auto lines = json_lines(only.out);
     ASSERT_EQ(lines.size(), 2u) << only.out;
@@ -126,8 +126,7 @@ TEST_F(CourseProgram, OnlyAndFailure) {
     ASSERT_EQ(lines.size(), 2u) << bad.out;
     EXPECT_EQ(lines[0].get("lesson").as_string(), "broken-lesson");
     EXPECT_FALSE(lines[0].get("ok").as_bool());
-    EXPECT_TRUE(lines[0].get("error").as_string().starts_with("lesson broken-lesson: "))
-        << bad.out;
+    EXPECT_TRUE(lines[0].get("error").as_string().starts_with("lesson broken-lesson: ")) << bad.out;
 }
 
 }  // namespace

@@ -90,15 +90,17 @@ int main(int argc, char** argv) {
     bool record = true, nolf = false, youtube_ok = true, sig = false, failed = false;
     int code = 0;
     std::uint64_t step = 1;
-    put_line(json::write(json::Value::object({{"step", json::Value::number(step)},
-                                              {"action", json::Value::string("record start " + file)},
-                                              {"ok", json::Value::boolean(true)},
-                                              {"recording", json::Value::string(file)}})));
+    put_line(
+        json::write(json::Value::object({{"step", json::Value::number(step)},
+                                         {"action", json::Value::string("record start " + file)},
+                                         {"ok", json::Value::boolean(true)},
+                                         {"recording", json::Value::string(file)}})));
     for (const json::Value& s : script.get("steps").items()) {
         ++step;
         std::string text = s.is_string() ? s.as_string() : json::write(s);
         std::string word = text.substr(0, text.find(' '));
-        std::string rest = text.find(' ') == std::string::npos ? "" : text.substr(text.find(' ') + 1);
+        std::string rest =
+            text.find(' ') == std::string::npos ? "" : text.substr(text.find(' ') + 1);
         json::Value reply = json::Value::object({{"step", json::Value::number(step)},
                                                  {"action", json::Value::string(text)},
                                                  {"ok", json::Value::boolean(true)}});
@@ -142,10 +144,31 @@ int main(int argc, char** argv) {
         std::snprintf(rate, sizeof rate, "%g", fps);
         // A run that fails anyway is not worth the encoding.
         bool failing = failed || code != 0 || sig;
-        int rc = failing ? 0 : run({ff ? ff : "ffmpeg", "-y", "-hide_banner", "-loglevel", "error", "-f", "lavfi",
-                      "-i", std::string("testsrc=size=640x360:rate=") + rate, "-f", "lavfi", "-i",
-                      "sine=frequency=440:sample_rate=48000", "-t", dur, "-c:v", "libx264",
-                      "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", video});
+        int rc = failing ? 0
+                         : run({ff ? ff : "ffmpeg",
+                                "-y",
+                                "-hide_banner",
+                                "-loglevel",
+                                "error",
+                                "-f",
+                                "lavfi",
+                                "-i",
+                                std::string("testsrc=size=640x360:rate=") + rate,
+                                "-f",
+                                "lavfi",
+                                "-i",
+                                "sine=frequency=440:sample_rate=48000",
+                                "-t",
+                                dur,
+                                "-c:v",
+                                "libx264",
+                                "-preset",
+                                "ultrafast",
+                                "-pix_fmt",
+                                "yuv420p",
+                                "-c:a",
+                                "aac",
+                                video});
         if (rc != 0) return 3;
         write_file(stem + ".srt", "1\n00:00:00,000 --> 00:00:01,000\nHello\n\n");
         write_file(stem + ".vtt", "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\nHello\n\n");
@@ -154,8 +177,8 @@ int main(int argc, char** argv) {
         auto frames = static_cast<std::uint64_t>(std::llround(seconds * fps));
         json::Value chapters = json::Value::object(
             {{"youtube_ok", json::Value::boolean(youtube_ok)},
-             {"list", json::Value::array({json::Value::string("0:00 Start"),
-                                          json::Value::string("0:01 Middle")})},
+             {"list", json::Value::array(
+                          {json::Value::string("0:00 Start"), json::Value::string("0:01 Middle")})},
              {"problems", youtube_ok ? json::Value::array()
                                      : json::Value::array({json::Value::string("too short")})}});
         json::Value summary = json::Value::object(
@@ -170,11 +193,11 @@ int main(int argc, char** argv) {
              {"audio", json::Value::object({{"loudness_lufs", json::Value::number(-16.0)}})},
              {"chapters", std::move(chapters)}});
         ++step;
-        std::string stop = json::write(json::Value::object(
-            {{"step", json::Value::number(step)},
-             {"action", json::Value::string("record stop")},
-             {"ok", json::Value::boolean(true)},
-             {"recording", std::move(summary)}}));
+        std::string stop =
+            json::write(json::Value::object({{"step", json::Value::number(step)},
+                                             {"action", json::Value::string("record stop")},
+                                             {"ok", json::Value::boolean(true)},
+                                             {"recording", std::move(summary)}}));
         if (nolf) {
             std::fwrite(stop.data(), 1, stop.size(), stdout);
             std::fflush(stdout);
