@@ -569,10 +569,10 @@ TEST(MainEntry, StatusesAndMessages) {
         {{"-V"}, 0, version, ""},
         {{"--help", "--version"}, 0, version, ""},  // version wins wherever it stands
         {{"-h", "--selftest"}, 0, usage, ""},
-        {{"--course", "c.json", "--only", "a", "--only", "b"},
+        {{"--course", "no-such-course.json", "--only", "a", "--only", "b"},
          2,
          "",
-         "--course: this build has no course runner\n"},
+         "could not read the course no-such-course.json: No such file or directory\n"},
         {{}, 1, "", no_window},
         {{"--control", "--theme", "dark"}, 1, "", no_window},
     };

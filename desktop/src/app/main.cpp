@@ -24,6 +24,7 @@
 #include "bridge/data.h"
 #include "app/main_plan.h"
 #include "app/selftest.h"
+#include "course/course.h"
 #include "platform/event_log.h"
 #include "platform/process.h"
 #include "platform/version.h"
@@ -205,22 +206,13 @@ std::string usage_text() {
 }
 
 // ---------------------------------------------------------------------------
-// [SECTION] Subsystems this build does not carry
-//
-// The course runner belongs to a subsystem that is not part of this build.
-// The entry below stands where the call goes and declines with a one-line
-// reason.
+// [SECTION] Runs that cannot start
 // ---------------------------------------------------------------------------
 
 namespace {
 
+// The status of a run that cannot start (its script, narration or display).
 constexpr int kCannotRun = 2;
-
-int run_course(const std::string& /*course*/, const std::string& /*out*/, bool /*headless*/,
-               const std::vector<std::string>& /*only*/) {
-    std::cerr << "--course: this build has no course runner\n";
-    return kCannotRun;
-}
 
 }  // namespace
 
@@ -434,7 +426,7 @@ int main(const Args& args) {
     }
     if (has_flag(args, "--selftest")) return selftest::run_selftest();
     if (auto course = option_value(args, "--course")) {
-        return run_course(*course, option_value(args, "--out").value_or("course"),
+        return course::run_course(*course, option_value(args, "--out").value_or("course"),
                           has_flag(args, "--headless"), only_values(args));
     }
 

@@ -124,6 +124,17 @@ void Child::close_all() {
 
 void Child::close_input() { close_fd(in_); }
 
+void Child::close_output() { close_fd(out_); }
+
+vn::Result<std::size_t, std::string> Child::read_output(std::span<char> buffer) {
+    if (out_ < 0) return vn::Err{error_text(EBADF)};
+    for (;;) {
+        ssize_t n = ::read(out_, buffer.data(), buffer.size());
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) return vn::Err{error_text(errno)};
+    }
+}
+
 vn::Result<vn::Unit, std::string> Child::write_input(std::string_view bytes) {
     if (in_ < 0) return vn::Err{error_text(EBADF)};
     SigpipeBlock guard;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,14 @@ class Child {
     vn::Result<vn::Unit, std::string> write_input(std::string_view bytes);
     // Closes the input pipe, so that the child sees the end of its input.
     void close_input();
+    // Reads what the child wrote on its output pipe into buffer, waiting until
+    // there is something; 0 at the end of its output. An interrupted read is
+    // repeated. The system's error text when the read fails or the output is
+    // not a pipe. For a child whose output is read while it runs (its lines
+    // as they come); finish still waits for it afterwards.
+    vn::Result<std::size_t, std::string> read_output(std::span<char> buffer);
+    // Closes the output pipe (a child that writes on gets a broken pipe).
+    void close_output();
     // Writes input into the input pipe (when there is one) and closes it,
     // reads the output and error pipes to their ends meanwhile, and waits for
     // the child. The error is the system's text when waiting failed.

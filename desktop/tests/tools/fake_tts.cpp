@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
-        if (a == "--out")
+        if (a == "--out" || a == "--output_file")  // the second as Piper names it
             out = value();
         else if (a == "--log")
             log = value();

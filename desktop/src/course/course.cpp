@@ -1,0 +1,242 @@
+// The course runner and the text operations that lessons share.
+#include "course/course.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <set>
+#include <system_error>
+
+#include "base/utf8.h"
+#include "record/record.h"
+
+namespace course {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Text operations
+// ---------------------------------------------------------------------------
+
+std::string slug(std::string_view text) {
+    text = utf8::trim_white_space(text);
+    std::string out;
+    bool hyphen = false;
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        bool keep =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!keep) {
+            hyphen = true;  // every other character, bytes of non-ASCII letters too
+            continue;
+        }
+        if (hyphen && !out.empty()) out += '-';
+        hyphen = false;
+        out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : ch;
+    }
+    return out.empty() ? std::string("lesson") : out;
+}
+
+json::Value merge_objects(const json::Value& base, const json::Value& overlay) {
+    json::Value out = base.is_object() ? base : json::Value::object();
+    if (overlay.is_object())
+        for (const json::Member& m : overlay.members()) out.set(m.key, m.value);
+    return out;
+}
+
+std::string video_description(std::string_view description, std::string_view chapters,
+                              bool chapters_ok, std::string_view footer) {
+    std::string text(utf8::trim_white_space(description));
+    if (chapters_ok && !utf8::trim_white_space(chapters).empty()) {
+        // Trailing white space only: the list keeps its first line as written.
+        std::string_view trimmed = utf8::trim_white_space(chapters);
+        std::string_view list = chapters.substr(
+            0, static_cast<std::size_t>(trimmed.data() - chapters.data()) + trimmed.size());
+        text += "\n\nChapters\n";
+        text += list;
+    }
+    std::string_view f = utf8::trim_white_space(footer);
+    if (!f.empty()) {
+        text += "\n\n";
+        text += f;
+    }
+    return text;
+}
+
+std::vector<std::string> lesson_slugs(const json::Value& lessons) {
+    std::vector<std::string> base;
+    if (lessons.is_array()) {
+        for (const json::Value& lesson : lessons.items()) {
+            const json::Value& id = lesson.get("id");
+            base.push_back(slug(id.is_string() ? id.as_string() : std::string()));
+        }
+    }
+    // A suffixed name must not be the plain slug of any lesson, before or after.
+    const std::set<std::string> plain(base.begin(), base.end());
+    std::set<std::string> taken = {"tts-cache"};
+    std::vector<std::string> out;
+    for (const std::string& s : base) {
+        std::string name = s;
+        for (std::uint64_t n = 2; taken.count(name) || (name != s && plain.count(name)); ++n)
+            name = s + "-" + std::to_string(n);
+        taken.insert(name);
+        out.push_back(std::move(name));
+    }
+    return out;
+}
+
+double total_seconds(const std::vector<json::Value>& results) {
+    double sum = 0.0;
+    for (const json::Value& r : results) {
+        const json::Value& s = r.get("seconds");
+        if (!s.is_number()) continue;
+        auto d = s.to_f64();
+        if (d && std::isfinite(*d)) sum += *d;
+    }
+    return std::round(sum * 1000.0) / 1000.0;
+}
+
+// ---------------------------------------------------------------------------
+// The course runner
+// ---------------------------------------------------------------------------
+
+namespace {
+
+fs::path canonical_or_same(const fs::path& p) {
+    std::error_code ec;
+    fs::path c = fs::canonical(p, ec);
+    return ec ? p : c;
+}
+
+}  // namespace
+
+int run_course(const std::string& course_file, const std::string& out, bool headless,
+               const std::vector<std::string>& only) {
+    return run_course_with(course_file, out, headless, only, LessonTools{}, std::cout, std::cerr);
+}
+
+int run_course_with(const std::string& course_file, const std::string& out_text, bool headless,
+                    const std::vector<std::string>& only, const LessonTools& tools,
+                    std::ostream& lines, std::ostream& errors) {
+    // 1-2: the course file.
+    std::string text;
+    {
+        std::FILE* f = std::fopen(course_file.c_str(), "rb");
+        if (!f) {
+            errors << "could not read the course " << course_file << ": " << std::strerror(errno)
+                   << "\n";
+            return 2;
+        }
+        char buf[8192];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        bool failed = std::ferror(f) != 0;
+        int e = errno;
+        std::fclose(f);
+        if (failed) {
+            errors << "could not read the course " << course_file << ": " << std::strerror(e)
+                   << "\n";
+            return 2;
+        }
+    }
+    auto parsed = json::parse(text);
+    if (!parsed.ok()) {
+        errors << "could not read the course " << course_file << ": " << parsed.error() << "\n";
+        return 2;
+    }
+    const json::Value& course = parsed.value();
+
+    // 3-6: the course folder, the lessons, the output folder.
+    fs::path course_folder = fs::path(course_file).parent_path();
+    if (!course_folder.empty()) course_folder = canonical_or_same(course_folder);
+    const json::Value* lessons = course.find("lessons");
+    if (!lessons || !lessons->is_array()) {
+        errors << course_file << ": the course has no \"lessons\" list\n";
+        return 2;
+    }
+    fs::path out(out_text);
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (ec) {
+        errors << "could not make " << out.string() << ": " << ec.message() << "\n";
+        return 2;
+    }
+    out = canonical_or_same(out);
+
+    // 7: the lessons, one line each as it ends.
+    std::set<std::string> wanted;
+    for (const std::string& o : only) wanted.insert(slug(o));
+    const std::vector<std::string> folders = lesson_slugs(*lessons);
+    const auto& items = lessons->items();
+    std::vector<json::Value> results;
+    bool all_ok = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const json::Value& id = items[i].get("id");
+        const std::string own = slug(id.is_string() ? id.as_string() : std::string());
+        // A lesson is chosen by the slug of its id, or by its folder's name
+        // when that got a suffix (the name its lesson line shows).
+        if (!wanted.empty() && !wanted.count(own) && !wanted.count(folders[i])) continue;
+        LessonPlace place;
+        place.slug = folders[i];
+        place.number = i + 1;
+        place.total = items.size();
+        place.course_folder = course_folder;
+        place.out = out;
+        place.headless = headless;
+        auto result = run_lesson_with(course, items[i], place, tools);
+        json::Value line = json::Value::object();
+        line.append("lesson", json::Value::string(place.slug));
+        if (result.ok()) {
+            line.append("ok", json::Value::boolean(true));
+            line.append("result", result.value());
+            results.push_back(std::move(result.value()));
+        } else {
+            line.append("ok", json::Value::boolean(false));
+            line.append("error", json::Value::string(result.error()));
+            all_ok = false;
+        }
+        lines << json::write(line) << "\n" << std::flush;
+    }
+
+    // 8: the summary. A summary that cannot be written fails the run: the
+    // course's record would otherwise be missing behind a success.
+    const double total = total_seconds(results);
+    json::Value summary = json::Value::object();
+    summary.append("course", course.find("course") ? course.get("course") : json::Value::null());
+    summary.append("description",
+                   course.find("description") ? course.get("description") : json::Value::null());
+    summary.append("lessons", json::Value::array(results));
+    summary.append("total_seconds", json::Value::number(total));
+    summary.append("ok", json::Value::boolean(all_ok));
+    const fs::path summary_file = out / "course.json";
+    {
+        const std::string body = json::write_pretty(summary) + "\n";
+        std::FILE* f = std::fopen(summary_file.c_str(), "wb");
+        int e = errno;
+        bool ok = f != nullptr;
+        if (ok) {
+            ok = std::fwrite(body.data(), 1, body.size(), f) == body.size();
+            e = errno;
+            if (std::fclose(f) != 0 && ok) {
+                ok = false;
+                e = errno;
+            }
+        }
+        if (!ok) {
+            errors << record::write_error_text(summary_file, std::strerror(e)) << "\n";
+            all_ok = false;
+        }
+    }
+
+    json::Value done = json::Value::object();
+    done.append("done", json::Value::boolean(true));
+    done.append("lessons", json::Value::number(results.size()));
+    done.append("total_seconds", json::Value::number(total));
+    done.append("ok", json::Value::boolean(all_ok));
+    lines << json::write(done) << "\n" << std::flush;
+    return all_ok ? 0 : 1;
+}
+
+}  // namespace course

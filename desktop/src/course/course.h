@@ -1,0 +1,66 @@
+// Courses: a JSON file of lessons, each made into a narrated video with its
+// side files, thumbnail, contact sheet and metadata by a headless child run of
+// this program (course_lesson.h). This file holds the course runner that
+// `--course` starts and the small text operations that lessons share.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json.h"
+#include "course/course_lesson.h"
+
+namespace course {
+
+// ---------------------------------------------------------------------------
+// Text operations
+// ---------------------------------------------------------------------------
+
+// The file-name-safe identity of a lesson: the trimmed text with ASCII letters
+// and digits in lower case, underscores kept, every other character a hyphen,
+// runs of hyphens joined and none at either end; "lesson" when nothing stays.
+std::string slug(std::string_view text);
+// A copy of base (an empty object when base is not an object) with every
+// member of overlay (when an object) set in: a member of the same name is
+// replaced where it stands, a new one appended. Nested objects are not merged.
+json::Value merge_objects(const json::Value& base, const json::Value& overlay);
+// The publishing description of a lesson: the trimmed description, then
+// "\n\nChapters\n" and the chapter text (trailing white space removed) when
+// the chapters are acceptable and not blank, then "\n\n" and the trimmed
+// footer when it is not blank.
+std::string video_description(std::string_view description, std::string_view chapters,
+                              bool chapters_ok, std::string_view footer);
+
+// The folder names of a course's lessons, one per entry of "lessons" in order:
+// the slug of each "id" (of the empty text when "id" is not a string). A slug
+// that an earlier lesson took, or that is the shared speech cache folder
+// "tts-cache", gets the first suffix "-2", "-3", ... that no lesson's slug
+// holds, so that no two lessons write into one folder.
+std::vector<std::string> lesson_slugs(const json::Value& lessons);
+
+// The sum of the results' finite numeric "seconds", rounded to milliseconds
+// (half away from zero); 0 for none.
+double total_seconds(const std::vector<json::Value>& results);
+
+// ---------------------------------------------------------------------------
+// The course runner
+// ---------------------------------------------------------------------------
+
+// Runs the course file's lessons (all when only is empty, else those whose
+// slug, or whose folder name, equals the slug of an entry of only) into the output folder, one
+// lesson line a lesson and a final line on standard output, writes "course.json" there and gives
+// the exit code: 0 when every lesson run succeeded, 1 when one failed or
+// "course.json" could not be written, 2 when the course could not start
+// (message on standard error: "could not read the course {}: {}", "{}: the
+// course has no \"lessons\" list", "could not make {}: {}").
+int run_course(const std::string& course_file, const std::string& out, bool headless,
+               const std::vector<std::string>& only);
+// The same with the lesson tools given and the lines written to these streams.
+int run_course_with(const std::string& course_file, const std::string& out, bool headless,
+                    const std::vector<std::string>& only, const LessonTools& tools,
+                    std::ostream& lines, std::ostream& errors);
+
+}  // namespace course

@@ -1,0 +1,519 @@
+// One lesson of a course: the lesson script, the child run with its reply
+// lines, the pictures and the metadata.
+//
+// Index: files; the lesson script; replies and lines; metadata; running a
+// lesson.
+#include "course/course_lesson.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "base/utf8.h"
+#include "bridge/data.h"
+#include "course/course.h"
+#include "course/course_files.h"
+#include "course/course_pictures.h"
+#include "platform/version.h"
+#include "record/record.h"
+
+namespace course {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Files
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The whole file; the system's error text when it cannot be read.
+vn::Result<std::string, std::string> read_text(const fs::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return vn::Err{std::string(std::strerror(errno))};
+    std::string text;
+    char buf[8192];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    bool failed = std::ferror(f) != 0;
+    int e = errno;
+    std::fclose(f);
+    if (failed) return vn::Err{std::string(std::strerror(e))};
+    return text;
+}
+
+// Writes the text into the file, created or truncated; the system's error
+// text when it cannot.
+vn::Result<vn::Unit, std::string> write_text(const fs::path& path, std::string_view text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return vn::Err{std::string(std::strerror(errno))};
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    int e = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok) return vn::Err{std::string(std::strerror(e))};
+    return vn::Unit{};
+}
+
+bool is_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = utf8::valid_length(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string own_executable(std::string* error) {
+    std::string buf(4096, '\0');
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) {
+        *error = std::strerror(errno);
+        return {};
+    }
+    if (static_cast<std::size_t>(n) >= buf.size()) {
+        *error = std::strerror(ENAMETOOLONG);
+        return {};
+    }
+    buf.resize(static_cast<std::size_t>(n));
+    return buf;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] The lesson script
+// ---------------------------------------------------------------------------
+
+std::string resolve_path(const fs::path& folder, std::string_view name) {
+    if (name.starts_with('/')) return std::string(name);
+    return (folder / fs::path(name)).string();
+}
+
+json::Value resolve_narration_paths(const json::Value& value, const fs::path& folder) {
+    json::Value out = value;
+    if (!out.is_object()) return out;
+    for (json::Member& m : out.members()) {
+        bool file_member =
+            m.key == "piper" || m.key == "voice" || m.key == "pronunciations" || m.key == "cache";
+        if (file_member && m.value.is_string())
+            m.value = json::Value::string(resolve_path(folder, m.value.as_string()));
+    }
+    return out;
+}
+
+vn::Result<json::Value, std::string> build_lesson_script(const json::Value& course,
+                                                         const json::Value& lesson,
+                                                         std::string_view slug_text,
+                                                         const fs::path& course_folder,
+                                                         const fs::path& out) {
+    const std::string slug(slug_text);
+    const json::Value* defaults_member = course.find("defaults");
+    const json::Value defaults = defaults_member ? *defaults_member : json::Value::object();
+
+    json::Value own;
+    fs::path base;
+    const json::Value& script = lesson.get("script");
+    const json::Value& steps = lesson.get("steps");
+    if (script.is_string()) {
+        const std::string path = resolve_path(course_folder, script.as_string());
+        auto text = read_text(path);
+        if (text.ok() && !is_utf8(text.value()))
+            text = vn::Err{std::string("the file is not UTF-8 text")};
+        if (!text.ok())
+            return vn::Err{"lesson " + slug + ": could not read " + path + ": " + text.error()};
+        auto parsed = json::parse(text.value());
+        if (!parsed.ok()) return vn::Err{"lesson " + slug + ": " + path + ": " + parsed.error()};
+        own = std::move(parsed.value());
+        if (own.is_array()) own = json::Value::object({{"steps", std::move(own)}});
+        base = fs::path(path).parent_path();
+    } else if (steps.is_array()) {
+        own = json::Value::object({{"steps", steps}});
+        base = course_folder;
+    } else {
+        return vn::Err{"lesson " + slug + ": give \"script\" (a file) or \"steps\" (a list)"};
+    }
+
+    json::Value built = json::Value::object();
+    for (std::string_view key : {"size", "theme", "renderer", "scale"}) {
+        if (const json::Value* v = own.find(key)) {
+            built.append(std::string(key), *v);
+        } else if (const json::Value* d = defaults.find(key)) {
+            built.append(std::string(key), *d);
+        }
+    }
+
+    json::Value record = merge_objects(defaults.get("record"), own.get("record"));
+    record.set("file", json::Value::string(slug + ".mp4"));
+    built.append("record", std::move(record));
+
+    const json::Value* dn = defaults.find("narration");
+    const json::Value* ln = own.find("narration");
+    json::Value narration =
+        merge_objects(resolve_narration_paths(dn ? *dn : json::Value::object(), course_folder),
+                      resolve_narration_paths(ln ? *ln : json::Value::object(), base));
+    if (!narration.find("cache"))
+        narration.append("cache", json::Value::string((out / "tts-cache").string()));
+    built.append("narration", std::move(narration));
+
+    const json::Value* own_steps = own.find("steps");
+    if (!own_steps) return vn::Err{"lesson " + slug + ": the script has no \"steps\""};
+    built.append("steps", *own_steps);
+    return built;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Replies and lines
+// ---------------------------------------------------------------------------
+
+void watch_reply(ReplyWatch& watch, std::string_view line) {
+    auto parsed = json::parse(line);
+    if (!parsed.ok()) return;
+    const json::Value& reply = parsed.value();
+    const json::Value* recording = reply.find("recording");
+    if (recording && recording->find("frames")) watch.summary = *recording;
+    const json::Value& ok = reply.get("ok");
+    if (ok.is_bool() && !ok.as_bool() && !watch.failure) {
+        const json::Value* step = reply.find("step");
+        const json::Value& action = reply.get("action");
+        const json::Value& error = reply.get("error");
+        watch.failure = "step " + (step ? json::write(*step) : std::string("null")) + ": " +
+                        (action.is_string() ? action.as_string() : std::string()) + " (" +
+                        (error.is_string() ? error.as_string() : std::string()) + ")";
+    }
+}
+
+bool LineSplitter::feed(std::string_view bytes, const std::function<bool(std::string_view)>& take) {
+    pending_.append(bytes);
+    std::size_t start = 0;
+    bool going = true;
+    for (std::size_t nl; going && (nl = pending_.find('\n', start)) != std::string::npos;
+         start = nl + 1) {
+        std::string_view line(pending_.data() + start, nl - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        going = take(line);
+        if (!going) start = nl + 1;
+    }
+    pending_.erase(0, start);
+    if (!going) pending_.clear();
+    return going;
+}
+
+std::optional<std::string> LineSplitter::rest() {
+    if (pending_.empty()) return std::nullopt;
+    std::string line = std::move(pending_);
+    pending_.clear();
+    return line;
+}
+
+std::string describe_status(process::Status status) {
+    const int raw = status.raw;
+    if (WIFEXITED(raw)) return "exit status: " + std::to_string(WEXITSTATUS(raw));
+    if (WIFSIGNALED(raw)) {
+        int sig = WTERMSIG(raw);
+        const char* abbrev = ::sigabbrev_np(sig);
+        std::string text = "signal: " + std::to_string(sig);
+        if (abbrev) text += std::string(" (SIG") + abbrev + ")";
+        if (WCOREDUMP(raw)) text += " (core dumped)";
+        return text;
+    }
+    return "status " + std::to_string(raw);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Metadata
+// ---------------------------------------------------------------------------
+
+json::Value seconds_value(double seconds) {
+    if (!std::isfinite(seconds)) return json::Value::null();
+    json::Value v = json::Value::number(seconds);
+    const std::string& text = v.number_text();
+    if (text.find_first_of(".eE") == std::string::npos)
+        return json::Value::number_text(text + ".0");
+    return v;
+}
+
+namespace {
+
+std::string text_or(const json::Value& v, std::string fallback) {
+    return v.is_string() ? v.as_string() : fallback;
+}
+
+// A copy of the member at these keys, or the fallback when a key is missing.
+json::Value member_or(const json::Value& v, std::initializer_list<std::string_view> path,
+                      json::Value fallback) {
+    const json::Value* at = &v;
+    for (std::string_view key : path) {
+        at = at->find(key);
+        if (!at) return fallback;
+    }
+    return *at;
+}
+
+}  // namespace
+
+json::Value lesson_metadata(const json::Value& course, const json::Value& lesson,
+                            const LessonFacts& facts) {
+    const std::string& slug = facts.slug;
+    const json::Value& summary = facts.summary;
+    const double seconds = summary.get("seconds").to_f64().value_or(0.0);
+
+    auto chapters_text = read_text(facts.folder / (slug + ".chapters.txt"));
+    const json::Value& youtube = summary.get("chapters").get("youtube_ok");
+    const bool youtube_ok = youtube.is_bool() && youtube.as_bool();
+    const std::string description = video_description(
+        text_or(lesson.get("description"), ""), chapters_text.ok() ? chapters_text.value() : "",
+        youtube_ok, text_or(course.get("footer"), ""));
+
+    std::error_code ec;
+    std::uintmax_t thumb = fs::file_size(facts.folder / (slug + ".thumbnail.png"), ec);
+    if (ec) thumb = 0;
+
+    json::Value tags = json::Value::array();
+    if (const json::Value* t = lesson.find("tags")) {
+        tags = *t;
+    } else if (const json::Value* ct = course.find("tags")) {
+        tags = *ct;
+    }
+
+    json::Value files = json::Value::object();
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kFiles = {{
+        {"video", ".mp4"},
+        {"subtitles_srt", ".srt"},
+        {"subtitles_vtt", ".vtt"},
+        {"chapters", ".chapters.txt"},
+        {"narration_script", ".narration.txt"},
+        {"thumbnail", ".thumbnail.png"},
+        {"contact_sheet", ".contact.png"},
+        {"script", ".script.json"},
+        {"log", ".log.jsonl"},
+    }};
+    for (const auto& [key, suffix] : kFiles)
+        files.append(std::string(key), file_if_present(facts.folder, slug + std::string(suffix)));
+
+    json::Value video = json::Value::object();
+    for (std::string_view key : {"width", "height", "fps", "frames", "digest"})
+        video.append(std::string(key), member_or(summary, {key}, json::Value::null()));
+
+    json::Value m = json::Value::object();
+    m.append("course", json::Value::string(text_or(course.get("course"), "")));
+    m.append("lesson", json::Value::number(facts.number));
+    m.append("of", json::Value::number(facts.total));
+    m.append("id", json::Value::string(slug));
+    m.append("title", json::Value::string(facts.title));
+    m.append("description", json::Value::string(description));
+    m.append("summary", json::Value::string(text_or(lesson.get("description"), "")));
+    m.append("tags", std::move(tags));
+    m.append("language", json::Value::string(text_or(course.get("language"), "en")));
+    m.append("category_id", json::Value::string(text_or(course.get("category_id"), "27")));
+    m.append("privacy", json::Value::string("private"));
+    m.append("made_for_kids", json::Value::boolean(false));
+    m.append("duration_seconds", seconds_value(seconds));
+    m.append("files", std::move(files));
+    m.append("thumbnail_bytes", json::Value::number(static_cast<std::uint64_t>(thumb)));
+    m.append("chapters", member_or(summary, {"chapters", "list"}, json::Value::array()));
+    m.append("chapters_youtube_ok", json::Value::boolean(youtube_ok));
+    m.append("chapter_problems",
+             member_or(summary, {"chapters", "problems"}, json::Value::array()));
+    m.append("narration", member_or(summary, {"narration"}, json::Value::null()));
+    m.append("audio", member_or(summary, {"audio"}, json::Value::null()));
+    m.append("video", std::move(video));
+    m.append("render_seconds", seconds_value(std::round(facts.render_seconds * 10.0) / 10.0));
+    m.append("made_with",
+             json::Value::string(data::display_name() + " " + std::string(version::kText)));
+    return m;
+}
+
+json::Value lesson_summary(const json::Value& metadata, const LessonFacts& facts) {
+    const json::Value& summary = facts.summary;
+    const double seconds = summary.get("seconds").to_f64().value_or(0.0);
+    json::Value s = json::Value::object();
+    s.append("id", json::Value::string(facts.slug));
+    s.append("title", metadata.get("title"));
+    s.append("seconds", seconds_value(seconds));
+    s.append("metadata", json::Value::string(facts.slug + "/" + facts.slug + ".metadata.json"));
+    s.append("chapters_youtube_ok", metadata.get("chapters_youtube_ok"));
+    s.append("spoken", member_or(summary, {"narration", "spoken"}, json::Value::null()));
+    s.append("loudness_lufs", member_or(summary, {"audio", "loudness_lufs"}, json::Value::null()));
+    s.append("digest", member_or(summary, {"digest"}, json::Value::null()));
+    s.append("render_seconds", metadata.get("render_seconds"));
+    return s;
+}
+
+vn::Result<json::Value, std::string> write_lesson_metadata(const json::Value& course,
+                                                           const json::Value& lesson,
+                                                           const LessonFacts& facts) {
+    json::Value metadata = lesson_metadata(course, lesson, facts);
+    const fs::path file = facts.folder / (facts.slug + ".metadata.json");
+    auto written = write_text(file, json::write_pretty(metadata) + "\n");
+    if (!written.ok()) return vn::Err{record::write_error_text(file, written.error())};
+    return lesson_summary(metadata, facts);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Running a lesson
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Reads the child's output to its end (or to a read error or a line that is
+// not UTF-8), logging every line and watching the replies.
+void read_replies(process::Child& child, std::FILE* log, ReplyWatch& watch) {
+    auto take = [&](std::string_view line) {
+        if (!is_utf8(line)) return false;
+        std::string logged(line);
+        logged += '\n';
+        (void)std::fwrite(logged.data(), 1, logged.size(), log);  // a failed write is let go
+        std::fflush(log);
+        watch_reply(watch, line);
+        return true;
+    };
+    LineSplitter lines;
+    std::array<char, 8192> buf;
+    for (;;) {
+        auto n = child.read_output(buf);
+        if (!n.ok() || n.value() == 0) break;
+        if (!lines.feed(std::string_view(buf.data(), n.value()), take)) return;
+    }
+    if (auto last = lines.rest()) take(*last);
+}
+
+}  // namespace
+
+vn::Result<json::Value, std::string> run_lesson(const json::Value& course,
+                                                const json::Value& lesson, std::uint64_t number,
+                                                std::uint64_t total, const fs::path& course_folder,
+                                                const fs::path& out, bool headless) {
+    const json::Value& id = lesson.get("id");
+    LessonPlace place;
+    place.slug = slug(id.is_string() ? id.as_string() : std::string());
+    place.number = number;
+    place.total = total;
+    place.course_folder = course_folder;
+    place.out = out;
+    place.headless = headless;
+    return run_lesson_with(course, lesson, place, LessonTools{});
+}
+
+vn::Result<json::Value, std::string> run_lesson_with(const json::Value& course,
+                                                     const json::Value& lesson,
+                                                     const LessonPlace& place,
+                                                     const LessonTools& tools) {
+    // 1-2: the id and the script.
+    if (!lesson.get("id").is_string()) return vn::Err{std::string("a lesson has no \"id\"")};
+    const std::string& slug = place.slug;
+    auto script = build_lesson_script(course, lesson, slug, place.course_folder, place.out);
+    if (!script.ok()) return vn::Err{script.error()};
+    const json::Value& title_value = lesson.get("title");
+    const std::string title = title_value.is_string() ? title_value.as_string() : slug;
+
+    // 3-4: the folder and the script file.
+    const fs::path folder = place.out / slug;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return vn::Err{"could not make " + folder.string() + ": " + ec.message()};
+    const fs::path script_file = folder / (slug + ".script.json");
+    auto written = write_text(script_file, json::write_pretty(script.value()) + "\n");
+    if (!written.ok()) return vn::Err{record::write_error_text(script_file, written.error())};
+
+    // 5-6: the child on the script.
+    std::string program = tools.program;
+    if (program.empty()) {
+        std::string error;
+        program = own_executable(&error);
+        if (program.empty()) return vn::Err{"where is this program? " + error};
+    }
+    std::vector<std::string> args = {"--script", script_file.string(), "--out", folder.string()};
+    if (place.headless) args.push_back("--headless");
+    const auto started_at = std::chrono::steady_clock::now();
+    auto child = process::start(
+        program, args, {process::Stream::Null, process::Stream::Pipe, process::Stream::Inherit});
+    if (!child.ok()) return vn::Err{"could not run the lesson's script: " + child.error()};
+
+    // 7-9: the log, the replies, the end of the child.
+    const fs::path log_file = folder / (slug + ".log.jsonl");
+    std::FILE* log = std::fopen(log_file.c_str(), "wb");
+    if (!log) {
+        std::string error = std::strerror(errno);
+        // The child is not left running behind the next lesson: with its
+        // output closed it ends at its next line, and is waited for.
+        child.value().close_output();
+        (void)child.value().finish();
+        return vn::Err{record::write_error_text(log_file, error)};
+    }
+    ReplyWatch watch;
+    read_replies(child.value(), log, watch);
+    std::fclose(log);
+    child.value().close_output();
+    auto ended = child.value().finish();
+    // The process layer gives the system's text, not its error code, so the
+    // text of course::lesson_script_error is written here.
+    if (!ended.ok()) return vn::Err{"the lesson's script: " + ended.error()};
+
+    // 10: the outcome.
+    if (watch.failure)
+        return vn::Err{"lesson " + slug + ": " + *watch.failure + "; the log is " +
+                       log_file.string()};
+    if (!process::succeeded(ended.value().status) || watch.summary.is_null())
+        return vn::Err{"lesson " + slug + ": the script did not finish (" +
+                       describe_status(ended.value().status) + "); the log is " +
+                       log_file.string()};
+    const double render_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started_at).count();
+
+    // 11-14: the pictures.
+    double seconds = watch.summary.get("seconds").to_f64().value_or(0.0);
+    if (!std::isfinite(seconds)) seconds = 0.0;
+    auto ffmpeg = tools.find_ffmpeg ? tools.find_ffmpeg() : record::find_ffmpeg();
+    if (!ffmpeg)
+        return vn::Err{std::string("ffmpeg is needed for a course (thumbnails, contact sheets)")};
+    // The start of the video's last frame: a grab after it finds no frame.
+    const double frames = watch.summary.get("frames").to_f64().value_or(0.0);
+    const double fps = watch.summary.get("fps").to_f64().value_or(0.0);
+    const double last_frame = frames >= 1 && fps > 0 && std::isfinite(frames / fps)
+                                  ? (frames - 1) / fps
+                                  : std::max(seconds - 0.1, 0.0);
+
+    const json::Value& thumb = lesson.get("thumbnail");
+    double at = thumb.get("at").to_f64().value_or(0.4 * seconds);
+    at = std::clamp(at, 0.0, std::max(seconds - 0.1, 0.0));
+    at = std::min(at, std::floor(std::max(last_frame, 0.0) * 1000.0) / 1000.0);
+    const std::string thumb_title =
+        thumb.get("title").is_string() ? thumb.get("title").as_string() : title;
+    const std::string kicker =
+        thumb.get("kicker").is_string()
+            ? thumb.get("kicker").as_string()
+            : "Lesson " + std::to_string(place.number) + " of " + std::to_string(place.total);
+    const fs::path video = folder / (slug + ".mp4");
+    auto made = make_thumbnail(*ffmpeg, video, at, thumb_title, kicker, folder,
+                               folder / (slug + ".thumbnail.png"));
+    if (!made.ok()) return vn::Err{made.error()};
+    made = make_contact_sheet(*ffmpeg, video, seconds, last_frame, folder,
+                              folder / (slug + ".contact.png"));
+    if (!made.ok()) return vn::Err{made.error()};
+
+    // 15: the metadata and the summary.
+    LessonFacts facts;
+    facts.slug = slug;
+    facts.title = title;
+    facts.number = place.number;
+    facts.total = place.total;
+    facts.folder = folder;
+    facts.summary = watch.summary;
+    facts.render_seconds = render_seconds;
+    return write_lesson_metadata(course, lesson, facts);
+}
+
+}  // namespace course

@@ -1,0 +1,302 @@
+// Courses: the text operations (slug, merge, description), the lesson folder
+// names, the total, and whole course runs on the stand-in lesson child.
+#include "course/course.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "record/record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+json::Value J(std::string_view text) {
+    auto v = json::parse(text);
+    EXPECT_TRUE(v.ok()) << text;
+    return v.ok() ? v.value() : json::Value();
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void write_file(const fs::path& p, std::string_view text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Text operations
+// ---------------------------------------------------------------------------
+
+TEST(CourseText, Slug) {
+    struct Case {
+        std::string_view in, want;
+    };
+    constexpr Case kCases[] = {
+        {"Intro to ODEs!", "intro-to-odes"},
+        {"  First_Steps  ", "first_steps"},
+        {"\xC3\x9Cn\xC3\xAF"
+         "code",
+         "n-code"},  // Ünïcode
+        {"", "lesson"},
+        {"???", "lesson"},
+        {"--a--b--", "a-b"},
+        {"Lesson 2: Phase Lines", "lesson-2-phase-lines"},
+        {"\t\xE2\x80\x83x\xE2\x80\x83", "x"},  // Unicode white space trimmed
+        {"../../etc", "etc"},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(course::slug(c.in), c.want) << c.in;
+}
+
+TEST(CourseText, Merge) {
+    struct Case {
+        std::string_view base, overlay, want;
+    };
+    constexpr Case kCases[] = {
+        {R"({"fps":30,"hold":1.2})", R"({"hold":0.5,"pointer":true})",
+         R"({"fps":30,"hold":0.5,"pointer":true})"},
+        {"[1]", R"({"a":1})", R"({"a":1})"},
+        {R"({"a":1})", "7", R"({"a":1})"},
+        {"null", "null", "{}"},
+        {R"({"n":{"x":1,"y":2}})", R"({"n":{"z":3}})", R"({"n":{"z":3}})"},  // not nested
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(json::write(course::merge_objects(J(c.base), J(c.overlay))),
+                  json::write(J(c.want)));
+    }
+}
+
+TEST(CourseText, Description) {
+    struct Case {
+        std::string_view description, chapters;
+        bool ok;
+        std::string_view footer, want;
+    };
+    constexpr Case kCases[] = {
+        {"", "0:00 Intro\n0:20 Next\n\n", true, "", "\n\nChapters\n0:00 Intro\n0:20 Next"},
+        {" About. ", "0:00 Intro\n", false, "", "About."},
+        {"About.", "  \n", true, " Footer \n", "About.\n\nFooter"},
+        {"A", " 0:00 Intro \n", true, "F", "A\n\nChapters\n 0:00 Intro\n\nF"},
+        {"", "", true, "", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(course::video_description(c.description, c.chapters, c.ok, c.footer), c.want);
+    }
+}
+
+TEST(CourseText, LessonFoldersNeverShared) {
+    struct Case {
+        std::string_view lessons, want;
+    };
+    constexpr Case kCases[] = {
+        {R"([{"id":"Intro"},{"id":"Phase lines"}])", R"(["intro","phase-lines"])"},
+        // Same slug: the later one gets a suffix that no lesson uses.
+        {R"([{"id":"Intro"},{"id":"intro!"},{"id":"intro-2"}])",
+         R"(["intro","intro-3","intro-2"])"},
+        // The speech cache folder is never a lesson's.
+        {R"([{"id":"TTS cache"},{"id":"tts-cache"}])", R"(["tts-cache-2","tts-cache-3"])"},
+        // Ids that are not text share "lesson" and are kept apart too.
+        {R"([{"id":3},{},{"id":"???"}])", R"(["lesson","lesson-2","lesson-3"])"},
+        {"{}", "[]"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.lessons);
+        json::Value got = json::Value::array();
+        for (auto& s : course::lesson_slugs(J(c.lessons))) got.push_back(json::Value::string(s));
+        EXPECT_EQ(json::write(got), json::write(J(c.want)));
+    }
+}
+
+TEST(CourseText, Total) {
+    EXPECT_EQ(course::total_seconds({J(R"({"seconds":12.3456})"), J(R"({"seconds":7.1})")}),
+              19.446);
+    EXPECT_EQ(course::total_seconds({J(R"({"seconds":"3"})"), J("{}"), J(R"({"seconds":null})")}),
+              0.0);
+    EXPECT_EQ(course::total_seconds({J(R"({"seconds":1e999})"), J(R"({"seconds":0.0005})")}),
+              0.001);  // the infinite one is left out; half away from zero
+    EXPECT_EQ(course::total_seconds({}), 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// Course runs
+// ---------------------------------------------------------------------------
+
+struct CourseRun : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("vn-course-run-" + std::to_string(::getpid()));
+    course::LessonTools tools;
+    std::ostringstream out, err;
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        tools.program = VN_FAKE_LESSON;
+    }
+    void TearDown() override {
+        ::chmod(dir.c_str(), 0755);
+        fs::remove_all(dir);
+    }
+    int run(const std::string& course_text, const std::vector<std::string>& only = {},
+            const std::string& out_folder = "") {
+        write_file(dir / "course.json", course_text);
+        out.str("");
+        err.str("");
+        return course::run_course_with((dir / "course.json").string(),
+                                       out_folder.empty() ? (dir / "out").string() : out_folder,
+                                       false, only, tools, out, err);
+    }
+};
+
+TEST_F(CourseRun, CannotStart) {
+    struct Case {
+        const char* name;
+        const char* course;  // null: no course file
+        const char* error;   // how the message begins; "@" stands for the course file
+        const char* tail;    // how it ends
+    };
+    const Case kCases[] = {
+        {"unreadable", nullptr, "could not read the course @: No such file or directory\n", ""},
+        {"not JSON", "{\"lessons\": [}", "could not read the course @: ", " at line 1 column 14\n"},
+        {"no lessons list", R"({"lessons":{}})", "@: the course has no \"lessons\" list\n", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "course.json");
+        int code = 0;
+        if (c.course) {
+            code = run(c.course);
+        } else {
+            code = course::run_course_with((dir / "course.json").string(), (dir / "out").string(),
+                                           false, {}, tools, out, err);
+        }
+        EXPECT_EQ(code, 2);
+        std::string want = c.error;
+        want.replace(want.find('@'), 1, (dir / "course.json").string());
+        EXPECT_TRUE(err.str().starts_with(want)) << err.str();
+        EXPECT_TRUE(err.str().ends_with(c.tail)) << err.str();
+        const std::string message = err.str();
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_FALSE(fs::exists(dir / "out"));
+    }
+    write_file(dir / "blocker", "");
+    EXPECT_EQ(run(R"({"lessons":[]})", {}, (dir / "blocker" / "out").string()), 2);
+    EXPECT_TRUE(
+        err.str().starts_with("could not make " + (dir / "blocker" / "out").string() + ": "))
+        << err.str();
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(CourseRun, EmptyCourse) {
+    EXPECT_EQ(run(R"({"course":"C","lessons":[]})"), 0);
+    EXPECT_EQ(out.str(), "{\"done\":true,\"lessons\":0,\"total_seconds\":0,\"ok\":true}\n");
+    EXPECT_EQ(read_file(dir / "out" / "course.json"),
+              "{\n  \"course\": \"C\",\n  \"description\": null,\n  \"lessons\": [],\n"
+              "  \"total_seconds\": 0,\n  \"ok\": true\n}\n");
+    // An --only that matches nothing runs nothing and succeeds.
+    EXPECT_EQ(run(R"({"lessons":[{"id":"a","steps":[]}]})", {"zzz"}), 0);
+    EXPECT_EQ(lines_of(out.str()).size(), 1u);
+}
+
+TEST_F(CourseRun, SummaryThatCannotBeWrittenFailsTheRun) {
+    fs::create_directories(dir / "out" / "course.json");  // a folder where the file goes
+    EXPECT_EQ(run(R"({"lessons":[]})"), 1);
+    EXPECT_EQ(err.str(),
+              "could not write " + (dir / "out" / "course.json").string() + ": Is a directory\n");
+    EXPECT_EQ(out.str(), "{\"done\":true,\"lessons\":0,\"total_seconds\":0,\"ok\":false}\n");
+}
+
+// Three lessons, the second failing; then one chosen with --only (slugged on
+// both sides, numbered in the whole list); two ids with one slug keep apart.
+TEST_F(CourseRun, LessonsInOrder) {
+    if (!record::find_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string course = R"({"course":"ODEs","description":"D","lessons":[)"
+                               R"({"id":"Intro","steps":["seconds 1"]},)"
+                               R"({"id":"broken","steps":["fail no such input"]},)"
+                               R"({"id":"intro!","title":"Again","steps":["seconds 0.5"]}]})";
+    EXPECT_EQ(run(course), 1);
+    auto lines = lines_of(out.str());
+    ASSERT_EQ(lines.size(), 4u) << out.str() << err.str();
+    auto first = J(lines[0]);
+    EXPECT_EQ(json::write(first.get("lesson")), "\"intro\"");
+    EXPECT_TRUE(first.get("ok").as_bool());
+    EXPECT_EQ(first.get("result").get("metadata").as_string(), "intro/intro.metadata.json");
+    EXPECT_EQ(lines[1],
+              "{\"lesson\":\"broken\",\"ok\":false,\"error\":\"lesson broken: step 2: fail no such "
+              "input (no such input); the log is " +
+                  (dir / "out" / "broken" / "broken.log.jsonl").string() + "\"}");
+    auto third = J(lines[2]);
+    EXPECT_EQ(third.get("lesson").as_string(), "intro-2");
+    EXPECT_EQ(third.get("result").get("metadata").as_string(), "intro-2/intro-2.metadata.json");
+    EXPECT_EQ(lines[3], "{\"done\":true,\"lessons\":2,\"total_seconds\":1.5,\"ok\":false}");
+    auto summary = J(read_file(dir / "out" / "course.json"));
+    EXPECT_EQ(summary.get("course").as_string(), "ODEs");
+    EXPECT_EQ(summary.get("lessons").items().size(), 2u);
+    EXPECT_EQ(json::write(summary.get("total_seconds")), "1.5");
+    EXPECT_FALSE(summary.get("ok").as_bool());
+    // Both lessons keep their own files.
+    EXPECT_TRUE(fs::exists(dir / "out" / "intro" / "intro.contact.png"));
+    EXPECT_TRUE(fs::exists(dir / "out" / "intro-2" / "intro-2.contact.png"));
+    EXPECT_EQ(J(read_file(dir / "out" / "intro-2" / "intro-2.metadata.json")).get("lesson"),
+              J("3"));
+
+    // --only: "INTRO" picks both lessons slugged intro, and nothing else;
+    // the suffixed folder name picks that lesson alone. (Without ffmpeg these
+    // lessons stop after their child run: the choice is what counts here.)
+    tools.find_ffmpeg = [] { return std::optional<std::string>(); };
+    const std::string no_ffmpeg =
+        "\"ok\":false,\"error\":\"ffmpeg is needed for a course (thumbnails, contact sheets)\"}";
+    fs::remove_all(dir / "out");
+    EXPECT_EQ(run(course, {"INTRO"}), 1);
+    EXPECT_EQ(out.str(), "{\"lesson\":\"intro\"," + no_ffmpeg + "\n{\"lesson\":\"intro-2\"," +
+                             no_ffmpeg + "\n{\"done\":true,\"lessons\":0,\"total_seconds\":0," +
+                             "\"ok\":false}\n");
+    EXPECT_FALSE(fs::exists(dir / "out" / "broken"));
+    // Chosen alone, the third lesson keeps its number in the whole list.
+    tools.find_ffmpeg = nullptr;
+    fs::remove_all(dir / "out");
+    EXPECT_EQ(run(course, {"intro-2"}), 0);
+    lines = lines_of(out.str());
+    ASSERT_EQ(lines.size(), 2u) << out.str();
+    EXPECT_EQ(J(lines[0]).get("lesson").as_string(), "intro-2");
+    auto meta = J(read_file(dir / "out" / "intro-2" / "intro-2.metadata.json"));
+    EXPECT_EQ(json::write(meta.get("lesson")), "3");
+    EXPECT_EQ(json::write(meta.get("of")), "3");
+    EXPECT_FALSE(fs::exists(dir / "out" / "intro"));
+}
+
+// A course file without a folder part: relative lesson paths resolve against
+// the current folder.
+TEST_F(CourseRun, RelativeCourseFile) {
+    fs::path here = fs::current_path();
+    fs::create_directories(dir / "lessons");
+    write_file(dir / "lessons" / "a.json", R"(["fail stop here"])");
+    write_file(dir / "c.json", R"({"lessons":[{"id":"a","script":"lessons/a.json"}]})");
+    fs::current_path(dir);
+    int code = course::run_course_with("c.json", "out", false, {}, tools, out, err);
+    fs::current_path(here);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.str().find("step 2: fail stop here"), std::string::npos) << out.str();
+    auto script = J(read_file(dir / "out" / "a" / "a.script.json"));
+    EXPECT_EQ(script.get("steps"), J(R"(["fail stop here"])"));
+    EXPECT_EQ(script.get("narration").get("cache").as_string(),
+              (fs::canonical(dir / "out") / "tts-cache").string());
+}
+
+}  // namespace
