@@ -9,9 +9,7 @@ namespace {
 
 constexpr std::string_view kTopic = "first_order";
 
-// Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K4
-TEST(ReferenceFirstOrder, DISABLED_IssueExamples) {
+TEST(ReferenceFirstOrder, IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 

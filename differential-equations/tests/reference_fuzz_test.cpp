@@ -359,8 +359,7 @@ bool contains_word_nan(const std::string& message) {
 // A refusal may name what it was given, but only a short prefix of it.
 constexpr std::size_t kLongestMessage = 1000;
 
-// Disabled until the internal errors listed in FINDINGS.md are all fixed.
-TEST(ReferenceFuzz, DISABLED_NoInternalErrorOnAnyRequest) {
+TEST(ReferenceFuzz, NoInternalErrorOnAnyRequest) {
     const Config cfg = config();
     const engine::Engine& eng = model_lib::bundled_model();
     int solves = 0;

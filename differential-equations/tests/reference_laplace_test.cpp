@@ -9,9 +9,7 @@ namespace {
 
 constexpr std::string_view kTopic = "laplace";
 
-// Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): none
-TEST(ReferenceLaplace, DISABLED_IssueExamples) {
+TEST(ReferenceLaplace, IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 

@@ -13,9 +13,7 @@ TEST(ReferenceNumerical, IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
-// Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): none
-TEST(ReferenceNumerical, DISABLED_Table) {
+TEST(ReferenceNumerical, Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }
 

@@ -9,9 +9,7 @@ namespace {
 
 constexpr std::string_view kTopic = "second_order";
 
-// Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): none
-TEST(ReferenceSecondOrder, DISABLED_IssueExamples) {
+TEST(ReferenceSecondOrder, IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
