@@ -735,9 +735,19 @@ TEST(MainHeadless, SignalAndMissingXvfb) {
 // Renderers
 // ---------------------------------------------------------------------------
 
+// The renderer of this process before any test ran, read when the tests
+// start: other tests of this program open windows, which set it, whatever
+// order the tests run in.
+std::uint8_t g_renderer_at_start = 0;
+struct RendererAtStart : testing::Environment {
+    void SetUp() override { g_renderer_at_start = vmain::current_renderer(); }
+};
+[[maybe_unused]] testing::Environment* const g_renderer_env =
+    testing::AddGlobalTestEnvironment(new RendererAtStart);
+
 TEST(MainRenderer, NamesAndReading) {
-    // Nothing in this process has tried a renderer yet.
-    EXPECT_EQ(vmain::current_renderer(), vmain::kNoRenderer);
+    // Before anything tried a renderer, there is none.
+    EXPECT_EQ(g_renderer_at_start, vmain::kNoRenderer);
     using R = vmain::Renderer;
     struct Case {
         const char* in;

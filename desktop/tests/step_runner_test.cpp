@@ -276,6 +276,28 @@ TEST_F(Runner, ScriptNamesOutsideTheFolderFail) {
               "\"/tmp/evil.png\": a file named in a script stays inside the output folder");
 }
 
+// A recording named on the command line by the user stays where it was
+// named; any other absolute name in the confined run is still refused.
+TEST_F(Runner, RecordingNamedOnTheCommandLineIsNotConfined) {
+    session.confined = true;
+    session.out_folder = testing::TempDir();
+    session.user_record_file = "/tmp/velnor-user-video.mp4";
+    script({"record start /tmp/velnor-user-video.mp4"});
+    frame();
+    EXPECT_TRUE(lines.empty()) << "the step waits for the window, it is not refused";
+}
+
+TEST_F(Runner, OtherAbsoluteRecordingNamesStayConfined) {
+    session.confined = true;
+    session.out_folder = testing::TempDir();
+    session.user_record_file = "/tmp/velnor-user-video.mp4";
+    script({"record start /tmp/other.mp4"});
+    frame();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(text(0, "error"),
+              "\"/tmp/other.mp4\": a file named in a script stays inside the output folder");
+}
+
 TEST_F(Runner, ResizeThatTheScreenCannotTake) {
     fake->resizes = false;
     script({"resize 1600x1000"});

@@ -65,6 +65,7 @@ automation::AutomationSession script_session(const vmain::RunMode::Script& run) 
     s.source = std::move(steps);
     s.scripted = true;
     s.confined = run.from_file;
+    if (script.record && run.record_named_by_user) s.user_record_file = script.record->file;
     common_fields(s, run.out, script.narration);
     return s;
 }

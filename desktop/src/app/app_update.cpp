@@ -76,24 +76,13 @@ void global_shortcuts(AppState& state) {
 void ask_keys(AppState& state, bool& submit) {
     if (!ImGui::GetIO().KeyShift && enter_pressed(false)) submit = true;
     bool changed = false;
-    if (consume_key(SDL_SCANCODE_UP, false) && state.ask_text.find('\n') == std::string::npos &&
-        !state.ask_history.empty() && (state.ask_text.empty() || state.history_cursor)) {
-        std::size_t i = state.history_cursor
-                            ? (*state.history_cursor == 0 ? 0 : *state.history_cursor - 1)
-                            : state.ask_history.size() - 1;
-        state.history_cursor = i;
-        state.ask_text = state.ask_history[i];
+    AskHistory history{state.ask_history, state.history_cursor, state.ask_text};
+    if (consume_key(SDL_SCANCODE_UP, false) && history.can_go_up()) {
+        history.go_up();
         changed = true;
     }
-    if (consume_key(SDL_SCANCODE_DOWN, false) && state.history_cursor) {
-        std::size_t i = *state.history_cursor + 1;
-        if (i >= state.ask_history.size()) {
-            state.history_cursor.reset();
-            state.ask_text.clear();
-        } else {
-            state.history_cursor = i;
-            state.ask_text = state.ask_history[i];
-        }
+    if (consume_key(SDL_SCANCODE_DOWN, false) && history.can_go_down()) {
+        history.go_down();
         changed = true;
     }
     if (changed || submit) {
@@ -202,9 +191,13 @@ void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 
                    16.0f,
                    20.0f,
                    static_cast<std::uint8_t>(state.dark ? 140 : 40)};
-    ImVec2 size(std::max(display.x - 80.0f, 200.0f), std::max(display.y - 80.0f, 200.0f));
-    ModalResult in = overlay("##enlarged", display, size, look,
-                             [&] { enlarged_figure_view(state, gui, palette, index, regions); });
+    // The window holds the contents (picture, header and caption at the
+    // figure's enlarged scale) inside 20-point margins.
+    const ImVec2 content = enlarged_content_size(*cap, index, display);
+    ImVec2 size(content.x + 40.0f, content.y + 40.0f);
+    ModalResult in = overlay("##enlarged", display, size, look, [&] {
+        enlarged_figure(state, gui, palette, index, display, regions);
+    });
     std::optional<action::Kind> chosen;
     if (consume_key(SDL_SCANCODE_RIGHT, false)) chosen = action::kind::NextFigure{};
     if (consume_key(SDL_SCANCODE_LEFT, false)) chosen = action::kind::PreviousFigure{};
@@ -335,7 +328,14 @@ void update(AppState& state, Gui& gui) {
                      std::nullopt, ImVec4(18, 18, 8, 10),
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize,
                      ImVec2(0.0f, 1.0f)})) {
-        ask_panel(state, pal, display.x < kNarrow, hint, ask_identity, ask_regions, submit);
+        AskFrame frame;
+        frame.identity = ask_identity;
+        frame.has_focus = ImGui::GetActiveID() == ask_box_text_id(ask_identity);
+        frame.short_window = display.y < kNarrow;
+        frame.example = hint;
+        ask_area(state, pal, frame);
+        for (auto& r : frame.regions) ask_regions.push_back(std::move(r));
+        if (frame.ask_requested) submit = true;
         ImGui::Dummy(ImVec2(0.0f, 10.0f - ImGui::GetStyle().ItemSpacing.y));
     }
     ask_height = ImGui::GetWindowHeight();

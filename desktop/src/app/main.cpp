@@ -322,7 +322,9 @@ vn::Result<RunOptions, int> script_run(const std::string& path, const Args& args
     }
     RunOptions opts =
         script_run_options(std::move(script), std::move(narration).value(), args, out);
-    std::get<RunMode::Script>(opts.run.mode).from_file = true;
+    auto& run = std::get<RunMode::Script>(opts.run.mode);
+    run.from_file = true;
+    run.record_named_by_user = option_value(args, "--record").has_value();
     return opts;
 }
 

@@ -49,6 +49,9 @@ struct RunMode {
         vmain::Script script;
         std::string out;         // output folder
         bool from_file = false;  // a script file: its output names stay in `out`
+        // The recording's file was named on the command line by the user who
+        // runs the program: it may lie anywhere, as other command-line names.
+        bool record_named_by_user = false;
     };
     std::variant<Interactive, Control, Script> mode;
 };

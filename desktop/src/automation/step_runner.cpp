@@ -154,8 +154,9 @@ std::optional<action::Action> next_step(Frame& f) {
 }
 
 // An output file of a step: its path, or the step's failure written.
-std::optional<std::string> step_output(Frame& f, const std::string& name) {
-    auto path = output_path(f.session.out_folder, name, f.session.confined);
+std::optional<std::string> step_output(Frame& f, const std::string& name,
+                                       bool named_by_user = false) {
+    auto path = output_path(f.session.out_folder, name, f.session.confined && !named_by_user);
     if (!path.ok()) {
         f.reply(Failed{path.error()});
         return std::nullopt;
@@ -291,7 +292,7 @@ struct TakeStep {
         }
         const std::uint32_t fps = r.fps.value_or(s.default_fps);
         s.default_fps = fps;
-        auto path = step_output(f, r.file);
+        auto path = step_output(f, r.file, s.user_record_file == r.file);
         if (!path) return;
         wait_idle_then(s, f.port,
                        CaptureThen{RecordingStart{*path, fps, s.default_hold, s.draw_pointer,

@@ -147,6 +147,9 @@ struct AutomationSession {
     // Names of output files come from a script or course file: they stay
     // inside the output folder.
     bool confined = false;
+    // A recording file named on the command line, which stays where it was
+    // named even in a confined run.
+    std::optional<std::string> user_record_file;
     bool silence_warned = false;  // the run has warned once that narration is silent
     // Where reply lines go (none: standard output) and how the run sets the
     // process's exit status (none: it is left alone).
