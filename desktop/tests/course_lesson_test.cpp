@@ -15,6 +15,7 @@
 #include "bridge/data.h"
 #include "platform/png.h"
 #include "record/record.h"
+#include "test_files.h"
 
 namespace {
 
@@ -24,17 +25,6 @@ json::Value J(std::string_view text) {
     auto v = json::parse(text);
     EXPECT_TRUE(v.ok()) << text;
     return v.ok() ? v.value() : json::Value();
-}
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void write_file(const fs::path& p, std::string_view text) {
-    std::ofstream(p, std::ios::binary) << text;
 }
 
 fs::path temp_folder(const char* name) {
@@ -128,7 +118,7 @@ TEST(LessonScript, Built) {
     for (const ScriptCase& c : kCases) {
         SCOPED_TRACE(c.name);
         fs::remove(dir / "lessons" / "intro.json");
-        if (c.script_file) write_file(dir / "lessons" / "intro.json", c.script_file);
+        if (c.script_file) testfiles::write_text(dir / "lessons" / "intro.json", c.script_file);
         auto built = course::build_lesson_script(J(c.course), J(c.lesson), "intro", dir, "/out");
         ASSERT_EQ(built.ok(), c.ok) << (built.ok() ? json::write(built.value()) : built.error());
         if (c.ok) {
@@ -139,7 +129,7 @@ TEST(LessonScript, Built) {
     }
 
     // An absolute script: its narration names resolve against its own folder.
-    write_file(dir / "abs.json", R"({"narration":{"voice":"v.onnx"},"steps":[]})");
+    testfiles::write_text(dir / "abs.json", R"({"narration":{"voice":"v.onnx"},"steps":[]})");
     auto abs = course::build_lesson_script(
         J("{}"), J(R"({"id":"a","script":")" + (dir / "abs.json").string() + "\"}"), "a",
         "/elsewhere", "/out");
@@ -239,8 +229,8 @@ struct MetadataFixture : ::testing::Test {
 TEST_F(MetadataFixture, Defaults) {
     facts.summary = J(R"({"frames":60,"seconds":2,"width":640,"fps":30})");
     facts.render_seconds = 83.25;
-    write_file(dir / "intro.mp4", "v");
-    write_file(dir / "intro.thumbnail.png", "12345");
+    testfiles::write_text(dir / "intro.mp4", "v");
+    testfiles::write_text(dir / "intro.thumbnail.png", "12345");
     auto m = course::lesson_metadata(J("{}"), J(R"({"id":"intro"})"), facts);
     auto want = J(std::string(R"({"course":"","lesson":2,"of":5,"id":"intro","title":"Intro",)") +
                   R"("description":"","summary":"","tags":[],"language":"en",)" +
@@ -265,7 +255,7 @@ TEST_F(MetadataFixture, Defaults) {
 }
 
 TEST_F(MetadataFixture, CourseAndLessonMembers) {
-    write_file(dir / "intro.chapters.txt", "0:00 Start\n0:10 More\n\n");
+    testfiles::write_text(dir / "intro.chapters.txt", "0:00 Start\n0:10 More\n\n");
     facts.summary = J(R"({"seconds":12,"chapters":{"youtube_ok":true,"list":["a"],"problems":[]},)"
                       R"("narration":{"spoken":3},"audio":{"loudness_lufs":-16.1},"digest":"ab"})");
     const json::Value course = J(R"({"course":"ODEs","footer":"  Made here. ","tags":["c"],)"
@@ -342,15 +332,15 @@ TEST_F(LessonRun, Succeeds) {
 
     // The child's arguments, and its output exactly in the log (CR LF as LF).
     const fs::path folder = dir / "out" / "intro";
-    EXPECT_EQ(read_file(folder / "args.txt"), "--script\n" +
-                                                  lesson_file("intro", ".script.json").string() +
-                                                  "\n--out\n" + folder.string() + "\n--headless\n");
-    std::string log = read_file(lesson_file("intro", ".log.jsonl"));
+    EXPECT_EQ(testfiles::read_text(folder / "args.txt"),
+              "--script\n" + lesson_file("intro", ".script.json").string() + "\n--out\n" +
+                  folder.string() + "\n--headless\n");
+    std::string log = testfiles::read_text(lesson_file("intro", ".log.jsonl"));
     EXPECT_EQ(log.find('\r'), std::string::npos);
     EXPECT_NE(log.find("\nnot json\n"), std::string::npos);
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 6);  // start, 3 steps, noise, stop
 
-    auto meta = J(read_file(lesson_file("intro", ".metadata.json")));
+    auto meta = J(testfiles::read_text(lesson_file("intro", ".metadata.json")));
     for (const char* f : {"video", "subtitles_srt", "subtitles_vtt", "chapters", "narration_script",
                           "thumbnail", "contact_sheet", "script", "log"})
         EXPECT_TRUE(meta.get("files").get(f).is_string()) << f;
@@ -364,7 +354,7 @@ TEST_F(LessonRun, Succeeds) {
     EXPECT_EQ(sheet.value().width, 2360u);
     EXPECT_FALSE(fs::exists(folder / "thumb-frame.png"));
     EXPECT_FALSE(fs::exists(folder / "sheet23.png"));
-    const std::string script = read_file(lesson_file("intro", ".script.json"));
+    const std::string script = testfiles::read_text(lesson_file("intro", ".script.json"));
     EXPECT_TRUE(script.ends_with("]\n}\n"));
     EXPECT_NE(script.find("\"cache\": \"" + (dir / "out" / "tts-cache").string() + "\""),
               std::string::npos);
@@ -413,7 +403,7 @@ TEST_F(LessonRun, Fails) {
     }
     // Both failed replies are in the log.
     (void)run(R"({"id":"x","steps":["fail boom","fail later"]})");
-    std::string log = read_file(lesson_file("intro", ".log.jsonl"));
+    std::string log = testfiles::read_text(lesson_file("intro", ".log.jsonl"));
     EXPECT_NE(log.find("later"), std::string::npos);
     // A last line without a line feed still counts: the summary on it lets
     // the lesson past its outcome (to the pictures, here without ffmpeg).
@@ -448,7 +438,7 @@ TEST_F(LessonRun, OutsidePrograms) {
     // The lesson folder cannot be made: a file stands in its way.
     fs::remove_all(dir / "out");
     fs::create_directories(dir / "out");
-    write_file(dir / "out" / "intro", "");
+    testfiles::write_text(dir / "out" / "intro", "");
     tools.find_ffmpeg = nullptr;
     r = run(R"({"id":"x","steps":[]})");
     ASSERT_FALSE(r.ok());

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "record/record.h"
+#include "test_files.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ json::Value J(std::string_view text) {
     auto v = json::parse(text);
     EXPECT_TRUE(v.ok()) << text;
     return v.ok() ? v.value() : json::Value();
-}
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void write_file(const fs::path& p, std::string_view text) {
-    std::ofstream(p, std::ios::binary) << text;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -154,7 +144,7 @@ struct CourseRun : ::testing::Test {
     }
     int run(const std::string& course_text, const std::vector<std::string>& only = {},
             const std::string& out_folder = "") {
-        write_file(dir / "course.json", course_text);
+        testfiles::write_text(dir / "course.json", course_text);
         out.str("");
         err.str("");
         return course::run_course_with((dir / "course.json").string(),
@@ -195,7 +185,7 @@ TEST_F(CourseRun, CannotStart) {
         EXPECT_EQ(out.str(), "");
         EXPECT_FALSE(fs::exists(dir / "out"));
     }
-    write_file(dir / "blocker", "");
+    testfiles::write_text(dir / "blocker", "");
     EXPECT_EQ(run(R"({"lessons":[]})", {}, (dir / "blocker" / "out").string()), 2);
     EXPECT_TRUE(
         err.str().starts_with("could not make " + (dir / "blocker" / "out").string() + ": "))
@@ -206,7 +196,7 @@ TEST_F(CourseRun, CannotStart) {
 TEST_F(CourseRun, EmptyCourse) {
     EXPECT_EQ(run(R"({"course":"C","lessons":[]})"), 0);
     EXPECT_EQ(out.str(), "{\"done\":true,\"lessons\":0,\"total_seconds\":0,\"ok\":true}\n");
-    EXPECT_EQ(read_file(dir / "out" / "course.json"),
+    EXPECT_EQ(testfiles::read_text(dir / "out" / "course.json"),
               "{\n  \"course\": \"C\",\n  \"description\": null,\n  \"lessons\": [],\n"
               "  \"total_seconds\": 0,\n  \"ok\": true\n}\n");
     // An --only that matches nothing runs nothing and succeeds.
@@ -245,7 +235,7 @@ TEST_F(CourseRun, LessonsInOrder) {
     EXPECT_EQ(third.get("lesson").as_string(), "intro-2");
     EXPECT_EQ(third.get("result").get("metadata").as_string(), "intro-2/intro-2.metadata.json");
     EXPECT_EQ(lines[3], "{\"done\":true,\"lessons\":2,\"total_seconds\":1.5,\"ok\":false}");
-    auto summary = J(read_file(dir / "out" / "course.json"));
+    auto summary = J(testfiles::read_text(dir / "out" / "course.json"));
     EXPECT_EQ(summary.get("course").as_string(), "ODEs");
     EXPECT_EQ(summary.get("lessons").items().size(), 2u);
     EXPECT_EQ(json::write(summary.get("total_seconds")), "1.5");
@@ -253,8 +243,9 @@ TEST_F(CourseRun, LessonsInOrder) {
     // Both lessons keep their own files.
     EXPECT_TRUE(fs::exists(dir / "out" / "intro" / "intro.contact.png"));
     EXPECT_TRUE(fs::exists(dir / "out" / "intro-2" / "intro-2.contact.png"));
-    EXPECT_EQ(J(read_file(dir / "out" / "intro-2" / "intro-2.metadata.json")).get("lesson"),
-              J("3"));
+    EXPECT_EQ(
+        J(testfiles::read_text(dir / "out" / "intro-2" / "intro-2.metadata.json")).get("lesson"),
+        J("3"));
 
     // --only: "INTRO" picks both lessons slugged intro, and nothing else;
     // the suffixed folder name picks that lesson alone. (Without ffmpeg these
@@ -275,7 +266,7 @@ TEST_F(CourseRun, LessonsInOrder) {
     lines = lines_of(out.str());
     ASSERT_EQ(lines.size(), 2u) << out.str();
     EXPECT_EQ(J(lines[0]).get("lesson").as_string(), "intro-2");
-    auto meta = J(read_file(dir / "out" / "intro-2" / "intro-2.metadata.json"));
+    auto meta = J(testfiles::read_text(dir / "out" / "intro-2" / "intro-2.metadata.json"));
     EXPECT_EQ(json::write(meta.get("lesson")), "3");
     EXPECT_EQ(json::write(meta.get("of")), "3");
     EXPECT_FALSE(fs::exists(dir / "out" / "intro"));
@@ -286,14 +277,14 @@ TEST_F(CourseRun, LessonsInOrder) {
 TEST_F(CourseRun, RelativeCourseFile) {
     fs::path here = fs::current_path();
     fs::create_directories(dir / "lessons");
-    write_file(dir / "lessons" / "a.json", R"(["fail stop here"])");
-    write_file(dir / "c.json", R"({"lessons":[{"id":"a","script":"lessons/a.json"}]})");
+    testfiles::write_text(dir / "lessons" / "a.json", R"(["fail stop here"])");
+    testfiles::write_text(dir / "c.json", R"({"lessons":[{"id":"a","script":"lessons/a.json"}]})");
     fs::current_path(dir);
     int code = course::run_course_with("c.json", "out", false, {}, tools, out, err);
     fs::current_path(here);
     EXPECT_EQ(code, 1);
     EXPECT_NE(out.str().find("step 2: fail stop here"), std::string::npos) << out.str();
-    auto script = J(read_file(dir / "out" / "a" / "a.script.json"));
+    auto script = J(testfiles::read_text(dir / "out" / "a" / "a.script.json"));
     EXPECT_EQ(script.get("steps"), J(R"(["fail stop here"])"));
     EXPECT_EQ(script.get("narration").get("cache").as_string(),
               (fs::canonical(dir / "out") / "tts-cache").string());

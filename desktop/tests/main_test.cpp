@@ -230,7 +230,7 @@ TEST(MainRunMode, ChoiceAndSteps) {
         Args args;
         K kind;
         std::string out;                       // Control and Script runs
-        std::vector<action::Action> steps;      // Script runs
+        std::vector<action::Action> steps;     // Script runs
         std::optional<RecordSettings> record;  // Script runs
     };
     const RecordSettings v30{"v.mp4", 30, 1.2f, true, false};

@@ -47,8 +47,10 @@ class Runner : public testing::Test {
     void control(const std::vector<std::string>& texts, bool end) {
         auto [tx, rx] = threads::channel<automation::ControlMessage>();
         for (const std::string& t : texts) tx.send(automation::ControlLine{t, std::nullopt});
-        if (end) tx.send(automation::ControlMessage());
-        else sender.emplace(std::move(tx));
+        if (end)
+            tx.send(automation::ControlMessage());
+        else
+            sender.emplace(std::move(tx));
         session.source = std::move(rx);
         session.scripted = false;
     }
@@ -62,8 +64,7 @@ class Runner : public testing::Test {
         return std::holds_alternative<automation::Finished>(session.state.value);
     }
     // Frames until the run has written n lines (at most `limit` frames).
-    int frames_until_lines(std::size_t n, int limit = 200,
-                           std::chrono::nanoseconds step = 20ms) {
+    int frames_until_lines(std::size_t n, int limit = 200, std::chrono::nanoseconds step = 20ms) {
         for (int i = 1; i <= limit; ++i) {
             frame(step);
             if (lines.size() >= n) return i;
@@ -179,7 +180,8 @@ TEST_F(Runner, PictureStepsAfterTheTimeOutFail) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(text(0, "error"), kNotIdle);
         EXPECT_EQ(fake->picture_requests, 0u);
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(testing::TempDir()) / "never.png"));
+        EXPECT_FALSE(
+            std::filesystem::exists(std::filesystem::path(testing::TempDir()) / "never.png"));
     }
 }
 
@@ -429,7 +431,8 @@ TEST_F(Runner, ControlRunPollsWhileNothingArrives) {
     EXPECT_FALSE(finished());
     ASSERT_FALSE(fake->repaints_after.empty());
     EXPECT_EQ(fake->repaints_after.back(), 50ms);
-    sender->send(automation::ControlLine{"bad \xEF\xBF\xBD", std::string("the line is not UTF-8 text")});
+    sender->send(
+        automation::ControlLine{"bad \xEF\xBF\xBD", std::string("the line is not UTF-8 text")});
     frame();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(text(0, "error"), "the line is not UTF-8 text");

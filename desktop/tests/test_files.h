@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "platform/figure_raster.h"
 #include "platform/png.h"
@@ -46,7 +47,7 @@ inline std::string read_text(const std::filesystem::path& p) {
 }
 
 // Creates or replaces the file with the text.
-inline void write_text(const std::filesystem::path& p, const std::string& text) {
+inline void write_text(const std::filesystem::path& p, std::string_view text) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 

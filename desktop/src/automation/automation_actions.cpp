@@ -23,17 +23,6 @@ namespace automation {
 
 namespace {
 
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 const data::IndexModel* catalog_model(std::string_view id) {
     for (const data::IndexModel& m : data::read_catalog())
         if (m.id == id) return &m;
@@ -134,7 +123,8 @@ std::optional<std::size_t> find_input_except(const std::vector<data::InputField>
                                              std::string_view text) {
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (excluded && inputs[i].symbol == *excluded) continue;
-        if (inputs[i].symbol == text || ascii_equal_ignoring_case(inputs[i].symbol, text)) return i;
+        if (inputs[i].symbol == text || utf8::ascii_equal_ignoring_case(inputs[i].symbol, text))
+            return i;
     }
     return std::nullopt;
 }
@@ -142,7 +132,7 @@ std::optional<std::size_t> find_input_except(const std::vector<data::InputField>
 std::optional<std::size_t> find_choice(const std::vector<std::string>& texts,
                                        std::string_view text) {
     for (std::size_t i = 0; i < texts.size(); ++i)
-        if (ascii_equal_ignoring_case(texts[i], text)) return i;
+        if (utf8::ascii_equal_ignoring_case(texts[i], text)) return i;
     return std::nullopt;
 }
 
@@ -280,7 +270,7 @@ struct Run {
                 field.type == "boolean" ? std::vector<std::string>{"true", "false"} : field.choices;
             if (auto c = find_choice(choices, value)) {
                 field.value = choices[*c];
-            } else if (ascii_equal_ignoring_case(value, "default") && !field.required) {
+            } else if (utf8::ascii_equal_ignoring_case(value, "default") && !field.required) {
                 field.value.clear();
             } else {
                 std::string list;

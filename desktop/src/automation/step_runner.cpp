@@ -240,10 +240,9 @@ struct TakeStep {
                 s.revealed = s.action_text;
                 --s.steps;
                 s.pending.push_front(a);
-                wait_idle_then(s, f.port,
-                               CaptureThen{VideoFrame{json::Value(),
-                                                      std::make_shared<RunnerState>(),
-                                                      0.4f}});
+                wait_idle_then(
+                    s, f.port,
+                    CaptureThen{VideoFrame{json::Value(), std::make_shared<RunnerState>(), 0.4f}});
                 return;
             }
         }
@@ -294,9 +293,9 @@ struct TakeStep {
         s.default_fps = fps;
         auto path = step_output(f, r.file, s.user_record_file == r.file);
         if (!path) return;
-        wait_idle_then(s, f.port,
-                       CaptureThen{RecordingStart{*path, fps, s.default_hold, s.draw_pointer,
-                                                  s.keep_frames}});
+        wait_idle_then(
+            s, f.port,
+            CaptureThen{RecordingStart{*path, fps, s.default_hold, s.draw_pointer, s.keep_frames}});
     }
     void operator()(const k::RecordStop&) const {
         AutomationSession& s = f.session;
@@ -343,19 +342,19 @@ void take_step(Frame& f) {
 void use_picture(Frame& f, const window::Rgba& picture, CaptureKind kind) {
     AutomationSession& s = f.session;
     if (auto* shot = std::get_if<ScreenshotFile>(&kind)) {
-        auto saved = save_screenshot(picture, shot->path, shot->region, f.state,
-                                     f.port.pixels_per_point());
+        auto saved =
+            save_screenshot(picture, shot->path, shot->region, f.state, f.port.pixels_per_point());
         f.reply(saved.ok() ? StepOutcome{Succeeded{std::move(saved).value()}}
                            : StepOutcome{Failed{saved.error()}});
         return;
     }
     if (auto* start = std::get_if<RecordingStart>(&kind)) {
         const narrate::NarrationSettings none = narrate::not_configured();
-        auto started = start_recording_from(
-            picture,
-            RecordingRequest{start->path, start->fps, start->hold, start->draw_pointer,
-                             start->keep_frames},
-            f.state.dark, s.narration ? *s.narration : none);
+        auto started =
+            start_recording_from(picture,
+                                 RecordingRequest{start->path, start->fps, start->hold,
+                                                  start->draw_pointer, start->keep_frames},
+                                 f.state.dark, s.narration ? *s.narration : none);
         if (!started.ok()) {
             f.reply(Failed{started.error()});
             return;

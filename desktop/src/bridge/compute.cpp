@@ -5,14 +5,14 @@
 #include <chrono>
 #include <cmath>
 
-#include "capability/explain.h"
-#include "model/lib.h"
-#include "capability/lib.h"
 #include "base/num.h"
+#include "base/utf8.h"
+#include "capability/explain.h"
+#include "capability/lib.h"
 #include "capability/pack.h"
 #include "capability/units.h"
-#include "base/utf8.h"
 #include "figures/figures.h"
+#include "model/lib.h"
 
 namespace compute {
 namespace {
@@ -20,17 +20,6 @@ namespace {
 bool has_unit(const data::InputField& f) { return !f.kind_unit.empty() && f.kind_unit != "1"; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool equals_ascii_nocase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // The sent inputs of a form: (symbol, request text, typed value, unit text).
 struct SentInput {
@@ -124,8 +113,8 @@ ModelLink builtin_model() { return ModelLink{data::kCatalogModelId, &model_lib::
 
 json::Value typed_value(std::string_view type, std::string_view text) {
     if (type == "boolean") {
-        if (equals_ascii_nocase(text, "true")) return json::Value::boolean(true);
-        if (equals_ascii_nocase(text, "false")) return json::Value::boolean(false);
+        if (utf8::ascii_equal_ignoring_case(text, "true")) return json::Value::boolean(true);
+        if (utf8::ascii_equal_ignoring_case(text, "false")) return json::Value::boolean(false);
     }
     bool negative = !text.empty() && text[0] == '-';
     std::string_view body =
@@ -261,8 +250,8 @@ std::string_view outcome_heading(std::string_view outcome) {
 
 // [SECTION] Answer figures -------------------------------------------------------------
 
-std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(),
-                                        std::string_view request, bool dark, float scale) {
+std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(), std::string_view request,
+                                        bool dark, float scale) {
     std::vector<FigureImage> out;
     std::string list_text = figures::figures_for_request(engine(), request);
     auto list = json::parse(list_text);

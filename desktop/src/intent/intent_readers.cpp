@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/utf8.h"
 #include "bridge/data.h"
 #include "bridge/search.h"
 #include "intent/intent_context.h"
@@ -253,17 +254,6 @@ std::string comparison_form(SV text) {
     return s;
 }
 
-bool equals_ascii_nocase(SV a, SV b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 ReaderOutcome read_open(std::span<const Word> words,
@@ -327,7 +317,7 @@ ReaderOutcome read_open(std::span<const Word> words,
                 std::all_of(later_symbols.begin(), later_symbols.end(), [&](const std::string& s) {
                     return std::any_of(form_of->inputs.begin(), form_of->inputs.end(),
                                        [&](const data::InputField& f) {
-                                           return equals_ascii_nocase(f.symbol, s);
+                                           return utf8::ascii_equal_ignoring_case(f.symbol, s);
                                        });
                 });
             if (all) candidates.push_back(r);

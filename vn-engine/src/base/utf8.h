@@ -55,6 +55,18 @@ inline bool ascii_equals_lower(std::string_view text, std::string_view lower) {
     return true;
 }
 
+// Whether a equals b, ignoring the case of ASCII letters in both.
+inline bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 // Number of code points (bytes that are not continuation bytes).
 std::size_t count(std::string_view s);
 
