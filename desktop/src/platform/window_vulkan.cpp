@@ -25,8 +25,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/vulkan_loader.h"
@@ -308,6 +308,25 @@ vn::Result<vn::Unit, std::string> make_picture_layouts(VkState& s) {
     return vn::Unit{};
 }
 
+// A two-dimensional image of one layer and one level, in optimal tiling, not
+// shared between queues, created with no defined contents.
+VkImageCreateInfo image_2d(VkFormat format, std::uint32_t w, std::uint32_t h,
+                           VkImageUsageFlags usage) {
+    VkImageCreateInfo ii{};
+    ii.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    ii.imageType = VK_IMAGE_TYPE_2D;
+    ii.format = format;
+    ii.extent = {w, h, 1};
+    ii.mipLevels = 1;
+    ii.arrayLayers = 1;
+    ii.samples = VK_SAMPLE_COUNT_1_BIT;
+    ii.tiling = VK_IMAGE_TILING_OPTIMAL;
+    ii.usage = usage;
+    ii.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    return ii;
+}
+
 std::optional<std::uint32_t> memory_type(VkState& s, std::uint32_t bits,
                                          VkMemoryPropertyFlags want) {
     VkPhysicalDeviceMemoryProperties p;
@@ -424,18 +443,9 @@ std::optional<PictureResources> upload_picture(VkState& s, std::span<const std::
     Staging staging(s);
     if (!staging.fill(rgba)) return fail();
 
-    VkImageCreateInfo ii{};
-    ii.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-    ii.imageType = VK_IMAGE_TYPE_2D;
-    ii.format = VK_FORMAT_R8G8B8A8_UNORM;
-    ii.extent = {w, h, 1};
-    ii.mipLevels = 1;
-    ii.arrayLayers = 1;
-    ii.samples = VK_SAMPLE_COUNT_1_BIT;
-    ii.tiling = VK_IMAGE_TILING_OPTIMAL;
-    ii.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-    ii.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    const VkImageCreateInfo ii =
+        image_2d(VK_FORMAT_R8G8B8A8_UNORM, w, h,
+                 VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
     if (vkCreateImage(s.device, &ii, nullptr, &p.image) != VK_SUCCESS) return fail();
     VkMemoryRequirements req;
     vkGetImageMemoryRequirements(s.device, p.image, &req);
@@ -640,18 +650,8 @@ std::optional<Rgba> read_back(VkState& s, ImDrawData* dd) {
     if (vkDeviceWaitIdle(s.device) != VK_SUCCESS) return std::nullopt;
     ReadBack rb(s);
 
-    VkImageCreateInfo ii{};
-    ii.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-    ii.imageType = VK_IMAGE_TYPE_2D;
-    ii.format = format;
-    ii.extent = {w, h, 1};
-    ii.mipLevels = 1;
-    ii.arrayLayers = 1;
-    ii.samples = VK_SAMPLE_COUNT_1_BIT;
-    ii.tiling = VK_IMAGE_TILING_OPTIMAL;
-    ii.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
-    ii.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    ii.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    const VkImageCreateInfo ii = image_2d(
+        format, w, h, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
     if (vkCreateImage(s.device, &ii, nullptr, &rb.image) != VK_SUCCESS) return std::nullopt;
     VkMemoryRequirements req;
     vkGetImageMemoryRequirements(s.device, rb.image, &req);
