@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
 #include "runtime/py_text.h"
 #include "procedures_test_util.h"
@@ -46,6 +47,39 @@ TEST(QuadraticRoots, Cases) {
     auto nan = procedures::quadratic_roots(F(NAN), I(1), I(1));
     ASSERT_FALSE(nan.ok());
     EXPECT_EQ(nan.error(), py::value_error("cannot convert NaN to integer ratio"));
+}
+
+// Coefficients near the ends of the double range whose roots are representable:
+// neither 2a, b + sqrt(d) nor sqrt(-d) may overflow on the way (expected values
+// from 50-digit arithmetic).
+TEST(QuadraticRoots, CoefficientsAtTheEndsOfTheRange) {
+    constexpr double kMax = 1.7976931348623157e308;
+    struct Case {
+        double a, b, c;
+        double first_re, first_im, second_re, second_im;  // r1 and r2 as returned
+    };
+    const Case cases[] = {
+        {kMax, 3.0, 3.6542986805613853e-31, -8.344026969402006113e-309,
+         4.5086263055653928672e-170, -8.344026969402006113e-309, -4.5086263055653928672e-170},
+        {kMax, -5.649451628455999e-178, 2.2250738585072014e-308, 0.0,
+         1.1125369292536007533e-308, 0.0, -1.1125369292536007533e-308},
+        {kMax, 0.0, kMax, 0.0, 1.0, 0.0, -1.0},
+        {2.0, kMax, -1.0, -8.9884656743115785407e307, 0.0, 5.5626846462680040753e-309, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        SCOPED_TRACE(c.c);
+        auto r = procedures::quadratic_roots(F(c.a), F(c.b), F(c.c));
+        ASSERT_TRUE(r.ok());
+        const std::vector<py::Value>& items = r.value().as_tuple().items;
+        const double want[2][2] = {{c.first_re, c.first_im}, {c.second_re, c.second_im}};
+        for (int i = 0; i < 2; ++i) {
+            std::optional<py::ComplexPair> z = py::as_complex(items[static_cast<std::size_t>(i)]);
+            ASSERT_TRUE(z);
+            EXPECT_NEAR(z->re, want[i][0], 1e-15 * std::fabs(want[i][0]));
+            EXPECT_NEAR(z->im, want[i][1], 1e-15 * std::fabs(want[i][1]));
+        }
+    }
 }
 
 TEST(DampingClass, Cases) {

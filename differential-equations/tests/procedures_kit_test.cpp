@@ -73,6 +73,24 @@ TEST(RangeSafe, ValuesWhoseIntermediatesLeaveTheRange) {
     }
 }
 
+// Exponents far beyond the double range only decide overflow or underflow, but
+// that decision must be right, and quotients of two such exponentials keep their
+// digits (e^x / e^(x - 10) = e^10 = 22026.465794806716517 to 20 digits).
+TEST(RangeSafe, ExponentialsOfHugeArguments) {
+    const double e10 = 22026.465794806716517;
+    for (double x : {1e6, 1e9, 1e12, 3e13}) {
+        SCOPED_TRACE(x);
+        const double ratio = procedures::narrow(procedures::wide_exp(x) / procedures::wide_exp(x - 10.0));
+        EXPECT_NEAR(ratio, e10, 1e-13 * e10);
+    }
+    auto decayed = procedures::exp_times(py::new_float(1e300), py::new_float(-2.147e13));
+    ASSERT_TRUE(decayed.ok());
+    EXPECT_EQ(decayed.value().as_float(), 0.0);
+    auto grown = procedures::exp_times(py::new_float(-5.7e138), py::new_float(2.147e13));
+    ASSERT_FALSE(grown.ok());
+    EXPECT_EQ(grown.error().kind(), py::PyError::Kind::Value);
+}
+
 TEST(RangeSafe, Errors) {
     const py::Value zero = py::new_float(0.0);
     const py::Value one = py::new_float(1.0);

@@ -154,10 +154,26 @@ py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, co
         VN_TRY(py::Value s, sqrt_exact(d));
         VN_TRY(py::Value sb, py::copysign(s, b));
         VN_TRY(py::Value bs, py::op_add(b, sb));
-        VN_TRY(py::Value nbs, py::op_neg(bs));
-        VN_TRY(py::Value q, py::op_truediv(nbs, py::new_int(2)));
-        VN_TRY(py::Value r1, py::op_truediv(q, a));
-        VN_TRY(py::Value r2, py::op_truediv(c, q));
+        VN_TRY(double bs_d, py::to_float(bs));
+        py::Value r1, r2;
+        if (std::isfinite(bs_d)) {
+            VN_TRY(py::Value nbs, py::op_neg(bs));
+            VN_TRY(py::Value q, py::op_truediv(nbs, py::new_int(2)));
+            VN_TRY(r1, py::op_truediv(q, a));
+            VN_TRY(r2, py::op_truediv(c, q));
+        } else {
+            // b + sign(b) sqrt(d) leaves the double range (b or sqrt(d) near its top):
+            // the same roots from q/2 = -(b/4 + sign(b) sqrt(d/16)), which stays in
+            // range, as r1 = 2 (q/2) / a and r2 = (c/2) / (q/2) without overflow.
+            VN_TRY(py::Value d16, py::op_truediv(d, py::new_int(16)));
+            VN_TRY(py::Value s4, sqrt_exact(d16));
+            VN_TRY(py::Value s4b, py::copysign(s4, b));
+            VN_TRY(py::Value b4, py::op_truediv(b, py::new_int(4)));
+            VN_TRY(py::Value sum, py::op_add(b4, s4b));
+            VN_TRY(py::Value half_q, py::op_neg(sum));
+            VN_TRY(r1, mul_div(half_q, py::new_int(2), a));
+            VN_TRY(r2, mul_div(c, py::new_float(0.5), half_q));
+        }
         VN_TRY(py::Value sorted, py::builtin_sorted(tuple2(std::move(r1), std::move(r2)), false));
         const std::vector<py::Value>& rs = sorted.as_list().items;
         return py::new_tuple({rs[0], rs[1], d});
@@ -168,11 +184,14 @@ py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, co
     VN_TRY(py::Value re, py::builtin_float(exact_re));
     if (py::eq(d, py::new_int(0))) return py::new_tuple({re, re, d});
     VN_TRY(re, py::op_add(re, py::new_float(0.0)));
+    // Im r = sqrt(-d) / (2|a|) taken as sqrt(-d/4) / |a|: the same double where
+    // both are in range, and neither sqrt(-d) nor 2|a| can overflow on the way
+    // (a near the top of the range with a tiny c has a representable Im r).
     VN_TRY(py::Value nd, py::op_neg(d));
-    VN_TRY(py::Value root, sqrt_exact(nd));
+    VN_TRY(py::Value nd4, py::op_truediv(nd, py::new_int(4)));
+    VN_TRY(py::Value root, sqrt_exact(nd4));
     VN_TRY(py::Value abs_a, py::builtin_abs(a));
-    VN_TRY(py::Value a2, py::op_mul(py::new_int(2), abs_a));
-    VN_TRY(py::Value im, py::op_truediv(root, a2));
+    VN_TRY(py::Value im, quotient(root, abs_a));
     VN_TRY(py::Value nim, py::op_neg(im));
     py::Value p1[2] = {re, im};
     py::Value p2[2] = {re, nim};

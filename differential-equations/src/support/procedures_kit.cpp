@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
@@ -74,6 +75,8 @@ Wide normal(double m, std::int64_t e) {
 // ln 2 in two parts: k * kLn2Hi is exact for |k| < 2^20.
 constexpr double kLn2Hi = 6.93147180369123816490e-01;
 constexpr double kLn2Lo = 1.90821492927058770002e-10;
+// ln 2 minus the double nearest it.
+constexpr double kLn2Tail = 2.319046813846299558e-17;
 
 bool normal_double(double x) { return std::isfinite(x) && std::fabs(x) >= 0x1p-1022; }
 
@@ -112,8 +115,15 @@ Wide wide_exp(double x) {
     if (normal_double(plain)) return wide(plain);
     if (x > 0x1p45) return normal(1.0, kHugeExponent);
     if (x < -0x1p45) return Wide{};
-    const double k = std::nearbyint(x / kLn2Hi);
-    const double r = (x - k * kLn2Hi) - k * kLn2Lo;
+    double k = std::nearbyint(x / kLn2Hi);
+    double r = (x - k * kLn2Hi) - k * kLn2Lo;
+    if (std::fabs(k) >= 0x1p20) {
+        // k * kLn2Hi is no longer exact and x / kLn2Hi no longer the nearest multiple
+        // of ln 2 (off by thousands near 2^45): reduce by the double nearest ln 2 with
+        // one fused step and correct by the rest of ln 2.
+        k = std::nearbyint(x / std::numbers::ln2);
+        r = std::fma(-k, std::numbers::ln2, x) - k * kLn2Tail;
+    }
     return normal(std::exp(r), static_cast<std::int64_t>(k));
 }
 
