@@ -118,6 +118,12 @@ std::vector<Worst> worst_inputs() {
          cat({R"j({"F":"(s^3 + 2)/((s^2+1)*(s^2+2)*(s^2+3)*(s^2+4)*(s^2+5))","t":10})j"})},
         {"inverse_laplace_transform/degree10_repeated", "inverse_laplace_transform",
          R"j({"F":"1/((s^2+1)*(s^2+1)*(s^2+1)*(s^2+1)*(s^2+1))","t":10})j"},
+        // Poles crowded near 0 by a constant at the bottom of the double range: the
+        // residues need the most digits.
+        {"inverse_laplace_transform/degree9_tiny_constant", "inverse_laplace_transform",
+         R"j({"F":"((s+s))/(s^9+2.2250738585072014e-308)","t":1.76303593986156e-253})j"},
+        {"inverse_laplace_transform/degree10_small_constant", "inverse_laplace_transform",
+         R"j({"F":"((s*(s+(1/s))))/(s^10+-2.1712256462586479e-138)","t":5.135843178541355e-13})j"},
         {"partial_fraction_residues/degree10", "partial_fraction_residues",
          cat({R"j({"F":"(s^3 + 2)/((s^2+1)*(s^2+2)*(s^2+3)*(s^2+4)*(s^2+5))"})j"})},
         {"convolution_integral/longest_f_g", "convolution_integral",
