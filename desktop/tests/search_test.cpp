@@ -103,6 +103,8 @@ TEST(WarmUp, NonBlockingSearchAfterTheIndexExists) {
         std::unique_lock lk(m);
         ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(120), [&] { return ready; }));
     }
+    // The window waits for the thread's end at close (the model is taken down at exit).
+    EXPECT_TRUE(search::wait_for_warm_up(std::chrono::seconds(120)));
     EXPECT_TRUE(search::index_ready());
     EXPECT_TRUE(logged.empty());  // every form of the built-in pack reads
     auto now = search::try_search_capabilities("heat equ", 12);

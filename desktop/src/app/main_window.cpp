@@ -12,6 +12,7 @@
 #include "app/main.h"
 #include "base/utf8.h"
 #include "bridge/data.h"
+#include "bridge/search.h"
 #include "platform/data_folder.h"
 #include "platform/event_log.h"
 #include "platform/png.h"
@@ -59,12 +60,19 @@ window::Api api_of(std::uint8_t renderer) {
     return window::Api::OpenGl;
 }
 
-// A computation or question still running when the window closes would go
-// on reading the engine's shared data while the process takes it down at
-// exit. Workers get a moment to end; when one is still running after it,
-// the process ends here, without the teardown.
+// A computation, a question or the search warm-up still running when the
+// window closes would go on reading the engine's shared data while the
+// process takes it down at exit. They get a moment to end; when one is
+// still running after it, the process ends here, without the teardown.
 void end_after_workers() {
-    if (app::wait_for_workers(std::chrono::seconds(5))) return;
+    const auto limit = std::chrono::seconds(5);
+    const auto start = std::chrono::steady_clock::now();
+    if (app::wait_for_workers(limit)) {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        if (search::wait_for_warm_up(std::max(std::chrono::milliseconds(0), limit - spent)))
+            return;
+    }
     event_log::log_line("a computation was still running when the window closed");
     std::fflush(nullptr);
     std::_Exit(EXIT_CODE.load());

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 #include "ask/ask_read.h"
@@ -38,6 +40,25 @@ threads::Mutex<std::optional<SearchResults>>& result_cache() {
 std::atomic<const engine::Engine*> g_engine{nullptr};
 std::atomic<bool> g_warm_up_started{false};
 std::atomic<bool> g_unread_logged{false};
+
+// Whether the warm-up thread runs, with its signal; never destroyed, like the cache.
+struct WarmUpState {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool running = false;
+};
+WarmUpState& warm_up_state() {
+    static auto* state = new WarmUpState();
+    return *state;
+}
+void set_warm_up_running(bool running) {
+    WarmUpState& w = warm_up_state();
+    {
+        std::lock_guard lk(w.mutex);
+        w.running = running;
+    }
+    if (!running) w.ended.notify_all();
+}
 std::atomic<std::uint64_t> g_engine_searches{0};
 
 const engine::Engine& model_engine() {
@@ -182,18 +203,27 @@ bool start_warm_up(LogFn log, std::function<void()> on_ready) {
     if (g_warm_up_started.exchange(true)) return true;
     threads::SpawnOptions options;
     options.stack_size = threads::kWorkerStack;
+    set_warm_up_running(true);
     auto handle = threads::spawn(
         [log, ready = std::move(on_ready)] {
             warm_up(log);
             if (ready) ready();
+            set_warm_up_running(false);
         },
         options);
     if (!handle.ok()) {
+        set_warm_up_running(false);
         g_warm_up_started.store(false);
         return false;
     }
     handle.value().detach();
     return true;
+}
+
+bool wait_for_warm_up(std::chrono::milliseconds limit) {
+    WarmUpState& w = warm_up_state();
+    std::unique_lock lk(w.mutex);
+    return w.ended.wait_for(lk, limit, [&] { return !w.running; });
 }
 
 // ---- Questions ----------------------------------------------------------------------------------

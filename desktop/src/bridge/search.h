@@ -7,6 +7,7 @@
 // capabilities to try).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,11 @@ bool start_warm_up(LogFn log = nullptr, std::function<void()> on_ready = {});
 
 // The warm-up thread's body (runs on the calling thread).
 void warm_up(LogFn log);
+
+// True once no warm-up thread is running (at once when none was started); false when
+// one is still running after `limit`. The window waits for it at close, because the
+// model it builds is taken down at exit.
+bool wait_for_warm_up(std::chrono::milliseconds limit);
 
 // --- Questions ---------------------------------------------------------------------------------
 
