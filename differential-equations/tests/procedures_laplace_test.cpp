@@ -109,6 +109,14 @@ TEST(Laplace, InverseTransform) {
         // t^2/2 for three poles of size 1e-100.
         {"inverse_laplace_transform", R"j("F":"s/(s^2 + 1e300)","t":1e-150)j",
          R"j(SOLVED f=0.540302305868 poles=[{"re":0.0,"im":1e150},{"re":0.0,"im":-1e150}])j"},
+        // One factor whose poles spread over 195 orders of magnitude (1e180 and four
+        // of size 1e-15): each pole keeps its own digits, and the residues of size 1e154
+        // cancel to -6.67347269425963e-29 (values from 80-digit arithmetic).
+        {"inverse_laplace_transform", R"j("F":"s/((s + 1e180)*(s^4 + 1e-60))","t":1e15)j",
+         R"j(SOLVED f=4.98611386673e-151 poles=[-1e+180,{"re":-7.07106781187e-16,"im":7.07106781187e-16},{"re":7.07106781187e-16,"im":7.07106781187e-16},{"re":-7.07106781187e-16,"im":-7.07106781187e-16},{"re":7.07106781187e-16,"im":-7.07106781187e-16}])j"},
+        {"inverse_laplace_transform",
+         R"j("F":"((1e+154/((-7.4923510278252686e+181-s)/s)))/(s^4+1.8351636130413296e-60)","t":1)j",
+         R"j(SOLVED f=-6.67347269426e-29 poles=[-7.49235102783e+181,{"re":-8.23007323097e-16,"im":8.23007323097e-16},{"re":8.23007323097e-16,"im":8.23007323097e-16},{"re":-8.23007323097e-16,"im":-8.23007323097e-16},{"re":8.23007323097e-16,"im":-8.23007323097e-16}])j"},
     };
     run_cases(cases);
 }
@@ -218,6 +226,10 @@ TEST(Laplace, PartialFractions) {
          "SOLVED poles=[-1e-150,1e-150] residues=[-5e149,5e149] count=2"},
         {"partial_fraction_residues", R"j("F":"1/(s^2 + 1e300)")j",
          R"j(SOLVED poles=[{"re":0.0,"im":1e150},{"re":0.0,"im":-1e150}] residues=[{"re":0.0,"im":-5e-151},{"re":0.0,"im":5e-151}] count=2)j"},
+        // Poles of size 1e180 and 1e-15 in one factor: residues -1e-540 (below the
+        // range: 0) and +-2.5e-151 i.
+        {"partial_fraction_residues", R"j("F":"s/((s + 1e180)*(s^4 + 1e-60))")j",
+         R"j(SOLVED poles=[-1e+180,{"re":-7.07106781187e-16,"im":7.07106781187e-16},{"re":7.07106781187e-16,"im":7.07106781187e-16},{"re":-7.07106781187e-16,"im":-7.07106781187e-16},{"re":7.07106781187e-16,"im":-7.07106781187e-16}] residues=[0,{"re":0,"im":2.5e-151},{"re":0,"im":-2.5e-151},{"re":0,"im":-2.5e-151},{"re":0,"im":2.5e-151}] count=5)j"},
     };
     run_cases(cases);
 }

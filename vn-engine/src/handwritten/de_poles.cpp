@@ -9,6 +9,7 @@
 
 #include "handwritten/differential_equations.h"
 #include "runtime/py_arith.h"
+#include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "numeric/pymath.h"
 #include "numeric/pympf.h"
@@ -70,6 +71,48 @@ void sort_roots(std::vector<ComplexPair>& roots) {
         });
 }
 
+// |z|^2 at the working precision (no rounding to doubles: roots far outside the
+// double range are compared too).
+py::Result<py::Value> norm_squared(const ComplexPair& z) {
+    VN_TRY(py::Value rr, py::op_mul(z.re, z.re));
+    VN_TRY(py::Value ii, py::op_mul(z.im, z.im));
+    return py::op_add(rr, ii);
+}
+
+// Newton's steps on one simple root of the monic polynomial, until a step is
+// below 2^-bits of the root itself. The simultaneous iteration stops on an
+// absolute step, which leaves the roots of a factor whose roots spread over
+// hundreds of orders of magnitude (after the scaling, some still far below 1)
+// with only a few correct digits; these steps give each root its digits
+// relative to its own size.
+py::Result<ComplexPair> polish_root(const std::vector<ComplexPair>& monic, ComplexPair z,
+                                    std::uint64_t bits) {
+    constexpr int kMaxSteps = 100;
+    VN_TRY(py::Value tolerance, pympf::mpf(py::new_float(std::ldexp(1.0, -static_cast<int>(bits)))));
+    VN_TRY(py::Value tolerance2, py::op_mul(tolerance, tolerance));
+    for (int step = 0; step < kMaxSteps; ++step) {
+        ComplexPair p = monic[0];
+        VN_TRY(py::Value zero, mpf_zero());
+        ComplexPair dp{zero, zero};
+        for (std::size_t k = 1; k < monic.size(); ++k) {
+            VN_TRY(ComplexPair dz, complex_mul(dp, z));
+            VN_TRY(dp, complex_add(dz, p));
+            VN_TRY(ComplexPair pz, complex_mul(p, z));
+            VN_TRY(p, complex_add(pz, monic[k]));
+        }
+        VN_TRY(std::optional<ComplexPair> q, complex_div(p, dp));
+        if (!q) break;  // a zero derivative: leave the root as it is
+        VN_TRY(ComplexPair next, complex_sub(z, *q));
+        z = std::move(next);
+        VN_TRY(py::Value step2, norm_squared(*q));
+        VN_TRY(py::Value size2, norm_squared(z));
+        VN_TRY(py::Value limit2, py::op_mul(size2, tolerance2));
+        VN_TRY(bool done, py::op_le(step2, limit2));
+        if (done) break;
+    }
+    return z;
+}
+
 // The roots of one square-free factor of degree >= 2 (coefficients highest
 // degree first, at the working precision).
 py::Result<std::vector<ComplexPair>> iterate_factor(const std::vector<py::Value>& coeffs) {
@@ -129,14 +172,29 @@ py::Result<std::vector<ComplexPair>> iterate_factor(const std::vector<py::Value>
                 delta[i] = abs_of(vr, vi);
             }
         }
+        // A zero constant term is the only way to a zero root: then the tiny
+        // approximation is that root. Otherwise every root is polished to its own
+        // digits, and a part is dropped only when it is below eps of the root's size.
+        const bool zero_root_possible = py::eq(monic.back().re, zero);
         for (ComplexPair& root : z) {
             VN_TRY(double re, py::to_float(root.re));
             VN_TRY(double im, py::to_float(root.im));
-            if (abs_of(re, im) < eps) {
+            if (zero_root_possible && abs_of(re, im) < eps) {
                 root = {zero, zero};
-            } else if (std::fabs(im) < eps) {
+                continue;
+            }
+            VN_TRY(root, polish_root(monic, std::move(root), static_cast<std::uint64_t>(wp) + 20));
+            VN_TRY(py::Value size2, norm_squared(root));
+            VN_TRY(py::Value re2, py::op_mul(root.re, root.re));
+            VN_TRY(py::Value im2, py::op_mul(root.im, root.im));
+            VN_TRY(py::Value eps_v, pympf::mpf(py::new_float(eps)));
+            VN_TRY(py::Value eps2, py::op_mul(eps_v, eps_v));
+            VN_TRY(py::Value limit2, py::op_mul(size2, eps2));
+            VN_TRY(bool im_tiny, py::op_lt(im2, limit2));
+            VN_TRY(bool re_tiny, py::op_lt(re2, limit2));
+            if (im_tiny) {
                 root.im = zero;
-            } else if (std::fabs(re) < eps) {
+            } else if (re_tiny) {
                 root.re = zero;
             }
         }
