@@ -88,8 +88,10 @@ py::Result<py::Value> norm_squared(const ComplexPair& z) {
 py::Result<ComplexPair> polish_root(const std::vector<ComplexPair>& monic, ComplexPair z,
                                     std::uint64_t bits) {
     constexpr int kMaxSteps = 100;
-    VN_TRY(py::Value tolerance, pympf::mpf(py::new_float(std::ldexp(1.0, -static_cast<int>(bits)))));
-    VN_TRY(py::Value tolerance2, py::op_mul(tolerance, tolerance));
+    // 2^-bits as an mpf: beyond 1074 bits it is below every double.
+    VN_TRY(py::Value two, pympf::mpf(py::new_int(2)));
+    VN_TRY(py::Value tolerance2,
+           py::op_pow(two, py::new_int(-2 * static_cast<std::int64_t>(bits))));
     for (int step = 0; step < kMaxSteps; ++step) {
         ComplexPair p = monic[0];
         VN_TRY(py::Value zero, mpf_zero());
