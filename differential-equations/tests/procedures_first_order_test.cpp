@@ -465,6 +465,9 @@ TEST(FirstOrder, LinearExponentialForcing) {
         // e^1000 leaves the double range; 1e-300 (e^1000 - e^-1) / 1001 does not.
         {"linear_first_order_exponential_forcing", R"("a":1,"b":1e-300,"c":1000,"y0":0,"t":1)",
          "SOLVED y=1.96810301101e+131 resonant=false"},
+        // a t = -2e310: no coefficient brings e^(-a t) back into the range.
+        {"linear_first_order_exponential_forcing",
+         R"("a":-2e300,"b":1,"c":1e300,"y0":0,"t":1e10)", kExpOverflow},
         // The data themselves cancel: y0 e^(-a t) = 5e5 against b (1 - e^(-a t)) = -5e5.
         {"linear_first_order_exponential_forcing",
          R"("a":1,"b":-1e6,"c":0,"y0":1e6,"t":0.6931471805599453)", kCancel},

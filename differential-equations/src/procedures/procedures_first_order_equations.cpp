@@ -266,6 +266,11 @@ Wide exp_divided_difference(double x1, double x2, Wide d, Wide t) {
     return (wide_exp(x1) - wide_exp(x2)) / d;
 }
 
+// Whether e^x times a nonzero coefficient lies beyond the double range whatever the
+// coefficient: beyond x = 2^45 the exponential is kept as one huge m 2^e, which no
+// coefficient brings back (and two such terms must not be subtracted).
+bool exponent_beyond_reach(double x) { return x > 0x1p45; }
+
 // The refusal of a value beyond the double range: the exponential's message where an
 // exponent leaves the range of e^x, clean_result's otherwise.
 py::Result<py::Value> clean_wide(Wide y, double largest_exponent) {
@@ -290,6 +295,7 @@ py::Result<py::Value> linear_first_order(py::Value a, py::Value b, py::Value y0,
     // used, and the guard judges the terms actually added.
     const Wide s = wb / wa;
     const Wide d = wy0 - s;
+    if (d.m != 0.0 && exponent_beyond_reach(x)) return refuse(kExponentTooLarge);
     WideTerms terms{s, d * wide_exp(x)};
     if (x > -40.0 && x < 709.0) {
         const WideTerms near{wy0, d * wide(std::expm1(x))};
@@ -325,6 +331,10 @@ py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Va
     VN_TRY(double dt, py::to_float(t));
     const double xa = -da * dt;
     const double xc = dc * dt;
+    if ((wb.m != 0.0 && exponent_beyond_reach(std::max(xa, xc))) ||
+        (wy0.m != 0.0 && exponent_beyond_reach(xa))) {
+        return refuse(kExponentTooLarge);
+    }
     // a + c, exact where the two nearly cancel.
     const Wide delta = wa + wc;
     const Wide decay = wide_exp(xa);
