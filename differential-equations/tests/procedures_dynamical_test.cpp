@@ -194,6 +194,11 @@ TEST(Dynamical, Lorenz) {
         // beta (rho - 1) = 1e600 leaves the double range; its square root does not.
         {"lorenz_equilibria", R"~("sigma":10,"rho":1e300,"beta":1e300)~",
          R"~(SOLVED origin_stability="unstable" count=3 x_c=1e+300 z_c=1e+300)~"},
+        // sqrt(beta (rho - 1)) is just below the largest double and rounds to it.
+        {"lorenz_equilibria",
+         R"~("sigma":1,"rho":1.7976931348623157e308,"beta":1.7976931348623157e308)~",
+         R"~(SOLVED origin_stability="unstable" count=3 x_c=1.79769313486e+308 )~"
+         R"~(z_c=1.79769313486e+308)~"},
         {"lorenz_hopf_threshold", R"~("sigma":10,"beta":2.6666666666666665)~",
          "SOLVED rho_H=24.7368421053"},
         {"lorenz_hopf_threshold", R"~("sigma":3,"beta":2)~", hopf},

@@ -271,7 +271,11 @@ TEST(FirstOrder, Logistic) {
         {"logistic_value", R"("P0":10,"r":0.5,"K":1000,"t":0)", "SOLVED P=10"},
         {"logistic_value", R"("P0":1000,"r":0.5,"K":1000,"t":7)", "SOLVED P=1000"},
         {"logistic_value", R"("P0":10,"r":0.5,"K":1000,"t":5000)", "SOLVED P=1000"},
-        {"logistic_value", R"("P0":10,"r":0.5,"K":1000,"t":-2000)", kExpOverflow},
+        // Far back in time e^(-r t) leaves the double range but P need not: about
+        // P0 e^(r t) K/(K - P0), here 5.1e-434, below the range, and 4.97e-9.
+        {"logistic_value", R"("P0":10,"r":0.5,"K":1000,"t":-2000)", "SOLVED P=0.0"},
+        {"logistic_value", R"("P0":1e300,"r":1,"K":1e301,"t":-710)",
+         "SOLVED P=4.97365136186e-9"},
         // Above the capacity, going back in time the solution is unbounded at
         // ln(1 - K/P0)/r = ln(1/2): no population exists at t = -1.
         {"logistic_value", R"("P0":2000,"r":1,"K":1000,"t":-1)",
@@ -404,6 +408,9 @@ TEST(FirstOrder, LinearConstantForcing) {
          "SOLVED y=2.71828182846 y_steady=0.0"},
         {"linear_first_order", R"("a":-1,"b":0,"y0":0,"t":1)", "SOLVED y=0.0 y_steady=0.0"},
         {"linear_first_order", R"("a":-1000,"b":1,"y0":1,"t":1)", kExpOverflow},
+        // y0 - b/a = -2e308 leaves the double range; y does not.
+        {"linear_first_order", R"("a":1,"b":1e308,"y0":-1e308,"t":1)",
+         "SOLVED y=2.64241117657e+307 y_steady=1e+308"},
         // Small a t: the written sum b/a + (y0 - b/a) e^(-a t) cancels; the
         // value comes from y0 + (y0 - b/a) expm1(-a t) to full precision.
         {"linear_first_order", R"("a":1e-5,"b":1,"y0":0,"t":1)",
@@ -432,12 +439,38 @@ TEST(FirstOrder, LinearExponentialForcing) {
          "SOLVED y=1.47151776469 resonant=true"},
         {"linear_first_order_exponential_forcing", R"("a":1,"b":2,"c":-1,"y0":0,"t":2)",
          "SOLVED y=0.541341132946 resonant=true"},
+        // Near c = -a the forced part b (e^(c t) - e^(-a t)) / (a + c) is a divided
+        // difference with a removable singularity: its value tends to b t e^(-a t).
         {"linear_first_order_exponential_forcing", R"("a":1,"b":2,"c":-0.99999,"y0":0,"t":2)",
-         "SOLVED y=0.54134654639 resonant=false"},
+         "SOLVED y=0.541346546394 resonant=false"},
         {"linear_first_order_exponential_forcing", R"("a":1,"b":2,"c":-0.999995,"y0":0,"t":2)",
-         kCancel},
+         "SOLVED y=0.541343839661 resonant=false"},
         {"linear_first_order_exponential_forcing",
-         R"("a":0.3,"b":2,"c":-0.30000000000000004,"y0":0,"t":2)", kCancel},
+         R"("a":0.3,"b":2,"c":-0.30000000000000004,"y0":0,"t":2)",
+         "SOLVED y=2.19524654438 resonant=false"},
+        {"linear_first_order_exponential_forcing",
+         R"("a":1,"b":2,"c":-1.0000000000000002,"y0":0,"t":2)",
+         "SOLVED y=0.541341132946 resonant=false"},
+        {"linear_first_order_exponential_forcing",
+         R"("a":2.5,"b":2,"c":-2.5000000001,"y0":0,"t":2)",
+         "SOLVED y=0.0269517879936 resonant=false"},
+        {"linear_first_order_exponential_forcing",
+         R"("a":1,"b":2,"c":-1.0000000001,"y0":3,"t":2)",
+         "SOLVED y=0.947346982602 resonant=false"},
+        {"linear_first_order_exponential_forcing", R"("a":1e-300,"b":1,"c":1e-300,"y0":0,"t":1)",
+         "SOLVED y=1 resonant=false"},
+        {"linear_first_order_exponential_forcing",
+         R"("a":1,"b":-2,"c":-0.9999999,"y0":2,"t":1e-8)",
+         "SOLVED y=1.99999996 resonant=false"},
+        // e^1000 leaves the double range; 1e-300 (e^1000 - e^-1) / 1001 does not.
+        {"linear_first_order_exponential_forcing", R"("a":1,"b":1e-300,"c":1000,"y0":0,"t":1)",
+         "SOLVED y=1.96810301101e+131 resonant=false"},
+        // a t = -2e310: no coefficient brings e^(-a t) back into the range.
+        {"linear_first_order_exponential_forcing",
+         R"("a":-2e300,"b":1,"c":1e300,"y0":0,"t":1e10)", kExpOverflow},
+        // The data themselves cancel: y0 e^(-a t) = 5e5 against b (1 - e^(-a t)) = -5e5.
+        {"linear_first_order_exponential_forcing",
+         R"("a":1,"b":-1e6,"c":0,"y0":1e6,"t":0.6931471805599453)", kCancel},
         {"linear_first_order_exponential_forcing", R"("a":0.3,"b":2,"c":-0.3,"y0":0,"t":2)",
          "SOLVED y=2.19524654438 resonant=true"},
         {"linear_first_order_exponential_forcing", R"("a":0,"b":2,"c":0,"y0":1,"t":3)",
@@ -544,6 +577,8 @@ TEST(FirstOrder, SlopeField) {
 
 TEST(FirstOrder, AutonomousEquilibria) {
     constexpr const char* degree = "INVALID_INPUT polynomials of degree 1 to 8 are supported";
+    constexpr const char* irrational =
+        "INVALID_INPUT f(y) must be a polynomial in y with rational (decimal) coefficients";
     const Case cases[] = {
         {"autonomous_equilibria", R"j("f":"y*(1 - y)")j",
          R"(SOLVED equilibria=[0.0,1.0] stability=["unstable","stable"] count=2)"},
@@ -593,8 +628,12 @@ TEST(FirstOrder, AutonomousEquilibria) {
          R"(SOLVED equilibria=[-1e300,-1e-300,1e-300,1e-150,0.333333333333,7.0,1e150,1e300] )"
          R"(stability=["stable","unstable","stable","unstable","stable","unstable","stable",)"
          R"("unstable"] count=8)"},
-        {"autonomous_equilibria", R"j("f":"y+pi")j",
-         "INVALID_INPUT f(y) must be a polynomial in y with rational (decimal) coefficients"},
+        {"autonomous_equilibria", R"j("f":"y+pi")j", irrational},
+        {"autonomous_equilibria", R"j("f":"y^2 - pi")j", irrational},
+        {"autonomous_equilibria", R"j("f":"sqrt(2)*y - 1")j", irrational},
+        {"autonomous_equilibria", R"j("f":"y^2-2")j",
+         R"(SOLVED equilibria=[-1.41421356237,1.41421356237] stability=["stable","unstable"] )"
+         R"(count=2)"},
     };
     run_cases(cases);
 }

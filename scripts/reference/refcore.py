@@ -21,7 +21,10 @@ import mpmath as mp
 
 mp.mp.dps = 50
 
-DBL_MAX = mp.mpf("1.7976931348623157e308")
+DBL_MAX = mp.mpf(2) ** 1024 - mp.mpf(2) ** 971  # the largest double, exactly
+# The smallest magnitude that rounds to infinity (half an ulp above DBL_MAX, where the tie
+# goes to the even 2^1024): a value below it rounds to a finite double.
+OVERFLOW = mp.mpf(2) ** 1024 - mp.mpf(2) ** 970
 DBL_MIN = mp.mpf(2) ** -1022  # smallest normal double
 EPS = 2.0 ** -52
 BASE_RTOL = 1e-10
@@ -129,9 +132,10 @@ def nextdown(x):
 
 
 def overflows(v):
+    """Whether v rounds beyond the largest double (a value that rounds to DBL_MAX does not)."""
     if isinstance(v, mp.mpc):
-        return abs(v.real) > DBL_MAX or abs(v.imag) > DBL_MAX
-    return abs(v) > DBL_MAX
+        return abs(v.real) >= OVERFLOW or abs(v.imag) >= OVERFLOW
+    return abs(v) >= OVERFLOW
 
 
 def _leaves(x, path=()):

@@ -475,28 +475,24 @@ py::Result<py::Value> logistic_value(py::Value P0, py::Value r, py::Value K, py:
     VN_TRY(bool bad, first_holds({{P0, true}, {K, true}, {r, true}}));
     if (bad) return refuse("needs P0 > 0, K > 0 and r > 0");
     // K P0 / (P0 + (K - P0) e^(-r t)). The denominator is K at t = 0 and is taken in its
-    // expm1 arrangement near there; the product K P0 is never formed alone.
+    // expm1 arrangement near there; it and the product K P0 are kept as m 2^e, so that far
+    // back in time, where e^(-r t) leaves the double range, the population (about
+    // P0 e^(r t) K / (K - P0)) is still formed, down to 0 below the range.
     VN_TRY(py::Value N, py::op_neg(r));
     VN_TRY(py::Value E, product(N, t));
-    // Where e^(-r t) itself overflows (far back in time) the population is below the
-    // double range; the self-check's arrangement cannot follow there, so this stays the
-    // overflow refusal.
-    if (E.as_float() > 709.782712893384) return refuse(kExponentTooLarge);
-    VN_TRY(py::Value S, relaxation(P0, K, E));
-    VN_TRY(bool exists, py::op_lt(num(0), S));
-    if (!exists) {
+    VN_TRY(Wide wK, wide_of(K));
+    VN_TRY(Wide wp, wide_of(P0));
+    const Wide S = relaxation_wide(wp, wK, E.as_float());
+    if (!(S.m > 0.0)) {
         // P0 > K and t before the time at which the solution through P0 is unbounded
         // (going back from t = 0): ln(1 - K/P0) / r.
-        VN_TRY(Wide wk, wide_of(K));
-        VN_TRY(Wide wp, wide_of(P0));
         VN_TRY(double dr, py::to_float(r));
-        const double blowup = std::log1p(-narrow(wk / wp)) / dr;
+        const double blowup = std::log1p(-narrow(wK / wp)) / dr;
         VN_TRY(std::string text, pyfmt::format_value(py::new_float(blowup), "g"));
         return refuse("the solution is unbounded before t (going back from P0 > K it blows up "
                       "at t = " + text + ")");
     }
-    VN_TRY(py::Value P, mul_div(K, P0, S));
-    VN_TRY(py::Value P_clean, clean_result(P));
+    VN_TRY(py::Value P_clean, clean_result(flt(wK * wp / S)));
     return out_dict({out("P", std::move(P_clean))});
 }
 

@@ -2,7 +2,9 @@
 // topics: the slope field and the phase line of a polynomial right-hand side
 // (both through the expression readers), y' = a t^n y, y' = k y^2, the
 // Bernoulli equation and the two linear equations.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -217,20 +219,91 @@ py::Result<py::Value> bernoulli_equation(py::Value p, py::Value q, py::Value n, 
 
 // ---- Linear equations ------------------------------------------------------------------
 
+namespace {
+
+// The two terms of a solution formed as m 2^e, whose sum is the value.
+struct WideTerms {
+    Wide first;
+    Wide second;
+};
+
+Wide magnitude(Wide w) { return Wide{std::fabs(w.m), w.e}; }
+
+// |p.first| + |p.second| < |q.first| + |q.second|.
+bool smaller_terms(WideTerms p, WideTerms q) {
+    const Wide sp = magnitude(p.first) + magnitude(p.second);
+    const Wide sq = magnitude(q.first) + magnitude(q.second);
+    return (sq - sp).m > 0.0;
+}
+
+// The sum of the terms, judged by check_cancellation on the terms actually added. Terms
+// beyond the double range are scaled by one power of two first (the guard's ratio of the
+// value to the terms is unchanged), so that a representable sum of huge terms is judged
+// rather than refused as infinite. A negligible value comes back as 0.
+py::Result<Wide> guarded_sum(WideTerms terms) {
+    const Wide sum = terms.first + terms.second;
+    const std::int64_t top = std::max(terms.first.e, terms.second.e);
+    const std::int64_t shift = top > 1000 ? top - 1000 : 0;
+    const auto scaled = [shift](Wide w) { return w.m == 0.0 ? w : Wide{w.m, w.e - shift}; };
+    const py::Value added = py::new_tuple({flt(scaled(terms.first)), flt(scaled(terms.second))});
+    VN_TRY(py::Value judged, check_cancellation(flt(scaled(sum)), added));
+    VN_TRY(double j, py::to_float(judged));
+    return j == 0.0 ? Wide{} : sum;
+}
+
+// (e^x1 - e^x2) / d, the divided difference (e^(l1 t) - e^(l2 t)) / (l1 - l2) of the
+// exponential with x1 = l1 t, x2 = l2 t and d = l1 - l2 != 0. Near l1 = l2 the two
+// exponentials cancel; there it is e^x2 t expm1(d t) / (d t) (e^x2 t where d t vanishes),
+// which has no difference of nearly equal terms. Where |d t| is large the two differ by
+// more than a factor e^40 (or expm1 leaves the range) and the written difference keeps
+// its digits. Formed as m 2^e throughout.
+Wide exp_divided_difference(double x1, double x2, Wide d, Wide t) {
+    const double dt = narrow(d * t);
+    if (dt > -40.0 && dt < 709.0) {
+        const double ratio = dt == 0.0 ? 1.0 : std::expm1(dt) / dt;
+        return wide_exp(x2) * t * wide(ratio);
+    }
+    return (wide_exp(x1) - wide_exp(x2)) / d;
+}
+
+// Whether e^x times a nonzero coefficient lies beyond the double range whatever the
+// coefficient: beyond x = 2^45 the exponential is kept as one huge m 2^e, which no
+// coefficient brings back (and two such terms must not be subtracted).
+bool exponent_beyond_reach(double x) { return x > 0x1p45; }
+
+// The refusal of a value beyond the double range: the exponential's message where an
+// exponent leaves the range of e^x, clean_result's otherwise.
+py::Result<py::Value> clean_wide(Wide y, double largest_exponent) {
+    const double v = narrow(y);
+    if (std::isinf(v) && largest_exponent > 709.0) return refuse(kExponentTooLarge);
+    return clean_result(flt(v));
+}
+
+}  // namespace
+
 py::Result<py::Value> linear_first_order(py::Value a, py::Value b, py::Value y0, py::Value t) {
     VN_CHECK(finite({a, b, y0, t}));
     if (py::eq(a, num(0))) return refuse("a must not be 0 (then y = y0 + b t directly)");
-    VN_TRY(py::Value s, py::op_truediv(b, a));
-    VN_TRY(py::Value d, py::op_sub(y0, s));
-    VN_TRY(py::Value na, py::op_neg(a));
-    VN_TRY(py::Value x, py::op_mul(na, t));
-    // y = s + d e^x; where that sum cancels (small |a t|) the equal
-    // y0 + d expm1(x) is used, and the guard judges the terms actually added.
-    VN_TRY(auto terms, relaxation_terms(s, y0, d, x));
-    VN_TRY(py::Value y, py::op_add(terms.first, terms.second));
-    VN_TRY(py::Value guarded, check_cancellation(y, py::new_tuple({terms.first, terms.second})));
-    VN_TRY(py::Value y_clean, clean_result(guarded));
-    VN_TRY(py::Value s_clean, clean_result(s));
+    VN_TRY(Wide wa, wide_of(a));
+    VN_TRY(Wide wb, wide_of(b));
+    VN_TRY(Wide wy0, wide_of(y0));
+    VN_TRY(double da, py::to_float(a));
+    VN_TRY(double dt, py::to_float(t));
+    const double x = -da * dt;
+    // y = s + d e^x with s = b/a and d = y0 - s, as m 2^e (s and d may lie beyond the range
+    // when y does not). Where that sum cancels (small |a t|) the equal y0 + d expm1(x) is
+    // used, and the guard judges the terms actually added.
+    const Wide s = wb / wa;
+    const Wide d = wy0 - s;
+    if (d.m != 0.0 && exponent_beyond_reach(x)) return refuse(kExponentTooLarge);
+    WideTerms terms{s, d * wide_exp(x)};
+    if (x > -40.0 && x < 709.0) {
+        const WideTerms near{wy0, d * wide(std::expm1(x))};
+        if (smaller_terms(near, terms)) terms = near;
+    }
+    VN_TRY(Wide y, guarded_sum(terms));
+    VN_TRY(py::Value y_clean, clean_wide(y, x));
+    VN_TRY(py::Value s_clean, clean_result(flt(s)));
     return out_dict({out("y", std::move(y_clean)), out("y_steady", std::move(s_clean))});
 }
 
@@ -248,19 +321,33 @@ py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Va
         VN_TRY(py::Value y_clean, clean_result(y));
         return out_dict({out("y", std::move(y_clean)), out("resonant", py::new_bool(true))});
     }
-    VN_TRY(py::Value s2, py::op_add(a, c));
-    VN_TRY(py::Value K, py::op_truediv(b, s2));
-    VN_TRY(py::Value ct, py::op_mul(c, t));
-    VN_TRY(py::Value e1, guarded_exp(ct));
-    VN_TRY(py::Value T1, py::op_mul(K, e1));
-    VN_TRY(py::Value d, py::op_sub(y0, K));
-    VN_TRY(py::Value na, py::op_neg(a));
-    VN_TRY(py::Value x, py::op_mul(na, t));
-    VN_TRY(py::Value e2, guarded_exp(x));
-    VN_TRY(py::Value T2, py::op_mul(d, e2));
-    VN_TRY(py::Value y, py::op_add(T1, T2));
-    VN_TRY(py::Value guarded, check_cancellation(y, py::new_tuple({T1, T2})));
-    VN_TRY(py::Value y_clean, clean_result(guarded));
+    VN_TRY(Wide wa, wide_of(a));
+    VN_TRY(Wide wb, wide_of(b));
+    VN_TRY(Wide wc, wide_of(c));
+    VN_TRY(Wide wy0, wide_of(y0));
+    VN_TRY(Wide wt, wide_of(t));
+    VN_TRY(double da, py::to_float(a));
+    VN_TRY(double dc, py::to_float(c));
+    VN_TRY(double dt, py::to_float(t));
+    const double xa = -da * dt;
+    const double xc = dc * dt;
+    if ((wb.m != 0.0 && exponent_beyond_reach(std::max(xa, xc))) ||
+        (wy0.m != 0.0 && exponent_beyond_reach(xa))) {
+        return refuse(kExponentTooLarge);
+    }
+    // a + c, exact where the two nearly cancel.
+    const Wide delta = wa + wc;
+    const Wide decay = wide_exp(xa);
+    // y = y0 e^(-a t) + b (e^(c t) - e^(-a t)) / (a + c): the zero-state part as a divided
+    // difference has no removable singularity at c = -a. The written
+    // K e^(c t) + (y0 - K) e^(-a t), K = b / (a + c), is kept where its terms are the
+    // smaller (y0 near K); the guard judges the terms actually added.
+    WideTerms terms{wy0 * decay, wb * exp_divided_difference(xc, xa, delta, wt)};
+    const Wide K = wb / delta;
+    const WideTerms written{K * wide_exp(xc), (wy0 - K) * decay};
+    if (smaller_terms(written, terms)) terms = written;
+    VN_TRY(Wide y, guarded_sum(terms));
+    VN_TRY(py::Value y_clean, clean_wide(y, std::max(xa, xc)));
     return out_dict({out("y", std::move(y_clean)), out("resonant", py::new_bool(false))});
 }
 
