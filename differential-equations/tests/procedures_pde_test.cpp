@@ -364,6 +364,20 @@ TEST(FourierSineCoefficient, Refusals) {
     ASSERT_TRUE(truncated.ok());
 }
 
+// Lengths near the ends of the double range (mpmath references at 80 digits).
+TEST(FourierSineCoefficient, ExtremeLengths) {
+    auto fs = [](const char* fx, double L, std::int64_t n) {
+        return std::vector<NamedInput>{text("f", fx), num("L", L), count("n", n)};
+    };
+    auto near = [](double v) { return number("b_n", v, 1e-11 * std::fabs(v)); };
+    run_solved({
+        {"fourier_sine_coefficient", fs("x^6", 1e50, 1), {near(1.0076773046265729717e+299)}},
+        {"fourier_sine_coefficient", fs("x", 1e300, 3), {near(2.1220659078919379217e+299)}},
+        {"fourier_sine_coefficient", fs("x^6", 1e-50, 7), {near(8.5442844757778129718e-302)}},
+        {"fourier_sine_coefficient", fs("1", 5e-324, 1), {near(1.2732395447351626862)}},
+    });
+}
+
 // ---- Series ------------------------------------------------------------------------
 
 std::vector<NamedInput> heat(const char* fx, double L, double alpha, std::int64_t N, double x,
@@ -428,6 +442,21 @@ TEST(HeatEquationSeries, Refusals) {
     });
 }
 
+// Lengths near the ends of the double range: f = x on [0, 1.7e308] has b_1 = 2L/pi; on
+// [0, 1e-306] the decay e^(-alpha (pi/L)^2 t) of the mode is about e^(-1e13).
+TEST(HeatEquationSeries, ExtremeLengths) {
+    const double two_l_over_pi = 1.0822536130248882443e+308;
+    run_solved({
+        {"heat_equation_series",
+         heat("x", 1.7e308, 1, 1, 8.5e307, 0),
+         {number("u", two_l_over_pi, 1e-11 * two_l_over_pi),
+          number("b_1", two_l_over_pi, 1e-11 * two_l_over_pi)}},
+        {"heat_equation_series",
+         heat("1", 1e-306, 1e-300, 1, 5e-307, 1e-300),
+         {number("u", 0.0), number("b_1", clean(4 / kPi))}},
+    });
+}
+
 std::vector<NamedInput> string_at(const char* fx, double L, double c, std::int64_t N, double x,
                                   double t, const char* g = nullptr) {
     std::vector<NamedInput> in = {text("f", fx), num("L", L), num("c", c),
@@ -484,6 +513,24 @@ TEST(WaveEquationStringSeries, Refusals) {
     });
 }
 
+// Lengths and speeds near the ends of the double range. At x = 0 every mode vanishes,
+// whatever its phase n pi c t / L (here beyond the range); elsewhere such a phase is refused.
+TEST(WaveEquationStringSeries, ExtremeLengths) {
+    const double two_l_over_pi = 1.0822536130248882443e+308;
+    run_solved({
+        {"wave_equation_string_series",
+         string_at("1", 1e-300, 1e300, 3, 0, 1, "1"),
+         {number("u", 0.0)}},
+        {"wave_equation_string_series",
+         string_at("x", 1.7e308, 1, 1, 8.5e307, 0),
+         {number("u", two_l_over_pi, 1e-11 * two_l_over_pi)}},
+    });
+    run_refused({
+        {"wave_equation_string_series", string_at("1", 1e-300, 1e300, 3, 3e-301, 1, "1"),
+         "the phase n pi c t / L of a term is beyond the double range"},
+    });
+}
+
 std::vector<NamedInput> plate(const char* fx, double a, double b, std::int64_t N, double x,
                               double y) {
     return {text("f", fx), num("a", a), num("b", b), count("N", N), num("x", x), num("y", y)};
@@ -524,6 +571,24 @@ TEST(LaplaceEquationRectangle, Refusals) {
         {"laplace_equation_rectangle", plate("100", 1, 1, 50, -0.1, 0.5), kRange},
         {"laplace_equation_rectangle", plate("100", 0, 1, 50, 0.5, 0.5), kRange},
         {"laplace_equation_rectangle", plate("100", 1, 1, 501, 0.5, 0.5), kRange},
+    });
+}
+
+// A profile of size sum |a_m| a^m = 1.5e9 (x^5 on [0, 68.1]) whose series terms add up to
+// 5e8 while u is 4355: the terms are no larger than the data, so the value stands, within
+// the data's own rounding (1e-13 of their size). On a plate 1.7e308 wide and 1e-10 high,
+// k b lies below the double range; the sinh ratio is then y / b. mpmath references.
+TEST(LaplaceEquationRectangle, DataScaleAndExtremeSizes) {
+    run_solved({
+        {"laplace_equation_rectangle",
+         plate("x^5 - x^4 + 0.25", 68.1, 4.27, 72, 3.050756730001666, 2.086298320521625),
+         {number("u", 4355.5163348384328445, 1.5e-4)}},
+        {"laplace_equation_rectangle",
+         plate("100", 1.7e308, 1e-10, 1, 8.5e307, 5e-11),
+         {number("u", 63.661977236758134308, 1e-9)}},
+        {"laplace_equation_rectangle",
+         plate("100", 1.7e308, 1e-10, 3, 8.5e307, 5e-11),
+         {number("u", 42.441318157838756205, 1e-9)}},
     });
 }
 

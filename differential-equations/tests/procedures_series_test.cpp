@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "runtime/py_text.h"
 #include "procedures_test_util.h"
 
@@ -37,6 +40,67 @@ TEST(SineCoefficient, Polynomials) {
     auto zero_l = procedures::sine_coefficient_of_polynomial(py::new_list({F(1.0)}), I(0), I(1));
     ASSERT_FALSE(zero_l.ok());
     EXPECT_EQ(zero_l.error().kind(), py::PyError::Kind::ZeroDivision);
+}
+
+// Lengths near the ends of the double range: L^m and the integrals (about L^(m+1)) leave
+// the range although b_n (about L^m) does not. Expected values: mpmath at 80 digits, from
+// b_n = 2 sum a_m L^m (integral of x^m sin(n pi x) over [0, 1]).
+TEST(SineCoefficient, ExtremeLengths) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const py::Value x6 = py::new_list({F(0), F(0), F(0), F(0), F(0), F(0), F(1)});
+    struct Case {
+        const char* name;
+        py::Value coeffs;
+        double L;
+        std::int64_t n;
+        double want;
+    };
+    const Case cases[] = {
+        {"x^6, L = 1e50", x6, 1e50, 1, 1.0076773046265729717e+299},
+        {"x, L = 1e300", py::new_list({F(0), F(1)}), 1e300, 3, 2.1220659078919379217e+299},
+        {"x, L = 1.7e308", py::new_list({F(0), F(1)}), 1.7e308, 1, 1.0822536130248882443e+308},
+        {"x^6, L = 1e-50", x6, 1e-50, 7, 8.5442844757778129718e-302},
+        {"1, L = 5e-324 (n pi / L beyond the range)", py::new_list({F(1)}), 5e-324, 1,
+         1.2732395447351626862},
+        {"x^6, L = 1e-60 (b_n below the range)", x6, 1e-60, 1, 0.0},
+        {"x^6, L = 1e100 (b_n above the range)", x6, 1e100, 1, inf},
+        {"x (2^600 - x), n = 2: exact cancellation",
+         py::new_list({F(0), F(std::ldexp(1.0, 600)), F(-1)}), std::ldexp(1.0, 600), 2, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = procedures::sine_coefficient_of_polynomial(c.coeffs, F(c.L), I(c.n));
+        ASSERT_TRUE(r.ok()) << py::debug_py_error(r.error());
+        const double got = r.value().as_float();
+        if (c.want == 0.0 || std::isinf(c.want)) {
+            EXPECT_EQ(got, c.want);
+        } else {
+            EXPECT_NEAR(got, c.want, 1e-14 * std::fabs(c.want));
+        }
+    }
+    // Beyond the range as m 2^e: ln b_1 of x^6 on [0, 1e100].
+    auto wide = procedures::sine_coefficient_wide(x6, F(1e100), I(1));
+    ASSERT_TRUE(wide.ok());
+    EXPECT_NEAR(procedures::wide_log(wide.value()), 1379.2561186875295827, 1e-12);
+    // Terms of about 6e599 that cancel to 1e-7 of their size are refused there too.
+    auto lost = procedures::sine_coefficient_of_polynomial(
+        py::new_list({F(1), F(-2 * (1 - 1e-7) / 1e300)}), F(1e300), I(1));
+    ASSERT_FALSE(lost.ok());
+    EXPECT_EQ(lost.error(),
+              py::value_error(
+                  "the result is lost to cancellation between large terms (ill-conditioned inputs)"));
+}
+
+TEST(PolynomialScale, SumOfMagnitudes) {
+    auto small = procedures::polynomial_scale(
+        py::new_list({F(0.25), F(0), F(0), F(0), F(-1), F(1)}), F(2));
+    ASSERT_TRUE(small.ok());
+    EXPECT_EQ(procedures::narrow(small.value()), 48.25);
+    // 1 + (1e300)^6, beyond the range.
+    auto large = procedures::polynomial_scale(
+        py::new_list({F(1), F(0), F(0), F(0), F(0), F(0), F(1)}), F(1e300));
+    ASSERT_TRUE(large.ok());
+    EXPECT_NEAR(procedures::wide_log(large.value()), 4144.6531673892822315, 1e-12);
 }
 
 // The tests of text reading run once the expression reader is linked into

@@ -1,10 +1,13 @@
-// The classic-PDE procedures. Every formula runs through the value runtime's
-// operators in the order written, so the floating-point results follow the
-// documented operation order; reported numbers are cleaned to 12 significant
-// digits.
+// The classic-PDE procedures. Every formula runs in the order written, so the
+// floating-point results follow the documented operation order; the series work
+// on numbers as m 2^e (the kit's Wide), which round like the value runtime's
+// operators wherever those stay in the double range, so that lengths and speeds
+// near its ends neither overflow nor underflow on the way to the value. Reported
+// numbers are cleaned to 12 significant digits.
 #include "procedures/procedures_pde.h"
 
 #include <cassert>
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,18 +40,51 @@ py::Result<Value> coefficients_of(const Value& text) {
     return polynomial_coefficients(text, num(6));
 }
 
-// (n * pi) / L.
-py::Result<Value> wave_number(std::int64_t n, const Value& L) {
+// (n * pi) / L as m 2^e: beyond the double range for L near its ends.
+py::Result<Wide> wave_number(std::int64_t n, const Value& L) {
     VN_TRY(Value npi, py::op_mul(num(n), flt(kPi)));
-    return py::op_truediv(npi, L);
+    VN_TRY(Wide top, wide_of(npi));
+    VN_TRY(Wide length, wide_of(L));
+    return top / length;
 }
 
-// fsum of the terms, the cancellation guard over them, then cleaning.
-py::Result<Value> guarded_sum(std::vector<Value> terms) {
-    Value list = py::new_list(terms);
-    VN_TRY(Value total, py::fsum(list));
-    VN_TRY(Value u, check_cancellation(total, py::new_tuple(std::move(terms))));
-    return clean_result(u);
+// e^x for x <= 0 as m 2^e. Below -1e6 it is 0: no coefficient of a series here reaches
+// e^5000 (a_m L^m stays below 2^(7 * 1024)), so such a factor takes every term it
+// multiplies below the smallest double.
+Wide decay_factor(double x) { return x < -1e6 ? Wide{} : wide_exp(x); }
+
+// A Wide times 2^-shift, as a Float value.
+Value shifted(Wide w, std::int64_t shift) { return flt(Wide{w.m, w.e - shift}); }
+
+// The series value: the correctly rounded sum of the terms, then the cancellation guard,
+// then cleaning. The guard weighs the terms against `scale`, the size of the data the
+// series expands (a sine series of data of that size has terms of that size, whatever
+// u is), not against |u|: the sum is lost only where its terms exceed both. The terms
+// go to the guard and to the sum times powers of two, so that neither over- nor
+// underflows however large or small the data are.
+py::Result<Value> series_sum(const std::vector<Wide>& terms, Wide scale) {
+    std::int64_t top = 0;
+    bool any = false;
+    for (const Wide& t : terms) {
+        if (t.m == 0.0) continue;
+        if (!any || t.e > top) top = t.e;
+        any = true;
+    }
+    if (!any) return clean_result(flt(0.0));
+    std::vector<Value> scaled;
+    scaled.reserve(terms.size());
+    for (const Wide& t : terms) scaled.push_back(shifted(t, top));
+    VN_TRY(Value sum, py::fsum(py::new_list(std::move(scaled))));
+    VN_TRY(Wide total, wide_of(sum));
+    total.e += top;
+    const std::int64_t unit = scale.m == 0.0 ? top : scale.e;
+    std::vector<Value> guard_terms;
+    guard_terms.reserve(terms.size());
+    for (const Wide& t : terms) guard_terms.push_back(shifted(t, unit));
+    VN_TRY(Value checked,
+           check_cancellation(shifted(total, unit), py::new_tuple(std::move(guard_terms))));
+    if (checked.as_float() == 0.0) return clean_result(flt(0.0));
+    return clean_result(flt(total));
 }
 
 py::Result<Value> series_count(const Value& N) { return py::builtin_int(N); }
@@ -93,26 +129,27 @@ py::Result<Value> heat_equation_series(Value f, Value L, Value alpha, Value N_in
     VN_TRY(Value coefficients, coefficients_of(f));
     VN_TRY(std::int64_t count, py::to_i64(N));
     VN_TRY(Value neg_alpha, py::op_neg(alpha));
-    std::vector<Value> terms;
+    VN_TRY(Wide wa, wide_of(neg_alpha));
+    VN_TRY(Wide wt, wide_of(t));
+    VN_TRY(Wide wx, wide_of(x));
+    VN_TRY(Wide wl, wide_of(L));
+    std::vector<Wide> terms;
     terms.reserve(static_cast<std::size_t>(count));
     for (std::int64_t n = 1; n <= count; ++n) {
-        VN_TRY(Value b, sine_coefficient_of_polynomial(coefficients, L, num(n)));
-        VN_TRY(Value k, wave_number(n, L));
+        VN_TRY(Wide b, sine_coefficient_wide(coefficients, L, num(n)));
+        VN_TRY(Wide k, wave_number(n, L));
         // -alpha k^2 t as m 2^e: k^2 of a tiny L leaves the double range, and an
         // exponent beyond it only means a vanished mode.
-        VN_TRY(Wide wk, wide_of(k));
-        VN_TRY(Wide wa, wide_of(neg_alpha));
-        VN_TRY(Wide wt, wide_of(t));
-        VN_TRY(Value decay, pymath::call_math("exp", flt(wa * (wk * wk) * wt)));
+        const Wide decay = decay_factor(narrow(wa * (k * k) * wt));
+        // (n pi x) / L, in [0, n pi] however large x and L are.
         VN_TRY(Value npi, py::op_mul(num(n), flt(kPi)));
-        VN_TRY(Value npix, py::op_mul(npi, x));
-        VN_TRY(Value arg, py::op_truediv(npix, L));
-        VN_TRY(Value wave, pymath::call_math("sin", arg));
-        VN_TRY(Value bd, py::op_mul(b, decay));
-        VN_TRY(Value term, py::op_mul(bd, wave));
-        terms.push_back(std::move(term));
+        VN_TRY(Wide wnpi, wide_of(npi));
+        VN_TRY(Value wave, pymath::call_math("sin", flt((wnpi * wx) / wl)));
+        VN_TRY(Wide shape, wide_of(wave));
+        terms.push_back((b * decay) * shape);
     }
-    VN_TRY(Value u, guarded_sum(std::move(terms)));
+    VN_TRY(Wide scale, polynomial_scale(coefficients, L));
+    VN_TRY(Value u, series_sum(terms, scale));
     VN_TRY(Value b1, sine_coefficient_of_polynomial(coefficients, L, num(1)));
     VN_TRY(Value b_1, clean_result(b1));
     return out_dict({out("u", std::move(u)), out("b_1", std::move(b_1))});
@@ -139,30 +176,44 @@ py::Result<Value> wave_equation_string_series(Value f, Value L, Value c, Value N
     VN_TRY(Value f_coefficients, coefficients_of(f));
     VN_TRY(Value g_coefficients, coefficients_of(g));
     VN_TRY(std::int64_t count, py::to_i64(N));
-    std::vector<Value> terms;
+    VN_TRY(Wide wc, wide_of(c));
+    VN_TRY(Wide wt, wide_of(t));
+    VN_TRY(Wide wx, wide_of(x));
+    std::vector<Wide> terms;
     terms.reserve(static_cast<std::size_t>(count));
     for (std::int64_t n = 1; n <= count; ++n) {
         const Value nv = num(n);
-        VN_TRY(Value k, wave_number(n, L));
-        VN_TRY(Value b, sine_coefficient_of_polynomial(f_coefficients, L, nv));
-        VN_TRY(Value kc, py::op_mul(k, c));
-        VN_TRY(Value kct, py::op_mul(kc, t));
-        VN_TRY(Value cosine, pymath::call_math("cos", kct));
-        VN_TRY(Value A, py::op_mul(b, cosine));
-        VN_TRY(Value Bn, sine_coefficient_of_polynomial(g_coefficients, L, nv));
-        VN_TRY(Value kc2, py::op_mul(k, c));
-        VN_TRY(Value ratio, py::op_truediv(Bn, kc2));
-        VN_TRY(Value kc3, py::op_mul(k, c));
-        VN_TRY(Value kct2, py::op_mul(kc3, t));
-        VN_TRY(Value sine, pymath::call_math("sin", kct2));
-        VN_TRY(Value B, py::op_mul(ratio, sine));
-        VN_TRY(Value AB, py::op_add(A, B));
-        VN_TRY(Value kx, py::op_mul(k, x));
-        VN_TRY(Value shape, pymath::call_math("sin", kx));
-        VN_TRY(Value term, py::op_mul(AB, shape));
-        terms.push_back(std::move(term));
+        VN_TRY(Wide k, wave_number(n, L));
+        VN_TRY(Wide b, sine_coefficient_wide(f_coefficients, L, nv));
+        VN_TRY(Wide Bn, sine_coefficient_wide(g_coefficients, L, nv));
+        // k x lies in [0, n pi]; k c t (the phase) may leave the double range.
+        VN_TRY(Value shape_value, pymath::call_math("sin", flt(k * wx)));
+        VN_TRY(Wide shape, wide_of(shape_value));
+        const Wide kc = k * wc;
+        const double phase = narrow(kc * wt);
+        if (!std::isfinite(phase)) {
+            // A mode whose shape or coefficients vanish adds nothing at any time;
+            // any other needs its phase.
+            if (shape.m == 0.0 || (b.m == 0.0 && Bn.m == 0.0)) {
+                terms.push_back(Wide{});
+                continue;
+            }
+            return refuse("the phase n pi c t / L of a term is beyond the double range");
+        }
+        VN_TRY(Value cosine, pymath::call_math("cos", flt(phase)));
+        VN_TRY(Value sine, pymath::call_math("sin", flt(phase)));
+        VN_TRY(Wide wcos, wide_of(cosine));
+        VN_TRY(Wide wsin, wide_of(sine));
+        const Wide A = b * wcos;
+        const Wide B = (Bn / kc) * wsin;
+        terms.push_back((A + B) * shape);
     }
-    VN_TRY(Value u, guarded_sum(std::move(terms)));
+    // The data: the displacement f and the velocity g times the time L / c a wave
+    // takes to cross the string.
+    VN_TRY(Wide f_scale, polynomial_scale(f_coefficients, L));
+    VN_TRY(Wide g_scale, polynomial_scale(g_coefficients, L));
+    VN_TRY(Wide wl, wide_of(L));
+    VN_TRY(Value u, series_sum(terms, f_scale + g_scale * (wl / wc)));
     return out_dict({out("u", std::move(u))});
 }
 
@@ -190,52 +241,51 @@ py::Result<Value> laplace_equation_rectangle(Value f, Value a, Value b, Value N_
     if (bad) return refuse("needs a, b > 0, (x, y) in the rectangle and 1 <= N <= 500");
     VN_TRY(Value coefficients, coefficients_of(f));
     VN_TRY(std::int64_t count, py::to_i64(N));
-    const Value one = num(1);
-    const Value minus_two = num(-2);
-    std::vector<Value> terms;
+    VN_TRY(double yd, py::to_float(y));
+    VN_TRY(double bd, py::to_float(b));
+    VN_TRY(Wide wx, wide_of(x));
+    const Wide wy = wide(yd);
+    const Wide wb = wide(bd);
+    // sinh z = z to double precision below this.
+    constexpr double kLinear = 0x1p-30;
+    std::vector<Wide> terms;
     terms.reserve(static_cast<std::size_t>(count));
-    bool any = false;
     for (std::int64_t n = 1; n <= count; ++n) {
-        VN_TRY(Value k, wave_number(n, a));
-        VN_TRY(Value kb, py::op_mul(k, b));
-        VN_TRY(bool far, py::op_lt(num(20), kb));
-        Value r;
-        if (far) {
-            // sinh(ky)/sinh(kb) with every exponent <= 0, so nothing overflows.
-            VN_TRY(Value ymb, py::op_sub(y, b));
-            VN_TRY(Value e1, py::op_mul(k, ymb));
-            VN_TRY(Value x1, pymath::call_math("exp", e1));
-            VN_TRY(Value m2k, py::op_mul(minus_two, k));
-            VN_TRY(Value e2, py::op_mul(m2k, y));
-            VN_TRY(Value x2, pymath::call_math("exp", e2));
-            VN_TRY(Value d2, py::op_sub(one, x2));
-            VN_TRY(Value num, py::op_mul(x1, d2));
-            VN_TRY(Value m2k2, py::op_mul(minus_two, k));
-            VN_TRY(Value e3, py::op_mul(m2k2, b));
-            VN_TRY(Value x3, pymath::call_math("exp", e3));
-            VN_TRY(Value den, py::op_sub(one, x3));
-            VN_TRY(r, py::op_truediv(num, den));
+        VN_TRY(Wide k, wave_number(n, a));
+        const double kb = narrow(k * wb);
+        Wide r;
+        if (kb > 20) {
+            // sinh(ky)/sinh(kb) = e^(k (y - b)) (1 - e^(-2ky)) / (1 - e^(-2kb)), every
+            // exponent <= 0 so that nothing overflows, the differences from 1 by expm1.
+            const Wide rise = decay_factor(narrow(k * wide(yd - bd)));
+            VN_TRY(Value top, pymath::call_math("expm1", flt(narrow(wide(-2.0) * k * wy))));
+            VN_TRY(Value bottom, pymath::call_math("expm1", flt(narrow(wide(-2.0) * k * wb))));
+            VN_TRY(Wide wtop, wide_of(top));
+            VN_TRY(Wide wbottom, wide_of(bottom));
+            r = (rise * wtop) / wbottom;
         } else {
-            VN_TRY(Value ky, py::op_mul(k, y));
-            VN_TRY(Value top, pymath::call_math("sinh", ky));
-            VN_TRY(Value kb2, py::op_mul(k, b));
-            VN_TRY(Value bottom, pymath::call_math("sinh", kb2));
-            VN_TRY(r, py::op_truediv(top, bottom));
+            // Below kLinear the sinh is its argument, kept as m 2^e (k y of a huge a
+            // would underflow).
+            const Wide ky = k * wy;
+            Wide top = ky;
+            Wide bottom = k * wb;
+            if (narrow(ky) >= kLinear) {
+                VN_TRY(Value s, pymath::call_math("sinh", flt(ky)));
+                VN_TRY(top, wide_of(s));
+            }
+            if (kb >= kLinear) {
+                VN_TRY(Value s, pymath::call_math("sinh", flt(kb)));
+                VN_TRY(bottom, wide_of(s));
+            }
+            r = top / bottom;
         }
-        VN_TRY(Value b_n, sine_coefficient_of_polynomial(coefficients, a, num(n)));
-        VN_TRY(Value br, py::op_mul(b_n, r));
-        VN_TRY(Value kx, py::op_mul(k, x));
-        VN_TRY(Value shape, pymath::call_math("sin", kx));
-        VN_TRY(Value term, py::op_mul(br, shape));
-        any = any || py::truthy(term);
-        terms.push_back(std::move(term));
+        VN_TRY(Wide b_n, sine_coefficient_wide(coefficients, a, num(n)));
+        VN_TRY(Value shape_value, pymath::call_math("sin", flt(k * wx)));
+        VN_TRY(Wide shape, wide_of(shape_value));
+        terms.push_back((b_n * r) * shape);
     }
-    Value u;
-    if (!any) {
-        VN_TRY(u, clean_result(flt(0.0)));
-    } else {
-        VN_TRY(u, guarded_sum(std::move(terms)));
-    }
+    VN_TRY(Wide scale, polynomial_scale(coefficients, a));
+    VN_TRY(Value u, series_sum(terms, scale));
     return out_dict({out("u", std::move(u))});
 }
 

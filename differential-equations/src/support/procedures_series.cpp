@@ -77,56 +77,101 @@ py::Result<py::Value> polynomial_coefficients(const py::Value& text, const py::V
     return py::new_list(std::move(out));
 }
 
-py::Result<py::Value> sine_coefficient_of_polynomial(const py::Value& coefficients,
-                                                     const py::Value& L, const py::Value& n) {
-    VN_TRY(py::Value npi, py::op_mul(n, py::new_float(kPi)));
-    VN_TRY(py::Value k, py::op_truediv(npi, L));
-    VN_TRY(py::Value parity, py::op_mod(n, py::new_int(2)));
-    py::Value s = py::new_float(py::truthy(parity) ? -1.0 : 1.0);
-    VN_TRY(py::Value one_minus_s, py::op_sub(py::new_int(1), s));
-    VN_TRY(py::Value S0, py::op_truediv(one_minus_s, k));
-    std::vector<py::Value> S{S0};
-    std::vector<py::Value> C{py::new_float(0.0)};
-    VN_TRY(py::Value len_v, py::builtin_len(coefficients));
-    VN_TRY(std::int64_t len, py::to_i64(len_v));
-    for (std::int64_t j = 1; j < len; ++j) {
-        py::Value jv = py::new_int(j);
-        py::Result<py::Value> power = py::op_pow(L, jv);
-        if (!power.ok() && power.error().kind() == py::PyError::Kind::Overflow) {
-            // A power of L beyond the float range is a property of the input.
-            return py::fail(py::value_error("the result is not finite (it overflows)"));
+namespace {
+
+// L ** m as the value runtime computes it wherever that is a normal double (an Int L
+// exactly), else |L|^m in the wide range. Errors of the power other than an overflow.
+py::Result<Wide> power_of(const py::Value& L, std::int64_t m) {
+    py::Result<py::Value> plain = py::op_pow(L, py::new_int(m));
+    if (plain.ok()) {
+        py::Result<double> d = py::to_float(plain.value());
+        if (d.ok() && std::isfinite(d.value()) && std::fabs(d.value()) >= 0x1p-1022) {
+            return wide(d.value());
         }
-        VN_TRY(py::Value Lj, std::move(power));
-        VN_TRY(py::Value nLj, py::op_neg(Lj));
-        VN_TRY(py::Value nLjs, py::op_mul(nLj, s));
-        VN_TRY(py::Value first, py::op_truediv(nLjs, k));
-        VN_TRY(py::Value jk, py::op_truediv(jv, k));
-        VN_TRY(py::Value second, py::op_mul(jk, C[static_cast<std::size_t>(j - 1)]));
-        VN_TRY(py::Value Sj, py::op_add(first, second));
-        VN_TRY(py::Value nj, py::op_neg(jv));
-        VN_TRY(py::Value njk, py::op_truediv(nj, k));
-        VN_TRY(py::Value Cj, py::op_mul(njk, S[static_cast<std::size_t>(j - 1)]));
-        S.push_back(std::move(Sj));
-        C.push_back(std::move(Cj));
+    } else if (plain.error().kind() != py::PyError::Kind::Overflow) {
+        return py::fail(std::move(plain).error());
     }
-    VN_TRY(py::Value pairs, py::builtin_zip(coefficients, py::new_list(std::move(S))));
-    std::vector<py::Value> terms;
+    VN_TRY(Wide base, wide_of(L));
+    return wide_pow(base, static_cast<double>(m));
+}
+
+// A Wide times 2^-shift, as a Float value.
+py::Value shifted(Wide w, std::int64_t shift) { return flt(Wide{w.m, w.e - shift}); }
+
+}  // namespace
+
+py::Result<Wide> sine_coefficient_wide(const py::Value& coefficients, const py::Value& L,
+                                       const py::Value& n) {
+    VN_TRY(py::Value npi, py::op_mul(n, py::new_float(kPi)));
+    VN_TRY(Wide wn, wide_of(npi));
+    VN_TRY(Wide wl, wide_of(L));
+    if (wl.m == 0.0) return py::fail(py::PyError::zero_division());
+    // k = n pi / L, and every integral below, as m 2^e: L^m and the integrals
+    // (about L^(m+1)) leave the double range long before b_n (about L^m) does.
+    const Wide k = wn / wl;
+    if (k.m == 0.0) return py::fail(py::PyError::zero_division());
+    VN_TRY(py::Value parity, py::op_mod(n, py::new_int(2)));
+    const double s = py::truthy(parity) ? -1.0 : 1.0;
+    VN_TRY(std::vector<py::Value> a, items_of(coefficients));
+    // I_m and J_m: the integrals of x^m sin(kx) and x^m cos(kx) over [0, L], with
+    // cos(kL) = s and sin(kL) = 0.
+    std::vector<Wide> sine_integral{wide(1.0 - s) / k};
+    std::vector<Wide> cosine_integral{Wide{}};
+    for (std::size_t m = 1; m < a.size(); ++m) {
+        VN_TRY(Wide Lm, power_of(L, static_cast<std::int64_t>(m)));
+        const Wide wm = wide(static_cast<double>(m));
+        const Wide first = (Wide{-Lm.m, Lm.e} * wide(s)) / k;
+        const Wide second = (wm / k) * cosine_integral[m - 1];
+        sine_integral.push_back(first + second);
+        cosine_integral.push_back((Wide{-wm.m, wm.e} / k) * sine_integral[m - 1]);
+    }
+    std::vector<Wide> terms;
     bool any = false;
-    for (const py::Value& pair : pairs.as_list().items) {
-        const py::Tuple& aS = pair.as_tuple();
-        VN_TRY(py::Value term, py::op_mul(aS.items[0], aS.items[1]));
-        any = any || py::truthy(term);
-        terms.push_back(std::move(term));
+    for (std::size_t m = 0; m < a.size() && m < sine_integral.size(); ++m) {
+        VN_TRY(Wide am, wide_of(a[m]));
+        terms.push_back(am * sine_integral[m]);
+        any = any || terms.back().m != 0.0;
     }
-    if (!any) return py::new_float(0.0);
-    VN_TRY(py::Value w, py::op_truediv(py::new_int(2), L));
-    py::Value term_list = py::new_list(terms);
-    VN_TRY(py::Value total, py::builtin_sum(term_list));
+    if (!any) return Wide{};
+    Wide total;
+    Wide magnitude;
+    for (const Wide& t : terms) {
+        total = total + t;
+        magnitude = magnitude + Wide{std::fabs(t.m), t.e};
+    }
     // Terms that cancel exactly (an even n for a profile symmetric about L/2)
     // give a zero coefficient, not a refusal, however large the terms are.
-    if (py::eq(total, py::new_int(0))) return py::new_float(0.0);
-    VN_TRY(py::Value checked, check_cancellation(total, py::new_tuple(std::move(terms))));
-    return py::op_mul(w, checked);
+    if (total.m == 0.0) return Wide{};
+    // The guard sees the terms times a power of two that brings their magnitudes into
+    // the double range: far above 1e5 or far below 1 its decisions do not change.
+    std::int64_t shift = 0;
+    if (magnitude.e > 1000) shift = magnitude.e - 1000;
+    if (magnitude.e < -500) shift = magnitude.e + 500;
+    std::vector<py::Value> guard_terms;
+    guard_terms.reserve(terms.size());
+    for (const Wide& t : terms) guard_terms.push_back(shifted(t, shift));
+    VN_TRY(py::Value checked,
+           check_cancellation(shifted(total, shift), py::new_tuple(std::move(guard_terms))));
+    if (checked.as_float() == 0.0) return Wide{};
+    return (wide(2.0) / wl) * total;
+}
+
+py::Result<py::Value> sine_coefficient_of_polynomial(const py::Value& coefficients,
+                                                     const py::Value& L, const py::Value& n) {
+    VN_TRY(Wide b, sine_coefficient_wide(coefficients, L, n));
+    return flt(b);
+}
+
+py::Result<Wide> polynomial_scale(const py::Value& coefficients, const py::Value& L) {
+    VN_TRY(std::vector<py::Value> a, items_of(coefficients));
+    VN_TRY(Wide wl, wide_of(L));
+    const Wide base{std::fabs(wl.m), wl.e};
+    Wide scale;
+    for (std::size_t m = 0; m < a.size(); ++m) {
+        VN_TRY(Wide am, wide_of(a[m]));
+        scale = scale + Wide{std::fabs(am.m), am.e} * wide_pow(base, static_cast<double>(m));
+    }
+    return scale;
 }
 
 void append_values(std::vector<py::Value>& to, std::vector<py::Value>&& from) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/py.h"
+#include "support/procedures_kit.h"
 
 namespace procedures {
 
@@ -16,10 +17,18 @@ namespace procedures {
 py::Result<py::Value> polynomial_coefficients(const py::Value& text, const py::Value& limit);
 
 // b_n = (2/L) * integral of f(x) sin(n pi x / L) over [0, L] for the
-// coefficient list of f, by the exact recurrence; not cleaned. Value (the
-// cancellation message); ZeroDivision for L = 0 or n = 0.
+// coefficient list of f, by the exact recurrence; not cleaned (+-inf where b_n
+// itself leaves the double range, 0 where it underflows). Value (the
+// cancellation message); ZeroDivision for L = 0 or n = 0; errors of float().
 py::Result<py::Value> sine_coefficient_of_polynomial(const py::Value& coefficients,
                                                      const py::Value& L, const py::Value& n);
+// The same b_n as m 2^e, beyond the double range where the coefficient is; the
+// same errors.
+py::Result<Wide> sine_coefficient_wide(const py::Value& coefficients, const py::Value& L,
+                                       const py::Value& n);
+// The sum of |a_m| L^m over the coefficient list: the scale of the profile's
+// values on [0, L]. Errors of float().
+py::Result<Wide> polynomial_scale(const py::Value& coefficients, const py::Value& L);
 
 // Moves the values of `from`, in order, to the end of `to`.
 void append_values(std::vector<py::Value>& to, std::vector<py::Value>&& from);
