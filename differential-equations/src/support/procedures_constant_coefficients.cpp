@@ -1,5 +1,11 @@
 // Quadratic roots and damping classes, second-order initial-value solutions,
 // the characteristic-roots self-check and the boundary-value callbacks.
+//
+// Index: file-local helpers (the exponent form of the hyperbolic case, exact
+// square roots, well-separated real modes); eigenvalues_2x2, quadratic_roots,
+// damping_class; the fundamental pair and homogeneous_ivp_solution;
+// complete_ivp_solution; characteristic_points, zero_state_response and
+// forced_ivp_solution; check_characteristic_roots; bvp_particular.
 #include "support/procedures_constant_coefficients.h"
 
 #include <algorithm>
