@@ -120,6 +120,14 @@ TEST(HomogeneousIvp, Values) {
         {"underdamped", 1, 2, 5, 1, 0, 1, 0.01416404894540483, 1e-15},
         // cosh(w t) alone overflows here; the answer is moderate.
         {"stiff overdamped", 1, 1000, 1, 1, 0, 2, 0.9980029946763158, 1e-13},
+        // Only one mode present: y = e^(-2t) (e^-1600 underflows), y = 1 (the mode e^t
+        // left out), y = e^-40 and y = 1 for y' = 2000 y' with y'(0) = 0; cosh and sinh of
+        // the half difference would be huge and cancel.
+        {"decaying mode alone", 1, 3, 2, 1, -2, 800, 0.0, 0.0},
+        {"growing mode left out", 1, -1, 0, 1, 0, 800, 1.0, 0.0},
+        {"fast mode left out", 1, 0, -1, 1, -1, 40, 4.2483542552915889953e-18, 1e-31},
+        {"constant solution of a fast equation", 1, -2000, 0, 1, 0, 1, 1.0, 0.0},
+        {"backwards in time", 1, 3, 2, 1, -1, -400, 5.2214696897641439506e173, 1e160},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,8 +145,9 @@ TEST(HomogeneousIvp, Refusals) {
     };
     const Case cases[] = {
         {1, 0, -1, 1, 0, 800, "the solution overflows"},
-        {1, -2000, 0, 1, 0, 1, "the result overflows (exponent too large)"},
-        {1, 0, -1, 1, -1, 40,
+        {1, -2000, 0, 1, 1, 1, "the result overflows (exponent too large)"},
+        // y0 cosh 2 + v0 sinh 2 with data of size 1e7 whose answer is about 3e-9.
+        {1, 0, -1, 1e7, -10373147.20727548, 2,
          "the result is lost to cancellation between large terms (ill-conditioned inputs)"},
     };
     for (const Case& c : cases) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "runtime/py_error.h"
 
@@ -127,6 +129,45 @@ TEST(RangeSafe, WideArithmeticRoundsLikeDoublesInRange) {
     const Wide w = procedures::wide(3.0) * procedures::wide_exp2(-1074.5) *
                    procedures::wide(0x1p1000) * procedures::wide(0x1p74);
     EXPECT_NEAR(procedures::narrow(w), 2.1213203435596425732, 1e-15);
+}
+
+// Divided differences of x -> e^(x t) against 400-digit mpmath values of the recurrence on
+// the same points (repeated zeros as points 1e-60 apart): nearly coincident complex points,
+// modes that part by e^800, points 1e300 apart, a negative t, and the seven points of a
+// quartic forcing with a tight and with a spread cluster.
+TEST(ExpDividedDifference, Values) {
+    using C = std::complex<long double>;
+    struct Case {
+        const char* name;
+        std::vector<C> points;
+        long double t;
+        C want;
+    };
+    const std::vector<C> zeros4(4, C(0.0L)), zeros5(5, C(0.0L));
+    auto with = [](std::vector<C> head, const std::vector<C>& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Case cases[] = {
+        {"modes e^-800 and e^-1600", {C(-1.0L), C(-2.0L)}, 800.0L, C(3.6678745841776872135e-348L)},
+        {"nearly coincident complex", {C(0.0L, 2.0L), C(-5e-13, 2.0L)}, 3.0L,
+         C(2.8805108599489376785L, -0.83824649459614893356L)},
+        {"points 1e300 apart", {C(-1e300L), C(-1.0L), C(0.0L)}, 1.0L,
+         C(6.3212055882855764522e-301L)},
+        {"negative t", {C(1.0L), C(3.0L)}, -1.0L, C(-0.15904618640178918931L)},
+        {"complex pair and zero", {C(-0.5L, 2.0L), C(-0.5L, -2.0L), C(0.0L)}, 3.0L,
+         C(0.18855142503181410906L)},
+        {"repeated point", {C(0.5L), C(0.5L), C(0.5L)}, 2.0L, C(5.4365636569180904707L)},
+        {"tight cluster of seven", with({C(-421.8), C(-0.0457)}, zeros5), 0.00267L,
+         C(4.3234505084970595156e-19L)},
+        {"spread cluster of six", with({C(72.7), C(-0.00135)}, zeros4), 0.8166L,
+         C(29853978471982701.665L)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const C got = procedures::exp_divided_difference(c.points, c.t);
+        EXPECT_LE(std::abs(got - c.want), 1e-15L * std::abs(c.want));
+    }
 }
 
 }  // namespace

@@ -283,6 +283,12 @@ TEST(Laplace, StepResponse) {
          "SOLVED y=4.99666833267e-07 final_value=1000000.0"},
         {"ode_step_response", R"j("a":1,"b":2,"c":5,"t":1e-10)j",
          "SOLVED y=4.99999999967e-21 final_value=0.2"},
+        // Singular perturbations: a tiny a leaves y' + y = 1 (1 - 1/e), a huge b leaves
+        // y about t / b, where 1/c + y_h is 1 - 1 (1300-digit references).
+        {"ode_step_response", R"j("a":1e-300,"b":1,"c":1,"t":1)j",
+         "SOLVED y=0.632120558829 final_value=1.0"},
+        {"ode_step_response", R"j("a":1,"b":1e300,"c":1,"t":1)j",
+         "SOLVED y=1e-300 final_value=1.0"},
         {"ode_step_response", R"j("a":1,"b":2,"c":0,"t":1)j", bad},
         {"ode_step_response", R"j("a":0,"b":2,"c":5,"t":1)j", bad},
         {"ode_step_response", R"j("a":-0.0,"b":2,"c":5,"t":1)j", bad},
@@ -299,6 +305,9 @@ TEST(Laplace, ImpulseResponse) {
         {"ode_impulse_response", R"j("a":1,"b":0,"c":4,"t":1)j", "SOLVED h=0.454648713413"},
         {"ode_impulse_response", R"j("a":1,"b":2,"c":0,"t":1)j", "SOLVED h=0.432332358382"},
         {"ode_impulse_response", R"j("a":1,"b":2,"c":5,"t":0)j", "SOLVED h=0.0"},
+        // 1/a and -b/(2a) beyond the double range: h = e^-t and h = 1/b.
+        {"ode_impulse_response", R"j("a":1e-300,"b":1,"c":1,"t":1)j", "SOLVED h=0.367879441171"},
+        {"ode_impulse_response", R"j("a":1,"b":1e300,"c":1,"t":1)j", "SOLVED h=1e-300"},
         {"ode_impulse_response", R"j("a":0,"b":2,"c":5,"t":1)j", bad},
         {"ode_impulse_response", R"j("a":1,"b":2,"c":5,"t":-1)j", bad},
         {"ode_impulse_response", R"j("a":1,"b":-2,"c":1,"t":1000)j",

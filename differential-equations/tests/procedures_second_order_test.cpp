@@ -195,15 +195,21 @@ TEST(SecondOrder, ForcedOscillator) {
          "SOLVED y=-0.104780811825 resonant=true"},
         {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4,"F0":1,"w":2,"y0":1,"v0":0,"t":3)",
          "SOLVED y=0.750608663001 resonant=true"},
-        // The resonance tolerance: within it, just outside it (the two parts
-        // cancel), and far enough outside.
+        // The resonance tolerance: within it, just outside it, and far enough
+        // outside; near it the answer is the smooth limit, not a refusal.
         {"forced_oscillator_ivp",
          R"("a":1,"b":0,"c":4.0000000000001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
          "SOLVED y=-0.209561623649 resonant=true"},
         {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4.00001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
-         kCancel},
+         "SOLVED y=-0.209558792196 resonant=false"},
         {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4.0001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
-         "SOLVED y=-0.209533309258 resonant=false"},
+         "SOLVED y=-0.209533309257 resonant=false"},
+        {"forced_oscillator_ivp",
+         R"("a":1,"b":0,"c":4.000000001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         "SOLVED y=-0.209561623366 resonant=false"},
+        // Damped by 1e-12 at w = w0: the complex amplitude is 5e11, the answer t sin(2t)/4.
+        {"forced_oscillator_ivp", R"("a":1,"b":1e-12,"c":4,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+         "SOLVED y=-0.209561623649 resonant=false"},
         {"forced_oscillator_ivp", R"("a":0,"b":0,"c":4,"F0":1,"w":2,"y0":0,"v0":0,"t":3)", bad},
         {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4,"F0":1,"w":0,"y0":0,"v0":0,"t":3)", bad},
         {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4,"F0":1,"w":-2,"y0":0,"v0":0,"t":3)", bad},
@@ -266,8 +272,13 @@ TEST(SecondOrder, UndeterminedCoefficientsExponential) {
          "SOLVED y=1.13533528324 A=2.0 resonance_multiplicity=1"},
         {key, R"("a":4,"b":-4,"c":1,"F":8,"s":0.5,"y0":0,"v0":0,"t":1)",
          "SOLVED y=1.6487212707 A=1.0 resonance_multiplicity=2"},
-        // A root in decimal only: the exact P of the doubles is not 0.
-        {key, R"("a":1,"b":-0.3,"c":0.02,"F":1,"s":0.1,"y0":0,"v0":0,"t":1)", kCancel},
+        // A root in decimal only: the exact P of the doubles is not 0, A is huge and y the
+        // smooth near-resonant value.
+        {key, R"("a":1,"b":-0.3,"c":0.02,"F":1,"s":0.1,"y0":0,"v0":0,"t":1)",
+         "SOLVED y=0.571474827696 A=1.02939420054e+18 resonance_multiplicity=0"},
+        // A singular perturbation: the limit y' + y = e^t gives sinh(1).
+        {key, R"("a":1e-300,"b":1,"c":1,"F":1,"s":1,"y0":0,"v0":0,"t":1)",
+         "SOLVED y=1.17520119364 A=0.5 resonance_multiplicity=0"},
         // P is not 0 exactly but below the smallest double: a message, not a
         // division by zero.
         {key, R"("a":1,"b":0,"c":0,"F":1,"s":1e-200,"y0":0,"v0":0,"t":1)",
@@ -293,6 +304,22 @@ TEST(SecondOrder, UndeterminedCoefficientsPolynomial) {
         // y'' + y = t^4: q = t^4 - 12 t^2 + 24.
         {key, R"("a":1,"b":0,"c":1,"p":"0, 0, 0, 0, 1","y0":24,"v0":0,"t":2)",
          "SOLVED y=-8.0 particular=[24.0,0.0,-12.0,0.0,1.0]"},
+        // Particular polynomials of size 1e7 to 1e10 against answers of size 1: a slow
+        // root, a complex pair, a growing root.
+        {key,
+         R"("a":0.0367437,"b":15.5,"c":0.7076075533951574,"p":[-3.84,-0.054,-53.2461,-16.9,)"
+         R"(1.3678363291884021],"y0":0.63,"v0":9.03,"t":0.00267)",
+         "SOLVED y=0.644170094977 "
+         "particular=[12111081.6562,-552956.409332,12623.1833345,-193.255017236,1.93304370852]"},
+        {key,
+         R"("a":-80.0,"b":0.04857122324316473,"c":-0.01,"p":[0.318716,4.7083,0.668,-90.1],)"
+         R"("y0":2.0,"v0":-0.5557196223831677,"t":0.02685711934443525)",
+         "SOLVED y=1.98507313373 particular=[-4193958597.71,-431205755.831,131221.216426,9010.0]"},
+        {key,
+         R"("a":3.35506,"b":7.0,"c":-0.0725036,"p":[-9.43,0.014,-0.0119091,-0.0112,0.54],)"
+         R"("y0":0.0297266748463334,"v0":5.5,"t":3.4)",
+         "SOLVED y=2.68540987637 particular=[-15761837770.2,-162453200.076,-837181.727319,"
+         "-2876.13537783,-7.44790603501]"},
         {key, R"("a":1,"b":3,"c":0,"p":"1","y0":0,"v0":0,"t":1)",
          "INVALID_INPUT c must not be 0 (integrate once: the equation is first order in y')"},
         {key, R"("a":0,"b":3,"c":2,"p":"1","y0":0,"v0":0,"t":1)", "INVALID_INPUT a must not be 0"},

@@ -4,6 +4,7 @@
 #include "procedures/procedures_laplace.h"
 
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -361,6 +362,14 @@ py::Result<std::optional<double>> step_response_series(const py::Value& a, const
     return std::optional<double>(narrow(sum));
 }
 
+// A response computed by zero_state_response as a Float; Value kExponentTooLarge where it
+// leaves the double range (its exponentials grow beyond it).
+py::Result<py::Value> response_value(std::complex<long double> zs) {
+    const double y = static_cast<double>(zs.real());
+    if (!std::isfinite(y)) return refuse(kExponentTooLarge);
+    return flt(y);
+}
+
 }  // namespace
 
 py::Result<py::Value> ode_step_response(py::Value a, py::Value b, py::Value c, py::Value t) {
@@ -376,10 +385,12 @@ py::Result<py::Value> ode_step_response(py::Value a, py::Value b, py::Value c, p
     if (early) {
         y = flt(*early);
     } else {
-        VN_TRY(py::Value nx, py::op_neg(x));
-        VN_TRY(py::Value yh, homogeneous_ivp_solution(a, b, c, nx, flt(0.0), t));
-        VN_TRY(py::Value y0, py::op_add(x, yh));
-        VN_TRY(y, check_cancellation(y0, py::new_tuple({x, yh})));
+        // f[r1, r2, 0] / a: the step response without 1/c + y_h(t), whose two terms cancel
+        // where a root is slow against t (b huge against a c: y is about t / b) or leave the
+        // double range together (a tiny).
+        const std::complex<long double> step[1] = {{0.0L, 0.0L}};
+        VN_TRY(std::complex<long double> zs, zero_state_response(a, b, c, step, t));
+        VN_TRY(y, response_value(zs));
     }
     VN_TRY(py::Value y_out, clean_result(y));
     py::Value result = out_dict({out("y", std::move(y_out))});
@@ -403,8 +414,9 @@ py::Result<py::Value> ode_impulse_response(py::Value a, py::Value b, py::Value c
         VN_TRY(bad, lt0(t));
     }
     if (bad) return refuse("needs a != 0 and t >= 0");
-    VN_TRY(py::Value v0, py::op_truediv(flt(1.0), a));
-    VN_TRY(py::Value h, homogeneous_ivp_solution(a, b, c, flt(0.0), v0, t));
+    // f[r1, r2] / a, range-safe where 1/a or -b/(2a) leave the double range.
+    VN_TRY(std::complex<long double> zs, zero_state_response(a, b, c, {}, t));
+    VN_TRY(py::Value h, response_value(zs));
     VN_TRY(py::Value h_out, clean_result(h));
     return out_dict({out("h", std::move(h_out))});
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <span>
 #include <string_view>
@@ -234,25 +235,15 @@ py::Result<V> forced_oscillator_ivp(V a, V b, V c, V F0, V w, V y0, V v0, V t) {
         VN_TRY(V yp, py::op_mul(kt, sin_wt));
         VN_TRY(y, complete_ivp_solution(a, b, c, y0, v0, t, yp, flt(0.0), flt(0.0)));
     } else {
-        VN_TRY(V aw, py::op_mul(a, w));
-        VN_TRY(V aww, py::op_mul(aw, w));
-        VN_TRY(V re, py::op_sub(c, aww));
-        VN_TRY(V im, py::op_mul(b, w));
-        VN_TRY(double re_f, py::to_float(re));
-        VN_TRY(double im_f, py::to_float(im));
-        VN_TRY(V Z, py::op_truediv(F0, py::new_complex(re_f, im_f)));
-        VN_TRY(V zr, py::attr_real(Z));
-        VN_TRY(V zi, py::attr_imag(Z));
-        VN_TRY(V wt, py::op_mul(w, t));
-        VN_TRY(V cos_wt, math("cos", wt));
-        VN_TRY(V first, py::op_mul(zr, cos_wt));
-        VN_TRY(V wt2, py::op_mul(w, t));
-        VN_TRY(V sin_wt, math("sin", wt2));
-        VN_TRY(V second, py::op_mul(zi, sin_wt));
-        VN_TRY(V yp, py::op_sub(first, second));
-        VN_TRY(V nzi, py::op_neg(zi));
-        VN_TRY(V vp0, py::op_mul(nzi, w));
-        VN_TRY(y, complete_ivp_solution(a, b, c, y0, v0, t, yp, zr, vp0));
+        // The zero-state response Re(F0 f[r1, r2, i w] / a) and the free motion from y0, v0:
+        // near resonance the particular solution F0 / (c - a w^2 + i b w) is huge and its
+        // homogeneous correction cancels it, while this form stays of the answer's size.
+        VN_TRY(double wd, py::to_float(w));
+        VN_TRY(double fd, py::to_float(F0));
+        const std::complex<long double> forcing[1] = {{0.0L, static_cast<long double>(wd)}};
+        VN_TRY(std::complex<long double> zs, zero_state_response(a, b, c, forcing, t));
+        VN_TRY(y, forced_ivp_solution(a, b, c, y0, v0, t,
+                                      {static_cast<long double>(fd) * zs.real()}));
     }
     VN_TRY(V y_clean, clean_result(y));
     return out_dict({out("y", std::move(y_clean)), out("resonant", py::new_bool(resonant))});
@@ -376,20 +367,16 @@ py::Result<V> undetermined_coefficients_exponential(V a, V b, V c, V F, V s, V y
         VN_TRY(V two_a, py::op_mul(num(2), a));
         VN_TRY(A, py::op_truediv(F, two_a));
     }
-    VN_TRY(V st, py::op_mul(s, t));
-    VN_TRY(V E, guarded_exp(st));
-    VN_TRY(V tm, py::op_pow(t, num(mult)));
-    VN_TRY(V At, py::op_mul(A, tm));
-    VN_TRY(V yp, py::op_mul(At, E));
-    V yp0 = flt(0.0);
-    V vp0 = flt(0.0);
-    if (mult == 0) {
-        yp0 = A;
-        VN_TRY(vp0, py::op_mul(A, s));
-    } else if (mult == 1) {
-        vp0 = A;
-    }
-    VN_TRY(V y, complete_ivp_solution(a, b, c, y0, v0, t, yp, yp0, vp0));
+    // y as the zero-state response F f[r1, r2, s] / a plus the free motion from y0, v0: with
+    // s near a root (not at one exactly) A e^(s t) is huge and its homogeneous correction
+    // cancels it, while the divided difference stays of the answer's size.
+    VN_TRY(double sd, py::to_float(s));
+    VN_TRY(double fd, py::to_float(F));
+    const std::complex<long double> forcing[1] = {{static_cast<long double>(sd), 0.0L}};
+    VN_TRY(std::complex<long double> zs, zero_state_response(a, b, c, forcing, t));
+    const long double zero_state = static_cast<long double>(fd) * zs.real();
+    if (!std::isfinite(static_cast<double>(zero_state))) return refuse(kExponentTooLarge);
+    VN_TRY(V y, forced_ivp_solution(a, b, c, y0, v0, t, {zero_state}));
     VN_TRY(V y_clean, clean_result(y));
     VN_TRY(V A_clean, clean_result(A));
     return out_dict({out("y", std::move(y_clean)), out("A", std::move(A_clean)),
@@ -419,14 +406,21 @@ py::Result<V> undetermined_coefficients_polynomial(V a, V b, V c, V p, V y0, V v
         VN_TRY(q[k], py::op_truediv(d2, c));
     }
     q.resize(n);
-    V yp = num(0);
+    // y as the zero-state response to each p_k t^k, p_k k! f[r1, r2, 0 (k + 1 times)] / a,
+    // plus the free motion from y0, v0: the particular polynomial q is huge where c is
+    // small against the other coefficients, and q(t) minus its homogeneous correction
+    // would cancel.
+    std::vector<long double> terms;
+    std::vector<std::complex<long double>> zeros;
+    long double k_factorial = 1.0L;
     for (std::int64_t k = 0; k <= N; ++k) {
-        VN_TRY(V tk, py::op_pow(t, num(k)));
-        VN_TRY(V term, py::op_mul(q[k], tk));
-        VN_TRY(yp, py::op_add(yp, term));
+        zeros.emplace_back(0.0L, 0.0L);
+        if (k > 0) k_factorial *= static_cast<long double>(k);
+        VN_TRY(double pk, py::to_float(coeffs[static_cast<std::size_t>(k)]));
+        VN_TRY(std::complex<long double> zs, zero_state_response(a, b, c, zeros, t));
+        terms.push_back(static_cast<long double>(pk) * k_factorial * zs.real());
     }
-    V vp0 = N >= 1 ? q[1] : flt(0.0);
-    VN_TRY(V y, complete_ivp_solution(a, b, c, y0, v0, t, yp, q[0], vp0));
+    VN_TRY(V y, forced_ivp_solution(a, b, c, y0, v0, t, terms));
     VN_TRY(V y_clean, clean_result(y));
     std::vector<V> particular;
     for (const V& qk : q) {

@@ -1,5 +1,11 @@
 // Quadratic roots and damping classes, second-order initial-value solutions,
 // the characteristic-roots self-check and the boundary-value callbacks.
+//
+// Index: file-local helpers (the exponent form of the hyperbolic case, exact
+// square roots, well-separated real modes); eigenvalues_2x2, quadratic_roots,
+// damping_class; the fundamental pair and homogeneous_ivp_solution;
+// complete_ivp_solution; characteristic_points, zero_state_response and
+// forced_ivp_solution; check_characteristic_roots; bvp_particular.
 #include "support/procedures_constant_coefficients.h"
 
 #include <algorithm>
@@ -88,6 +94,55 @@ py::Result<py::Value> sqrt_exact(const py::Value& d) {
     }
     const double root = std::sqrt(sym::rational_to_f64(scaled));
     return py::new_float(std::ldexp(root, static_cast<int>(half_shift)));
+}
+
+using LongComplex = std::complex<long double>;
+
+// For two real roots whose modes part by e^2 or more over t (sqrt(disc) |t| / |a| >= 2,
+// the case in which cosh and sinh of the half difference are large):
+// y0 e^(rs t) + (v0 - rs y0) f[rb, rs], rs the root of smaller rs t. A mode the data
+// leave out (v0 = rs y0, or v0 = rb y0 with the roles exchanged) then adds nothing, where
+// y0 cosh + slope sinh / w is a difference of two huge values. nullopt for other roots.
+py::Result<std::optional<py::Value>> separated_modes_solution(
+    const py::Value& a, const py::Value& b, const py::Value& c, const py::Value& y0,
+    const py::Value& v0, const py::Value& t) {
+    VN_TRY(py::Value roots, quadratic_roots(a, b, c));
+    const std::vector<py::Value>& r = roots.as_tuple().items;
+    VN_TRY(bool real_distinct, py::op_lt(py::new_int(0), r[2]));
+    if (!real_distinct) return std::optional<py::Value>();
+    VN_TRY(py::Value root_d, sqrt_exact(r[2]));
+    VN_TRY(double sd, py::to_float(root_d));
+    VN_TRY(double ad, py::to_float(a));
+    VN_TRY(double td, py::to_float(t));
+    const long double T = td;
+    const long double spread = static_cast<long double>(sd) / std::fabs(static_cast<long double>(ad));
+    if (!(spread * std::fabs(T) >= 2.0L)) return std::optional<py::Value>();
+    VN_TRY(double r1, py::to_float(r[0]));
+    VN_TRY(double r2, py::to_float(r[1]));
+    const long double rs = td >= 0.0 ? r1 : r2;
+    const long double rb = td >= 0.0 ? r2 : r1;
+    VN_TRY(double y0d, py::to_float(y0));
+    VN_TRY(double v0d, py::to_float(v0));
+    const long double Y0 = y0d, V0 = v0d;
+    const LongComplex pts[2] = {rb, rs};
+    const long double T1 = Y0 == 0.0L ? 0.0L : Y0 * std::exp(rs * T);
+    const long double K = V0 - rs * Y0;
+    const long double T2 = K == 0.0L ? 0.0L : K * exp_divided_difference(pts, T).real();
+    const double sum = static_cast<double>(T1 + T2);
+    if (!std::isfinite(sum)) {
+        // The message of the exponential factor e^(m t), m = -b / (2a), where that one
+        // alone overflows.
+        VN_TRY(py::Value nb, py::op_neg(b));
+        VN_TRY(py::Value a2, py::op_mul(py::new_int(2), a));
+        VN_TRY(py::Value m, py::op_truediv(nb, a2));
+        VN_TRY(py::Value mt, py::op_mul(m, t));
+        VN_CHECK(guarded_exp(mt));
+        return py::fail(kSolutionOverflows);
+    }
+    VN_TRY(py::Value checked,
+           check_cancellation(py::new_float(sum), tuple2(py::new_float(static_cast<double>(T1)),
+                                                         py::new_float(static_cast<double>(T2)))));
+    return std::optional<py::Value>(std::move(checked));
 }
 
 }  // namespace
@@ -289,6 +344,8 @@ py::Result<py::Value> fundamental_pair(const py::Value& D, const py::Value& t) {
 py::Result<py::Value> homogeneous_ivp_solution(const py::Value& a, const py::Value& b,
                                                const py::Value& c, const py::Value& y0,
                                                const py::Value& v0, const py::Value& t) {
+    VN_TRY(std::optional<py::Value> separated, separated_modes_solution(a, b, c, y0, v0, t));
+    if (separated) return std::move(*separated);
     VN_TRY(py::Value nb, py::op_neg(b));
     VN_TRY(py::Value a2, py::op_mul(py::new_int(2), a));
     VN_TRY(py::Value m, py::op_truediv(nb, a2));
@@ -326,9 +383,52 @@ py::Result<py::Value> complete_ivp_solution(const py::Value& a, const py::Value&
     return check_cancellation(sum, tuple2(yp_t, yh));
 }
 
-namespace {
+py::Result<std::array<std::complex<long double>, 2>> characteristic_points(const py::Value& a,
+                                                                            const py::Value& b,
+                                                                            const py::Value& c) {
+    VN_TRY(py::Value roots, quadratic_roots(a, b, c));
+    std::array<LongComplex, 2> pts;
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::optional<py::ComplexPair> z = py::as_complex(roots.as_tuple().items[i]);
+        if (!z) return py::fail(py::unsupported_operand("complex"));
+        pts[i] = LongComplex(z->re, z->im);
+    }
+    return pts;
+}
 
-using LongComplex = std::complex<long double>;
+py::Result<std::complex<long double>> zero_state_response(const py::Value& a, const py::Value& b,
+                                                          const py::Value& c,
+                                                          std::span<const LongComplex> forcing,
+                                                          const py::Value& t) {
+    VN_TRY(auto roots, characteristic_points(a, b, c));
+    VN_TRY(double ad, py::to_float(a));
+    VN_TRY(double td, py::to_float(t));
+    std::vector<LongComplex> pts(roots.begin(), roots.end());
+    pts.insert(pts.end(), forcing.begin(), forcing.end());
+    return exp_divided_difference(pts, td) / static_cast<long double>(ad);
+}
+
+py::Result<py::Value> forced_ivp_solution(const py::Value& a, const py::Value& b,
+                                          const py::Value& c, const py::Value& y0,
+                                          const py::Value& v0, const py::Value& t,
+                                          const std::vector<long double>& zero_state_terms) {
+    VN_TRY(py::Value yh, homogeneous_ivp_solution(a, b, c, y0, v0, t));
+    VN_TRY(double yhd, py::to_float(yh));
+    long double total = yhd;
+    std::vector<py::Value> terms;
+    for (long double term : zero_state_terms) {
+        const double d = static_cast<double>(term);
+        if (!std::isfinite(d))
+            return py::fail(py::value_error("the result is not finite (it overflows)"));
+        total += term;
+        terms.push_back(py::new_float(d));
+    }
+    terms.push_back(std::move(yh));
+    return check_cancellation(py::new_float(static_cast<double>(total)),
+                              py::new_tuple(std::move(terms)));
+}
+
+namespace {
 
 // How far a reported root may lie from the true one by its own rounding: four
 // units in its last place, and at least four of the smallest subnormal (a

@@ -1,9 +1,11 @@
 // The guard chain of the procedure kit.
 #include "support/procedures_kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
@@ -267,6 +269,84 @@ py::Result<py::Value> log_ratio(const py::Value& a, const py::Value& b) {
 
 bool is_polynomial_error(const py::PyError& e) {
     return e.kind() == py::PyError::Kind::Other && e.message() == "PolynomialError";
+}
+
+// ---- Divided differences of the exponential -----------------------------------------------
+
+namespace {
+
+using LongComplex = std::complex<long double>;
+
+// Sets whose points lie within this distance of each other (after scaling by t) are summed
+// as one Taylor series around their mean: every term is then below e^2 times the sum's own
+// size, so the series loses less than three bits of the long double's 64.
+constexpr long double kSeriesSpread = 2.0L;
+
+// The divided difference of e^u over u: e^mu sum_j h_j(u - mu) / (j + n - 1)!, with h_j the
+// complete homogeneous symmetric polynomial of degree j of the n shifted points.
+LongComplex exp_dd_series(const std::vector<LongComplex>& u) {
+    const std::size_t n = u.size();
+    LongComplex mu = 0.0L;
+    for (const LongComplex& x : u) mu += x;
+    mu /= static_cast<long double>(n);
+    std::vector<LongComplex> v(n), h(n, LongComplex(1.0L));
+    long double radius = 0.0L;
+    for (std::size_t i = 0; i < n; ++i) {
+        v[i] = u[i] - mu;
+        radius = std::max(radius, std::abs(v[i]));
+    }
+    long double factor = 1.0L;  // 1 / (j + n - 1)!
+    for (std::size_t k = 2; k < n; ++k) factor /= static_cast<long double>(k);
+    LongComplex sum = h[n - 1] * factor;
+    long double bound = 1.0L;  // radius^j / j!, above |h_j| / (j + n - 1)! times (n - 1)!
+    for (int j = 1; j < 200; ++j) {
+        for (std::size_t k = 0; k < n; ++k) h[k] = (k > 0 ? h[k - 1] : LongComplex(0.0L)) + v[k] * h[k];
+        factor /= static_cast<long double>(static_cast<std::size_t>(j) + n - 1);
+        sum += h[n - 1] * factor;
+        bound *= radius / static_cast<long double>(j);
+        if (bound < 1e-22L) break;
+    }
+    return std::exp(mu) * sum;
+}
+
+// The divided difference of e^u over u: the series for a tight set, else
+// f[xa, R, xb] = (f[R, xb] - f[xa, R]) / (xb - xa) over the two farthest points xa, xb.
+LongComplex exp_dd_scaled(const std::vector<LongComplex>& u) {
+    const std::size_t n = u.size();
+    if (n == 1) return std::exp(u[0]);
+    long double widest = -1.0L;
+    std::size_t ia = 0, ib = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const long double d = std::abs(u[i] - u[j]);
+            if (d > widest) {
+                widest = d;
+                ia = i;
+                ib = j;
+            }
+        }
+    }
+    if (!(widest > kSeriesSpread)) return exp_dd_series(u);
+    std::vector<LongComplex> without_a, without_b;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i != ia) without_a.push_back(u[i]);
+        if (i != ib) without_b.push_back(u[i]);
+    }
+    return (exp_dd_scaled(without_a) - exp_dd_scaled(without_b)) / (u[ib] - u[ia]);
+}
+
+}  // namespace
+
+std::complex<long double> exp_divided_difference(std::span<const std::complex<long double>> points,
+                                                 long double t) {
+    assert(!points.empty() && points.size() <= 8);
+    // f[x0..x(n-1)] of e^(x t) is t^(n-1) times the divided difference of e^u at ui = xi t.
+    std::vector<LongComplex> u;
+    u.reserve(points.size());
+    for (const LongComplex& x : points) u.push_back(x * t);
+    LongComplex scale = 1.0L;
+    for (std::size_t k = 1; k < points.size(); ++k) scale *= t;
+    return scale * exp_dd_scaled(u);
 }
 
 }  // namespace procedures

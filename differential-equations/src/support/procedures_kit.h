@@ -6,8 +6,10 @@
 
 #include <cassert>
 #include <cstddef>
+#include <complex>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -158,6 +160,18 @@ py::Result<py::Value> power_times(const py::Value& c, const py::Value& b, const 
 py::Result<py::Value> sqrt_prod(const py::Value& a, const py::Value& b);
 // ln(a / b) for a / b > 0 (Value "math domain error" otherwise).
 py::Result<py::Value> log_ratio(const py::Value& a, const py::Value& b);
+
+// ---- Divided differences of the exponential -----------------------------------------------
+
+// The divided difference of x -> e^(x t) over the points (real or complex, repeats allowed,
+// at most 8): e^(x0 t) for one point, (e^(x0 t) - e^(x1 t)) / (x0 - x1) for two, and so on.
+// Never formed from the differences of nearly equal values: points whose scaled spread
+// |xi - xj| |t| is small are summed as the Taylor series of the whole set, and a set spread
+// wider is split by the recurrence over its two farthest points. long double keeps the
+// exponentials and products of doubles (e^(-1600), 1e300 * 1e-300) within range; +-inf or
+// nan where the value itself leaves that range.
+std::complex<long double> exp_divided_difference(std::span<const std::complex<long double>> points,
+                                                 long double t);
 
 // ---- Outputs ---------------------------------------------------------------------------
 
