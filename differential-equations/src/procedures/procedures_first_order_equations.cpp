@@ -4,6 +4,7 @@
 // Bernoulli equation and the two linear equations.
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -251,21 +252,6 @@ py::Result<Wide> guarded_sum(WideTerms terms) {
     return j == 0.0 ? Wide{} : sum;
 }
 
-// (e^x1 - e^x2) / d, the divided difference (e^(l1 t) - e^(l2 t)) / (l1 - l2) of the
-// exponential with x1 = l1 t, x2 = l2 t and d = l1 - l2 != 0. Near l1 = l2 the two
-// exponentials cancel; there it is e^x2 t expm1(d t) / (d t) (e^x2 t where d t vanishes),
-// which has no difference of nearly equal terms. Where |d t| is large the two differ by
-// more than a factor e^40 (or expm1 leaves the range) and the written difference keeps
-// its digits. Formed as m 2^e throughout.
-Wide exp_divided_difference(double x1, double x2, Wide d, Wide t) {
-    const double dt = narrow(d * t);
-    if (dt > -40.0 && dt < 709.0) {
-        const double ratio = dt == 0.0 ? 1.0 : std::expm1(dt) / dt;
-        return wide_exp(x2) * t * wide(ratio);
-    }
-    return (wide_exp(x1) - wide_exp(x2)) / d;
-}
-
 // Whether e^x times a nonzero coefficient lies beyond the double range whatever the
 // coefficient: beyond x = 2^45 the exponential is kept as one huge m 2^e, which no
 // coefficient brings back (and two such terms must not be subtracted).
@@ -325,7 +311,6 @@ py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Va
     VN_TRY(Wide wb, wide_of(b));
     VN_TRY(Wide wc, wide_of(c));
     VN_TRY(Wide wy0, wide_of(y0));
-    VN_TRY(Wide wt, wide_of(t));
     VN_TRY(double da, py::to_float(a));
     VN_TRY(double dc, py::to_float(c));
     VN_TRY(double dt, py::to_float(t));
@@ -338,11 +323,14 @@ py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Va
     // a + c, exact where the two nearly cancel.
     const Wide delta = wa + wc;
     const Wide decay = wide_exp(xa);
-    // y = y0 e^(-a t) + b (e^(c t) - e^(-a t)) / (a + c): the zero-state part as a divided
-    // difference has no removable singularity at c = -a. The written
+    // y = y0 e^(-a t) + b (e^(c t) - e^(-a t)) / (a + c): the zero-state part as the kit's
+    // divided difference of the exponential has no removable singularity at c = -a (long
+    // double holds it wherever b times it can be a double). The written
     // K e^(c t) + (y0 - K) e^(-a t), K = b / (a + c), is kept where its terms are the
     // smaller (y0 near K); the guard judges the terms actually added.
-    WideTerms terms{wy0 * decay, wb * exp_divided_difference(xc, xa, delta, wt)};
+    const std::complex<long double> points[2] = {dc, -da};
+    const Wide phi = wide_long(exp_divided_difference(points, dt).real());
+    WideTerms terms{wy0 * decay, wb * phi};
     const Wide K = wb / delta;
     const WideTerms written{K * wide_exp(xc), (wy0 - K) * decay};
     if (smaller_terms(written, terms)) terms = written;

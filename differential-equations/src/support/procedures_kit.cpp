@@ -86,6 +86,14 @@ bool normal_double(double x) { return std::isfinite(x) && std::fabs(x) >= 0x1p-1
 
 Wide wide(double x) { return normal(x, 0); }
 
+Wide wide_long(long double x) {
+    if (std::isnan(x)) return Wide{static_cast<double>(x), 0};
+    if (std::isinf(x)) return normal(x > 0 ? 1.0 : -1.0, kHugeExponent);
+    int e = 0;
+    const long double m = std::frexp(x, &e);
+    return normal(static_cast<double>(m), e);
+}
+
 double narrow(Wide w) {
     if (w.m == 0.0) return w.m;
     if (w.e > 1100) return std::copysign(std::numeric_limits<double>::infinity(), w.m);

@@ -112,6 +112,8 @@ struct Wide {
 
 // x exactly (x finite; an infinite x becomes the largest exponent).
 Wide wide(double x);
+// x with its mantissa rounded to a double (an infinite x becomes the largest exponent).
+Wide wide_long(long double x);
 // The nearest double: +-inf above the range, subnormal or 0 below it.
 double narrow(Wide w);
 Wide operator*(Wide a, Wide b);
