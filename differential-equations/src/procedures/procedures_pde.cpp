@@ -48,11 +48,6 @@ py::Result<Wide> wave_number(std::int64_t n, const Value& L) {
     return top / length;
 }
 
-// e^x for x <= 0 as m 2^e. Below -1e6 it is 0: no coefficient of a series here reaches
-// e^5000 (a_m L^m stays below 2^(7 * 1024)), so such a factor takes every term it
-// multiplies below the smallest double.
-Wide decay_factor(double x) { return x < -1e6 ? Wide{} : wide_exp(x); }
-
 // A Wide times 2^-shift, as a Float value.
 Value shifted(Wide w, std::int64_t shift) { return flt(Wide{w.m, w.e - shift}); }
 
@@ -140,7 +135,7 @@ py::Result<Value> heat_equation_series(Value f, Value L, Value alpha, Value N_in
         VN_TRY(Wide k, wave_number(n, L));
         // -alpha k^2 t as m 2^e: k^2 of a tiny L leaves the double range, and an
         // exponent beyond it only means a vanished mode.
-        const Wide decay = decay_factor(narrow(wa * (k * k) * wt));
+        const Wide decay = wide_exp(narrow(wa * (k * k) * wt));
         // (n pi x) / L, in [0, n pi] however large x and L are.
         VN_TRY(Value npi, py::op_mul(num(n), flt(kPi)));
         VN_TRY(Wide wnpi, wide_of(npi));
@@ -257,7 +252,7 @@ py::Result<Value> laplace_equation_rectangle(Value f, Value a, Value b, Value N_
         if (kb > 20) {
             // sinh(ky)/sinh(kb) = e^(k (y - b)) (1 - e^(-2ky)) / (1 - e^(-2kb)), every
             // exponent <= 0 so that nothing overflows, the differences from 1 by expm1.
-            const Wide rise = decay_factor(narrow(k * wide(yd - bd)));
+            const Wide rise = wide_exp(narrow(k * wide(yd - bd)));
             VN_TRY(Value top, pymath::call_math("expm1", flt(narrow(wide(-2.0) * k * wy))));
             VN_TRY(Value bottom, pymath::call_math("expm1", flt(narrow(wide(-2.0) * k * wb))));
             VN_TRY(Wide wtop, wide_of(top));
