@@ -375,8 +375,10 @@ def ref_ode_step_response(i):
         refuse("domain")
     x = 1 / c
     # y = 1/c + y_h with y_h(0) = -1/c: written as the solution of the homogeneous problem
-    # for y - 1/c, whose sum with 1/c cancels at small t; the reference carries 400 digits.
-    y = x + hom(a, b, c, -x, mp.mpf(0), t)
+    # for y - 1/c, whose sum with 1/c cancels at small t or for a slow mode (b = 1e300:
+    # y = t/b = 1e-300 from terms of size 1), so the sum carries 700 digits more.
+    with mp.extradps(700):
+        y = +(x + hom(a, b, c, -x, mp.mpf(0), t))
     out = {"y": y}
     out["final_value"] = x if (b / a > 0 and c / a > 0) else ABSENT
     return out
