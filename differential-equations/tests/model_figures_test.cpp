@@ -179,8 +179,8 @@ TEST(RealModel, PhasePortraitOfTheCompanionMatrix) {
     EXPECT_NE(figs[0].caption.find("eigenvalues -2 and -1."), std::string::npos) << figs[0].caption;
 }
 
-// A stiff node on the real engine: a trajectory the solver stops answering is
-// still drawn through every state it did give, and the figure is drawn.
+// A stiff node on the real engine: every trajectory is drawn through every
+// state the solver gives, and the figure is drawn.
 TEST(RealModel, StiffNodeDrawnAsFarAsItIsValid) {
     const engine::Engine& e = model_lib::bundled_model();
     std::vector<engine::NamedInput> inputs{in("A", "[[-1, 0], [0, -20]]")};
@@ -190,10 +190,10 @@ TEST(RealModel, StiffNodeDrawnAsFarAsItIsValid) {
     auto f = figures_phase::linear_portrait_figure(context);
     ASSERT_TRUE(f.has_value());
     mftest::expect_sound(*f, "phase_portrait_2x2", "phase");
-    // The solver refuses a state whose fast component is lost to cancellation
-    // (about t = 0.7 for most starts), so every trajectory stops early.
-    EXPECT_GT(context.solves, 8u);
-    EXPECT_LT(context.solves, 136u);
+    // The fast component, small against the slow one but not against its own
+    // terms, is answered at every time: all 8 trajectories run through their
+    // 17 states.
+    EXPECT_EQ(context.solves, 136u);
     // Eight start dots and at least one drawn segment per trajectory.
     EXPECT_GE(mftest::count(f->svg, " L"), 8u);
 

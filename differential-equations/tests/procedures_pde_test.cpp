@@ -692,6 +692,13 @@ TEST(DalembertSolution, Values) {
         {"dalembert_solution", line("0", "x**2", 1, 1, 1), {number("u", clean(4.0 / 3))}},
         // No quadrature at t = 0: u is F(x) whatever g integrates to.
         {"dalembert_solution", line("x", "1/x", 1, 3, 0), {number("u", 3.0)}},
+        // A large x against a short c t, where x - c t and x + c t round to the
+        // same or to neighbouring doubles, and a short time: the velocity term
+        // keeps its interval length 2 c t.
+        {"dalembert_solution", line("0", "1", 1, 1e20, 1), {number("u", 1.0)}},
+        {"dalembert_solution", line("0", "1", 1, 1e16, 1), {number("u", 1.0)}},
+        {"dalembert_solution", line("0", "x", 1, 1e20, 1), {number("u", 1e20)}},
+        {"dalembert_solution", line("0", "1", 1, 3, 1e-300), {number("u", 1e-300)}},
     });
     EXPECT_EQ(pympf::working_precision(), 53u);
 }

@@ -408,7 +408,30 @@ TEST(SecondOrder, BoundaryValueProblem) {
         {"boundary_value_problem", R"("p":0,"q":-1,"r":0,"xa":2,"xb":1,"ya":0,"yb":1,"x":1)",
          "INVALID_INPUT needs xa < xb"},
         {"boundary_value_problem", R"("p":0,"q":1,"r":1000000,"xa":0,"xb":1,"ya":0,"yb":0,"x":0)",
-         kCancel},
+         "SOLVED y=0.0 slope_a=-546302.489844"},
+        // A large constant particular solution does not cancel near an end.
+        {"boundary_value_problem",
+         R"("p":0,"q":1,"r":1000000,"xa":0,"xb":1,"ya":0,"yb":0,"x":1e-10)",
+         "SOLVED y=-5.46302489794e-05 slope_a=-546302.489844"},
+        {"boundary_value_problem",
+         R"("p":0,"q":-1000000,"r":1000000,"xa":0,"xb":1,"ya":0,"yb":0,"x":0.5)",
+         "SOLVED y=-1.0 slope_a=-1000.0"},
+        // A tiny interval is no eigenvalue case; a long one keeps its modes in range.
+        {"boundary_value_problem",
+         R"("p":0,"q":-1,"r":0,"xa":0,"xb":1e-300,"ya":0,"yb":1,"x":5e-301)",
+         "SOLVED y=0.5 slope_a=1e+300"},
+        {"boundary_value_problem",
+         R"("p":0,"q":-1,"r":0,"xa":-1000,"xb":1000,"ya":0,"yb":1,"x":0)",
+         "SOLVED y=0.0 slope_a=0.0"},
+        {"boundary_value_problem",
+         R"("p":0,"q":-1,"r":0,"xa":-1000,"xb":1000,"ya":0,"yb":1,"x":999)",
+         "SOLVED y=0.367879441171 slope_a=0.0"},
+        // Strong damping makes both modes small at xb: still a unique solution.
+        {"boundary_value_problem",
+         R"("p":100,"q":2000,"r":0,"xa":0,"xb":2,"ya":1,"yb":1,"x":1)",
+         "SOLVED y=1008333642140.0 slope_a=4.54698490435e+25"},
+        {"boundary_value_problem", R"("p":3,"q":2,"r":0,"xa":0,"xb":1000,"ya":0,"yb":1,"x":1)",
+         "INVALID_INPUT the result is not finite (it overflows)"},
     };
     run_cases(cases, kLastDigit);
 }

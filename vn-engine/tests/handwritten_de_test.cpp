@@ -106,6 +106,22 @@ TEST(LinearSystem, Solutions) {
         // Exact zero components are answered, not taken for cancellation.
         {"[[1, 2], [3, 4]]", "[1, 0]", "0", "{'x': [1.0, 0.0], 'x1': 1.0}"},
         {"[[1, 0], [0, 2]]", "[1, 0]", "1", "{'x': [2.71828182846, 0.0], 'x1': 2.71828182846}"},
+        // A component small against the other rows but not against its own
+        // terms is answered.
+        {"[[-1, 0], [0, -20]]", "[1, 1]", "1",
+         "{'x': [0.367879441171, 2.06115362244e-09], 'x1': 0.367879441171}"},
+        {"[[-1, 0, 0], [0, -50, 0], [0, 0, -700]]", "[1, 1, 1]", "1",
+         "{'x': [0.367879441171, 1.92874984796e-22, 9.85967654376e-305], 'x1': 0.367879441171}"},
+        // A t too large for the squarings: diagonal systems component by
+        // component, decaying ones below the double range as 0.
+        {"[[-1]]", "[1]", "1e300", "{'x': [0.0], 'x1': 0.0}"},
+        {"[[-1e300]]", "[1]", "1e300", "{'x': [0.0], 'x1': 0.0}"},
+        {"[[-1e30, 0], [0, -1]]", "[1, 1e300]", "700",
+         "{'x': [0.0, 9.85967654376e-05], 'x1': 0.0}"},
+        {"[[1e30, 0], [0, -1]]", "[0, 2]", "1", "{'x': [0.0, 0.735758882343], 'x1': 0.0}"},
+        {"[[-1, 0.5], [0.25, -1]]", "[1, 2]", "1e300", "{'x': [0.0, 0.0], 'x1': 0.0}"},
+        {"[[1, 0.5], [0.25, 1]]", "[1, 2]", "-1e300", "{'x': [0.0, 0.0], 'x1': 0.0}"},
+        {"[[-1, 1], [0, -1]]", "[1, 1]", "1e300", "{'x': [0.0, 0.0], 'x1': 0.0}"},
     };
     const std::uint64_t before = pympf::working_precision();
     for (const Case& c : cases) {
@@ -134,7 +150,10 @@ TEST(LinearSystem, Refusals) {
         {{"[[1, 2], [3, 4]]", "[1, 2, 3]", "1"}, PyError::value("x0 needs one entry per row of A")},
         {{"[[1e308, 1e308], [0, 1]]", "[1, 2]", "10"},
          PyError::value("the result is not finite (it overflows)")},
-        {{"[[1e30]]", "[1]", "1"},
+        {{"[[1e30]]", "[1]", "1"}, PyError::value("the result is not finite (it overflows)")},
+        {{"[[1e30, 1], [0, 1]]", "[1, 1]", "1"},
+         PyError::value("the entries of A t are too large for the matrix exponential")},
+        {{"[[0, 1], [-1, 0]]", "[1, 0]", "1e300"},
          PyError::value("the entries of A t are too large for the matrix exponential")},
         {{"[[1000]]", "[1]", "1000"}, PyError::value("the result is not finite (it overflows)")},
         {{"[[0, 1], [1, 0]]", "[1, -1]", "20"},

@@ -383,17 +383,24 @@ py::Result<Value> dalembert_solution(Value f, Value g, Value c, Value x, Value t
     VN_TRY(Value ct2, py::op_mul(c, t));
     VN_TRY(Value b, py::op_add(x, ct2));
     Value I = flt(0.0);
-    if (!py::eq(a, b)) {
+    VN_TRY(Value ct, py::op_mul(c, t));
+    if (!py::eq(ct, num(0))) {
         py::Result<Value> quad = [&]() -> py::Result<Value> {
             // The quadrature runs at 20 digits; the guard restores the
-            // caller's precision on every path out of this block.
+            // caller's precision on every path out of this block. It runs
+            // over the offset s in [-c t, c t] of g(x + s): the interval keeps
+            // its length 2 c t even where x - c t and x + c t round to the
+            // same double (a large x against a short c t).
             pympf::PrecisionGuard guard;
             VN_CHECK(pympf::set_working_precision("workdps", num(20)));
-            Value integrand = velocity_integrand(G);
-            VN_TRY(Value ab, py::op_add(a, b));
-            VN_TRY(Value m, py::op_truediv(ab, num(2)));
+            Value velocity = velocity_integrand(G);
+            Value integrand = py::new_function([velocity, x](py::Args args) -> py::Result<Value> {
+                VN_TRY(Value at, py::op_add(x, first_arg(args)));
+                return py::call(velocity, std::span<const Value>(&at, 1));
+            });
+            VN_TRY(Value lo, py::op_neg(ct));
             const pymp::Kwarg kw[1] = {{"error", py::new_bool(true)}};
-            const Value args[2] = {integrand, py::new_list({a, m, b})};
+            const Value args[2] = {integrand, py::new_list({lo, num(0), ct})};
             return pymp::call_mpmath("quad", args, kw);
         }();
         VN_TRY(Value pair, std::move(quad));

@@ -452,47 +452,160 @@ py::Result<V> cauchy_euler_ivp(V a, V b, V c, V y1, V v1, V t) {
         {out("y", std::move(y_clean)), out("m1", std::move(m1)), out("m2", std::move(m2))});
 }
 
+namespace {
+
+// The homogeneous equation y'' + p y' + q y = 0 as e^(m s) times C(s) or S(s),
+// m = -p/2, S(s) = sinh(w s)/w, sin(w s)/w or s as D = m^2 - q is > 0, < 0 or 0
+// (w = sqrt|D|).
+struct BvpModes {
+    double m = 0.0;
+    double w = 0.0;
+    int kind = 0;  // +1 hyperbolic, -1 oscillatory, 0 double root
+};
+
+// sinh(z)/z and sin(z)/z, 1 at z = 0.
+double sinh_ratio(double z) { return z == 0.0 ? 1.0 : std::sinh(z) / z; }
+double sin_ratio(double z) { return z == 0.0 ? 1.0 : std::sin(z) / z; }
+
+// S(a)/S(L) for 0 <= a <= L as e^E F, with b = L - a measured on its own: the
+// ratio of sinh or sin as a / L times the two ratios sinh(z)/z for a short
+// interval, and as e^(-w b) (1 - e^(-2 w a))/(1 - e^(-2 w L)) for a long one,
+// so that neither sinh overflows nor a short a underflows.
+std::pair<double, double> mode_ratio(const BvpModes& h, double a, double b, double L) {
+    const double wL = h.w * L;
+    if (h.kind > 0 && wL > 0.5) {
+        return {-h.w * b, std::expm1(-2.0 * h.w * a) / std::expm1(-2.0 * wL)};
+    }
+    if (h.kind < 0 && wL > 1.0) return {0.0, std::sin(h.w * a) / std::sin(wL)};
+    const double scale = a / L;
+    if (h.kind > 0) return {0.0, scale * (sinh_ratio(h.w * a) / sinh_ratio(wL))};
+    if (h.kind < 0) return {0.0, scale * (sin_ratio(h.w * a) / sin_ratio(wL))};
+    return {0.0, scale};
+}
+
+Wide exp_factor(double exponent, double factor) { return wide_exp(exponent) * wide(factor); }
+
+// C(L)/S(L): w coth(w L), w cot(w L) or 1/L.
+double cosine_over_sine(const BvpModes& h, double L) {
+    const double wL = h.w * L;
+    if (h.kind > 0 && wL > 0.5) {
+        const double e2 = std::expm1(-2.0 * wL);
+        return h.w * (-(2.0 + e2) / e2);
+    }
+    if (h.kind < 0 && wL > 1.0) return h.w * (std::cos(wL) / std::sin(wL));
+    if (h.kind > 0) return std::cosh(wL) / (L * sinh_ratio(wL));
+    if (h.kind < 0) return std::cos(wL) / (L * sin_ratio(wL));
+    return 1.0 / L;
+}
+
+// e^(-m L)/S(L), the slope at xa of the solution that is 0 there and 1 at xb.
+Wide slope_of_right_mode(const BvpModes& h, double L) {
+    const double wL = h.w * L;
+    if (h.kind > 0 && wL > 0.5) {
+        return exp_factor(-(h.m + h.w) * L, -2.0 * h.w / std::expm1(-2.0 * wL));
+    }
+    if (h.kind < 0 && wL > 1.0) return exp_factor(-h.m * L, h.w / std::sin(wL));
+    double s = L;
+    if (h.kind > 0) s = L * sinh_ratio(wL);
+    if (h.kind < 0) s = L * sin_ratio(wL);
+    return exp_factor(-h.m * L, 1.0 / s);
+}
+
+}  // namespace
+
 py::Result<V> boundary_value_problem(V p, V q, V r, V xa, V xb, V ya, V yb, V x) {
+    // The solution is written from the two end values without cancelling
+    // modes: y = yp(x) + (ya - yp(xa)) phi_a(x) + (yb - yp(xb)) phi_b(x), with
+    // phi_a = e^(m a) S(b)/S(L) and phi_b = e^(-m b) S(a)/S(L) (a = x - xa,
+    // b = xb - x) formed as ratios that stay in range. For p = 0 and q != 0 the
+    // part of the constant particular solution is r/q (1 - phi_a - phi_b), whose
+    // bracket is the product -2 sin(w a/2) sin(w b/2)/cos(w L/2) (sinh and
+    // cosh for q < 0), so that a large r/q does not cancel near the ends. The
+    // ends themselves answer ya and yb.
     VN_CHECK(finite({p, q, r, xa, xb, ya, yb, x}));
     VN_TRY(bool empty, py::op_le(xb, xa));
     if (empty) return refuse("needs xa < xb");
     auto [yp, dyp] = bvp_particular(p, q, r);
-    auto at = [](const V& f, const V& v) { return py::call(f, std::span(&v, 1)); };
-    auto hom = [&](const V& y0, const V& dy0, const V& s) {
-        return homogeneous_ivp_solution(num(1), p, q, y0, dy0, s);
+    auto at = [](const V& f, const V& v) -> py::Result<double> {
+        VN_TRY(V value, py::call(f, std::span(&v, 1)));
+        return py::to_float(value);
     };
-    VN_TRY(V L, py::op_sub(xb, xa));
-    VN_TRY(V u1L, hom(flt(1.0), flt(0.0), L));
-    VN_TRY(V u2L, hom(flt(0.0), flt(1.0), L));
-    VN_TRY(V abs_u2, py::builtin_abs(u2L));
-    VN_TRY(V abs_u1, py::builtin_abs(u1L));
-    VN_TRY(V scale, py::op_add(abs_u1, L));
-    VN_TRY(V bound, py::op_mul(scale, flt(1e-12)));
-    VN_TRY(bool eigen, py::op_le(abs_u2, bound));
-    if (eigen)
-        return refuse("the boundary value problem has no unique solution (an eigenvalue case)");
-    VN_TRY(V yp_a, at(yp, xa));
-    VN_TRY(V C1, py::op_sub(ya, yp_a));
-    VN_TRY(V yp_b, at(yp, xb));
-    VN_TRY(V rest, py::op_sub(yb, yp_b));
-    VN_TRY(V c1u, py::op_mul(C1, u1L));
-    VN_TRY(V num2, py::op_sub(rest, c1u));
-    VN_TRY(V C2, py::op_truediv(num2, u2L));
-    VN_TRY(bool from_left, py::op_le(xa, x));
-    if (!from_left) return refuse("x must lie in [xa, xb]");
-    VN_TRY(V dx, py::op_sub(x, xa));
-    VN_TRY(V yh, hom(C1, C2, dx));
-    VN_TRY(bool beyond, py::op_lt(xb, x));
-    if (beyond) return refuse("x must lie in [xa, xb]");
-    VN_TRY(V yp_x, at(yp, x));
-    VN_TRY(V sum, py::op_add(yp_x, yh));
-    VN_TRY(V yp_x2, at(yp, x));
-    VN_TRY(V guarded, check_cancellation(sum, tuple2(yp_x2, yh)));
-    VN_TRY(V y, clean_result(guarded));
-    VN_TRY(V dyp_a, at(dyp, xa));
-    VN_TRY(V slope, py::op_add(C2, dyp_a));
-    VN_TRY(V slope_clean, clean_result(slope));
-    return out_dict({out("y", std::move(y)), out("slope_a", std::move(slope_clean))});
+    VN_TRY(double pd, py::to_float(p));
+    VN_TRY(double qd, py::to_float(q));
+    VN_TRY(double rd, py::to_float(r));
+    VN_TRY(double xad, py::to_float(xa));
+    VN_TRY(double xbd, py::to_float(xb));
+    VN_TRY(double yad, py::to_float(ya));
+    VN_TRY(double ybd, py::to_float(yb));
+    VN_TRY(double xd, py::to_float(x));
+    BvpModes h;
+    h.m = -pd / 2.0;
+    const Wide D = wide(h.m) * wide(h.m) - wide(qd);
+    h.kind = D.m > 0.0 ? 1 : (D.m < 0.0 ? -1 : 0);
+    h.w = narrow(wide_sqrt(h.kind < 0 ? wide(0.0) - D : D));
+    const double L = narrow(wide(xbd) - wide(xad));
+    // Eigenvalue case: S(L) = 0, which only an oscillatory mode reaches. The
+    // test is relative to w L, the size of the rounding of the phase.
+    if (h.kind < 0) {
+        const double wL = h.w * L;
+        if (!(std::fabs(std::sin(wL)) > 1e-12 * wL)) {
+            return refuse("the boundary value problem has no unique solution (an eigenvalue case)");
+        }
+    }
+    VN_TRY(double ypa, at(yp, xa));
+    VN_TRY(double ypb, at(yp, xb));
+    VN_TRY(double dypa, at(dyp, xa));
+    const double Ca = yad - ypa, Cb = ybd - ypb;
+    if (xd < xad || xd > xbd) return refuse("x must lie in [xa, xb]");
+    const bool constant_part = pd == 0.0 && qd != 0.0;
+    const Wide R = wide(rd) / wide(qd);
+    const Wide da = wide(-cosine_over_sine(h, L)) + wide(h.m);
+    const Wide db = slope_of_right_mode(h, L);
+    Wide slope;
+    if (constant_part) {
+        // (1 - phi_a - phi_b)'(xa) = (C(L) - 1)/S(L): w tanh(w L/2) or -w tan(w L/2).
+        const double half_phase = h.w * L / 2.0;
+        const double bracket_slope =
+            h.kind > 0 ? h.w * std::tanh(half_phase) : -h.w * std::tan(half_phase);
+        slope = wide(yad) * da + wide(ybd) * db + R * wide(bracket_slope);
+    } else {
+        slope = wide(dypa) + wide(Ca) * da + wide(Cb) * db;
+    }
+    VN_TRY(V slope_clean, clean_result(flt(slope)));
+    double y = 0.0;
+    if (xd == xad) {
+        y = yad;
+    } else if (xd == xbd) {
+        y = ybd;
+    } else {
+        const double a = narrow(wide(xd) - wide(xad));
+        const double b = narrow(wide(xbd) - wide(xd));
+        auto [ea, fa] = mode_ratio(h, b, a, L);
+        auto [eb, fb] = mode_ratio(h, a, b, L);
+        const Wide phi_a = exp_factor(ea + h.m * a, fa);
+        const Wide phi_b = exp_factor(eb - h.m * b, fb);
+        std::vector<V> terms;
+        if (constant_part) {
+            double bracket = 0.0;
+            if (h.kind > 0) {
+                const double wa = h.w * a, wb = h.w * b, wL = h.w * L;
+                bracket = std::exp((wa + wb - wL) / 2.0) * std::expm1(-wa) * std::expm1(-wb) /
+                          (1.0 + std::exp(-wL));
+            } else {
+                bracket = -2.0 * std::sin(h.w * a / 2.0) * std::sin(h.w * b / 2.0) /
+                          std::cos(h.w * L / 2.0);
+            }
+            terms = {flt(wide(yad) * phi_a), flt(wide(ybd) * phi_b), flt(R * wide(bracket))};
+        } else {
+            VN_TRY(double ypx, at(yp, x));
+            terms = {flt(ypx), flt(wide(Ca) * phi_a), flt(wide(Cb) * phi_b)};
+        }
+        VN_TRY(V sum, py::builtin_sum(py::new_list(terms)));
+        VN_TRY(V guarded, check_cancellation(sum, py::new_tuple(std::move(terms))));
+        VN_TRY(y, py::to_float(guarded));
+    }
+    VN_TRY(V y_clean, clean_result(flt(y)));
+    return out_dict({out("y", std::move(y_clean)), out("slope_a", std::move(slope_clean))});
 }
 
 }  // namespace procedures

@@ -1,13 +1,19 @@
 // x(t) = e^(A t) x0 for a square matrix of size 1 to 6, by scaling and
-// squaring of a Taylor series at 133 bits.
+// squaring of a Taylor series at 133 bits. When A t is too large for the
+// squarings, a diagonal A is solved component by component in logarithms and
+// a system whose solution provably falls below the double range answers 0.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "handwritten/differential_equations.h"
 #include "runtime/py_arith.h"
+#include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
 #include "numeric/pympf.h"
@@ -25,6 +31,69 @@ constexpr std::int64_t kWorkBits = 133;
 // more, and its exponential is far outside the double range either way.
 constexpr double kMaxSquarings = 64.0;
 
+// Half the smallest subnormal is 2^-1075: a value whose natural logarithm is
+// below this bound (with a margin) rounds to 0 as a double.
+constexpr long double kLogUnderflow = -746.5L;
+// Beyond this logarithm a value overflows even the long double range.
+constexpr long double kLogLongDoubleMax = 11000.0L;
+
+// The solution when the scaling and squaring cannot run (A t too large), or
+// nothing when no range-safe form applies. A diagonal A decouples the
+// components: x_i = x0_i e^(a_ii t), formed in long double from the exponent
+// a_ii t (exact in range there) and checked against the range first through
+// a_ii t + ln|x0_i|. Otherwise a logarithmic norm bounds the solution: with
+// D = diag(rho^i) and s the sign of t,
+// mu = max_i (s a_ii + sum_(j != i) |a_ij| rho^(j - i)) gives
+// |x(t)|_inf <= rho^-(n-1) e^(mu |t|) |x0|_inf for rho <= 1 (rho^(n-1) for
+// rho >= 1); the scalings rho != 1 bring a triangular A's coupling down to its
+// diagonal. When a bound lies below half the smallest subnormal every
+// component rounds to 0.
+py::Result<std::optional<std::vector<double>>> beyond_squarings(
+    const std::vector<std::vector<double>>& a, const std::vector<double>& x0, double t) {
+    const std::size_t n = a.size();
+    bool diagonal = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) diagonal = diagonal && (i == j || a[i][j] == 0.0);
+    }
+    std::vector<double> x(n, 0.0);
+    if (diagonal) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (x0[i] == 0.0) continue;
+            const long double z = static_cast<long double>(a[i][i]) * static_cast<long double>(t);
+            const long double w = z + std::log(std::fabs(static_cast<long double>(x0[i])));
+            if (w < kLogUnderflow) continue;
+            if (w > kLogLongDoubleMax) {
+                return py::fail(py::PyError::value("the result is not finite (it overflows)"));
+            }
+            x[i] = static_cast<double>(static_cast<long double>(x0[i]) * std::exp(z));
+        }
+        return std::optional<std::vector<double>>(std::move(x));
+    }
+    long double x0_max = 0.0L;
+    for (double v : x0) x0_max = std::max(x0_max, std::fabs(static_cast<long double>(v)));
+    if (x0_max == 0.0L) return std::optional<std::vector<double>>(std::move(x));
+    const long double sign = t < 0 ? -1.0L : 1.0L;
+    const long double abs_t = std::fabs(static_cast<long double>(t));
+    for (int log2_rho : {0, -10, 10, -40, 40}) {
+        long double mu = -std::numeric_limits<long double>::infinity();
+        for (std::size_t i = 0; i < n; ++i) {
+            long double row = sign * static_cast<long double>(a[i][i]);
+            for (std::size_t j = 0; j < n; ++j) {
+                if (j == i) continue;
+                const int power = log2_rho * (static_cast<int>(j) - static_cast<int>(i));
+                row += std::ldexp(std::fabs(static_cast<long double>(a[i][j])), power);
+            }
+            mu = std::max(mu, row);
+        }
+        const long double log_kappa =
+            static_cast<long double>(std::abs(log2_rho) * static_cast<int>(n - 1)) *
+            std::numbers::ln2_v<long double>;
+        const long double bound = mu * abs_t + log_kappa + std::log(x0_max);
+        if (bound < kLogUnderflow) return std::optional<std::vector<double>>(std::move(x));
+    }
+    return std::optional<std::vector<double>>();
+}
+
 // The largest |float(v)| over the entries; NaN entries are ignored.
 py::Result<double> max_abs(const Matrix& m) {
     double best = 0.0;
@@ -35,6 +104,20 @@ py::Result<double> max_abs(const Matrix& m) {
         }
     }
     return best;
+}
+
+// {"x": the cleaned components, "x1": the first of them}.
+py::Result<py::Value> solution_dict(const std::vector<double>& x) {
+    std::vector<py::Value> xs;
+    for (double xi : x) {
+        VN_TRY(double c, clean_result(xi));
+        xs.push_back(py::new_float(c));
+    }
+    py::Value first = xs[0];
+    std::vector<py::DictEntry> out;
+    out.push_back({py::new_str("x"), py::new_list(std::move(xs))});
+    out.push_back({py::new_str("x1"), std::move(first)});
+    return py::new_dict(std::move(out));
 }
 
 }  // namespace
@@ -87,21 +170,30 @@ py::Result<py::Value> linear_system_solution(py::Args args) {
     VN_TRY(py::Value one, mpf_of_float(py::new_float(1.0)));
     VN_TRY(py::Value tm, mpf_of_float(py::new_float(t)));
 
+    std::vector<std::vector<double>> a_float(n, std::vector<double>(n));
     double norm = 0.0;
-    for (const auto& row : a) {
+    for (std::size_t i = 0; i < n; ++i) {
         double sum = 0.0;
-        for (const py::Value& v : row) {
-            VN_TRY(double x, py::to_float(v));
+        for (std::size_t j = 0; j < n; ++j) {
+            VN_TRY(double x, py::to_float(a[i][j]));
+            a_float[i][j] = x;
             sum += std::fabs(x * t);
         }
         if (sum > norm) norm = sum;  // a NaN row sum never wins
     }
-    if (!std::isfinite(norm)) {
-        return py::fail(py::PyError::value("the result is not finite (it overflows)"));
-    }
     double s = 0.0;
-    if (norm > 0.5) s = std::ceil(std::log2(2.0 * norm));
-    if (s > kMaxSquarings) {
+    if (std::isfinite(norm) && norm > 0.5) s = std::ceil(std::log2(2.0 * norm));
+    if (!std::isfinite(norm) || s > kMaxSquarings) {
+        std::vector<double> x0_float(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            VN_TRY(double x, py::to_float(x0[j]));
+            x0_float[j] = x;
+        }
+        VN_TRY(std::optional<std::vector<double>> x, beyond_squarings(a_float, x0_float, t));
+        if (x) return solution_dict(*x);
+        if (!std::isfinite(norm)) {
+            return py::fail(py::PyError::value("the result is not finite (it overflows)"));
+        }
         return py::fail(
             py::PyError::value("the entries of A t are too large for the matrix exponential"));
     }
@@ -148,45 +240,36 @@ py::Result<py::Value> linear_system_solution(py::Args args) {
         e = std::move(sq);
     }
 
-    std::vector<double> x(n), mag(n);
+    // A component is lost when it is small against the terms that formed it:
+    // its own row's magnitude sum_j |E_ij x0_j|, compared at the working
+    // precision so that neither side underflows first. A row whose terms are
+    // all zero, or too small to reach the double range, answers 0.
+    VN_TRY(py::Value threshold, mpf_of_float(py::new_float(1e-6)));
+    std::vector<double> x(n);
     for (std::size_t i = 0; i < n; ++i) {
         py::Value acc = py::new_int(0);
-        double m = 0.0;
+        py::Value mag = zero;
         for (std::size_t j = 0; j < n; ++j) {
             VN_TRY(py::Value xj, mpf_of_float(x0[j]));
             VN_TRY(py::Value prod, py::op_mul(e[i][j], xj));
-            VN_TRY(double pf, py::to_float(prod));
-            m += std::fabs(pf);
+            VN_TRY(py::Value size, py::builtin_abs(prod));
+            VN_TRY(mag, py::op_add(mag, size));
             VN_TRY(py::Value sum, py::op_add(acc, prod));
             acc = std::move(sum);
         }
         VN_TRY(double xi, py::to_float(acc));
         x[i] = xi;
-        mag[i] = m;
-    }
-    double maxmag = 0.0;
-    for (double m : mag) {
-        if (m > maxmag) maxmag = m;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        // A component whose every term is exactly zero is a true zero (a
-        // decoupled row, a zero start), not a cancellation.
-        if (mag[i] == 0.0) continue;
-        if (std::fabs(x[i]) < maxmag * 1e-6) {
+        VN_TRY(double mag_float, py::to_float(mag));
+        if (mag_float == 0.0) continue;
+        VN_TRY(py::Value size, py::builtin_abs(acc));
+        VN_TRY(py::Value floor, py::op_mul(mag, threshold));
+        VN_TRY(bool lost, py::op_lt(size, floor));
+        if (lost) {
             return py::fail(
                 py::PyError::value("a component is lost to cancellation (it is near zero)"));
         }
     }
-    std::vector<py::Value> xs;
-    for (double xi : x) {
-        VN_TRY(double c, clean_result(xi));
-        xs.push_back(py::new_float(c));
-    }
-    py::Value first = xs[0];
-    std::vector<py::DictEntry> out;
-    out.push_back({py::new_str("x"), py::new_list(std::move(xs))});
-    out.push_back({py::new_str("x1"), std::move(first)});
-    return py::new_dict(std::move(out));
+    return solution_dict(x);
 }
 
 }  // namespace handwritten::differential_equations

@@ -42,7 +42,8 @@ std::optional<py::Result<py::Value>> call(std::string_view name, py::Args args);
 // ---- Linear system solution ----------------------------------------------------
 
 // {"x": x(t) = e^(A t) x0 as floats, "x1": its first component} for the
-// arguments (A, x0, t), at 133 bits. Value "every input must be a finite
+// arguments (A, x0, t), at 133 bits (a diagonal A, or a solution provably
+// below the double range, also when A t is too large for the squarings). Value "every input must be a finite
 // number", "A must be square, of size 1 to 6", "x0 needs one entry per row of
 // A", "the result is not finite (it overflows)", "the entries of A t are too
 // large for the matrix exponential", "a component is lost to cancellation (it
