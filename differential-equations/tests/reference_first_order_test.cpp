@@ -13,9 +13,8 @@ TEST(ReferenceFirstOrder, IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
-// Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K2 K3
-TEST(ReferenceFirstOrder, DISABLED_Table) {
+// Every case of the table: the value, or the refusal, that a right answer gives.
+TEST(ReferenceFirstOrder, Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }
 

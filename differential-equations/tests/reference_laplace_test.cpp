@@ -13,9 +13,8 @@ TEST(ReferenceLaplace, IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
-// Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K3
-TEST(ReferenceLaplace, DISABLED_Table) {
+// Every case of the table: the value, or the refusal, that a right answer gives.
+TEST(ReferenceLaplace, Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }
 

@@ -9,15 +9,13 @@ namespace {
 
 constexpr std::string_view kTopic = "linear_systems";
 
-// Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K9
-TEST(ReferenceLinearSystems, DISABLED_IssueExamples) {
+// Every case of the table: the value, or the refusal, that a right answer gives.
+TEST(ReferenceLinearSystems, IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
-// Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K3 K9
-TEST(ReferenceLinearSystems, DISABLED_Table) {
+// Every case of the table: the value, or the refusal, that a right answer gives.
+TEST(ReferenceLinearSystems, Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }
 

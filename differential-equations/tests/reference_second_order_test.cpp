@@ -13,9 +13,8 @@ TEST(ReferenceSecondOrder, IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
-// Disabled until the kinds of wrong answer still listed in FINDINGS.md are fixed:
-// Kinds still to fix (FINDINGS.md): K2 K3 K9
-TEST(ReferenceSecondOrder, DISABLED_Table) {
+// Every case of the table: the value, or the refusal, that a right answer gives.
+TEST(ReferenceSecondOrder, Table) {
     reference::run_table(kTopic, reference::Selection::Table);
 }
 
