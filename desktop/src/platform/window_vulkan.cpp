@@ -336,6 +336,78 @@ std::optional<std::uint32_t> memory_type(VkState& s, std::uint32_t bits,
     return std::nullopt;
 }
 
+// Memory for the image, device-local where the adapter offers it, bound to it.
+bool bind_image_memory(VkState& s, VkImage image, VkDeviceMemory& memory) {
+    VkMemoryRequirements req;
+    vkGetImageMemoryRequirements(s.device, image, &req);
+    auto type = memory_type(s, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (!type) type = memory_type(s, req.memoryTypeBits, 0);
+    if (!type) return false;
+    VkMemoryAllocateInfo ai{};
+    ai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    ai.allocationSize = req.size;
+    ai.memoryTypeIndex = *type;
+    return vkAllocateMemory(s.device, &ai, nullptr, &memory) == VK_SUCCESS &&
+           vkBindImageMemory(s.device, image, memory, 0) == VK_SUCCESS;
+}
+
+// A buffer of `bytes` for `usage` in host-visible, coherent memory bound to it.
+bool make_host_buffer(VkState& s, VkDeviceSize bytes, VkBufferUsageFlags usage, VkBuffer& buffer,
+                      VkDeviceMemory& memory) {
+    VkBufferCreateInfo bi{};
+    bi.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+    bi.size = bytes;
+    bi.usage = usage;
+    bi.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    if (vkCreateBuffer(s.device, &bi, nullptr, &buffer) != VK_SUCCESS) return false;
+    VkMemoryRequirements req;
+    vkGetBufferMemoryRequirements(s.device, buffer, &req);
+    auto type = memory_type(s, req.memoryTypeBits,
+                            VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    if (!type) return false;
+    VkMemoryAllocateInfo ai{};
+    ai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    ai.allocationSize = req.size;
+    ai.memoryTypeIndex = *type;
+    return vkAllocateMemory(s.device, &ai, nullptr, &memory) == VK_SUCCESS &&
+           vkBindBufferMemory(s.device, buffer, memory, 0) == VK_SUCCESS;
+}
+
+// A colour view of the whole 2-D image.
+bool make_view(VkState& s, VkImage image, VkFormat format, VkImageView& view) {
+    VkImageViewCreateInfo vi{};
+    vi.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    vi.image = image;
+    vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    vi.format = format;
+    vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    return vkCreateImageView(s.device, &vi, nullptr, &view) == VK_SUCCESS;
+}
+
+// A primary command buffer from the upload pool, begun for one submission.
+bool begin_one_time(VkState& s, VkCommandBuffer& cb) {
+    VkCommandBufferAllocateInfo ai{};
+    ai.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+    ai.commandPool = s.upload_pool;
+    ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    ai.commandBufferCount = 1;
+    if (vkAllocateCommandBuffers(s.device, &ai, &cb) != VK_SUCCESS) return false;
+    VkCommandBufferBeginInfo bi{};
+    bi.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    return vkBeginCommandBuffer(cb, &bi) == VK_SUCCESS;
+}
+
+// Submits the ended command buffer and waits for the queue.
+bool submit_and_wait(VkState& s, VkCommandBuffer cb) {
+    VkSubmitInfo submit{};
+    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &cb;
+    return vkQueueSubmit(s.queue, 1, &submit, VK_NULL_HANDLE) == VK_SUCCESS &&
+           vkQueueWaitIdle(s.queue) == VK_SUCCESS;
+}
+
 void destroy_picture(VkState& s, const PictureResources& p) {
     if (p.set) vkFreeDescriptorSets(s.device, s.pool, 1, &p.set);
     if (p.view) vkDestroyImageView(s.device, p.view, nullptr);
@@ -354,24 +426,8 @@ struct Staging {
         if (memory) vkFreeMemory(s.device, memory, nullptr);
     }
     bool fill(std::span<const std::uint8_t> bytes) {
-        VkBufferCreateInfo bi{};
-        bi.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
-        bi.size = bytes.size();
-        bi.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-        bi.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-        if (vkCreateBuffer(s.device, &bi, nullptr, &buffer) != VK_SUCCESS) return false;
-        VkMemoryRequirements req;
-        vkGetBufferMemoryRequirements(s.device, buffer, &req);
-        auto type =
-            memory_type(s, req.memoryTypeBits,
-                        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-        if (!type) return false;
-        VkMemoryAllocateInfo ai{};
-        ai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-        ai.allocationSize = req.size;
-        ai.memoryTypeIndex = *type;
-        if (vkAllocateMemory(s.device, &ai, nullptr, &memory) != VK_SUCCESS) return false;
-        if (vkBindBufferMemory(s.device, buffer, memory, 0) != VK_SUCCESS) return false;
+        if (!make_host_buffer(s, bytes.size(), VK_BUFFER_USAGE_TRANSFER_SRC_BIT, buffer, memory))
+            return false;
         void* map = nullptr;
         if (vkMapMemory(s.device, memory, 0, bytes.size(), 0, &map) != VK_SUCCESS) return false;
         std::memcpy(map, bytes.data(), bytes.size());
@@ -399,17 +455,11 @@ void image_barrier(VkCommandBuffer cb, VkImage image, VkImageLayout from, VkImag
 // Copies the staging buffer into the image and leaves it ready for sampling;
 // waits for the copy.
 bool copy_to_image(VkState& s, VkBuffer from, VkImage to, std::uint32_t w, std::uint32_t h) {
-    VkCommandBufferAllocateInfo ai{};
-    ai.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    ai.commandPool = s.upload_pool;
-    ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    ai.commandBufferCount = 1;
     VkCommandBuffer cb = VK_NULL_HANDLE;
-    if (vkAllocateCommandBuffers(s.device, &ai, &cb) != VK_SUCCESS) return false;
-    VkCommandBufferBeginInfo bi{};
-    bi.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(cb, &bi);
+    if (!begin_one_time(s, cb)) {
+        if (cb) vkFreeCommandBuffers(s.device, s.upload_pool, 1, &cb);
+        return false;
+    }
     image_barrier(cb, to, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
                   VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_HOST_BIT,
                   VK_PIPELINE_STAGE_TRANSFER_BIT);
@@ -421,13 +471,7 @@ bool copy_to_image(VkState& s, VkBuffer from, VkImage to, std::uint32_t w, std::
                   VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT,
                   VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
                   VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
-    vkEndCommandBuffer(cb);
-    VkSubmitInfo submit{};
-    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &cb;
-    bool ok = vkQueueSubmit(s.queue, 1, &submit, VK_NULL_HANDLE) == VK_SUCCESS &&
-              vkQueueWaitIdle(s.queue) == VK_SUCCESS;
+    const bool ok = vkEndCommandBuffer(cb) == VK_SUCCESS && submit_and_wait(s, cb);
     vkFreeCommandBuffers(s.device, s.upload_pool, 1, &cb);
     return ok;
 }
@@ -447,25 +491,8 @@ std::optional<PictureResources> upload_picture(VkState& s, std::span<const std::
         image_2d(VK_FORMAT_R8G8B8A8_UNORM, w, h,
                  VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
     if (vkCreateImage(s.device, &ii, nullptr, &p.image) != VK_SUCCESS) return fail();
-    VkMemoryRequirements req;
-    vkGetImageMemoryRequirements(s.device, p.image, &req);
-    auto type = memory_type(s, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (!type) type = memory_type(s, req.memoryTypeBits, 0);
-    if (!type) return fail();
-    VkMemoryAllocateInfo ai{};
-    ai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    ai.allocationSize = req.size;
-    ai.memoryTypeIndex = *type;
-    if (vkAllocateMemory(s.device, &ai, nullptr, &p.memory) != VK_SUCCESS) return fail();
-    if (vkBindImageMemory(s.device, p.image, p.memory, 0) != VK_SUCCESS) return fail();
-
-    VkImageViewCreateInfo vi{};
-    vi.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-    vi.image = p.image;
-    vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    vi.format = VK_FORMAT_R8G8B8A8_UNORM;
-    vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    if (vkCreateImageView(s.device, &vi, nullptr, &p.view) != VK_SUCCESS) return fail();
+    if (!bind_image_memory(s, p.image, p.memory)) return fail();
+    if (!make_view(s, p.image, VK_FORMAT_R8G8B8A8_UNORM, p.view)) return fail();
     if (!copy_to_image(s, staging.buffer, p.image, w, h)) return fail();
 
     VkDescriptorSetAllocateInfo di{};
@@ -653,26 +680,8 @@ std::optional<Rgba> read_back(VkState& s, ImDrawData* dd) {
     const VkImageCreateInfo ii = image_2d(
         format, w, h, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
     if (vkCreateImage(s.device, &ii, nullptr, &rb.image) != VK_SUCCESS) return std::nullopt;
-    VkMemoryRequirements req;
-    vkGetImageMemoryRequirements(s.device, rb.image, &req);
-    auto type = memory_type(s, req.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    if (!type) type = memory_type(s, req.memoryTypeBits, 0);
-    if (!type) return std::nullopt;
-    VkMemoryAllocateInfo ai{};
-    ai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    ai.allocationSize = req.size;
-    ai.memoryTypeIndex = *type;
-    if (vkAllocateMemory(s.device, &ai, nullptr, &rb.image_memory) != VK_SUCCESS ||
-        vkBindImageMemory(s.device, rb.image, rb.image_memory, 0) != VK_SUCCESS)
-        return std::nullopt;
-
-    VkImageViewCreateInfo vi{};
-    vi.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-    vi.image = rb.image;
-    vi.viewType = VK_IMAGE_VIEW_TYPE_2D;
-    vi.format = format;
-    vi.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    if (vkCreateImageView(s.device, &vi, nullptr, &rb.view) != VK_SUCCESS) return std::nullopt;
+    if (!bind_image_memory(s, rb.image, rb.image_memory)) return std::nullopt;
+    if (!make_view(s, rb.image, format, rb.view)) return std::nullopt;
 
     // Same attachment format and sample count as the swap chain's pass: the
     // back end's pipeline works in it.
@@ -710,32 +719,9 @@ std::optional<Rgba> read_back(VkState& s, ImDrawData* dd) {
         return std::nullopt;
 
     const VkDeviceSize bytes = VkDeviceSize{w} * h * 4;
-    VkBufferCreateInfo bi{};
-    bi.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
-    bi.size = bytes;
-    bi.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-    bi.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    if (vkCreateBuffer(s.device, &bi, nullptr, &rb.buffer) != VK_SUCCESS) return std::nullopt;
-    vkGetBufferMemoryRequirements(s.device, rb.buffer, &req);
-    type = memory_type(s, req.memoryTypeBits,
-                       VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    if (!type) return std::nullopt;
-    ai.allocationSize = req.size;
-    ai.memoryTypeIndex = *type;
-    if (vkAllocateMemory(s.device, &ai, nullptr, &rb.buffer_memory) != VK_SUCCESS ||
-        vkBindBufferMemory(s.device, rb.buffer, rb.buffer_memory, 0) != VK_SUCCESS)
+    if (!make_host_buffer(s, bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, rb.buffer, rb.buffer_memory))
         return std::nullopt;
-
-    VkCommandBufferAllocateInfo ci{};
-    ci.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    ci.commandPool = s.upload_pool;
-    ci.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    ci.commandBufferCount = 1;
-    if (vkAllocateCommandBuffers(s.device, &ci, &rb.cb) != VK_SUCCESS) return std::nullopt;
-    VkCommandBufferBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(rb.cb, &begin);
+    if (!begin_one_time(s, rb.cb)) return std::nullopt;
     VkRenderPassBeginInfo rp{};
     rp.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
     rp.renderPass = rb.pass;
@@ -763,14 +749,7 @@ std::optional<Rgba> read_back(VkState& s, ImDrawData* dd) {
     to_host.size = VK_WHOLE_SIZE;
     vkCmdPipelineBarrier(rb.cb, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0,
                          nullptr, 1, &to_host, 0, nullptr);
-    if (vkEndCommandBuffer(rb.cb) != VK_SUCCESS) return std::nullopt;
-    VkSubmitInfo submit{};
-    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &rb.cb;
-    if (vkQueueSubmit(s.queue, 1, &submit, VK_NULL_HANDLE) != VK_SUCCESS ||
-        vkQueueWaitIdle(s.queue) != VK_SUCCESS)
-        return std::nullopt;
+    if (vkEndCommandBuffer(rb.cb) != VK_SUCCESS || !submit_and_wait(s, rb.cb)) return std::nullopt;
 
     void* map = nullptr;
     if (vkMapMemory(s.device, rb.buffer_memory, 0, bytes, 0, &map) != VK_SUCCESS)
