@@ -12,9 +12,6 @@ namespace app {
 
 namespace {
 
-constexpr float kInsetX = 18.0f;
-constexpr float kInsetY = 14.0f;
-constexpr float kRounding = 14.0f;
 constexpr float kCopyPadX = 12.0f;
 
 // The Copy button's width (an outline button with 13-point text).
@@ -201,15 +198,10 @@ AnswerStatus answer_status(const OpenCapability& cap, const Palette& palette) {
 }
 
 void answer_tab(TabContext& tab) {
-    const Palette& p = tab.palette;
     const Rect card = tab.area;
-    record_region(tab.state.screen_record, "answer", card);
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddRectFilled(rect_min(card), rect_max(card), p[Palette::card], kRounding);
-    list->AddRect(rect_min(card), rect_max(card), p[Palette::border], kRounding, 0, 1.0f);
-
-    const Rect inner{card.x0 + kInsetX, card.y0 + kInsetY, card.x1 - kInsetX, card.y1 - kInsetY};
-    if (inner.x1 <= inner.x0 || inner.y1 <= inner.y0) return;
+    const std::optional<Rect> content = tab_card(tab, "answer");
+    if (!content) return;
+    const Rect inner = *content;
     BodyOutput body;
     begin_area("##answer_tab", inner);
     answer_heading(tab);

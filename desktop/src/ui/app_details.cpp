@@ -12,8 +12,6 @@ namespace app {
 
 namespace {
 
-constexpr float kInsetX = 18.0f;
-constexpr float kInsetY = 14.0f;
 
 void space(float points) {
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - ImGui::GetStyle().ItemSpacing.y);
@@ -101,14 +99,9 @@ const json::Value* condition_math(const data::CapData& cap, std::size_t i) {
 }
 
 void details_tab(TabContext& tab) {
-    const Palette& p = tab.palette;
-    const Rect card = tab.area;
-    record_region(tab.state.screen_record, "explanation", card);
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddRectFilled(rect_min(card), rect_max(card), p[Palette::card], 14.0f);
-    list->AddRect(rect_min(card), rect_max(card), p[Palette::border], 14.0f, 0, 1.0f);
-    const Rect inner{card.x0 + kInsetX, card.y0 + kInsetY, card.x1 - kInsetX, card.y1 - kInsetY};
-    if (inner.x1 <= inner.x0 || inner.y1 <= inner.y0) return;
+    const std::optional<Rect> content = tab_card(tab, "explanation");
+    if (!content) return;
+    const Rect inner = *content;
     begin_area("##details_tab", inner);
     begin_scroll_area(tab.state, "explanation", ImVec2(0.0f, 0.0f));
     details_contents(tab);

@@ -13,9 +13,6 @@ namespace app {
 
 namespace {
 
-constexpr float kInsetX = 18.0f;
-constexpr float kInsetY = 14.0f;
-constexpr float kRounding = 14.0f;
 constexpr float kHeaderHeight = 22.0f;
 
 void figures_header(TabContext& tab, const Rect& inner) {
@@ -114,13 +111,9 @@ void request_figure_picture(AppState& state, const Gui& gui, ShownFigure& figure
 
 void figures_tab(TabContext& tab) {
     const Palette& p = tab.palette;
-    const Rect card = tab.area;
-    record_region(tab.state.screen_record, "figures", card);
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddRectFilled(rect_min(card), rect_max(card), p[Palette::card], kRounding);
-    list->AddRect(rect_min(card), rect_max(card), p[Palette::border], kRounding, 0, 1.0f);
-    const Rect inner{card.x0 + kInsetX, card.y0 + kInsetY, card.x1 - kInsetX, card.y1 - kInsetY};
-    if (inner.x1 <= inner.x0 || inner.y1 <= inner.y0) return;
+    const std::optional<Rect> content = tab_card(tab, "figures");
+    if (!content) return;
+    const Rect inner = *content;
     begin_area("##figures_tab", inner);
     figures_header(tab, inner);
     const Rect area{inner.x0, inner.y0 + kHeaderHeight + 4.0f, inner.x1, inner.y1};

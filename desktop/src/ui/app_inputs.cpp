@@ -14,9 +14,6 @@ namespace app {
 
 namespace {
 
-constexpr float kInsetX = 18.0f;
-constexpr float kInsetY = 14.0f;
-constexpr float kRounding = 14.0f;
 
 struct Regions {
     std::vector<std::pair<std::string, Rect>> list;
@@ -150,15 +147,10 @@ ButtonResponse accent_button(const Palette& p, std::string_view text, bool activ
 }
 
 void inputs_tab(TabContext& tab, std::optional<std::string> focus) {
-    const Palette& p = tab.palette;
-    const Rect card = tab.area;
-    record_region(tab.state.screen_record, "inputs", card);
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddRectFilled(rect_min(card), rect_max(card), p[Palette::card], kRounding);
-    list->AddRect(rect_min(card), rect_max(card), p[Palette::border], kRounding, 0, 1.0f);
     const std::optional<std::string> scroll_to = std::exchange(tab.cap.scroll_to_input, std::nullopt);
-    const Rect inner{card.x0 + kInsetX, card.y0 + kInsetY, card.x1 - kInsetX, card.y1 - kInsetY};
-    if (inner.x1 <= inner.x0 || inner.y1 <= inner.y0) return;
+    const std::optional<Rect> content = tab_card(tab, "inputs");
+    if (!content) return;
+    const Rect inner = *content;
     begin_area("##inputs_tab", inner);
     inputs_header(tab);
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4.0f - ImGui::GetStyle().ItemSpacing.y);

@@ -91,6 +91,11 @@ struct TabContext {
 void begin_area(const char* id, Rect area);
 void end_area();
 
+// Draws a capability tab's card on `tab.area` (the card fill, a 1-point border, corners
+// of 14), records it as the screen region `region`, and gives the rectangle its content
+// goes in (18 points in from the sides, 14 from top and bottom); none when nothing fits.
+std::optional<Rect> tab_card(TabContext& tab, const std::string& region);
+
 // ---------------------------------------------------------------------------
 // Text
 // ---------------------------------------------------------------------------
