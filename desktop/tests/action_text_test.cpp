@@ -196,14 +196,18 @@ TEST(ActionText, LinesThatDoNotRead) {
         {"record", "record start <file.mp4> [fps], or record stop"},
         {"record start", "record start <file.mp4> [fps]"},
         // Refused at once: no video could have these names.
-        {"record start clip", "\"clip\": name the video NAME.mp4, NAME.mkv or NAME.mov (a "
-                              "recording is H.264 video)"},
-        {"record start shot.png 30", "\"shot.png\": name the video NAME.mp4, NAME.mkv or "
-                                     "NAME.mov (a recording is H.264 video)"},
-        {"record start .", "\".\": name the video NAME.mp4, NAME.mkv or NAME.mov (a recording "
-                           "is H.264 video)"},
-        {"state \"a.json\" b.json", "state [file.json]: one file name, in double quotes when it "
-                                     "has blanks"},
+        {"record start clip",
+         "\"clip\": name the video NAME.mp4, NAME.mkv or NAME.mov (a "
+         "recording is H.264 video)"},
+        {"record start shot.png 30",
+         "\"shot.png\": name the video NAME.mp4, NAME.mkv or "
+         "NAME.mov (a recording is H.264 video)"},
+        {"record start .",
+         "\".\": name the video NAME.mp4, NAME.mkv or NAME.mov (a recording "
+         "is H.264 video)"},
+        {"state \"a.json\" b.json",
+         "state [file.json]: one file name, in double quotes when it "
+         "has blanks"},
         {"title | sub", "title <text> [| <line under it>] [seconds, e.g. 3s]"},
         {"zoom", "zoom <region> [seconds], or zoom out [seconds]"},
         {"screenshot", "screenshot <file.png> [region]"},

@@ -340,8 +340,8 @@ TEST_F(LessonRun, Succeeds) {
     ASSERT_EQ(args.rfind(head, 0), 0u) << args;
     const std::string staged = args.substr(9, args.find("/intro.script.json") - 9);
     EXPECT_TRUE(staged.ends_with(".part")) << staged;
-    EXPECT_EQ(args, "--script\n" + staged + "/intro.script.json\n--out\n" + staged +
-                        "\n--headless\n");
+    EXPECT_EQ(args,
+              "--script\n" + staged + "/intro.script.json\n--out\n" + staged + "\n--headless\n");
     EXPECT_FALSE(fs::exists(staged));
     std::string log = testfiles::read_text(lesson_file("intro", ".log.jsonl"));
     EXPECT_EQ(log.find('\r'), std::string::npos);
@@ -437,7 +437,8 @@ TEST_F(LessonRun, ARunReplacesTheLessonFolderWhole) {
     EXPECT_FALSE(fs::exists(folder / "intro.narration.wav"));
     EXPECT_EQ(testfiles::read_text(folder / "notes.txt"), "the user's own");
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir / "out")) names.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir / "out"))
+        names.insert(e.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"intro"}));
 }
 
@@ -452,9 +453,10 @@ TEST_F(LessonRun, ASilentChildIsStopped) {
         testfiles::write_text(dir / "out" / "intro" / "intro.mp4", "the earlier video");
         auto r = run(std::string(R"({"id":"x","steps":[")") + step + "\"]}");
         ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error(), "lesson intro: the script gave no reply for 300 ms and was stopped; "
-                             "the log is " +
-                                 lesson_file("intro", ".log.jsonl").string());
+        EXPECT_EQ(r.error(),
+                  "lesson intro: the script gave no reply for 300 ms and was stopped; "
+                  "the log is " +
+                      lesson_file("intro", ".log.jsonl").string());
         EXPECT_EQ(testfiles::read_text(lesson_file("intro", ".mp4")), "the earlier video");
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(dir / "out"))

@@ -3,10 +3,9 @@
 #include "course/course.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -223,8 +222,7 @@ TEST_F(CourseRun, EmptyCourse) {
 
 TEST_F(CourseRun, AnOnlyThatMatchesNothingRunsNothingAndWritesNothing) {
     // Mend: the summary of the earlier run is not replaced by an empty one.
-    EXPECT_EQ(run(R"({"lessons":[{"id":"a","steps":[]},{"id":"b","steps":[]}]})", {"zzz", "Y"}),
-              2);
+    EXPECT_EQ(run(R"({"lessons":[{"id":"a","steps":[]},{"id":"b","steps":[]}]})", {"zzz", "Y"}), 2);
     EXPECT_EQ(err.str(), (dir / "course.json").string() +
                              ": --only zzz, Y: no lesson has that id; nothing was run\n");
     EXPECT_EQ(out.str(), "");
@@ -309,10 +307,11 @@ TEST_F(CourseRun, SomeLessonsMergeIntoTheSummary) {
                                R"({"id":"b","steps":["seconds 0.5"]}]})";
     // The summary of an earlier run of both lessons.
     fs::create_directories(dir / "out");
-    testfiles::write_text(dir / "out" / "course.json",
-                          R"({"course":"C","lessons":[{"id":"a","seconds":9.0,"render_seconds":1.0},)"
-                          R"({"id":"b","seconds":0.5,"render_seconds":2.0}],"total_seconds":9.5,)"
-                          R"("ok":true})");
+    testfiles::write_text(
+        dir / "out" / "course.json",
+        R"({"course":"C","lessons":[{"id":"a","seconds":9.0,"render_seconds":1.0},)"
+        R"({"id":"b","seconds":0.5,"render_seconds":2.0}],"total_seconds":9.5,)"
+        R"("ok":true})");
     EXPECT_EQ(run(course, {"a", "nothing"}), 0) << out.str() << err.str();
     EXPECT_EQ(err.str(),
               (dir / "course.json").string() + ": --only nothing: no lesson has that id\n");
@@ -364,9 +363,10 @@ TEST_F(CourseRun, ASignalStopsTheCourseCleanly) {
     auto lines = lines_of(out.str());
     ASSERT_EQ(lines.size(), 3u) << out.str();
     EXPECT_TRUE(J(lines[0]).get("ok").as_bool());
-    EXPECT_EQ(lines[1], "{\"lesson\":\"b\",\"ok\":false,\"error\":\"lesson b: stopped by SIGTERM; "
-                        "the log is " +
-                            (dir / "out" / "b" / "b.log.jsonl").string() + "\"}");
+    EXPECT_EQ(lines[1],
+              "{\"lesson\":\"b\",\"ok\":false,\"error\":\"lesson b: stopped by SIGTERM; "
+              "the log is " +
+                  (dir / "out" / "b" / "b.log.jsonl").string() + "\"}");
     EXPECT_EQ(lines[2], "{\"done\":true,\"lessons\":1,\"total_seconds\":0.5,\"ok\":false}");
     EXPECT_EQ(err.str(), "the course was stopped by SIGTERM; no further lesson was run\n");
     // The child was told and waited for: it wrote what it does on a stop.
@@ -378,7 +378,8 @@ TEST_F(CourseRun, ASignalStopsTheCourseCleanly) {
     EXPECT_FALSE(fs::exists(dir / "out" / "c"));
     // Nothing temporary is left in the output folder.
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir / "out")) names.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir / "out"))
+        names.insert(e.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"a", "b", "course.json"}));
     auto summary = J(testfiles::read_text(dir / "out" / "course.json"));
     EXPECT_EQ(summary.get("lessons").items().size(), 1u);

@@ -620,9 +620,10 @@ TEST(MainArgs, WarningsForWhatIsNotRead) {
     NoDisplay no_display;
     Outcome r = run_main({"--control", "--scale", "9"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "--scale 9: the scale is a number from 0.5 to 4; it is not used\n"
-                     "VELNOR could not open its window: " +
-                         std::string(kNoDisplay) + "\n");
+    EXPECT_EQ(r.err,
+              "--scale 9: the scale is a number from 0.5 to 4; it is not used\n"
+              "VELNOR could not open its window: " +
+                  std::string(kNoDisplay) + "\n");
 }
 
 // A recording that no video could hold is refused before the window opens.

@@ -12,10 +12,9 @@
 #include "record/record.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <sched.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -418,9 +417,9 @@ TEST(RecordNames, VideoNames) {
         bool ok;
     };
     constexpr Case kCases[] = {
-        {"tour.mp4", true},  {"out/Tour.MKV", true}, {"a b.mov", true},  {"", true},
-        {"clip", false},     {".", false},           {"..", false},      {"out/", false},
-        {"shot.png", false}, {"x.webm", false},      {".mp4", false},    {"a.mp4/", false},
+        {"tour.mp4", true},  {"out/Tour.MKV", true}, {"a b.mov", true}, {"", true},
+        {"clip", false},     {".", false},           {"..", false},     {"out/", false},
+        {"shot.png", false}, {"x.webm", false},      {".mp4", false},   {"a.mp4/", false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -439,11 +438,11 @@ TEST(RecordNames, VideoNames) {
 std::vector<std::string> shell_words(const std::string& line, const fs::path& dir) {
     const std::string head = "ffmpeg ";
     EXPECT_EQ(line.rfind(head, 0), 0u) << line;
-    const std::string script = "cd " + record::shell_quote(dir.string()) +
-                               " && printf '%s\\n' " + line.substr(head.size());
-    auto child = process::start("sh", {"-c", script},
-                                {process::Stream::Null, process::Stream::Pipe,
-                                 process::Stream::Pipe});
+    const std::string script = "cd " + record::shell_quote(dir.string()) + " && printf '%s\\n' " +
+                               line.substr(head.size());
+    auto child =
+        process::start("sh", {"-c", script},
+                       {process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe});
     EXPECT_TRUE(child.ok());
     if (!child.ok()) return {};
     auto done = child.value().finish({}, process::Limit(60000));
@@ -679,9 +678,7 @@ std::pair<std::string, std::string> on_a_small_disk(const fs::path& dir,
         ::close(verdict[0]);
         std::string how = "tmpfs";
         const std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
-        auto put = [](const char* file, const std::string& text) {
-            std::ofstream(file) << text;
-        };
+        auto put = [](const char* file, const std::string& text) { std::ofstream(file) << text; };
         bool mounted = ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
         if (mounted) {
             put("/proc/self/setgroups", "deny");

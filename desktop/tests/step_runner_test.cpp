@@ -275,9 +275,9 @@ TEST(OutputPath, LinksOutOfTheFolderAreRefused) {
         bool ok;
     };
     constexpr Case kCases[] = {
-        {"link/x.png", true, false},      {"link/deeper/x.png", true, false},
-        {"inner/x.png", true, true},      {"inner/more/x.png", true, true},
-        {"planted.png", true, true},      {"link/x.png", false, true},
+        {"link/x.png", true, false}, {"link/deeper/x.png", true, false},
+        {"inner/x.png", true, true}, {"inner/more/x.png", true, true},
+        {"planted.png", true, true}, {"link/x.png", false, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -120,9 +120,9 @@ TEST(SaveScreenshot, PlantedLinksAndAFullDisk) {
     fs::create_symlink("victim.png", dir.path / "planted.png");
     fs::create_symlink("victim.json", dir.path / "planted.json");
     auto shot = picture(20, 10);
-    ASSERT_TRUE(
-        automation::save_screenshot(*shot, (dir.path / "planted.png").string(), std::nullopt, s, 1.0f)
-            .ok());
+    ASSERT_TRUE(automation::save_screenshot(*shot, (dir.path / "planted.png").string(),
+                                            std::nullopt, s, 1.0f)
+                    .ok());
     ASSERT_TRUE(automation::snapshot_reply(s, port, (dir.path / "planted.json").string()).ok());
     EXPECT_EQ(testfiles::read_text(dir.path / "victim.png"), "victim");
     EXPECT_EQ(testfiles::read_text(dir.path / "victim.json"), "victim");
@@ -145,9 +145,10 @@ TEST(SaveScreenshot, PlantedLinksAndAFullDisk) {
     EXPECT_EXIT(on_a_full_disk(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(testfiles::read_text(dir.path / "planted.png"), earlier);
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.path)) names.insert(e.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"planted.json", "planted.png", "victim.json",
-                                            "victim.png"}));
+    for (const auto& e : fs::directory_iterator(dir.path))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names,
+              (std::set<std::string>{"planted.json", "planted.png", "victim.json", "victim.png"}));
 }
 
 TEST(SnapshotReply, InTheReplyOrInAFile) {

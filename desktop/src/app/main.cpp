@@ -221,12 +221,12 @@ struct OptionRow {
     bool valued;
 };
 constexpr OptionRow kOptions[] = {
-    {"-V", false},        {"--version", false}, {"-h", false},          {"--help", false},
-    {"--selftest", false}, {"--course", true},  {"--out", true},        {"--only", true},
-    {"--headless", false}, {"--script", true},  {"--control", false},   {"--do", true},
-    {"--plan", false},     {"--screenshot", true}, {"--record", true},  {"--fps", true},
-    {"--frames", false},   {"--size", true},    {"--scale", true},      {"--theme", true},
-    {"--renderer", true},  {"--open", true},    {"--ask", true},        {"--enlarge", true},
+    {"-V", false},         {"--version", false},   {"-h", false},        {"--help", false},
+    {"--selftest", false}, {"--course", true},     {"--out", true},      {"--only", true},
+    {"--headless", false}, {"--script", true},     {"--control", false}, {"--do", true},
+    {"--plan", false},     {"--screenshot", true}, {"--record", true},   {"--fps", true},
+    {"--frames", false},   {"--size", true},       {"--scale", true},    {"--theme", true},
+    {"--renderer", true},  {"--open", true},       {"--ask", true},      {"--enlarge", true},
 };
 
 const OptionRow* option_row(std::string_view arg) {
@@ -277,7 +277,8 @@ std::vector<std::string> command_line_warnings(const Args& args) {
             continue;
         }
         seen.push_back(row->name);
-        if (auto problem = value_problem(row->name, v)) out.push_back(a + " " + v + ": " + *problem);
+        if (auto problem = value_problem(row->name, v))
+            out.push_back(a + " " + v + ": " + *problem);
     }
     return out;
 }

@@ -455,8 +455,9 @@ Read<Kind> read_state(const Line& l) {
     if (!file.empty() && file.front() == '"') {
         auto [name, remainder] = split_first_word(file);
         if (!trim(remainder).empty() || name.empty())
-            return vn::Err{std::string("state [file.json]: one file name, in double quotes when it "
-                                       "has blanks")};
+            return vn::Err{
+                std::string("state [file.json]: one file name, in double quotes when it "
+                            "has blanks")};
         file = name;
     }
     return Kind(kind::State{file.empty() ? std::nullopt : std::optional<std::string>(file)});

@@ -475,9 +475,9 @@ struct ScratchFolder {
 // The names of what a lesson run puts into its folder.
 bool lesson_file_name(const std::string& name, const std::string& slug) {
     static constexpr std::string_view kSuffixes[] = {
-        ".mp4",           ".srt",          ".vtt",         ".chapters.txt",
+        ".mp4",           ".srt",           ".vtt",           ".chapters.txt",
         ".narration.txt", ".narration.wav", ".thumbnail.png", ".contact.png",
-        ".metadata.json", ".script.json",  ".log.jsonl",   "_frames"};
+        ".metadata.json", ".script.json",   ".log.jsonl",     "_frames"};
     for (std::string_view suffix : kSuffixes)
         if (name == slug + std::string(suffix)) return true;
     return false;

@@ -229,8 +229,7 @@ vn::Result<vn::Unit, std::string> make_thumbnail(const std::string& ffmpeg, cons
                                                  double seconds, std::string_view title,
                                                  std::string_view kicker, const fs::path& folder,
                                                  const fs::path& thumbnail, process::Limit limit) {
-    auto canvas =
-        grab(ffmpeg, video, seconds, kThumbW, kThumbH, folder / "thumb-frame.png", limit);
+    auto canvas = grab(ffmpeg, video, seconds, kThumbW, kThumbH, folder / "thumb-frame.png", limit);
     if (!canvas.ok()) return vn::Err{canvas.error()};
     auto overlay = record::render_svg(thumbnail_svg(fit_title(title), kicker), kThumbW, kThumbH);
     if (!overlay) return vn::Err{std::string("the thumbnail could not be drawn")};

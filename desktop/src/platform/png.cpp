@@ -96,8 +96,8 @@ vn::Result<std::string, std::string> encode_rgba(std::span<const std::uint8_t> r
         return vn::Err{message};
     }
     std::string bytes(size, '\0');
-    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), stride,
-                                  nullptr) == 0) {
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), stride, nullptr) ==
+        0) {
         std::string message = image.message;
         png_image_free(&image);
         return vn::Err{message};

@@ -340,10 +340,10 @@ vn::Result<Finished, std::string> Child::finish(std::string_view input, Limit li
         }
         const auto now = Clock::now();
         if (now >= deadline) break;
-        timespec pause{0, static_cast<long>(std::min<std::int64_t>(
-                              std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now)
-                                  .count(),
-                              20'000'000))};
+        timespec pause{
+            0, static_cast<long>(std::min<std::int64_t>(
+                   std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count(),
+                   20'000'000))};
         ::nanosleep(&pause, nullptr);
     }
     f.timed_out = true;

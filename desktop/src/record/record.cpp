@@ -308,9 +308,11 @@ vn::Result<Recorder, std::string> start_recording_with(const StartSettings& sett
         }
         // The encoder writes beside the video; the video itself is touched
         // only when the stop has a whole file to put there.
-        auto part = output_file::Staged::create(rec.video, part_path(rec.video).filename().string());
+        auto part =
+            output_file::Staged::create(rec.video, part_path(rec.video).filename().string());
         if (!part.ok())
-            return vn::Err{"could not write " + display(part_path(rec.video)) + ": " + part.error()};
+            return vn::Err{"could not write " + display(part_path(rec.video)) + ": " +
+                           part.error()};
         out.part = std::move(part).value();
         (void)out.part.close();
         auto child = process::start(
@@ -504,16 +506,16 @@ vn::Result<vn::Unit, std::string> stop_pipe(Recorder& rec, Output& out, json::Va
                 fs::remove(path, ec);
             }
         } remove_track{track};
-        VN_TRY(auto written, narrate::join_narration(rec.narration.clips, rec.fps, rec.frames,
-                                                     out.part.temp()));
+        VN_TRY(auto written,
+               narrate::join_narration(rec.narration.clips, rec.fps, rec.frames, out.part.temp()));
         (void)written;
         std::optional<std::string> ffmpeg = find_ffmpeg(rec.limits.probe);
         if (!ffmpeg) return vn::Err{std::string("ffmpeg went away")};
         std::optional<float> target = rec.narration.settings.loudness;
         VN_TRY(narrate::MuxOutcome mux,
                narrate::normalize_and_mux(*ffmpeg, ffmpeg_path_argument(out.part.temp()),
-                                          ffmpeg_path_argument(track),
-                                          target, plus_seconds(rec.limits.mux, 2 * seconds)));
+                                          ffmpeg_path_argument(track), target,
+                                          plus_seconds(rec.limits.mux, 2 * seconds)));
         reply.set("audio", audio_reply(target, mux));
     }
     auto placed = out.part.commit();
@@ -534,8 +536,8 @@ vn::Result<vn::Unit, std::string> stop_folder(Recorder& rec, Output& out, json::
         std::optional<std::string> bytes =
             narrate::narration_track(rec.narration.clips, rec.fps, rec.frames);
         if (!bytes)
-            return vn::Err{write_error_text(track,
-                                            "the narration track is longer than a WAV file holds")};
+            return vn::Err{
+                write_error_text(track, "the narration track is longer than a WAV file holds")};
         VN_CHECK(batch.add(track, *bytes));
         json::Value audio = json::Value::object();
         audio.set("track", json::Value::string(display(track)));
@@ -555,8 +557,8 @@ vn::Result<vn::Unit, std::string> stop_folder(Recorder& rec, Output& out, json::
     }
     {
         std::FILE* f = std::fopen((out.folder / "frames.txt").c_str(), "wb");
-        bool ok = f != nullptr &&
-                  std::fwrite(out.list.data(), 1, out.list.size(), f) == out.list.size();
+        bool ok =
+            f != nullptr && std::fwrite(out.list.data(), 1, out.list.size(), f) == out.list.size();
         int err = errno;
         if (f != nullptr && std::fclose(f) != 0 && ok) {
             ok = false;

@@ -418,8 +418,8 @@ class Batch {
 };
 
 // The suffixes of a video's side files that a stop writes or removes.
-inline constexpr std::string_view kSideSuffixes[] = {"srt", "vtt", "chapters.txt",
-                                                     "narration.txt", "narration.wav"};
+inline constexpr std::string_view kSideSuffixes[] = {"srt", "vtt", "chapters.txt", "narration.txt",
+                                                     "narration.wav"};
 
 // Stages "{stem}.srt" and "{stem}.vtt", "{stem}.chapters.txt" and
 // "{stem}.narration.txt" as far as the recording has cues, chapters and

@@ -21,8 +21,9 @@ vn::Result<vn::Unit, std::string> check(std::string_view name) {
     bool known = false;
     for (std::string_view k : kContainers) known = known || ext == k;
     if (known && !file.stem().empty()) return vn::Unit{};
-    return vn::Err{"\"" + std::string(name) +
-                   "\": name the video NAME.mp4, NAME.mkv or NAME.mov (a recording is H.264 video)"};
+    return vn::Err{
+        "\"" + std::string(name) +
+        "\": name the video NAME.mp4, NAME.mkv or NAME.mov (a recording is H.264 video)"};
 }
 
 }  // namespace video_name
