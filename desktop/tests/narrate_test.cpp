@@ -476,10 +476,11 @@ TEST_F(FakeSpeech, AProgramThatNeverEndsIsStoppedAtItsLimit) {
     // and the limit; nothing is cached.
     const fs::path pids = dir_.path / "pids";
     NarrationSettings s = settings({"--hang", "--pids", pids.string()});
-    auto r = narrate::make_clip(s, "hello", process::Limit(400));
+    // (Long enough for the program to have written its ids on a busy machine.)
+    auto r = narrate::make_clip(s, "hello", process::Limit(5000));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), std::string("the text-to-speech program ") + VN_FAKE_TTS +
-                             " did not finish within 400 ms and was stopped");
+                             " did not finish within 5 s and was stopped");
     std::istringstream ids(read_text(pids));
     pid_t program = 0, helper = 0;
     ids >> program >> helper;

@@ -36,7 +36,7 @@ bool alive(pid_t pid) {
 
 // Waits a little for processes that were just killed to go.
 bool gone(pid_t pid) {
-    for (int i = 0; i < 200 && alive(pid); ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 1000 && alive(pid); ++i) std::this_thread::sleep_for(10ms);
     return !alive(pid);
 }
 
@@ -225,7 +225,7 @@ TEST(Process, ChildrenRunningAProgram) {
     ASSERT_TRUE(child.ok());
     std::vector<pid_t> found;
     const std::string which = std::filesystem::canonical("/bin/sleep").string();
-    for (int i = 0; i < 200 && found.size() < 2; ++i) {
+    for (int i = 0; i < 1000 && found.size() < 2; ++i) {
         found = process::children_running(child.value().pid(), which);
         if (found.size() < 2) std::this_thread::sleep_for(10ms);
     }

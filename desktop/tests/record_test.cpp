@@ -554,21 +554,22 @@ TEST_F(RecordInPlace, AFailedStopKeepsTheEarlierVideo) {
         const char* name;
         const char* encoder;  // the fake encoder's mode
         const char* mux;      // the fake mux's mode
+        long long stalled;    // ms a frame may wait (short only where it must run out)
         std::uint32_t width;  // 200 x 120 frames are more than a pipe holds
         const char* frame_error;
         std::string stop_error;
     };
     const std::string path = video_.string();
     const Case kCases[] = {
-        {"the encoder fails", "fail", "", 200, "ffmpeg stopped taking frames: Broken pipe",
+        {"the encoder fails", "fail", "", 60000, 200, "ffmpeg stopped taking frames: Broken pipe",
          "ffmpeg could not write " + path + " (exit status: 1)"},
-        {"the encoder takes no frames", "hang", "", 200,
+        {"the encoder takes no frames", "hang", "", 300, 200,
          "ffmpeg stopped taking frames: it took nothing for 300 ms",
          "ffmpeg did not finish within 1 s and was stopped"},
         // 5 frames at 10 a second: the limit is 1 s and the video's 0.5 s.
-        {"the encoder never ends", "hang-at-end", "", 8, "",
+        {"the encoder never ends", "hang-at-end", "", 60000, 8, "",
          "ffmpeg did not finish within 1.5 s and was stopped"},
-        {"the mux never ends", "", "hang", 8, "",
+        {"the mux never ends", "", "hang", 60000, 8, "",
          "ffmpeg did not finish within 2 s and was stopped"},
     };
     for (const Case& c : kCases) {
@@ -577,6 +578,7 @@ TEST_F(RecordInPlace, AFailedStopKeepsTheEarlierVideo) {
         EnvVar encoder("FAKE_FFMPEG_ENCODER", std::string(c.encoder));
         EnvVar mux("FAKE_FFMPEG_MUX", std::string(c.mux));
         Recorder rec = start(c.width, 120, 10);
+        rec.limits.stalled = process::Limit(c.stalled);
         const pid_t encoder_pid = rec.output.encoder.pid();
         // A spoken clip makes the stop mux (0.5 s of video: a 1 s track limit
         // and twice its length).

@@ -3,6 +3,7 @@
 // Sections:
 //   [SECTION] Reading options and values
 //   [SECTION] Names and texts
+//   [SECTION] Warnings about the command line
 //   [SECTION] Subsystems this build does not carry
 //   [SECTION] Run options: sentence, screenshot and script runs
 //   [SECTION] Headless re-run under xvfb-run
