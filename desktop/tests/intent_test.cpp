@@ -23,8 +23,12 @@ Texts plan_of(std::string_view sentence, const json::Value& snapshot) {
 }
 
 TEST(Intent, HelpTextIsTheProgramsOwn) {
-    EXPECT_EQ(intent::kHelpText.size(), 604u);
     EXPECT_TRUE(intent::kHelpText.starts_with("It understands: open a capability or a model"));
+    // Its examples are of this model (each is read in IntentTable.HelpExamples).
+    for (std::string_view other : {"BJT", "R1", "VCC", "Bode", "collector", "ohm"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(intent::kHelpText.find(other), std::string_view::npos);
+    }
 }
 
 TEST(Intent, ReadsSentencesOnThisModel) {
@@ -186,9 +190,9 @@ TEST(Intent, SplitsClauses) {
 }
 
 TEST(Intent, ReadsTheCommandLinesSentenceAtHome) {
-    // With no capability open the set clause has nothing to set.
+    // With no capability open the set clause has nothing to set, and says so.
     EXPECT_EQ(plan_of("set p to 0.5", fx::parse(fx::kHome)),
-              Texts{"error: Not understood: \"set p to 0.5\". " + std::string(intent::kHelpText)});
+              Texts{"error: no capability is open, so there is no input \"p\" (open one first)"});
 }
 
 }  // namespace
