@@ -18,14 +18,14 @@
 namespace intent {
 
 const std::string_view kHelpText =
-    "It understands: open a capability or a model (\"open the logistic map\"), set an input "
-    "(\"set r to 3.2\", \"set p to 40%\"), change one from its value on screen (\"double T\", "
-    "\"make k smaller\", \"increase K by 10%\"), compute, reset to the worked example, search "
-    "(\"search for stiff equations\"), choose a result, show a tab (\"show the figures\"), "
-    "enlarge a figure (\"enlarge the second figure\"), next or previous figure, close, go home, "
-    "switch to light or dark mode, show or hide the navigation, scroll, take a screenshot "
-    "(\"take a screenshot of the figures\"), copy the answer, say a value on screen (\"what is "
-    "the half-life?\") and ask a question in words (\"how old is a sample with p = 0.4 and T = "
+    "It understands: open a capability or a model (\"open the logistic map and set r to 3.2\"), "
+    "set an input (\"set p to 40%\", \"set k to 1/3\"), change one from its value on screen "
+    "(\"double T\", \"make k smaller\", \"increase K by 10%\"), compute, reset to the worked "
+    "example, search (\"search for stiff equations\"), choose a result, show a tab (\"show the "
+    "figures\"), enlarge a figure (\"enlarge the second figure\"), next or previous figure, close, "
+    "go home, switch to light or dark mode, show or hide the navigation, scroll, take a screenshot "
+    "(\"take a screenshot of the figures\"), copy the answer, say a value on screen (\"what is the "
+    "half-life?\") and ask a question in words (\"how old is a sample with p = 0.4 and T = "
     "5730?\").";
 
 namespace {

@@ -460,8 +460,11 @@ ReaderOutcome read_bare_choice(std::span<const Word> words, std::size_t prefix, 
 ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& context) {
     if (words.empty() || is_one_of(words[0].lower, kQuestionStarts)) return NotMine{};
     std::span<const ScreenInput> inputs = context.inputs;
+    // The prefix stops at an input's symbol as typed: "set A to ..." names A.
     std::size_t prefix = 0;
-    while (prefix < words.size() && is_one_of(words[prefix].lower, kPrefixWords)) ++prefix;
+    while (prefix < words.size() && is_one_of(words[prefix].lower, kPrefixWords) &&
+           !input_by_symbol(inputs, words[prefix].text))
+        ++prefix;
     bool setting_verb = prefix > 0 && is_one_of(words[0].lower, kSettingVerbs);
 
     // Value first: "use 2 for n".
