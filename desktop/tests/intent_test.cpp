@@ -338,7 +338,7 @@ TEST(IntentTable, HelpExamples) {
         {"logistic_value", "increase K by 10%"},
         {"", "search for stiff equations"},
         {"logistic_value", "show the figures"},
-        {"logistic_value", "enlarge the second figure"},
+        {"phase_portrait_2x2", "enlarge the second figure"},
         {"logistic_value", "take a screenshot of the figures"},
         {"radiometric_age", "what is the half-life?"},
         {"", "how old is a sample with p = 0.4 and T = 5730?"},

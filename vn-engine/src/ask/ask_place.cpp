@@ -1,6 +1,10 @@
 // Value placement: the order of the steps, values given to a symbol, free
 // numbers placed by unit kind and words, and the collection of the placed
 // values into the reading.
+//
+// Index: [question words and state] [the order of the steps] [step 1: values
+// given to a symbol, values of a function at a point] [step 5: free numbers,
+// fractions] [step 7: the reading's inputs and needs]
 #include "ask/ask_place.h"
 
 #include <algorithm>
