@@ -202,7 +202,7 @@ std::string usage_text() {
          " --script tour.json [--out <folder>] [--headless] [--record video.mp4 [--fps N] "
          "[--frames]]\n";
     u += pad +
-         " --do \"open the BJT and set R1 to 120 ohm\" [--plan] [--open <model>/<capability>] "
+         " --do \"open the logistic map and set r to 3.2\" [--plan] [--open <model>/<capability>] "
          "[--headless]\n";
     u += pad + " --control [--out <folder>] [--headless]\n";
     u += pad + " --course course.json --out <folder> [--headless] [--only <lesson id>]\n";
