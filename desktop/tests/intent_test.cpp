@@ -234,7 +234,7 @@ TEST(IntentTable, CommandsAsStudentsTypeThem) {
          "open the logistic map and set r to 3.2",
          {"open differential_equations/logistic_map_fixed_points", "set r 3.2"}},
         {"",
-         "open rk4 and set h to 0.05",
+         "open classical rk4 and set h to 0.05",
          {"open differential_equations/runge_kutta_4", "set h 0.05"}},
         {"", "open carbon dating", {"open differential_equations/radiometric_age"}},
         {"",
@@ -310,8 +310,8 @@ TEST(IntentTable, SeveralCapabilitiesFit) {
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], "search rk4");
     EXPECT_TRUE(
-        got[1].starts_with("say: Several capabilities match \"rk4\": Classical Runge-Kutta "
-                           "method (RK4); Runge-Kutta (RK4) for a system"))
+        got[1].starts_with("say: Several capabilities match \"rk4\": RK4 for a system of two "
+                           "first-order equations; Classical Runge-Kutta method (RK4)"))
         << got[1];
     got = plan_on("", "open the logistic map and set k to 3");
     ASSERT_EQ(got.size(), 1u);

@@ -891,7 +891,9 @@ TEST(BuiltInModel, SearchKeywordsStudentsType) {
     };
     EXPECT_EQ(first("stiff ", 2),
               (std::vector<std::string>{"backward_euler_method", "explicit_step_limit"}));
-    EXPECT_EQ(first("RK4 ", 1), std::vector<std::string>{"runge_kutta_4"});
+    // Both names say RK4; the system's shorter name of common words ranks it first.
+    EXPECT_EQ(first("RK4 ", 2),
+              (std::vector<std::string>{"runge_kutta_4", "runge_kutta_4_system"}));
     EXPECT_EQ(first("carrying capacity ", 1), std::vector<std::string>{"logistic_value"});
     EXPECT_EQ(first("carbon dating ", 1), std::vector<std::string>{"radiometric_age"});
 }

@@ -347,7 +347,7 @@ CAPS = [
     ),
     Cap(
         key="runge_kutta_4_system",
-        name="Runge-Kutta (RK4) for a system of two first-order equations",
+        name="RK4 for a system of two first-order equations",
         topic=A + "systems",
         method="classical RK4 applied to the vector (x, y)",
         assumptions=["h > 0"],
