@@ -146,18 +146,20 @@ TEST(RecordNames, EncoderArgumentsExactly) {
 }
 
 TEST(RecordNames, FindFfmpeg) {
+    // The probe runs "ffmpeg -version"; a loaded test machine gets a long limit.
+    const process::Limit probe{120000};
     {
         EnvVar env("VELNOR_FFMPEG", "/bin/false");  // exists: used without running it
-        EXPECT_EQ(record::find_ffmpeg(), std::optional<std::string>("/bin/false"));
+        EXPECT_EQ(record::find_ffmpeg(probe), std::optional<std::string>("/bin/false"));
     }
     {
         EnvVar env("VELNOR_FFMPEG", "/nonexistent/ffmpeg");
         EnvVar path("PATH", "/nonexistent");
-        EXPECT_EQ(record::find_ffmpeg(), std::nullopt);
+        EXPECT_EQ(record::find_ffmpeg(probe), std::nullopt);
     }
     {
         EnvVar env("VELNOR_FFMPEG", "/nonexistent/ffmpeg");
-        EXPECT_EQ(record::find_ffmpeg(), std::optional<std::string>("ffmpeg"));  // from PATH
+        EXPECT_EQ(record::find_ffmpeg(probe), std::optional<std::string>("ffmpeg"));  // from PATH
     }
 }
 
