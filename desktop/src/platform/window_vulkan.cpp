@@ -708,8 +708,8 @@ std::optional<Rgba> read_back(VkState& s, ImDrawData* dd) {
     if (!bind_image_memory(s, rb.image, rb.image_memory)) return std::nullopt;
     if (!make_view(s, rb.image, format, rb.view)) return std::nullopt;
 
-    // Same attachment format and sample count as the swap chain's pass: the
-    // back end's pipeline works in it.
+    // Same attachment format, sample count and dependency as the swap chain's
+    // pass: the back end's pipeline works in it.
     VkAttachmentDescription att{};
     att.format = format;
     att.samples = VK_SAMPLE_COUNT_1_BIT;
@@ -724,12 +724,23 @@ std::optional<Rgba> read_back(VkState& s, ImDrawData* dd) {
     sub.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
     sub.colorAttachmentCount = 1;
     sub.pColorAttachments = &ref;
+    // The swap chain's pass has one dependency, on the colour output of
+    // earlier work; compatible passes have the same dependencies.
+    VkSubpassDependency dep{};
+    dep.srcSubpass = VK_SUBPASS_EXTERNAL;
+    dep.dstSubpass = 0;
+    dep.srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    dep.dstStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    dep.srcAccessMask = 0;
+    dep.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
     VkRenderPassCreateInfo pi{};
     pi.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
     pi.attachmentCount = 1;
     pi.pAttachments = &att;
     pi.subpassCount = 1;
     pi.pSubpasses = &sub;
+    pi.dependencyCount = 1;
+    pi.pDependencies = &dep;
     if (vkCreateRenderPass(s.device, &pi, nullptr, &rb.pass) != VK_SUCCESS) return std::nullopt;
 
     VkFramebufferCreateInfo fi{};
