@@ -25,6 +25,7 @@ TEST(RawInputHook, DrivenWindowKeepsOnlyItsOwnEvents) {
     window::RawInput input{frame};
     app::raw_input_hook(state, input);
     EXPECT_EQ(input.events.size(), frame.size());  // not driven: nothing changes
+    EXPECT_FALSE(input.without_user_state);
 
     state.automated = true;
     app::raw_input_hook(state, input);
@@ -33,6 +34,9 @@ TEST(RawInputHook, DrivenWindowKeepsOnlyItsOwnEvents) {
     EXPECT_EQ(input.events[1].type, static_cast<Uint32>(SDL_USEREVENT));
     EXPECT_EQ(input.events[2].type, static_cast<Uint32>(SDL_WINDOWEVENT));
     EXPECT_EQ(input.events[2].window.event, SDL_WINDOWEVENT_LEAVE);  // the pointer is gone
+    // Nor does the pointer position, button or modifier that the system
+    // reports besides the events reach the toolkit.
+    EXPECT_TRUE(input.without_user_state);
 }
 
 }  // namespace

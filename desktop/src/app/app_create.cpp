@@ -1,5 +1,6 @@
 #include "app/app_create.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -7,9 +8,10 @@
 #include "app/app_steps.h"
 #include "app/app_update.h"
 #include "automation/control_channel.h"
-#include "base/utf8.h"
 #include "base/panic.h"
+#include "base/utf8.h"
 #include "bridge/search.h"
+#include "platform/crash_signals.h"
 #include "platform/desktop_theme.h"
 #include "platform/event_log.h"
 #include "platform/stop_signals.h"
@@ -80,6 +82,14 @@ automation::AutomationSession script_session(const vmain::RunMode::Script& run) 
 
 }  // namespace
 
+void name_capability_for_crashes(const AppState& state, std::string& named) {
+    const OpenCapability* cap = open_capability_of(state);
+    std::string now = cap ? std::string(cap->model.id) + "/" + cap->key : std::string();
+    if (now == named) return;
+    crash_signals::set_capability(now);
+    named = std::move(now);
+}
+
 bool initial_dark(const std::optional<std::string>& theme) {
     if (theme == "dark") return true;
     if (theme == "light") return false;
@@ -124,13 +134,22 @@ window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gu
     log("window open (renderer " + std::string(vmain::renderer_short_name(renderer)) + ")");
 
     const char* crash = std::getenv("VELNOR_CRASH_TEST");
-    if (crash && std::string_view(crash) == "panic")
-        panic::raise("crash test (VELNOR_CRASH_TEST=panic)");
+    const std::string_view crash_test = crash ? crash : "";
+    if (crash_test == "panic") panic::raise("crash test (VELNOR_CRASH_TEST=panic)");
 
     std::shared_ptr<AppState> state = initial_state(std::move(opts), renderer, gui);
+    auto named = std::make_shared<std::string>();
+    name_capability_for_crashes(*state, *named);
+    // A fault outside the panic path, once the capability asked for is open:
+    // the fatal-signal handler writes its crash log and the process ends by
+    // the signal.
+    if (crash_test == "segv" || crash_test == "native") std::raise(SIGSEGV);
     window::Application app;
     app.raw_input = [state](window::RawInput& input) { raw_input_hook(*state, input); };
-    app.update = [state](Gui& g) { update(*state, g); };
+    app.update = [state, named](Gui& g) {
+        update(*state, g);
+        name_capability_for_crashes(*state, *named);
+    };
     return app;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/main.h"
 #include "platform/window.h"
@@ -21,8 +22,15 @@ namespace app {
 std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t renderer, Gui& gui);
 
 // The application of one window run. Panics when VELNOR_CRASH_TEST is
-// "panic", so that the crash log is written.
+// "panic", so that the crash log is written; raises SIGSEGV once the
+// capability of `--open` is open when it is "segv" (or "native"), so that
+// the fatal-signal handler writes its crash log.
 window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gui& gui);
+
+// Names the open capability ("{model}/{key}", empty for none) for the crash
+// log of a fatal signal when it differs from `named`, the name given last,
+// which it updates. Called after every frame.
+void name_capability_for_crashes(const AppState& state, std::string& named);
 
 // The theme asked for: "dark" or "light" as written, else the desktop's
 // preference, else light.

@@ -55,6 +55,9 @@ void raw_input_hook(AppState& state, window::RawInput& input) {
     gone.type = SDL_WINDOWEVENT;
     gone.window.event = SDL_WINDOWEVENT_LEAVE;
     input.events.push_back(gone);
+    // The pointer and modifiers that the system reports besides the events
+    // stay away too: no widget is hovered or clicked by the user's pointer.
+    input.without_user_state = true;
 }
 
 }  // namespace app

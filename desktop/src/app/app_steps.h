@@ -9,8 +9,9 @@
 namespace app {
 
 // Changes the frame's raw input in place: while the window is driven only
-// the window's own events stay (size, exposure, focus, repaints), and one
-// event saying that the pointer left the window is added.
+// the window's own events stay (size, exposure, focus, repaints), one event
+// saying that the pointer left the window is added, and the frame is marked
+// to take neither the system's pointer and buttons nor its key modifiers.
 void raw_input_hook(AppState& state, window::RawInput& input);
 
 }  // namespace app

@@ -24,10 +24,11 @@
 #include <iostream>
 #include <limits>
 
-#include "bridge/data.h"
 #include "app/main_plan.h"
 #include "app/selftest.h"
+#include "bridge/data.h"
 #include "course/course.h"
+#include "platform/crash_signals.h"
 #include "platform/event_log.h"
 #include "platform/process.h"
 #include "platform/stop_signals.h"
@@ -568,6 +569,8 @@ int main(const Args& args) {
     // the headless re-run, which keeps one way of starting driven runs).
     if (option_value(args, "--do") && has_flag(args, "--plan")) return print_plan(args);
     event_log::install_panic_hook(&crash_report_header);
+    // A fatal signal (a fault, an abort) leaves the same kind of report.
+    crash_signals::install(crash_program_line());
 
     auto opts = run_options_from_args(args);
     if (!opts.ok()) return opts.error();

@@ -199,6 +199,7 @@ std::string_view renderer_long_name(std::uint8_t number);
 // The renderer of the window attempt in progress (after the last attempt, the
 // one that ran or was tried last); 255 before any attempt. A panic while the
 // lock is held poisons it: readers then get 255 and setting does nothing.
+// Setting it also names it for the crash log of a fatal signal.
 extern threads::Mutex<std::uint8_t> CURRENT_RENDERER;
 std::uint8_t current_renderer();
 void set_current_renderer(std::uint8_t number);
@@ -211,5 +212,8 @@ void set_current_renderer(std::uint8_t number);
 // {version} (linux x86_64)\n" and "renderer: {short name of the current
 // renderer}\n".
 std::string crash_report_header();
+// The first line of a crash report without its line feed: "{display name}
+// {version} (linux x86_64)".
+std::string crash_program_line();
 
 }  // namespace vmain

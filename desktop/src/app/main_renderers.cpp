@@ -3,6 +3,7 @@
 
 #include "app/main.h"
 #include "bridge/data.h"
+#include "platform/crash_signals.h"
 #include "platform/version.h"
 
 namespace vmain {
@@ -54,14 +55,19 @@ std::uint8_t current_renderer() {
 
 void set_current_renderer(std::uint8_t number) {
     if (auto g = CURRENT_RENDERER.lock()) **g = number;
+    crash_signals::set_renderer(renderer_short_name(number));
 }
 
 // ---------------------------------------------------------------------------
 // Crash reports
 // ---------------------------------------------------------------------------
 
+std::string crash_program_line() {
+    return data::display_name() + " " + std::string(version::kText) + " (linux x86_64)";
+}
+
 std::string crash_report_header() {
-    return data::display_name() + " " + std::string(version::kText) + " (linux x86_64)\n" +
+    return crash_program_line() + "\n" +
            "renderer: " + std::string(renderer_short_name(current_renderer())) + "\n";
 }
 

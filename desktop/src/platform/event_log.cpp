@@ -65,7 +65,24 @@ std::string capture_backtrace() {
 // Time stamps
 // ---------------------------------------------------------------------------
 
-std::string time_stamp_at(std::int64_t seconds) {
+namespace {
+
+// Writes the decimal digits of v (0 <= v), at least `width` of them.
+char* put_number(char* out, std::int64_t v, int width) {
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0 && n < 20);
+    while (n < width) digits[n++] = '0';
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+}  // namespace
+
+std::size_t write_time_stamp(std::int64_t seconds, char* out) {
     if (seconds < 0) seconds = 0;
     std::int64_t days = seconds / 86400;
     std::int64_t rest = seconds % 86400;
@@ -81,12 +98,26 @@ std::string time_stamp_at(std::int64_t seconds) {
     std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
     std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
     if (month <= 2) ++year;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld UTC",
-                  static_cast<long long>(year), static_cast<long long>(month),
-                  static_cast<long long>(day), static_cast<long long>(rest / 3600),
-                  static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
-    return buf;
+    char* p = out;
+    p = put_number(p, year, 4);
+    *p++ = '-';
+    p = put_number(p, month, 2);
+    *p++ = '-';
+    p = put_number(p, day, 2);
+    *p++ = ' ';
+    p = put_number(p, rest / 3600, 2);
+    *p++ = ':';
+    p = put_number(p, rest / 60 % 60, 2);
+    *p++ = ':';
+    p = put_number(p, rest % 60, 2);
+    for (char c : {' ', 'U', 'T', 'C'}) *p++ = c;
+    *p = '\0';
+    return static_cast<std::size_t>(p - out);
+}
+
+std::string time_stamp_at(std::int64_t seconds) {
+    char buf[kStampRoom];
+    return std::string(buf, write_time_stamp(seconds, buf));
 }
 
 std::string time_stamp() { return time_stamp_at(now_seconds()); }

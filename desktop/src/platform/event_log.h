@@ -2,6 +2,7 @@
 // writes the crash log.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -21,6 +22,11 @@ std::string time_stamp();
 // The stamp of a time given in whole seconds since 1970-01-01 00:00:00 UTC;
 // earlier times give the stamp of that moment.
 std::string time_stamp_at(std::int64_t seconds);
+// time_stamp_at written into out, which holds at least kStampRoom bytes,
+// with a closing zero, without allocating, so that a signal handler may call
+// it; gives the stamp's length (23 up to the year 9999).
+inline constexpr std::size_t kStampRoom = 40;
+std::size_t write_time_stamp(std::int64_t seconds, char* out);
 
 // ---------------------------------------------------------------------------
 // Event log

@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +20,11 @@ constexpr std::size_t kSystemNameMax = 15;
 thread_local std::optional<std::string> t_name;
 std::terminate_handler g_previous_terminate = nullptr;
 std::once_flag g_terminate_once;
+std::atomic<bool> g_terminating{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read by signal handlers");
 
 void on_terminate() {
+    g_terminating.store(true);
     if (std::exception_ptr e = std::current_exception()) {
         try {
             std::rethrow_exception(e);
@@ -49,6 +53,8 @@ void install_terminate_handler() {
     std::call_once(g_terminate_once,
                    [] { g_previous_terminate = std::set_terminate(on_terminate); });
 }
+
+bool terminating() { return g_terminating.load(); }
 
 std::optional<std::string> run_catching(const std::function<void()>& body,
                                         std::source_location where) {

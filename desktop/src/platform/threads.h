@@ -40,6 +40,10 @@ namespace threads {
 // std::terminate) through the panic hook before the previous terminate handler
 // ends the process. Installing twice is harmless.
 void install_terminate_handler();
+// True once the terminate handler has begun on any thread: the crash has been
+// reported through the panic hook and the process is about to abort.
+// Async-signal-safe.
+bool terminating();
 
 // Runs body; a panic or any other exception that escapes it is caught here and
 // its message returned ("(no message)" when the payload is no text). Foreign

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -75,6 +76,7 @@ struct LoopState {
     bool picture_wanted = false;                 // read this frame back after drawing it
     std::shared_ptr<const Rgba> picture_ready;   // read back, for the next frame
     std::shared_ptr<const Rgba> frame_picture;   // delivered with this frame
+    std::vector<SDL_Event> carried;              // events held over for the next frame
 };
 
 void set_icon(SDL_Window* w, const Rgba& icon) {
@@ -137,17 +139,63 @@ void apply_zoom(float zoom) {
         io.MousePos = ImVec2(io.MousePos.x / zoom, io.MousePos.y / zoom);
 }
 
+// Takes the user's pointer, buttons and modifiers out of this frame, after
+// the SDL binding has read them from the system.
+void forget_user_state() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    for (bool& down : io.MouseDown) down = false;
+    io.MouseWheel = io.MouseWheelH = 0.0f;
+    io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+}
+
+// Hands one event to the toolkit. Its SDL binding sets the key modifiers
+// from SDL's state as it is when the frame runs, which is already past every
+// event SDL has queued: a Ctrl+K whose keys all arrive within one frame would
+// lose its Ctrl. The modifiers are taken from the event itself instead.
+void take_event(const SDL_Event& e) {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
+    ImGuiIO& io = ImGui::GetIO();
+    const Uint16 mod = e.key.keysym.mod;
+    io.KeyShift = (mod & KMOD_SHIFT) != 0;
+    io.KeyCtrl = (mod & KMOD_CTRL) != 0;
+    io.KeyAlt = (mod & KMOD_ALT) != 0;
+    io.KeySuper = (mod & KMOD_GUI) != 0;
+}
+
 bool is_close_event(const SDL_Event& e, SDL_Window* w) {
     if (e.type == SDL_QUIT) return true;
     return e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
            e.window.windowID == SDL_GetWindowID(w);
 }
 
+// The position of the first release of a key that went down earlier in the
+// same events; events.size() when there is none. The toolkit reads a key as
+// up or down once per frame, so a quick tap whose press and release arrive
+// together (a slow frame, a fast hand) would never be seen pressed: the
+// release and the events after it wait for the next frame.
+std::size_t quick_release(const std::vector<SDL_Event>& events) {
+    std::vector<SDL_Scancode> pressed;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const SDL_Event& e = events[i];
+        if (e.type == SDL_KEYDOWN) pressed.push_back(e.key.keysym.scancode);
+        if (e.type == SDL_KEYUP &&
+            std::find(pressed.begin(), pressed.end(), e.key.keysym.scancode) != pressed.end())
+            return i;
+    }
+    return events.size();
+}
+
 // Waits for the next event until the delayed repaint is due, then takes every
-// waiting event. Returns true when a frame must be drawn.
+// waiting event (after those held over from the last frame). Returns true
+// when a frame must be drawn.
 bool gather(LoopState& st, bool draw_now, std::uint32_t repaint_type, RawInput& input, bool& quit) {
     SDL_Event e;
     Clock::time_point now = Clock::now();
+    input.events = std::move(st.carried);
+    st.carried.clear();
+    draw_now = draw_now || !input.events.empty();
     if (!draw_now && st.due > now) {
         int got = 0;
         if (st.due == Clock::time_point::max()) {
@@ -173,6 +221,9 @@ bool gather(LoopState& st, bool draw_now, std::uint32_t repaint_type, RawInput& 
         draw = true;
         kept.push_back(ev);
     }
+    const std::size_t cut = quick_release(kept);
+    st.carried.assign(kept.begin() + static_cast<std::ptrdiff_t>(cut), kept.end());
+    kept.resize(cut);
     input.events = std::move(kept);
     return draw;
 }
@@ -307,9 +358,10 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         st.picture_wanted = false;
 
         if (app.raw_input) app.raw_input(input);
-        for (const SDL_Event& e : input.events) ImGui_ImplSDL2_ProcessEvent(&e);
+        for (const SDL_Event& e : input.events) take_event(e);
         renderer.r.new_frame();
         ImGui_ImplSDL2_NewFrame();
+        if (input.without_user_state) forget_user_state();
         apply_zoom(st.zoom);
         ImGui::NewFrame();
         if (app.update) app.update(gui);

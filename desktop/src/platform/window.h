@@ -112,6 +112,12 @@ struct Gui {
 // callback may drop or change events.
 struct RawInput {
     std::vector<SDL_Event> events;
+    // Set by the raw-input callback: for this frame the user's pointer counts
+    // as outside the window, with no button held, and no key modifier as
+    // held. The toolkit's SDL binding reads the pointer, its buttons and the
+    // modifiers from the system's state as well as from the events, so
+    // dropping events alone does not keep them away.
+    bool without_user_state = false;
 };
 
 // The application's callbacks.

@@ -9,19 +9,32 @@
 // the texture calls below go through the functions it loaded.
 #include <backends/imgui_impl_opengl3_loader.h>
 
-// Two values that the loader's header leaves out (OpenGL 1.0 core).
+// Values that the loader's header leaves out (OpenGL 1.0 and 1.2 core, and
+// OpenGL ES 2 and 3 alike).
 #ifndef GL_UNPACK_ALIGNMENT
 #define GL_UNPACK_ALIGNMENT 0x0CF5
 #endif
 #ifndef GL_NO_ERROR
 #define GL_NO_ERROR 0
 #endif
+#ifndef GL_TEXTURE_WRAP_S
+#define GL_TEXTURE_WRAP_S 0x2802
+#endif
+#ifndef GL_TEXTURE_WRAP_T
+#define GL_TEXTURE_WRAP_T 0x2803
+#endif
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "platform/event_log.h"
 #include "platform/window_backend.h"
 
 namespace window::detail {
@@ -53,22 +66,60 @@ void shut_down(GlState& s) {
     s.alive = false;
 }
 
+// The names of OpenGL's error codes, for the log.
+struct GlErrorName {
+    GLenum code;
+    std::string_view name;
+};
+constexpr GlErrorName kGlErrors[] = {
+    {0x0500, "GL_INVALID_ENUM"},
+    {0x0501, "GL_INVALID_VALUE"},
+    {0x0502, "GL_INVALID_OPERATION"},
+    {0x0505, "GL_OUT_OF_MEMORY"},
+    {0x0506, "GL_INVALID_FRAMEBUFFER_OPERATION"},
+};
+std::string_view gl_error_name(GLenum e) {
+    for (const GlErrorName& n : kGlErrors)
+        if (n.code == e) return n.name;
+    return "an unknown error";
+}
+
+// Empties the context's error flags. Errors that other code left behind
+// (the toolkit's back end asks an OpenGL ES context for the polygon mode,
+// which ES does not know) must not be taken for this upload's.
+void clear_gl_errors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 Texture load_texture(const std::shared_ptr<GlState>& s, std::span<const std::uint8_t> rgba,
                      std::uint32_t w, std::uint32_t h) {
+    clear_gl_errors();
     GLint last = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
     GLuint id = 0;
     glGenTextures(1, &id);
-    if (id == 0) return {};
+    if (id == 0) {
+        event_log::log_line("a picture texture could not be made: glGenTextures gave no texture");
+        return {};
+    }
     glBindTexture(GL_TEXTURE_2D, id);
+    // Linear filtering, clamped edges, no mipmaps.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0,
                  GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     GLenum err = glGetError();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
     if (err != GL_NO_ERROR) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(err));
+        event_log::log_line("a picture texture of " + std::to_string(w) + "x" + std::to_string(h) +
+                            " could not be loaded: OpenGL error " + code + " (" +
+                            std::string(gl_error_name(err)) + ")");
         glDeleteTextures(1, &id);
         return {};
     }

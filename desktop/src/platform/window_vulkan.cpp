@@ -5,9 +5,15 @@
 // The packaged back end binds the font atlas once per frame and does not
 // follow ImTextureID, so a picture texture is bound by a draw callback that
 // add_image() places before the picture (and a reset of the back end's state
-// after it). The descriptor sets of pictures are allocated with a set layout
-// defined identically to the back end's own (same binding, same immutable
-// sampler settings), which makes them compatible with its pipeline.
+// after it). A picture's descriptor set is allocated with the back end's own
+// set layout and bound with its own pipeline layout, read from the back end's
+// state: only the very same layout (the same immutable sampler) makes the set
+// valid for the back end's pipeline.
+//
+// A picture whose last handle goes may still be named by a frame that is
+// recorded or in flight: its image, memory, view and set are kept until the
+// fence of the first frame submitted after its release has signalled, which
+// (fences signal in submission order) ends every frame that could use it.
 //
 // Sections:
 //   [SECTION] State and errors
@@ -64,6 +70,9 @@ struct PictureResources {
     VkDescriptorSet set = VK_NULL_HANDLE;
 };
 
+// The pictures released while one frame is recorded, freed once it has run.
+using Graveyard = std::vector<PictureResources>;
+
 struct VkState {
     SDL_Window* window = nullptr;
     VkInstance instance = VK_NULL_HANDLE;
@@ -80,15 +89,16 @@ struct VkState {
     bool backend_bound = false;
     bool alive = true;
 
-    // Pictures: the sampler and layouts that match the back end's, a command
-    // pool for uploads, the live pictures and those released but perhaps
-    // still used by a frame in flight.
-    VkSampler sampler = VK_NULL_HANDLE;
+    // Pictures: the back end's set layout and pipeline layout (owned by the
+    // back end), a command pool for uploads, the live pictures, those
+    // released since the last submission, and per swap-chain frame those
+    // released before it was submitted (freed after its fence).
     VkDescriptorSetLayout set_layout = VK_NULL_HANDLE;
     VkPipelineLayout pipeline_layout = VK_NULL_HANDLE;
     VkCommandPool upload_pool = VK_NULL_HANDLE;
     std::unordered_map<VkDescriptorSet, PictureResources> pictures;
-    std::vector<PictureResources> released;
+    Graveyard released;
+    std::vector<Graveyard> in_flight;
 };
 
 // What the picture-binding draw callback needs while a frame is recorded.
@@ -258,53 +268,53 @@ vn::Result<vn::Unit, std::string> make_swapchain(VkState& s) {
 // [SECTION] Picture textures
 // ---------------------------------------------------------------------------
 
-// The sampler, set layout and pipeline layout of pictures: defined as the
-// back end defines its own (linear filtering, repeat, LOD -1000 to 1000; one
-// combined image sampler for the fragment stage; 16 bytes of vertex push
-// constants), so that binding a picture's set is valid for its pipeline.
-vn::Result<vn::Unit, std::string> make_picture_layouts(VkState& s) {
-    VkSamplerCreateInfo si{};
-    si.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
-    si.magFilter = VK_FILTER_LINEAR;
-    si.minFilter = VK_FILTER_LINEAR;
-    si.mipmapMode = VK_SAMPLER_MIPMAP_MODE_LINEAR;
-    si.addressModeU = si.addressModeV = si.addressModeW = VK_SAMPLER_ADDRESS_MODE_REPEAT;
-    si.minLod = -1000.0f;
-    si.maxLod = 1000.0f;
-    si.maxAnisotropy = 1.0f;
-    if (VkResult r = vkCreateSampler(s.device, &si, nullptr, &s.sampler); r != VK_SUCCESS)
-        return vn::Err{vk_text("vkCreateSampler", r)};
-
-    VkDescriptorSetLayoutBinding binding{};
-    binding.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    binding.descriptorCount = 1;
-    binding.stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
-    binding.pImmutableSamplers = &s.sampler;
-    VkDescriptorSetLayoutCreateInfo li{};
-    li.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
-    li.bindingCount = 1;
-    li.pBindings = &binding;
-    if (VkResult r = vkCreateDescriptorSetLayout(s.device, &li, nullptr, &s.set_layout);
-        r != VK_SUCCESS)
-        return vn::Err{vk_text("vkCreateDescriptorSetLayout", r)};
-
-    VkPushConstantRange push{VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(float) * 4};
-    VkPipelineLayoutCreateInfo pi{};
-    pi.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
-    pi.setLayoutCount = 1;
-    pi.pSetLayouts = &s.set_layout;
-    pi.pushConstantRangeCount = 1;
-    pi.pPushConstantRanges = &push;
-    if (VkResult r = vkCreatePipelineLayout(s.device, &pi, nullptr, &s.pipeline_layout);
-        r != VK_SUCCESS)
-        return vn::Err{vk_text("vkCreatePipelineLayout", r)};
-
+// The command pool of picture uploads and read-backs.
+vn::Result<vn::Unit, std::string> make_upload_pool(VkState& s) {
     VkCommandPoolCreateInfo ci{};
     ci.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
     ci.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
     ci.queueFamilyIndex = s.family;
     if (VkResult r = vkCreateCommandPool(s.device, &ci, nullptr, &s.upload_pool); r != VK_SUCCESS)
         return vn::Err{vk_text("vkCreateCommandPool", r)};
+    return vn::Unit{};
+}
+
+// The leading members of the packaged back end's own state (Dear ImGui 1.86,
+// ImGui_ImplVulkan_Data in imgui_impl_vulkan.cpp), which it keeps behind
+// io.BackendRendererUserData. The back end offers no call that gives its set
+// layout or pipeline layout, and pictures need exactly those.
+struct BackendState {
+    ImGui_ImplVulkan_InitInfo init;
+    VkRenderPass render_pass;
+    VkDeviceSize buffer_memory_alignment;
+    VkPipelineCreateFlags pipeline_create_flags;
+    VkDescriptorSetLayout set_layout;
+    VkPipelineLayout pipeline_layout;
+    VkDescriptorSet font_set;
+    VkPipeline pipeline;
+};
+static_assert(IMGUI_VERSION_NUM == 18600,
+              "BackendState mirrors the Vulkan back end of Dear ImGui 1.86: check it against "
+              "imgui_impl_vulkan.cpp of this version");
+
+// Takes the back end's set layout and pipeline layout, after checking that
+// its state is the one this renderer started (same device, queue, pool and
+// render pass), so that a back end of another layout is refused, not misread.
+vn::Result<vn::Unit, std::string> take_backend_layouts(VkState& s) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const auto* b = static_cast<const BackendState*>(io.BackendRendererUserData);
+    const bool same = b && io.BackendRendererName &&
+                      std::strcmp(io.BackendRendererName, "imgui_impl_vulkan") == 0 &&
+                      b->init.Device == s.device && b->init.Queue == s.queue &&
+                      b->init.DescriptorPool == s.pool && b->render_pass == s.wd.RenderPass &&
+                      b->set_layout != VK_NULL_HANDLE && b->pipeline_layout != VK_NULL_HANDLE &&
+                      b->font_set != VK_NULL_HANDLE;
+    if (!same)
+        return vn::Err{
+            std::string("the toolkit's Vulkan back end keeps its state in an "
+                        "unexpected form (not Dear ImGui 1.86)")};
+    s.set_layout = b->set_layout;
+    s.pipeline_layout = b->pipeline_layout;
     return vn::Unit{};
 }
 
@@ -540,11 +550,16 @@ Texture load_texture(const std::shared_ptr<VkState>& s, std::span<const std::uin
     });
 }
 
-void destroy_released(VkState& s) {
-    if (s.released.empty()) return;
-    vkDeviceWaitIdle(s.device);
-    for (const PictureResources& p : s.released) destroy_picture(s, p);
-    s.released.clear();
+void bury(VkState& s, Graveyard& dead) {
+    for (const PictureResources& p : dead) destroy_picture(s, p);
+    dead.clear();
+}
+
+// After the device has gone idle: every picture released before now is
+// unused, except those released since the last submission, which the frame
+// being recorded may still name.
+void bury_submitted(VkState& s) {
+    for (Graveyard& g : s.in_flight) bury(s, g);
 }
 
 // ---------------------------------------------------------------------------
@@ -563,8 +578,11 @@ vn::Result<vn::Unit, std::string> render(VkState& s, ImDrawData* dd) {
                                                nullptr, w, h, kMinImageCount);
         s.wd.FrameIndex = 0;
         s.rebuild = false;
+        // The rebuild waited for the device; the new swap chain may have
+        // another number of frames.
+        bury_submitted(s);
+        s.in_flight.resize(s.wd.ImageCount);
     }
-    destroy_released(s);
 
     VkSemaphore acquired = s.wd.FrameSemaphores[s.wd.SemaphoreIndex].ImageAcquiredSemaphore;
     VkSemaphore complete = s.wd.FrameSemaphores[s.wd.SemaphoreIndex].RenderCompleteSemaphore;
@@ -579,6 +597,8 @@ vn::Result<vn::Unit, std::string> render(VkState& s, ImDrawData* dd) {
     ImGui_ImplVulkanH_Frame& fd = s.wd.Frames[s.wd.FrameIndex];
     if ((r = vkWaitForFences(s.device, 1, &fd.Fence, VK_TRUE, UINT64_MAX)) != VK_SUCCESS)
         return vn::Err{vk_text("vkWaitForFences", r)};
+    // This frame's last run has ended, and with it every frame submitted before.
+    bury(s, s.in_flight[s.wd.FrameIndex]);
     vkResetFences(s.device, 1, &fd.Fence);
     vkResetCommandPool(s.device, fd.CommandPool, 0);
     VkCommandBufferBeginInfo bi{};
@@ -612,6 +632,11 @@ vn::Result<vn::Unit, std::string> render(VkState& s, ImDrawData* dd) {
     submit.pSignalSemaphores = &complete;
     if ((r = vkQueueSubmit(s.queue, 1, &submit, fd.Fence)) != VK_SUCCESS)
         return vn::Err{vk_text("vkQueueSubmit", r)};
+    // Pictures released up to now may be named by this frame: they go when
+    // its fence has signalled.
+    Graveyard& after = s.in_flight[s.wd.FrameIndex];
+    after.insert(after.end(), s.released.begin(), s.released.end());
+    s.released.clear();
 
     VkPresentInfoKHR present{};
     present.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
@@ -683,8 +708,8 @@ std::optional<Rgba> read_back(VkState& s, ImDrawData* dd) {
     if (!bind_image_memory(s, rb.image, rb.image_memory)) return std::nullopt;
     if (!make_view(s, rb.image, format, rb.view)) return std::nullopt;
 
-    // Same attachment format and sample count as the swap chain's pass: the
-    // back end's pipeline works in it.
+    // Same attachment format, sample count and dependency as the swap chain's
+    // pass: the back end's pipeline works in it.
     VkAttachmentDescription att{};
     att.format = format;
     att.samples = VK_SAMPLE_COUNT_1_BIT;
@@ -699,12 +724,23 @@ std::optional<Rgba> read_back(VkState& s, ImDrawData* dd) {
     sub.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
     sub.colorAttachmentCount = 1;
     sub.pColorAttachments = &ref;
+    // The swap chain's pass has one dependency, on the colour output of
+    // earlier work; compatible passes have the same dependencies.
+    VkSubpassDependency dep{};
+    dep.srcSubpass = VK_SUBPASS_EXTERNAL;
+    dep.dstSubpass = 0;
+    dep.srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    dep.dstStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    dep.srcAccessMask = 0;
+    dep.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
     VkRenderPassCreateInfo pi{};
     pi.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
     pi.attachmentCount = 1;
     pi.pAttachments = &att;
     pi.subpassCount = 1;
     pi.pSubpasses = &sub;
+    pi.dependencyCount = 1;
+    pi.pDependencies = &dep;
     if (vkCreateRenderPass(s.device, &pi, nullptr, &rb.pass) != VK_SUCCESS) return std::nullopt;
 
     VkFramebufferCreateInfo fi{};
@@ -794,19 +830,16 @@ vn::Result<vn::Unit, std::string> upload_fonts(VkState& s) {
 // ---------------------------------------------------------------------------
 
 void shut_down(VkState& s) {
-    if (s.device) vkDeviceWaitIdle(s.device);
+    if (s.device) {
+        vkDeviceWaitIdle(s.device);
+        for (auto& [set, p] : s.pictures) destroy_picture(s, p);
+        s.pictures.clear();
+        bury(s, s.released);
+        bury_submitted(s);
+        if (s.upload_pool) vkDestroyCommandPool(s.device, s.upload_pool, nullptr);
+    }
     if (s.backend_bound) ImGui_ImplVulkan_Shutdown();
     if (s.sdl_bound) ImGui_ImplSDL2_Shutdown();
-    if (s.device) {
-        for (auto& [set, p] : s.pictures) destroy_picture(s, p);
-        for (const PictureResources& p : s.released) destroy_picture(s, p);
-        s.pictures.clear();
-        s.released.clear();
-        if (s.upload_pool) vkDestroyCommandPool(s.device, s.upload_pool, nullptr);
-        if (s.pipeline_layout) vkDestroyPipelineLayout(s.device, s.pipeline_layout, nullptr);
-        if (s.set_layout) vkDestroyDescriptorSetLayout(s.device, s.set_layout, nullptr);
-        if (s.sampler) vkDestroySampler(s.device, s.sampler, nullptr);
-    }
     if (s.swapchain) {
         ImGui_ImplVulkanH_DestroyWindow(s.instance, s.device, &s.wd, nullptr);  // and the surface
         s.surface = VK_NULL_HANDLE;
@@ -824,7 +857,7 @@ vn::Result<vn::Unit, std::string> start(VkState& s, bool low_power) {
     VN_CHECK(choose_adapter(s, low_power));
     VN_CHECK(make_device(s));
     VN_CHECK(make_swapchain(s));
-    VN_CHECK(make_picture_layouts(s));
+    VN_CHECK(make_upload_pool(s));
     s.sdl_bound = ImGui_ImplSDL2_InitForVulkan(s.window);
     if (!s.sdl_bound) return vn::Err{std::string("the toolkit's SDL binding did not start")};
     ImGui_ImplVulkan_InitInfo info{};
@@ -841,6 +874,8 @@ vn::Result<vn::Unit, std::string> start(VkState& s, bool low_power) {
     s.backend_bound = ImGui_ImplVulkan_Init(&info, s.wd.RenderPass);
     if (!s.backend_bound || g_backend_failure != VK_SUCCESS)
         return vn::Err{vk_text("the toolkit's Vulkan back end", g_backend_failure)};
+    VN_CHECK(take_backend_layouts(s));
+    s.in_flight.resize(s.wd.ImageCount);
     return vn::Unit{};
 }
 

@@ -3,9 +3,10 @@
 and the tour script, checked from their reply lines and their pictures; and
 recorded runs stopped by SIGTERM (also through the headless re-run under
 xvfb-run) and killed by SIGKILL, checked from their lines, their log and the
-video left under its name.
+video left under its name. On Vulkan the runs go through the Khronos
+validation layer when it is installed, and any validation error fails them.
 
-Usage: driven_runs.py control|tour|stop VELNOR SOURCE_DIR
+Usage: driven_runs.py control|tour|figures|stop VELNOR SOURCE_DIR
 """
 import json
 import os
@@ -41,6 +42,45 @@ def png_picture(path):
     return width, height, len(set(raw))
 
 
+def png_rows(path):
+    """Width, height and the RGB(A) rows of an 8-bit PNG, filters undone."""
+    with open(path, "rb") as f:
+        data = f.read()
+    width, height, depth, colour = struct.unpack(">IIBB", data[16:26])
+    if depth != 8 or colour not in (2, 6):
+        fail("%s is not 8-bit RGB or RGBA" % path)
+    bpp = 3 if colour == 2 else 4
+    pos, idat = 8, b""
+    while pos < len(data):
+        (length,) = struct.unpack(">I", data[pos:pos + 4])
+        if data[pos + 4:pos + 8] == b"IDAT":
+            idat += data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return width, height, bpp, rows
+
+
 def check_picture(path, width, height):
     if not os.path.isfile(path):
         fail(path + " was not written")
@@ -53,9 +93,42 @@ def check_picture(path, width, height):
         fail("%s looks blank (%d distinct bytes)" % (path, distinct))
 
 
+VALIDATION_LAYER = "/usr/share/vulkan/explicit_layer.d/VkLayer_khronos_validation.json"
+
+
+def validation_env(folder):
+    """The environment of a run whose Vulkan calls the Khronos validation layer
+    checks, writing its errors into folder/validation.txt; the plain
+    environment when the layer is not installed or VELNOR_VULKAN_VALIDATION=0."""
+    env = dict(os.environ)
+    if env.get("VELNOR_VULKAN_VALIDATION") == "0" or not os.path.isfile(VALIDATION_LAYER):
+        return env
+    settings = os.path.join(folder, "vk_layer_settings.txt")
+    with open(settings, "w") as f:
+        f.write("khronos_validation.report_flags = error\n"
+                "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
+                "khronos_validation.log_filename = %s\n" % os.path.join(folder, "validation.txt"))
+    env["VK_INSTANCE_LAYERS"] = "VK_LAYER_KHRONOS_validation"
+    env["VK_LAYER_SETTINGS_PATH"] = settings
+    return env
+
+
+def check_validation(folder):
+    log = os.path.join(folder, "validation.txt")
+    if not os.path.isfile(log):
+        return
+    with open(log, errors="replace") as f:
+        errors = [l.strip() for l in f if "Validation Error" in l]
+    if errors:
+        fail("%d Vulkan validation errors, the first: %s" % (len(errors), errors[0][:600]))
+
+
 def run(args, stdin_text=""):
-    done = subprocess.run(args, input=stdin_text, capture_output=True, text=True, timeout=280)
+    out = args[args.index("--out") + 1]
+    done = subprocess.run(args, input=stdin_text, capture_output=True, text=True, timeout=280,
+                          env=validation_env(out))
     lines = [json.loads(l) for l in done.stdout.splitlines() if l.strip()]
+    check_validation(out)
     return done.returncode, lines, done.stderr
 
 
@@ -97,6 +170,46 @@ def tour(velnor, source, out):
     with open(os.path.join(out, "tour", "state.json")) as f:
         if json.load(f).get("view") != "capability":
             fail("the tour's state file shows no capability")
+
+
+def figure_shot(velnor, out, renderer):
+    """The first figure of radiometric_age as a control run on `renderer`
+    saves it (the screenshot of its region)."""
+    folder = os.path.join(out, renderer)
+    os.makedirs(folder)
+    steps = ("open differential_equations/radiometric_age\nwait idle\n"
+             "screenshot fig.png figure:1\n")
+    status, lines, err = run([velnor, "--control", "--headless", "--renderer", renderer,
+                              "--out", folder], steps)
+    if status != 0 or len(lines) != 3 or not all(l.get("ok") for l in lines):
+        fail("the figure run on %s: %d %s %s" % (renderer, status, json.dumps(lines)[:400], err))
+    if lines[2].get("renderer") != renderer:
+        fail("the figure run asked for %s drew on %s" % (renderer, lines[2].get("renderer")))
+    return png_rows(lines[2]["file"])
+
+
+def figures(velnor, out):
+    """The "gl" renderer draws a figure with the pixels of "opengl", not the
+    line "This figure could not be drawn."."""
+    gl = figure_shot(velnor, out, "gl")
+    opengl = figure_shot(velnor, out, "opengl")
+    if gl[:3] != opengl[:3]:
+        fail("the figure is %s on gl and %s on opengl" % (gl[:3], opengl[:3]))
+    width, height, bpp, rows = gl
+    differ = 0
+    for a, b in zip(rows, opengl[3]):
+        for x in range(width):
+            if any(abs(a[x * bpp + c] - b[x * bpp + c]) > 8 for c in range(3)):
+                differ += 1
+    if differ > width * height // 200:
+        fail("%d of %d pixels of the figure differ between gl and opengl" % (differ, width * height))
+    # A plot puts ink (pixels far from the card's fill) over much of its area;
+    # the failure line leaves the card almost empty.
+    fill = rows[height // 2][4 * bpp:4 * bpp + 3]
+    ink = sum(1 for row in rows for x in range(width)
+              if sum(abs(row[x * bpp + c] - fill[c]) for c in range(3)) > 60)
+    if ink < width * height // 50:
+        fail("the figure on gl has almost no ink (%d of %d pixels)" % (ink, width * height))
 
 
 def video_seconds(path):
@@ -190,6 +303,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="velnor-driven-") as out:
         if which == "control":
             control(velnor, out)
+        elif which == "figures":
+            figures(velnor, out)
         elif which == "stop":
             stop(velnor, out)
         else:

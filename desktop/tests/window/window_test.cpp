@@ -329,6 +329,42 @@ TEST(WindowProgram, CrashTestWritesACrashLog) {
     fs::remove_all(home);
 }
 
+// A fatal signal leaves a crash log like a panic's: the signal, the renderer,
+// the open capability and the stack; the process still ends by the signal.
+TEST(WindowProgram, FatalSignalWritesACrashLog) {
+    NEED_DISPLAY();
+    if (!fs::exists(build_folder() / "velnor")) GTEST_SKIP() << "velnor is not built";
+    std::string home = make_temp_dir();
+    fs::path folder = fs::path(home) / "velnor";
+    int status =
+        run_velnor({"--renderer", "gl", "--open", "differential_equations/radiometric_age"},
+                   {"XDG_DATA_HOME=" + home, "VELNOR_CRASH_TEST=segv"});
+    EXPECT_EQ(status, 128 + SIGSEGV);
+    fs::path crash;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind("crash-", 0) == 0) crash = e.path();
+    ASSERT_FALSE(crash.empty());
+    const std::string name = crash.filename().string();
+    EXPECT_EQ(name.size(), std::string("crash-20261214073000.log").size()) << name;
+    std::string text = read_text(crash);
+    EXPECT_EQ(
+        text.rfind("VELNOR Differential Equations 1.5.0 (linux x86_64)\nrenderer: gl\ntime: ", 0),
+        0u)
+        << text;
+    EXPECT_NE(text.find(" UTC\nkind: signal\nsignal: SIGSEGV\nthread: main\n"
+                        "capability: differential_equations/radiometric_age\n\nbacktrace:\n"),
+              std::string::npos)
+        << text;
+    // The stack names the program's own frames, down to its main.
+    const std::string stack = text.substr(text.find("backtrace:\n") + 11);
+    EXPECT_GE(lines_of(stack).size(), 5u) << stack;
+    EXPECT_NE(stack.find("velnor"), std::string::npos) << stack;
+    auto ev = events(folder / "velnor.log");
+    ASSERT_FALSE(ev.empty());
+    EXPECT_EQ(ev.back(), "fatal signal SIGSEGV in thread main; report " + crash.string());
+    fs::remove_all(home);
+}
+
 // Pictures of the window with a capability and its answer, in the light and
 // the dark theme, written into the build folder.
 TEST(WindowPictures, BothThemes) {
