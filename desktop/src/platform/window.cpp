@@ -22,8 +22,12 @@ std::atomic<std::uint32_t> g_repaint_event{0};
 // One request waits in the queue at most: later ones until it is seen are dropped.
 std::atomic<bool> g_repaint_queued{false};
 
-// A text cursor blinks at this pace; frames are drawn for it while text is edited.
+// A text cursor blinks at this pace; frames are drawn for it while text is
+// edited. After kBlinkFor without input it stops blinking and stays shown (as
+// desktop toolkits do), so that a window left with a focused text box draws
+// no more frames until something happens.
 constexpr auto kBlink = std::chrono::milliseconds(530);
+constexpr auto kBlinkFor = std::chrono::seconds(10);
 
 vn::Result<vn::Unit, Error> not_started(std::string text) {
     return vn::Err{Error{Failure::NotStarted, std::move(text)}};
@@ -293,6 +297,9 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
 
     bool quit = false;
     int extra = 1;  // frames still owed after input, so that hover and layout settle
+    Clock::time_point last_input = Clock::now();
+    bool blink_paused = false;  // the cursor stopped blinking for want of input
+    bool fonts_released = false;
     while (!quit && !st.close) {
         RawInput input;
         // A picture read back last frame is drawn for at once.
@@ -300,6 +307,11 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
             continue;
         if (quit) break;
         extra = input.events.empty() ? std::max(0, extra - 1) : 1;
+        if (!input.events.empty()) {
+            last_input = Clock::now();
+            if (blink_paused) io.ConfigInputTextCursorBlink = true;
+            blink_paused = false;
+        }
         st.due = Clock::time_point::max();
         // The picture read back after the last frame comes with this one only.
         st.frame_picture = std::move(st.picture_ready);
@@ -318,10 +330,27 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         if (auto drawn = renderer.r.render(ImGui::GetDrawData(), st.picture_wanted ? &picture : nullptr);
             !drawn.ok())
             return vn::Err{Error{Failure::Stopped, drawn.error()}};
+        // The renderer holds the font atlas as a texture once a frame is drawn
+        // (the OpenGL back end uploads it with its first frame): the atlas's
+        // own copies of the pixels, tens of megabytes, are let go. Should a
+        // back end ask for them again, the atlas builds them anew.
+        if (!fonts_released) {
+            io.Fonts->ClearTexData();
+            fonts_released = true;
+        }
         // A failed read-back delivers nothing: the asker's own time-out speaks.
         if (picture) st.picture_ready = std::make_shared<const Rgba>(std::move(*picture));
         st.frame_picture = nullptr;
-        if (io.WantTextInput) st.due = std::min(st.due, Clock::now() + kBlink);
+        if (io.WantTextInput && io.ConfigInputTextCursorBlink) {
+            if (Clock::now() - last_input < kBlinkFor) {
+                st.due = std::min(st.due, Clock::now() + kBlink);
+            } else {
+                // One more frame shows the cursor steady.
+                io.ConfigInputTextCursorBlink = false;
+                blink_paused = true;
+                st.due = Clock::now();
+            }
+        }
     }
     return vn::Unit{};
 }
