@@ -3,6 +3,7 @@
 #include "platform/window.h"
 
 #include <backends/imgui_impl_sdl.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -79,7 +80,30 @@ struct LoopState {
     bool picture_wanted = false;                 // read this frame back after drawing it
     std::shared_ptr<const Rgba> picture_ready;   // read back, for the next frame
     std::shared_ptr<const Rgba> frame_picture;   // delivered with this frame
+    bool drawn_since_trim = true;                // frames were drawn since the heap was trimmed
+    Clock::time_point trimmed{};                 // when it was trimmed last
 };
+
+// When the window has nothing to draw, the memory that its frames and the
+// workers have freed since the last time is handed back to the system (at most
+// every few seconds), so that a window left alone holds only what it uses.
+constexpr auto kTrimEvery = std::chrono::seconds(5);
+
+// Waits for the next event with nothing to draw; true when one came.
+bool wait_for_event(LoopState& st, SDL_Event& e) {
+    if (st.drawn_since_trim) {
+        const auto allowed = st.trimmed + kTrimEvery;
+        const Clock::time_point now = Clock::now();
+        if (now < allowed) {
+            auto ms = std::chrono::ceil<std::chrono::milliseconds>(allowed - now).count();
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(ms)) != 0) return true;
+        }
+        ::malloc_trim(0);
+        st.drawn_since_trim = false;
+        st.trimmed = Clock::now();
+    }
+    return SDL_WaitEvent(&e) != 0;
+}
 
 void set_icon(SDL_Window* w, const Rgba& icon) {
     if (icon.width == 0 || icon.height == 0 ||
@@ -155,7 +179,7 @@ bool gather(LoopState& st, bool draw_now, std::uint32_t repaint_type, RawInput& 
     if (!draw_now && st.due > now) {
         int got = 0;
         if (st.due == Clock::time_point::max()) {
-            got = SDL_WaitEvent(&e);
+            got = wait_for_event(st, e) ? 1 : 0;
         } else {
             auto ms = std::chrono::ceil<std::chrono::milliseconds>(st.due - now).count();
             got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<long long>(ms, 1 << 30)));
@@ -330,6 +354,7 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         if (auto drawn = renderer.r.render(ImGui::GetDrawData(), st.picture_wanted ? &picture : nullptr);
             !drawn.ok())
             return vn::Err{Error{Failure::Stopped, drawn.error()}};
+        st.drawn_since_trim = true;
         // The renderer holds the font atlas as a texture once a frame is drawn
         // (the OpenGL back end uploads it with its first frame): the atlas's
         // own copies of the pixels, tens of megabytes, are let go. Should a

@@ -270,6 +270,31 @@ void add_family(ImFontAtlas& atlas, const FontDefinitions& defs, Family family, 
     }
 }
 
+// ImGui indexes every font's glyphs in tables as long as its highest code
+// point: with the replacement character U+FFFD (the glyph drawn for a
+// character no font has) that is 65,534 entries of 6 bytes per font. The
+// tables are cut after the highest other glyph: a code point past them is
+// drawn with the fallback glyph, which is U+FFFD's, exactly as before.
+void compact_lookup_tables(ImFontAtlas& atlas) {
+    for (ImFont* font : atlas.Fonts) {
+        int highest = -1;
+        for (const ImFontGlyph& g : font->Glyphs)
+            if (g.Codepoint != font->FallbackChar)
+                highest = std::max(highest, static_cast<int>(g.Codepoint));
+        const int size = highest + 1;
+        if (size <= 0 || size >= font->IndexLookup.Size || size >= font->IndexAdvanceX.Size)
+            continue;
+        ImVector<ImWchar> lookup;
+        lookup.resize(size);
+        std::memcpy(lookup.Data, font->IndexLookup.Data, sizeof(ImWchar) * std::size_t(size));
+        font->IndexLookup.swap(lookup);
+        ImVector<float> advance;
+        advance.resize(size);
+        std::memcpy(advance.Data, font->IndexAdvanceX.Data, sizeof(float) * std::size_t(size));
+        font->IndexAdvanceX.swap(advance);
+    }
+}
+
 }  // namespace
 
 std::string_view family_name(Family family) {
@@ -414,11 +439,14 @@ void install_fonts(ImGuiContext* context) {
     if (!holds_program_fonts(atlas)) {
         const FontDefinitions defs = program_definitions(default_definitions());
         atlas.Clear();
+        // The texture as high as the glyphs need, not the next power of two.
+        atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
         atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
         atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
         for (Family f : kFamilies)
             for (float size : bake_sizes(f)) add_family(atlas, defs, f, size);
         if (!atlas.Build()) panic::raise("the embedded fonts build");
+        compact_lookup_tables(atlas);
     }
     io.FontDefault = family_font(Family::Proportional, 15.0f);
     ImGui::SetCurrentContext(previous);
