@@ -1,8 +1,9 @@
 // The heaviest numerical-methods procedures at their largest declared sizes,
 // each timed through the dispatcher so that the recomputing self-check is
 // included: RK4 (also for f = t + y, the CPython reference's equation) and RK4
-// for a system at n = 10000, and explicit heat steps on 200 grid points for
-// 1000 steps.
+// for a system at n = 10000, and explicit and Crank-Nicolson heat steps on
+// 200 grid points for up to 1000 steps (bench/reference/heat_reference.py
+// times both as plain CPython loops).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -61,6 +62,17 @@ void BM_HeatFtcsSteps(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_HeatFtcsSteps)->RangeMultiplier(10)->Range(10, 1000)->Complexity();
+
+// The same grid and step counts by Crank-Nicolson with r = 1.
+void BM_CrankNicolsonSteps(benchmark::State& state) {
+    std::vector<double> grid(200);
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        grid[i] = (i == 0 || i + 1 == grid.size()) ? 0.0 : 100.0;
+    engine::InputTable in{{"u", grid}, {"r", 1.0}, {"n", std::int64_t{state.range(0)}}};
+    solve_checked(state, "crank_nicolson_steps", in);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CrankNicolsonSteps)->RangeMultiplier(10)->Range(10, 1000)->Complexity();
 
 }  // namespace
 

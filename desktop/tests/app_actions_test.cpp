@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -267,6 +268,70 @@ TEST(AppWorkers, ComputeWorkerSendsOneAnswer) {
     EXPECT_EQ(m.request, 9u);
     EXPECT_FALSE(m.result.solved);
     EXPECT_TRUE(m.figures.empty());
+    EXPECT_FALSE(rx.try_recv().ok());
+}
+
+// A solved answer is sent before any figure is built; then the list of its
+// figures with their sizes; then each figure's pixels, in order, drawn at the
+// window's scale for its in-place slot.
+TEST(AppWorkers, ComputeWorkerSendsTheAnswerThenEachFigure) {
+    auto [tx, rx] = threads::channel<app::WorkerMessage>();
+    int repaints = 0;
+    app::ComputeJob job;
+    job.form = *data::find_capability("runge_kutta_4");
+    job.model = compute::builtin_model();
+    job.request = 5;
+    job.dark = true;
+    job.latest = std::make_shared<std::atomic<std::uint64_t>>(5);
+    job.link = app::WorkerLink{tx, [&] { ++repaints; }};
+    app::compute_worker(std::move(job));
+
+    std::vector<app::WorkerMessage> got;
+    for (auto m = rx.try_recv(); m.ok(); m = rx.try_recv()) got.push_back(std::move(m).value());
+    ASSERT_GE(got.size(), 3u);
+    const auto& answer = std::get<app::Computed>(got[0]);
+    EXPECT_EQ(answer.request, 5u);
+    EXPECT_TRUE(answer.result.solved);
+    EXPECT_TRUE(answer.figures_follow);
+    EXPECT_TRUE(answer.figures.empty());
+    const auto& listed = std::get<app::FiguresListed>(got[1]);
+    EXPECT_EQ(listed.request, 5u);
+    EXPECT_TRUE(listed.dark);
+    ASSERT_EQ(got.size(), 2 + listed.figures.size());
+    for (std::size_t i = 0; i < listed.figures.size(); ++i) {
+        SCOPED_TRACE(i);
+        const compute::FigureImage& f = listed.figures[i];
+        EXPECT_FALSE(f.svg.empty());
+        EXPECT_EQ(f.pixels, nullptr);
+        EXPECT_EQ(f.width, 520.0f);
+        EXPECT_GE(f.height, 340.0f);
+        const auto& drawn = std::get<app::FigureDrawn>(got[2 + i]);
+        EXPECT_EQ(drawn.request, 5u);
+        EXPECT_EQ(drawn.figure, i);
+        EXPECT_FALSE(drawn.enlarged);
+        EXPECT_TRUE(drawn.dark);
+        ASSERT_NE(drawn.pixels, nullptr);
+        EXPECT_EQ(drawn.width, 1040u);
+        EXPECT_EQ(drawn.pixels->width, 1040u);
+        EXPECT_EQ(drawn.pixels->svg_height, f.height);
+    }
+    EXPECT_EQ(repaints, static_cast<int>(got.size()));  // one per message
+}
+
+// A worker whose request is no longer the latest sends its answer and stops:
+// nobody would show its figures.
+TEST(AppWorkers, SupersededComputeWorkerDrawsNoFigures) {
+    auto [tx, rx] = threads::channel<app::WorkerMessage>();
+    app::ComputeJob job;
+    job.form = *data::find_capability("runge_kutta_4");
+    job.model = compute::builtin_model();
+    job.request = 5;
+    job.latest = std::make_shared<std::atomic<std::uint64_t>>(6);
+    job.link = app::WorkerLink{tx, nullptr};
+    app::compute_worker(std::move(job));
+    auto got = rx.try_recv();
+    ASSERT_TRUE(got.ok());
+    EXPECT_TRUE(std::get<app::Computed>(got.value()).result.solved);
     EXPECT_FALSE(rx.try_recv().ok());
 }
 

@@ -114,7 +114,7 @@ TEST_F(InstalledFonts, NoCharacterOfTheDocumentsOrScreensFallsBackToAMissingGlyp
                                     app::Family::Bold,         app::Family::Math,
                                     app::Family::MathIt,       app::Family::MathBf};
     for (app::Family f : families) {
-        for (float size : app::kBakeSizes) {
+        for (float size : app::bake_sizes(f)) {
             const ImFont* font = app::family_font(f, size);
             ASSERT_NE(font, nullptr);
             EXPECT_EQ(font->FontSize, size);
@@ -130,16 +130,54 @@ TEST_F(InstalledFonts, NoCharacterOfTheDocumentsOrScreensFallsBackToAMissingGlyp
     EXPECT_LE(atlas.TexHeight, 4096);
 }
 
+// The atlas keeps pointers to the embedded fonts instead of a copy per family
+// and size, and never owns them; each font of a family is handed only the
+// glyphs it is the first of its family to have (sampled at the ends of its
+// ranges), so a font that would add nothing is not in the atlas at all.
+TEST_F(InstalledFonts, FontsAreSharedAndEachSuppliesItsOwnGlyphs) {
+    const app::FontDefinitions defs = app::program_definitions(app::default_definitions());
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    std::size_t sampled = 0;
+    for (const ImFontConfig& cfg : atlas.ConfigData) {
+        SCOPED_TRACE(cfg.Name);
+        EXPECT_FALSE(cfg.FontDataOwnedByAtlas);
+        const app::NamedFont* font = nullptr;
+        for (const app::NamedFont& f : defs.fonts)
+            if (!f.data.empty() && f.data.data() == cfg.FontData) font = &f;
+        ASSERT_NE(font, nullptr) << "a copy of a font, or the toolkit's own";
+        const std::string name(cfg.Name);
+        const std::string family = name.substr(0, name.find(' '));
+        if (name.substr(name.find(' ') + 1) != "15") continue;
+        ASSERT_NE(cfg.GlyphRanges, nullptr);
+        ASSERT_NE(cfg.GlyphRanges[0], 0);
+        for (const ImWchar* r = cfg.GlyphRanges; r[0] != 0; r += 2) {
+            for (ImWchar cp : {r[0], r[1]}) {
+                SCOPED_TRACE(static_cast<unsigned>(cp));
+                EXPECT_EQ(app::glyph_source(defs, family, cp), font->name);
+                ++sampled;
+            }
+        }
+    }
+    EXPECT_GT(sampled, 50u);
+}
+
 TEST_F(InstalledFonts, FamiliesAreDrawnFromTheSmallestBakeAtLeastAsLarge) {
     struct Case {
+        app::Family family;
         float size;
         float bake;
     };
-    constexpr Case kCases[] = {{5.0f, 10.0f},  {10.0f, 10.0f},  {14.5f, 15.0f}, {15.5f, 21.0f},
-                               {21.0f, 21.0f}, {36.75f, 44.0f}, {60.0f, 44.0f}};
+    using F = app::Family;
+    constexpr Case kCases[] = {
+        {F::Math, 5.0f, 10.0f},          {F::Math, 10.0f, 10.0f},    {F::Math, 14.5f, 15.0f},
+        {F::Math, 15.5f, 21.0f},         {F::Math, 21.0f, 21.0f},    {F::Math, 21.5f, 44.0f},
+        {F::Math, 60.0f, 44.0f},         {F::MathIt, 36.75f, 21.0f}, {F::Proportional, 9.0f, 15.0f},
+        {F::Proportional, 16.0f, 21.0f}, {F::Bold, 26.0f, 30.0f},    {F::Bold, 40.0f, 30.0f},
+        {F::Monospace, 21.0f, 15.0f},    {F::MathBf, 12.0f, 15.0f},
+    };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.size);
-        EXPECT_EQ(app::family_font(app::Family::MathIt, c.size)->FontSize, c.bake);
+        SCOPED_TRACE(std::string(app::family_name(c.family)) + " " + std::to_string(c.size));
+        EXPECT_EQ(app::family_font(c.family, c.size)->FontSize, c.bake);
     }
     EXPECT_EQ(ImGui::GetIO().FontDefault, app::family_font(app::Family::Proportional, 15.0f));
 }

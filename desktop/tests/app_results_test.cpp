@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "automation/snapshot.h"
 #include "gui_harness.h"
 #include "state/app_actions.h"
 #include "state/app_workers.h"
@@ -161,6 +162,95 @@ TEST(AppResults, FailedDrawingIsNotRetriedForTheSameWidthAndTheme) {
     EXPECT_FALSE(slot.pending);
     start(640, true);
     EXPECT_TRUE(slot.pending);
+}
+
+// The answer comes first; the figures on screen stay until the list of the
+// new ones comes, drawing nothing meanwhile. The list lays the new figures out
+// at their final sizes, each waiting for its pixels; each FigureDrawn fills
+// one. Messages of an older request, pixels for the figures being replaced,
+// and a list that no answer announced change nothing.
+TEST(AppResults, FiguresFollowTheirAnswer) {
+    Opened o;
+    o.s.compute_request = 2;
+    app::apply_worker_message(o.s, o.h.gui, answer(2, 2));
+    o.s.compute_request = 3;
+    o.cap().selected_figure = 1;
+    o.cap().computing = true;
+    o.s.pending_enlarge = 1;
+
+    app::Computed first = answer(3, 0);
+    first.figures_follow = true;
+    app::apply_worker_message(o.s, o.h.gui, std::move(first));
+    EXPECT_FALSE(o.cap().computing);
+    EXPECT_TRUE(o.cap().result);
+    ASSERT_EQ(o.cap().figures.size(), 2u);  // the old ones, until the new list
+    for (const app::ShownFigure& f : o.cap().figures)
+        EXPECT_TRUE(f.in_place.pending && f.enlarged.pending);
+    EXPECT_TRUE(o.cap().figures_due);
+    // A redraw of an old figure: old figures are named by the answer that
+    // brought them.
+    app::FigureDrawn old_redraw;
+    old_redraw.request = 2;
+    old_redraw.figure = 0;
+    old_redraw.pixels = pixels(2, 2, 16);
+    app::apply_worker_message(o.s, o.h.gui, old_redraw);
+    EXPECT_FALSE(o.cap().figures[0].in_place.texture);
+    EXPECT_EQ(o.cap().selected_figure, 1u);  // kept for the figures to come
+    EXPECT_EQ(o.s.pending_enlarge, 1u);
+    EXPECT_FALSE(automation::window_idle(o.s));
+
+    auto listed = [](std::uint64_t request, std::size_t n) {
+        app::FiguresListed m;
+        m.request = request;
+        m.dark = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            compute::FigureImage f;
+            f.title = "figure " + std::to_string(i + 1);
+            f.width = 520.0f;
+            f.height = i == 0 ? 680.0f : 0.0f;  // the second states no size
+            m.figures.push_back(f);
+        }
+        return m;
+    };
+    app::apply_worker_message(o.s, o.h.gui, listed(2, 3));  // an older request
+    EXPECT_TRUE(o.cap().figures_due);
+    EXPECT_FALSE(o.cap().figures[0].in_place.pending->dark);  // still the old ones
+    app::apply_worker_message(o.s, o.h.gui, listed(3, 2));
+    EXPECT_FALSE(o.cap().figures_due);
+    ASSERT_EQ(o.cap().figures.size(), 2u);
+    EXPECT_EQ(o.cap().figures[0].display_size.y, 680.0f);
+    EXPECT_EQ(o.cap().figures[1].display_size.x, 520.0f);  // the usual size
+    EXPECT_EQ(o.cap().figures[1].display_size.y, 340.0f);
+    for (const app::ShownFigure& f : o.cap().figures) {
+        ASSERT_TRUE(f.in_place.pending);
+        EXPECT_EQ(f.in_place.pending->width, 1040u);
+        EXPECT_TRUE(f.in_place.pending->dark);
+        EXPECT_FALSE(f.in_place.texture);
+    }
+    EXPECT_EQ(o.cap().selected_figure, 1u);
+    EXPECT_EQ(o.s.enlarged_figure, 1u);
+    EXPECT_FALSE(o.s.pending_enlarge);
+    // A second list for the same answer is not taken.
+    app::apply_worker_message(o.s, o.h.gui, listed(3, 1));
+    EXPECT_EQ(o.cap().figures.size(), 2u);
+
+    // Nor after the list came.
+    app::apply_worker_message(o.s, o.h.gui, old_redraw);
+    EXPECT_FALSE(o.cap().figures[0].in_place.texture);
+    EXPECT_TRUE(o.cap().figures[0].in_place.pending);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_FALSE(automation::window_idle(o.s));
+        app::FigureDrawn d;
+        d.request = 3;
+        d.figure = i;
+        d.width = 1040;
+        d.dark = true;
+        d.pixels = pixels(4, 2, 4 * 2 * 4);
+        app::apply_worker_message(o.s, o.h.gui, d);
+        EXPECT_TRUE(o.cap().figures[i].in_place.texture);
+        EXPECT_FALSE(o.cap().figures[i].in_place.pending);
+    }
+    EXPECT_TRUE(automation::window_idle(o.s));
 }
 
 TEST(AppResults, QuestionNotRead) {

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bridge/compute.h"
 #include "bridge/data.h"
@@ -180,6 +182,73 @@ TEST(RasterPixels, SizesAndFailures) {
     EXPECT_FALSE(figure_raster::rasterize_figure("", false, 1.0F).has_value());
     EXPECT_FALSE(figure_raster::rasterize_figure("<svg", false, 1.0F).has_value());
     EXPECT_FALSE(figure_raster::rasterize_figure("plain text", true, 1.0F).has_value());
+}
+
+// Each thread draws in one buffer of its own: what a larger figure left in it
+// must not show in the next one, so the pixels equal those of a thread that
+// draws the figure first.
+TEST(RasterBuffer, ReusedBufferGivesTheSamePixelsAsAFreshThread) {
+    const std::string sample = testfiles::read_text(kData + "sample_figure.svg");
+    ASSERT_FALSE(sample.empty());
+    const std::string box =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"200\">"
+        "<rect x=\"10\" y=\"10\" width=\"50\" height=\"50\" fill=\"#4080c0\" "
+        "fill-opacity=\"0.5\"/></svg>";
+    struct Draw {
+        const std::string* svg;
+        bool dark;
+        float scale;
+    };
+    const Draw order[] = {
+        {&sample, false, 2.0F}, {&box, true, 1.0F}, {&sample, true, 1.0F}, {&box, false, 3.0F}};
+    std::vector<std::vector<std::uint8_t>> reused;
+    for (const Draw& d : order) {
+        auto p = figure_raster::rasterize_figure(*d.svg, d.dark, d.scale);
+        ASSERT_TRUE(p.has_value());
+        reused.push_back(p->pixels);
+    }
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<std::uint8_t> fresh;
+        std::thread([&] {
+            auto p = figure_raster::rasterize_figure(*order[i].svg, order[i].dark, order[i].scale);
+            if (p) fresh = p->pixels;
+        }).join();
+        ASSERT_FALSE(fresh.empty());
+        EXPECT_TRUE(fresh == reused[i]);
+    }
+}
+
+TEST(StatedSize, RootWidthAndHeightElseTheViewBox) {
+    struct Case {
+        std::string_view svg;
+        float width, height;  // 0: no size
+    };
+    constexpr Case kCases[] = {
+        {R"(<svg class="vnp" viewBox="0 0 520 340" width="520" height="364"><style>)", 520, 364},
+        {R"(<?xml version="1.0"?><svg width="12.5px" height='7'>)", 12.5, 7},
+        {R"(<svg viewBox="0,0 300,150" width="100%" height="50%">)", 300, 150},
+        {R"(<svg viewBox="10 20 30 40">)", 30, 40},
+        // A stroke-width or data-height is no size; the first element's only.
+        {R"(<svg stroke-width="3" data-height="9" viewBox="0 0 8 6"><rect width="1" height="2"/>)",
+         8, 6},
+        {R"(<svg width="0" height="340">)", 0, 0},
+        {R"(<svg width="-5" height="340" viewBox="0 0 1 2">)", 1, 2},
+        {R"(<svg viewBox="0 0 520">)", 0, 0},
+        {"<svg", 0, 0},
+        {"plain text", 0, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.svg);
+        auto got = figure_raster::stated_size(c.svg);
+        if (c.width == 0) {
+            EXPECT_FALSE(got.has_value());
+            continue;
+        }
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->first, c.width);
+        EXPECT_EQ(got->second, c.height);
+    }
 }
 
 // [the sample figure] -------------------------------------------------------------------

@@ -498,18 +498,36 @@ TEST_F(Runner, ControlRunGoesOnAfterFailuresAndEndsWithItsInput) {
     EXPECT_TRUE(fake->closed);
 }
 
-TEST_F(Runner, ControlRunPollsWhileNothingArrives) {
+// A control run waiting for its input asks for no frame at all: the control
+// reader wakes the window when a line arrives. A frame that took a line, or
+// ended a step, asks for one more so that lines that came meanwhile are read.
+TEST_F(Runner, ControlRunAsksForNoFrameWhileNothingArrives) {
     control({}, false);
     frame();
     EXPECT_TRUE(lines.empty());
     EXPECT_FALSE(finished());
-    ASSERT_FALSE(fake->repaints_after.empty());
-    EXPECT_EQ(fake->repaints_after.back(), 50ms);
+    EXPECT_EQ(fake->repaints, 0u);
+    EXPECT_TRUE(fake->repaints_after.empty());
+
     sender->send(
         automation::ControlLine{"bad \xEF\xBF\xBD", std::string("the line is not UTF-8 text")});
     frame();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(text(0, "error"), "the line is not UTF-8 text");
+    EXPECT_EQ(fake->repaints, 1u);  // the next line may be waiting already
+    frame();
+    EXPECT_EQ(fake->repaints, 1u);  // it was not
+
+    // A step that settles asks for frames until it replies, then for one more.
+    sender->send(automation::ControlLine{"about", std::nullopt});
+    const std::uint64_t before = fake->repaints;
+    ASSERT_GT(frames_until_lines(2), 0);
+    const std::uint64_t after_reply = fake->repaints;
+    EXPECT_GT(after_reply, before + 1);
+    frame();
+    EXPECT_EQ(fake->repaints, after_reply);
+    EXPECT_TRUE(fake->repaints_after.empty());
+
     sender.reset();
     frame();
     EXPECT_TRUE(finished());

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,25 @@ TEST(Documents, SizesAndErrors) {
     EXPECT_FALSE(svg::parse("<svg xmlns=\"http://www.w3.org/2000/svg\"/>").ok());
     EXPECT_FALSE(svg::parse("not svg at all").ok());
     EXPECT_FALSE(svg::parse("<svg><g></svg>").ok());
+}
+
+// Drawing into a buffer the caller holds: whatever it held is cleared first,
+// so the words equal a fresh canvas's; a buffer of another length is refused.
+TEST(Documents, DrawingIntoAHeldBuffer) {
+    auto doc = svg::parse(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+        "<circle cx=\"10\" cy=\"5\" r=\"4\" fill=\"#30a050\" fill-opacity=\"0.5\"/></svg>");
+    ASSERT_TRUE(doc.ok());
+    auto fresh = svg::render(doc.value(), svg::figure_font_set(), 2.0, 40, 20);
+    ASSERT_TRUE(fresh.ok());
+    std::vector<std::uint32_t> held(40 * 20, 0xFFFFFFFFu);
+    ASSERT_TRUE(svg::render_into(doc.value(), svg::figure_font_set(), 2.0, 40, 20, held).ok());
+    EXPECT_TRUE(held == fresh.value().argb);
+    EXPECT_GT(inked(fresh.value()), 0u);
+    std::vector<std::uint32_t> wrong(40 * 19);
+    auto refused = svg::render_into(doc.value(), svg::figure_font_set(), 2.0, 40, 20, wrong);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "the pixel buffer does not match the size");
 }
 
 }  // namespace

@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "capability/engine.h"
-#include "handwritten/handwritten.h"
 #include "base/json.h"
-#include "model/lib.h"
+#include "capability/engine.h"
 #include "capability/lib.h"
+#include "handwritten/handwritten.h"
+#include "model/lib.h"
+#include "procedures_test_util.h"
+#include "runtime/py_compare.h"
 #include "runtime/py_error.h"
 #include "runtime/py_iter.h"
 #include "runtime/py_text.h"
-#include "procedures_test_util.h"
 
 namespace {
 
@@ -357,6 +358,54 @@ TEST(Dynamical, LogisticMapLyapunov) {
         {key, R"~("r":4.5,"x0":0.3,"n":2)~", range},
     };
     run_cases(cases);
+}
+
+// With a Float r the map is iterated on doubles; with the same r as an Int
+// every operation goes through the value operators. Both give the same
+// answer or refusal, count the same budget steps and run out of budget at the
+// same operation, also where the doubles hand over to the value loop (a
+// superstable orbit, an exhausted budget).
+TEST(Dynamical, LyapunovDoublesMatchTheValueOperators) {
+    struct Outcome {
+        std::string text;
+        std::uint64_t steps = 0;
+        bool exhausted = false;
+    };
+    auto run = [](const py::Value& r, double x0, std::int64_t n, std::uint64_t allowance) {
+        py::clear_budget_exhausted();
+        const std::uint64_t before = py::budget_counter();
+        py::set_budget_limit(allowance == 0 ? std::numeric_limits<std::uint64_t>::max()
+                                            : before + allowance);
+        auto got = procedures::logistic_map_lyapunov(r, py::new_float(x0), py::new_int(n));
+        py::set_budget_limit(std::numeric_limits<std::uint64_t>::max());
+        Outcome o{got.ok() ? py::repr(got.value()) : "!" + py::debug_py_error(got.error()),
+                  py::budget_counter() - before, py::budget_exhausted()};
+        py::clear_budget_exhausted();
+        return o;
+    };
+    struct Orbit {
+        std::int64_t r;
+        double x0;
+        std::int64_t n;
+        std::vector<std::uint64_t> allowances;
+    };
+    const std::vector<Orbit> cases = {
+        {2, 0.3, 1000, {0, 1, 3, 7, 8, 9, 40, 200, 300, 5000}},  // settles within 1/2's rounding
+        {2, 0.5, 4, {0, 7, 8, 9, 10, 11, 12, 13, 20}},           // superstable from the start
+        {4, 0.3, 2, {0, 10, 11, 12, 13, 1000}},                  // chaotic: never settles
+        {1, 0.3, 2, {0, 500}},                                   // decays too slowly
+    };
+    for (const Orbit& c : cases) {
+        for (std::uint64_t allowance : c.allowances) {
+            SCOPED_TRACE(std::to_string(c.r) + " " + std::to_string(c.x0) + " allowance " +
+                         std::to_string(allowance));
+            const Outcome a = run(py::new_float(static_cast<double>(c.r)), c.x0, c.n, allowance);
+            const Outcome b = run(py::new_int(c.r), c.x0, c.n, allowance);
+            EXPECT_EQ(a.text, b.text);
+            EXPECT_EQ(a.steps, b.steps);
+            EXPECT_EQ(a.exhausted, b.exhausted);
+        }
+    }
 }
 
 // Values the engine's coercion never passes on (a flag, a text, an infinity)

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "capability/engine.h"
 #include "model/lib.h"
 #include "procedures_test_util.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_error.h"
 #include "runtime/py_iter.h"
+#include "runtime/py_text.h"
 
 namespace {
 
@@ -628,6 +632,64 @@ TEST(CrankNicolsonSteps, Refusals) {
     Value u = grid({0, 50, 100, 50, 0});
     ASSERT_TRUE(procedures::positional<procedures::crank_nicolson_steps>({u, F(1), I(2)}).ok());
     EXPECT_EQ(py::get_item(u, I(2)).value().as_float(), 100.0);
+}
+
+// With a Float r both heat schemes step on doubles; with the same ratio as an
+// Int every operation goes through the value operators. Both give the same
+// result or refusal, count the same budget steps and run out of budget at the
+// same operation, also where the doubles hand over to the value loop (a
+// blow-up, a value that is not finite, an exhausted budget).
+TEST(HeatGrids, DoublesMatchTheValueOperators) {
+    struct Outcome {
+        std::string text;
+        std::uint64_t steps = 0;
+        bool exhausted = false;
+    };
+    using Compute = py::Result<Value> (*)(Value, Value, Value);
+    auto run = [](Compute compute, const std::vector<double>& u, const Value& r, std::int64_t n,
+                  std::uint64_t allowance) {
+        py::clear_budget_exhausted();
+        const std::uint64_t before = py::budget_counter();
+        py::set_budget_limit(allowance == 0 ? std::numeric_limits<std::uint64_t>::max()
+                                            : before + allowance);
+        auto got = compute(grid(u), r, I(n));
+        py::set_budget_limit(std::numeric_limits<std::uint64_t>::max());
+        Outcome o{got.ok() ? py::repr(got.value()) : "!" + py::debug_py_error(got.error()),
+                  py::budget_counter() - before, py::budget_exhausted()};
+        py::clear_budget_exhausted();
+        return o;
+    };
+    struct Grid {
+        const char* what;
+        Compute compute;
+        std::vector<double> u;
+        std::int64_t r;
+        std::int64_t n;
+    };
+    const Grid cases[] = {
+        // clang-format off
+        {"ftcs", procedures::heat_ftcs_steps, {0, 50, 100, 50, 0}, 1, 40},
+        {"ftcs blows up at step 259", procedures::heat_ftcs_steps, {0, 50, 100, 50, 0}, 1, 300},
+        {"ftcs starts past the bound", procedures::heat_ftcs_steps, {0, 4e100, 0}, 1, 3},
+        {"ftcs blows up at once", procedures::heat_ftcs_steps, {0, 1e99, 0}, 1000000, 3},
+        {"ftcs three values", procedures::heat_ftcs_steps, {3, 9, 4}, 2, 7},
+        {"crank-nicolson", procedures::crank_nicolson_steps, {10, 0, 0, 0, 20}, 1, 30},
+        {"crank-nicolson one point", procedures::crank_nicolson_steps, {0, 100, 0}, 2, 5},
+        {"crank-nicolson overflows", procedures::crank_nicolson_steps, {0, 1e308, 1e308, 0}, 3,
+         2},
+        // clang-format on
+    };
+    for (const Grid& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::uint64_t allowance : {0, 1, 5, 17, 30, 31, 64, 65, 400, 1301, 5000}) {
+            SCOPED_TRACE(allowance);
+            const Outcome a = run(c.compute, c.u, F(static_cast<double>(c.r)), c.n, allowance);
+            const Outcome b = run(c.compute, c.u, I(c.r), c.n, allowance);
+            EXPECT_EQ(a.text, b.text);
+            EXPECT_EQ(a.steps, b.steps);
+            EXPECT_EQ(a.exhausted, b.exhausted);
+        }
+    }
 }
 
 // ---- Through the runner ---------------------------------------------------------------------

@@ -337,7 +337,7 @@ bool window_idle(const app::AppState& state) {
     if (state.asking || state.compute_due || !state.queued_actions.empty() || state.pending_scroll)
         return false;
     if (const app::OpenCapability* cap = app::open_capability_of(state)) {
-        if (cap->computing) return false;
+        if (cap->computing || cap->figures_due) return false;
         for (const app::ShownFigure& f : cap->figures)
             if (f.in_place.pending || f.enlarged.pending) return false;
     }

@@ -47,7 +47,8 @@ std::optional<json::Value> input_field_row(InputRows& rows);
 
 // True when the window has settled: no question is being read, no edit waits
 // for its computation, no queued interface action, no pending scroll, and an
-// open capability neither computes nor has a figure picture being drawn. The
+// open capability neither computes, nor waits for its answer's figures, nor
+// has a figure picture being drawn. The
 // snapshot's "idle" and the runner's settling use this one test.
 bool window_idle(const app::AppState& state);
 

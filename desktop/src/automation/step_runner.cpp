@@ -34,7 +34,6 @@ constexpr auto kSettledFor = 120ms;
 constexpr std::uint32_t kSettleFrames = 6;
 constexpr auto kResizeTimeOut = 10s;
 constexpr std::uint32_t kResizeAttempts = 600;
-constexpr auto kControlPoll = 50ms;
 
 constexpr const char* kNotIdle = "the window did not become idle within 120 s";
 constexpr const char* kSizeNotTaken =
@@ -136,6 +135,7 @@ struct Frame {
     app::Gui& gui;
     automation_port::Port& port;
     automation_port::Picture picture;  // this frame's picture of the window, if any
+    bool took_line = false;            // the control channel gave something this frame
 
     void reply(StepOutcome outcome) { write_reply(session, state, port, std::move(outcome)); }
 };
@@ -160,6 +160,7 @@ std::optional<action::Action> next_step(Frame& f) {
     auto& rx = std::get<threads::Receiver<ControlMessage>>(s.source);
     ControlTake took = take_control_line(rx);
     if (std::holds_alternative<NoLine>(took)) return std::nullopt;
+    f.took_line = true;
     if (std::holds_alternative<InputEnded>(took)) {
         finish_run(s, f.port);
         return std::nullopt;
@@ -548,6 +549,7 @@ void run_next_step(AutomationSession& session, app::AppState& state, app::Gui& g
         }
     }
     RunnerState taken = std::move(session.state);
+    const bool was_ready = std::holds_alternative<Ready>(taken.value);
     session.state.value = Ready{};
     std::visit(
         [&](auto&& st) {
@@ -571,10 +573,13 @@ void run_next_step(AutomationSession& session, app::AppState& state, app::Gui& g
         std::move(taken.value));
     const auto& now_state = session.state.value;
     if (std::holds_alternative<Finished>(now_state)) return;
-    if (!std::holds_alternative<Ready>(now_state) || session.scripted || !session.pending.empty())
-        port.repaint();
-    else
-        port.repaint_after(kControlPoll);
+    // A control run that is ready and found its channel empty asks for no
+    // frame: the control reader asks for one when the next line arrives. A
+    // frame that took a line, or ended a step, looks at the channel once more,
+    // since lines that came meanwhile woke no frame of their own.
+    const bool waits_for_input = std::holds_alternative<Ready>(now_state) && was_ready &&
+                                 !session.scripted && session.pending.empty() && !f.took_line;
+    if (!waits_for_input) port.repaint();
 }
 
 }  // namespace automation

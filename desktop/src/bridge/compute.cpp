@@ -250,8 +250,7 @@ std::string_view outcome_heading(std::string_view outcome) {
 
 // [SECTION] Answer figures -------------------------------------------------------------
 
-std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(), std::string_view request,
-                                        bool dark, float scale) {
+std::vector<FigureImage> figure_list(const engine::Engine& (*engine)(), std::string_view request) {
     std::vector<FigureImage> out;
     std::string list_text = figures::figures_for_request(engine(), request);
     auto list = json::parse(list_text);
@@ -263,9 +262,21 @@ std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(), std::
     for (const json::Value& f : list.value().items()) {
         FigureImage image{text(f, "slug"), text(f, "title"), text(f, "caption"), text(f, "svg"),
                           nullptr};
+        if (auto size = figure_raster::stated_size(image.svg)) {
+            image.width = size->first;
+            image.height = size->second;
+        }
+        out.push_back(std::move(image));
+    }
+    return out;
+}
+
+std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(), std::string_view request,
+                                        bool dark, float scale) {
+    std::vector<FigureImage> out = figure_list(engine, request);
+    for (FigureImage& image : out) {
         if (auto pixels = figure_raster::rasterize_figure(image.svg, dark, scale))
             image.pixels = std::make_shared<const figure_raster::FigurePixels>(std::move(*pixels));
-        out.push_back(std::move(image));
     }
     return out;
 }

@@ -71,21 +71,27 @@ std::string request_text(const data::CapabilityForm& form);
 json::Value typed_value(std::string_view type, std::string_view text);
 
 // An answer figure ready for the screen; pixels are none when its SVG could
-// not be rasterised. The pixels are shared so that the image travels without
-// a copy.
+// not be rasterised (or is not rasterised yet). The pixels are shared so that
+// the image travels without a copy.
 struct FigureImage {
     std::string slug;
     std::string title;
     std::string caption;
     std::string svg;
     std::shared_ptr<const figure_raster::FigurePixels> pixels;
+    // The document's own size as its root element states it (0 by 0 when it
+    // does not), known before the figure is rasterised.
+    float width = 0.0F;
+    float height = 0.0F;
 };
 
 // The figures of a request that compute_request has just answered on this
-// thread (the very request text it returned), each rasterised in the theme at
-// the scale, in the engine's order. The answer is reused from this thread's
-// last solve. Never fails: problems give fewer figures or figures without
-// pixels.
+// thread (the very request text it returned), in the engine's order, with
+// their texts and sizes but no pixels yet. The answer is reused from this
+// thread's last solve. Never fails: problems give fewer figures.
+std::vector<FigureImage> figure_list(const engine::Engine& (*engine)(), std::string_view request);
+
+// figure_list with every figure rasterised in the theme at the scale.
 std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(),
                                         std::string_view request, bool dark, float scale);
 

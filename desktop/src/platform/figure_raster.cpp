@@ -3,8 +3,12 @@
 #include "platform/figure_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <span>
 
 #include "capability/units.h"
 #include "platform/svg.h"
@@ -268,6 +272,141 @@ void unpremultiply(std::uint32_t argb, std::uint8_t out[4]) {
     out[3] = a;
 }
 
+std::uint32_t pixel_extent(float size, float scale) {
+    const float p = std::ceil(size * scale);
+    const std::uint32_t n = !(p > 0.0F)          ? 0
+                            : p >= 4294967296.0F ? 0xFFFFFFFFu
+                                                 : static_cast<std::uint32_t>(p);
+    return std::clamp<std::uint32_t>(n, 1, kMaxPixels);
+}
+
+namespace {
+
+// --- Pixel buffers ------------------------------------------------------------------------
+//
+// A figure at the window's scale is a few megabytes of pixels, drawn in a
+// canvas of the same size. Fresh memory for each costs more than drawing the
+// figure (the system zeroes and maps every page of it), so both come from a
+// few buffers kept for the process: the canvas goes back after the figure is
+// drawn, and the pixels handed out go back when their FigurePixels is
+// dropped (usually once the window has made a texture of them).
+
+constexpr std::size_t kPoolBuffers = 8;
+constexpr std::size_t kPoolBytes = std::size_t{64} << 20;
+
+struct BufferPool {
+    std::mutex mutex;
+    std::vector<std::vector<std::uint8_t>> kept;
+    std::size_t bytes = 0;
+};
+
+BufferPool& pool() {
+    // Never destroyed: FigurePixels may still be dropped by threads that
+    // outlive the statics.
+    static BufferPool* p = new BufferPool;
+    return *p;
+}
+
+// A buffer of n bytes; its contents are whatever the last figure left.
+std::vector<std::uint8_t> take_buffer(std::size_t n) {
+    BufferPool& p = pool();
+    {
+        std::lock_guard lock(p.mutex);
+        // The smallest kept buffer that holds n bytes without growing.
+        std::size_t best = p.kept.size();
+        for (std::size_t i = 0; i < p.kept.size(); ++i) {
+            if (p.kept[i].size() < n) continue;
+            if (best == p.kept.size() || p.kept[i].size() < p.kept[best].size()) best = i;
+        }
+        if (best != p.kept.size()) {
+            std::vector<std::uint8_t> v = std::move(p.kept[best]);
+            p.kept.erase(p.kept.begin() + static_cast<std::ptrdiff_t>(best));
+            p.bytes -= v.size();
+            v.resize(n);  // shorter: nothing is written
+            return v;
+        }
+    }
+    return std::vector<std::uint8_t>(n);
+}
+
+void give_buffer(std::vector<std::uint8_t>&& v) {
+    if (v.empty()) return;
+    v.resize(v.capacity());  // the whole allocation counts (and is offered) again
+    BufferPool& p = pool();
+    std::lock_guard lock(p.mutex);
+    if (p.kept.size() >= kPoolBuffers || p.bytes + v.size() > kPoolBytes) {
+        // Room for it by letting the smallest buffers go.
+        std::sort(p.kept.begin(), p.kept.end(),
+                  [](const auto& a, const auto& b) { return a.size() > b.size(); });
+        while (!p.kept.empty() &&
+               (p.kept.size() >= kPoolBuffers || p.bytes + v.size() > kPoolBytes) &&
+               p.kept.back().size() < v.size()) {
+            p.bytes -= p.kept.back().size();
+            p.kept.pop_back();
+        }
+        if (p.kept.size() >= kPoolBuffers || p.bytes + v.size() > kPoolBytes) return;
+    }
+    p.bytes += v.size();
+    p.kept.push_back(std::move(v));
+}
+
+// --- Straight alpha ----------------------------------------------------------------------
+
+// The straight value of every premultiplied channel c at every alpha a,
+// computed once by unpremultiply's own formula: [a][c].
+const std::array<std::array<std::uint8_t, 256>, 256>& straight_table() {
+    static const auto table = [] {
+        std::array<std::array<std::uint8_t, 256>, 256> t{};
+        for (std::uint32_t a = 0; a < 256; ++a) {
+            for (std::uint32_t c = 0; c < 256; ++c) {
+                std::uint8_t out[4];
+                unpremultiply((a << 24) | (c << 16), out);
+                t[a][c] = out[0];
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Premultiplied ARGB words (alpha in the top byte) as straight R, G, B, A
+// bytes.
+void to_straight_rgba(std::span<const std::uint32_t> words, std::uint8_t* out) {
+    const auto& table = straight_table();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::uint32_t w = words[i];
+        const std::uint32_t a = w >> 24;
+        const auto& row = table[a];
+        // One store of the four bytes R, G, B, A in memory order.
+        const std::uint8_t rgba[4] = {row[(w >> 16) & 0xFFu], row[(w >> 8) & 0xFFu], row[w & 0xFFu],
+                                      static_cast<std::uint8_t>(a)};
+        std::memcpy(out + 4 * i, rgba, 4);
+    }
+}
+
+}  // namespace
+
+FigurePixels::~FigurePixels() { give_buffer(std::move(pixels)); }
+
+FigurePixels::FigurePixels(FigurePixels&& o) noexcept
+    : pixels(std::move(o.pixels)),
+      svg_width(o.svg_width),
+      svg_height(o.svg_height),
+      width(o.width),
+      height(o.height) {}
+
+FigurePixels& FigurePixels::operator=(FigurePixels&& o) noexcept {
+    if (this != &o) {
+        give_buffer(std::move(pixels));
+        pixels = std::move(o.pixels);
+        svg_width = o.svg_width;
+        svg_height = o.svg_height;
+        width = o.width;
+        height = o.height;
+    }
+    return *this;
+}
+
 std::optional<FigurePixels> rasterize_figure(std::string_view svg, bool dark, float scale) {
     if (svg.empty()) return std::nullopt;
     std::string text = tame_attributes(svg);
@@ -278,23 +417,85 @@ std::optional<FigurePixels> rasterize_figure(std::string_view svg, bool dark, fl
     FigurePixels out;
     out.svg_width = static_cast<float>(document.value().width());
     out.svg_height = static_cast<float>(document.value().height());
-    auto pixels = [scale](float size) {
-        float p = std::ceil(size * scale);
-        std::uint32_t n = !(p > 0.0F)          ? 0
-                          : p >= 4294967296.0F ? 0xFFFFFFFFu
-                                               : static_cast<std::uint32_t>(p);
-        return std::clamp<std::uint32_t>(n, 1, kMaxPixels);
-    };
-    out.width = pixels(out.svg_width);
-    out.height = pixels(out.svg_height);
+    out.width = pixel_extent(out.svg_width, scale);
+    out.height = pixel_extent(out.svg_height, scale);
 
-    auto canvas = svg::render(document.value(), svg::figure_font_set(), static_cast<double>(scale),
-                              out.width, out.height);
-    if (!canvas.ok()) return std::nullopt;
-    const std::vector<std::uint32_t>& argb = canvas.value().argb;
-    out.pixels.resize(argb.size() * 4);
-    for (std::size_t i = 0; i < argb.size(); ++i) unpremultiply(argb[i], &out.pixels[4 * i]);
+    const std::size_t words = std::size_t{out.width} * out.height;
+    std::vector<std::uint8_t> canvas_bytes = take_buffer(words * 4);
+    // Buffers come from operator new, aligned for any word.
+    std::span<std::uint32_t> canvas(reinterpret_cast<std::uint32_t*>(canvas_bytes.data()), words);
+    auto drawn = svg::render_into(document.value(), svg::figure_font_set(),
+                                  static_cast<double>(scale), out.width, out.height, canvas);
+    if (drawn.ok()) {
+        out.pixels = take_buffer(words * 4);
+        to_straight_rgba(canvas, out.pixels.data());  // every byte written
+    }
+    give_buffer(std::move(canvas_bytes));
+    if (!drawn.ok()) return std::nullopt;
     return out;
+}
+
+namespace {
+
+// The value of the attribute `name` in an element's start tag, when the name
+// stands after white space.
+std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
+    std::size_t at = 0;
+    for (;;) {
+        at = tag.find(name, at);
+        if (at == std::string_view::npos) return std::nullopt;
+        const std::size_t eq = at + name.size();
+        const bool spaced = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\t' ||
+                                       tag[at - 1] == '\n' || tag[at - 1] == '\r');
+        if (spaced && eq + 1 < tag.size() && tag[eq] == '=' &&
+            (tag[eq + 1] == '"' || tag[eq + 1] == '\'')) {
+            const char quote = tag[eq + 1];
+            const std::size_t end = tag.find(quote, eq + 2);
+            if (end == std::string_view::npos) return std::nullopt;
+            return tag.substr(eq + 2, end - eq - 2);
+        }
+        at = eq;
+    }
+}
+
+std::optional<float> length_value(std::string_view text) {
+    if (text.size() > 2 && text.substr(text.size() - 2) == "px") text.remove_suffix(2);
+    std::optional<double> v = units::read_decimal(text);
+    if (!v || !std::isfinite(*v) || !(*v > 0.0) || *v > 1e30) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
+}  // namespace
+
+std::optional<std::pair<float, float>> stated_size(std::string_view svg) {
+    const std::size_t open = svg.find("<svg");
+    if (open == std::string_view::npos) return std::nullopt;
+    const std::size_t close = svg.find('>', open);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view tag = svg.substr(open, close - open);
+    auto w = attribute(tag, "width");
+    auto h = attribute(tag, "height");
+    if (w && h) {
+        auto wv = length_value(*w);
+        auto hv = length_value(*h);
+        if (wv && hv) return std::pair{*wv, *hv};
+    }
+    auto box = attribute(tag, "viewBox");
+    if (!box) return std::nullopt;
+    std::vector<std::string_view> parts;
+    std::size_t i = 0;
+    while (i < box->size()) {
+        while (i < box->size() && ((*box)[i] == ' ' || (*box)[i] == ',')) ++i;
+        std::size_t j = i;
+        while (j < box->size() && (*box)[j] != ' ' && (*box)[j] != ',') ++j;
+        if (j > i) parts.push_back(box->substr(i, j - i));
+        i = j;
+    }
+    if (parts.size() != 4) return std::nullopt;
+    auto wv = length_value(parts[2]);
+    auto hv = length_value(parts[3]);
+    if (!wv || !hv) return std::nullopt;
+    return std::pair{*wv, *hv};
 }
 
 }  // namespace figure_raster

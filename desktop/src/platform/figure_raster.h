@@ -10,11 +10,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace figure_raster {
 
+// Figure pixels. Their buffer goes back to the rasteriser's few kept buffers
+// when they are dropped, so that the next figure does not draw into fresh
+// memory.
 struct FigurePixels {
+    FigurePixels() = default;
+    FigurePixels(const FigurePixels&) = default;
+    FigurePixels& operator=(const FigurePixels&) = default;
+    FigurePixels(FigurePixels&& o) noexcept;
+    FigurePixels& operator=(FigurePixels&& o) noexcept;
+    ~FigurePixels();
+
     std::vector<std::uint8_t> pixels;  // R, G, B, A per pixel, straight alpha, rows top down
     float svg_width = 0.0F;            // the document's size in its own units
     float svg_height = 0.0F;
@@ -25,7 +36,19 @@ struct FigurePixels {
 // The pixels of an SVG text at `scale` pixels per unit, in the dark theme or
 // the light one; none for an empty text, a text that does not parse or a
 // drawing failure. Pure apart from the shared font set; any thread may call it.
+// The canvas it draws in and the pixels it returns come from a few buffers
+// kept for the process, so that a figure costs no fresh memory.
 std::optional<FigurePixels> rasterize_figure(std::string_view svg, bool dark, float scale);
+
+// The pixel extent of `size` document units at `scale`: ceil(size x scale),
+// held to 1 .. 4096 (not a number and negative sizes give 1).
+std::uint32_t pixel_extent(float size, float scale);
+
+// The width and height that the root element of an SVG text states in its
+// width and height attributes (plain numbers, "px" allowed), else in its
+// viewBox; none when neither gives two positive finite numbers. Read from the
+// text alone, before (and without) parsing the document.
+std::optional<std::pair<float, float>> stated_size(std::string_view svg);
 
 // The SVG text after the attribute pass: the values of the geometric
 // attributes ("d" by clip_path, "x", "y", "r", "cx", "cy", "x1", "y1", "x2",

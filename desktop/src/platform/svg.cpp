@@ -291,22 +291,32 @@ vn::Result<Document, std::string> parse(std::string_view text) {
 
 vn::Result<Canvas, std::string> render(const Document& document, const FontSet& fonts, double scale,
                                        std::uint32_t width, std::uint32_t height) {
+    Canvas canvas;
+    canvas.width = std::max<std::uint32_t>(width, 1);
+    canvas.height = std::max<std::uint32_t>(height, 1);
+    canvas.argb.resize(static_cast<std::size_t>(canvas.width) * canvas.height);
+    auto drawn = render_into(document, fonts, scale, canvas.width, canvas.height, canvas.argb);
+    if (!drawn.ok()) return vn::Err{drawn.error()};
+    return canvas;
+}
+
+vn::Result<vn::Unit, std::string> render_into(const Document& document, const FontSet& fonts,
+                                              double scale, std::uint32_t width,
+                                              std::uint32_t height, std::span<std::uint32_t> argb) {
     if (fonts.config == nullptr) return vn::Err{std::string("the font set could not be built")};
+    if (width == 0 || height == 0 || argb.size() != static_cast<std::size_t>(width) * height)
+        return vn::Err{std::string("the pixel buffer does not match the size")};
     PangoFontMap* map = thread_map(fonts);
     if (map == nullptr) return vn::Err{std::string("the font set could not be built")};
     // librsvg lays text out with this thread's default pango font map.
     pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(map));
 
-    Canvas canvas;
-    canvas.width = std::max<std::uint32_t>(width, 1);
-    canvas.height = std::max<std::uint32_t>(height, 1);
-    canvas.argb.assign(static_cast<std::size_t>(canvas.width) * canvas.height, 0);
-    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(canvas.width));
-    if (stride != static_cast<int>(canvas.width) * 4)
-        return vn::Err{std::string("unexpected row stride")};
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(width));
+    if (stride != static_cast<int>(width) * 4) return vn::Err{std::string("unexpected row stride")};
+    std::fill(argb.begin(), argb.end(), 0u);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(canvas.argb.data()), CAIRO_FORMAT_ARGB32,
-        static_cast<int>(canvas.width), static_cast<int>(canvas.height), stride);
+        reinterpret_cast<unsigned char*>(argb.data()), CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+        static_cast<int>(height), stride);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     RsvgRectangle viewport{0.0, 0.0, document.width(), document.height()};
@@ -321,7 +331,7 @@ vn::Result<Canvas, std::string> render(const Document& document, const FontSet& 
         if (error != nullptr) g_error_free(error);
         return vn::Err{message};
     }
-    return canvas;
+    return vn::Unit{};
 }
 
 vn::Result<Box, std::string> measure(const Document& document, const FontSet& fonts) {

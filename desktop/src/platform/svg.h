@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,9 +67,10 @@ class Document {
 
   private:
     friend vn::Result<Document, std::string> parse(std::string_view text);
-    friend vn::Result<Canvas, std::string> render(const Document& document, const FontSet& fonts,
-                                                  double scale, std::uint32_t width,
-                                                  std::uint32_t height);
+    friend vn::Result<vn::Unit, std::string> render_into(const Document& document,
+                                                         const FontSet& fonts, double scale,
+                                                         std::uint32_t width, std::uint32_t height,
+                                                         std::span<std::uint32_t> argb);
     friend vn::Result<Box, std::string> measure(const Document& document, const FontSet& fonts);
     Document() = default;
     void* handle_ = nullptr;  // RsvgHandle
@@ -85,6 +87,16 @@ vn::Result<Document, std::string> parse(std::string_view text);
 // drawing library's message, "the font set could not be built".
 vn::Result<Canvas, std::string> render(const Document& document, const FontSet& fonts, double scale,
                                        std::uint32_t width, std::uint32_t height);
+
+// As render, into pixels the caller holds: `argb` holds width x height words
+// (each side at least 1), premultiplied ARGB as Canvas has them, rows from
+// top to bottom. They are made transparent first, so whatever they held does
+// not matter; a caller that draws many documents reuses one buffer instead of
+// fresh memory for each. Errors: those of render, and "the pixel buffer does
+// not match the size" when argb has another length.
+vn::Result<vn::Unit, std::string> render_into(const Document& document, const FontSet& fonts,
+                                              double scale, std::uint32_t width,
+                                              std::uint32_t height, std::span<std::uint32_t> argb);
 
 // The logical extent of everything the document draws, in its own units:
 // fills and text as laid out with the fonts of the set, strokes not widened

@@ -3,6 +3,7 @@
 #include "platform/window.h"
 
 #include <backends/imgui_impl_sdl.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -23,8 +24,12 @@ std::atomic<std::uint32_t> g_repaint_event{0};
 // One request waits in the queue at most: later ones until it is seen are dropped.
 std::atomic<bool> g_repaint_queued{false};
 
-// A text cursor blinks at this pace; frames are drawn for it while text is edited.
+// A text cursor blinks at this pace; frames are drawn for it while text is
+// edited. After kBlinkFor without input it stops blinking and stays shown (as
+// desktop toolkits do), so that a window left with a focused text box draws
+// no more frames until something happens.
 constexpr auto kBlink = std::chrono::milliseconds(530);
+constexpr auto kBlinkFor = std::chrono::seconds(10);
 
 vn::Result<vn::Unit, Error> not_started(std::string text) {
     return vn::Err{Error{Failure::NotStarted, std::move(text)}};
@@ -77,7 +82,30 @@ struct LoopState {
     std::shared_ptr<const Rgba> picture_ready;   // read back, for the next frame
     std::shared_ptr<const Rgba> frame_picture;   // delivered with this frame
     std::vector<SDL_Event> carried;              // events held over for the next frame
+    bool drawn_since_trim = true;                // frames were drawn since the heap was trimmed
+    Clock::time_point trimmed{};                 // when it was trimmed last
 };
+
+// When the window has nothing to draw, the memory that its frames and the
+// workers have freed since the last time is handed back to the system (at most
+// every few seconds), so that a window left alone holds only what it uses.
+constexpr auto kTrimEvery = std::chrono::seconds(5);
+
+// Waits for the next event with nothing to draw; true when one came.
+bool wait_for_event(LoopState& st, SDL_Event& e) {
+    if (st.drawn_since_trim) {
+        const auto allowed = st.trimmed + kTrimEvery;
+        const Clock::time_point now = Clock::now();
+        if (now < allowed) {
+            auto ms = std::chrono::ceil<std::chrono::milliseconds>(allowed - now).count();
+            if (SDL_WaitEventTimeout(&e, static_cast<int>(ms)) != 0) return true;
+        }
+        ::malloc_trim(0);
+        st.drawn_since_trim = false;
+        st.trimmed = Clock::now();
+    }
+    return SDL_WaitEvent(&e) != 0;
+}
 
 void set_icon(SDL_Window* w, const Rgba& icon) {
     if (icon.width == 0 || icon.height == 0 ||
@@ -199,7 +227,7 @@ bool gather(LoopState& st, bool draw_now, std::uint32_t repaint_type, RawInput& 
     if (!draw_now && st.due > now) {
         int got = 0;
         if (st.due == Clock::time_point::max()) {
-            got = SDL_WaitEvent(&e);
+            got = wait_for_event(st, e) ? 1 : 0;
         } else {
             auto ms = std::chrono::ceil<std::chrono::milliseconds>(st.due - now).count();
             got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<long long>(ms, 1 << 30)));
@@ -344,6 +372,9 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
 
     bool quit = false;
     int extra = 1;  // frames still owed after input, so that hover and layout settle
+    Clock::time_point last_input = Clock::now();
+    bool blink_paused = false;  // the cursor stopped blinking for want of input
+    bool fonts_released = false;
     while (!quit && !st.close) {
         RawInput input;
         // A picture read back last frame is drawn for at once.
@@ -351,6 +382,11 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
             continue;
         if (quit) break;
         extra = input.events.empty() ? std::max(0, extra - 1) : 1;
+        if (!input.events.empty()) {
+            last_input = Clock::now();
+            if (blink_paused) io.ConfigInputTextCursorBlink = true;
+            blink_paused = false;
+        }
         st.due = Clock::time_point::max();
         // The picture read back after the last frame comes with this one only.
         st.frame_picture = std::move(st.picture_ready);
@@ -370,10 +406,28 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         if (auto drawn = renderer.r.render(ImGui::GetDrawData(), st.picture_wanted ? &picture : nullptr);
             !drawn.ok())
             return vn::Err{Error{Failure::Stopped, drawn.error()}};
+        st.drawn_since_trim = true;
+        // The renderer holds the font atlas as a texture once a frame is drawn
+        // (the OpenGL back end uploads it with its first frame): the atlas's
+        // own copies of the pixels, tens of megabytes, are let go. Should a
+        // back end ask for them again, the atlas builds them anew.
+        if (!fonts_released) {
+            io.Fonts->ClearTexData();
+            fonts_released = true;
+        }
         // A failed read-back delivers nothing: the asker's own time-out speaks.
         if (picture) st.picture_ready = std::make_shared<const Rgba>(std::move(*picture));
         st.frame_picture = nullptr;
-        if (io.WantTextInput) st.due = std::min(st.due, Clock::now() + kBlink);
+        if (io.WantTextInput && io.ConfigInputTextCursorBlink) {
+            if (Clock::now() - last_input < kBlinkFor) {
+                st.due = std::min(st.due, Clock::now() + kBlink);
+            } else {
+                // One more frame shows the cursor steady.
+                io.ConfigInputTextCursorBlink = false;
+                blink_paused = true;
+                st.due = Clock::now();
+            }
+        }
     }
     return vn::Unit{};
 }

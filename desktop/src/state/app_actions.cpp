@@ -135,9 +135,11 @@ void start_computing(AppState& state, Gui& gui) {
     OpenCapability* cap = open_capability_of(state);
     if (!cap) return;
     ++state.compute_request;
+    state.latest_compute->store(state.compute_request);
     state.compute_due.reset();
     cap->computing = true;
-    ComputeJob job{cap->form, cap->model, state.compute_request, state.dark, link_of(state, gui)};
+    ComputeJob job{cap->form,  cap->model,          state.compute_request,
+                   state.dark, link_of(state, gui), state.latest_compute};
     if (auto failed =
             start_worker([job = std::move(job)]() mutable { compute_worker(std::move(job)); })) {
         // Nothing would ever clear the flag: the computation is not under way.

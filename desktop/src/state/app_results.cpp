@@ -3,16 +3,37 @@
 #include <algorithm>
 
 #include "state/app_actions.h"
+#include "state/app_workers.h"
 
 namespace app {
 
 namespace {
+
+// Takes the pending enlargement: the figure it names is enlarged when the
+// figure list that has just arrived holds it.
+void take_pending_enlarge(AppState& state, const OpenCapability& cap) {
+    std::optional<std::uint64_t> enlarge = std::exchange(state.pending_enlarge, std::nullopt);
+    if (enlarge && *enlarge < cap.figures.size())
+        state.enlarged_figure = static_cast<std::size_t>(*enlarge);
+}
 
 void apply(AppState& state, Gui& gui, Computed& m) {
     OpenCapability* cap = open_capability_of(state);
     if (m.request != state.compute_request || !cap) return;
     cap->computing = false;
     cap->result = std::move(m.result);
+    if (m.figures_follow) {
+        // The figures of a solved answer follow it. Until their list comes
+        // the figures on screen stay as they are, drawing nothing new (their
+        // slots count as being drawn), and the figure picked or enlarged
+        // stays so for the list to come.
+        cap->figures_due = true;
+        for (ShownFigure& f : cap->figures) {
+            for (ImageSlot* slot : {&f.in_place, &f.enlarged})
+                if (!slot->pending) slot->pending = ImageSlot::Redraw{slot->width, slot->dark};
+        }
+        return;
+    }
 
     std::vector<ShownFigure> figures;
     figures.reserve(m.figures.size());
@@ -30,16 +51,43 @@ void apply(AppState& state, Gui& gui, Computed& m) {
         figures.push_back(std::move(f));
     }
     cap->figures = std::move(figures);
+    cap->figures_request = m.request;
+    cap->figures_due = false;
     if (cap->selected_figure >= cap->figures.size()) cap->selected_figure = 0;
-
-    std::optional<std::uint64_t> enlarge = std::exchange(state.pending_enlarge, std::nullopt);
-    if (enlarge && *enlarge < cap->figures.size())
-        state.enlarged_figure = static_cast<std::size_t>(*enlarge);
+    take_pending_enlarge(state, *cap);
 }
 
+void apply(AppState& state, Gui&, FiguresListed& m) {
+    OpenCapability* cap = open_capability_of(state);
+    if (m.request != state.compute_request || !cap || !cap->figures_due) return;
+    cap->figures_due = false;
+    std::vector<ShownFigure> figures;
+    figures.reserve(m.figures.size());
+    for (compute::FigureImage& image : m.figures) {
+        ShownFigure f;
+        // Laid out at its final size from the start; its pixels are on the
+        // way from the compute worker.
+        if (image.width > 0.0f && image.height > 0.0f)
+            f.display_size = ImVec2(std::max(image.width, 1.0f), std::max(image.height, 1.0f));
+        f.in_place.pending =
+            ImageSlot::Redraw{figure_raster::pixel_extent(f.display_size.x, kFigureScale), m.dark};
+        f.figure = std::move(image);
+        figures.push_back(std::move(f));
+    }
+    cap->figures = std::move(figures);
+    cap->figures_request = m.request;
+    if (cap->selected_figure >= cap->figures.size()) cap->selected_figure = 0;
+    take_pending_enlarge(state, *cap);
+}
+
+// Pixels of figure `figure` of the list that the answer of `request` brought:
+// a figure is named by that request and its place, so pixels drawn for the
+// figures of an older answer never land on a newer one.
 void apply(AppState& state, Gui& gui, FigureDrawn& m) {
     OpenCapability* cap = open_capability_of(state);
-    if (m.request != state.compute_request || !cap || m.figure >= cap->figures.size()) return;
+    if (m.request != state.compute_request || !cap || cap->figures_due ||
+        m.request != cap->figures_request || m.figure >= cap->figures.size())
+        return;
     ShownFigure& f = cap->figures[static_cast<std::size_t>(m.figure)];
     ImageSlot& slot = m.enlarged ? f.enlarged : f.in_place;
     slot.pending.reset();

@@ -14,9 +14,11 @@
 #include <imgui.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +85,8 @@ struct OpenCapability {
     const data::CapData* capdata = nullptr;  // its description, if any
     std::uint64_t selected_figure = 0;
     bool computing = false;       // a computation of this capability is under way
+    bool figures_due = false;     // the answer came; the list of its figures has not
+    std::uint64_t figures_request = 0;  // the compute request whose answer brought `figures`
     bool edited = false;          // the inputs no longer hold the worked example
     std::uint8_t narrow_tab = 0;  // narrow layout: 0 inputs, 1 figures, 2 explanation
     std::uint8_t side_tab = 0;    // wide layout's second tab: 0 figures, 1 explanation
@@ -130,11 +134,25 @@ struct ScreenRecord {
 // Worker messages
 // ---------------------------------------------------------------------------
 
+// The answer of a computation. The compute worker sends it as soon as it is
+// solved, before drawing any figure: `figures_follow` then says that a
+// FiguresListed and one FigureDrawn per figure come after it. A Computed
+// that carries its figures itself (figures_follow false) replaces the figure
+// list at once.
 struct Computed {
     compute::ComputeResult result;
     std::vector<compute::FigureImage> figures;
     std::uint64_t request = 0;
     bool dark = false;  // the theme the figures were drawn for
+    bool figures_follow = false;
+};
+// The figures of the answer of that request, with their texts and sizes but
+// no pixels: the figures area shows each at its size until its pixels come
+// (a FigureDrawn for the in-place slot, drawn at `width` pixels).
+struct FiguresListed {
+    std::vector<compute::FigureImage> figures;
+    std::uint64_t request = 0;
+    bool dark = false;
 };
 struct FigureDrawn {
     std::shared_ptr<const figure_raster::FigurePixels> pixels;  // none when drawing failed
@@ -149,7 +167,7 @@ struct Asked {
     search::AskReply outcome;
     std::uint64_t request = 0;
 };
-using WorkerMessage = std::variant<Computed, FigureDrawn, Asked>;
+using WorkerMessage = std::variant<Computed, FiguresListed, FigureDrawn, Asked>;
 
 // ---------------------------------------------------------------------------
 // The state
@@ -200,6 +218,10 @@ struct AppState {
     std::optional<std::pair<std::string, std::string>> reveal_in_navigation;  // one-shot
 
     std::uint64_t compute_request = 0;
+    // compute_request as the compute workers see it: a worker whose request
+    // is no longer the latest stops drawing figures nobody will show.
+    std::shared_ptr<std::atomic<std::uint64_t>> latest_compute =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
     std::optional<Clock::time_point> compute_due;  // the last edit not computed yet
     std::vector<action::Action> queued_actions;    // run at the end of the frame
     ScreenRecord screen_record;

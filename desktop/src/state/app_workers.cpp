@@ -33,23 +33,53 @@ search::AskReply ask_failure_outcome() {
 }
 
 void compute_worker(ComputeJob job) {
-    auto work = threads::catch_panic([&] {
-        auto [result, request] = compute::compute_request(job.model, job.form);
-        std::vector<compute::FigureImage> figures;
-        if (result.solved)
-            figures = compute::answer_figures(job.model.engine, request, job.dark, kFigureScale);
-        return std::make_pair(std::move(result), std::move(figures));
-    });
-    Computed m;
-    if (work.ok()) {
-        m.result = std::move(work.value().first);
-        m.figures = std::move(work.value().second);
+    auto solved =
+        threads::catch_panic([&] { return compute::compute_request(job.model, job.form); });
+    Computed answer;
+    answer.request = job.request;
+    answer.dark = job.dark;
+    std::string request;
+    if (solved.ok()) {
+        answer.result = std::move(solved.value().first);
+        request = std::move(solved.value().second);
     } else {
-        m.result = compute_failure_result();
+        answer.result = compute_failure_result();
     }
-    m.request = job.request;
-    m.dark = job.dark;
-    deliver(job.link, std::move(m));
+    const bool figures = answer.result.solved;
+    answer.figures_follow = figures;
+    deliver(job.link, std::move(answer));
+    if (!figures) return;
+
+    auto superseded = [&job] { return job.latest && job.latest->load() != job.request; };
+    if (superseded()) return;
+    auto built =
+        threads::catch_panic([&] { return compute::figure_list(job.model.engine, request); });
+    FiguresListed listed;
+    listed.request = job.request;
+    listed.dark = job.dark;
+    if (built.ok()) listed.figures = std::move(built).value();
+    // The SVG texts stay with the list; this thread keeps its own copies.
+    std::vector<std::string> svgs;
+    svgs.reserve(listed.figures.size());
+    for (const compute::FigureImage& f : listed.figures) svgs.push_back(f.svg);
+    deliver(job.link, std::move(listed));
+
+    for (std::size_t i = 0; i < svgs.size(); ++i) {
+        if (superseded()) return;
+        auto drawn = threads::catch_panic(
+            [&] { return figure_raster::rasterize_figure(svgs[i], job.dark, kFigureScale); });
+        FigureDrawn m;
+        if (drawn.ok() && drawn.value()) {
+            m.width = drawn.value()->width;
+            m.pixels =
+                std::make_shared<const figure_raster::FigurePixels>(std::move(*drawn.value()));
+        }
+        m.request = job.request;
+        m.figure = i;
+        m.enlarged = false;
+        m.dark = job.dark;
+        deliver(job.link, std::move(m));
+    }
 }
 
 void ask_worker(AskJob job) {

@@ -5,9 +5,11 @@
 // the window never waits for a result that will not come.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,8 @@ struct ComputeJob {
     std::uint64_t request = 0;
     bool dark = false;
     WorkerLink link;
+    // The latest compute request of the window; none: never superseded.
+    std::shared_ptr<const std::atomic<std::uint64_t>> latest;
 };
 
 struct AskJob {
@@ -51,8 +55,18 @@ struct FigureJob {
 // The scale at which the compute worker rasterises an answer's figures.
 inline constexpr float kFigureScale = 2.0f;
 
-// The thread bodies. Each sends one message and then asks for a repaint; a
+// The thread bodies. Each message sent is followed by a repaint request; a
 // send to a closed window is dropped.
+//
+// The compute worker sends the answer (Computed) as soon as it is solved.
+// When it is solved, the worker then builds the answer's figures and sends
+// their list (FiguresListed), and then draws them one by one at
+// kFigureScale, sending each as a FigureDrawn for its in-place slot (no
+// pixels when it could not be drawn). It stops early once a newer
+// computation has started (`latest`), as nobody shows its figures then. A
+// panic while solving sends the failure result; a panic while building the
+// figures sends an empty list, and one while drawing a figure sends that
+// figure without pixels.
 void compute_worker(ComputeJob job);
 void ask_worker(AskJob job);
 void figure_worker(FigureJob job);

@@ -36,7 +36,7 @@ void figures_header(TabContext& tab, const Rect& inner) {
 void figures_placeholder(TabContext& tab, const Rect& area) {
     const Palette& p = tab.palette;
     ImGui::SetCursorScreenPos(ImVec2(area.x0, area.y0 + 4.0f));
-    if (tab.cap.computing) {
+    if (tab.cap.computing || tab.cap.figures_due) {
         spinner(16.0f, p[Palette::text_secondary]);
         ImGui::SameLine();
     }
@@ -66,10 +66,13 @@ void figure_cell(TabContext& tab, std::size_t i, const Rect& cell, bool grid) {
     request_figure_picture(tab.state, tab.gui, f, false, i, image.x1 - image.x0, p.dark);
     if (f.in_place.texture) {
         window::add_image(list, *f.in_place.texture, rect_min(image), rect_max(image));
-    } else if (!f.in_place.pending) {
-        const char* text = "This figure could not be drawn.";
+    } else {
+        // Until its first picture comes the figure holds its place at its
+        // final size, so that nothing moves when the picture arrives.
+        const bool failed = !f.in_place.pending;
+        const char* text = failed ? "This figure could not be drawn." : "Drawing the figure";
         const ImVec2 s = text_size(text, Family::Proportional, 13.0f);
-        paint_text_line(text, p[Palette::error], false,
+        paint_text_line(text, failed ? p[Palette::error] : p[Palette::text_faint], false,
                         std::max((image.x0 + image.x1 - s.x) * 0.5f, image.x0),
                         (image.y0 + image.y1 - s.y) * 0.5f, 13.0f, image.x1 - image.x0);
     }
@@ -87,7 +90,7 @@ void figure_cell(TabContext& tab, std::size_t i, const Rect& cell, bool grid) {
 }  // namespace
 
 std::string figures_placeholder_text(const OpenCapability& cap) {
-    if (cap.computing) return "Drawing the figures";
+    if (cap.computing || cap.figures_due) return "Drawing the figures";
     if (!cap.result) return "The figures appear with the answer.";
     if (!cap.result->solved) return "No figure: these inputs were not computed.";
     return "No figure is drawn for these inputs.";
@@ -104,9 +107,12 @@ void request_figure_picture(AppState& state, const Gui& gui, ShownFigure& figure
     const int width = raster_width(pixels_per_point(gui), width_points);
     const float natural = std::max(figure.display_size.x, 1.0f);
     ImageSlot& slot = enlarged ? figure.enlarged : figure.in_place;
+    // The figure is named by the answer that brought it and its place.
+    const OpenCapability* cap = open_capability_of(state);
     start_figure_worker(slot, figure.figure.svg, static_cast<std::uint32_t>(width),
-                        static_cast<float>(width) / natural, dark, enlarged, state.compute_request,
-                        index, state.worker_tx, gui);
+                        static_cast<float>(width) / natural, dark, enlarged,
+                        cap ? cap->figures_request : state.compute_request, index, state.worker_tx,
+                        gui);
 }
 
 void figures_tab(TabContext& tab) {

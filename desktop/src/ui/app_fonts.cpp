@@ -102,25 +102,6 @@ void sort_unique(std::vector<char32_t>& v) {
     v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
-// The baked set as ImGui glyph ranges: inclusive pairs, zero-terminated. It
-// lives as long as the process, since every atlas keeps a pointer to it.
-const std::vector<ImWchar>& baked_ranges() {
-    static const std::vector<ImWchar> ranges = [] {
-        std::vector<ImWchar> r;
-        const std::vector<char32_t>& cps = baked_code_points();
-        for (std::size_t i = 0; i < cps.size();) {
-            std::size_t j = i;
-            while (j + 1 < cps.size() && cps[j + 1] == cps[j] + 1) ++j;
-            r.push_back(static_cast<ImWchar>(cps[i]));
-            r.push_back(static_cast<ImWchar>(cps[j]));
-            i = j + 1;
-        }
-        r.push_back(0);
-        return r;
-    }();
-    return ranges;
-}
-
 // The name an atlas font carries: "{family} {size}".
 std::string bake_name(Family family, float size) {
     char buf[40];
@@ -129,52 +110,188 @@ std::string bake_name(Family family, float size) {
     return buf;
 }
 
-std::size_t font_index(Family family, std::size_t bake) {
-    return static_cast<std::size_t>(family) * kBakeCount + bake;
+// The bakes of every family, in family order (the measured use of the screens
+// and the formulas: a size a family never draws from is not baked).
+constexpr float kProportionalBakes[] = {15.0f, 21.0f};
+constexpr float kMonospaceBakes[] = {15.0f};
+constexpr float kBoldBakes[] = {15.0f, 21.0f, 30.0f};
+constexpr float kMathBakes[] = {10.0f, 15.0f, 21.0f, 44.0f};
+constexpr float kMathItBakes[] = {10.0f, 15.0f, 21.0f};
+constexpr float kMathBfBakes[] = {15.0f, 21.0f};
+constexpr std::array<std::span<const float>, kFamilyCount> kBakes = {
+    kProportionalBakes, kMonospaceBakes, kBoldBakes, kMathBakes, kMathItBakes, kMathBfBakes};
+
+// The place of the family's first bake among the atlas's fonts.
+std::size_t first_font(Family family) {
+    std::size_t at = 0;
+    for (std::size_t f = 0; f < static_cast<std::size_t>(family); ++f) at += kBakes[f].size();
+    return at;
 }
+
+std::size_t font_count() { return first_font(Family::MathBf) + std::size(kMathBfBakes); }
 
 // True when the atlas holds exactly the fonts install_fonts makes, built.
 bool holds_program_fonts(const ImFontAtlas& atlas) {
-    if (!atlas.IsBuilt() || atlas.Fonts.Size != static_cast<int>(kFamilyCount * kBakeCount))
-        return false;
+    if (!atlas.IsBuilt() || atlas.Fonts.Size != static_cast<int>(font_count())) return false;
     for (Family f : kFamilies) {
-        for (std::size_t k = 0; k < kBakeCount; ++k) {
-            const ImFont* font = atlas.Fonts[static_cast<int>(font_index(f, k))];
-            if (font->ConfigData == nullptr ||
-                bake_name(f, kBakeSizes[k]) != font->ConfigData->Name)
+        const std::span<const float> sizes = bake_sizes(f);
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+            const ImFont* font = atlas.Fonts[static_cast<int>(first_font(f) + k)];
+            if (font->ConfigData == nullptr || bake_name(f, sizes[k]) != font->ConfigData->Name)
                 return false;
         }
     }
     return true;
 }
 
+// Which of the baked code points a font has, in the order of
+// baked_code_points(): read with FreeType as the atlas builder reads it
+// (FT_Get_Char_Index on the face's Unicode map); ImGui's own default font
+// counts as covering printable Latin-1.
+std::vector<bool> coverage(const NamedFont& font, FT_Library library) {
+    const std::vector<char32_t>& cps = baked_code_points();
+    std::vector<bool> has(cps.size(), false);
+    if (font.data.empty()) {
+        for (std::size_t i = 0; i < cps.size(); ++i)
+            has[i] = (cps[i] >= 0x20 && cps[i] <= 0x7E) || (cps[i] >= 0xA0 && cps[i] <= 0xFF);
+        return has;
+    }
+    FT_Face face = nullptr;
+    const auto* bytes = reinterpret_cast<const FT_Byte*>(font.data.data());
+    if (library == nullptr ||
+        FT_New_Memory_Face(library, bytes, static_cast<FT_Long>(font.data.size()), 0, &face) != 0)
+        return has;
+    for (std::size_t i = 0; i < cps.size(); ++i) has[i] = FT_Get_Char_Index(face, cps[i]) != 0;
+    FT_Done_Face(face);
+    return has;
+}
+
+// Code points as ImGui glyph ranges: inclusive pairs, zero-terminated.
+std::vector<ImWchar> ranges_of(const std::vector<char32_t>& cps) {
+    std::vector<ImWchar> r;
+    for (std::size_t i = 0; i < cps.size();) {
+        std::size_t j = i;
+        while (j + 1 < cps.size() && cps[j + 1] == cps[j] + 1) ++j;
+        r.push_back(static_cast<ImWchar>(cps[i]));
+        r.push_back(static_cast<ImWchar>(cps[j]));
+        i = j + 1;
+    }
+    r.push_back(0);
+    return r;
+}
+
+// One font of a family's chain with the glyphs it supplies there: the baked
+// code points it has that no font before it in the chain has.
+struct ChainPart {
+    std::string font;
+    std::vector<ImWchar> ranges;  // zero-terminated; the atlas keeps a pointer to it
+};
+
+// The chain of every family, each font with what it supplies, in fallback
+// order; a font that supplies nothing is left out, except the first, which
+// gives the family its metrics. Built once per process (the atlas keeps
+// pointers to the ranges).
+//
+// The atlas builder takes a glyph from the first font of a family that has
+// it and never from a later one, so handing each font only the glyphs it
+// supplies bakes the same glyphs into the same places, while the fonts that
+// would add nothing are never loaded.
+const std::vector<std::vector<ChainPart>>& family_chains() {
+    static const std::vector<std::vector<ChainPart>> chains = [] {
+        const FontDefinitions defs = program_definitions(default_definitions());
+        const std::vector<char32_t>& cps = baked_code_points();
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0) library = nullptr;
+        std::vector<std::pair<std::string, std::vector<bool>>> covered;
+        covered.reserve(defs.fonts.size());  // references into it stay valid
+        auto coverage_of = [&](const NamedFont& font) -> const std::vector<bool>& {
+            for (const auto& [name, has] : covered)
+                if (name == font.name) return has;
+            covered.emplace_back(font.name, coverage(font, library));
+            return covered.back().second;
+        };
+        std::vector<std::vector<ChainPart>> out;
+        for (Family family : kFamilies) {
+            std::vector<ChainPart> chain;
+            std::vector<bool> taken(cps.size(), false);
+            for (const std::string& name : family_fonts(defs, family_name(family))) {
+                const NamedFont* font = find_font(defs, name);
+                if (font == nullptr) continue;
+                const std::vector<bool>& has = coverage_of(*font);
+                std::vector<char32_t> supplied;
+                for (std::size_t i = 0; i < cps.size(); ++i) {
+                    if (!has[i] || taken[i]) continue;
+                    taken[i] = true;
+                    supplied.push_back(cps[i]);
+                }
+                if (supplied.empty() && !chain.empty()) continue;
+                chain.push_back({name, ranges_of(supplied)});
+            }
+            out.push_back(std::move(chain));
+        }
+        if (library != nullptr) FT_Done_FreeType(library);
+        return out;
+    }();
+    return chains;
+}
+
 // Adds one family at one size: its first font, then the others merged in
-// order. A font already in the chain adds no glyph, so it is skipped.
+// order, each with the glyphs it supplies.
 void add_family(ImFontAtlas& atlas, const FontDefinitions& defs, Family family, float size) {
-    std::vector<std::string> chain;
-    for (const std::string& name : family_fonts(defs, family_name(family)))
-        if (std::find(chain.begin(), chain.end(), name) == chain.end()) chain.push_back(name);
     const std::string name = bake_name(family, size);
     bool first = true;
-    for (const std::string& font_name : chain) {
-        const NamedFont* font = find_font(defs, font_name);
+    for (const ChainPart& part : family_chains()[static_cast<std::size_t>(family)]) {
+        const NamedFont* font = find_font(defs, part.font);
         if (font == nullptr) continue;
+        // An empty range list would mean "every glyph" to ImGui: a first font
+        // that supplies nothing gets a range it cannot fill.
+        static const ImWchar kNothing[] = {0xFFFF, 0xFFFF, 0};
         ImFontConfig cfg;
-        cfg.FontDataOwnedByAtlas = false;
         cfg.SizePixels = size;
         cfg.MergeMode = !first;
-        cfg.GlyphRanges = baked_ranges().data();
+        cfg.GlyphRanges = part.ranges.size() > 1 ? part.ranges.data() : kNothing;
         cfg.EllipsisChar = static_cast<ImWchar>(0x2026);
         std::snprintf(cfg.Name, sizeof cfg.Name, "%s", name.c_str());
         if (font->data.empty()) {
+            cfg.FontDataOwnedByAtlas = false;
             atlas.AddFontDefault(&cfg);
         } else {
-            // ImGui only reads font data it does not own.
+            // The atlas copies font data it is told it does not own (a copy
+            // per family and size, tens of megabytes in all); told it owns it,
+            // it keeps the pointer. It must never free the embedded bytes, so
+            // ownership is taken back right after.
+            cfg.FontDataOwnedByAtlas = true;
             void* data = const_cast<char*>(font->data.data());
             atlas.AddFontFromMemoryTTF(data, static_cast<int>(font->data.size()), size, &cfg,
                                        cfg.GlyphRanges);
+            atlas.ConfigData.back().FontDataOwnedByAtlas = false;
         }
         first = false;
+    }
+}
+
+// ImGui indexes every font's glyphs in tables as long as its highest code
+// point: with the replacement character U+FFFD (the glyph drawn for a
+// character no font has) that is 65,534 entries of 6 bytes per font. The
+// tables are cut after the highest other glyph: a code point past them is
+// drawn with the fallback glyph, which is U+FFFD's, exactly as before.
+void compact_lookup_tables(ImFontAtlas& atlas) {
+    for (ImFont* font : atlas.Fonts) {
+        int highest = -1;
+        for (const ImFontGlyph& g : font->Glyphs)
+            if (g.Codepoint != font->FallbackChar)
+                highest = std::max(highest, static_cast<int>(g.Codepoint));
+        const int size = highest + 1;
+        if (size <= 0 || size >= font->IndexLookup.Size || size >= font->IndexAdvanceX.Size)
+            continue;
+        ImVector<ImWchar> lookup;
+        lookup.resize(size);
+        std::memcpy(lookup.Data, font->IndexLookup.Data, sizeof(ImWchar) * std::size_t(size));
+        font->IndexLookup.swap(lookup);
+        ImVector<float> advance;
+        advance.resize(size);
+        std::memcpy(advance.Data, font->IndexAdvanceX.Data, sizeof(float) * std::size_t(size));
+        font->IndexAdvanceX.swap(advance);
     }
 }
 
@@ -322,28 +439,36 @@ void install_fonts(ImGuiContext* context) {
     if (!holds_program_fonts(atlas)) {
         const FontDefinitions defs = program_definitions(default_definitions());
         atlas.Clear();
+        // The texture as high as the glyphs need, not the next power of two.
+        atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
         atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
         atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
         for (Family f : kFamilies)
-            for (float size : kBakeSizes) add_family(atlas, defs, f, size);
+            for (float size : bake_sizes(f)) add_family(atlas, defs, f, size);
         if (!atlas.Build()) panic::raise("the embedded fonts build");
+        compact_lookup_tables(atlas);
     }
     io.FontDefault = family_font(Family::Proportional, 15.0f);
     ImGui::SetCurrentContext(previous);
 }
 
+std::span<const float> bake_sizes(Family family) {
+    return kBakes[static_cast<std::size_t>(family)];
+}
+
 ImFont* family_font(Family family, float size) {
     if (ImGui::GetCurrentContext() == nullptr) return nullptr;
     const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    if (atlas.Fonts.Size != static_cast<int>(kFamilyCount * kBakeCount)) return nullptr;
-    std::size_t bake = kBakeCount - 1;
-    for (std::size_t k = 0; k < kBakeCount; ++k) {
-        if (kBakeSizes[k] >= size) {
+    if (atlas.Fonts.Size != static_cast<int>(font_count())) return nullptr;
+    const std::span<const float> sizes = bake_sizes(family);
+    std::size_t bake = sizes.size() - 1;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        if (sizes[k] >= size) {
             bake = k;
             break;
         }
     }
-    return atlas.Fonts[static_cast<int>(font_index(family, bake))];
+    return atlas.Fonts[static_cast<int>(first_font(family) + bake)];
 }
 
 }  // namespace app

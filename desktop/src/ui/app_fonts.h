@@ -4,17 +4,26 @@
 //
 // ImGui bakes glyphs into a texture at fixed sizes, while the screens and the
 // math layout ask for any size. Each family is therefore baked at a ladder of
-// sizes (kBakeSizes) and drawn scaled from the smallest bake at least as large
-// as the size asked (`app::family_font`). Only the glyphs the program can show
-// are baked: printable Latin-1, the Greek letters, every character of the
-// built-in documents and the screens' own symbols (`app::baked_code_points`).
+// sizes (`app::bake_sizes`) and drawn scaled from the smallest bake at least
+// as large as the size asked (`app::family_font`). A family is baked only at
+// the sizes its text is drawn from: the screens' text at 15 and 21 points
+// (headings at 30), the formulas also at 10 and, for their large operators and
+// delimiters, at 44. A larger bake takes a size that has none of its own.
+// Only the glyphs the program can show are baked: printable Latin-1, the Greek
+// letters, every character of the built-in documents and the screens' own
+// symbols (`app::baked_code_points`).
 //
 // A family is one ImGui font per bake size, merged from its fallback list in
 // order: a glyph comes from the first font that has it, as ImGui never lets a
-// merged font overwrite a glyph an earlier one gave.
+// merged font overwrite a glyph an earlier one gave. Each font of the list is
+// handed only the glyphs it supplies there (those no earlier font has), and a
+// font that supplies none is left out, so the builder loads no font for
+// nothing; the atlas refers to the embedded font bytes instead of copying
+// them for every family and size.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,9 +99,10 @@ std::u32string_view screen_code_points();
 // (those ImGui can hold, up to U+FFFF) and U+FFFD.
 const std::vector<char32_t>& baked_code_points();
 
-// The sizes (points, one point one pixel) every family is baked at, ascending.
-inline constexpr float kBakeSizes[] = {10.0f, 15.0f, 21.0f, 30.0f, 44.0f};
-inline constexpr std::size_t kBakeCount = std::size(kBakeSizes);
+// The sizes (points, one point one pixel) a family is baked at, ascending:
+// proportional 15 and 21; monospace 15; bold 15, 21 and 30; math 10, 15, 21
+// and 44; math-it 10, 15 and 21; math-bf 15 and 21.
+std::span<const float> bake_sizes(Family family);
 
 // Installs the program's fonts into the context's font atlas and builds it:
 // the default definitions edited by program_definitions, every family baked at
@@ -104,8 +114,8 @@ inline constexpr std::size_t kBakeCount = std::size(kBakeSizes);
 void install_fonts(ImGuiContext* context);
 
 // The font to draw the family at this size with, from the current context:
-// the smallest bake at least that large, else the largest; null when the
-// context's fonts were not installed by install_fonts. Draw with
+// the family's smallest bake at least that large, else its largest; null when
+// the context's fonts were not installed by install_fonts. Draw with
 // ImDrawList::AddText(font, size, ...), which scales from the bake.
 ImFont* family_font(Family family, float size);
 

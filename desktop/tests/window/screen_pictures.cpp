@@ -42,7 +42,9 @@ void queue(app::AppState& state, action::Kind kind) {
 bool settled(const app::AppState& state) {
     if (state.asking || state.compute_due) return false;
     if (const app::OpenCapability* cap = app::open_capability_of(state)) {
-        if (cap->computing || !cap->result) return false;
+        // The answer comes before its figures: until their list has come the
+        // figures area is not settled either.
+        if (cap->computing || cap->figures_due || !cap->result) return false;
         for (const app::ShownFigure& f : cap->figures)
             if (f.in_place.pending || f.enlarged.pending) return false;
     }

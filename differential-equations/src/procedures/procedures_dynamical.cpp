@@ -76,6 +76,75 @@ py::Result<py::Value> logistic_step(const py::Value& r, const py::Value& x) {
     return py::op_mul(rx, one_minus);
 }
 
+// The logistic map's Lyapunov run: the transient (the last three iterates,
+// how many there were, the next step to take, whether it settled), then the
+// averaging (how many terms were summed, their sum).
+constexpr std::int64_t kLyapunovTransient = 1000000;
+struct LyapunovRun {
+    py::Value x, back1, back2;  // the iterate and the two before it
+    std::int64_t length = 0;    // iterates made
+    std::int64_t step = 0;      // the next transient step
+    bool settled = false;
+    std::int64_t averaged = 0;  // logarithms summed
+    py::Value total;            // their sum
+};
+
+// The run on doubles, as far as it goes the same way: for a Float r and x0
+// every value of the value loops is a Float, each operator one IEEE operation
+// (the Ints 1 and 2 convert exactly) and math.log is std::log,
+// so the loops below make the same operations in the same order. Each
+// iteration charges the work budget the steps the value loop counts (three
+// for a map step, two or three more for the settling test, eight per
+// averaged term); an iteration the budget cannot hold, and an averaged term
+// that ends the run as superstable, are left to the value loops, which go on
+// from the state reached and report exactly what they always do.
+void lyapunov_doubles(LyapunovRun& run, const py::Value& r, bool decays, std::int64_t count,
+                      double superstable_gap) {
+    if (!r.is(py::Kind::Float) || !run.x.is(py::Kind::Float)) return;
+    const double rd = r.as_float();
+    double x = run.x.as_float(), back1 = 0.0, back2 = 0.0;
+    std::int64_t length = 0, step = 0;
+    bool settled = false;
+    for (; step < kLyapunovTransient; ++step) {
+        const std::uint64_t charge = length + 1 > 2 ? (decays ? 5 : 6) : 3;
+        if (!py::budget_take(charge)) break;
+        const double next = (rd * x) * (1.0 - x);
+        back2 = back1;
+        back1 = x;
+        x = next;
+        ++length;
+        if (length > 2) {
+            const double ad = std::fabs(x - back2);
+            const double bound = decays ? 1e-14 : 1e-14 * std::fabs(x);
+            if (ad <= bound) {
+                settled = true;
+                ++step;
+                break;
+            }
+        }
+    }
+    run.x = py::new_float(x);
+    if (length >= 1) run.back1 = py::new_float(back1);
+    if (length >= 2) run.back2 = py::new_float(back2);
+    run.length = length;
+    run.step = step;
+    run.settled = settled;
+    if (!settled) return;
+    double total = 0.0;
+    std::int64_t k = 0;
+    for (; k < count; ++k) {
+        const double one_m = 1.0 - 2.0 * x;
+        const double d = std::fabs(rd * one_m);
+        if (std::fabs(one_m) <= superstable_gap || d == 0.0) break;
+        if (!py::budget_take(8)) break;
+        total = total + std::log(d);
+        x = (rd * x) * (1.0 - x);
+    }
+    run.x = py::new_float(x);
+    run.averaged = k;
+    run.total = py::new_float(total);
+}
+
 // A list of the cleaned values, in order.
 py::Result<py::Value> cleaned_list(const std::vector<py::Value>& values) {
     std::vector<py::Value> items;
@@ -767,52 +836,50 @@ py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value
 
     // The transient: only the last three iterates are ever compared, so only
     // they are kept (the orbit may run to a million steps).
-    py::Value x = x0;
-    py::Value back1, back2;  // the iterates one and two steps before x
-    std::int64_t length = 0;
     // Settled: the iterate agrees with the one two steps back to 1e-14 of
     // its size. For r <= 1 the orbit decays to 0, where the difference is
     // measured absolutely; for r > 1 the fixed point 0 repels, and an orbit
     // that starts next to it (x0 = 1 - 2^-53 maps to about 3e-16) has not
     // settled there, whatever the absolute differences.
     VN_TRY(const bool decays, py::op_le(r, num(1)));
-    const py::Value settle_tol = py::new_float(1e-14);
-    bool settled = false;
-    for (std::int64_t step = 0; step < 1000000; ++step) {
-        VN_TRY(py::Value next, logistic_step(r, x));
-        back2 = std::move(back1);
-        back1 = std::move(x);
-        x = std::move(next);
-        ++length;
-        if (length > 2) {
-            VN_TRY(py::Value diff, py::op_sub(x, back2));
-            VN_TRY(py::Value ad, py::builtin_abs(diff));
-            py::Value bound = settle_tol;
-            if (!decays) {
-                VN_TRY(py::Value ax, py::builtin_abs(x));
-                VN_TRY(bound, py::op_mul(settle_tol, ax));
-            }
-            VN_TRY(bool close, py::op_le(ad, bound));
-            if (close) {
-                settled = true;
-                break;
-            }
-        }
-    }
-    if (!settled)
-        return refuse(
-            "the orbit does not settle on a fixed point or a 2-cycle (chaotic or slowly "
-            "converging regime): a finite-time exponent there depends on rounding, so it is not "
-            "reported");
-
     // A point of the settled orbit at x = 1/2, where f'(x) = 0, makes the
     // orbit superstable and the exponent minus infinity. Rounding leaves the
     // iterate a few units from 1/2 instead of on it (r = 2 settles at
     // 1/2 - 2^-54, whose logarithm averages to a meaningless -36): within
     // four units of the last place of 1/2 the orbit counts as superstable.
-    const py::Value superstable_gap = py::new_float(4 * 2.220446049250313e-16);
-    py::Value total = py::new_float(0.0);
-    for (std::int64_t k = 0; k < count; ++k) {
+    constexpr double kSuperstableGap = 4 * 2.220446049250313e-16;
+    LyapunovRun run{x0, py::Value(), py::Value(), 0, 0, false, 0, py::new_float(0.0)};
+    lyapunov_doubles(run, r, decays, count, kSuperstableGap);
+
+    const py::Value settle_tol = py::new_float(1e-14);
+    for (; !run.settled && run.step < kLyapunovTransient; ++run.step) {
+        VN_TRY(py::Value next, logistic_step(r, run.x));
+        run.back2 = std::move(run.back1);
+        run.back1 = std::move(run.x);
+        run.x = std::move(next);
+        ++run.length;
+        if (run.length > 2) {
+            VN_TRY(py::Value diff, py::op_sub(run.x, run.back2));
+            VN_TRY(py::Value ad, py::builtin_abs(diff));
+            py::Value bound = settle_tol;
+            if (!decays) {
+                VN_TRY(py::Value ax, py::builtin_abs(run.x));
+                VN_TRY(bound, py::op_mul(settle_tol, ax));
+            }
+            VN_TRY(bool close, py::op_le(ad, bound));
+            if (close) run.settled = true;
+        }
+    }
+    if (!run.settled)
+        return refuse(
+            "the orbit does not settle on a fixed point or a 2-cycle (chaotic or slowly "
+            "converging regime): a finite-time exponent there depends on rounding, so it is not "
+            "reported");
+
+    const py::Value superstable_gap = py::new_float(kSuperstableGap);
+    py::Value x = std::move(run.x);
+    py::Value total = std::move(run.total);
+    for (std::int64_t k = run.averaged; k < count; ++k) {
         VN_TRY(py::Value tx, py::op_mul(num(2), x));
         VN_TRY(py::Value one_m, py::op_sub(num(1), tx));
         VN_TRY(py::Value gap, py::builtin_abs(one_m));

@@ -1,31 +1,37 @@
 // The numerical-methods procedures. Every formula runs through the value
-// runtime's operators in the order written, so the floating-point results are
-// those of the documented operation order; decisions are taken on unrounded
+// runtime's operators in the order written (the heat grids' steps run on
+// doubles in that same order where every value is a float), so the
+// floating-point results are those of the documented operation order;
+// decisions are taken on unrounded
 // values and reported numbers are cleaned to 12 significant digits.
 //
 // Sections: [Shared pieces] [One-step methods] [Backward Euler] [RK4 system]
 // [Euler error] [Stability] [Heat grids] [Runners]
 #include "procedures/procedures_numerical_methods.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "handwritten/handwritten.h"
+#include "numeric/pymath.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
 #include "support/procedures_formulas.h"
 #include "support/procedures_guards.h"
 #include "support/procedures_kit.h"
 #include "support/procedures_one_step.h"
 #include "support/procedures_runner.h"
 #include "support/procedures_symbols.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_builtins.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_convert.h"
-#include "runtime/py_iter.h"
-#include "numeric/pymath.h"
 #include "symbolic/pysym_sympy.h"
 
 namespace procedures {
@@ -526,6 +532,136 @@ py::Result<Value> cleaned_grid(const std::vector<Value>& grid) {
     return py::new_list(std::move(out));
 }
 
+// ---- The grid schemes on doubles
+//
+// For a grid of Floats and a Float r every value of the loops below is a
+// Float, so each runtime operator is one IEEE operation (the Ints 1 and 2
+// convert exactly). These loops make the same operations in the same order
+// on doubles, charge the work budget the steps the value loops count, and
+// stop before any step that could end differently: a budget too short for the
+// whole step, a value that is not finite, past the blow-up bound or a zero
+// divisor. The value loop then takes over from that step and reports exactly
+// what it always does.
+
+struct GridDoubles {
+    std::int64_t done = 0;  // the steps taken
+    std::vector<double> u;  // the grid after them
+};
+
+// The grid as doubles when it is all Floats and r is a Float.
+std::optional<std::vector<double>> doubles_of(const std::vector<Value>& u, const Value& r) {
+    if (!r.is(py::Kind::Float) || !std::isfinite(r.as_float())) return std::nullopt;
+    std::vector<double> out;
+    out.reserve(u.size());
+    for (const Value& v : u) {
+        if (!v.is(py::Kind::Float) || !std::isfinite(v.as_float())) return std::nullopt;
+        out.push_back(v.as_float());
+    }
+    return out;
+}
+
+std::vector<Value> values_of(const std::vector<double>& u) {
+    std::vector<Value> out;
+    out.reserve(u.size());
+    for (double v : u) out.push_back(flt(v));
+    return out;
+}
+
+// The whole steps of `per_step` budget steps each that the budget still
+// holds, at most `count`.
+std::int64_t steps_in_budget(std::uint64_t per_step, std::int64_t count) {
+    const std::uint64_t counter = py::budget_counter(), limit = py::budget_limit();
+    const std::uint64_t room = counter > limit ? 0 : (limit - counter) / per_step;
+    return room < static_cast<std::uint64_t>(count) ? static_cast<std::int64_t>(room) : count;
+}
+
+double largest_magnitude(const std::vector<double>& u) {
+    double m = std::fabs(u[0]);
+    for (double v : u) m = std::max(m, std::fabs(v));
+    return m;
+}
+
+// FTCS steps. Per step the value loop counts five operators per interior
+// point, L - 1 comparisons for the largest magnitude and one against the
+// bound; the first step compares the starting grid's magnitude as well.
+GridDoubles ftcs_doubles(std::vector<double> u, double r, std::int64_t count) {
+    const std::size_t L = u.size();
+    const std::uint64_t per_step = 5 * (L - 2) + L;
+    // The first step's extra L steps are counted as one more step's worth
+    // would be: a budget that holds all but them leaves that step to the
+    // value loop.
+    std::int64_t steps = steps_in_budget(per_step, count);
+    const std::uint64_t counter = py::budget_counter(), limit = py::budget_limit();
+    if (steps > 0 &&
+        (counter > limit || limit - counter < per_step * static_cast<std::uint64_t>(steps) + L))
+        --steps;
+    GridDoubles out{0, std::move(u)};
+    if (steps == 0 || !(largest_magnitude(out.u) <= 1e100)) return out;
+    std::vector<double> next(L);
+    for (std::int64_t step = 0; step < steps; ++step) {
+        const std::vector<double>& v = out.u;
+        next[0] = v[0];
+        for (std::size_t i = 1; i + 1 < L; ++i)
+            next[i] = v[i] + r * ((v[i + 1] - 2.0 * v[i]) + v[i - 1]);
+        next[L - 1] = v[L - 1];
+        if (!(largest_magnitude(next) <= 1e100)) break;  // the value loop reports it
+        std::swap(out.u, next);
+        out.done = step + 1;
+    }
+    if (out.done > 0) py::budget_take(per_step * static_cast<std::uint64_t>(out.done) + L);
+    return out;
+}
+
+// Crank-Nicolson steps. Per step the value loop counts 13 m + 3 operators
+// (m interior points): two for r / 2 and 1 - r, five per right-hand side
+// entry, four for the boundary terms, three for the diagonals, two for the
+// first eliminated pair, six per further pair and two per back substitution.
+GridDoubles crank_nicolson_doubles(std::vector<double> u, double r, std::int64_t count) {
+    const std::size_t N = u.size();
+    const std::size_t m = N - 2;
+    const std::uint64_t per_step = 13 * m + 3;
+    const std::int64_t steps = steps_in_budget(per_step, count);
+    GridDoubles out{0, std::move(u)};
+    std::vector<double> d(m), cp(m), dp(m), next(N);
+    for (std::int64_t step = 0; step < steps; ++step) {
+        const std::vector<double>& v = out.u;
+        const double r2 = r / 2.0;
+        const double one_minus_r = 1.0 - r;
+        for (std::size_t i = 1; i <= m; ++i)
+            d[i - 1] = (r2 * v[i - 1] + one_minus_r * v[i]) + r2 * v[i + 1];
+        d[0] = d[0] + r2 * v[0];
+        d[m - 1] = d[m - 1] + r2 * v[N - 1];
+        const double neg_r = -r;
+        const double a = neg_r / 2.0;
+        const double b = 1.0 + r;
+        const double c = neg_r / 2.0;
+        bool ok = b != 0.0;
+        if (ok) {
+            cp[0] = c / b;
+            dp[0] = d[0] / b;
+        }
+        for (std::size_t i = 1; ok && i < m; ++i) {
+            const double den = b - a * cp[i - 1];
+            ok = den != 0.0;
+            if (!ok) break;
+            cp[i] = c / den;
+            dp[i] = (d[i] - a * dp[i - 1]) / den;
+        }
+        if (!ok) break;  // a zero divisor: the value loop reports it
+        next[0] = v[0];
+        next[N - 1] = v[N - 1];
+        next[m] = dp[m - 1];
+        for (std::size_t i = m - 1; i-- > 0;) next[i + 1] = dp[i] - cp[i] * next[i + 2];
+        bool finite = true;
+        for (double x : next) finite = finite && std::isfinite(x);
+        if (!finite) break;  // carried on by the value loop to the same end
+        std::swap(out.u, next);
+        out.done = step + 1;
+    }
+    py::budget_take(per_step * static_cast<std::uint64_t>(out.done));
+    return out;
+}
+
 }  // namespace
 
 py::Result<Value> heat_ftcs_steps(Value u_in, Value r, Value n_in) {
@@ -535,7 +671,13 @@ py::Result<Value> heat_ftcs_steps(Value u_in, Value r, Value n_in) {
     const std::size_t L = u.size();
     VN_TRY(bool stable_ratio, py::op_le(r, flt(0.5)));
     VN_TRY(std::int64_t count, py::to_i64(n));
-    for (std::int64_t step = 0; step < count; ++step) {
+    std::int64_t first = 0;
+    if (auto grid = doubles_of(u, r)) {
+        GridDoubles done = ftcs_doubles(std::move(*grid), r.as_float(), count);
+        first = done.done;
+        if (first > 0) u = values_of(done.u);
+    }
+    for (std::int64_t step = first; step < count; ++step) {
         std::vector<Value> next;
         next.reserve(L);
         next.push_back(u[0]);
@@ -576,7 +718,13 @@ py::Result<Value> crank_nicolson_steps(Value u_in, Value r, Value n_in) {
     const std::size_t N = u.size();
     const std::size_t m = N - 2;
     VN_TRY(std::int64_t count, py::to_i64(n));
-    for (std::int64_t step = 0; step < count; ++step) {
+    std::int64_t first = 0;
+    if (auto grid = doubles_of(u, r)) {
+        GridDoubles done = crank_nicolson_doubles(std::move(*grid), r.as_float(), count);
+        first = done.done;
+        if (first > 0) u = values_of(done.u);
+    }
+    for (std::int64_t step = first; step < count; ++step) {
         VN_TRY(Value r2, half(r));
         VN_TRY(Value one_minus_r, py::op_sub(num(1), r));
         std::vector<Value> d;
