@@ -36,6 +36,20 @@ TEST(Dispatch, RankingAndSampleCounts) {
     EXPECT_EQ(ranked[1].input, "a");  // equal scores keep their order
     EXPECT_EQ(ranked[2].input, "c");
 
+    // A number inside a text comes after the named inputs, even when it moves
+    // the answer most.
+    std::vector<figures::SweepPlan> with_text(3);
+    const double text_scores[] = {0.2, 5.0, 0.1};
+    for (int i = 0; i < 3; ++i) {
+        with_text[i].score = text_scores[i];
+        with_text[i].param.input = names[i];
+    }
+    with_text[1].param.text = "s^2 + 1";
+    auto text_last = figures::rank_plans(with_text);
+    EXPECT_EQ(text_last[0].input, "a");
+    EXPECT_EQ(text_last[1].input, "c");
+    EXPECT_EQ(text_last[2].input, "b");
+
     struct Case {
         std::uint64_t n;
         std::size_t first, more;

@@ -251,9 +251,15 @@ std::string_view outcome_heading(std::string_view outcome) {
 // [SECTION] Answer figures -------------------------------------------------------------
 
 std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(), std::string_view request,
-                                        bool dark, float scale) {
+                                        bool dark, float scale, bool full) {
     std::vector<FigureImage> out;
-    std::string list_text = figures::figures_for_request(engine(), request);
+    // The request is a JSON object: members put first leave its key, inputs
+    // and target as solved, so the answer is still reused.
+    std::string full_request;
+    if (full && !request.empty() && request.front() == '{')
+        full_request = "{\"clock\":false,\"budget\":400," + std::string(request.substr(1));
+    std::string list_text =
+        figures::figures_for_request(engine(), full_request.empty() ? request : full_request);
     auto list = json::parse(list_text);
     if (!list.ok() || !list.value().is_array()) return out;
     auto text = [](const json::Value& f, std::string_view name) {
@@ -268,6 +274,10 @@ std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(), std::
         out.push_back(std::move(image));
     }
     return out;
+}
+
+bool figure_simplified(const FigureImage& figure) {
+    return figure.caption.find(figures::kSimplifiedNote) != std::string::npos;
 }
 
 }  // namespace compute

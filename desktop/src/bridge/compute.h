@@ -85,8 +85,13 @@ struct FigureImage {
 // thread (the very request text it returned), each rasterised in the theme at
 // the scale, in the engine's order. The answer is reused from this thread's
 // last solve. Never fails: problems give fewer figures or figures without
-// pixels.
-std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(),
-                                        std::string_view request, bool dark, float scale);
+// pixels. With `full`, the figures are drawn without the time limit (and
+// with the largest solve budget), as the window asks for them once idle.
+std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(), std::string_view request,
+                                        bool dark, float scale, bool full = false);
+
+// Whether a figure was drawn with fewer solutions than it asked for because
+// the time limit ran out (its caption says so).
+bool figure_simplified(const FigureImage& figure);
 
 }  // namespace compute

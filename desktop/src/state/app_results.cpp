@@ -11,8 +11,14 @@ namespace {
 void apply(AppState& state, Gui& gui, Computed& m) {
     OpenCapability* cap = open_capability_of(state);
     if (m.request != state.compute_request || !cap) return;
-    cap->computing = false;
-    cap->result = std::move(m.result);
+    if (!m.full_figures) {
+        cap->computing = false;
+        cap->result = std::move(m.result);
+        cap->figures_redrawn = false;
+    }
+    cap->figures_at = gui.port->now();
+    if (std::any_of(m.figures.begin(), m.figures.end(), compute::figure_simplified))
+        gui.port->repaint_after(kIdleBeforeFullFigures);
 
     std::vector<ShownFigure> figures;
     figures.reserve(m.figures.size());

@@ -37,7 +37,8 @@ void compute_worker(ComputeJob job) {
         auto [result, request] = compute::compute_request(job.model, job.form);
         std::vector<compute::FigureImage> figures;
         if (result.solved)
-            figures = compute::answer_figures(job.model.engine, request, job.dark, kFigureScale);
+            figures = compute::answer_figures(job.model.engine, request, job.dark, kFigureScale,
+                                              job.full_figures);
         return std::make_pair(std::move(result), std::move(figures));
     });
     Computed m;
@@ -49,6 +50,7 @@ void compute_worker(ComputeJob job) {
     }
     m.request = job.request;
     m.dark = job.dark;
+    m.full_figures = job.full_figures;
     deliver(job.link, std::move(m));
 }
 

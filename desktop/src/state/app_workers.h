@@ -28,6 +28,7 @@ struct ComputeJob {
     std::uint64_t request = 0;
     bool dark = false;
     WorkerLink link;
+    bool full_figures = false;  // only the figures, drawn again without the time limit
 };
 
 struct AskJob {

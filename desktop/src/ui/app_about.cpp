@@ -36,8 +36,9 @@ void space(float points) { ImGui::Dummy(ImVec2(0.0f, points - ImGui::GetStyle().
 
 constexpr float kWidth = 460.0f;
 
+// Wrapped small print, its lines a third of its size apart.
 void small(std::string_view text, ImU32 colour, float size = 12.5f) {
-    text_label(text, colour, TextOptions{Family::Proportional, size, 0.0f, kWidth});
+    text_label(text, colour, TextOptions{Family::Proportional, size, 0.0f, kWidth, size / 3.0f});
 }
 
 }  // namespace

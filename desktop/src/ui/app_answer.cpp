@@ -206,9 +206,13 @@ void answer_tab(TabContext& tab) {
     begin_area("##answer_tab", inner);
     answer_heading(tab);
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4.0f - ImGui::GetStyle().ItemSpacing.y);
+    const float body_top = ImGui::GetCursorPosY();
     begin_scroll_area(tab.state, "answer", ImVec2(0.0f, 0.0f));
     answer_body(tab, body);
+    // The card is sized by what its content took (its last line whole).
+    const float body_height = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
     end_scroll_area(tab.state, "answer");
+    tab.cap.measured.answer = body_top + std::max(body_height, 0.0f);
     end_area();
     if (body.copy) {
         const Rect inset{card.x0 + 1.0f, card.y0 + 1.0f, card.x1 - 1.0f, card.y1 - 1.0f};
