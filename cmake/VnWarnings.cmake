@@ -12,6 +12,14 @@ add_compile_options(
   -Wshadow -Wconversion -Wundef $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>
   -ffp-contract=off -fno-fast-math
 )
+# GCC 12 warns -Wrestrict on libstdc++'s own inlined char_traits copies when
+# std::string operations are inlined at -O2 and above, as the Release build
+# compiles (a false positive of GCC 12 only; the warning names no line of
+# ours), so it is off there for that compiler.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:Release>>:-Wno-restrict>)
+endif()
 if(VN_WERROR)
   add_compile_options(-Werror)
 endif()
