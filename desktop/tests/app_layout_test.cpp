@@ -90,9 +90,12 @@ TEST(CentralLayout, WideCardsAreAsTallAsTheirContents) {
     expect_rect(out.answer, {0, 0, 504, 300});
     expect_rect(out.inputs, {0, 314, 504, 314 + 900});
     EXPECT_NEAR(out.bottom, 1214.0, 1e-2);
-    // A huge answer is held to 0.6 of the height (its own area scrolls).
+    // A huge answer is held to 0.7 of the height (its own area scrolls), at
+    // least 320 points.
     in.answer_content = 2000.0f;
-    EXPECT_NEAR(app::central_layout(in).answer.y1, 420.0, 1e-3);
+    EXPECT_NEAR(app::central_layout(in).answer.y1, 490.0, 1e-3);
+    in.area.y1 = 300.0f;
+    EXPECT_NEAR(app::central_layout(in).answer.y1, 320.0, 1e-3);
 }
 
 TEST(CentralLayout, ShortWindowShowsFiguresAndExplanationAsTabs) {
@@ -145,7 +148,7 @@ TEST(CentralLayout, WidthThresholdAndNarrowTabs) {
         float content;  // the tab's height
     };
     // The answer: its needs (150 before the first answer) held between 110
-    // and max(0.45 H, 200); each tab at least fills the window.
+    // and max(0.7 H, 320); each tab at least fills the window.
     const Case cases[] = {
         {300.0f, 0, 150.0f, 140.0f},                       // the inputs' least height
         {900.0f, 0, 150.0f, 900.0f - 202.0f},              // the rest of the window

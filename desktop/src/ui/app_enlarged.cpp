@@ -17,6 +17,7 @@ namespace {
 constexpr float kHeaderHeight = 30.0f;
 
 constexpr float kWindowMargins = 2.0f * 20.0f;  // the window's inner margin, top and bottom
+constexpr float kHeaderButtons = 310.0f;        // the header's counter and buttons, about
 constexpr float kScreenShare = 0.94f;           // the window stays within this share of the height
 
 float caption_height(const ShownFigure& f, float width) {
@@ -30,10 +31,15 @@ ImVec2 display_size_of(const ShownFigure& f, ImVec2 display) {
     const float fw = std::max(f.display_size.x, 1.0f);
     const float fh = std::max(f.display_size.y, 1.0f);
     float s = enlarged_scale(display.x, display.y, fw, fh);
-    const float limit = kScreenShare * display.y - kWindowMargins - kHeaderHeight - 6.0f;
-    // A narrower picture wraps the caption onto more lines: a few rounds settle it.
+    const float limit = kScreenShare * display.y - kWindowMargins - 6.0f;
+    // A narrower picture wraps the title and the caption onto more lines: a
+    // few rounds settle it.
     for (int round = 0; round < 4; ++round) {
-        const float room = limit - caption_height(f, s * fw);
+        const float title = std::max(
+            kHeaderHeight,
+            text_size(f.figure.title, Family::Bold, 17.0f, std::max(s * fw - kHeaderButtons, 40.0f))
+                .y);
+        const float room = limit - title - caption_height(f, s * fw);
         if (s * fh <= room) break;
         s = std::max(room / fh, 0.2f);
         if (s == 0.2f) break;

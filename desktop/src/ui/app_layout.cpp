@@ -24,6 +24,9 @@ constexpr float kChipsGap = 10.0f;        // between the figure tabs and the fig
 constexpr float kInputsLeast = 140.0f;    // the inputs card before it was measured
 constexpr float kExplanationLeast = 220.0f;
 constexpr float kNarrowAnswerLeast = 110.0f;
+// The answer card holds its whole content up to this height or 0.7 of the
+// window's (a longer answer scrolls inside its card).
+constexpr float kAnswerMost = 320.0f;
 
 float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
@@ -97,7 +100,7 @@ CentralLayout central_layout(const CentralInput& in) {
     if (w < kWideFrom) {
         out.kind = CentralKind::narrow;
         const float answer =
-            std::clamp(answer_needed, kNarrowAnswerLeast, std::max(0.45f * h, 200.0f));
+            std::clamp(answer_needed, kNarrowAnswerLeast, std::max(0.7f * h, kAnswerMost));
         out.answer = {a.x0, a.y0, a.x1, a.y0 + answer};
         const float y = a.y0 + answer + 10.0f;
         out.tab_strip = {a.x0, y, a.x1, y + 34.0f};
@@ -120,7 +123,7 @@ CentralLayout central_layout(const CentralInput& in) {
     }
 
     out.left = clampf(0.42f * w, 360.0f, 600.0f);
-    const float answer = std::clamp(answer_needed, 140.0f, std::max(0.6f * h, 240.0f));
+    const float answer = std::clamp(answer_needed, 140.0f, std::max(0.7f * h, kAnswerMost));
     out.answer = {a.x0, a.y0, a.x0 + out.left, a.y0 + answer};
     const float inputs_top = a.y0 + answer + kGap;
     out.inputs = {a.x0, inputs_top, a.x0 + out.left,

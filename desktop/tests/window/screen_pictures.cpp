@@ -329,7 +329,7 @@ struct RegionWalk {
     }
 };
 
-TEST(ScreenRegions, EveryInputAndTheFirstFigureAtEverySizeAndScale) {
+TEST(RegionsAtEverySize, EveryInputAndTheFirstFigureOfEveryCapability) {
     NEED_DISPLAY();
     RegionWalk walk;
     for (const data::IndexModel& m : data::read_catalog())

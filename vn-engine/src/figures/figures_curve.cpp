@@ -352,8 +352,9 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
     } else if (param.categorical) {
         ytext = output_label(facts.outputs, *param.categorical);
     }
+    // The input's name without its domain note: "mass", not "mass (> 0)".
     fig.title = capitalize_first(figkit::truncate(strip_paren_suffix(ytext), 60)) + " as " +
-                uncapitalize(figkit::truncate(param.label, 50)) + " varies";
+                uncapitalize(figkit::truncate(strip_paren_suffix(param.label), 50)) + " varies";
 
     std::string unit = unit_suffix(param.unit);
     std::string& c = fig.caption;
