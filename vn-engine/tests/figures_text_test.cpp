@@ -126,6 +126,7 @@ TEST(Texts, CaseChanges) {
         {"y", "y", "y"},
         {"a list of roots", "A list of roots", "a list of roots"},
         {"temperature", "Temperature", "temperature"},
+        {"fourth-order method", "Fourth-order method", "fourth-order method"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.in);

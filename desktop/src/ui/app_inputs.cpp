@@ -15,6 +15,8 @@ namespace app {
 
 namespace {
 
+constexpr float kCardHead = 180.0f;  // the card's header, Find row and first rows
+
 
 struct Regions {
     std::vector<std::pair<std::string, Rect>> list;
@@ -163,7 +165,19 @@ ButtonResponse accent_button(const Palette& p, std::string_view text, bool activ
 }
 
 void inputs_tab(TabContext& tab, std::optional<std::string> focus) {
-    const std::optional<std::string> scroll_to = std::exchange(tab.cap.scroll_to_input, std::nullopt);
+    // Rows out of sight are not drawn, so they cannot be scrolled to: while
+    // the card's head (its header and first rows) is not wholly in sight, the
+    // view first brings it in, and the request waits for the next frame.
+    const Rect clip = current_clip_rect();
+    const float seen = std::max(clip.y1 - clip.y0 - 8.0f, 1.0f);
+    const Rect head{tab.area.x0, tab.area.y0, tab.area.x1,
+                    std::min(tab.area.y1, tab.area.y0 + std::min(kCardHead, seen))};
+    const bool waiting = tab.cap.scroll_to_input && (head.y0 < clip.y0 || head.y1 > clip.y1);
+    if (waiting)
+        ImGui::ScrollToRect(ImGui::GetCurrentWindow(), ImRect(rect_min(head), rect_max(head)),
+                            ImGuiScrollFlags_KeepVisibleEdgeY);
+    const std::optional<std::string> scroll_to =
+        waiting ? std::nullopt : std::exchange(tab.cap.scroll_to_input, std::nullopt);
     const std::optional<Rect> content = tab_card(tab, "inputs");
     if (!content) return;
     const Rect inner = *content;
@@ -177,10 +191,14 @@ void inputs_tab(TabContext& tab, std::optional<std::string> focus) {
     Regions regions;
     const float list_top = ImGui::GetCursorPosY();
     begin_scroll_area(tab.state, "inputs", ImVec2(0.0f, 0.0f));
+    // A list wholly out of sight lays nothing out: it keeps what it measured.
+    const bool laid_out = !ImGui::GetCurrentWindow()->SkipItems;
     const ListHeights heights = input_list(tab, focus, scroll_to, regions);
     end_scroll_area(tab.state, "inputs");
-    tab.cap.measured.inputs = list_top + heights.all;
-    tab.cap.measured.inputs_least = list_top + heights.first_row;
+    if (laid_out) {
+        tab.cap.measured.inputs = list_top + heights.all;
+        tab.cap.measured.inputs_least = list_top + heights.first_row;
+    }
     end_area();
     for (const auto& [name, r] : regions.list) record_region(tab.state.screen_record, name, r, r);
 }

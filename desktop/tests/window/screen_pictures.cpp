@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "app/app_create.h"
@@ -217,26 +218,27 @@ bool has_area(const app::ScreenRecord& record, const std::string& name) {
            it->second.y1 - it->second.y0 >= 1.0f;
 }
 
-// Walks through every capability's worked example at every size and scale,
-// one frame at a time: each input is asked into view as the set action asks
-// for it, then the first figure as the figure action does, and each must
-// then have a region on screen. A step waits until the window has settled
-// (or some frames after a change of size or a request to scroll).
+// The answer and its figures have come for the open capability (their
+// pictures may still be drawing: regions do not wait for them).
+bool answered(const app::AppState& state, std::string_view key) {
+    const app::OpenCapability* cap = app::open_capability_of(state);
+    return cap && cap->key == key && !state.compute_due && !cap->computing && cap->result;
+}
+
+// Walks through capabilities' worked examples at every size and scale, one
+// frame at a time: each input is asked into view as the set action asks for
+// it, then the first figure as the figure action does, and each must then
+// have a region on screen. A request to scroll takes a frame to be made and
+// one to show (two more when the card itself must first come into view); a
+// new size or scale a few more (the cards are sized by what they measured the
+// frame before).
 struct RegionWalk {
     std::vector<std::string> keys;
     std::vector<std::string> problems;
     std::size_t cap = 0, config = 0, input = 0;
-    enum class Stage {
-        open,
-        size,
-        inputs,
-        input_check,
-        figure,
-        figure_check,
-        done
-    } stage = Stage::open;
+    enum class Stage { open, size, inputs, input_check, figure, figure_check, done } stage =
+        Stage::open;
     int wait = 0;
-    int calm = 0;
     int frames_in_stage = 0;
 
     void next_config() {
@@ -246,13 +248,16 @@ struct RegionWalk {
             config = 0;
             ++cap;
             stage = cap == keys.size() ? Stage::done : Stage::open;
+            frames_in_stage = 0;
         }
     }
 
     std::string where() const { return keys[cap] + " at " + kConfigs[config].name; }
 
-    // One frame; returns whether the walk is over.
-    bool step(app::AppState& state, window::Gui& g) {
+    // One frame; returns whether the walk is over. `busy` tells whether the
+    // next frame is needed at once (else a worker's result asks for it).
+    bool step(app::AppState& state, window::Gui& g, bool& busy) {
+        busy = true;
         ++frames_in_stage;
         if (wait > 0) {
             --wait;
@@ -263,15 +268,17 @@ struct RegionWalk {
         case Stage::open:
             if (frames_in_stage == 1) {
                 queue(state, action::kind::Open{"differential_equations", keys[cap]});
-                wait = 2;
                 return false;
             }
-            calm = settled(state) && open && open->key == keys[cap] ? calm + 1 : 0;
-            if (calm >= 3 || frames_in_stage > 4000) {
-                if (calm < 3) problems.push_back(keys[cap] + ": the answer never came");
+            if (answered(state, keys[cap])) {
+                std::cerr << "regions: " << keys[cap] << "\n";
                 stage = Stage::size;
-                frames_in_stage = 0;
-                calm = 0;
+            } else if (frames_in_stage > 3000) {
+                problems.push_back(keys[cap] + ": the answer never came");
+                config = std::size(kConfigs) - 1;
+                next_config();
+            } else {
+                busy = frames_in_stage < 4;
             }
             return false;
         case Stage::size: {
@@ -280,16 +287,14 @@ struct RegionWalk {
             g.port->set_inner_size(c.width / c.zoom, c.height / c.zoom);
             queue(state, action::kind::Tab{action::TabPart::Inputs});
             input = 0;
-            wait = 8;
+            wait = 4;
             stage = Stage::inputs;
-            frames_in_stage = 0;
             return false;
         }
         case Stage::inputs: {
             const std::vector<std::size_t> shown = app::shown_inputs(open->form);
             if (input == shown.size()) {
                 stage = Stage::figure;
-                frames_in_stage = 0;
                 return false;
             }
             open->scroll_to_input = open->form.inputs[shown[input]].symbol;
@@ -313,14 +318,13 @@ struct RegionWalk {
             }
             queue(state, action::kind::Tab{action::TabPart::Figures});
             queue(state, action::kind::ShowFigure{action::ByNumber{1}});
-            wait = 4;
+            wait = 3;
             stage = Stage::figure_check;
             return false;
         case Stage::figure_check:
             if (!has_area(state.screen_record, "figure:1"))
                 problems.push_back(where() + ": figure:1");
             next_config();
-            frames_in_stage = 0;
             return false;
         case Stage::done:
             return true;
@@ -329,13 +333,17 @@ struct RegionWalk {
     }
 };
 
-TEST(RegionsAtEverySize, EveryInputAndTheFirstFigureOfEveryCapability) {
+// One topic's capabilities a test, so that each stays well within its time.
+class RegionsAtEverySize : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(RegionsAtEverySize, EveryInputAndTheFirstFigure) {
     NEED_DISPLAY();
     RegionWalk walk;
-    for (const data::IndexModel& m : data::read_catalog())
-        for (const data::IndexTopic& t : m.topics)
-            for (const data::IndexCap& c : t.caps) walk.keys.push_back(c.key);
-    ASSERT_EQ(walk.keys.size(), 77u);
+    for (const data::IndexModel& m : data::read_catalog()) {
+        ASSERT_EQ(m.topics.size(), 7u);
+        for (const data::IndexCap& c : m.topics[GetParam()].caps) walk.keys.push_back(c.key);
+    }
+    ASSERT_FALSE(walk.keys.empty());
     window::Settings settings;
     settings.api = window::Api::Vulkan;
     auto ran = window::run(settings, [&](window::Gui& gui) {
@@ -350,8 +358,9 @@ TEST(RegionsAtEverySize, EveryInputAndTheFirstFigureOfEveryCapability) {
         a.update = [&, state](window::Gui& g) {
             ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
             app::update(*state, g);
-            if (walk.step(*state, g)) g.port->close();
-            g.port->repaint();
+            bool busy = true;
+            if (walk.step(*state, g, busy)) g.port->close();
+            if (busy) g.port->repaint();
         };
         return a;
     });
@@ -359,5 +368,7 @@ TEST(RegionsAtEverySize, EveryInputAndTheFirstFigureOfEveryCapability) {
     EXPECT_EQ(walk.cap, walk.keys.size());
     EXPECT_EQ(walk.problems, std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Topics, RegionsAtEverySize, ::testing::Range<std::size_t>(0, 7));
 
 }  // namespace

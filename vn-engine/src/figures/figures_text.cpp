@@ -118,6 +118,8 @@ bool starts_with_symbol(std::string_view text) {
     while (i < text.size()) {
         char32_t c = utf8::next(text, i);
         if (utf8::is_white_space(c)) break;
+        // Hyphens and apostrophes join words ("fourth-order", "Newton's").
+        if (c == U'-' || c == U'\'') continue;
         if (!py::is_upper_char(c) && !py::is_lower_char(c)) return true;
         ++letters;
     }
