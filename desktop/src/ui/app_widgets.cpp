@@ -605,7 +605,9 @@ void end_scroll_area(AppState& state, const std::string& name) {
         ImS64 v = static_cast<ImS64>(offset);
         const ImS64 avail = static_cast<ImS64>(outer.GetHeight());
         const ImS64 contents = static_cast<ImS64>(outer.GetHeight() + max);
-        window->DrawList->PushClipRect(outer.Min, outer.Max, false);
+        // Within what the view around the area shows: a card scrolled partly
+        // out of the central view keeps its bar inside the view.
+        window->DrawList->PushClipRect(outer.Min, outer.Max, true);
         ImGui::KeepAliveID(id);
         if (ImGui::ScrollbarEx(bb, id, ImGuiAxis_Y, &v, avail, contents,
                                ImDrawFlags_RoundCornersAll))
