@@ -99,7 +99,12 @@ TEST(CentralLayout, WideCardsAreAsTallAsTheirContents) {
 }
 
 TEST(CentralLayout, ShortWindowShowsFiguresAndExplanationAsTabs) {
-    app::CentralInput in = two_figures(900.0f, 500.0f);
+    // 900 x 500 leaves the figures min(500 - 184, 0.64 x 500) = 316 points
+    // beside the explanation, room for a figure (316 - 54 - 24) / kA = 364
+    // wide: the explanation stays below them.
+    EXPECT_EQ(app::central_layout(two_figures(900.0f, 500.0f)).kind, CentralKind::wide);
+    // 900 x 300 leaves 116: a figure (116 - 78) / kA = 58 wide; tabs.
+    app::CentralInput in = two_figures(900.0f, 300.0f);
     CentralLayout out = app::central_layout(in);
     EXPECT_EQ(out.kind, CentralKind::wide_tabs);
     EXPECT_EQ(app::central_kind_name(out.kind), "wide, figures and explanation as tabs");
@@ -113,7 +118,7 @@ TEST(CentralLayout, ShortWindowShowsFiguresAndExplanationAsTabs) {
     in.side_tab = 1;
     out = app::central_layout(in);
     expect_rect(out.figures, {});
-    expect_rect(out.explanation, {392, 40, 900, 500});
+    expect_rect(out.explanation, {392, 40, 900, 300});
 }
 
 TEST(CentralLayout, WideWithoutFiguresAndWithOneFigure) {

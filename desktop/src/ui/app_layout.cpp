@@ -20,6 +20,7 @@ constexpr float kCardChrome = 54.0f;    // the figures card's header and top and
 constexpr float kShortWindow = 600.0f;  // below this height the figures become a tab
 constexpr float kFigureNatural = 520.0f;  // a figure's natural width
 constexpr float kFigureWidest = 900.0f;   // figures are drawn no wider than this
+constexpr float kReadableFigure = 250.0f;  // the least width a figure is read at beside text
 constexpr float kChipsGap = 10.0f;        // between the figure tabs and the figure
 constexpr float kInputsLeast = 140.0f;    // the inputs card before it was measured
 constexpr float kExplanationLeast = 220.0f;
@@ -132,7 +133,13 @@ CentralLayout central_layout(const CentralInput& in) {
     out.right = a.x1 - xr;
     float right_bottom = a.y0;
 
-    if (in.figures > 0 && h < kShortWindow) {
+    // In a short window the figures and the explanation share the right
+    // column as tabs only when the room left for the figures beside the
+    // explanation would draw a figure narrower than a readable width.
+    const float figures_room = std::min(std::max(h - 184.0f, 0.0f), std::max(0.64f * h, 220.0f));
+    const float width_by_room =
+        (figures_room - kCardChrome - kFigureTitle) / std::max(in.figure_aspect, 1e-3f);
+    if (in.figures > 0 && h < kShortWindow && width_by_room < kReadableFigure) {
         out.kind = CentralKind::wide_tabs;
         out.tab_strip = {xr, a.y0, xr + out.right, a.y0 + 32.0f};
         const float top = a.y0 + 40.0f;
