@@ -10,14 +10,18 @@
 #include <expat.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bridge/compute.h"
 #include "bridge/data.h"
+#include "figures/figkit.h"
+#include "figures/figkit_text.h"
 #include "figures/figures.h"
 #include "platform/figure_raster.h"
 #include "test_files.h"
@@ -41,6 +45,105 @@ std::string xml_error(std::string_view text) {
 struct Drawn {
     std::string slug, kind, title, svg, caption;
 };
+
+// [text boxes] --------------------------------------------------------------------------
+
+// A text of a figure with its box in the figure's pixels, measured with the
+// widths of the fonts the figures are drawn in.
+struct PlacedText {
+    std::string text;
+    figkit::Box box;
+};
+
+struct TextReader {
+    double height = 0.0;
+    std::vector<std::pair<double, double>> shifts{{0.0, 0.0}};  // translations per open element
+    bool in_text = false;
+    std::string content;
+    std::map<std::string, std::string> attrs;
+    std::vector<PlacedText> texts;
+};
+
+std::pair<double, double> translation(const std::string& transform) {
+    double x = 0.0, y = 0.0;
+    std::size_t at = transform.find("translate(");
+    if (at != std::string::npos) std::sscanf(transform.c_str() + at, "translate(%lf,%lf", &x, &y);
+    return {x, y};
+}
+
+void start_element(void* data, const char* name, const char** atts) {
+    TextReader& r = *static_cast<TextReader*>(data);
+    std::map<std::string, std::string> a;
+    for (int i = 0; atts[i] != nullptr; i += 2) a[atts[i]] = atts[i + 1];
+    auto [sx, sy] = r.shifts.back();
+    if (std::string_view(name) == "svg") r.height = std::stod(a["height"]);
+    if (std::string_view(name) == "g" && a.count("transform")) {
+        auto [tx, ty] = translation(a["transform"]);
+        sx += tx;
+        sy += ty;
+    }
+    r.shifts.push_back({sx, sy});
+    if (std::string_view(name) == "text") {
+        r.in_text = true;
+        r.content.clear();
+        r.attrs = std::move(a);
+    }
+}
+
+void end_element(void* data, const char* name) {
+    TextReader& r = *static_cast<TextReader*>(data);
+    const auto [sx, sy] = r.shifts.back();
+    r.shifts.pop_back();
+    if (std::string_view(name) != "text" || r.content.empty()) {
+        r.in_text = false;
+        return;
+    }
+    r.in_text = false;
+    const std::string& size = r.attrs["font-size"];
+    const figkit::TextStyle style =
+        figkit::text_style(r.attrs["class"], size.empty() ? 0.0 : std::stod(size));
+    std::string anchor = r.attrs.count("text-anchor") ? r.attrs["text-anchor"] : "start";
+    figkit::Box b;
+    if (r.attrs.count("transform")) {
+        // translate(tx,ty) rotate(-90): the text runs up from (tx, ty).
+        auto [tx, ty] = translation(r.attrs["transform"]);
+        const figkit::Box flat = figkit::text_box(r.content, style, 0.0, 0.0, anchor);
+        b = {sx + tx + flat.y0, sy + ty - flat.x1, sx + tx + flat.y1, sy + ty - flat.x0};
+    } else {
+        b = figkit::text_box(r.content, style, sx + std::stod(r.attrs["x"]),
+                             sy + std::stod(r.attrs["y"]), anchor);
+    }
+    r.texts.push_back({r.content, b});
+}
+
+void characters(void* data, const char* s, int n) {
+    TextReader& r = *static_cast<TextReader*>(data);
+    if (r.in_text) r.content.append(s, static_cast<std::size_t>(n));
+}
+
+// What is wrong with the texts of a figure: a text that passes the figure's
+// edge, or two texts whose boxes overlap (both boxes taken half a pixel in,
+// for the positions written to a tenth).
+std::vector<std::string> text_box_problems(const std::string& svg) {
+    TextReader r;
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &r);
+    XML_SetElementHandler(parser, start_element, end_element);
+    XML_SetCharacterDataHandler(parser, characters);
+    XML_Parse(parser, svg.data(), static_cast<int>(svg.size()), 1);
+    XML_ParserFree(parser);
+    std::vector<std::string> problems;
+    const figkit::Box figure{0.0, 0.0, 520.0, r.height};
+    for (std::size_t i = 0; i < r.texts.size(); ++i) {
+        const figkit::Box bi = figkit::padded(r.texts[i].box, -0.5);
+        if (!figkit::inside(bi, figure))
+            problems.push_back("'" + r.texts[i].text + "' passes the edge");
+        for (std::size_t j = 0; j < i; ++j)
+            if (figkit::overlaps(bi, figkit::padded(r.texts[j].box, -0.5)))
+                problems.push_back("'" + r.texts[i].text + "' overlaps '" + r.texts[j].text + "'");
+    }
+    return problems;
+}
 
 // The worked example of a capability (with some inputs changed) solved on
 // this thread, then its figures asked for with the same key, inputs and
@@ -112,10 +215,30 @@ TEST(AnswerFigures, GoldenFiguresOfTheModelsShapes) {
     }
 }
 
+TEST(FigureTexts, BoxesOfAFigure) {
+    // A rotated label, a label in a moved panel, and two that overlap.
+    const std::string body =
+        "<text class=\"vnp-l\" transform=\"translate(16,161.0) rotate(-90)\" "
+        "text-anchor=\"middle\">Mass</text>"
+        "<g transform=\"translate(0,340)\"><text class=\"vnp-t\" x=\"90\" y=\"50\" "
+        "text-anchor=\"end\">12</text></g>"
+        "<text class=\"vnp-lt\" x=\"100\" y=\"100\">one</text>"
+        "<text class=\"vnp-lt\" x=\"110\" y=\"104\">two</text>"
+        "<text class=\"vnp-lt\" x=\"510\" y=\"20\">edge</text>";
+    const std::vector<std::string> problems =
+        text_box_problems(figkit::svg_document("t", "", "", 680, body));
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"'two' overlaps 'one'", "'edge' passes the edge"}));
+}
+
+// Every worked example's figures, drawn as the window draws them: texts
+// inside the figure and apart. With VELNOR_FIGURE_PICTURES naming a folder,
+// each figure is also written there as a picture in both themes, for review.
 TEST(AnswerFigures, EveryWorkedExampleGetsFigures) {
     compute::ModelLink link = compute::builtin_model();
     std::size_t capabilities = 0;
     const bool verbose = std::getenv("VELNOR_SELFTEST_VERBOSE") != nullptr;
+    const char* pictures = std::getenv("VELNOR_FIGURE_PICTURES");
     for (const data::IndexModel& model : data::read_catalog()) {
         for (const data::IndexTopic& topic : model.topics) {
             for (const data::IndexCap& cap : topic.caps) {
@@ -128,6 +251,13 @@ TEST(AnswerFigures, EveryWorkedExampleGetsFigures) {
                     EXPECT_EQ(xml_error(f.svg), "") << f.slug;
                     EXPECT_TRUE(figure_raster::rasterize_figure(f.svg, false, 1.0F).has_value())
                         << f.slug;
+                    EXPECT_EQ(text_box_problems(f.svg), std::vector<std::string>{}) << f.slug;
+                    if (pictures != nullptr) {
+                        for (bool dark : {false, true})
+                            if (auto p = figure_raster::rasterize_figure(f.svg, dark, 1.5F))
+                                testfiles::write_png(*p, std::string(pictures) + "/" + f.slug +
+                                                             (dark ? "-dark" : "") + ".png");
+                    }
                 }
             }
         }

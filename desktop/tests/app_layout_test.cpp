@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,48 +19,106 @@ void expect_rect(const Rect& got, const Rect& want) {
     EXPECT_NEAR(got.y1, want.y1, 0.01);
 }
 
+constexpr float kA = 340.0f / 520.0f;  // a figure's height-to-width ratio
+
 app::CentralInput two_figures(float w, float h) {
     app::CentralInput in;
     in.area = {0.0f, 0.0f, w, h};
     in.figures = 2;
-    in.figure_width = 520.0f;
-    in.figure_height = 340.0f;
+    in.figure_aspect = kA;
     return in;
 }
 
-TEST(CentralLayout, WideWithTwoFiguresShrinksTheFigureArea) {
-    const CentralLayout out = app::central_layout(two_figures(1200.0f, 700.0f));
+TEST(FigureArrangement, ColumnsOnlyWhenEachFigureKeepsItsWidth) {
+    struct Case {
+        std::size_t n;
+        float width, room;
+        bool tabs;
+        std::size_t columns, rows;
+        float figure_width;
+    };
+    // Columns: floor((W + 12) / 532), between 1 and n; tabs when the grid is
+    // taller than the room and there is more than one figure.
+    constexpr Case kCases[] = {
+        {1, 400.0f, 10.0f, false, 1, 1, 400.0f},     // one figure: a grid however small
+        {2, 600.0f, 1000.0f, false, 1, 2, 600.0f},   // stacked: 2 x (24 + 392.3) + 12 fits
+        {2, 600.0f, 800.0f, true, 1, 1, 600.0f},     // too tall: one at a time
+        {2, 1100.0f, 500.0f, false, 2, 1, 544.0f},   // room for two side by side
+        {3, 1100.0f, 2000.0f, false, 2, 2, 544.0f},  // three in two columns
+        {2, 2000.0f, 2000.0f, false, 2, 1, 900.0f},  // never wider than 900
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.n) + " in " + std::to_string(c.width));
+        const app::FigureArrangement a = app::arrange_figures(c.n, kA, c.width, c.room, 30.0f);
+        EXPECT_EQ(a.tabs, c.tabs);
+        EXPECT_EQ(a.columns, c.columns);
+        EXPECT_EQ(a.rows, c.rows);
+        EXPECT_NEAR(a.width, c.figure_width, 1e-3);
+        const float rows = static_cast<float>(c.rows);
+        const float want = c.tabs ? 30.0f + 10.0f + kA * c.figure_width
+                                  : rows * (24.0f + kA * c.figure_width) + 12.0f * (rows - 1.0f);
+        EXPECT_NEAR(a.inner_height, want, 1e-2);
+    }
+    EXPECT_EQ(app::arrange_figures(0, kA, 500.0f, 500.0f).inner_height, 0.0f);
+}
+
+TEST(CentralLayout, WideCardsAreAsTallAsTheirContents) {
+    // 1200 x 700: L = 504, R = 682; the figures at the card's width, 646.
+    app::CentralInput in = two_figures(1200.0f, 700.0f);
+    CentralLayout out = app::central_layout(in);
     EXPECT_EQ(out.kind, CentralKind::wide);
     EXPECT_EQ(app::central_kind_name(out.kind), "wide");
     EXPECT_NEAR(out.left, 504.0, 1e-3);
     EXPECT_NEAR(out.right, 682.0, 1e-3);
-    EXPECT_NEAR(out.first_height, 448.0, 1e-3);
-    EXPECT_EQ(out.grid.columns, 2u);
-    EXPECT_NEAR(out.grid.size, 317.0, 1e-3);
-    // 340/520 x 317 + 24 title + 64 card + 6 slack
-    EXPECT_NEAR(out.figure_height, 301.269, 0.01);
+    // Two stacked figures would need 2 x (24 + 422.4) + 12 > 700 - 54: tabs.
+    EXPECT_TRUE(out.arrangement.tabs);
+    EXPECT_NEAR(out.arrangement.width, 646.0, 1e-3);
+    EXPECT_NEAR(out.figure_room, 646.0, 1e-3);
+    const float figures = 34.0f + 10.0f + kA * 646.0f + 54.0f;
     expect_rect(out.answer, {0, 0, 504, 150});
     expect_rect(out.inputs, {0, 164, 504, 700});
-    expect_rect(out.figures, {518, 0, 1200, 301.269f});
-    expect_rect(out.explanation, {518, 315.269f, 1200, 700});
+    expect_rect(out.figures, {518, 0, 1200, figures});
+    // The explanation keeps at least 220 points below the figures.
+    expect_rect(out.explanation, {518, figures + 14, 1200, figures + 14 + 220});
+    EXPECT_NEAR(out.bottom, figures + 14 + 220, 1e-2);
+
+    // Measured contents: an answer of 300 and inputs of 900 make the view
+    // scroll; the inputs card holds every row.
+    in.answer_content = 300.0f - 28.0f;
+    in.inputs_content = 900.0f - 28.0f;
+    out = app::central_layout(in);
+    expect_rect(out.answer, {0, 0, 504, 300});
+    expect_rect(out.inputs, {0, 314, 504, 314 + 900});
+    EXPECT_NEAR(out.bottom, 1214.0, 1e-2);
+    // A huge answer is held to 0.7 of the height (its own area scrolls), at
+    // least 320 points.
+    in.answer_content = 2000.0f;
+    EXPECT_NEAR(app::central_layout(in).answer.y1, 490.0, 1e-3);
+    in.area.y1 = 300.0f;
+    EXPECT_NEAR(app::central_layout(in).answer.y1, 320.0, 1e-3);
 }
 
-TEST(CentralLayout, ShortWindowWithSmallFiguresUsesTabs) {
-    app::CentralInput in = two_figures(900.0f, 500.0f);
+TEST(CentralLayout, ShortWindowShowsFiguresAndExplanationAsTabs) {
+    // 900 x 500 leaves the figures min(500 - 184, 0.64 x 500) = 316 points
+    // beside the explanation, room for a figure (316 - 54 - 24) / kA = 364
+    // wide: the explanation stays below them.
+    EXPECT_EQ(app::central_layout(two_figures(900.0f, 500.0f)).kind, CentralKind::wide);
+    // 900 x 300 leaves 116: a figure (116 - 78) / kA = 58 wide; tabs.
+    app::CentralInput in = two_figures(900.0f, 300.0f);
     CentralLayout out = app::central_layout(in);
     EXPECT_EQ(out.kind, CentralKind::wide_tabs);
     EXPECT_EQ(app::central_kind_name(out.kind), "wide, figures and explanation as tabs");
-    EXPECT_NEAR(out.left, 378.0, 1e-3);
     EXPECT_NEAR(out.right, 508.0, 1e-3);
-    EXPECT_NEAR(out.first_height, 316.0, 1e-3);
-    EXPECT_NEAR(out.grid.size, 230.0, 1e-3);
     expect_rect(out.tab_strip, {392, 0, 900, 32});
-    expect_rect(out.figures, {392, 40, 900, 500});
+    // The card shows one figure at a time at its width, taller than the window.
+    EXPECT_TRUE(out.arrangement.tabs);
+    EXPECT_NEAR(out.arrangement.width, 472.0, 1e-3);
+    expect_rect(out.figures, {392, 40, 900, 40 + 34 + 10 + kA * 472 + 54});
     expect_rect(out.explanation, {});
     in.side_tab = 1;
     out = app::central_layout(in);
     expect_rect(out.figures, {});
-    expect_rect(out.explanation, {392, 40, 900, 500});
+    expect_rect(out.explanation, {392, 40, 900, 300});
 }
 
 TEST(CentralLayout, WideWithoutFiguresAndWithOneFigure) {
@@ -70,15 +129,14 @@ TEST(CentralLayout, WideWithoutFiguresAndWithOneFigure) {
     EXPECT_NEAR(out.figure_height, 120.0, 1e-3);  // min(0.3 x 800, 120)
     expect_rect(out.explanation, {10 + 420 + 14, 20 + 120 + 14, 1010, 820});
 
-    // One 800 x 300 figure in 1200 x 700: B = 682 - 36 = 646 by the columns,
-    // so the area is 0.375 x 646 + 94 high.
+    // One 800 x 300 figure in 1200 x 700: as wide as the card, 646.
     in.area = {0.0f, 0.0f, 1200.0f, 700.0f};
     in.figures = 1;
-    in.figure_width = 800.0f;
-    in.figure_height = 300.0f;
+    in.figure_aspect = 300.0f / 800.0f;
     out = app::central_layout(in);
-    EXPECT_NEAR(out.grid.size, 646.0, 1e-3);
-    EXPECT_NEAR(out.figure_height, 336.25, 0.01);
+    EXPECT_FALSE(out.arrangement.tabs);
+    EXPECT_NEAR(out.arrangement.width, 646.0, 1e-3);
+    EXPECT_NEAR(out.figure_height, 0.375 * 646.0 + 24.0 + 54.0, 0.01);
 }
 
 TEST(CentralLayout, WidthThresholdAndNarrowTabs) {
@@ -86,13 +144,24 @@ TEST(CentralLayout, WidthThresholdAndNarrowTabs) {
     in.area = {0.0f, 0.0f, 880.0f, 700.0f};
     EXPECT_EQ(app::central_layout(in).kind, CentralKind::wide);
     in.area.x1 = 879.9f;
+    in.figures = 1;
+    in.figure_aspect = kA;
     struct Case {
         float height;
         int tab;
         float answer;
+        float content;  // the tab's height
     };
-    constexpr Case kCases[] = {{300.0f, 0, 110.0f}, {500.0f, 1, 150.0f}, {500.0f, 2, 150.0f}};
-    for (const Case& c : kCases) {
+    // The answer: its needs (150 before the first answer) held between 110
+    // and max(0.7 H, 320); each tab at least fills the window.
+    const Case cases[] = {
+        {300.0f, 0, 150.0f, 140.0f},                       // the inputs' least height
+        {900.0f, 0, 150.0f, 900.0f - 202.0f},              // the rest of the window
+        {500.0f, 1, 150.0f, 24.0f + kA * 843.9f + 54.0f},  // one figure at the card's width
+        {500.0f, 2, 150.0f, 298.0f},
+        {300.0f, 2, 150.0f, 220.0f},  // the explanation's least height
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.height) + " tab " + std::to_string(c.tab));
         in.area.y1 = c.height;
         in.narrow_tab = c.tab;
@@ -102,10 +171,11 @@ TEST(CentralLayout, WidthThresholdAndNarrowTabs) {
         expect_rect(out.answer, {0, 0, 879.9f, c.answer});
         const float y = c.answer + 10.0f;
         expect_rect(out.tab_strip, {0, y, 879.9f, y + 34.0f});
-        const Rect content{0, y + 42.0f, 879.9f, c.height};
+        const Rect content{0, y + 42.0f, 879.9f, y + 42.0f + c.content};
         expect_rect(out.inputs, c.tab == 0 ? content : Rect{});
         expect_rect(out.figures, c.tab == 1 ? content : Rect{});
         expect_rect(out.explanation, c.tab == 2 ? content : Rect{});
+        EXPECT_NEAR(out.bottom, content.y1, 1e-2);
     }
 }
 
@@ -128,19 +198,6 @@ TEST(AnswerEstimate, FollowsTheAnswersShape) {
         SCOPED_TRACE(c.want);
         EXPECT_FLOAT_EQ(app::answer_estimate(c.shape), c.want);
     }
-}
-
-TEST(BestFigureGrid, TiesKeepFewerColumnsAndNaNHeightsYield) {
-    // Four square figures: one column and two columns both allow 100.
-    app::FigureGrid g = app::best_figure_grid(4, 1.0f, 212.0f, 532.0f);
-    EXPECT_EQ(g.columns, 1u);
-    EXPECT_FLOAT_EQ(g.size, 100.0f);
-    // A flat figure in an area with no height left: 0 / 0 gives way to the width.
-    g = app::best_figure_grid(1, 0.0f, 300.0f, 24.0f);
-    EXPECT_EQ(g.columns, 1u);
-    EXPECT_FLOAT_EQ(g.size, 300.0f);
-    g = app::best_figure_grid(0, 1.0f, 300.0f, 300.0f);
-    EXPECT_FLOAT_EQ(g.size, 0.0f);
 }
 
 TEST(RasterWidth, StepsOf48BetweenTheBounds) {
@@ -191,36 +248,20 @@ TEST(PanelSizes, TopicsInputsAskAndEnlarged) {
 
 namespace {
 
-// Figures tab: two 520x340 figures; the best size decides tabs or a grid.
-TEST(FigureCells, TabsBelow250AndGridFrom250) {
-    const float a = 340.0f / 520.0f;
-    // One column: width 500, height limit ((H - 12)/2 - 24)/a; two columns:
-    // (500 - 12)/2 = 244 by width. Pick H so one column gives 249.9 / 250.
-    auto height_for = [&](float size) { return ((size * a) + 24.0f) * 2.0f + 12.0f; };
-    const app::FigureCells below = app::figure_cells(2, a, {0, 0, 500, height_for(249.9f)});
-    EXPECT_TRUE(below.tabs);
-    EXPECT_TRUE(below.cells.empty());
-    const app::FigureCells at = app::figure_cells(2, a, {0, 0, 500, height_for(250.0f) + 0.01f});
-    EXPECT_FALSE(at.tabs);
-    EXPECT_EQ(at.columns, 1u);
-    ASSERT_EQ(at.cells.size(), 2u);
-    EXPECT_NEAR(at.cells[1].y0 - at.cells[0].y1, 12.0, 1e-3);
-    // One figure is a grid however small.
-    const app::FigureCells one = app::figure_cells(1, a, {0, 0, 30, 30});
-    EXPECT_FALSE(one.tabs);
-    ASSERT_EQ(one.cells.size(), 1u);
-}
-
-TEST(FigureCells, FiveFiguresFillRowByRow) {
-    // Square figures in a wide, short area: more columns win.
-    const app::FigureCells g = app::figure_cells(5, 1.0f, {10, 20, 10 + 3 * 300 + 24, 20 + 2 * 324 + 12});
-    ASSERT_FALSE(g.tabs);
-    EXPECT_EQ(g.columns, 3u);
-    EXPECT_EQ(g.rows, 2u);
-    ASSERT_EQ(g.cells.size(), 5u);
-    expect_rect(g.cells[0], {10, 20, 310, 344});
-    expect_rect(g.cells[2], {634, 20, 934, 344});
-    expect_rect(g.cells[3], {10, 356, 310, 680});
+TEST(FigureCells, RowByRowAtTheArrangementsWidth) {
+    // Five squares in two columns of 300, centred in a 700-wide area.
+    app::FigureArrangement a;
+    a.columns = 2;
+    a.rows = 3;
+    a.width = 300.0f;
+    const std::vector<Rect> cells = app::figure_cells(5, 1.0f, a, {10, 20, 710, 2000});
+    ASSERT_EQ(cells.size(), 5u);
+    expect_rect(cells[0], {54, 20, 354, 344});
+    expect_rect(cells[1], {366, 20, 666, 344});
+    expect_rect(cells[2], {54, 356, 354, 680});
+    expect_rect(cells[4], {54, 692, 354, 1016});
+    a.tabs = true;
+    EXPECT_TRUE(app::figure_cells(5, 1.0f, a, {10, 20, 710, 2000}).empty());
 }
 
 TEST(FigureImage, ScaledCentredAndAtLeastFiveHundredths) {
@@ -236,11 +277,19 @@ TEST(FigureImage, ScaledCentredAndAtLeastFiveHundredths) {
     EXPECT_NEAR(tiny.x0, -20.0, 1e-3);
 }
 
-TEST(FigureTabLabel, CutFrom35Characters) {
+TEST(FigureTabLabels, CutFrom35CharactersKeepingWhatDiffers) {
     const std::string t34(34, 'a');
-    EXPECT_EQ(app::figure_tab_label(t34), t34);
     const std::string t35 = std::string(34, 'a') + "\u00e9";
-    EXPECT_EQ(app::figure_tab_label(t35), std::string(32, 'a') + "\u2026");
+    EXPECT_EQ(app::figure_tab_labels({t34, t35}),
+              (std::vector<std::string>{t34, std::string(32, 'a') + "\u2026"}));
+    // Two long titles that share their first 32 characters keep their ends.
+    const std::vector<std::string> titles = {"First eigenvalue as matrix A, row 1 column 1 varies",
+                                             "First eigenvalue as matrix A, row 1 column 2 varies",
+                                             "Trace as matrix A, row 2 column 2 varies"};
+    const std::vector<std::string> labels = app::figure_tab_labels(titles);
+    EXPECT_EQ(labels[0], "First eigenvalue\u2026column 1 varies");
+    EXPECT_EQ(labels[1], "First eigenvalue\u2026column 2 varies");
+    EXPECT_EQ(labels[2], "Trace as matrix A, row 2 column \u2026");
 }
 
 TEST(AnswerTexts, PreparedValueSizesAndTimeNote) {

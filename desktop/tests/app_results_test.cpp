@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/snapshot.h"
+#include "figures/figures.h"
 #include "gui_harness.h"
 #include "state/app_actions.h"
 #include "state/app_workers.h"
@@ -137,6 +138,56 @@ TEST(AppResults, FigureRedraws) {
     EXPECT_EQ(slot.width, 800u);
     EXPECT_TRUE(slot.dark);
     EXPECT_FALSE(o.cap().figures[1].in_place.texture);
+}
+
+// Figures drawn with fewer solutions to keep within their time are asked for
+// once more, in full, when the window has been idle for 1.5 s; the answer
+// stays as it is when they come.
+std::atomic<int> g_started{0};
+
+TEST(AppResults, FiguresDrawnWithLessAreDrawnAgainOnceIdle) {
+    Opened o;
+    g_started = 0;
+    app::set_worker_starter([](std::function<void()>&) -> std::optional<std::string> {
+        ++g_started;
+        return "held by the test";
+    });
+    const std::atomic<int>& started = g_started;
+    o.s.compute_request = 1;
+    o.cap().computing = true;
+    app::Computed m = answer(1, 2);
+    m.figures[1].caption = "A curve." + std::string(figures::kSimplifiedNote);
+    app::apply_worker_message(o.s, o.h.gui, std::move(m));
+    ASSERT_TRUE(o.cap().result);
+    EXPECT_FALSE(o.h.delays.empty());
+    EXPECT_EQ(o.h.delays.back(), app::kIdleBeforeFullFigures);
+
+    app::redraw_figures_when_idle(o.s, o.h.gui);  // not idle long enough
+    EXPECT_EQ(started, 0);
+    o.h.now += std::chrono::milliseconds(1499);
+    app::redraw_figures_when_idle(o.s, o.h.gui);
+    EXPECT_EQ(started, 0);
+    o.h.now += std::chrono::milliseconds(1);
+    app::redraw_figures_when_idle(o.s, o.h.gui);
+    EXPECT_EQ(started, 1);
+    o.h.now += std::chrono::seconds(10);
+    app::redraw_figures_when_idle(o.s, o.h.gui);  // asked once
+    EXPECT_EQ(started, 1);
+
+    // The full figures replace the figures only.
+    app::Computed full = answer(1, 3);
+    full.full_figures = true;
+    full.result.outcome = "INTERNAL_ERROR";
+    app::apply_worker_message(o.s, o.h.gui, std::move(full));
+    EXPECT_EQ(o.cap().result->outcome, "SOLVED");
+    EXPECT_EQ(o.cap().figures.size(), 3u);
+
+    // Figures drawn whole are never asked for again.
+    app::apply_worker_message(o.s, o.h.gui, answer(1, 2));
+    o.h.now += std::chrono::seconds(10);
+    app::redraw_figures_when_idle(o.s, o.h.gui);
+    EXPECT_EQ(started, 1);
+    app::set_worker_starter(nullptr);
 }
 
 // A figure that cannot be drawn is tried once per width and theme, not on

@@ -533,7 +533,8 @@ TEST(MainText, VersionAndUsage) {
     const std::string u = vmain::usage_text();
     EXPECT_EQ(u.rfind("usage: velnor-differential-equations [--open <model>/<capability>] "
                       "[--theme dark|light] [--ask \"question\"] [--size WxH] "
-                      "[--renderer dx12|vulkan|gl|opengl] [--screenshot file.png [--enlarge N]]\n",
+                      "[--renderer dx12|vulkan|gl|opengl] [--scale 0.5..4] "
+                      "[--screenshot file.png [--enlarge N]]\n",
                       0),
               0u);
     EXPECT_NE(u.find("\n       velnor-differential-equations --selftest | --version\n"),

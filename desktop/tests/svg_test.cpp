@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "figures/figkit.h"
+#include "figures/figkit_text.h"
+
 namespace {
 
 // Takes every system font away from this process (the font sets must not
@@ -112,6 +115,47 @@ TEST(FontSets, TextIsDrawnWithoutAnySystemFont) {
     svg::Canvas there;
     std::thread([&] { there = draw_text("monospace", "normal", "x = 12.5"); }).join();
     EXPECT_EQ(there.argb, mono.argb);
+}
+
+// The figure kit measures texts with the advance widths of the figure fonts:
+// what the rasteriser inks for the same texts (laid out with those fonts,
+// shaping, kerning and the families the style sheet's classes name) lies
+// inside the kit's box, and fills most of its width, so boxes that keep apart
+// keep the drawn texts apart without wasting room.
+TEST(FigureFonts, TheKitMeasuresTextsAsTheRasteriserSetsThem) {
+    empty_system_fonts();
+    struct Case {
+        const char* cls;
+        const char* text;
+    };
+    constexpr Case kCases[] = {
+        {"vnp-lt", "Temperature T(t) as initial temperature varies"},
+        {"vnp-lt", "Wave AV To: WAVY"},
+        {"vnp-l", "Damping coefficient c (kg/s)"},
+        {"vnp-bt", "stable node, unstable focus"},
+        {"vnp-t", "-0.000125"},
+        {"vnp-mt", "r1 = -1.5 + 1.658i"},
+        {"vnp-vt", "x0 (1, 0)"},
+        {"vnp-mt", "\xce\xbb_n = 39.48 \xe2\x88\x92 \xcf\x80"},
+        {"", "undamped underdamped"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        const std::string body = "<text class=\"" + std::string(c.cls) + "\" x=\"10\" y=\"100\">" +
+                                 figkit::xml_escape(c.text) + "</text>";
+        auto parsed = svg::parse(figkit::svg_document("m", "", "", 340, body));
+        ASSERT_TRUE(parsed.ok());
+        auto box = svg::measure(parsed.value(), svg::figure_font_set());
+        ASSERT_TRUE(box.ok());
+        const figkit::Box ours =
+            figkit::text_box(c.text, figkit::text_style(c.cls), 10, 100, "start");
+        const svg::Box& ink = box.value();
+        EXPECT_GE(ink.x, ours.x0 - 0.5);
+        EXPECT_LE(ink.x + ink.width, ours.x1 + 0.5);
+        EXPECT_GE(ink.y, ours.y0 - 0.5);
+        EXPECT_LE(ink.y + ink.height, ours.y1 + 0.5);
+        EXPECT_GE(ink.width, 0.92 * (ours.x1 - ours.x0) - 3.0);
+    }
 }
 
 TEST(Documents, SizesAndErrors) {

@@ -358,6 +358,21 @@ TEST(Bifurcation, LogisticFixedPointsAndCycles) {
     EXPECT_NE(f->svg.find(">unstable 2-cycle<"), std::string::npos);
     EXPECT_NE(f->svg.find(">stable 2-cycle<"), std::string::npos);
 
+    // The request's own cycle dot (radius 5) is coloured by its stability:
+    // stable at 3.2, unstable at 3.5 (multiplier -1.25), as the legend says.
+    auto request_dot = [](const std::string& svg) {
+        const std::size_t end = svg.find("\" r=\"5.0\"/>");
+        if (end == std::string::npos) return std::string();
+        const std::size_t start = svg.rfind("<circle class=\"", end);
+        return svg.substr(start + 15, svg.find('"', start + 15) - start - 15);
+    };
+    EXPECT_EQ(request_dot(f->svg), "vnp-d2");
+    r = mftest::solve(model, "logistic_map_two_cycle", {in("r", "3.5")});
+    f = figures_phase::logistic_bifurcation_figure(r->context);
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(request_dot(f->svg), "vnp-d3");
+    EXPECT_NE(f->svg.find(">unstable 2-cycle<"), std::string::npos);
+
     r = mftest::solve(model, "logistic_map_two_cycle", {in("r", "3.9")});
     f = figures_phase::logistic_bifurcation_figure(r->context);
     ASSERT_TRUE(f.has_value());

@@ -41,20 +41,24 @@ TEST(DampingMap, FifteenByElevenRuns) {
     auto f = model_figures::damping_map_figure(r->context);
     ASSERT_TRUE(f.has_value());
     mftest::expect_sound(*f, "damped_oscillator_parameters", "decision");
-    ASSERT_EQ(model.calls.size(), 165u);
-    // c outer from 0 to 2.2 c / zeta = 17.6, m inner from 0.5 to 6.
-    EXPECT_EQ(model.calls[0].number("c"), 0.0);
+    ASSERT_EQ(model.calls.size(), 166u);
+    // c outer over the centres of 15 cells that tile 0 .. 2.2 c / zeta = 17.6,
+    // m inner from 0.5 to 6; then one run at c = 0 exactly, drawn as a line.
+    const double cell = 17.6 / 15;
+    EXPECT_NEAR(model.calls[0].number("c"), 0.5 * cell, 1e-12);
     EXPECT_EQ(model.calls[0].number("m"), 0.5);
     EXPECT_EQ(model.calls[10].number("m"), 6.0);
-    EXPECT_NEAR(model.calls[11].number("c"), 17.6 / 14, 1e-12);
-    EXPECT_NEAR(model.calls[164].number("c"), 17.6, 1e-12);
+    EXPECT_NEAR(model.calls[11].number("c"), 1.5 * cell, 1e-12);
+    EXPECT_NEAR(model.calls[164].number("c"), 17.6 - 0.5 * cell, 1e-12);
+    EXPECT_EQ(model.calls[165].number("c"), 0.0);
+    EXPECT_EQ(model.calls[165].number("m"), 2.0);
 
     // The legend counts, found here from the same rule the script follows.
     std::map<std::string, int> counts;
     std::vector<std::string> order;
     for (int i = 0; i < 15; ++i) {
         for (int j = 0; j < 11; ++j) {
-            std::string v = damping_case(0.5 + j * 0.55, 17.6 * i / 14, 8);
+            std::string v = damping_case(0.5 + j * 0.55, (i + 0.5) * cell, 8);
             if (counts[v]++ == 0) order.push_back(v);
         }
     }
@@ -66,7 +70,8 @@ TEST(DampingMap, FifteenByElevenRuns) {
               "the 15 x 11 cells is one run of the model, coloured by the verdict it "
               "returned (" +
                   legend +
-                  "). Other input: k = 8. Marked: the request, c = 1, m = 2: "
+                  "); the line at c = 0: undamped. Other input: k = 8. Marked: the request, "
+                  "c = 1, m = 2: "
                   "underdamped (damping ratio 0.125). Your inputs: m = 2, c = 1, k = 8.");
     EXPECT_EQ(f->title, "Where the damping case changes");
     EXPECT_NE(f->svg.find(">k = 8: underdamped<"), std::string::npos);
@@ -75,11 +80,16 @@ TEST(DampingMap, FifteenByElevenRuns) {
 TEST(DampingMap, EdgesOfTheGrid) {
     mftest::ScriptedModel model;
     model.script = oscillator;
-    // An undamped request sweeps c from 0 to 2.
+    // An undamped request sweeps c from 0 to 2: cells of 2/15 from the first
+    // centre 1/15, then the line at 0, where the request's ring stands.
     auto r = mftest::solve(model, "damped_oscillator_parameters",
                            {in("m", "1"), in("c", "0"), in("k", "4")});
-    ASSERT_TRUE(model_figures::damping_map_figure(r->context).has_value());
-    EXPECT_EQ(model.calls.back().number("c"), 2.0);
+    auto undamped = model_figures::damping_map_figure(r->context);
+    ASSERT_TRUE(undamped.has_value());
+    ASSERT_GE(model.calls.size(), 2u);
+    EXPECT_NEAR(model.calls[model.calls.size() - 2].number("c"), 2.0 - 1.0 / 15, 1e-12);
+    EXPECT_EQ(model.calls.back().number("c"), 0.0);
+    EXPECT_NE(undamped->svg.find("style=\"stroke-width:3\""), std::string::npos);
 
     // A verdict given as a boolean is shown as yes or no.
     model.script = [](const Call& c) -> std::optional<Outputs> {

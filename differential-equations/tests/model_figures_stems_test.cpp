@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "model_figures_test_util.h"
 
@@ -121,6 +123,36 @@ TEST(SturmLiouville, FourLaddersInPairOrder) {
         << f->caption;
     for (std::string_view legend : {">D-D<", ">D-N<", ">N-D<", ">N-N<"})
         EXPECT_NE(f->svg.find(legend), std::string::npos) << legend;
+}
+
+// The request's ring stands on its own ladder's stem and moves with bc.
+TEST(SturmLiouville, TheMarkStandsOnTheRequestsLadder) {
+    struct Case {
+        const char* bc;
+        const char* stem_class;  // the ladder's dots, in pair order
+    };
+    constexpr Case kCases[] = {{"dirichlet-dirichlet", "vnp-d"}, {"neumann-neumann", "vnp-d4"}};
+    std::vector<std::string> rings;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.bc);
+        mftest::ScriptedModel model;
+        model.script = sturm_script;
+        auto r = mftest::solve(model, "sturm_liouville_eigenvalues",
+                               {in("bc", c.bc), in("L", "1"), in("n", "2")});
+        auto f = model_figures::sturm_liouville_figure(r->context);
+        ASSERT_TRUE(f.has_value());
+        const std::string ring = "<circle class=\"vnp-k\" cx=\"";
+        const std::size_t at = f->svg.find(ring);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t from = at + ring.size();
+        const std::string place =
+            f->svg.substr(from, f->svg.find("\" r=", from) - from);  // cx="..." cy="..."
+        rings.push_back(place);
+        EXPECT_NE(f->svg.find("<circle class=\"" + std::string(c.stem_class) + "\" cx=\"" + place),
+                  std::string::npos)
+            << place;
+    }
+    EXPECT_NE(rings[0], rings[1]);
 }
 
 TEST(SturmLiouville, OneLadderIsNotEnough) {

@@ -165,7 +165,7 @@ CAPS = [
                    "Solve y' = k y^2 with k = -2, y(0) = 3; find y(4)."],
         purpose="Solve y' = k y^2, y(0) = y0; give y(t) and the finite blow-up time 1/(k y0) when k y0 > 0.",
         eq="-1/y = k t - 1/y_{0}: y = y_{0}/(1 - k y_{0} t)",
-        math="y = \\frac{y_0}{1 - k y_0 t} \\quad t_{*} = \\frac{1}{k y_0}",
+        math="y = \\frac{y_0}{1 - k y_0 t} \\quad t^{\\star} = \\frac{1}{k y_0}",
         cond=None,
         short="The solution is {out:y} at time {in:t}, and the blow-up occurs at {out:blowup_time}.",
         standard=("Separating y' = k y^2 gives -1/y = k t - 1/y0, so y(t) = y0/(1 - k y0 t). With k = {in:k} and "

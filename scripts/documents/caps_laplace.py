@@ -28,7 +28,7 @@ CAPS = [
         templates=["Find the convolution of f(t) = exp(-t) and g(t) = sin(t) at t = 2."],
         purpose="(f * g)(t) = integral from 0 to t of f(u) g(t - u) du, whose transform is F(s) G(s).",
         eq="(f * g)(t) = ∫_{0}^{t} f(u) g(t - u) du",
-        math="(f * g)(t) = \\int_{0}^{t} f(u) \\, g(t - u) \\, d u",
+        math="(f \\ast g)(t) = \\int_{0}^{t} f(u) \\, g(t - u) \\, d u",
         cond=None,
         short="The convolution integral of the functions evaluated at time {val:t} yields a result of {out:value}.",
         standard=("The convolution (f * g)(t) weighs f at each earlier time u with g at the remaining time t - u "

@@ -33,12 +33,13 @@ CAPS = [
         eq="λ_{n} = μ_{n}^{2}, μ_{n} = nπ/L (same ends) or (n - 1/2)π/L (mixed ends)",
         math=("\\lambda_n = \\mu_n^2 \\quad \\mu_n = \\frac{n \\pi}{L} \\text{ (same ends)}, \\quad "
               "\\frac{(n - \\frac{1}{2}) \\pi}{L} \\text{ (mixed ends)}"),
-        short="The eigenvalue number {in:n} is {out:lambda_n}, with eigenfunction {out:eigenfunction}.",
+        short=("The eigenvalue number {in:n} is {out:lambda_n}, with the eigenfunction sin(mu x) or cos(mu x) "
+               "for mu = {out:sqrt_lambda}."),
         standard=("Solutions of y'' + lambda y = 0 with lambda = mu^2 > 0 are sines and cosines of mu x. The end "
                   "conditions {val:bc} keep only those that fit the interval of length {val:L}: mu is a multiple of "
                   "pi/L when both ends are of the same type, and an odd multiple of pi/(2L) otherwise. Eigenvalue "
-                  "number {val:n} has mu = {out:sqrt_lambda}, so lambda = {out:lambda_n}, with the eigenfunction "
-                  "{out:eigenfunction}."),
+                  "number {val:n} has mu = {out:sqrt_lambda}, so lambda = {out:lambda_n}; its eigenfunction is "
+                  "sin(mu x) when the end at x = 0 is a Dirichlet end and cos(mu x) when it is a Neumann end."),
     ),
     Cap(
         key="robin_eigenvalues",

@@ -52,6 +52,7 @@ SYMBOLS = {
     "ge": ("o", "≥"), "ne": ("o", "≠"), "in": ("o", "∈"), "ldots": ("r", "…"),
     "partial": ("r", "∂"), "lbrace": ("r", "{"), "rbrace": ("r", "}"),
     "star": ("r", "∗"), "prime": ("r", "′"), "leftarrow": ("o", "←"),
+    "ast": ("o", "∗"),
 }
 
 ACCENTS = {"hat", "bar", "vec", "dot", "ddot", "ring", "tilde"}

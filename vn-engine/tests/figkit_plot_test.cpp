@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "figures_test_util.h"
 
@@ -15,6 +18,7 @@ namespace {
 using figkit::Plot;
 using figkit::PlotAxis;
 using figkit::Point;
+using figkit::TextStyle;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -140,8 +144,13 @@ TEST(Axes, GoldenTicksOfTenthsAndFrame) {
                "\" y2=\"278\"/><text class=\"vnp-t\" x=\"" + px +
                "\" y=\"298\" text-anchor=\"middle\">" + label + "</text>";
     };
+    // The last label would pass the figure's edge (516 with its margin): it
+    // moves left by 504 + 2 x 14 x 1233 / 2048 - 516 = 4.86 pixels.
+    std::string last = tick("504.0", "0.35");
+    const std::string at = "x=\"504.0\" y=\"298\"";
+    last.replace(last.find(at), at.size(), "x=\"499.1\" y=\"298\"");
     std::string want = tick("96.0", "0.1") + tick("177.6", "0.15") + tick("259.2", "0.2") +
-                       tick("340.8", "0.25") + tick("422.4", "0.3") + tick("504.0", "0.35") +
+                       tick("340.8", "0.25") + tick("422.4", "0.3") + last +
                        "<rect class=\"vnp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
     EXPECT_EQ(text, want);
     EXPECT_BODY_XML(text);
@@ -168,18 +177,81 @@ TEST(Axes, GoldenLogAxisOfTwelveDecades) {
     EXPECT_BODY_XML(text);
 }
 
-TEST(Axes, LabelsAreCut) {
+// The text of the first element that starts with `head`, or "".
+std::string text_after(const std::string& body, const std::string& head) {
+    std::size_t at = body.find(head);
+    if (at == std::string::npos) return "";
+    std::size_t open = body.find('>', at) + 1;
+    return body.substr(open, body.find("</text>", open) - open);
+}
+
+TEST(Axes, LabelsAreCutToTheirRoom) {
     PlotAxis x = figkit::x_axis(0, 1);
     std::string text;
     figkit::axes(text, &x, &x, std::string(70, 'x'), std::string(40, 'y'), "");
-    EXPECT_NE(text.find("<text class=\"vnp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">" +
-                        std::string(59, 'x') + "...</text>"),
-              std::string::npos);
-    EXPECT_NE(text.find(">" + std::string(31, 'y') + "...</text>"), std::string::npos);
+    // Cut to 62 and 34 characters, then to the room they have: 508 pixels
+    // across, 310 along the left edge (bold 15, "x" 1401 and "y" 1336 units
+    // of 2048, "." 780: 46 x and "..." fit, 22 y and "...").
+    const TextStyle bold{figkit::Face::sans_bold, 15};
+    std::string xl = text_after(text, "<text class=\"vnp-l\" x=\"300.0\" y=\"326\"");
+    std::string yl = text_after(text, "<text class=\"vnp-l\" transform=");
+    EXPECT_TRUE(xl.ends_with("...")) << xl;
+    EXPECT_TRUE(yl.ends_with("...")) << yl;
+    EXPECT_LE(figkit::text_width(xl, bold), 508.0);
+    EXPECT_LE(figkit::text_width(yl, bold), 310.0);
+    EXPECT_GT(figkit::text_width(xl + "xxx", bold), 508.0);
+    EXPECT_GT(figkit::text_width(yl + "yyy", bold), 310.0);
+    // Numbers up to a million in plain decimals, beyond with an exponent.
     std::string big;
     PlotAxis wide = figkit::x_axis(0, 5e6);
     figkit::axes(big, &wide, nullptr, "", "", "");
     EXPECT_NE(big.find(">1e+06</text>"), std::string::npos);
+    std::string mid;
+    PlotAxis tens = figkit::x_axis(0, 50000);
+    figkit::axes(mid, &tens, nullptr, "", "", "");
+    EXPECT_NE(mid.find(">10000</text>"), std::string::npos);
+    EXPECT_EQ(mid.find("e+04"), std::string::npos);
+}
+
+TEST(Axes, TickLabelsThatWouldTouchAreThinned) {
+    // Seven ticks 58 pixels apart with labels 67 pixels wide ("0.000124"):
+    // every other label is left out, each grid line stays.
+    PlotAxis x = figkit::x_axis(0.0001234, 0.0001304);
+    std::string text;
+    figkit::axes(text, &x, nullptr, "", "", "");
+    EXPECT_EQ(figtest::count(text, "<line class=\"vnp-g\""), 7u);
+    std::vector<figtest::TextBox> labels = figtest::text_boxes(text);
+    EXPECT_EQ(labels.size(), 4u);
+    for (std::size_t i = 1; i < labels.size(); ++i)
+        EXPECT_GT(labels[i].box.x0, labels[i - 1].box.x1);
+}
+
+TEST(Axes, LongTitlesAreSetSmallerAndKeptInside) {
+    struct Case {
+        std::size_t length;
+        const char* size;  // the font-size attribute, "" for none
+        bool cut;
+    };
+    // Monospace 15: 9.03 pixels a character, 512 pixels of room.
+    constexpr Case kCases[] = {
+        {40, "", false}, {50, "", false}, {60, "14", false}, {70, "12", false}, {100, "11", true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.length);
+        std::string text;
+        figkit::title_text(text, std::string(c.length, 't'));
+        const std::string head = "<text class=\"vnp-mt\"";
+        std::size_t at = text.find("font-size=\"");
+        std::string attr = at == std::string::npos ? "" : text.substr(at + 11, 2);
+        EXPECT_EQ(attr, c.size);
+        std::string title = text_after(text, head);
+        EXPECT_EQ(title.ends_with("..."), c.cut);
+        const double px = c.size[0] ? std::stod(c.size) : 15.0;
+        const double w = figkit::text_width(title, {figkit::Face::mono, px});
+        const double x = std::stod(text.substr(text.find("x=\"") + 3));
+        EXPECT_GE(x, 4.0);
+        EXPECT_LE(x + w, 516.0 + 1e-6);
+        EXPECT_NEAR(x, c.length <= 46 ? 96.0 : std::max(4.0, 516.0 - w), 0.1);
+    }
 }
 
 // [finish] -----------------------------------------------------------------------------
@@ -201,10 +273,12 @@ TEST(Finish, BareBodyAndGoldenLegend) {
     std::string body = figkit::plot_finish(p);
     EXPECT_NE(body.find("<g clip-path=\"url(#CLIPID)\"><rect x=\"0\"/><circle r=\"1\"/></g>"
                         "<text>o</text>"
-                        "<path class=\"vnp-c2\" d=\"M471.0,33 L485.0,33\"/>"
-                        "<text class=\"vnp-lt\" x=\"489.0\" y=\"37\">b</text>"
-                        "<path class=\"vnp-c\" d=\"M410.0,33 L424.0,33\"/>"
-                        "<text class=\"vnp-lt\" x=\"428.0\" y=\"37\">alpha</text>"),
+                        // DejaVu Sans 13: "b" 8.25 and "alpha" 36.04 pixels wide;
+                        // the entries in the order they were added.
+                        "<path class=\"vnp-c\" d=\"M407.7,33 L421.7,33\"/>"
+                        "<text class=\"vnp-lt\" x=\"425.7\" y=\"37\">alpha</text>"
+                        "<path class=\"vnp-c2\" d=\"M469.7,33 L483.7,33\"/>"
+                        "<text class=\"vnp-lt\" x=\"487.7\" y=\"37\">b</text>"),
               std::string::npos);
     EXPECT_BODY_XML(body);
 }
@@ -283,58 +357,84 @@ TEST(Drawing, ReferenceLines) {
               "<path class=\"vnp-c4\" stroke-dasharray=\"6 4\" d=\"M96.0,239.0 L504.0,239.0\"/>");
 }
 
-TEST(Drawing, TextsStayInside) {
-    struct Case {
-        const char* anchor;
-        const char* cls;
-        std::string text;
-        double px, py;
-        const char* want;
-    };
-    const Case cases[] = {
-        {"end", "vnp-lt", std::string(30, 'a'), 100, 20,
-         "<text class=\"vnp-lt\" x=\"233.0\" y=\"56.0\" text-anchor=\"end\">"},
-        {"start", "vnp-mt", std::string(10, 'b'), 480, 400,
-         "<text class=\"vnp-mt\" x=\"421.2\" y=\"334.0\" text-anchor=\"start\">"},
-        {"middle", "vnp-vt", "c < d", 300, 100,
-         "<text class=\"vnp-vt\" x=\"300.0\" y=\"100.0\" text-anchor=\"middle\">c &lt; d</text>"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.want);
-        Plot p = pixel_plot();
-        figkit::plot_text(p, c.anchor, c.cls, c.text, c.px - 96, 278 - c.py);
-        EXPECT_EQ(p.over.substr(0, std::string(c.want).size()), c.want);
-        EXPECT_BODY_XML(p.over);
+// The placed texts of a finished plot: (class, text) with their boxes.
+struct Placed {
+    std::string cls, text;
+    figkit::Box box;
+};
+std::vector<Placed> placed_texts(const std::string& body, std::size_t from) {
+    std::vector<Placed> out;
+    for (std::size_t at = body.find("<text class=\"", from); at != std::string::npos;
+         at = body.find("<text class=\"", at + 1)) {
+        std::size_t q = body.find('"', at + 13);
+        std::string cls = body.substr(at + 13, q - at - 13);
+        double x = std::stod(body.substr(body.find("x=\"", at) + 3));
+        double y = std::stod(body.substr(body.find("y=\"", at) + 3));
+        std::size_t open = body.find('>', at) + 1;
+        std::string text = body.substr(open, body.find("</text>", open) - open);
+        out.push_back({cls, text, figkit::text_box(text, figkit::text_style(cls), x, y, "start")});
     }
+    return out;
+}
+
+TEST(Drawing, TextsArePlacedInsideAndApart) {
     Plot p = pixel_plot();
-    figkit::plot_text(p, "start", "vnp-lt", "", 1, 1);
-    figkit::plot_text(p, "start", "vnp-lt", "x", kNaN, 1);
-    EXPECT_EQ(p.over, "");
+    std::string head = figkit::plot_finish(p);
+    // Texts that ask for places outside the plot area, on a line, and on
+    // each other.
+    figkit::plot_line(p, {{0, 100}, {408, 100}}, 0);  // across at pixel y 178
+    figkit::plot_text(p, "end", "vnp-lt", std::string(30, 'a'), 4, 258);
+    figkit::plot_text(p, "start", "vnp-mt", std::string(10, 'b'), 384, -122);
+    figkit::plot_text(p, "middle", "vnp-vt", "c < d", 204, 100);
+    figkit::plot_text(p, "middle", "vnp-vt", "e > f", 204, 100);
+    figkit::plot_text(p, "start", "vnp-lt", "", 1, 1);      // empty: nothing
+    figkit::plot_text(p, "start", "vnp-lt", "x", kNaN, 1);  // no place: nothing
+    std::string body = figkit::plot_finish(p);
+    std::vector<Placed> texts = placed_texts(body, head.size());
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[2].text, "c &lt; d");
+    const figkit::Box bounds = figkit::label_bounds();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i].text);
+        EXPECT_TRUE(figkit::inside(texts[i].box, bounds));
+        EXPECT_FALSE(figkit::segment_crosses(texts[i].box, 96, 178, 504, 178));
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(figkit::overlaps(texts[i].box, texts[j].box)) << texts[j].text;
+    }
+    EXPECT_BODY_XML(body);
 }
 
 TEST(Drawing, MarkedPoints) {
     Plot p = pixel_plot();
+    std::size_t head = figkit::plot_finish(p).size();
     figkit::plot_mark_point(p, "a long label here", 394, 78);  // px 490: label to the left
     EXPECT_EQ(p.over,
               "<circle class=\"vnp-k\" cx=\"490.0\" cy=\"200.0\" r=\"8\"/>"
-              "<circle class=\"vnp-m\" cx=\"490.0\" cy=\"200.0\" r=\"4\"/>"
-              "<text class=\"vnp-mt\" x=\"478.0\" y=\"190.0\" text-anchor=\"end\">"
-              "a long label here</text>");
-    p.over.clear();
-    figkit::plot_mark_point(p, "top", 10, 228);  // py 50: label below
-    EXPECT_NE(p.over.find("x=\"118.0\" y=\"72.0\" text-anchor=\"start\">top</text>"),
-              std::string::npos);
-    p.over.clear();
-    figkit::plot_mark_point(p, "", 10, 100);  // no label: ring and dot only
-    EXPECT_EQ(figtest::count(p.over, "<circle"), 2u);
-    EXPECT_EQ(p.over.find("<text"), std::string::npos);
-    p.over.clear();
+              "<circle class=\"vnp-m\" cx=\"490.0\" cy=\"200.0\" r=\"4\"/>");
+    figkit::plot_mark_point(p, "top", 10, 228);  // py 50: label below or beside
+    figkit::plot_mark_point(p, "", 10, 100);     // no label: ring and dot only
     figkit::plot_mark_point(p, "out", -2, 100);  // px 94: outside
     figkit::plot_mark_point(p, "out", kNaN, 100);
-    EXPECT_EQ(p.over, "");
+    EXPECT_EQ(figtest::count(p.over, "<circle"), 6u);
+    std::string body = figkit::plot_finish(p);
+    std::vector<Placed> texts = placed_texts(body, head + p.over.size());
+    ASSERT_EQ(texts.size(), 2u);
+    const figkit::Box bounds = figkit::label_bounds();
+    for (const Placed& t : texts) {
+        SCOPED_TRACE(t.text);
+        EXPECT_TRUE(figkit::inside(t.box, bounds));
+        // Beside its point, clear of every ring.
+        for (auto [cx, cy] : {std::pair{490.0, 200.0}, {106.0, 50.0}, {106.0, 178.0}})
+            EXPECT_FALSE(figkit::overlaps(t.box, {cx - 8, cy - 8, cx + 8, cy + 8}));
+    }
+    // The long label ends left of its point, within 40 pixels of it.
+    EXPECT_LT(texts[0].box.x1, 482.0);
+    EXPECT_GT(texts[0].box.x1, 440.0);
+    EXPECT_NEAR((texts[0].box.y0 + texts[0].box.y1) / 2.0, 200.0, 12.0);
     figkit::plot_mark_point(p, "a < \"b\" & c", 10, 100);
-    EXPECT_NE(p.over.find(">a &lt; &quot;b&quot; &amp; c</text>"), std::string::npos);
-    EXPECT_BODY_XML(figkit::plot_finish(p));
+    body = figkit::plot_finish(p);
+    EXPECT_NE(body.find(">a &lt; &quot;b&quot; &amp; c</text>"), std::string::npos);
+    EXPECT_BODY_XML(body);
 }
 
 }  // namespace

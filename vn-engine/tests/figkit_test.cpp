@@ -63,11 +63,16 @@ TEST(Numbers, RoundingSaturates) {
 
 TEST(Document, StyleSheetIsFixed) {
     std::string_view css = figkit::style_sheet();
-    EXPECT_EQ(css.size(), 1317u);
+    EXPECT_EQ(css.size(), 1338u);
     EXPECT_EQ(css.substr(0, 39), ".vnp-g{stroke:#8a879455;stroke-width:1}");
     EXPECT_NE(css.find(".vnp-c2,.vnp-c3,.vnp-c4{fill:none;stroke-width:2.4;"), std::string::npos);
-    EXPECT_EQ(css.substr(css.size() - 71),
-              ".vnp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}");
+    // The marked point is white in a grey ring and its label grey, colours no
+    // series and no category uses; texts on strong fills are dark.
+    EXPECT_NE(css.find(".vnp-m{fill:#ffffff;stroke:#8a8794;stroke-width:2}"), std::string::npos);
+    EXPECT_NE(css.find(".vnp-mt{fill:#7f7c8a;"), std::string::npos);
+    EXPECT_EQ(css.substr(css.size() - 92),
+              ".vnp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+              ".vnp-hd{fill:#19171f}");
     EXPECT_EQ(css.find(' '), std::string::npos);
 }
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "figures_test_util.h"
 
@@ -21,12 +23,13 @@ TEST(DecisionMap, CellsClippedToThePlotArea) {
     std::string body =
         figures::draw_decision_map({1, 3}, {1, 3}, {{0, 0, "a"}, {1, 1, "b"}, {1, 0, "zz"}},
                                    {"a", "b"}, 2, 2, "x", "y", "Map");
-    EXPECT_EQ(body.rfind("<rect class=\"vnp-b\" x=\"96.0\" y=\"161.0\" width=\"204.0\" "
+    // Categories without a known meaning: violet, then rose.
+    EXPECT_EQ(body.rfind("<rect class=\"vnp-b3\" x=\"96.0\" y=\"161.0\" width=\"204.0\" "
                          "height=\"117.0\"/>"
-                         "<rect class=\"vnp-b2\" x=\"300.0\" y=\"44.0\" width=\"204.0\" "
+                         "<rect class=\"vnp-b\" x=\"300.0\" y=\"44.0\" width=\"204.0\" "
                          "height=\"117.0\"/>"
-                         // An unknown category takes the first colour.
-                         "<rect class=\"vnp-b\" x=\"300.0\" y=\"161.0\"",
+                         // An unknown category takes the first one's colour.
+                         "<rect class=\"vnp-b3\" x=\"300.0\" y=\"161.0\"",
                          0),
               0u);
     EXPECT_NE(body.find("<circle class=\"vnp-k\" cx=\"300.0\" cy=\"161.0\" r=\"8\"/>"
@@ -34,6 +37,52 @@ TEST(DecisionMap, CellsClippedToThePlotArea) {
               std::string::npos);
     EXPECT_NE(body.find(">b</text>"), std::string::npos);
     EXPECT_BODY_XML(body);
+}
+
+TEST(DecisionMap, OneColourForEachMeaning) {
+    using V = std::vector<std::size_t>;
+    struct Case {
+        std::vector<std::string> categories;
+        V colours;  // 0 rose, 1 green, 2 violet, 3 grey
+    };
+    const Case cases[] = {
+        {{"yes", "no"}, V{1, 0}},
+        {{"no", "yes"}, V{0, 1}},
+        {{"False", "True"}, V{0, 1}},
+        {{"unstable", "stable"}, V{0, 1}},
+        {{"asymptotically stable", "unstable node"}, V{1, 0}},
+        {{"underdamped", "overdamped", "undamped"}, V{2, 0, 3}},
+        {{"stable node", "stable focus"}, V{1, 2}},
+        {{"a", "b", "c", "d", "e"}, V{2, 0, 1, 3, 0}},
+        {{}, V{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.categories.empty() ? "" : c.categories.front());
+        EXPECT_EQ(figures::category_colours(c.categories), c.colours);
+    }
+    // The legend's swatches are the cells' colours, whatever the order.
+    for (const std::vector<std::string>& order :
+         {std::vector<std::string>{"yes", "no"}, std::vector<std::string>{"no", "yes"}}) {
+        std::string body = figures::draw_decision_map(
+            {1, 2, 3}, {1, 2, 3}, {{0, 0, "yes"}, {2, 2, "no"}}, order, 2, 2, "", "", "");
+        EXPECT_NE(body.find("<rect class=\"vnp-b2\" x=\"96.0\""), std::string::npos);
+        const std::size_t legend = body.find("y=\"28\"");
+        ASSERT_NE(legend, std::string::npos);
+        const std::string swatches = body.substr(body.rfind("<rect", legend));
+        EXPECT_NE(swatches.find("class=\"vnp-b2\""), std::string::npos);
+        EXPECT_NE(swatches.find("class=\"vnp-b\""), std::string::npos);
+        EXPECT_LT(swatches.find(order[0] == "yes" ? "vnp-b2" : "vnp-b\""),
+                  swatches.find(order[0] == "yes" ? "vnp-b\"" : "vnp-b2"));
+    }
+    // A verdict that holds on a line is drawn as one, in its colour.
+    std::string lined = figures::draw_decision_map({1, 2}, {1, 2}, {{0, 0, "overdamped"}},
+                                                   {"overdamped", "undamped"}, 1, 1, "", "", "",
+                                                   {{0.96, "undamped"}, {99, "undamped"}});
+    EXPECT_EQ(figtest::count(lined, "style=\"stroke-width:3\""), 1u);
+    // x 0.96 on the axis 0.94 .. 2.06: 96 + 408 x 0.02 / 1.12.
+    EXPECT_NE(lined.find("<path class=\"vnp-c4\" style=\"stroke-width:3\" "
+                         "d=\"M103.3,44 L103.3,278\"/>"),
+              std::string::npos);
 }
 
 TEST(DecisionMap, EdgeCases) {
@@ -70,8 +119,9 @@ TEST(HeatMapCells, LayoutAndShades) {
     EXPECT_EQ(two.rfind("<text class=\"vnp-mt\" x=\"96\" y=\"20\">T</text>"
                         "<rect class=\"vnp-hp\" x=\"237.0\" y=\"52.0\" width=\"69.0\" "
                         "height=\"69.0\" fill-opacity=\"0.51\"/>"
-                        "<text class=\"vnp-ht\" x=\"272.0\" y=\"91.9\" text-anchor=\"middle\" "
-                        "font-size=\"14\">1</text>"
+                        // Dark on a strong fill.
+                        "<text class=\"vnp-ht vnp-hd\" x=\"272.0\" y=\"91.9\" "
+                        "text-anchor=\"middle\" font-size=\"14\">1</text>"
                         "<rect class=\"vnp-hn\" x=\"307.0\" y=\"52.0\" width=\"69.0\" "
                         "height=\"69.0\" fill-opacity=\"0.90\"/>",
                         0),
@@ -123,7 +173,7 @@ TEST(Bars, ScaleChoice) {
     std::string log = figures::bar_chart(two, {{"s", {1.0, 20000.0}}}, {}, "", "", "");
     std::string lin = figures::bar_chart(two, {{"s", {1.0, 10000.0}}}, {}, "", "", "");
     // Log10 from 1/1.3 to 26000: decades as ticks, bars on the bottom edge.
-    EXPECT_NE(log.find(">1e+04</text>"), std::string::npos);
+    EXPECT_NE(log.find(">10000</text>"), std::string::npos);
     EXPECT_EQ(log.find(">2000</text>"), std::string::npos);
     EXPECT_NE(log.find("y=\"272.1\" width=\"59.0\" height=\"5.9\"/>"), std::string::npos);
     // Linear from -600 to 10600: bars stand on the zero line at row 265.5, and
@@ -165,11 +215,16 @@ TEST(Bars, CountsHighlightsAndLegend) {
     EXPECT_EQ(
         figtest::count(figures::bar_chart(groups(17), {{"s", ones(17)}}, {}, "", "", ""), "vnp-bt"),
         0u);
+    // Group labels are cut to their slots (monospace 14, 8.43 pixels a
+    // character): 15 groups label every other slot, 54.4 - 6 pixels each;
+    // 8 groups every slot, 51 - 6.
     std::string fifteen = figures::bar_chart(groups(15), {{"s", ones(15)}}, {}, "", "", "");
-    EXPECT_EQ(figtest::count(fifteen, "text-anchor=\"middle\">gro...</text>"), 8u);
+    EXPECT_EQ(figtest::count(fifteen, "text-anchor=\"middle\">gr...</text>"), 8u);
     std::string eight = figures::bar_chart(groups(8), {{"s", ones(8)}}, {}, "", "", "");
-    EXPECT_EQ(figtest::count(eight, "...</text>"), 8u);
-    EXPECT_NE(eight.find(">group0xyz...</text>"), std::string::npos);
+    EXPECT_EQ(figtest::count(eight, "text-anchor=\"middle\">gr...</text>"), 8u);
+    std::vector<figtest::TextBox> labels = figtest::text_boxes(eight);
+    for (std::size_t i = 1; i < labels.size(); ++i)
+        EXPECT_FALSE(figkit::overlaps(labels[i].box, labels[i - 1].box)) << labels[i].text;
 
     std::string lit = figures::bar_chart(groups(4), {{"s", ones(4)}}, {0, 2}, "", "", "");
     EXPECT_EQ(figtest::count(lit, "<rect class=\"vnp-b\" "), 2u);

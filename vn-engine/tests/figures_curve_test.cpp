@@ -118,6 +118,29 @@ TEST_F(Curve, VerticalLabels) {
     EXPECT_NE(g->body.find(">Value (m)</text>"), std::string::npos);
 }
 
+// Further trials go where a curve turns or bends, never along a straight
+// stretch: the midpoints of the intervals next to the bend.
+TEST(Sweep, VariationTrialsFollowTheBends) {
+    struct Case {
+        const char* name;
+        std::vector<double> ys;
+        std::vector<double> want;
+    };
+    const Case cases[] = {
+        {"straight", {0, 1, 2, 3, 4}, {}},
+        {"flat", {2, 2, 2, 2, 2}, {}},
+        {"zigzag", {0, 1, 0, 1, 0}, {0.5, 1.5, 2.5, 3.5}},
+        {"late rise", {0, 0, 0, 0, 10}, {2.5, 3.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SweepPoint> points;
+        for (std::size_t i = 0; i < c.ys.size(); ++i)
+            points.push_back(point(static_cast<double>(i), c.ys[i]));
+        EXPECT_EQ(figures::variation_trials(points, 1), c.want);
+    }
+}
+
 TEST(Sweep, VisitsCoarseToFine) {
     figtest::SynthModel m;
     auto facts = m.facts("line", R"({"x":"4","k":"2","n":"0"})");

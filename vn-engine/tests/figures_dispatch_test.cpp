@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "figures/figures.h"
 #include "figures_test_util.h"
 
@@ -35,6 +37,20 @@ TEST(Dispatch, RankingAndSampleCounts) {
     EXPECT_EQ(ranked[0].input, "b");
     EXPECT_EQ(ranked[1].input, "a");  // equal scores keep their order
     EXPECT_EQ(ranked[2].input, "c");
+
+    // A number inside a text comes after the named inputs, even when it moves
+    // the answer most.
+    std::vector<figures::SweepPlan> with_text(3);
+    const double text_scores[] = {0.2, 5.0, 0.1};
+    for (int i = 0; i < 3; ++i) {
+        with_text[i].score = text_scores[i];
+        with_text[i].param.input = names[i];
+    }
+    with_text[1].param.text = "s^2 + 1";
+    auto text_last = figures::rank_plans(with_text);
+    EXPECT_EQ(text_last[0].input, "a");
+    EXPECT_EQ(text_last[1].input, "c");
+    EXPECT_EQ(text_last[2].input, "b");
 
     struct Case {
         std::uint64_t n;
@@ -80,6 +96,39 @@ TEST(Dispatch, KindsOfEachShape) {
         std::string request = std::string(c.request);
         request.insert(request.size() - 1, R"(,"clock":false)");
         EXPECT_EQ(kinds(m.engine, request), c.want);
+    }
+}
+
+TEST(Dispatch, AFigureCutShortByTheClockSaysSo) {
+    figtest::SynthModel m;
+    auto facts = m.facts("line", R"({"x":"4","k":"2","n":"0"})");
+    ASSERT_TRUE(facts);
+    for (bool late : {false, true}) {
+        SCOPED_TRACE(late ? "late" : "in time");
+        figures::FigureBudget budget = m.budget("line", 400);
+        budget.clock = true;
+        budget.start = figures::MonoClock::now();
+        if (late) {
+            // 100 solves took 200 ms: the 50 ms left hold 25 more, fewer
+            // than the count allows, so the clock cuts the curve short.
+            budget.start -= std::chrono::milliseconds(200);
+            budget.solves = 100;
+        }
+        std::vector<figures::SweepPlan> plans(1);
+        plans[0].score = 1.0;
+        plans[0].param.input = "x";
+        plans[0].param.label = "Position";
+        plans[0].param.value = 4;
+        plans[0].param.plotted = {{"y", std::nullopt}};
+        std::vector<figures::Figure> list =
+            figures::dispatch_answer_figures(budget, *facts, std::move(plans), 0, "line", "");
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(list[0].caption.ends_with(figures::kSimplifiedNote), late) << list[0].caption;
+        // Told once, in the first figure drawn with less.
+        std::size_t told = 0;
+        for (const figures::Figure& f : list)
+            told += f.caption.find(figures::kSimplifiedNote) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(told, late ? 1u : 0u);
     }
 }
 

@@ -62,6 +62,21 @@ TEST(Plotted, LeadAndOutputsOfItsUnitAndSize) {
     }
 }
 
+TEST(Facts, DomainsThatStartAtZero) {
+    struct Case {
+        const char* meaning;
+        bool from_zero;
+    };
+    constexpr Case kCases[] = {
+        {"time", true},       {"elapsed time", true}, {"initial height (>= 0)", true},
+        {"mass (> 0)", false}, {"time constant", false}, {"", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.meaning);
+        EXPECT_EQ(figures::domain_from_zero(c.meaning), c.from_zero);
+    }
+}
+
 TEST(Categorical, FirstShortTextNotExactNorForm) {
     std::vector<AnswerOutput> outputs = {out("is_form", "", "true"),
                                          out("stable_exact", "", "false"), out("empty", "", "\"\""),

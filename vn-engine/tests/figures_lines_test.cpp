@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "figures_test_util.h"
 
@@ -150,8 +153,25 @@ TEST(LinePlot, BandsLegendsAndMark) {
     // The series legend shows the last four of five.
     EXPECT_EQ(body.find(">s0</text>"), std::string::npos);
     EXPECT_NE(body.find(">s4</text>"), std::string::npos);
-    // The mark at px 493.8 has no room on the right: its label goes left.
-    EXPECT_NE(body.find("text-anchor=\"end\">0123456789</text>"), std::string::npos);
+    // The mark at px 493.8 has no room on the right: its label goes left of
+    // it, inside the plot area and clear of the legends.
+    std::vector<figtest::TextBox> texts = figtest::text_boxes(body);
+    auto label = std::find_if(texts.begin(), texts.end(),
+                              [](const figtest::TextBox& t) { return t.text == "0123456789"; });
+    ASSERT_NE(label, texts.end());
+    EXPECT_LE(label->box.x1, 493.8);
+    const std::size_t dot = body.find("<circle class=\"vnp-m\"");
+    ASSERT_NE(dot, std::string::npos);
+    const std::string tag = body.substr(dot, body.find('>', dot) - dot);
+    const double cx = std::stod(figtest::attribute(tag, "cx"));
+    const double cy = std::stod(figtest::attribute(tag, "cy"));
+    EXPECT_NEAR(cx, 493.8, 0.05);
+    EXPECT_FALSE(figkit::overlaps(label->box, {cx - 6, cy - 6, cx + 6, cy + 6}));
+    EXPECT_TRUE(figkit::inside(label->box, figkit::label_bounds()));
+    for (const figtest::TextBox& t : texts) {
+        if (&t == &*label) continue;
+        EXPECT_FALSE(figkit::overlaps(t.box, label->box)) << t.text;
+    }
 }
 
 TEST(LinePlot, WithoutValuesOnlyTheAxes) {
@@ -165,12 +185,12 @@ TEST(LinePlot, WithoutValuesOnlyTheAxes) {
 TEST(LinePlot, MarkNearTheTop) {
     std::string body = figures::line_plot({series("s", {0, 10})}, {}, "x", 0, 1, "y",
                                           LinePoint{true, 0.5, 10}, "top", "", false, false, false);
-    // y = 10 sits at row 56.5 of the axis -0.6 .. 10.6 (above row 74): the
-    // label goes 22 rows below it.
-    EXPECT_NE(
-        body.find("<circle class=\"vnp-m\" cx=\"300.0\" cy=\"56.5\" r=\"6\"/>"
-                  "<text class=\"vnp-mt\" x=\"310.0\" y=\"78.5\" text-anchor=\"start\">top</text>"),
-        std::string::npos);
+    // y = 10 sits at row 56.5 of the axis -0.6 .. 10.6; the label stands to
+    // its right, centred on it (monospace 15: ascent 13.92, descent 3.54),
+    // inside the plot area.
+    EXPECT_NE(body.find("<circle class=\"vnp-m\" cx=\"300.0\" cy=\"56.5\" r=\"6\"/>"
+                        "<text class=\"vnp-mt\" x=\"310.0\" y=\"61.7\">top</text>"),
+              std::string::npos);
 }
 
 // [legend] -----------------------------------------------------------------------------
@@ -178,11 +198,13 @@ TEST(LinePlot, MarkNearTheTop) {
 TEST(Legend, GoldenPlacement) {
     std::string body;
     figures::draw_legend(body, {{"one", "vnp-b"}, {"", "vnp-b2"}, {"three", "vnp-b3"}});
+    // DejaVu Sans 13: "three" 34.68 and "one" 24.19 pixels wide, each entry
+    // a 16-pixel swatch before its label and 6 pixels after it.
     EXPECT_EQ(body,
-              "<rect class=\"vnp-b3\" x=\"447.0\" y=\"28\" width=\"12\" height=\"10\"/>"
-              "<text class=\"vnp-lt\" x=\"463.0\" y=\"37\">three</text>"
-              "<rect class=\"vnp-b\" x=\"404.0\" y=\"28\" width=\"12\" height=\"10\"/>"
-              "<text class=\"vnp-lt\" x=\"420.0\" y=\"37\">one</text>");
+              "<rect class=\"vnp-b\" x=\"401.1\" y=\"28\" width=\"12\" height=\"10\"/>"
+              "<text class=\"vnp-lt\" x=\"417.1\" y=\"37\">one</text>"
+              "<rect class=\"vnp-b3\" x=\"447.3\" y=\"28\" width=\"12\" height=\"10\"/>"
+              "<text class=\"vnp-lt\" x=\"463.3\" y=\"37\">three</text>");
     EXPECT_BODY_XML(body);
 }
 
@@ -193,11 +215,25 @@ TEST(ComplexPlane, EqualScaleAndSteppedLabels) {
     EXPECT_BODY_XML(body);
     // w = 2.32: the imaginary axis runs -0.32 .. 4.32, so 0 sits at row 261.9.
     EXPECT_NE(body.find("<line class=\"vnp-g\" x1=\"96\" y1=\"261.9\""), std::string::npos);
-    EXPECT_NE(body.find("<circle class=\"vnp-m\" cx=\"400.9\" cy=\"60.1\" r=\"6\"/>"
-                        "<text class=\"vnp-mt\" x=\"409.9\" y=\"52.1\">a = 3 + 4i</text>"),
+    EXPECT_NE(body.find("<circle class=\"vnp-m\" cx=\"400.9\" cy=\"60.1\" r=\"6\"/>"),
               std::string::npos);
-    EXPECT_NE(body.find("<text class=\"vnp-mt\" x=\"208.1\" y=\"269.9\">b = -1</text>"),
+    EXPECT_NE(body.find("<circle class=\"vnp-m\" cx=\"199.1\" cy=\"261.9\" r=\"6\"/>"),
               std::string::npos);
+    // Each label beside its point, inside the plot area, apart from the
+    // other label and off both points.
+    std::vector<figtest::TextBox> texts = figtest::text_boxes(body);
+    std::vector<figtest::TextBox> labels;
+    for (const figtest::TextBox& t : texts)
+        if (t.text == "a = 3 + 4i" || t.text == "b = -1") labels.push_back(t);
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_FALSE(figkit::overlaps(labels[0].box, labels[1].box));
+    for (const figtest::TextBox& t : labels) {
+        SCOPED_TRACE(t.text);
+        EXPECT_TRUE(figkit::inside(t.box, figkit::label_bounds()));
+        for (auto [cx, cy] : {std::pair{400.9, 60.1}, {199.1, 261.9}})
+            EXPECT_FALSE(figkit::overlaps(t.box, {cx - 6, cy - 6, cx + 6, cy + 6}));
+    }
+    EXPECT_LT(std::hypot(labels[0].box.x0 - 400.9, labels[0].box.y1 - 60.1), 120.0);
     EXPECT_NE(body.find(">Real part</text>"), std::string::npos);
     EXPECT_NE(body.find(">Imaginary part</text>"), std::string::npos);
     EXPECT_EQ(body.find("stroke-dasharray"), std::string::npos);

@@ -165,7 +165,12 @@ TEST(Range, Rules) {
     limited.min_given = true;
     limited.min = 10;
     stepped.step = 0.5;
+    // A time starts at 0 and runs past the input; at 0 it keeps -1 .. 1.
+    SweepParam time = plain(1.5), time0 = plain(0);
+    time.from_zero = time0.from_zero = true;
     const Case cases[] = {
+        {"time 1.5", time, 0, 3},
+        {"time 0", time0, -1, 1},
         {"plain 0", plain(0), -1, 1},
         {"wide 0", wide0, -3, 3},
         {"wide -2", wide_neg, -6, 2},

@@ -19,6 +19,7 @@
 #include "capability/lib.h"
 #include "capability/pack.h"
 #include "figures/figkit.h"
+#include "figures/figkit_text.h"
 #include "figures/figures_budget.h"
 #include "figures/figures_facts.h"
 #include "runtime/py_compare.h"
@@ -50,6 +51,66 @@ inline std::size_t count(std::string_view text, std::string_view part) {
          at = text.find(part, at + part.size()))
         ++n;
     return n;
+}
+
+// One text element of a body (without a transform) and its box as the
+// figure fonts set it.
+struct TextBox {
+    std::string cls;
+    std::string text;  // unescaped
+    figkit::Box box;
+};
+
+// The value of an attribute inside one tag, or "".
+inline std::string attribute(std::string_view tag, std::string_view name) {
+    std::string key = " " + std::string(name) + "=\"";
+    std::size_t at = tag.find(key);
+    if (at == std::string_view::npos) return "";
+    at += key.size();
+    return std::string(tag.substr(at, tag.find('"', at) - at));
+}
+
+inline std::string unescaped(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '&') {
+            out += s[i];
+            continue;
+        }
+        for (auto [entity, c] :
+             {std::pair{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}}) {
+            std::string_view e(entity);
+            if (s.substr(i, e.size()) == e) {
+                out += c;
+                i += e.size() - 1;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+// The boxes of the body's text elements from byte `from` on, in order.
+inline std::vector<TextBox> text_boxes(std::string_view body, std::size_t from = 0) {
+    std::vector<TextBox> out;
+    for (std::size_t at = body.find("<text ", from); at != std::string_view::npos;
+         at = body.find("<text ", at + 1)) {
+        std::size_t close = body.find('>', at);
+        std::string_view tag = body.substr(at, close - at);
+        if (tag.find("transform=") != std::string_view::npos) continue;
+        std::size_t end = body.find("</text>", close);
+        TextBox t;
+        t.cls = attribute(tag, "class");
+        t.text = unescaped(body.substr(close + 1, end - close - 1));
+        std::string size = attribute(tag, "font-size");
+        std::string anchor = attribute(tag, "text-anchor");
+        t.box =
+            figkit::text_box(t.text, figkit::text_style(t.cls, size.empty() ? 0 : std::stod(size)),
+                             std::stod(attribute(tag, "x")), std::stod(attribute(tag, "y")),
+                             anchor.empty() ? "start" : anchor);
+        out.push_back(std::move(t));
+    }
+    return out;
 }
 
 // A model of one procedure "grow" (input x, outputs y "value" and z) whose

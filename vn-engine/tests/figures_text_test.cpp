@@ -118,6 +118,15 @@ TEST(Texts, CaseChanges) {
         {"\xc3\x89lan vital", "\xc3\x89lan vital", "\xc3\xa9lan vital"},
         {"\xc3\x9fx", "SSx", "\xc3\x9fx"},
         {"", "", ""},
+        // A leading symbol stays as written.
+        {"u(x, y) inside the plate", "u(x, y) inside the plate", "u(x, y) inside the plate"},
+        {"b^2 - 4ac", "b^2 - 4ac", "b^2 - 4ac"},
+        {"z of C+-", "z of C+-", "z of C+-"},
+        {"x0 = 2", "x0 = 2", "x0 = 2"},
+        {"y", "y", "y"},
+        {"a list of roots", "A list of roots", "a list of roots"},
+        {"temperature", "Temperature", "temperature"},
+        {"fourth-order method", "Fourth-order method", "fourth-order method"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.in);

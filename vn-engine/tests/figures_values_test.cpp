@@ -27,7 +27,7 @@ TEST(Entries, AgainstARisingList) {
     auto f = figures::entries_figure(
         facts_of({out("t", "[0, 1, 2, 3]", "s", "time"), out("x", "[0.5, 1.25, 2, 2.75]", "m")}));
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->title, "X against time");
+    EXPECT_EQ(f->title, "x against time");
     EXPECT_EQ(f->caption, "The computed x plotted against t (4 points, from your inputs).");
     EXPECT_EQ(figtest::count(f->body, "r=\"3.5\""), 4u);
     EXPECT_BODY_XML(f->body);
@@ -100,7 +100,7 @@ TEST(SideBySide, OutputsOfOneUnit) {
     EXPECT_FALSE(figures::unit_values_figure(two, 2));
     auto one = figures::unit_values_figure(two, 1);
     ASSERT_TRUE(one);
-    EXPECT_EQ(one->title, "The computed X");
+    EXPECT_EQ(one->title, "The computed x");
     EXPECT_EQ(one->caption, "The answer for your inputs: x (x) = 1.");
 
     std::vector<figures::AnswerOutput> twenty;

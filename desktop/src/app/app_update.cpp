@@ -253,6 +253,8 @@ void update(AppState& state, Gui& gui) {
         state.automation = std::move(session);
     }
 
+    redraw_figures_when_idle(state, gui);
+
     // Palette, shortcuts, the edit pause.
     const Palette pal = palette(state.dark);
     global_shortcuts(state);

@@ -198,7 +198,7 @@ std::string usage_text() {
     u += "usage: " + id +
          " [--open <model>/<capability>] [--theme dark|light] [--ask \"question\"] [--size WxH] "
          "[--renderer " +
-         renderers + "] [--screenshot file.png [--enlarge N]]\n";
+         renderers + "] [--scale 0.5..4] [--screenshot file.png [--enlarge N]]\n";
     u += pad +
          " --script tour.json [--out <folder>] [--headless] [--record video.mp4 [--fps N] "
          "[--frames]]\n";

@@ -346,7 +346,9 @@ struct Run {
     Reply operator()(const action::kind::ShowFigure& k) const {
         std::size_t i = 0;
         VN_TRY(i, pick_figure(k.target));
-        app::open_capability_of(state)->selected_figure = i;
+        app::OpenCapability* cap = app::open_capability_of(state);
+        cap->selected_figure = i;
+        cap->scroll_to_figure = i;  // and brought into view
         return json::Value();
     }
 

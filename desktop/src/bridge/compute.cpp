@@ -250,9 +250,16 @@ std::string_view outcome_heading(std::string_view outcome) {
 
 // [SECTION] Answer figures -------------------------------------------------------------
 
-std::vector<FigureImage> figure_list(const engine::Engine& (*engine)(), std::string_view request) {
+std::vector<FigureImage> figure_list(const engine::Engine& (*engine)(), std::string_view request,
+                                     bool full) {
     std::vector<FigureImage> out;
-    std::string list_text = figures::figures_for_request(engine(), request);
+    // The request is a JSON object: members put first leave its key, inputs
+    // and target as solved, so the answer is still reused.
+    std::string full_request;
+    if (full && !request.empty() && request.front() == '{')
+        full_request = "{\"clock\":false,\"budget\":400," + std::string(request.substr(1));
+    std::string list_text =
+        figures::figures_for_request(engine(), full_request.empty() ? request : full_request);
     auto list = json::parse(list_text);
     if (!list.ok() || !list.value().is_array()) return out;
     auto text = [](const json::Value& f, std::string_view name) {
@@ -272,13 +279,17 @@ std::vector<FigureImage> figure_list(const engine::Engine& (*engine)(), std::str
 }
 
 std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(), std::string_view request,
-                                        bool dark, float scale) {
-    std::vector<FigureImage> out = figure_list(engine, request);
+                                        bool dark, float scale, bool full) {
+    std::vector<FigureImage> out = figure_list(engine, request, full);
     for (FigureImage& image : out) {
         if (auto pixels = figure_raster::rasterize_figure(image.svg, dark, scale))
             image.pixels = std::make_shared<const figure_raster::FigurePixels>(std::move(*pixels));
     }
     return out;
+}
+
+bool figure_simplified(const FigureImage& figure) {
+    return figure.caption.find(figures::kSimplifiedNote) != std::string::npos;
 }
 
 }  // namespace compute

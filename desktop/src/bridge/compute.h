@@ -88,11 +88,19 @@ struct FigureImage {
 // The figures of a request that compute_request has just answered on this
 // thread (the very request text it returned), in the engine's order, with
 // their texts and sizes but no pixels yet. The answer is reused from this
-// thread's last solve. Never fails: problems give fewer figures.
-std::vector<FigureImage> figure_list(const engine::Engine& (*engine)(), std::string_view request);
+// thread's last solve. Never fails: problems give fewer figures. With `full`,
+// the figures are drawn without the time limit (and with the largest solve
+// budget), as the window asks for them once idle.
+std::vector<FigureImage> figure_list(const engine::Engine& (*engine)(), std::string_view request,
+                                     bool full = false);
 
-// figure_list with every figure rasterised in the theme at the scale.
-std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(),
-                                        std::string_view request, bool dark, float scale);
+// figure_list with every figure rasterised in the theme at the scale (figures
+// whose pixels fail keep none).
+std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(), std::string_view request,
+                                        bool dark, float scale, bool full = false);
+
+// Whether a figure was drawn with fewer solutions than it asked for because
+// the time limit ran out (its caption says so).
+bool figure_simplified(const FigureImage& figure);
 
 }  // namespace compute

@@ -148,6 +148,29 @@ void start_computing(AppState& state, Gui& gui) {
     }
 }
 
+void redraw_figures_when_idle(AppState& state, Gui& gui) {
+    OpenCapability* cap = open_capability_of(state);
+    if (!cap || cap->computing || cap->figures_redrawn || state.compute_due || !cap->figures_at ||
+        !cap->result || !cap->result->solved)
+        return;
+    if (std::none_of(cap->figures.begin(), cap->figures.end(),
+                     [](const ShownFigure& f) { return compute::figure_simplified(f.figure); }))
+        return;
+    // Figures still being drawn by the answer's worker would land on the
+    // figures drawn again: wait until every one has come.
+    if (cap->figures_due || std::any_of(cap->figures.begin(), cap->figures.end(),
+                                        [](const ShownFigure& f) { return f.in_place.pending; }))
+        return;
+    if (gui.port->now() - *cap->figures_at < kIdleBeforeFullFigures) return;
+    cap->figures_redrawn = true;
+    // The same request number: an edit in the meantime makes the result stale.
+    ComputeJob job{cap->form,  cap->model,          state.compute_request,
+                   state.dark, link_of(state, gui), state.latest_compute, true};
+    if (auto failed =
+            start_worker([job = std::move(job)]() mutable { compute_worker(std::move(job)); }))
+        log("could not start a worker for the figures: " + *failed);
+}
+
 void start_asking(AppState& state, Gui& gui) {
     std::string question(utf8::trim_white_space(state.ask_text));
     if (question.empty()) return;

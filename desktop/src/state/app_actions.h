@@ -33,6 +33,11 @@ void open_reading(AppState& state, Gui& gui, std::string_view model, std::string
 // nothing without an open capability. A worker that cannot start clears the
 // computing flag again and logs why.
 void start_computing(AppState& state, Gui& gui);
+// Once the window has been idle for kIdleBeforeFullFigures since the open
+// capability's figures arrived, and one of them was drawn with fewer
+// solutions to keep within its time: asks for the figures once more without
+// the time limit (the answer stays). Nothing otherwise.
+void redraw_figures_when_idle(AppState& state, Gui& gui);
 // Sends the trimmed Ask text to an Ask worker with a new request number and
 // records it in the history (last 100, no repeat of the last entry); nothing
 // for a blank text. A worker that cannot start clears `asking` and logs why.

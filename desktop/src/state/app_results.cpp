@@ -17,11 +17,23 @@ void take_pending_enlarge(AppState& state, const OpenCapability& cap) {
         state.enlarged_figure = static_cast<std::size_t>(*enlarge);
 }
 
+// Figures have arrived: the window waits a while before it asks for any
+// figure drawn with less (its time limit ran out) to be drawn again in full.
+void note_figures_arrived(Gui& gui, OpenCapability& cap,
+                          const std::vector<compute::FigureImage>& figures) {
+    cap.figures_at = gui.port->now();
+    if (std::any_of(figures.begin(), figures.end(), compute::figure_simplified))
+        gui.port->repaint_after(kIdleBeforeFullFigures);
+}
+
 void apply(AppState& state, Gui& gui, Computed& m) {
     OpenCapability* cap = open_capability_of(state);
     if (m.request != state.compute_request || !cap) return;
-    cap->computing = false;
-    cap->result = std::move(m.result);
+    if (!m.full_figures) {
+        cap->computing = false;
+        cap->result = std::move(m.result);
+        cap->figures_redrawn = false;
+    }
     if (m.figures_follow) {
         // The figures of a solved answer follow it. Until their list comes
         // the figures on screen stay as they are, drawing nothing new (their
@@ -34,6 +46,7 @@ void apply(AppState& state, Gui& gui, Computed& m) {
         }
         return;
     }
+    note_figures_arrived(gui, *cap, m.figures);
 
     std::vector<ShownFigure> figures;
     figures.reserve(m.figures.size());
@@ -57,10 +70,11 @@ void apply(AppState& state, Gui& gui, Computed& m) {
     take_pending_enlarge(state, *cap);
 }
 
-void apply(AppState& state, Gui&, FiguresListed& m) {
+void apply(AppState& state, Gui& gui, FiguresListed& m) {
     OpenCapability* cap = open_capability_of(state);
     if (m.request != state.compute_request || !cap || !cap->figures_due) return;
     cap->figures_due = false;
+    note_figures_arrived(gui, *cap, m.figures);
     std::vector<ShownFigure> figures;
     figures.reserve(m.figures.size());
     for (compute::FigureImage& image : m.figures) {

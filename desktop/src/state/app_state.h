@@ -15,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,6 +44,9 @@ using Gui = window::Gui;
 
 // The built-in model's id.
 inline constexpr std::string_view kModelId = "differential_equations";
+// How long the window stays idle before figures drawn with fewer solutions
+// (to keep within their time) are asked for again in full.
+inline constexpr std::chrono::milliseconds kIdleBeforeFullFigures{1500};
 
 // ---------------------------------------------------------------------------
 // Figures on screen
@@ -91,6 +95,19 @@ struct OpenCapability {
     std::uint8_t narrow_tab = 0;  // narrow layout: 0 inputs, 1 figures, 2 explanation
     std::uint8_t side_tab = 0;    // wide layout's second tab: 0 figures, 1 explanation
     std::optional<std::string> scroll_to_input;  // one-shot: bring this input into view
+    std::optional<std::size_t> scroll_to_figure;  // one-shot: bring this figure (index) into view
+    // When its figures arrived, and whether they were asked for again in full
+    // (some were drawn with fewer solutions to keep within their time).
+    std::optional<Clock::time_point> figures_at;
+    bool figures_redrawn = false;
+    // What the cards' contents took in the last frame they were drawn, in
+    // points (0 before): the central view sizes the cards by them.
+    struct Measured {
+        float answer = 0.0f;         // the answer card's heading and body
+        float inputs = 0.0f;         // the inputs card's header, Find row and every row
+        float inputs_least = 0.0f;   // the same with only the first row of inputs
+        float figure_chips = 34.0f;  // the rows of figure tabs
+    } measured;
 };
 
 struct Home {};
@@ -143,8 +160,9 @@ struct Computed {
     compute::ComputeResult result;
     std::vector<compute::FigureImage> figures;
     std::uint64_t request = 0;
-    bool dark = false;  // the theme the figures were drawn for
+    bool dark = false;          // the theme the figures were drawn for
     bool figures_follow = false;
+    bool full_figures = false;  // figures drawn again in full: the answer stays as it is
 };
 // The figures of the answer of that request, with their texts and sizes but
 // no pixels: the figures area shows each at its size until its pixels come

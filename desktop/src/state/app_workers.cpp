@@ -32,7 +32,39 @@ search::AskReply ask_failure_outcome() {
         search::NotRead{"Reading this question stopped unexpectedly. Try other words.", {}, {}}};
 }
 
+namespace {
+
+// The figures of an answer drawn again in full (without the time limit), all
+// at once: the figures on screen stay until these replace them.
+void full_figures_worker(ComputeJob job) {
+    auto work = threads::catch_panic([&] {
+        auto [result, request] = compute::compute_request(job.model, job.form);
+        std::vector<compute::FigureImage> figures;
+        if (result.solved)
+            figures = compute::answer_figures(job.model.engine, request, job.dark, kFigureScale,
+                                              true);
+        return std::make_pair(std::move(result), std::move(figures));
+    });
+    Computed m;
+    if (work.ok()) {
+        m.result = std::move(work.value().first);
+        m.figures = std::move(work.value().second);
+    } else {
+        m.result = compute_failure_result();
+    }
+    m.request = job.request;
+    m.dark = job.dark;
+    m.full_figures = true;
+    deliver(job.link, std::move(m));
+}
+
+}  // namespace
+
 void compute_worker(ComputeJob job) {
+    if (job.full_figures) {
+        full_figures_worker(std::move(job));
+        return;
+    }
     auto solved =
         threads::catch_panic([&] { return compute::compute_request(job.model, job.form); });
     Computed answer;

@@ -32,6 +32,7 @@ struct ComputeJob {
     WorkerLink link;
     // The latest compute request of the window; none: never superseded.
     std::shared_ptr<const std::atomic<std::uint64_t>> latest;
+    bool full_figures = false;  // only the figures, drawn again without the time limit
 };
 
 struct AskJob {

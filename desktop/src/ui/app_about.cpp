@@ -1,5 +1,7 @@
 #include "ui/app_about.h"
 
+#include <algorithm>
+
 #include "bridge/data.h"
 #include "platform/data_folder.h"
 #include "platform/version.h"
@@ -36,8 +38,9 @@ void space(float points) { ImGui::Dummy(ImVec2(0.0f, points - ImGui::GetStyle().
 
 constexpr float kWidth = 460.0f;
 
-void small(std::string_view text, ImU32 colour, float size = 12.5f) {
-    text_label(text, colour, TextOptions{Family::Proportional, size, 0.0f, kWidth});
+// Wrapped small print, its lines a third of its size apart.
+void small(std::string_view text, ImU32 colour, float width, float size = 12.5f) {
+    text_label(text, colour, TextOptions{Family::Proportional, size, 0.0f, width, size / 3.0f});
 }
 
 }  // namespace
@@ -45,37 +48,39 @@ void small(std::string_view text, ImU32 colour, float size = 12.5f) {
 bool show_about_window(const Palette& palette, std::string_view interface_name,
                        std::string_view renderer_kind) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 5.0f));
+    // 460 points wide, narrower in a window that has less room.
+    const float width = std::min(kWidth, std::max(ImGui::GetContentRegionAvail().x, 120.0f));
     text_label(data::display_name(), palette.slot[9],
-               TextOptions{Family::Bold, 24.0f, kWidth, 0.0f});
+               TextOptions{Family::Bold, 24.0f, width, 0.0f});
     text_label("Version " + std::string(version::kText), palette.slot[7]);
     space(8.0f);
     text_label(about_counts_line(), palette.slot[6],
-               TextOptions{Family::Proportional, 14.5f, 0.0f, kWidth});
+               TextOptions{Family::Proportional, 14.5f, 0.0f, width});
     text_label("Everything is computed on this computer. The app makes no network connection.",
-               palette.slot[6], TextOptions{Family::Proportional, 14.5f, 0.0f, kWidth});
+               palette.slot[6], TextOptions{Family::Proportional, 14.5f, 0.0f, width});
     space(8.0f);
     section_heading(palette.slot[8], "Keyboard");
-    small(kAboutKeys, palette.slot[7]);
+    small(kAboutKeys, palette.slot[7], width);
     space(8.0f);
     section_heading(palette.slot[8], "This computer");
     small("Drawn with " + std::string(interface_name) + " (" + std::string(renderer_kind) + ").",
-          palette.slot[7]);
-    small("Crash reports and the log: " + data_folder::path().string(), palette.slot[7]);
+          palette.slot[7], width);
+    small("Crash reports and the log: " + data_folder::path().string(), palette.slot[7], width);
     space(8.0f);
     small(
         "Help, the source and how to report a problem: see the README that comes with the "
         "program.",
-        palette.slot[7]);
+        palette.slot[7], width);
     small(
         "Fonts: DejaVu (DejaVu fonts licence, Bitstream Vera terms); Liberation and Noto (SIL "
         "Open Font License 1.1). Libraries: SDL2 (zlib licence), Dear ImGui (MIT), FreeType "
         "(FreeType licence), librsvg, cairo and pango (LGPL 2.1 or later), libpng (libpng "
         "licence).",
-        palette.slot[8], 11.5f);
+        palette.slot[8], width, 11.5f);
     space(8.0f);
     // The Close button at the right end of its row.
     const float w = text_size("Close", Family::Proportional, 13.0f).x + 24.0f;
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + kWidth - w);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + width - w);
     ButtonResponse close = outline_button(palette.slot[5], palette.slot[7], "Close");
     ImGui::PopStyleVar();
     return close.clicked;

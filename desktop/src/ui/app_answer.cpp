@@ -2,6 +2,7 @@
 #include "ui/app_answer.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -206,9 +207,17 @@ void answer_tab(TabContext& tab) {
     begin_area("##answer_tab", inner);
     answer_heading(tab);
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4.0f - ImGui::GetStyle().ItemSpacing.y);
+    const float body_top = ImGui::GetCursorPosY();
     begin_scroll_area(tab.state, "answer", ImVec2(0.0f, 0.0f));
+    // The card is sized by what its content took (its last line whole); a
+    // body wholly out of sight lays nothing out and keeps what it measured.
+    const bool laid_out = !ImGui::GetCurrentWindow()->SkipItems;
     answer_body(tab, body);
+    // A few points below the last line keep its descenders whole when the
+    // fonts are drawn at a larger scale (their rounded metrics reach lower).
+    const float body_height = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + 3.0f;
     end_scroll_area(tab.state, "answer");
+    if (laid_out) tab.cap.measured.answer = body_top + std::max(body_height, 0.0f);
     end_area();
     if (body.copy) {
         const Rect inset{card.x0 + 1.0f, card.y0 + 1.0f, card.x1 - 1.0f, card.y1 - 1.0f};

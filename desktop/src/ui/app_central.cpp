@@ -11,12 +11,13 @@
 
 #include "base/utf8.h"
 #include "bridge/data.h"
-#include "ui/app_colour.h"
 #include "ui/app_answer.h"
+#include "ui/app_colour.h"
 #include "ui/app_details.h"
 #include "ui/app_figures.h"
 #include "ui/app_home.h"
 #include "ui/app_inputs.h"
+#include "ui/app_layout.h"
 #include "ui/app_reading.h"
 #include "ui/app_screens.h"
 
@@ -42,6 +43,7 @@ constexpr CapabilityScreens kScreens{answer_tab,   inputs_tab,           figures
                                      details_tab,  unread_question_card, reading_banner};
 
 constexpr float kPauseSeconds = 0.35f;  // the edit pause before computing
+constexpr float kScrollBarRoom = 8.0f;  // the whole view's floating scroll bar
 
 }  // namespace
 
@@ -161,17 +163,27 @@ std::optional<std::size_t> tab_strip(AppState& state, const Palette& palette, Re
 
 void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapability& cap,
                      FrameOutput& out, Rect avail, float height_before) {
-    capability_header(state, cap, palette, out, avail.x1 - avail.x0, height_before);
+    // The view scrolls as a whole when its cards need more height than the
+    // window has, so that no card is squeezed below its first rows.
+    ImGui::SetCursorScreenPos(rect_min(avail));
+    begin_scroll_area(state, "capability", rect_size(avail));
+    const bool scrolls = ImGui::GetScrollMaxY() > 0.0f;
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    // The floating scroll bar keeps clear of the cards.
+    const float width = avail.x1 - avail.x0 - (scrolls ? kScrollBarRoom : 0.0f);
+    capability_header(state, cap, palette, out, width, height_before);
     std::optional<std::string> focus = std::exchange(state.pending_input_focus, std::nullopt);
 
     CentralInput in;
-    in.area = Rect{avail.x0, ImGui::GetCursorScreenPos().y, avail.x1, avail.y1};
+    in.area = Rect{origin.x, ImGui::GetCursorScreenPos().y, origin.x + width,
+                   origin.y + (avail.y1 - avail.y0)};
     in.answer_estimate = answer_estimate(answer_shape(cap));
+    in.answer_content = cap.measured.answer;
+    in.inputs_content = cap.measured.inputs;
+    in.inputs_least = cap.measured.inputs_least;
     in.figures = cap.figures.size();
-    if (!cap.figures.empty()) {
-        in.figure_width = cap.figures.front().display_size.x;
-        in.figure_height = cap.figures.front().display_size.y;
-    }
+    in.figure_aspect = largest_aspect(cap.figures);
+    in.figure_chips = cap.measured.figure_chips;
     in.narrow_tab = cap.narrow_tab;
     in.side_tab = cap.side_tab;
     const CentralLayout layout = central_layout(in);
@@ -192,13 +204,18 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
 
     auto draw = [&](Rect area, auto&& screen) {
         if (area.x1 <= area.x0 || area.y1 <= area.y0) return;
-        TabContext ctx{state, gui, palette, area, cap, out};
+        TabContext ctx{state, gui, palette, area, cap, out, layout.figure_room};
         screen(ctx);
     };
     draw(layout.answer, [&](TabContext& c) { kScreens.answer(c); });
     draw(layout.inputs, [&](TabContext& c) { kScreens.inputs(c, std::move(focus)); });
     draw(layout.figures, [&](TabContext& c) { kScreens.figures(c); });
     draw(layout.explanation, [&](TabContext& c) { kScreens.details(c); });
+
+    // The scrolled content ends at the lowest card.
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, layout.bottom));
+    ImGui::Dummy(ImVec2(1.0f, 0.0f));
+    end_scroll_area(state, "capability");
 }
 
 }  // namespace

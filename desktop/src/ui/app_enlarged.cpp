@@ -16,10 +16,34 @@ namespace {
 
 constexpr float kHeaderHeight = 30.0f;
 
+constexpr float kWindowMargins = 2.0f * 20.0f;  // the window's inner margin, top and bottom
+constexpr float kHeaderButtons = 310.0f;        // the header's counter and buttons, about
+constexpr float kScreenShare = 0.94f;           // the window stays within this share of the height
+
+float caption_height(const ShownFigure& f, float width) {
+    if (f.figure.caption.empty()) return 0.0f;
+    return 4.0f + text_size(f.figure.caption, Family::Proportional, 13.0f, width).y + 8.0f;
+}
+
+// The picture's size: as large as the screen allows, and small enough that
+// the title row and the whole caption fit on the screen below it.
 ImVec2 display_size_of(const ShownFigure& f, ImVec2 display) {
     const float fw = std::max(f.display_size.x, 1.0f);
     const float fh = std::max(f.display_size.y, 1.0f);
-    const float s = enlarged_scale(display.x, display.y, fw, fh);
+    float s = enlarged_scale(display.x, display.y, fw, fh);
+    const float limit = kScreenShare * display.y - kWindowMargins - 6.0f;
+    // A narrower picture wraps the title and the caption onto more lines: a
+    // few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        const float title = std::max(
+            kHeaderHeight,
+            text_size(f.figure.title, Family::Bold, 17.0f, std::max(s * fw - kHeaderButtons, 40.0f))
+                .y);
+        const float room = limit - title - caption_height(f, s * fw);
+        if (s * fh <= room) break;
+        s = std::max(room / fh, 0.2f);
+        if (s == 0.2f) break;
+    }
     return ImVec2(s * fw, s * fh);
 }
 
@@ -32,10 +56,7 @@ float button_width(std::string_view text) {
 ImVec2 enlarged_content_size(const OpenCapability& cap, std::size_t index, ImVec2 display) {
     const ShownFigure& f = cap.figures[index];
     const ImVec2 d = display_size_of(f, display);
-    float h = kHeaderHeight + 6.0f + d.y;
-    if (!f.figure.caption.empty())
-        h += 4.0f + text_size(f.figure.caption, Family::Proportional, 13.0f, d.x).y + 8.0f;
-    return ImVec2(d.x, h);
+    return ImVec2(d.x, kHeaderHeight + 6.0f + d.y + caption_height(f, d.x));
 }
 
 void enlarged_figure(AppState& state, Gui& gui, const Palette& p, std::size_t index,

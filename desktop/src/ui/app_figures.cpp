@@ -2,8 +2,10 @@
 #include "ui/app_figures.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "state/app_workers.h"
 #include "ui/app_colour.h"
@@ -87,6 +89,14 @@ void figure_cell(TabContext& tab, std::size_t i, const Rect& cell, bool grid) {
         tab.out.queue(action::kind::Enlarge{action::ByNumber{static_cast<std::uint64_t>(i + 1)}});
 }
 
+// Scrolls the views around the figures so that a cell is seen whole.
+void bring_into_view(const Rect& cell) {
+    const Rect clip = current_clip_rect();
+    if (cell.y0 >= clip.y0 && cell.y1 <= clip.y1) return;
+    ImGui::ScrollToRect(ImGui::GetCurrentWindow(), ImRect(rect_min(cell), rect_max(cell)),
+                        ImGuiScrollFlags_KeepVisibleEdgeY);
+}
+
 }  // namespace
 
 std::string figures_placeholder_text(const OpenCapability& cap) {
@@ -115,6 +125,14 @@ void request_figure_picture(AppState& state, const Gui& gui, ShownFigure& figure
                         gui);
 }
 
+float largest_aspect(const std::vector<ShownFigure>& figures) {
+    float aspect = 0.0f;
+    for (const ShownFigure& f : figures)
+        aspect =
+            std::max(aspect, std::max(f.display_size.y, 1.0f) / std::max(f.display_size.x, 1.0f));
+    return aspect > 0.0f ? aspect : 340.0f / 520.0f;
+}
+
 void figures_tab(TabContext& tab) {
     const Palette& p = tab.palette;
     const std::optional<Rect> content = tab_card(tab, "figures");
@@ -125,26 +143,30 @@ void figures_tab(TabContext& tab) {
     const Rect area{inner.x0, inner.y0 + kHeaderHeight + 4.0f, inner.x1, inner.y1};
     std::vector<ShownFigure>& figures = tab.cap.figures;
     const std::size_t n = figures.size();
+    const std::optional<std::size_t> bring = std::exchange(tab.cap.scroll_to_figure, std::nullopt);
     if (n == 0) {
         figures_placeholder(tab, area);
     } else {
-        const float aspect = std::max(figures[0].display_size.y, 1.0f) /
-                             std::max(figures[0].display_size.x, 1.0f);
-        const FigureCells cells = figure_cells(n, aspect, area);
-        tab.state.screen_record.figures_one_at_a_time = cells.tabs;
-        if (cells.tabs) {
+        const float aspect = largest_aspect(figures);
+        const FigureArrangement arrangement = arrange_figures(
+            n, aspect, area.x1 - area.x0, tab.figure_room, tab.cap.measured.figure_chips);
+        tab.state.screen_record.figures_one_at_a_time = arrangement.tabs;
+        if (arrangement.tabs) {
             ImGui::SetCursorScreenPos(rect_min(area));
             const std::size_t selected =
                 std::min<std::size_t>(tab.cap.selected_figure, n - 1);
+            std::vector<std::string> titles;
+            for (const ShownFigure& f : figures) titles.push_back(f.figure.title);
+            const std::vector<std::string> labels = figure_tab_labels(titles);
             // The tabs wrap onto further rows when they do not fit.
             RowFlow flow = wrapping_row(area.x1 - area.x0, 6.0f, 6.0f);
             for (std::size_t i = 0; i < n; ++i) {
-                const std::string label = figure_tab_label(figures[i].figure.title);
-                wrap_next(flow, ImVec2(text_size(label, Family::Proportional, 13.0f).x + 24.0f,
+                wrap_next(flow, ImVec2(text_size(labels[i], Family::Proportional, 13.0f).x + 24.0f,
                                        28.0f));
                 ImGui::PushID(static_cast<int>(i));
-                const ButtonResponse r = chip_button(p, label, i == selected);
+                const ButtonResponse r = chip_button(p, labels[i], i == selected);
                 ImGui::PopID();
+                if (labels[i] != titles[i]) hover_text(titles[i]);
                 record_region(tab.state.screen_record, "figure_tab:" + std::to_string(i + 1),
                               r.rect);
                 if (r.clicked)
@@ -152,10 +174,17 @@ void figures_tab(TabContext& tab) {
                         action::ByNumber{static_cast<std::uint64_t>(i + 1)}});
             }
             end_wrapping_row(flow);
+            tab.cap.measured.figure_chips = flow.height();
             const float top = area.y0 + flow.height() + 10.0f;
-            figure_cell(tab, selected, {area.x0, top, area.x1, area.y1}, false);
+            const float width = arrangement.width;
+            const float x0 = area.x0 + std::max((area.x1 - area.x0 - width) * 0.5f, 0.0f);
+            const Rect cell{x0, top, x0 + width, top + aspect * width};
+            figure_cell(tab, selected, cell, false);
+            if (bring) bring_into_view(cell);
         } else {
-            for (std::size_t i = 0; i < n; ++i) figure_cell(tab, i, cells.cells[i], true);
+            const std::vector<Rect> cells = figure_cells(n, aspect, arrangement, area);
+            for (std::size_t i = 0; i < n; ++i) figure_cell(tab, i, cells[i], true);
+            if (bring && *bring < n) bring_into_view(cells[*bring]);
         }
     }
     end_area();

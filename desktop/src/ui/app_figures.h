@@ -17,6 +17,10 @@ namespace app {
 // are out of date for their size on screen or the theme.
 void figures_tab(TabContext& tab);
 
+// The largest height-to-width ratio of the figures' natural sizes (that of
+// 520 x 340 when there are none).
+float largest_aspect(const std::vector<ShownFigure>& figures);
+
 // The placeholder text of a tab without figures.
 std::string figures_placeholder_text(const OpenCapability& cap);
 

@@ -99,8 +99,16 @@ void model_home(AppState& state, const Palette& palette, std::string_view model_
     if (!model) return;
     const float width = area.x1 - area.x0;
 
-    // Header card.
-    const Rect header{area.x0, area.y0, area.x1, area.y0 + 122.0f};
+    // Header card: 122 points high, taller when the summary wraps onto more
+    // lines than the card holds.
+    const float text_width = std::max(width - 36.0f, 40.0f);
+    const float content =
+        text_size(upper_case(model->field), Family::Bold, 11.5f).y +
+        text_size(model->display, Family::Bold, 26.0f).y +
+        wrapped_height(model->summary, Family::Proportional, 14.5f, text_width, 3.0f) +
+        text_size(model_counts_line(*model), Family::Proportional, 12.5f).y + 3.0f * 4.0f;
+    const float header_height = std::max(122.0f, content + 28.0f);
+    const Rect header{area.x0, area.y0, area.x1, area.y0 + header_height};
     paint_card(palette, header);
     ImGui::PushClipRect(ImVec2(header.x0 + 1, header.y0 + 1), ImVec2(header.x1 - 1, header.y1 - 1),
                         true);
@@ -111,8 +119,7 @@ void model_home(AppState& state, const Palette& palette, std::string_view model_
     text_label(model->display, palette.slot[6],
                TextOptions{Family::Bold, 26.0f, width - 36.0f, 0.0f});
     text_label(model->summary, palette.slot[7],
-               TextOptions{Family::Proportional, 14.5f, width - 36.0f, 0.0f});
-    hover_text(model->summary);
+               TextOptions{Family::Proportional, 14.5f, 0.0f, text_width, 3.0f});
     text_label(model_counts_line(*model), palette.slot[9],
                TextOptions{Family::Proportional, 12.5f, width - 36.0f, 0.0f});
     ImGui::PopStyleVar();
@@ -121,7 +128,7 @@ void model_home(AppState& state, const Palette& palette, std::string_view model_
     record_region(state.screen_record, "model_header", header);
 
     // Topics card with its scroll area.
-    const Rect topics{area.x0, area.y0 + 136.0f, area.x1, area.y1};
+    const Rect topics{area.x0, header.y1 + 14.0f, area.x1, area.y1};
     if (topics.y1 - topics.y0 < 30.0f) return;
     record_region(state.screen_record, "model", topics);
     paint_card(palette, topics);

@@ -26,11 +26,14 @@ void input_label(const data::InputField& f, const Palette& p, float width) {
     const float h = 32.0f;
     ImGui::Dummy(ImVec2(width, h));
     const std::string label = input_label_text(f);
-    const ImVec2 sym = text_size(f.symbol, Family::Monospace, 13.5f);
+    // The symbol is painted in the monospace family it is measured in, so the
+    // label text starts 6 points after its last letter.
+    const std::string symbol = ellipsize(f.symbol, Family::Monospace, 13.5f, width);
+    const ImVec2 sym = text_size(symbol, Family::Monospace, 13.5f);
+    ImGui::GetWindowDrawList()->AddText(font_for(Family::Monospace, 13.5f), 13.5f,
+                                        ImVec2(at.x, at.y + (h - sym.y) * 0.5f), p[Palette::accent],
+                                        symbol.data(), symbol.data() + symbol.size());
     const float sym_w = std::min(sym.x, width);
-    paint_text_line(f.symbol, p[Palette::accent], false, at.x, at.y + (h - sym.y) * 0.5f, 13.5f,
-                    width);
-    // The monospace family is painted through its own font.
     const float rest = width - sym_w - 6.0f;
     if (rest > 10.0f) {
         const float lh = text_size(label, Family::Proportional, 12.5f).y;

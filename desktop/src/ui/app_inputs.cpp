@@ -2,6 +2,7 @@
 #include "ui/app_inputs.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <utility>
@@ -13,6 +14,8 @@
 namespace app {
 
 namespace {
+
+constexpr float kCardHead = 180.0f;  // the card's header, Find row and first rows
 
 
 struct Regions {
@@ -70,33 +73,48 @@ void find_row(TabContext& tab) {
     if (form.target != before) tab.out.edited = true;
 }
 
-void input_list(TabContext& tab, const std::optional<std::string>& focus,
-                const std::optional<std::string>& scroll_to, Regions& regions) {
+// The heights the list took: all of it, and its first row of inputs.
+struct ListHeights {
+    float all = 0.0f;
+    float first_row = 0.0f;
+};
+
+ListHeights input_list(TabContext& tab, const std::optional<std::string>& focus,
+                       const std::optional<std::string>& scroll_to, Regions& regions) {
     data::CapabilityForm& form = tab.cap.form;
     const float avail = ImGui::GetContentRegionAvail().x;
+    const float top = ImGui::GetCursorScreenPos().y;
+    ListHeights heights;
     const std::vector<std::size_t> shown = shown_inputs(form);
     if (shown.empty()) {
         text_label("This capability needs no inputs.", tab.palette[Palette::text_faint]);
-        return;
+        heights.all = heights.first_row = ImGui::GetCursorScreenPos().y - top;
+        return heights;
     }
     const std::size_t columns = input_column_count(avail);
     const int cols = static_cast<int>(columns);
     if (!ImGui::BeginTable("##input_rows", cols, ImGuiTableFlags_SizingStretchSame,
                            ImVec2(avail - 6.0f, 0.0f)))
-        return;
+        return heights;
     for (std::size_t k = 0; k < shown.size(); ++k) {
         if (k % columns == 0) ImGui::TableNextRow();
         ImGui::TableNextColumn();
         data::InputField& f = form.inputs[shown[k]];
         const Rect row = input_editor(f, shown[k], tab.palette, tab.out, focus);
+        if (k < columns) heights.first_row = std::max(heights.first_row, row.y1 - top + 2.0f);
         const Rect clip = current_clip_rect();
+        // Scrolls this list and the views around it (the whole central view
+        // scrolls) as little as brings the row into sight.
         if (scroll_to && *scroll_to == f.symbol &&
             (row.y0 < clip.y0 || row.y1 > clip.y1 || row.x0 < clip.x0 || row.x1 > clip.x1))
-            ImGui::SetScrollHereY(0.5f);
+            ImGui::ScrollToRect(ImGui::GetCurrentWindow(), ImRect(rect_min(row), rect_max(row)),
+                                ImGuiScrollFlags_KeepVisibleEdgeY);
         if (auto cut = clip_region(row, clip)) regions.list.emplace_back("input:" + f.symbol, *cut);
         if (k % columns == columns - 1 || k + 1 == shown.size()) ImGui::Dummy(ImVec2(0.0f, 2.0f));
     }
     ImGui::EndTable();
+    heights.all = ImGui::GetCursorScreenPos().y - top;
+    return heights;
 }
 
 }  // namespace
@@ -147,7 +165,19 @@ ButtonResponse accent_button(const Palette& p, std::string_view text, bool activ
 }
 
 void inputs_tab(TabContext& tab, std::optional<std::string> focus) {
-    const std::optional<std::string> scroll_to = std::exchange(tab.cap.scroll_to_input, std::nullopt);
+    // Rows out of sight are not drawn, so they cannot be scrolled to: while
+    // the card's head (its header and first rows) is not wholly in sight, the
+    // view first brings it in, and the request waits for the next frame.
+    const Rect clip = current_clip_rect();
+    const float seen = std::max(clip.y1 - clip.y0 - 8.0f, 1.0f);
+    const Rect head{tab.area.x0, tab.area.y0, tab.area.x1,
+                    std::min(tab.area.y1, tab.area.y0 + std::min(kCardHead, seen))};
+    const bool waiting = tab.cap.scroll_to_input && (head.y0 < clip.y0 || head.y1 > clip.y1);
+    if (waiting)
+        ImGui::ScrollToRect(ImGui::GetCurrentWindow(), ImRect(rect_min(head), rect_max(head)),
+                            ImGuiScrollFlags_KeepVisibleEdgeY);
+    const std::optional<std::string> scroll_to =
+        waiting ? std::nullopt : std::exchange(tab.cap.scroll_to_input, std::nullopt);
     const std::optional<Rect> content = tab_card(tab, "inputs");
     if (!content) return;
     const Rect inner = *content;
@@ -159,9 +189,16 @@ void inputs_tab(TabContext& tab, std::optional<std::string> focus) {
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 2.0f - ImGui::GetStyle().ItemSpacing.y);
     }
     Regions regions;
+    const float list_top = ImGui::GetCursorPosY();
     begin_scroll_area(tab.state, "inputs", ImVec2(0.0f, 0.0f));
-    input_list(tab, focus, scroll_to, regions);
+    // A list wholly out of sight lays nothing out: it keeps what it measured.
+    const bool laid_out = !ImGui::GetCurrentWindow()->SkipItems;
+    const ListHeights heights = input_list(tab, focus, scroll_to, regions);
     end_scroll_area(tab.state, "inputs");
+    if (laid_out) {
+        tab.cap.measured.inputs = list_top + heights.all;
+        tab.cap.measured.inputs_least = list_top + heights.first_row;
+    }
     end_area();
     for (const auto& [name, r] : regions.list) record_region(tab.state.screen_record, name, r, r);
 }

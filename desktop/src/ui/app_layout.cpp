@@ -14,11 +14,20 @@ constexpr float kWideFrom = 880.0f;     // the central area's width for the wide
 constexpr float kGap = 14.0f;           // between the columns and the stacked cards
 constexpr float kFigureGap = 12.0f;     // between figure cells
 constexpr float kFigureTitle = 24.0f;   // a figure cell's title row
-constexpr float kCardInsetX = 36.0f;    // the figures card's left and right insets
-constexpr float kCardChrome = 64.0f;    // the figures card's header and top and bottom insets
-constexpr float kCardSlack = 6.0f;      // room left under the figures when the area shrinks
-constexpr float kTabFigures = 250.0f;   // narrower figures go one at a time
-constexpr float kShortWindow = 600.0f;  // below this height small figures become a tab
+constexpr float kCardInsetX = 36.0f;    // a card's left and right insets together
+constexpr float kCardInsetY = 14.0f;    // a card's top (and bottom) inset
+constexpr float kCardChrome = 54.0f;    // the figures card's header and top and bottom insets
+constexpr float kShortWindow = 600.0f;  // below this height the figures become a tab
+constexpr float kFigureNatural = 520.0f;  // a figure's natural width
+constexpr float kFigureWidest = 900.0f;   // figures are drawn no wider than this
+constexpr float kReadableFigure = 250.0f;  // the least width a figure is read at beside text
+constexpr float kChipsGap = 10.0f;        // between the figure tabs and the figure
+constexpr float kInputsLeast = 140.0f;    // the inputs card before it was measured
+constexpr float kExplanationLeast = 220.0f;
+constexpr float kNarrowAnswerLeast = 110.0f;
+// The answer card holds its whole content up to this height or 0.7 of the
+// window's (a longer answer scrolls inside its card).
+constexpr float kAnswerMost = 320.0f;
 
 float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
@@ -47,82 +56,110 @@ float answer_estimate(const AnswerShape& shape) {
     return e;
 }
 
-FigureGrid best_figure_grid(std::size_t n, float aspect, float width, float height) {
-    FigureGrid best;
-    for (std::size_t c = 1; c <= n; ++c) {
-        const std::size_t r = ceil_div(n, c);
-        const float cf = static_cast<float>(c);
-        const float rf = static_cast<float>(r);
-        const float by_columns = (width - kFigureGap * (cf - 1.0f)) / cf;
-        const float by_rows = ((height - kFigureGap * (rf - 1.0f)) / rf - kFigureTitle) / aspect;
-        const float size = std::isnan(by_rows) ? by_columns : std::min(by_columns, by_rows);
-        if (c == 1 || size > best.size) best = {c, size};
+FigureArrangement arrange_figures(std::size_t n, float aspect, float inner_width, float room,
+                                  float chips) {
+    FigureArrangement out;
+    if (n == 0) return out;
+    const float w = std::max(inner_width, 1.0f);
+    const double fit = std::floor((w + kFigureGap) / (kFigureNatural + kFigureGap));
+    out.columns = std::clamp<std::size_t>(fit >= 1.0 ? static_cast<std::size_t>(fit) : 1, 1, n);
+    const float cf = static_cast<float>(out.columns);
+    out.width = std::min((w - kFigureGap * (cf - 1.0f)) / cf, kFigureWidest);
+    out.rows = ceil_div(n, out.columns);
+    const float rf = static_cast<float>(out.rows);
+    out.inner_height = rf * (kFigureTitle + aspect * out.width) + kFigureGap * (rf - 1.0f);
+    if (n > 1 && out.inner_height > room) {
+        out.tabs = true;
+        out.columns = 1;
+        out.rows = 1;
+        out.width = std::min(w, kFigureWidest);
+        out.inner_height = chips + kChipsGap + aspect * out.width;
     }
-    return best;
+    return out;
 }
 
 CentralLayout central_layout(const CentralInput& in) {
     const Rect& a = in.area;
     const float w = a.x1 - a.x0;
-    const float h = a.y1 - a.y0;
+    const float h = std::max(a.y1 - a.y0, 0.0f);
     CentralLayout out;
+    const float answer_needed =
+        in.answer_content > 0.0f ? in.answer_content + 2.0f * kCardInsetY : in.answer_estimate;
+    const float inputs_least =
+        in.inputs_least > 0.0f ? in.inputs_least + 2.0f * kCardInsetY : kInputsLeast;
+    const float inputs_needed = std::max(
+        in.inputs_content > 0.0f ? in.inputs_content + 2.0f * kCardInsetY : 0.0f, inputs_least);
+    // The figures card in a column `width` wide that can show `room` at once.
+    auto figures_card = [&](float width, float room) {
+        out.figure_room = std::max(room - kCardChrome, 0.0f);
+        out.arrangement = arrange_figures(in.figures, in.figure_aspect, width - kCardInsetX,
+                                          out.figure_room, in.figure_chips);
+        return in.figures == 0 ? std::min(0.3f * h, 120.0f)
+                               : out.arrangement.inner_height + kCardChrome;
+    };
 
     if (w < kWideFrom) {
         out.kind = CentralKind::narrow;
-        const float answer = std::min({std::max(0.38f * h, 130.0f),
-                                       std::max(in.answer_estimate, 130.0f),
-                                       std::max(h - 252.0f, 110.0f)});
+        const float answer =
+            std::clamp(answer_needed, kNarrowAnswerLeast, std::max(0.7f * h, kAnswerMost));
         out.answer = {a.x0, a.y0, a.x1, a.y0 + answer};
         const float y = a.y0 + answer + 10.0f;
         out.tab_strip = {a.x0, y, a.x1, y + 34.0f};
-        const Rect content{a.x0, y + 42.0f, a.x1, a.y1};
+        const float top = y + 42.0f;
+        const float rest = a.y1 - top;
+        Rect content{a.x0, top, a.x1, top};
         if (in.narrow_tab == 1) {
+            out.figure_height = std::max(figures_card(w, rest), 0.0f);
+            content.y1 = top + out.figure_height;
             out.figures = content;
         } else if (in.narrow_tab == 2) {
+            content.y1 = top + std::max(rest, kExplanationLeast);
             out.explanation = content;
         } else {
+            content.y1 = top + std::max(rest, inputs_needed);
             out.inputs = content;
         }
+        out.bottom = content.y1;
         return out;
     }
 
     out.left = clampf(0.42f * w, 360.0f, 600.0f);
-    const float answer = std::min(std::max(in.answer_estimate, 140.0f), std::max(0.5f * h, 140.0f));
+    const float answer = std::clamp(answer_needed, 140.0f, std::max(0.7f * h, kAnswerMost));
     out.answer = {a.x0, a.y0, a.x0 + out.left, a.y0 + answer};
-    out.inputs = {a.x0, a.y0 + answer + kGap, a.x0 + out.left, a.y1};
+    const float inputs_top = a.y0 + answer + kGap;
+    out.inputs = {a.x0, inputs_top, a.x0 + out.left,
+                  inputs_top + std::max(a.y1 - inputs_top, inputs_needed)};
     const float xr = a.x0 + out.left + kGap;
     out.right = a.x1 - xr;
+    float right_bottom = a.y0;
 
-    out.kind = CentralKind::wide;
-    if (in.figures == 0) {
-        out.figure_height = std::min(0.3f * h, 120.0f);
+    // In a short window the figures and the explanation share the right
+    // column as tabs only when the room left for the figures beside the
+    // explanation would draw a figure narrower than a readable width.
+    const float figures_room = std::min(std::max(h - 184.0f, 0.0f), std::max(0.64f * h, 220.0f));
+    const float width_by_room =
+        (figures_room - kCardChrome - kFigureTitle) / std::max(in.figure_aspect, 1e-3f);
+    if (in.figures > 0 && h < kShortWindow && width_by_room < kReadableFigure) {
+        out.kind = CentralKind::wide_tabs;
+        out.tab_strip = {xr, a.y0, xr + out.right, a.y0 + 32.0f};
+        const float top = a.y0 + 40.0f;
+        if (in.side_tab == 0) {
+            out.figure_height = figures_card(out.right, a.y1 - top);
+            out.figures = {xr, top, a.x1, top + out.figure_height};
+            right_bottom = out.figures.y1;
+        } else {
+            out.explanation = {xr, top, a.x1, top + std::max(a.y1 - top, kExplanationLeast)};
+            right_bottom = out.explanation.y1;
+        }
     } else {
-        const float aspect = in.figure_height / in.figure_width;
-        out.first_height = std::min(std::max(h - 184.0f, 0.0f), std::max(0.64f * h, 220.0f));
-        out.grid = best_figure_grid(in.figures, aspect, out.right - kCardInsetX,
-                                    out.first_height - kCardChrome);
-        if (h < kShortWindow && out.grid.size < kTabFigures) {
-            out.kind = CentralKind::wide_tabs;
-            out.tab_strip = {xr, a.y0, xr + out.right, a.y0 + 32.0f};
-            const Rect content{xr, a.y0 + 40.0f, a.x1, a.y1};
-            if (in.side_tab == 0) {
-                out.figures = content;
-            } else {
-                out.explanation = content;
-            }
-            return out;
-        }
-        out.figure_height = out.first_height;
-        if (in.figures == 1 || out.grid.size >= kTabFigures) {
-            const float rows = static_cast<float>(ceil_div(in.figures, out.grid.columns));
-            const float needed = kFigureGap * (rows - 1.0f) +
-                                 (aspect * out.grid.size + kFigureTitle) * rows + kCardChrome +
-                                 kCardSlack;
-            if (!std::isnan(needed)) out.figure_height = std::min(out.figure_height, needed);
-        }
+        out.kind = CentralKind::wide;
+        out.figure_height = figures_card(out.right, h);
+        out.figures = {xr, a.y0, xr + out.right, a.y0 + out.figure_height};
+        const float below = out.figures.y1 + kGap;
+        out.explanation = {xr, below, a.x1, below + std::max(a.y1 - below, kExplanationLeast)};
+        right_bottom = out.explanation.y1;
     }
-    out.figures = {xr, a.y0, xr + out.right, a.y0 + out.figure_height};
-    out.explanation = {xr, a.y0 + out.figure_height + kGap, a.x1, a.y1};
+    out.bottom = std::max(out.inputs.y1, right_bottom);
     return out;
 }
 
@@ -160,27 +197,20 @@ float enlarged_scale(float screen_width, float screen_height, float figure_width
     return s >= 0.2f ? s : 0.2f;
 }
 
-FigureCells figure_cells(std::size_t n, float aspect, const Rect& area) {
-    FigureCells out;
-    if (n == 0) return out;
-    const float w = area.x1 - area.x0;
-    const float h = area.y1 - area.y0;
-    const FigureGrid best = best_figure_grid(n, aspect, w, h);
-    out.size = best.size;
-    if (n > 1 && best.size < kTabFigures) {
-        out.tabs = true;
-        return out;
-    }
-    out.columns = best.columns;
-    out.rows = ceil_div(n, best.columns);
-    const float cf = static_cast<float>(out.columns);
-    const float rf = static_cast<float>(out.rows);
-    const float cw = (w - kFigureGap * (cf - 1.0f)) / cf;
-    const float ch = (h - kFigureGap * (rf - 1.0f)) / rf;
+std::vector<Rect> figure_cells(std::size_t n, float aspect, const FigureArrangement& arrangement,
+                               const Rect& area) {
+    std::vector<Rect> out;
+    if (n == 0 || arrangement.tabs) return out;
+    const float cf = static_cast<float>(arrangement.columns);
+    const float used = cf * arrangement.width + kFigureGap * (cf - 1.0f);
+    const float x0 = area.x0 + std::max((area.x1 - area.x0 - used) / 2.0f, 0.0f);
+    const float cell_h = kFigureTitle + aspect * arrangement.width;
     for (std::size_t i = 0; i < n; ++i) {
-        const float x = area.x0 + static_cast<float>(i % out.columns) * (cw + kFigureGap);
-        const float y = area.y0 + static_cast<float>(i / out.columns) * (ch + kFigureGap);
-        out.cells.push_back({x, y, x + cw, y + ch});
+        const float x =
+            x0 + static_cast<float>(i % arrangement.columns) * (arrangement.width + kFigureGap);
+        const float y =
+            area.y0 + static_cast<float>(i / arrangement.columns) * (cell_h + kFigureGap);
+        out.push_back({x, y, x + arrangement.width, y + cell_h});
     }
     return out;
 }
@@ -196,9 +226,56 @@ Rect figure_image_rect(const Rect& cell, float natural_width, float natural_heig
     return {x, top, x + w, top + natural_height * s};
 }
 
-std::string figure_tab_label(std::string_view title) {
-    if (utf8::count(title) < 35) return std::string(title);
-    return std::string(title.substr(0, utf8::byte_of_char(title, 32))) + "\u2026";
+namespace {
+
+std::string first_chars(std::string_view s, std::size_t n) {
+    return std::string(s.substr(0, utf8::byte_of_char(s, std::min(n, utf8::count(s)))));
+}
+
+}  // namespace
+
+std::vector<std::string> figure_tab_labels(const std::vector<std::string>& titles) {
+    constexpr std::size_t kWhole = 35;  // shorter titles are shown whole
+    constexpr std::size_t kKept = 32;   // characters of a cut label before the "…"
+    std::vector<std::string> out;
+    for (const std::string& t : titles)
+        out.push_back(utf8::count(t) < kWhole ? t : first_chars(t, kKept) + "\u2026");
+    const std::vector<std::string> cut = out;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        const std::string& t = titles[i];
+        if (utf8::count(t) < kWhole) continue;
+        // The first character at which this title differs from another one
+        // whose cut label is the same.
+        std::size_t differ = 0;
+        for (std::size_t j = 0; j < titles.size(); ++j) {
+            if (j == i || cut[j] != cut[i]) continue;
+            const std::string& u = titles[j];
+            std::size_t k = 0, bi = 0, bj = 0;
+            while (bi < t.size() && bj < u.size()) {
+                std::size_t ni = bi, nj = bj;
+                if (utf8::next(t, ni) != utf8::next(u, nj)) break;
+                bi = ni;
+                bj = nj;
+                ++k;
+            }
+            differ = std::max(differ, k);
+        }
+        if (differ == 0) continue;
+        // The first words, then the end of the title from a few characters
+        // before the difference, the whole within the cut label's length.
+        const std::size_t n = utf8::count(t);
+        const std::size_t from = differ > 8 ? differ - 8 : 0;
+        const std::size_t tail = std::min(n - from, kKept - 12);
+        const std::size_t head = kKept - tail;
+        std::string label = first_chars(t, head);
+        while (!label.empty() && label.back() == ' ') label.pop_back();
+        const std::size_t tail_at = utf8::byte_of_char(t, from);
+        std::string end = t.substr(tail_at);
+        if (utf8::count(end) > tail) end = first_chars(end, tail - 1) + "\u2026";
+        while (!end.empty() && end.front() == ' ') end.erase(0, 1);
+        out[i] = label + "\u2026" + end;
+    }
+    return out;
 }
 
 std::string prepared_value_text(std::string_view shown) {

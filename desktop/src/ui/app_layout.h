@@ -42,45 +42,62 @@ struct AnswerShape {
 // is over 40 characters), 30 per further value and 26 for a summary line.
 float answer_estimate(const AnswerShape& shape);
 
-// The best figure size in an area: the column count and the figure width.
-struct FigureGrid {
+// How the figures card shows n figures in an inner width W: in columns where
+// each figure is at least its natural width (520 points) when W has room for
+// that, each as wide as its column (at most 900 points) below a 24-point
+// title row, rows 12 points apart; or, when n > 1 and that grid would be
+// taller than `room` (the height the card can show at once), one figure at a
+// time as wide as W (at most 900) below its row of tabs (`chips` high, 10
+// points above the figure). `aspect` is the largest height-to-width ratio of
+// the figures. inner_height is what the card needs below its header.
+struct FigureArrangement {
+    bool tabs = false;
     std::size_t columns = 1;
-    float size = 0.0f;
+    std::size_t rows = 1;
+    float width = 0.0f;         // each figure's width
+    float inner_height = 0.0f;  // the grid's or the tabs and figure's height
 };
+FigureArrangement arrange_figures(std::size_t n, float aspect, float inner_width, float room,
+                                  float chips = 34.0f);
 
-// The column count (1..n) that gives n figures of height-to-width ratio
-// `aspect` the widest size in a width x height area with 12-point gaps and a
-// 24-point title row per cell; a height limit that is not a number yields to
-// the column width; ties keep fewer columns. n = 0 gives {1, 0}.
-FigureGrid best_figure_grid(std::size_t n, float aspect, float width, float height);
-
-// What the central view lays out for an open capability.
+// What the central view lays out for an open capability. The heights of the
+// cards' contents are those measured in the last frame (0: not yet drawn,
+// when the estimates stand in).
 struct CentralInput {
-    Rect area;                 // from the cursor after the header to the panel's corner
+    Rect area;  // the visible part below the header
     float answer_estimate = 150.0f;
+    float answer_content = 0.0f;  // the answer card's content (inside its insets)
+    float inputs_content = 0.0f;  // the inputs card's content with every row
+    float inputs_least = 0.0f;    // its header, Find row and first row of inputs
     std::size_t figures = 0;
-    float figure_width = 0.0f;   // natural size of the first figure, in points
-    float figure_height = 0.0f;
-    int narrow_tab = 0;          // 0 inputs, 1 figures, 2 explanation
-    int side_tab = 0;            // 0 figures, 1 explanation
+    float figure_aspect = 0.654f;  // the largest height-to-width ratio of the figures
+    float figure_chips = 34.0f;    // the height of the figure tabs' rows
+    int narrow_tab = 0;            // 0 inputs, 1 figures, 2 explanation
+    int side_tab = 0;              // 0 figures, 1 explanation
 };
 
 // The rectangles of the central view; a part that is not shown is empty.
+// The cards are as tall as their contents need, and never shorter than the
+// visible area leaves them, so the view is taller than the window when the
+// contents are: `bottom` is where it ends, and the view scrolls as a whole.
 struct CentralLayout {
     CentralKind kind = CentralKind::narrow;
     Rect answer, inputs, figures, explanation;
-    Rect tab_strip;           // the chip row of the tabs (not in "wide")
-    float left = 0.0f;        // wide: L, the left column's width
-    float right = 0.0f;       // wide: R, the right column's width
-    float first_height = 0.0f;  // wide with figures: F0
-    float figure_height = 0.0f;  // wide: F, the figure area's height
-    FigureGrid grid;          // wide with figures: the best grid for F0
+    Rect tab_strip;              // the chip row of the tabs (not in "wide")
+    float left = 0.0f;           // wide: L, the left column's width
+    float right = 0.0f;          // wide: R, the right column's width
+    float figure_height = 0.0f;  // the figures card's height
+    float figure_room = 0.0f;    // the height the figures card can show at once
+    FigureArrangement arrangement;
+    float bottom = 0.0f;  // the lowest card's bottom
 };
 
-// The central layout for an open capability: wide from 880 points of width,
-// the tabs layout when the window is under 600 high and the figures would be
-// under 250 wide. Only the tab selected in the input is given a rectangle
-// among the tabbed parts.
+// The central layout for an open capability: wide from 880 points of width
+// (left column: the answer, then the inputs; right column: the figures, then
+// the explanation, or the two behind tabs in a window under 600 points high),
+// narrow below (the answer, then the tabs of inputs, figures and
+// explanation). Only the tab selected in the input is given a rectangle among
+// the tabbed parts.
 CentralLayout central_layout(const CentralInput& in);
 
 // The pixel width of a figure raster for an image `width_points` wide at
@@ -117,18 +134,12 @@ AskColumn ask_column(float width);
 float enlarged_scale(float screen_width, float screen_height, float figure_width,
                      float figure_height);
 
-// The Figures tab's arrangement of n figures in the area below its header:
-// one figure at a time behind tabs when n > 1 and the best grid size is under
-// 250 points, else a grid of `columns` x `rows` cells 12 points apart, filled
-// row by row (`cells` holds one rectangle per figure; empty for tabs).
-struct FigureCells {
-    bool tabs = false;
-    std::size_t columns = 1;
-    std::size_t rows = 1;
-    float size = 0.0f;  // the best figure width of the column search
-    std::vector<Rect> cells;
-};
-FigureCells figure_cells(std::size_t n, float aspect, const Rect& area);
+// The cells of a grid arrangement in the area below the card's header: one
+// rectangle per figure, row by row from the top left, each the figure's width
+// and its title row and picture high, the grid centred when it is narrower
+// than the area.
+std::vector<Rect> figure_cells(std::size_t n, float aspect, const FigureArrangement& arrangement,
+                               const Rect& area);
 
 // The image rectangle of a figure of natural size w x h in a cell: below a
 // 24-point title row in a grid (at the cell's top behind tabs), scaled to the
@@ -136,9 +147,11 @@ FigureCells figure_cells(std::size_t n, float aspect, const Rect& area);
 // centred horizontally, its top at the image area's top.
 Rect figure_image_rect(const Rect& cell, float natural_width, float natural_height, bool grid);
 
-// A figure tab's label: the title, or its first 32 characters and "…" when it
-// has 35 characters or more.
-std::string figure_tab_label(std::string_view title);
+// The labels of the figure tabs: each title whole under 35 characters, else
+// cut to 32 characters and "…"; when titles that long share their first 32
+// characters, the part where they differ is kept instead: the first words,
+// "…", and the end from a little before the first difference.
+std::vector<std::string> figure_tab_labels(const std::vector<std::string>& titles);
 
 // A value text as the answer shows it: whole up to 1500 characters, else its
 // first 1500 followed by " …".

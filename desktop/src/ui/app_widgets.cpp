@@ -142,7 +142,65 @@ float paint_text_line(std::string_view text, ImU32 colour, bool bold, float x, f
     return text_size(shown, family, size).x;
 }
 
+namespace {
+
+// A wrapped label whose lines stand `gap` points apart (the toolkit sets
+// wrapped lines at the font size, which crowds small text).
+Rect spaced_label(std::string_view text, ImU32 colour, const TextOptions& options) {
+    ImFont* font = font_for(options.family, options.size);
+    const float scale = options.size / font->FontSize;
+    std::vector<std::pair<const char*, const char*>> lines;
+    const char* s = text.data();
+    const char* end = text.data() + text.size();
+    float width = 0.0f;
+    while (s < end) {
+        const char* cut = font->CalcWordWrapPositionA(scale, s, end, options.wrap_width);
+        if (cut == s) cut = s + 1;  // a character wider than the line stands alone
+        const char* line_end = cut;
+        while (line_end > s && (line_end[-1] == ' ' || line_end[-1] == '\n')) --line_end;
+        lines.push_back({s, line_end});
+        width = std::max(width, font->CalcTextSizeA(options.size, FLT_MAX, 0.0f, s, line_end).x);
+        s = cut;
+        while (s < end && (*s == ' ' || *s == '\n')) ++s;
+    }
+    if (lines.empty()) lines.push_back({end, end});
+    const float step = options.size + options.line_gap;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImRect bb(at, ImVec2(at.x + width,
+                         at.y + step * static_cast<float>(lines.size()) - options.line_gap));
+    ImGui::ItemSize(bb);
+    if (ImGui::ItemAdd(bb, 0)) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            ImGui::GetWindowDrawList()->AddText(font, options.size,
+                                                ImVec2(at.x, at.y + step * static_cast<float>(i)),
+                                                colour, lines[i].first, lines[i].second);
+    }
+    return Rect{bb.Min.x, bb.Min.y, bb.Max.x, bb.Max.y};
+}
+
+}  // namespace
+
+float wrapped_height(std::string_view text, Family family, float size, float wrap_width,
+                     float line_gap) {
+    ImFont* font = font_for(family, size);
+    const float scale = size / font->FontSize;
+    const char* s = text.data();
+    const char* end = text.data() + text.size();
+    std::size_t lines = 0;
+    while (s < end) {
+        const char* cut = font->CalcWordWrapPositionA(scale, s, end, wrap_width);
+        if (cut == s) cut = s + 1;
+        ++lines;
+        s = cut;
+        while (s < end && (*s == ' ' || *s == '\n')) ++s;
+    }
+    lines = std::max<std::size_t>(lines, 1);
+    return (size + line_gap) * static_cast<float>(lines) - line_gap;
+}
+
 Rect text_label(std::string_view text, ImU32 colour, const TextOptions& options) {
+    if (options.wrap_width > 0.0f && options.line_gap > 0.0f)
+        return spaced_label(text, colour, options);
     std::string shown = options.wrap_width > 0.0f
                             ? std::string(text)
                             : ellipsize(text, options.family, options.size, options.max_width);
@@ -547,7 +605,9 @@ void end_scroll_area(AppState& state, const std::string& name) {
         ImS64 v = static_cast<ImS64>(offset);
         const ImS64 avail = static_cast<ImS64>(outer.GetHeight());
         const ImS64 contents = static_cast<ImS64>(outer.GetHeight() + max);
-        window->DrawList->PushClipRect(outer.Min, outer.Max, false);
+        // Within what the view around the area shows: a card scrolled partly
+        // out of the central view keeps its bar inside the view.
+        window->DrawList->PushClipRect(outer.Min, outer.Max, true);
         ImGui::KeepAliveID(id);
         if (ImGui::ScrollbarEx(bb, id, ImGuiAxis_Y, &v, avail, contents,
                                ImDrawFlags_RoundCornersAll))

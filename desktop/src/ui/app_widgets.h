@@ -84,6 +84,7 @@ struct TabContext {
     Rect area;
     OpenCapability& cap;
     FrameOutput& out;
+    float figure_room = 0.0f;  // the figures card: the height it can show at once
 };
 
 // Places a child area of the current window exactly on `area` (no padding,
@@ -127,8 +128,13 @@ struct TextOptions {
     float size = 14.5f;
     float max_width = 0.0f;
     float wrap_width = 0.0f;
+    float line_gap = 0.0f;  // extra points between wrapped lines
 };
 Rect text_label(std::string_view text, ImU32 colour, const TextOptions& options = {});
+// The height of a text wrapped at `wrap_width` with `line_gap` points between
+// its lines, as text_label draws it.
+float wrapped_height(std::string_view text, Family family, float size, float wrap_width,
+                     float line_gap);
 
 // A small heading: the text in upper case, 11.5 points, "bold" family, in
 // `colour`, at the cursor. Returns its rectangle.

@@ -12,15 +12,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 
 #include "app/app_create.h"
 #include "app/app_update.h"
 #include "app/main.h"
+#include "bridge/data.h"
 #include "platform/png.h"
 #include "screen_grab.h"
 #include "state/app_state.h"
 #include "ui/app_fonts.h"
+#include "ui/app_inputs.h"
 #include "ui/app_theme.h"
 
 namespace {
@@ -197,5 +200,177 @@ TEST(ScreenPictures, QuestionNotRead) {
         run_scene(scene, dark);
     }
 }
+
+// [regions at every size] ------------------------------------------------------------
+
+// The window sizes (pixels) and scales a student may run with.
+struct Config {
+    const char* name;
+    float width, height, zoom;
+};
+constexpr Config kConfigs[] = {{"1280x800", 1280, 800, 1.0f},
+                               {"1024x640", 1024, 640, 1.0f},
+                               {"800x600", 800, 600, 1.0f},
+                               {"1280x800 at scale 1.5", 1280, 800, 1.5f},
+                               {"1280x800 at scale 2", 1280, 800, 2.0f}};
+
+bool has_area(const app::ScreenRecord& record, const std::string& name) {
+    auto it = record.regions.find(name);
+    return it != record.regions.end() && it->second.x1 - it->second.x0 >= 1.0f &&
+           it->second.y1 - it->second.y0 >= 1.0f;
+}
+
+// The answer and its figures have come for the open capability (their
+// pictures may still be drawing: regions do not wait for them).
+bool answered(const app::AppState& state, std::string_view key) {
+    const app::OpenCapability* cap = app::open_capability_of(state);
+    return cap && cap->key == key && !state.compute_due && !cap->computing && cap->result;
+}
+
+// Walks through capabilities' worked examples at every size and scale, one
+// frame at a time: each input is asked into view as the set action asks for
+// it, then the first figure as the figure action does, and each must then
+// have a region on screen. A request to scroll takes a frame to be made and
+// one to show (two more when the card itself must first come into view); a
+// new size or scale a few more (the cards are sized by what they measured the
+// frame before).
+struct RegionWalk {
+    std::vector<std::string> keys;
+    std::vector<std::string> problems;
+    std::size_t cap = 0, config = 0, input = 0;
+    enum class Stage { open, size, inputs, input_check, figure, figure_check, done } stage =
+        Stage::open;
+    int wait = 0;
+    int frames_in_stage = 0;
+
+    void next_config() {
+        ++config;
+        stage = Stage::size;
+        if (config == std::size(kConfigs)) {
+            config = 0;
+            ++cap;
+            stage = cap == keys.size() ? Stage::done : Stage::open;
+            frames_in_stage = 0;
+        }
+    }
+
+    std::string where() const { return keys[cap] + " at " + kConfigs[config].name; }
+
+    // One frame; returns whether the walk is over. `busy` tells whether the
+    // next frame is needed at once (else a worker's result asks for it).
+    bool step(app::AppState& state, window::Gui& g, bool& busy) {
+        busy = true;
+        ++frames_in_stage;
+        if (wait > 0) {
+            --wait;
+            return false;
+        }
+        app::OpenCapability* open = app::open_capability_of(state);
+        switch (stage) {
+        case Stage::open:
+            if (frames_in_stage == 1) {
+                queue(state, action::kind::Open{"differential_equations", keys[cap]});
+                return false;
+            }
+            if (answered(state, keys[cap])) {
+                std::cerr << "regions: " << keys[cap] << "\n";
+                stage = Stage::size;
+            } else if (frames_in_stage > 3000) {
+                problems.push_back(keys[cap] + ": the answer never came");
+                config = std::size(kConfigs) - 1;
+                next_config();
+            } else {
+                busy = frames_in_stage < 4;
+            }
+            return false;
+        case Stage::size: {
+            const Config& c = kConfigs[config];
+            g.port->set_zoom(c.zoom);
+            g.port->set_inner_size(c.width / c.zoom, c.height / c.zoom);
+            queue(state, action::kind::Tab{action::TabPart::Inputs});
+            input = 0;
+            wait = 4;
+            stage = Stage::inputs;
+            return false;
+        }
+        case Stage::inputs: {
+            const std::vector<std::size_t> shown = app::shown_inputs(open->form);
+            if (input == shown.size()) {
+                stage = Stage::figure;
+                return false;
+            }
+            open->scroll_to_input = open->form.inputs[shown[input]].symbol;
+            wait = 3;
+            stage = Stage::input_check;
+            return false;
+        }
+        case Stage::input_check: {
+            const std::vector<std::size_t> shown = app::shown_inputs(open->form);
+            const std::string name = "input:" + open->form.inputs[shown[input]].symbol;
+            if (!has_area(state.screen_record, name)) problems.push_back(where() + ": " + name);
+            ++input;
+            stage = Stage::inputs;
+            return false;
+        }
+        case Stage::figure:
+            if (open->figures.empty()) {
+                problems.push_back(where() + ": no figure");
+                next_config();
+                return false;
+            }
+            queue(state, action::kind::Tab{action::TabPart::Figures});
+            queue(state, action::kind::ShowFigure{action::ByNumber{1}});
+            wait = 3;
+            stage = Stage::figure_check;
+            return false;
+        case Stage::figure_check:
+            if (!has_area(state.screen_record, "figure:1"))
+                problems.push_back(where() + ": figure:1");
+            next_config();
+            return false;
+        case Stage::done:
+            return true;
+        }
+        return true;
+    }
+};
+
+// One topic's capabilities a test, so that each stays well within its time.
+class RegionsAtEverySize : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(RegionsAtEverySize, EveryInputAndTheFirstFigure) {
+    NEED_DISPLAY();
+    RegionWalk walk;
+    for (const data::IndexModel& m : data::read_catalog()) {
+        ASSERT_EQ(m.topics.size(), 7u);
+        for (const data::IndexCap& c : m.topics[GetParam()].caps) walk.keys.push_back(c.key);
+    }
+    ASSERT_FALSE(walk.keys.empty());
+    window::Settings settings;
+    settings.api = window::Api::Vulkan;
+    auto ran = window::run(settings, [&](window::Gui& gui) {
+        ImGui::SetCurrentContext(gui.imgui);
+        app::install_fonts(gui.imgui);
+        app::apply_theme(gui, false);
+        vmain::RunOptions opts;
+        opts.theme = "light";
+        auto state = app::initial_state(opts, 1, gui);
+        state->automated = true;
+        window::Application a;
+        a.update = [&, state](window::Gui& g) {
+            ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+            app::update(*state, g);
+            bool busy = true;
+            if (walk.step(*state, g, busy)) g.port->close();
+            if (busy) g.port->repaint();
+        };
+        return a;
+    });
+    EXPECT_TRUE(ran.ok()) << (ran.ok() ? "" : ran.error().text);
+    EXPECT_EQ(walk.cap, walk.keys.size());
+    EXPECT_EQ(walk.problems, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Topics, RegionsAtEverySize, ::testing::Range<std::size_t>(0, 7));
 
 }  // namespace

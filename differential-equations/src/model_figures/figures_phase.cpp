@@ -328,11 +328,16 @@ std::optional<figures::Figure> logistic_bifurcation_figure(engine::SolveContext&
     dots(stable_cycle, 1, 2.6);
     figkit::plot_legend_entry(plot, "stable fixed point", 0);
     figkit::plot_legend_entry(plot, "unstable", 3);
+    // The request's own cycle takes the colour of its stability, as its
+    // neighbours on the branch do.
+    const bool stable_request =
+        model_figures::answer_verdict(context.answer->values, "stability") == "stable";
     figkit::plot_legend_entry(plot, "stable 2-cycle", 1);
-    if (!unstable_cycle.empty()) figkit::plot_legend_entry(plot, "unstable 2-cycle", 2);
+    if (!unstable_cycle.empty() || !stable_request)
+        figkit::plot_legend_entry(plot, "unstable 2-cycle", 2);
     figkit::plot_vline(plot, *r);
     figkit::plot_mark_point(plot, "r = " + sig4(*r) + ": " + sig4(*p) + " <-> " + sig4(*q), *r, *q);
-    figkit::plot_dots(plot, 1, *r, *p, 5.0);
+    figkit::plot_dots(plot, stable_request ? 1u : 2u, *r, *p, 5.0);
 
     std::string caption =
         "Period doubling of the logistic map x -> r x (1 - x): its fixed points and 2-cycles for "

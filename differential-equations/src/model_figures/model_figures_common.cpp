@@ -32,7 +32,7 @@ std::int64_t clamped_count(double x, std::int64_t lo, std::int64_t hi) {
     return std::clamp(whole_count(x), lo, hi);
 }
 
-std::string sig4(double x) { return num::format_significant(x, 4); }
+std::string sig4(double x) { return figkit::number_text(x); }
 
 std::string plain(double x) { return figkit::plain(x); }
 

@@ -10,6 +10,7 @@
 #include "figures/figkit.h"
 #include "figures/figkit_composite.h"
 #include "figures/figkit_plot.h"
+#include "figures/figkit_text.h"
 #include "figures/figures_charts.h"
 
 namespace model_figures {
@@ -66,20 +67,33 @@ std::optional<figures::Figure> damping_map_figure(engine::SolveContext& context)
     // A range that does not open upwards would put every column on one line.
     if (!(c_max > 0.0) || !std::isfinite(c_max)) return std::nullopt;
 
-    std::vector<double> c_grid = figkit::sample_points(15, 0.0, c_max, false);
+    // The cells' centres, so that the cells tile 0 .. c_max: c = 0 itself
+    // (no damping at all) is a line of its own, not a band as wide as a cell.
+    const double step = c_max / 15.0;
+    std::vector<double> c_grid = figkit::sample_points(15, 0.5 * step, c_max - 0.5 * step, false);
     std::vector<double> m_grid = figkit::sample_points(11, 0.25 * *m, 3.0 * *m, false);
     std::optional<DecisionGrid> grid = damping_decision_grid(context, c_grid, m_grid);
     if (!grid) return std::nullopt;
+    std::vector<figures::DecisionLine> lines;
+    std::vector<std::string> categories = grid->verdicts;
+    if (auto a = engine::solve_with_overrides(context, {{"c", engine::InputValue::real(0.0)}})) {
+        if (auto v = answer_verdict(a->values, "damping")) {
+            lines.push_back({0.0, *v});
+            if (std::find(categories.begin(), categories.end(), *v) == categories.end())
+                categories.push_back(*v);
+        }
+    }
 
-    std::string body = figures::draw_decision_map(c_grid, m_grid, grid->cells, grid->verdicts, *c,
-                                                  *m, "Damping coefficient c", "Mass m",
-                                                  "k = " + sig4(*k) + ": " + *damping);
+    std::string body = figures::draw_decision_map(c_grid, m_grid, grid->cells, categories, *c, *m,
+                                                  "Damping coefficient c", "Mass m",
+                                                  "k = " + sig4(*k) + ": " + *damping, lines);
     std::string caption = "The damping case over c from 0 to " + sig4(c_max) + " and m from " +
                           sig4(0.25 * *m) + " to " + sig4(3.0 * *m) + ": each of the " +
                           std::to_string(c_grid.size()) + " x " + std::to_string(m_grid.size()) +
                           " cells is one run of the model, coloured by the verdict it returned (" +
-                          decision_legend(grid->cells, grid->verdicts) +
-                          "). Other input: k = " + sig4(*k) +
+                          decision_legend(grid->cells, grid->verdicts) + ")" +
+                          (lines.empty() ? "" : "; the line at c = 0: " + lines.front().category) +
+                          ". Other input: k = " + sig4(*k) +
                           ". Marked: the request, c = " + sig4(*c) + ", m = " + sig4(*m) + ": " +
                           *damping + " (damping ratio " + sig4(*zeta) + ").";
     return figkit::build_model_figure(context, "decision", "Where the damping case changes", 340,
@@ -226,8 +240,9 @@ std::optional<figures::Figure> trace_determinant_figure(engine::SolveContext& co
 
     double x = 96.0, y = 352.0;
     std::vector<std::string> summary;
+    const figkit::TextStyle legend = figkit::text_style("vnp-lt");
     for (const std::string& v : grid.verdicts) {
-        double w = 7.0 * static_cast<double>(utf8::count(v)) + 30.0;
+        double w = 16.0 + figkit::text_width(v, legend) + 14.0;
         if (x + w > 512.0) {
             x = 96.0;
             y += 20.0;

@@ -122,7 +122,12 @@ std::optional<figures::Figure> robin_ladder_figure(engine::SolveContext& context
         "L = " + sig4(*L) + ", h = " + sig4(*h) + ": lambda_" + n_text + " = " + sig4(*lambda), 0.5,
         static_cast<double>(count) + 0.5, 0.0, largest_value(ladders));
     draw_ladders(plot, ladders, 1.0, 0.22, {2, 0, 1});
-    figkit::plot_mark_point(plot, "", *n, *lambda);
+    // The mark stands on the stem of the request's own ladder (that of h).
+    const std::string own = "h = " + sig4(*h);
+    double shift = 0.0;
+    for (std::size_t i = 0; i < ladders.size(); ++i)
+        if (ladders[i].label == own) shift = (static_cast<double>(i) - 1.0) * 0.22;
+    figkit::plot_mark_point(plot, "", *n + shift, *lambda);
 
     std::vector<std::string> summaries;
     for (const Ladder& l : ladders)
@@ -156,7 +161,12 @@ std::optional<figures::Figure> sturm_liouville_figure(engine::SolveContext& cont
     if (ladders.size() < 2) return std::nullopt;
 
     std::vector<std::string> summaries;
-    for (Ladder& l : ladders) {
+    // The mark stands on the stem of the request's own pair of end
+    // conditions, so it moves with bc.
+    double shift = 0.0;
+    for (std::size_t i = 0; i < ladders.size(); ++i) {
+        Ladder& l = ladders[i];
+        if (l.label == *bc) shift = (static_cast<double>(i) - 1.5) * 0.17;
         summaries.push_back(l.label + ": lambda_1 = " + sig4(l.points.front().y));
         l.label = end_condition_initials(l.label);
     }
@@ -166,7 +176,7 @@ std::optional<figures::Figure> sturm_liouville_figure(engine::SolveContext& cont
         "L = " + sig4(*L) + ", " + *bc + ": lambda_" + n_text + " = " + sig4(*lambda), 0.5,
         static_cast<double>(count) + 0.5, 0.0, largest_value(ladders));
     draw_ladders(plot, ladders, 1.5, 0.17, {0, 1, 2, 3});
-    figkit::plot_mark_point(plot, "", *n, *lambda);
+    figkit::plot_mark_point(plot, "", *n + shift, *lambda);
 
     std::string caption = "Eigenvalues lambda_n of y'' + lambda y = 0 on 0 <= x <= " + sig4(*L) +
                           " for n = 1 ... " + std::to_string(count) +

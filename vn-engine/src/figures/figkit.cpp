@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "base/num.h"
@@ -26,8 +27,8 @@ constexpr std::string_view kStyleSheet =
     ".vnp-c2{stroke:#18a874}"
     ".vnp-c3{stroke:#7a5cf0}"
     ".vnp-c4{stroke:#8a8794;stroke-width:1.8}"
-    ".vnp-m{fill:#18a874;stroke:#8a8794;stroke-width:1}"
-    ".vnp-mt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:15px;"
+    ".vnp-m{fill:#ffffff;stroke:#8a8794;stroke-width:2}"
+    ".vnp-mt{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:15px;"
     "font-weight:600}"
     ".vnp-d{fill:#e0306f}"
     ".vnp-d2{fill:#18a874}"
@@ -49,7 +50,8 @@ constexpr std::string_view kStyleSheet =
     ".vnp-vt{fill:#18a874;font-family:ui-monospace,Menlo,Consolas,monospace;font-size:13px}"
     ".vnp-hp{fill:#e0306f}"
     ".vnp-hn{fill:#7a5cf0}"
-    ".vnp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}";
+    ".vnp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+    ".vnp-hd{fill:#19171f}";
 
 // The special values as the SVG bodies spell them (the model-figure filter
 // looks for exactly these), or none for a finite value.
@@ -94,6 +96,22 @@ std::string plain(double x) {
     char buf[400];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
     return ec == std::errc() ? std::string(buf, end) : fixed(x, 1);
+}
+
+std::string number_text(double x) {
+    std::string s = num::format_significant(x, 4);
+    std::size_t e = s.find('e');
+    if (e == std::string::npos) return s;
+    int exponent = std::atoi(s.c_str() + e + 1);
+    if (exponent < 4 || exponent > 5) return s;
+    // 4 significant digits written out: the mantissa's digits padded with
+    // zeros to the exponent's place.
+    std::string out;
+    for (std::size_t i = 0; i < e; ++i)
+        if (s[i] != '.') out += s[i];
+    std::size_t digits = out.size() - (out[0] == '-' ? 1 : 0);
+    out.append(static_cast<std::size_t>(exponent) + 1 - digits, '0');
+    return out;
 }
 
 long long round_saturating(double x) {
@@ -231,7 +249,7 @@ figures::Figure build_model_figure(const engine::SolveContext& context, std::str
         const engine::Answer& a = *context.answer;
         const std::optional<std::string>& name = a.target ? a.target : a.solved_for;
         if (a.value && std::isfinite(*a.value) && name) {
-            std::string v = num::format_significant(*a.value, 4);
+            std::string v = number_text(*a.value);
             if (text.find(v) == std::string::npos) {
                 std::string unit;
                 if (a.unit && !a.unit->empty() && *a.unit != "1") unit = " " + *a.unit;

@@ -33,9 +33,14 @@ std::string plain(double x);
 // values beyond the 64-bit range give its ends.
 long long round_saturating(double x);
 
+// A number as figures show it: 4 significant digits, in plain decimals from
+// 1e-4 up to a million (11460, 123500, 0.0125) as the answers write them,
+// with an exponent outside that (1.235e+06, 2.5e-07); "nan", "inf", "-inf".
+std::string number_text(double x);
+
 // --- The document ----------------------------------------------------------------
 
-// The embedded style sheet, exactly as every figure carries it (1317 bytes).
+// The embedded style sheet, exactly as every figure carries it (1338 bytes).
 std::string_view style_sheet();
 
 // The text with & < > and " replaced by entities (& first, so an entity in the

@@ -116,8 +116,7 @@ std::string field_heat_map(const std::vector<double>& xs, const std::vector<doub
     body += "<circle class=\"vnp-k\" cx=\"" + cx + "\" cy=\"" + cy +
             "\" r=\"8\"/><circle class=\"vnp-m\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"4\"/>";
     body += "<text class=\"vnp-lt\" x=\"504\" y=\"37\" text-anchor=\"end\">" +
-            xml_escape("light " + num::format_significant(lo, 4) + " to dark " +
-                       num::format_significant(hi, 4)) +
+            xml_escape("light " + figkit::number_text(lo) + " to dark " + figkit::number_text(hi)) +
             "</text>";
     return body;
 }

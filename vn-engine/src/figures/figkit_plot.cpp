@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "base/num.h"
 #include "base/utf8.h"
@@ -30,7 +31,15 @@ std::int64_t whole_saturating(double x) {
 
 double pow10_whole(std::int64_t k) { return std::pow(10.0, static_cast<double>(k)); }
 
-std::string tick_label(double v) { return xml_escape(num::format_significant(v, 4)); }
+std::string tick_label(double v) { return number_text(v); }
+
+// The figure's inner edges that texts keep to, and the room of the labels.
+constexpr double kFigureLeft = 4.0;
+constexpr double kFigureRight = 516.0;
+constexpr double kXLabelWidth = 508.0;
+constexpr double kYLabelWidth = 310.0;  // centred on y 161 in a 340-high figure
+constexpr double kSmallestTitle = 11.0;
+constexpr double kTickGap = 3.0;  // the least room between two tick labels
 
 // The data value at a pixel of an axis (the inverse of axis_pixel).
 double axis_value_at(const PlotAxis& a, double pixel) {
@@ -150,40 +159,139 @@ std::vector<double> axis_ticks(const PlotAxis& axis) {
 
 void axes(std::string& text, const PlotAxis* x, const PlotAxis* y, std::string_view x_label,
           std::string_view y_label, std::string_view title) {
+    const TextStyle tick = text_style("vnp-t");
     if (x != nullptr) {
+        std::optional<Box> last;
         for (double v : axis_ticks(*x)) {
-            std::string px = f1(axis_pixel(*x, v));
-            text += "<line class=\"vnp-g\" x1=\"" + px + "\" y1=\"44\" x2=\"" + px +
-                    "\" y2=\"278\"/><text class=\"vnp-t\" x=\"" + px +
-                    "\" y=\"298\" text-anchor=\"middle\">" + tick_label(v) + "</text>";
+            const double px = axis_pixel(*x, v);
+            std::string p1 = f1(px);
+            text +=
+                "<line class=\"vnp-g\" x1=\"" + p1 + "\" y1=\"44\" x2=\"" + p1 + "\" y2=\"278\"/>";
+            const std::string label = tick_label(v);
+            Box b = text_box(label, tick, px, 298.0, "middle");
+            // Inside the figure, and clear of the label before it.
+            const double shift = b.x1 > kFigureRight  ? kFigureRight - b.x1
+                                 : b.x0 < kFigureLeft ? kFigureLeft - b.x0
+                                                      : 0.0;
+            b.x0 += shift;
+            b.x1 += shift;
+            if (last && overlaps(padded(*last, kTickGap), b)) continue;
+            last = b;
+            text += "<text class=\"vnp-t\" x=\"" + f1(px + shift) +
+                    "\" y=\"298\" text-anchor=\"middle\">" + xml_escape(label) + "</text>";
         }
     }
     if (y != nullptr) {
+        std::optional<Box> last;
         for (double v : axis_ticks(*y)) {
-            double py = axis_pixel(*y, v);
+            const double py = axis_pixel(*y, v);
             text += "<line class=\"vnp-g\" x1=\"96\" y1=\"" + f1(py) + "\" x2=\"504\" y2=\"" +
-                    f1(py) + "\"/><text class=\"vnp-t\" x=\"90\" y=\"" + f1(py + 5.0) +
-                    "\" text-anchor=\"end\">" + tick_label(v) + "</text>";
+                    f1(py) + "\"/>";
+            const std::string label = tick_label(v);
+            const Box b = text_box(label, tick, 90.0, py + 5.0, "end");
+            if (last && overlaps(padded(*last, kTickGap), b)) continue;
+            last = b;
+            text += "<text class=\"vnp-t\" x=\"90\" y=\"" + f1(py + 5.0) +
+                    "\" text-anchor=\"end\">" + xml_escape(label) + "</text>";
         }
     }
     text += "<rect class=\"vnp-f\" x=\"96\" y=\"44\" width=\"408\" height=\"234\"/>";
     if (!x_label.empty()) {
         text += "<text class=\"vnp-l\" x=\"300.0\" y=\"326\" text-anchor=\"middle\">" +
-                xml_escape(truncate(x_label, 62)) + "</text>";
+                xml_escape(fit_text(truncate(x_label, 62), text_style("vnp-l"), kXLabelWidth)) +
+                "</text>";
     }
     if (!y_label.empty()) {
         text +=
             "<text class=\"vnp-l\" transform=\"translate(16,161.0) rotate(-90)\" "
             "text-anchor=\"middle\">" +
-            xml_escape(truncate(y_label, 34)) + "</text>";
+            xml_escape(fit_text(truncate(y_label, 34), text_style("vnp-l"), kYLabelWidth)) +
+            "</text>";
     }
     title_text(text, title);
 }
 
 void title_text(std::string& text, std::string_view title) {
     if (title.empty()) return;
-    text += "<text class=\"vnp-mt\" x=\"96\" y=\"20\">" + xml_escape(title) + "</text>";
+    TextStyle style = text_style("vnp-mt");
+    const double room = kFigureRight - kFigureLeft;
+    double w = text_width(title, style);
+    std::string size_attribute;
+    if (w > room) {
+        // Smaller type first, then a cut.
+        style.size = std::max(kSmallestTitle, std::floor(style.size * room / w));
+        size_attribute = " font-size=\"" + f0(style.size) + "\"";
+    }
+    const std::string shown = fit_text(title, style, room);
+    w = text_width(shown, style);
+    // Written to a tenth, rounded towards the left so it never passes 516.
+    const double x =
+        std::floor(std::max(kFigureLeft, std::min(kPlotLeft, kFigureRight - w)) * 10.0) / 10.0;
+    text += "<text class=\"vnp-mt\" x=\"" + plain(x) + "\" y=\"20\"" + size_attribute + ">" +
+            xml_escape(shown) + "</text>";
 }
+
+Box label_bounds() {
+    return {kPlotLeft + 2.0, kPlotTop + 2.0, kPlotRight - 2.0, kPlotBottom - 2.0};
+}
+
+namespace {
+
+// The places to try for a text that asked for (px, py) with an anchor: there,
+// then above and below it, then around the point.
+std::vector<std::pair<double, double>> text_positions(const PendingText& t, const TextStyle& style,
+                                                      double w) {
+    const double left = t.anchor == "end" ? t.px - w : t.anchor == "middle" ? t.px - w / 2.0 : t.px;
+    const double line = style.size + 3.0;
+    std::vector<std::pair<double, double>> out{{left, t.py}};
+    for (double k : {1.0, 2.0, 3.0}) {
+        out.push_back({left, t.py - k * line});
+        out.push_back({left, t.py + k * line});
+    }
+    std::vector<std::pair<double, double>> around = positions_around(t.px, t.py, w, style, 8.0);
+    out.insert(out.end(), around.begin(), around.end());
+    return out;
+}
+
+// Places the pending texts (marks' labels first) and appends them.
+void place_texts(std::string& out, const Plot& plot) {
+    Occupied occupied = plot.occupied;
+    const Box bounds = label_bounds();
+    for (bool marks : {true, false}) {
+        for (const PendingText& t : plot.texts) {
+            if (t.mark != marks) continue;
+            const TextStyle style = text_style(t.cls);
+            const double w = text_width(t.text, style);
+            LabelCandidates c;
+            c.text = t.text;
+            c.style = style;
+            c.positions =
+                t.mark ? positions_around(t.px, t.py, w, style, 12.0) : text_positions(t, style, w);
+            const Placed at = place_label(occupied, c, bounds);
+            occupied.add_box(padded(at.box, 1.0));
+            out += "<text class=\"" + t.cls + "\" x=\"" + f1(at.x) + "\" y=\"" + f1(at.baseline) +
+                   "\">" + xml_escape(t.text) + "</text>";
+        }
+    }
+}
+
+// The pixel pieces of a polyline, split where a point cannot be drawn.
+void occupy_line(Plot& plot, const std::vector<Point>& points) {
+    std::vector<std::pair<double, double>> piece;
+    for (const Point& p : points) {
+        auto [px, py] = plot_to_pixel(plot, p.x, p.y);
+        if (std::isfinite(px) && std::isfinite(py) && std::fabs(px) <= 100000.0 &&
+            std::fabs(py) <= 100000.0) {
+            piece.push_back({px, py});
+        } else {
+            plot.occupied.add_line(std::move(piece));
+            piece.clear();
+        }
+    }
+    plot.occupied.add_line(std::move(piece));
+}
+
+}  // namespace
 
 std::string plot_finish(const Plot& plot) {
     std::string out;
@@ -195,15 +303,21 @@ std::string plot_finish(const Plot& plot) {
     out += plot.main;
     out += "</g>";
     out += plot.over;
-    double x = kPlotRight;
-    std::size_t shown = 0;
-    for (auto it = plot.legend.rbegin(); it != plot.legend.rend() && shown < 4; ++it, ++shown) {
-        std::string label = truncate(it->label, 24);
-        x -= 7.0 * static_cast<double>(utf8::count(label)) + 26.0;
-        out += "<path class=\"" + std::string(line_class(it->series)) + "\" d=\"M" + f1(x) +
-               ",33 L" + f1(x + 14.0) + ",33\"/><text class=\"vnp-lt\" x=\"" + f1(x + 18.0) +
-               "\" y=\"37\">" + xml_escape(label) + "</text>";
+    // The last four entries, in the order they were added, ending at the
+    // right edge of the plot area.
+    const std::size_t first = plot.legend.size() > 4 ? plot.legend.size() - 4 : 0;
+    std::vector<std::string> labels;
+    for (std::size_t i = first; i < plot.legend.size(); ++i)
+        labels.push_back(truncate(plot.legend[i].label, 24));
+    const LegendRow row =
+        legend_row(labels, text_style("vnp-lt"), 18.0, 8.0, kPlotRight, kPlotRight - kLegendLeft);
+    for (std::size_t k = 0; k < row.labels.size(); ++k) {
+        const double x = row.x[k];
+        out += "<path class=\"" + std::string(line_class(plot.legend[first + k].series)) +
+               "\" d=\"M" + f1(x) + ",33 L" + f1(x + 14.0) + ",33\"/><text class=\"vnp-lt\" x=\"" +
+               f1(x + 18.0) + "\" y=\"37\">" + xml_escape(row.labels[k]) + "</text>";
     }
+    place_texts(out, plot);
     return out;
 }
 
@@ -232,6 +346,7 @@ void plot_line(Plot& plot, const std::vector<Point>& points, unsigned series) {
     std::string d = path_data(plot, points);
     if (d.empty()) return;
     plot.main += "<path class=\"" + std::string(line_class(series)) + "\" d=\"" + d + "\"/>";
+    occupy_line(plot, points);
 }
 
 void plot_dashed_line(Plot& plot, const std::vector<Point>& points, unsigned class_index) {
@@ -239,6 +354,7 @@ void plot_dashed_line(Plot& plot, const std::vector<Point>& points, unsigned cla
     if (d.empty()) return;
     plot.main += "<path class=\"" + std::string(line_class(class_index)) +
                  "\" stroke-dasharray=\"6 4\" d=\"" + d + "\"/>";
+    occupy_line(plot, points);
 }
 
 void plot_area(Plot& plot, const std::vector<Point>& points) {
@@ -246,6 +362,9 @@ void plot_area(Plot& plot, const std::vector<Point>& points) {
     std::string d = path_data(plot, points);
     if (d.empty() || d.find(" M") != std::string::npos) return;
     plot.main += "<path class=\"vnp-c2\" d=\"" + d + " Z\"/>";
+    std::vector<Point> closed = points;
+    closed.push_back(points.front());
+    occupy_line(plot, closed);
 }
 
 void plot_dots(Plot& plot, unsigned series, double x, double y, double radius) {
@@ -253,6 +372,7 @@ void plot_dots(Plot& plot, unsigned series, double x, double y, double radius) {
     if (!std::isfinite(px) || !std::isfinite(py)) return;
     plot.main += "<circle class=\"" + std::string(dot_class(series)) + "\" cx=\"" + f1(px) +
                  "\" cy=\"" + f1(py) + "\" r=\"" + f1(radius) + "\"/>";
+    plot.occupied.add_box({px - radius, py - radius, px + radius, py + radius});
 }
 
 void plot_arrow(Plot& plot, unsigned series, double x1, double y1, double x2, double y2) {
@@ -275,6 +395,7 @@ void plot_arrow(Plot& plot, unsigned series, double x1, double y1, double x2, do
     plot.main += "<path class=\"" + std::string(dot_class(series)) + "\" d=\"M" + f1(bx) + "," +
                  f1(by) + " L" + f1(base_x + w * nx) + "," + f1(base_y + w * ny) + " L" +
                  f1(base_x - w * nx) + "," + f1(base_y - w * ny) + " Z\"/>";
+    plot.occupied.add_line({{ax, ay}, {bx, by}});
 }
 
 void plot_zero_line(Plot& plot) {
@@ -294,14 +415,7 @@ void plot_text(Plot& plot, std::string_view anchor, std::string_view cls, std::s
     if (text.empty()) return;
     auto [px, py] = plot_to_pixel(plot, x, y);
     if (!std::isfinite(px) || !std::isfinite(py)) return;
-    bool wide = cls == "vnp-vt" || cls == "vnp-mt";
-    double width = (wide ? 7.9 : 7.2) * static_cast<double>(utf8::count(text)) *
-                   (cls == "vnp-mt" ? 1.2 : 1.06);
-    double left = anchor == "end" ? px - width : anchor == "middle" ? px - width / 2.0 : px;
-    double shift = left < 4.0 ? 4.0 - left : left + width > 516.0 ? 516.0 - (left + width) : 0.0;
-    plot.over += "<text class=\"" + std::string(cls) + "\" x=\"" + f1(px + shift) + "\" y=\"" +
-                 f1(std::clamp(py, 56.0, 334.0)) + "\" text-anchor=\"" + std::string(anchor) +
-                 "\">" + xml_escape(text) + "</text>";
+    plot.texts.push_back({std::string(anchor), std::string(cls), std::string(text), px, py, false});
 }
 
 void plot_mark_point(Plot& plot, std::string_view label, double x, double y) {
@@ -313,14 +427,9 @@ void plot_mark_point(Plot& plot, std::string_view label, double x, double y) {
     plot.over += "<circle class=\"vnp-k\" cx=\"" + cx + "\" cy=\"" + cy +
                  "\" r=\"8\"/><circle class=\"vnp-m\" cx=\"" + cx + "\" cy=\"" + cy +
                  "\" r=\"4\"/>";
+    plot.occupied.add_box({px - 9.0, py - 9.0, px + 9.0, py + 9.0});
     if (label.empty()) return;
-    std::string cut = truncate(label, 34);
-    double n = static_cast<double>(utf8::count(cut));
-    bool right = n * 7.9 * 1.1 + 12.0 + px <= 512.0;
-    double tx = right ? px + 12.0 : px - 12.0;
-    double ty = py - 10.0 < 56.0 ? py + 22.0 : py - 10.0;
-    plot.over += "<text class=\"vnp-mt\" x=\"" + f1(tx) + "\" y=\"" + f1(ty) + "\" text-anchor=\"" +
-                 (right ? "start" : "end") + "\">" + xml_escape(cut) + "</text>";
+    plot.texts.push_back({"start", "vnp-mt", truncate(label, 34), px, py, true});
 }
 
 void plot_legend_entry(Plot& plot, std::string_view label, unsigned series) {

@@ -12,12 +12,17 @@
 #include <utility>
 #include <vector>
 
+#include "figures/figkit_text.h"
+
 namespace figkit {
 
 inline constexpr double kPlotLeft = 96.0;
 inline constexpr double kPlotRight = 504.0;
 inline constexpr double kPlotTop = 44.0;
 inline constexpr double kPlotBottom = 278.0;
+// A legend along the top edge may reach left to here, clear of the y-axis
+// label (which stands at x 2 .. 20).
+inline constexpr double kLegendLeft = 24.0;
 
 // One axis: the data range and the pixels of its two ends.
 struct PlotAxis {
@@ -39,6 +44,21 @@ struct PlotLegendItem {
     unsigned series = 0;
 };
 
+// A text waiting to be placed when the plot is finished: its wish (the pixel
+// point and anchor the drawing asked for) and whether it labels a marked
+// point (placed first, beside the point).
+struct PendingText {
+    std::string anchor;
+    std::string cls;
+    std::string text;
+    double px = 0.0;
+    double py = 0.0;
+    bool mark = false;
+};
+
+// The box that labels of a plot stay in: the plot area, 2 pixels in.
+Box label_bounds();
+
 // A plot under construction. The back and main layers are clipped to the plot
 // area when the plot is finished; the over layer is not. The drawing
 // operations write the main layer (shapes) or the over layer (texts, marks);
@@ -53,6 +73,8 @@ struct Plot {
     std::vector<PlotLegendItem> legend;
     PlotAxis x;
     PlotAxis y;
+    std::vector<PendingText> texts;  // placed by plot_finish
+    Occupied occupied;               // curves, dots and marks drawn so far, in pixels
 };
 
 // The series classes by index modulo 4: "vnp-c".."vnp-c4" and "vnp-d".."vnp-d4".
@@ -97,13 +119,21 @@ VisibleRange plot_visible_range(const Plot& plot);
 std::vector<double> axis_ticks(const PlotAxis& axis);
 
 // Appends grid lines and tick labels of the given axes, the frame, the axis
-// labels (cut to 62 and 34 characters) and the title.
+// labels (cut to 62 and 34 characters, then to the width they have: 508 and
+// 310 pixels) and the title. A tick label that would pass the figure's edge
+// moves inside it; one that would touch the label before it is left out
+// (its grid line stays).
 void axes(std::string& text, const PlotAxis* x, const PlotAxis* y, std::string_view x_label,
           std::string_view y_label, std::string_view title);
-// Appends the title line (nothing for an empty title).
+// Appends the title line (nothing for an empty title): at x 96, moved left
+// when it would pass x 516, set smaller (down to 11 pixels) and then cut when
+// it is wider than the figure.
 void title_text(std::string& text, std::string_view title);
 // The SVG body of the plot: axes, the clipped back and main layers, the over
-// layer and the last four legend entries.
+// layer, the last four legend entries (labels cut to fit between x 24 and
+// 504) and the pending texts, each placed inside the plot area where it
+// crosses no curve and touches no mark or text placed before it (marks'
+// labels first).
 std::string plot_finish(const Plot& plot);
 
 // --- Drawing on a plot -------------------------------------------------------------
@@ -128,12 +158,14 @@ void plot_vline(Plot& plot, double value);
 // Appends raw SVG to the main layer.
 void plot_append(Plot& plot, std::string_view text);
 // A text at a data point in a text class ("vnp-mt", "vnp-vt", "vnp-lt",
-// "vnp-bt") and anchor ("start", "middle", "end"), shifted to stay within
-// x 4 .. 516 by an estimate of its width, its baseline held within 56 .. 334.
+// "vnp-bt") and anchor ("start", "middle", "end"), placed when the plot is
+// finished: there when that is free and inside the plot area, else at the
+// nearest free place above, below or beside it.
 void plot_text(Plot& plot, std::string_view anchor, std::string_view cls, std::string_view text,
                double x, double y);
 // A ring and a dot at the point (inside the plot area or one pixel around it)
-// and the label (cut to 34 characters) on the side where it fits.
+// and the label (cut to 34 characters), placed when the plot is finished
+// beside the point where it is free.
 void plot_mark_point(Plot& plot, std::string_view label, double x, double y);
 void plot_legend_entry(Plot& plot, std::string_view label, unsigned series);
 

@@ -18,6 +18,13 @@
 
 namespace figures {
 
+// The sentence that ends the caption of a figure drawn with fewer solutions
+// than asked because the 250 ms limit ran out; the window asks for the
+// figures again without the limit once it is idle.
+inline constexpr std::string_view kSimplifiedNote =
+    " Drawn with fewer solutions to keep the window quick; it is drawn again in full when the "
+    "window is idle.";
+
 // A figure request as read from its JSON object; a member of the wrong type
 // counts as absent.
 struct FigureRequest {

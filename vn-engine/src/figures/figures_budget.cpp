@@ -98,7 +98,10 @@ bool admits(const FigureBudget& b) {
     if (b.calibrated && allowance(b) <= b.units_used) return false;
     if (b.clock) {
         std::optional<std::uint64_t> e = elapsed_us(b);
-        if (e && *e >= kClockUs) return false;
+        if (e && *e >= kClockUs) {
+            b.time_limited = true;
+            return false;
+        }
     }
     return true;
 }
@@ -139,10 +142,17 @@ std::uint64_t solves_left(const FigureBudget& b) {
     }
     if (b.clock) {
         std::uint64_t e = elapsed_us(b).value_or(0);
-        if (e >= kClockUs) return 0;
+        if (e >= kClockUs) {
+            b.time_limited = true;
+            return 0;
+        }
         if (b.solves > 0) {
             std::uint64_t per_solve = std::max<std::uint64_t>(1, e / b.solves);
-            room = std::min(room, (kClockUs - e) / per_solve);
+            std::uint64_t by_time = (kClockUs - e) / per_solve;
+            if (by_time < room) {
+                room = by_time;
+                b.time_limited = true;
+            }
         }
     }
     return room;

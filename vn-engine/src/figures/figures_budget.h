@@ -41,6 +41,10 @@ struct FigureBudget {
     bool exhausted = false;                               // the last metered solve ran out of units
     bool clock = true;                                    // the 250 ms limit applies
     std::uint64_t calibration_units = kCalibrationUnits;  // allowed to the calibration solve
+    // The 250 ms limit cut the work: a solve was refused for time, or the
+    // time left was what bounded the solves left. Set by the admission test
+    // and solves_left, so that figures drawn with less can say so.
+    mutable bool time_limited = false;
 };
 
 // A budget for one request: the solve limit is `budget` when given, else 400

@@ -9,6 +9,7 @@
 #include "base/utf8.h"
 #include "figures/figkit.h"
 #include "figures/figkit_plot.h"
+#include "figures/figkit_text.h"
 #include "figures/figures_lines.h"
 
 namespace figures {
@@ -44,24 +45,75 @@ std::size_t ceil_div(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
 
 // [SECTION] Decision map ---------------------------------------------------------------
 
+namespace {
+
+// The fixed colour of a verdict whose meaning is known, or none.
+std::optional<std::size_t> verdict_colour(std::string_view verdict) {
+    std::string t;
+    for (char c : verdict) t += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    std::string_view v = t;
+    if (v == "yes" || v == "true" || v.starts_with("stable") || v.starts_with("converg") ||
+        v.find("asymptotically stable") != std::string_view::npos)
+        return 1;
+    if (v == "no" || v == "false" || v.starts_with("unstable") || v.starts_with("diverg")) return 0;
+    if (v == "undamped" || v.starts_with("neutral")) return 3;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::size_t> category_colours(const std::vector<std::string>& categories) {
+    std::vector<std::optional<std::size_t>> fixed(categories.size());
+    bool taken[4] = {false, false, false, false};
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        std::optional<std::size_t> c = verdict_colour(categories[i]);
+        if (c && !taken[*c]) {
+            fixed[i] = c;
+            taken[*c] = true;
+        }
+    }
+    std::vector<std::size_t> out;
+    constexpr std::size_t kFreeOrder[] = {2, 0, 1, 3};
+    std::size_t next_free = 0;
+    std::size_t spill = 0;
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        if (fixed[i]) {
+            out.push_back(*fixed[i]);
+            continue;
+        }
+        while (next_free < 4 && taken[kFreeOrder[next_free]]) ++next_free;
+        if (next_free < 4) {
+            taken[kFreeOrder[next_free]] = true;
+            out.push_back(kFreeOrder[next_free]);
+        } else {
+            out.push_back(spill++ % 4);
+        }
+    }
+    return out;
+}
+
 std::string draw_decision_map(const std::vector<double>& x_values,
                               const std::vector<double>& y_values,
                               const std::vector<DecisionCell>& cells,
                               const std::vector<std::string>& categories, double point_x,
                               double point_y, std::string_view x_label, std::string_view y_label,
-                              std::string_view title) {
+                              std::string_view title, const std::vector<DecisionLine>& lines) {
     if (x_values.empty() || y_values.empty()) return {};
     auto [x0, x1] = grid_range(x_values);
     auto [y0, y1] = grid_range(y_values);
     figkit::PlotAxis x = figkit::x_axis(x0, x1);
     figkit::PlotAxis y = figkit::y_axis(y0, y1);
+    const std::vector<std::size_t> colours = category_colours(categories);
+    auto colour_of = [&](const std::string& category) {
+        std::size_t index = static_cast<std::size_t>(
+            std::find(categories.begin(), categories.end(), category) - categories.begin());
+        // A category outside the list takes the first one's colour.
+        return index < colours.size() ? colours[index] : colours.empty() ? 0 : colours[0];
+    };
 
     std::string body;
     for (const DecisionCell& cell : cells) {
         if (cell.column >= x_values.size() || cell.row >= y_values.size()) continue;
-        std::size_t index = static_cast<std::size_t>(
-            std::find(categories.begin(), categories.end(), cell.category) - categories.begin());
-        if (index == categories.size()) index = 0;
         auto [left, right] = cell_edges(x_values, cell.column);
         auto [bottom, top] = cell_edges(y_values, cell.row);
         double px = std::max(figkit::axis_pixel(x, left), figkit::kPlotLeft);
@@ -69,9 +121,16 @@ std::string draw_decision_map(const std::vector<double>& x_values,
         double py = std::max(figkit::axis_pixel(y, top), figkit::kPlotTop);
         double pb = std::min(figkit::axis_pixel(y, bottom), figkit::kPlotBottom);
         if (!(pr > px && pb > py)) continue;
-        body += "<rect class=\"" + std::string(kSwatchClasses[index % 4]) + "\" x=\"" + f1(px) +
-                "\" y=\"" + f1(py) + "\" width=\"" + f1(pr - px) + "\" height=\"" + f1(pb - py) +
-                "\"/>";
+        body += "<rect class=\"" + std::string(kSwatchClasses[colour_of(cell.category)]) +
+                "\" x=\"" + f1(px) + "\" y=\"" + f1(py) + "\" width=\"" + f1(pr - px) +
+                "\" height=\"" + f1(pb - py) + "\"/>";
+    }
+    for (const DecisionLine& line : lines) {
+        const double px = figkit::axis_pixel(x, line.x);
+        if (!(px >= figkit::kPlotLeft && px <= figkit::kPlotRight)) continue;
+        body += "<path class=\"" +
+                std::string(figkit::line_class(static_cast<unsigned>(colour_of(line.category)))) +
+                "\" style=\"stroke-width:3\" d=\"M" + f1(px) + ",44 L" + f1(px) + ",278\"/>";
     }
     figkit::axes(body, &x, &y, x_label, y_label, title);
     std::string cx = f1(figkit::axis_pixel(x, point_x));
@@ -80,7 +139,7 @@ std::string draw_decision_map(const std::vector<double>& x_values,
             "\" r=\"8\"/><circle class=\"vnp-m\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"4\"/>";
     std::vector<LegendEntry> legend;
     for (std::size_t i = 0; i < categories.size(); ++i)
-        legend.push_back({categories[i], std::string(kSwatchClasses[i % 4])});
+        legend.push_back({categories[i], std::string(kSwatchClasses[colours[i]])});
     draw_legend(body, legend);
     return body;
 }
@@ -129,10 +188,18 @@ std::string heat_map_cells(const std::vector<std::vector<double>>& rows,
                     f1(x) + "\" y=\"" + f1(y) + "\" width=\"" + f1(cell - 1.0) + "\" height=\"" +
                     f1(cell - 1.0) + "\" fill-opacity=\"" + f2(opacity) + "\"/>";
             if (numbers) {
-                body += "<text class=\"vnp-ht\" x=\"" + f1(x + cell / 2.0) + "\" y=\"" +
-                        f1(y + cell / 2.0 + 0.35 * fs) + "\" text-anchor=\"middle\" font-size=\"" +
-                        f0(fs) + "\">" + figkit::xml_escape(num::format_significant(v, 3)) +
-                        "</text>";
+                // The number fits its cell (set smaller when needed, left out
+                // below 6 pixels), dark on a strong fill so that it reads.
+                const std::string text = num::format_significant(v, 3);
+                const double per_pixel = figkit::text_width(text, {figkit::Face::mono, 1.0});
+                const double size = std::floor(std::min(fs, (cell - 5.0) / per_pixel));
+                if (size >= 6.0) {
+                    body += "<text class=\"" +
+                            std::string(opacity > 0.5 ? "vnp-ht vnp-hd" : "vnp-ht") + "\" x=\"" +
+                            f1(x + cell / 2.0) + "\" y=\"" + f1(y + cell / 2.0 + 0.35 * size) +
+                            "\" text-anchor=\"middle\" font-size=\"" + f0(size) + "\">" +
+                            figkit::xml_escape(text) + "</text>";
+                }
             }
         }
     }
@@ -230,13 +297,16 @@ std::string bar_chart(const std::vector<std::string>& groups, const std::vector<
                 double ty = !y.log && v < 0.0 ? top + height + 13.0 : top - 4.0;
                 body += "<text class=\"vnp-bt\" x=\"" + f1(left + w / 2.0) + "\" y=\"" +
                         f1(std::max(ty, 55.0)) + "\" text-anchor=\"middle\">" +
-                        figkit::xml_escape(num::format_significant(v, 4)) + "</text>";
+                        figkit::xml_escape(figkit::number_text(v)) + "</text>";
             }
         }
         if (k % label_step == 0) {
+            // Cut to the room of its slots, so that neighbours stay apart.
+            const std::string label = figkit::fit_text(
+                figkit::truncate(groups[k], label_chars), figkit::text_style("vnp-t"),
+                slot * static_cast<double>(label_step) - 6.0);
             body += "<text class=\"vnp-t\" x=\"" + f1(centre) +
-                    "\" y=\"298\" text-anchor=\"middle\">" +
-                    figkit::xml_escape(figkit::truncate(groups[k], label_chars)) + "</text>";
+                    "\" y=\"298\" text-anchor=\"middle\">" + figkit::xml_escape(label) + "</text>";
         }
     }
     if (series.size() > 1) {

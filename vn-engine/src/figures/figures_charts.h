@@ -18,16 +18,33 @@ struct DecisionCell {
     std::string category;
 };
 
+// A verdict that holds on a line of a decision map rather than over cells
+// (the damping case at c = 0 exactly): drawn as a vertical line at x.
+struct DecisionLine {
+    double x = 0.0;
+    std::string category;
+};
+
+// The colour of each category of a decision map, as an index of the series
+// colours (0 rose, 1 green, 2 violet, 3 grey), the same in every figure for
+// verdicts whose meaning is known: green for a good verdict ("yes", "true",
+// "stable ...", "converges"), rose for a bad one ("no", "false",
+// "unstable ...", "diverges"), grey for "undamped" and "neutral ..."; the
+// other categories take violet, rose, green and grey, whichever is left, in
+// order. Two categories share a colour only when there are more than four.
+std::vector<std::size_t> category_colours(const std::vector<std::string>& categories);
+
 // A decision map: cells reaching halfway to their neighbouring grid values,
-// filled by their category's position in `categories` ("vnp-b".."vnp-b4",
-// modulo 4), the axes (6 % margins) on top, a ring and dot at the user's
-// point and a legend of the categories. Cells outside the grid are left out.
+// filled in their category's colour ("vnp-b".."vnp-b4" by
+// `category_colours`), the lines of line verdicts, the axes (6 % margins) on
+// top, a ring and dot at the user's point and a legend of the categories in
+// the same colours. Cells outside the grid are left out.
 std::string draw_decision_map(const std::vector<double>& x_values,
                               const std::vector<double>& y_values,
                               const std::vector<DecisionCell>& cells,
                               const std::vector<std::string>& categories, double point_x,
                               double point_y, std::string_view x_label, std::string_view y_label,
-                              std::string_view title);
+                              std::string_view title, const std::vector<DecisionLine>& lines = {});
 
 // A table of numbers as square cells shaded by size and sign ("vnp-hp" for
 // zero or more, "vnp-hn" below zero), the numbers written in when there are

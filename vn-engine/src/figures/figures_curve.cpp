@@ -16,8 +16,15 @@ constexpr std::size_t kStepPathLeast = 24;
 constexpr std::size_t kStepPathInformative = 16;
 constexpr int kStepPathReach = 400;
 constexpr std::uint64_t kRefineLeast = 8;
+constexpr int kVariationPasses = 4;
+constexpr std::uint64_t kVariationMost = 40;
+// A step of a curve that misses the straight continuation of its neighbour
+// by more than this share of the curve's range is refined.
+constexpr double kLargeBend = 0.1;
+// Intervals narrower than this share of the swept range are not split.
+constexpr double kFinest = 1.0 / 4096.0;
 
-std::string fs4(double x) { return num::format_significant(x, 4); }
+std::string fs4(double x) { return figkit::number_text(x); }
 
 std::string ref_name(const OutputRef& ref) {
     if (!ref.index) return ref.name;
@@ -117,11 +124,35 @@ void step_path(Sweep& s, std::size_t count) {
     s.sort_points();
 }
 
+// Passes that follow the curve where it changes: a curve sampled more
+// coarsely than it oscillates is drawn aliased and broken.
+void refine_by_variation(Sweep& s) {
+    for (int pass = 0; pass < kVariationPasses; ++pass) {
+        std::uint64_t left = solves_left(s.budget);
+        if (left < kRefineLeast) return;
+        std::vector<double> trials = variation_trials(s.points, s.param.plotted.size());
+        std::size_t most =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left / 2, kVariationMost));
+        if (trials.empty()) return;
+        if (trials.size() > most) {
+            // Spread the allowance over the whole range.
+            std::vector<double> kept;
+            for (std::size_t k = 0; k < most; ++k) kept.push_back(trials[k * trials.size() / most]);
+            trials = std::move(kept);
+        }
+        std::size_t before = s.points.size() + s.too_long.size();
+        s.pass(trials);
+        if (s.points.size() + s.too_long.size() == before) return;
+    }
+}
+
 void sample_path(Sweep& s, std::size_t count) {
     const SweepParam& p = s.param;
     s.pass(sweep_samples(p, std::max<std::size_t>(count, 3)));
     std::size_t informative = s.informative();
     bool plain = !p.whole && !p.step && !p.explicit_values;
+    if (plain) refine_by_variation(s);
+    informative = s.informative();
     if (!plain || informative == 0 || 2 * informative >= s.points.size() ||
         solves_left(s.budget) < kRefineLeast)
         return;
@@ -146,6 +177,56 @@ void sample_path(Sweep& s, std::size_t count) {
 }
 
 }  // namespace
+
+std::vector<double> variation_trials(const std::vector<SweepPoint>& points, std::size_t series) {
+    std::vector<double> out;
+    if (points.size() < 2) return out;
+    const double span = points.back().x - points.front().x;
+    auto split = [&](double a, double b) {
+        if (b - a > kFinest * span) out.push_back(a + (b - a) / 2.0);
+    };
+    for (std::size_t k = 0; k < series; ++k) {
+        std::vector<std::pair<double, double>> xy;
+        for (const SweepPoint& p : points)
+            if (k < p.values.size() && p.values[k]) xy.push_back({p.x, *p.values[k]});
+        if (xy.size() < 3) continue;
+        double lo = xy.front().second, hi = lo;
+        for (const auto& [x, y] : xy) {
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+        const double range = hi - lo;
+        if (!std::isfinite(range) || range <= 1e-9 * std::max(std::fabs(lo), std::fabs(hi)))
+            continue;
+        // Steps below a thousandth of the range are rounding, not turns.
+        auto step = [&](std::size_t i) {
+            double d = xy[i].second - xy[i - 1].second;
+            return std::fabs(d) > 1e-3 * range ? d : 0.0;
+        };
+        auto slope = [&](std::size_t i) { return step(i) / (xy[i].first - xy[i - 1].first); };
+        for (std::size_t i = 1; i < xy.size(); ++i) {
+            const double dy = step(i);
+            const double dx = xy[i].first - xy[i - 1].first;
+            // A turn (the slope changes sign) on either side, or a step far
+            // from what the neighbouring interval's slope continues to: a
+            // straight line needs no more points, a bend does.
+            bool turn = false;
+            double bend = 0.0;
+            if (i + 1 < xy.size()) {
+                turn = dy * step(i + 1) < 0.0;
+                bend = std::fabs(dy - slope(i + 1) * dx);
+            }
+            if (i >= 2) {
+                turn = turn || dy * step(i - 1) < 0.0;
+                bend = std::max(bend, std::fabs(dy - slope(i - 1) * dx));
+            }
+            if (turn || bend > kLargeBend * range) split(xy[i - 1].first, xy[i].first);
+        }
+    }
+    sort_doubles(out);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
 
 bool is_informative(const SweepPoint& point) {
     if (point.category) return true;
@@ -250,11 +331,14 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
     std::string mark_label;
     std::string symbol = param_symbol(param);
     if (!flat && user_y) mark = {true, v, *user_y};
+    // A number inside a text has no name of its own: "at 2" rather than
+    // "at the number in f = 2".
+    const bool in_text = param.text.has_value();
     if (!param.plotted.empty() && mark.present) {
-        mark_label = ref_name(param.plotted.front()) + " = " + fs4(*user_y) + " at " + symbol +
-                     " = " + fs4(v);
+        mark_label = ref_name(param.plotted.front()) + " = " + fs4(*user_y) + " at " +
+                     (in_text ? "" : symbol + " = ") + fs4(v);
     } else {
-        mark_label = "your " + symbol + " = " + fs4(v);
+        mark_label = in_text ? "as written: " + fs4(v) : "your " + symbol + " = " + fs4(v);
     }
 
     BuiltFigure fig;
@@ -268,8 +352,9 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
     } else if (param.categorical) {
         ytext = output_label(facts.outputs, *param.categorical);
     }
+    // The input's name without its domain note: "mass", not "mass (> 0)".
     fig.title = capitalize_first(figkit::truncate(strip_paren_suffix(ytext), 60)) + " as " +
-                uncapitalize(figkit::truncate(param.label, 50)) + " varies";
+                uncapitalize(figkit::truncate(strip_paren_suffix(param.label), 50)) + " varies";
 
     std::string unit = unit_suffix(param.unit);
     std::string& c = fig.caption;
@@ -287,9 +372,13 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
     if (t > 0)
         c += " " + std::to_string(t) + " value" + (t == 1 ? "" : "s") +
              " that would take too long to compute here " + (t == 1 ? "is" : "are") + " left out.";
-    if (mark.present)
+    if (mark.present && in_text) {
+        c += " Marked: the number " + fs4(v) + " as you wrote it in " + param.input + " gives " +
+             ref_name(param.plotted.front()) + " = " + fs4(*user_y) + ".";
+    } else if (mark.present) {
         c += " Marked: your " + symbol + " = " + fs4(v) + unit + " gives " +
              ref_name(param.plotted.front()) + " = " + fs4(*user_y) + ".";
+    }
     if (shading) {
         std::string joined;
         for (std::size_t i = 0; i < distinct.size(); ++i) joined += (i ? ", " : "") + distinct[i];

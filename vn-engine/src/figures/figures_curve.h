@@ -29,6 +29,15 @@ struct SweepPoint {
 // Whether a point holds a value or a category.
 bool is_informative(const SweepPoint& point);
 
+// The trial values that follow a curve where it bends: the midpoint of every
+// interval between neighbouring values of a plotted output (the first
+// `series` of them) at which it turns (its slope changes sign; steps under a
+// thousandth of the range count as flat), or whose step misses the straight
+// continuation of a neighbouring interval's slope by more than 10 % of the
+// curve's range; intervals under 1/4096 of the swept range are not split.
+// Sorted, without repeats. `points` are sorted by x.
+std::vector<double> variation_trials(const std::vector<SweepPoint>& points, std::size_t series);
+
 // The curve of one parameter with about `count` samples (at least 3), or none
 // when nothing useful comes out.
 std::optional<BuiltFigure> sweep_figure(FigureBudget& budget, const AnswerFacts& facts,

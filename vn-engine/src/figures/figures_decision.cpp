@@ -17,7 +17,7 @@ constexpr std::size_t kLeastSide = 5;
 constexpr std::size_t kMostCategories = 4;
 constexpr std::size_t kLeastCells = 8;
 
-std::string fs4(double x) { return num::format_significant(x, 4); }
+std::string fs4(double x) { return figkit::number_text(x); }
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

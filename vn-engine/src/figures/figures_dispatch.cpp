@@ -19,13 +19,20 @@ constexpr std::size_t kRowPushes = 2;
 
 std::string_view curve_kind(const SweepParam& p) { return p.element ? "sensitivity" : "curve"; }
 
-// The answer-figure list and what pushing to it needs.
+// The answer-figure list and what pushing to it needs. The first figure
+// pushed after the time limit cut the work says so in its caption.
 struct Figures {
+    const FigureBudget& budget;
     std::string_view prefix;
     std::string_view note;
     std::vector<Figure> list;
+    bool cut_told = false;
 
     void push(std::string_view kind, std::optional<BuiltFigure> built) {
+        if (built && budget.time_limited && !cut_told) {
+            built->caption += kSimplifiedNote;
+            cut_told = true;
+        }
         push_figure(note, prefix, list, kind, std::move(built));
     }
     std::size_t size() const { return list.size(); }
@@ -77,8 +84,14 @@ bool more_curves(FigureBudget& budget, const AnswerFacts& facts,
 }  // namespace
 
 std::vector<SweepParam> rank_plans(std::vector<SweepPlan> plans) {
-    std::stable_sort(plans.begin(), plans.end(),
-                     [](const SweepPlan& a, const SweepPlan& b) { return a.score > b.score; });
+    // Numbers written inside a text ("the number 2 in F") come after every
+    // named input, whatever their scores: a student asks first how the
+    // answer follows the inputs it names.
+    std::stable_sort(plans.begin(), plans.end(), [](const SweepPlan& a, const SweepPlan& b) {
+        const bool at = a.param.text.has_value(), bt = b.param.text.has_value();
+        if (at != bt) return bt;
+        return a.score > b.score;
+    });
     std::vector<SweepParam> ranked;
     for (SweepPlan& p : plans) ranked.push_back(std::move(p.param));
     return ranked;
@@ -98,7 +111,7 @@ std::size_t more_curve_samples(std::uint64_t n) {
 std::vector<Figure> dispatch_answer_figures(FigureBudget& budget, const AnswerFacts& facts,
                                             std::vector<SweepPlan> plans, std::size_t model,
                                             std::string_view prefix, std::string_view note) {
-    Figures out{prefix, note, {}};
+    Figures out{budget, prefix, note, {}};
     std::vector<SweepParam> ranked = rank_plans(std::move(plans));
     // Gate: without room for a sweep no figure varies a ranked parameter.
     if (!admits(budget)) ranked.clear();

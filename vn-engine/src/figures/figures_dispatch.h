@@ -23,7 +23,8 @@ std::vector<Figure> dispatch_answer_figures(FigureBudget& budget, const AnswerFa
                                             std::vector<SweepPlan> plans, std::size_t model,
                                             std::string_view prefix, std::string_view note);
 
-// Plans ordered by score, highest first, equal scores in their order.
+// Plans ordered by score, highest first, equal scores in their order; numbers
+// written inside a text come after every other parameter.
 std::vector<SweepParam> rank_plans(std::vector<SweepPlan> plans);
 // The sample count of the first curve for n solves left:
 // min(41, max(min(n, 9), floor(0.4 n))).

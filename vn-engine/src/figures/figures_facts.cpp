@@ -98,14 +98,14 @@ std::string unit_suffix(std::string_view unit) {
 std::optional<std::string> output_value_text(const AnswerOutput& o) {
     std::string suffix = unit_suffix(o.unit);
     if (std::optional<double> d = finite_number(o.value))
-        return o.name + " = " + num::format_significant(*d, 4) + suffix;
+        return o.name + " = " + figkit::number_text(*d) + suffix;
     if (std::optional<std::pair<double, double>> c = complex_value(o.value))
         return o.name + " = " + complex_text(c->first, c->second);
     if (std::optional<std::vector<double>> xs = number_list_value(o.value)) {
         std::string joined;
         for (std::size_t i = 0; i < std::min<std::size_t>(xs->size(), 4); ++i) {
             if (i > 0) joined += ", ";
-            joined += num::format_significant((*xs)[i], 4);
+            joined += figkit::number_text((*xs)[i]);
         }
         return o.name + " = [" + joined + (xs->size() >= 5 ? ", ..." : "") + "]" + suffix;
     }
@@ -211,6 +211,10 @@ std::string summary_line(const std::vector<AnswerOutput>& outputs, std::string_v
     return figkit::truncate(text, 64);
 }
 
+bool domain_from_zero(std::string_view meaning) {
+    return meaning.ends_with("(>= 0)") || meaning == "time" || meaning == "elapsed time";
+}
+
 std::vector<InputInfo> input_infos(const engine::Engine& engine, std::string_view key) {
     std::vector<InputInfo> out;
     if (const pack::Procedure* proc = engine::find_procedure(engine.pack.procedures, key)) {
@@ -227,6 +231,7 @@ std::vector<InputInfo> input_infos(const engine::Engine& engine, std::string_vie
             info.spec = spec;
             info.symbol = spec.symbol;
             info.meaning = spec.meaning;
+            info.from_zero = domain_from_zero(spec.meaning);
             info.type = spec.type.empty() ? "number" : spec.type;
             info.unit = engine::output_unit(engine, spec.kind);
             if (info.type == "boolean") {

@@ -31,7 +31,12 @@ struct InputInfo {
     std::string type;                  // "number" when the declaration leaves it empty
     std::string unit;                  // the kind's unit; empty for the kind "number"
     std::vector<std::string> choices;  // "true", "false" for a boolean
+    bool from_zero = false;            // a time, or a meaning that says "(>= 0)"
 };
+
+// Whether an input's meaning gives a domain that starts at 0: a time ("time",
+// "elapsed time") or a meaning ending in "(>= 0)".
+bool domain_from_zero(std::string_view meaning);
 
 // The input's meaning, or its symbol when the meaning is empty.
 std::string input_label(const InputInfo& info);

@@ -37,7 +37,9 @@ struct Edge {
     std::optional<double> weight;
 };
 
-std::string fs(double x, unsigned digits) { return num::format_significant(x, digits); }
+std::string fs(double x, unsigned digits) {
+    return digits == 4 ? figkit::number_text(x) : num::format_significant(x, digits);
+}
 
 bool contains(const std::vector<std::string>& list, std::string_view s) {
     return std::find(list.begin(), list.end(), s) != list.end();
@@ -295,7 +297,7 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
                     f1(r + 5.0) + "\"/>";
         body += "<circle class=\"" + std::string(contains(filled, nodes[i]) ? "vnp-d" : "vnp-d4") +
                 "\" cx=\"" + f1(x) + "\" cy=\"" + f1(y) + "\" r=\"" + figkit::plain(r) +
-                "\"/><text class=\"vnp-bt\" x=\"" + f1(x) + "\" y=\"" + f1(y + 4.5) +
+                "\"/><text class=\"vnp-bt vnp-hd\" x=\"" + f1(x) + "\" y=\"" + f1(y + 4.5) +
                 "\" text-anchor=\"middle\">" + figkit::xml_escape(figkit::truncate(nodes[i], 4)) +
                 "</text>";
         if (values)

@@ -86,7 +86,8 @@ std::optional<PlotAxis> line_plot_y_axis(const std::vector<double>& ys, const Li
 
 namespace {
 
-void draw_bands(std::string& body, const std::vector<BandEntry>& bands, const PlotAxis& x) {
+void draw_bands(std::string& body, const std::vector<BandEntry>& bands, const PlotAxis& x,
+                figkit::Occupied& occupied) {
     std::vector<std::string> labels;  // distinct, in order of first appearance
     std::size_t i = 0;
     while (i < bands.size()) {
@@ -111,40 +112,65 @@ void draw_bands(std::string& body, const std::vector<BandEntry>& bands, const Pl
         i = j + 1;
     }
     std::size_t shown = std::min<std::size_t>(labels.size(), 4);
+    const figkit::TextStyle style = figkit::text_style("vnp-lt");
     for (std::size_t k = 0; k < shown; ++k) {
         double y = 270.0 - 16.0 * static_cast<double>(shown - 1) + 16.0 * static_cast<double>(k);
+        const std::string label =
+            figkit::fit_text(figkit::truncate(labels[k], 40), style, figkit::kPlotRight - 124.0);
         body += "<rect class=\"" + std::string(kBandClasses[k]) + "\" x=\"104\" y=\"" +
                 f1(y - 9.0) +
                 "\" width=\"12\" height=\"10\"/><text class=\"vnp-lt\" x=\"120\" y=\"" + f1(y) +
-                "\">" + figkit::xml_escape(figkit::truncate(labels[k], 40)) + "</text>";
+                "\">" + figkit::xml_escape(label) + "</text>";
+        figkit::Box b = figkit::text_box(label, style, 120.0, y, "start");
+        b.x0 = 104.0;
+        occupied.add_box(figkit::padded(b, 2.0));
     }
 }
 
+// The pixel pieces of a series, split where a point cannot be drawn.
+void occupy_series(figkit::Occupied& occupied, const std::vector<LinePoint>& points,
+                   const PlotAxis& x, const PlotAxis& y) {
+    std::vector<std::pair<double, double>> piece;
+    for (const LinePoint& p : points) {
+        double px = 0.0, py = 0.0;
+        bool drawn = p.present && fits(x, p.x) && fits(y, p.y);
+        if (drawn) {
+            px = figkit::axis_pixel(x, p.x);
+            py = figkit::axis_pixel(y, p.y);
+            drawn = std::isfinite(px) && std::isfinite(py);
+        }
+        if (drawn) {
+            piece.push_back({px, py});
+        } else {
+            occupied.add_line(std::move(piece));
+            piece.clear();
+        }
+    }
+    occupied.add_line(std::move(piece));
+}
+
 void draw_mark(std::string& body, const LinePoint& mark, std::string_view mark_label,
-               const PlotAxis& x, const PlotAxis& y) {
+               const PlotAxis& x, const PlotAxis& y, figkit::Occupied& occupied) {
     if (!mark.present || !fits(y, mark.y) || !fits(x, mark.x)) return;
     double px = figkit::axis_pixel(x, mark.x);
     double py = figkit::axis_pixel(y, mark.y);
     if (!std::isfinite(px) || !std::isfinite(py)) return;
-    std::string label = figkit::truncate(mark_label, 40);
-    double w = 9.0 * static_cast<double>(utf8::count(label));
-    double tx;
-    std::string_view anchor;
-    if (px + 10.0 + w <= 504.0) {
-        tx = px + 10.0;
-        anchor = "start";
-    } else if (px - 10.0 - w >= 96.0) {
-        tx = px - 10.0;
-        anchor = "end";
-    } else {
-        tx = std::clamp(300.0, 96.0 + w / 2.0, 504.0 - w / 2.0);
-        anchor = "middle";
-    }
-    double ty = py < 74.0 ? py + 22.0 : py - 10.0;
+    const figkit::TextStyle style = figkit::text_style("vnp-mt");
+    // The label fits inside the plot area, and sits beside the point where it
+    // crosses no curve and covers no legend.
+    const figkit::Box bounds = figkit::label_bounds();
+    const std::string label =
+        figkit::fit_text(figkit::truncate(mark_label, 40), style, bounds.x1 - bounds.x0);
+    occupied.add_box({px - 7.0, py - 7.0, px + 7.0, py + 7.0});
+    figkit::LabelCandidates c;
+    c.text = label;
+    c.style = style;
+    c.positions = figkit::positions_around(px, py, figkit::text_width(label, style), style, 10.0);
+    const figkit::Placed at = figkit::place_label(occupied, c, bounds);
+    occupied.add_box(at.box);
     body += "<circle class=\"vnp-m\" cx=\"" + f1(px) + "\" cy=\"" + f1(py) +
-            "\" r=\"6\"/><text class=\"vnp-mt\" x=\"" + f1(tx) + "\" y=\"" + f1(ty) +
-            "\" text-anchor=\"" + std::string(anchor) + "\">" + figkit::xml_escape(label) +
-            "</text>";
+            "\" r=\"6\"/><text class=\"vnp-mt\" x=\"" + f1(at.x) + "\" y=\"" + f1(at.baseline) +
+            "\">" + figkit::xml_escape(label) + "</text>";
 }
 
 }  // namespace
@@ -164,7 +190,8 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
     std::optional<PlotAxis> y = line_plot_y_axis(ys, mark, linear_y);
 
     std::string body;
-    draw_bands(body, bands, x);
+    figkit::Occupied occupied;
+    draw_bands(body, bands, x, occupied);
     figkit::axes(body, &x, y ? &*y : nullptr, x_label, y_label, title);
     if (!y) return body;
 
@@ -176,6 +203,7 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
             body +=
                 "<path class=\"" + std::string(figkit::line_class(index)) + "\" d=\"" + d + "\"/>";
         }
+        occupy_series(occupied, series[k].points, x, *y);
         std::size_t present = 0;
         for (const LinePoint& p : series[k].points) present += p.present ? 1 : 0;
         if (!pad_x && present > 12) continue;
@@ -198,7 +226,7 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
             entries.push_back({series[k].name, std::string(kSwatchClasses[k % 4])});
         draw_legend(body, entries);
     }
-    draw_mark(body, mark, mark_label, x, *y);
+    draw_mark(body, mark, mark_label, x, *y, occupied);
     return body;
 }
 
@@ -231,17 +259,21 @@ std::string series_path_data(const std::vector<LinePoint>& points, const PlotAxi
 }
 
 void draw_legend(std::string& body, const std::vector<LegendEntry>& entries) {
-    double right = figkit::kPlotRight;
-    std::size_t drawn = 0;
-    for (auto it = entries.rbegin(); it != entries.rend() && drawn < 4; ++it) {
-        if (it->name.empty()) continue;
-        ++drawn;
-        std::string label = figkit::truncate(it->name, 22);
-        double x = right - (7.0 * static_cast<double>(utf8::count(label)) + 22.0);
-        right = x;
-        body += "<rect class=\"" + it->style + "\" x=\"" + f1(x) +
+    // The last four named entries, in list order, ending at the plot's right
+    // edge; their labels cut to fit above the plot area.
+    std::vector<const LegendEntry*> shown;
+    for (auto it = entries.rbegin(); it != entries.rend() && shown.size() < 4; ++it)
+        if (!it->name.empty()) shown.insert(shown.begin(), &*it);
+    std::vector<std::string> labels;
+    for (const LegendEntry* e : shown) labels.push_back(figkit::truncate(e->name, 22));
+    const figkit::LegendRow row =
+        figkit::legend_row(labels, figkit::text_style("vnp-lt"), 16.0, 6.0, figkit::kPlotRight,
+                           figkit::kPlotRight - figkit::kLegendLeft);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        body += "<rect class=\"" + shown[k]->style + "\" x=\"" + f1(row.x[k]) +
                 "\" y=\"28\" width=\"12\" height=\"10\"/><text class=\"vnp-lt\" x=\"" +
-                f1(x + 16.0) + "\" y=\"37\">" + figkit::xml_escape(label) + "</text>";
+                f1(row.x[k] + 16.0) + "\" y=\"37\">" + figkit::xml_escape(row.labels[k]) +
+                "</text>";
     }
 }
 
@@ -282,16 +314,24 @@ std::string complex_plane(const std::vector<std::vector<std::pair<double, double
     std::string body;
     figkit::axes(body, &x, &y, "Real part", "Imaginary part", title);
     body += kClipOpen;
+    figkit::Occupied occupied;
     if (unit_circle) {
         double ox = figkit::axis_pixel(x, 0.0);
         double oy = figkit::axis_pixel(y, 0.0);
         double r = std::fabs(figkit::axis_pixel(x, 1.0) - ox);
         body += "<circle class=\"vnp-c4\" stroke-dasharray=\"5 4\" cx=\"" + f1(ox) + "\" cy=\"" +
                 f1(oy) + "\" r=\"" + f1(r) + "\"/>";
+        std::vector<std::pair<double, double>> ring;
+        for (int k = 0; k <= 48; ++k) {
+            const double a = 2.0 * 3.141592653589793 * k / 48.0;
+            ring.push_back({ox + r * std::cos(a), oy + r * std::sin(a)});
+        }
+        occupied.add_line(std::move(ring));
     }
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         std::vector<LinePoint> line;
         for (const auto& [re, im] : tracks[i]) line.push_back({true, re, im});
+        occupy_series(occupied, line, x, y);
         std::string d = series_path_data(line, x, y);
         if (!d.empty()) {
             body += "<path class=\"" +
@@ -300,14 +340,32 @@ std::string complex_plane(const std::vector<std::vector<std::pair<double, double
         }
     }
     body += "</g>";
+    // Every point first, so that no label covers a point drawn after it.
+    std::vector<std::pair<double, double>> at;
+    for (const ComplexPoint& p : points) {
+        const double px = figkit::axis_pixel(x, p.re);
+        const double py = figkit::axis_pixel(y, p.im);
+        at.push_back({px, py});
+        occupied.add_box({px - 7.0, py - 7.0, px + 7.0, py + 7.0});
+        body += "<circle class=\"vnp-m\" cx=\"" + f1(px) + "\" cy=\"" + f1(py) + "\" r=\"6\"/>";
+    }
+    // Each label beside its point, inside the plot area, off the tracks and
+    // the other points and labels.
+    const figkit::TextStyle style = figkit::text_style("vnp-mt");
+    const figkit::Box bounds = figkit::label_bounds();
     for (std::size_t j = 0; j < points.size(); ++j) {
         const ComplexPoint& p = points[j];
-        double px = figkit::axis_pixel(x, p.re);
-        double py = figkit::axis_pixel(y, p.im);
-        body += "<circle class=\"vnp-m\" cx=\"" + f1(px) + "\" cy=\"" + f1(py) +
-                "\" r=\"6\"/><text class=\"vnp-mt\" x=\"" + f1(px + 9.0) + "\" y=\"" +
-                f1(py - 8.0 + 16.0 * static_cast<double>(j)) + "\">" +
-                figkit::xml_escape(p.name + " = " + complex_text(p.re, p.im)) + "</text>";
+        const std::string label = figkit::fit_text(p.name + " = " + complex_text(p.re, p.im), style,
+                                                   bounds.x1 - bounds.x0);
+        figkit::LabelCandidates c;
+        c.text = label;
+        c.style = style;
+        c.positions = figkit::positions_around(at[j].first, at[j].second,
+                                               figkit::text_width(label, style), style, 9.0);
+        const figkit::Placed placed = figkit::place_label(occupied, c, bounds);
+        occupied.add_box(figkit::padded(placed.box, 1.0));
+        body += "<text class=\"vnp-mt\" x=\"" + f1(placed.x) + "\" y=\"" + f1(placed.baseline) +
+                "\">" + figkit::xml_escape(label) + "</text>";
     }
     return body;
 }

@@ -22,7 +22,7 @@ constexpr std::size_t kMostLetters = 400;
 constexpr std::size_t kMostPrefixes = 40;
 constexpr std::size_t kMostPrefixGrid = 10;
 
-std::string fs4(double x) { return num::format_significant(x, 4); }
+std::string fs4(double x) { return figkit::number_text(x); }
 
 std::string join(const std::vector<std::string>& parts, std::string_view sep) {
     std::string out;

@@ -87,6 +87,7 @@ SweepParam whole_input(const InputInfo& info, const engine::NamedInput& in, doub
     p.input = in.name;
     p.label = input_label(info);
     p.value = value;
+    p.from_zero = info.from_zero;
     return p;
 }
 
@@ -271,6 +272,9 @@ std::pair<double, double> sweep_range(const SweepParam& p) {
     } else if (v == 0.0) {
         lo = -1.0;
         hi = 1.0;
+    } else if (p.from_zero && v > 0.0) {
+        lo = 0.0;
+        hi = 2.0 * v;
     } else {
         lo = std::min(0.25 * v, 1.75 * v);
         hi = std::max(0.25 * v, 1.75 * v);

@@ -47,6 +47,7 @@ struct SweepParam {
     bool wide = false;        // probing: the wide probe won
     bool by_factors = false;  // probing: the factor probe won
     bool int_steps = false;   // probing: the whole-step probe won
+    bool from_zero = false;   // its domain starts at 0 (a time): sweep from 0
 };
 
 // The parameters of a request in order (numbers, then entries, else cells; at
@@ -59,7 +60,9 @@ bool param_names_node(const std::vector<std::string>& nodes, const std::vector<I
                       const SweepParam& param);
 
 // The default range around the user's value, clipped to the declared limits
-// (a range that closes gets a width of 4 for a whole parameter, else 1).
+// (a range that closes gets a width of 4 for a whole parameter, else 1). A
+// plain number whose domain starts at 0 (a time) runs from 0 to twice its
+// value, so that a curve shows where the motion starts and goes past it.
 std::pair<double, double> sweep_range(const SweepParam& param);
 // The trial values for a count (at least 2): the explicit values (finite ones,
 // at most 64) or the range sampled by step, by whole numbers, geometrically or

@@ -72,9 +72,9 @@ std::string output_label(const std::vector<AnswerOutput>& outputs, std::string_v
 }
 
 std::string complex_text(double re, double im) {
-    std::string real = num::format_significant(re, 4);
+    std::string real = figkit::number_text(re);
     if (im == 0.0) return real;
-    return real + (im < 0.0 ? " - " : " + ") + num::format_significant(std::fabs(im), 4) + "i";
+    return real + (im < 0.0 ? " - " : " + ") + figkit::number_text(std::fabs(im)) + "i";
 }
 
 std::optional<std::pair<double, std::string>> split_number_unit(std::string_view text) {
@@ -112,8 +112,24 @@ std::vector<engine::NamedInput> inputs_with_text(const std::vector<engine::Named
     return out;
 }
 
+bool starts_with_symbol(std::string_view text) {
+    std::size_t letters = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = utf8::next(text, i);
+        if (utf8::is_white_space(c)) break;
+        // Hyphens and apostrophes join words ("fourth-order", "Newton's").
+        if (c == U'-' || c == U'\'') continue;
+        if (!py::is_upper_char(c) && !py::is_lower_char(c)) return true;
+        ++letters;
+    }
+    // A one-letter word is a symbol, except the article "a" before a word.
+    return letters == 1 && !(text.size() > 2 && text[0] == 'a' && text[1] == ' ');
+}
+
 std::string capitalize_first(std::string_view text) {
     if (text.empty()) return {};
+    if (starts_with_symbol(text)) return std::string(text);
     std::size_t i = 0;
     utf8::next(text, i);
     return py::str_upper(text.substr(0, i)) + std::string(text.substr(i));

@@ -41,7 +41,10 @@ std::optional<std::pair<double, std::string>> split_number_unit(std::string_view
 std::vector<engine::NamedInput> inputs_with_text(const std::vector<engine::NamedInput>& inputs,
                                                  std::string_view name, std::string_view text);
 // The first character upper-cased by the full Unicode mapping ("élan" ->
-// "Élan", "ßx" -> "SSx"); the rest unchanged.
+// "Élan", "ßx" -> "SSx"); the rest unchanged. A text that begins with a
+// symbol is left as written: a first word of one letter (other than the
+// article "a") or with a character that is not a letter ("u(x, y)",
+// "b^2 - 4ac", "z of C+-", "x0").
 std::string capitalize_first(std::string_view text);
 // The first character lower-cased when the first word is a capitalised word
 // of letters ("Voltage across" -> "voltage across"); "DNA", "I", "Spring-mass"

@@ -108,7 +108,7 @@ std::string rewrite_assignment(std::string_view text, const std::vector<Assignme
     return out;
 }
 
-std::string fs4(double x) { return num::format_significant(x, 4); }
+std::string fs4(double x) { return figkit::number_text(x); }
 
 std::size_t nonzero_rows(const TruthColumn& column) {
     return static_cast<std::size_t>(

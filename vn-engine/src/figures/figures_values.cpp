@@ -24,7 +24,7 @@ constexpr std::size_t kPointsDrawn = 200;
 constexpr std::size_t kMostMembers = 30;
 constexpr std::size_t kMostUnitBars = 12;
 
-std::string fs4(double x) { return num::format_significant(x, 4); }
+std::string fs4(double x) { return figkit::number_text(x); }
 
 bool is_whole(double v) { return v - std::trunc(v) == 0.0; }
 
