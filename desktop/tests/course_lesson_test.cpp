@@ -192,13 +192,6 @@ TEST(LessonReplies, Lines) {
     EXPECT_EQ(got, std::vector<std::string>{"1"});
 }
 
-TEST(LessonReplies, Statuses) {
-    EXPECT_EQ(course::describe_status({0}), "exit status: 0");
-    EXPECT_EQ(course::describe_status({3 << 8}), "exit status: 3");
-    EXPECT_EQ(course::describe_status({SIGKILL}), "signal: 9 (SIGKILL)");
-    EXPECT_EQ(course::describe_status({SIGSEGV | 0x80}), "signal: 11 (SIGSEGV) (core dumped)");
-}
-
 // ---------------------------------------------------------------------------
 // Metadata
 // ---------------------------------------------------------------------------

@@ -88,7 +88,7 @@ TEST(Process, Statuses) {
     const Case cases[] = {
         {"exit 0", 0, "exit status: 0"},
         {"echo oops >&2; exit 3", 3, "exit status: 3"},
-        {"kill -9 $$", std::nullopt, "signal: 9"},
+        {"kill -9 $$", std::nullopt, "signal: 9 (SIGKILL)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -98,6 +98,23 @@ TEST(Process, Statuses) {
         EXPECT_EQ(process::succeeded(f.status), c.code == 0);
     }
     EXPECT_EQ(run("sh", {"-c", "echo oops >&2; exit 3"}, kAllPipes).err, "oops\n");
+
+    // Status words as waitpid gives them: the code in the second byte, the
+    // signal in the low seven bits, 0x80 for a core written.
+    struct Word {
+        int raw;
+        const char* text;
+    };
+    constexpr Word kWords[] = {
+        {0, "exit status: 0"},
+        {3 << 8, "exit status: 3"},
+        {SIGTERM, "signal: 15 (SIGTERM)"},
+        {SIGSEGV | 0x80, "signal: 11 (SIGSEGV) (core dumped)"},
+    };
+    for (const Word& w : kWords) {
+        SCOPED_TRACE(w.raw);
+        EXPECT_EQ(process::describe({w.raw}), w.text);
+    }
 }
 
 TEST(Process, MissingProgram) {
@@ -161,7 +178,7 @@ TEST(Process, PastItsLimitTheWholeGroupIsKilled) {
     EXPECT_GE(Clock::now() - began, 300ms);
     EXPECT_LT(Clock::now() - began, 30s);  // not the children's 300 s
     EXPECT_TRUE(f.value().timed_out);
-    EXPECT_EQ(process::describe(f.value().status), "signal: 9");
+    EXPECT_EQ(process::describe(f.value().status), "signal: 9 (SIGKILL)");
     EXPECT_TRUE(child.value().waited());
     const pid_t started = std::stoi(f.value().out);
     EXPECT_TRUE(gone(pid));

@@ -32,6 +32,26 @@ TEST(RecordText, XmlEscape) {
     EXPECT_EQ(record::xml_escape("it's > 2"), "it's &gt; 2");
 }
 
+TEST(RecordText, WordsSplitAtAnyUnicodeWhiteSpace) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string> want;
+    };
+    // U+00A0 no-break space, U+2003 em space and U+3000 ideographic space
+    // are white space; U+200B zero width space is not; a bad byte stays.
+    const Case kCases[] = {
+        {"", {}},
+        {" \t\n ", {}},
+        {"  one\ttwo\r\nthree  ", {"one", "two", "three"}},
+        {"a\u00A0b\u2003c\u3000d", {"a", "b", "c", "d"}},
+        {"zero\u200Bwidth caf\u00E9 \xff!", {"zero\u200Bwidth", "caf\u00E9", "\xff!"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(record::words_of(c.text), c.want);
+    }
+}
+
 TEST(RecordText, WidthsComeFromTheTitleFonts) {
     EXPECT_EQ(record::text_width("   ", 20, false), 0.0f);
     float hi = record::text_width("Hi", 20, false);

@@ -183,6 +183,13 @@ TEST(AskRead, Trace) {
     EXPECT_EQ(ask::trace_line(r),
               "euler_step                               score   3.142 complete false needs "
               "[\"h\"] unread 2 doubt [\"say \\\"x\\\"\"] target Some(\"y1\")");
+    // Control characters as JSON writes them; bytes that are not UTF-8 as U+FFFD.
+    r.doubts = {"a\bb\fc\x01\x1f", "\xff\u00e9"};
+    r.target = "tab\there";
+    EXPECT_EQ(ask::trace_line(r),
+              "euler_step                               score   3.142 complete false needs "
+              "[\"h\"] unread 2 doubt [\"a\\bb\\fc\\u0001\\u001f\", \"\xEF\xBF\xBD\u00e9\"] "
+              "target Some(\"tab\\there\")");
     r = reading(std::string(45, 'k'), 12.0f, true);
     EXPECT_EQ(ask::trace_line(r), std::string(45, 'k') +
                                       " score  12.000 complete true needs [] unread 0 doubt [] "

@@ -30,6 +30,7 @@
 #include "course/course.h"
 #include "platform/crash_signals.h"
 #include "platform/event_log.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/stop_signals.h"
 #include "platform/version.h"
@@ -366,34 +367,13 @@ RunMode screenshot_run(std::string file) {
 
 namespace {
 
-// The whole file as text, or the system's error text.
-vn::Result<std::string, std::string> read_file(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return vn::Err{std::string(std::strerror(errno))};
-    std::string text;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            return vn::Err{std::string(std::strerror(e))};
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
-
 // The script run: read and accept the script, its narration settings and the
 // command line's overrides. Errors are printed here; the error is the status.
 vn::Result<RunOptions, int> script_run(const std::string& path, const Args& args,
                                        const std::string& out) {
-    auto text = read_file(path);
+    auto text = files::read_whole(path);
     if (!text.ok()) {
-        std::cerr << "could not read the script " << path << ": " << text.error() << "\n";
+        std::cerr << "could not read the script " << path << ": " << text.error().reason << "\n";
         return vn::Err{kCannotRun};
     }
     auto loaded = automation::load_script(text.value());

@@ -5,8 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "app/app_create.h"
 #include "app/main.h"
@@ -15,6 +13,7 @@
 #include "bridge/search.h"
 #include "platform/data_folder.h"
 #include "platform/event_log.h"
+#include "platform/files.h"
 #include "platform/png.h"
 #include "platform/version.h"
 #include "platform/window.h"
@@ -38,12 +37,9 @@ bool valid_utf8(std::string_view s) {
 
 // The record's text; empty when it is missing, unreadable or not UTF-8.
 std::string read_record() {
-    std::ifstream in(renderer_record_path(), std::ios::binary);
-    if (!in) return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    return valid_utf8(text) ? text : std::string();
+    auto text = files::read_whole(renderer_record_path());
+    if (!text.ok()) return {};
+    return valid_utf8(text.value()) ? std::move(text).value() : std::string();
 }
 
 window::Api api_of(std::uint8_t renderer) {
@@ -143,8 +139,7 @@ vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts) {
     bool reset = false;
     std::vector<std::uint8_t> trial = renderer_trial_list(requested, read_record(), &reset);
     if (reset) {
-        std::ofstream out(renderer_record_path(), std::ios::binary | std::ios::trunc);
-        out << "avoid=\n";  // a failed write is ignored
+        (void)files::write_whole(renderer_record_path(), "avoid=\n");  // a failed write is ignored
     }
     std::string names;
     for (std::uint8_t r : trial)

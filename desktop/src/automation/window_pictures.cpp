@@ -3,7 +3,7 @@
 
 #include "automation/screen_regions.h"
 #include "automation/snapshot.h"
-#include "platform/output_file.h"
+#include "platform/files.h"
 #include "platform/png.h"
 
 namespace automation {
@@ -61,8 +61,8 @@ vn::Result<json::Value, std::string> save_screenshot(const window::Rgba& image,
     // an earlier picture of that name whole, and a link there is replaced.
     auto bytes = png::encode_rgba(out.pixels, out.width, out.height);
     if (!bytes.ok()) return vn::Err{"could not save " + path + ": " + bytes.error()};
-    auto written = output_file::write_whole(std::filesystem::path(path), bytes.value());
-    if (!written.ok()) return vn::Err{"could not save " + path + ": " + written.error()};
+    auto written = files::write_whole(std::filesystem::path(path), bytes.value());
+    if (!written.ok()) return vn::Err{"could not save " + path + ": " + written.error().reason};
     json::Value reply = json::Value::object();
     reply.append("file", json::Value::string(path));
     reply.append("width", json::Value::number(out.width));
@@ -113,8 +113,8 @@ vn::Result<json::Value, std::string> snapshot_reply(const app::AppState& state,
         reply.append("state", std::move(snap));
         return reply;
     }
-    auto written = output_file::write_whole(*path, json::write_pretty(snap) + "\n");
-    if (!written.ok()) return vn::Err{record::write_error_text(*path, written.error())};
+    auto written = files::write_whole(*path, json::write_pretty(snap) + "\n");
+    if (!written.ok()) return vn::Err{written.error().message};
     return record::file_reply(*path);
 }
 

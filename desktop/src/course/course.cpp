@@ -2,10 +2,7 @@
 #include "course/course.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <set>
 #include <system_error>
@@ -13,9 +10,8 @@
 #include <unordered_set>
 
 #include "base/utf8.h"
-#include "platform/output_file.h"
+#include "platform/files.h"
 #include "platform/stop_signals.h"
-#include "record/record.h"
 
 namespace course {
 
@@ -124,14 +120,8 @@ namespace {
 std::vector<json::Value> merged_lessons(const fs::path& path,
                                         const std::vector<json::Value>& results) {
     std::vector<json::Value> lessons;
-    std::FILE* f = std::fopen(path.c_str(), "rbe");
-    if (f != nullptr) {
-        std::string text;
-        char buf[8192];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        std::fclose(f);
-        auto parsed = json::parse(text);
+    if (auto text = files::read_whole(path); text.ok()) {
+        auto parsed = json::parse(text.value());
         if (parsed.ok() && parsed.value().get("lessons").is_array())
             lessons = parsed.value().get("lessons").items();
     }
@@ -168,27 +158,13 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
                     const std::vector<std::string>& only, const LessonTools& tools,
                     std::ostream& lines, std::ostream& errors) {
     // 1-2: the course file.
-    std::string text;
-    {
-        std::FILE* f = std::fopen(course_file.c_str(), "rb");
-        if (!f) {
-            errors << "could not read the course " << course_file << ": " << std::strerror(errno)
-                   << "\n";
-            return 2;
-        }
-        char buf[8192];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        bool failed = std::ferror(f) != 0;
-        int e = errno;
-        std::fclose(f);
-        if (failed) {
-            errors << "could not read the course " << course_file << ": " << std::strerror(e)
-                   << "\n";
-            return 2;
-        }
+    auto text = files::read_whole(course_file);
+    if (!text.ok()) {
+        errors << "could not read the course " << course_file << ": " << text.error().reason
+               << "\n";
+        return 2;
     }
-    auto parsed = json::parse(text);
+    auto parsed = json::parse(text.value());
     if (!parsed.ok()) {
         errors << "could not read the course " << course_file << ": " << parsed.error() << "\n";
         return 2;
@@ -298,9 +274,9 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
     summary.append("ok", json::Value::boolean(all_ok));
     {
         // Written whole under a temporary name and renamed into place.
-        auto written = output_file::write_whole(summary_file, json::write_pretty(summary) + "\n");
+        auto written = files::write_whole(summary_file, json::write_pretty(summary) + "\n");
         if (!written.ok()) {
-            errors << record::write_error_text(summary_file, written.error()) << "\n";
+            errors << written.error().message << "\n";
             all_ok = false;
         }
     }

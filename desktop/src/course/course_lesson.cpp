@@ -7,7 +7,6 @@
 
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,7 +25,7 @@
 #include "course/course.h"
 #include "course/course_files.h"
 #include "course/course_pictures.h"
-#include "platform/output_file.h"
+#include "platform/files.h"
 #include "platform/stop_signals.h"
 #include "platform/version.h"
 #include "record/record.h"
@@ -40,21 +39,6 @@ namespace fs = std::filesystem;
 // ---------------------------------------------------------------------------
 
 namespace {
-
-// The whole file; the system's error text when it cannot be read.
-vn::Result<std::string, std::string> read_text(const fs::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return vn::Err{std::string(std::strerror(errno))};
-    std::string text;
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    bool failed = std::ferror(f) != 0;
-    int e = errno;
-    std::fclose(f);
-    if (failed) return vn::Err{std::string(std::strerror(e))};
-    return text;
-}
 
 bool is_utf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -118,11 +102,11 @@ vn::Result<json::Value, std::string> build_lesson_script(const json::Value& cour
     const json::Value& steps = lesson.get("steps");
     if (script.is_string()) {
         const std::string path = resolve_path(course_folder, script.as_string());
-        auto text = read_text(path);
-        if (text.ok() && !is_utf8(text.value()))
-            text = vn::Err{std::string("the file is not UTF-8 text")};
-        if (!text.ok())
-            return vn::Err{"lesson " + slug + ": could not read " + path + ": " + text.error()};
+        auto text = files::read_whole(path);
+        if (!text.ok() || !is_utf8(text.value())) {
+            std::string why = text.ok() ? "the file is not UTF-8 text" : text.error().reason;
+            return vn::Err{"lesson " + slug + ": could not read " + path + ": " + why};
+        }
         auto parsed = json::parse(text.value());
         if (!parsed.ok()) return vn::Err{"lesson " + slug + ": " + path + ": " + parsed.error()};
         own = std::move(parsed.value());
@@ -207,20 +191,6 @@ std::optional<std::string> LineSplitter::rest() {
     return line;
 }
 
-std::string describe_status(process::Status status) {
-    const int raw = status.raw;
-    if (WIFEXITED(raw)) return "exit status: " + std::to_string(WEXITSTATUS(raw));
-    if (WIFSIGNALED(raw)) {
-        int sig = WTERMSIG(raw);
-        const char* abbrev = ::sigabbrev_np(sig);
-        std::string text = "signal: " + std::to_string(sig);
-        if (abbrev) text += std::string(" (SIG") + abbrev + ")";
-        if (WCOREDUMP(raw)) text += " (core dumped)";
-        return text;
-    }
-    return "status " + std::to_string(raw);
-}
-
 // ---------------------------------------------------------------------------
 // [SECTION] Metadata
 // ---------------------------------------------------------------------------
@@ -259,7 +229,7 @@ json::Value lesson_metadata(const json::Value& course, const json::Value& lesson
     const json::Value& summary = facts.summary;
     const double seconds = summary.get("seconds").to_f64().value_or(0.0);
 
-    auto chapters_text = read_text(facts.folder / (slug + ".chapters.txt"));
+    auto chapters_text = files::read_whole(facts.folder / (slug + ".chapters.txt"));
     const json::Value& youtube = summary.get("chapters").get("youtube_ok");
     const bool youtube_ok = youtube.is_bool() && youtube.as_bool();
     const std::string description = video_description(
@@ -346,8 +316,8 @@ vn::Result<json::Value, std::string> write_lesson_metadata(const json::Value& co
                                                            const LessonFacts& facts) {
     json::Value metadata = lesson_metadata(course, lesson, facts);
     const fs::path file = facts.folder / (facts.slug + ".metadata.json");
-    auto written = output_file::write_whole(file, json::write_pretty(metadata) + "\n");
-    if (!written.ok()) return vn::Err{record::write_error_text(file, written.error())};
+    auto written = files::write_whole(file, json::write_pretty(metadata) + "\n");
+    if (!written.ok()) return vn::Err{std::move(written).error().message};
     return lesson_summary(metadata, facts);
 }
 
@@ -494,8 +464,8 @@ vn::Result<vn::Unit, std::string> place_run(const fs::path& staged, const fs::pa
         std::error_code moved;
         fs::rename(e.path(), staged / name, moved);
     }
-    auto placed = output_file::replace_folder(staged, folder);
-    if (!placed.ok()) return vn::Err{record::write_error_text(folder, placed.error())};
+    auto placed = files::replace_folder(staged, folder);
+    if (!placed.ok()) return vn::Err{std::move(placed).error().message};
     return vn::Unit{};
 }
 
@@ -557,14 +527,16 @@ vn::Result<json::Value, std::string> run_lesson_with(const json::Value& course,
     if (ec || !fs::is_directory(folder, ec))
         return vn::Err{"could not make " + folder.string() + ": " +
                        (ec ? ec.message() : std::string(std::strerror(ENOTDIR)))};
-    auto staging = output_file::make_staging_folder(folder);
-    if (!staging.ok()) return vn::Err{"could not make " + folder.string() + ": " + staging.error()};
+    auto staging = files::make_staging_folder(folder);
+    if (!staging.ok())
+        return vn::Err{"could not make " + folder.string() + ": " + staging.error().reason};
     const fs::path staged = staging.value();
     RemoveFolder remove_staged{staged};
     const fs::path script_file = staged / (slug + ".script.json");
-    auto written = output_file::write_whole(script_file, json::write_pretty(script.value()) + "\n");
+    auto written = files::write_whole(script_file, json::write_pretty(script.value()) + "\n");
     if (!written.ok())
-        return vn::Err{record::write_error_text(folder / (slug + ".script.json"), written.error())};
+        return vn::Err{
+            record::write_error_text(folder / (slug + ".script.json"), written.error().reason)};
 
     // 5-6: the child on the script, in a process group of its own.
     std::string program = tools.program;
@@ -616,7 +588,7 @@ vn::Result<json::Value, std::string> run_lesson_with(const json::Value& course,
                       " and was stopped");
     if (watch.failure) return failed(*watch.failure);
     if (!process::succeeded(*end.status) || watch.summary.is_null())
-        return failed("the script did not finish (" + describe_status(*end.status) + ")");
+        return failed("the script did not finish (" + process::describe(*end.status) + ")");
     const double render_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started_at).count();
     // The recording's files are named as they will stand, in the lesson folder.

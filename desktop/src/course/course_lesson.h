@@ -69,11 +69,6 @@ class LineSplitter {
     std::string pending_;
 };
 
-// How a child ended, as the lesson's messages write it: "exit status: {}",
-// or "signal: {} ({})" with the signal's name, then " (core dumped)" when a
-// core was written.
-std::string describe_status(process::Status status);
-
 // ---------------------------------------------------------------------------
 // Metadata
 // ---------------------------------------------------------------------------

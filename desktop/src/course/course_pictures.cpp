@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "base/utf8.h"
-#include "platform/output_file.h"
+#include "platform/files.h"
 #include "platform/png.h"
 #include "platform/process.h"
 #include "record/record.h"
@@ -168,8 +168,8 @@ vn::Result<vn::Unit, std::string> save_png(const Picture& picture, const fs::pat
     // Written whole beside its name and renamed over it.
     auto bytes = png::encode_rgba(picture.rgba, picture.width, picture.height);
     if (!bytes.ok()) return vn::Err{record::write_error_text(file, bytes.error())};
-    auto written = output_file::write_whole(file, bytes.value());
-    if (!written.ok()) return vn::Err{record::write_error_text(file, written.error())};
+    auto written = files::write_whole(file, bytes.value());
+    if (!written.ok()) return vn::Err{std::move(written).error().message};
     return vn::Unit{};
 }
 

@@ -105,9 +105,16 @@ std::optional<int> exit_code(Status status) {
 bool succeeded(Status status) { return exit_code(status) == 0; }
 
 std::string describe(Status status) {
-    if (WIFEXITED(status.raw)) return "exit status: " + std::to_string(WEXITSTATUS(status.raw));
-    if (WIFSIGNALED(status.raw)) return "signal: " + std::to_string(WTERMSIG(status.raw));
-    return "status " + std::to_string(status.raw);
+    const int raw = status.raw;
+    if (WIFEXITED(raw)) return "exit status: " + std::to_string(WEXITSTATUS(raw));
+    if (WIFSIGNALED(raw)) {
+        const int sig = WTERMSIG(raw);
+        std::string text = "signal: " + std::to_string(sig);
+        if (const char* abbrev = ::sigabbrev_np(sig)) text += std::string(" (SIG") + abbrev + ")";
+        if (WCOREDUMP(raw)) text += " (core dumped)";
+        return text;
+    }
+    return "status " + std::to_string(raw);
 }
 
 std::string limit_text(Limit limit) {

@@ -56,7 +56,10 @@ struct Status {
 std::optional<int> exit_code(Status status);
 // True when the child exited normally with code 0.
 bool succeeded(Status status);
-// "exit status: {}" for a normal exit, "signal: {}" for a child a signal ended.
+// How a child ended, as messages write it: "exit status: {}" with the code
+// for a normal exit; "signal: {} ({})" with the number and name of the
+// signal that ended it ("signal: 9 (SIGKILL)"), then " (core dumped)" when a
+// core was written; "status {}" with the raw word otherwise.
 std::string describe(Status status);
 // A limit as a message writes it: "5 s", "1.5 s", "250 ms".
 std::string limit_text(Limit limit);

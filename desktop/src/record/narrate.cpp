@@ -11,7 +11,6 @@
 //   [SECTION] ffmpeg, loudness and the mux
 #include "record/narrate.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unicode/uchar.h>
@@ -28,7 +27,7 @@
 #include <limits>
 
 #include "base/utf8.h"
-#include "platform/output_file.h"
+#include "platform/files.h"
 #include "platform/process.h"
 
 namespace narrate {
@@ -42,27 +41,6 @@ namespace {
 // ---------------------------------------------------------------------------
 
 std::string sys_error(int e) { return std::strerror(e); }
-
-// The whole file, or the system's error text.
-vn::Result<std::string, std::string> read_all(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return vn::Err{sys_error(errno)};
-    std::string text;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            return vn::Err{sys_error(e)};
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
 
 // An environment variable; an unset or empty one gives none.
 std::optional<std::string> env(const char* name) {
@@ -174,8 +152,8 @@ vn::Result<std::vector<Pronunciation>, std::string> pronunciations_of(const json
     const json::Value* file = v.find("pronunciations");
     if (file != nullptr && file->is_string()) {
         std::string path = resolve(base, file->as_string());
-        auto text = read_all(path);
-        if (!text.ok()) return vn::Err{"could not read " + path + ": " + text.error()};
+        auto text = files::read_whole(path);
+        if (!text.ok()) return vn::Err{"could not read " + path + ": " + text.error().reason};
         auto parsed = json::parse(text.value());
         if (!parsed.ok()) return vn::Err{path + ": " + parsed.error()};
         return read_pronunciations(parsed.value());
@@ -426,8 +404,9 @@ vn::Result<fs::path, std::string> cache_folder(const NarrationSettings& s) {
 
 // Reads a clip file: mono, trimmed; "could not read {}: {}" or "{}: {}".
 vn::Result<wav::Pcm16, std::string> read_clip(const fs::path& path) {
-    auto bytes = read_all(path);
-    if (!bytes.ok()) return vn::Err{"could not read " + path.string() + ": " + bytes.error()};
+    auto bytes = files::read_whole(path);
+    if (!bytes.ok())
+        return vn::Err{"could not read " + path.string() + ": " + bytes.error().reason};
     auto pcm = wav::read(bytes.value());
     if (!pcm.ok()) return vn::Err{path.string() + ": " + pcm.error()};
     wav::Pcm16 in = std::move(pcm).value();
@@ -724,8 +703,9 @@ vn::Result<std::optional<fs::path>, std::string> join_narration(std::span<const 
     if (!bytes)
         return vn::Err{"could not write " + track.string() +
                        ": the narration track is longer than a WAV file holds"};
-    auto written = output_file::write_whole(track, *bytes);
-    if (!written.ok()) return vn::Err{"could not write " + track.string() + ": " + written.error()};
+    auto written = files::write_whole(track, *bytes);
+    if (!written.ok())
+        return vn::Err{"could not write " + track.string() + ": " + written.error().reason};
     return std::optional<fs::path>{track};
 }
 
@@ -833,9 +813,10 @@ vn::Result<MuxOutcome, std::string> normalize_and_mux(const std::string& ffmpeg,
 
     // The copy is made new (an older file or a link of that name goes first)
     // and renamed over the video; a copy that failed is removed.
-    auto staged = output_file::Staged::create(mux_path(video), mux_path(video).filename().string());
+    auto staged = files::Staged::create(mux_path(video), mux_path(video).filename().string());
     if (!staged.ok())
-        return vn::Err{"could not write " + mux_path(video).string() + ": " + staged.error()};
+        return vn::Err{"could not write " + mux_path(video).string() + ": " +
+                       staged.error().reason};
     (void)staged.value().close();
     const fs::path out = staged.value().temp();
     const std::vector<std::string> mux = {
@@ -848,7 +829,7 @@ vn::Result<MuxOutcome, std::string> normalize_and_mux(const std::string& ffmpeg,
     auto muxed = run_ffmpeg(ffmpeg, mux, limit);
     if (!muxed.ok()) return vn::Err{std::move(muxed).error()};  // the copy goes with `staged`
     // A staged file renamed over its own target: the video.
-    output_file::Staged& copy = staged.value();
+    files::Staged& copy = staged.value();
     if (::rename(out.c_str(), video.c_str()) != 0)
         return vn::Err{"could not replace " + video.string() + ": " + sys_error(errno)};
     copy.release();

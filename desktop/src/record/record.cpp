@@ -35,25 +35,16 @@ std::string printf_text(const char* format, double v) {
     return buf;
 }
 
-// A path's display text, invalid UTF-8 replaced.
-std::string display(const fs::path& path) {
-    const std::string& raw = path.native();
-    std::string out;
-    std::size_t i = 0;
-    while (i < raw.size()) utf8::append(out, utf8::decode(raw, i));
-    return out;
-}
-
 std::string stem_of(const fs::path& video) {
     fs::path name = video.filename();
     if (name.empty() || name == "." || name == "..") return "video";
-    return display(name.stem());
+    return files::path_text(name.stem());
 }
 
 std::string file_name_of(const fs::path& video) {
     fs::path name = video.filename();
     if (name.empty() || name == "." || name == "..") return "video.mp4";
-    return display(name);
+    return files::path_text(name);
 }
 
 // A rounded rectangle whose corners are cubic quarter circles.
@@ -213,11 +204,11 @@ fs::path frames_folder(const fs::path& video) {
 }
 
 json::Value file_reply(const fs::path& path) {
-    return json::Value::object({{"file", json::Value::string(display(path))}});
+    return json::Value::object({{"file", json::Value::string(files::path_text(path))}});
 }
 
 std::string write_error_text(const fs::path& path, std::string_view error) {
-    return "could not write " + display(path) + ": " + std::string(error);
+    return "could not write " + files::path_text(path) + ": " + std::string(error);
 }
 
 // --- Starting ------------------------------------------------------------------------------
@@ -299,7 +290,7 @@ vn::Result<Recorder, std::string> start_recording_with(const StartSettings& sett
     {
         std::error_code ec;
         if (fs::is_directory(rec.video, ec))
-            return vn::Err{"could not record " + display(rec.video) + ": it is a folder"};
+            return vn::Err{"could not record " + files::path_text(rec.video) + ": it is a folder"};
     }
     if (ffmpeg && !settings.frames) {
         if (rec.video.has_parent_path()) {
@@ -308,11 +299,8 @@ vn::Result<Recorder, std::string> start_recording_with(const StartSettings& sett
         }
         // The encoder writes beside the video; the video itself is touched
         // only when the stop has a whole file to put there.
-        auto part =
-            output_file::Staged::create(rec.video, part_path(rec.video).filename().string());
-        if (!part.ok())
-            return vn::Err{"could not write " + display(part_path(rec.video)) + ": " +
-                           part.error()};
+        auto part = files::Staged::create(rec.video, part_path(rec.video).filename().string());
+        if (!part.ok()) return vn::Err{std::move(part).error().message};
         out.part = std::move(part).value();
         (void)out.part.close();
         auto child = process::start(
@@ -329,9 +317,8 @@ vn::Result<Recorder, std::string> start_recording_with(const StartSettings& sett
         std::error_code ec;
         if (frames.has_parent_path() && !fs::exists(frames.parent_path(), ec))
             fs::create_directories(frames.parent_path(), ec);
-        auto staging = output_file::make_staging_folder(frames);
-        if (!staging.ok())
-            return vn::Err{"could not make " + display(frames) + ": " + staging.error()};
+        auto staging = files::make_staging_folder(frames);
+        if (!staging.ok()) return vn::Err{std::move(staging).error().message};
         out.mode = Mode::Folder;
         out.folder = std::move(staging).value();
         out.list = "ffconcat version 1.0\n";
@@ -485,14 +472,14 @@ vn::Result<vn::Unit, std::string> stop_pipe(Recorder& rec, Output& out, json::Va
     if (finished.value().timed_out) return vn::Err{process::overdue_text("ffmpeg", limit)};
     process::Status status = finished.value().status;
     if (!process::succeeded(status))
-        return vn::Err{"ffmpeg could not write " + display(rec.video) + " (" +
+        return vn::Err{"ffmpeg could not write " + files::path_text(rec.video) + " (" +
                        process::describe(status) + ")"};
     // Frames lost on the way make the file a partial video, not the
     // recording: the stop fails rather than reporting it.
     if (out.frames_lost > 0)
-        return vn::Err{"ffmpeg could not write " + display(rec.video) + " (" +
+        return vn::Err{"ffmpeg could not write " + files::path_text(rec.video) + " (" +
                        std::to_string(out.frames_lost) + " frames were not taken)"};
-    reply.set("file", json::Value::string(display(rec.video)));
+    reply.set("file", json::Value::string(files::path_text(rec.video)));
     Batch batch;
     VN_CHECK(stage_side_files(rec, rec.video, reply, batch));
     if (!rec.narration.clips.empty()) {
@@ -519,7 +506,7 @@ vn::Result<vn::Unit, std::string> stop_pipe(Recorder& rec, Output& out, json::Va
         reply.set("audio", audio_reply(target, mux));
     }
     auto placed = out.part.commit();
-    if (!placed.ok()) return vn::Err{write_error_text(rec.video, placed.error())};
+    if (!placed.ok()) return vn::Err{std::move(placed).error().message};
     VN_CHECK(batch.commit());
     remove_stale_side_files(rec.video, batch);
     return vn::Unit{};
@@ -540,7 +527,7 @@ vn::Result<vn::Unit, std::string> stop_folder(Recorder& rec, Output& out, json::
                 write_error_text(track, "the narration track is longer than a WAV file holds")};
         VN_CHECK(batch.add(track, *bytes));
         json::Value audio = json::Value::object();
-        audio.set("track", json::Value::string(display(track)));
+        audio.set("track", json::Value::string(files::path_text(track)));
         audio.set("mux_command",
                   json::Value::string("ffmpeg -i " + shell_quote(ffmpeg_path_argument(rec.video)) +
                                       " -i " + shell_quote(ffmpeg_path_argument(track)) +
@@ -555,26 +542,15 @@ vn::Result<vn::Unit, std::string> stop_folder(Recorder& rec, Output& out, json::
         if (out.last) out.list += duration_line(out.last->repeats, fps);
         out.list += "file '" + out.last_name + "'\n";
     }
-    {
-        std::FILE* f = std::fopen((out.folder / "frames.txt").c_str(), "wb");
-        bool ok =
-            f != nullptr && std::fwrite(out.list.data(), 1, out.list.size(), f) == out.list.size();
-        int err = errno;
-        if (f != nullptr && std::fclose(f) != 0 && ok) {
-            ok = false;
-            err = errno;
-        }
-        if (!ok)
-            return vn::Err{"could not write frames.txt: " +
-                           std::error_code(err, std::generic_category()).message()};
-    }
+    auto listed = files::write_whole(out.folder / "frames.txt", out.list);
+    if (!listed.ok()) return vn::Err{"could not write frames.txt: " + listed.error().reason};
     const fs::path frames = frames_folder(rec.video);
-    auto placed = output_file::replace_folder(out.folder, frames);
-    if (!placed.ok()) return vn::Err{write_error_text(frames, placed.error())};
+    auto placed = files::replace_folder(out.folder, frames);
+    if (!placed.ok()) return vn::Err{std::move(placed).error().message};
     out.folder.clear();
     VN_CHECK(batch.commit());
     remove_stale_side_files(rec.video, batch);
-    reply.set("frames_folder", json::Value::string(display(frames)));
+    reply.set("frames_folder", json::Value::string(files::path_text(frames)));
     reply.set("frames_written", json::Value::number(rec.frame_files));
     reply.set("make_video", json::Value::string(make_video_command(rec.fps, rec.video)));
     reply.set("note", json::Value::string("ffmpeg was not found: the frames and frames.txt "

@@ -37,7 +37,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
-#include "platform/output_file.h"
+#include "platform/files.h"
 #include "platform/paint.h"
 #include "platform/process.h"
 #include "platform/svg.h"
@@ -141,7 +141,7 @@ struct Output {
     process::Child encoder;
     bool pipe_open = false;
     std::uint64_t frames_lost = 0;  // frames the encoder did not take
-    output_file::Staged part;
+    files::Staged part;
     // Folder: the staging folder of the frames (it becomes the frames folder
     // at the stop), the concat list, the last file (forgotten after a failed
     // write) and the name of the last file written.
@@ -373,6 +373,8 @@ std::optional<Picture> render_svg(std::string_view svg_text, std::uint32_t width
 float text_width(std::string_view text, float size, bool bold);
 // The text with &, <, > and " replaced by entities.
 std::string xml_escape(std::string_view text);
+// The text's words: the runs between Unicode white space, none empty.
+std::vector<std::string> words_of(std::string_view text);
 // The text's words filled greedily into lines at most limit wide.
 std::vector<std::string> wrap_text(std::string_view text, float size, float limit, bool bold);
 // A number in its shortest form ("70", "46.5").
@@ -414,7 +416,7 @@ class Batch {
     vn::Result<vn::Unit, std::string> commit();
 
   private:
-    std::vector<output_file::Staged> files_;
+    std::vector<files::Staged> files_;
 };
 
 // The suffixes of a video's side files that a stop writes or removes.

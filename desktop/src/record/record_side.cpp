@@ -25,24 +25,6 @@ std::uint64_t saturate_u64(double v) {
     return static_cast<std::uint64_t>(v);
 }
 
-std::vector<std::string> words_of(std::string_view text) {
-    std::vector<std::string> words;
-    std::string word;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t at = i;
-        char32_t c = utf8::next(text, i);
-        if (utf8::is_white_space(c)) {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word.append(text.substr(at, i - at));
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
-
 // Words filled into lines of at most kCueChars characters.
 void fill_words(std::string_view clause, std::vector<std::string>& pieces) {
     std::string line;
@@ -62,14 +44,6 @@ void fill_words(std::string_view clause, std::vector<std::string>& pieces) {
         }
     }
     if (!line.empty()) pieces.push_back(std::move(line));
-}
-
-std::string path_text(const fs::path& path) {
-    const std::string& raw = path.native();
-    std::string out;
-    std::size_t i = 0;
-    while (i < raw.size()) utf8::append(out, utf8::decode(raw, i));
-    return out;
 }
 
 }  // namespace
@@ -191,26 +165,25 @@ std::string short_time(double seconds) {
 // --- The files ----------------------------------------------------------------------------------
 
 vn::Result<vn::Unit, std::string> Batch::add(const fs::path& path, std::string_view bytes) {
-    auto staged = output_file::Staged::create(path);
-    if (!staged.ok()) return vn::Err{write_error_text(path, staged.error())};
+    auto staged = files::Staged::create(path);
+    if (!staged.ok()) return vn::Err{std::move(staged).error().message};
     auto written = staged.value().write(bytes);
     if (written.ok()) written = staged.value().close();
-    if (!written.ok()) return vn::Err{write_error_text(path, written.error())};
+    if (!written.ok()) return vn::Err{std::move(written).error().message};
     files_.push_back(std::move(staged).value());
     return vn::Unit{};
 }
 
 bool Batch::has(const fs::path& path) const {
-    for (const output_file::Staged& f : files_)
+    for (const files::Staged& f : files_)
         if (f.target() == path) return true;
     return false;
 }
 
 vn::Result<vn::Unit, std::string> Batch::commit() {
-    for (output_file::Staged& f : files_) {
-        const fs::path target = f.target();
+    for (files::Staged& f : files_) {
         auto placed = f.commit();
-        if (!placed.ok()) return vn::Err{write_error_text(target, placed.error())};
+        if (!placed.ok()) return vn::Err{std::move(placed).error().message};
     }
     return vn::Unit{};
 }
@@ -257,8 +230,8 @@ vn::Result<vn::Unit, std::string> stage_side_files(const Recorder& rec, const fs
         VN_CHECK(batch.add(srt_path, srt));
         VN_CHECK(batch.add(vtt_path, vtt));
         json::Value subtitles = json::Value::object();
-        subtitles.set("srt", json::Value::string(path_text(srt_path)));
-        subtitles.set("vtt", json::Value::string(path_text(vtt_path)));
+        subtitles.set("srt", json::Value::string(files::path_text(srt_path)));
+        subtitles.set("vtt", json::Value::string(files::path_text(vtt_path)));
         subtitles.set("cues", json::Value::number(sources.size()));
         subtitles.set("from", json::Value::string(narrated ? "narration" : "captions"));
         reply.set("subtitles", std::move(subtitles));
@@ -290,7 +263,7 @@ vn::Result<vn::Unit, std::string> stage_side_files(const Recorder& rec, const fs
         const fs::path path = sibling_path(video, "chapters.txt");
         VN_CHECK(batch.add(path, text));
         json::Value chapters = json::Value::object();
-        chapters.set("file", json::Value::string(path_text(path)));
+        chapters.set("file", json::Value::string(files::path_text(path)));
         chapters.set("list", json::Value::array(std::move(list)));
         chapters.set("youtube_ok", json::Value::boolean(problems.empty()));
         std::vector<json::Value> problem_values;
@@ -314,7 +287,7 @@ vn::Result<vn::Unit, std::string> stage_side_files(const Recorder& rec, const fs
         const std::size_t spoken = rec.narration.clips.size();
         json::Value block = json::Value::object();
         block.set("texts", json::Value::number(narration.size()));
-        block.set("script", json::Value::string(path_text(path)));
+        block.set("script", json::Value::string(files::path_text(path)));
         block.set("spoken", json::Value::number(spoken));
         block.set("voice", spoken > 0 ? json::Value::string(rec.narration.settings.voice_name)
                                       : json::Value::null());

@@ -42,6 +42,8 @@ std::int32_t saturate_i32(double v) {
     return static_cast<std::int32_t>(v);
 }
 
+}  // namespace
+
 std::vector<std::string> words_of(std::string_view text) {
     std::vector<std::string> words;
     std::string word;
@@ -59,8 +61,6 @@ std::vector<std::string> words_of(std::string_view text) {
     if (!word.empty()) words.push_back(std::move(word));
     return words;
 }
-
-}  // namespace
 
 // --- SVG text ----------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "ask/ask_inputs.h"
 #include "ask/ask_phrase.h"
 #include "ask/ask_place.h"
+#include "base/json.h"
 #include "base/utf8.h"
 #include "search/ask_forms.h"
 #include "search/ask_order.h"
@@ -52,38 +53,12 @@ std::string joined(std::span<const std::string> texts, std::string_view separato
     return out;
 }
 
-// The text in double quotes with the usual escapes.
-std::string quoted(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
+// The texts in brackets, each as a JSON string, separated by ", ".
 std::string quoted_list(std::span<const std::string> texts) {
     std::string out = "[";
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) out += ", ";
-        out += quoted(texts[i]);
+        out += json::quote(texts[i]);
     }
     return out + "]";
 }
@@ -233,7 +208,7 @@ std::string trace_line(const Reading& reading) {
     line += " unread " + std::to_string(reading.unread);
     line += " doubt " + quoted_list(reading.doubts);
     line += " target ";
-    line += reading.target ? "Some(" + quoted(*reading.target) + ")" : std::string("None");
+    line += reading.target ? "Some(" + json::quote(*reading.target) + ")" : std::string("None");
     return line;
 }
 

@@ -1,6 +1,7 @@
-// Staged output files: O_CREAT | O_EXCL | O_NOFOLLOW temporaries, fsync,
-// rename; staged folders swapped into place with renameat2(RENAME_EXCHANGE).
-#include "platform/output_file.h"
+// Whole-file reads; staged output files: O_CREAT | O_EXCL | O_NOFOLLOW
+// temporaries, fsync, rename; staged folders swapped into place with
+// renameat2(RENAME_EXCHANGE).
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -14,13 +15,23 @@
 #include <random>
 #include <utility>
 
-namespace output_file {
+#include "base/utf8.h"
+
+namespace files {
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string error_text(int e) { return std::strerror(e); }
+
+Error error_of(std::string_view verb, const fs::path& path, std::string reason) {
+    std::string message = "could not " + std::string(verb) + " " + path_text(path) + ": " + reason;
+    return Error{path, std::move(reason), std::move(message)};
+}
+
+Error read_error(const fs::path& path, int e) { return error_of("read", path, error_text(e)); }
+Error write_error(const fs::path& path, int e) { return error_of("write", path, error_text(e)); }
 
 // Six letters and digits no other temporary of this process has had.
 std::string random_part() {
@@ -54,8 +65,16 @@ int open_new(const fs::path& path) {
 
 }  // namespace
 
-vn::Result<Staged, std::string> Staged::create(const fs::path& target,
-                                               const std::optional<std::string>& fixed_name) {
+std::string path_text(const fs::path& path) {
+    const std::string& raw = path.native();
+    std::string out;
+    std::size_t i = 0;
+    while (i < raw.size()) utf8::append(out, utf8::decode(raw, i));
+    return out;
+}
+
+vn::Result<Staged, Error> Staged::create(const fs::path& target,
+                                         const std::optional<std::string>& fixed_name) {
     Staged s;
     s.target_ = target;
     if (fixed_name) {
@@ -64,15 +83,15 @@ vn::Result<Staged, std::string> Staged::create(const fs::path& target,
         // so that the new file is ours.
         struct stat st {};
         if (::lstat(s.temp_.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode)) return vn::Err{error_text(EISDIR)};
+            if (S_ISDIR(st.st_mode)) return vn::Err{write_error(s.temp_, EISDIR)};
             if (::unlink(s.temp_.c_str()) != 0 && errno != ENOENT)
-                return vn::Err{error_text(errno)};
+                return vn::Err{write_error(s.temp_, errno)};
         }
         s.fd_ = open_new(s.temp_);
         if (s.fd_ < 0) {
-            int e = errno;
+            Error failed = write_error(s.temp_, errno);
             s.temp_.clear();
-            return vn::Err{error_text(e)};
+            return vn::Err{std::move(failed)};
         }
         return s;
     }
@@ -82,9 +101,8 @@ vn::Result<Staged, std::string> Staged::create(const fs::path& target,
         if (s.fd_ >= 0) return s;
         if (errno != EEXIST) break;
     }
-    int e = errno;
     s.temp_.clear();
-    return vn::Err{error_text(e)};
+    return vn::Err{write_error(target, errno)};
 }
 
 Staged::Staged(Staged&& o) noexcept
@@ -104,20 +122,22 @@ Staged& Staged::operator=(Staged&& o) noexcept {
 
 Staged::~Staged() { discard(); }
 
-vn::Result<vn::Unit, std::string> Staged::write(std::string_view bytes) {
-    if (fd_ < 0) return vn::Err{error_text(EBADF)};
+Error Staged::error(int e) const { return write_error(target_, e); }
+
+vn::Result<vn::Unit, Error> Staged::write(std::string_view bytes) {
+    if (fd_ < 0) return vn::Err{error(EBADF)};
     while (!bytes.empty()) {
         ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return vn::Err{error_text(errno)};
+            return vn::Err{error(errno)};
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return vn::Unit{};
 }
 
-vn::Result<vn::Unit, std::string> Staged::close() {
+vn::Result<vn::Unit, Error> Staged::close() {
     if (fd_ < 0) return vn::Unit{};
     int fd = std::exchange(fd_, -1);
     // A full disk may show only now: the data must be on the disk before the
@@ -125,14 +145,14 @@ vn::Result<vn::Unit, std::string> Staged::close() {
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
         int e = errno;
         ::close(fd);
-        return vn::Err{error_text(e)};
+        return vn::Err{error(e)};
     }
-    if (::close(fd) != 0 && errno != EINTR) return vn::Err{error_text(errno)};
+    if (::close(fd) != 0 && errno != EINTR) return vn::Err{error(errno)};
     return vn::Unit{};
 }
 
-vn::Result<vn::Unit, std::string> Staged::commit() {
-    if (temp_.empty()) return vn::Err{error_text(ENOENT)};
+vn::Result<vn::Unit, Error> Staged::commit() {
+    if (temp_.empty()) return vn::Err{error(ENOENT)};
     const bool written_here = fd_ >= 0;
     auto closed = close();
     if (!closed.ok()) {
@@ -151,9 +171,18 @@ vn::Result<vn::Unit, std::string> Staged::commit() {
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         int e = errno;
         discard();
-        return vn::Err{error_text(e)};
+        return vn::Err{error(e)};
     }
     temp_.clear();
+    // The new name on the disk too, so that a crash now does not bring the
+    // earlier file back; the file is in place whether or not this succeeds.
+    fs::path folder = target_.parent_path();
+    if (folder.empty()) folder = ".";
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
     return vn::Unit{};
 }
 
@@ -170,22 +199,42 @@ void Staged::discard() {
     temp_.clear();
 }
 
-vn::Result<vn::Unit, std::string> write_whole(const fs::path& path, std::string_view bytes) {
+vn::Result<std::string, Error> read_whole(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return vn::Err{read_error(path, errno)};
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            ::close(fd);
+            return vn::Err{read_error(path, e)};
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+vn::Result<vn::Unit, Error> write_whole(const fs::path& path, std::string_view bytes) {
     VN_TRY(Staged staged, Staged::create(path));
     VN_CHECK(staged.write(bytes));
     return staged.commit();
 }
 
-vn::Result<fs::path, std::string> make_staging_folder(const fs::path& target) {
+vn::Result<fs::path, Error> make_staging_folder(const fs::path& target) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         fs::path p = temp_name(target);
         if (::mkdir(p.c_str(), 0777) == 0) return p;
-        if (errno != EEXIST) return vn::Err{error_text(errno)};
+        if (errno != EEXIST) return vn::Err{error_of("make", target, error_text(errno))};
     }
-    return vn::Err{error_text(EEXIST)};
+    return vn::Err{error_of("make", target, error_text(EEXIST))};
 }
 
-vn::Result<vn::Unit, std::string> replace_folder(const fs::path& staged, const fs::path& target) {
+vn::Result<vn::Unit, Error> replace_folder(const fs::path& staged, const fs::path& target) {
     std::error_code ec;
     if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return vn::Unit{};
@@ -197,23 +246,24 @@ vn::Result<vn::Unit, std::string> replace_folder(const fs::path& staged, const f
             return vn::Unit{};
         }
     }
-    if (errno != EINVAL && errno != ENOSYS) return vn::Err{error_text(errno)};
+    if (errno != EINVAL && errno != ENOSYS) return vn::Err{write_error(target, errno)};
     // A file system without those renames: the older one is moved aside
     // first, so that the target is missing only between two renames.
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0) {
-        if (::rename(staged.c_str(), target.c_str()) != 0) return vn::Err{error_text(errno)};
+        if (::rename(staged.c_str(), target.c_str()) != 0)
+            return vn::Err{write_error(target, errno)};
         return vn::Unit{};
     }
     const fs::path aside = temp_name(target);
-    if (::rename(target.c_str(), aside.c_str()) != 0) return vn::Err{error_text(errno)};
+    if (::rename(target.c_str(), aside.c_str()) != 0) return vn::Err{write_error(target, errno)};
     if (::rename(staged.c_str(), target.c_str()) != 0) {
         int e = errno;
         (void)::rename(aside.c_str(), target.c_str());
-        return vn::Err{error_text(e)};
+        return vn::Err{write_error(target, e)};
     }
     fs::remove_all(aside, ec);
     return vn::Unit{};
 }
 
-}  // namespace output_file
+}  // namespace files
