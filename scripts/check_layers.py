@@ -1,16 +1,29 @@
 #!/usr/bin/env python3
-"""Checks that every source file includes only files of its own layer or of
-lower layers.
+"""Checks that every source file stands above what it uses: it includes only
+files of its own layer or of lower layers, and, given a build folder, its
+object file calls and reads only symbols defined in its own or a lower layer.
+
+    python3 scripts/check_layers.py [--build BUILD_FOLDER]
 
 The layers, lowest first, are the folders below. A library stands above the
 libraries it links (the engine, then the model library, then the program), so
 the engine never includes the model or the program, and the model never
 includes the program. Tests and benchmarks may include anything.
 
-Exits with status 1 and lists every include that runs upward.
+The link rule reads the object files of the build folder (the compile commands
+CMake writes there name each source's object) with `nm`: every symbol an
+object leaves undefined that some object of the three libraries defines must
+be defined by an object of the same layer or a lower one. A declaration that a
+higher layer happens to define (a call that runs upward without an include)
+fails here. Objects not built yet are skipped.
+
+Exits with status 1 and lists every include and every call that runs upward.
 """
+import argparse
+import json
 import os
 import re
+import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -26,6 +39,11 @@ LIBRARIES = [
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
+# nm's one-letter symbol types: undefined references, and definitions that
+# another object can bind to (global and weak, of code and of data).
+UNDEFINED = set("Uwv")
+DEFINED = set("TDBRWVuiCGSA")
+
 
 def layer_table():
     """Maps an include path (folder/file) to (library rank, layer rank)."""
@@ -40,7 +58,21 @@ def layer_table():
     return table
 
 
-def main():
+def source_layer(path):
+    """(library rank, layer rank, source path relative to ROOT) of a source
+    file inside a layer folder, or None."""
+    rel = os.path.relpath(os.path.realpath(path), os.path.realpath(ROOT))
+    for lib_rank, (src, layers) in enumerate(LIBRARIES):
+        prefix = src + os.sep
+        if not rel.startswith(prefix):
+            continue
+        top = rel[len(prefix):].split(os.sep)[0]
+        if top in layers:
+            return lib_rank, layers.index(top), rel
+    return None
+
+
+def check_includes():
     table = layer_table()
     problems = []
     for lib_rank, (src, layers) in enumerate(LIBRARIES):
@@ -71,6 +103,95 @@ def main():
                         continue
                     if where > here:
                         problems.append(f"{src}/{rel}/{f}: includes {inc}, a higher layer")
+    return problems
+
+
+def layer_objects(build):
+    """[(object path, (library rank, layer rank), source)] of the layer sources
+    that the build folder compiles and has compiled."""
+    commands = os.path.join(build, "compile_commands.json")
+    if not os.path.isfile(commands):
+        return None
+    with open(commands, encoding="utf-8") as fh:
+        entries = json.load(fh)
+    objects = {}
+    for entry in entries:
+        where = source_layer(os.path.join(entry["directory"], entry["file"]))
+        if where is None:
+            continue
+        output = entry.get("output")
+        if output is None:
+            match = re.search(r"(?:^|\s)-o\s+(\S+)", entry.get("command", ""))
+            if match is None:
+                continue
+            output = match.group(1)
+        obj = os.path.join(entry["directory"], output)
+        if os.path.isfile(obj):
+            objects[obj] = ((where[0], where[1]), where[2])
+    return [(obj, where, source) for obj, (where, source) in sorted(objects.items())]
+
+
+def read_symbols(objects):
+    """{object: (defined symbols, undefined symbols)} read with nm."""
+    symbols = {obj: (set(), set()) for obj, _, _ in objects}
+    paths = [obj for obj, _, _ in objects]
+    for start in range(0, len(paths), 200):
+        chunk = paths[start:start + 200]
+        out = subprocess.run(["nm", "-P", "-A", *chunk], check=True, capture_output=True,
+                             text=True).stdout
+        for line in out.splitlines():
+            # "path: name type [value size]"; the path may hold no ": ".
+            head, sep, rest = line.partition(": ")
+            if not sep or head not in symbols:
+                continue
+            fields = rest.split()
+            if len(fields) < 2:
+                continue
+            name, kind = fields[0], fields[1]
+            if kind in UNDEFINED:
+                symbols[head][1].add(name)
+            elif kind in DEFINED:
+                symbols[head][0].add(name)
+    return symbols
+
+
+def demangle(names):
+    if not names:
+        return {}
+    out = subprocess.run(["c++filt"], input="\n".join(names), check=True, capture_output=True,
+                         text=True).stdout.splitlines()
+    return dict(zip(names, out)) if len(out) == len(names) else {n: n for n in names}
+
+
+def check_calls(build):
+    objects = layer_objects(build)
+    if objects is None:
+        return [f"{build}: no compile_commands.json, so the calls cannot be checked"]
+    symbols = read_symbols(objects)
+    # The lowest layer that defines each symbol, and one source that does.
+    owner = {}
+    for obj, where, source in objects:
+        for name in symbols[obj][0]:
+            if name not in owner or where < owner[name][0]:
+                owner[name] = (where, source)
+    found = []
+    for obj, where, source in objects:
+        for name in sorted(symbols[obj][1]):
+            defined = owner.get(name)
+            if defined is not None and defined[0] > where:
+                found.append((source, name, defined))
+    names = demangle(sorted({name for _, name, _ in found}))
+    return [f"{source}: uses {names.get(name, name)}, defined in {other}, a higher layer"
+            for source, name, (_, other) in found]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", help="a build folder whose object files are checked too")
+    args = parser.parse_args()
+    problems = check_includes()
+    if args.build:
+        problems += check_calls(os.path.abspath(args.build))
     for p in problems:
         print(p)
     if problems:

@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "bridge/data.h"
+#include "capability/engine.h"
 #include "app/main_plan.h"
 #include "app/selftest.h"
 #include "course/course.h"
@@ -414,6 +415,7 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
 // ---------------------------------------------------------------------------
 
 int main(const Args& args) {
+    engine::start();
     threads::install_terminate_handler();
     // A reader of the reply lines that goes away must not end the program:
     // writes to a closed standard output then fail with EPIPE and are ignored.
