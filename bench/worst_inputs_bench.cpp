@@ -70,6 +70,24 @@ std::string matrix(std::size_t n, double diag) {
     return s;
 }
 
+// An n x n skew-symmetric matrix of arbitrary doubles: every eigenvalue lies on the
+// imaginary axis, so the Routh array meets a zero row and the exact count decides.
+std::string skew_matrix(std::size_t n) {
+    std::string s = "[";
+    for (std::size_t r = 0; r < n; ++r) {
+        s.append(r ? ",[" : "[");
+        for (std::size_t c = 0; c < n; ++c) {
+            const std::size_t lo = r < c ? r : c, hi = r < c ? c : r;
+            const double v = 0.1234567 * static_cast<double>(lo * 5 + hi * 3 + 1) + 1.0 / 3.0;
+            if (c) s.push_back(',');
+            s.append(json::write(json::Value::number(r == c ? 0.0 : (r < c ? v : -v))));
+        }
+        s.push_back(']');
+    }
+    s.push_back(']');
+    return s;
+}
+
 std::string text(const std::string& t) { return json::quote(t); }
 
 std::vector<Worst> worst_inputs() {
@@ -141,6 +159,14 @@ std::vector<Worst> worst_inputs() {
          cat({R"j({"A":)j", matrix(8, -5.0) + "}"})},
         {"routh_hurwitz/9_coefficients", "routh_hurwitz",
          R"j({"coeffs":[1,8.1,28.3,56.7,70.9,56.2,28.1,8.05,1.01]})j"},
+        // Zeros in the first column: an even polynomial (a zero row at once) and a zero
+        // leading a row that is not all zero, counted exactly.
+        {"routh_hurwitz/9_coefficients_even", "routh_hurwitz",
+         R"j({"coeffs":[1,0,3.3333333333333335,0,4.1111111111111112,0,2.2222222222222223,0,0.44444444444444442]})j"},
+        {"routh_hurwitz/9_coefficients_epsilon", "routh_hurwitz",
+         R"j({"coeffs":[1,1,2,2,3.0000000000000004,1,1e-300,1e300,7]})j"},
+        {"linear_system_stability/8x8_skew", "linear_system_stability",
+         cat({R"j({"A":)j", skew_matrix(8) + "}"})},
         {"undetermined_coefficients_polynomial/5_coefficients",
          "undetermined_coefficients_polynomial",
          R"j({"a":1,"b":3,"c":2,"p":[1,-2,3,-4,5],"y0":0,"v0":0,"t":2})j"},

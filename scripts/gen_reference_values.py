@@ -3,7 +3,10 @@
 
 For every capability of the model it draws valid inputs spread over magnitudes (1e-300 to
 1e300 where a range allows it, values at and next to every boundary, times near 0), a few
-invalid ones, and the examples that issue reports named; it computes the true outputs
+invalid ones, the examples that issue reports named, and the ordinary special values of
+textbook exercises (zero and unit coefficients, small integers, the doubles of short
+fractions, diagonal, symmetric, nilpotent and rotation matrices, polynomials with roots on
+the imaginary axis or symmetric about 0, solutions through 0); it computes the true outputs
 independently with mpmath and sympy at 50 significant digits and states, per case, what a
 right answer is: the values with a tolerance tied to the 12-digit display and widened by
 the output's condition number, or a refusal in words when no answer exists or the true

@@ -81,6 +81,36 @@ TEST(Dynamical, NonlinearEquilibriumType) {
     run_cases(cases);
 }
 
+// The type belongs to the equilibrium the accepted point stands for, not to the
+// rounding of the typed point. J by hand at the exact points: Lotka-Volterra
+// x' = x (a - b y), y' = y (-c + d x) at (c/d, a/b) has J = [[0, -b c/d], [d a/b, 0]]
+// (a center); the pendulum at (pi, 0) has J = [[0, 1], [1, 0]]; at (sqrt 2, 0) the
+// last system has J = [[0, 1], [-2 sqrt 2, 0]] with trace x^2 - 2 = 0.
+TEST(Dynamical, NonlinearEquilibriumAtRoundedPoints) {
+    constexpr const char* key = "nonlinear_equilibrium_type";
+    const Case cases[] = {
+        {key, R"~("f":"x*(1 - y)","g":"y*(-1 + 3*x)","x0":0.3333333333333333,"y0":1)~",
+         R"~(SOLVED type="center" stability="linearization inconclusive" )~"
+         R"~(jacobian=[[0.0,-0.333333333333],[3.0,0.0]] trace=0.0 det=1.0)~"},
+        {key, R"~("f":"x*(3 - 5*y)","g":"y*(-2 + 7*x)","x0":0.2857142857142857,"y0":0.6)~",
+         R"~(SOLVED type="center" stability="linearization inconclusive" )~"
+         R"~(jacobian=[[0.0,-1.42857142857],[4.2,0.0]] trace=0.0 det=6.0)~"},
+        {key, R"~("f":"y","g":"-sin(x)","x0":3.141592653589793,"y0":0)~",
+         R"~(SOLVED type="saddle" stability="unstable" )~"
+         R"~(jacobian=[[0.0,1.0],[1.0,0.0]] trace=0.0 det=-1.0)~"},
+        {key, R"~("f":"y","g":"-(x^2 - 2) + y*(x^2 - 2)","x0":1.4142135623730951,"y0":0)~",
+         R"~(SOLVED type="center" stability="linearization inconclusive" )~"
+         R"~(jacobian=[[0.0,1.0],[-2.82842712475,0.0]] trace=0.0 det=2.82842712475)~"},
+        // Rational entries decide exactly: T = -2/3, D = 1/9, T^2 - 4 D = 0, which the
+        // doubles of T and D would miss.
+        {key, R"~("f":"-x/3 + y","g":"-y/3","x0":0,"y0":0)~",
+         R"~(SOLVED type="stable degenerate node" stability="asymptotically stable" )~"
+         R"~(jacobian=[[-0.333333333333,1.0],[0.0,-0.333333333333]] trace=-0.666666666667 )~"
+         R"~(det=0.111111111111)~"},
+    };
+    run_cases(cases);
+}
+
 TEST(Dynamical, CompetingSpecies) {
     constexpr const char* none =
         "INVALID_INPUT there is no coexistence equilibrium with both populations positive";

@@ -601,6 +601,9 @@ TEST(FirstOrder, AutonomousEquilibria) {
         {"autonomous_equilibria", R"j("f":"5")j", degree},
         {"autonomous_equilibria", R"j("f":"0")j", degree},
         {"autonomous_equilibria", R"j("f":"y*y*y*y*y*y*y*y*y")j", degree},
+        // A power beyond 8 is a degree beyond the range, said as such.
+        {"autonomous_equilibria", R"j("f":"y^9 - y")j", degree},
+        {"autonomous_equilibria", R"j("f":"y**12")j", degree},
         {"autonomous_equilibria", R"j("f":"sin(y)")j",
          "INVALID_INPUT f(y) must be a polynomial in y for this capability"},
         // Two distinct roots 2^-60 apart whose floating-point values coincide:

@@ -58,6 +58,19 @@ TEST(Equilibrium, Classify2x2) {
     EXPECT_FALSE(bad.ok());
 }
 
+// A caller that judges the signs itself (against the noise of its values) gets the
+// type of those signs, whatever trace and determinant the rounded values would give.
+TEST(Equilibrium, ClassifyFromSigns) {
+    EXPECT_EQ(py::repr(procedures::classify_equilibrium_signs(-1, 1, 0, false, false)),
+              "('stable degenerate node', 'asymptotically stable')");
+    EXPECT_EQ(py::repr(procedures::classify_equilibrium_signs(0, 1, -1, false, false)),
+              "('center', 'stable (not asymptotically)')");
+    EXPECT_EQ(py::repr(procedures::classify_equilibrium_signs(1, 1, 1, false, false)),
+              "('unstable node', 'unstable')");
+    EXPECT_EQ(py::repr(procedures::classify_equilibrium_signs(0, 0, 0, false, true)),
+              "('degenerate (every point an equilibrium)', 'stable (not asymptotically)')");
+}
+
 TEST(Equilibrium, MapStability) {
     struct Case {
         py::Value m;

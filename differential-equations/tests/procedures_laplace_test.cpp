@@ -276,6 +276,13 @@ TEST(Laplace, StepResponse) {
         {"ode_step_response", R"j("a":1,"b":0,"c":4,"t":1)j", "SOLVED y=0.354036709137"},
         {"ode_step_response", R"j("a":1,"b":-1,"c":1,"t":1)j", "SOLVED y=0.656971974636"},
         {"ode_step_response", R"j("a":1,"b":1,"c":-2,"t":1)j", "SOLVED y=0.428649823359"},
+        // No damping at early times, where the series serves: its odd terms vanish with
+        // b and the even ones carry c (y = (1 - cos(t sqrt(c/a))) / c, and
+        // cosh(t) - 1 for c = -1).
+        {"ode_step_response", R"j("a":1,"b":0,"c":1,"t":0.5)j", "SOLVED y=0.12241743811"},
+        {"ode_step_response", R"j("a":2,"b":0,"c":1,"t":0.5)j", "SOLVED y=0.0618516649603"},
+        {"ode_step_response", R"j("a":1,"b":0,"c":4,"t":0.2)j", "SOLVED y=0.0197347514993"},
+        {"ode_step_response", R"j("a":1,"b":0,"c":-1,"t":0.5)j", "SOLVED y=0.127625965206"},
         // Short times against the rates: 1/c + y_h cancels, the series does not
         // (50-digit references).
         {"ode_step_response", R"j("a":1,"b":2,"c":1e-6,"t":0)j", "SOLVED y=0.0 final_value=1000000.0"},

@@ -192,18 +192,19 @@ TEST(RouthArray, Regular) {
     };
     const Case cases[] = {
         {ints({1, 6, 11, 6}),
-         "([Fraction(1, 1), Fraction(6, 1), Fraction(10, 1), Fraction(6, 1)], 0)"},
+         "([Fraction(1, 1), Fraction(6, 1), Fraction(10, 1), Fraction(6, 1)], 0, 0)"},
         {ints({1, 1, 2, 24}),
-         "([Fraction(1, 1), Fraction(1, 1), Fraction(-22, 1), Fraction(24, 1)], 2)"},
+         "([Fraction(1, 1), Fraction(1, 1), Fraction(-22, 1), Fraction(24, 1)], 2, 0)"},
         {ints({1, 2, 3, 4, 5}),
-         "([Fraction(1, 1), Fraction(2, 1), Fraction(1, 1), Fraction(-6, 1), Fraction(5, 1)], 2)"},
+         "([Fraction(1, 1), Fraction(2, 1), Fraction(1, 1), Fraction(-6, 1), Fraction(5, 1)], 2, "
+         "0)"},
         {ints({-1, -6, -11, -6}),
-         "([Fraction(1, 1), Fraction(6, 1), Fraction(10, 1), Fraction(6, 1)], 0)"},
-        {ints({0, 1, 3, 2}), "([Fraction(1, 1), Fraction(3, 1), Fraction(2, 1)], 0)"},
-        {ints({1, 2}), "([Fraction(1, 1), Fraction(2, 1)], 0)"},
-        {ints({1, -2}), "([Fraction(1, 1), Fraction(-2, 1)], 1)"},
+         "([Fraction(1, 1), Fraction(6, 1), Fraction(10, 1), Fraction(6, 1)], 0, 0)"},
+        {ints({0, 1, 3, 2}), "([Fraction(1, 1), Fraction(3, 1), Fraction(2, 1)], 0, 0)"},
+        {ints({1, 2}), "([Fraction(1, 1), Fraction(2, 1)], 0, 0)"},
+        {ints({1, -2}), "([Fraction(1, 1), Fraction(-2, 1)], 1, 0)"},
         {ints({1, 6, 11, 4}),
-         "([Fraction(1, 1), Fraction(6, 1), Fraction(31, 3), Fraction(4, 1)], 0)"},
+         "([Fraction(1, 1), Fraction(6, 1), Fraction(31, 3), Fraction(4, 1)], 0, 0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
@@ -213,26 +214,60 @@ TEST(RouthArray, Regular) {
     }
 }
 
-TEST(RouthArray, Refusals) {
-    const char* kDegree = "the polynomial needs degree >= 1";
-    const char* kLong =
-        "the Routh array has a zero in its first column (a special case the test does not "
-        "handle): this version decides regular cases only";
-    const char* kShort =
-        "the Routh array has a zero in its first column: this version decides regular cases only";
+// Arrays with zeros in the first column: the counts right of and on the imaginary
+// axis are those of the factored polynomials, and a zero row is completed by the
+// derivative of its auxiliary polynomial (s^4 + 2 s^2 + 1: rows 1 2 1 / 4 4 / 1 1 /
+// 2 / 1) while a zero leading a nonzero row leaves no column (None).
+TEST(RouthArray, ZerosInTheFirstColumn) {
     struct Case {
+        const char* factors;
         py::Value coeffs;
-        const char* message;
+        std::int64_t right, axis;
+        const char* column;  // repr, "None" without a finite column
     };
     const Case cases[] = {
-        {ints({5}), kDegree}, {ints({0, 5}), kDegree},  {ints({0, 0}), kDegree},
-        {ints({}), kDegree},  {ints({1, 0, 1}), kLong}, {ints({1, 1, 0}), kShort},
+        {"(s + 1)(s^2 + 1)", ints({1, 1, 1, 1}), 0, 2,
+         "[Fraction(1, 1), Fraction(1, 1), Fraction(2, 1), Fraction(1, 1)]"},
+        {"s^2 + 4", ints({1, 0, 4}), 0, 2, "[Fraction(1, 1), Fraction(2, 1), Fraction(4, 1)]"},
+        {"s^2 - 5", ints({1, 0, -5}), 1, 0, "[Fraction(1, 1), Fraction(2, 1), Fraction(-5, 1)]"},
+        {"(s + 2)(s - 1)(s + 1)", ints({1, 2, -1, -2}), 1, 0,
+         "[Fraction(1, 1), Fraction(2, 1), Fraction(4, 1), Fraction(-2, 1)]"},
+        {"(s^2 + 1)^2", ints({1, 0, 2, 0, 1}), 0, 4,
+         "[Fraction(1, 1), Fraction(4, 1), Fraction(1, 1), Fraction(2, 1), Fraction(1, 1)]"},
+        {"s^2 (s + 1)", ints({1, 1, 0, 0}), 0, 2,
+         "[Fraction(1, 1), Fraction(1, 1), Fraction(2, 1), Fraction(2, 1)]"},
+        {"s (s^2 + 2 s + 3)", ints({1, 2, 3, 0}), 0, 1,
+         "[Fraction(1, 1), Fraction(2, 1), Fraction(3, 1), Fraction(3, 1)]"},
+        {"(s - 1)(s^2 + 1)", ints({1, -1, 1, -1}), 1, 2,
+         "[Fraction(1, 1), Fraction(-1, 1), Fraction(-2, 1), Fraction(-1, 1)]"},
+        {"s^4 + s^3 + 2 s^2 + 2 s + 3", ints({1, 1, 2, 2, 3}), 2, 0, "None"},
+        {"(s^5 - 1) / (s - 1)", ints({1, 1, 1, 1, 1}), 2, 0, "None"},
+        {"(s^2 + s + 1)(s^2 - s + 1)", ints({1, 0, 1, 0, 1}), 2, 0,
+         "[Fraction(1, 1), Fraction(4, 1), Fraction(1, 2), Fraction(-6, 1), Fraction(1, 1)]"},
+        {"s^4 - 1", ints({1, 0, 0, 0, -1}), 1, 2, "None"},
+        {"s^8 - 1", ints({1, 0, 0, 0, 0, 0, 0, 0, -1}), 3, 2, "None"},
+        {"s^3", ints({1, 0, 0, 0}), 0, 3,
+         "[Fraction(1, 1), Fraction(3, 1), Fraction(6, 1), Fraction(6, 1)]"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(py::repr(c.coeffs));
+        SCOPED_TRACE(c.factors);
         auto r = procedures::routh_array(c.coeffs);
+        ASSERT_TRUE(r.ok()) << py::debug_py_error(r.error());
+        const py::Tuple& t = r.value().as_tuple();
+        EXPECT_EQ(py::repr(t.items[0]), c.column);
+        EXPECT_EQ(t.items[1].as_int(), c.right);
+        EXPECT_EQ(t.items[2].as_int(), c.axis);
+    }
+}
+
+TEST(RouthArray, Refusals) {
+    const char* kDegree = "the polynomial needs degree >= 1";
+    const py::Value cases[] = {ints({5}), ints({0, 5}), ints({0, 0}), ints({})};
+    for (const py::Value& c : cases) {
+        SCOPED_TRACE(py::repr(c));
+        auto r = procedures::routh_array(c);
         ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error(), py::value_error(c.message));
+        EXPECT_EQ(r.error(), py::value_error(kDegree));
     }
 }
 

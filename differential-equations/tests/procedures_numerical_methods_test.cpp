@@ -168,6 +168,32 @@ TEST(BackwardEuler, WorkedExamples) {
     });
 }
 
+// A step whose root lies near 0 while the previous value and h f do not: Newton stops
+// on a step small against all three, not against the root alone, whose rounding noise
+// never falls below it (mpmath references: y1 = (y0 + h g(t1)) / (1 + h c) for
+// f = g(t) - c y, (y0 + h) / (1 + h t1) for 1 - t y). Each of these was refused with
+// "Newton's method did not converge" when the test was relative to the root alone.
+TEST(BackwardEuler, RootsNearZero) {
+    run_solved({
+        {"backward_euler_method",
+         one_step("1 - y", 0, -0.09, 0.1, 1),
+         {number("y_n", 0.00909090909091), number("t_n", 0.1)}},
+        {"backward_euler_method",
+         one_step("sqrt(1 + t^2) - y", 0, -0.09, 0.1, 1),
+         {number("y_n", 0.00954432382837), number("t_n", 0.1)}},
+        {"backward_euler_method",
+         one_step("log(2 + t) - y/3", 0, -0.065, 0.1, 1),
+         {number("y_n", 0.00889716239317), number("t_n", 0.1)}},
+        {"backward_euler_method",
+         one_step("1 - t*y", 0, -0.205, 0.25, 1),
+         {number("y_n", 0.0423529411765), number("t_n", 0.25)}},
+        // Through 0 on the way: y_k = 1 - 2 / 1.1^k, which changes sign after step 7.
+        {"backward_euler_method",
+         one_step("1 - y", 0, -1, 0.1, 10),
+         {number("y_n", 0.228913421141), number("t_n", 1.0)}},
+    });
+}
+
 TEST(BackwardEuler, Refusals) {
     run_refused({
         {"backward_euler_method", one_step("y", 0, 1, 1, 1),
@@ -256,10 +282,13 @@ TEST(EulerErrorExponential, Values) {
          growth(1, 1, 0.1, 10),
          {number("y_euler", 2.5937424601), number("y_exact", 2.71828182846),
           number("error", 0.124539368359), number("relative_error", 0.0458154732358)}},
+        // y0 = 0: both values and the error are 0, the relative error 0/0 is left out.
         {"euler_error_exponential",
          growth(1, 0, 0.1, 10),
-         {number("y_euler", 0.0), number("y_exact", 0.0), number("error", 0.0),
-          number("relative_error", 0.0)}},
+         {number("y_euler", 0.0), number("y_exact", 0.0), number("error", 0.0)}},
+        {"euler_error_exponential",
+         growth(-3, 0, 0.5, 4),
+         {number("y_euler", 0.0), number("y_exact", 0.0), number("error", 0.0)}},
         {"euler_error_exponential",
          growth(0, 1, 0.1, 5),
          {number("y_euler", 1.0), number("y_exact", 1.0), number("error", 0.0),

@@ -55,11 +55,6 @@ double clean(double v) {
     return std::stod(buf);
 }
 
-const char* kRouthLong =
-    "the Routh array has a zero in its first column (a special case the test does not "
-    "handle): this version decides regular cases only";
-const char* kRouthShort =
-    "the Routh array has a zero in its first column: this version decides regular cases only";
 const char* kFinite = "every input must be a finite number";
 const char* kOverflow = "the result is not finite (it overflows)";
 
@@ -82,16 +77,50 @@ TEST(RouthHurwitz, WorkedExamples) {
     });
 }
 
+// Zeros in the first column: a zero row is replaced by the derivative of the
+// auxiliary polynomial above it; a zero leading a row that is not all zero has no
+// finite column, and the count comes without one. The counts are those of the
+// factored polynomials: s^2 - 5 (+-sqrt 5), (s + 2)(s^2 - 1), (s - 1)(s^2 + 1),
+// s^4 - 1 (1, -1, +-i: on the axis but with one root right of it), the fifth roots
+// of unity but 1 (two right of the axis), s^4 + s^3 + 2 s^2 + 2 s + 3 (two, a
+// textbook case of the epsilon rule).
+TEST(RouthHurwitz, ZerosInTheFirstColumn) {
+    auto rh = [](std::vector<double> c) { return std::vector<NamedInput>{vec("coeffs", c)}; };
+    auto want = [](double roots, std::vector<double> column) {
+        std::vector<Want> w{flag("stable", false), number("rhp_roots", roots)};
+        if (!column.empty()) w.push_back(list("first_column", std::move(column)));
+        return w;
+    };
+    run_solved({
+        {"routh_hurwitz", rh({1, 0, -5}), want(1, {1, 2, -5})},
+        {"routh_hurwitz", rh({1, 2, -1, -2}), want(1, {1, 2, 4, -2})},
+        {"routh_hurwitz", rh({1, -1, 1, -1}), want(1, {1, -1, -2, -1})},
+        {"routh_hurwitz", rh({1, 0, 0, 0, -1}), want(1, {})},
+        {"routh_hurwitz", rh({1, 1, 1, 1, 1}), want(2, {})},
+        {"routh_hurwitz", rh({1, 1, 2, 2, 3}), want(2, {})},
+    });
+}
+
 TEST(RouthHurwitz, Refusals) {
     auto rh = [](std::vector<double> c) { return std::vector<NamedInput>{vec("coeffs", c)}; };
+    // Roots on the imaginary axis and none right of it: (s + 1)(s^2 + 1), s^2 + 4,
+    // s (s^2 + 2 s + 3), (s^2 + 1)^2.
     run_refused({
-        {"routh_hurwitz", rh({1, 0, 4}), kRouthLong},
-        // Two right-half-plane roots and none on the axis: the refusal names
-        // the special case, not a root on the imaginary axis.
-        {"routh_hurwitz", rh({1, 1, 1, 1, 1}), kRouthLong},
-        {"routh_hurwitz", rh({1, 2, 3, 0}), kRouthShort},
+        {"routh_hurwitz", rh({1, 1, 1, 1}),
+         "2 roots on the imaginary axis and none in the right half-plane: marginally stable at "
+         "best"},
+        {"routh_hurwitz", rh({1, 0, 4}),
+         "2 roots on the imaginary axis and none in the right half-plane: marginally stable at "
+         "best"},
+        {"routh_hurwitz", rh({1, 2, 3, 0}),
+         "1 root on the imaginary axis and none in the right half-plane: marginally stable at "
+         "best"},
+        {"routh_hurwitz", rh({1, 0, 2, 0, 1}),
+         "4 roots on the imaginary axis and none in the right half-plane: marginally stable at "
+         "best"},
         {"routh_hurwitz", rh({0, 1, 2}), "the leading coefficient must not be 0"},
     });
+
     const char* kLength = "give 2 to 9 coefficients (degree 1 to 8), highest power first";
     run_direct({
         {procedures::positional<procedures::routh_hurwitz>, {floats({1})}, kValue, kLength},
@@ -127,17 +156,31 @@ TEST(LinearSystemStability, WorkedExamples) {
         {"linear_system_stability",
          {mat("A", {{0.1, 0.2}, {0.3, 0.4}})},
          want(false, 1, {1, -0.5, -0.02})},
+        // Zeros in the Routh array's first column: eigenvalues +-sqrt 5, +-1, then
+        // 1, -1, -2, and 1 with 0.
+        {"linear_system_stability", {mat("A", {{1, -4}, {-1, -1}})}, want(false, 1, {1, 0, -5})},
+        {"linear_system_stability", {mat("A", {{0, 1}, {1, 0}})}, want(false, 1, {1, 0, -1})},
+        {"linear_system_stability",
+         {mat("A", {{1, 0, 0}, {0, -1, 0}, {0, 0, -2}})},
+         want(false, 1, {1, 2, -1, -2})},
+        {"linear_system_stability", {mat("A", {{1, 0}, {0, 0}})}, want(false, 1, {1, -1, 0})},
     });
 }
 
 TEST(LinearSystemStability, Refusals) {
     run_refused({
-        {"linear_system_stability", {mat("A", {{0, 1}, {-1, 0}})}, kRouthLong},
-        {"linear_system_stability", {mat("A", {{1, 0}, {0, 0}})}, kRouthShort},
+        {"linear_system_stability",
+         {mat("A", {{0, 1}, {-1, 0}})},
+         "2 eigenvalues on the imaginary axis and none in the right half-plane: marginally "
+         "stable at best"},
+        {"linear_system_stability",
+         {mat("A", {{0, 1}, {0, 0}})},
+         "2 eigenvalues on the imaginary axis and none in the right half-plane: marginally "
+         "stable at best"},
         {"linear_system_stability",
          {mat("A", {{0}})},
-         "an eigenvalue lies on the imaginary axis: linear stability is not decided by "
-         "eigenvalue signs"},
+         "1 eigenvalue on the imaginary axis and none in the right half-plane: marginally "
+         "stable at best"},
     });
     const char* kShape = "A must be square, of size 1 to 8";
     std::vector<Value> nine;

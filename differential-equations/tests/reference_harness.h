@@ -4,7 +4,8 @@
 //
 // A table case holds the capability key, its inputs (a JSON object), the outcome a right
 // answer has ("solved", "refused" in words, or "either" when the true answer is so
-// ill-conditioned that a refusal is acceptable) and, per output, the expected value:
+// ill-conditioned that a refusal is acceptable; a refusal may name, in "says", a text its
+// message must contain) and, per output, the expected value:
 //   {"n": v, "rt": r, "at": a}  a number within rt*|v| + at (rt defaults to the table's
 //                               base_rtol, at to the smallest normal double)
 //   {"re": x, "im": y, ...}      a complex number (or a real one when y is 0), same rule
@@ -227,6 +228,11 @@ inline CaseResult judge(const json::Value& c, const engine::Answer& a, const Tol
     if (outcome == "INTERNAL_ERROR") return {"internal-error", short_text(a.message)};
     if (outcome == "INVALID_INPUT") {
         if (want == "solved") return {"wrong-refusal", short_text(a.message)};
+        const json::Value* says = c.find("says");
+        if (says != nullptr && a.message.find(says->as_string()) == std::string::npos) {
+            return {"wrong-words", "the refusal should say \"" + says->as_string() +
+                                       "\", got: " + short_text(a.message)};
+        }
         return {};
     }
     if (outcome != "SOLVED") return {"other-outcome", outcome + ": " + short_text(a.message)};

@@ -12,8 +12,8 @@ import sympy
 
 import refexpr
 from ref_linear_systems import classify, fr, fx
-from refcore import (ABSENT, AnyOf, Capability, Num, mag, moderate, mpf, nextdown, nextup,
-                     refuse, sexp, sig)
+from refcore import (ABSENT, NINTH, SEVENTH, THIRD, TWO_THIRDS, AnyOf, Capability, Num, mag,
+                     moderate, mpf, nextdown, nextup, refuse, sexp, sig)
 
 
 def ref_brusselator_hopf(i):
@@ -242,40 +242,122 @@ def gen_logistic_map_lyapunov(rng):
         yield "invalid", {"r": r, "x0": x0, "n": n}
 
 
+def _equilibrium_near(fe, ge, P0):
+    """The equilibrium that the accepted typed point P0 stands for: ("exact", P) with P
+    the typed point or a nearby rational point where f and g vanish exactly, ("root",
+    (x, y)) with x, y mpf at 80 digits (mpmath's findroot from P0), or ("typed", P0) when
+    no root is found within 1e-6 of it."""
+    X, Y = sympy.Symbol("x"), sympy.Symbol("y")
+
+    def vanish(P):
+        return all(sympy.simplify(e.subs(P)) == 0 for e in (fe, ge))
+
+    if vanish(P0):
+        return "exact", P0
+    with mp.workdps(80):
+        F = sympy.lambdify((X, Y), [fe, ge], modules="mpmath")
+        J = sympy.lambdify((X, Y), [[sympy.diff(e, v) for v in (X, Y)] for e in (fe, ge)],
+                           modules="mpmath")
+        x0, y0 = mp.mpf(P0[X].p) / P0[X].q, mp.mpf(P0[Y].p) / P0[Y].q
+        try:
+            r = mp.findroot(lambda x, y: F(x, y), (x0, y0), J=lambda x, y: J(x, y),
+                            tol=mp.mpf(10) ** -150, maxsteps=400)
+        except (ZeroDivisionError, ValueError):
+            return "typed", P0
+        x, y = r[0], r[1]
+        if abs(x - x0) > 1e-6 * max(1, abs(x0)) or abs(y - y0) > 1e-6 * max(1, abs(y0)):
+            return "typed", P0
+        P = {X: sympy.Rational(Fraction(str(mp.nstr(x, 70))).limit_denominator(2 ** 48)),
+             Y: sympy.Rational(Fraction(str(mp.nstr(y, 70))).limit_denominator(2 ** 48))}
+        if vanish(P):
+            return "exact", P
+        return "root", (x, y)
+
+
+def _classify_values(J, noise):
+    """(type, stability) from Jacobian values (sympy numbers or mpf), a value below noise
+    times the size of its terms counting as 0 (no tolerance for exact rationals)."""
+
+    flat = [J[r][k] for r in range(2) for k in range(2)]
+    if all(isinstance(v, sympy.Basic) and v.is_Rational for v in flat):
+        a, b, c, d = (Fraction(int(v.p), int(v.q)) for v in flat)
+        T, D = a + d, a * d - b * c
+        typ = classify(T, D, b == 0 and c == 0 and a == d, a == b == c == d == 0)
+        return typ, tuple(fr(v) for v in (a, b, c, d, T, D))
+
+    def num(v):
+        return mp.mpf(str(sympy.N(v, 60))) if not isinstance(v, mp.mpf) else v
+
+    a, b, c, d = (num(v) for v in flat)
+    size = max(abs(a), abs(b), abs(c), abs(d))
+    a, b, c, d = (v if abs(v) > noise * size else mp.mpf(0) for v in (a, b, c, d))
+    T = a + d if abs(a + d) > noise * (abs(a) + abs(d)) else mp.mpf(0)
+    D = a * d - b * c if abs(a * d - b * c) > noise * (abs(a * d) + abs(b * c)) else mp.mpf(0)
+    Q = (a - d) ** 2 + 4 * b * c
+    Q = Q if abs(Q) > noise * ((abs(a) + abs(d)) ** 2 + 4 * abs(b * c)) else mp.mpf(0)
+    scalar = b == 0 and c == 0 and abs(a - d) <= noise * (abs(a) + abs(d))
+    zero = a == b == c == d == 0
+    # classify() decides from T, D and T^2 - 4 D: stand-ins with the signs found here
+    sT, sD, sQ = (int(mp.sign(v)) for v in (T, D, Q))
+    D_ = {-1: -1, 0: 0, 1: {1: Fraction(1, 8), 0: Fraction(1, 4), -1: Fraction(1)}[sQ]}[sD]
+    return classify(Fraction(sT), Fraction(D_), scalar, zero), (a, b, c, d, T, D)
+
+
 def ref_nonlinear_equilibrium_type(i):
     X, Y = sympy.Symbol("x"), sympy.Symbol("y")
     fe = refexpr.parse(i["f"], ["x", "y"])
     ge = refexpr.parse(i["g"], ["x", "y"])
     # The point as typed: the decimal text of each double.
-    P = {X: sympy.Rational(repr(float(i["x0"]))), Y: sympy.Rational(repr(float(i["y0"])))}
+    P0 = {X: sympy.Rational(repr(float(i["x0"]))), Y: sympy.Rational(repr(float(i["y0"])))}
     for e in (fe, ge):
-        v = sympy.N(e.subs(P), 40)
+        v = sympy.N(e.subs(P0), 40)
         if not v.is_finite or abs(v) > 1e-12:
             refuse("not an equilibrium")
-    J = [[sympy.simplify(sympy.diff(e, v).subs(P)) for v in (X, Y)] for e in (fe, ge)]
-    if any(not sympy.N(v, 40).is_finite for row in J for v in row):
-        refuse("Jacobian not finite")
-    Jr = J
-    T = Jr[0][0] + Jr[1][1]
-    D = Jr[0][0] * Jr[1][1] - Jr[0][1] * Jr[1][0]
+    # The type belongs to the equilibrium that the accepted point stands for, not to the
+    # rounding of the typed point: exact where it is a rational point, else at a root
+    # refined to 80 digits; only a point that refines to no root is judged as typed,
+    # with its rounding (1e-12 of the entries) deciding nothing.
+    kind, P = _equilibrium_near(fe, ge, P0)
+    Jsym = [[sympy.diff(e, v) for v in (X, Y)] for e in (fe, ge)]
+    if kind == "root":
+        with mp.workdps(80):
+            Jf = sympy.lambdify((X, Y), Jsym, modules="mpmath")
+            J = [[mp.mpf(v) for v in row] for row in Jf(*P)]
+        (typ, stab), vals = _classify_values(J, mp.mpf(10) ** -40)
+        choices = None
+    else:
+        J = [[sympy.simplify(e.subs(P)) for e in row] for row in Jsym]
+        if any(not sympy.N(v, 40).is_finite for row in J for v in row):
+            refuse("Jacobian not finite")
+        rational = all(v.is_Rational for row in J for v in row)
+        noise = 0 if rational else (mp.mpf(10) ** -40 if kind == "exact" else 1e-12)
+        (typ, stab), vals = _classify_values(J, mp.mpf(noise))
+        choices = None
+        if kind == "typed":
+            exact_kind, _ = _classify_values(J, mp.mpf(0))
+            if exact_kind != (typ, stab):
+                choices = [(typ, stab), exact_kind]
+    a, b, c, d, T, D = vals
+    scale = max(abs(a), abs(b), abs(c), abs(d))
 
-    def exact(v):
-        if v.is_Rational:
-            return Fraction(int(v.p), int(v.q))
-        # an irrational value (cos(1) and the like) never equals a rational boundary
-        return Fraction(str(sympy.N(v, 60)))
+    def inconclusive(t, st):
+        return "linearization inconclusive" if t == "center" or t.startswith("degenerate") else st
 
-    Tf, Df = exact(T), exact(D)
-    Jf = [[exact(v) for v in row] for row in Jr]
-    scalar = Jf[0][1] == 0 and Jf[1][0] == 0 and Jf[0][0] == Jf[1][1]
-    zero = all(v == 0 for row in Jf for v in row)
-    typ, stab = classify(Tf, Df, scalar, zero)
-    if typ == "center" or typ.startswith("degenerate"):
-        stab = "linearization inconclusive"
-    return {"type": typ, "stability": stab,
-            "jacobian": [[Num(mp.mpf(str(sympy.N(v, 40))), exact=True) for v in row] for row in Jr],
-            "trace": Num(mp.mpf(str(sympy.N(T, 40))), exact=True),
-            "det": Num(mp.mpf(str(sympy.N(D, 40))), exact=True)}
+    if choices:
+        typ_out = AnyOf(*[t for t, _ in choices])
+        stab_out = AnyOf(*[inconclusive(t, st) for t, st in choices])
+    else:
+        typ_out, stab_out = typ, inconclusive(typ, stab)
+    if kind == "root":
+        # values at a refined root: below 1e-13 of the entries they count as 0
+        def val(v, sc=scale):
+            return Num(v, scale=sc)
+    else:
+        def val(v, sc=None):
+            return Num(v, exact=True)
+    return {"type": typ_out, "stability": stab_out,
+            "jacobian": [[val(v) for v in (a, b)], [val(v) for v in (c, d)]],
+            "trace": val(T), "det": val(D, scale * scale)}
 
 
 def _system(rng):
@@ -344,22 +426,115 @@ def gen_sir_epidemic(rng):
         yield "invalid", {"beta": b, "gamma": g, "S0": s, "I0": i}
 
 
+# ---- ordinary special values ------------------------------------------------------------
+
+
+def special_brusselator_hopf(rng):
+    for a, b in [(1.0, 2.0), (2.0, 5.0), (THIRD, 1.0 + NINTH), (0.5, 1.25), (1.0, 1.0), (3.0, 10.0),
+                 (THIRD, 1.0), (2.0, 4.0), (0.1, 1.01), (SEVENTH, 2.0)]:
+        yield "special", {"a": a, "b": b}
+
+
+def special_competing_species_equilibrium(rng):
+    names = ("a1", "b11", "b12", "a2", "b21", "b22")
+    for v in [(3.0, 1.0, 2.0, 2.0, 1.0, 1.0), (1.0, 1.0, 0.5, 1.0, 0.5, 1.0), (1.0, 1.0, 2.0, 1.0, 2.0, 1.0),
+              (1.0, 1.0, 0.0, 1.0, 0.0, 1.0), (2.0, 1.0, THIRD, 2.0, THIRD, 1.0), (1.0, 2.0, 1.0, 1.0, 1.0, 2.0),
+              (1.0, 1.0, 1.0, 1.0, 1.0, 1.0), (3.0, 1.0, 1.0, 2.0, 1.0, 1.0), (1.0, 3.0, 1.0, 1.0, 1.0, 3.0),
+              (10.0, 1.0, 0.5, 8.0, 0.25, 1.0), (1.0, TWO_THIRDS, THIRD, 1.0, THIRD, TWO_THIRDS)]:
+        yield "special", dict(zip(names, v))
+
+
+def special_logistic_map_fixed_points(rng):
+    for r in [1.0, 2.0, 3.0, 4.0, 0.5, THIRD, TWO_THIRDS, 1.5, 2.5, 3.5, 1.0 + THIRD, 0.1, 0.0, 5.0]:
+        yield "special", {"r": r}
+
+
+def special_logistic_map_two_cycle(rng):
+    for r in [3.0, 3.5, 4.0, 3.25, 3.1, 3.2, 3.4, 3.0 + THIRD, 3.0 + SEVENTH, 3.75, 5.0, 2.0]:
+        yield "special", {"r": r}
+
+
+def special_lorenz_equilibria(rng):
+    for s, rho, b in [(10.0, 1.0, 8 / 3), (10.0, 28.0, 8 / 3), (10.0, 0.5, 8 / 3), (1.0, 2.0, 1.0),
+                      (10.0, 2.0, THIRD), (THIRD, THIRD, THIRD), (1.0, 1.0, 1.0), (10.0, 24.74, 8 / 3),
+                      (10.0, 0.0, 8 / 3), (16.0, 45.92, 4.0)]:
+        yield "special", {"sigma": s, "rho": rho, "beta": b}
+
+
+def special_lorenz_hopf_threshold(rng):
+    for s, b in [(10.0, 8 / 3), (4.0, 3.0), (2.0, 1.0), (3.0, 1.0), (10.0, 1.0), (16.0, 4.0),
+                 (1.0 + THIRD, THIRD), (5.0, 2.0 + THIRD), (10.0, 9.0), (10.0, THIRD)]:
+        yield "special", {"sigma": s, "beta": b}
+
+
+def special_lotka_volterra_equilibrium(rng):
+    for v in [(1.0, 1.0, 1.0, 1.0), (1.0, 3.0, 1.0, 3.0), (2.0, 1.0, 3.0, 1.0), (THIRD, 1.0, 1.0, THIRD),
+              (1.0, 0.5, 0.75, 0.25), (4.0, 2.0, 1.0, 0.5), (1.0, 7.0, 1.0, 7.0), (0.0, 1.0, 1.0, 1.0)]:
+        yield "special", dict(zip("abcd", v))
+
+
+def special_logistic_map_lyapunov(rng):
+    for r, x0, n in [(2.0, 0.5, 10), (2.0, THIRD, 100), (4.0, THIRD, 10), (3.0, 0.5, 10),
+                     (1.0, 0.5, 10), (0.5, 0.5, 10), (2.5, 0.6, 100), (2.5, 0.5, 100), (3.2, THIRD, 1000),
+                     (1.5, THIRD, 100), (4.0, 0.5, 2), (3.5, 0.5, 10), (2.0, 0.1, 1000), (1.0 + THIRD, 0.25, 100)]:
+        yield "special", {"r": r, "x0": x0, "n": n}
+
+
+def special_nonlinear_equilibrium_type(rng):
+    # Lotka-Volterra systems with integer rates: the coexistence point (c/d, a/b) typed as
+    # its doubles is a center (linearization inconclusive), whatever the rounding.
+    yield "issue", {"f": "x*(1 - y)", "g": "y*(-1 + 3*x)", "x0": 1 / 3, "y0": 1.0}
+    for _ in range(10):
+        a, b, c, d = (rng.randint(1, 9) for _ in range(4))
+        yield "special", {"f": f"x*({a} - {b}*y)", "g": f"y*(-{c} + {d}*x)", "x0": c / d, "y0": a / b}
+    for f, g, x0, y0 in [("x*(3 - x - 2*y)", "y*(2 - x - y)", 1.0, 1.0),
+                         ("x*(1 - x - y)", "y*(0.75 - y - 0.5*x)", 0.5, 0.5),
+                         ("x*(1 - x/3 - y)", "y*(-1 + x)", 1.0, 2 / 3),
+                         ("x*(2 - 3*y)", "y*(-1 + 7*x)", 1 / 7, 2 / 3),
+                         ("y", "-sin(x)", 3.141592653589793, 0.0), ("y", "-sin(x) - y", 3.141592653589793, 0.0),
+                         ("y", "-sin(x)", 0.0, 0.0), ("y", "x - x^3", 1.0, 0.0), ("y", "x - x^3", 0.0, 0.0),
+                         ("y", "-x*(3*x - 1)", 1 / 3, 0.0), ("y*(1 - 3*x)", "-x", 0.0, 0.0),
+                         ("x*(1 - 3*y)", "y*(3*x - 1)", 1 / 3, 1 / 3), ("-x + y^2", "x - 2*y", 0.0, 0.0),
+                         ("-x + y^2", "x - 2*y", 4.0, 2.0), ("x - y", "x^2 - 1/9", 1 / 3, 1 / 3),
+                         ("-3*x + y", "x - 3*y", 0.0, 0.0), ("x^2 - y", "x - y", 1.0, 1.0),
+                         ("y - x/3", "-x/3 - y + 2/3", 1.0, 1 / 3)]:
+        yield "special", {"f": f, "g": g, "x0": x0, "y0": y0}
+
+
+def special_sir_epidemic(rng):
+    for b, g, s0, i0 in [(0.1, 0.1, 0.99, 0.01), (0.3, 0.1, 0.99, 0.01), (1.0, 0.5, 0.5, 0.5),
+                         (THIRD, 0.1, 0.9, 0.1), (0.2, 0.1, 0.5, 0.01), (2.0, 1.0, 0.5, 0.5),
+                         (0.5, 0.25, TWO_THIRDS, THIRD), (1.0, 1.0, 0.999, 0.001), (3.0, 1.0, THIRD, 0.01),
+                         (1.0, 0.5, 1.0, 0.0)]:
+        yield "special", {"beta": b, "gamma": g, "S0": s0, "I0": i0}
+
+
 CAPS = [
-    Capability("brusselator_hopf", gen_brusselator_hopf, ref_brusselator_hopf, dps=60),
+    Capability("brusselator_hopf", gen_brusselator_hopf, ref_brusselator_hopf, dps=60,
+               special=special_brusselator_hopf),
     Capability("competing_species_equilibrium", gen_competing_species_equilibrium,
-               ref_competing_species_equilibrium, dps=60),
+               ref_competing_species_equilibrium, dps=60,
+               special=special_competing_species_equilibrium),
     Capability("logistic_map_fixed_points", gen_logistic_map_fixed_points,
-               ref_logistic_map_fixed_points, dps=60),
+               ref_logistic_map_fixed_points, dps=60,
+               special=special_logistic_map_fixed_points),
     Capability("logistic_map_two_cycle", gen_logistic_map_two_cycle, ref_logistic_map_two_cycle,
-               dps=60),
-    Capability("lorenz_equilibria", gen_lorenz_equilibria, ref_lorenz_equilibria, dps=60),
+               dps=60,
+               special=special_logistic_map_two_cycle),
+    Capability("lorenz_equilibria", gen_lorenz_equilibria, ref_lorenz_equilibria, dps=60,
+               special=special_lorenz_equilibria),
     Capability("lorenz_hopf_threshold", gen_lorenz_hopf_threshold, ref_lorenz_hopf_threshold,
-               dps=60),
+               dps=60,
+               special=special_lorenz_hopf_threshold),
     Capability("lotka_volterra_equilibrium", gen_lotka_volterra_equilibrium,
-               ref_lotka_volterra_equilibrium, dps=60),
+               ref_lotka_volterra_equilibrium, dps=60,
+               special=special_lotka_volterra_equilibrium),
     Capability("logistic_map_lyapunov", gen_logistic_map_lyapunov, ref_logistic_map_lyapunov,
-               dps=60),
+               dps=60,
+               special=special_logistic_map_lyapunov),
     Capability("nonlinear_equilibrium_type", gen_nonlinear_equilibrium_type,
-               ref_nonlinear_equilibrium_type, kappa=False),
-    Capability("sir_epidemic", gen_sir_epidemic, ref_sir_epidemic, dps=60),
+               ref_nonlinear_equilibrium_type, kappa=False,
+               special=special_nonlinear_equilibrium_type),
+    Capability("sir_epidemic", gen_sir_epidemic, ref_sir_epidemic, dps=60,
+               special=special_sir_epidemic),
 ]

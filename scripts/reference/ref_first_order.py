@@ -6,8 +6,8 @@ import mpmath as mp
 import sympy
 
 import refexpr
-from refcore import (ABSENT, AnyOf, Capability, Num, mag, moderate, mpf, near, nextdown,
-                     nextup, refuse, sexp, sig, spow, times)
+from refcore import (ABSENT, SEVENTH, THIRD, TWO_THIRDS, ZERO_ONE, AnyOf, Capability, Num, mag,
+                     moderate, mpf, near, nextdown, nextup, refuse, sexp, sig, spow, sweep, times)
 
 LN2 = mp.log(2)
 
@@ -220,7 +220,7 @@ def ref_autonomous_equilibria(i):
     except Exception:
         refuse("not a polynomial in y")
     if P.degree() < 1 or P.degree() > 8:
-        refuse("degree")
+        refuse("degree", says="polynomials of degree 1 to 8 are supported")
     found = []
     for Q, _ in P.sqf_list()[1]:
         Q = sympy.Poly(Q, y)
@@ -441,7 +441,13 @@ def ref_logistic_harvesting(i):
         refuse("domain")
     Hc = r * K / 4
     if H > Hc:
-        refuse("no equilibrium")
+        if H - Hc > mp.mpf(1e-14) * Hc:
+            refuse("no equilibrium")
+        # Within a rounding of r K / 4 (r = 1/3 typed as its double, K = 12, H = 1): the
+        # critical harvest the user means, or the refusal the exact doubles give.
+        return {"y_high": K / 2, "y_low": K / 2, "H_critical": Hc,
+                "stability_high": "semi-stable", "stability_low": "semi-stable",
+                "__either__": True}
     if H == Hc:
         return {"y_high": K / 2, "y_low": K / 2, "H_critical": Hc,
                 "stability_high": "semi-stable", "stability_low": "semi-stable"}
@@ -684,38 +690,243 @@ def gen_torricelli_draining(rng):
         yield "invalid", {"h0": h0, "k": k, "t": t}
 
 
+# ---- ordinary special values ------------------------------------------------------------
+
+F3, F23, F7 = THIRD, TWO_THIRDS, SEVENTH
+
+
+def special_radiometric_age(rng):
+    yield from sweep(rng, {"T": 5730.0, "p": 0.5}, {"T": [1.0, 2.0, 10.0, F3, 5730.0],
+                                                   "p": [1.0, 0.5, 0.25, F3, F23, F7, 0.1, 0.0, 0.125]})
+
+
+def special_bernoulli_equation(rng):
+    yield from sweep(rng, {"p": 1.0, "q": 1.0, "n": 2.0, "y0": 0.5, "t": 1.0},
+                     {"p": [1.0, -1.0, 2.0, F3, 0.5], "q": ZERO_ONE + [2.0, F3],
+                      "n": [0.0, 2.0, 3.0, 0.5, F3, F23, -1.0, 1.0], "y0": [1.0, 0.5, F3, 2.0, 0.0],
+                      "t": [0.0, 1.0, 0.5, F3, 2.0]}, combos=10)
+
+
+def special_doubling_time(rng):
+    for k in [1.0, -1.0, F3, -F7, 0.1, 2.0, 10.0, 0.0, 0.5, -0.25]:
+        yield "special", {"k": k}
+
+
+def special_torricelli_draining(rng):
+    yield from sweep(rng, {"h0": 4.0, "k": 1.0, "t": 1.0},
+                     {"h0": [1.0, 4.0, F3, 2.0, 9.0], "k": [1.0, 0.5, F3, 2.0],
+                      "t": [0.0, 1.0, 2.0, F3, 4.0, 10.0]})
+    # emptying exactly at t: 2 sqrt(h0) / k = t
+    for h0, k, t in [(1.0, 1.0, 2.0), (4.0, 1.0, 4.0), (9.0, 2.0, 3.0), (1.0, 0.5, 4.0), (4.0, 2.0, 2.0)]:
+        yield "special", {"h0": h0, "k": k, "t": t}
+
+
+def special_quadratic_ode_blowup(rng):
+    yield from sweep(rng, {"k": 1.0, "y0": 0.5, "t": 1.0},
+                     {"k": ZERO_ONE + [F3, 2.0], "y0": ZERO_ONE + [F3, 0.5, 2.0],
+                      "t": [0.0, 1.0, 0.5, 2.0, 3.0, F3]}, combos=10)
+    for k, y0, t in [(1.0, 1.0, 1.0), (1.0, 0.5, 2.0), (2.0, 0.25, 2.0), (1.0, -1.0, 1.0), (-1.0, 1.0, 3.0)]:
+        yield "special", {"k": k, "y0": y0, "t": t}
+
+
+def special_autonomous_equilibria(rng):
+    yield "issue", {"f": "y^9 - y"}
+    for f in ["y^10", "y^9", "y^3 - y/3", "y*(3*y - 1)*(7*y + 1)", "(y - 1/3)^2*(y + 1)", "y^2 - 1/9",
+              "y^4 - 1", "y^8 - y^2", "1 - y^2", "y^5 - y", "2*y^2 - 2/9", "y", "-y", "y^2 + 1",
+              "y^3 + y", "y*(1 - y)*(2 - y)", "0.5*y*(1 - y/3)", "(y^2 - 1)^2", "y^4 - y^2",
+              "-(y + 1/7)*(y - 1/7)", "y^6 - 1/64", "y^2*(y - 1)^3", "y^3 - 1/27"]:
+        yield "special", {"f": f}
+
+
+def special_exponential_growth_value(rng):
+    yield from sweep(rng, {"y0": 100.0, "k": 0.03, "t": 10.0},
+                     {"y0": ZERO_ONE + [2.0, F3, 100.0], "k": ZERO_ONE + [F3, 0.1, -0.5],
+                      "t": [0.0, 1.0, 2.0, F3, 10.0, -1.0]}, combos=10)
+
+
+def special_exponential_from_two_points(rng):
+    yield from sweep(rng, {"t1": 0.0, "y1": 1.0, "t2": 1.0, "y2": 2.0},
+                     {"t1": [0.0, 1.0, -1.0, F3], "y1": [1.0, 2.0, -1.0, F3, 0.5],
+                      "t2": [1.0, 2.0, 3.0, F3, 0.0], "y2": [2.0, 1.0, 4.0, -2.0, F3, 0.5]}, combos=10)
+
+
+def special_linear_drag_velocity(rng):
+    yield from sweep(rng, {"m": 1.0, "c": 1.0, "g": 10.0, "v0": 0.0, "t": 1.0},
+                     {"m": [1.0, 2.0, F3, 10.0], "c": [1.0, 0.5, F3, 2.0], "g": [0.0, 9.81, 10.0, 1.0],
+                      "v0": [0.0, -1.0, 10.0, 1.0, -10.0], "t": [0.0, 1.0, F3, 2.0]}, combos=10)
+    # starting at the terminal velocity m g / c
+    for m, c, g in [(1.0, 1.0, 10.0), (2.0, 0.5, 9.81), (1.0, F3, 1.0)]:
+        yield "special", {"m": m, "c": c, "g": g, "v0": m * g / c, "t": 1.0}
+
+
+def special_quadratic_drag_velocity(rng):
+    yield from sweep(rng, {"m": 1.0, "c": 1.0, "g": 1.0, "v0": 0.0, "t": 1.0},
+                     {"m": [1.0, 2.0, F3, 4.0], "c": [1.0, 0.25, F3, 2.0], "g": [1.0, 9.81, 10.0, 4.0],
+                      "v0": [0.0, 1.0, 2.0, 0.5], "t": [0.0, 1.0, F3, 2.0]}, combos=10)
+
+
+def special_linear_first_order(rng):
+    yield from sweep(rng, {"a": 1.0, "b": 1.0, "y0": 0.0, "t": 1.0},
+                     {"a": [1.0, -1.0, F3, 2.0, 0.5], "b": ZERO_ONE + [2.0, F3],
+                      "y0": ZERO_ONE + [2.0, F3], "t": [0.0, 1.0, F3, 2.0, 0.6931471805599453]},
+                     combos=10)
+    # y0 = b / a: the steady state; y0 = -1, b/a = 1: the solution passes through 0 at ln 2
+    for a, b, y0, t in [(1.0, 1.0, 1.0, 1.0), (3.0, 1.0, F3, 1.0), (1.0, 1.0, -1.0, 0.6931471805599453),
+                        (2.0, 2.0, -1.0, 0.34657359027997264)]:
+        yield "special", {"a": a, "b": b, "y0": y0, "t": t}
+
+
+def special_linear_first_order_exponential_forcing(rng):
+    yield from sweep(rng, {"a": 1.0, "b": 2.0, "c": 0.5, "y0": 0.0, "t": 2.0},
+                     {"a": [1.0, -1.0, F3, 2.0], "b": ZERO_ONE + [F3], "c": [0.0, -1.0, -F3, 1.0, 0.5],
+                      "y0": ZERO_ONE + [F3], "t": [0.0, 1.0, F3, 2.0]}, combos=10)
+    # exact resonance c = -a with short fractions
+    for a in [F3, F23, F7, 0.1, 1.0]:
+        yield "special", {"a": a, "b": 1.0, "c": -a, "y0": 0.0, "t": 1.0}
+
+
+def special_gompertz_growth(rng):
+    yield from sweep(rng, {"y0": 10.0, "r": 0.3, "K": 1000.0, "t": 5.0},
+                     {"y0": [1.0, 10.0, 1000.0, F3, 0.5], "r": ZERO_ONE + [F3, 0.5],
+                      "K": [1.0, 1000.0, 10.0, F3], "t": [0.0, 1.0, F3, 5.0]}, combos=10)
+
+
+def special_logistic_harvesting(rng):
+    yield from sweep(rng, {"r": 1.0, "K": 4.0, "H": 0.5},
+                     {"r": [1.0, 0.5, F3, 2.0], "K": [4.0, 1.0, 3.0, 100.0], "H": [0.0, 0.5, 0.25, F3, 1.0]},
+                     combos=10)
+    # the critical harvest r K / 4
+    for r, K in [(1.0, 4.0), (2.0, 2.0), (0.5, 100.0), (F3, 12.0), (4.0, 1.0)]:
+        yield "special", {"r": r, "K": K, "H": r * K / 4}
+
+
+def special_logistic_inflection(rng):
+    yield from sweep(rng, {"P0": 10.0, "r": 0.5, "K": 1000.0},
+                     {"P0": [1.0, 10.0, F3, 0.5, 100.0], "r": [1.0, 0.5, F3, 2.0], "K": [1000.0, 10.0, 3.0, 1.0]})
+    for P0, r, K in [(500.0, 1.0, 1000.0), (1.0, 1.0, 3.0), (F3, 1.0, 1.0), (0.25, 1.0, 1.0)]:
+        yield "special", {"P0": P0, "r": r, "K": K}
+
+
+def special_logistic_value(rng):
+    yield from sweep(rng, {"P0": 10.0, "r": 0.5, "K": 1000.0, "t": 8.0},
+                     {"P0": [1.0, 10.0, 1000.0, F3, 2000.0], "r": [1.0, 0.5, F3, 2.0],
+                      "K": [1000.0, 1.0, 3.0, F3], "t": [0.0, 1.0, F3, -1.0, 10.0]}, combos=10)
+
+
+def special_mixing_tank(rng):
+    yield from sweep(rng, {"V": 100.0, "r": 5.0, "c_in": 0.2, "A0": 0.0, "t": 10.0},
+                     {"V": [100.0, 1.0, 10.0, F3], "r": [5.0, 1.0, F3, 10.0], "c_in": [0.0, 0.2, 1.0, F3],
+                      "A0": [0.0, 20.0, 1.0, F3], "t": [0.0, 1.0, 10.0, F3]}, combos=10)
+    # A0 = c_in V: the steady amount from the start
+    for V, r, c in [(100.0, 5.0, 0.2), (3.0, 1.0, F3), (10.0, 2.0, 0.5)]:
+        yield "special", {"V": V, "r": r, "c_in": c, "A0": c * V, "t": 2.0}
+
+
+def special_newton_cooling_constant(rng):
+    for T0, Ta, T1, t1 in [(100.0, 0.0, 50.0, 1.0), (90.0, 20.0, 55.0, 5.0), (1.0, 0.0, 0.5, 1.0),
+                           (0.0, 100.0, 50.0, 1.0), (100.0, 0.0, 25.0, 2.0), (1.0, 0.0, F3, 1.0),
+                           (3.0, 0.0, 1.0, F3), (-10.0, 20.0, 0.0, 1.0), (100.0, 0.0, 100.0, 1.0),
+                           (100.0, 0.0, 0.0, 1.0), (100.0, 100.0, 50.0, 1.0), (10.0, 1.0, 4.0, 1.0)]:
+        yield "special", {"T0": T0, "Ta": Ta, "T1": T1, "t1": t1}
+
+
+def special_newton_cooling_temperature(rng):
+    yield from sweep(rng, {"T0": 90.0, "Ta": 20.0, "k": 0.1, "t": 5.0},
+                     {"T0": [90.0, 20.0, 0.0, 100.0, F3], "Ta": [20.0, 0.0, 90.0, F3],
+                      "k": [0.1, 1.0, F3, 0.5, 0.6931471805599453], "t": [0.0, 1.0, 5.0, F3, 10.0]}, combos=10)
+
+
+def special_newton_cooling_time(rng):
+    for T0, Ta, k, T1 in [(100.0, 0.0, 1.0, 50.0), (90.0, 20.0, 0.1, 90.0), (90.0, 20.0, 0.1, 20.0),
+                          (1.0, 0.0, F3, 0.5), (0.0, 100.0, 1.0, 50.0), (100.0, 0.0, 0.6931471805599453, 25.0),
+                          (3.0, 0.0, 1.0, 1.0), (1.0, 0.0, 1.0, F3), (90.0, 20.0, 0.0, 50.0),
+                          (-10.0, 20.0, 0.5, 0.0)]:
+        yield "special", {"T0": T0, "Ta": Ta, "k": k, "T1": T1}
+
+
+def special_half_life_decay(rng):
+    yield from sweep(rng, {"N0": 80.0, "T": 3.0, "t": 9.0},
+                     {"N0": [0.0, 1.0, 80.0, F3, 100.0], "T": [1.0, 3.0, F3, 2.0, 0.5],
+                      "t": [0.0, 1.0, 3.0, 9.0, F3, 6.0, -3.0]}, combos=10)
+
+
+def special_separable_power(rng):
+    yield from sweep(rng, {"a": 2.0, "n": 1.0, "y0": 3.0, "t": 1.0},
+                     {"a": ZERO_ONE + [2.0, F3, -2.0], "n": [0.0, 1.0, 2.0, F3, 0.5, 3.0],
+                      "y0": ZERO_ONE + [3.0, F3], "t": [0.0, 1.0, 2.0, F3, 0.5]}, combos=10)
+
+
+def special_slope_field(rng):
+    for f, t, y in [("t + y", 0.0, 0.0), ("t - y", 1.0, 1.0), ("y/t", 0.0, 1.0), ("t*y", 0.0, 5.0),
+                    ("y/3", 1.0, 3.0), ("1", 0.0, 0.0), ("-1", 2.0, 2.0), ("y - t", 1.0, 2.0),
+                    ("t/y", 1.0, 0.0), ("y^2 - t^2", 1.0, -1.0), ("sin(t)", 3.141592653589793, 0.0),
+                    ("1/3*t", 3.0, 0.0), ("2*y", 0.0, 0.5), ("sqrt(y)", 0.0, 1.0), ("sqrt(3)*y", 0.0, 1.0)]:
+        yield "special", {"f": f, "t": t, "y": y}
+
+
+def special_exponential_time_to_reach(rng):
+    for y0, y1, k in [(1.0, 2.0, 0.6931471805599453), (1.0, 1.0, 1.0), (2.0, 1.0, -1.0), (1.0, 2.0, 1.0),
+                      (F3, 1.0, 1.0), (1.0, 3.0, F3), (-1.0, -2.0, 1.0), (1.0, 2.0, -1.0),
+                      (100.0, 300.0, 0.05), (1.0, 0.5, -0.6931471805599453), (10.0, 1.0, -F3), (1.0, 0.0, -1.0)]:
+        yield "special", {"y0": y0, "y1": y1, "k": k}
+
+
 CAPS = [
-    Capability("radiometric_age", gen_radiometric_age, ref_radiometric_age, dps=650),
-    Capability("bernoulli_equation", gen_bernoulli_equation, ref_bernoulli_equation, dps=650),
-    Capability("doubling_time", gen_doubling_time, ref_doubling_time, dps=650),
-    Capability("torricelli_draining", gen_torricelli_draining, ref_torricelli_draining, dps=650),
-    Capability("quadratic_ode_blowup", gen_quadratic_ode_blowup, ref_quadratic_ode_blowup, dps=650),
+    Capability("radiometric_age", gen_radiometric_age, ref_radiometric_age, dps=650,
+               special=special_radiometric_age),
+    Capability("bernoulli_equation", gen_bernoulli_equation, ref_bernoulli_equation, dps=650,
+               special=special_bernoulli_equation),
+    Capability("doubling_time", gen_doubling_time, ref_doubling_time, dps=650,
+               special=special_doubling_time),
+    Capability("torricelli_draining", gen_torricelli_draining, ref_torricelli_draining, dps=650,
+               special=special_torricelli_draining),
+    Capability("quadratic_ode_blowup", gen_quadratic_ode_blowup, ref_quadratic_ode_blowup, dps=650,
+               special=special_quadratic_ode_blowup),
     Capability("autonomous_equilibria", gen_autonomous_equilibria, ref_autonomous_equilibria,
-               kappa=False, dps=650),
+               kappa=False, dps=650,
+               special=special_autonomous_equilibria),
     Capability("exponential_growth_value", gen_exponential_growth_value,
-               ref_exponential_growth_value, dps=650),
+               ref_exponential_growth_value, dps=650,
+               special=special_exponential_growth_value),
     Capability("exponential_from_two_points", gen_exponential_from_two_points,
-               ref_exponential_from_two_points, dps=650),
-    Capability("linear_drag_velocity", gen_linear_drag_velocity, ref_linear_drag_velocity, dps=650),
+               ref_exponential_from_two_points, dps=650,
+               special=special_exponential_from_two_points),
+    Capability("linear_drag_velocity", gen_linear_drag_velocity, ref_linear_drag_velocity, dps=650,
+               special=special_linear_drag_velocity),
     Capability("quadratic_drag_velocity", gen_quadratic_drag_velocity,
-               ref_quadratic_drag_velocity, dps=650),
-    Capability("linear_first_order", gen_linear_first_order, ref_linear_first_order, dps=650),
+               ref_quadratic_drag_velocity, dps=650,
+               special=special_quadratic_drag_velocity),
+    Capability("linear_first_order", gen_linear_first_order, ref_linear_first_order, dps=650,
+               special=special_linear_first_order),
     Capability("linear_first_order_exponential_forcing",
                gen_linear_first_order_exponential_forcing,
-               ref_linear_first_order_exponential_forcing, dps=650),
-    Capability("gompertz_growth", gen_gompertz_growth, ref_gompertz_growth, dps=650),
-    Capability("logistic_harvesting", gen_logistic_harvesting, ref_logistic_harvesting, dps=650),
-    Capability("logistic_inflection", gen_logistic_inflection, ref_logistic_inflection, dps=650),
-    Capability("logistic_value", gen_logistic_value, ref_logistic_value, dps=650),
-    Capability("mixing_tank", gen_mixing_tank, ref_mixing_tank, dps=650),
+               ref_linear_first_order_exponential_forcing, dps=650,
+               special=special_linear_first_order_exponential_forcing),
+    Capability("gompertz_growth", gen_gompertz_growth, ref_gompertz_growth, dps=650,
+               special=special_gompertz_growth),
+    Capability("logistic_harvesting", gen_logistic_harvesting, ref_logistic_harvesting, dps=650,
+               special=special_logistic_harvesting),
+    Capability("logistic_inflection", gen_logistic_inflection, ref_logistic_inflection, dps=650,
+               special=special_logistic_inflection),
+    Capability("logistic_value", gen_logistic_value, ref_logistic_value, dps=650,
+               special=special_logistic_value),
+    Capability("mixing_tank", gen_mixing_tank, ref_mixing_tank, dps=650,
+               special=special_mixing_tank),
     Capability("newton_cooling_constant", gen_newton_cooling_constant,
-               ref_newton_cooling_constant, dps=650),
+               ref_newton_cooling_constant, dps=650,
+               special=special_newton_cooling_constant),
     Capability("newton_cooling_temperature", gen_newton_cooling_temperature,
-               ref_newton_cooling_temperature, dps=650),
-    Capability("newton_cooling_time", gen_newton_cooling_time, ref_newton_cooling_time, dps=650),
-    Capability("half_life_decay", gen_half_life_decay, ref_half_life_decay, dps=650),
-    Capability("separable_power", gen_separable_power, ref_separable_power, dps=650),
-    Capability("slope_field", gen_slope_field, ref_slope_field, dps=650),
+               ref_newton_cooling_temperature, dps=650,
+               special=special_newton_cooling_temperature),
+    Capability("newton_cooling_time", gen_newton_cooling_time, ref_newton_cooling_time, dps=650,
+               special=special_newton_cooling_time),
+    Capability("half_life_decay", gen_half_life_decay, ref_half_life_decay, dps=650,
+               special=special_half_life_decay),
+    Capability("separable_power", gen_separable_power, ref_separable_power, dps=650,
+               special=special_separable_power),
+    Capability("slope_field", gen_slope_field, ref_slope_field, dps=650,
+               special=special_slope_field),
     Capability("exponential_time_to_reach", gen_exponential_time_to_reach,
-               ref_exponential_time_to_reach, dps=650),
+               ref_exponential_time_to_reach, dps=650,
+               special=special_exponential_time_to_reach),
 ]

@@ -14,7 +14,8 @@ import sympy
 
 import refexpr
 from ref_second_order import hom
-from refcore import (ABSENT, Capability, Num, NumSet, mag, moderate, mpf, refuse, sexp, sig)
+from refcore import (ABSENT, THIRD, ZERO_ONE, Capability, Num, NumSet, mag, moderate, mpf, refuse,
+                     sexp, sig, sweep)
 
 S = sympy.Symbol("s")
 
@@ -435,15 +436,81 @@ def gen_convolution_integral(rng):
     yield "invalid", {"f": "1/(t-0.5)", "g": "1", "t": 1.0}
 
 
+# ---- ordinary special values ------------------------------------------------------------
+
+
+def special_responses(rng):
+    base = {"a": 1.0, "b": 2.0, "c": 5.0, "t": 1.0}
+    yield from sweep(rng, base, {"a": [1.0, 2.0, 0.5, THIRD, -1.0], "b": ZERO_ONE + [2.0, THIRD],
+                                 "c": [1.0, 4.0, 0.0, THIRD, -1.0, 0.25],
+                                 "t": [0.0, 0.5, 0.1, THIRD, 1.0, 3.0]}, combos=10)
+    # Undamped systems at early times: the series near t = 0 carries c.
+    for a, c, t in [(1.0, 1.0, 0.5), (1.0, 4.0, 0.2), (2.0, 1.0, 0.5), (1.0, THIRD, 0.5),
+                    (0.5, 1.0, 0.25), (1.0, 9.0, 0.1), (3.0, 2.0, 0.6), (1.0, -1.0, 0.5)]:
+        yield "special", {"a": a, "b": 0.0, "c": c, "t": t}
+
+
+def special_step_response(rng):
+    yield "issue", {"a": 1.0, "b": 0.0, "c": 1.0, "t": 0.5}
+    yield from special_responses(rng)
+
+
+def special_convolution_integral(rng):
+    for f, g, t in [("0", "sin(t)", 1.0), ("1", "1", 1.0), ("1", "t", 2.0), ("t", "t", 3.0),
+                    ("sin(t)", "cos(t)", 3.141592653589793), ("exp(-t)", "exp(-t)", 1.0),
+                    ("sin(t)", "sin(t)", 0.0), ("1", "exp(t)", THIRD), ("t^2", "1", 0.5),
+                    ("cos(t)", "1", 1.5707963267948966), ("exp(t)", "exp(-t)", 1.0)]:
+        yield "special", {"f": f, "g": g, "t": t}
+
+
+def special_inverse_laplace_transform(rng):
+    for F, t in [("1/(s^2 + 1)", 3.141592653589793), ("1/(s^2 - 1)", 1.0), ("s/(s^2 + 4)", 1.0),
+                 ("1/s^2", 2.0), ("1/(s^2 + 1/9)", 3.0), ("1/(s*(s + 1))", 1.0),
+                 ("(s - 1/3)/(s^2 + 1)", 0.5), ("1/(s^4 - 1)", 1.0), ("1/(s^4 + 1)", 1.0), ("1/s", 0.0),
+                 ("1/(s^2 + 1)", 0.0), ("s/(s^2 + 1)", 0.0), ("1/(s^3 + s)", 2.0),
+                 ("1/((s^2 + 1)*(s^2 + 4))", 1.0), ("1/(s^2 + 2*s + 1)", 1.0), ("3/(s - 1/3)", 3.0),
+                 ("1/(s^2 - 1/9)", 1.0), ("(2*s + 1)/(s^2 + s)", 1.0)]:
+        yield "special", {"F": F, "t": t}
+
+
+def special_partial_fraction_residues(rng):
+    for F in ["1/(s^2 - 1)", "1/(s^2 + 1)", "1/(s*(s^2 + 1))", "s/(s^2 - 1/9)", "1/(s^4 - 1)",
+              "1/(s^3 - s)", "1/(s*(s + 1))", "(s + 1)/(s*(s - 1)*(s + 2))", "1/(s^2 + 1/9)",
+              "2/(s^2 + 2*s + 2)", "1/(s^4 + 1)", "(s - 1/3)/(s^3 - s/9)"]:
+        yield "special", {"F": F}
+
+
+def special_laplace_transform(rng):
+    for terms, sv in [([("1", 0, "0", "1", "0")], 1.0), ([("1", 1, "0", "1", "0")], 2.0),
+                      ([("1", 0, "0", "sin", "1")], 1.0), ([("1", 0, "0", "cos", "1")], 1.0),
+                      ([("1/3", 0, "1/3", "1", "0")], 1.0), ([("2", 2, "0", "1", "0")], 3.0),
+                      ([("1", 0, "-1", "sin", "2")], 0.0), ([("1", 0, "0", "sinh", "1")], 2.0),
+                      ([("1", 0, "0", "cosh", "1/3")], 1.0), ([("1", 1, "-1", "1", "0")], 1.0),
+                      ([("1", 0, "1", "1", "0")], 1.0), ([("1", 0, "0", "1", "0"), ("-1", 0, "0", "cos", "1")], 2.0)]:
+        yield "special", {"f": register(terms), "s": sv}
+
+
+def special_laplace_time_shift(rng):
+    for terms, c, sv in [([("1", 0, "0", "1", "0")], 0.0, 1.0), ([("1", 0, "0", "1", "0")], 1.0, 1.0),
+                         ([("1", 1, "0", "1", "0")], 2.0, 1.0), ([("1", 0, "0", "sin", "1")], 3.141592653589793, 1.0),
+                         ([("1", 0, "-1", "1", "0")], THIRD, 2.0), ([("1", 0, "0", "cos", "2")], 0.5, 3.0),
+                         ([("1/3", 2, "0", "1", "0")], 1.0, THIRD)]:
+        yield "special", {"f": register(terms), "c": c, "s": sv}
+
+
 CAPS = [
     Capability("convolution_integral", gen_convolution_integral, ref_convolution_integral,
-               dps=50),
-    Capability("ode_impulse_response", gen_responses, ref_ode_impulse_response, dps=400),
+               dps=50, special=special_convolution_integral),
+    Capability("ode_impulse_response", gen_responses, ref_ode_impulse_response, dps=400,
+               special=special_responses),
     Capability("inverse_laplace_transform", gen_inverse_laplace_transform,
-               ref_inverse_laplace_transform, dps=60),
-    Capability("laplace_time_shift", gen_laplace_time_shift, ref_laplace_time_shift, dps=100),
-    Capability("laplace_transform", gen_laplace_transform, ref_laplace_transform, dps=100),
+               ref_inverse_laplace_transform, dps=60, special=special_inverse_laplace_transform),
+    Capability("laplace_time_shift", gen_laplace_time_shift, ref_laplace_time_shift, dps=100,
+               special=special_laplace_time_shift),
+    Capability("laplace_transform", gen_laplace_transform, ref_laplace_transform, dps=100,
+               special=special_laplace_transform),
     Capability("partial_fraction_residues", gen_partial_fraction_residues,
-               ref_partial_fraction_residues, kappa=False),
-    Capability("ode_step_response", gen_step_response, ref_ode_step_response, dps=400),
+               ref_partial_fraction_residues, kappa=False, special=special_partial_fraction_residues),
+    Capability("ode_step_response", gen_step_response, ref_ode_step_response, dps=400,
+               special=special_step_response),
 ]

@@ -10,7 +10,8 @@ from fractions import Fraction
 import mpmath as mp
 import sympy
 
-from refcore import (AnyOf, Capability, Num, mag, moderate, mpf, nextup, refuse, sig)
+from refcore import (ABSENT, THIRD, TWO_THIRDS, AnyOf, Capability, Num, mag, moderate, mpf,
+                     nextup, refuse, sig)
 
 
 def fx(x):
@@ -129,41 +130,85 @@ def gen_linear_system_solution(rng):
     yield "invalid", {"A": [[1.0, 0.0], [0.0, 1.0]], "x0": [1.0, 0.0, 2.0], "t": 1.0}
 
 
-def routh_exact(cpf):
-    """(first column, sign changes) of the Routh array of exact coefficients, or Refuse."""
-    deg = len(cpf) - 1
+def routh_column(cpf):
+    """The first column of the Routh array of exact coefficients (highest power first,
+    leading coefficient made positive), a zero row replaced by the derivative of the
+    auxiliary polynomial of the row above it; None where a zero leads a row that is not
+    all zero (the epsilon rule leaves no finite column)."""
     c = list(cpf)
     if c[0] < 0:
         c = [-v for v in c]
-    r0 = c[0::2]
-    r1 = c[1::2]
-    r1 += [Fraction(0)] * (len(r0) - len(r1))
-    rows = [r0, r1]
-    while len(rows) < deg + 1:
-        a, b = rows[-2], rows[-1]
-        if b[0] == 0:
-            refuse("zero in the first column")
-        new = [(b[0] * a[j + 1] - a[0] * b[j + 1]) / b[0] for j in range(len(a) - 1)]
-        new.append(Fraction(0))
-        rows.append(new)
-    first = [r[0] for r in rows[:deg + 1]]
-    if any(v == 0 for v in first):
-        refuse("zero in the first column")
-    return first, sum(1 for u, v in zip(first, first[1:]) if (u > 0) != (v > 0))
+    d = len(c) - 1
+    w = d // 2 + 1
+    r0, r1 = c[0::2], c[1::2]
+    rows = [r0 + [Fraction(0)] * (w - len(r0)), r1 + [Fraction(0)] * (w - len(r1))]
+    k = 1
+    while True:
+        if all(v == 0 for v in rows[k]):
+            m = d - (k - 1)
+            rows[k] = [rows[k - 1][j] * (m - 2 * j) for j in range(w)]
+        if rows[k][0] == 0:
+            return None
+        if k == d:
+            break
+        a, b = rows[k - 1], rows[k]
+        rows.append([(b[0] * a[j + 1] - a[0] * b[j + 1]) / b[0] for j in range(w - 1)]
+                    + [Fraction(0)])
+        k += 1
+    return [r[0] for r in rows]
 
 
-def routh(coeffs):
-    """(first column, sign changes) of the exact Routh array of doubles, or Refuse."""
-    return routh_exact([fx(v) for v in coeffs])
+def root_sides(cpf):
+    """(roots with positive real part, roots on the imaginary axis) of the polynomial
+    with exact coefficients (highest power first), with multiplicity: over the
+    irreducible factors of sympy's factorisation. A factor with a root on the axis has
+    its mirror image -s as a root too, so it is even or odd; its roots follow from the
+    real roots of E in f = E(s^2) (or s E(s^2)): a negative u gives two roots on the
+    axis, any other root of E one on each side. The other factors have no root on the
+    axis, and sympy counts their roots right of it exactly."""
+    s, u = sympy.Symbol("s"), sympy.Symbol("u")
+    P = sympy.Poly([sympy.Rational(v.numerator, v.denominator) for v in cpf], s)
+    right = axis = 0
+    for f, m in P.factor_list()[1]:
+        f = sympy.Poly(f, s)
+        fe = f.as_expr()
+        fm = fe.subs(s, -s)
+        if f.degree() == 1 and f.eval(0) == 0:
+            axis += m
+            continue
+        if sympy.expand(fm - fe) == 0 or sympy.expand(fm + fe) == 0:
+            if f.eval(0) == 0:
+                axis += m
+                f = sympy.Poly(sympy.cancel(f.as_expr() / s), s)
+            E = sympy.Poly(f.as_expr().subs(s, sympy.sqrt(u)), u)
+            neg = sum(1 for r in E.real_roots() if r < 0)
+            axis += 2 * neg * m
+            right += (E.degree() - neg) * m
+            continue
+        # No root of f lies on the axis: sympy's exact count of the roots in the
+        # rectangle [0, B] x [-B, B], B a strict bound on the roots' size.
+        c = f.all_coeffs()
+        B = 1 + max(abs(x / c[0]) for x in c[1:])
+        right += m * f.count_roots(0 - B * sympy.I, B + B * sympy.I)
+    return int(right), int(axis)
+
+
+def routh_answer(cpf, root_word):
+    """(count right of the axis, first column or ABSENT), or the refusal in words of a
+    polynomial with roots on the imaginary axis and none right of it."""
+    right, axis = root_sides(cpf)
+    if axis > 0 and right == 0:
+        refuse(f"{axis} {root_word}(s) on the imaginary axis", says="on the imaginary axis")
+    col = routh_column(cpf)
+    return right, ([Num(fr(v), exact=True) for v in col] if col is not None else ABSENT)
 
 
 def ref_routh_hurwitz(i):
     c = i["coeffs"]
     if not (2 <= len(c) <= 9) or c[0] == 0:
         refuse("shape")
-    first, changes = routh(c)
-    return {"stable": changes == 0, "rhp_roots": changes,
-            "first_column": [Num(fr(v), exact=True) for v in first]}
+    right, first = routh_answer([fx(v) for v in c], "root")
+    return {"stable": right == 0, "rhp_roots": right, "first_column": first}
 
 
 def gen_routh_hurwitz(rng):
@@ -189,13 +234,7 @@ def ref_linear_system_stability(i):
     M = sympy.Matrix([[sympy.Rational(fx(v).numerator, fx(v).denominator) for v in r] for r in A])
     cp = M.charpoly().all_coeffs()
     cpf = [Fraction(int(sympy.Rational(v).p), int(sympy.Rational(v).q)) for v in cp]
-    if n == 1:
-        lam = -cpf[1]
-        if lam == 0:
-            refuse("eigenvalue on the imaginary axis")
-        count = 1 if lam > 0 else 0
-    else:
-        _, count = routh_exact(cpf)
+    count, _ = routh_answer(cpf, "eigenvalue")
     return {"stable": count == 0, "unstable_eigenvalues": count,
             "char_poly": [Num(fr(v), exact=True) for v in cpf]}
 
@@ -214,11 +253,72 @@ def gen_linear_system_stability(rng):
     yield "invalid", {"A": [[1.0] * 9 for _ in range(9)]}
 
 
+# ---- ordinary special values ------------------------------------------------------------
+
+T3, T23 = THIRD, TWO_THIRDS
+
+
+def special_phase_portrait_2x2(rng):
+    for A in [[[0.0, 1.0], [0.0, 0.0]], [[0.0, -1.0], [1.0, 0.0]], [[1.0, 0.0], [0.0, -1.0]],
+              [[2.0, 1.0], [1.0, 2.0]], [[T3, 0.0], [0.0, T3]], [[0.0, T3], [-3.0, 0.0]],
+              [[-T3, 1.0], [0.0, -T3]], [[1.0, -4.0], [-1.0, -1.0]], [[0.0, 1.0], [1.0, 0.0]],
+              [[-1.0, T23], [-1.5, 0.0]], [[0.5, -1.0], [1.0, 0.5]], [[1.0, 1.0], [-1.0, -1.0]],
+              [[0.0, 0.0], [1.0, 0.0]], [[-2.0, 0.0], [0.0, -2.0]], [[1.0, 2.0], [2.0, 4.0]],
+              [[0.1, 0.2], [-0.2, 0.1]], [[-0.25, 1.0], [-0.0625, 0.0]]]:
+        yield "special", {"A": A}
+
+
+def special_linear_system_solution(rng):
+    for A, x0, t in [([[0.0, 1.0], [-1.0, 0.0]], [1.0, 0.0], 3.141592653589793),
+                     ([[0.0, 1.0], [0.0, 0.0]], [0.0, 1.0], 2.0), ([[0.0, 0.0], [0.0, 0.0]], [1.0, 2.0], 5.0),
+                     ([[-1.0, 0.0], [0.0, -2.0]], [0.0, 0.0], 1.0), ([[1.0, 0.0], [0.0, -1.0]], [1.0, 1.0], 0.0),
+                     ([[T3, 0.0], [0.0, T3]], [3.0, 3.0], 3.0), ([[0.0, 1.0], [1.0, 0.0]], [1.0, -1.0], 1.0),
+                     ([[-1.0, 1.0], [0.0, -1.0]], [1.0, 1.0], T3), ([[2.0]], [1.0], 0.5),
+                     ([[0.0, 1.0, 0.0], [0.0, 0.0, 1.0], [0.0, 0.0, 0.0]], [1.0, 1.0, 1.0], 2.0),
+                     ([[0.0, -1.0, 0.0], [1.0, 0.0, 0.0], [0.0, 0.0, -1.0]], [1.0, 0.0, 1.0], 1.5707963267948966)]:
+        yield "special", {"A": A, "x0": x0, "t": t}
+
+
+def special_routh_hurwitz(rng):
+    yield "issue", {"coeffs": [1.0, 1.0, 1.0, 1.0]}
+    for c in [[1.0, 0.0, 4.0], [1.0, 0.0, -5.0], [1.0, 2.0, -1.0, -2.0],
+              [1.0, 1.0, 2.0, 2.0, 3.0], [1.0, 0.0, 2.0, 0.0, 1.0], [1.0, 0.0, 0.0, 0.0, -1.0],
+              [1.0, 1.0, 0.0, 0.0], [1.0, 2.0, 3.0, 0.0], [1.0, 1.0, 4.0, 4.0], [1.0, -1.0, 1.0, -1.0],
+              [1.0, 0.0, -1.0], [1.0, 0.0], [2.0, 0.0, 0.0], [1.0, 0.0, 1.0, 0.0],
+              [1.0, T3, 1.0, T3], [1.0, 0.0, T3], [1.0, 2.0, 2.0, 2.0, 1.0], [1.0, 0.0, -1.0, 0.0, 0.0],
+              [1.0, 3.0, 3.0, 1.0], [1.0, 0.0, 0.0, 1.0], [3.0, 1.0, 3.0, 1.0, 0.0],
+              [1.0, 1.0, 3.0, 3.0, 2.0, 2.0], [1.0, 0.0, 3.0, 0.0, 3.0, 0.0, 1.0], [-1.0, 0.0, -4.0],
+              [1.0, 2.0, 1.0, 2.0, 1.0, 2.0], [1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -1.0],
+              [1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0]]:
+        yield "special", {"coeffs": c}
+
+
+def diag(*v):
+    return [[v[r] if r == c else 0.0 for c in range(len(v))] for r in range(len(v))]
+
+
+def special_linear_system_stability(rng):
+    for A in [[[1.0, -4.0], [-1.0, -1.0]], [[0.0, 1.0], [1.0, 0.0]], diag(1.0, -1.0, -2.0)]:
+        yield "issue", {"A": A}
+    for A in [[[0.0, 1.0], [-1.0, 0.0]], [[0.0, 1.0], [0.0, 0.0]], diag(0.0, 0.0), diag(1.0, 1.0),
+              diag(-1.0, -2.0, -3.0), [[0.0, -1.0, 0.0], [1.0, 0.0, 0.0], [0.0, 0.0, -1.0]],
+              [[0.0, -1.0, 0.0], [1.0, 0.0, 0.0], [0.0, 0.0, 1.0]], [[0.0]], [[-T3]], [[T3, 0.0], [0.0, -T3]],
+              [[2.0, 1.0], [1.0, 2.0]], [[-2.0, 1.0], [1.0, -2.0]], [[1.0, 2.0], [2.0, 1.0]],
+              [[0.0, 1.0, 0.0], [0.0, 0.0, 1.0], [0.0, 0.0, 0.0]], [[0.0, T3], [-3.0, 0.0]],
+              [[-1.0, 1.0], [-1.0, -1.0]], diag(1.0, -1.0), diag(-1.0, -1.0, -1.0, 0.0),
+              [[0.0, 1.0, 0.0, 0.0], [-1.0, 0.0, 0.0, 0.0], [0.0, 0.0, 0.0, 2.0], [0.0, 0.0, -2.0, 0.0]],
+              [[0.0, 1.0, 0.0, 0.0], [-1.0, 0.0, 1.0, 0.0], [0.0, 0.0, 0.0, 1.0], [0.0, 0.0, -1.0, 0.0]],
+              [[1.0, 1.0, 0.0], [1.0, 1.0, 0.0], [0.0, 0.0, -1.0]], [[0.5, -1.0], [1.0, 0.5]]]:
+        yield "special", {"A": A}
+
+
 CAPS = [
-    Capability("phase_portrait_2x2", gen_phase_portrait_2x2, ref_phase_portrait_2x2, dps=60),
+    Capability("phase_portrait_2x2", gen_phase_portrait_2x2, ref_phase_portrait_2x2, dps=60,
+               special=special_phase_portrait_2x2),
     Capability("linear_system_solution", gen_linear_system_solution, ref_linear_system_solution,
-               dps=60),
-    Capability("routh_hurwitz", gen_routh_hurwitz, ref_routh_hurwitz, kappa=False),
+               dps=60, special=special_linear_system_solution),
+    Capability("routh_hurwitz", gen_routh_hurwitz, ref_routh_hurwitz, kappa=False,
+               special=special_routh_hurwitz),
     Capability("linear_system_stability", gen_linear_system_stability,
-               ref_linear_system_stability, kappa=False),
+               ref_linear_system_stability, kappa=False, special=special_linear_system_stability),
 ]

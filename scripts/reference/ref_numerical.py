@@ -10,8 +10,8 @@ import mpmath as mp
 import sympy
 
 import refexpr
-from refcore import (AnyOf, Capability, Num, mag, moderate, mpf, nextdown, nextup, refuse, sexp,
-                     sig, spow)
+from refcore import (ABSENT, ORDINARY, THIRD, TWO_THIRDS, ZERO_ONE, AnyOf, Capability, Num, mag,
+                     moderate, mpf, nextdown, nextup, refuse, sexp, sig, spow, sweep)
 
 LIMIT = mp.mpf(10) ** 100
 
@@ -141,6 +141,9 @@ def ref_euler_error_exponential(i):
     ye = y0 * (1 + h * k) ** n
     yx = y0 * sexp(k * n * h) if y0 != 0 else mp.mpf(0)
     err = yx - ye
+    if y0 == 0:
+        # both values are 0: the relative error is 0/0 and has no value to report
+        return {"y_euler": ye, "y_exact": yx, "error": err, "relative_error": ABSENT}
     rel = err / yx if yx != 0 else mp.mpf(0)
     return {"y_euler": ye, "y_exact": yx, "error": err, "relative_error": rel}
 
@@ -399,24 +402,138 @@ def gen_runge_kutta_4_system(rng):
     yield "invalid", {"f": "y", "g": "-x", "t0": 0.0, "x0": 1.0, "y0": 0.0, "h": 0.1, "n": 0}
 
 
+# ---- ordinary special values ------------------------------------------------------------
+
+ONE_STEP_SPECIAL = ["0", "1", "y", "-y", "t", "1 - y", "t - y", "-2*y", "y/3", "1 - t*y"]
+
+
+def special_one_step(rng):
+    for f, t0, y0, h, n in [("0", 0.0, 1.0, 0.1, 5), ("1", 0.0, 0.0, 0.5, 4), ("y", 0.0, 0.0, 0.1, 10),
+                            ("-y", 0.0, 1.0, 0.5, 2), ("t", 0.0, 0.0, THIRD, 3), ("1 - y", 0.0, -1.0, 0.1, 10),
+                            ("1 - y", 0.0, -0.1, 0.1, 1), ("t - y", 0.0, -1.0, 0.25, 8),
+                            ("-2*y", 0.0, 1.0, 0.5, 1), ("-2*y", 0.0, 1.0, 1.0, 3), ("y/3", 1.0, 3.0, 1.0, 3),
+                            ("1 - t*y", 0.0, -0.1, 0.1, 3), ("y", 0.0, 1.0, 1.0, 1), ("-y", 0.0, 1.0, 2.0, 5)]:
+        yield "special", {"f": f, "t0": t0, "y0": y0, "h": h, "n": n}
+    for _ in range(6):
+        yield "special", {"f": rng.choice(ONE_STEP_SPECIAL), "t0": rng.choice([0.0, 1.0, THIRD]),
+                          "y0": rng.choice(ORDINARY), "h": rng.choice([0.1, 0.5, 0.25, THIRD, 1.0]),
+                          "n": rng.choice([1, 2, 3, 10])}
+
+
+def special_backward_euler_method(rng):
+    yield "issue", {"f": "1 - y", "t0": 0.0, "y0": -0.09, "h": 0.1, "n": 1}
+    # Solutions that pass near or through 0, where a stopping test relative to the new
+    # value alone waits for noise that never comes.
+    for f, t0, y0, h, n in [("sqrt(1 + t^2) - y", 0.0, -0.1, 0.1, 1), ("log(2 + t) - y/3", 0.0, -0.074, 0.1, 1),
+                            ("1 - t*y", 0.0, -0.099, 0.1, 1), ("sqrt(1 + t^2) - y", 0.0, -0.09, 0.1, 1),
+                            ("sqrt(1 + t^2) - y", 0.0, -0.12, 0.1, 1), ("log(2 + t) - y/3", 0.0, -0.065, 0.1, 1),
+                            ("log(2 + t) - y/3", 0.0, -0.08, 0.1, 1), ("1 - t*y", 0.0, -0.205, 0.25, 1),
+                            ("1 - t*y", 0.0, -0.32, 0.25, 1), ("1 - y", 0.0, -0.15, 0.2, 1),
+                            ("1 - y", 0.0, -1.0, 0.1, 10),
+                            ("1 - y", 0.0, -0.1, 0.1, 1), ("sqrt(1 + t^2) - y", 0.0, -1.0, 0.1, 20),
+                            ("log(2 + t) - y/3", 0.0, -1.0, 0.1, 30), ("1 - t*y", 0.0, -1.0, 0.1, 20),
+                            ("t - y", 0.0, -1.0, 0.25, 8), ("-y", 0.0, 0.0, 0.1, 3), ("0", 0.0, 1.0, 0.5, 2),
+                            ("y", 0.0, 0.0, 0.5, 2), ("-2*y", 0.0, 1.0, THIRD, 3), ("1", 0.0, -1.0, 0.25, 8),
+                            ("-y", 0.0, 1.0, 1.0, 4), ("t", 0.0, 0.0, 0.5, 4), ("cos(t) - y", 0.0, -1.0, 0.5, 6),
+                            ("1 - y^2", 0.0, 0.0, 0.1, 10), ("-y^3", 0.0, 1.0, 0.5, 4)]:
+        yield "special", {"f": f, "t0": t0, "y0": y0, "h": h, "n": n}
+
+
+def special_euler_error_exponential(rng):
+    yield "issue", {"k": 1.0, "y0": 0.0, "h": 0.1, "n": 10}
+    base = {"k": 1.0, "y0": 1.0, "h": 0.1, "n": 10}
+    yield from sweep(rng, base, {"k": ZERO_ONE + [2.0, -2.0, THIRD, -10.0, 0.5],
+                                 "y0": [0.0, 1.0, -1.0, 2.0, THIRD, 100.0],
+                                 "h": [0.1, 0.5, 1.0, THIRD, 0.25, 0.01], "n": [1, 2, 10, 100]})
+    for k, h in [(-1.0, 1.0), (-2.0, 0.5), (-10.0, 0.1), (-3.0, THIRD)]:
+        yield "special", {"k": k, "y0": 1.0, "h": h, "n": 5}
+
+
+def special_cfl_condition(rng):
+    yield from sweep(rng, {"c": 1.0, "dt": 0.1, "dx": 0.1},
+                     {"c": [1.0, -1.0, 2.0, THIRD, 0.5, 0.0, 3.0], "dt": [0.1, 0.5, 1.0, THIRD, 0.05],
+                      "dx": [0.1, 0.5, 1.0, THIRD, 0.2]}, combos=10)
+
+
+def special_heat_ftcs_steps(rng):
+    for u, r, n in [([0.0, 0.0, 0.0], 0.5, 3), ([0.0, 1.0, 0.0], 0.5, 1), ([0.0, 1.0, 0.0], 0.5, 2),
+                    ([0.0, 1.0, 1.0, 0.0], THIRD, 3), ([1.0, 1.0, 1.0, 1.0], 0.25, 5),
+                    ([0.0, 1.0, 2.0, 1.0, 0.0], 0.5, 4), ([0.0, -1.0, 0.0, 1.0, 0.0], 0.25, 10),
+                    ([10.0, 0.0, 0.0, 0.0, 20.0], 0.5, 10), ([0.0, 1.0, 0.0], 1.0, 3),
+                    ([0.0, THIRD, TWO_THIRDS, 1.0], 0.1, 7)]:
+        yield "special", {"u": u, "r": r, "n": n}
+
+
+def special_crank_nicolson_steps(rng):
+    for u, r, n in [([0.0, 0.0, 0.0], 1.0, 3), ([0.0, 1.0, 0.0], 1.0, 1), ([0.0, 1.0, 0.0], 2.0, 2),
+                    ([0.0, 1.0, 1.0, 0.0], THIRD, 3), ([1.0, 1.0, 1.0, 1.0], 0.5, 5),
+                    ([0.0, 1.0, 2.0, 1.0, 0.0], 1.0, 4), ([0.0, -1.0, 0.0, 1.0, 0.0], 0.5, 10),
+                    ([10.0, 0.0, 0.0, 0.0, 20.0], 1.0, 10), ([0.0, THIRD, TWO_THIRDS, 1.0], 0.1, 7)]:
+        yield "special", {"u": u, "r": r, "n": n}
+
+
+def special_explicit_step_limit(rng):
+    for m in ["euler", "heun", "midpoint", "rk4"]:
+        for lam in [-1.0, -2.0, -THIRD, -10.0, -0.5]:
+            yield "special", {"method": m, "lam": lam}
+
+
+def special_runge_kutta_4_system(rng):
+    for f, g, t0, x0, y0, h, n in [("y", "-x", 0.0, 0.0, 0.0, 0.1, 10), ("0", "0", 0.0, 1.0, 2.0, 0.5, 3),
+                                   ("y", "-x", 0.0, 1.0, 0.0, THIRD, 3), ("-y", "x", 0.0, 1.0, 0.0, 0.25, 4),
+                                   ("x", "-y", 0.0, 1.0, 1.0, 0.5, 2), ("y", "x", 0.0, 1.0, -1.0, 0.1, 10),
+                                   ("1", "0", 0.0, -1.0, 0.0, 0.5, 4), ("x - x*y", "-y + x*y", 0.0, 1.0, 1.0, 0.1, 10),
+                                   ("-x + y", "-y", 0.0, 0.0, 1.0, 0.5, 2)]:
+        yield "special", {"f": f, "g": g, "t0": t0, "x0": x0, "y0": y0, "h": h, "n": n}
+
+
+def special_amplification_factor(rng):
+    for m, lam, h in [("euler", -2.0, 1.0), ("euler", -1.0, 1.0), ("euler", 0.0, 1.0), ("heun", -2.0, 1.0),
+                      ("midpoint", -1.0, 2.0), ("rk4", -1.0, 1.0), ("rk4", 0.0, 0.5), ("backward euler", -1.0, 1.0),
+                      ("backward euler", 2.0, 0.5), ("backward euler", 1.0, 1.0), ("trapezoidal", -2.0, 1.0),
+                      ("trapezoidal", 2.0, 1.0), ("trapezoidal", 1.0, 2.0), ("euler", -THIRD, 3.0),
+                      ("heun", -3.0, TWO_THIRDS), ("rk4", -3.0, THIRD), ("midpoint", 1.0, 0.5),
+                      ("trapezoidal", -1.0, 0.5)]:
+        yield "special", {"method": m, "lam": lam, "h": h}
+
+
+def special_explicit_heat_stability(rng):
+    yield from sweep(rng, {"alpha": 1.0, "dt": 0.5, "dx": 1.0},
+                     {"alpha": [1.0, 0.5, THIRD, 2.0, 0.25], "dt": [0.5, 0.25, 1.0, THIRD, 0.125],
+                      "dx": [1.0, 0.5, 1.0, THIRD, 0.1]}, combos=10)
+
+
 CAPS = [
     Capability("backward_euler_method", gen_backward_euler_method, ref_backward_euler_method,
-               dps=30),
-    Capability("cfl_condition", gen_cfl_condition, ref_cfl_condition),
-    Capability("runge_kutta_4", gen_one_step, make_one_step_ref("rk4"), dps=30),
+               dps=30,
+               special=special_backward_euler_method),
+    Capability("cfl_condition", gen_cfl_condition, ref_cfl_condition,
+               special=special_cfl_condition),
+    Capability("runge_kutta_4", gen_one_step, make_one_step_ref("rk4"), dps=30,
+               special=special_one_step),
     Capability("crank_nicolson_steps", gen_crank_nicolson_steps, ref_crank_nicolson_steps,
-               dps=30),
-    Capability("euler_method", gen_one_step, make_one_step_ref("euler"), dps=30),
+               dps=30,
+               special=special_crank_nicolson_steps),
+    Capability("euler_method", gen_one_step, make_one_step_ref("euler"), dps=30,
+               special=special_one_step),
     Capability("euler_error_exponential", gen_euler_error_exponential,
-               ref_euler_error_exponential, dps=200),
-    Capability("heat_ftcs_steps", gen_heat_ftcs_steps, ref_heat_ftcs_steps, dps=30),
-    Capability("midpoint_method", gen_one_step, make_one_step_ref("midpoint"), dps=30),
-    Capability("improved_euler_method", gen_one_step, make_one_step_ref("heun"), dps=30),
-    Capability("explicit_step_limit", gen_explicit_step_limit, ref_explicit_step_limit),
+               ref_euler_error_exponential, dps=200,
+               special=special_euler_error_exponential),
+    Capability("heat_ftcs_steps", gen_heat_ftcs_steps, ref_heat_ftcs_steps, dps=30,
+               special=special_heat_ftcs_steps),
+    Capability("midpoint_method", gen_one_step, make_one_step_ref("midpoint"), dps=30,
+               special=special_one_step),
+    Capability("improved_euler_method", gen_one_step, make_one_step_ref("heun"), dps=30,
+               special=special_one_step),
+    Capability("explicit_step_limit", gen_explicit_step_limit, ref_explicit_step_limit,
+               special=special_explicit_step_limit),
     Capability("runge_kutta_4_system", gen_runge_kutta_4_system, ref_runge_kutta_4_system,
-               dps=30),
+               dps=30,
+               special=special_runge_kutta_4_system),
     Capability("amplification_factor", gen_amplification_factor, ref_amplification_factor,
-               dps=100),
+               dps=100,
+               special=special_amplification_factor),
     Capability("explicit_heat_stability", gen_explicit_heat_stability,
-               ref_explicit_heat_stability, dps=100),
+               ref_explicit_heat_stability, dps=100,
+               special=special_explicit_heat_stability),
 ]

@@ -9,7 +9,7 @@ import mpmath as mp
 import sympy
 
 import refexpr
-from refcore import (AnyOf, Capability, Num, mag, moderate, mpf, refuse, sig)
+from refcore import (THIRD, AnyOf, Capability, Num, mag, moderate, mpf, refuse, sig)
 
 X = sympy.Symbol("x")
 
@@ -253,17 +253,81 @@ def gen_dalembert_solution(rng):
     yield "invalid", {"f": "y", "g": "0", "c": 1.0, "x": 1.0, "t": 0.5}
 
 
+# ---- ordinary special values ------------------------------------------------------------
+
+F3 = THIRD
+
+
+def special_sturm_liouville_eigenvalues(rng):
+    for bc in ["dirichlet-dirichlet", "dirichlet-neumann", "neumann-dirichlet", "neumann-neumann"]:
+        for L, n in [(1.0, 1), (3.141592653589793, 2), (F3, 3), (2.0, 1), (0.5, 4)]:
+            yield "special", {"bc": bc, "L": L, "n": n}
+
+
+def special_robin_eigenvalues(rng):
+    for L, h, n in [(1.0, 1.0, 1), (1.0, 1.0, 2), (F3, 3.0, 1), (3.141592653589793, 1.0, 1), (2.0, 0.5, 3),
+                    (1.0, F3, 1), (10.0, 0.1, 5), (1.0, 2.0, 10)]:
+        yield "special", {"L": L, "h": h, "n": n}
+
+
+def special_fourier_sine_coefficient(rng):
+    for f, L, n in [("1", 1.0, 1), ("1", 1.0, 2), ("x", 1.0, 1), ("x", 1.0, 3), ("x*(1 - x)", 1.0, 2),
+                    ("x*(1 - x)", 1.0, 3), ("1/3*x", F3, 1), ("x^2", 1.0, 1), ("0.5", 2.0, 5),
+                    ("x*(3 - x)", 3.0, 2), ("1 - x", 1.0, 1), ("x^3 - x", 1.0, 2), ("7*x", 1 / 7, 1)]:
+        yield "special", {"f": f, "L": L, "n": n}
+
+
+def special_heat_equation_series(rng):
+    for f, L, al, N, x, t in [("x*(1 - x)", 1.0, 1.0, 10, 0.0, 0.1), ("x*(1 - x)", 1.0, 1.0, 10, 1.0, 0.1),
+                              ("x*(1 - x)", 1.0, 1.0, 10, 0.5, 0.0), ("1", 1.0, 1.0, 1, 0.5, 0.1),
+                              ("x", 1.0, F3, 20, F3, 0.5), ("x*(3 - x)", 3.0, 1.0, 5, 1.5, 1.0),
+                              ("x*(1 - x)", 1.0, 1.0, 2, 0.5, 0.1), ("1", 2.0, 0.5, 50, 1.0, 0.0),
+                              ("x^2", 1.0, 1.0, 10, 0.25, 0.01)]:
+        yield "special", {"f": f, "L": L, "alpha": al, "N": N, "x": x, "t": t}
+
+
+def special_laplace_equation_rectangle(rng):
+    for f, A, B, N, x, y in [("100", 1.0, 1.0, 50, 0.5, 0.0), ("100", 1.0, 1.0, 50, 0.0, 0.5),
+                             ("x*(1 - x)", 1.0, 1.0, 10, 0.5, 1.0), ("1", 1.0, 1.0, 1, 0.5, 0.5),
+                             ("x", 1.0, 2.0, 20, F3, 1.0), ("1", 2.0, 1.0, 10, 1.0, 0.5),
+                             ("x*(3 - x)", 3.0, 1.0, 5, 1.5, 0.5), ("100", 1.0, 1.0, 1, 1.0, 1.0)]:
+        yield "special", {"f": f, "a": A, "b": B, "N": N, "x": x, "y": y}
+
+
+def special_wave_equation_string_series(rng):
+    for f, g, L, c, N, x, t in [("x*(1 - x)", "0", 1.0, 1.0, 10, 0.0, 0.5), ("x*(1 - x)", "0", 1.0, 1.0, 10, 0.5, 0.0),
+                                ("0", "1", 1.0, 1.0, 20, 0.5, 0.5), ("x*(1 - x)", "0", 1.0, 1.0, 10, 0.5, 1.0),
+                                ("x", "x", 1.0, F3, 5, 0.5, 1.0), ("1", "0", 1.0, 1.0, 1, 0.5, 0.25),
+                                ("x*(3 - x)", "0", 3.0, 1.0, 5, 1.5, 3.0), ("x*(1 - x)", "0", 1.0, 2.0, 20, 1.0, 0.3)]:
+        yield "special", {"f": f, "g": g, "L": L, "c": c, "N": N, "x": x, "t": t}
+
+
+def special_dalembert_solution(rng):
+    for f, g, c, x, t in [("sin(x)", "0", 1.0, 0.0, 0.0), ("sin(x)", "0", 1.0, 0.0, 1.5707963267948966),
+                          ("0", "0", 1.0, 1.0, 1.0), ("x", "0", 1.0, 1.0, 1.0), ("0", "1", 1.0, 0.0, 1.0),
+                          ("x^2", "x", F3, 1.0, 3.0), ("exp(-x^2)", "0", 1.0, 0.0, 0.0), ("0", "cos(x)", 1.0, 0.0, 3.141592653589793),
+                          ("cos(2*x)", "0", 0.5, 0.0, 3.141592653589793), ("1/(1 + x^2)", "0", 1.0, 1.0, 1.0)]:
+        yield "special", {"f": f, "g": g, "c": c, "x": x, "t": t}
+
+
 CAPS = [
     Capability("sturm_liouville_eigenvalues", gen_sturm_liouville_eigenvalues,
-               ref_sturm_liouville_eigenvalues, dps=60),
-    Capability("robin_eigenvalues", gen_robin_eigenvalues, ref_robin_eigenvalues, dps=60),
+               ref_sturm_liouville_eigenvalues, dps=60,
+               special=special_sturm_liouville_eigenvalues),
+    Capability("robin_eigenvalues", gen_robin_eigenvalues, ref_robin_eigenvalues, dps=60,
+               special=special_robin_eigenvalues),
     Capability("fourier_sine_coefficient", gen_fourier_sine_coefficient,
-               ref_fourier_sine_coefficient, dps=100),
+               ref_fourier_sine_coefficient, dps=100,
+               special=special_fourier_sine_coefficient),
     Capability("heat_equation_series", gen_heat_equation_series, ref_heat_equation_series,
-               dps=100),
+               dps=100,
+               special=special_heat_equation_series),
     Capability("laplace_equation_rectangle", gen_laplace_equation_rectangle,
-               ref_laplace_equation_rectangle, dps=100),
+               ref_laplace_equation_rectangle, dps=100,
+               special=special_laplace_equation_rectangle),
     Capability("wave_equation_string_series", gen_wave_equation_string_series,
-               ref_wave_equation_string_series, dps=100),
-    Capability("dalembert_solution", gen_dalembert_solution, ref_dalembert_solution, dps=60),
+               ref_wave_equation_string_series, dps=100,
+               special=special_wave_equation_string_series),
+    Capability("dalembert_solution", gen_dalembert_solution, ref_dalembert_solution, dps=60,
+               special=special_dalembert_solution),
 ]

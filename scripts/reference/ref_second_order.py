@@ -10,8 +10,8 @@ from fractions import Fraction
 
 import mpmath as mp
 
-from refcore import (ABSENT, AnyOf, Capability, Num, mag, moderate, mpf, nextup, refuse,
-                     sexp, sig, times)
+from refcore import (ABSENT, THIRD, ZERO_ONE, AnyOf, Capability, Num, mag, moderate, mpf, nextup,
+                     refuse, sexp, sig, sweep, times)
 
 DPS = 400
 
@@ -475,26 +475,143 @@ def gen_boundary_value_problem(rng):
                           "yb": 1.0, "x": x}
 
 
+# ---- ordinary special values ------------------------------------------------------------
+
+F3 = THIRD
+
+
+def special_characteristic_roots(rng):
+    for a, b, c in [(1.0, 0.0, 1.0), (1.0, 0.0, -1.0), (1.0, 0.0, 0.0), (1.0, 1.0, 0.0), (1.0, 2.0, 1.0),
+                    (1.0, 1.0, 0.25), (4.0, 4.0, 1.0), (1.0, -2.0, 1.0), (F3, 0.0, 3.0), (1.0, F3, 0.0),
+                    (1.0, 2 / 3, 1 / 9), (9.0, 6.0, 1.0), (1.0, 0.0, 4.0), (2.0, 0.0, -8.0), (1.0, 5.0, 6.0),
+                    (-1.0, 0.0, 1.0), (1.0, 1.0, 1.0), (3.0, 1.0, F3), (1.0, 0.5, 1 / 16)]:
+        yield "special", {"a": a, "b": b, "c": c}
+
+
+def special_second_order_homogeneous_ivp(rng):
+    yield from sweep(rng, {"a": 1.0, "b": 0.0, "c": 1.0, "y0": 1.0, "v0": 0.0, "t": 1.0},
+                     {"a": [1.0, 2.0, F3, -1.0], "b": ZERO_ONE + [2.0, F3], "c": ZERO_ONE + [4.0, F3, 0.25],
+                      "y0": ZERO_ONE + [F3], "v0": ZERO_ONE + [F3],
+                      "t": [0.0, 1.0, 3.141592653589793, F3, 0.5]}, combos=12)
+    for a, b, c, y0, v0, t in [(1.0, 2.0, 1.0, 0.0, 1.0, 1.0), (1.0, 0.0, 1.0, 0.0, 1.0, 3.141592653589793),
+                               (1.0, 0.0, 0.0, 1.0, 1.0, 2.0), (1.0, 0.0, -1.0, 1.0, -1.0, 1.0),
+                               (1.0, 1.0, 0.25, 1.0, -0.5, 2.0), (1.0, 3.0, 2.0, 1.0, -2.0, 1.0)]:
+        yield "special", {"a": a, "b": b, "c": c, "y0": y0, "v0": v0, "t": t}
+
+
+def special_damped_oscillator_parameters(rng):
+    for m, c, k in [(1.0, 0.0, 1.0), (1.0, 2.0, 1.0), (1.0, 4.0, 4.0), (F3, 0.0, 3.0), (1.0, 1.0, 1.0),
+                    (2.0, 4.0, 2.0), (1.0, 2 / 3, 1 / 9), (4.0, 4.0, 1.0), (1.0, 3.0, 2.0), (0.5, 1.0, 0.5),
+                    (1.0, 0.0, 0.0), (1.0, F3, 1.0)]:
+        yield "special", {"m": m, "c": c, "k": k}
+
+
+def special_simple_harmonic_motion(rng):
+    yield from sweep(rng, {"m": 1.0, "k": 1.0, "x0": 1.0, "v0": 0.0, "t": 1.0},
+                     {"m": [1.0, 4.0, F3, 0.5], "k": [1.0, 4.0, F3, 9.0], "x0": ZERO_ONE + [F3],
+                      "v0": ZERO_ONE + [2.0], "t": [0.0, 1.0, 3.141592653589793, 1.5707963267948966, F3]},
+                     combos=10)
+
+
+def special_forced_oscillator_ivp(rng):
+    for a, b, c, F0, w, y0, v0, t in [(1.0, 0.0, 1.0, 1.0, 1.0, 0.0, 0.0, 1.0), (4.0, 0.0, 1.0, 1.0, 0.5, 0.0, 0.0, 2.0),
+                                      (F3, 0.0, F3, 1.0, 1.0, 0.0, 0.0, 1.0), (1.0, 0.0, 9.0, 1.0, 3.0, 1.0, 0.0, 1.0),
+                                      (1.0, 0.0, 4.0, 0.0, 2.0, 1.0, 0.0, 1.0), (1.0, 1.0, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0),
+                                      (1.0, 0.0, 1.0, 1.0, 2.0, 0.0, 0.0, 3.141592653589793), (1.0, 2.0, 1.0, 1.0, 1.0, 0.0, 0.0, 1.0),
+                                      (1.0, 0.0, 4.0, 1.0, 1.0, 0.0, 0.0, 2.0), (2.0, 0.0, 8.0, 1.0, 2.0, 0.0, 1.0, 1.0),
+                                      (1.0, 0.0, 1 / 9, 1.0, F3, 0.0, 0.0, 1.0), (1.0, 0.5, 4.0, 2.0, 2.0, 0.0, 0.0, 1.0)]:
+        yield "special", {"a": a, "b": b, "c": c, "F0": F0, "w": w, "y0": y0, "v0": v0, "t": t}
+
+
+def special_undamped_resonance(rng):
+    yield from sweep(rng, {"m": 1.0, "k": 4.0, "F0": 2.0, "t": 3.0},
+                     {"m": [1.0, 4.0, F3, 0.5], "k": [1.0, 4.0, F3, 9.0], "F0": ZERO_ONE + [F3],
+                      "t": [0.0, 1.0, 3.141592653589793, F3]})
+
+
+def special_practical_resonance(rng):
+    for m, c, k, F0 in [(1.0, 1.0, 1.0, 1.0), (1.0, 2.0, 2.0, 1.0), (1.0, 1.4142135623730951, 1.0, 1.0),
+                        (2.0, 2.0, 1.0, 1.0), (1.0, 0.5, 1.0, 0.0), (F3, F3, 3.0, 1.0), (1.0, 0.1, 1.0, 1.0),
+                        (1.0, 3.0, 2.0, 1.0), (4.0, 4.0, 2.0, 1.0), (1.0, 1.0, 0.5, 1.0)]:
+        yield "special", {"m": m, "c": c, "k": k, "F0": F0}
+
+
+def special_steady_state_amplitude(rng):
+    yield from sweep(rng, {"a": 1.0, "b": 1.0, "c": 4.0, "F0": 1.0, "w": 2.0},
+                     {"a": [1.0, 4.0, F3], "b": [1.0, 0.5, F3, 2.0], "c": [4.0, 1.0, F3, 9.0],
+                      "F0": ZERO_ONE + [F3], "w": [2.0, 1.0, 0.5, F3, 3.0]}, combos=10)
+
+
+def special_undetermined_coefficients_exponential(rng):
+    for a, b, c, Fv, s, y0, v0, t in [(1.0, -3.0, 2.0, 1.0, 1.0, 0.0, 0.0, 1.0), (1.0, -2.0, 1.0, 1.0, 1.0, 0.0, 0.0, 1.0),
+                                      (1.0, 0.0, -1.0, 1.0, -1.0, 0.0, 0.0, 1.0), (1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 2.0),
+                                      (1.0, 1.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0), (1.0, 3.0, 2.0, 0.0, 1.0, 1.0, 0.0, 1.0),
+                                      (1.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0), (9.0, -6.0, 1.0, 1.0, F3, 0.0, 0.0, 1.0),
+                                      (1.0, -F3, 0.0, 1.0, F3, 0.0, 0.0, 1.0), (1.0, 3.0, 2.0, 1.0, -2.0, 0.0, 0.0, 1.0),
+                                      (2.0, 0.0, -2.0, 1.0, 1.0, 1.0, -1.0, 0.5), (1.0, 2.0, 1.0, 1.0, -1.0, 0.0, 0.0, 2.0)]:
+        yield "special", {"a": a, "b": b, "c": c, "F": Fv, "s": s, "y0": y0, "v0": v0, "t": t}
+
+
+def special_undetermined_coefficients_polynomial(rng):
+    for a, b, c, p, y0, v0, t in [(1.0, 0.0, 1.0, [0.0, 0.0, 1.0], 0.0, 0.0, 1.0), (1.0, 1.0, 1.0, [1.0], 0.0, 0.0, 1.0),
+                                  (1.0, 0.0, 4.0, [0.0, 8.0], 0.0, 2.0, 1.0), (1.0, 2.0, 1.0, [0.0], 1.0, 0.0, 1.0),
+                                  (F3, 0.0, F3, [1.0, F3], 0.0, 0.0, 1.0), (1.0, 3.0, 2.0, [2.0, 3.0], 1.0, 0.0, 0.0),
+                                  (1.0, -1.0, -2.0, [0.0, 0.0, 0.0, 1.0], 0.0, 0.0, 0.5), (2.0, 0.0, 2.0, [1.0, 0.0, 1.0], 0.0, 0.0, 1.5707963267948966),
+                                  (1.0, 0.0, -1.0, [-1.0], 1.0, 0.0, 1.0)]:
+        yield "special", {"a": a, "b": b, "c": c, "p": p, "y0": y0, "v0": v0, "t": t}
+
+
+def special_cauchy_euler_ivp(rng):
+    for a, b, c, y1, v1, t in [(1.0, 2.0, -6.0, 1.0, 0.0, 1.0), (1.0, -1.0, 1.0, 1.0, 0.0, 2.0),
+                               (1.0, 1.0, 0.0, 1.0, 1.0, 2.0), (1.0, 1.0, 1.0, 0.0, 1.0, 2.718281828459045),
+                               (1.0, 3.0, 1.0, 1.0, -1.0, 2.0), (1.0, 0.0, 0.0, 0.0, 1.0, 3.0),
+                               (1.0, 2.0, 0.0, 1.0, 0.0, F3), (1.0, -2.0, 2.0, 1.0, 1.0, 2.0), (F3, F3, -F3, 1.0, 0.0, 2.0),
+                               (1.0, 1.0, -1.0, 0.0, 0.0, 5.0)]:
+        yield "special", {"a": a, "b": b, "c": c, "y1": y1, "v1": v1, "t": t}
+
+
+def special_boundary_value_problem(rng):
+    for p, q, r, xa, xb, ya, yb, x in [(0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 1.0, 0.5), (0.0, 0.0, 2.0, 0.0, 1.0, 0.0, 0.0, F3),
+                                       (1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 1.0, 0.5), (0.0, 1.0, 0.0, 0.0, 1.0, 0.0, 1.0, 0.0),
+                                       (0.0, 1.0, 1.0, 0.0, 1.0, 0.0, 0.0, 1.0), (0.0, -1.0, 0.0, -1.0, 1.0, 1.0, 1.0, 0.0),
+                                       (0.0, 4.0, 0.0, 0.0, 1.0, 0.0, 1.0, 0.5), (2.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.5),
+                                       (0.0, -4.0, -4.0, 0.0, 0.5, 1.0, 1.0, 0.25), (F3, 0.0, F3, 0.0, 3.0, 0.0, 0.0, 1.5),
+                                       (0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 0.7)]:
+        yield "special", {"p": p, "q": q, "r": r, "xa": xa, "xb": xb, "ya": ya, "yb": yb, "x": x}
+
+
 CAPS = [
-    Capability("cauchy_euler_ivp", gen_cauchy_euler_ivp, ref_cauchy_euler_ivp, dps=DPS),
-    Capability("practical_resonance", gen_practical_resonance, ref_practical_resonance, dps=DPS),
+    Capability("cauchy_euler_ivp", gen_cauchy_euler_ivp, ref_cauchy_euler_ivp, dps=DPS,
+               special=special_cauchy_euler_ivp),
+    Capability("practical_resonance", gen_practical_resonance, ref_practical_resonance, dps=DPS,
+               special=special_practical_resonance),
     Capability("steady_state_amplitude", gen_steady_state_amplitude, ref_steady_state_amplitude,
-               dps=DPS),
+               dps=DPS,
+               special=special_steady_state_amplitude),
     Capability("boundary_value_problem", gen_boundary_value_problem, ref_boundary_value_problem,
-               dps=DPS),
+               dps=DPS,
+               special=special_boundary_value_problem),
     Capability("damped_oscillator_parameters", gen_damped_oscillator_parameters,
-               ref_damped_oscillator_parameters, dps=DPS),
+               ref_damped_oscillator_parameters, dps=DPS,
+               special=special_damped_oscillator_parameters),
     Capability("characteristic_roots", gen_characteristic_roots, ref_characteristic_roots,
-               dps=DPS),
+               dps=DPS,
+               special=special_characteristic_roots),
     Capability("second_order_homogeneous_ivp", gen_second_order_homogeneous_ivp,
-               ref_second_order_homogeneous_ivp, dps=DPS),
+               ref_second_order_homogeneous_ivp, dps=DPS,
+               special=special_second_order_homogeneous_ivp),
     Capability("simple_harmonic_motion", gen_simple_harmonic_motion, ref_simple_harmonic_motion,
-               dps=DPS),
+               dps=DPS,
+               special=special_simple_harmonic_motion),
     Capability("forced_oscillator_ivp", gen_forced_oscillator_ivp, ref_forced_oscillator_ivp,
-               dps=DPS),
-    Capability("undamped_resonance", gen_undamped_resonance, ref_undamped_resonance, dps=DPS),
+               dps=DPS,
+               special=special_forced_oscillator_ivp),
+    Capability("undamped_resonance", gen_undamped_resonance, ref_undamped_resonance, dps=DPS,
+               special=special_undamped_resonance),
     Capability("undetermined_coefficients_exponential", gen_undetermined_coefficients_exponential,
-               ref_undetermined_coefficients_exponential, dps=DPS),
+               ref_undetermined_coefficients_exponential, dps=DPS,
+               special=special_undetermined_coefficients_exponential),
     Capability("undetermined_coefficients_polynomial", gen_undetermined_coefficients_polynomial,
-               ref_undetermined_coefficients_polynomial, dps=DPS),
+               ref_undetermined_coefficients_polynomial, dps=DPS,
+               special=special_undetermined_coefficients_polynomial),
 ]

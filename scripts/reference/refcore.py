@@ -35,15 +35,17 @@ UNCHECKED_RTOL = 1e-2
 
 
 class Refuse(Exception):
-    """No answer exists: the program must refuse in words."""
+    """No answer exists: the program must refuse in words (and, with says, in words that
+    contain that text)."""
 
-    def __init__(self, reason):
+    def __init__(self, reason, says=None):
         super().__init__(reason)
         self.reason = reason
+        self.says = says
 
 
-def refuse(reason):
-    raise Refuse(reason)
+def refuse(reason, says=None):
+    raise Refuse(reason, says)
 
 
 class Num:
@@ -292,12 +294,15 @@ class Capability:
 
     gen(rng) yields (tag, inputs) pairs; ref(inputs) returns a dict of outputs (values:
     mpf/mpc or Num, str, bool, int, lists, AnyOf, ABSENT) or raises Refuse.
+    special(rng) yields the ordinary special values of the capability (see SPECIAL), drawn
+    from a stream of their own so that the other cases stay as they are.
     no_kappa: input names not perturbed (counts, texts, choices are never perturbed).
     """
 
-    def __init__(self, key, gen, ref, no_kappa=(), kappa=True, dps=60):
+    def __init__(self, key, gen, ref, no_kappa=(), kappa=True, dps=60, special=None):
         self.key = key
         self.gen = gen
+        self.special = special
         self.dps = dps
         self.ref = lambda inputs: _at_dps(ref, inputs, dps)
         self.no_kappa = set(no_kappa)
@@ -346,6 +351,8 @@ def build_case(cap, tag, inputs, rng):
     except Refuse as r:
         case["want"] = "refused"
         case["why"] = r.reason
+        if r.says:
+            case["says"] = r.says
         return case
     why = _refusal_for_range(out)
     if why:
@@ -412,7 +419,48 @@ def generate(caps, seed, per_cap_limit=None):
             n += 1
             if per_cap_limit and n >= per_cap_limit:
                 break
+        if cap.special is not None:
+            srng = random.Random(f"{seed}:{cap.key}:special")
+            for tag, inputs in cap.special(srng):
+                cases.append(build_case(cap, tag, inputs, srng))
     return cases
+
+
+# ---- ordinary special values -------------------------------------------------------------
+# Values a textbook exercise uses and random draws rarely hit: zero and unit coefficients,
+# small integers, and the doubles of short fractions as a user types them (1/3 is
+# 0.3333333333333333, whose exact value is not 1/3).
+
+THIRD, TWO_THIRDS, SEVENTH, NINTH = 1 / 3, 2 / 3, 1 / 7, 1 / 9
+ZERO_ONE = [0.0, 1.0, -1.0]
+INTEGERS = [1.0, 2.0, 3.0, 4.0, 5.0, 10.0, -1.0, -2.0, -3.0]
+FRACTIONS = [0.5, 0.25, 0.1, THIRD, TWO_THIRDS, SEVENTH, -THIRD, -0.5]
+ORDINARY = ZERO_ONE + INTEGERS + FRACTIONS
+POSITIVE = [1.0, 2.0, 3.0, 4.0, 10.0, 0.5, 0.25, 0.1, THIRD, TWO_THIRDS, SEVENTH]
+
+
+def sweep(rng, base, pools, per_input=3, combos=8, tag="special"):
+    """Input sets from `base` with ordinary special values: each input named in `pools`
+    replaced in turn by a few values of its pool, then sets with every pooled input drawn
+    from its pool."""
+    seen = set()
+
+    def emit(inputs):
+        key = repr(sorted(inputs.items()))
+        if key in seen:
+            return None
+        seen.add(key)
+        return (tag, inputs)
+
+    for name, pool in pools.items():
+        for v in rng.sample(pool, min(per_input, len(pool))):
+            case = emit(dict(base, **{name: v}))
+            if case:
+                yield case
+    for _ in range(combos):
+        case = emit(dict(base, **{name: rng.choice(pool) for name, pool in pools.items()}))
+        if case:
+            yield case
 
 
 # ---- range-safe elementary functions ------------------------------------------------------

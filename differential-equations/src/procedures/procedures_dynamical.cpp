@@ -10,10 +10,16 @@
 // [SECTION] logistic map
 #include "procedures/procedures_dynamical.h"
 
+#include <mpfr.h>
+
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "handwritten/handwritten.h"
@@ -30,7 +36,10 @@
 #include "runtime/py_text.h"
 #include "numeric/pymath.h"
 #include "numeric/pymp.h"
+#include "symbolic/pympf_eval.h"
+#include "symbolic/pysym.h"
 #include "symbolic/pysym_sympy.h"
+#include "exact/sym.h"
 
 namespace procedures {
 
@@ -47,16 +56,6 @@ py::Result<py::Value> sympy(std::string_view name, std::vector<py::Value> args) 
 py::Result<py::Value> method(const py::Value& receiver, std::string_view name,
                              std::vector<py::Value> args) {
     return py::call_method(receiver, name, args);
-}
-
-// (type, stability) of the classifier as two texts.
-py::Result<std::pair<py::Value, py::Value>> classify(const py::Value& T, const py::Value& D,
-                                                     bool scalar, bool zero) {
-    VN_TRY(py::Value pair,
-           classify_equilibrium_2x2(T, D, py::new_bool(scalar), py::new_bool(zero)));
-    VN_TRY(py::Value type, py::get_item(pair, num(0)));
-    VN_TRY(py::Value stability, py::get_item(pair, num(1)));
-    return std::pair{std::move(type), std::move(stability)};
 }
 
 // (type, stability) of the equilibrium with the Jacobian [[j00, j01], [j10, j11]].
@@ -92,6 +91,287 @@ py::Result<py::Value> cleaned_list(const std::vector<py::Value>& values) {
 
 // ---- [SECTION] planar equilibria -----------------------------------------------
 
+namespace {
+
+// The point that the equilibrium test accepted is refined before the Jacobian is
+// formed, so that the rounding of the typed point (1/3 typed as 0.3333333333333333)
+// never decides between center, spiral and node: the typed decimal itself when f and
+// g vanish there exactly, else Newton's method on (f, g) at kRefineBits bits from
+// it, then the simplest nearby rational point where f and g vanish exactly.
+constexpr std::uint64_t kRefineBits = 256;
+// Newton's steps end below 2^-220 of the iterate; a refined point must stay within
+// 1e-6 of the typed one (relative to its size), or the typed point is used.
+constexpr int kNewtonStopExponent = -220;
+constexpr double kNewtonReach = 1e-6;
+constexpr int kNewtonIterations = 400;
+// The relative size below which a Jacobian value counts as 0: the arithmetic of the
+// exact point's values, that of a refined point, and the rounding of a typed point
+// that could not be refined.
+const double kExactPointNoise = std::ldexp(1.0, -200);
+const double kRefinedPointNoise = std::ldexp(1.0, -120);
+constexpr double kTypedPointNoise = 1e-12;
+
+using pympf::Mpf;
+
+Mpf mp_op(int (*op)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t), const Mpf& a, const Mpf& b) {
+    Mpf r(kRefineBits);
+    op(r.raw(), a.raw(), b.raw(), MPFR_RNDN);
+    return r;
+}
+Mpf mp_add(const Mpf& a, const Mpf& b) { return mp_op(mpfr_add, a, b); }
+Mpf mp_sub(const Mpf& a, const Mpf& b) { return mp_op(mpfr_sub, a, b); }
+Mpf mp_mul(const Mpf& a, const Mpf& b) { return mp_op(mpfr_mul, a, b); }
+Mpf mp_div(const Mpf& a, const Mpf& b) { return mp_op(mpfr_div, a, b); }
+Mpf mp_abs(const Mpf& a) {
+    Mpf r(kRefineBits);
+    mpfr_abs(r.raw(), a.raw(), MPFR_RNDN);
+    return r;
+}
+Mpf mp_scaled(const Mpf& a, double factor) {
+    Mpf r(kRefineBits);
+    mpfr_mul_d(r.raw(), a.raw(), factor, MPFR_RNDN);
+    return r;
+}
+Mpf mp_rational(const sym::Rational& q) {
+    Mpf r(kRefineBits);
+    mpfr_set_q(r.raw(), q.get_mpq_t(), MPFR_RNDN);
+    return r;
+}
+bool mp_less(const Mpf& a, const Mpf& b) { return mpfr_less_p(a.raw(), b.raw()) != 0; }
+// max(1, |a|).
+Mpf mp_size(const Mpf& a) {
+    Mpf one(kRefineBits);
+    mpfr_set_ui(one.raw(), 1, MPFR_RNDN);
+    Mpf m = mp_abs(a);
+    return mp_less(m, one) ? one : m;
+}
+
+// The value of e with x and y bound, at kRefineBits bits; none where it has no
+// finite real value.
+std::optional<Mpf> value_at(const sym::ExprRef& e, const Mpf& x, const Mpf& y) {
+    const pympf::MpLookup lookup = [&](std::string_view name) -> std::optional<Mpf> {
+        if (name == "x") return x;
+        if (name == "y") return y;
+        return std::nullopt;
+    };
+    pympf::PrecisionGuard guard;
+    pympf::restore_working_precision(kRefineBits);
+    auto r = pympf::eval_mp(*e, lookup, kRefineBits);
+    if (!r.ok() || !r.value().is_finite()) return std::nullopt;
+    return std::move(r).value();
+}
+
+struct PlanarSystem {
+    sym::ExprRef f, g;
+    sym::ExprRef jac[2][2];  // d(f, g)/d(x, y), not yet at a point
+};
+
+// The root of (f, g) that Newton's method reaches from (x, y), or none when it does
+// not converge, meets a singular Jacobian or strays from the start.
+std::optional<std::pair<Mpf, Mpf>> newton_refine(const PlanarSystem& sys, Mpf x, Mpf y) {
+    const Mpf x0 = x, y0 = y;
+    for (int it = 0; it < kNewtonIterations; ++it) {
+        auto f = value_at(sys.f, x, y);
+        auto g = value_at(sys.g, x, y);
+        if (!f || !g) return std::nullopt;
+        if (f->is_zero() && g->is_zero()) return std::pair{std::move(x), std::move(y)};
+        std::optional<Mpf> j[2][2];
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c) {
+                j[r][c] = value_at(sys.jac[r][c], x, y);
+                if (!j[r][c]) return std::nullopt;
+            }
+        const Mpf det = mp_sub(mp_mul(*j[0][0], *j[1][1]), mp_mul(*j[0][1], *j[1][0]));
+        if (det.is_zero() || !det.is_finite()) return std::nullopt;
+        const Mpf dx = mp_div(mp_sub(mp_mul(*f, *j[1][1]), mp_mul(*g, *j[0][1])), det);
+        const Mpf dy = mp_div(mp_sub(mp_mul(*j[0][0], *g), mp_mul(*j[1][0], *f)), det);
+        x = mp_sub(x, dx);
+        y = mp_sub(y, dy);
+        if (!x.is_finite() || !y.is_finite()) return std::nullopt;
+        if (mp_less(mp_scaled(mp_size(x0), kNewtonReach), mp_abs(mp_sub(x, x0))) ||
+            mp_less(mp_scaled(mp_size(y0), kNewtonReach), mp_abs(mp_sub(y, y0)))) {
+            return std::nullopt;
+        }
+        const Mpf tiny_x = mp_scaled(mp_size(x), std::ldexp(1.0, kNewtonStopExponent));
+        const Mpf tiny_y = mp_scaled(mp_size(y), std::ldexp(1.0, kNewtonStopExponent));
+        if (!mp_less(tiny_x, mp_abs(dx)) && !mp_less(tiny_y, mp_abs(dy))) {
+            return std::pair{std::move(x), std::move(y)};
+        }
+    }
+    return std::nullopt;
+}
+
+// The simplest rational (the first convergent of the continued fraction) within
+// 2^-180 of x relative to its size, with a denominator below 2^48; none otherwise.
+std::optional<sym::Rational> nearby_rational(const Mpf& x) {
+    sym::Rational q;
+    mpfr_get_q(q.get_mpq_t(), x.raw());
+    const sym::Rational size = abs(q) > 1 ? sym::Rational(abs(q)) : sym::Rational(1);
+    sym::Rational tol = size;
+    mpq_div_2exp(tol.get_mpq_t(), tol.get_mpq_t(), 180);
+    const sym::BigInt limit = sym::BigInt(1) << 48;
+    sym::BigInt h1 = 1, h2 = 0, k1 = 0, k2 = 1;
+    sym::Rational r = q;
+    for (int term = 0; term < 200; ++term) {
+        sym::BigInt a;
+        mpz_fdiv_q(a.get_mpz_t(), r.get_num_mpz_t(), r.get_den_mpz_t());
+        const sym::BigInt h = a * h1 + h2;
+        const sym::BigInt k = a * k1 + k2;
+        if (k > limit) return std::nullopt;
+        sym::Rational c(h, k);
+        c.canonicalize();
+        if (abs(q - c) <= tol) return c;
+        r -= a;
+        if (r == 0) return std::nullopt;
+        r = 1 / r;
+        h2 = h1;
+        h1 = h;
+        k2 = k1;
+        k1 = k;
+    }
+    return std::nullopt;
+}
+
+// Whether both right-hand sides vanish exactly at the point map P.
+py::Result<bool> vanishes_exactly(const py::Value& F, const py::Value& G, const py::Value& P) {
+    for (const py::Value* e : {&F, &G}) {
+        VN_TRY(py::Value v, method(*e, "subs", {P}));
+        VN_TRY(sym::ExprRef ev, pysym::to_expr(v));
+        if (!sym::is_zero(ev)) return false;
+    }
+    return true;
+}
+
+py::Result<py::Value> point_map(const sym::Rational& X, const sym::Rational& Y) {
+    VN_TRY(py::Value x, symbol_x());
+    VN_TRY(py::Value y, symbol_y());
+    return py::new_dict({{std::move(x), pysym::expr_value(sym::make_number(X))},
+                         {std::move(y), pysym::expr_value(sym::make_number(Y))}});
+}
+
+// The Jacobian at the equilibrium with the decisions taken on it: the four entries
+// as doubles, the flags and the signs of trace, determinant and discriminant.
+struct JacobianDecision {
+    double entries[2][2] = {};
+    double trace = 0.0, det = 0.0;
+    int tr_sign = 0, det_sign = 0, disc_sign = 0;
+    bool scalar = false, zero = false;
+};
+
+int sign_of(const Mpf& v) { return v.is_zero() ? 0 : (v.negative() ? -1 : 1); }
+
+// The decisions on Jacobian values known to a relative noise: a value below noise
+// times the size of the terms that formed it counts as 0.
+JacobianDecision decide_numeric(const Mpf (&j)[2][2], double noise) {
+    Mpf size = Mpf::zero(kRefineBits);
+    for (const auto& row : j)
+        for (const Mpf& v : row)
+            if (mp_less(size, mp_abs(v))) size = mp_abs(v);
+    Mpf e[2][2];
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            e[r][c] =
+                mp_less(mp_scaled(size, noise), mp_abs(j[r][c])) ? j[r][c] : Mpf::zero(kRefineBits);
+    auto flushed = [noise](const Mpf& v, const Mpf& terms) {
+        return mp_less(mp_scaled(terms, noise), mp_abs(v)) ? v : Mpf::zero(kRefineBits);
+    };
+    const Mpf diag_terms = mp_add(mp_abs(e[0][0]), mp_abs(e[1][1]));
+    const Mpf T = flushed(mp_add(e[0][0], e[1][1]), diag_terms);
+    const Mpf p = mp_mul(e[0][0], e[1][1]), q = mp_mul(e[0][1], e[1][0]);
+    const Mpf D = flushed(mp_sub(p, q), mp_add(mp_abs(p), mp_abs(q)));
+    // T^2 - 4 D = (j00 - j11)^2 + 4 j01 j10.
+    const Mpf spread = mp_sub(e[0][0], e[1][1]);
+    const Mpf s2 = mp_mul(spread, spread), q4 = mp_scaled(q, 4.0);
+    const Mpf Q = flushed(mp_add(s2, q4), mp_add(mp_mul(diag_terms, diag_terms), mp_abs(q4)));
+    JacobianDecision out;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) out.entries[r][c] = pympf::mpf_to_f64(e[r][c]);
+    out.trace = pympf::mpf_to_f64(T);
+    out.det = pympf::mpf_to_f64(D);
+    out.tr_sign = sign_of(T);
+    out.det_sign = sign_of(D);
+    out.disc_sign = sign_of(Q);
+    out.zero = e[0][0].is_zero() && e[0][1].is_zero() && e[1][0].is_zero() && e[1][1].is_zero();
+    out.scalar = e[0][1].is_zero() && e[1][0].is_zero() && flushed(spread, diag_terms).is_zero();
+    return out;
+}
+
+// The decisions on exact rational entries: no tolerance at all.
+JacobianDecision decide_exact(const sym::Rational (&j)[2][2]) {
+    const sym::Rational T = j[0][0] + j[1][1];
+    const sym::Rational D = j[0][0] * j[1][1] - j[0][1] * j[1][0];
+    const sym::Rational Q = T * T - 4 * D;
+    JacobianDecision out;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) out.entries[r][c] = pympf::mpf_to_f64(mp_rational(j[r][c]));
+    out.trace = pympf::mpf_to_f64(mp_rational(T));
+    out.det = pympf::mpf_to_f64(mp_rational(D));
+    out.tr_sign = sgn(T);
+    out.det_sign = sgn(D);
+    out.disc_sign = sgn(Q);
+    out.zero = j[0][0] == 0 && j[0][1] == 0 && j[1][0] == 0 && j[1][1] == 0;
+    out.scalar = j[0][1] == 0 && j[1][0] == 0 && j[0][0] == j[1][1];
+    return out;
+}
+
+// The Jacobian at an exact point: exact where every entry is a rational number,
+// else its values at kRefineBits bits. Value "not a finite number" for an entry
+// without a finite value there.
+py::Result<JacobianDecision> jacobian_at_exact_point(const PlanarSystem& sys, const py::Value& P) {
+    bool rational = true;
+    sym::Rational exact[2][2];
+    Mpf values[2][2];
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            VN_TRY(py::Value v, method(pysym::expr_value(sys.jac[r][c]), "subs", {P}));
+            VN_TRY(sym::ExprRef e, pysym::to_expr(v));
+            if (e->is_number()) {
+                exact[r][c] = e->number();
+                values[r][c] = mp_rational(e->number());
+                continue;
+            }
+            rational = false;
+            auto m = value_at(e, Mpf::zero(kRefineBits), Mpf::zero(kRefineBits));
+            if (!m) return refuse("not a finite number");
+            values[r][c] = std::move(*m);
+        }
+    if (rational) return decide_exact(exact);
+    return decide_numeric(values, kExactPointNoise);
+}
+
+py::Result<JacobianDecision> jacobian_at_point(const PlanarSystem& sys, const Mpf& x, const Mpf& y,
+                                               double noise) {
+    Mpf values[2][2];
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            auto m = value_at(sys.jac[r][c], x, y);
+            if (!m) return refuse("not a finite number");
+            values[r][c] = std::move(*m);
+        }
+    return decide_numeric(values, noise);
+}
+
+// The Jacobian at the equilibrium that the point (X0, Y0) stands for.
+py::Result<JacobianDecision> equilibrium_jacobian(const PlanarSystem& sys, const py::Value& F,
+                                                  const py::Value& G, const sym::Rational& X0,
+                                                  const sym::Rational& Y0) {
+    VN_TRY(py::Value P0, point_map(X0, Y0));
+    VN_TRY(bool exact, vanishes_exactly(F, G, P0));
+    if (exact) return jacobian_at_exact_point(sys, P0);
+    std::optional<std::pair<Mpf, Mpf>> root = newton_refine(sys, mp_rational(X0), mp_rational(Y0));
+    if (!root) return jacobian_at_point(sys, mp_rational(X0), mp_rational(Y0), kTypedPointNoise);
+    std::optional<sym::Rational> X = nearby_rational(root->first);
+    std::optional<sym::Rational> Y = nearby_rational(root->second);
+    if (X && Y) {
+        VN_TRY(py::Value P, point_map(*X, *Y));
+        VN_TRY(bool on_point, vanishes_exactly(F, G, P));
+        if (on_point) return jacobian_at_exact_point(sys, P);
+    }
+    return jacobian_at_point(sys, root->first, root->second, kRefinedPointNoise);
+}
+
+}  // namespace
+
 py::Result<py::Value> nonlinear_equilibrium_type(py::Value f, py::Value g, py::Value x0,
                                                  py::Value y0) {
     VN_CHECK(finite({x0, y0}));
@@ -108,7 +388,7 @@ py::Result<py::Value> nonlinear_equilibrium_type(py::Value f, py::Value g, py::V
     VN_TRY(py::Value y, symbol_y());
     VN_TRY(py::Value fy0, py::builtin_float(y0));
     VN_TRY(py::Value Y0, sympy("Rational", {py::new_str(py::repr(fy0))}));
-    py::Value P = py::new_dict({{std::move(x), std::move(X0)}, {std::move(y), std::move(Y0)}});
+    py::Value P = py::new_dict({{x, X0}, {y, Y0}});
 
     // Both right-hand sides must vanish there. A value that cannot be
     // evaluated (NaN) does not count as vanishing.
@@ -123,72 +403,37 @@ py::Result<py::Value> nonlinear_equilibrium_type(py::Value f, py::Value g, py::V
             return refuse("the point is not an equilibrium (f and g do not both vanish there)");
     }
 
-    // The exact Jacobian at the point.
-    std::vector<std::vector<py::Value>> J;
-    for (const py::Value* e : {&F, &G}) {
-        std::vector<py::Value> row;
-        VN_TRY(py::Value vx, symbol_x());
-        VN_TRY(py::Value vy, symbol_y());
-        for (const py::Value* v : {&vx, &vy}) {
-            VN_TRY(py::Value d, sympy("diff", {*e, *v}));
-            VN_TRY(py::Value s, method(d, "subs", {P}));
-            row.push_back(std::move(s));
+    PlanarSystem sys;
+    VN_TRY(sys.f, pysym::to_expr(F));
+    VN_TRY(sys.g, pysym::to_expr(G));
+    const py::Value* rhs[2] = {&F, &G};
+    for (int r = 0; r < 2; ++r) {
+        const py::Value* vars[2] = {&x, &y};
+        for (int c = 0; c < 2; ++c) {
+            VN_TRY(py::Value d, sympy("diff", {*rhs[r], *vars[c]}));
+            VN_TRY(sys.jac[r][c], pysym::to_expr(d));
         }
-        J.push_back(std::move(row));
     }
+    VN_TRY(sym::ExprRef X0e, pysym::to_expr(X0));
+    VN_TRY(sym::ExprRef Y0e, pysym::to_expr(Y0));
+    VN_TRY(JacobianDecision J, equilibrium_jacobian(sys, F, G, X0e->number(), Y0e->number()));
 
-    // Trace and determinant as the exact rationals of their doubles.
-    VN_TRY(py::Value t, py::op_add(J[0][0], J[1][1]));
-    VN_TRY(py::Value tn, sympy("N", {t, num(50)}));
-    VN_TRY(py::Value Ts, sympy("nsimplify", {tn}));
-    VN_TRY(py::Value p00_11, py::op_mul(J[0][0], J[1][1]));
-    VN_TRY(py::Value p01_10, py::op_mul(J[0][1], J[1][0]));
-    VN_TRY(py::Value d, py::op_sub(p00_11, p01_10));
-    VN_TRY(py::Value dn, sympy("N", {d, num(50)}));
-    VN_TRY(py::Value Ds, sympy("nsimplify", {dn}));
-    auto as_fraction = [](const py::Value& r) -> py::Result<py::Value> {
-        VN_TRY(py::Value p, pysym::get_attribute(r, "p"));
-        VN_TRY(py::Value q, pysym::get_attribute(r, "q"));
-        VN_TRY(py::Value pi, py::builtin_int(p));
-        VN_TRY(py::Value qi, py::builtin_int(q));
-        std::vector<py::Value> args{std::move(pi), std::move(qi)};
-        return py::builtin_fraction(args);
-    };
-    VN_TRY(py::Value T, as_fraction(Ts));
-    VN_TRY(py::Value D, as_fraction(Ds));
-
-    std::vector<std::vector<py::Value>> Jn;
-    for (const auto& row : J) {
-        std::vector<py::Value> out_row;
-        for (const py::Value& v : row) {
-            VN_TRY(py::Value n, sympy("N", {v, num(30)}));
-            VN_TRY(py::Value fl, py::builtin_float(n));
-            out_row.push_back(std::move(fl));
-        }
-        Jn.push_back(std::move(out_row));
-    }
-    const py::Value zero = num(0);
-    bool scalar = py::eq(Jn[0][1], zero) && py::eq(Jn[1][0], zero) && py::eq(Jn[0][0], Jn[1][1]);
-    bool all_zero = true;
-    for (const auto& row : Jn)
-        for (const py::Value& v : row) all_zero = py::eq(v, zero) && all_zero;
-
-    VN_TRY(auto kind, classify(T, D, scalar, all_zero));
-    std::string type = py::to_str(kind.first);
-    py::Value stability = std::move(kind.second);
+    py::Value kind =
+        classify_equilibrium_signs(J.tr_sign, J.det_sign, J.disc_sign, J.scalar, J.zero);
+    const py::Tuple& pair = kind.as_tuple();
+    const std::string type = py::to_str(pair.items[0]);
+    py::Value stability = pair.items[1];
     if (type == "center" || type.starts_with("degenerate"))
         stability = py::new_str("linearization inconclusive");
 
     std::vector<py::Value> rows;
-    for (const auto& row : Jn) {
-        VN_TRY(py::Value r, cleaned_list(row));
+    for (const auto& row : J.entries) {
+        VN_TRY(py::Value r, cleaned_list({flt(row[0]), flt(row[1])}));
         rows.push_back(std::move(r));
     }
-    VN_TRY(py::Value Tf, py::builtin_float(T));
-    VN_TRY(py::Value trace, clean_result(Tf));
-    VN_TRY(py::Value Df, py::builtin_float(D));
-    VN_TRY(py::Value det, clean_result(Df));
-    return out_dict({out("type", std::move(kind.first)), out("stability", std::move(stability)),
+    VN_TRY(py::Value trace, clean_result(flt(J.trace)));
+    VN_TRY(py::Value det, clean_result(flt(J.det)));
+    return out_dict({out("type", pair.items[0]), out("stability", std::move(stability)),
                      out("jacobian", py::new_list(std::move(rows))), out("trace", std::move(trace)),
                      out("det", std::move(det))});
 }

@@ -69,11 +69,24 @@ py::PyError polynomial_refusal(py::PyError e) {
     return e;
 }
 
+constexpr std::string_view kDegreeRange = "polynomials of degree 1 to 8 are supported";
+
+// The reader refuses a constant exponent beyond 8; for a polynomial in y that is a
+// degree beyond the capability's range (y^9 - y), said as that range.
+py::PyError exponent_refusal(py::PyError e) {
+    if (e.kind() == py::PyError::Kind::Value &&
+        e.message().find("only small rational exponents are allowed") != std::string::npos)
+        return py::value_error(kDegreeRange);
+    return e;
+}
+
 }  // namespace
 
 py::Result<py::Value> autonomous_equilibria(py::Value f) {
     const py::Value read_args[] = {f, py::new_tuple({py::new_str("y")})};
-    VN_TRY(py::Value expr, handwritten::call("differential_equations:parse_text", read_args));
+    auto read = handwritten::call("differential_equations:parse_text", read_args);
+    if (!read.ok()) return py::fail(exponent_refusal(std::move(read).error()));
+    py::Value expr = std::move(read).value();
     auto expanded = sympy1("expand", expr);
     if (!expanded.ok()) return py::fail(polynomial_refusal(std::move(expanded).error()));
     VN_TRY(py::Value y, symbol_y());
@@ -88,7 +101,7 @@ py::Result<py::Value> autonomous_equilibria(py::Value f) {
     if (!bad) {
         VN_TRY(bad, py::op_lt(num(8), degree));
     }
-    if (bad) return refuse("polynomials of degree 1 to 8 are supported");
+    if (bad) return refuse(kDegreeRange);
 
     VN_TRY(pysym::Poly poly, pysym::expect_poly(P));
     if (poly.exprs) {

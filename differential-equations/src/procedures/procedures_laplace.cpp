@@ -351,13 +351,17 @@ py::Result<std::optional<double>> step_response_series(const py::Value& a, const
     Wide prev{};                                               // T_1
     Wide cur = wide(dt) * wide(dt) / (wide(2.0) * wide(da));  // T_2
     Wide sum = cur;
-    for (int k = 3; k < 200 && cur.m != 0.0; ++k) {
+    // One zero term ends nothing: with b = 0 every odd term vanishes while the even ones
+    // carry c. Only two negligible terms in a row (zeros among them) end the sum, since
+    // every later term is formed from the last two.
+    const auto negligible = [&sum](Wide w) { return w.m == 0.0 || w.e < sum.e - 60; };
+    for (int k = 3; k < 200; ++k) {
         const double kd = static_cast<double>(k);
         const Wide next = wide(-p / kd) * cur - wide(q / (kd * (kd - 1.0))) * prev;
         prev = cur;
         cur = next;
         sum = sum + cur;
-        if (cur.e < sum.e - 60 && prev.e < sum.e - 60) break;
+        if (negligible(cur) && negligible(prev)) break;
     }
     return std::optional<double>(narrow(sum));
 }

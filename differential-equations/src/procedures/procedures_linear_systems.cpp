@@ -4,7 +4,9 @@
 #include "procedures/procedures_linear_systems.h"
 
 #include <cassert>
+#include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -57,6 +59,21 @@ py::Result<Value> cleaned_floats(const Value& values) {
     return py::new_list(std::move(out));
 }
 
+// The right half-plane count of routh_array, refused in words when roots lie on
+// the imaginary axis and none right of it: that polynomial is not asymptotically
+// stable, and whether it is stable at all the count cannot tell.
+py::Result<Value> count_right(const Value& routh, std::string_view root_word) {
+    const py::Tuple& r = routh.as_tuple();
+    const std::int64_t right = r.items[1].as_int();
+    const std::int64_t axis = r.items[2].as_int();
+    if (axis > 0 && right == 0) {
+        return refuse(std::to_string(axis) + " " + std::string(root_word) + (axis == 1 ? "" : "s") +
+                      " on the imaginary axis and none in the right half-plane: marginally "
+                      "stable at best");
+    }
+    return r.items[1];
+}
+
 }  // namespace
 
 py::Result<Value> routh_hurwitz(Value coeffs) {
@@ -69,11 +86,14 @@ py::Result<Value> routh_hurwitz(Value coeffs) {
     VN_TRY(Value lead, py::get_item(coeffs, num(0)));
     if (py::eq(lead, num(0))) return refuse("the leading coefficient must not be 0");
     VN_TRY(Value routh, routh_array(coeffs));
-    const py::Tuple& pair = routh.as_tuple();
-    const Value& changes = pair.items[1];
+    VN_TRY(Value changes, count_right(routh, "root"));
     Value stable = py::new_bool(py::eq(changes, num(0)));
-    VN_TRY(Value column, cleaned_floats(pair.items[0]));
-    return out_dict({out("stable", std::move(stable)), out("rhp_roots", changes),
+    const Value& first = routh.as_tuple().items[0];
+    if (first.kind() == py::Kind::None) {
+        return out_dict({out("stable", std::move(stable)), out("rhp_roots", std::move(changes))});
+    }
+    VN_TRY(Value column, cleaned_floats(first));
+    return out_dict({out("stable", std::move(stable)), out("rhp_roots", std::move(changes)),
                      out("first_column", std::move(column))});
 }
 
@@ -95,21 +115,8 @@ py::Result<Value> linear_system_stability(Value A) {
         if (r) return refuse(kShape);
     }
     VN_TRY(Value cp, characteristic_polynomial(A));
-    Value count;
-    if (py::eq(n, num(1))) {
-        VN_TRY(Value c1, py::get_item(cp, num(1)));
-        VN_TRY(Value lam, py::op_neg(c1));
-        if (py::eq(lam, num(0))) {
-            return refuse(
-                "an eigenvalue lies on the imaginary axis: linear stability is not decided by "
-                "eigenvalue signs");
-        }
-        VN_TRY(bool positive, py::op_lt(num(0), lam));
-        VN_TRY(count, py::builtin_int(py::new_bool(positive)));
-    } else {
-        VN_TRY(Value routh, routh_array(cp));
-        count = routh.as_tuple().items[1];
-    }
+    VN_TRY(Value routh, routh_array(cp));
+    VN_TRY(Value count, count_right(routh, "eigenvalue"));
     Value stable = py::new_bool(py::eq(count, num(0)));
     VN_TRY(Value poly, cleaned_floats(cp));
     return out_dict({out("stable", std::move(stable)),

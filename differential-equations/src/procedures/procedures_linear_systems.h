@@ -12,16 +12,21 @@
 
 namespace procedures {
 
-// (coeffs) -> {"stable", "rhp_roots", "first_column"} from the exact Routh
-// array. Value "give 2 to 9 coefficients (degree 1 to 8), highest power
-// first", "the leading coefficient must not be 0", the two first-column
-// messages of routh_array, "the result is not finite (it overflows)".
+// (coeffs) -> {"stable", "rhp_roots", "first_column"}: the roots in the
+// open right half-plane counted exactly, whatever zeros the Routh array
+// meets; "first_column" only where the array has a finite one (a zero row
+// replaced by its auxiliary polynomial's derivative). Value "give 2 to 9
+// coefficients (degree 1 to 8), highest power first", "the leading
+// coefficient must not be 0", "{k} root(s) on the imaginary axis and none in
+// the right half-plane: marginally stable at best", "the result is not
+// finite (it overflows)".
 py::Result<py::Value> routh_hurwitz(py::Value coeffs);
 
-// (A) -> {"stable", "unstable_eigenvalues", "char_poly"}. Value "A must be
-// square, of size 1 to 8", "an eigenvalue lies on the imaginary axis: linear
-// stability is not decided by eigenvalue signs" (1x1 zero), the Routh
-// messages, "the result is not finite (it overflows)".
+// (A) -> {"stable", "unstable_eigenvalues", "char_poly"}: the eigenvalues
+// with positive real part counted exactly from det(sI - A). Value "A must be
+// square, of size 1 to 8", "{k} eigenvalue(s) on the imaginary axis and none
+// in the right half-plane: marginally stable at best", "the result is not
+// finite (it overflows)".
 py::Result<py::Value> linear_system_stability(py::Value A);
 
 // (A) -> {"type", "stability", "lambda1", "lambda2", "trace", "det"}. Value

@@ -105,6 +105,7 @@ py::Result<Value> implicit_step(const Value& F, const Value& DF, const Value& t_
     VN_TRY(Value h_slope, py::op_mul(h, slope));
     VN_TRY(Value z, py::op_add(y, h_slope));
     bool converged = false;
+    VN_TRY(Value abs_y, py::builtin_abs(y));
     for (int j = 0; j < 100 && !converged; ++j) {
         VN_TRY(Value dz, py::op_sub(z, y));
         VN_TRY(Value fz, call(F, {t_next, z}));
@@ -116,13 +117,17 @@ py::Result<Value> implicit_step(const Value& F, const Value& DF, const Value& t_
         if (py::eq(dg, num(0))) return refuse("Newton's method met a zero derivative");
         VN_TRY(Value step, py::op_truediv(g, dg));
         VN_TRY(z, py::op_sub(z, step));
+        // g = (z - y) - h f carries the rounding of its largest term, so the step
+        // is judged against the scale of the previous value, the new value and
+        // h f together: measured against the new value alone, a root near 0
+        // (a solution passing through 0) would wait for noise that never falls
+        // below it. The smallest normal double only ends an iteration whose
+        // terms are all 0.
         VN_TRY(Value abs_z, py::builtin_abs(z));
-        VN_TRY(Value rel, py::op_mul(flt(4e-16), abs_z));
-        // Relative to the iterate: an absolute floor would stop a step whose
-        // root is small (a stiff decay) digits short of it. The smallest
-        // normal double only ends an iteration converging to 0 itself.
-        Value bounds[2] = {flt(2.2250738585072014e-308), std::move(rel)};
-        VN_TRY(Value tol, py::builtin_min_max(bounds, true));
+        VN_TRY(Value abs_hf, py::builtin_abs(hfz));
+        Value sizes[4] = {flt(2.2250738585072014e-308), abs_y, std::move(abs_z), std::move(abs_hf)};
+        VN_TRY(Value scale, py::builtin_min_max(sizes, true));
+        VN_TRY(Value tol, py::op_mul(flt(4e-16), scale));
         VN_TRY(Value abs_step, py::builtin_abs(step));
         VN_TRY(converged, py::op_le(abs_step, tol));
     }
@@ -292,42 +297,44 @@ py::Result<Value> euler_error_exponential(Value k, Value y0, Value h, Value n_in
     if (std::isinf(narrow(exact))) return refuse("the result overflows (exponent too large)");
     VN_TRY(Value exact_clean, clean_result(flt(exact)));
 
-    Value error_clean = flt(0.0);
-    Value relative = flt(0.0);
-    if (w0.m != 0.0) {
-        // For 1 + h k > 0 the error is y_exact (1 - (1 + h k)^n e^(-k n h)) =
-        // -y_exact expm1(n (log1p(h k) - h k)): the two values agree to about n (h k)^2 / 2
-        // relatively, which their difference would lose and this form keeps.
-        const double delta = b > 0.0 ? log1p_minus_times(u, steps) : 0.0;
-        Wide error{};
-        Wide rel{};
-        if (b > 0.0 && std::fabs(delta) < 1.0) {
-            const double r = -std::expm1(delta);
-            error = exact * wide(r);
-            rel = wide(r);
-        } else {
-            error = exact - euler;
-            const double error_d = narrow(error);
-            if (b <= 0.0 && error_d != 0.0) {
-                // (1 + h k)^n of a non-positive base: a difference of unrelated values,
-                // refused only when they cancel.
-                VN_TRY(Value guarded, check_cancellation(flt(error_d),
-                                                         py::new_tuple({flt(exact), flt(euler)})));
-                error = wide(guarded.as_float());
-            }
-            if (exact.m == 0.0) {
-                rel = wide(1.0);  // the Euler value is not 0 (else error and rel are 0)
-                if (euler.m == 0.0) rel = Wide{};
-            } else {
-                rel = error / exact;
-            }
-        }
-        VN_TRY(error_clean, clean_result(flt(error)));
-        const double rel_d = narrow(rel);
-        if (std::isinf(rel_d))
-            return refuse("the relative error overflows (the exact value underflows to 0)");
-        VN_TRY(relative, clean_result(flt(rel_d)));
+    // y0 = 0 makes both values 0: the error is 0 and the relative error 0/0, which the
+    // answer leaves out rather than report as a number.
+    if (w0.m == 0.0) {
+        return out_dict({out("y_euler", std::move(euler_clean)),
+                         out("y_exact", std::move(exact_clean)), out("error", flt(0.0))});
     }
+    // For 1 + h k > 0 the error is y_exact (1 - (1 + h k)^n e^(-k n h)) =
+    // -y_exact expm1(n (log1p(h k) - h k)): the two values agree to about n (h k)^2 / 2
+    // relatively, which their difference would lose and this form keeps.
+    const double delta = b > 0.0 ? log1p_minus_times(u, steps) : 0.0;
+    Wide error{};
+    Wide rel{};
+    if (b > 0.0 && std::fabs(delta) < 1.0) {
+        const double r = -std::expm1(delta);
+        error = exact * wide(r);
+        rel = wide(r);
+    } else {
+        error = exact - euler;
+        const double error_d = narrow(error);
+        if (b <= 0.0 && error_d != 0.0) {
+            // (1 + h k)^n of a non-positive base: a difference of unrelated values,
+            // refused only when they cancel.
+            VN_TRY(Value guarded,
+                   check_cancellation(flt(error_d), py::new_tuple({flt(exact), flt(euler)})));
+            error = wide(guarded.as_float());
+        }
+        if (exact.m == 0.0) {
+            rel = wide(1.0);  // the Euler value is not 0 (else error and rel are 0)
+            if (euler.m == 0.0) rel = Wide{};
+        } else {
+            rel = error / exact;
+        }
+    }
+    VN_TRY(Value error_clean, clean_result(flt(error)));
+    const double rel_d = narrow(rel);
+    if (std::isinf(rel_d))
+        return refuse("the relative error overflows (the exact value underflows to 0)");
+    VN_TRY(Value relative, clean_result(flt(rel_d)));
     return out_dict({out("y_euler", std::move(euler_clean)), out("y_exact", std::move(exact_clean)),
                      out("error", std::move(error_clean)),
                      out("relative_error", std::move(relative))});

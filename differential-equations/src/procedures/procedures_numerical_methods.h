@@ -49,8 +49,8 @@ py::Result<py::Value> runge_kutta_4_system(py::Value f, py::Value g, py::Value t
 // ---- Error and stability ----------------------------------------------------------
 
 // (k, y0, h, n) -> {"y_euler", "y_exact", "error", "relative_error"} for
-// y' = k y. Value "every input must be a finite number", "needs h > 0 and
-// 1 <= n <= 10000", "the result is not finite (it overflows)", "the result
+// y' = k y; without "relative_error" for y0 = 0 (0/0). Value "every input must be a finite number",
+// "needs h > 0 and 1 <= n <= 10000", "the result is not finite (it overflows)", "the result
 // overflows (exponent too large)", "the result is lost to cancellation between
 // large terms (ill-conditioned inputs)", "the relative error overflows (the
 // exact value underflows to 0)".

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "support/procedures_guards.h"
 #include "support/procedures_kit.h"
@@ -23,40 +25,50 @@ py::Result<py::Value> call1(const py::Value& f, const py::Value& x) {
 
 }  // namespace
 
-py::Result<py::Value> classify_equilibrium_2x2(const py::Value& tr, const py::Value& det,
-                                               const py::Value& scalar_matrix,
-                                               const py::Value& zero_matrix) {
+py::Value classify_equilibrium_signs(int tr_sign, int det_sign, int disc_sign, bool scalar_matrix,
+                                     bool zero_matrix) {
     auto result = [](std::string type, std::string_view stability) {
         return py::new_tuple({py::new_str(std::move(type)), py::new_str(stability)});
     };
-    const py::Value zero = py::new_int(0);
-    VN_TRY(py::Value trtr, py::op_mul(tr, tr));
-    VN_TRY(py::Value det4, py::op_mul(py::new_int(4), det));
-    VN_TRY(py::Value disc, py::op_sub(trtr, det4));
-    VN_TRY(bool det_negative, py::op_lt(det, zero));
-    if (det_negative) return result("saddle", "unstable");
-    if (py::eq(det, zero)) {
-        VN_TRY(bool tr_negative, py::op_lt(tr, zero));
-        if (tr_negative) {
+    if (det_sign < 0) return result("saddle", "unstable");
+    if (det_sign == 0) {
+        if (tr_sign < 0) {
             return result("degenerate (line of equilibria)", "stable (not asymptotically)");
         }
-        VN_TRY(bool tr_positive, py::op_lt(zero, tr));
-        if (tr_positive) return result("degenerate (line of equilibria)", "unstable");
-        if (py::truthy(zero_matrix)) {
+        if (tr_sign > 0) return result("degenerate (line of equilibria)", "unstable");
+        if (zero_matrix) {
             return result("degenerate (every point an equilibrium)", "stable (not asymptotically)");
         }
         return result("degenerate (shear)", "unstable");
     }
-    if (py::eq(tr, zero)) return result("center", "stable (not asymptotically)");
-    VN_TRY(bool tr_negative, py::op_lt(tr, zero));
-    std::string word = tr_negative ? "stable" : "unstable";
-    std::string_view stability = tr_negative ? "asymptotically stable" : "unstable";
-    VN_TRY(bool real_distinct, py::op_lt(zero, disc));
-    if (real_distinct) return result(word + " node", stability);
-    VN_TRY(bool spiral, py::op_lt(disc, zero));
-    if (spiral) return result(word + " spiral", stability);
-    if (py::truthy(scalar_matrix)) return result(word + " star (proper node)", stability);
+    if (tr_sign == 0) return result("center", "stable (not asymptotically)");
+    std::string word = tr_sign < 0 ? "stable" : "unstable";
+    std::string_view stability = tr_sign < 0 ? "asymptotically stable" : "unstable";
+    if (disc_sign > 0) return result(word + " node", stability);
+    if (disc_sign < 0) return result(word + " spiral", stability);
+    if (scalar_matrix) return result(word + " star (proper node)", stability);
     return result(word + " degenerate node", stability);
+}
+
+py::Result<py::Value> classify_equilibrium_2x2(const py::Value& tr, const py::Value& det,
+                                               const py::Value& scalar_matrix,
+                                               const py::Value& zero_matrix) {
+    // The sign of a value compared with the integer 0 (a NaN counts as 0).
+    auto sign = [](const py::Value& v) -> py::Result<int> {
+        const py::Value zero = py::new_int(0);
+        VN_TRY(bool negative, py::op_lt(v, zero));
+        if (negative) return -1;
+        VN_TRY(bool positive, py::op_lt(zero, v));
+        return positive ? 1 : 0;
+    };
+    VN_TRY(py::Value trtr, py::op_mul(tr, tr));
+    VN_TRY(py::Value det4, py::op_mul(py::new_int(4), det));
+    VN_TRY(py::Value disc, py::op_sub(trtr, det4));
+    VN_TRY(int tr_sign, sign(tr));
+    VN_TRY(int det_sign, sign(det));
+    VN_TRY(int disc_sign, sign(disc));
+    return classify_equilibrium_signs(tr_sign, det_sign, disc_sign, py::truthy(scalar_matrix),
+                                      py::truthy(zero_matrix));
 }
 
 py::Result<py::Value> classify_jacobian_2x2(const py::Value& j00, const py::Value& j01,

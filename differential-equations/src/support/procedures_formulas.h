@@ -12,6 +12,13 @@ namespace procedures {
 
 // ---- Equilibria ----------------------------------------------------------------
 
+// (type, stability) of the equilibrium of x' = A x from the signs (-1, 0, 1)
+// of its trace, determinant and discriminant trace^2 - 4 det and the flags "A
+// is a multiple of I" and "A is zero", for callers that decide those signs
+// themselves. Never fails.
+py::Value classify_equilibrium_signs(int tr_sign, int det_sign, int disc_sign, bool scalar_matrix,
+                                     bool zero_matrix);
+
 // (type, stability) of the equilibrium of x' = A x from trace and determinant
 // and the flags "A is a multiple of I" and "A is zero". Operator errors only.
 py::Result<py::Value> classify_equilibrium_2x2(const py::Value& tr, const py::Value& det,

@@ -11,9 +11,14 @@ namespace procedures {
 // row shorter than n.
 py::Result<py::Value> characteristic_polynomial(const py::Value& A);
 
-// (first column, number of sign changes) of the Routh array of the
-// coefficients (highest power first), exact. Value "the polynomial needs
-// degree >= 1" and the two first-column messages for singular arrays.
+// (first column, roots in the open right half-plane, roots on the imaginary
+// axis) of the polynomial with these coefficients (highest power first; leading
+// zeros dropped, all signs flipped for a negative leading one), every count
+// exact and with multiplicity. The first column is the Routh array's, as exact
+// Fractions, with a zero row replaced by the derivative of its auxiliary
+// polynomial (its sign changes then count the roots right of the axis); None
+// where a zero leads a row that is not all zero. Value "the polynomial needs
+// degree >= 1"; errors of Fraction(); Unsupported when the work budget runs out.
 py::Result<py::Value> routh_array(const py::Value& coeffs);
 
 }  // namespace procedures
