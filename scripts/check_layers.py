@@ -4,6 +4,7 @@ files of its own layer or of lower layers, and, given a build folder, its
 object file calls and reads only symbols defined in its own or a lower layer.
 
     python3 scripts/check_layers.py [--build BUILD_FOLDER]
+    python3 scripts/check_layers.py --self-test [--cxx COMPILER]
 
 The layers, lowest first, are the folders below. A library stands above the
 libraries it links (the engine, then the model library, then the program), so
@@ -18,6 +19,9 @@ higher layer happens to define (a call that runs upward without an include)
 fails here. Objects not built yet are skipped.
 
 Exits with status 1 and lists every include and every call that runs upward.
+--self-test compiles two small objects, one standing in a runtime source that
+calls a function of a symbolic source and one the other way round, and checks
+that the link rule finds the upward call and only that one.
 """
 import argparse
 import json
@@ -25,6 +29,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -185,10 +190,52 @@ def check_calls(build):
             for source, name, (_, other) in found]
 
 
+def self_test(cxx):
+    """0 when the link rule finds an upward call planted in a scratch build
+    folder and passes the downward one beside it, else 1."""
+    # (source standing in a layer, its code): the runtime object calls upward
+    # into the symbolic one, which calls downward into the runtime one.
+    sources = [
+        ("vn-engine/src/runtime/self_test_low.cpp",
+         "int self_test_high(int);\nint self_test_low(int x) { return self_test_high(x) + 1; }\n"),
+        ("vn-engine/src/symbolic/self_test_high.cpp",
+         "int self_test_low(int);\nint self_test_high(int x) { return x > 0 ? self_test_low(x - 1) : 0; }\n"),
+    ]
+    with tempfile.TemporaryDirectory() as build:
+        entries = []
+        for i, (source, code) in enumerate(sources):
+            text = os.path.join(build, f"unit{i}.cpp")
+            with open(text, "w", encoding="utf-8") as fh:
+                fh.write(code)
+            obj = os.path.join(build, f"unit{i}.o")
+            subprocess.run([cxx, "-c", text, "-o", obj], check=True)
+            entries.append({"directory": build, "file": os.path.join(ROOT, source), "output": obj})
+        with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as fh:
+            json.dump(entries, fh)
+        found = check_calls(build)
+    expected = "vn-engine/src/runtime/self_test_low.cpp: uses self_test_high(int), defined in " \
+               "vn-engine/src/symbolic/self_test_high.cpp, a higher layer"
+    if found != [expected]:
+        print("check_layers self-test: expected the one upward call")
+        print(f"  {expected}")
+        print("found:")
+        for line in found:
+            print(f"  {line}")
+        return 1
+    print("check_layers self-test: the upward call is found, the downward one passes")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", help="a build folder whose object files are checked too")
+    parser.add_argument("--self-test", action="store_true",
+                        help="check that the link rule finds a planted upward call")
+    parser.add_argument("--cxx", default=os.environ.get("CXX", "c++"),
+                        help="the compiler of the self-test's objects")
     args = parser.parse_args()
+    if args.self_test:
+        return self_test(args.cxx)
     problems = check_includes()
     if args.build:
         problems += check_calls(os.path.abspath(args.build))
