@@ -20,9 +20,10 @@ function(vn_add_test_program program library)
     return()
   endif()
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LIBRARIES;INCLUDES;EMULATOR;PROPERTIES")
-  add_executable(${program} ${arg_UNPARSED_ARGUMENTS})
+  # test_main.cpp starts the engine before the tests run, as every program does.
+  add_executable(${program} ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${program} PRIVATE ${library} ${arg_LIBRARIES} GTest::gtest
-                        GTest::gtest_main Threads::Threads)
+                        Threads::Threads)
   target_include_directories(${program} PRIVATE ${arg_INCLUDES})
   # CTest starts the program once per test case; linked at a fixed address it
   # skips the load-time relocation of its large sanitizer tables, which cut

@@ -1,17 +1,35 @@
 #!/usr/bin/env python3
-"""Checks that every source file includes only files of its own layer or of
-lower layers.
+"""Checks that every source file stands above what it uses: it includes only
+files of its own layer or of lower layers, and, given a build folder, its
+object file calls and reads only symbols defined in its own or a lower layer.
+
+    python3 scripts/check_layers.py [--build BUILD_FOLDER]
+    python3 scripts/check_layers.py --self-test [--cxx COMPILER]
 
 The layers, lowest first, are the folders below. A library stands above the
 libraries it links (the engine, then the model library, then the program), so
 the engine never includes the model or the program, and the model never
 includes the program. Tests and benchmarks may include anything.
 
-Exits with status 1 and lists every include that runs upward.
+The link rule reads the object files of the build folder (the compile commands
+CMake writes there name each source's object) with `nm`: every symbol an
+object leaves undefined that some object of the three libraries defines must
+be defined by an object of the same layer or a lower one. A declaration that a
+higher layer happens to define (a call that runs upward without an include)
+fails here. Objects not built yet are skipped.
+
+Exits with status 1 and lists every include and every call that runs upward.
+--self-test compiles two small objects, one standing in a runtime source that
+calls a function of a symbolic source and one the other way round, and checks
+that the link rule finds the upward call and only that one.
 """
+import argparse
+import json
 import os
 import re
+import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -25,6 +43,11 @@ LIBRARIES = [
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+# nm's one-letter symbol types: undefined references, and definitions that
+# another object can bind to (global and weak, of code and of data).
+UNDEFINED = set("Uwv")
+DEFINED = set("TDBRWVuiCGSA")
 
 
 def layer_table():
@@ -40,7 +63,21 @@ def layer_table():
     return table
 
 
-def main():
+def source_layer(path):
+    """(library rank, layer rank, source path relative to ROOT) of a source
+    file inside a layer folder, or None."""
+    rel = os.path.relpath(os.path.realpath(path), os.path.realpath(ROOT))
+    for lib_rank, (src, layers) in enumerate(LIBRARIES):
+        prefix = src + os.sep
+        if not rel.startswith(prefix):
+            continue
+        top = rel[len(prefix):].split(os.sep)[0]
+        if top in layers:
+            return lib_rank, layers.index(top), rel
+    return None
+
+
+def check_includes():
     table = layer_table()
     problems = []
     for lib_rank, (src, layers) in enumerate(LIBRARIES):
@@ -71,6 +108,137 @@ def main():
                         continue
                     if where > here:
                         problems.append(f"{src}/{rel}/{f}: includes {inc}, a higher layer")
+    return problems
+
+
+def layer_objects(build):
+    """[(object path, (library rank, layer rank), source)] of the layer sources
+    that the build folder compiles and has compiled."""
+    commands = os.path.join(build, "compile_commands.json")
+    if not os.path.isfile(commands):
+        return None
+    with open(commands, encoding="utf-8") as fh:
+        entries = json.load(fh)
+    objects = {}
+    for entry in entries:
+        where = source_layer(os.path.join(entry["directory"], entry["file"]))
+        if where is None:
+            continue
+        output = entry.get("output")
+        if output is None:
+            match = re.search(r"(?:^|\s)-o\s+(\S+)", entry.get("command", ""))
+            if match is None:
+                continue
+            output = match.group(1)
+        obj = os.path.join(entry["directory"], output)
+        if os.path.isfile(obj):
+            objects[obj] = ((where[0], where[1]), where[2])
+    return [(obj, where, source) for obj, (where, source) in sorted(objects.items())]
+
+
+def read_symbols(objects):
+    """{object: (defined symbols, undefined symbols)} read with nm."""
+    symbols = {obj: (set(), set()) for obj, _, _ in objects}
+    paths = [obj for obj, _, _ in objects]
+    for start in range(0, len(paths), 200):
+        chunk = paths[start:start + 200]
+        out = subprocess.run(["nm", "-P", "-A", *chunk], check=True, capture_output=True,
+                             text=True).stdout
+        for line in out.splitlines():
+            # "path: name type [value size]"; the path may hold no ": ".
+            head, sep, rest = line.partition(": ")
+            if not sep or head not in symbols:
+                continue
+            fields = rest.split()
+            if len(fields) < 2:
+                continue
+            name, kind = fields[0], fields[1]
+            if kind in UNDEFINED:
+                symbols[head][1].add(name)
+            elif kind in DEFINED:
+                symbols[head][0].add(name)
+    return symbols
+
+
+def demangle(names):
+    if not names:
+        return {}
+    out = subprocess.run(["c++filt"], input="\n".join(names), check=True, capture_output=True,
+                         text=True).stdout.splitlines()
+    return dict(zip(names, out)) if len(out) == len(names) else {n: n for n in names}
+
+
+def check_calls(build):
+    objects = layer_objects(build)
+    if objects is None:
+        return [f"{build}: no compile_commands.json, so the calls cannot be checked"]
+    symbols = read_symbols(objects)
+    # The lowest layer that defines each symbol, and one source that does.
+    owner = {}
+    for obj, where, source in objects:
+        for name in symbols[obj][0]:
+            if name not in owner or where < owner[name][0]:
+                owner[name] = (where, source)
+    found = []
+    for obj, where, source in objects:
+        for name in sorted(symbols[obj][1]):
+            defined = owner.get(name)
+            if defined is not None and defined[0] > where:
+                found.append((source, name, defined))
+    names = demangle(sorted({name for _, name, _ in found}))
+    return [f"{source}: uses {names.get(name, name)}, defined in {other}, a higher layer"
+            for source, name, (_, other) in found]
+
+
+def self_test(cxx):
+    """0 when the link rule finds an upward call planted in a scratch build
+    folder and passes the downward one beside it, else 1."""
+    # (source standing in a layer, its code): the runtime object calls upward
+    # into the symbolic one, which calls downward into the runtime one.
+    sources = [
+        ("vn-engine/src/runtime/self_test_low.cpp",
+         "int self_test_high(int);\nint self_test_low(int x) { return self_test_high(x) + 1; }\n"),
+        ("vn-engine/src/symbolic/self_test_high.cpp",
+         "int self_test_low(int);\nint self_test_high(int x) { return x > 0 ? self_test_low(x - 1) : 0; }\n"),
+    ]
+    with tempfile.TemporaryDirectory() as build:
+        entries = []
+        for i, (source, code) in enumerate(sources):
+            text = os.path.join(build, f"unit{i}.cpp")
+            with open(text, "w", encoding="utf-8") as fh:
+                fh.write(code)
+            obj = os.path.join(build, f"unit{i}.o")
+            subprocess.run([cxx, "-c", text, "-o", obj], check=True)
+            entries.append({"directory": build, "file": os.path.join(ROOT, source), "output": obj})
+        with open(os.path.join(build, "compile_commands.json"), "w", encoding="utf-8") as fh:
+            json.dump(entries, fh)
+        found = check_calls(build)
+    expected = "vn-engine/src/runtime/self_test_low.cpp: uses self_test_high(int), defined in " \
+               "vn-engine/src/symbolic/self_test_high.cpp, a higher layer"
+    if found != [expected]:
+        print("check_layers self-test: expected the one upward call")
+        print(f"  {expected}")
+        print("found:")
+        for line in found:
+            print(f"  {line}")
+        return 1
+    print("check_layers self-test: the upward call is found, the downward one passes")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", help="a build folder whose object files are checked too")
+    parser.add_argument("--self-test", action="store_true",
+                        help="check that the link rule finds a planted upward call")
+    parser.add_argument("--cxx", default=os.environ.get("CXX", "c++"),
+                        help="the compiler of the self-test's objects")
+    args = parser.parse_args()
+    if args.self_test:
+        return self_test(args.cxx)
+    problems = check_includes()
+    if args.build:
+        problems += check_calls(os.path.abspath(args.build))
     for p in problems:
         print(p)
     if problems:

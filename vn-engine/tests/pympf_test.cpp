@@ -171,7 +171,8 @@ TEST(MpfPrecision, ThreadsHaveIndependentPrecisions) {
         auto r = pympf::set_working_precision_f64("workprec", static_cast<double>(bits));
         EXPECT_TRUE(r.ok());
         for (int i = 0; i < 200; ++i) {
-            auto q = pympf::mpf_arith(Mpf::from_i64(1), Mpf::from_i64(3), "/", pympf::working_precision());
+            auto q = pympf::mpf_arith(Mpf::from_i64(1), Mpf::from_i64(3), py::Op::Div,
+                                      pympf::working_precision());
             Mpf rounded = pympf::mpf_for_result(q.value(), pympf::working_precision());
             Mpf lo(bits);
             mpfr_set(lo.raw(), rounded.raw(), MPFR_RNDN);
@@ -564,7 +565,7 @@ TEST(MpfKernels, ConstantCacheHoldsAtMost64Entries) {
 // ---------------------------------------------------------------- arithmetic
 
 TEST(MpfArith, OperatorsRoundOnceAtGuardPrecision) {
-    auto q = pympf::mpf_arith(Mpf::from_i64(1), Mpf::from_i64(3), "/", 100);
+    auto q = pympf::mpf_arith(Mpf::from_i64(1), Mpf::from_i64(3), py::Op::Div, 100);
     ASSERT_TRUE(q.ok());
     EXPECT_EQ(q.value().prec(), 164u);
     Mpf r = pympf::mpf_for_result(q.value(), 100);
@@ -572,39 +573,41 @@ TEST(MpfArith, OperatorsRoundOnceAtGuardPrecision) {
     mpfr_set_ui(want.raw(), 1, MPFR_RNDN);
     mpfr_div_ui(want.raw(), want.raw(), 3, MPFR_RNDN);
     EXPECT_EQ(mpfr_cmp(r.raw(), want.raw()), 0);
-    EXPECT_EQ(pympf::mpf_to_f64(pympf::mpf_arith(Mpf::from_i64(2), Mpf::from_i64(1), "+", 53).value()), 3.0);
+    EXPECT_EQ(pympf::mpf_to_f64(
+                  pympf::mpf_arith(Mpf::from_i64(2), Mpf::from_i64(1), py::Op::Add, 53).value()),
+              3.0);
 }
 
 TEST(MpfArith, PowersAndErrors) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         double x;
-        const char* op;
+        py::Op op;
         double y;
         double want;  // NaN: expect the error below
         Kind err;
     };
     const Case cases[] = {
-        {2, "**", -1, 0.5, Kind::Value},
-        {2, "**", 0.5, std::sqrt(2.0), Kind::Value},
-        {-2, "**", 3, -8, Kind::Value},
-        {0, "**", 0, 1, Kind::Value},
-        {0, "**", 0.5, 0, Kind::Value},
-        {0, "**", nan, 0, Kind::Value},
-        {0, "**", HUGE_VAL, 0, Kind::Value},
-        {-2, "**", 0.5, nan, Kind::Unsupported},
-        {-2, "**", 1e9, nan, Kind::Unsupported},
-        {-HUGE_VAL, "**", 0.5, nan, Kind::Unsupported},
-        {0, "**", -1, nan, Kind::ZeroDivision},
-        {0, "**", -0.5, nan, Kind::ZeroDivision},
-        {0, "**", -HUGE_VAL, nan, Kind::ZeroDivision},
-        {1, "/", 0, nan, Kind::ZeroDivision},
-        {1, "/", -0.0, nan, Kind::ZeroDivision},
-        {2, "**", 10, 1024, Kind::Value},
-        {10, "**", -2, 0.01, Kind::Value},
+        {2, py::Op::Pow, -1, 0.5, Kind::Value},
+        {2, py::Op::Pow, 0.5, std::sqrt(2.0), Kind::Value},
+        {-2, py::Op::Pow, 3, -8, Kind::Value},
+        {0, py::Op::Pow, 0, 1, Kind::Value},
+        {0, py::Op::Pow, 0.5, 0, Kind::Value},
+        {0, py::Op::Pow, nan, 0, Kind::Value},
+        {0, py::Op::Pow, HUGE_VAL, 0, Kind::Value},
+        {-2, py::Op::Pow, 0.5, nan, Kind::Unsupported},
+        {-2, py::Op::Pow, 1e9, nan, Kind::Unsupported},
+        {-HUGE_VAL, py::Op::Pow, 0.5, nan, Kind::Unsupported},
+        {0, py::Op::Pow, -1, nan, Kind::ZeroDivision},
+        {0, py::Op::Pow, -0.5, nan, Kind::ZeroDivision},
+        {0, py::Op::Pow, -HUGE_VAL, nan, Kind::ZeroDivision},
+        {1, py::Op::Div, 0, nan, Kind::ZeroDivision},
+        {1, py::Op::Div, -0.0, nan, Kind::ZeroDivision},
+        {2, py::Op::Pow, 10, 1024, Kind::Value},
+        {10, py::Op::Pow, -2, 0.01, Kind::Value},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + c.op + std::to_string(c.y));
+        SCOPED_TRACE(std::to_string(c.x) + std::string(py::op_symbol(c.op)) + std::to_string(c.y));
         auto r = pympf::mpf_arith(Mpf::from_double(c.x), Mpf::from_double(c.y), c.op, 100);
         if (std::isnan(c.want)) {
             ASSERT_FALSE(r.ok());
@@ -617,7 +620,7 @@ TEST(MpfArith, PowersAndErrors) {
             EXPECT_EQ(pympf::mpf_to_f64(r.value()), c.want);
         }
     }
-    auto n = pympf::mpf_arith(Mpf::from_i64(1), Mpf(64), "/", 100);
+    auto n = pympf::mpf_arith(Mpf::from_i64(1), Mpf(64), py::Op::Div, 100);
     ASSERT_TRUE(n.ok());
     EXPECT_TRUE(n.value().is_nan());
 }

@@ -157,8 +157,8 @@ TEST(MpfValue, OperatorsThroughTheValueRuntime) {
     EXPECT_EQ(bad.error().message(), "unsupported operand type(s) for +");
     EXPECT_EQ(py::op_truediv(one, I(0)).error().kind(), EKind::ZeroDivision);
     // A Complex beside an Mpf is left to the complex handler.
-    EXPECT_FALSE(pympf::mpf_binary_op(one, Value::from_complex(1, 1), "+"));
-    EXPECT_FALSE(pympf::mpf_binary_op(I(1), F(2), "+"));
+    EXPECT_FALSE(pympf::mpf_binary_op(one, Value::from_complex(1, 1), py::Op::Add));
+    EXPECT_FALSE(pympf::mpf_binary_op(I(1), F(2), py::Op::Add));
     EXPECT_EQ(py::repr(one), "mpf('1.0')");
     EXPECT_EQ(py::to_float(q.value()).value(), 1.0 / 3);
     EXPECT_EQ(pympf::mpf_compare_values(one, F(0.5)), 1);

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "runtime/py_convert.h"
 #include "numeric/pymp.h"
 #include "numeric/pympf.h"
+#include "symbolic/pysym_eval.h"
 #include "sym_test_util.h"
 
 namespace {
@@ -128,6 +132,44 @@ TEST(Compile, MatchesTreeEvaluation) {
             double direct =
                 3 * xv * xv + std::sin(xv * yv) + yv / (1 + xv) + std::cbrt(std::exp(yv));
             EXPECT_NEAR(r.value().as_float(), direct, 1e-13 * std::fabs(direct));
+        }
+    }
+}
+
+// Every function of the table, at the edges of its domain: a compiled program
+// gives what the tree walk of its mode gives, failure codes and bits alike.
+TEST(Compile, ProgramsAgreeWithTheTreeWalkForEveryFunction) {
+    const double points[] = {0.0, -0.0, 0.5, -2.0, 1e300, -INFINITY, INFINITY, NAN};
+    const auto x = S("x");
+    for (int i = 0; i < sym::kFuncKindCount; ++i) {
+        const auto k = static_cast<FuncKind>(i);
+        for (const sym::ExprRef& e : {fn(k, x), fn(k, mul({N(3), x}))}) {
+            SCOPED_TRACE(str(e));
+            const auto program = pysym::FloatProgram::compile(*e, names({"x"}));
+            for (double p : points) {
+                SCOPED_TRACE(p);
+                sym::SymbolLookup lk = [p](std::string_view) -> std::optional<double> { return p; };
+                const pysym::EvalResult plain = pysym::eval_f64(*e, lk);
+                auto run_plain =
+                    program.run(std::span<const double>(&p, 1), pysym::FloatMode::Plain);
+                ASSERT_EQ(run_plain.ok(), plain.ok());
+                if (plain.ok()) {
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(run_plain.value()),
+                              std::bit_cast<std::uint64_t>(plain.value));
+                } else {
+                    EXPECT_EQ(run_plain.error(), plain.failure);
+                }
+                auto guarded = pysym::eval_f64_accurate(*e, lk, false);
+                auto run_guarded =
+                    program.run(std::span<const double>(&p, 1), pysym::FloatMode::Guarded);
+                ASSERT_EQ(run_guarded.ok(), guarded.ok());
+                if (guarded.ok()) {
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(run_guarded.value()),
+                              std::bit_cast<std::uint64_t>(guarded.value()));
+                } else {
+                    EXPECT_EQ(run_guarded.error(), guarded.error());
+                }
+            }
         }
     }
 }

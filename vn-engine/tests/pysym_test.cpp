@@ -80,7 +80,7 @@ TEST(SymbolicOperators, Table) {
     // Results keep their kinds.
     EXPECT_TRUE(py::op_sub(x, x).value().is(py::Kind::Expr));
     EXPECT_TRUE(py::op_sub(px, px).value().is(py::Kind::Poly));
-    EXPECT_FALSE(pysym::binary_op(V("1"), V("2"), "+").has_value());
+    EXPECT_FALSE(pysym::binary_op(V("1"), V("2"), py::Op::Add).has_value());
 }
 
 TEST(SymbolicConversions, ToExpr) {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <variant>
 
 #include "sym_test_util.h"
 
@@ -63,7 +65,7 @@ void check(const std::vector<Case>& cases, const sym::SymbolLookup& lookup) {
 }
 
 constexpr auto kU = EvalFailure::Undefined;
-constexpr auto kD = EvalFailure::Domain;
+constexpr auto kD = EvalFailure::NotReal;  // outside the real domain
 constexpr std::optional<double> kFail;
 
 TEST(ExprToF64, NothingBound) {
@@ -141,6 +143,72 @@ TEST(ExprToF64, NonFiniteLookupIsUndefined) {
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), kU);
     }
+}
+
+// One evaluation core, three modes: the same expression at the edges of its
+// domain, as each mode's rules word it.
+TEST(EvalCore, ModesAtTheDomainEdges) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    using R = std::variant<double, EvalFailure>;
+    constexpr auto U = EvalFailure::Undefined, Z = EvalFailure::ZeroDivision,
+                   NR = EvalFailure::NotReal, O = EvalFailure::Overflow;
+    const ExprRef x = S("x");
+    struct Row {
+        ExprRef e;
+        double at;
+        R strict, plain, guarded;
+    };
+    const Row rows[] = {
+        {fn(FuncKind::csc, x), 0.0, U, Z, Z},
+        {fn(FuncKind::cot, x), 0.0, U, Z, Z},
+        {fn(FuncKind::sec, x), 0.0, 1.0, 1.0, 1.0},
+        {fn(FuncKind::log, x), 0.0, U, -kInf, U},
+        {fn(FuncKind::log, x), -1.0, NR, NR, U},
+        {fn(FuncKind::log, x), kNaN, U, kNaN, kNaN},
+        {fn(FuncKind::asin, x), 2.0, NR, NR, U},
+        {fn(FuncKind::acos, x), -1.5, NR, NR, U},
+        {sqrt_(x), -1.0, NR, NR, U},
+        {pw(x, Q(1, 3)), -8.0, NR, NR, U},
+        {pw(x, N(-1)), 0.0, U, Z, Z},
+        {pw(x, Q(-1, 2)), 0.0, U, Z, Z},
+        {pw(x, N(2)), 1e200, U, kInf, O},
+        {fn(FuncKind::exp, x), 1000.0, U, kInf, O},
+        {fn(FuncKind::sinh, x), -1000.0, U, -kInf, O},
+        {fn(FuncKind::cosh, x), 1000.0, U, kInf, O},
+        {fn(FuncKind::sin, x), kInf, U, kNaN, U},
+        {fn(FuncKind::tan, x), -kInf, U, kNaN, U},
+        {fn(FuncKind::atan, x), kInf, U, 1.5707963267948966, 1.5707963267948966},
+        {fn(FuncKind::tanh, x), kInf, U, 1.0, 1.0},
+        {fn(FuncKind::Abs, x), -kInf, U, kInf, kInf},
+        {add({x, S("y")}), 1.0, U, U, U},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(str(r.e) + " at " + std::to_string(r.at));
+        const std::pair<sym::FloatMode, const R*> modes[] = {{sym::FloatMode::Strict, &r.strict},
+                                                             {sym::FloatMode::Plain, &r.plain},
+                                                             {sym::FloatMode::Guarded, &r.guarded}};
+        for (const auto& [mode, want] : modes) {
+            SCOPED_TRACE(static_cast<int>(mode));
+            auto got = sym::eval_double(*r.e, bind("x", r.at), mode);
+            if (const double* v = std::get_if<double>(want)) {
+                ASSERT_TRUE(got.ok());
+                if (std::isnan(*v)) {
+                    EXPECT_TRUE(std::isnan(got.value()));
+                } else {
+                    EXPECT_EQ(got.value(), *v);
+                }
+            } else {
+                ASSERT_FALSE(got.ok());
+                EXPECT_EQ(got.error(), std::get<EvalFailure>(*want));
+            }
+        }
+    }
+    // Strict adds from +0.0, the others from the first term: -0.0 + -0.0.
+    auto lookup = [](std::string_view) -> std::optional<double> { return -0.0; };
+    const ExprRef sum = add({x, S("y")});
+    EXPECT_FALSE(std::signbit(sym::eval_double(*sum, lookup, sym::FloatMode::Strict).value()));
+    EXPECT_TRUE(std::signbit(sym::eval_double(*sum, lookup, sym::FloatMode::Plain).value()));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 
 #include "app/main_plan.h"
 #include "app/selftest.h"
+#include "capability/engine.h"
 #include "bridge/data.h"
 #include "course/course.h"
 #include "platform/crash_signals.h"
@@ -516,6 +517,7 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
 // ---------------------------------------------------------------------------
 
 int main(const Args& args) {
+    engine::start();
     threads::install_terminate_handler();
     // A reader of the reply lines that goes away must not end the program:
     // writes to a closed standard output then fail with EPIPE and are ignored.

@@ -38,6 +38,7 @@ std::string quoted(std::string_view text) {
 }  // namespace
 
 engine::Engine engine_from_pack_text(std::string_view text) {
+    engine::start();
     auto pack = pack::read_pack(text);
     if (!pack.ok()) {
         panic::raise("the bundled model data is valid: " + quoted(pack.error()));

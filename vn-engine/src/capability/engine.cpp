@@ -14,14 +14,29 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <new>
 
 #include "capability/coerce.h"
 #include "base/num.h"
 #include "capability/units.h"
 #include "base/utf8.h"
+#include "modules/pyre.h"
+#include "numeric/pymath.h"
+#include "numeric/pympf.h"
+#include "symbolic/pysym.h"
 
 namespace engine {
+
+void start() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pympf::register_operations();
+        pymath::register_operations();
+        pyre::register_operations();
+        pysym::register_operations();
+    });
+}
 
 namespace {
 

@@ -121,6 +121,16 @@ struct SolveContext {
     std::uint64_t limit = 400;
 };
 
+// --- Engine start ------------------------------------------------------------------
+
+// Starts the engine: the owners of the value runtime's payloads (multiprecision
+// floats and the complex norm, patterns and matches, expressions and
+// polynomials) fill its table of payload operations, and the numeric diff gets
+// its symbolic services. Every program calls it before its first value
+// operation (velnor's main, the model's registration, the test and benchmark
+// programs); only the first call does the work, and it is safe from any thread.
+void start();
+
 // --- Solve entry (answer record, input reading) ----------------------------------
 
 // Solves a capability by key; never fails (the outcome carries failures).

@@ -38,17 +38,25 @@ std::optional<double> finite_number(const json::Value* v) {
     return d;
 }
 
+// The pack tree's functions by JSON name, in the table's order: the first row
+// of a name is the one read ("LambertW" is the principal branch until a branch
+// says otherwise).
 struct FuncName {
-    const char* name;
+    std::string_view name;
     ExprFunc func;
 };
 constexpr FuncName kFuncs[] = {
-    {"sin", ExprFunc::Sin},     {"cos", ExprFunc::Cos},     {"tan", ExprFunc::Tan},
-    {"asin", ExprFunc::Asin},   {"acos", ExprFunc::Acos},   {"atan", ExprFunc::Atan},
-    {"exp", ExprFunc::Exp},     {"expm1", ExprFunc::Expm1}, {"log", ExprFunc::Log},
-    {"log1p", ExprFunc::Log1p}, {"Abs", ExprFunc::Abs},     {"sinh", ExprFunc::Sinh},
-    {"cosh", ExprFunc::Cosh},   {"tanh", ExprFunc::Tanh},   {"LambertW", ExprFunc::LambertW0},
+#define VN_FUNCTION(id, name, code, pack, ...) {name, ExprFunc::id},
+#define VN_FUNCTIONS_OF_PACK_TREE
+#include "exact/sym_functions.inc"
 };
+
+const FuncName* find_function(std::string_view name) {
+    for (const FuncName& fn : kFuncs) {
+        if (fn.name == name) return &fn;
+    }
+    return nullptr;
+}
 
 // The shortest decimal that reads back, without an exponent ("1", "0.5").
 std::string plain_decimal(double d) {
@@ -138,9 +146,7 @@ vn::Result<ExprNode, std::string> read_expression(const json::Value& v) {
     const json::Value* a = v.find("a");
     if (f == nullptr || a == nullptr) return Err{msg("unknown expression node")};
     std::string name = f->is_string() ? f->as_string() : std::string();
-    const FuncName* found = nullptr;
-    for (const FuncName& fn : kFuncs)
-        if (name == fn.name) found = &fn;
+    const FuncName* found = find_function(name);
     if (found == nullptr) return Err{"unsupported function " + name};
     node.kind = NodeKind::Call;
     node.func = found->func;
@@ -279,101 +285,95 @@ Complex mul(Complex p, Complex v) {
     return {p.re * v.re - p.im * v.im, p.re * v.im + p.im * v.re};
 }
 
-const char* func_name(ExprFunc f) {
+std::string_view func_name(ExprFunc f) {
     switch (f) {
-    case ExprFunc::Sin:
-        return "sin";
-    case ExprFunc::Cos:
-        return "cos";
-    case ExprFunc::Tan:
-        return "tan";
-    case ExprFunc::Asin:
-        return "asin";
-    case ExprFunc::Acos:
-        return "acos";
-    case ExprFunc::Atan:
-        return "atan";
-    case ExprFunc::Exp:
-        return "exp";
-    case ExprFunc::Expm1:
-        return "expm1";
-    case ExprFunc::Log:
-        return "log";
-    case ExprFunc::Log1p:
-        return "log1p";
-    case ExprFunc::Abs:
-        return "Abs";
-    case ExprFunc::Sinh:
-        return "sinh";
-    case ExprFunc::Cosh:
-        return "cosh";
-    case ExprFunc::Tanh:
-        return "tanh";
-    case ExprFunc::LambertW0:
-    case ExprFunc::LambertWm1:
-        return "LambertW";
+#define VN_FUNCTION(id, name, code, pack, ...) \
+    case ExprFunc::id:                         \
+        return name;
+#define VN_FUNCTIONS_OF_PACK_TREE
+#include "exact/sym_functions.inc"
     }
     return "?";
+}
+
+// The complex kernels of the function table that are not the public ones.
+Complex real(double v) { return Complex{v, 0.0}; }
+
+Complex complex_tan(Complex z) {
+    Complex s = complex_sin(z), c = complex_cos(z);
+    double D = c.re * c.re + c.im * c.im;
+    return Complex{(s.re * c.re + s.im * c.im) / D, (s.im * c.re - s.re * c.im) / D};
+}
+
+vn::Result<Complex, std::string> complex_atan(Complex z) {
+    if (z.im != 0 || std::isnan(z.im)) return Err{msg("complex atan")};
+    return real(std::atan(z.re));
+}
+
+Complex complex_expm1(Complex z) {
+    if (z.im == 0) return real(std::expm1(z.re));
+    Complex r = complex_exp(z);
+    return Complex{r.re - 1.0, r.im};
+}
+
+Complex complex_log1p(Complex z) {
+    if (z.re > -1 && z.im == 0) return real(std::log1p(z.re));
+    return complex_log({z.re + 1.0, z.im});
+}
+
+vn::Result<Complex, std::string> complex_lambert_w(Complex z, bool lower) {
+    if (std::fabs(z.im) > std::max(std::fabs(z.re), 1.0) * 1e-12)
+        return Err{msg("LambertW of a complex number")};
+    VN_TRY(double w, lambert_w(z.re, lower));
+    return real(w);
 }
 
 vn::Result<Complex, std::string> evaluate_call(const ExprNode& e, const NamedValues& values) {
     // The reader accepts a call without arguments; it has no value.
     if (e.kids.empty()) return Err{std::string(func_name(e.func)) + " needs an argument"};
     const ExprNode& arg = e.kids[0];
-    if (e.func == ExprFunc::Log && arg.kind == NodeKind::Pow) {
+    if (e.func == ExprFunc::log && arg.kind == NodeKind::Pow) {
         VN_TRY(Complex B, evaluate(arg.kids[0], values));
         VN_TRY(Complex E, evaluate(arg.kids[1], values));
         if (B.im == 0 && B.re > 0 && E.im == 0) return Complex{E.re * std::log(B.re), 0.0};
         return complex_log(complex_pow(B, E));
     }
     VN_TRY(Complex z, evaluate(arg, values));
-    double x = z.re, y = z.im;
     switch (e.func) {
-    case ExprFunc::Sin:
-        return complex_sin(z);
-    case ExprFunc::Cos:
-        return complex_cos(z);
-    case ExprFunc::Tan: {
-        Complex s = complex_sin(z), c = complex_cos(z);
-        double D = c.re * c.re + c.im * c.im;
-        return Complex{(s.re * c.re + s.im * c.im) / D, (s.im * c.re - s.re * c.im) / D};
-    }
-    case ExprFunc::Asin:
-        return complex_asin(z);
-    case ExprFunc::Acos:
-        return complex_acos(z);
-    case ExprFunc::Atan:
-        if (y != 0 || std::isnan(y)) return Err{msg("complex atan")};
-        return Complex{std::atan(x), 0.0};
-    case ExprFunc::Exp:
-        return complex_exp(z);
-    case ExprFunc::Expm1: {
-        if (y == 0) return Complex{std::expm1(x), 0.0};
-        Complex r = complex_exp(z);
-        return Complex{r.re - 1.0, r.im};
-    }
-    case ExprFunc::Log:
-        return complex_log(z);
-    case ExprFunc::Log1p:
-        if (x > -1 && y == 0) return Complex{std::log1p(x), 0.0};
-        return complex_log({x + 1.0, y});
-    case ExprFunc::Abs:
-        return Complex{std::hypot(x, y), 0.0};
-    case ExprFunc::Sinh:
-        return Complex{std::sinh(x), 0.0};
-    case ExprFunc::Cosh:
-        return Complex{std::cosh(x), 0.0};
-    case ExprFunc::Tanh:
-        return Complex{std::tanh(x), 0.0};
-    case ExprFunc::LambertW0:
-    case ExprFunc::LambertWm1: {
-        if (std::fabs(y) > std::max(std::fabs(x), 1.0) * 1e-12)
-            return Err{msg("LambertW of a complex number")};
-        VN_TRY(double w, lambert_w(x, e.func == ExprFunc::LambertWm1));
-        return Complex{w, 0.0};
-    }
+#define VN_FUNCTION(id, name, code, pack, at_zoo, rules, domain, numerator, denominator, mp, \
+                    derivative, jet, series, zeros, expo, magnitude, kernel, ...)            \
+    case ExprFunc::id:                                                                       \
+        return kernel;
+#define VN_FUNCTIONS_OF_PACK_TREE
+#include "exact/sym_functions.inc"
     }
     return Err{msg("unsupported function")};
+}
+
+// The first-order error of f at z (w = f(z)): |f'| times the argument's error
+// delta, capped for the square-root singularities (asin, acos at +-1,
+// LambertW at -1/e), plus f's own rounding.
+double call_error(ExprFunc f, Complex z, Complex w, double delta) {
+    constexpr double no_cap = kNaN;
+    const double x = z.re, absw = abs_c(w);
+    auto expm1_bound = [](double at, double size) {
+        double ex = std::exp(at);
+        return std::isnan(ex) ? size + 1.0 : std::max(size + 1.0, ex);
+    };
+    double m = 1.0, cap = no_cap;
+    switch (f) {
+#define VN_FUNCTION(id, name, code, pack, at_zoo, rules, domain, numerator, denominator, mp, \
+                    derivative, jet, series, zeros, expo, magnitude, kernel, bound, capped)  \
+    case ExprFunc::id:                                                                       \
+        m = bound;                                                                           \
+        cap = capped;                                                                        \
+        break;
+#define VN_FUNCTIONS_OF_PACK_TREE
+#include "exact/sym_functions.inc"
+    }
+    double prop = m * delta;
+    if (!std::isnan(cap)) prop = std::min(prop, cap);
+    return prop + absw * kFuncEps;
 }
 
 }  // namespace
@@ -502,57 +502,7 @@ vn::Result<Bounded, std::string> evaluate_with_error(const ExprNode& e, const Na
         if (e.kids.empty()) return Err{std::string(func_name(e.func)) + " needs an argument"};
         VN_TRY(Bounded z, evaluate_with_error(e.kids[0], values));
         VN_TRY(Complex w, evaluate(e, values));
-        double x = z.re, delta = z.err, absw = abs_c(w);
-        double m = 1.0;
-        bool sqrt_cap = false;
-        double cap = 0.0;
-        switch (e.func) {
-        case ExprFunc::Sin:
-        case ExprFunc::Cos:
-        case ExprFunc::Abs:
-        case ExprFunc::Tanh:
-            m = 1.0;
-            break;
-        case ExprFunc::Tan:
-            m = absw * absw + 1.0;
-            break;
-        case ExprFunc::Asin:
-        case ExprFunc::Acos:
-            m = 1.0 / std::max(std::sqrt(std::fabs(1.0 - x * x)), kTiny);
-            sqrt_cap = true;
-            cap = std::sqrt(2.0 * delta);
-            break;
-        case ExprFunc::Atan:
-            m = 1.0 / (x * x + 1.0);
-            break;
-        case ExprFunc::Exp:
-            m = absw;
-            break;
-        case ExprFunc::Expm1: {
-            double ex = std::exp(x);
-            m = std::isnan(ex) ? absw + 1.0 : std::max(absw + 1.0, ex);
-            break;
-        }
-        case ExprFunc::Log:
-            m = 1.0 / std::hypot(z.re, z.im);
-            break;
-        case ExprFunc::Log1p:
-            m = 1.0 / std::max(std::fabs(x + 1.0), kTiny);
-            break;
-        case ExprFunc::Sinh:
-        case ExprFunc::Cosh:
-            m = std::cosh(x);
-            break;
-        case ExprFunc::LambertW0:
-        case ExprFunc::LambertWm1:
-            m = 1.0 / std::max(std::fabs(std::exp(w.re) * (w.re + 1.0)), kTiny);
-            sqrt_cap = true;
-            cap = std::sqrt(5.43656365691809 * delta);
-            break;
-        }
-        double prop = m * delta;
-        if (sqrt_cap && !std::isnan(cap)) prop = std::min(prop, cap);
-        return Bounded{w.re, w.im, prop + absw * kFuncEps};
+        return Bounded{w.re, w.im, call_error(e.func, {z.re, z.im}, w, z.err)};
     }
     }
     return Err{msg("unknown expression node")};
@@ -617,7 +567,7 @@ std::optional<double> log10_magnitude(const ExprNode& e, const NamedValues& valu
         return x.value().re * *g;
     }
     case NodeKind::Call:
-        if (e.func == ExprFunc::Exp) {
+        if (e.func == ExprFunc::exp) {
             if (e.kids.empty()) return std::nullopt;
             auto x = evaluate(e.kids[0], values);
             if (x.ok() && x.value().im == 0 && std::isfinite(x.value().re))
@@ -676,7 +626,7 @@ std::optional<double> sign_of(const ExprNode& e, const NamedValues& values) {
         return std::fmod(n, 2.0) == 0 ? 1.0 : -1.0;
     }
     case NodeKind::Call:
-        if (e.func == ExprFunc::Exp) return 1.0;
+        if (e.func == ExprFunc::exp) return 1.0;
         return plain_sign(e, values);
     case NodeKind::Num:
     case NodeKind::Ratio:
@@ -710,7 +660,7 @@ bool magnitude_is_reliable(const ExprNode& e, const NamedValues& values) {
         return xb.err * std::fabs(g) <= std::max(std::fabs(xb.re * g) * 1e-9, 0.5);
     }
     case NodeKind::Call:
-        if (e.func == ExprFunc::Exp) {
+        if (e.func == ExprFunc::exp) {
             if (e.kids.empty()) return false;
             auto x = evaluate_with_error(e.kids[0], values);
             if (!x.ok()) return false;
@@ -729,10 +679,8 @@ bool magnitude_is_reliable(const ExprNode& e, const NamedValues& values) {
 }
 
 bool contains_log1p(const ExprNode& e) {
-    if (e.kind == NodeKind::Call && e.func == ExprFunc::Log1p) return true;
-    for (const ExprNode& k : e.kids)
-        if (contains_log1p(k)) return true;
-    return false;
+    return any_node(
+        e, [](const ExprNode& n) { return n.kind == NodeKind::Call && n.func == ExprFunc::log1p; });
 }
 
 std::optional<std::pair<double, double>> sum_with_binding(const std::vector<ExprNode>& nodes,

@@ -17,23 +17,13 @@ namespace expr {
 
 enum class NodeKind : std::uint8_t { Num, Ratio, Complex, Sym, Sum, Product, Pow, Call };
 
+// The functions a Call applies, from the function table
+// (exact/sym_functions.inc); LambertW0 is the principal branch, LambertWm1
+// the branch -1.
 enum class ExprFunc : std::uint8_t {
-    Sin,
-    Cos,
-    Tan,
-    Asin,
-    Acos,
-    Atan,
-    Exp,
-    Expm1,
-    Log,
-    Log1p,
-    Abs,
-    Sinh,
-    Cosh,
-    Tanh,
-    LambertW0,
-    LambertWm1,
+#define VN_FUNCTION(id, name, code, pack, ...) id = pack,
+#define VN_FUNCTIONS_OF_PACK_TREE
+#include "exact/sym_functions.inc"
 };
 
 // One node; children are owned. Num: a. Ratio: a / b. Complex: a + b i.
@@ -43,7 +33,7 @@ struct ExprNode {
     double a = 0.0;
     double b = 0.0;
     std::string name;
-    ExprFunc func = ExprFunc::Sin;
+    ExprFunc func = ExprFunc::sin;
     std::vector<ExprNode> kids;
 };
 
@@ -99,6 +89,16 @@ std::optional<double> log10_magnitude(const ExprNode& e, const NamedValues& valu
 // +1 or -1, also for values beyond the double range.
 std::optional<double> sign_of(const ExprNode& e, const NamedValues& values);
 bool magnitude_is_reliable(const ExprNode& e, const NamedValues& values);
+// Whether pred holds for e or any node below it (depth first, children in
+// order); stops at the first.
+template <class Pred>
+bool any_node(const ExprNode& e, Pred&& pred) {
+    if (pred(e)) return true;
+    for (const ExprNode& k : e.kids) {
+        if (any_node(k, pred)) return true;
+    }
+    return false;
+}
 bool contains_log1p(const ExprNode& e);
 // Sum of the real values of the nodes with name bound to value, and the sum of
 // their bounds; none when one fails, is not finite or is not real.

@@ -8,40 +8,38 @@
 
 namespace sym {
 
-std::string_view func_name(FuncKind k) {
-    switch (k) {
-    case FuncKind::sin:
-        return "sin";
-    case FuncKind::cos:
-        return "cos";
-    case FuncKind::tan:
-        return "tan";
-    case FuncKind::sec:
-        return "sec";
-    case FuncKind::csc:
-        return "csc";
-    case FuncKind::cot:
-        return "cot";
-    case FuncKind::asin:
-        return "asin";
-    case FuncKind::acos:
-        return "acos";
-    case FuncKind::atan:
-        return "atan";
-    case FuncKind::sinh:
-        return "sinh";
-    case FuncKind::cosh:
-        return "cosh";
-    case FuncKind::tanh:
-        return "tanh";
-    case FuncKind::exp:
-        return "exp";
-    case FuncKind::log:
-        return "log";
-    case FuncKind::Abs:
-        return "Abs";
+namespace {
+
+// The rows of the exact tree stand in FuncKind order, so a FuncKind indexes
+// these tables.
+constexpr int kCodes[] = {
+#define VN_FUNCTION(id, name, code, ...) code,
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
+};
+constexpr bool codes_in_order() {
+    for (int i = 0; i < kFuncKindCount; ++i) {
+        if (kCodes[i] != i) return false;
     }
-    return "?";
+    return true;
+}
+static_assert(codes_in_order(), "the exact tree's rows stand in FuncKind order");
+
+constexpr std::string_view kNames[] = {
+#define VN_FUNCTION(id, name, ...) name,
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
+};
+
+}  // namespace
+
+std::string_view func_name(FuncKind k) { return kNames[static_cast<std::size_t>(k)]; }
+
+std::optional<FuncKind> func_from_name(std::string_view name) {
+    for (int i = 0; i < kFuncKindCount; ++i) {
+        if (kNames[i] == name) return static_cast<FuncKind>(i);
+    }
+    return std::nullopt;
 }
 
 ExprRef make_number(Rational r) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,29 +36,24 @@ enum class ExprKind : std::uint8_t {
     NaN,
 };
 
-// The functions a Function node applies; the numbering is part of the
-// expression order and the enumerator names are the printed names.
+// The functions a Function node applies, from the function table
+// (exact/sym_functions.inc); the numbering is part of the expression order and
+// the enumerator names are the printed names.
 enum class FuncKind : std::uint8_t {
-    sin,
-    cos,
-    tan,
-    sec,
-    csc,
-    cot,
-    asin,
-    acos,
-    atan,
-    sinh,
-    cosh,
-    tanh,
-    exp,
-    log,
-    Abs,
+#define VN_FUNCTION(id, name, code, ...) id = code,
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
 };
-inline constexpr int kFuncKindCount = 15;
+inline constexpr int kFuncKindCount = 0
+#define VN_FUNCTION(...) +1
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
+    ;
 
 // The printed name of a function ("sin", ..., "Abs").
 std::string_view func_name(FuncKind k);
+// The function of that printed name, or nothing.
+std::optional<FuncKind> func_from_name(std::string_view name);
 
 class Expr;
 using ExprRef = vn::Rc<const Expr>;

@@ -9,45 +9,28 @@ namespace sym {
 
 namespace {
 
-ExprRef add2(ExprRef a, ExprRef b) { return expr_add_many({std::move(a), std::move(b)}); }
-ExprRef sub2(ExprRef a, ExprRef b) { return expr_add_many({std::move(a), expr_neg(std::move(b))}); }
+ExprRef add(ExprRef a, ExprRef b) { return expr_add_many({std::move(a), std::move(b)}); }
+ExprRef sub(ExprRef a, ExprRef b) { return expr_add_many({std::move(a), expr_neg(std::move(b))}); }
 
-// f'(u) for the function kind k.
+ExprRef neg(ExprRef a) { return expr_neg(std::move(a)); }
+ExprRef mul(ExprRef a, ExprRef b) { return expr_mul(std::move(a), std::move(b)); }
+ExprRef pow_int(ExprRef a, std::int64_t n) { return expr_pow(std::move(a), make_int(n)); }
+ExprRef pow_q(ExprRef a, std::int64_t p, std::int64_t q) {
+    return expr_pow(std::move(a), make_number(small_rational(p, static_cast<std::uint64_t>(q))));
+}
+
+// f'(u) for the function kind k, from the function table's derivative column.
 ExprRef outer_derivative(FuncKind k, const ExprRef& u) {
+#define F(g) apply_function(FuncKind::g, u)
     switch (k) {
-    case FuncKind::sin:
-        return apply_function(FuncKind::cos, u);
-    case FuncKind::cos:
-        return expr_neg(apply_function(FuncKind::sin, u));
-    case FuncKind::tan:
-        return add2(one(), expr_pow(apply_function(FuncKind::tan, u), make_int(2)));
-    case FuncKind::sec:
-        return expr_mul(apply_function(FuncKind::sec, u), apply_function(FuncKind::tan, u));
-    case FuncKind::csc:
-        return expr_neg(
-            expr_mul(apply_function(FuncKind::cot, u), apply_function(FuncKind::csc, u)));
-    case FuncKind::cot:
-        return expr_neg(add2(one(), expr_pow(apply_function(FuncKind::cot, u), make_int(2))));
-    case FuncKind::asin:
-        return expr_pow(sub2(one(), expr_pow(u, make_int(2))), make_number(small_rational(-1, 2)));
-    case FuncKind::acos:
-        return expr_neg(
-            expr_pow(sub2(one(), expr_pow(u, make_int(2))), make_number(small_rational(-1, 2))));
-    case FuncKind::atan:
-        return expr_pow(add2(one(), expr_pow(u, make_int(2))), minus_one());
-    case FuncKind::sinh:
-        return apply_function(FuncKind::cosh, u);
-    case FuncKind::cosh:
-        return apply_function(FuncKind::sinh, u);
-    case FuncKind::tanh:
-        return sub2(one(), expr_pow(apply_function(FuncKind::tanh, u), make_int(2)));
-    case FuncKind::exp:
-        return apply_function(FuncKind::exp, u);
-    case FuncKind::log:
-        return expr_pow(u, minus_one());
-    case FuncKind::Abs:
-        return expr_mul(u, expr_pow(apply_function(FuncKind::Abs, u), minus_one()));
+#define VN_FUNCTION(id, name, code, pack, at_zoo, rules, domain, numerator, denominator, mp, \
+                    derivative, ...)                                                         \
+    case FuncKind::id:                                                                       \
+        return derivative;
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
     }
+#undef F
     return nan();
 }
 
@@ -92,10 +75,10 @@ ExprRef derivative(const ExprRef& e, std::string_view x) {
         ExprRef db = derivative(b, x);
         ExprRef dp = derivative(p, x);
         if (is_zero(dp)) {
-            return expr_mul_many({p, expr_pow(b, add2(p, expr_neg(one()))), std::move(db)});
+            return expr_mul_many({p, expr_pow(b, add(p, expr_neg(one()))), std::move(db)});
         }
-        ExprRef s = add2(expr_mul_many({std::move(dp), apply_function(FuncKind::log, b)}),
-                         expr_div(expr_mul_many({p, std::move(db)}), b));
+        ExprRef s = add(expr_mul_many({std::move(dp), apply_function(FuncKind::log, b)}),
+                        expr_div(expr_mul_many({p, std::move(db)}), b));
         return expr_mul_many({expr_pow(b, p), std::move(s)});
     }
     case ExprKind::Function: {

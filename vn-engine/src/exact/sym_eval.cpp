@@ -1,9 +1,7 @@
-// Symbols of an expression and its evaluation in IEEE doubles.
+// Symbols of an expression and the evaluation core in IEEE doubles.
 #include "exact/sym_eval.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 
 namespace sym {
 
@@ -15,155 +13,101 @@ const SymbolLookup& lookup_nothing() {
 }
 
 void collect_symbols(const Expr& e, std::vector<std::string>& names) {
-    switch (e.kind()) {
-    case ExprKind::Symbol:
-        if (std::find(names.begin(), names.end(), e.name()) == names.end()) {
-            names.push_back(e.name());
+    any_node(e, [&](const Expr& n) {
+        if (n.is(ExprKind::Symbol) &&
+            std::find(names.begin(), names.end(), n.name()) == names.end()) {
+            names.push_back(n.name());
         }
-        return;
-    case ExprKind::Add:
-    case ExprKind::Mul:
-        for (const ExprRef& c : e.children()) collect_symbols(*c, names);
-        return;
-    case ExprKind::Pow:
-        collect_symbols(*e.base(), names);
-        collect_symbols(*e.exponent(), names);
-        return;
-    case ExprKind::Function:
-        collect_symbols(*e.arg(), names);
-        return;
-    case ExprKind::Number:
-    case ExprKind::Pi:
-    case ExprKind::E:
-    case ExprKind::ComplexInfinity:
-    case ExprKind::NaN:
-        return;
-    }
+        return false;
+    });
 }
 
 bool is_constant_expr(const Expr& e) {
-    switch (e.kind()) {
-    case ExprKind::Symbol:
-        return false;
-    case ExprKind::Add:
-    case ExprKind::Mul:
-        return std::all_of(e.children().begin(), e.children().end(),
-                           [](const ExprRef& c) { return is_constant_expr(*c); });
-    case ExprKind::Pow:
-        return is_constant_expr(*e.base()) && is_constant_expr(*e.exponent());
-    case ExprKind::Function:
-        return is_constant_expr(*e.arg());
-    case ExprKind::Number:
-    case ExprKind::Pi:
-    case ExprKind::E:
-    case ExprKind::ComplexInfinity:
-    case ExprKind::NaN:
-        return true;
+    return !any_node(e, [](const Expr& n) { return n.is(ExprKind::Symbol); });
+}
+
+std::string_view eval_failure_name(EvalFailure f) {
+    switch (f) {
+    case EvalFailure::ZeroDivision:
+        return "ZeroDivisionError";
+    case EvalFailure::Overflow:
+        return "OverflowError";
+    case EvalFailure::Undefined:
+    case EvalFailure::NotReal:
+        break;
     }
-    return true;
+    return "ValueError";
+}
+
+std::int32_t saturate_i32(const Rational& q) {
+    if (q > INT32_MAX) return INT32_MAX;
+    if (q < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(q.get_num().get_si());
 }
 
 namespace {
 
-using F64 = vn::Result<double, EvalFailure>;
+template <FloatMode mode>
+F64 walk(const Expr& e, const SymbolLookup& lookup, ExactSum exact_sum);
 
-F64 finite_or_undefined(double v) {
-    if (!std::isfinite(v)) return vn::Err{EvalFailure::Undefined};
-    return v;
-}
-
-F64 eval(const Expr& e, const SymbolLookup& lookup);
-
-F64 eval_pow(const Expr& e, const SymbolLookup& lookup) {
-    VN_TRY(double b, eval(*e.base(), lookup));
+template <FloatMode mode>
+F64 walk_pow(const Expr& e, const SymbolLookup& lookup, ExactSum exact_sum) {
+    VN_TRY(double b, walk<mode>(*e.base(), lookup, exact_sum));
     const Expr& r = *e.exponent();
     if (r.is_number() && is_integer(r.number())) {
-        std::optional<std::int64_t> n = bigint_to_i64(r.number().get_num());
-        if (!n || *n < INT32_MIN || *n > INT32_MAX) return vn::Err{EvalFailure::Undefined};
-        if (b == 0.0 && *n < 0) return vn::Err{EvalFailure::Undefined};
-        std::uint64_t k = *n < 0 ? static_cast<std::uint64_t>(-*n) : static_cast<std::uint64_t>(*n);
-        double result = 1.0;
-        double p = b;
-        while (k != 0) {
-            if (k & 1) result *= p;
-            k >>= 1;
-            if (k != 0) p *= p;
+        if constexpr (mode == FloatMode::Strict) {
+            // An exponent beyond 32 bits has no value here.
+            std::optional<std::int64_t> n = bigint_to_i64(r.number().get_num());
+            if (!n || *n < INT32_MIN || *n > INT32_MAX) return vn::Err{EvalFailure::Undefined};
+            return pow_int_f64<mode>(b, static_cast<std::int32_t>(*n));
+        } else {
+            return pow_int_f64<mode>(b, saturate_i32(r.number()));
         }
-        if (*n < 0) result = 1.0 / result;
-        // An overflowing power is a failure, not an infinite value.
-        return finite_or_undefined(result);
     }
-    if (r.is_number() && r.number() == small_rational(1, 2)) {
-        if (b < 0.0) return vn::Err{EvalFailure::Domain};
-        return std::sqrt(b);
-    }
-    VN_TRY(double x, eval(r, lookup));
-    if (b < 0.0 && x != std::trunc(x)) return vn::Err{EvalFailure::Domain};
-    if (b == 0.0 && x < 0.0) return vn::Err{EvalFailure::Undefined};
-    return finite_or_undefined(std::pow(b, x));
+    if (r.is_number() && r.number() == small_rational(1, 2)) return pow_half_f64<mode>(b);
+    VN_TRY(double x, walk<mode>(r, lookup, exact_sum));
+    return pow_general_f64<mode>(b, x);
 }
 
-F64 eval_function(const Expr& e, const SymbolLookup& lookup) {
-    VN_TRY(double x, eval(*e.arg(), lookup));
-    double v = 0.0;
-    switch (e.func()) {
-    case FuncKind::sin:
-        v = std::sin(x);
-        break;
-    case FuncKind::cos:
-        v = std::cos(x);
-        break;
-    case FuncKind::tan:
-        v = std::tan(x);
-        break;
-    case FuncKind::sec:
-        v = 1.0 / std::cos(x);
-        break;
-    case FuncKind::csc:
-        v = 1.0 / std::sin(x);
-        break;
-    case FuncKind::cot:
-        v = std::cos(x) / std::sin(x);
-        break;
-    case FuncKind::asin:
-        if (std::fabs(x) > 1.0) return vn::Err{EvalFailure::Domain};
-        v = std::asin(x);
-        break;
-    case FuncKind::acos:
-        if (std::fabs(x) > 1.0) return vn::Err{EvalFailure::Domain};
-        v = std::acos(x);
-        break;
-    case FuncKind::atan:
-        v = std::atan(x);
-        break;
-    case FuncKind::sinh:
-        v = std::sinh(x);
-        break;
-    case FuncKind::cosh:
-        v = std::cosh(x);
-        break;
-    case FuncKind::tanh:
-        v = std::tanh(x);
-        break;
-    case FuncKind::exp:
-        v = std::exp(x);
-        break;
-    case FuncKind::log:
-        if (x < 0.0) return vn::Err{EvalFailure::Domain};
-        if (x == 0.0) return vn::Err{EvalFailure::Undefined};
-        v = std::log(x);
-        break;
-    case FuncKind::Abs:
-        v = std::fabs(x);
-        break;
+// A sum or product: Strict starts from the identity (0.0 + a + b ...); the
+// others start from the first term.
+template <FloatMode mode>
+F64 walk_fold(const Expr& e, const SymbolLookup& lookup, ExactSum exact_sum) {
+    const bool add = e.is(ExprKind::Add);
+    if (mode == FloatMode::Guarded && add && exact_sum != nullptr) {
+        std::vector<double> terms;
+        terms.reserve(e.children().size());
+        for (const ExprRef& c : e.children()) {
+            VN_TRY(double t, walk<mode>(*c, lookup, exact_sum));
+            terms.push_back(t);
+        }
+        return exact_sum(terms);
     }
-    return finite_or_undefined(v);
+    double acc = add ? 0.0 : 1.0;
+    bool first = mode != FloatMode::Strict;
+    for (const ExprRef& c : e.children()) {
+        VN_TRY(double t, walk<mode>(*c, lookup, exact_sum));
+        if (first) {
+            acc = t;
+            first = false;
+        } else {
+            acc = add ? acc + t : acc * t;
+        }
+    }
+    if constexpr (mode == FloatMode::Strict) return detail::finite_or_undefined(acc);
+    return acc;
 }
 
-F64 eval(const Expr& e, const SymbolLookup& lookup) {
+template <FloatMode mode>
+F64 walk(const Expr& e, const SymbolLookup& lookup, ExactSum exact_sum) {
     switch (e.kind()) {
-    case ExprKind::Number:
-        return finite_or_undefined(rational_to_f64(e.number()));
+    case ExprKind::Number: {
+        // A rational beyond the double range has no double (NaN or an
+        // infinity): Strict refuses it, the others carry it.
+        const double v = rational_to_f64(e.number());
+        if constexpr (mode == FloatMode::Strict) return detail::finite_or_undefined(v);
+        return v;
+    }
     case ExprKind::Pi:
         return 3.141592653589793;
     case ExprKind::E:
@@ -171,28 +115,18 @@ F64 eval(const Expr& e, const SymbolLookup& lookup) {
     case ExprKind::Symbol: {
         std::optional<double> v = lookup ? lookup(e.name()) : std::nullopt;
         if (!v) return vn::Err{EvalFailure::Undefined};
-        return finite_or_undefined(*v);
+        if constexpr (mode == FloatMode::Strict) return detail::finite_or_undefined(*v);
+        return *v;
     }
-    case ExprKind::Add: {
-        double sum = 0.0;
-        for (const ExprRef& c : e.children()) {
-            VN_TRY(double v, eval(*c, lookup));
-            sum += v;
-        }
-        return finite_or_undefined(sum);
-    }
-    case ExprKind::Mul: {
-        double prod = 1.0;
-        for (const ExprRef& c : e.children()) {
-            VN_TRY(double v, eval(*c, lookup));
-            prod *= v;
-        }
-        return finite_or_undefined(prod);
-    }
+    case ExprKind::Add:
+    case ExprKind::Mul:
+        return walk_fold<mode>(e, lookup, exact_sum);
     case ExprKind::Pow:
-        return eval_pow(e, lookup);
-    case ExprKind::Function:
-        return eval_function(e, lookup);
+        return walk_pow<mode>(e, lookup, exact_sum);
+    case ExprKind::Function: {
+        VN_TRY(double x, walk<mode>(*e.arg(), lookup, exact_sum));
+        return apply_f64<mode>(e.func(), x);
+    }
     case ExprKind::ComplexInfinity:
     case ExprKind::NaN:
         return vn::Err{EvalFailure::Undefined};
@@ -202,8 +136,20 @@ F64 eval(const Expr& e, const SymbolLookup& lookup) {
 
 }  // namespace
 
-vn::Result<double, EvalFailure> expr_to_f64(const Expr& e, const SymbolLookup& lookup) {
-    return eval(e, lookup);
+F64 eval_double(const Expr& e, const SymbolLookup& lookup, FloatMode mode, ExactSum exact_sum) {
+    switch (mode) {
+    case FloatMode::Strict:
+        return walk<FloatMode::Strict>(e, lookup, nullptr);
+    case FloatMode::Plain:
+        return walk<FloatMode::Plain>(e, lookup, nullptr);
+    case FloatMode::Guarded:
+        return walk<FloatMode::Guarded>(e, lookup, exact_sum);
+    }
+    return vn::Err{EvalFailure::Undefined};
+}
+
+F64 expr_to_f64(const Expr& e, const SymbolLookup& lookup) {
+    return eval_double(e, lookup, FloatMode::Strict);
 }
 
 }  // namespace sym

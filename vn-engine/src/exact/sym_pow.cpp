@@ -1,5 +1,5 @@
-// Powers, exact roots of rationals and the fifteen functions, with their
-// exact values and sign rules.
+// Powers, exact roots of rationals and the functions of the function table
+// (exact/sym_functions.inc), with their exact values and sign rules.
 #include "exact/sym_pow.h"
 
 #include <limits>
@@ -237,112 +237,99 @@ std::optional<Rational> pi_coefficient(const ExprRef& a) {
 }
 
 ExprRef pi_over(std::int64_t d) { return expr_div(pi(), make_int(d)); }
+ExprRef neg(ExprRef a) { return expr_neg(std::move(a)); }
 
-ExprRef apply_trig(FuncKind kind, ExprRef a) {
-    if (std::optional<Rational> c = pi_coefficient(a)) {
-        std::optional<ExprRef> s = sin_pi_rational(*c);
-        std::optional<ExprRef> co = sin_pi_rational(*c + small_rational(1, 2));
-        if (s && co) {
-            switch (kind) {
-            case FuncKind::sin:
-                return *s;
-            case FuncKind::cos:
-                return *co;
-            case FuncKind::tan:
-                return is_zero(*co) ? zoo() : expr_div(*s, *co);
-            case FuncKind::sec:
-                return is_zero(*co) ? zoo() : expr_div(one(), *co);
-            case FuncKind::csc:
-                return is_zero(*s) ? zoo() : expr_div(one(), *s);
-            case FuncKind::cot:
-                return is_zero(*s) ? zoo() : expr_div(*co, *s);
-            case FuncKind::asin:
-            case FuncKind::acos:
-            case FuncKind::atan:
-            case FuncKind::sinh:
-            case FuncKind::cosh:
-            case FuncKind::tanh:
-            case FuncKind::exp:
-            case FuncKind::log:
-            case FuncKind::Abs:
-                break;
-            }
-        }
+// The parts a trigonometric function is a quotient of.
+enum class Part : std::uint8_t { unity, sine, cosine };
+
+// numerator(c*pi) / denominator(c*pi) exactly, where the sine and the cosine
+// of c*pi both have exact values; zoo at a zero denominator.
+std::optional<ExprRef> trig_value(const ExprRef& a, Part numerator, Part denominator) {
+    std::optional<Rational> c = pi_coefficient(a);
+    if (!c) return std::nullopt;
+    std::optional<ExprRef> s = sin_pi_rational(*c);
+    std::optional<ExprRef> co = sin_pi_rational(*c + small_rational(1, 2));
+    if (!s || !co) return std::nullopt;
+    auto part = [&](Part p) -> const ExprRef& {
+        return p == Part::sine ? *s : p == Part::cosine ? *co : one();
+    };
+    if (denominator == Part::unity) return part(numerator);
+    if (is_zero(part(denominator))) return zoo();
+    return expr_div(part(numerator), part(denominator));
+}
+
+// |a| where the absolute value is a itself or a number.
+std::optional<ExprRef> absolute_value(const ExprRef& a) {
+    if (a->is_number()) return make_number(abs(a->number()));
+    if (a->is_func(FuncKind::Abs)) return a;
+    if (a->is(ExprKind::Pow) && a->exponent()->is_number() &&
+        is_even_integer(a->exponent()->number())) {
+        return a;
     }
-    if (std::optional<ExprRef> n = split_leading_minus(a)) {
-        if (kind == FuncKind::cos || kind == FuncKind::sec) return apply_function(kind, *n);
-        return expr_neg(apply_function(kind, *n));
+    return std::nullopt;
+}
+
+// The simplifications of the function table's rules column, tried in order.
+ExprRef simplified(FuncKind kind, ExprRef a) {
+    constexpr Part unity = Part::unity, sine = Part::sine, cosine = Part::cosine;
+#define AT_ZERO(v) \
+    if (is_zero(a)) return v;
+#define AT_ONE(v) \
+    if (is_one(a)) return v;
+#define AT_MINUS_ONE(v) \
+    if (is_number_value(a, -1)) return v;
+#define AT_E(v) \
+    if (a->is(ExprKind::E)) return v;
+#define AT_PI_MULTIPLES(numerator, denominator) \
+    if (auto v = trig_value(a, numerator, denominator)) return std::move(*v);
+#define INVERSE_OF(g) \
+    if (a->is_func(FuncKind::g)) return a->arg();
+#define ABSOLUTE \
+    if (auto v = absolute_value(a)) return std::move(*v);
+#define ODD                                                  \
+    if (std::optional<ExprRef> n = split_leading_minus(a)) { \
+        return expr_neg(apply_function(kind, *n));           \
     }
+#define EVEN \
+    if (std::optional<ExprRef> n = split_leading_minus(a)) return apply_function(kind, *n);
+    switch (kind) {
+#define VN_FUNCTION(id, name, code, pack, at_zoo, rules, ...) \
+    case FuncKind::id: {                                      \
+        rules break;                                          \
+    }
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
+    }
+#undef AT_ZERO
+#undef AT_ONE
+#undef AT_MINUS_ONE
+#undef AT_E
+#undef AT_PI_MULTIPLES
+#undef INVERSE_OF
+#undef ABSOLUTE
+#undef ODD
+#undef EVEN
     return detail::make_function_node(kind, std::move(a));
+}
+
+// f(zoo) by the table's at_zoo column.
+ExprRef at_complex_infinity(FuncKind kind) {
+    switch (kind) {
+#define VN_FUNCTION(id, name, code, pack, at_zoo, ...) \
+    case FuncKind::id:                                 \
+        return at_zoo;
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
+    }
+    return nan();
 }
 
 }  // namespace
 
 ExprRef apply_function(FuncKind kind, ExprRef a) {
-    if (a->is(ExprKind::ComplexInfinity)) {
-        return (kind == FuncKind::log || kind == FuncKind::Abs) ? zoo() : nan();
-    }
+    if (a->is(ExprKind::ComplexInfinity)) return at_complex_infinity(kind);
     if (a->is(ExprKind::NaN)) return nan();
-    switch (kind) {
-    case FuncKind::sin:
-    case FuncKind::cos:
-    case FuncKind::tan:
-    case FuncKind::sec:
-    case FuncKind::csc:
-    case FuncKind::cot:
-        return apply_trig(kind, std::move(a));
-    case FuncKind::asin:
-    case FuncKind::atan:
-    case FuncKind::sinh:
-    case FuncKind::tanh:
-        if (is_zero(a)) return zero();
-        if (kind == FuncKind::atan) {
-            if (is_one(a)) return pi_over(4);
-            if (is_number_value(a, -1)) return expr_neg(pi_over(4));
-        }
-        if (kind == FuncKind::asin) {
-            if (is_one(a)) return pi_over(2);
-            if (is_number_value(a, -1)) return expr_neg(pi_over(2));
-        }
-        if (std::optional<ExprRef> n = split_leading_minus(a)) {
-            return expr_neg(apply_function(kind, *n));
-        }
-        break;
-    case FuncKind::acos:
-        if (is_zero(a)) return pi_over(2);
-        if (is_one(a)) return zero();
-        if (is_number_value(a, -1)) return pi();
-        break;
-    case FuncKind::cosh:
-        if (is_zero(a)) return one();
-        if (std::optional<ExprRef> n = split_leading_minus(a)) {
-            return apply_function(FuncKind::cosh, *n);
-        }
-        break;
-    case FuncKind::exp:
-        if (is_zero(a)) return one();
-        if (is_one(a)) return e_const();
-        if (a->is_func(FuncKind::log)) return a->arg();
-        break;
-    case FuncKind::log:
-        if (is_one(a)) return zero();
-        if (is_zero(a)) return zoo();
-        if (a->is(ExprKind::E)) return one();
-        if (a->is_func(FuncKind::exp)) return a->arg();
-        break;
-    case FuncKind::Abs:
-        if (a->is_number()) return make_number(abs(a->number()));
-        if (std::optional<ExprRef> n = split_leading_minus(a)) {
-            return apply_function(FuncKind::Abs, *n);
-        }
-        if (a->is_func(FuncKind::Abs)) return a;
-        if (a->is(ExprKind::Pow) && a->exponent()->is_number() &&
-            is_even_integer(a->exponent()->number())) {
-            return a;
-        }
-        break;
-    }
-    return detail::make_function_node(kind, std::move(a));
+    return simplified(kind, std::move(a));
 }
 
 }  // namespace sym

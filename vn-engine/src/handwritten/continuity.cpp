@@ -22,6 +22,23 @@ namespace {
 
 bool has_var(const sym::ExprRef& e, std::string_view var) { return pysym::has_symbol(*e, var); }
 
+// How zeros_locatable treats f(u), by the function table's zeros column:
+// locatable when u is, locatable for a linear argument (the periodic zeros of
+// sin and cos), or never.
+enum class Zeros : std::uint8_t { through_argument, linear_argument, never };
+
+Zeros zeros_rule(sym::FuncKind f) {
+    switch (f) {
+#define VN_FUNCTION(id, name, code, pack, at_zoo, rules, domain, numerator, denominator, mp, \
+                    derivative, jet, series, zeros, ...)                                     \
+    case sym::FuncKind::id:                                                                  \
+        return Zeros::zeros;
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
+    }
+    return Zeros::never;
+}
+
 // The value of a variable-free expression in doubles, or nothing.
 std::optional<double> constant_value(const sym::ExprRef& e) {
     const pysym::EvalResult r = pysym::eval_f64(*e, sym::lookup_nothing());
@@ -205,25 +222,13 @@ bool zeros_locatable(const sym::ExprRef& u, std::string_view var) {
         return u->exponent()->is_number() && zeros_locatable(u->base(), var);
     case sym::ExprKind::Function: {
         const sym::ExprRef& a = u->arg();
-        switch (u->func()) {
-        case sym::FuncKind::asin:
-        case sym::FuncKind::acos:
-        case sym::FuncKind::atan:
-        case sym::FuncKind::sinh:
-        case sym::FuncKind::cosh:
-        case sym::FuncKind::tanh:
-        case sym::FuncKind::exp:
-        case sym::FuncKind::log:
+        switch (zeros_rule(u->func())) {
+        case Zeros::through_argument:
             return zeros_locatable(a, var);
-        case sym::FuncKind::sin:
-        case sym::FuncKind::cos:
+        case Zeros::linear_argument:
             return linear_argument(a, var) ||
                    (a->is_func(sym::FuncKind::Abs) && linear_argument(a->arg(), var));
-        case sym::FuncKind::tan:
-        case sym::FuncKind::sec:
-        case sym::FuncKind::csc:
-        case sym::FuncKind::cot:
-        case sym::FuncKind::Abs:
+        case Zeros::never:
             return false;
         }
         return false;

@@ -30,10 +30,14 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 constexpr std::uint64_t kRatioBits = 200;
-constexpr int kZeroDivision = 0, kOverflow = 1, kUndefined = 2, kNotReal = 3;
+using sym::EvalFailure;
+constexpr EvalFailure kZeroDivision = EvalFailure::ZeroDivision;
+constexpr EvalFailure kOverflow = EvalFailure::Overflow;
+constexpr EvalFailure kUndefined = EvalFailure::Undefined;
+constexpr EvalFailure kNotReal = EvalFailure::NotReal;
 
 using pympf::Mpf;
-using LogResult = vn::Result<SignedLog, int>;
+using LogResult = vn::Result<SignedLog, EvalFailure>;
 
 Mpf mpf_at(std::uint64_t prec) {
     Mpf m(prec);
@@ -45,50 +49,45 @@ SignedLog zero_log() { return {0, Mpf::zero(64)}; }
 
 double to_f64(const Mpf& x) { return mpfr_get_d(x.raw(), MPFR_RNDN); }
 
-const char* failure_name(int index) {
-    switch (index) {
-    case kZeroDivision:
-        return "ZeroDivisionError";
-    case kOverflow:
-        return "OverflowError";
-    default:
-        return "ValueError";
-    }
+py::PyError not_defined(EvalFailure f) {
+    return py::PyError::value("the expression is not defined there (" +
+                              std::string(sym::eval_failure_name(f)) + ")");
 }
 
-py::PyError not_defined(int index) {
-    return py::PyError::value(std::string("the expression is not defined there (") +
-                              failure_name(index) + ")");
+// How the signed logarithm of f(u) follows from u's, by the function table's
+// magnitude column: log|exp(u)| is u itself, log|log(u)| the logarithm of
+// u's logarithm, log|Abs(u)| that of u; any other function is evaluated.
+enum class Magnitude : std::uint8_t { exponential, logarithm, absolute, value };
+
+Magnitude magnitude_rule(sym::FuncKind f) {
+    switch (f) {
+#define VN_FUNCTION(id, name, code, pack, at_zoo, rules, domain, numerator, denominator, mp, \
+                    derivative, jet, series, zeros, expo, magnitude, ...)                    \
+    case sym::FuncKind::id:                                                                  \
+        return Magnitude::magnitude;
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
+    }
+    return Magnitude::value;
 }
 
 LogResult log_of_function(const sym::Expr& e, const Mpf& n, std::uint64_t b, int depth) {
     LogResult u = log_magnitude(*e.arg(), n, b, depth + 1);
     if (!u.ok()) return u;
     const SignedLog& v = u.value();
-    switch (e.func()) {
-    case sym::FuncKind::exp: {
+    switch (magnitude_rule(e.func())) {
+    case Magnitude::exponential: {
         auto x = signed_log_value(v, b);
         if (!x.ok()) return vn::Err{x.error()};
         return SignedLog{1, std::move(x).value()};
     }
-    case sym::FuncKind::log:
+    case Magnitude::logarithm:
         if (v.s == 0) return vn::Err{kZeroDivision};
         if (v.s < 0) return vn::Err{kNotReal};
         return signed_log(v.L, b);
-    case sym::FuncKind::Abs:
+    case Magnitude::absolute:
         return SignedLog{v.s == 0 ? 0 : 1, v.L};
-    case sym::FuncKind::sin:
-    case sym::FuncKind::cos:
-    case sym::FuncKind::tan:
-    case sym::FuncKind::sec:
-    case sym::FuncKind::csc:
-    case sym::FuncKind::cot:
-    case sym::FuncKind::asin:
-    case sym::FuncKind::acos:
-    case sym::FuncKind::atan:
-    case sym::FuncKind::sinh:
-    case sym::FuncKind::cosh:
-    case sym::FuncKind::tanh:
+    case Magnitude::value:
         break;
     }
     Mpf x = mpf_at(b == 0 ? 1 : b);
@@ -100,7 +99,7 @@ LogResult log_of_function(const sym::Expr& e, const Mpf& n, std::uint64_t b, int
     pympf::PrecisionGuard guard;
     pympf::restore_working_precision(b == 0 ? 1 : b);
     auto y = pympf::apply_function_mp(e.func(), x);
-    if (!y.ok()) return vn::Err{static_cast<int>(y.error())};
+    if (!y.ok()) return vn::Err{y.error()};
     return signed_log(y.value(), b);
 }
 
@@ -119,7 +118,7 @@ Mpf mp_exp(const Mpf& x, std::uint64_t prec) {
     return pympf::exp_fixed_point(x, prec, pympf::mp_constants());
 }
 
-vn::Result<Mpf, int> signed_log_value(const SignedLog& v, std::uint64_t prec) {
+vn::Result<Mpf, EvalFailure> signed_log_value(const SignedLog& v, std::uint64_t prec) {
     if (v.s == 0) return mpf_at(prec);
     if (std::fabs(to_f64(v.L)) > 100000.0) return vn::Err{kOverflow};
     Mpf e = mp_exp(v.L, prec);

@@ -9,6 +9,7 @@
 #include "numeric/pympf.h"
 #include "base/result.h"
 #include "exact/sym.h"
+#include "exact/sym_eval.h"
 
 namespace handwritten {
 
@@ -20,14 +21,13 @@ struct SignedLog {
 
 // s and ln|x| at prec bits.
 SignedLog signed_log(const pympf::Mpf& x, std::uint64_t prec);
-// s e^L at prec bits; error index 1 (OverflowError) when |L| exceeds 100000.
-vn::Result<pympf::Mpf, int> signed_log_value(const SignedLog& v, std::uint64_t prec);
+// s e^L at prec bits; Overflow when |L| exceeds 100000.
+vn::Result<pympf::Mpf, sym::EvalFailure> signed_log_value(const SignedLog& v, std::uint64_t prec);
 // e^x at prec bits by the fixed-point kernel.
 pympf::Mpf mp_exp(const pympf::Mpf& x, std::uint64_t prec);
-// The signed log of e with the symbol n bound to n, or the error index: 0
-// ZeroDivisionError, 1 OverflowError, 2 and 3 ValueError.
-vn::Result<SignedLog, int> log_magnitude(const sym::Expr& e, const pympf::Mpf& n,
-                                         std::uint64_t prec, int depth);
+// The signed log of e with the symbol n bound to n, or the failure.
+vn::Result<SignedLog, sym::EvalFailure> log_magnitude(const sym::Expr& e, const pympf::Mpf& n,
+                                                      std::uint64_t prec, int depth);
 // _verify_ratio(i, o): 0.0 when o's "ratio_limit" and "verdict" agree with the
 // ratio of consecutive terms of i["a"] at n = 10^12; up to 1.0 otherwise.
 // Value "the expression is not defined there ({})"; item, reader and

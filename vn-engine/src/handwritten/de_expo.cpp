@@ -11,6 +11,7 @@
 #include "exact/sym_arith.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
+#include "exact/sym_walk.h"
 
 namespace handwritten::differential_equations {
 
@@ -123,52 +124,58 @@ vn::Result<TermSum, std::string_view> terms_of_pow(const sym::ExprRef& e, int de
     return power_of_term_sum(s, static_cast<std::uint32_t>(*k));
 }
 
-vn::Result<TermSum, std::string_view> terms_of_function(const sym::ExprRef& e, int depth) {
-    using sym::FuncKind;
-    const FuncKind f = e->func();
-    if (f != FuncKind::sin && f != FuncKind::cos && f != FuncKind::sinh && f != FuncKind::cosh &&
-        f != FuncKind::exp) {
-        return constant_factor(e);
+// f(u) as exponentials of u, by the function table's expo column: exp(u)
+// itself, or c+ i^k+ exp(v) + c- i^k- exp(-v) with v = u (real) or v = i u
+// (imaginary) and c = sign / 2 (Euler's forms of sinh, cosh, sin and cos).
+enum class Expo : std::uint8_t { none, exponential, euler };
+enum class Rotation : std::uint8_t { real, imaginary };
+struct ExpoForm {
+    Expo kind = Expo::none;
+    Rotation rotation = Rotation::real;
+    std::int64_t plus_sign = 0, plus_i_power = 0, minus_sign = 0, minus_i_power = 0;
+};
+
+constexpr ExpoForm euler(Rotation rotation, std::int64_t plus_sign, std::int64_t plus_i_power,
+                         std::int64_t minus_sign, std::int64_t minus_i_power) {
+    return {Expo::euler, rotation, plus_sign, plus_i_power, minus_sign, minus_i_power};
+}
+
+ExpoForm exponential_form(sym::FuncKind f) {
+    constexpr ExpoForm none{};
+    constexpr ExpoForm exponential{Expo::exponential};
+#define EULER(rotation, plus_sign, plus_i_power, minus_sign, minus_i_power) \
+    euler(Rotation::rotation, plus_sign, plus_i_power, minus_sign, minus_i_power)
+    switch (f) {
+#define VN_FUNCTION(id, name, code, pack, at_zoo, rules, domain, numerator, denominator, mp, \
+                    derivative, jet, series, zeros, expo, ...)                               \
+    case sym::FuncKind::id:                                                                  \
+        return expo;
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
     }
+#undef EULER
+    return none;
+}
+
+vn::Result<TermSum, std::string_view> terms_of_function(const sym::ExprRef& e, int depth) {
+    const ExpoForm form = exponential_form(e->func());
+    if (form.kind == Expo::none) return constant_factor(e);
     auto sr = terms_of(e->arg(), depth + 1);
     if (!sr.ok()) return sr;
     const TermSum& s = sr.value();
-    const sym::Rational half = one_half();
-    const sym::Rational minus_half = -half;
-    auto pair =
-        [](vn::Result<ExpoTerm, std::string_view> a,
-           vn::Result<ExpoTerm, std::string_view> b) -> vn::Result<TermSum, std::string_view> {
-        if (!a.ok()) return vn::Err{a.error()};
-        if (!b.ok()) return vn::Err{b.error()};
-        return merge_terms(TermSum{std::move(a).value(), std::move(b).value()});
-    };
-    switch (f) {
-    case FuncKind::exp: {
+    if (form.kind == Expo::exponential) {
         auto r = exp_of_term_sum(s);
         if (!r.ok()) return vn::Err{r.error()};
         return TermSum{std::move(r).value()};
     }
-    case FuncKind::sinh:
-        return pair(scaled_exp(s, half, 0), scaled_exp(negated(s), minus_half, 0));
-    case FuncKind::cosh:
-        return pair(scaled_exp(s, half, 0), scaled_exp(negated(s), half, 0));
-    case FuncKind::sin:
-        return pair(scaled_exp(times_i(s), minus_half, 1), scaled_exp(times_minus_i(s), half, 1));
-    case FuncKind::cos:
-        return pair(scaled_exp(times_i(s), half, 0), scaled_exp(times_minus_i(s), half, 0));
-    case FuncKind::tan:
-    case FuncKind::sec:
-    case FuncKind::csc:
-    case FuncKind::cot:
-    case FuncKind::asin:
-    case FuncKind::acos:
-    case FuncKind::atan:
-    case FuncKind::tanh:
-    case FuncKind::log:
-    case FuncKind::Abs:
-        break;
-    }
-    return general();
+    const sym::Rational half = one_half();
+    const bool imaginary = form.rotation == Rotation::imaginary;
+    auto plus = scaled_exp(imaginary ? times_i(s) : s, half * form.plus_sign, form.plus_i_power);
+    auto minus = scaled_exp(imaginary ? times_minus_i(s) : negated(s), half * form.minus_sign,
+                            form.minus_i_power);
+    if (!plus.ok()) return vn::Err{plus.error()};
+    if (!minus.ok()) return vn::Err{minus.error()};
+    return merge_terms(TermSum{std::move(plus).value(), std::move(minus).value()});
 }
 
 // A double of a constant part, or Type "can't convert expression to complex".
@@ -183,12 +190,8 @@ py::Result<double> constant_value(const sym::ExprRef& e) {
 }  // namespace
 
 bool contains_t(const sym::Expr& e) {
-    std::vector<std::string> names;
-    sym::collect_symbols(e, names);
-    for (const std::string& n : names) {
-        if (n == "t") return true;
-    }
-    return false;
+    return sym::any_node(
+        e, [](const sym::Expr& n) { return n.is(sym::ExprKind::Symbol) && n.name() == "t"; });
 }
 
 sym::Rational one_half() { return sym::Rational(1, 2); }

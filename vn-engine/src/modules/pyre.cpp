@@ -21,6 +21,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "runtime/py_payload.h"
 #include "runtime/py_text.h"
 #include "base/utf8.h"
 
@@ -818,17 +819,37 @@ py::Value group_or_default(const ReMatch& m, std::size_t g, const py::Value& dfl
 
 }  // namespace
 
-const std::string& pattern_text(const py::Value& p) { return p.as_regex()->pattern; }
+namespace {
 
-std::string_view match_subject(const py::Value& m) { return m.as_match()->text(); }
-
-std::optional<std::pair<std::size_t, std::size_t>> match_span0(const py::Value& m) {
-    const ReMatch& r = *m.as_match();
-    return r.spans.empty() ? std::nullopt : r.spans[0];
+std::string match_repr(const py::Value& v) {
+    const ReMatch& m = *v.as_match();
+    const std::string_view subject = m.text();
+    std::size_t s = 0, e = 0;
+    std::string text = "''";
+    if (!m.spans.empty() && m.spans[0]) {
+        auto [bs, be] = *m.spans[0];
+        s = utf8::chars_before(subject, bs);
+        e = utf8::chars_before(subject, be);
+        if (bs <= be && be <= subject.size()) text = py::repr_str(subject.substr(bs, be - bs));
+    }
+    return "<re.Match object; span=(" + std::to_string(s) + ", " + std::to_string(e) +
+           "), match=" + text + ">";
 }
 
-py::Result<py::Value> match_item(const py::Value& m, const py::Value& key) {
-    return match_group(*m.as_match(), key);
+}  // namespace
+
+void register_operations() {
+    py::PayloadOps regex;
+    regex.repr = [](const py::Value& p) {
+        return "re.compile(" + py::repr_str(p.as_regex()->pattern) + ")";
+    };
+    py::register_payload_ops(py::Kind::Regex, regex);
+    py::PayloadOps match;
+    match.repr = match_repr;
+    match.item = [](const py::Value& m, const py::Value& key) {
+        return match_group(*m.as_match(), key);
+    };
+    py::register_payload_ops(py::Kind::Match, match);
 }
 
 py::Result<py::Value> match_group(const ReMatch& m, const py::Value& key) {

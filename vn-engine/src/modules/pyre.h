@@ -17,7 +17,6 @@
 
 #include "runtime/py.h"
 #include "runtime/py_error.h"
-#include "runtime/py_handover.h"
 #include "base/rc.h"
 
 struct pcre2_real_code_8;
@@ -119,9 +118,6 @@ py::Result<py::Value> match_method(const ReMatch& m, std::string_view name, cons
                                    std::size_t nargs);
 // The text of the group chosen by key (Str or Int), None when it took no part.
 py::Result<py::Value> match_group(const ReMatch& m, const py::Value& key);
-// The accessors of Regex and Match values that the value runtime calls
-// (pattern_text, match_subject, match_span0, match_item) are declared in
-// runtime/py_handover.h.
 // The group's text; empty when absent or out of range.
 py::Value group_str(std::string_view text, const Captures& caps, std::int64_t group);
 // A match of the pattern on the subject with these captures.
@@ -134,5 +130,11 @@ py::Result<std::string_view> template_group(std::int64_t group_count, std::strin
 // The replacement template expanded for one match.
 py::Result<std::string> expand_template(const CompiledPattern& p, std::string_view tmpl,
                                         std::string_view text, const Captures& caps);
+
+// Fills the value runtime's slots: the repr of Regex values
+// ("re.compile('{}')"), and the repr ("<re.Match object; span=(s, e),
+// match='{}'>") and subscript (match_group) of Match values; engine::start
+// calls it.
+void register_operations();
 
 }  // namespace pyre

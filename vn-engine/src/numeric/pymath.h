@@ -9,7 +9,6 @@
 
 #include "runtime/py.h"
 #include "runtime/py_error.h"
-#include "runtime/py_handover.h"
 #include "base/result.h"
 
 namespace pymath {
@@ -43,7 +42,10 @@ MathResult gamma(double x);
 // Logarithm of the absolute value of gamma.
 MathResult lgamma(double x);
 
-// vector_norm (the accurate Euclidean norm) is declared in runtime/py_handover.h.
+// Accurate Euclidean norm of n non-negative (or NaN) doubles. max is the largest
+// value that is not NaN (0.0 when none), found_nan whether any is NaN. The
+// values may be rescaled in place: pass a scratch copy.
+double vector_norm(double* values, std::size_t n, bool found_nan, double max);
 
 // The Value "math domain error".
 py::PyError domain_error();
@@ -85,5 +87,11 @@ py::Result<Complex2> cmath_atan(double x, double y);
 // |x + iy|: +inf when a part is infinite, NaN when a part is NaN, else the
 // accurate norm; Overflow when finite parts give an infinite modulus.
 py::Result<double> complex_abs(double x, double y);
+
+// ---- registration ---------------------------------------------------------
+
+// Fills the value runtime's slot for abs() of a Complex with complex_abs (the
+// accurate norm); engine::start calls it.
+void register_operations();
 
 }  // namespace pymath

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/py_convert.h"
+#include "runtime/py_payload.h"
 #include "numeric/pymath.h"
 
 namespace pymath {
@@ -210,6 +211,16 @@ py::Result<double> complex_abs(double x, double y) {
     double r = vector_norm(v, 2, false, v[0] > v[1] ? v[0] : v[1]);
     if (std::isinf(r)) return py::fail(PyError::overflow());
     return r;
+}
+
+void register_operations() {
+    py::PayloadOps ops;
+    ops.absolute = [](const py::Value& z) -> py::Result<py::Value> {
+        const py::ComplexPair c = z.as_complex_pair();
+        VN_TRY(double r, complex_abs(c.re, c.im));
+        return py::Value::from_float(r);
+    };
+    py::register_payload_ops(py::Kind::Complex, ops);
 }
 
 namespace {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "runtime/py.h"
-#include "runtime/py_handover.h"
+#include "runtime/py_arith.h"
 #include "numeric/pymp_error.h"
 #include "base/rc.h"
 
@@ -193,11 +193,11 @@ Mpf cos_extended(const Mpf& x, std::uint64_t prec, MpConstants& mc);
 
 // ---------------------------------------------------------------- [Arithmetic]
 
-// a op b for op in "+", "-", "*", "/", "**" at w = max(P, 53) + 64 bits
-// (nearest-even), before the final rounding to the working precision.
-// ZeroDivision for a zero divisor or a zero base with a negative exponent;
-// Unsupported "a complex power (mpc) of a negative mpf".
-NumResult<Mpf> mpf_arith(const Mpf& a, const Mpf& b, std::string_view op, std::uint64_t P);
+// a op b for + - * / ** at w = max(P, 53) + 64 bits (nearest-even), before
+// the final rounding to the working precision. ZeroDivision for a zero divisor
+// or a zero base with a negative exponent; Unsupported "a complex power (mpc)
+// of a negative mpf"; Unsupported "mpf %" (the runtime never offers %).
+NumResult<Mpf> mpf_arith(const Mpf& a, const Mpf& b, py::Op op, std::uint64_t P);
 
 // ---------------------------------------------------------------- [Elementary]
 
@@ -261,10 +261,26 @@ py::Result<py::Value> mpf(const py::Value& x);
 std::optional<Mpf> value_to_mpf(const py::Value& v);
 // A Float in double mode, else a new Mpf value rounded to P bits.
 py::Value mpf_result(const Mpf& x);
-// The operators (mpf_binary_op), comparison (mpf_compare_values), negation
-// (mpf_negate), abs (mpf_absolute), the nearest double (mpf_value_to_f64) and
-// the zero test (mpf_value_is_zero) of Mpf values, which the value runtime
-// calls, are declared in runtime/py_handover.h.
+// The operators + - * / ** when an operand is an Mpf and neither is a Complex
+// (the answer is then final); nothing otherwise. Type "unsupported operand
+// type(s) for {}", ZeroDivision, Unsupported "a complex power (mpc) of a
+// negative mpf".
+std::optional<py::Result<py::Value>> mpf_binary_op(const py::Value& a, const py::Value& b,
+                                                   py::Op op);
+// Comparison when an operand is an Mpf: -1, 0, 1, or nothing when unordered (a
+// NaN) or an operand is not a real number.
+std::optional<int> mpf_compare_values(const py::Value& a, const py::Value& b);
+// -m and abs(m) of an Mpf value at the working precision (a Float at 53 bits
+// or less).
+py::Value mpf_negate(const py::Value& m);
+py::Value mpf_absolute(const py::Value& m);
+// The nearest double of an Mpf value (mpf_to_f64 of its number).
+double mpf_value_to_f64(const py::Value& m);
+// Whether an Mpf value is zero (NaN and the infinities are not).
+bool mpf_value_is_zero(const py::Value& m);
+// Fills the value runtime's slot for Mpf values with the operations above and
+// the repr "mpf('{}')" of the nearest double; engine::start calls it.
+void register_operations();
 // The elementary functions above 53 bits on a runtime value; nothing in double
 // mode, for another name, or for an argument that is not a real number.
 std::optional<py::Result<py::Value>> call_function_extended(std::string_view name, const py::Value& arg);

@@ -46,22 +46,29 @@ NumResult<Mpf> power(const Mpf& x, const Mpf& y, std::uint64_t w) {
 
 }  // namespace
 
-NumResult<Mpf> mpf_arith(const Mpf& a, const Mpf& b, std::string_view op, std::uint64_t P) {
+NumResult<Mpf> mpf_arith(const Mpf& a, const Mpf& b, py::Op op, std::uint64_t P) {
     std::uint64_t w = (P < 53 ? 53 : P) + 64;
     Mpf r(w);
-    if (op == "*") {
+    switch (op) {
+    case py::Op::Mul:
         mpfr_mul(r.raw(), a.raw(), b.raw(), MPFR_RNDN);
-    } else if (op == "+") {
+        return r;
+    case py::Op::Add:
         mpfr_add(r.raw(), a.raw(), b.raw(), MPFR_RNDN);
-    } else if (op == "-") {
+        return r;
+    case py::Op::Sub:
         mpfr_sub(r.raw(), a.raw(), b.raw(), MPFR_RNDN);
-    } else if (op == "/") {
+        return r;
+    case py::Op::Div:
         if (b.is_finite() && b.is_zero()) return fail(NumError::zero_division());
         mpfr_div(r.raw(), a.raw(), b.raw(), MPFR_RNDN);
-    } else {
+        return r;
+    case py::Op::Pow:
         return power(a, b, w);
+    case py::Op::Mod:
+        break;
     }
-    return r;
+    return fail(NumError::unsupported("mpf %"));
 }
 
 // ---------------------------------------------------------------- elementary

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "runtime/py_convert.h"
+#include "runtime/py_payload.h"
 #include "runtime/py_text.h"
 #include "numeric/pympf.h"
+#include "base/num.h"
 #include "base/utf8.h"
 
 namespace pympf {
@@ -76,13 +78,16 @@ py::Result<py::Value> mpf(const py::Value& x) {
     return mpf_result(*m);
 }
 
-std::optional<py::Result<py::Value>> mpf_binary_op(const py::Value& a, const py::Value& b, std::string_view op) {
+std::optional<py::Result<py::Value>> mpf_binary_op(const py::Value& a, const py::Value& b,
+                                                   py::Op op) {
     if (!a.is(py::Kind::Mpf) && !b.is(py::Kind::Mpf)) return std::nullopt;
+    if (op == py::Op::Mod) return std::nullopt;
     if (a.is(py::Kind::Complex) || b.is(py::Kind::Complex)) return std::nullopt;
     auto x = value_to_mpf(a);
     auto y = value_to_mpf(b);
     if (!x || !y) {
-        return py::Result<py::Value>(fail(py::PyError::type("unsupported operand type(s) for " + std::string(op))));
+        return py::Result<py::Value>(fail(py::PyError::type("unsupported operand type(s) for " +
+                                                            std::string(py::op_symbol(op)))));
     }
     auto r = mpf_arith(*x, *y, op, working_precision());
     if (!r.ok()) return py::Result<py::Value>(fail(std::move(r).error()));
@@ -112,6 +117,20 @@ py::Value mpf_absolute(const py::Value& m) {
 double mpf_value_to_f64(const py::Value& m) { return mpf_to_f64(*m.as_mpf()); }
 
 bool mpf_value_is_zero(const py::Value& m) { return m.as_mpf()->is_zero(); }
+
+void register_operations() {
+    py::PayloadOps ops;
+    ops.binary = mpf_binary_op;
+    ops.compare = mpf_compare_values;
+    ops.negate = [](const py::Value& m) -> py::Result<py::Value> { return mpf_negate(m); };
+    ops.absolute = [](const py::Value& m) -> py::Result<py::Value> { return mpf_absolute(m); };
+    ops.to_f64 = mpf_value_to_f64;
+    ops.truthy = [](const py::Value& m) { return !mpf_value_is_zero(m); };
+    ops.repr = [](const py::Value& m) {
+        return "mpf('" + num::float_repr(mpf_value_to_f64(m)) + "')";
+    };
+    py::register_payload_ops(py::Kind::Mpf, ops);
+}
 
 std::optional<py::Result<py::Value>> call_function_extended(std::string_view name, const py::Value& arg) {
     std::uint64_t P = working_precision();

@@ -11,7 +11,7 @@
 
 #include "runtime/py_convert.h"
 #include "runtime/py_detail.h"
-#include "runtime/py_handover.h"
+#include "runtime/py_payload.h"
 #include "runtime/py_iter.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
@@ -22,8 +22,10 @@ namespace py {
 namespace {
 
 bool is_exact_int(const Value& v) { return v.is_small_int() || v.is(Kind::BigInt); }
+// An Mpf counts only when its owner has registered its nearest double.
 bool is_float_convertible(const Value& v) {
-    return v.is_small_int() || v.is(Kind::BigInt) || v.is(Kind::Float) || v.is(Kind::Mpf);
+    return v.is_small_int() || v.is(Kind::BigInt) || v.is(Kind::Float) ||
+           (v.is(Kind::Mpf) && payload_ops(Kind::Mpf).to_f64 != nullptr);
 }
 
 PyError sequence_overflow(const char* what) {
@@ -51,8 +53,6 @@ std::optional<ComplexPair> cdiv(ComplexPair a, ComplexPair b) {
     return ComplexPair{NAN, NAN};
 }
 
-enum class Op { Add, Sub, Mul, Div, Mod };
-
 // The public operator again, for the Fraction with Float step (a fresh call
 // that counts its own budget step).
 Result<Value> redo(Op op, const Value& a, const Value& b) {
@@ -67,8 +67,10 @@ Result<Value> redo(Op op, const Value& a, const Value& b) {
         return op_truediv(a, b);
     case Op::Mod:
         return op_mod(a, b);
+    case Op::Pow:
+        return op_pow(a, b);
     }
-    return fail(unsupported_operand("?"));
+    return fail(unsupported_operand(op_symbol(op)));
 }
 
 sym::BigInt floor_mod(const sym::BigInt& a, const sym::BigInt& b) {
@@ -104,6 +106,7 @@ std::optional<Result<Value>> numeric_steps(Op op, const Value& a, const Value& b
                 return Result<Value>(Value::from_int(m));
             }
             case Op::Div:
+            case Op::Pow:
                 break;
             }
             if (!ovf) return Result<Value>(Value::from_int(r));
@@ -134,8 +137,9 @@ std::optional<Result<Value>> numeric_steps(Op op, const Value& a, const Value& b
         case Op::Mod:
             if (y == 0) return Result<Value>(fail(PyError::zero_division()));
             return Result<Value>(int_from_bigint(floor_mod(x, y)));
-        case Op::Div:
-            break;  // the exact quotient comes after the Fraction steps
+        case Op::Div:  // the exact quotient comes after the Fraction steps
+        case Op::Pow:
+            break;
         }
     }
     // Complex.
@@ -157,6 +161,7 @@ std::optional<Result<Value>> numeric_steps(Op op, const Value& a, const Value& b
                 return Result<Value>(Value::from_complex(r->re, r->im));
             }
             case Op::Mod:
+            case Op::Pow:
                 break;
             }
         }
@@ -181,6 +186,8 @@ std::optional<Result<Value>> numeric_steps(Op op, const Value& a, const Value& b
             mpz_fdiv_q(f.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
             return Result<Value>(new_fraction(sym::Rational(x - y * sym::Rational(f))));
         }
+        case Op::Pow:
+            break;
         }
     }
     // Fraction with Float.
@@ -217,14 +224,9 @@ std::optional<Result<Value>> float_step(Op op, const Value& a, const Value& b) {
         return Result<Value>(Value::from_float(m.value()));
     }
     case Op::Div:
+    case Op::Pow:
         break;
     }
-    return std::nullopt;
-}
-
-std::optional<Result<Value>> handovers(const Value& a, const Value& b, const char* sym) {
-    if (auto r = pympf::mpf_binary_op(a, b, sym)) return r;
-    if (auto r = pysym::binary_op(a, b, sym)) return r;
     return std::nullopt;
 }
 
@@ -383,17 +385,22 @@ Result<double> float_mod(double x, double y) {
 
 // ---- Operators --------------------------------------------------------------
 
+std::string_view op_symbol(Op op) {
+    static constexpr std::string_view kSymbols[] = {"+", "-", "*", "/", "%", "**"};
+    return kSymbols[static_cast<std::size_t>(op)];
+}
+
 namespace detail {
 
 Result<Value> op_add_slow(const Value& a, const Value& b) {
-    if (auto r = handovers(a, b, "+")) return std::move(*r);
+    if (auto r = payload_binary(a, b, Op::Add)) return std::move(*r);
     if (auto r = numeric_steps(Op::Add, a, b)) return std::move(*r);
     if (auto r = float_step(Op::Add, a, b)) return std::move(*r);
     return concat(a, b);
 }
 
 Result<Value> op_sub_slow(const Value& a, const Value& b) {
-    if (auto r = handovers(a, b, "-")) return std::move(*r);
+    if (auto r = payload_binary(a, b, Op::Sub)) return std::move(*r);
     auto is_ls = [](const Value& v) { return v.is(Kind::List) || v.is(Kind::Set); };
     if (is_ls(a) && is_ls(b)) return list_set_difference(a, b);
     if (auto r = numeric_steps(Op::Sub, a, b)) return std::move(*r);
@@ -402,7 +409,7 @@ Result<Value> op_sub_slow(const Value& a, const Value& b) {
 }
 
 Result<Value> op_mul_slow(const Value& a, const Value& b) {
-    if (auto r = handovers(a, b, "*")) return std::move(*r);
+    if (auto r = payload_binary(a, b, Op::Mul)) return std::move(*r);
     if (auto r = numeric_steps(Op::Mul, a, b)) return std::move(*r);
     if (auto r = repetition(a, b)) return std::move(*r);
     if (auto r = float_step(Op::Mul, a, b)) return std::move(*r);
@@ -410,7 +417,7 @@ Result<Value> op_mul_slow(const Value& a, const Value& b) {
 }
 
 Result<Value> op_truediv_slow(const Value& a, const Value& b) {
-    if (auto r = handovers(a, b, "/")) return std::move(*r);
+    if (auto r = payload_binary(a, b, Op::Div)) return std::move(*r);
     if (auto r = numeric_steps(Op::Div, a, b)) return std::move(*r);
     if ((a.is(Kind::BigInt) || b.is(Kind::BigInt)) && is_exact_int(a) && is_exact_int(b)) {
         return exact_quotient(a, b);
@@ -454,7 +461,8 @@ Result<Value> op_neg(const Value& a) {
     case Kind::Poly:
         return poly_negation(*a.as_poly());
     case Kind::Mpf:
-        return pympf::mpf_negate(a);
+        if (auto negate = payload_ops(Kind::Mpf).negate) return negate(a);
+        break;
     case Kind::None:
     case Kind::Str:
     case Kind::List:

@@ -19,6 +19,12 @@ namespace py {
 inline constexpr std::uint64_t kMaxIntBits = 4194304;
 inline constexpr std::uint64_t kMaxSequence = std::uint64_t{1} << 28;
 
+// The binary operators, as the runtime names them to the owners of payloads
+// (runtime/py_payload.h).
+enum class Op : std::uint8_t { Add, Sub, Mul, Div, Mod, Pow };
+// The operator's symbol: "+", "-", "*", "/", "%" or "**".
+std::string_view op_symbol(Op op);
+
 namespace detail {
 // Int or Float: the pairs that end in the float step of every operator.
 inline bool int_or_float(const Value& v) { return v.is(Kind::Float) || v.is(Kind::Int); }

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "runtime/py_convert.h"
-#include "runtime/py_handover.h"
+#include "runtime/py_payload.h"
 #include "runtime/py_iter.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
@@ -140,7 +140,9 @@ bool is_float_inf(const Value& v, double& f) {
 }  // namespace
 
 std::optional<Ordering> mpf_compare(const Value& a, const Value& b) {
-    auto c = pympf::mpf_compare_values(a, b);
+    auto compare = payload_ops(Kind::Mpf).compare;
+    if (compare == nullptr) return std::nullopt;
+    auto c = compare(a, b);
     if (!c) return std::nullopt;
     return from_int(*c);
 }
@@ -245,8 +247,9 @@ bool eq(const Value& a, const Value& b) {
 Result<Ordering> compare(const Value& a, const Value& b) {
     // 1. Small integers.
     if (a.is_small_int() && b.is_small_int()) return cmp3(a.as_small_int(), b.as_small_int());
-    // 2. Mpf.
+    // 2. Mpf (no order at all while its owner has not registered one).
     if (a.is(Kind::Mpf) || b.is(Kind::Mpf)) {
+        if (payload_ops(Kind::Mpf).compare == nullptr) return fail(not_supported());
         auto o = mpf_compare(a, b);
         if (!o) return fail(PyError::unsupported("nan or not a number"));
         return *o;
@@ -308,7 +311,7 @@ Result<bool> ordered_op(const Value& a, const Value& b, LtOp op) {
     // is simply not less. <= with a real-number partner compares the same way,
     // so the two operators agree (rounding both to doubles would make m <= 1.0
     // true while 1.0 < m is true too); other partners go through compare.
-    if (a.is(Kind::Mpf) || b.is(Kind::Mpf)) {
+    if ((a.is(Kind::Mpf) || b.is(Kind::Mpf)) && payload_ops(Kind::Mpf).compare != nullptr) {
         const Value& other = a.is(Kind::Mpf) ? b : a;
         const bool real = is_small_real(other) || other.is(Kind::BigInt) ||
                           other.is(Kind::Fraction) || other.is(Kind::Mpf);

@@ -12,7 +12,7 @@
 #include "runtime/py_float_text.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_detail.h"
-#include "runtime/py_handover.h"
+#include "runtime/py_payload.h"
 #include "runtime/py_text.h"
 #include "runtime/pyfrac.h"
 #include "exact/sym.h"
@@ -133,7 +133,8 @@ Result<double> to_float_slow(const Value& v) {
         return d.value();
     }
     case Kind::Mpf:
-        return pympf::mpf_value_to_f64(v);
+        if (auto to_f64 = payload_ops(Kind::Mpf).to_f64) return to_f64(v);
+        break;
     case Kind::None:
     case Kind::Complex:
     case Kind::Str:
@@ -308,19 +309,14 @@ Result<Value> builtin_abs(const Value& v) {
         return int_from_bigint(sym::BigInt(abs(v.as_bigint())));
     case Kind::Float:
         return Value::from_float(std::fabs(v.as_float()));
-    case Kind::Complex: {
-        ComplexPair c = v.as_complex_pair();
-        if (std::isinf(c.re) || std::isinf(c.im)) return Value::from_float(INFINITY);
-        if (std::isnan(c.re) || std::isnan(c.im)) return Value::from_float(NAN);
-        double parts[2] = {std::fabs(c.re), std::fabs(c.im)};
-        double r = pymath::vector_norm(parts, 2, false, parts[0] > parts[1] ? parts[0] : parts[1]);
-        if (std::isinf(r)) return fail(PyError::overflow());
-        return Value::from_float(r);
-    }
+    case Kind::Complex:
+    case Kind::Mpf:
+        // The accurate complex norm (cmath's) and the multiprecision sign
+        // change belong to the numeric layer.
+        if (auto absolute = payload_ops(v.kind()).absolute) return absolute(v);
+        break;
     case Kind::Fraction:
         return new_fraction(sym::Rational(abs(v.as_fraction())));
-    case Kind::Mpf:
-        return pympf::mpf_absolute(v);
     case Kind::None:
     case Kind::Str:
     case Kind::List:

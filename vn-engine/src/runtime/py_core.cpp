@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "runtime/py.h"
-#include "runtime/py_handover.h"
+#include "runtime/py_payload.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
 
@@ -231,7 +231,8 @@ bool truthy(const Value& v) {
     case Kind::Poly:
         return !v.as_poly()->coeffs.empty();
     case Kind::Mpf:
-        return !pympf::mpf_value_is_zero(v);
+        if (auto truthy = payload_ops(Kind::Mpf).truthy) return truthy(v);
+        return true;
     }
     return true;
 }

@@ -7,7 +7,7 @@
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_detail.h"
-#include "runtime/py_handover.h"
+#include "runtime/py_payload.h"
 #include "runtime/py_text.h"
 
 namespace py {
@@ -121,7 +121,8 @@ Result<Value> get_item(const Value& c, const Value& key) {
         return fail(PyError::key(repr(key)));
     }
     case Kind::Match:
-        return pyre::match_item(c, key);
+        if (auto item = payload_ops(Kind::Match).item) return item(c, key);
+        break;
     case Kind::None:
     case Kind::Bool:
     case Kind::Int:

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "runtime/py_convert.h"
-#include "runtime/py_handover.h"
+#include "runtime/py_payload.h"
 #include "runtime/py_text.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
@@ -96,7 +96,8 @@ json::Value to_json(const Value& v) {
     case Kind::Poly:
         return json::Value::string(sym::expr_to_string(sym::poly_to_expr(*v.as_poly())));
     case Kind::Mpf:
-        return float_json(pympf::mpf_value_to_f64(v));
+        if (auto to_f64 = payload_ops(Kind::Mpf).to_f64) return float_json(to_f64(v));
+        return json::Value::null();
     }
     return json::Value::null();
 }

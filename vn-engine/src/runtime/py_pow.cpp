@@ -3,7 +3,7 @@
 
 #include "runtime/py_arith.h"
 #include "runtime/py_convert.h"
-#include "runtime/py_handover.h"
+#include "runtime/py_payload.h"
 
 namespace py {
 
@@ -11,8 +11,10 @@ namespace {
 
 PyError beyond_64() { return PyError::unsupported("an integer beyond 64 bits"); }
 
+// An Mpf counts only when its owner has registered its nearest double.
 bool float_convertible(const Value& v) {
-    return v.is_small_int() || v.is(Kind::BigInt) || v.is(Kind::Float) || v.is(Kind::Mpf);
+    return v.is_small_int() || v.is(Kind::BigInt) || v.is(Kind::Float) ||
+           (v.is(Kind::Mpf) && payload_ops(Kind::Mpf).to_f64 != nullptr);
 }
 
 Result<Value> float_step(const Value& a, const Value& b) {
@@ -167,8 +169,7 @@ Result<ComplexPair> complex_pow(ComplexPair z, ComplexPair w) {
 
 Result<Value> op_pow(const Value& a, const Value& b) {
     // 1-2. Hand-overs.
-    if (auto r = pympf::mpf_binary_op(a, b, "**")) return std::move(*r);
-    if (auto r = pysym::binary_op(a, b, "**")) return std::move(*r);
+    if (auto r = payload_binary(a, b, Op::Pow)) return std::move(*r);
     // 3. Complex.
     if (auto p = complex_pair(a, b)) {
         VN_TRY(ComplexPair c, complex_pow(p->first, p->second));

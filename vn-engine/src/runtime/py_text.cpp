@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "base/num.h"
-#include "runtime/py_handover.h"
+#include "runtime/py_payload.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym_print.h"
 
@@ -22,15 +22,6 @@ std::string bits_text(const sym::BigInt& n) {
 
 std::string rational_text(const sym::Rational& q, const char* sep) {
     return q.get_num().get_str() + sep + q.get_den().get_str();
-}
-
-std::size_t chars_before(std::string_view s, std::size_t byte_off) {
-    byte_off = std::min(byte_off, s.size());
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < byte_off; ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
-    }
-    return n;
 }
 
 std::string complex_repr(ComplexPair c) {
@@ -110,19 +101,10 @@ std::string dict_repr(py::Dict& d) {
     return out + "}";
 }
 
-std::string match_repr(const Value& m) {
-    const std::string_view subject = pyre::match_subject(m);
-    const auto span0 = pyre::match_span0(m);
-    std::size_t s = 0, e = 0;
-    std::string text = "''";
-    if (span0) {
-        auto [bs, be] = *span0;
-        s = chars_before(subject, bs);
-        e = chars_before(subject, be);
-        if (bs <= be && be <= subject.size()) text = repr_str(subject.substr(bs, be - bs));
-    }
-    return "<re.Match object; span=(" + std::to_string(s) + ", " + std::to_string(e) +
-           "), match=" + text + ">";
+// The repr of a value whose payload's owner gives it, else "<{type}>".
+std::string payload_repr(const Value& v) {
+    if (auto r = payload_ops(v.kind()).repr) return r(v);
+    return "<" + std::string(type_name(v)) + ">";
 }
 
 }  // namespace
@@ -204,16 +186,15 @@ std::string repr(const Value& v) {
     case Kind::Function:
         return "<function>";
     case Kind::Regex:
-        return "re.compile(" + repr_str(pyre::pattern_text(v)) + ")";
     case Kind::Match:
-        return match_repr(v);
+        return payload_repr(v);
     case Kind::Expr:
         return sym::expr_to_string(*v.as_expr());
     case Kind::Poly:
         return "Poly(" + sym::expr_to_string(sym::poly_to_expr(*v.as_poly())) + ", " +
                v.as_poly()->gen + ", domain='QQ')";
     case Kind::Mpf:
-        return "mpf('" + num::float_repr(pympf::mpf_value_to_f64(v)) + "')";
+        return payload_repr(v);
     }
     return {};
 }

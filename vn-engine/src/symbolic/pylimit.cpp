@@ -58,9 +58,7 @@ SeriesResult sum_rule(const Series& a, const Series& b) {
 }  // namespace
 
 SeriesResult expand_series(const ExprRef& e, std::string_view var, const Series& var_series) {
-    std::vector<std::string> symbols;
-    sym::collect_symbols(*e, symbols);
-    if (std::find(symbols.begin(), symbols.end(), var) == symbols.end()) return constant_series(e);
+    if (!pysym::has_symbol(*e, var)) return constant_series(e);
     switch (e->kind()) {
     case sym::ExprKind::Symbol:
         return var_series;

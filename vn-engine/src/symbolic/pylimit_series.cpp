@@ -17,6 +17,7 @@
 #include "exact/sym_diff.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
+#include "exact/sym_walk.h"
 #include "symbolic/symparse.h"
 
 namespace pylimit {
@@ -165,30 +166,8 @@ std::optional<std::pair<Rational, ExprRef>> leading_term(const Series& s) {
 }
 
 ExprRef substitute(const ExprRef& e, std::string_view name, const ExprRef& replacement) {
-    switch (e->kind()) {
-    case sym::ExprKind::Symbol:
-        return e->name() == name ? replacement : e;
-    case sym::ExprKind::Add:
-    case sym::ExprKind::Mul: {
-        sym::ExprList parts;
-        parts.reserve(e->children().size());
-        for (const ExprRef& c : e->children()) parts.push_back(substitute(c, name, replacement));
-        return e->is(sym::ExprKind::Add) ? sym::expr_add_many(std::move(parts))
-                                         : sym::expr_mul_many(std::move(parts));
-    }
-    case sym::ExprKind::Pow:
-        return sym::expr_pow(substitute(e->base(), name, replacement),
-                             substitute(e->exponent(), name, replacement));
-    case sym::ExprKind::Function:
-        return sym::apply_function(e->func(), substitute(e->arg(), name, replacement));
-    case sym::ExprKind::Number:
-    case sym::ExprKind::Pi:
-    case sym::ExprKind::E:
-    case sym::ExprKind::ComplexInfinity:
-    case sym::ExprKind::NaN:
-        return e;
-    }
-    return e;
+    if (e->is(sym::ExprKind::Symbol)) return e->name() == name ? replacement : e;
+    return sym::map_children(e, [&](const ExprRef& c) { return substitute(c, name, replacement); });
 }
 
 void sort_series_terms(std::vector<std::pair<Rational, ExprRef>>& terms) {
@@ -527,73 +506,91 @@ ExprRef half_pi_times(std::int32_t s) {
 
 }  // namespace
 
+namespace {
+
+// The series rules of the function table's series column.
+enum class SeriesRule : std::uint8_t {
+    exponential,         // exp_series
+    logarithm,           // log_series
+    oscillating,         // sin, cos: a growing argument oscillates
+    arctangent,          // tends to sign * pi/2
+    hyperbolic_sine,     // grows like its argument's exponential, with its sign
+    hyperbolic_cosine,   // grows like an exponential
+    hyperbolic_tangent,  // tends to the sign
+    absolute,            // the argument's series with its leading sign dropped
+    taylor,              // a Taylor expansion about a finite value only
+};
+
+SeriesRule series_rule(sym::FuncKind f) {
+    switch (f) {
+#define VN_FUNCTION(id, name, code, pack, at_zoo, rules, domain, numerator, denominator, mp, \
+                    derivative, jet, series, ...)                                            \
+    case sym::FuncKind::id:                                                                  \
+        return SeriesRule::series;
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
+    }
+    return SeriesRule::taylor;
+}
+
+}  // namespace
+
 SeriesResult function_series(sym::FuncKind f, const Series& s) {
-    using K = sym::FuncKind;
-    if (f == K::exp) return exp_series(s);
-    if (f == K::log) return log_series(s);
+    using R = SeriesRule;
+    const SeriesRule rule = series_rule(f);
+    if (rule == R::exponential) return exp_series(s);
+    if (rule == R::logarithm) return log_series(s);
     switch (s.state) {
     case Series::State::ExponentiallySmall: {
         VN_TRY(Series r, taylor_compose(f, sym::zero(), Series{}));
         return small_dropped(std::move(r));
     }
     case Series::State::ExponentiallyLarge:
-        switch (f) {
-        case K::sin:
-        case K::cos:
+        switch (rule) {
+        case R::oscillating:
             return Series::oscillating();
-        case K::atan:
+        case R::arctangent:
             return small_dropped(constant_series(half_pi_times(s.sign)));
-        case K::sinh:
+        case R::hyperbolic_sine:
             return s;
-        case K::cosh:
-        case K::Abs:
+        case R::hyperbolic_cosine:
+        case R::absolute:
             return Series::exp_large(1);
-        case K::tanh:
+        case R::hyperbolic_tangent:
             return small_dropped(constant_series(sym::make_int(s.sign)));
-        case K::tan:
-        case K::sec:
-        case K::csc:
-        case K::cot:
-        case K::asin:
-        case K::acos:
-        case K::exp:
-        case K::log:
+        case R::exponential:
+        case R::logarithm:
+        case R::taylor:
             break;
         }
         return refuse("this function of an exponentially large argument");
     case Series::State::Oscillating:
-        if (f == K::Abs) return Series::oscillating();
+        if (rule == R::absolute) return Series::oscillating();
         return refuse("a function of an oscillating value");
     case Series::State::Terms:
         break;
     }
     if (!s.terms.empty() && s.terms.begin()->first < 0) {
         VN_TRY(std::int32_t w, coefficient_sign(s.terms.begin()->second));
-        switch (f) {
-        case K::sin:
-        case K::cos:
+        switch (rule) {
+        case R::oscillating:
             return Series::oscillating();
-        case K::atan: {
-            VN_TRY(Series R, reciprocal_series(s));
-            VN_TRY(Series A, taylor_compose(K::atan, sym::zero(), R));
+        case R::arctangent: {
+            VN_TRY(Series R1, reciprocal_series(s));
+            VN_TRY(Series A, taylor_compose(f, sym::zero(), R1));
             return add_series(constant_series(half_pi_times(w)), neg_series(A));
         }
-        case K::sinh:
+        case R::hyperbolic_sine:
             return Series::exp_large(w);
-        case K::cosh:
+        case R::hyperbolic_cosine:
             return Series::exp_large(1);
-        case K::tanh:
+        case R::hyperbolic_tangent:
             return small_dropped(constant_series(sym::make_int(w)));
-        case K::Abs:
+        case R::absolute:
             return w < 1 ? neg_series(s) : s;
-        case K::tan:
-        case K::sec:
-        case K::csc:
-        case K::cot:
-        case K::asin:
-        case K::acos:
-        case K::exp:
-        case K::log:
+        case R::exponential:
+        case R::logarithm:
+        case R::taylor:
             break;
         }
         return refuse("this function of a growing argument");
@@ -601,7 +598,7 @@ SeriesResult function_series(sym::FuncKind f, const Series& s) {
     if (s.terms.empty() && s.order && *s.order <= 0) {
         return refuse("an argument known only to a non-positive order");
     }
-    if (f == K::Abs) {
+    if (rule == R::absolute) {
         auto lead = leading_term(s);
         if (!lead) return refuse("Abs of a vanishing value");
         VN_TRY(std::int32_t w, coefficient_sign(lead->second));

@@ -162,6 +162,56 @@ Mpf quotient(const Mpf& a, const Mpf& b, std::uint64_t W) {
     return r;
 }
 
+// The parts a trigonometric function is a quotient of.
+enum class Part : std::uint8_t { unity, sine, cosine };
+
+Mpf part_of(Part p, const Mpf& x, std::uint64_t W) {
+    if (p == Part::sine) return sine_or_cosine(x, W, 0);
+    if (p == Part::cosine) return sine_or_cosine(x, W, 1);
+    return one_at(W);
+}
+
+// numerator(x) / denominator(x); a zero denominator is a pole. The
+// denominator is formed first.
+MpResult mp_quotient(const Mpf& x, std::uint64_t W, Part numerator, Part denominator) {
+    Mpf d = part_of(denominator, x, W);
+    if (d.is_zero()) return vn::Err{EvalFailure::ZeroDivision};
+    return quotient(part_of(numerator, x, W), d, W);
+}
+
+// asin and acos: NotReal beyond 1 in size (read as a double, so an infinity is
+// NotReal and NaN passes).
+MpResult mp_unit_interval(MpfrFn f, const Mpf& x, std::uint64_t W) {
+    if (std::fabs(mpf_to_f64(x)) > 1.0) return vn::Err{EvalFailure::NotReal};
+    return library(f, x, W);
+}
+
+Mpf mp_exp(const Mpf& x, std::uint64_t W) {
+    Mpf r = exp_fixed_point(x, W, mp_constants());
+    Mpf out(W);
+    mpfr_set(out.raw(), r.raw(), MPFR_RNDN);
+    return out;
+}
+
+// log: NaN gives NaN, +inf gives +inf, a zero gives -inf; -inf and negative
+// numbers are NotReal.
+MpResult mp_log(const Mpf& x, std::uint64_t W) {
+    Mpf r(W);
+    if (x.is_nan()) return r;
+    if (x.is_inf()) {
+        if (x.negative()) return vn::Err{EvalFailure::NotReal};
+        mpfr_set_inf(r.raw(), 1);
+        return r;
+    }
+    if (x.is_zero()) {
+        mpfr_set_inf(r.raw(), -1);
+        return r;
+    }
+    if (mpfr_sgn(x.raw()) < 0) return vn::Err{EvalFailure::NotReal};
+    mpfr_log(r.raw(), x.raw(), MPFR_RNDN);
+    return r;
+}
+
 }  // namespace
 
 Mpf cached_e(std::uint64_t prec) {
@@ -184,58 +234,13 @@ Mpf mp_pow(const Mpf& x, const Mpf& y) {
 
 vn::Result<Mpf, EvalFailure> apply_function_mp(sym::FuncKind f, const Mpf& x) {
     const std::uint64_t W = working_precision();
+    constexpr Part unity = Part::unity, sine = Part::sine, cosine = Part::cosine;
     switch (f) {
-    case sym::FuncKind::sin:
-        return sine_or_cosine(x, W, 0);
-    case sym::FuncKind::cos:
-        return sine_or_cosine(x, W, 1);
-    case sym::FuncKind::tan:
-        return library(mpfr_tan, x, W);
-    case sym::FuncKind::sec:
-        return quotient(one_at(W), sine_or_cosine(x, W, 1), W);
-    case sym::FuncKind::csc:
-    case sym::FuncKind::cot: {
-        Mpf s = sine_or_cosine(x, W, 0);
-        if (s.is_zero()) return vn::Err{EvalFailure::ZeroDivision};
-        if (f == sym::FuncKind::csc) return quotient(one_at(W), s, W);
-        return quotient(sine_or_cosine(x, W, 1), s, W);
-    }
-    case sym::FuncKind::asin:
-    case sym::FuncKind::acos:
-        if (std::fabs(mpf_to_f64(x)) > 1.0) return vn::Err{EvalFailure::NotReal};
-        return library(f == sym::FuncKind::asin ? mpfr_asin : mpfr_acos, x, W);
-    case sym::FuncKind::atan:
-        return library(mpfr_atan, x, W);
-    case sym::FuncKind::sinh:
-        return library(mpfr_sinh, x, W);
-    case sym::FuncKind::cosh:
-        return library(mpfr_cosh, x, W);
-    case sym::FuncKind::tanh:
-        return library(mpfr_tanh, x, W);
-    case sym::FuncKind::exp: {
-        Mpf r = exp_fixed_point(x, W, mp_constants());
-        Mpf out(W);
-        mpfr_set(out.raw(), r.raw(), MPFR_RNDN);
-        return out;
-    }
-    case sym::FuncKind::log: {
-        Mpf r(W);
-        if (x.is_nan()) return r;
-        if (x.is_inf()) {
-            if (x.negative()) return vn::Err{EvalFailure::NotReal};
-            mpfr_set_inf(r.raw(), 1);
-            return r;
-        }
-        if (x.is_zero()) {
-            mpfr_set_inf(r.raw(), -1);
-            return r;
-        }
-        if (mpfr_sgn(x.raw()) < 0) return vn::Err{EvalFailure::NotReal};
-        mpfr_log(r.raw(), x.raw(), MPFR_RNDN);
-        return r;
-    }
-    case sym::FuncKind::Abs:
-        return library(mpfr_abs, x, W);
+#define VN_FUNCTION(id, name, code, pack, at_zoo, rules, domain, numerator, denominator, mp, ...) \
+    case sym::FuncKind::id:                                                                       \
+        return mp;
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
     }
     return vn::Err{EvalFailure::Undefined};
 }

@@ -2,10 +2,13 @@
 #include "symbolic/pysym.h"
 
 #include "runtime/py_compare.h"
+#include "runtime/py_payload.h"
+#include "symbolic/pysym_compile.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_print.h"
+#include "exact/sym_walk.h"
 
 namespace pysym {
 
@@ -16,13 +19,21 @@ using py::Value;
 
 // The expression operation of an operator on two expressions. An exact power
 // beyond the size rule is an overflow, not a giant number.
-py::Result<Value> expr_operation(const sym::ExprRef& a, const sym::ExprRef& b,
-                                 std::string_view op) {
+py::Result<Value> expr_operation(const sym::ExprRef& a, const sym::ExprRef& b, py::Op op) {
     auto built = sym::build_checked([&]() -> sym::ExprRef {
-        if (op == "+") return expr_add(a, b);
-        if (op == "-") return expr_sub(a, b);
-        if (op == "*") return sym::expr_mul(a, b);
-        if (op == "/") return sym::is_zero(b) ? sym::zoo() : sym::expr_div(a, b);
+        switch (op) {
+        case py::Op::Add:
+            return expr_add(a, b);
+        case py::Op::Sub:
+            return expr_sub(a, b);
+        case py::Op::Mul:
+            return sym::expr_mul(a, b);
+        case py::Op::Div:
+            return sym::is_zero(b) ? sym::zoo() : sym::expr_div(a, b);
+        case py::Op::Pow:
+        case py::Op::Mod:  // not offered (binary_op declines it)
+            break;
+        }
         return sym::expr_pow(a, b);
     });
     if (!built.ok()) {
@@ -33,9 +44,9 @@ py::Result<Value> expr_operation(const sym::ExprRef& a, const sym::ExprRef& b,
 
 Value poly_result(Poly p) { return Value::from_poly(vn::make_rc<const Poly>(std::move(p))); }
 
-std::optional<py::Result<Value>> poly_branch(const Value& a, const Value& b, std::string_view op) {
+std::optional<py::Result<Value>> poly_branch(const Value& a, const Value& b, py::Op op) {
     const std::string& gen = a.is(Kind::Poly) ? a.as_poly()->gen : b.as_poly()->gen;
-    if (op == "+" || op == "-" || op == "*") {
+    if (op == py::Op::Add || op == py::Op::Sub || op == py::Op::Mul) {
         // Two polynomials in different generators have no common polynomial
         // form; combining their coefficients would silently mix variables.
         if (a.is(Kind::Poly) && b.is(Kind::Poly) && a.as_poly()->gen != b.as_poly()->gen) {
@@ -46,11 +57,12 @@ std::optional<py::Result<Value>> poly_branch(const Value& a, const Value& b, std
         std::optional<Poly> l = value_to_poly(a, gen);
         std::optional<Poly> r = l ? value_to_poly(b, gen) : std::nullopt;
         if (l && r) {
-            if (op == "+") return py::Result<Value>(poly_result(poly_add(*l, r->coeffs)));
-            if (op == "-") return py::Result<Value>(poly_result(poly_add(*l, poly_neg(*r).coeffs)));
+            if (op == py::Op::Add) return py::Result<Value>(poly_result(poly_add(*l, r->coeffs)));
+            if (op == py::Op::Sub)
+                return py::Result<Value>(poly_result(poly_add(*l, poly_neg(*r).coeffs)));
             return py::Result<Value>(poly_result(poly_mul(*l, r->coeffs)));
         }
-    } else if (op != "/" && a.is(Kind::Poly) && !a.as_poly()->exprs) {
+    } else if (op == py::Op::Pow && a.is(Kind::Poly) && !a.as_poly()->exprs) {
         std::optional<sym::ExprRef> e = py::to_exact(b);
         if (e && (*e)->is_number() && sym::is_integer((*e)->number()) && sgn((*e)->number()) >= 0 &&
             (*e)->number() <= 512) {
@@ -67,12 +79,13 @@ std::optional<py::Result<Value>> poly_branch(const Value& a, const Value& b, std
 
 }  // namespace
 
-std::optional<py::Result<Value>> binary_op(const Value& a, const Value& b, std::string_view op) {
+std::optional<py::Result<Value>> binary_op(const Value& a, const Value& b, py::Op op) {
+    if (op == py::Op::Mod) return std::nullopt;
     if (a.is(Kind::Poly) || b.is(Kind::Poly)) return poly_branch(a, b, op);
     if (!a.is(Kind::Expr) && !b.is(Kind::Expr)) return std::nullopt;
     std::optional<sym::ExprRef> x = py::to_exact(a);
     std::optional<sym::ExprRef> y = py::to_exact(b);
-    if (!x || !y) return py::Result<Value>(py::fail(py::unsupported_operand(op)));
+    if (!x || !y) return py::Result<Value>(py::fail(py::unsupported_operand(py::op_symbol(op))));
     return expr_operation(*x, *y, op);
 }
 
@@ -195,12 +208,16 @@ py::Result<Poly> expect_poly(const Value& v) {
 }
 
 bool has_symbol(const sym::Expr& e, std::string_view name) {
-    std::vector<std::string> names;
-    sym::collect_symbols(e, names);
-    for (const std::string& n : names) {
-        if (n == name) return true;
-    }
-    return false;
+    return sym::any_node(
+        e, [&](const sym::Expr& n) { return n.is(sym::ExprKind::Symbol) && n.name() == name; });
+}
+
+void register_operations() {
+    py::PayloadOps ops;
+    ops.binary = binary_op;
+    py::register_payload_ops(Kind::Expr, ops);
+    py::register_payload_ops(Kind::Poly, ops);
+    install_diff_services();
 }
 
 py::PyError type_error(std::string_view text) { return py::PyError::type(std::string(text)); }

@@ -9,15 +9,21 @@
 #include <string_view>
 
 #include "runtime/py.h"
-#include "runtime/py_handover.h"
+#include "runtime/py_arith.h"
 #include "exact/pysym_poly.h"
 #include "base/result.h"
 #include "exact/sym.h"
 
 namespace pysym {
 
-// binary_op (the runtime's + - * / ** on expressions and polynomials) is
-// declared in runtime/py_handover.h.
+// a op b for + - * / ** when either operand is an Expr or a Poly: a Poly value
+// when both operands read as polynomials in the Poly's generator (+, -, *,
+// and ** by an integer 0..512), otherwise an Expr value. Nothing (not
+// handled) when neither operand is symbolic, and for %. Errors: Type
+// "unsupported operand for {}" (an Expr with a non-number), Type "cannot use
+// {} as an expression" (a Poly with a non-number), Type "polynomials in
+// different generators {} and {}" (two polynomials in different generators).
+std::optional<py::Result<py::Value>> binary_op(const py::Value& a, const py::Value& b, py::Op op);
 
 // The value as an expression: a Poly as its sum of terms, exact numbers and
 // finite floats exactly, an Expr itself. Error: Type "cannot use {} as an
@@ -54,5 +60,10 @@ bool has_symbol(const sym::Expr& e, std::string_view name);
 // Type and Unsupported errors carrying the text.
 py::PyError type_error(std::string_view text);
 py::PyError unsupported_error(std::string_view text);
+
+// Fills the value runtime's slots for Expr and Poly values with binary_op and
+// hands the numeric library's diff its symbolic services
+// (install_diff_services); engine::start calls it.
+void register_operations();
 
 }  // namespace pysym

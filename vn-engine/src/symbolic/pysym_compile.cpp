@@ -1,8 +1,7 @@
 // Compiled expressions and the float evaluators behind them.
 //
 // Sections:
-//   [Scalar rules]   the per-node rules of the plain and the guarded evaluator
-//   [Tree walks]     eval_f64_plain, eval_f64_accurate, find_undefined_node
+//   [Tree walks]     eval_f64_accurate (the core's Guarded mode), find_undefined_node
 //   [Programs]       the flattened postfix form and its interpreter
 //   [Functions]      CompiledFunction, the call, the per-thread table
 //   [Diff services]  the derivative of a compiled function for the numeric diff
@@ -13,7 +12,6 @@
 #include <climits>
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 #include "runtime/py_builtins.h"
 #include "runtime/py_convert.h"
@@ -23,263 +21,49 @@
 #include "symbolic/pympf_eval.h"
 #include "exact/sym_diff.h"
 #include "exact/sym_rational.h"
+#include "exact/sym_walk.h"
 
 namespace pysym {
-
-// ---------------------------------------------------------------- [Scalar rules]
-
-namespace {
-
-using F64 = vn::Result<double, EvalFailure>;
-
-// An exact integer exponent as the evaluators use it: saturated to 32 bits.
-std::int32_t saturate_i32(const sym::Rational& q) {
-    if (q > INT32_MAX) return INT32_MAX;
-    if (q < INT32_MIN) return INT32_MIN;
-    return static_cast<std::int32_t>(q.get_num().get_si());
-}
-
-F64 pow_int(double b, std::int32_t n, FloatMode mode) {
-    if (b == 0.0 && n < 0) return vn::Err{EvalFailure::ZeroDivision};
-    if (mode == FloatMode::Guarded) {
-        double r = std::pow(b, static_cast<double>(n));
-        if (std::isinf(r) && std::isfinite(b)) return vn::Err{EvalFailure::Overflow};
-        return r;
-    }
-    std::uint64_t k = n < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(n))
-                            : static_cast<std::uint64_t>(n);
-    double result = 1.0, p = b;
-    while (k != 0) {
-        if (k & 1) result *= p;
-        k >>= 1;
-        if (k != 0) p *= p;
-    }
-    return n < 0 ? 1.0 / result : result;
-}
-
-F64 pow_half(double b, FloatMode mode) {
-    if (b < 0.0)
-        return vn::Err{mode == FloatMode::Plain ? EvalFailure::NotReal : EvalFailure::Undefined};
-    return std::sqrt(b);
-}
-
-F64 pow_general(double b, double e, FloatMode mode) {
-    if (b == 0.0 && e < 0.0) return vn::Err{EvalFailure::ZeroDivision};
-    if (b < 0.0 && std::isfinite(e) && std::trunc(e) != e) {
-        return vn::Err{mode == FloatMode::Plain ? EvalFailure::NotReal : EvalFailure::Undefined};
-    }
-    double r = std::pow(b, e);
-    if (mode == FloatMode::Guarded && std::isinf(r) && std::isfinite(b) && std::isfinite(e)) {
-        return vn::Err{EvalFailure::Overflow};
-    }
-    return r;
-}
-
-F64 apply_plain(sym::FuncKind f, double x) {
-    switch (f) {
-    case sym::FuncKind::sin:
-        return std::sin(x);
-    case sym::FuncKind::cos:
-        return std::cos(x);
-    case sym::FuncKind::tan:
-        return std::tan(x);
-    case sym::FuncKind::sec:
-        return 1.0 / std::cos(x);
-    case sym::FuncKind::csc: {
-        double s = std::sin(x);
-        if (s == 0.0) return vn::Err{EvalFailure::ZeroDivision};
-        return 1.0 / s;
-    }
-    case sym::FuncKind::cot: {
-        double s = std::sin(x);
-        if (s == 0.0) return vn::Err{EvalFailure::ZeroDivision};
-        return std::cos(x) / s;
-    }
-    case sym::FuncKind::asin:
-        if (std::fabs(x) > 1.0) return vn::Err{EvalFailure::NotReal};
-        return std::asin(x);
-    case sym::FuncKind::acos:
-        if (std::fabs(x) > 1.0) return vn::Err{EvalFailure::NotReal};
-        return std::acos(x);
-    case sym::FuncKind::atan:
-        return std::atan(x);
-    case sym::FuncKind::sinh:
-        return std::sinh(x);
-    case sym::FuncKind::cosh:
-        return std::cosh(x);
-    case sym::FuncKind::tanh:
-        return std::tanh(x);
-    case sym::FuncKind::exp:
-        return std::exp(x);
-    case sym::FuncKind::log:
-        if (x < 0.0) return vn::Err{EvalFailure::NotReal};
-        if (x == 0.0) return -HUGE_VAL;
-        return std::log(x);
-    case sym::FuncKind::Abs:
-        return std::fabs(x);
-    }
-    return vn::Err{EvalFailure::Undefined};
-}
-
-F64 apply_guarded(sym::FuncKind f, double x) {
-    switch (f) {
-    case sym::FuncKind::sin:
-    case sym::FuncKind::cos:
-    case sym::FuncKind::tan:
-        if (std::isinf(x)) return vn::Err{EvalFailure::Undefined};
-        return f == sym::FuncKind::sin   ? std::sin(x)
-               : f == sym::FuncKind::cos ? std::cos(x)
-                                         : std::tan(x);
-    case sym::FuncKind::sec: {
-        if (std::isinf(x)) return vn::Err{EvalFailure::Undefined};
-        double c = std::cos(x);
-        if (c == 0.0) return vn::Err{EvalFailure::ZeroDivision};
-        return 1.0 / c;
-    }
-    case sym::FuncKind::csc:
-    case sym::FuncKind::cot: {
-        if (std::isinf(x)) return vn::Err{EvalFailure::Undefined};
-        double s = std::sin(x);
-        if (s == 0.0) return vn::Err{EvalFailure::ZeroDivision};
-        return f == sym::FuncKind::csc ? 1.0 / s : std::cos(x) / s;
-    }
-    case sym::FuncKind::asin:
-    case sym::FuncKind::acos:
-        if (std::fabs(x) > 1.0) return vn::Err{EvalFailure::Undefined};
-        return f == sym::FuncKind::asin ? std::asin(x) : std::acos(x);
-    case sym::FuncKind::atan:
-        return std::atan(x);
-    case sym::FuncKind::tanh:
-        return std::tanh(x);
-    case sym::FuncKind::sinh:
-    case sym::FuncKind::cosh:
-    case sym::FuncKind::exp: {
-        double r = f == sym::FuncKind::sinh   ? std::sinh(x)
-                   : f == sym::FuncKind::cosh ? std::cosh(x)
-                                              : std::exp(x);
-        if (std::isinf(r) && std::isfinite(x)) return vn::Err{EvalFailure::Overflow};
-        return r;
-    }
-    case sym::FuncKind::log:
-        if (x <= 0.0) return vn::Err{EvalFailure::Undefined};
-        return std::log(x);
-    case sym::FuncKind::Abs:
-        return std::fabs(x);
-    }
-    return vn::Err{EvalFailure::Undefined};
-}
-
-F64 apply_function(sym::FuncKind f, double x, FloatMode mode) {
-    return mode == FloatMode::Plain ? apply_plain(f, x) : apply_guarded(f, x);
-}
-
-bool is_half(const sym::Expr& e) {
-    return e.is_number() && e.number() == sym::small_rational(1, 2);
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- [Tree walks]
 
 namespace {
 
-F64 walk(const sym::Expr& e, const sym::SymbolLookup& lookup, FloatMode mode, bool accurate) {
-    switch (e.kind()) {
-    case sym::ExprKind::Number:
-        return sym::rational_to_f64(e.number());
-    case sym::ExprKind::Pi:
-        return 3.141592653589793;
-    case sym::ExprKind::E:
-        return 2.718281828459045;
-    case sym::ExprKind::Symbol: {
-        std::optional<double> v = lookup(e.name());
-        if (!v) return vn::Err{EvalFailure::Undefined};
-        return *v;
-    }
-    case sym::ExprKind::Add: {
-        if (accurate) {
-            std::vector<py::Value> items;
-            items.reserve(e.children().size());
-            for (const sym::ExprRef& c : e.children()) {
-                VN_TRY(double t, walk(*c, lookup, mode, accurate));
-                items.push_back(py::Value::from_float(t));
-            }
-            auto s = py::fsum(py::new_list(std::move(items)));
-            if (!s.ok()) return vn::Err{EvalFailure::Overflow};
-            auto f = py::into_float(std::move(s).value());
-            if (!f.ok()) return vn::Err{EvalFailure::Overflow};
-            return f.value();
-        }
-        double s = 0.0;
-        bool first = true;
-        for (const sym::ExprRef& c : e.children()) {
-            VN_TRY(double t, walk(*c, lookup, mode, accurate));
-            s = first ? t : s + t;
-            first = false;
-        }
-        return s;
-    }
-    case sym::ExprKind::Mul: {
-        double p = 1.0;
-        bool first = true;
-        for (const sym::ExprRef& c : e.children()) {
-            VN_TRY(double t, walk(*c, lookup, mode, accurate));
-            p = first ? t : p * t;
-            first = false;
-        }
-        return p;
-    }
-    case sym::ExprKind::Pow: {
-        VN_TRY(double b, walk(*e.base(), lookup, mode, accurate));
-        const sym::Expr& x = *e.exponent();
-        if (x.is_number() && sym::is_integer(x.number()))
-            return pow_int(b, saturate_i32(x.number()), mode);
-        if (is_half(x)) return pow_half(b, mode);
-        VN_TRY(double y, walk(x, lookup, mode, accurate));
-        return pow_general(b, y, mode);
-    }
-    case sym::ExprKind::Function: {
-        VN_TRY(double x, walk(*e.arg(), lookup, mode, accurate));
-        return apply_function(e.func(), x, mode);
-    }
-    case sym::ExprKind::ComplexInfinity:
-    case sym::ExprKind::NaN:
-        return vn::Err{EvalFailure::Undefined};
-    }
-    return vn::Err{EvalFailure::Undefined};
+using F64 = vn::Result<double, EvalFailure>;
+
+bool is_half(const sym::Expr& e) {
+    return e.is_number() && e.number() == sym::small_rational(1, 2);
+}
+
+// The correctly rounded sum of a sum's terms (math.fsum over Float values);
+// Overflow when fsum refuses (an intermediate overflow, infinities of both
+// signs) or its result is no float.
+F64 fsum_terms(std::span<const double> terms) {
+    std::vector<py::Value> items;
+    items.reserve(terms.size());
+    for (double t : terms) items.push_back(py::Value::from_float(t));
+    auto s = py::fsum(py::new_list(std::move(items)));
+    if (!s.ok()) return vn::Err{EvalFailure::Overflow};
+    auto f = py::into_float(std::move(s).value());
+    if (!f.ok()) return vn::Err{EvalFailure::Overflow};
+    return f.value();
 }
 
 }  // namespace
 
 vn::Result<double, EvalFailure> eval_f64_accurate(const sym::Expr& e,
                                                   const sym::SymbolLookup& lookup, bool accurate) {
-    return walk(e, lookup, FloatMode::Guarded, accurate);
+    return sym::eval_double(e, lookup, FloatMode::Guarded, accurate ? fsum_terms : nullptr);
 }
 
 std::optional<std::string_view> find_undefined_node(const sym::Expr& e) {
-    switch (e.kind()) {
-    case sym::ExprKind::ComplexInfinity:
-        return std::string_view("ComplexInfinity");
-    case sym::ExprKind::NaN:
-        return std::string_view("NaN");
-    case sym::ExprKind::Add:
-    case sym::ExprKind::Mul:
-        for (const sym::ExprRef& c : e.children()) {
-            if (auto hit = find_undefined_node(*c)) return hit;
-        }
-        return std::nullopt;
-    case sym::ExprKind::Pow:
-        if (auto hit = find_undefined_node(*e.base())) return hit;
-        return find_undefined_node(*e.exponent());
-    case sym::ExprKind::Function:
-        return find_undefined_node(*e.arg());
-    case sym::ExprKind::Number:
-    case sym::ExprKind::Pi:
-    case sym::ExprKind::E:
-    case sym::ExprKind::Symbol:
-        return std::nullopt;
-    }
-    return std::nullopt;
+    std::optional<std::string_view> hit;
+    sym::any_node(e, [&](const sym::Expr& n) {
+        if (n.is(sym::ExprKind::ComplexInfinity)) hit = "ComplexInfinity";
+        if (n.is(sym::ExprKind::NaN)) hit = "NaN";
+        return hit.has_value();
+    });
+    return hit;
 }
 
 // ---------------------------------------------------------------- [Programs]
@@ -366,7 +150,7 @@ void emit(const sym::Expr& e, std::span<const std::string> names, SumRule sums,
         emit(*e.base(), names, sums, ops, depth, max_depth);
         const sym::Expr& x = *e.exponent();
         if (x.is_number() && sym::is_integer(x.number())) {
-            ops.push_back({kPowInt, 0, saturate_i32(x.number()), 0.0});
+            ops.push_back({kPowInt, 0, sym::saturate_i32(x.number()), 0.0});
         } else if (is_half(x)) {
             ops.push_back({kSqrt, 0, 0, 0.0});
         } else {
@@ -508,18 +292,18 @@ template <FloatMode mode>
             }
             break;
         case kPowInt:
-            if (!apply(pow_int(*top, op->n, mode))) return false;
+            if (!apply(sym::pow_int_f64<mode>(*top, op->n))) return false;
             break;
         case kSqrt:
-            if (!apply(pow_half(*top, mode))) return false;
+            if (!apply(sym::pow_half_f64<mode>(*top))) return false;
             break;
         case kPowGen: {
             const double y = *top--;
-            if (!apply(pow_general(*top, y, mode))) return false;
+            if (!apply(sym::pow_general_f64<mode>(*top, y))) return false;
             break;
         }
         case kFunc:
-            if (!apply(apply_function(static_cast<sym::FuncKind>(op->func), *top, mode)))
+            if (!apply(sym::apply_f64<mode>(static_cast<sym::FuncKind>(op->func), *top)))
                 return false;
             break;
         default:
@@ -646,7 +430,6 @@ py::Result<py::Value> call_compiled(const CompiledFunction& f, py::Args args) {
 
 py::Result<py::Value> compile_function(const sym::ExprRef& e, std::vector<std::string> names,
                                        bool follow_precision) {
-    install_diff_services();
     std::vector<std::string> symbols;
     sym::collect_symbols(*e, symbols);
     for (const std::string& s : symbols) {
@@ -741,13 +524,10 @@ std::optional<py::Result<py::Value>> compiled_diff(const py::Value& f,
 }  // namespace
 
 void install_diff_services() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        pymp::DiffServices services;
-        services.compiled_diff = compiled_diff;
-        services.ridders = [](const py::Value& f, double x) { return diff_ridders(f, x); };
-        pymp::set_diff_services(std::move(services));
-    });
+    pymp::DiffServices services;
+    services.compiled_diff = compiled_diff;
+    services.ridders = [](const py::Value& f, double x) { return diff_ridders(f, x); };
+    pymp::set_diff_services(std::move(services));
 }
 
 }  // namespace pysym

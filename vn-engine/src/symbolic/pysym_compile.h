@@ -24,10 +24,11 @@
 
 namespace pysym {
 
-// How a flattened program treats domain edges: Plain is the fast evaluator
-// (infinities are values, log(0) is -inf); Guarded refuses overflows of finite
-// inputs and functions of infinite arguments.
-enum class FloatMode : std::uint8_t { Plain, Guarded };
+// How a flattened program treats domain edges (sym::FloatMode): Plain is the
+// fast evaluator (infinities are values, log(0) is -inf); Guarded refuses
+// overflows of finite inputs and functions of infinite arguments. A program
+// runs in these two modes only.
+using sym::FloatMode;
 // How a flattened program adds the terms of a sum: left to right in doubles, or
 // exactly with one rounding (math.fsum over the terms, as eval_f64_accurate
 // does with accurate set).
@@ -94,8 +95,8 @@ std::optional<std::pair<sym::ExprRef, std::vector<std::string>>> compiled_source
 std::size_t compiled_table_size();
 
 // Hands the numeric library's diff the compiled-function derivative and
-// Ridders' rule. Run once per process; compile_function also calls it, and the
-// engine calls it at start so that no diff runs while it is installed.
+// Ridders' rule, replacing what it held. The engine's start calls it (through
+// register_operations), before any thread runs a diff.
 void install_diff_services();
 
 }  // namespace pysym

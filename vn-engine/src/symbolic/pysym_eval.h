@@ -1,6 +1,7 @@
 // Plain double-precision evaluation of expressions: one pass over the tree,
 // free symbols valued by the caller's lookup, and a one-byte failure code in
-// place of a number where the expression has no real value.
+// place of a number where the expression has no real value. The pass is the
+// evaluation core of exact/sym_eval.h in its Plain mode.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +12,10 @@
 
 namespace pysym {
 
-// Why an evaluation has no number.
-enum class EvalFailure : std::uint8_t {
-    ZeroDivision = 0,  // reciprocal of an exact zero, zero to a negative power
-    Overflow = 1,      // a finite input gave an infinite result (not made here)
-    Undefined = 2,     // an unbound symbol, ComplexInfinity, NaN, outside the domain
-    NotReal = 3,       // the value would be complex
-};
-
-// The name of a failure in messages: "ZeroDivisionError", "OverflowError",
-// "ValueError".
-std::string_view eval_failure_name(EvalFailure f);
+// The failure code of every numeric evaluator of expressions, and its name in
+// messages ("ZeroDivisionError", "OverflowError", "ValueError").
+using sym::eval_failure_name;
+using sym::EvalFailure;
 
 // A value (failed == 0) or a failure code (failed == 1).
 struct EvalResult {

@@ -169,64 +169,68 @@ JetResult eval_pow(const sym::Expr& e, const JetLookup& lookup, std::size_t n) {
     return jet_exp(jet_mul(X, L));
 }
 
+// The parts a trigonometric or hyperbolic function is a quotient of, and the
+// family of the pair.
+enum class Part : std::uint8_t { unity, sine, cosine };
+enum class Family : std::uint8_t { circular, hyperbolic };
+
+// numerator(u) / denominator(u) from the jets of the sine and cosine (or their
+// hyperbolic pair); a denominator whose value is 0 is ZeroDivision.
+JetResult quotient_jet(const Jet& u, Family family, Part numerator, Part denominator) {
+    auto [S, C] = jet_sin_cos(u, family == Family::hyperbolic);
+    auto part = [&](Part p) -> Jet& { return p == Part::sine ? S : C; };
+    if (denominator == Part::unity) return std::move(part(numerator));
+    VN_TRY(Jet r, jet_recip(part(denominator)));
+    if (numerator == Part::unity) return r;
+    return jet_mul(part(numerator), r);
+}
+
+// asin u as the integral of u' (1 - u^2)^(-1/2); NotReal where |u_0| >= 1.
+JetResult asin_jet(const Jet& u) {
+    if (std::fabs(u[0]) >= 1.0) return vn::Err{EvalFailure::NotReal};
+    VN_TRY(Jet q, jet_pow_real(one_plus_sq(u, -1.0), -0.5));
+    return jet_integrate(u, q, std::asin(u[0]));
+}
+
+// acos u = -asin u with its own value.
+JetResult acos_jet(const Jet& u) {
+    VN_TRY(Jet a, asin_jet(u));
+    a = jet_neg(std::move(a));
+    a[0] = std::acos(u[0]);
+    return a;
+}
+
+JetResult atan_jet(const Jet& u) {
+    VN_TRY(Jet r, jet_recip(one_plus_sq(u, 1.0)));
+    return jet_integrate(u, r, std::atan(u[0]));
+}
+
+JetResult log_jet(const Jet& u) {
+    if (u[0] == 0.0) return vn::Err{EvalFailure::ZeroDivision};
+    if (u[0] < 0.0) return vn::Err{EvalFailure::NotReal};
+    VN_TRY(Jet r, jet_recip(u));
+    return jet_integrate(u, r, std::log(u[0]));
+}
+
+// |u| = sign(u_0) u; no jet at u_0 = 0.
+JetResult abs_jet(Jet u) {
+    if (u[0] == 0.0) return vn::Err{EvalFailure::Undefined};
+    double s =
+        std::isnan(u[0]) ? std::numeric_limits<double>::quiet_NaN() : (u[0] < 0.0 ? -1.0 : 1.0);
+    return jet_scale(std::move(u), s);
+}
+
 JetResult eval_function(const sym::Expr& e, const JetLookup& lookup, std::size_t n) {
     VN_TRY(Jet u, eval(*e.arg(), lookup, n));
+    constexpr Part unity = Part::unity, sine = Part::sine, cosine = Part::cosine;
+    constexpr Family circular = Family::circular, hyperbolic = Family::hyperbolic;
     switch (e.func()) {
-    case sym::FuncKind::sin:
-        return jet_sin_cos(u, false).first;
-    case sym::FuncKind::cos:
-        return jet_sin_cos(u, false).second;
-    case sym::FuncKind::tan: {
-        auto [S, C] = jet_sin_cos(u, false);
-        VN_TRY(Jet r, jet_recip(C));
-        return jet_mul(S, r);
-    }
-    case sym::FuncKind::sec:
-        return jet_recip(jet_sin_cos(u, false).second);
-    case sym::FuncKind::csc:
-        return jet_recip(jet_sin_cos(u, false).first);
-    case sym::FuncKind::cot: {
-        auto [S, C] = jet_sin_cos(u, false);
-        VN_TRY(Jet r, jet_recip(S));
-        return jet_mul(C, r);
-    }
-    case sym::FuncKind::sinh:
-        return jet_sin_cos(u, true).first;
-    case sym::FuncKind::cosh:
-        return jet_sin_cos(u, true).second;
-    case sym::FuncKind::tanh: {
-        auto [S, C] = jet_sin_cos(u, true);
-        VN_TRY(Jet r, jet_recip(C));
-        return jet_mul(S, r);
-    }
-    case sym::FuncKind::asin:
-    case sym::FuncKind::acos: {
-        if (std::fabs(u[0]) >= 1.0) return vn::Err{EvalFailure::NotReal};
-        VN_TRY(Jet q, jet_pow_real(one_plus_sq(u, -1.0), -0.5));
-        Jet a = jet_integrate(u, q, std::asin(u[0]));
-        if (e.func() == sym::FuncKind::asin) return a;
-        a = jet_neg(std::move(a));
-        a[0] = std::acos(u[0]);
-        return a;
-    }
-    case sym::FuncKind::atan: {
-        VN_TRY(Jet r, jet_recip(one_plus_sq(u, 1.0)));
-        return jet_integrate(u, r, std::atan(u[0]));
-    }
-    case sym::FuncKind::exp:
-        return jet_exp(u);
-    case sym::FuncKind::log: {
-        if (u[0] == 0.0) return vn::Err{EvalFailure::ZeroDivision};
-        if (u[0] < 0.0) return vn::Err{EvalFailure::NotReal};
-        VN_TRY(Jet r, jet_recip(u));
-        return jet_integrate(u, r, std::log(u[0]));
-    }
-    case sym::FuncKind::Abs: {
-        if (u[0] == 0.0) return vn::Err{EvalFailure::Undefined};
-        double s =
-            std::isnan(u[0]) ? std::numeric_limits<double>::quiet_NaN() : (u[0] < 0.0 ? -1.0 : 1.0);
-        return jet_scale(std::move(u), s);
-    }
+#define VN_FUNCTION(id, name, code, pack, at_zoo, rules, domain, numerator, denominator, mp, \
+                    derivative, jet, ...)                                                    \
+    case sym::FuncKind::id:                                                                  \
+        return jet;
+#define VN_FUNCTIONS_OF_EXACT_TREE
+#include "exact/sym_functions.inc"
     }
     return vn::Err{EvalFailure::Undefined};
 }

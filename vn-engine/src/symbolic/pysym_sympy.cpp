@@ -29,6 +29,7 @@
 #include "exact/sym_order.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_print.h"
+#include "exact/sym_walk.h"
 
 namespace pysym {
 
@@ -96,27 +97,7 @@ py::Result<Value> first_argument(Args args, std::string_view name) {
 // ---- [SECTION] Containment, expansion, substitution pairs ------------------------
 
 bool has(const sym::ExprRef& e, const sym::ExprRef& target) {
-    if (sym::expr_equal(e, target)) return true;
-    switch (e->kind()) {
-    case sym::ExprKind::Pow:
-        return has(e->base(), target) || has(e->exponent(), target);
-    case sym::ExprKind::Function:
-        return has(e->arg(), target);
-    case sym::ExprKind::Add:
-    case sym::ExprKind::Mul:
-        for (const sym::ExprRef& c : e->children()) {
-            if (has(c, target)) return true;
-        }
-        return false;
-    case sym::ExprKind::Number:
-    case sym::ExprKind::Pi:
-    case sym::ExprKind::E:
-    case sym::ExprKind::Symbol:
-    case sym::ExprKind::ComplexInfinity:
-    case sym::ExprKind::NaN:
-        return false;
-    }
-    return false;
+    return sym::any_node(*e, [&](const sym::Expr& n) { return sym::expr_equal(n, *target); });
 }
 
 namespace {
@@ -295,22 +276,12 @@ py::Result<Value> fn_n(std::string_view, Args args) {
     return py::new_float(nan);
 }
 
-struct FuncName {
-    std::string_view name;
-    sym::FuncKind kind;
-};
-constexpr FuncName kFuncNames[] = {
-    {"Abs", sym::FuncKind::Abs},   {"sin", sym::FuncKind::sin},   {"cos", sym::FuncKind::cos},
-    {"tan", sym::FuncKind::tan},   {"sec", sym::FuncKind::sec},   {"csc", sym::FuncKind::csc},
-    {"cot", sym::FuncKind::cot},   {"asin", sym::FuncKind::asin}, {"acos", sym::FuncKind::acos},
-    {"atan", sym::FuncKind::atan}, {"sinh", sym::FuncKind::sinh}, {"cosh", sym::FuncKind::cosh},
-    {"tanh", sym::FuncKind::tanh}, {"exp", sym::FuncKind::exp},   {"log", sym::FuncKind::log},
-};
-
+// sympy's functions of one argument: every function of the exact tree, by its
+// printed name.
 py::Result<Value> fn_function(std::string_view name, Args args) {
     VN_TRY(sym::ExprRef e, to_expr(args[0]));
-    for (const FuncName& f : kFuncNames) {
-        if (f.name == name) return expr_value(sym::apply_function(f.kind, std::move(e)));
+    if (auto kind = sym::func_from_name(name)) {
+        return expr_value(sym::apply_function(*kind, std::move(e)));
     }
     return py::fail(unsupported_error("sympy." + std::string(name)));
 }

@@ -13,6 +13,7 @@
 #include "exact/sym_arith.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
+#include "exact/sym_walk.h"
 #include "symbolic/symparse_detail.h"
 #include "base/utf8.h"
 
@@ -92,25 +93,9 @@ std::string regex_replace_all(std::string_view pattern, std::string_view tmpl,
 }
 
 bool has_undefined(const sym::Expr& e) {
-    switch (e.kind()) {
-    case sym::ExprKind::ComplexInfinity:
-    case sym::ExprKind::NaN:
-        return true;
-    case sym::ExprKind::Number:
-    case sym::ExprKind::Pi:
-    case sym::ExprKind::E:
-    case sym::ExprKind::Symbol:
-        return false;
-    case sym::ExprKind::Add:
-    case sym::ExprKind::Mul:
-    case sym::ExprKind::Pow:
-    case sym::ExprKind::Function:
-        for (const sym::ExprRef& c : e.children()) {
-            if (has_undefined(*c)) return true;
-        }
-        return false;
-    }
-    return false;
+    return sym::any_node(e, [](const sym::Expr& n) {
+        return n.is(sym::ExprKind::ComplexInfinity) || n.is(sym::ExprKind::NaN);
+    });
 }
 
 // ---- Rewriting -------------------------------------------------------------------------

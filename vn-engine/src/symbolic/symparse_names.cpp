@@ -12,6 +12,7 @@
 #include "modules/pyre.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
+#include "exact/sym_walk.h"
 #include "symbolic/symparse.h"
 #include "symbolic/symparse_detail.h"
 #include "base/utf8.h"
@@ -254,32 +255,13 @@ ParseResult parse_with_names(std::string_view text, const std::vector<std::strin
 }
 
 sym::ExprRef substitute(const sym::ExprRef& e, const std::vector<SymbolSubst>& pairs) {
-    switch (e->kind()) {
-    case sym::ExprKind::Symbol:
+    if (e->is(sym::ExprKind::Symbol)) {
         for (const SymbolSubst& p : pairs) {
             if (p.name == e->name()) return p.expr;
         }
         return e;
-    case sym::ExprKind::Add:
-    case sym::ExprKind::Mul: {
-        sym::ExprList parts;
-        parts.reserve(e->children().size());
-        for (const sym::ExprRef& c : e->children()) parts.push_back(substitute(c, pairs));
-        if (e->is(sym::ExprKind::Add)) return sym::expr_add_many(std::move(parts));
-        return sym::expr_mul_many(std::move(parts));
     }
-    case sym::ExprKind::Pow:
-        return sym::expr_pow(substitute(e->base(), pairs), substitute(e->exponent(), pairs));
-    case sym::ExprKind::Function:
-        return sym::apply_function(e->func(), substitute(e->arg(), pairs));
-    case sym::ExprKind::Number:
-    case sym::ExprKind::Pi:
-    case sym::ExprKind::E:
-    case sym::ExprKind::ComplexInfinity:
-    case sym::ExprKind::NaN:
-        return e;
-    }
-    return e;
+    return sym::map_children(e, [&](const sym::ExprRef& c) { return substitute(c, pairs); });
 }
 
 }  // namespace symparse
