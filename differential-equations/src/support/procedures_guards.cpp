@@ -24,7 +24,7 @@ py::Result<py::Value> check_inputs_finite(const py::Value& values) {
     for (const py::Value& v : items) {
         bool number = v.is(py::Kind::Int) || v.is(py::Kind::BigInt) || v.is(py::Kind::Float);
         if (number) {
-            VN_TRY(py::Value finite, pymath::call_math("isfinite", v));
+            VN_TRY(py::Value finite, pymath::call_math(pymath::MathFn::IsFinite, v));
             if (py::truthy(finite)) continue;
         }
         return py::fail(py::value_error("every input must be a finite number"));
@@ -48,8 +48,13 @@ py::Result<py::Value> clean_result(const py::Value& x) {
     return py::new_float(handwritten::differential_equations::round12(d));
 }
 
+py::Result<py::Value> clean_result(const Num& x) {
+    if (!x.ok()) return py::fail(x.error());
+    return clean_result(x.get());
+}
+
 py::Result<py::Value> guarded_exp(const py::Value& x) {
-    py::Result<py::Value> y = pymath::call_math("exp", x);
+    py::Result<py::Value> y = pymath::call_math(pymath::MathFn::Exp, x);
     if (!y.ok() && y.error().kind() == py::PyError::Kind::Overflow) {
         return py::fail(py::value_error("the result overflows (exponent too large)"));
     }
