@@ -59,6 +59,10 @@ py::Result<bool> Guard::holds() const {
         VN_TRY(py::Value c, c_.get());
         return py::op_le(b, c);
     }
+    case Test::Even: {
+        VN_TRY(py::Value rest, py::op_mod(a, b));
+        return !py::truthy(rest);
+    }
     case Test::Decided:
     case Test::Custom:
         break;

@@ -109,6 +109,7 @@ class Guard {
         AtLeast,   // not a < b
         Distinct,  // not a == b (py::eq, which never fails)
         Inside,    // a <= b and then b <= c, as Python chains them
+        Even,      // not (a % b) (py::op_mod), b being the integer 2
         Decided,   // a condition decided beforehand
         Custom     // a condition of its own, tested in its turn
     };
@@ -161,6 +162,8 @@ inline Guard at_least(Arg a, Arg b) {
 inline Guard inside(Arg lo, Arg v, Arg hi) {
     return Guard(Guard::Test::Inside, std::move(lo), std::move(v), std::move(hi));
 }
+// v % 2 == 0 as Python tests it (py::op_mod, then its truth).
+inline Guard even(Arg v) { return Guard(Guard::Test::Even, std::move(v), 2); }
 // A condition decided without value operations (or whose operations may run early).
 inline Guard holds(bool decided) { return Guard(decided); }
 // A condition of its own, f() -> py::Result<bool>, called only when every guard before
