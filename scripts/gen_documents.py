@@ -16,6 +16,7 @@ import json
 import os
 import re
 import sys
+from decimal import Decimal
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -173,12 +174,83 @@ def pack_procedure(cap):
     }
 
 
+def other_number(text):
+    """Another number written like `text`: its last digit one up (one down
+    from a 9), so 0.25 gives 0.26, -10 gives -11 and 9.81 gives 9.82."""
+    d = Decimal(text)
+    last = Decimal(1).scaleb(d.as_tuple().exponent)
+    step = -last if d.as_tuple().digits[-1] == 9 else last
+    return str(d - step if d < 0 else d + step)
+
+
+def number_value(text):
+    d = Decimal(text)
+    return int(d) if d == d.to_integral_value() and "." not in text and "e" not in text.lower() else float(d)
+
+
+def other_list(text):
+    """The written list with its first number changed as other_number does."""
+    m = re.search(r"-?\d+(?:\.\d+)?", text)
+    return text[:m.start()] + other_number(m.group(0)) + text[m.end():]
+
+
+def list_value(text):
+    t = text.strip()
+    if t.startswith("("):
+        t = "[" + t[1:-1] + "]"
+    return json.loads(t if t.startswith("[") else "[" + t + "]")
+
+
+def is_list_text(text):
+    return text.lstrip().startswith(("[", "("))
+
+
+def stated_check(f, s):
+    """The form's question with the one stated value s changed, and its inputs
+    with that input changed to match."""
+    documented = f.inputs[s.symbol]
+    inputs = dict(f.inputs)
+    if is_list_text(s.text):
+        new_text = other_list(s.text)
+        inner = new_text.strip()[1:-1]
+        inputs[s.symbol] = new_text if documented.lstrip().startswith("[") else inner
+    else:
+        new_text = other_number(s.text)
+        inputs[s.symbol] = number_value(new_text)
+    return {"q": f.q[:s.start] + new_text + f.q[s.end:], "inputs": inputs}
+
+
+def stated_problems(key, f):
+    """What does not fit between a form's stated values and its inputs."""
+    problems = []
+    seen = set()
+    for s in f.stated:
+        where = f"{key}: form {f.q!r}: stated {s.symbol} = {s.text}"
+        if s.symbol in seen:
+            problems.append(where + " is stated twice")
+        seen.add(s.symbol)
+        if s.symbol not in f.inputs:
+            problems.append(where + " is no input of the form")
+            continue
+        value = f.inputs[s.symbol]
+        try:
+            if is_list_text(s.text):
+                same = isinstance(value, str) and list_value(s.text) == list_value(value)
+            else:
+                same = not isinstance(value, (str, bool)) and Decimal(s.text) == Decimal(repr(value))
+        except (ValueError, ArithmeticError):
+            same = False
+        if not same:
+            problems.append(where + f" but the input is {value!r}")
+    return problems
+
+
 def pack_form(cap, f):
     d = {"q": f.q, "outcome": f.outcome}
     if f.outcome == "SOLVED":
         d["key"] = cap.key
         d["inputs"] = dict(f.inputs)
-        d["checks"] = [{"q": q, "inputs": dict(f.inputs)} for q in f.checks]
+        d["checks"] = [stated_check(f, s) for s in f.stated]
     return d
 
 
@@ -274,9 +346,8 @@ def check(caps, pack, model):
                 extra = [s for s in f.inputs if s not in syms]
                 if missing or extra:
                     problems.append(f"{c.key}: form {f.q!r} missing {missing} extra {extra}")
-                if not 2 <= len(f.checks) <= 3:
-                    problems.append(f"{c.key}: form {f.q!r} has {len(f.checks)} checks")
-            elif f.inputs is not None or f.checks:
+                problems.extend(stated_problems(c.key, f))
+            elif f.inputs is not None or f.stated:
                 problems.append(f"{c.key}: unsolved form with inputs")
         if len(set(f.q for f in c.forms)) != len(c.forms):
             problems.append(f"{c.key}: repeated question")

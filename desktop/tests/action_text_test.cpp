@@ -159,6 +159,11 @@ TEST(ActionText, LinesAndTheirTextForm) {
         {"tab figures", k::Tab{action::TabPart::Figures}, "tab figures"},
         {"nav hide", k::Nav{action::ShowHide::Hide}, "nav hide"},
         {"screenshot a.png answer", k::Screenshot{"a.png", "answer"}, "screenshot a.png answer"},
+        // A state file with blanks in quotes, as for a screenshot (mend: the
+        // quotes were part of the name); unquoted, the rest is the name.
+        {"state \"my state.json\"", k::State{"my state.json"}, "state \"my state.json\""},
+        {"state my state.json", k::State{"my state.json"}, "state \"my state.json\""},
+        {"state s.json", k::State{"s.json"}, "state s.json"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -190,6 +195,19 @@ TEST(ActionText, LinesThatDoNotRead) {
         {"toggle Lights", "toggle \"lights\": use toggle nav or toggle theme"},
         {"record", "record start <file.mp4> [fps], or record stop"},
         {"record start", "record start <file.mp4> [fps]"},
+        // Refused at once: no video could have these names.
+        {"record start clip",
+         "\"clip\": name the video NAME.mp4, NAME.mkv or NAME.mov (a "
+         "recording is H.264 video)"},
+        {"record start shot.png 30",
+         "\"shot.png\": name the video NAME.mp4, NAME.mkv or "
+         "NAME.mov (a recording is H.264 video)"},
+        {"record start .",
+         "\".\": name the video NAME.mp4, NAME.mkv or NAME.mov (a recording "
+         "is H.264 video)"},
+        {"state \"a.json\" b.json",
+         "state [file.json]: one file name, in double quotes when it "
+         "has blanks"},
         {"title | sub", "title <text> [| <line under it>] [seconds, e.g. 3s]"},
         {"zoom", "zoom <region> [seconds], or zoom out [seconds]"},
         {"screenshot", "screenshot <file.png> [region]"},

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "bridge/data.h"
@@ -330,15 +331,26 @@ TEST_F(LessonRun, Succeeds) {
     EXPECT_EQ(json::write(s.get("loudness_lufs")), "-16");  // as the child wrote it
     EXPECT_TRUE(s.get("render_seconds").is_number());
 
-    // The child's arguments, and its output exactly in the log (CR LF as LF).
+    // The child ran in a staging folder beside the lesson folder, which then
+    // took its place; its output is in the log (CR LF as LF), with the
+    // staging folder's paths written as the lesson folder's.
     const fs::path folder = dir / "out" / "intro";
-    EXPECT_EQ(testfiles::read_text(folder / "args.txt"),
-              "--script\n" + lesson_file("intro", ".script.json").string() + "\n--out\n" +
-                  folder.string() + "\n--headless\n");
+    const std::string args = testfiles::read_text(folder / "args.txt");
+    const std::string head = "--script\n" + (dir / "out").string() + "/intro.";
+    ASSERT_EQ(args.rfind(head, 0), 0u) << args;
+    const std::string staged = args.substr(9, args.find("/intro.script.json") - 9);
+    EXPECT_TRUE(staged.ends_with(".part")) << staged;
+    EXPECT_EQ(args,
+              "--script\n" + staged + "/intro.script.json\n--out\n" + staged + "\n--headless\n");
+    EXPECT_FALSE(fs::exists(staged));
     std::string log = testfiles::read_text(lesson_file("intro", ".log.jsonl"));
     EXPECT_EQ(log.find('\r'), std::string::npos);
     EXPECT_NE(log.find("\nnot json\n"), std::string::npos);
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 6);  // start, 3 steps, noise, stop
+    EXPECT_NE(log.find("\"file\":\"" + lesson_file("intro", ".mp4").string() + "\""),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find(".part"), std::string::npos);
 
     auto meta = J(testfiles::read_text(lesson_file("intro", ".metadata.json")));
     for (const char* f : {"video", "subtitles_srt", "subtitles_vtt", "chapters", "narration_script",
@@ -411,6 +423,46 @@ TEST_F(LessonRun, Fails) {
     auto nolf = run(R"({"id":"x","steps":["nolf"]})");
     ASSERT_FALSE(nolf.ok());
     EXPECT_EQ(nolf.error(), "ffmpeg is needed for a course (thumbnails, contact sheets)");
+}
+
+// A lesson run again: the folder takes the new run's files in one step;
+// lesson files the new run does not make go, the user's own files stay.
+TEST_F(LessonRun, ARunReplacesTheLessonFolderWhole) {
+    const fs::path folder = dir / "out" / "intro";
+    fs::create_directories(folder);
+    testfiles::write_text(folder / "intro.narration.wav", "an earlier track");
+    testfiles::write_text(folder / "notes.txt", "the user's own");
+    auto r = run(R"({"id":"x","steps":[]})");
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_FALSE(fs::exists(folder / "intro.narration.wav"));
+    EXPECT_EQ(testfiles::read_text(folder / "notes.txt"), "the user's own");
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "out"))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"intro"}));
+}
+
+// A child that writes nothing for too long is asked to end, then killed; the
+// lesson fails and keeps its earlier files.
+TEST_F(LessonRun, ASilentChildIsStopped) {
+    tools.quiet = process::Limit(300);
+    tools.ending = process::Limit(300);
+    for (const char* step : {"hang", "stubborn"}) {
+        SCOPED_TRACE(step);
+        fs::create_directories(dir / "out" / "intro");
+        testfiles::write_text(dir / "out" / "intro" / "intro.mp4", "the earlier video");
+        auto r = run(std::string(R"({"id":"x","steps":[")") + step + "\"]}");
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(),
+                  "lesson intro: the script gave no reply for 300 ms and was stopped; "
+                  "the log is " +
+                      lesson_file("intro", ".log.jsonl").string());
+        EXPECT_EQ(testfiles::read_text(lesson_file("intro", ".mp4")), "the earlier video");
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir / "out"))
+            names.insert(e.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"intro"}));
+    }
 }
 
 TEST_F(LessonRun, OutsidePrograms) {

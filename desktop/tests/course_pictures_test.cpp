@@ -174,7 +174,7 @@ TEST(CoursePictures, FromARealVideo) {
                         "-preset", "ultrafast", "-pix_fmt", "yuv420p", video.string()},
                        {process::Stream::Null, process::Stream::Null, process::Stream::Inherit});
     ASSERT_TRUE(made.ok());
-    ASSERT_TRUE(made.value().finish().ok());
+    ASSERT_TRUE(made.value().finish({}, process::Limit(120000)).ok());
 
     auto thumb = course::make_thumbnail(*ffmpeg, video, 0.8, "Phase lines & you", "Lesson 2 of 5",
                                         dir, dir / "t.png");

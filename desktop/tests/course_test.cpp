@@ -3,13 +3,18 @@
 #include "course/course.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
+#include "platform/stop_signals.h"
 #include "record/record.h"
 #include "test_files.h"
 
@@ -105,6 +110,9 @@ TEST(CourseText, LessonFoldersNeverShared) {
         {R"([{"id":"TTS cache"},{"id":"tts-cache"}])", R"(["tts-cache-2","tts-cache-3"])"},
         // Ids that are not text share "lesson" and are kept apart too.
         {R"([{"id":3},{},{"id":"???"}])", R"(["lesson","lesson-2","lesson-3"])"},
+        // A suffix a lesson holds is passed over, whenever that lesson comes.
+        {R"([{"id":"a"},{"id":"a"},{"id":"a"},{"id":"a-3"},{"id":"a"}])",
+         R"(["a","a-2","a-4","a-3","a-5"])"},
         {"{}", "[]"},
     };
     for (const Case& c : kCases) {
@@ -113,6 +121,17 @@ TEST(CourseText, LessonFoldersNeverShared) {
         for (auto& s : course::lesson_slugs(J(c.lessons))) got.push_back(json::Value::string(s));
         EXPECT_EQ(json::write(got), json::write(J(c.want)));
     }
+}
+
+TEST(CourseText, ManyLessonsOfOneSlug) {
+    // Each base slug counts its suffixes on: 20,000 lessons of one id get
+    // a, a-2, ..., a-20000.
+    std::vector<json::Value> lessons(20000, J(R"({"id":"A"})"));
+    auto names = course::lesson_slugs(json::Value::array(lessons));
+    ASSERT_EQ(names.size(), 20000u);
+    EXPECT_EQ(names[0], "a");
+    EXPECT_EQ(names[1], "a-2");
+    EXPECT_EQ(names[19999], "a-20000");
 }
 
 TEST(CourseText, Total) {
@@ -199,9 +218,15 @@ TEST_F(CourseRun, EmptyCourse) {
     EXPECT_EQ(testfiles::read_text(dir / "out" / "course.json"),
               "{\n  \"course\": \"C\",\n  \"description\": null,\n  \"lessons\": [],\n"
               "  \"total_seconds\": 0,\n  \"ok\": true\n}\n");
-    // An --only that matches nothing runs nothing and succeeds.
-    EXPECT_EQ(run(R"({"lessons":[{"id":"a","steps":[]}]})", {"zzz"}), 0);
-    EXPECT_EQ(lines_of(out.str()).size(), 1u);
+}
+
+TEST_F(CourseRun, AnOnlyThatMatchesNothingRunsNothingAndWritesNothing) {
+    // Mend: the summary of the earlier run is not replaced by an empty one.
+    EXPECT_EQ(run(R"({"lessons":[{"id":"a","steps":[]},{"id":"b","steps":[]}]})", {"zzz", "Y"}), 2);
+    EXPECT_EQ(err.str(), (dir / "course.json").string() +
+                             ": --only zzz, Y: no lesson has that id; nothing was run\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
 TEST_F(CourseRun, SummaryThatCannotBeWrittenFailsTheRun) {
@@ -270,6 +295,95 @@ TEST_F(CourseRun, LessonsInOrder) {
     EXPECT_EQ(json::write(meta.get("lesson")), "3");
     EXPECT_EQ(json::write(meta.get("of")), "3");
     EXPECT_FALSE(fs::exists(dir / "out" / "intro"));
+}
+
+// Mend: a run of some lessons keeps the others in the summary, each lesson's
+// entry replaced by its new one; an --only naming no lesson beside one that
+// does is reported.
+TEST_F(CourseRun, SomeLessonsMergeIntoTheSummary) {
+    if (!record::find_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string course = R"({"course":"C","lessons":[)"
+                               R"({"id":"a","steps":["seconds 1"]},)"
+                               R"({"id":"b","steps":["seconds 0.5"]}]})";
+    // The summary of an earlier run of both lessons.
+    fs::create_directories(dir / "out");
+    testfiles::write_text(
+        dir / "out" / "course.json",
+        R"({"course":"C","lessons":[{"id":"a","seconds":9.0,"render_seconds":1.0},)"
+        R"({"id":"b","seconds":0.5,"render_seconds":2.0}],"total_seconds":9.5,)"
+        R"("ok":true})");
+    EXPECT_EQ(run(course, {"a", "nothing"}), 0) << out.str() << err.str();
+    EXPECT_EQ(err.str(),
+              (dir / "course.json").string() + ": --only nothing: no lesson has that id\n");
+    auto after = J(testfiles::read_text(dir / "out" / "course.json"));
+    ASSERT_EQ(after.get("lessons").items().size(), 2u);
+    const json::Value& a = after.get("lessons").items()[0];
+    EXPECT_EQ(a.get("id").as_string(), "a");
+    EXPECT_EQ(json::write(a.get("seconds")), "1.0");
+    EXPECT_EQ(json::write(after.get("lessons").items()[1]),
+              R"({"id":"b","seconds":0.5,"render_seconds":2.0})");
+    EXPECT_EQ(json::write(after.get("total_seconds")), "1.5");
+    // The final line counts the lessons of this run.
+    EXPECT_EQ(lines_of(out.str()).back(),
+              "{\"done\":true,\"lessons\":1,\"total_seconds\":1.5,\"ok\":true}");
+}
+
+// SIGTERM while a lesson runs: the child gets it, ends its run and is waited
+// for; no further lesson starts; the stopped lesson keeps the files of its
+// earlier run (but for this attempt's script and log); the summary is written.
+TEST_F(CourseRun, ASignalStopsTheCourseCleanly) {
+    if (!record::find_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string course = R"({"course":"C","lessons":[)"
+                               R"({"id":"a","steps":["seconds 0.5"]},)"
+                               R"({"id":"b","steps":["sleep 60"]},)"
+                               R"({"id":"c","steps":[]}]})";
+    // An earlier run of b.
+    fs::create_directories(dir / "out" / "b");
+    testfiles::write_text(dir / "out" / "b" / "b.mp4", "the earlier video");
+    testfiles::write_text(dir / "out" / "b" / "b.metadata.json", "{}\n");
+    testfiles::write_text(dir / "out" / "b" / "notes.txt", "the user's own");
+
+    const fs::path marks = dir / "marks";
+    fs::create_directories(marks);
+    testfiles::EnvVar marks_var("FAKE_LESSON_MARKS", marks.string());
+    stop_signals::forget();
+    stop_signals::install(false);
+    // The signal comes once b's child waits in its step.
+    std::thread stopper([&marks] {
+        for (int i = 0; i < 6000 && !fs::exists(marks / "sleeping.txt"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::kill(::getpid(), SIGTERM);
+    });
+    const int code = run(course);
+    stopper.join();
+    stop_signals::restore_defaults();
+    stop_signals::forget();
+
+    EXPECT_EQ(code, 1);
+    auto lines = lines_of(out.str());
+    ASSERT_EQ(lines.size(), 3u) << out.str();
+    EXPECT_TRUE(J(lines[0]).get("ok").as_bool());
+    EXPECT_EQ(lines[1],
+              "{\"lesson\":\"b\",\"ok\":false,\"error\":\"lesson b: stopped by SIGTERM; "
+              "the log is " +
+                  (dir / "out" / "b" / "b.log.jsonl").string() + "\"}");
+    EXPECT_EQ(lines[2], "{\"done\":true,\"lessons\":1,\"total_seconds\":0.5,\"ok\":false}");
+    EXPECT_EQ(err.str(), "the course was stopped by SIGTERM; no further lesson was run\n");
+    // The child was told and waited for: it wrote what it does on a stop.
+    EXPECT_EQ(testfiles::read_text(marks / "stopped.txt"), std::to_string(SIGTERM) + "\n");
+    EXPECT_EQ(testfiles::read_text(dir / "out" / "b" / "b.mp4"), "the earlier video");
+    EXPECT_EQ(testfiles::read_text(dir / "out" / "b" / "b.metadata.json"), "{}\n");
+    EXPECT_EQ(testfiles::read_text(dir / "out" / "b" / "notes.txt"), "the user's own");
+    EXPECT_TRUE(fs::exists(dir / "out" / "b" / "b.log.jsonl"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "c"));
+    // Nothing temporary is left in the output folder.
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "out"))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"a", "b", "course.json"}));
+    auto summary = J(testfiles::read_text(dir / "out" / "course.json"));
+    EXPECT_EQ(summary.get("lessons").items().size(), 1u);
+    EXPECT_FALSE(summary.get("ok").as_bool());
 }
 
 // A course file without a folder part: relative lesson paths resolve against

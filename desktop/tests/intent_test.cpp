@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,12 @@ Texts plan_of(std::string_view sentence, const json::Value& snapshot) {
 }
 
 TEST(Intent, HelpTextIsTheProgramsOwn) {
-    EXPECT_EQ(intent::kHelpText.size(), 604u);
     EXPECT_TRUE(intent::kHelpText.starts_with("It understands: open a capability or a model"));
+    // Its examples are of this model (each is read in IntentTable.HelpExamples).
+    for (std::string_view other : {"BJT", "R1", "VCC", "Bode", "collector", "ohm"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(intent::kHelpText.find(other), std::string_view::npos);
+    }
 }
 
 TEST(Intent, ReadsSentencesOnThisModel) {
@@ -186,9 +191,173 @@ TEST(Intent, SplitsClauses) {
 }
 
 TEST(Intent, ReadsTheCommandLinesSentenceAtHome) {
-    // With no capability open the set clause has nothing to set.
+    // With no capability open the set clause has nothing to set, and says so.
     EXPECT_EQ(plan_of("set p to 0.5", fx::parse(fx::kHome)),
-              Texts{"error: Not understood: \"set p to 0.5\". " + std::string(intent::kHelpText)});
+              Texts{"error: no capability is open, so there is no input \"p\" (open one first)"});
+}
+
+// ---- Commands as students type them -------------------------------------------------------
+
+// The picture of the screen with a capability of the built-in model open at
+// its worked example ("" for the home page).
+intent::ScreenContext on(std::string_view key) {
+    intent::ScreenContext c = intent::context_from_snapshot(fx::parse(fx::kHome));
+    if (!key.empty())
+        intent::update_context(
+            c, action::make(action::kind::Open{"differential_equations", std::string(key)}));
+    return c;
+}
+
+// The plan's action texts and "say: {text}" last, or "error: {message}".
+Texts plan_on(std::string_view key, std::string_view sentence) {
+    intent::CommandResult r = intent::read_command_in(sentence, on(key));
+    if (!r.ok()) return {"error: " + r.error()};
+    Texts out = fx::texts(r.value());
+    if (r.value().say) out.push_back("say: " + *r.value().say);
+    return out;
+}
+
+constexpr std::string_view kUnitNotUsed =
+    " is not used: this capability takes plain numbers in consistent units";
+
+TEST(IntentTable, CommandsAsStudentsTypeThem) {
+    struct Case {
+        std::string_view page;  // capability key, "" for the home page
+        std::string_view sentence;
+        Texts want;
+    };
+    const std::string yr = "say: the unit yr" + std::string(kUnitNotUsed);
+    const std::string celsius = "say: the unit °C" + std::string(kUnitNotUsed);
+    const Case kCases[] = {
+        // Opening: by the inputs later clauses set, by keywords, by name.
+        {"",
+         "open the logistic map and set r to 3.2",
+         {"open differential_equations/logistic_map_fixed_points", "set r 3.2"}},
+        {"",
+         "open classical rk4 and set h to 0.05",
+         {"open differential_equations/runge_kutta_4", "set h 0.05"}},
+        {"", "open carbon dating", {"open differential_equations/radiometric_age"}},
+        {"",
+         "open radiometric dating and set p to 40%",
+         {"open differential_equations/radiometric_age", "set p 0.4"}},
+        {"",
+         "open the lorenz hopf threshold and set beta to 8/3",
+         {"open differential_equations/lorenz_hopf_threshold", "set beta 2.6666666666666665"}},
+        {"",
+         "set p to 0.5",
+         {"error: no capability is open, so there is no input \"p\" (open one first)"}},
+        {"", "search for stiff equations", {"search stiff equations"}},
+        // Letter case: t1 is not T1, T is not t.
+        {"newton_cooling_constant", "set t1 to 8", {"set t1 8"}},
+        {"newton_cooling_constant", "set T1 to 8", {"set T1 8"}},
+        {"radiometric_age", "what is T?", {"say: T (half-life (> 0)) is set to 5730."}},
+        {"radiometric_age", "double T", {"set T 11460"}},
+        // Numbers in words, quotients, percentages of a fraction.
+        {"radiometric_age", "set p to 40 percent", {"set p 0.4"}},
+        {"radiometric_age", "set p to 1/3", {"set p 0.3333333333333333"}},
+        {"radiometric_age", "set p to a quarter", {"set p 0.25"}},
+        {"logistic_value", "set r to three point five", {"set r 3.5"}},
+        {"logistic_value", "make r two thirds", {"set r 0.6666666666666666"}},
+        {"logistic_value",
+         "set r to 5%",
+         {"error: r takes a value, not a percentage (say \"increase r by 10%\")"}},
+        {"logistic_value", "increase K by 10%", {"set K 1100"}},
+        {"euler_method", "set h to 1/8", {"set h 0.125"}},
+        {"euler_method", "set n to twelve", {"set n 12"}},
+        {"euler_method", "use 20 steps", {"set n 20"}},
+        {"doubling_time", "make k smaller", {"set k 0.035"}},
+        // Units on plain numbers: taken, and said to be left out.
+        {"radiometric_age", "set T to 5730 years", {"set T 5730", yr}},
+        {"newton_cooling_temperature", "set T0 to 95 °C", {"set T0 95", celsius}},
+        // Values with commas stay whole; a choice written with its hyphen.
+        {"routh_hurwitz", "set coeffs to 1, 2, 3, 10", {"set coeffs 1, 2, 3, 10"}},
+        {"phase_portrait_2x2", "set A to [[1, 2], [3, -4]]", {"set A [[1, 2], [3, -4]]"}},
+        {"sturm_liouville_eigenvalues",
+         "set bc to dirichlet-neumann",
+         {"set bc dirichlet-neumann"}},
+        // A name that is no input of the page.
+        {"logistic_map_fixed_points",
+         "set k to 0.1",
+         {"error: the open capability has no input \"k\": its inputs are r"}},
+        {"radiometric_age",
+         "set the speed to 5",
+         {"error: the open capability has no input \"speed\": its inputs are T, p"}},
+        // Tabs, computing again, the worked example.
+        {"euler_method", "go to the explanation tab", {"tab explanation"}},
+        {"euler_method", "switch to the figures tab", {"tab figures"}},
+        {"euler_method", "open the inputs tab", {"tab inputs"}},
+        {"euler_method", "compute it again", {"compute"}},
+        {"euler_method", "reset to the example", {"reset"}},
+        {"logistic_map_fixed_points",
+         "set r to 3.2, then show the figures",
+         {"set r 3.2", "tab figures"}},
+        {"euler_method", "set h to 0.05 and double n", {"set h 0.05", "set n 4"}},
+        {"newton_cooling_constant",
+         "what is t1",
+         {"say: t1 (time of the measurement (> 0)) is set to 5."}},
+    };
+    EXPECT_GE(std::size(kCases), 35u);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.page) + ": " + std::string(c.sentence));
+        EXPECT_EQ(plan_on(c.page, c.sentence), c.want);
+    }
+}
+
+// Several capabilities fit and a later clause waits for one of them: the
+// sentence stops with a message that says so, and a lone open shows them.
+TEST(IntentTable, SeveralCapabilitiesFit) {
+    Texts got = plan_on("", "open rk4");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], "search rk4");
+    EXPECT_TRUE(
+        got[1].starts_with("say: Several capabilities match \"rk4\": RK4 for a system of two "
+                           "first-order equations; Classical Runge-Kutta method (RK4)"))
+        << got[1];
+    got = plan_on("", "open the logistic map and set k to 3");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].starts_with("error: Several capabilities match \"logistic map\": "))
+        << got[0];
+    EXPECT_TRUE(
+        got[0].ends_with(". Say which one to open (\"open Logistic map: fixed points and "
+                         "their stability\")."))
+        << got[0];
+}
+
+// Every example of the help text is read on a page where it applies.
+TEST(IntentTable, HelpExamples) {
+    std::string help(intent::kHelpText);
+    struct Example {
+        std::string_view page, sentence;
+    };
+    constexpr Example kExamples[] = {
+        {"", "open the logistic map and set r to 3.2"},
+        {"radiometric_age", "set p to 40%"},
+        {"doubling_time", "set k to 1/3"},
+        {"radiometric_age", "double T"},
+        {"doubling_time", "make k smaller"},
+        {"logistic_value", "increase K by 10%"},
+        {"", "search for stiff equations"},
+        {"logistic_value", "show the figures"},
+        {"phase_portrait_2x2", "enlarge the second figure"},
+        {"logistic_value", "take a screenshot of the figures"},
+        {"radiometric_age", "what is the half-life?"},
+        {"", "how old is a sample with p = 0.4 and T = 5730?"},
+    };
+    std::size_t quoted = 0;
+    for (std::size_t at = help.find('"'); at != std::string::npos; at = help.find('"', at + 1)) {
+        std::size_t end = help.find('"', at + 1);
+        std::string example = help.substr(at + 1, end - at - 1);
+        SCOPED_TRACE(example);
+        auto row = std::find_if(std::begin(kExamples), std::end(kExamples),
+                                [&](const Example& e) { return e.sentence == example; });
+        ASSERT_NE(row, std::end(kExamples));
+        intent::CommandResult r = intent::read_command_in(example, on(row->page));
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_FALSE(r.value().actions.empty() && !r.value().say);
+        ++quoted;
+        at = end;
+    }
+    EXPECT_EQ(quoted, std::size(kExamples));
 }
 
 }  // namespace

@@ -57,12 +57,15 @@ ScreenContext circuit() {
 }
 
 // The outcome as one text: the plan's actions, "message: ..." or "not mine".
+// A plan's say text follows its actions after " | say: ".
 std::string outcome(const intent::ReaderOutcome& out) {
     if (std::holds_alternative<intent::NotMine>(out)) return "not mine";
     if (const auto* m = std::get_if<intent::Message>(&out)) return "message: " + m->text;
     std::string text;
-    for (const action::Action& a : std::get<intent::CommandPlan>(out).actions)
+    const intent::CommandPlan& plan = std::get<intent::CommandPlan>(out);
+    for (const action::Action& a : plan.actions)
         text += (text.empty() ? "" : "; ") + action::action_to_text(a);
+    if (plan.say) text += " | say: " + *plan.say;
     return text;
 }
 
@@ -185,7 +188,10 @@ TEST(IntentValues, ReadsSetPhrases) {
         {"set R9 to 5",
          "message: the open capability has no input \"R9\": its inputs are R1, C, n, z, L, l, y0, "
          "x0, I, method, damped, f"},
-        {"set foo to 5", "not mine"},
+        // A name that is no input: the page's inputs are named.
+        {"set foo to 5",
+         "message: the open capability has no input \"foo\": its inputs are R1, C, n, z, L, l, y0, "
+         "x0, I, method, damped, f"},
         {"set method to 5", "message: method is one of: Euler, Improved Euler, Runge-Kutta 4"},
         {"set method to improved euler", "set method Improved Euler"},
         {"set method to banana", "message: method is one of: Euler, Improved Euler, Runge-Kutta 4"},
@@ -199,7 +205,10 @@ TEST(IntentValues, ReadsSetPhrases) {
         {"set R1 to high", "not mine"},
         {"what is R1", "not mine"},
         {"how much is 5 ohm", "not mine"},
-        {"set n to 3 V", "message: n is a pure number: it takes no unit (V)"},
+        // A unit on a plain number is left out and said to be.
+        {"set n to 3 V",
+         "set n 3 | say: the unit V is not used: this capability takes plain numbers in "
+         "consistent units"},
         {"set n to 3", "set n 3"},
         {"set R1 to 5 V", "message: R1 (resistance) is in ohm; 5 V is another quantity"},
         {"set R1 to 5 mph", "set R1 \"5\" mph"},

@@ -70,7 +70,7 @@ TEST(IntentWords, ReadsNumbersWrittenAndInWords) {
         {"two million", 0, 2000000, "2000000", "", 2},
         {"one half", 0, 0.5, "0.5", "", 2},
         {"one half", 1, 0.5, "0.5", "", 1},
-        {"half an hour", 0, 0.5, "0.5", "", 2},
+        {"half an hour", 0, 0.5, "0.5", "h", 3},
         {"zero", 0, 0, "0", "", 1},
         {"4.7 kohm", 0, 4.7, "4.7", "kohm", 2},
         {"120 kilo ohm", 0, 120, "120", "kohm", 3},

@@ -586,6 +586,61 @@ TEST(MainEntry, StatusesAndMessages) {
 }
 
 // The self-test runs before any other mode and ends with its verdict's status.
+// Mend: what the command line holds that the run drops is said, one line
+// each, on standard error; the run goes on.
+TEST(MainArgs, WarningsForWhatIsNotRead) {
+    struct Case {
+        Args args;
+        std::vector<std::string> warnings;
+    };
+    const Case kCases[] = {
+        {{"--control", "--out", "x", "--size", "800x600", "--only", "a", "--only", "b"}, {}},
+        {{"--size", "0x0"},
+         {"--size 0x0: not a window size (write WIDTHxHEIGHT, e.g. 1320x860); it is not used"}},
+        {{"--scale", "-1"}, {"--scale -1: the scale is a number from 0.5 to 4; it is not used"}},
+        {{"--fps", "0"}, {"--fps 0: frames a second are a whole number from 1 to 120; 30 is used"}},
+        {{"--enlarge", "-3"},
+         {"--enlarge -3: a figure is named by its number (1, 2, ...); it is not used"}},
+        {{"--theme", "blue"}, {"--theme blue: use dark or light; the desktop's theme is used"}},
+        {{"--renderer", "metal"},
+         {"--renderer metal: not a renderer (dx12, vulkan, gl or opengl); the usual order is "
+          "used"}},
+        {{"--frobnicate", "stray"},
+         {"--frobnicate: not an option of this program; it is ignored",
+          "stray: not an option of this program; it is ignored"}},
+        {{"--control", "--out"}, {"--out needs a value after it; it is ignored"}},
+        {{"--size", "800x600", "--size", "1x1"},
+         {"--size 1x1: --size was given before; the first value is used"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(vmain::command_line_warnings(c.args), c.warnings);
+    }
+    // The run prints them and goes on (here to a window that cannot open).
+    NoDisplay no_display;
+    Outcome r = run_main({"--control", "--scale", "9"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "--scale 9: the scale is a number from 0.5 to 4; it is not used\n"
+              "VELNOR could not open its window: " +
+                  std::string(kNoDisplay) + "\n");
+}
+
+// A recording that no video could hold is refused before the window opens.
+TEST(MainEntry, RecordingNamesAreCheckedFirst) {
+    NoDisplay no_display;
+    for (const char* name : {"clip", "shot.png", "out/", "x.webm"}) {
+        SCOPED_TRACE(name);
+        Outcome r = run_main({"--do", "open it", "--record", name});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "--record " + std::string(name) + ": \"" + name +
+                             "\": name the video NAME.mp4, NAME.mkv or NAME.mov (a recording is "
+                             "H.264 video)\n");
+    }
+    // A plan records nothing: its name is not looked at.
+    EXPECT_NE(run_main({"--do", "open it", "--plan", "--record", "clip"}).status, 2);
+}
+
 TEST(MainEntry, SelftestRunsAndItsStatusFollowsTheVerdict) {
     Outcome r = run_main({"--selftest", "--course", "c.json"});
     EXPECT_EQ(r.out.rfind("VELNOR Differential Equations 1.5.0 self-test: 1 models\n", 0), 0u)

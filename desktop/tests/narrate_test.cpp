@@ -36,6 +36,9 @@ using testfiles::write_text;
 using narrate::NarrationSettings;
 using narrate::Pronunciation;
 
+// Generous: these programs end at once, or fail.
+constexpr process::Limit kLimit{120000};
+
 // ---------------------------------------------------------------------------
 // Helpers
 // ---------------------------------------------------------------------------
@@ -468,6 +471,39 @@ TEST_F(FakeSpeech, ProgramFailures) {
               "could not make " + *blocked.cache + ": Not a directory");
 }
 
+TEST_F(FakeSpeech, AProgramThatNeverEndsIsStoppedAtItsLimit) {
+    // It and the child it started are killed; the message names the program
+    // and the limit; nothing is cached.
+    const fs::path pids = dir_.path / "pids";
+    NarrationSettings s = settings({"--hang", "--pids", pids.string()});
+    // (Long enough for the program to have written its ids on a busy machine.)
+    auto r = narrate::make_clip(s, "hello", process::Limit(5000));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), std::string("the text-to-speech program ") + VN_FAKE_TTS +
+                             " did not finish within 5 s and was stopped");
+    std::istringstream ids(read_text(pids));
+    pid_t program = 0, helper = 0;
+    ids >> program >> helper;
+    ASSERT_GT(program, 0);
+    ASSERT_GT(helper, 0);
+    for (pid_t p : {program, helper}) {
+        bool ended = false;
+        for (int i = 0; i < 300 && !ended; ++i) {
+            std::ifstream stat("/proc/" + std::to_string(p) + "/stat");
+            std::string text((std::istreambuf_iterator<char>(stat)),
+                             std::istreambuf_iterator<char>());
+            auto close = text.rfind(')');
+            ended = close == std::string::npos || text[close + 2] == 'Z';
+            if (!ended) ::usleep(10000);
+        }
+        EXPECT_TRUE(ended) << p;
+    }
+    EXPECT_FALSE(fs::exists(cache() / (narrate::cache_key(*s.command, "hello") + ".wav")));
+    // The limit grows with the text: 30 s and a quarter second a character.
+    EXPECT_EQ(narrate::speech_limit("hello"), process::Limit(31250));
+    EXPECT_EQ(narrate::speech_limit(std::string(400, 'a')), process::Limit(130000));
+}
+
 TEST_F(FakeSpeech, ClipsAreMonoAndTrimmed) {
     // Stereo: the second channel holds a third of the first; the mix is
     // their sum halved, rounding toward zero.
@@ -808,7 +844,7 @@ class FakeMux : public NarrateTest {
         write_text(track_, "track");
     }
     vn::Result<narrate::MuxOutcome, std::string> mux(std::optional<float> target) {
-        return narrate::normalize_and_mux(VN_FAKE_FFMPEG, video_, track_, target);
+        return narrate::normalize_and_mux(VN_FAKE_FFMPEG, video_, track_, target, kLimit);
     }
     std::vector<std::vector<std::string>> calls() {
         std::vector<std::vector<std::string>> out;
@@ -930,16 +966,17 @@ TEST_F(FakeMux, FailedFinalMeasurementOnlyWarns) {
 }
 
 TEST_F(FakeMux, ProgramProblems) {
-    auto missing = narrate::run_ffmpeg("/nonexistent/ffmpeg", {"-version"});
+    auto missing = narrate::run_ffmpeg("/nonexistent/ffmpeg", {"-version"}, kLimit);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(), "could not start ffmpeg: No such file or directory");
     // Standard error that is not UTF-8 is read with replacement characters.
-    auto bad = narrate::run_ffmpeg("sh", {"-c", "printf 'a\\377b\\n' >&2"});
+    auto bad = narrate::run_ffmpeg("sh", {"-c", "printf 'a\\377b\\n' >&2"}, kLimit);
     ASSERT_TRUE(bad.ok());
     EXPECT_EQ(bad.value(),
               "a\xEF\xBF\xBD"
               "b\n");
-    auto failed = narrate::run_ffmpeg("sh", {"-c", "printf 'one\\ntwo  \\n\\n' >&2; exit 4"});
+    auto failed =
+        narrate::run_ffmpeg("sh", {"-c", "printf 'one\\ntwo  \\n\\n' >&2; exit 4"}, kLimit);
     EXPECT_EQ(failed.error(), "ffmpeg failed (exit status: 4): two");
 }
 
@@ -959,7 +996,7 @@ std::string run_output(const std::string& program, const std::vector<std::string
         program, args, {process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe});
     EXPECT_TRUE(child.ok()) << program << " is needed by this test";
     if (!child.ok()) return {};
-    auto f = child.value().finish();
+    auto f = child.value().finish({}, process::Limit(120000));
     EXPECT_TRUE(f.ok() && process::succeeded(f.value().status))
         << program << ": " << (f.ok() ? f.value().err : f.error());
     if (err && f.ok()) *err = f.value().err;
@@ -1010,7 +1047,8 @@ std::optional<double> narrate_test_video(const NarrationSettings& s, const fs::p
     auto track = narrate::join_narration(rec.narration.clips, 30, 120, video);
     EXPECT_TRUE(track.ok() && track.value());
     if (!track.ok() || !track.value()) return std::nullopt;
-    auto mux = narrate::normalize_and_mux(ffmpeg_program(), video, *track.value(), s.loudness);
+    auto mux =
+        narrate::normalize_and_mux(ffmpeg_program(), video, *track.value(), s.loudness, kLimit);
     EXPECT_TRUE(mux.ok()) << mux.error();
     EXPECT_FALSE(mux.ok() && mux.value().warning);
     return mux.ok() ? mux.value().loudness : std::nullopt;

@@ -1,23 +1,51 @@
 // Child processes: argument lists reach the child unchanged, streams are
 // wired as asked, large outputs do not block, a child that stops reading
-// gives a write error (not SIGPIPE), and exit statuses are described.
+// gives a write error (not SIGPIPE), exit statuses are described, every wait
+// ends at its limit with the child's whole group killed, and children start
+// in groups of their own.
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using process::Stream;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Generous for children that end at once.
+constexpr process::Limit kLimit{120000};
+
+// Whether a process runs (a zombie, ended but not yet reaped, does not).
+bool alive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+// Waits a little for processes that were just killed to go.
+bool gone(pid_t pid) {
+    for (int i = 0; i < 1000 && alive(pid); ++i) std::this_thread::sleep_for(10ms);
+    return !alive(pid);
+}
 
 process::Finished run(const std::string& program, const std::vector<std::string>& args,
                       process::Streams streams, std::string_view input = {}) {
     auto child = process::start(program, args, streams);
     EXPECT_TRUE(child.ok()) << (child.ok() ? "" : child.error());
     if (!child.ok()) return {};
-    auto f = child.value().finish(input);
+    auto f = child.value().finish(input, kLimit);
     EXPECT_TRUE(f.ok());
     return f.ok() ? f.value() : process::Finished{};
 }
@@ -82,12 +110,129 @@ TEST(Process, MissingProgram) {
 TEST(Process, StreamingInput) {
     auto child = process::start("cat", {}, {Stream::Pipe, Stream::Pipe, Stream::Null});
     ASSERT_TRUE(child.ok());
-    ASSERT_TRUE(child.value().write_input("one ").ok());
-    ASSERT_TRUE(child.value().write_input("two").ok());
-    auto f = child.value().finish();
+    ASSERT_TRUE(child.value().write_input("one ", kLimit).ok());
+    ASSERT_TRUE(child.value().write_input("two", kLimit).ok());
+    auto f = child.value().finish({}, kLimit);
     ASSERT_TRUE(f.ok());
     EXPECT_EQ(f.value().out, "one two");
     EXPECT_TRUE(child.value().waited());
+}
+
+TEST(Process, LimitTexts) {
+    struct Case {
+        long long ms;
+        const char* text;
+    };
+    constexpr Case kCases[] = {{250, "250 ms"}, {1000, "1 s"}, {1500, "1.5 s"}, {75000, "75 s"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(process::limit_text(process::Limit(c.ms)), c.text);
+    }
+    EXPECT_EQ(process::overdue_text("ffmpeg", process::Limit(5000)),
+              "ffmpeg did not finish within 5 s and was stopped");
+}
+
+TEST(Process, ChildrenLeadGroupsOfTheirOwn) {
+    // A terminal's Ctrl+C goes to the caller's group: a child of its own
+    // group is not hit by it. One started Shared stays in the caller's.
+    auto own = run("sh", {"-c", "ps -o pgid= -p $$ | tr -d ' '; echo $$"}, kAllPipes);
+    std::istringstream lines(own.out);
+    std::string group, pid;
+    lines >> group >> pid;
+    EXPECT_EQ(group, pid);
+    auto child = process::start("sh", {"-c", "ps -o pgid= -p $$ | tr -d ' '"}, kAllPipes,
+                                process::Group::Shared);
+    ASSERT_TRUE(child.ok());
+    auto shared = child.value().finish({}, kLimit);
+    ASSERT_TRUE(shared.ok());
+    EXPECT_EQ(shared.value().out, std::to_string(::getpgrp()) + "\n");
+}
+
+TEST(Process, PastItsLimitTheWholeGroupIsKilled) {
+    // The child and what it started never end: the wait ends at the limit,
+    // with both killed and the child reaped.
+    auto child = process::start("sh", {"-c", "sleep 300 & echo $!; exec sleep 300"},
+                                {Stream::Null, Stream::Pipe, Stream::Null});
+    ASSERT_TRUE(child.ok());
+    const pid_t pid = child.value().pid();
+    const auto began = Clock::now();
+    auto f = child.value().finish({}, process::Limit(300));
+    ASSERT_TRUE(f.ok()) << f.error();
+    EXPECT_GE(Clock::now() - began, 300ms);
+    EXPECT_LT(Clock::now() - began, 30s);  // not the children's 300 s
+    EXPECT_TRUE(f.value().timed_out);
+    EXPECT_EQ(process::describe(f.value().status), "signal: 9");
+    EXPECT_TRUE(child.value().waited());
+    const pid_t started = std::stoi(f.value().out);
+    EXPECT_TRUE(gone(pid));
+    EXPECT_TRUE(gone(started));
+}
+
+TEST(Process, AChildThatEndsLeavingItsPipesOpenIsNotWaitedFor) {
+    // What it started holds its output open; the child's own end counts.
+    auto child = process::start("sh", {"-c", "sleep 300 & echo started"},
+                                {Stream::Null, Stream::Pipe, Stream::Null});
+    ASSERT_TRUE(child.ok());
+    const pid_t group = child.value().pid();
+    auto f = child.value().finish({}, process::Limit(60000));
+    ASSERT_TRUE(f.ok());
+    EXPECT_FALSE(f.value().timed_out);
+    EXPECT_TRUE(process::succeeded(f.value().status));
+    EXPECT_EQ(f.value().out, "started\n");
+    ::kill(-group, SIGKILL);  // the sleep it left
+}
+
+TEST(Process, AChildThatStopsReadingStallsTheWriter) {
+    auto child = process::start("sleep", {"300"}, {Stream::Pipe, Stream::Null, Stream::Null});
+    ASSERT_TRUE(child.ok());
+    auto w = child.value().write_input(std::string(4 << 20, 'x'), process::Limit(200));
+    ASSERT_FALSE(w.ok());
+    EXPECT_EQ(w.error(), "it took nothing for 200 ms");
+    (void)child.value().kill_and_reap();
+    EXPECT_TRUE(child.value().waited());
+}
+
+TEST(Process, OutputWhileItComesAndPolledEnds) {
+    auto child = process::start("sh", {"-c", "echo one; sleep 0.3; echo two"},
+                                {Stream::Null, Stream::Pipe, Stream::Null});
+    ASSERT_TRUE(child.ok());
+    std::string got;
+    char buf[64];
+    while (true) {
+        if (!child.value().output_ready(process::Limit(50))) continue;
+        auto n = child.value().read_output(buf);
+        ASSERT_TRUE(n.ok());
+        if (n.value() == 0) break;
+        got.append(buf, n.value());
+    }
+    EXPECT_EQ(got, "one\ntwo\n");
+    std::optional<process::Status> ended;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        auto w = child.value().try_wait();
+        ASSERT_TRUE(w.ok());
+        ended = w.value();
+        if (!ended) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(process::succeeded(*ended));
+}
+
+TEST(Process, ChildrenRunningAProgram) {
+    // A shell whose two children are sleep: they are found by the program's
+    // path, and nothing is found for another program.
+    auto child = process::start("sh", {"-c", "sleep 300 & sleep 300 & wait"},
+                                {Stream::Null, Stream::Null, Stream::Null});
+    ASSERT_TRUE(child.ok());
+    std::vector<pid_t> found;
+    const std::string which = std::filesystem::canonical("/bin/sleep").string();
+    for (int i = 0; i < 1000 && found.size() < 2; ++i) {
+        found = process::children_running(child.value().pid(), which);
+        if (found.size() < 2) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(found.size(), 2u);
+    EXPECT_TRUE(process::children_running(child.value().pid(), "/no/such/program").empty());
+    (void)child.value().kill_and_reap();
+    for (pid_t p : found) EXPECT_TRUE(gone(p));
 }
 
 }  // namespace

@@ -12,13 +12,23 @@
 #include "record/record.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "platform/png.h"
+#include "record/video_name.h"
 #include "test_files.h"
 
 namespace {
@@ -112,9 +122,11 @@ TEST(RecordNames, SiblingsFoldersAndCommands) {
     EXPECT_EQ(record::frames_folder("out/tour.mp4"), fs::path("out/tour_frames"));
     EXPECT_EQ(record::make_video_command(30, "out/tour.mp4"),
               "ffmpeg -f concat -safe 0 -i frames.txt -vf \"fps=30,pad=ceil(iw/2)*2:ceil(ih/2)*2\" "
-              "-c:v libx264 -crf 18 -pix_fmt yuv420p -movflags +faststart \"tour.mp4\"");
+              "-c:v libx264 -crf 18 -pix_fmt yuv420p -movflags +faststart 'tour.mp4'");
     // A name that ffmpeg could read as an option is given as a path.
-    EXPECT_NE(record::make_video_command(30, "-y.mp4").find("\"./-y.mp4\""), std::string::npos);
+    EXPECT_NE(record::make_video_command(30, "-y.mp4").find("'./-y.mp4'"), std::string::npos);
+    EXPECT_EQ(record::part_path("out/tour.mp4"), fs::path("out/tour.part.mp4"));
+    EXPECT_EQ(record::part_path("Clip.MKV"), fs::path("Clip.part.MKV"));
     EXPECT_EQ(json::write(record::file_reply("out/a.png")), "{\"file\":\"out/a.png\"}");
     EXPECT_EQ(record::write_error_text("x/y.srt", "No such file or directory"),
               "could not write x/y.srt: No such file or directory");
@@ -134,18 +146,20 @@ TEST(RecordNames, EncoderArgumentsExactly) {
 }
 
 TEST(RecordNames, FindFfmpeg) {
+    // The probe runs "ffmpeg -version"; a loaded test machine gets a long limit.
+    const process::Limit probe{120000};
     {
         EnvVar env("VELNOR_FFMPEG", "/bin/false");  // exists: used without running it
-        EXPECT_EQ(record::find_ffmpeg(), std::optional<std::string>("/bin/false"));
+        EXPECT_EQ(record::find_ffmpeg(probe), std::optional<std::string>("/bin/false"));
     }
     {
         EnvVar env("VELNOR_FFMPEG", "/nonexistent/ffmpeg");
         EnvVar path("PATH", "/nonexistent");
-        EXPECT_EQ(record::find_ffmpeg(), std::nullopt);
+        EXPECT_EQ(record::find_ffmpeg(probe), std::nullopt);
     }
     {
         EnvVar env("VELNOR_FFMPEG", "/nonexistent/ffmpeg");
-        EXPECT_EQ(record::find_ffmpeg(), std::optional<std::string>("ffmpeg"));  // from PATH
+        EXPECT_EQ(record::find_ffmpeg(probe), std::optional<std::string>("ffmpeg"));  // from PATH
     }
 }
 
@@ -193,7 +207,7 @@ TEST_F(RecordFolder, RepeatsExtendTheLastFile) {
               "that folder");
     EXPECT_EQ(r.find("file"), nullptr);
     const std::string make = r.get("make_video").as_string();
-    EXPECT_EQ(make.substr(make.size() - 10), "\"tour.mp4\"");
+    EXPECT_EQ(make.substr(make.size() - 10), "'tour.mp4'");
 }
 
 TEST_F(RecordFolder, StopRightAfterStart) {
@@ -220,8 +234,10 @@ TEST_F(RecordFolder, FailedPngWriteCountsNothing) {
     auto started = record::start_recording(s, solid(4, 4, 1, 2, 3));
     ASSERT_TRUE(started.ok());
     Recorder rec = std::move(started).value();
-    fs::path blocker = dir_ / "v_frames/f000002.png";
-    fs::create_directories(blocker);  // a folder where the file would go
+    // A folder where the file would go (in the staging folder that becomes
+    // v_frames at the stop).
+    fs::path blocker = rec.output.folder / "f000002.png";
+    fs::create_directories(blocker);
     record::Picture a = solid(4, 4, 9, 9, 9), b = solid(4, 4, 99, 9, 9);
     ASSERT_TRUE(record::write_frame(rec, a.rgba, "a").ok());
     auto failed = record::write_frame(rec, b.rgba, "b");
@@ -344,7 +360,7 @@ std::string probe(const fs::path& video, const std::string& entry) {
                                 {process::Stream::Null, process::Stream::Pipe,
                                  process::Stream::Pipe});
     if (!child) return "no ffprobe";
-    auto done = child.value().finish();
+    auto done = child.value().finish({}, process::Limit(120000));
     if (!done) return "no ffprobe";
     std::string out = done.value().out;
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
@@ -395,6 +411,339 @@ TEST_F(RecordPipe, RealFfmpegMakesH264) {
     EXPECT_EQ(probe(video, "stream=height"), "90");
     EXPECT_EQ(probe(video, "stream=nb_read_frames"), "70");
     EXPECT_EQ(probe(video, "stream=duration"), "2.800000");
+}
+
+TEST(RecordNames, VideoNames) {
+    struct Case {
+        const char* name;
+        bool ok;
+    };
+    constexpr Case kCases[] = {
+        {"tour.mp4", true},  {"out/Tour.MKV", true}, {"a b.mov", true}, {"", true},
+        {"clip", false},     {".", false},           {"..", false},     {"out/", false},
+        {"shot.png", false}, {"x.webm", false},      {".mp4", false},   {"a.mp4/", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto r = video_name::check(c.name);
+        EXPECT_EQ(r.ok(), c.ok);
+        if (!r.ok()) {
+            EXPECT_EQ(r.error(), "\"" + std::string(c.name) +
+                                     "\": name the video NAME.mp4, NAME.mkv or NAME.mov (a "
+                                     "recording is H.264 video)");
+        }
+    }
+}
+
+// Runs a command line as a user who pastes it into a shell would, with the
+// program at its head replaced by printf, in dir: the words the shell made.
+std::vector<std::string> shell_words(const std::string& line, const fs::path& dir) {
+    const std::string head = "ffmpeg ";
+    EXPECT_EQ(line.rfind(head, 0), 0u) << line;
+    const std::string script = "cd " + record::shell_quote(dir.string()) + " && printf '%s\\n' " +
+                               line.substr(head.size());
+    auto child =
+        process::start("sh", {"-c", script},
+                       {process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe});
+    EXPECT_TRUE(child.ok());
+    if (!child.ok()) return {};
+    auto done = child.value().finish({}, process::Limit(60000));
+    EXPECT_TRUE(done.ok() && process::succeeded(done.value().status));
+    std::vector<std::string> words;
+    std::istringstream lines(done.ok() ? done.value().out : std::string());
+    for (std::string w; std::getline(lines, w);) words.push_back(w);
+    return words;
+}
+
+using RecordQuoting = Temp;
+
+TEST_F(RecordQuoting, CommandLinesQuoteNamesForTheShell) {
+    struct Case {
+        const char* text;
+        const char* quoted;
+    };
+    constexpr Case kCases[] = {
+        {"a b", "'a b'"}, {"it's", "'it'\\''s'"}, {"", "''"}, {"$(x)", "'$(x)'"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(record::shell_quote(c.text), c.quoted);
+    }
+    // Names that a shell would run or split: the pasted line gives each back
+    // as one word, and runs nothing.
+    for (const std::string name : {"a$(touch PWNED).mp4", "say \"hi\".mp4", "it's `id`.mp4"}) {
+        SCOPED_TRACE(name);
+        auto words = shell_words(record::make_video_command(30, name), dir_);
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(words.back(), name);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "PWNED"));
+}
+
+// ---------------------------------------------------------------------------
+// Nothing in place before a good stop
+// ---------------------------------------------------------------------------
+
+class RecordInPlace : public Temp {
+  protected:
+    EnvVar mode_{"FAKE_FFMPEG_ENCODER", std::nullopt};
+    EnvVar mux_{"FAKE_FFMPEG_MUX", std::nullopt};
+    EnvVar ffmpeg_{"VELNOR_FFMPEG", std::string(VN_FAKE_FFMPEG)};
+    fs::path video_;  // dir_ / "v.mp4", once SetUp has made dir_
+
+    void SetUp() override {
+        Temp::SetUp();
+        video_ = dir_ / "v.mp4";
+    }
+
+    record::StartSettings settings(std::uint32_t fps = 30) const {
+        record::StartSettings s;
+        s.video = video_.string();
+        s.fps = fps;
+        s.limits.probe = process::Limit(5000);
+        s.limits.stalled = process::Limit(300);
+        s.limits.finish = process::Limit(1000);
+        s.limits.mux = process::Limit(1000);
+        return s;
+    }
+    // A recording on the fake encoder with frames of w x h.
+    Recorder start(std::uint32_t w, std::uint32_t h, std::uint32_t fps = 30) {
+        auto r = record::start_recording_with(settings(fps), solid(w, h, 5, 6, 7), VN_FAKE_FFMPEG);
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
+        return std::move(r).value();
+    }
+    std::set<std::string> names() const {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
+        return out;
+    }
+    void earlier_recording() {
+        testfiles::write_text(video_, "the earlier video");
+        testfiles::write_text(dir_ / "v.srt", "the earlier subtitles");
+        testfiles::write_text(dir_ / "v.chapters.txt", "0:00 The earlier chapter\n");
+    }
+};
+
+bool process_runs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+TEST_F(RecordInPlace, AGoodStopPutsTheVideoAndItsFilesInPlace) {
+    earlier_recording();
+    Recorder rec = start(8, 6);
+    ASSERT_EQ(rec.output.mode, record::Mode::Pipe);
+    ASSERT_TRUE(record::caption_box(rec, "Hello there", 0.2f).ok());
+    ASSERT_TRUE(record::hold(rec, 0.3f).ok());
+    // While it records, the earlier video stands whole; the encoder writes
+    // beside it.
+    EXPECT_EQ(testfiles::read_text(video_), "the earlier video");
+    EXPECT_TRUE(fs::exists(dir_ / "v.part.mp4"));
+    const std::uint64_t frames = rec.frames;
+    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(reply.value().get("file").as_string(), video_.string());
+    // The fake encoder keeps the raw frames it read.
+    EXPECT_EQ(testfiles::read_text(video_).size(), frames * 8 * 6 * 4);
+    EXPECT_NE(testfiles::read_text(dir_ / "v.srt").find("Hello there"), std::string::npos);
+    // The earlier chapter list does not belong to the new video.
+    EXPECT_EQ(names(), (std::set<std::string>{"v.mp4", "v.srt", "v.vtt"}));
+}
+
+TEST_F(RecordInPlace, AFailedStopKeepsTheEarlierVideo) {
+    struct Case {
+        const char* name;
+        const char* encoder;  // the fake encoder's mode
+        const char* mux;      // the fake mux's mode
+        long long stalled;    // ms a frame may wait (short only where it must run out)
+        std::uint32_t width;  // 200 x 120 frames are more than a pipe holds
+        const char* frame_error;
+        std::string stop_error;
+    };
+    const std::string path = video_.string();
+    const Case kCases[] = {
+        {"the encoder fails", "fail", "", 60000, 200, "ffmpeg stopped taking frames: Broken pipe",
+         "ffmpeg could not write " + path + " (exit status: 1)"},
+        {"the encoder takes no frames", "hang", "", 300, 200,
+         "ffmpeg stopped taking frames: it took nothing for 300 ms",
+         "ffmpeg did not finish within 1 s and was stopped"},
+        // 5 frames at 10 a second: the limit is 1 s and the video's 0.5 s.
+        {"the encoder never ends", "hang-at-end", "", 60000, 8, "",
+         "ffmpeg did not finish within 1.5 s and was stopped"},
+        {"the mux never ends", "", "hang", 60000, 8, "",
+         "ffmpeg did not finish within 2 s and was stopped"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        earlier_recording();
+        EnvVar encoder("FAKE_FFMPEG_ENCODER", std::string(c.encoder));
+        EnvVar mux("FAKE_FFMPEG_MUX", std::string(c.mux));
+        Recorder rec = start(c.width, 120, 10);
+        rec.limits.stalled = process::Limit(c.stalled);
+        const pid_t encoder_pid = rec.output.encoder.pid();
+        // A spoken clip makes the stop mux (0.5 s of video: a 1 s track limit
+        // and twice its length).
+        rec.narration.clips.push_back({0, std::vector<std::int16_t>(2205, 1000), 22050});
+        std::string frame_error;
+        for (int i = 0; i < 5; ++i) {
+            auto w = record::add_frame(rec);
+            if (!w.ok() && frame_error.empty()) frame_error = w.error();
+        }
+        EXPECT_EQ(frame_error, c.frame_error);
+        auto reply = record::stop_recording(std::move(rec));
+        ASSERT_FALSE(reply.ok());
+        EXPECT_EQ(reply.error(), c.stop_error);
+        EXPECT_FALSE(process_runs(encoder_pid));
+        EXPECT_EQ(testfiles::read_text(video_), "the earlier video");
+        EXPECT_EQ(testfiles::read_text(dir_ / "v.srt"), "the earlier subtitles");
+        EXPECT_EQ(names(), (std::set<std::string>{"v.mp4", "v.srt", "v.chapters.txt"}));
+    }
+}
+
+TEST_F(RecordInPlace, AnAbandonedRecordingLeavesNothing) {
+    earlier_recording();
+    pid_t encoder_pid = -1;
+    {
+        Recorder rec = start(8, 6);
+        encoder_pid = rec.output.encoder.pid();
+        ASSERT_TRUE(record::hold(rec, 0.2f).ok());
+    }
+    EXPECT_FALSE(process_runs(encoder_pid));
+    EXPECT_EQ(testfiles::read_text(video_), "the earlier video");
+    {
+        // Folder mode: the staging folder goes.
+        record::StartSettings s = settings();
+        s.frames = true;
+        auto rec = record::start_recording(s, solid(4, 4, 1, 2, 3));
+        ASSERT_TRUE(rec.ok());
+        ASSERT_TRUE(record::hold(rec.value(), 0.2f).ok());
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"v.mp4", "v.srt", "v.chapters.txt"}));
+}
+
+TEST_F(RecordInPlace, AFolderIsNoVideo) {
+    fs::create_directory(video_);
+    auto rec = record::start_recording_with(settings(), solid(4, 4, 1, 2, 3), VN_FAKE_FFMPEG);
+    ASSERT_FALSE(rec.ok());
+    EXPECT_EQ(rec.error(), "could not record " + video_.string() + ": it is a folder");
+    record::StartSettings named = settings();
+    named.video = (dir_ / "shot.png").string();
+    rec = record::start_recording_with(named, solid(4, 4, 1, 2, 3), VN_FAKE_FFMPEG);
+    ASSERT_FALSE(rec.ok());
+    EXPECT_EQ(rec.error().rfind("\"" + named.video + "\": name the video", 0), 0u);
+}
+
+TEST_F(RecordInPlace, AnFfmpegThatNeverAnswersIsStopped) {
+    // "ffmpeg" on the search path is the fake, whose -version never ends.
+    EnvVar no_choice("VELNOR_FFMPEG", std::nullopt);
+    fs::create_directory(dir_ / "bin");
+    fs::create_symlink(VN_FAKE_FFMPEG, dir_ / "bin" / "ffmpeg");
+    EnvVar path("PATH", (dir_ / "bin").string() + ":" + std::getenv("PATH"));
+    EnvVar version("FAKE_FFMPEG_VERSION", std::string("hang"));
+    record::StartSettings s = settings();
+    s.limits.probe = process::Limit(300);
+    auto rec = record::start_recording(s, solid(4, 4, 1, 2, 3));
+    ASSERT_FALSE(rec.ok());
+    EXPECT_EQ(rec.error(), "ffmpeg -version did not finish within 300 ms and was stopped");
+    EXPECT_EQ(record::find_ffmpeg(process::Limit(300)), std::nullopt);
+}
+
+TEST_F(RecordInPlace, TheMuxCommandOfFolderModeIsQuotedForTheShell) {
+    record::StartSettings s = settings();
+    s.video = (dir_ / "a$(touch PWNED) 'b'.mp4").string();
+    s.frames = true;
+    auto started = record::start_recording(s, solid(4, 4, 1, 2, 3));
+    ASSERT_TRUE(started.ok()) << started.error();
+    Recorder rec = std::move(started).value();
+    rec.narration.clips.push_back({0, std::vector<std::int16_t>(100, 1000), 22050});
+    ASSERT_TRUE(record::hold(rec, 0.2f).ok());
+    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    const json::Value& audio = reply.value().get("audio");
+    auto words = shell_words(audio.get("mux_command").as_string(), dir_);
+    ASSERT_GE(words.size(), 4u);
+    EXPECT_EQ(words[1], s.video);
+    EXPECT_EQ(words[3], audio.get("track").as_string());
+    EXPECT_TRUE(fs::exists(audio.get("track").as_string()));
+    EXPECT_FALSE(fs::exists(dir_ / "PWNED"));
+}
+
+// Runs body in a child process whose files in dir lie on a small disk: a
+// 2 MiB tmpfs mounted there in namespaces of the child's own when the machine
+// allows it, else a 2 MiB limit on the size of its files. Gives the body's
+// verdict ("" for a pass) and how the disk was made small.
+std::pair<std::string, std::string> on_a_small_disk(const fs::path& dir,
+                                                    const std::function<std::string()>& body) {
+    int verdict[2];
+    if (::pipe(verdict) != 0) return {"no pipe", ""};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(verdict[0]);
+        std::string how = "tmpfs";
+        const std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
+        auto put = [](const char* file, const std::string& text) { std::ofstream(file) << text; };
+        bool mounted = ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
+        if (mounted) {
+            put("/proc/self/setgroups", "deny");
+            put("/proc/self/uid_map", "0 " + uid + " 1");
+            put("/proc/self/gid_map", "0 " + gid + " 1");
+            mounted = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                      ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=2m") == 0;
+        }
+        if (!mounted) {
+            how = "file size limit";
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit small{2 << 20, 2 << 20};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        std::string text = how + "\n" + body();
+        (void)!::write(verdict[1], text.data(), text.size());
+        std::_Exit(0);
+    }
+    ::close(verdict[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(verdict[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<std::size_t>(n));
+    ::close(verdict[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    auto nl = text.find('\n');
+    if (nl == std::string::npos) return {"the child said nothing", ""};
+    return {text.substr(nl + 1), text.substr(0, nl)};
+}
+
+TEST_F(RecordInPlace, AFullDiskKeepsTheEarlierVideo) {
+    EnvVar real("VELNOR_FFMPEG", std::nullopt);
+    if (!record::find_ffmpeg()) GTEST_SKIP() << "no ffmpeg";
+    const fs::path disk = dir_ / "disk";
+    fs::create_directory(disk);
+    auto [verdict, how] = on_a_small_disk(disk, [&]() -> std::string {
+        const fs::path video = disk / "v.mp4";
+        std::ofstream(video) << "the earlier video";
+        record::StartSettings s;
+        s.video = video.string();
+        auto started = record::start_recording(s, solid(320, 240, 0, 0, 0));
+        if (!started.ok()) return "start: " + started.error();
+        Recorder rec = std::move(started).value();
+        // Noise does not compress: the disk fills within some frames.
+        std::mt19937 noise(47);
+        record::Picture pic = solid(320, 240, 0, 0, 0);
+        for (int i = 0; i < 150; ++i) {
+            for (auto& b : pic.rgba) b = static_cast<std::uint8_t>(noise());
+            record::set_window_picture(rec, pic);
+            if (!record::add_frame(rec).ok()) break;
+        }
+        auto stopped = record::stop_recording(std::move(rec));
+        if (stopped.ok()) return "the stop succeeded on a full disk";
+        if (testfiles::read_text(video) != "the earlier video")
+            return "the earlier video is gone: " + stopped.error();
+        for (const auto& e : fs::directory_iterator(disk))
+            if (e.path() != video) return "left behind: " + e.path().string();
+        return "";
+    });
+    EXPECT_EQ(verdict, "") << "(disk made small by a " << how << ")";
 }
 
 // ---------------------------------------------------------------------------

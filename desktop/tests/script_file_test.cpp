@@ -80,6 +80,15 @@ TEST(ScriptFile, Messages) {
         {R"({"record": {"fps": "60"}, "steps": []})", "\"\"60\"\": frames a second, 1 to 120"},
         {R"({"record": null, "steps": []})", record},
         {R"({"record": 5, "steps": []})", record},
+        // A name no video could have is refused before the run starts.
+        {R"({"record": "clip", "steps": []})",
+         "\"clip\": name the video NAME.mp4, NAME.mkv or NAME.mov (a recording is H.264 video)"},
+        {R"({"record": {"file": "shot.png"}, "steps": []})",
+         "\"shot.png\": name the video NAME.mp4, NAME.mkv or NAME.mov (a recording is H.264 "
+         "video)"},
+        {R"({"steps": [{"action": "record start", "file": "."}]})",
+         "step 1: \".\": name the video NAME.mp4, NAME.mkv or NAME.mov (a recording is H.264 "
+         "video)"},
         {R"({"scale": 0.49, "steps": []})", scale},
         {R"({"scale": 4.01, "steps": []})", scale},
         {R"({"scale": "2", "steps": []})", scale},

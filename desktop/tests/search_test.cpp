@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -18,7 +21,9 @@
 #include "bridge/data.h"
 #include "model/lib.h"
 #include "search/ask_index.h"
+#include "search/ask_numbers.h"
 #include "search/ask_search.h"
+#include "search/ask_values.h"
 
 namespace {
 
@@ -529,6 +534,368 @@ TEST(BuiltInModel, FreelyWordedQuestions) {
     EXPECT_GE(n, 40u);
     // The rate when these questions were written: 52 of 56.
     EXPECT_GE(own, 52u) << misses;
+}
+
+// ---- Documented questions with their numbers changed ---------------------------------------
+
+// The tokens of a text written back, a blank where the text had white space.
+std::string written(const std::vector<ask::Token>& tokens) {
+    std::string out;
+    for (const ask::Token& t : tokens) {
+        if (!out.empty() && t.space_before) out += ' ';
+        out += t.text;
+    }
+    return out;
+}
+
+// Where the numbers of a written list stand: [from, to) each, in order.
+std::vector<std::pair<std::size_t, std::size_t>> numbers_in(std::string_view text) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::size_t i = 0;
+    while ((i = text.find_first_of("-0123456789", i)) != std::string_view::npos) {
+        std::size_t end = text.find_first_not_of("-0123456789.", i);
+        if (end == std::string_view::npos) end = text.size();
+        out.emplace_back(i, end);
+        i = end;
+    }
+    return out;
+}
+
+double value_of(const std::string& number) { return *ask::read_quotient(number + "/1"); }
+
+// A third number beside the documented one and the check's: one more step of
+// the same size (0.25 and 0.26 give 0.27; 5730 and 5731 give 5732).
+double third_number(double documented, double check) { return check + (check - documented); }
+
+// Every check of every documented question changes one stated value. The
+// question with that value changed once more reads as its documented form
+// (the same capability, "reading": "form") with the new value, and every
+// other input as documented.
+TEST(BuiltInModel, DocumentedQuestionsWithOneNumberChanged) {
+    const engine::Engine& e = model_lib::bundled_model();
+    std::size_t tried = 0;
+    for (const json::Value& form : e.pack.forms) {
+        const json::Value* checks = form.find("checks");
+        if (checks == nullptr || !checks->is_array()) continue;
+        const std::string q = form.get("q").as_string();
+        const std::string key = form.get("key").as_string();
+        const json::Value& documented = form.get("inputs");
+        std::vector<ask::Token> original = ask::tokenize(q);
+        for (const json::Value& check : checks->items()) {
+            std::vector<ask::Token> changed = ask::tokenize(check.get("q").as_string());
+            ASSERT_EQ(changed.size(), original.size()) << check.get("q").as_string();
+            std::size_t at = 0;
+            while (at < original.size() && original[at].text == changed[at].text) ++at;
+            ASSERT_LT(at, original.size());
+            // The input the check changes, and its value on the new question.
+            std::string name;
+            for (const json::Member& m : documented.members())
+                if (json::write(m.value) != json::write(check.get("inputs").get(m.key)))
+                    name = m.key;
+            ASSERT_FALSE(name.empty());
+            std::vector<ask::Token> typed = original;
+            json::Value want;
+            if (original[at].kind == ask::TokenKind::Number) {
+                double v = third_number(original[at].value, changed[at].value);
+                typed[at].text = ask::shortest_text(v);
+                want = json::Value::number(v);
+            } else {  // a list: the number the check changed, once more
+                std::vector<std::pair<std::size_t, std::size_t>> a = numbers_in(original[at].text);
+                std::vector<std::pair<std::size_t, std::size_t>> b = numbers_in(changed[at].text);
+                ASSERT_EQ(a.size(), b.size());
+                std::size_t k = 0;
+                auto text_at = [](const std::string& t, std::pair<std::size_t, std::size_t> r) {
+                    return t.substr(r.first, r.second - r.first);
+                };
+                while (k < a.size() &&
+                       text_at(original[at].text, a[k]) == text_at(changed[at].text, b[k]))
+                    ++k;
+                ASSERT_LT(k, a.size());
+                double v = third_number(value_of(text_at(original[at].text, a[k])),
+                                        value_of(text_at(changed[at].text, b[k])));
+                typed[at].text = changed[at].text.substr(0, b[k].first) + ask::shortest_text(v) +
+                                 changed[at].text.substr(b[k].second);
+                // A list input takes the list, a number input its element.
+                bool element = documented.get(name).is_number();
+                want = element ? json::Value::number(v) : *ask::read_number_list(typed[at].text);
+            }
+            std::string question = written(typed);
+            SCOPED_TRACE(question);
+            json::Value r = ask::read_question(e, question);
+            ASSERT_TRUE(r.get("capability").is_string()) << json::write(r);
+            EXPECT_EQ(r.get("capability").as_string(), key);
+            EXPECT_EQ(r.get("reading").as_string(), "form");
+            for (const json::Member& m : documented.members()) {
+                const json::Value& got = r.get("inputs").get(m.key);
+                const json::Value& expected = m.key == name ? want : m.value;
+                EXPECT_TRUE(ask::values_agree(got, expected, false))
+                    << m.key << ": " << json::write(got) << " for " << json::write(expected);
+            }
+            ++tried;
+        }
+    }
+    EXPECT_EQ(tried, 340u);
+    // The example of the report: a fraction other than the documented 0.25.
+    json::Value r = ask::read_question(e,
+                                       "A sample keeps a fraction p = 0.4 of its radiocarbon "
+                                       "(half-life T = 5730). How old is it?");
+    EXPECT_EQ(r.get("outcome").as_string(), "SOLVED");
+    EXPECT_NEAR(r.get("answer").get("value").to_f64().value_or(0.0), 7574.6479837045863, 1e-6);
+}
+
+// ---- Questions as students write them ------------------------------------------------------
+
+// A question, the capability that must read it ("" for none: the question is
+// about something else), the inputs read ("name=value; ..." in the reader's
+// order; numbers within 1e-9, texts as written, lists as compact JSON),
+// whether it must read completely (and be answered), and the answer's value
+// where it is checked (from independent computation), else NaN.
+struct StudentQuestion {
+    const char* question;
+    const char* key;
+    const char* inputs;
+    bool complete;
+    double answer;
+};
+constexpr double kUnchecked = std::numeric_limits<double>::quiet_NaN();
+const StudentQuestion kStudentQuestions[] = {
+    // First-order equations: percentages and fractions in words for a fraction,
+    // units on plain numbers, "how long", "how old", "how much ... left".
+    {"A sample keeps 40% of its carbon-14. With a half-life of 5730 years, how old is it?",
+     "radiometric_age", "T=5730; p=0.4", true, 7574.6479837045863},
+    {"How old is a bone with one third of its radiocarbon left if the half-life is T = 5730?",
+     "radiometric_age", "T=5730; p=0.3333333333333333", true, 9081.8351291322249},
+    {"What is the doubling time for k = 0.35?", "doubling_time", "k=0.35", true, 1.980420515885558},
+    {"How long does it take to double with a growth rate of 0.07?", "doubling_time", "k=0.07", true,
+     9.9021025794277901},
+    {"What is the half-life if the decay rate is k = -0.2?", "doubling_time", "k=-0.2", true,
+     3.4657359027997265},
+    {"Exponential growth with y0 = 200 and k = 0.05: what is y after t = 12?",
+     "exponential_growth_value", "y0=200; k=0.05; t=12", true, 364.42376007810179},
+    {"Exponential decay from y0 = 50 at k = -0.3: find y at t = 4.", "exponential_growth_value",
+     "y0=50; k=-0.3; t=4", true, 15.059710595610105},
+    {"How long does growth from y0 = 100 at rate k = 0.05 take to reach y1 = 400?",
+     "exponential_time_to_reach", "y0=100; y1=400; k=0.05", true, 27.725887222397812},
+    {"Coffee at T0 = 95 °C cools in a room at Ta = 20 with k = 0.1. What is its temperature at t = "
+     "5?",
+     "newton_cooling_temperature", "T0=95; Ta=20; k=0.1; t=5", true, 65.489799478447507},
+    {"Coffee cools from T0 = 90 to T1 = 60 in t1 = 5 minutes in a room at Ta = 20. Find the "
+     "cooling constant k.",
+     "newton_cooling_constant", "T0=90; Ta=20; T1=60; t1=5", true, 0.11192315758708454},
+    {"When does tea at T0 = 90 reach T1 = 40 in a room at Ta = 20 with k = 0.08?",
+     "newton_cooling_time", "T0=90; Ta=20; k=0.08; T1=40", true, 15.6595371061921},
+    {"Logistic growth with P0 = 20, r = 0.4 and carrying capacity K = 500: find the population at "
+     "t = 10.",
+     "logistic_value", "P0=20; r=0.4; K=500; t=10", true, 347.32465083542435},
+    {"With N0 = 80 grams and half-life T = 3 days, how much is left after t = 9 days?",
+     "half_life_decay", "N0=80; T=3; t=9", true, 10.0},
+    {"Solve y' + 2y = 6 with y(0) = 1; find y(1).", "linear_first_order", "a=2; b=6; y0=1; t=1",
+     true, 2.7293294335267746},
+    {"Solve y' + y = 2 e^(-3t) with y(0) = 0; find y(2).", "linear_first_order_exponential_forcing",
+     "a=1; b=2; c=-3; y0=0; t=2", true, 0.13285653105994633},
+    {"Find the equilibria of y' = y*(2 - y).", "autonomous_equilibria", "f=y*(2 - y)", true,
+     kUnchecked},
+    {"A mixing tank of volume V = 200 with flow rate r = 4, inflow concentration c_in = 0.3 and A0 "
+     "= 10: how much salt at t = 20?",
+     "mixing_tank", "V=200; r=4; c_in=0.3; A0=10; t=20", true, kUnchecked},
+    {"Gompertz growth with y0 = 5, r = 0.2, K = 800: what is y at t = 10?", "gompertz_growth",
+     "y0=5; r=0.2; K=800; t=10", true, kUnchecked},
+    {"Logistic harvesting with r = 0.8, K = 500 and harvest rate H = 50: find the equilibria.",
+     "logistic_harvesting", "r=0.8; K=500; H=50", true, 426.77669529663688},
+    {"What is the slope of the direction field of y' = t - y at t = 2, y = 1?", "slope_field",
+     "f=t - y; t=2; y=1", true, 1.0},
+    // A tank's emptying time needs no time, but the capability takes one.
+    {"A tank drains by Torricelli's law with h0 = 9 m and k = 0.3. When is it empty?",
+     "torricelli_draining", "h0=9; k=0.3", false, kUnchecked},
+    // Second-order equations written out.
+    {"Find the characteristic roots of y'' + 4y' + 13y = 0.", "characteristic_roots",
+     "a=1; b=4; c=13", true, kUnchecked},
+    {"What are the roots of 2y'' - 3y' + y = 0?", "characteristic_roots", "a=2; b=-3; c=1", true,
+     0.5},
+    {"Solve y'' + 2y' + 5y = 0 with y(0) = 1, y'(0) = 0; find y(2).",
+     "second_order_homogeneous_ivp", "a=1; b=2; c=5; y0=1; v0=0; t=2", true, -0.13967208459371886},
+    {"A mass m = 2 kg on a spring with k = 50 N/m and damping c = 4: what is the damping ratio?",
+     "damped_oscillator_parameters", "m=2; c=4; k=50", true, 0.2},
+    {"Simple harmonic motion with m = 0.25, k = 4, x(0) = 0.2, x'(0) = 0: find x(1.5).",
+     "simple_harmonic_motion", "m=0.25; k=4; x0=0.2; v0=0; t=1.5", true, 0.1920340573300732},
+    {"What is the practical resonance frequency for m = 1, c = 0.5, k = 9 and F0 = 3?",
+     "practical_resonance", "m=1; c=0.5; k=9; F0=3", true, kUnchecked},
+    {"Solve y'' + 4y = cos(3t) with y(0) = 0, y'(0) = 0; find y(1).", "forced_oscillator_ivp",
+     "a=1; b=0; c=4; F0=1; w=3; y0=0; v0=0; t=1", true, 0.11476913201066061},
+    {"Solve y'' + 3y' + 2y = 5 e^(2t) with y(0) = 0, y'(0) = 0; find y(1).",
+     "undetermined_coefficients_exponential", "a=1; b=3; c=2; F=5; s=2; y0=0; v0=0; t=1", true,
+     2.6348100766477996},
+    // Laplace transforms: the function after "of", or after "f(t) =".
+    {"What is the Laplace transform of sin(3t) at s = 2?", "laplace_transform", "f=sin(3t); s=2",
+     true, 0.23076923076923077},
+    {"Find the inverse Laplace transform of 1/(s^2 + 9) at t = 1.", "inverse_laplace_transform",
+     "F=1/(s^2 + 9); t=1", true, 0.047040002686622407},
+    {"Partial fractions of (s + 2)/(s^2 + 4s + 3)?", "partial_fraction_residues",
+     "F=(s + 2)/(s^2 + 4s + 3)", true, kUnchecked},
+    {"What is the impulse response of y'' + 2y' + 10y = delta(t) at t = 0.5?",
+     "ode_impulse_response", "a=1; b=2; c=10; t=0.5", true, 0.20167043076166719},
+    {"Unit step response of y'' + 3y' + 2y = u(t) at t = 2?", "ode_step_response",
+     "a=1; b=3; c=2; t=2", true, kUnchecked},
+    {"Convolution of f(t) = exp(-2t) and g(t) = cos(t) at t = 1.5?", "convolution_integral",
+     "f=exp(-2t); g=cos(t); t=1.5", true, kUnchecked},
+    // Numerical methods: y' = f written out, numbers in words, "10 steps".
+    {"Use Euler's method for y' = t + y with y(0) = 1, h = 0.1, n = 2.", "euler_method",
+     "f=t + y; t0=0; y0=1; h=0.1; n=2", true, 1.22},
+    {"Apply RK4 to dy/dt = -2y + t with y(0) = 1, h = 0.05 and 10 steps.", "runge_kutta_4",
+     "f=-2y + t; t0=0; y0=1; h=0.05; n=10", true, kUnchecked},
+    {"Use the midpoint method on y' = y - t, y(0) = 2, h = 0.2, n = five.", "midpoint_method",
+     "f=y - t; t0=0; y0=2; h=0.2; n=5", true, kUnchecked},
+    {"Improved Euler for f = t*y, y(0) = 1, h = 0.1, n = 3.", "improved_euler_method",
+     "f=t*y; t0=0; y0=1; h=0.1; n=3", true, kUnchecked},
+    {"Backward Euler on a stiff equation y' = -50*y with y(0) = 1, h = 0.1, n = 4.",
+     "backward_euler_method", "f=-50*y; t0=0; y0=1; h=0.1; n=4", true, 0.00077160493827160494},
+    {"What is the largest stable step of rk4 for lambda = -25?", "explicit_step_limit",
+     "method=rk4; lam=-25", true, kUnchecked},
+    {"Amplification factor of the euler method for lam = -4 and h = 0.3?", "amplification_factor",
+     "method=euler; lam=-4; h=0.3", true, -0.2},
+    {"Is the explicit heat scheme stable for alpha = 0.5, dt = 0.02 and dx = 0.1?",
+     "explicit_heat_stability", "alpha=0.5; dt=0.02; dx=0.1", true, kUnchecked},
+    {"CFL number for c = 1.5, dt = 0.02, dx = 0.05?", "cfl_condition", "c=1.5; dt=0.02; dx=0.05",
+     true, 0.6},
+    {"Crank-Nicolson steps for u = [0, 20, 40, 20, 0] with r = 0.5 and n = 4.",
+     "crank_nicolson_steps", "u=[0,20,40,20,0]; r=0.5; n=4", true, kUnchecked},
+    // Linear systems: a polynomial written out, matrices.
+    {"Is the polynomial s^3 + 2s^2 + 3s + 10 stable?", "routh_hurwitz", "coeffs=[1.0,2.0,3.0,10.0]",
+     true, kUnchecked},
+    {"What type of equilibrium has x' = A x with A = [[1, 2], [3, -4]]?", "phase_portrait_2x2",
+     "A=[[1,2],[3,-4]]", true, kUnchecked},
+    {"Solve x' = A x with A = [[0, 1], [-4, 0]] and x(0) = [1, 0]; find x at t = 0.5.",
+     "linear_system_solution", "A=[[0,1],[-4,0]]; x0=[1,0]; t=0.5", true, kUnchecked},
+    // Classic PDEs: ordinals, pi, a constant for an expression input.
+    {"What is the 3rd eigenvalue with dirichlet-dirichlet conditions on an interval of length L = "
+     "2?",
+     "sturm_liouville_eigenvalues", "bc=dirichlet-dirichlet; L=2; n=3", true, 22.206609902451057},
+    {"Second eigenvalue of y'' + lambda y = 0 with neumann-neumann ends and L = pi?",
+     "sturm_liouville_eigenvalues", "bc=neumann-neumann; L=3.141592653589793; n=2", true,
+     kUnchecked},
+    {"Fourier sine coefficient n = 2 of f(x) = x on an interval of length L = 1?",
+     "fourier_sine_coefficient", "f=x; L=1; n=2", true, -0.31830988618379067},
+    {"Heat equation with f = 50, L = 1, alpha = 0.1, N = 20: temperature at x = 0.5, t = 0.3?",
+     "heat_equation_series", "f=50; L=1; alpha=0.1; N=20; x=0.5; t=0.3", true, kUnchecked},
+    {"d'Alembert solution with f(x) = exp(-x^2), g(x) = 0 and c = 1 at x = 0.5, t = 1?",
+     "dalembert_solution", "f=exp(-x^2); g=0; c=1; x=0.5; t=1", true, kUnchecked},
+    // Dynamical systems: a quotient, a number in words, percentages.
+    {"Find the Hopf threshold rho_H of the Lorenz system with sigma = 10, beta = 8/3.",
+     "lorenz_hopf_threshold", "sigma=10; beta=2.6666666666666665", true, 24.736842105263158},
+    {"Logistic map with r equal to three point two: find the two-cycle.", "logistic_map_two_cycle",
+     "r=3.2", true, 0.51304450953263},
+    {"Fixed points of the logistic map for r = 2.8?", "logistic_map_fixed_points", "r=2.8", true,
+     kUnchecked},
+    {"SIR model with beta = 0.4, gamma = 0.1, S0 = 99% and I0 = 1%: what is R0?", "sir_epidemic",
+     "beta=0.4; gamma=0.1; S0=0.99; I0=0.01", true, 4.0},
+    {"Lotka-Volterra with a = 1.2, b = 0.1, c = 0.8, d = 0.04: where is the equilibrium?",
+     "lotka_volterra_equilibrium", "a=1.2; b=0.1; c=0.8; d=0.04", true, 20.0},
+    {"Brusselator with a = 2 and b = 4: what is the Hopf value?", "brusselator_hopf", "a=2; b=4",
+     true, 5.0},
+    {"Lyapunov exponent of the logistic map at r = 3.2 from x0 = 0.2 over n = 500 iterates?",
+     "logistic_map_lyapunov", "r=3.2; x0=0.2; n=500", true, -0.91629073187415507},
+    // About something else: no capability of this model.
+    {"Solve the Navier-Stokes equations for flow in a pipe.", "", "", false, kUnchecked},
+    {"What is the Bessel function of order zero?", "", "", false, kUnchecked},
+    {"What is the ground state energy of the hydrogen atom?", "", "", false, kUnchecked},
+    {"integral of sin(x) from 0 to pi", "", "", false, kUnchecked},
+};
+
+// The inputs of a reading as "name=value; ...": numbers as the shortest text
+// that reads back, lists as compact JSON, texts as they are.
+std::string read_inputs(const json::Value& inputs) {
+    std::string out;
+    for (const json::Member& m : inputs.members()) {
+        std::string v = m.value.is_number()   ? ask::shortest_text(ask::number_value(m.value))
+                        : m.value.is_string() ? m.value.as_string()
+                                              : json::write(m.value);
+        out += (out.empty() ? "" : "; ") + m.key + "=" + v;
+    }
+    return out;
+}
+
+// The expected inputs with each number rewritten the same way.
+std::string expected_inputs(std::string_view text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find("; ", i);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view pair = text.substr(i, end - i);
+        std::size_t eq = pair.find('=');
+        std::string value(pair.substr(eq + 1));
+        auto number = ask::read_quotient(value + "/1");
+        if (number) value = ask::shortest_text(*number);
+        out += (out.empty() ? "" : "; ") + std::string(pair.substr(0, eq)) + "=" + value;
+        i = end + 2;
+    }
+    return out;
+}
+
+TEST(BuiltInModel, StudentQuestions) {
+    const engine::Engine& e = model_lib::bundled_model();
+    EXPECT_GE(std::size(kStudentQuestions), 60u);
+    for (const StudentQuestion& c : kStudentQuestions) {
+        SCOPED_TRACE(c.question);
+        json::Value r = ask::read_question(e, c.question);
+        if (*c.key == '\0') {
+            // The not-read card with the closest capabilities.
+            EXPECT_EQ(r.get("outcome").as_string(), "OUT_OF_SCOPE");
+            EXPECT_TRUE(r.get("capability").is_null());
+            EXPECT_EQ(search::ask_question(c.question).kind(), search::AskReply::Kind::NotRead);
+            continue;
+        }
+        ASSERT_TRUE(r.get("capability").is_string()) << json::write(r);
+        EXPECT_EQ(r.get("capability").as_string(), c.key);
+        EXPECT_EQ(read_inputs(r.get("inputs")), expected_inputs(c.inputs));
+        const json::Value* answer = r.find("answer");
+        EXPECT_EQ(answer != nullptr, c.complete) << r.get("message").as_string();
+        if (c.complete) {
+            EXPECT_EQ(r.get("outcome").as_string(), "SOLVED") << r.get("message").as_string();
+        } else {
+            EXPECT_EQ(r.get("outcome").as_string(), "NEEDS_INPUT");
+        }
+        if (answer != nullptr && !std::isnan(c.answer)) {
+            double got = answer->get("value").to_f64().value_or(std::nan(""));
+            EXPECT_NEAR(got, c.answer, 1e-9 * std::max(1.0, std::fabs(c.answer)));
+        }
+    }
+}
+
+// An answer read from a question is never shown as "could not be read": the
+// glue's reading of a solved question is answered, with the reader's notes.
+TEST(BuiltInModel, AnsweredReadingsCarryTheirNotes) {
+    search::AskReply reply = search::ask_question("What is the doubling time for k = 0.35?");
+    const search::QuestionReading& q = reading(reply);
+    EXPECT_TRUE(q.answered);
+    EXPECT_EQ(q.outcome, "SOLVED");
+    EXPECT_EQ(
+        q.notes,
+        (std::vector<std::string>{"the question does not name a result this capability gives"}));
+    reply = search::ask_question(
+        "Coffee at T0 = 95 °C cools in a room at Ta = 20 with k = 0.1. What is its temperature at "
+        "t = 5?");
+    EXPECT_TRUE(reading(reply).answered);
+    EXPECT_EQ(reading(reply).notes,
+              (std::vector<std::string>{"the unit °C is not used: this capability takes plain "
+                                        "numbers in consistent units"}));
+}
+
+// What students type in the search box finds the capability they mean first.
+TEST(BuiltInModel, SearchKeywordsStudentsType) {
+    auto first = [](const char* query, std::size_t n) {
+        std::vector<std::string> keys;
+        for (const SearchResult& r : search::search_capabilities(query, n)) keys.push_back(r.key);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    EXPECT_EQ(first("stiff ", 2),
+              (std::vector<std::string>{"backward_euler_method", "explicit_step_limit"}));
+    // Both names say RK4; the system's shorter name of common words ranks it first.
+    EXPECT_EQ(first("RK4 ", 2),
+              (std::vector<std::string>{"runge_kutta_4", "runge_kutta_4_system"}));
+    EXPECT_EQ(first("carrying capacity ", 1), std::vector<std::string>{"logistic_value"});
+    EXPECT_EQ(first("carbon dating ", 1), std::vector<std::string>{"radiometric_age"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "automation/action_text.h"
 #include "automation/step_reply.h"
 #include "gui_harness.h"
+#include "test_files.h"
 
 namespace {
 
@@ -256,6 +257,41 @@ TEST(OutputPath, ConfinedNames) {
     std::filesystem::remove_all(dir);
 }
 
+// Links planted in the output folder: a name from a script whose folder
+// resolves outside the output folder is refused before any folder is made
+// there; links that stay inside are followed.
+TEST(OutputPath, LinksOutOfTheFolderAreRefused) {
+    namespace fs = std::filesystem;
+    testfiles::TempDir dir("velnor-out-links");
+    const fs::path out = dir.path / "out";
+    fs::create_directories(out / "sub");
+    fs::create_directories(dir.path / "outside");
+    fs::create_directory_symlink("../outside", out / "link");
+    fs::create_directory_symlink("sub", out / "inner");
+    fs::create_symlink("../outside/victim.png", out / "planted.png");
+    struct Case {
+        const char* name;
+        bool confined;
+        bool ok;
+    };
+    constexpr Case kCases[] = {
+        {"link/x.png", true, false}, {"link/deeper/x.png", true, false},
+        {"inner/x.png", true, true}, {"inner/more/x.png", true, true},
+        {"planted.png", true, true}, {"link/x.png", false, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto p = automation::output_path(out.string(), c.name, c.confined);
+        EXPECT_EQ(p.ok(), c.ok);
+        if (!p.ok()) {
+            EXPECT_EQ(p.error(), "\"" + std::string(c.name) +
+                                     "\": a file named in a script stays inside the output folder");
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir.path / "outside" / "deeper"));
+    EXPECT_TRUE(fs::is_directory(out / "sub" / "more"));
+}
+
 TEST(OutputPath, FoldersFollowTheFileMask) {
     const std::string dir = testing::TempDir() + "/out_mask_test";
     std::filesystem::remove_all(dir);
@@ -298,6 +334,44 @@ TEST_F(Runner, OtherAbsoluteRecordingNamesStayConfined) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(text(0, "error"),
               "\"/tmp/other.mp4\": a file named in a script stays inside the output folder");
+}
+
+// SIGINT or SIGTERM end a run as the end of its steps does: the step under
+// way is answered as failed, the last lines follow, the window closes. A
+// scripted run so ended did not run all its steps: "ok" false, status 1.
+TEST_F(Runner, ASignalEndsAScriptedRunAsItsEndDoes) {
+    std::optional<std::string> stop;
+    session.stop_requested = [&stop] { return stop; };
+    script({"about", "wait 5000", "theme dark"});
+    ASSERT_GT(frames_until_lines(1), 0);
+    frame();  // the wait begins
+    ASSERT_EQ(lines.size(), 1u);
+    stop = "SIGTERM";
+    frame();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(text(1, "action"), "wait 5000");
+    EXPECT_EQ(text(1, "ok"), "false");
+    EXPECT_EQ(text(1, "error"), "the run was stopped by SIGTERM before this step ended");
+    EXPECT_EQ(json::write(lines[2]), R"({"done":true,"steps":2,"ok":false})");
+    EXPECT_EQ(exit_status, 1);
+    EXPECT_TRUE(fake->closed);
+    EXPECT_TRUE(finished());
+    EXPECT_FALSE(state.dark);
+    frame();
+    EXPECT_EQ(lines.size(), 3u);  // nothing more once it has ended
+}
+
+TEST_F(Runner, ASignalBetweenStepsEndsAControlRun) {
+    std::optional<std::string> stop;
+    session.stop_requested = [&stop] { return stop; };
+    control({"about"}, false);
+    ASSERT_GT(frames_until_lines(1), 0);
+    stop = "SIGINT";
+    frame();
+    EXPECT_EQ(lines.size(), 1u);  // a control run writes no last line
+    EXPECT_TRUE(finished());
+    EXPECT_TRUE(fake->closed);
+    EXPECT_FALSE(exit_status);
 }
 
 TEST_F(Runner, ResizeThatTheScreenCannotTake) {

@@ -3,8 +3,11 @@
 #include "automation/window_pictures.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
+#include <set>
 
 #include "platform/png.h"
 #include "record/narrate.h"
@@ -101,6 +104,51 @@ TEST(SaveScreenshot, WholeWindowAndRegion) {
     auto no_pixels = automation::save_screenshot(short_one, whole, std::nullopt, s, 1.0f);
     ASSERT_FALSE(no_pixels.ok());
     EXPECT_EQ(no_pixels.error(), "the picture has no pixels");
+}
+
+// A screenshot or a state file named where a link was planted replaces the
+// link; the link's target stays as it was. A picture that cannot be written
+// whole (a full disk: here a file size limit in a child process) leaves the
+// earlier picture of its name whole.
+TEST(SaveScreenshot, PlantedLinksAndAFullDisk) {
+    TempDir dir;
+    app::AppState s;
+    auto fake = std::make_shared<automation_port::FakeWindow>();
+    automation_port::Port port = automation_port::fake_port(fake);
+    testfiles::write_text(dir.path / "victim.png", "victim");
+    testfiles::write_text(dir.path / "victim.json", "victim");
+    fs::create_symlink("victim.png", dir.path / "planted.png");
+    fs::create_symlink("victim.json", dir.path / "planted.json");
+    auto shot = picture(20, 10);
+    ASSERT_TRUE(automation::save_screenshot(*shot, (dir.path / "planted.png").string(),
+                                            std::nullopt, s, 1.0f)
+                    .ok());
+    ASSERT_TRUE(automation::snapshot_reply(s, port, (dir.path / "planted.json").string()).ok());
+    EXPECT_EQ(testfiles::read_text(dir.path / "victim.png"), "victim");
+    EXPECT_EQ(testfiles::read_text(dir.path / "victim.json"), "victim");
+    EXPECT_FALSE(fs::is_symlink(dir.path / "planted.png"));
+    EXPECT_TRUE(png::read_rgba(dir.path / "planted.png").ok());
+
+    const std::string earlier = testfiles::read_text(dir.path / "planted.png");
+    // In a child whose files may not grow past 64 bytes.
+    auto on_a_full_disk = [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        auto big = picture(400, 300);
+        auto r = automation::save_screenshot(*big, (dir.path / "planted.png").string(),
+                                             std::nullopt, s, 1.0f);
+        const std::string want =
+            "could not save " + (dir.path / "planted.png").string() + ": File too large";
+        std::_Exit(!r.ok() && r.error() == want ? 0 : 1);
+    };
+    EXPECT_EXIT(on_a_full_disk(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(testfiles::read_text(dir.path / "planted.png"), earlier);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names,
+              (std::set<std::string>{"planted.json", "planted.png", "victim.json", "victim.png"}));
 }
 
 TEST(SnapshotReply, InTheReplyOrInAFile) {

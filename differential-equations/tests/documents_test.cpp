@@ -135,6 +135,7 @@ TEST(Pack, FormsNameProceduresAndTheirInputs) {
     const auto& forms = pack().find("forms")->items();
     ASSERT_EQ(forms.size(), 184u);
     std::map<std::string, int> outcomes;
+    std::size_t checked_forms = 0, with_checks = 0;
     for (const json::Value& f : forms) {
         std::string q = text_of(f.find("q"));
         SCOPED_TRACE(q);
@@ -163,19 +164,30 @@ TEST(Pack, FormsNameProceduresAndTheirInputs) {
             }
         };
         check_inputs(f.find("inputs"));
+        // Each check is the question with one stated value changed, and the
+        // inputs with exactly that input changed.
         const json::Value* checks = f.find("checks");
         ASSERT_TRUE(checks && checks->is_array());
-        EXPECT_GE(checks->items().size(), 2u);
         for (const json::Value& c : checks->items()) {
-            EXPECT_FALSE(text_of(c.find("q")).empty());
+            std::string cq = text_of(c.find("q"));
+            EXPECT_NE(cq, q);
             check_inputs(c.find("inputs"));
+            std::size_t changed = 0;
+            for (const json::Member& m : f.find("inputs")->members())
+                if (json::write(m.value) != json::write(c.find("inputs")->get(m.key))) ++changed;
+            EXPECT_EQ(changed, 1u) << cq;
         }
+        ++checked_forms;
+        with_checks += checks->items().empty() ? 0 : 1;
         // A documented question is one of its procedure's questions.
         const auto& questions = procedure->find("questions")->items();
         EXPECT_TRUE(std::any_of(questions.begin(), questions.end(),
                                 [&](const json::Value& x) { return text_of(&x) == q; }));
     }
     EXPECT_EQ(outcomes["SOLVED"], 107);
+    // Every solved question states a value, but two that give only an expression.
+    EXPECT_EQ(checked_forms, 107u);
+    EXPECT_EQ(with_checks, 105u);
     EXPECT_EQ(outcomes["INVALID_INPUT"], 52);
     EXPECT_EQ(outcomes["NEEDS_INPUT"], 25);
     EXPECT_EQ(outcomes.size(), 3u);

@@ -29,15 +29,49 @@ class Out:
 
 
 @dataclass
+class Stated:
+    """One value that a documented question states: the input it gives, the
+    value as written and where the written value stands in the question."""
+    symbol: str
+    text: str
+    start: int
+    end: int
+
+
+@dataclass
 class Form:
     q: str
     outcome: str
     inputs: dict = None
-    checks: list = None  # reworded questions; each reads to `inputs`
+    stated: list = field(default_factory=list)  # Stated, in question order
+    rewordings: list = None  # other wordings of the same question (not written to the pack)
 
 
-def solved(q, inputs, *checks):
-    return Form(q, "SOLVED", inputs, list(checks))
+# A stated value in a documented question's source: "p = {p:0.25}" states the
+# input p with the text 0.25. The marks are removed from the question itself;
+# they say which number stands for which input, also where two inputs share a
+# value ("p = {p:1}, q = {q:1}") or the same number stands elsewhere in the
+# question without stating an input ("y(0) = {y0:1}").
+_STATED = re.compile(r"\{([A-Za-z_][A-Za-z0-9_]*):([^{}]+)\}")
+
+
+def read_stated(marked):
+    """The question without its marks, and its stated values."""
+    text, stated, pos = "", [], 0
+    for m in _STATED.finditer(marked):
+        text += marked[pos:m.start()]
+        stated.append(Stated(m.group(1), m.group(2), len(text), len(text) + len(m.group(2))))
+        text += m.group(2)
+        pos = m.end()
+    text += marked[pos:]
+    if "{" in text or "}" in text:
+        raise SystemExit(f"a stated value is not marked as {{symbol:value}}: {marked!r}")
+    return text, stated
+
+
+def solved(q, inputs, *rewordings):
+    text, stated = read_stated(q)
+    return Form(text, "SOLVED", inputs, stated, list(rewordings))
 
 
 def invalid(q):

@@ -20,7 +20,7 @@ CAPS = [
                  Out("b_critical", "number", "Hopf value 1 + a^2"), TYPE, STABILITY],
         example=[("a", "1"), ("b", "3")],
         forms=[
-            solved("Brusselator with a = 1, b = 3: find the equilibrium, its type and the Hopf value.", {"a": 1, "b": 3},
+            solved("Brusselator with a = {a:1}, b = {b:3}: find the equilibrium, its type and the Hopf value.", {"a": 1, "b": 3},
                    "Equilibrium and stability of the Brusselator x' = a - (b + 1) x + x^2 y, y' = b x - x^2 y with a = 1, b = 3.",
                    "Where is the Hopf bifurcation of the Brusselator for a = 1, and what happens at b = 3?",
                    "Brusselator parameters a = 1 and b = 3: type of the equilibrium and critical b."),
@@ -51,7 +51,7 @@ CAPS = [
         outputs=[Out("x_eq", "number", "coexistence x*"), Out("y_eq", "number", "coexistence y*"), TYPE, STABILITY],
         example=[("a1", "3"), ("b11", "1"), ("b12", "1"), ("a2", "2"), ("b21", "0.5"), ("b22", "1")],
         forms=[
-            solved("Competing species x' = x (a1 - b11 x - b12 y), y' = y (a2 - b21 x - b22 y) with a1 = 3, b11 = 1, b12 = 1, a2 = 2, b21 = 0.5, b22 = 1: find the coexistence equilibrium.",
+            solved("Competing species x' = x (a1 - b11 x - b12 y), y' = y (a2 - b21 x - b22 y) with a1 = {a1:3}, b11 = {b11:1}, b12 = {b12:1}, a2 = {a2:2}, b21 = {b21:0.5}, b22 = {b22:1}: find the coexistence equilibrium.",
                    {"a1": 3, "b11": 1, "b12": 1, "a2": 2, "b21": 0.5, "b22": 1},
                    "Coexistence equilibrium of two competing species with a1 = 3, b11 = 1, b12 = 1, a2 = 2, b21 = 0.5, b22 = 1.",
                    "Can the species coexist stably for a1 = 3, b11 = 1, b12 = 1, a2 = 2, b21 = 0.5, b22 = 1?",
@@ -84,7 +84,7 @@ CAPS = [
                  Out("stability", "vector", "stable / unstable / neutral for each"), Out("count", "number", "number of fixed points")],
         example=[("r", "2.5")],
         forms=[
-            solved("Find the fixed points of the logistic map x -> r x (1 - x) with r = 2.5 and their stability.", {"r": 2.5},
+            solved("Find the fixed points of the logistic map x -> r x (1 - x) with r = {r:2.5} and their stability.", {"r": 2.5},
                    "Fixed points of the logistic map for r = 2.5: are they stable?",
                    "Logistic map with r = 2.5: fixed points and multipliers.",
                    "Where does x -> 2.5 x (1 - x) stay put, and which fixed point attracts?"),
@@ -113,7 +113,7 @@ CAPS = [
                  Out("multiplier", "number", "cycle multiplier f'(p) f'(q)"), Out("stability", "text", "stability of the cycle")],
         example=[("r", "3.2")],
         forms=[
-            solved("Find the period-2 cycle of the logistic map with r = 3.2 and its stability.", {"r": 3.2},
+            solved("Find the period-2 cycle of the logistic map with r = {r:3.2} and its stability.", {"r": 3.2},
                    "Two-cycle of x -> r x (1 - x) for r = 3.2.",
                    "Logistic map with r = 3.2: the points of the 2-cycle and its multiplier.",
                    "Is the period-2 orbit of the logistic map stable at r = 3.2?"),
@@ -143,7 +143,7 @@ CAPS = [
                  Out("x_c", "number", "x (and y) of C+"), Out("z_c", "number", "z of C+-")],
         example=[("sigma", "10"), ("rho", "28"), ("beta", "2.667")],
         forms=[
-            solved("Lorenz system with sigma = 10, rho = 28, beta = 2.667: find the equilibria and the stability of the origin.",
+            solved("Lorenz system with sigma = {sigma:10}, rho = {rho:28}, beta = {beta:2.667}: find the equilibria and the stability of the origin.",
                    {"sigma": 10, "rho": 28, "beta": 2.667},
                    "Equilibria of the Lorenz equations for sigma = 10, rho = 28, beta = 2.667.",
                    "How many equilibria has the Lorenz system at sigma = 10, rho = 28, beta = 2.667, and is the origin stable?",
@@ -174,7 +174,7 @@ CAPS = [
         outputs=[Out("rho_H", "number", "Hopf threshold rho_H")],
         example=[("sigma", "10"), ("beta", "2.667")],
         forms=[
-            solved("Find the Hopf threshold rho_H of the Lorenz system with sigma = 10, beta = 2.667.",
+            solved("Find the Hopf threshold rho_H of the Lorenz system with sigma = {sigma:10}, beta = {beta:2.667}.",
                    {"sigma": 10, "beta": 2.667},
                    "At which rho do the equilibria C+- of the Lorenz system lose stability for sigma = 10, beta = 2.667?",
                    "Lorenz Hopf threshold for sigma = 10 and beta = 2.667.",
@@ -208,7 +208,7 @@ CAPS = [
                  Out("period", "number", "small-oscillation period 2 pi/sqrt(ac)")],
         example=[("a", "1"), ("b", "0.1"), ("c", "1.5"), ("d", "0.075")],
         forms=[
-            solved("Lotka-Volterra model x' = a x - b x y, y' = -c y + d x y with a = 1, b = 0.1, c = 1.5, d = 0.075: find the equilibrium and the period.",
+            solved("Lotka-Volterra model x' = a x - b x y, y' = -c y + d x y with a = {a:1}, b = {b:0.1}, c = {c:1.5}, d = {d:0.075}: find the equilibrium and the period.",
                    {"a": 1, "b": 0.1, "c": 1.5, "d": 0.075},
                    "Predator-prey equilibrium for a = 1, b = 0.1, c = 1.5, d = 0.075.",
                    "Coexistence point and small-oscillation period of the Lotka-Volterra system with a = 1, b = 0.1, c = 1.5, d = 0.075.",
@@ -239,7 +239,7 @@ CAPS = [
         outputs=[Out("lyapunov", "number", "Lyapunov exponent"), Out("attractor", "text", "attractor reached")],
         example=[("r", "2.5"), ("x0", "0.3"), ("n", "1000")],
         forms=[
-            solved("Lyapunov exponent of the logistic map with r = 2.5, x0 = 0.3, averaged over n = 1000 iterates.",
+            solved("Lyapunov exponent of the logistic map with r = {r:2.5}, x0 = {x0:0.3}, averaged over n = {n:1000} iterates.",
                    {"r": 2.5, "x0": 0.3, "n": 1000},
                    "Compute the Lyapunov exponent of x -> 2.5 x (1 - x) from x0 = 0.3 with 1000 iterates.",
                    "Logistic map r = 2.5, x0 = 0.3, n = 1000: Lyapunov exponent and attractor.",
@@ -273,7 +273,7 @@ CAPS = [
                  Out("det", "number", "determinant of the Jacobian")],
         example=[("f", "y"), ("g", "-sin(x) - 0.5*y"), ("x0", "0"), ("y0", "0")],
         forms=[
-            solved("Classify the equilibrium (0, 0) of x' = y, y' = -sin(x) - 0.5*y by linearization.",
+            solved("Classify the equilibrium ({x0:0}, {y0:0}) of x' = y, y' = -sin(x) - 0.5*y by linearization.",
                    {"f": "y", "g": "-sin(x) - 0.5*y", "x0": 0, "y0": 0},
                    "Type of the equilibrium at x0 = 0, y0 = 0 of the damped pendulum f = y, g = -sin(x) - 0.5*y.",
                    "Linearize x' = y, y' = -sin(x) - 0.5*y at the origin and classify it.",
@@ -306,7 +306,7 @@ CAPS = [
                  Out("attack_rate", "number", "fraction infected during the epidemic")],
         example=[("beta", "0.3"), ("gamma", "0.1"), ("S0", "0.99"), ("I0", "0.01")],
         forms=[
-            solved("SIR epidemic with beta = 0.3, gamma = 0.1, S0 = 0.99, I0 = 0.01: find R0, the peak and the final size.",
+            solved("SIR epidemic with beta = {beta:0.3}, gamma = {gamma:0.1}, S0 = {S0:0.99}, I0 = {I0:0.01}: find R0, the peak and the final size.",
                    {"beta": 0.3, "gamma": 0.1, "S0": 0.99, "I0": 0.01},
                    "Basic reproduction number and peak infections for beta = 0.3, gamma = 0.1, S0 = 0.99, I0 = 0.01.",
                    "How many get infected in an SIR epidemic with transmission 0.3, recovery 0.1, S0 = 0.99, I0 = 0.01?",

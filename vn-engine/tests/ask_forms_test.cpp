@@ -318,6 +318,48 @@ TEST(ReadForm, AmbiguousValuesAndExponents) {
               "n:Int@8");
 }
 
+// With checks, the checks decide which number states which input: p and q
+// share the value 1, and t's 1 stands in "y(1)" beside the 0 of "y(0)"; each
+// check changes one of them, so each input keeps its own token.
+TEST(ReadForm, ChecksDecideValuesThatCoincide) {
+    pack::Pack p = fixture_pack();
+    auto form = [](std::string checks) {
+        return R"({"q": "Solve it with p = 1, q = 1, y(0) = 0.5; find y(1).",
+                   "outcome": "SOLVED", "key": "s",
+                   "inputs": {"p": 1, "q": 1, "y0": 0.5, "t": 1}, "checks": [)" +
+               checks + "]}";
+    };
+    const std::string kChecks[] = {
+        R"({"q": "Solve it with p = 2, q = 1, y(0) = 0.5; find y(1).",
+            "inputs": {"p": 2, "q": 1, "y0": 0.5, "t": 1}})",
+        R"({"q": "Solve it with p = 1, q = 2, y(0) = 0.5; find y(1).",
+            "inputs": {"p": 1, "q": 2, "y0": 0.5, "t": 1}})",
+        R"({"q": "Solve it with p = 1, q = 1, y(0) = 0.6; find y(1).",
+            "inputs": {"p": 1, "q": 1, "y0": 0.6, "t": 1}})",
+        R"({"q": "Solve it with p = 1, q = 1, y(0) = 0.5; find y(2).",
+            "inputs": {"p": 1, "q": 1, "y0": 0.5, "t": 2}})",
+    };
+    auto f = ask::read_documented_form(
+        p, parse(form(kChecks[0] + "," + kChecks[1] + "," + kChecks[2] + "," + kChecks[3])));
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(slots_of(f.value()), "p:Int@5; q:Int@9; y0:Number@16; t:Int@21");
+    EXPECT_EQ(read(f.value(), "Solve it with p = 3, q = 1, y(0) = 0.5; find y(4)"),
+              "p=Int 3; q=Int 1; y0=Float 0.5; t=Int 4");
+    // The 0 of "y(0)" is no slot: another point there is another question.
+    EXPECT_EQ(read(f.value(), "Solve it with p = 1, q = 1, y(2) = 0.5; find y(1)"), "no match");
+
+    // Without the check of q, q keeps the documented value; a check whose
+    // question states another value than it lists rejects its input.
+    f = ask::read_documented_form(p, parse(form(kChecks[0])));
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(slots_of(f.value()), "p:Int@5; q:Fixed 1; y0:Fixed 0.5; t:Fixed 1");
+    std::string wrong = R"({"q": "Solve it with p = 1, q = 1, y(0) = 0.5; find y(3).",
+                            "inputs": {"p": 1, "q": 1, "y0": 0.5, "t": 2}})";
+    f = ask::read_documented_form(p, parse(form(kChecks[0] + "," + wrong)));
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(slots_of(f.value()), "p:Int@5; q:Fixed 1; y0:Fixed 0.5; t:Fixed 1");
+}
+
 TEST(ReadForm, PercentUnitsTextsAndLists) {
     pack::Pack p = fixture_pack();
     auto f = ask::read_documented_form(

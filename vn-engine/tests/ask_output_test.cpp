@@ -74,4 +74,33 @@ TEST(AskOutput, Choices) {
     }
 }
 
+// "how long", "when", "how old" and "how much ... left" ask for the output of
+// that kind of quantity when the asked words name none; the primary one
+// among several.
+TEST(AskOutput, HowQuestions) {
+    pack::Procedure tank = ask_fixtures::procedure(
+        "tank", "Draining tank", {ask_fixtures::input("h0", "number", "initial height")},
+        {ask_fixtures::output("h", "height h(t)"), ask_fixtures::output("t_empty", "time to empty"),
+         ask_fixtures::output("v", "outflow velocity"), ask_fixtures::output("A", "amount left"),
+         ask_fixtures::output("T", "temperature")});
+    struct Case {
+        std::string_view question, target;  // "" for none
+    };
+    constexpr Case kCases[] = {
+        {"How long does it take with h0 = 4?", "t_empty"},
+        {"When does it stop for h0 = 4?", "t_empty"},
+        {"How fast does the water leave?", "v"},
+        {"How much water is left after a while?", "A"},
+        {"How much water is there?", ""},
+        {"How hot is the water?", "T"},
+        {"How old is the tank?", "t_empty"},
+        // The asked words name an output: they decide.
+        {"How much is the height after a while?", "h"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.question);
+        EXPECT_EQ(ask::asked_output(tank, ask::tokenize(c.question)).value_or(""), c.target);
+    }
+}
+
 }  // namespace

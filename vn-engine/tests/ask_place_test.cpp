@@ -113,7 +113,8 @@ TEST(AskPlace, ValuesGivenToSymbols) {
         {"circuit", "x = 5 % and R = 120 ohm", R"(R="120 ohm" x=0.05)", 0, ""},
         {"circuit", "pct = 5 %", "pct=0.05", 0, ""},
         // The value stays free for the free numbers, which cannot place it either.
-        {"circuit", "x: 5 m", "", 1, "x is a pure number, but a unit is written after it"},
+        // A unit on a plain number: the number is placed, the unit noted (below).
+        {"circuit", "x: 5 m", "x=5.0", 0, ""},
         {"circuit", "R = 120", "", 1, "R needs a unit of its kind"},
         {"circuit", "method = rk4, label: west.", R"(method="rk4" label="west")", 0, ""},
         // The choice word is still found among the question's words.
@@ -259,6 +260,151 @@ TEST(AskPlace, TargetAndItsScore) {
     r = fixture().read("circuit", "check 5 and 6");
     EXPECT_EQ(r.target, std::nullopt);
     EXPECT_EQ(r.target_score, 0.0f);
+}
+
+// ---- Questions as students write them -------------------------------------------------------
+
+// Procedures shaped like the built-in model's: plain-number inputs only.
+std::vector<pack::Procedure> written_procedures() {
+    return {
+        procedure("dating", "Age from the fraction remaining",
+                  {input("T", "number", "half-life (> 0)"),
+                   input("p", "number", "fraction remaining, 0 < p <= 1")},
+                  {output("t", "age (elapsed time)")}),
+        procedure("cooling", "Cooling constant from a measurement",
+                  {input("T0", "number", "initial temperature"),
+                   input("Ta", "number", "ambient temperature"),
+                   input("T1", "number", "measured temperature"),
+                   input("t1", "number", "time of the measurement")},
+                  {output("k", "cooling constant")}),
+        procedure(
+            "ode2", "Second-order initial value problem",
+            {input("a", "number", "coefficient of y''"), input("b", "number", "coefficient of y'"),
+             input("c", "number", "coefficient of y"), input("y0", "number", "initial value y(0)"),
+             input("v0", "number", "initial slope y'(0)"), input("t", "number", "time")},
+            {output("y", "value y(t)")}),
+        procedure(
+            "stepper", "One-step method",
+            {input("f", "number", "right-hand side f(t, y) of y' = f(t, y)", "text"),
+             input("t0", "number", "initial time"), input("y0", "number", "initial value y(t0)"),
+             input("h", "number", "step size (> 0)"),
+             input("n", "number", "number of steps", "integer")},
+            {output("y_n", "approximation of y(t0 + n h)")}),
+        procedure(
+            "routh", "Routh-Hurwitz test",
+            {input("coeffs", "number", "polynomial coefficients, highest power first", "vector")},
+            {output("stable", "all roots in the open left half-plane")}),
+        procedure("hopf", "Hopf threshold",
+                  {input("sigma", "number", "Prandtl number sigma (> 0)"),
+                   input("beta", "number", "geometric factor beta (> 0)")},
+                  {output("rho_H", "Hopf threshold rho_H")}),
+        procedure(
+            "limit", "Largest stable step", {input("lam", "number", "lambda (< 0)")},
+            {output("h_max", "largest stable step"), output("z_boundary", "stability boundary")}),
+        procedure("eigen", "Eigenvalues of a string",
+                  {input("L", "number", "interval length (> 0)"),
+                   input("n", "number", "index of the eigenvalue (>= 1)", "integer")},
+                  {output("lambda_n", "n-th eigenvalue")}),
+    };
+}
+
+struct WrittenFixture {
+    engine::Engine engine = ask_fixtures::make_engine(written_procedures());
+    ask::SearchIndex index = ask::build_index(engine.pack);
+
+    ask::Reading read(std::string_view key, std::string_view question) const {
+        std::vector<ask::Token> tokens = ask::tokenize(question);
+        ask::QuestionWords words = ask::question_words(index, tokens);
+        return ask::place_values(engine, index,
+                                 *engine::find_procedure(engine.pack.procedures, key), words);
+    }
+};
+
+const WrittenFixture& written() {
+    static const WrittenFixture* f = new WrittenFixture();
+    return *f;
+}
+
+TEST(AskPlace, QuestionsAsStudentsWriteThem) {
+    struct Case {
+        const char* key;
+        const char* question;
+        const char* inputs;
+        std::uint64_t unread;
+    };
+    const Case kCases[] = {
+        // Letter case: T is the half-life, t the age (a result: its value is unread).
+        {"dating", "with t = 24 and p = 0.5", "p=0.5", 1},
+        {"cooling", "T1 = 60 at t1 = 5 from T0 = 90 in Ta = 20", "T0=90.0 Ta=20.0 T1=60.0 t1=5.0",
+         0},
+        // Quotients, and numbers said in words after "equal to" and "equals".
+        {"hopf", "sigma = 10, beta = 8/3", "sigma=10.0 beta=2.6666666666666665", 0},
+        {"hopf", "sigma equal to ten and beta equals 8 / 3", "sigma=10.0 beta=2.6666666666666665",
+         0},
+        {"hopf", "sigma is three point five, beta = 2", "sigma=3.5 beta=2.0", 0},
+        // A Greek letter by its name for the input its meaning names.
+        {"limit", "for lambda = -25", "lam=-25.0", 0},
+        // A fraction said in words, or as a percentage, for the fraction input;
+        // a number joined to a word ("carbon-14") is no value.
+        {"dating", "a quarter of its carbon is left, half-life T = 5730", "T=5730.0 p=0.25", 0},
+        {"dating", "carbon-14 with 40 percent left and T = 5730", "T=5730.0 p=0.4", 0},
+        {"dating", "carbon-14 with 40% left and T = 5730", "T=5730.0 p=0.4", 0},
+        // Equations, initial values y(0) and y'(0), and the point y(2).
+        {"ode2", "y'' + 4y' + 13y = 0 with y(0) = 1, y'(0) = 0; find y(2)",
+         "a=1.0 b=4.0 c=13.0 y0=1.0 v0=0.0 t=2.0", 0},
+        {"ode2", "2y'' - 3y' + y = 0, y(0) = -1, y'(0) = 2, at t = 0.5",
+         "a=2.0 b=-3.0 c=1.0 y0=-1.0 v0=2.0 t=0.5", 0},
+        {"stepper", "y' = t + y, y(0) = 1, h = 0.1, n = 2",
+         R"(f="t + y" t0=0.0 y0=1.0 h=0.1 n=2.0)", 0},
+        {"stepper", "dy/dt = -2*y with y(0.5) = 3, h = 0.25 and n = ten",
+         R"(f="-2*y" t0=0.5 y0=3.0 h=0.25 n=10.0)", 0},
+        // A number for an expression input is that constant.
+        {"stepper", "f = 5, y(0) = 1, h = 0.1, n = 2", R"(f="5" t0=0.0 y0=1.0 h=0.1 n=2.0)", 0},
+        {"routh", "Is s^3 + 2s^2 + 3s + 10 stable?", "coeffs=[1.0,2.0,3.0,10.0]", 0},
+        // An ordinal before a noun for a whole-number input; "one" left alone is no value.
+        {"eigen", "the 3rd eigenvalue on an interval of length L = 2", "L=2.0 n=3", 0},
+        {"eigen", "the second eigenvalue for L = 2", "L=2.0 n=2", 0},
+        {"eigen", "which one is it for L = 2", "L=2.0", 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.question);
+        ask::Reading r = written().read(c.key, c.question);
+        EXPECT_EQ(inputs_of(r), c.inputs);
+        EXPECT_EQ(r.unread, c.unread);
+    }
+}
+
+TEST(AskPlace, UnitsOnPlainNumbersAreNoted) {
+    ask::Reading r = written().read("cooling", "T0 = 95 °C, Ta = 20, T1 = 60 and t1 = 5 min");
+    EXPECT_EQ(inputs_of(r), "T0=95.0 Ta=20.0 T1=60.0 t1=5.0");
+    EXPECT_EQ(r.unread, 0u);
+    EXPECT_EQ(joined(r.notes),
+              "the unit °C is not used: this capability takes plain numbers in consistent units | "
+              "the unit min is not used: this capability takes plain numbers in consistent units");
+    EXPECT_FALSE(has_doubt(r, "T0 is a pure number, but a unit is written after it"));
+    r = fixture().read("circuit", "x: 5 m");
+    EXPECT_EQ(joined(r.notes),
+              "the unit m is not used: this capability takes plain numbers in consistent units");
+}
+
+TEST(AskPlace, AnUnnamedResultIsThePrimaryOutput) {
+    // Everything stated is placed and only the result is not named: the
+    // primary output answers, and the doubt stays as a note.
+    ask::Reading r = written().read("limit", "lam = -20 please");
+    EXPECT_TRUE(r.complete()) << joined(r.doubts);
+    EXPECT_EQ(r.target, "h_max");
+    EXPECT_EQ(joined(r.notes), "the question does not name a result this capability gives");
+    // With an input missing the doubts stay doubts.
+    r = written().read("dating", "p = 0.5 please");
+    EXPECT_FALSE(r.complete());
+    EXPECT_TRUE(has_doubt(r, "the question does not name a result this capability gives"));
+    // "how old" asks for the age, "find y" for y by its symbol.
+    r = written().read("dating", "How old is it with T = 5730 and p = 0.5?");
+    EXPECT_EQ(r.target, "t");
+    EXPECT_TRUE(r.complete()) << joined(r.doubts);
+    r = written().read("ode2", "Find y for y'' + y = 0, y(0) = 1, y'(0) = 0 at t = 1.");
+    EXPECT_EQ(r.target, "y");
+    EXPECT_TRUE(r.complete()) << joined(r.doubts);
 }
 
 }  // namespace

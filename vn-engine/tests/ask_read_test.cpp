@@ -86,13 +86,10 @@ TEST(AskRead, WorkedExampleAndNegation) {
     EXPECT_EQ(r.get("capability").as_string(), "amplification_factor");
     EXPECT_EQ(r.get("target").as_string(), "R");
     EXPECT_EQ(json::write(r.get("inputs")), R"({"method":"rk4","lam":-10.0,"h":0.2})");
-    // Read freely (this pack documents no question), "rk4" after "of" is a
-    // result word the capability's texts do not name.
+    // Read freely (this pack documents no question): "rk4" after "of" is one
+    // of the capability's choices, a word it names.
     EXPECT_EQ(outcome_and_message(r),
-              "NEEDS_INPUT: This looks like Stability function (amplification factor) of a "
-              "one-step method, but the question could not be read completely (the question asks "
-              "about a result of 'rk4', which this capability does not name). Check the inputs "
-              "and solve it from the form.");
+              "SOLVED: Stability function (amplification factor) of a one-step method.");
     r = ask::read_question(fixture(),
                            "Find the amplification factor with lam = -10, h = 0.2 and rk4.");
     EXPECT_EQ(r.get("outcome").as_string(), "SOLVED") << json::write(r);
@@ -203,6 +200,39 @@ TEST(AskRead, Trace) {
     ::unsetenv("VN_ASK_DEBUG");
     EXPECT_EQ(traced.substr(0, 41), "spring                                   ");
     EXPECT_NE(traced.find(" complete true "), std::string::npos) << traced;
+}
+
+// A question whose words are mostly foreign to the capability its words
+// score best, and whose values no capability places, is not read: the
+// not-read card with the closest capabilities, never an unrelated worked example.
+TEST(AskRead, QuestionsAboutSomethingElse) {
+    const engine::Engine& e = fixture();
+    auto ix = ask::index(e);
+    struct Case {
+        std::string_view question;
+        bool foreign;
+    };
+    constexpr Case kCases[] = {
+        {"What is the spring force of a hydrogen atom in a magnetic field?", true},
+        {"spring force for a stretch", false},
+        {"step size of a heun step", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.question);
+        std::vector<ask::Token> tokens = ask::tokenize(c.question);
+        auto [start, end] = ask::trim_lead_in(tokens);
+        std::span<const ask::Token> core(tokens.data() + start, end - start);
+        std::string key = c.question.starts_with("step") ? "heun_step" : "spring";
+        EXPECT_EQ(ask::mostly_foreign(*ix, key, core), c.foreign);
+    }
+    ask::AskResult r =
+        ask::read_question(e, "What is the spring force of a hydrogen atom in a magnetic field?");
+    EXPECT_EQ(r.get("outcome").as_string(), "OUT_OF_SCOPE");
+    EXPECT_TRUE(r.get("capability").is_null());
+    EXPECT_EQ(r.get("alternatives").items()[0].get("capability").as_string(), "spring");
+    // With the stated values placed the question is read, however it is worded.
+    r = ask::read_question(e, "spring force of a hydrogen atom with k = 2 and x = 0.5");
+    EXPECT_EQ(r.get("capability").as_string(), "spring");
 }
 
 }  // namespace

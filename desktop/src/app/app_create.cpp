@@ -12,6 +12,7 @@
 #include "bridge/search.h"
 #include "platform/desktop_theme.h"
 #include "platform/event_log.h"
+#include "platform/stop_signals.h"
 #include "state/app_actions.h"
 #include "state/app_workers.h"
 #include "ui/app_fonts.h"
@@ -27,6 +28,13 @@ void common_fields(automation::AutomationSession& s, const std::string& out,
                    narrate::NarrationSettings narration) {
     s.out_folder = out;
     s.set_exit_status = [](int status) { vmain::EXIT_CODE.store(status); };
+    // SIGINT and SIGTERM (counted by the handlers main installed for driven
+    // runs) end the run in its next frame, which the signal asks for.
+    s.stop_requested = []() -> std::optional<std::string> {
+        if (stop_signals::received() == 0) return std::nullopt;
+        return stop_signals::name(stop_signals::first());
+    };
+    stop_signals::on_signal([] { window::request_repaint(); });
     s.narration = std::make_shared<const narrate::NarrationSettings>(std::move(narration));
 }
 

@@ -3,6 +3,7 @@
 // Sections:
 //   [SECTION] Reading options and values
 //   [SECTION] Names and texts
+//   [SECTION] Warnings about the command line
 //   [SECTION] Subsystems this build does not carry
 //   [SECTION] Run options: sentence, screenshot and script runs
 //   [SECTION] Headless re-run under xvfb-run
@@ -10,8 +11,10 @@
 #include "app/main.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -27,7 +30,9 @@
 #include "course/course.h"
 #include "platform/event_log.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 #include "platform/version.h"
+#include "record/video_name.h"
 
 namespace vmain {
 
@@ -197,13 +202,95 @@ std::string usage_text() {
          " --script tour.json [--out <folder>] [--headless] [--record video.mp4 [--fps N] "
          "[--frames]]\n";
     u += pad +
-         " --do \"open the BJT and set R1 to 120 ohm\" [--plan] [--open <model>/<capability>] "
+         " --do \"open the logistic map and set r to 3.2\" [--plan] [--open <model>/<capability>] "
          "[--headless]\n";
     u += pad + " --control [--out <folder>] [--headless]\n";
     u += pad + " --course course.json --out <folder> [--headless] [--only <lesson id>]\n";
     u += pad + " --selftest | --version\n";
     return u;
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Warnings about the command line
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Every option the program reads, and whether a value follows it.
+struct OptionRow {
+    std::string_view name;
+    bool valued;
+};
+constexpr OptionRow kOptions[] = {
+    {"-V", false},         {"--version", false},   {"-h", false},        {"--help", false},
+    {"--selftest", false}, {"--course", true},     {"--out", true},      {"--only", true},
+    {"--headless", false}, {"--script", true},     {"--control", false}, {"--do", true},
+    {"--plan", false},     {"--screenshot", true}, {"--record", true},   {"--fps", true},
+    {"--frames", false},   {"--size", true},       {"--scale", true},    {"--theme", true},
+    {"--renderer", true},  {"--open", true},       {"--ask", true},      {"--enlarge", true},
+};
+
+const OptionRow* option_row(std::string_view arg) {
+    for (const OptionRow& r : kOptions)
+        if (r.name == arg) return &r;
+    return nullptr;
+}
+
+// What is wrong with an option's value, when something is; with what the
+// run does instead.
+std::optional<std::string> value_problem(std::string_view option, const std::string& v) {
+    if (option == "--size" && !parse_size(v))
+        return "not a window size (write WIDTHxHEIGHT, e.g. 1320x860); it is not used";
+    if (option == "--scale" && !parse_scale(v))
+        return "the scale is a number from 0.5 to 4; it is not used";
+    if (option == "--fps" && !parse_fps(v))
+        return "frames a second are a whole number from 1 to 120; 30 is used";
+    if (option == "--enlarge" && !parse_enlarge(v))
+        return "a figure is named by its number (1, 2, ...); it is not used";
+    if (option == "--theme" && v != "dark" && v != "light")
+        return "use dark or light; the desktop's theme is used";
+    if (option == "--renderer" && !parse_renderer(v))
+        return "not a renderer (dx12, vulkan, gl or opengl); the usual order is used";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> command_line_warnings(const Args& args) {
+    std::vector<std::string> out;
+    std::vector<std::string_view> seen;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const OptionRow* row = option_row(a);
+        if (row == nullptr) {
+            out.push_back(a + ": not an option of this program; it is ignored");
+            continue;
+        }
+        if (!row->valued) continue;
+        if (i + 1 >= args.size()) {
+            out.push_back(a + " needs a value after it; it is ignored");
+            continue;
+        }
+        const std::string& v = args[++i];
+        const bool again = std::find(seen.begin(), seen.end(), row->name) != seen.end();
+        if (again && row->name != "--only") {
+            out.push_back(a + " " + v + ": " + a + " was given before; the first value is used");
+            continue;
+        }
+        seen.push_back(row->name);
+        if (auto problem = value_problem(row->name, v))
+            out.push_back(a + " " + v + ": " + *problem);
+    }
+    return out;
+}
+
+namespace {
+
+void print_warnings(const Args& args) {
+    for (const std::string& w : command_line_warnings(args)) std::cerr << w << "\n";
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // [SECTION] Runs that cannot start
@@ -339,6 +426,16 @@ vn::Result<RunOptions, int> run_options_from_args(const Args& args) {
     auto record_file = option_value(args, "--record");
     std::string out = option_value(args, "--out").value_or(".");
 
+    // A recording that could only fail is refused before the window opens.
+    const bool records = record_file && (script || (!control && sentence && !plan));
+    if (records) {
+        auto named = video_name::check(*record_file);
+        if (!named.ok()) {
+            std::cerr << "--record " << *record_file << ": " << named.error() << "\n";
+            return vn::Err{kCannotRun};
+        }
+    }
+
     RunOptions opts;
     if (script) {
         VN_TRY(opts, script_run(*script, args, out));
@@ -391,22 +488,46 @@ std::string running_program() {
 
 std::optional<int> rerun_under_xvfb(const Args& args) {
     if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return std::nullopt;
+    const std::string program = running_program();
     std::vector<std::string> xvfb_args = {"-a", "-s", "-screen 0 3840x2160x24 -nolisten tcp",
-                                          running_program()};
+                                          program};
     for (auto& a : args_without_headless(args)) xvfb_args.push_back(std::move(a));
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
+    // With input from a terminal the run shares this process's group, so
+    // that it can read the terminal, and the terminal's Ctrl+C reaches every
+    // part of it at once. Otherwise xvfb-run starts a group of its own, and
+    // SIGINT and SIGTERM sent here are passed on to the run itself (not to
+    // the display, which the run still needs while it ends).
+    const bool own_group = ::isatty(STDIN_FILENO) == 0;
+    if (own_group) stop_signals::install(false);
     // The child shares standard input, output and error; no shell is involved.
-    auto child = process::start("xvfb-run", xvfb_args, {});
+    auto child = process::start("xvfb-run", xvfb_args, {},
+                                own_group ? process::Group::Own : process::Group::Shared);
     if (!child.ok()) {
         std::cerr << "--headless needs xvfb-run (package xvfb) when there is no display: "
                   << child.error() << "\n";
         return kCannotRun;
     }
-    auto ended = child.value().finish();
-    if (!ended.ok()) return 1;
-    return process::exit_code(ended.value().status).value_or(1);
+    std::uint64_t passed = 0;
+    for (;;) {
+        auto ended = child.value().try_wait();
+        if (!ended.ok()) return 1;
+        if (ended.value()) return process::exit_code(*ended.value()).value_or(1);
+        if (own_group && stop_signals::received() > passed) {
+            passed = stop_signals::received();
+            const int sig = stop_signals::first();
+            auto runs = process::children_running(child.value().pid(), program);
+            if (runs.empty()) {
+                // The run has not started yet (or has ended): its display
+                // and xvfb-run go.
+                ::kill(-child.value().pid(), SIGTERM);
+            }
+            for (pid_t run : runs) ::kill(run, sig);
+        }
+        ::usleep(50000);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -426,17 +547,23 @@ int main(const Args& args) {
         std::cout << usage_text() << std::flush;
         return 0;
     }
-    if (has_flag(args, "--selftest")) return selftest::run_selftest();
+    if (has_flag(args, "--selftest")) {
+        print_warnings(args);
+        return selftest::run_selftest();
+    }
     if (auto course = option_value(args, "--course")) {
+        print_warnings(args);
         return course::run_course(*course, option_value(args, "--out").value_or("course"),
                           has_flag(args, "--headless"), only_values(args));
     }
 
     bool driven = option_value(args, "--script") || has_flag(args, "--control") ||
                   option_value(args, "--screenshot") || option_value(args, "--do");
+    // The run under xvfb-run prints the warnings, once.
     if (driven && has_flag(args, "--headless")) {
         if (auto status = rerun_under_xvfb(args)) return *status;
     }
+    print_warnings(args);
     // A sentence's plan needs no window: it is read and printed here (after
     // the headless re-run, which keeps one way of starting driven runs).
     if (option_value(args, "--do") && has_flag(args, "--plan")) return print_plan(args);
@@ -444,6 +571,11 @@ int main(const Args& args) {
 
     auto opts = run_options_from_args(args);
     if (!opts.ok()) return opts.error();
+    // A driven run ends cleanly on SIGINT or SIGTERM: its recording is
+    // finished and its last lines written (a second signal ends it at once).
+    // Installed before the window, so that the window's own handlers (which
+    // would close it at once) stay out.
+    if (driven) stop_signals::install(true);
     auto shown = run_window(opts.value());
     if (shown.ok()) return EXIT_CODE.load();
     event_log::log_line("the window could not open: " + shown.error());

@@ -104,6 +104,12 @@ std::optional<std::uint64_t> parse_enlarge(std::string_view text);
 // A frame rate: an optional "+" and decimal digits, from 1 through 120.
 std::optional<std::uint32_t> parse_fps(std::string_view text);
 
+// One line for each argument that is not read (not an option, an option
+// without its value, a repeated option) and each value that does not read
+// and is dropped (size, scale, fps, enlarge, theme, renderer), saying what
+// the run does instead; empty when the command line is clean.
+std::vector<std::string> command_line_warnings(const Args& args);
+
 // Recording settings from the command line for this file: the "--fps" value
 // when it is a frame rate (else 30), a hold of 1.2 s, the pointer drawn, and
 // the frames folder kept when "--frames" is present.
@@ -129,15 +135,19 @@ RunMode screenshot_run(std::string file);
 
 // Everything a window run needs: the run mode chosen from the arguments (the
 // script run reads its file here) and the other options. When the run cannot
-// go on, the message has been printed to standard error and the error is the
-// status to end with (2).
+// go on (its script or narration cannot be used, a "--record" name that no
+// recording can have), the message has been printed to standard error and
+// the error is the status to end with (2).
 vn::Result<RunOptions, int> run_options_from_args(const Args& args);
 
 // With no display (neither DISPLAY nor WAYLAND_DISPLAY present, an empty value
 // counts as present) runs this program again under xvfb-run without
 // "--headless" and gives the status to end with: the child's, 1 when a signal
 // ended it, 2 when xvfb-run could not be started (message on standard error).
-// With a display it returns none and the run goes on here.
+// SIGINT and SIGTERM that come meanwhile are passed on to the program run
+// under xvfb-run (unless it shares this process's terminal input and group),
+// and it is waited for while it ends. With a display it returns none and the
+// run goes on here.
 std::optional<int> rerun_under_xvfb(const Args& args);
 
 // Opens the window and runs it until it closes; the error text when it could

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "record/video_name.h"
 
 namespace action {
 
@@ -214,6 +215,7 @@ Read<Kind> read_state(const Step& s) {
 // the action line.
 Read<Kind> read_record(const Step& s) {
     std::string file = json_text(s.obj, {"file"}).value_or(std::string());
+    VN_CHECK(video_name::check(file));
     std::optional<std::uint32_t> fps;
     if (const json::Value* f = s.obj.find("fps")) {
         std::uint32_t v = 0;

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "base/utf8.h"
+#include "record/video_name.h"
 
 namespace action {
 
@@ -448,7 +449,17 @@ Read<Kind> read_copy(const Line& l) {
 }
 
 Read<Kind> read_state(const Line& l) {
+    // A name with blanks is written in double quotes, as for a screenshot;
+    // an unquoted rest is the name as it stands.
     std::string file(trim(l.rest));
+    if (!file.empty() && file.front() == '"') {
+        auto [name, remainder] = split_first_word(file);
+        if (!trim(remainder).empty() || name.empty())
+            return vn::Err{
+                std::string("state [file.json]: one file name, in double quotes when it "
+                            "has blanks")};
+        file = name;
+    }
     return Kind(kind::State{file.empty() ? std::nullopt : std::optional<std::string>(file)});
 }
 
@@ -471,6 +482,7 @@ Read<Kind> read_record(const Line& l) {
     if (w != "start") return vn::Err{std::string("record start <file.mp4> [fps], or record stop")};
     auto [file, after] = split_first_word(remainder);
     if (file.empty()) return vn::Err{std::string("record start <file.mp4> [fps]")};
+    VN_CHECK(video_name::check(file));
     std::optional<std::uint32_t> fps;
     if (!trim(after).empty()) {
         std::uint32_t f = 0;
@@ -709,7 +721,7 @@ struct TextOf {
     }
     std::string operator()(const kind::CopyAnswer&) const { return "copy answer"; }
     std::string operator()(const kind::State& k) const {
-        return k.file ? "state " + *k.file : "state";
+        return k.file ? "state " + quote_if_spaced(*k.file) : "state";
     }
     std::string operator()(const kind::Quit&) const { return "quit"; }
     std::string operator()(const kind::Do& k) const { return (k.run ? "do " : "plan ") + k.text; }

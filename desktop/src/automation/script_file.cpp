@@ -6,6 +6,7 @@
 #include "automation/action_json.h"
 #include "automation/action_text.h"
 #include "base/utf8.h"
+#include "record/video_name.h"
 
 namespace automation {
 
@@ -21,6 +22,7 @@ vn::Result<RecordSettings, std::string> read_record(const json::Value& v) {
     RecordSettings r;
     if (v.is_string()) {
         r.file = v.as_string();
+        VN_CHECK(video_name::check(r.file));
         return r;
     }
     if (!v.is_object())
@@ -36,6 +38,7 @@ vn::Result<RecordSettings, std::string> read_record(const json::Value& v) {
     if (const json::Value* p = v.find("pointer"); p && p->is_bool()) r.pointer = p->as_bool();
     if (const json::Value* f = v.find("frames"); f && f->is_bool()) r.frames = f->as_bool();
     if (const json::Value* f = v.find("file"); f && f->is_string()) r.file = f->as_string();
+    VN_CHECK(video_name::check(r.file));
     return r;
 }
 

@@ -127,6 +127,10 @@ Value reading_member(const app::OpenCapability& cap, const app::AppState& state)
     o.append("your_choice", Value::boolean(!matches));
     o.append("values", std::move(values));
     o.append("message", std::move(message));
+    Value notes = Value::array();
+    if (matches)
+        for (const std::string& n : r->notes) notes.push_back(text(n));
+    o.append("notes", std::move(notes));
     o.append("other_readings", std::move(others));
     return o;
 }

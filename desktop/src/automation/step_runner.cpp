@@ -46,29 +46,58 @@ constexpr const char* kSizeNotTaken =
 // [SECTION] Output paths
 // ---------------------------------------------------------------------------
 
+namespace {
+
+std::string outside_message(std::string_view name) {
+    return "\"" + std::string(name) + "\": a file named in a script stays inside the output folder";
+}
+
+// Whether path lies in root or below it (both absolute and resolved).
+bool lies_within(const std::filesystem::path& path, const std::filesystem::path& root) {
+    auto p = path.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+        if (r->empty()) continue;  // the empty last part of a root ending in "/"
+        if (p == path.end() || *p != *r) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 vn::Result<std::string, std::string> output_path(std::string_view folder, std::string_view name,
                                                  bool confined) {
-    std::filesystem::path p;
+    namespace fs = std::filesystem;
+    fs::path p;
     if (!name.empty() && name.front() == '/') {
-        if (confined)
-            return vn::Err{"\"" + std::string(name) +
-                           "\": a file named in a script stays inside the output folder"};
-        p = std::filesystem::path(std::string(name));
+        if (confined) return vn::Err{outside_message(name)};
+        p = fs::path(std::string(name));
     } else {
         if (confined) {
-            for (const auto& part : std::filesystem::path(std::string(name)))
-                if (part == "..")
-                    return vn::Err{"\"" + std::string(name) +
-                                   "\": a file named in a script stays inside the output folder"};
+            for (const auto& part : fs::path(std::string(name)))
+                if (part == "..") return vn::Err{outside_message(name)};
         }
-        p = folder.empty() ? std::filesystem::path(std::string(name))
-                           : std::filesystem::path(std::string(folder)) / std::string(name);
+        p = folder.empty() ? fs::path(std::string(name))
+                           : fs::path(std::string(folder)) / std::string(name);
     }
+    // Links inside the output folder may point out of it: the folder the file
+    // goes into, as far as it exists, is resolved through them and must still
+    // lie in the output folder, before any folder is made and once more after.
+    const fs::path root = folder.empty() ? fs::path(".") : fs::path(std::string(folder));
+    const fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    auto inside = [&] {
+        std::error_code ec;
+        const fs::path r = fs::weakly_canonical(root, ec);
+        if (ec) return false;
+        const fs::path where = fs::weakly_canonical(parent, ec);
+        return !ec && lies_within(where, r);
+    };
+    if (confined && !inside()) return vn::Err{outside_message(name)};
     // create_directories makes each folder with mkdir, which applies the
     // process's file mask to 0777.
     if (p.has_parent_path()) {
         std::error_code ec;
-        std::filesystem::create_directories(p.parent_path(), ec);
+        fs::create_directories(parent, ec);
+        if (confined && !inside()) return vn::Err{outside_message(name)};
     }
     return p.string();
 }
@@ -484,6 +513,25 @@ void typing(Frame& f, Typing t) {
                     t.typed_action.hold.value_or(f.session.default_hold));
 }
 
+// A run asked to stop by a signal ends as at the end of its steps: a step in
+// flight is answered as failed, a running recording is stopped and written,
+// and the last lines follow (finish_run). A scripted run so stopped did not
+// run all its steps: it ends with "ok" false.
+void stop_run(Frame& f, const std::string& signal) {
+    AutomationSession& s = f.session;
+    const bool in_step = !std::holds_alternative<Ready>(s.state.value);
+    app::log("stopped by " + signal + " after step " + std::to_string(s.steps) +
+             (s.recorder ? ": the recording is stopped and written, and the run ends"
+                         : ": the run ends"));
+    s.state.value = Ready{};  // whatever the step waited for, it waits no more
+    if (in_step) {
+        f.reply(Failed{"the run was stopped by " + signal + " before this step ended"});
+        if (std::holds_alternative<Finished>(s.state.value)) return;
+    }
+    if (s.scripted) s.failed = true;
+    finish_run(s, f.port);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -493,6 +541,12 @@ void typing(Frame& f, Typing t) {
 void run_next_step(AutomationSession& session, app::AppState& state, app::Gui& gui,
                    automation_port::Port& port) {
     Frame f{session, state, gui, port, port.frame_picture ? port.frame_picture() : nullptr};
+    if (session.stop_requested && !std::holds_alternative<Finished>(session.state.value)) {
+        if (std::optional<std::string> signal = session.stop_requested()) {
+            stop_run(f, *signal);
+            return;
+        }
+    }
     RunnerState taken = std::move(session.state);
     session.state.value = Ready{};
     std::visit(

@@ -37,8 +37,12 @@ void wait_idle_then(AutomationSession& session, automation_port::Port& port, Fol
 // joined to the output folder (kept relative when the folder is empty). The
 // missing folders above it are made with the user's file mask (a failure
 // shows when the file is written). When `confined` (the name comes from a
-// script or course file) an absolute name or one with a ".." part is
-// refused: "\"{}\": a file named in a script stays inside the output folder".
+// script or course file) an absolute name, one with a ".." part, and one
+// whose folder, resolved through the links that exist, lies outside the
+// output folder's own resolved path are refused: "\"{}\": a file named in a
+// script stays inside the output folder". (The file itself is always written
+// under a temporary name and renamed into place, so a link standing at its
+// name is replaced, never written through.)
 vn::Result<std::string, std::string> output_path(std::string_view folder, std::string_view name,
                                                  bool confined);
 

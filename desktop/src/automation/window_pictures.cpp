@@ -1,12 +1,9 @@
 // Pictures of the window for screenshots and recordings, and state files.
 #include "automation/window_pictures.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include "automation/screen_regions.h"
 #include "automation/snapshot.h"
+#include "platform/output_file.h"
 #include "platform/png.h"
 
 namespace automation {
@@ -60,7 +57,11 @@ vn::Result<json::Value, std::string> save_screenshot(const window::Rgba& image,
         return vn::Err{"could not save " + path + ": the file name must end in .png"};
     if (out.width == 0 || out.height == 0)
         return vn::Err{"could not save " + path + ": the picture is empty"};
-    auto written = png::write_rgba(std::filesystem::path(path), out.pixels, out.width, out.height);
+    // Written whole beside its name and renamed over it: a full disk leaves
+    // an earlier picture of that name whole, and a link there is replaced.
+    auto bytes = png::encode_rgba(out.pixels, out.width, out.height);
+    if (!bytes.ok()) return vn::Err{"could not save " + path + ": " + bytes.error()};
+    auto written = output_file::write_whole(std::filesystem::path(path), bytes.value());
     if (!written.ok()) return vn::Err{"could not save " + path + ": " + written.error()};
     json::Value reply = json::Value::object();
     reply.append("file", json::Value::string(path));
@@ -112,10 +113,8 @@ vn::Result<json::Value, std::string> snapshot_reply(const app::AppState& state,
         reply.append("state", std::move(snap));
         return reply;
     }
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    if (out) out << json::write_pretty(snap) << "\n";
-    if (out) out.flush();
-    if (!out) return vn::Err{record::write_error_text(*path, std::strerror(errno ? errno : EIO))};
+    auto written = output_file::write_whole(*path, json::write_pretty(snap) + "\n");
+    if (!written.ok()) return vn::Err{record::write_error_text(*path, written.error())};
     return record::file_reply(*path);
 }
 

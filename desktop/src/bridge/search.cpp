@@ -303,7 +303,6 @@ std::pair<std::string, std::string> split_number_unit(std::string_view text) {
     return {std::string(s), std::string()};
 }
 
-
 std::pair<std::string, std::string> input_text_from_json(const json::Value& value) {
     switch (value.kind()) {
     case json::Kind::Null:
@@ -388,7 +387,17 @@ AskReply reply_from_result(const json::Value& result, std::string_view question,
     if (const json::Value* needs = result.find("needs"); needs != nullptr && needs->is_array())
         for (const json::Value& n : needs->items())
             if (n.is_string()) reading.needs.push_back(n.as_string());
+    if (const json::Value* notes = result.find("notes"); notes != nullptr && notes->is_array())
+        for (const json::Value& n : notes->items())
+            if (n.is_string()) reading.notes.push_back(n.as_string());
     return AskReply{std::move(reading)};
+}
+
+std::vector<std::string> capability_keywords(std::string_view key) {
+    const engine::Engine& e = model_engine();
+    if (const pack::Procedure* p = engine::find_procedure(e.pack.procedures, key))
+        return p->keywords;
+    return {};
 }
 
 AskReply ask_question(std::string_view question) {

@@ -108,6 +108,7 @@ struct QuestionReading {
     std::string outcome;                     // the reader's outcome code, empty when absent
     std::string message;                     // the reader's message, empty when absent
     std::vector<std::string> needs;          // what the reading still needs
+    std::vector<std::string> notes;     // what the reader left aside ("the unit kg is not used...")
     std::optional<std::string> target;  // the quantity to solve for, when the request names one
     bool answered = false;              // an answer is present and the outcome is not "AMBIGUOUS"
 };
@@ -157,6 +158,10 @@ std::pair<std::string, std::string> split_number_unit(std::string_view text);
 // unit); an array of scalars its elements joined by ", "; anything else its
 // compact JSON. Never fails.
 std::pair<std::string, std::string> input_text_from_json(const json::Value& value);
+
+// The keywords of a capability of the built-in model ("radiocarbon dating");
+// none for a key it does not have. Builds the model on first use.
+std::vector<std::string> capability_keywords(std::string_view key);
 
 // --- Parts of the above, for tests ---------------------------------------------------------------
 

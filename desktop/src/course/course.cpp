@@ -1,6 +1,7 @@
 // The course runner and the text operations that lessons share.
 #include "course/course.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,8 +9,12 @@
 #include <iostream>
 #include <set>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/utf8.h"
+#include "platform/output_file.h"
+#include "platform/stop_signals.h"
 #include "record/record.h"
 
 namespace course {
@@ -74,13 +79,23 @@ std::vector<std::string> lesson_slugs(const json::Value& lessons) {
         }
     }
     // A suffixed name must not be the plain slug of any lesson, before or after.
-    const std::set<std::string> plain(base.begin(), base.end());
-    std::set<std::string> taken = {"tts-cache"};
+    // Each base slug keeps the next suffix to try, so that many lessons of
+    // one slug cost one step each, not a walk over the suffixes taken.
+    const std::unordered_set<std::string> plain(base.begin(), base.end());
+    std::unordered_set<std::string> taken = {"tts-cache"};
+    std::unordered_map<std::string, std::uint64_t> next_suffix;
     std::vector<std::string> out;
+    out.reserve(base.size());
     for (const std::string& s : base) {
         std::string name = s;
-        for (std::uint64_t n = 2; taken.count(name) || (name != s && plain.count(name)); ++n)
-            name = s + "-" + std::to_string(n);
+        if (taken.count(name)) {
+            std::uint64_t& n = next_suffix.try_emplace(s, 2).first->second;
+            for (;; ++n) {
+                name = s + "-" + std::to_string(n);
+                if (!taken.count(name) && !plain.count(name)) break;
+            }
+            ++n;
+        }
         taken.insert(name);
         out.push_back(std::move(name));
     }
@@ -104,6 +119,35 @@ double total_seconds(const std::vector<json::Value>& results) {
 
 namespace {
 
+// The lessons of the summary at path (when it reads as one) with each result
+// put in place of the entry of the same "id", or after them when it is new.
+std::vector<json::Value> merged_lessons(const fs::path& path,
+                                        const std::vector<json::Value>& results) {
+    std::vector<json::Value> lessons;
+    std::FILE* f = std::fopen(path.c_str(), "rbe");
+    if (f != nullptr) {
+        std::string text;
+        char buf[8192];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        std::fclose(f);
+        auto parsed = json::parse(text);
+        if (parsed.ok() && parsed.value().get("lessons").is_array())
+            lessons = parsed.value().get("lessons").items();
+    }
+    for (const json::Value& r : results) {
+        const json::Value& id = r.get("id");
+        auto same = std::find_if(lessons.begin(), lessons.end(),
+                                 [&](const json::Value& l) { return l.get("id") == id; });
+        if (same != lessons.end()) {
+            *same = r;
+        } else {
+            lessons.push_back(r);
+        }
+    }
+    return lessons;
+}
+
 fs::path canonical_or_same(const fs::path& p) {
     std::error_code ec;
     fs::path c = fs::canonical(p, ec);
@@ -114,6 +158,9 @@ fs::path canonical_or_same(const fs::path& p) {
 
 int run_course(const std::string& course_file, const std::string& out, bool headless,
                const std::vector<std::string>& only) {
+    // SIGINT and SIGTERM stop the course after the lesson that runs (which
+    // gets them passed on); its summary is still written.
+    stop_signals::install(false);
     return run_course_with(course_file, out, headless, only, LessonTools{}, std::cout, std::cerr);
 }
 
@@ -156,6 +203,40 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
         errors << course_file << ": the course has no \"lessons\" list\n";
         return 2;
     }
+    // --only values name lessons by the slug of their id, or by their folder's
+    // name when that got a suffix (the name its lesson line shows). A run
+    // that would run nothing stops here, before anything is written.
+    const std::vector<std::string> folders = lesson_slugs(*lessons);
+    const auto& items = lessons->items();
+    std::vector<std::string> own(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const json::Value& id = items[i].get("id");
+        own[i] = slug(id.is_string() ? id.as_string() : std::string());
+    }
+    std::set<std::string> wanted;
+    for (const std::string& o : only) wanted.insert(slug(o));
+    auto chosen = [&](std::size_t i) {
+        return wanted.empty() || wanted.count(own[i]) || wanted.count(folders[i]);
+    };
+    if (!wanted.empty()) {
+        std::set<std::string> matched;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (wanted.count(own[i])) matched.insert(own[i]);
+            if (wanted.count(folders[i])) matched.insert(folders[i]);
+        }
+        std::vector<std::string> unmatched;
+        for (const std::string& o : only)
+            if (!matched.count(slug(o))) unmatched.push_back(o);
+        if (matched.empty()) {
+            errors << course_file << ": --only ";
+            for (std::size_t i = 0; i < only.size(); ++i) errors << (i ? ", " : "") << only[i];
+            errors << ": no lesson has that id; nothing was run\n";
+            return 2;
+        }
+        for (const std::string& o : unmatched)
+            errors << course_file << ": --only " << o << ": no lesson has that id\n";
+    }
+
     fs::path out(out_text);
     std::error_code ec;
     fs::create_directories(out, ec);
@@ -165,19 +246,14 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
     }
     out = canonical_or_same(out);
 
-    // 7: the lessons, one line each as it ends.
-    std::set<std::string> wanted;
-    for (const std::string& o : only) wanted.insert(slug(o));
-    const std::vector<std::string> folders = lesson_slugs(*lessons);
-    const auto& items = lessons->items();
+    // 7: the lessons, one line each as it ends; a signal stops the course
+    // after the lesson it came in.
+    const std::uint64_t signals_before = stop_signals::received();
     std::vector<json::Value> results;
     bool all_ok = true;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const json::Value& id = items[i].get("id");
-        const std::string own = slug(id.is_string() ? id.as_string() : std::string());
-        // A lesson is chosen by the slug of its id, or by its folder's name
-        // when that got a suffix (the name its lesson line shows).
-        if (!wanted.empty() && !wanted.count(own) && !wanted.count(folders[i])) continue;
+        if (!chosen(i)) continue;
+        if (stop_signals::received() > signals_before) break;
         LessonPlace place;
         place.slug = folders[i];
         place.number = i + 1;
@@ -199,33 +275,32 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
         }
         lines << json::write(line) << "\n" << std::flush;
     }
+    if (stop_signals::received() > signals_before) {
+        all_ok = false;
+        errors << "the course was stopped by " << stop_signals::name(stop_signals::first())
+               << "; no further lesson was run\n";
+    }
 
     // 8: the summary. A summary that cannot be written fails the run: the
-    // course's record would otherwise be missing behind a success.
-    const double total = total_seconds(results);
+    // course's record would otherwise be missing behind a success. A run of
+    // some lessons (--only) keeps the other lessons of the summary it finds,
+    // each lesson's entry replaced by its new one (matched by "id").
+    const fs::path summary_file = out / "course.json";
+    std::vector<json::Value> listed = results;
+    if (!wanted.empty()) listed = merged_lessons(summary_file, results);
+    const double total = total_seconds(listed);
     json::Value summary = json::Value::object();
     summary.append("course", course.find("course") ? course.get("course") : json::Value::null());
     summary.append("description",
                    course.find("description") ? course.get("description") : json::Value::null());
-    summary.append("lessons", json::Value::array(results));
+    summary.append("lessons", json::Value::array(listed));
     summary.append("total_seconds", json::Value::number(total));
     summary.append("ok", json::Value::boolean(all_ok));
-    const fs::path summary_file = out / "course.json";
     {
-        const std::string body = json::write_pretty(summary) + "\n";
-        std::FILE* f = std::fopen(summary_file.c_str(), "wb");
-        int e = errno;
-        bool ok = f != nullptr;
-        if (ok) {
-            ok = std::fwrite(body.data(), 1, body.size(), f) == body.size();
-            e = errno;
-            if (std::fclose(f) != 0 && ok) {
-                ok = false;
-                e = errno;
-            }
-        }
-        if (!ok) {
-            errors << record::write_error_text(summary_file, std::strerror(e)) << "\n";
+        // Written whole under a temporary name and renamed into place.
+        auto written = output_file::write_whole(summary_file, json::write_pretty(summary) + "\n");
+        if (!written.ok()) {
+            errors << record::write_error_text(summary_file, written.error()) << "\n";
             all_ok = false;
         }
     }

@@ -50,12 +50,20 @@ double total_seconds(const std::vector<json::Value>& results);
 // ---------------------------------------------------------------------------
 
 // Runs the course file's lessons (all when only is empty, else those whose
-// slug, or whose folder name, equals the slug of an entry of only) into the output folder, one
-// lesson line a lesson and a final line on standard output, writes "course.json" there and gives
-// the exit code: 0 when every lesson run succeeded, 1 when one failed or
-// "course.json" could not be written, 2 when the course could not start
-// (message on standard error: "could not read the course {}: {}", "{}: the
-// course has no \"lessons\" list", "could not make {}: {}").
+// slug, or whose folder name, equals the slug of an entry of only) into the
+// output folder, one lesson line a lesson and a final line on standard
+// output, writes "course.json" there (written whole, then renamed into place)
+// and gives the exit code: 0 when every lesson run succeeded, 1 when one
+// failed, the course was stopped or "course.json" could not be written, 2
+// when the course could not start (message on standard error: "could not read
+// the course {}: {}", "{}: the course has no \"lessons\" list", "{}: --only
+// {}: no lesson has that id; nothing was run", "could not make {}: {}"; then
+// nothing is written). An only value that names no lesson, beside one that
+// does, is reported on standard error. With only, "course.json" keeps the
+// lessons of the summary it finds there, each replaced by its new result
+// (same "id") or followed by the new ones. SIGINT and SIGTERM (counted by
+// run_course's handlers) are passed on to the lesson that runs, and no
+// further lesson starts; the summary and the final line are still written.
 int run_course(const std::string& course_file, const std::string& out, bool headless,
                const std::vector<std::string>& only);
 // The same with the lesson tools given and the lines written to these streams.

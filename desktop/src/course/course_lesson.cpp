@@ -5,6 +5,8 @@
 // lesson.
 #include "course/course_lesson.h"
 
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,8 @@
 #include "course/course.h"
 #include "course/course_files.h"
 #include "course/course_pictures.h"
+#include "platform/output_file.h"
+#include "platform/stop_signals.h"
 #include "platform/version.h"
 #include "record/record.h"
 
@@ -50,21 +54,6 @@ vn::Result<std::string, std::string> read_text(const fs::path& path) {
     std::fclose(f);
     if (failed) return vn::Err{std::string(std::strerror(e))};
     return text;
-}
-
-// Writes the text into the file, created or truncated; the system's error
-// text when it cannot.
-vn::Result<vn::Unit, std::string> write_text(const fs::path& path, std::string_view text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return vn::Err{std::string(std::strerror(errno))};
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    int e = errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        e = errno;
-    }
-    if (!ok) return vn::Err{std::string(std::strerror(e))};
-    return vn::Unit{};
 }
 
 bool is_utf8(std::string_view text) {
@@ -357,7 +346,7 @@ vn::Result<json::Value, std::string> write_lesson_metadata(const json::Value& co
                                                            const LessonFacts& facts) {
     json::Value metadata = lesson_metadata(course, lesson, facts);
     const fs::path file = facts.folder / (facts.slug + ".metadata.json");
-    auto written = write_text(file, json::write_pretty(metadata) + "\n");
+    auto written = output_file::write_whole(file, json::write_pretty(metadata) + "\n");
     if (!written.ok()) return vn::Err{record::write_error_text(file, written.error())};
     return lesson_summary(metadata, facts);
 }
@@ -368,27 +357,165 @@ vn::Result<json::Value, std::string> write_lesson_metadata(const json::Value& co
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// The text of a path inside a JSON string (as the child writes it).
+std::string json_path_text(const fs::path& p) {
+    std::string quoted = json::write(json::Value::string(p.string()));
+    return quoted.substr(1, quoted.size() - 2);
+}
+
+// Every occurrence of from in text replaced by to.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text;
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A copy of the value with the staging folder's path in its texts made the
+// lesson folder's.
+json::Value with_folder(const json::Value& v, const std::string& from, const std::string& to) {
+    if (v.is_string()) return json::Value::string(replaced(v.as_string(), from, to));
+    json::Value out = v;
+    if (out.is_array())
+        for (json::Value& item : out.items()) item = with_folder(item, from, to);
+    if (out.is_object())
+        for (json::Member& m : out.members()) m.value = with_folder(m.value, from, to);
+    return out;
+}
+
+// How the child's run ended for the lesson.
+struct ChildEnd {
+    std::optional<process::Status> status;  // none: it could not be waited for
+    std::string wait_error;
+    std::optional<std::string> stopped_by;  // a signal passed on to it
+    bool silent = false;                    // it gave no line within the limit
+};
+
 // Reads the child's output to its end (or to a read error or a line that is
-// not UTF-8), logging every line and watching the replies.
-void read_replies(process::Child& child, std::FILE* log, ReplyWatch& watch) {
+// not UTF-8), logging every line and watching the replies, and waits for the
+// child. SIGINT and SIGTERM that this process gets meanwhile are passed on to
+// the child, which ends its run (and its recording) and is waited for. A
+// child that writes nothing for the quiet limit is asked to end (SIGTERM),
+// then killed with its group.
+ChildEnd run_child(process::Child& child, std::FILE* log, ReplyWatch& watch,
+                   const LessonTools& tools, std::uint64_t signals_before,
+                   const std::string& staged_text, const std::string& folder_text) {
+    ChildEnd end;
+    bool reading = true;
     auto take = [&](std::string_view line) {
         if (!is_utf8(line)) return false;
-        std::string logged(line);
+        std::string logged = replaced(std::string(line), staged_text, folder_text);
+        watch_reply(watch, logged);
         logged += '\n';
         (void)std::fwrite(logged.data(), 1, logged.size(), log);  // a failed write is let go
         std::fflush(log);
-        watch_reply(watch, line);
         return true;
     };
     LineSplitter lines;
     std::array<char, 8192> buf;
-    for (;;) {
-        auto n = child.read_output(buf);
-        if (!n.ok() || n.value() == 0) break;
-        if (!lines.feed(std::string_view(buf.data(), n.value()), take)) return;
+    std::uint64_t passed = signals_before;
+    auto heard = Clock::now();
+    std::optional<Clock::time_point> asked_to_end;
+    while (reading) {
+        if (stop_signals::received() > passed) {
+            passed = stop_signals::received();
+            const int sig = stop_signals::first();
+            end.stopped_by = stop_signals::name(sig);
+            child.signal(sig);
+        }
+        if (child.output_ready(process::Limit(100))) {
+            auto n = child.read_output(buf);
+            if (!n.ok() || n.value() == 0) break;
+            heard = Clock::now();
+            if (!lines.feed(std::string_view(buf.data(), n.value()), take)) reading = false;
+            continue;
+        }
+        const auto now = Clock::now();
+        if (!asked_to_end && now - heard > tools.quiet) {
+            end.silent = true;
+            child.signal(SIGTERM);
+            asked_to_end = now;
+        } else if (asked_to_end && now - *asked_to_end > tools.ending) {
+            end.status = child.kill_and_reap();
+            return end;
+        }
     }
-    if (auto last = lines.rest()) take(*last);
+    if (reading) {
+        if (auto last = lines.rest()) take(*last);
+    }
+    child.close_output();
+    // Its output has ended: the child is ending too, or is made to.
+    auto ended = child.finish({}, tools.ending);
+    if (!ended.ok()) {
+        end.wait_error = ended.error();
+        return end;
+    }
+    end.status = ended.value().status;
+    return end;
 }
+
+// A private folder for the pictures' temporary frames, removed with them.
+struct ScratchFolder {
+    fs::path path;
+    ScratchFolder() {
+        std::error_code ec;
+        fs::path tmp = fs::temp_directory_path(ec);
+        std::string t = ((ec ? fs::path("/tmp") : tmp) / "velnor-frames-XXXXXX").string();
+        if (::mkdtemp(t.data()) != nullptr) path = t;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+// The names of what a lesson run puts into its folder.
+bool lesson_file_name(const std::string& name, const std::string& slug) {
+    static constexpr std::string_view kSuffixes[] = {
+        ".mp4",           ".srt",           ".vtt",           ".chapters.txt",
+        ".narration.txt", ".narration.wav", ".thumbnail.png", ".contact.png",
+        ".metadata.json", ".script.json",   ".log.jsonl",     "_frames"};
+    for (std::string_view suffix : kSuffixes)
+        if (name == slug + std::string(suffix)) return true;
+    return false;
+}
+
+// Puts the staged run in place of the lesson folder in one step. Files of the
+// folder that are no lesson file (the user's own) move over first.
+vn::Result<vn::Unit, std::string> place_run(const fs::path& staged, const fs::path& folder,
+                                            const std::string& slug) {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (lesson_file_name(name, slug) || fs::exists(fs::symlink_status(staged / name))) continue;
+        std::error_code moved;
+        fs::rename(e.path(), staged / name, moved);
+    }
+    auto placed = output_file::replace_folder(staged, folder);
+    if (!placed.ok()) return vn::Err{record::write_error_text(folder, placed.error())};
+    return vn::Unit{};
+}
+
+// A lesson whose run did not finish keeps the files of its last good run;
+// only the record of this attempt, its script and its log, takes their place.
+void keep_attempt(const fs::path& staged, const fs::path& folder, const std::string& slug) {
+    for (const char* suffix : {".script.json", ".log.jsonl"}) {
+        std::error_code ec;
+        const std::string name = slug + suffix;
+        if (fs::exists(staged / name, ec)) fs::rename(staged / name, folder / name, ec);
+    }
+}
+
+struct RemoveFolder {
+    fs::path path;
+    ~RemoveFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
 
 }  // namespace
 
@@ -411,6 +538,8 @@ vn::Result<json::Value, std::string> run_lesson_with(const json::Value& course,
                                                      const json::Value& lesson,
                                                      const LessonPlace& place,
                                                      const LessonTools& tools) {
+    // Signals that come from here on are passed on to the child.
+    const std::uint64_t signals_before = stop_signals::received();
     // 1-2: the id and the script.
     if (!lesson.get("id").is_string()) return vn::Err{std::string("a lesson has no \"id\"")};
     const std::string& slug = place.slug;
@@ -419,101 +548,138 @@ vn::Result<json::Value, std::string> run_lesson_with(const json::Value& course,
     const json::Value& title_value = lesson.get("title");
     const std::string title = title_value.is_string() ? title_value.as_string() : slug;
 
-    // 3-4: the folder and the script file.
+    // 3-4: the folder and the script file. The run is made in a staging
+    // folder beside the lesson folder, which it replaces in one step once
+    // the lesson has a video: the folder holds one run's files, never a mix.
     const fs::path folder = place.out / slug;
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) return vn::Err{"could not make " + folder.string() + ": " + ec.message()};
-    const fs::path script_file = folder / (slug + ".script.json");
-    auto written = write_text(script_file, json::write_pretty(script.value()) + "\n");
-    if (!written.ok()) return vn::Err{record::write_error_text(script_file, written.error())};
+    if (ec || !fs::is_directory(folder, ec))
+        return vn::Err{"could not make " + folder.string() + ": " +
+                       (ec ? ec.message() : std::string(std::strerror(ENOTDIR)))};
+    auto staging = output_file::make_staging_folder(folder);
+    if (!staging.ok()) return vn::Err{"could not make " + folder.string() + ": " + staging.error()};
+    const fs::path staged = staging.value();
+    RemoveFolder remove_staged{staged};
+    const fs::path script_file = staged / (slug + ".script.json");
+    auto written = output_file::write_whole(script_file, json::write_pretty(script.value()) + "\n");
+    if (!written.ok())
+        return vn::Err{record::write_error_text(folder / (slug + ".script.json"), written.error())};
 
-    // 5-6: the child on the script.
+    // 5-6: the child on the script, in a process group of its own.
     std::string program = tools.program;
     if (program.empty()) {
         std::string error;
         program = own_executable(&error);
         if (program.empty()) return vn::Err{"where is this program? " + error};
     }
-    std::vector<std::string> args = {"--script", script_file.string(), "--out", folder.string()};
+    std::vector<std::string> args = {"--script", script_file.string(), "--out", staged.string()};
     if (place.headless) args.push_back("--headless");
     const auto started_at = std::chrono::steady_clock::now();
     auto child = process::start(
         program, args, {process::Stream::Null, process::Stream::Pipe, process::Stream::Inherit});
-    if (!child.ok()) return vn::Err{"could not run the lesson's script: " + child.error()};
+    if (!child.ok()) {
+        keep_attempt(staged, folder, slug);
+        return vn::Err{"could not run the lesson's script: " + child.error()};
+    }
 
     // 7-9: the log, the replies, the end of the child.
     const fs::path log_file = folder / (slug + ".log.jsonl");
-    std::FILE* log = std::fopen(log_file.c_str(), "wb");
+    const fs::path staged_log = staged / (slug + ".log.jsonl");
+    std::FILE* log = std::fopen(staged_log.c_str(), "wbe");
     if (!log) {
         std::string error = std::strerror(errno);
-        // The child is not left running behind the next lesson: with its
-        // output closed it ends at its next line, and is waited for.
-        child.value().close_output();
-        (void)child.value().finish();
+        // The child is not left running behind the next lesson.
+        (void)child.value().kill_and_reap();
+        keep_attempt(staged, folder, slug);
         return vn::Err{record::write_error_text(log_file, error)};
     }
     ReplyWatch watch;
-    read_replies(child.value(), log, watch);
+    const ChildEnd end = run_child(child.value(), log, watch, tools, signals_before,
+                                   json_path_text(staged), json_path_text(folder));
     std::fclose(log);
-    child.value().close_output();
-    auto ended = child.value().finish();
     // The process layer gives the system's text, not its error code, so the
     // text of course::lesson_script_error is written here.
-    if (!ended.ok()) return vn::Err{"the lesson's script: " + ended.error()};
+    if (!end.status) {
+        keep_attempt(staged, folder, slug);
+        return vn::Err{"the lesson's script: " + end.wait_error};
+    }
 
     // 10: the outcome.
-    if (watch.failure)
-        return vn::Err{"lesson " + slug + ": " + *watch.failure + "; the log is " +
-                       log_file.string()};
-    if (!process::succeeded(ended.value().status) || watch.summary.is_null())
-        return vn::Err{"lesson " + slug + ": the script did not finish (" +
-                       describe_status(ended.value().status) + "); the log is " +
-                       log_file.string()};
+    auto failed = [&](const std::string& why) -> vn::Result<json::Value, std::string> {
+        keep_attempt(staged, folder, slug);
+        return vn::Err{"lesson " + slug + ": " + why + "; the log is " + log_file.string()};
+    };
+    if (end.stopped_by) return failed("stopped by " + *end.stopped_by);
+    if (end.silent)
+        return failed("the script gave no reply for " + process::limit_text(tools.quiet) +
+                      " and was stopped");
+    if (watch.failure) return failed(*watch.failure);
+    if (!process::succeeded(*end.status) || watch.summary.is_null())
+        return failed("the script did not finish (" + describe_status(*end.status) + ")");
     const double render_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started_at).count();
+    // The recording's files are named as they will stand, in the lesson folder.
+    watch.summary = with_folder(watch.summary, staged.string(), folder.string());
 
-    // 11-14: the pictures.
-    double seconds = watch.summary.get("seconds").to_f64().value_or(0.0);
-    if (!std::isfinite(seconds)) seconds = 0.0;
-    auto ffmpeg = tools.find_ffmpeg ? tools.find_ffmpeg() : record::find_ffmpeg();
-    if (!ffmpeg)
-        return vn::Err{std::string("ffmpeg is needed for a course (thumbnails, contact sheets)")};
-    // The start of the video's last frame: a grab after it finds no frame.
-    const double frames = watch.summary.get("frames").to_f64().value_or(0.0);
-    const double fps = watch.summary.get("fps").to_f64().value_or(0.0);
-    const double last_frame = frames >= 1 && fps > 0 && std::isfinite(frames / fps)
-                                  ? (frames - 1) / fps
-                                  : std::max(seconds - 0.1, 0.0);
+    // From here the run has a video: whatever follows, the lesson folder
+    // takes this run's files (a later failure leaves it without the files
+    // that failed).
+    auto result = [&]() -> vn::Result<json::Value, std::string> {
+        // 11-14: the pictures.
+        double seconds = watch.summary.get("seconds").to_f64().value_or(0.0);
+        if (!std::isfinite(seconds)) seconds = 0.0;
+        auto ffmpeg = tools.find_ffmpeg ? tools.find_ffmpeg() : record::find_ffmpeg();
+        if (!ffmpeg)
+            return vn::Err{
+                std::string("ffmpeg is needed for a course (thumbnails, contact sheets)")};
+        // The start of the video's last frame: a grab after it finds no frame.
+        const double frames = watch.summary.get("frames").to_f64().value_or(0.0);
+        const double fps = watch.summary.get("fps").to_f64().value_or(0.0);
+        const double last_frame = frames >= 1 && fps > 0 && std::isfinite(frames / fps)
+                                      ? (frames - 1) / fps
+                                      : std::max(seconds - 0.1, 0.0);
 
-    const json::Value& thumb = lesson.get("thumbnail");
-    double at = thumb.get("at").to_f64().value_or(0.4 * seconds);
-    at = std::clamp(at, 0.0, std::max(seconds - 0.1, 0.0));
-    at = std::min(at, std::floor(std::max(last_frame, 0.0) * 1000.0) / 1000.0);
-    const std::string thumb_title =
-        thumb.get("title").is_string() ? thumb.get("title").as_string() : title;
-    const std::string kicker =
-        thumb.get("kicker").is_string()
-            ? thumb.get("kicker").as_string()
-            : "Lesson " + std::to_string(place.number) + " of " + std::to_string(place.total);
-    const fs::path video = folder / (slug + ".mp4");
-    auto made = make_thumbnail(*ffmpeg, video, at, thumb_title, kicker, folder,
-                               folder / (slug + ".thumbnail.png"));
-    if (!made.ok()) return vn::Err{made.error()};
-    made = make_contact_sheet(*ffmpeg, video, seconds, last_frame, folder,
-                              folder / (slug + ".contact.png"));
-    if (!made.ok()) return vn::Err{made.error()};
+        const json::Value& thumb = lesson.get("thumbnail");
+        double at = thumb.get("at").to_f64().value_or(0.4 * seconds);
+        at = std::clamp(at, 0.0, std::max(seconds - 0.1, 0.0));
+        at = std::min(at, std::floor(std::max(last_frame, 0.0) * 1000.0) / 1000.0);
+        const std::string thumb_title =
+            thumb.get("title").is_string() ? thumb.get("title").as_string() : title;
+        const std::string kicker =
+            thumb.get("kicker").is_string()
+                ? thumb.get("kicker").as_string()
+                : "Lesson " + std::to_string(place.number) + " of " + std::to_string(place.total);
+        const fs::path video = staged / (slug + ".mp4");
+        ScratchFolder scratch;
+        if (scratch.path.empty())
+            return vn::Err{std::string("could not make a folder for the pictures' frames: ") +
+                           std::strerror(errno)};
+        auto made = make_thumbnail(*ffmpeg, video, at, thumb_title, kicker, scratch.path,
+                                   staged / (slug + ".thumbnail.png"), tools.grab);
+        if (!made.ok()) return vn::Err{made.error()};
+        made = make_contact_sheet(*ffmpeg, video, seconds, last_frame, scratch.path,
+                                  staged / (slug + ".contact.png"), tools.grab);
+        if (!made.ok()) return vn::Err{made.error()};
 
-    // 15: the metadata and the summary.
-    LessonFacts facts;
-    facts.slug = slug;
-    facts.title = title;
-    facts.number = place.number;
-    facts.total = place.total;
-    facts.folder = folder;
-    facts.summary = watch.summary;
-    facts.render_seconds = render_seconds;
-    return write_lesson_metadata(course, lesson, facts);
+        // 15: the metadata and the summary.
+        LessonFacts facts;
+        facts.slug = slug;
+        facts.title = title;
+        facts.number = place.number;
+        facts.total = place.total;
+        facts.folder = staged;
+        facts.summary = watch.summary;
+        facts.render_seconds = render_seconds;
+        auto summary = write_lesson_metadata(course, lesson, facts);
+        if (!summary.ok())
+            return vn::Err{replaced(summary.error(), staged.string(), folder.string())};
+        return summary;
+    }();
+    auto placed = place_run(staged, folder, slug);
+    if (!placed.ok()) return vn::Err{placed.error()};
+    remove_staged.path.clear();
+    return result;
 }
 
 }  // namespace course

@@ -118,21 +118,40 @@ struct LessonPlace {
     bool headless = false;
 };
 
-// The outside programs of a lesson.
+// The outside programs of a lesson and how long they may take.
 struct LessonTools {
     // The child run on the lesson's script; empty: this program's executable.
     std::string program;
     // The ffmpeg of the pictures; record::find_ffmpeg when empty.
     std::function<std::optional<std::string>()> find_ffmpeg;
+    // The child may write no line for this long (a step of a run waits at
+    // most some minutes, a stop with its mux a little longer); then it is
+    // asked to end with SIGTERM.
+    process::Limit quiet{30 * 60 * 1000};
+    // How long a child that was asked to end, or whose output has ended,
+    // is waited for before it is killed with its process group.
+    process::Limit ending{60000};
+    // Each frame grab of the pictures.
+    process::Limit grab{60000};
 };
 
-// Runs one lesson with its folder named by the slug of its "id". Gives the
-// lesson summary, or the message that says why the lesson failed: "a lesson
-// has no \"id\"", the script's messages, "could not make {}: {}", "could not
-// write {}: {}", "where is this program? {}", "could not run the lesson's
-// script: {}", "the lesson's script: {}", "lesson {}: {}; the log is {}",
-// "lesson {}: the script did not finish ({}); the log is {}", "ffmpeg is
-// needed for a course (thumbnails, contact sheets)", the picture makers'.
+// Runs one lesson with its folder named by the slug of its "id". The child
+// runs in a process group of its own with a staging folder beside the lesson
+// folder as its "--out"; SIGINT and SIGTERM that this process gets while the
+// child runs are passed on to it, and it is waited for. Once the child has
+// made the lesson's video, the staging folder, with the pictures and the
+// metadata made in it, replaces the lesson folder in one step (files there
+// that are no lesson file move along); a lesson whose child did not finish
+// keeps its folder as it was, but for this attempt's script and log. The
+// paths of the staging folder in the log and the recording summary are
+// written as the lesson folder's. Gives the lesson summary, or the message
+// that says why the lesson failed: "a lesson has no \"id\"", the script's
+// messages, "could not make {}: {}", "could not write {}: {}", "where is this
+// program? {}", "could not run the lesson's script: {}", "the lesson's
+// script: {}", "lesson {}: {}; the log is {}" (a failed step, "stopped by
+// SIGTERM", "the script gave no reply for {} and was stopped"), "lesson {}:
+// the script did not finish ({}); the log is {}", "ffmpeg is needed for a
+// course (thumbnails, contact sheets)", the picture makers'.
 vn::Result<json::Value, std::string> run_lesson(const json::Value& course,
                                                 const json::Value& lesson, std::uint64_t number,
                                                 std::uint64_t total,

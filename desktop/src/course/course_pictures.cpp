@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "base/utf8.h"
+#include "platform/output_file.h"
 #include "platform/png.h"
 #include "platform/process.h"
 #include "record/record.h"
@@ -105,8 +106,8 @@ void premultiply(Picture& pic) {
 // of no matter).
 vn::Result<Picture, std::string> grab(const std::string& ffmpeg, const fs::path& video,
                                       double seconds, std::uint32_t w, std::uint32_t h,
-                                      const fs::path& frame) {
-    auto ran = run_ffmpeg(ffmpeg, grab_arguments(seconds, video, w, h, frame));
+                                      const fs::path& frame, process::Limit limit) {
+    auto ran = run_ffmpeg(ffmpeg, grab_arguments(seconds, video, w, h, frame), limit);
     if (!ran.ok()) return vn::Err{ran.error()};
     auto pic = read_png(frame);
     std::error_code ec;
@@ -138,12 +139,14 @@ std::vector<std::string> grab_arguments(double seconds, const fs::path& video, s
 }
 
 vn::Result<vn::Unit, std::string> run_ffmpeg(const std::string& ffmpeg,
-                                             const std::vector<std::string>& args) {
+                                             const std::vector<std::string>& args,
+                                             process::Limit limit) {
     auto child = process::start(
         ffmpeg, args, {process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe});
     if (!child.ok()) return vn::Err{"could not start ffmpeg: " + child.error()};
-    auto ended = child.value().finish();
+    auto ended = child.value().finish({}, limit);
     if (!ended.ok()) return vn::Err{"ffmpeg failed: " + ended.error()};
+    if (ended.value().timed_out) return vn::Err{process::overdue_text("ffmpeg", limit)};
     if (!process::succeeded(ended.value().status))
         return vn::Err{"ffmpeg failed: " + last_line(lossy_utf8(ended.value().err))};
     return vn::Unit{};
@@ -162,7 +165,10 @@ vn::Result<Picture, std::string> read_png(const fs::path& file) {
 vn::Result<vn::Unit, std::string> save_png(const Picture& picture, const fs::path& file) {
     if (picture.rgba.size() < static_cast<std::size_t>(picture.width) * picture.height * 4)
         return vn::Err{std::string("picture size")};
-    auto written = png::write_rgba(file, picture.rgba, picture.width, picture.height);
+    // Written whole beside its name and renamed over it.
+    auto bytes = png::encode_rgba(picture.rgba, picture.width, picture.height);
+    if (!bytes.ok()) return vn::Err{record::write_error_text(file, bytes.error())};
+    auto written = output_file::write_whole(file, bytes.value());
     if (!written.ok()) return vn::Err{record::write_error_text(file, written.error())};
     return vn::Unit{};
 }
@@ -222,8 +228,8 @@ std::string thumbnail_svg(const TitleFit& title, std::string_view kicker) {
 vn::Result<vn::Unit, std::string> make_thumbnail(const std::string& ffmpeg, const fs::path& video,
                                                  double seconds, std::string_view title,
                                                  std::string_view kicker, const fs::path& folder,
-                                                 const fs::path& thumbnail) {
-    auto canvas = grab(ffmpeg, video, seconds, kThumbW, kThumbH, folder / "thumb-frame.png");
+                                                 const fs::path& thumbnail, process::Limit limit) {
+    auto canvas = grab(ffmpeg, video, seconds, kThumbW, kThumbH, folder / "thumb-frame.png", limit);
     if (!canvas.ok()) return vn::Err{canvas.error()};
     auto overlay = record::render_svg(thumbnail_svg(fit_title(title), kicker), kThumbW, kThumbH);
     if (!overlay) return vn::Err{std::string("the thumbnail could not be drawn")};
@@ -276,7 +282,7 @@ std::string contact_sheet_svg(const std::array<double, kSheetTiles>& times) {
 vn::Result<vn::Unit, std::string> make_contact_sheet(const std::string& ffmpeg,
                                                      const fs::path& video, double length,
                                                      double last_frame, const fs::path& folder,
-                                                     const fs::path& sheet) {
+                                                     const fs::path& sheet, process::Limit limit) {
     const auto times = contact_sheet_times(length, last_frame);
     Picture canvas;
     canvas.width = kSheetW;
@@ -291,7 +297,7 @@ vn::Result<vn::Unit, std::string> make_contact_sheet(const std::string& ffmpeg,
     for (std::size_t k = 0; k < kSheetTiles; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "sheet%02zu.png", k);
-        auto tile = grab(ffmpeg, video, times[k], kTileW, kTileH, folder / name);
+        auto tile = grab(ffmpeg, video, times[k], kTileW, kTileH, folder / name, limit);
         if (!tile.ok()) return vn::Err{tile.error()};
         premultiply(tile.value());
         draw_onto(canvas, tile.value(), static_cast<std::int64_t>((k % 6) * 392 + 8),

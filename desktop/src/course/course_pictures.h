@@ -15,6 +15,7 @@
 
 #include "base/result.h"
 #include "platform/paint.h"
+#include "platform/process.h"
 
 namespace course {
 
@@ -26,15 +27,21 @@ using Picture = paint::Picture;
 std::vector<std::string> grab_arguments(double seconds, const std::filesystem::path& video,
                                         std::uint32_t width, std::uint32_t height,
                                         const std::filesystem::path& frame);
-// Runs ffmpeg with these arguments (input empty, output and error captured).
-// Errors: "could not start ffmpeg: {}", "ffmpeg failed: {}" (the last line of
-// its error output).
+// The longest a frame grab may take.
+inline constexpr process::Limit kGrabLimit{60000};
+
+// Runs ffmpeg with these arguments (input empty, output and error captured)
+// within the limit. Errors: "could not start ffmpeg: {}", "ffmpeg did not
+// finish within {} and was stopped", "ffmpeg failed: {}" (the last line of its
+// error output).
 vn::Result<vn::Unit, std::string> run_ffmpeg(const std::string& ffmpeg,
-                                             const std::vector<std::string>& args);
+                                             const std::vector<std::string>& args,
+                                             process::Limit limit = kGrabLimit);
 // A PNG file as 8-bit RGBA. Error: "could not read {}: {}".
 vn::Result<Picture, std::string> read_png(const std::filesystem::path& file);
-// Writes the picture as an 8-bit RGBA PNG, created or replaced. Errors:
-// "picture size" (fewer than width x height x 4 bytes), "could not write {}: {}".
+// Writes the picture as an 8-bit RGBA PNG, written whole under a temporary
+// name and renamed over the file. Errors: "picture size" (fewer than width x
+// height x 4 bytes), "could not write {}: {}".
 vn::Result<vn::Unit, std::string> save_png(const Picture& picture,
                                            const std::filesystem::path& file);
 
@@ -49,13 +56,14 @@ TitleFit fit_title(std::string_view title);
 std::string thumbnail_svg(const TitleFit& title, std::string_view kicker);
 // Grabs the frame at seconds, draws the overlay with the title and kicker over
 // it and saves the thumbnail. The temporary frame is "thumb-frame.png" in the
-// lesson folder. Errors: run_ffmpeg's, read_png's, "the thumbnail could not be
-// drawn", save_png's.
+// folder given for temporaries. Errors: run_ffmpeg's, read_png's, "the
+// thumbnail could not be drawn", save_png's.
 vn::Result<vn::Unit, std::string> make_thumbnail(const std::string& ffmpeg,
                                                  const std::filesystem::path& video, double seconds,
                                                  std::string_view title, std::string_view kicker,
                                                  const std::filesystem::path& folder,
-                                                 const std::filesystem::path& thumbnail);
+                                                 const std::filesystem::path& thumbnail,
+                                                 process::Limit limit = kGrabLimit);
 
 inline constexpr std::size_t kSheetTiles = 24;
 // The times of the contact sheet's tiles: the middle of each 24th of the
@@ -67,15 +75,16 @@ std::array<double, kSheetTiles> contact_sheet_times(double length, double last_f
 std::string sheet_label(double seconds);
 // The SVG text of the contact sheet's labels (2360 x 1024) for these times.
 std::string contact_sheet_svg(const std::array<double, kSheetTiles>& times);
-// Grabs the 24 tiles ("sheet00.png" to "sheet23.png" in the lesson folder,
-// each deleted once read), lays them out in six columns and four rows with
-// their labels, and saves the contact sheet. Errors: run_ffmpeg's (at the
-// first failing tile), read_png's, "the labels could not be drawn",
-// save_png's.
+// Grabs the 24 tiles ("sheet00.png" to "sheet23.png" in the folder given for
+// temporaries, each deleted once read), lays them out in six columns and
+// four rows with their labels, and saves the contact sheet. Errors:
+// run_ffmpeg's (at the first failing tile), read_png's, "the labels could
+// not be drawn", save_png's.
 vn::Result<vn::Unit, std::string> make_contact_sheet(const std::string& ffmpeg,
                                                      const std::filesystem::path& video,
                                                      double length, double last_frame,
                                                      const std::filesystem::path& folder,
-                                                     const std::filesystem::path& sheet);
+                                                     const std::filesystem::path& sheet,
+                                                     process::Limit limit = kGrabLimit);
 
 }  // namespace course

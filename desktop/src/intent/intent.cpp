@@ -18,13 +18,15 @@
 namespace intent {
 
 const std::string_view kHelpText =
-    "It understands: open a capability or a model (\"open the BJT\"), set an input (\"set R1 to "
-    "120 ohm\"), change one from its value on screen (\"double RC\", \"make R1 smaller\", "
-    "\"increase VCC by 10%\"), compute, reset to the worked example, search (\"search for Bode "
-    "plots\"), choose a result, enlarge a figure (\"show me the circuit bigger\"), next or "
-    "previous figure, close, go home, switch to light or dark mode, show or hide the navigation, "
-    "scroll, take a screenshot (\"take a screenshot of the figures\"), copy the answer, say a "
-    "value on screen (\"what is the collector current?\") and ask a science question in words.";
+    "It understands: open a capability or a model (\"open the logistic map and set r to 3.2\"), "
+    "set an input (\"set p to 40%\", \"set k to 1/3\"), change one from its value on screen "
+    "(\"double T\", \"make k smaller\", \"increase K by 10%\"), compute, reset to the worked "
+    "example, search (\"search for stiff equations\"), choose a result, show a tab (\"show the "
+    "figures\"), enlarge a figure (\"enlarge the second figure\"), next or previous figure, close, "
+    "go home, switch to light or dark mode, show or hide the navigation, scroll, take a screenshot "
+    "(\"take a screenshot of the figures\"), copy the answer, say a value on screen (\"what is the "
+    "half-life?\") and ask a question in words (\"how old is a sample with p = 0.4 and T = "
+    "5730?\").";
 
 namespace {
 
@@ -125,7 +127,7 @@ void push_word(Words& out, std::string text) {
 
 // The plan of one clause: the first recogniser that does not answer NotMine.
 ReaderOutcome read_clause(const Words& clause, ScreenContext& context,
-                          const std::vector<std::string>& later_symbols) {
+                          const std::vector<std::string>& later_symbols, bool later_clauses) {
     using Step = std::function<ReaderOutcome()>;
     const Step steps[] = {
         [&] { return read_help(clause); },
@@ -151,13 +153,27 @@ ReaderOutcome read_clause(const Words& clause, ScreenContext& context,
         [&] { return read_wait(clause); },
         [&] { return read_solve_for(clause, context); },
         [&] { return read_search(clause); },
-        [&] { return read_open(clause, later_symbols); },
+        [&] { return read_open(clause, later_symbols, later_clauses); },
     };
     for (const Step& step : steps) {
         ReaderOutcome out = step();
         if (!std::holds_alternative<NotMine>(out)) return out;
     }
     return NotMine{};
+}
+
+// The input a set clause names after its setting verb: "set h to 0.05"
+// gives h, "make the step size 0.1" gives nothing (no single name).
+std::optional<std::string> set_name(const Words& clause) {
+    static constexpr SV kVerbs[] = {"set", "put", "make", "change", "let", "give", "enter"};
+    static constexpr SV kLinks[] = {"to", "=", "at", "as", "be", "is", "equal", "equals", "of"};
+    if (clause.size() < 3 || !is_one_of(clause[0].lower, kVerbs)) return std::nullopt;
+    std::size_t i = 1;
+    if (clause[i].lower == "the") ++i;
+    if (i + 1 >= clause.size() || !is_one_of(clause[i + 1].lower, kLinks)) return std::nullopt;
+    const std::string& name = clause[i].text;
+    if (name.empty() || name.size() > 6 || is_number_text(clause[i].lower)) return std::nullopt;
+    return name;
 }
 
 CommandPlan ask(SV trimmed) {
@@ -233,10 +249,18 @@ CommandResult read_command_in(SV sentence, ScreenContext context) {
     if (has_any(words, kQuestionWords) && stated >= 2 && looks_like_question(words))
         return ask(trimmed);
 
+    // A value is never cut into clauses: commas inside brackets ("[[1, 2],
+    // [3, -4]]") and between two numbers ("1, 2, 3, 10") stay in the clause.
     std::vector<Words> clauses(1);
+    int depth = 0;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i].lower;
-        bool ends = w == "," || w == ";" || w == "and" || w == "then" ||
+        for (char c : w) depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+        depth = std::max(depth, 0);
+        bool in_value = w == "," && (depth > 0 || (i > 0 && i + 1 < words.size() &&
+                                                   is_number_text(words[i - 1].lower) &&
+                                                   is_number_text(words[i + 1].lower)));
+        bool ends = (w == "," && !in_value) || w == ";" || w == "and" || w == "then" ||
                     (w == "after" && i + 1 < words.size() && words[i + 1].lower == "that");
         if (ends) {
             if (w == "after") ++i;
@@ -255,13 +279,19 @@ CommandResult read_command_in(SV sentence, ScreenContext context) {
     CommandPlan plan;
     bool all_read = !kept.empty();
     for (std::size_t k = 0; k < kept.size(); ++k) {
-        // The first symbol-like word of each later clause ("set R1 to ...").
+        // The input each later clause names: its first symbol-like word
+        // ("set R1 to ..."), else the word a setting verb is followed by
+        // ("set h to 0.05").
         std::vector<std::string> later;
         for (std::size_t j = k + 1; j < kept.size(); ++j) {
             std::vector<std::string> symbols = symbol_words(std::span<const Words>(&kept[j], 1));
-            if (!symbols.empty()) later.push_back(symbols.front());
+            if (!symbols.empty()) {
+                later.push_back(symbols.front());
+            } else if (auto name = set_name(kept[j])) {
+                later.push_back(*name);
+            }
         }
-        ReaderOutcome out = read_clause(kept[k], context, later);
+        ReaderOutcome out = read_clause(kept[k], context, later, k + 1 < kept.size());
         if (const auto* msg = std::get_if<Message>(&out)) return vn::Err{msg->text};
         if (std::holds_alternative<NotMine>(out)) {
             all_read = false;

@@ -121,7 +121,8 @@ using ReaderOutcome = std::variant<NotMine, Message, CommandPlan>;
 // A sentence read: the plan, or the message for the user.
 using CommandResult = vn::Result<CommandPlan, std::string>;
 
-// The text that lists what the reader understands (604 characters).
+// The text that lists what the reader understands, with examples that work
+// in this model.
 extern const std::string_view kHelpText;
 
 // Reads a sentence against the state snapshot (the JSON object the automation

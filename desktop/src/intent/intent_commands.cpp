@@ -144,7 +144,11 @@ constexpr SV kComputePhrases[] = {"go",
                                   "update the answer",
                                   "compute the answer",
                                   "run the computation",
-                                  "calculate the answer"};
+                                  "calculate the answer",
+                                  "recompute it",
+                                  "recalculate it",
+                                  "compute the result",
+                                  "calculate the result"};
 constexpr SV kResetPhrases[] = {"undo",
                                 "reset",
                                 "revert",
@@ -169,8 +173,16 @@ constexpr SV kResetPhrases[] = {"undo",
                                 "restore the worked example",
                                 "back to the worked example",
                                 "reset to the worked example",
-                                "go back to the worked example"};
-static_assert(std::size(kComputePhrases) == 27 && std::size(kResetPhrases) == 25);
+                                "go back to the worked example",
+                                "reset the example",
+                                "reset to example",
+                                "use the example",
+                                "reset to the example",
+                                "back to the example",
+                                "go back to the example",
+                                "restore the example values",
+                                "use the example values"};
+static_assert(std::size(kComputePhrases) == 31 && std::size(kResetPhrases) == 33);
 constexpr SV kExplainTab[] = {"why",
                               "explain",
                               "explain it",
@@ -407,6 +419,8 @@ ReaderOutcome read_close(std::span<const Word> clause, const ScreenContext& cont
 
 ReaderOutcome read_reset_or_compute(std::span<const Word> words, SV view) {
     std::string text = joined_lower(words);
+    // "compute it again" is "compute it": a final "again" adds nothing.
+    if (text.ends_with(" again") && !is_one_of(text, kComputePhrases)) text.erase(text.size() - 6);
     std::optional<action::Kind> kind;
     if (is_one_of(text, kComputePhrases))
         kind = action::kind::Compute{};
@@ -422,6 +436,42 @@ ReaderOutcome read_reset_or_compute(std::span<const Word> words, SV view) {
 // [tabs and waits]
 // ---------------------------------------------------------------------------
 
+// "go to the explanation tab", "switch to the figures tab", "open the inputs
+// tab": a verb of going or showing, or the word "tab", and one tab word.
+std::optional<action::TabPart> tab_named(std::span<const Word> words) {
+    static constexpr SV kVerbs[] = {"go to",   "switch to", "take me to", "jump to",
+                                    "show me", "show",      "open",       "view",
+                                    "display", "bring up",  "back to",    "see"};
+    static constexpr SV kAround[] = {"the", "tab", "tabs", "page", "section", "panel", "part"};
+    struct TabWord {
+        SV word;
+        action::TabPart tab;
+    };
+    static constexpr TabWord kTabWords[] = {
+        {"explanation", action::TabPart::Explanation}, {"meaning", action::TabPart::Explanation},
+        {"inputs", action::TabPart::Inputs},           {"form", action::TabPart::Inputs},
+        {"figures", action::TabPart::Figures},         {"plots", action::TabPart::Figures},
+        {"graphs", action::TabPart::Figures},          {"charts", action::TabPart::Figures},
+    };
+    std::size_t verb = 0;
+    for (SV phrase : kVerbs)
+        if (starts_with_phrase(words, phrase)) {
+            verb = static_cast<std::size_t>(std::count(phrase.begin(), phrase.end(), ' ')) + 1;
+            break;
+        }
+    static constexpr SV kTab[] = {"tab", "tabs"};
+    if (verb == 0 && !has_any(words, kTab)) return std::nullopt;
+    std::optional<action::TabPart> tab;
+    for (const Word& w : words.subspan(verb)) {
+        if (is_one_of(w.lower, kAround)) continue;
+        auto row = std::find_if(std::begin(kTabWords), std::end(kTabWords),
+                                [&](const TabWord& t) { return t.word == w.lower; });
+        if (row == std::end(kTabWords) || tab) return std::nullopt;
+        tab = row->tab;
+    }
+    return tab;
+}
+
 ReaderOutcome read_tab(std::span<const Word> words, const ScreenContext& context) {
     std::optional<action::TabPart> tab;
     if (clause_is(words, kExplainTab))
@@ -431,7 +481,8 @@ ReaderOutcome read_tab(std::span<const Word> words, const ScreenContext& context
     else if (clause_is(words, kFiguresTab))
         tab = action::TabPart::Figures;
     else
-        return NotMine{};
+        tab = tab_named(words);
+    if (!tab) return NotMine{};
     if (context.view != "capability") return Message{kNoCapability};
     CommandPlan plan = one(action::kind::Tab{*tab});
     if (*tab == action::TabPart::Explanation && context.explanation)
@@ -441,22 +492,12 @@ ReaderOutcome read_tab(std::span<const Word> words, const ScreenContext& context
 
 ReaderOutcome read_wait(std::span<const Word> words) {
     static constexpr SV kWait[] = {"pause", "wait", "hold"};
-    // The unit words of the number reader name no minutes or hours; these do.
-    static constexpr SV kMinutes[] = {"min", "mins", "minute", "minutes"};
-    static constexpr SV kHours[] = {"hour", "hours"};
     if (!has_any(words, kWait)) return NotMine{};
     if (words.size() == 1 || phrase_position(words, "until done") ||
         phrase_position(words, "until it is done"))
         return one(action::kind::WaitIdle{});
     std::optional<NumberPhrase> number;
-    for (std::size_t i = 0; i < words.size() && !number; ++i)
-        if ((number = read_number_at(words, i))) {
-            std::size_t after = i + number->words;
-            if (!number->unit && after < words.size()) {
-                if (is_one_of(words[after].lower, kMinutes)) number->unit = "min";
-                if (is_one_of(words[after].lower, kHours)) number->unit = "h";
-            }
-        }
+    for (std::size_t i = 0; i < words.size() && !number; ++i) number = read_number_at(words, i);
     if (!number) return NotMine{};
     double ms = 0.0;
     if (!number->unit || *number->unit == "s")

@@ -133,16 +133,37 @@ ReaderOutcome answer_question(std::span<const Word> words, const ScreenContext& 
     }
 
     std::vector<std::string> stems = dash_stems(significant);
+    // By symbol: as typed first ("T" is the half-life, "t" the age); without
+    // letter case only a symbol of two or more characters that no input or
+    // other value shares ("r1" for "R1").
     const ScreenValue* by_symbol = nullptr;
+    for (const Word& w : subject) {
+        for (const ScreenValue& v : context.answer_values)
+            if (v.symbol == w.text) {
+                by_symbol = &v;
+                break;
+            }
+        if (by_symbol) break;
+        if (context.inputs.end() !=
+            std::find_if(context.inputs.begin(), context.inputs.end(),
+                         [&](const ScreenInput& in) { return in.symbol == w.text; }))
+            break;  // the word names an input exactly: the input answers below
+        std::size_t count = 0;
+        const ScreenValue* only = nullptr;
+        for (const ScreenValue& v : context.answer_values)
+            if (utf8::count(v.symbol) > 1 && lower_text(v.symbol) == w.lower) {
+                only = &v;
+                ++count;
+            }
+        for (const ScreenInput& in : context.inputs)
+            if (lower_text(in.symbol) == w.lower) ++count;
+        if (count == 1 && only) {
+            by_symbol = only;
+            break;
+        }
+    }
     std::vector<const ScreenValue*> by_all, by_equal;
     for (const ScreenValue& v : context.answer_values) {
-        std::string symbol = lower_text(v.symbol);
-        if (!by_symbol)
-            for (const Word& w : subject)
-                if (w.lower == symbol) {
-                    by_symbol = &v;
-                    break;
-                }
         std::vector<std::string> meaning = text_stems(v.meaning);
         if (!stems.empty() && includes_all(meaning, stems)) by_all.push_back(&v);
         if (meaning == stems) by_equal.push_back(&v);
@@ -247,6 +268,20 @@ ReaderOutcome read_choose(std::span<const Word> words, const ScreenContext& cont
 
 namespace {
 
+// True when the capability of a result of the built-in model has an input
+// for each of the symbols (letter case aside).
+bool has_inputs(const search::SearchResult& r, const std::vector<std::string>& symbols) {
+    if (r.model != data::kCatalogModelId) return false;
+    auto form_of = data::find_capability(r.key);
+    if (!form_of) return false;
+    return std::all_of(symbols.begin(), symbols.end(), [&](const std::string& s) {
+        return std::any_of(form_of->inputs.begin(), form_of->inputs.end(),
+                           [&](const data::InputField& f) {
+                               return utf8::ascii_equal_ignoring_case(f.symbol, s);
+                           });
+    });
+}
+
 std::string comparison_form(SV text) {
     std::string s = lower_text(text);
     for (char& ch : s)
@@ -256,8 +291,8 @@ std::string comparison_form(SV text) {
 
 }  // namespace
 
-ReaderOutcome read_open(std::span<const Word> words,
-                        const std::vector<std::string>& later_symbols) {
+ReaderOutcome read_open(std::span<const Word> words, const std::vector<std::string>& later_symbols,
+                        bool later_clauses) {
     static constexpr SV kVerbs[] = {"open up",   "open",     "go to",   "take me to", "show me",
                                     "show",      "bring up", "load",    "launch",     "navigate to",
                                     "switch to", "i want",   "jump to", "start",      "use",
@@ -299,8 +334,10 @@ ReaderOutcome read_open(std::span<const Word> words,
         search::search_capabilities(target_text, search::kOpenLimit);
     std::vector<const search::SearchResult*> surviving;
     for (const search::SearchResult& r : results) {
-        std::vector<std::string> stems =
-            text_stems(r.name + " " + r.key + " " + r.topic + " " + r.model_display);
+        std::string text = r.name + " " + r.key + " " + r.topic + " " + r.model_display;
+        if (r.model == search::kModelId)
+            for (const std::string& k : search::capability_keywords(r.key)) text += " " + k;
+        std::vector<std::string> stems = text_stems(text);
         std::size_t count = static_cast<std::size_t>(std::count_if(
             query.begin(), query.end(), [&](const std::string& q) { return contains(stems, q); }));
         if (count * 3 >= query.size() * 2) surviving.push_back(&r);
@@ -309,19 +346,8 @@ ReaderOutcome read_open(std::span<const Word> words,
 
     std::vector<const search::SearchResult*> candidates;
     if (!later_symbols.empty())
-        for (const search::SearchResult* r : surviving) {
-            if (r->model != data::kCatalogModelId) continue;
-            auto form_of = data::find_capability(r->key);
-            if (!form_of) continue;
-            bool all =
-                std::all_of(later_symbols.begin(), later_symbols.end(), [&](const std::string& s) {
-                    return std::any_of(form_of->inputs.begin(), form_of->inputs.end(),
-                                       [&](const data::InputField& f) {
-                                           return utf8::ascii_equal_ignoring_case(f.symbol, s);
-                                       });
-                });
-            if (all) candidates.push_back(r);
-        }
+        for (const search::SearchResult* r : surviving)
+            if (has_inputs(*r, later_symbols)) candidates.push_back(r);
     bool filtered = !candidates.empty() && candidates.size() < surviving.size();
     if (candidates.empty()) candidates = surviving;
 
@@ -331,9 +357,17 @@ ReaderOutcome read_open(std::span<const Word> words,
     if (candidates.size() == 1) return open(*candidates[0]);
     if (candidates[0]->score * 0.8f > candidates[1]->score) return open(*candidates[0]);
     if (filtered) return open(*candidates[0]);
+    // Later clauses set inputs that the best capability has ("open the
+    // logistic map and set r to 3.2"): open it, so that they can run.
+    if (later_clauses && !later_symbols.empty() && has_inputs(*candidates[0], later_symbols))
+        return open(*candidates[0]);
     std::string names;
     for (std::size_t i = 0; i < candidates.size() && i < 4; ++i)
         names += (i ? "; " : "") + candidates[i]->name;
+    // Later clauses cannot set inputs of a capability that is not open yet.
+    if (later_clauses)
+        return Message{"Several capabilities match \"" + target_text + "\": " + names +
+                       ". Say which one to open (\"open " + candidates[0]->name + "\")."};
     CommandPlan plan = one(action::kind::Search{target_text});
     plan.say = "Several capabilities match \"" + target_text + "\": " + names +
                ". The search shows them; say \"choose 1\" (or another number).";

@@ -31,11 +31,16 @@ ReaderOutcome read_choose(std::span<const Word> words, const ScreenContext& cont
 // equations": Open of a model or capability, found by name or through the
 // capability search. When several capabilities fit equally: a Search and the
 // say text "Several capabilities match \"{}\": {}. The search shows them;
-// say \"choose 1\" (or another number).". Message: "no capability matches
-// \"{}\" (try search)". `later_symbols` are the symbol-like words of the
-// clauses after this one ("set R1 ..."), which prefer capabilities that have
-// those inputs.
-ReaderOutcome read_open(std::span<const Word> words, const std::vector<std::string>& later_symbols);
+// say \"choose 1\" (or another number).", or, when later clauses of the
+// sentence wait for the capability, the message "Several capabilities match
+// \"{}\": {}. Say which one to open (\"open {}\")." Message: "no capability
+// matches \"{}\" (try search)". A capability also matches by its keywords
+// ("open carbon dating"). `later_symbols` are the names of inputs that the
+// clauses after this one set ("set R1 ...", "set h to 0.05"), which prefer
+// capabilities that have those inputs; `later_clauses` says whether there are
+// such clauses at all.
+ReaderOutcome read_open(std::span<const Word> words, const std::vector<std::string>& later_symbols,
+                        bool later_clauses = false);
 
 // "search for logistic growth", "is there anything about damping": Search.
 ReaderOutcome read_search(std::span<const Word> words);

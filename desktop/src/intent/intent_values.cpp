@@ -13,13 +13,13 @@
 
 #include "base/utf8.h"
 #include "modules/py_str.h"
+#include "search/ask_numbers.h"
 
 namespace intent {
 
 namespace {
 
 using SV = std::string_view;
-using ValueAndUnit = std::pair<std::string, std::optional<std::string>>;
 
 std::vector<std::string> symbols_of(std::span<const ScreenInput> inputs) {
     std::vector<std::string> out;
@@ -92,20 +92,32 @@ InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word
             start = dash + 1;
         }
     }
-    // Symbol pass: the first (word, input) pair decides.
-    for (const Word& w : words)
-        for (std::size_t i = 0; i < inputs.size(); ++i) {
-            const std::string& symbol = inputs[i].symbol;
-            bool hit = utf8::count(symbol) == 1 ? w.text == symbol : w.lower == lower_text(symbol);
-            if (!hit) continue;
-            std::vector<std::string> meaning = text_stems(inputs[i].meaning);
-            std::string symbol_stem = word_stem(symbol);
-            for (const std::string& s : stems)
-                if (s != symbol_stem && s != "input" && s != "value" &&
-                    std::find(meaning.begin(), meaning.end(), s) == meaning.end())
-                    return NoInput{};
-            return i;
+    // Symbol pass: the first word that names an input decides; the symbol as
+    // typed first, then the only input with it in another letter case.
+    for (const Word& w : words) {
+        std::optional<std::size_t> hit;
+        for (std::size_t i = 0; i < inputs.size() && !hit; ++i)
+            if (w.text == inputs[i].symbol) hit = i;
+        if (!hit) {
+            std::size_t count = 0;
+            for (std::size_t i = 0; i < inputs.size(); ++i)
+                if (utf8::count(inputs[i].symbol) > 1 && w.lower == lower_text(inputs[i].symbol)) {
+                    hit = i;
+                    ++count;
+                }
+            if (count != 1) hit.reset();
         }
+        if (!hit) continue;
+        const std::size_t i = *hit;
+        const std::string& symbol = inputs[i].symbol;
+        std::vector<std::string> meaning = text_stems(inputs[i].meaning);
+        std::string symbol_stem = word_stem(symbol);
+        for (const std::string& s : stems)
+            if (s != symbol_stem && s != "input" && s != "value" &&
+                std::find(meaning.begin(), meaning.end(), s) == meaning.end())
+                return NoInput{};
+        return i;
+    }
     // Meaning pass.
     if (stems.empty()) return NoInput{};
     std::vector<std::size_t> candidates, exact;
@@ -121,6 +133,17 @@ InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word
     if (candidates.empty()) return NoInput{};
     if (candidates.size() == 1) return candidates[0];
     if (exact.size() == 1) return exact[0];
+    // "20 steps": the meaning that ends with the words ("number of steps")
+    // rather than one that only holds them ("step size").
+    std::vector<std::size_t> ending;
+    for (std::size_t i : candidates) {
+        std::vector<std::string> meaning = text_stems(inputs[i].meaning);
+        if (meaning.size() >= stems.size() &&
+            std::equal(stems.begin(), stems.end(),
+                       meaning.end() - static_cast<std::ptrdiff_t>(stems.size())))
+            ending.push_back(i);
+    }
+    if (ending.size() == 1) return ending[0];
     std::vector<std::string> listed;
     for (std::size_t i : candidates)
         listed.push_back(inputs[i].symbol + " (" + inputs[i].meaning + ")");
@@ -132,17 +155,23 @@ InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word
 // [units]
 // ---------------------------------------------------------------------------
 
-vn::Result<ValueAndUnit, std::string> check_value_unit(const ScreenInput& in,
-                                                       const NumberPhrase& phrase) {
+vn::Result<SetValue, std::string> check_value_unit(const ScreenInput& in,
+                                                   const NumberPhrase& phrase) {
+    const bool plain =
+        !in.takes_unit && (in.type == "number" || in.type == "integer" || in.type.empty());
     if (!phrase.unit) {
         std::optional<std::string> unit;
         if (in.takes_unit && !in.unit.empty()) unit = in.unit;
-        return ValueAndUnit{phrase.text, unit};
+        return SetValue{phrase.text, unit, std::nullopt};
     }
     std::string unit = *phrase.unit;
-    if (unit == "%")
+    if (unit == "%") {
+        // "40%" of a fraction is 0.4; any other input takes its value as typed.
+        if (plain && ask::is_fraction_input(in.meaning, in.symbol))
+            return SetValue{ask::shortest_text(phrase.value / 100.0), std::nullopt, std::nullopt};
         return vn::Err{in.symbol + " takes a value, not a percentage (say \"increase " + in.symbol +
                        " by 10%\")"};
+    }
     if (unit == "k" || unit == "M") {
         auto base = parse_unit_abbreviation(in.unit);
         if (!base) return vn::Err{in.symbol + " has no unit to put \"" + unit + "\" in front of"};
@@ -150,14 +179,14 @@ vn::Result<ValueAndUnit, std::string> check_value_unit(const ScreenInput& in,
         if (!parse_unit_abbreviation(joined)) return vn::Err{joined + " is not a unit"};
         unit = joined;
     }
-    if (!in.takes_unit && (in.type == "number" || in.type == "integer" || in.type.empty()))
-        return vn::Err{in.symbol + " is a pure number: it takes no unit (" + unit + ")"};
+    if (plain)  // the number is taken; the unit is said to be left out
+        return SetValue{phrase.text, std::nullopt, ask::unit_not_used(unit)};
     auto said = parse_unit_abbreviation(unit);
     auto own = parse_unit_abbreviation(in.unit);
     if (said && own && said->first != own->first)
         return vn::Err{in.symbol + " (" + in.meaning + ") is in " + in.unit + "; " + phrase.text +
                        " " + unit + " is another quantity"};
-    return ValueAndUnit{phrase.text, unit};
+    return SetValue{phrase.text, unit, std::nullopt};
 }
 
 vn::Result<double, std::string> amount_in_input_unit(const ScreenInput& in,
@@ -191,8 +220,12 @@ std::optional<std::string> read_choice_value(const ScreenInput& in, std::span<co
     std::stable_sort(
         ordered.begin(), ordered.end(),
         [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
+    // Spaces, hyphens and underscores count on neither side: "dirichlet-neumann"
+    // and "dirichlet neumann" both name the choice "dirichlet-neumann".
     std::string joined;
-    for (const Word& w : words) joined += w.lower;
+    for (const Word& w : words)
+        for (char c : w.lower)
+            if (c != '-' && c != '_') joined += c;
     for (const std::string* choice : ordered) {
         std::string plain;
         for (char c : lower_text(*choice))
@@ -320,8 +353,8 @@ ReaderOutcome read_change(std::span<const Word> words, const ScreenContext& cont
         if (to && number_follows(words, *to) && !percent) {
             auto set = check_value_unit(*input, *number);
             if (!set.ok()) return Message{set.error()};
-            return CommandPlan{{set_action(input->symbol, set.value().first, set.value().second)},
-                               std::nullopt};
+            return CommandPlan{{set_action(input->symbol, set.value().text, set.value().unit)},
+                               set.value().note};
         }
         if (percent) {
             next = *x * (1.0 + sign * number->value / 100.0);
@@ -381,11 +414,26 @@ constexpr SV kNameFillers[] = {"a", "an", "the", "value"};
 constexpr SV kTrailingFillers[] = {".", "!", "now", "please", "thanks", "instead"};
 constexpr SV kPointing3[] = {"it", "that", "this"};
 
+bool is_list_input(const ScreenInput& in) {
+    return in.type == "vector" || in.type == "matrix" || in.type == "edges";
+}
+
+// The words of a typed value as one text: a blank between words, none before
+// a comma ("[[1", ",", "2]" gives "[[1, 2]").
+std::string join_value_words(std::span<const Word> words) {
+    std::string out;
+    for (const Word& w : words) {
+        if (!out.empty() && w.text != ",") out += ' ';
+        out += w.text;
+    }
+    return out;
+}
+
 ReaderOutcome set_with_unit(const ScreenInput& in, const NumberPhrase& phrase) {
     auto set = check_value_unit(in, phrase);
     if (!set.ok()) return Message{set.error()};
-    return CommandPlan{{set_action(in.symbol, set.value().first, set.value().second)},
-                       std::nullopt};
+    return CommandPlan{{set_action(in.symbol, set.value().text, set.value().unit)},
+                       set.value().note};
 }
 
 }  // namespace
@@ -412,8 +460,11 @@ ReaderOutcome read_bare_choice(std::span<const Word> words, std::size_t prefix, 
 ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& context) {
     if (words.empty() || is_one_of(words[0].lower, kQuestionStarts)) return NotMine{};
     std::span<const ScreenInput> inputs = context.inputs;
+    // The prefix stops at an input's symbol as typed: "set A to ..." names A.
     std::size_t prefix = 0;
-    while (prefix < words.size() && is_one_of(words[prefix].lower, kPrefixWords)) ++prefix;
+    while (prefix < words.size() && is_one_of(words[prefix].lower, kPrefixWords) &&
+           !input_by_symbol(inputs, words[prefix].text))
+        ++prefix;
     bool setting_verb = prefix > 0 && is_one_of(words[0].lower, kSettingVerbs);
 
     // Value first: "use 2 for n".
@@ -448,8 +499,33 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
         for (std::size_t i = prefix; i < at; ++i)
             if (!is_one_of(words[i].lower, kConnectors) && !is_one_of(words[i].lower, kNameFillers))
                 name.push_back(words[i]);
+        // A list input takes everything after the connector: "set coeffs to 1, 2, 3, 10".
+        if (!name.empty() && !(name.size() == 1 && is_one_of(name[0].lower, kPointing3))) {
+            InputMatch m = match_input(inputs, name);
+            if (const auto* i = std::get_if<std::size_t>(&m); i && is_list_input(inputs[*i])) {
+                std::size_t from = prefix;
+                while (from < at && !is_one_of(words[from].lower, kConnectors)) ++from;
+                if (from < at) ++from;
+                return CommandPlan{
+                    {set_action(inputs[*i].symbol, join_value_words(words.subspan(from)),
+                                std::nullopt)},
+                    std::nullopt};
+            }
+        }
+        Words trailing;
         for (std::size_t i = at + phrase->words; i < words.size(); ++i)
-            if (!is_one_of(words[i].lower, kTrailingFillers)) return NotMine{};
+            if (!is_one_of(words[i].lower, kTrailingFillers)) trailing.push_back(words[i]);
+        if (!trailing.empty()) {
+            // "use 20 steps": the words after the number name the input.
+            if (!name.empty() || !setting_verb) return NotMine{};
+            InputMatch m = match_input(inputs, trailing);
+            if (const auto* msg = std::get_if<Message>(&m)) return *msg;
+            const auto* i = std::get_if<std::size_t>(&m);
+            if (i == nullptr) return NotMine{};
+            NumberPhrase bare = *phrase;
+            bare.unit.reset();  // "20 steps": "steps" is no unit
+            return set_with_unit(inputs[*i], bare);
+        }
         const ScreenInput* input = nullptr;
         if (name.empty() || (name.size() == 1 && is_one_of(name[0].lower, kPointing3))) {
             const ScreenInput* last =
@@ -467,8 +543,10 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
             if (const auto* i = std::get_if<std::size_t>(&m)) {
                 input = &inputs[*i];
             } else {
+                // A name that is no input of the page: say which inputs there are.
                 bool after_equals = at > 0 && words[at - 1].lower == "=";
-                if ((setting_verb || after_equals) && looks_like_symbol(name[0], name.size())) {
+                if ((setting_verb || after_equals) &&
+                    (looks_like_symbol(name[0], name.size()) || name.size() <= 3)) {
                     if (!inputs.empty()) return Message{no_input_message(name, inputs)};
                     return Message{"no capability is open, so there is no input \"" +
                                    join_typed_words(name) + "\" (open one first)"};
@@ -502,7 +580,7 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
     }
     if (input.type == "number" || input.type == "integer") return NotMine{};
     if (value.empty()) return NotMine{};
-    return CommandPlan{{set_action(input.symbol, join_typed_words(value), std::nullopt)},
+    return CommandPlan{{set_action(input.symbol, join_value_words(value), std::nullopt)},
                        std::nullopt};
 }
 

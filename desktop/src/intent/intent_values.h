@@ -30,22 +30,37 @@ struct NoInput {
     bool operator==(const NoInput&) const = default;
 };
 using InputMatch = std::variant<std::size_t, NoInput, Message>;
-// By symbol first (one-letter symbols case-sensitive, longer ones case-blind;
-// the other words must then belong to that input), else by the stems of the
-// inputs' meanings.
+// By symbol first: the symbol as typed, else (for symbols of two or more
+// characters) the one input whose symbol matches without letter case, so
+// "t1" never names "T1" when an input "t1" exists; the other words must then
+// belong to that input. Else by the stems of the inputs' meanings: every
+// stem must be in a meaning; among several such inputs, the one whose
+// meaning is exactly those stems, else the one whose meaning ends with them
+// ("20 steps" names "number of steps" rather than "step size").
 InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word> words);
 
 // ---------------------------------------------------------------------------
 // Units of typed values
 // ---------------------------------------------------------------------------
 
+// What a Set action takes from a typed value, and a note for the user about
+// a part of it that was left aside.
+struct SetValue {
+    std::string text;
+    std::optional<std::string> unit;
+    std::optional<std::string> note;
+};
+
 // The value text and unit to set an input to, from a number phrase. A bare
-// prefix ("4.7 k") is joined to the input's base unit. Messages: "{} takes a
-// value, not a percentage (say \"increase {} by 10%\")", "{} has no unit to
-// put \"{}\" in front of", "{} is not a unit", "{} is a pure number: it takes
-// no unit ({})", "{} ({}) is in {}; {} {} is another quantity". No conversion.
-vn::Result<std::pair<std::string, std::optional<std::string>>, std::string> check_value_unit(
-    const ScreenInput& input, const NumberPhrase& phrase);
+// prefix ("4.7 k") is joined to the input's base unit. A percentage on an
+// input that is a fraction (0 < p <= 1) is its hundredth ("40%" sets 0.4). A
+// unit on an input that takes plain numbers is left out with the note "the
+// unit {} is not used: this capability takes plain numbers in consistent
+// units". Messages: "{} takes a value, not a percentage (say \"increase {} by
+// 10%\")", "{} has no unit to put \"{}\" in front of", "{} is not a unit",
+// "{} ({}) is in {}; {} {} is another quantity". No conversion.
+vn::Result<SetValue, std::string> check_value_unit(const ScreenInput& input,
+                                                   const NumberPhrase& phrase);
 // An amount in the input's unit ("100 nF" for an input in uF is 0.1).
 // Messages: "\"{}\" is not a unit for {}", "{} has no unit to compare {}
 // with", "{} is in {}; {} is another quantity".
@@ -74,7 +89,9 @@ bool number_follows(std::span<const Word> words, std::size_t p);
 ReaderOutcome read_change(std::span<const Word> words, const ScreenContext& context);
 
 // Set phrases: "set p to 0.5", "K = 1000", "make the step size 0.1", "use 2
-// for n", "set it to 5", "method to rk4", "use heun" — one Set action.
+// for n", "use 20 steps", "set it to 5", "method to rk4", "use heun", "set
+// coeffs to 1, 2, 3, 10" (a list input takes the words after "to" whole) —
+// one Set action, with the note of check_value_unit as the text to say.
 // Messages: input matching and unit messages, "which input? The inputs are
 // {}", "the open capability has no input \"{}\": its inputs are {}", "no
 // capability is open, so there is no input \"{}\" (open one first)", "{} is

@@ -16,6 +16,7 @@
 
 #include "base/utf8.h"
 #include "modules/py_str.h"
+#include "search/ask_numbers.h"
 
 namespace intent {
 
@@ -140,19 +141,6 @@ std::optional<double> parse_double(SV text) {
     return v;
 }
 
-struct NumberWordRow {
-    SV word;
-    double value;
-};
-constexpr NumberWordRow kNumberWords[] = {
-    {"zero", 0},     {"one", 1},      {"two", 2},        {"three", 3},     {"four", 4},
-    {"five", 5},     {"six", 6},      {"seven", 7},      {"eight", 8},     {"nine", 9},
-    {"ten", 10},     {"eleven", 11},  {"twelve", 12},    {"thirteen", 13}, {"fourteen", 14},
-    {"fifteen", 15}, {"sixteen", 16}, {"seventeen", 17}, {"eighteen", 18}, {"nineteen", 19},
-    {"twenty", 20},  {"thirty", 30},  {"forty", 40},     {"fifty", 50},    {"sixty", 60},
-    {"seventy", 70}, {"eighty", 80},  {"ninety", 90},
-};
-
 }  // namespace
 
 bool is_number_text(SV text) {
@@ -161,16 +149,19 @@ bool is_number_text(SV text) {
     return (is_ascii_digit(text.front()) || text.front() == '.') && text.back() != '.';
 }
 
-std::optional<double> number_word_value(SV lower) {
-    for (const auto& row : kNumberWords)
-        if (row.word == lower) return row.value;
-    return std::nullopt;
-}
+std::optional<double> number_word_value(SV lower) { return ask::number_word_value(lower); }
 
 std::optional<NumberPhrase> read_number_at(std::span<const Word> words, std::size_t i) {
     if (i >= words.size()) return std::nullopt;
     NumberPhrase out;
     std::size_t end = i;
+    auto exact_text = [](double v) {
+        // The six-digit text when it reads back as the value; else every digit
+        // ("one third" must not lose its precision on the way to the engine).
+        std::string six = number_text(v);
+        auto back = parse_double(six);
+        return back && *back == v ? six : ask::shortest_text(v);
+    };
     if (is_number_text(words[i].lower)) {
         auto v = parse_double(words[i].lower);
         if (!v) return std::nullopt;
@@ -179,70 +170,28 @@ std::optional<NumberPhrase> read_number_at(std::span<const Word> words, std::siz
         while (!typed.empty() && typed.front() == '+') typed.remove_prefix(1);
         out.text = std::string(typed);
         end = i + 1;
-    } else {
-        double total = 0.0, group = 0.0;
-        bool seen = false, special = false;
-        std::size_t j = i;
-        auto is_scale = [](SV w) { return w == "thousand" || w == "hundred" || w == "million"; };
-        if (words[i].lower == "a" && i + 1 < words.size() && is_scale(words[i + 1].lower)) {
-            group = 1.0;
-            j = i + 1;
-        }
-        double value = 0.0;
-        for (; j < words.size(); ++j) {
-            SV w = words[j].lower;
-            if (auto v = number_word_value(w)) {
-                group += *v;
-                seen = true;
-            } else if (w == "hundred" && (seen || group > 0)) {
-                group *= 100.0;
-            } else if (w == "thousand" && (seen || group > 0)) {
-                total += group * 1000.0;
-                group = 0.0;
-            } else if (w == "million" && (seen || group > 0)) {
-                total += group * 1000000.0;
-                group = 0.0;
-            } else if (w == "point" && seen) {
-                std::string digits;
-                std::size_t k = j + 1;
-                for (; k < words.size(); ++k) {
-                    auto d = number_word_value(words[k].lower);
-                    if (!d || *d >= 10.0) break;
-                    digits += static_cast<char>('0' + static_cast<int>(*d));
-                }
-                value = total + group;
-                end = j;
-                if (!digits.empty()) {
-                    value += *parse_double("0." + digits);
-                    end = k;
-                }
-                special = true;
-                break;
-            } else if (w == "half") {
-                if (j > 0 && (words[j - 1].lower == "one" || words[j - 1].lower == "a")) {
-                    value = 0.5;
-                    end = j + 1;
-                    special = true;
-                } else if (j == i && j + 1 < words.size() && is_article(words[j + 1].lower)) {
-                    value = 0.5;
-                    end = j + 2;
-                    special = true;
-                }
-                break;
-            } else {
-                break;
+        // "8 / 3": a quotient, never the numerator alone.
+        if (i + 2 < words.size() && words[i + 1].lower == "/" &&
+            is_number_text(words[i + 2].lower) && words[i + 2].lower.front() != '-' &&
+            words[i + 2].lower.front() != '+')
+            if (auto q = ask::read_quotient(words[i].lower + "/" + words[i + 2].lower)) {
+                out.value = *q;
+                out.text = exact_text(*q);
+                end = i + 3;
             }
-        }
-        if (!special) {
-            // "a thousand" and "a million" alone count: the scale word was read
-            // on the group that "a" started, so the total holds it.
-            if (!seen && group <= 0 && total <= 0) return std::nullopt;
-            value = total + group;
-            end = j;
-        }
-        if (end <= i) return std::nullopt;
-        out.value = value;
-        out.text = number_text(value);
+    } else if (auto q = ask::read_quotient(words[i].lower)) {
+        out.value = *q;  // "1/3", "8/3"
+        out.text = exact_text(*q);
+        end = i + 1;
+    } else {
+        std::vector<SV> lower;
+        lower.reserve(words.size());
+        for (const Word& w : words) lower.push_back(w.lower);
+        auto spoken = ask::read_spoken_number(lower, i);
+        if (!spoken || spoken->words == 0) return std::nullopt;
+        out.value = spoken->value;
+        out.text = exact_text(spoken->value);
+        end = i + spoken->words;
     }
     out.words = end - i;
     if (auto unit = read_unit_word(words, end)) {
@@ -292,16 +241,6 @@ std::string number_text(double value) {
 
 namespace {
 
-struct OrdinalRow {
-    SV word;
-    std::uint64_t value;
-};
-constexpr OrdinalRow kOrdinals[] = {
-    {"first", 1}, {"1st", 1},     {"top", 1},   {"second", 2}, {"2nd", 2}, {"third", 3},
-    {"3rd", 3},   {"fourth", 4},  {"4th", 4},   {"fifth", 5},  {"5th", 5}, {"sixth", 6},
-    {"6th", 6},   {"seventh", 7}, {"7th", 7},   {"eighth", 8}, {"8th", 8}, {"ninth", 9},
-    {"9th", 9},   {"tenth", 10},  {"10th", 10},
-};
 constexpr SV kOrdinalKeywords[] = {"#",      "no",     "hit",    "match",   "number",
                                    "result", "option", "figure", "reading", "suggestion"};
 
@@ -325,8 +264,8 @@ std::optional<std::uint64_t> hash_number(SV s) {
 std::optional<std::uint64_t> read_ordinal(std::span<const Word> words, std::uint64_t n) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         SV w = words[i].lower;
-        for (const auto& row : kOrdinals)
-            if (row.word == w) return row.value;
+        if (w == "top") return 1;
+        if (auto v = ask::ordinal_value(w)) return v;
         if (w == "last" || w == "bottom") {
             if (n == 0) return std::nullopt;
             return n;
@@ -461,6 +400,22 @@ constexpr UnitRow kUnitRows[] = {
     {"rad/s", "rad/s"},
     {"%", "%"},
     {"percent", "%"},
+    // Longer times: a wait in minutes, and the units students write after
+    // times and ages ("5730 years"), which plain-number inputs note and drop.
+    {"min", "min"},
+    {"mins", "min"},
+    {"minute", "min"},
+    {"minutes", "min"},
+    {"hr", "h"},
+    {"hrs", "h"},
+    {"hour", "h"},
+    {"hours", "h"},
+    {"day", "day"},
+    {"days", "day"},
+    {"yr", "yr"},
+    {"yrs", "yr"},
+    {"year", "yr"},
+    {"years", "yr"},
 };
 // Words that a unit needs typed in one exact spelling.
 struct TypedRow {

@@ -77,6 +77,36 @@ vn::Result<vn::Unit, std::string> write_rgba(const std::filesystem::path& path,
     return vn::Unit{};
 }
 
+vn::Result<std::string, std::string> encode_rgba(std::span<const std::uint8_t> rgba,
+                                                 std::uint32_t width, std::uint32_t height) {
+    assert(rgba.size() >= static_cast<std::size_t>(width) * height * 4);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    const png_int_32 stride = static_cast<png_int_32>(width) * 4;
+    // The first call measures, the second writes.
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), stride, nullptr) == 0) {
+        std::string message = image.message;
+        png_image_free(&image);
+        return vn::Err{message};
+    }
+    std::string bytes(size, '\0');
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, rgba.data(), stride, nullptr) ==
+        0) {
+        std::string message = image.message;
+        png_image_free(&image);
+        return vn::Err{message};
+    }
+    png_image_free(&image);
+    bytes.resize(size);
+    return bytes;
+}
+
 vn::Result<vn::Unit, std::string> write_rgba(const std::string& path, const window::Rgba& image) {
     if (image.width == 0 || image.height == 0 ||
         image.pixels.size() != std::size_t{image.width} * image.height * 4)

@@ -28,6 +28,12 @@ vn::Result<vn::Unit, std::string> write_rgba(const std::filesystem::path& path,
                                              std::span<const std::uint8_t> rgba,
                                              std::uint32_t width, std::uint32_t height);
 
+// The bytes of an RGBA PNG file of width x height straight 8-bit RGBA pixels
+// (fast compression), for a file written whole elsewhere. Error: the
+// encoder's message. Asserts that rgba holds width x height x 4 bytes.
+vn::Result<std::string, std::string> encode_rgba(std::span<const std::uint8_t> rgba,
+                                                 std::uint32_t width, std::uint32_t height);
+
 // Writes the picture as an 8-bit RGBA PNG file; the error text when it
 // cannot ("could not write {}: {}") or the picture is empty or its pixel
 // buffer is not width * height * 4 bytes.

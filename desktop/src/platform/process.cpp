@@ -1,7 +1,9 @@
 // Child processes through posix_spawnp, with pipes made close-on-exec so that
-// a child inherits only its own three streams.
+// a child inherits only its own three streams. Waits poll in short slices up
+// to their limit; a child past it is killed with its process group.
 #include "platform/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -10,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -21,7 +26,15 @@ namespace process {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 std::string error_text(int e) { return std::strerror(e); }
+
+// A span of time as poll's timeout: whole milliseconds, rounded up, at least 0.
+int poll_ms(Clock::duration d) {
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(d).count();
+    return static_cast<int>(std::clamp<std::int64_t>(ms, 0, 1 << 30));
+}
 
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -97,11 +110,26 @@ std::string describe(Status status) {
     return "status " + std::to_string(status.raw);
 }
 
+std::string limit_text(Limit limit) {
+    const auto ms = limit.count();
+    if (ms < 1000) return std::to_string(ms) + " ms";
+    if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", static_cast<double>(ms) / 1000.0);
+    return buf;
+}
+
+std::string overdue_text(std::string_view program, Limit limit) {
+    return std::string(program) + " did not finish within " + limit_text(limit) +
+           " and was stopped";
+}
+
 Child::Child(Child&& o) noexcept
     : pid_(std::exchange(o.pid_, -1)),
       in_(std::exchange(o.in_, -1)),
       out_(std::exchange(o.out_, -1)),
-      err_(std::exchange(o.err_, -1)) {}
+      err_(std::exchange(o.err_, -1)),
+      own_group_(o.own_group_) {}
 
 Child& Child::operator=(Child&& o) noexcept {
     if (this != &o) {
@@ -110,6 +138,7 @@ Child& Child::operator=(Child&& o) noexcept {
         in_ = std::exchange(o.in_, -1);
         out_ = std::exchange(o.out_, -1);
         err_ = std::exchange(o.err_, -1);
+        own_group_ = o.own_group_;
     }
     return *this;
 }
@@ -126,37 +155,112 @@ void Child::close_input() { close_fd(in_); }
 
 void Child::close_output() { close_fd(out_); }
 
+bool Child::output_ready(Limit wait) {
+    if (out_ < 0) return false;
+    pollfd p{out_, POLLIN, 0};
+    const int ms = static_cast<int>(std::clamp<Limit::rep>(wait.count(), 0, 1 << 30));
+    int n = ::poll(&p, 1, ms);
+    return n > 0;
+}
+
 vn::Result<std::size_t, std::string> Child::read_output(std::span<char> buffer) {
     if (out_ < 0) return vn::Err{error_text(EBADF)};
     for (;;) {
         ssize_t n = ::read(out_, buffer.data(), buffer.size());
         if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno == EAGAIN) {
+            pollfd p{out_, POLLIN, 0};
+            (void)::poll(&p, 1, -1);
+            continue;
+        }
         if (errno != EINTR) return vn::Err{error_text(errno)};
     }
 }
 
-vn::Result<vn::Unit, std::string> Child::write_input(std::string_view bytes) {
+vn::Result<vn::Unit, std::string> Child::write_input(std::string_view bytes, Limit stall) {
     if (in_ < 0) return vn::Err{error_text(EBADF)};
     SigpipeBlock guard;
+    const int flags = ::fcntl(in_, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(in_, F_SETFL, flags | O_NONBLOCK);
+    auto deadline = Clock::now() + stall;
     while (!bytes.empty()) {
         ssize_t n = ::write(in_, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return vn::Err{error_text(errno)};
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            deadline = Clock::now() + stall;  // a stall is time without progress
+            continue;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) return vn::Err{error_text(errno)};
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero())
+            return vn::Err{"it took nothing for " + limit_text(stall)};
+        pollfd p{in_, POLLOUT, 0};
+        if (::poll(&p, 1, poll_ms(left)) < 0 && errno != EINTR) return vn::Err{error_text(errno)};
     }
     return vn::Unit{};
 }
 
-vn::Result<Finished, std::string> Child::finish(std::string_view input) {
+void Child::signal(int sig) {
+    if (pid_ > 0) ::kill(pid_, sig);
+}
+
+void Child::kill_hard() {
+    if (pid_ <= 0) return;
+    // The group first, so that what the child started goes with it; the
+    // child itself too, in case it has left its group.
+    if (own_group_) ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
+}
+
+Status Child::kill_and_reap() {
+    close_all();
+    if (pid_ < 0) return Status{};
+    kill_hard();
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return Status{status};
+}
+
+vn::Result<std::optional<Status>, std::string> Child::try_wait() {
+    if (pid_ < 0) return vn::Err{error_text(ECHILD)};
+    int status = 0;
+    for (;;) {
+        pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == 0) return std::optional<Status>{};
+        if (r > 0) {
+            pid_ = -1;
+            return std::optional<Status>{Status{status}};
+        }
+        if (errno != EINTR) {
+            int e = errno;
+            pid_ = -1;
+            return vn::Err{error_text(e)};
+        }
+    }
+}
+
+vn::Result<Finished, std::string> Child::finish(std::string_view input, Limit limit) {
     Finished f;
+    const auto deadline = Clock::now() + limit;
     if (in_ >= 0 && input.empty()) close_input();
     if (in_ >= 0) ::fcntl(in_, F_SETFL, ::fcntl(in_, F_GETFL) | O_NONBLOCK);
+    std::optional<Status> ended;
+    // Once the child has ended, what it started may still hold its pipes:
+    // they are read for a moment longer, then let go.
+    std::optional<Clock::time_point> let_go;
     {
         SigpipeBlock guard;
         char buf[65536];
         while (in_ >= 0 || out_ >= 0 || err_ >= 0) {
+            const auto now = Clock::now();
+            if (now >= deadline) {
+                f.timed_out = true;
+                break;
+            }
+            if (let_go && now >= *let_go) break;
             pollfd fds[3];
             nfds_t n = 0;
             int* owner[3];
@@ -171,9 +275,23 @@ vn::Result<Finished, std::string> Child::finish(std::string_view input) {
             add(in_, POLLOUT, nullptr);
             add(out_, POLLIN, &f.out);
             add(err_, POLLIN, &f.err);
-            if (::poll(fds, n, -1) < 0) {
+            // Short slices: the child's end is looked for between them.
+            const int wait = std::min(poll_ms(deadline - now), 100);
+            int ready = ::poll(fds, n, wait);
+            if (ready < 0) {
                 if (errno == EINTR) continue;
                 break;  // nothing more can be exchanged; the wait below still runs
+            }
+            if (ready == 0) {
+                if (!ended && pid_ > 0) {
+                    int status = 0;
+                    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                        ended = Status{status};
+                        pid_ = -1;
+                        let_go = Clock::now() + std::chrono::seconds(1);
+                    }
+                }
+                continue;
             }
             for (nfds_t i = 0; i < n; ++i) {
                 if (fds[i].revents == 0) continue;
@@ -201,22 +319,73 @@ vn::Result<Finished, std::string> Child::finish(std::string_view input) {
         }
     }
     close_all();
+    if (ended) {
+        f.status = *ended;
+        return f;
+    }
     if (pid_ < 0) return vn::Err{error_text(ECHILD)};
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0) {
-        if (errno != EINTR) {
+    // The pipes are closed; the child may still be at work.
+    while (!f.timed_out) {
+        int status = 0;
+        pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) {
+            pid_ = -1;
+            f.status = Status{status};
+            return f;
+        }
+        if (r < 0 && errno != EINTR) {
             int e = errno;
             pid_ = -1;
             return vn::Err{error_text(e)};
         }
+        const auto now = Clock::now();
+        if (now >= deadline) break;
+        timespec pause{
+            0, static_cast<long>(std::min<std::int64_t>(
+                   std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count(),
+                   20'000'000))};
+        ::nanosleep(&pause, nullptr);
     }
-    pid_ = -1;
-    f.status = Status{status};
+    f.timed_out = true;
+    f.status = kill_and_reap();
     return f;
 }
 
+std::vector<pid_t> children_running(pid_t parent, const std::string& program) {
+    std::vector<pid_t> found;
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return found;
+    while (dirent* e = ::readdir(proc)) {
+        char* end = nullptr;
+        long pid = std::strtol(e->d_name, &end, 10);
+        if (pid <= 0 || end == e->d_name || *end != '\0') continue;
+        const std::string dir = std::string("/proc/") + e->d_name;
+        // The parent is the fourth field of "stat", after the name in
+        // parentheses (which may itself hold blanks and parentheses).
+        std::FILE* f = std::fopen((dir + "/stat").c_str(), "re");
+        if (f == nullptr) continue;
+        char buf[1024];
+        std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        buf[n] = '\0';
+        const char* close = std::strrchr(buf, ')');
+        if (close == nullptr) continue;
+        char state = 0;
+        long ppid = 0;
+        if (std::sscanf(close + 1, " %c %ld", &state, &ppid) != 2 || ppid != parent) continue;
+        char exe[4096];
+        ssize_t len = ::readlink((dir + "/exe").c_str(), exe, sizeof exe - 1);
+        if (len <= 0) continue;
+        if (std::string(exe, static_cast<std::size_t>(len)) == program)
+            found.push_back(static_cast<pid_t>(pid));
+    }
+    ::closedir(proc);
+    return found;
+}
+
 vn::Result<Child, std::string> start(const std::string& program,
-                                     const std::vector<std::string>& args, Streams streams) {
+                                     const std::vector<std::string>& args, Streams streams,
+                                     Group group) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
     ::posix_spawn_file_actions_init(&actions);
@@ -229,7 +398,12 @@ vn::Result<Child, std::string> start(const std::string& program,
     sigaddset(&pipe, SIGPIPE);
     ::posix_spawnattr_setsigmask(&attr, &none);
     ::posix_spawnattr_setsigdefault(&attr, &pipe);
-    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (group == Group::Own) {
+        ::posix_spawnattr_setpgroup(&attr, 0);
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    ::posix_spawnattr_setflags(&attr, flags);
 
     Child child;
     int child_ends[3] = {-1, -1, -1};
@@ -252,6 +426,7 @@ vn::Result<Child, std::string> start(const std::string& program,
     ::posix_spawnattr_destroy(&attr);
     if (rc != 0) return vn::Err{error_text(rc)};
     child.pid_ = pid;
+    child.own_group_ = group == Group::Own;
     return child;
 }
 

@@ -2,12 +2,19 @@
 // a shell, with each standard stream inherited, connected to nothing, or a
 // pipe, and waited for on the calling thread.
 //
+// Every wait has a limit: a child that does not finish in time is killed with
+// its whole process group and reaped, so that a program that hangs can never
+// hold the caller for ever. A child starts in a process group of its own
+// unless asked otherwise, so that a terminal's Ctrl+C or a signal sent to the
+// caller's group reaches only the caller, which decides what its children get.
+//
 // Writing into a child's input never raises SIGPIPE in this process: a child
 // that stopped reading gives a write error instead.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,6 +25,8 @@
 #include "base/result.h"
 
 namespace process {
+
+using Limit = std::chrono::milliseconds;
 
 // Where one standard stream of a child goes.
 enum class Stream : std::uint8_t {
@@ -32,6 +41,12 @@ struct Streams {
     Stream err = Stream::Inherit;
 };
 
+// Which process group a child joins.
+enum class Group : std::uint8_t {
+    Own,     // a new group led by the child (signals to the caller's group miss it)
+    Shared,  // the caller's group (a child that reads the caller's terminal)
+};
+
 // How a child ended: the status word waitpid gave.
 struct Status {
     int raw = 0;
@@ -43,6 +58,10 @@ std::optional<int> exit_code(Status status);
 bool succeeded(Status status);
 // "exit status: {}" for a normal exit, "signal: {}" for a child a signal ended.
 std::string describe(Status status);
+// A limit as a message writes it: "5 s", "1.5 s", "250 ms".
+std::string limit_text(Limit limit);
+// "{program} did not finish within {limit} and was stopped".
+std::string overdue_text(std::string_view program, Limit limit);
 
 // What a child left when it was waited for.
 struct Finished {
@@ -52,6 +71,9 @@ struct Finished {
     // The system's error text when the input could not be written whole (the
     // child closed its input early); the child was still read and waited for.
     std::optional<std::string> input_error;
+    // The limit passed first: the child's process group was killed (SIGKILL)
+    // and the child reaped; `status` says how it ended.
+    bool timed_out = false;
 };
 
 // A started child. Move-only. Destroying a child that was not waited for
@@ -67,43 +89,68 @@ class Child {
 
     pid_t pid() const { return pid_; }
     bool waited() const { return pid_ < 0; }
+    bool own_group() const { return own_group_; }
 
-    // Writes all bytes to the child's input pipe (blocking while it is full);
-    // the system's error text when the pipe is gone or was never made. Nothing
-    // reads the child's output or error pipes meanwhile: a child that streams
-    // much input (video frames) should have those Null or Inherit, or be given
-    // its whole input through finish.
-    vn::Result<vn::Unit, std::string> write_input(std::string_view bytes);
+    // Writes all bytes to the child's input pipe, waiting while it is full
+    // but no longer than `stall` without any byte taken; the system's error
+    // text when the pipe is gone or was never made, "it took nothing for {}"
+    // when the child stopped reading. Nothing reads the child's output or
+    // error pipes meanwhile: a child that streams much input (video frames)
+    // should have those Null or Inherit, or be given its whole input through
+    // finish.
+    vn::Result<vn::Unit, std::string> write_input(std::string_view bytes, Limit stall);
     // Closes the input pipe, so that the child sees the end of its input.
     void close_input();
+    // Whether the output pipe has something to read (or its end) within
+    // `wait`; false when nothing came (or the output is not a pipe).
+    bool output_ready(Limit wait);
     // Reads what the child wrote on its output pipe into buffer, waiting until
     // there is something; 0 at the end of its output. An interrupted read is
     // repeated. The system's error text when the read fails or the output is
     // not a pipe. For a child whose output is read while it runs (its lines
-    // as they come); finish still waits for it afterwards.
+    // as they come), after output_ready said so.
     vn::Result<std::size_t, std::string> read_output(std::span<char> buffer);
     // Closes the output pipe (a child that writes on gets a broken pipe).
     void close_output();
     // Writes input into the input pipe (when there is one) and closes it,
     // reads the output and error pipes to their ends meanwhile, and waits for
-    // the child. The error is the system's text when waiting failed.
-    vn::Result<Finished, std::string> finish(std::string_view input = {});
+    // the child, all within `limit`; past it the child's group is killed and
+    // reaped (Finished::timed_out). The error is the system's text when
+    // waiting failed.
+    vn::Result<Finished, std::string> finish(std::string_view input, Limit limit);
+    // The child's status when it has ended (it is then reaped); none while it
+    // runs. The error is the system's text.
+    vn::Result<std::optional<Status>, std::string> try_wait();
+    // Sends sig to the child alone; nothing once it was waited for.
+    void signal(int sig);
+    // Kills the child's process group (the child alone when it shares the
+    // caller's group) with SIGKILL, closes the pipes and reaps it.
+    Status kill_and_reap();
 
   private:
     friend vn::Result<Child, std::string> start(const std::string&, const std::vector<std::string>&,
-                                                Streams);
+                                                Streams, Group);
     void close_all();
+    void kill_hard();
 
     pid_t pid_ = -1;
     int in_ = -1;
     int out_ = -1;
     int err_ = -1;
+    bool own_group_ = true;
 };
+
+// The processes whose parent is `parent` and that run the program file
+// `program` (as /proc names it), in no particular order; empty when none.
+std::vector<pid_t> children_running(pid_t parent, const std::string& program);
 
 // Starts program with these arguments (argv[0] is the program itself). A
 // program without "/" is looked for on the search path. The error is the
-// system's text (for example "No such file or directory").
+// system's text (for example "No such file or directory"). A child of its
+// own group that reads a terminal is stopped by it (SIGTTIN): one that
+// shares the caller's terminal input is started with Group::Shared.
 vn::Result<Child, std::string> start(const std::string& program,
-                                     const std::vector<std::string>& args, Streams streams);
+                                     const std::vector<std::string>& args, Streams streams,
+                                     Group group = Group::Own);
 
 }  // namespace process

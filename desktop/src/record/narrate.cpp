@@ -28,6 +28,7 @@
 #include <limits>
 
 #include "base/utf8.h"
+#include "platform/output_file.h"
 #include "platform/process.h"
 
 namespace narrate {
@@ -61,24 +62,6 @@ vn::Result<std::string, std::string> read_all(const fs::path& path) {
     }
     ::close(fd);
     return text;
-}
-
-// Creates or replaces the file with these bytes; the system's error text.
-vn::Result<vn::Unit, std::string> write_all(const fs::path& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return vn::Err{sys_error(errno)};
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            return vn::Err{sys_error(e)};
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (::close(fd) != 0) return vn::Err{sys_error(errno)};
-    return vn::Unit{};
 }
 
 // An environment variable; an unset or empty one gives none.
@@ -207,7 +190,8 @@ bool piper_on_path() {
     auto child = process::start(
         "piper", {"--help"}, {process::Stream::Null, process::Stream::Null, process::Stream::Null});
     if (!child.ok()) return false;
-    (void)child.value().finish();
+    // It started: that is all the probe asks. One that hangs is not waited for.
+    (void)child.value().finish({}, process::Limit(5000));
     return true;
 }
 
@@ -484,7 +468,8 @@ vn::Result<wav::Pcm16, std::string> read_clip(const fs::path& path) {
 vn::Result<vn::Unit, std::string> run_speech_program(const std::vector<std::string>& command,
                                                      const std::string& spoken,
                                                      const fs::path& folder, const std::string& key,
-                                                     const fs::path& final_path) {
+                                                     const fs::path& final_path,
+                                                     process::Limit limit) {
     std::string tmpl = (folder / (key + ".XXXXXX")).string();
     if (::mkdtemp(tmpl.data()) == nullptr)
         return vn::Err{"could not make " + tmpl + ": " + sys_error(errno)};
@@ -512,9 +497,11 @@ vn::Result<vn::Unit, std::string> run_speech_program(const std::vector<std::stri
     if (!child.ok())
         return vn::Err{"could not start the text-to-speech program " + program + ": " +
                        child.error()};
-    auto ended = child.value().finish(spoken + "\n");
+    auto ended = child.value().finish(spoken + "\n", limit);
     if (!ended.ok()) return vn::Err{"text-to-speech: " + ended.error()};
     const process::Finished& f = ended.value();
+    if (f.timed_out)
+        return vn::Err{"the text-to-speech program " + process::overdue_text(program, limit)};
     // A failing program is reported with its own words, even when it also
     // stopped reading its input.
     bool ok = process::succeeded(f.status);
@@ -532,8 +519,13 @@ vn::Result<vn::Unit, std::string> run_speech_program(const std::vector<std::stri
 
 }  // namespace
 
+process::Limit speech_limit(std::string_view spoken) {
+    return process::Limit(30000 + 250 * static_cast<process::Limit::rep>(utf8::count(spoken)));
+}
+
 vn::Result<wav::Pcm16, std::string> make_clip(const NarrationSettings& settings,
-                                              std::string_view text) {
+                                              std::string_view text,
+                                              std::optional<process::Limit> limit) {
     if (!settings.command || settings.command->empty())
         return vn::Err{std::string("no text-to-speech program")};
     const std::vector<std::string>& command = *settings.command;
@@ -546,7 +538,8 @@ vn::Result<wav::Pcm16, std::string> make_clip(const NarrationSettings& settings,
         auto cached = read_clip(final_path);
         if (cached.ok()) return cached;
     }
-    VN_CHECK(run_speech_program(command, spoken, folder, key, final_path));
+    VN_CHECK(run_speech_program(command, spoken, folder, key, final_path,
+                                limit.value_or(speech_limit(spoken))));
     return read_clip(final_path);
 }
 
@@ -654,8 +647,10 @@ fs::path track_path(const fs::path& video) {
 }
 
 fs::path mux_path(const fs::path& video) {
+    // The container stays the video's own (mp4 for a name without one).
     fs::path out = video;
-    out.replace_extension("mux.mp4");
+    std::string ext = video.extension().string();
+    out.replace_extension("mux" + (ext.empty() ? std::string(".mp4") : ext));
     return out;
 }
 
@@ -708,25 +703,28 @@ std::vector<std::int16_t> mix(std::span<const SpokenClip> clips, double fps, std
 
 }  // namespace
 
+std::optional<std::string> narration_track(std::span<const SpokenClip> clips, std::uint32_t fps,
+                                           std::uint64_t frames_written) {
+    const double r = fps == 0 ? 1.0 : fps;
+    const std::uint32_t rate = std::max<std::uint32_t>(clips.front().sample_rate, 1);
+    const double length = std::max(0.0, std::ceil(static_cast<double>(frames_written) / r * rate));
+    // The WAV header's sizes are 32-bit: refuse before building the buffer.
+    if (length * 2 > 4294967295.0 - 36) return std::nullopt;
+    auto samples = mix(clips, r, rate, static_cast<std::size_t>(length));
+    return wav::mono16(rate, samples);
+}
+
 vn::Result<std::optional<fs::path>, std::string> join_narration(std::span<const SpokenClip> clips,
                                                                 std::uint32_t fps,
                                                                 std::uint64_t frames_written,
                                                                 const fs::path& video) {
     if (clips.empty()) return std::optional<fs::path>{};
     const fs::path track = track_path(video);
-    const double r = fps == 0 ? 1.0 : fps;
-    const std::uint32_t rate = std::max<std::uint32_t>(clips.front().sample_rate, 1);
-    const double length = std::max(0.0, std::ceil(static_cast<double>(frames_written) / r * rate));
-    // The WAV header's sizes are 32-bit: refuse before building the buffer.
-    if (length * 2 > 4294967295.0 - 36)
-        return vn::Err{"could not write " + track.string() +
-                       ": the narration track is longer than a WAV file holds"};
-    auto samples = mix(clips, r, rate, static_cast<std::size_t>(length));
-    std::optional<std::string> bytes = wav::mono16(rate, samples);
+    std::optional<std::string> bytes = narration_track(clips, fps, frames_written);
     if (!bytes)
         return vn::Err{"could not write " + track.string() +
                        ": the narration track is longer than a WAV file holds"};
-    auto written = write_all(track, *bytes);
+    auto written = output_file::write_whole(track, *bytes);
     if (!written.ok()) return vn::Err{"could not write " + track.string() + ": " + written.error()};
     return std::optional<fs::path>{track};
 }
@@ -736,12 +734,14 @@ vn::Result<std::optional<fs::path>, std::string> join_narration(std::span<const 
 // ---------------------------------------------------------------------------
 
 vn::Result<std::string, std::string> run_ffmpeg(const std::string& program,
-                                                const std::vector<std::string>& args) {
+                                                const std::vector<std::string>& args,
+                                                process::Limit limit) {
     auto child = process::start(
         program, args, {process::Stream::Null, process::Stream::Null, process::Stream::Pipe});
     if (!child.ok()) return vn::Err{"could not start ffmpeg: " + child.error()};
-    auto ended = child.value().finish();
+    auto ended = child.value().finish({}, limit);
     if (!ended.ok()) return vn::Err{"ffmpeg: " + ended.error()};
+    if (ended.value().timed_out) return vn::Err{process::overdue_text("ffmpeg", limit)};
     std::string err = lossy_utf8(ended.value().err);
     if (!process::succeeded(ended.value().status))
         return vn::Err{"ffmpeg failed (" + process::describe(ended.value().status) +
@@ -804,10 +804,12 @@ std::vector<std::string> measure_args(const std::string& input, float target, bo
 
 vn::Result<MuxOutcome, std::string> normalize_and_mux(const std::string& ffmpeg,
                                                       const fs::path& video, const fs::path& track,
-                                                      std::optional<float> target) {
+                                                      std::optional<float> target,
+                                                      process::Limit limit) {
     std::string filter = "aresample=48000";
     if (target) {
-        VN_TRY(std::string err, run_ffmpeg(ffmpeg, measure_args(track.string(), *target, false)));
+        VN_TRY(std::string err,
+               run_ffmpeg(ffmpeg, measure_args(track.string(), *target, false), limit));
         auto m = measurement(err);
         if (!m) return vn::Err{std::string("loudnorm gave no measurement")};
         struct Field {
@@ -829,7 +831,13 @@ vn::Result<MuxOutcome, std::string> normalize_and_mux(const std::string& ffmpeg,
         filter += ":linear=true,aresample=48000";
     }
 
-    const fs::path out = mux_path(video);
+    // The copy is made new (an older file or a link of that name goes first)
+    // and renamed over the video; a copy that failed is removed.
+    auto staged = output_file::Staged::create(mux_path(video), mux_path(video).filename().string());
+    if (!staged.ok())
+        return vn::Err{"could not write " + mux_path(video).string() + ": " + staged.error()};
+    (void)staged.value().close();
+    const fs::path out = staged.value().temp();
     const std::vector<std::string> mux = {
         "-y",        "-hide_banner",  "-loglevel",  "error",     "-i",        video.string(),
         "-i",        track.string(),  "-map",       "0:v",       "-map",      "1:a",
@@ -837,15 +845,13 @@ vn::Result<MuxOutcome, std::string> normalize_and_mux(const std::string& ffmpeg,
         "-b:a",      "160k",          "-ar",        "48000",     "-ac",       "2",
         "-shortest", "-map_metadata", "-1",         "-fflags",   "+bitexact", "-flags:a",
         "+bitexact", "-movflags",     "+faststart", out.string()};
-    auto muxed = run_ffmpeg(ffmpeg, mux);
-    if (!muxed.ok()) {
-        std::error_code ec;
-        fs::remove(out, ec);  // a half-written copy is of no use
-        return vn::Err{std::move(muxed).error()};
-    }
-    std::error_code ec;
-    fs::rename(out, video, ec);
-    if (ec) return vn::Err{"could not replace " + video.string() + ": " + ec.message()};
+    auto muxed = run_ffmpeg(ffmpeg, mux, limit);
+    if (!muxed.ok()) return vn::Err{std::move(muxed).error()};  // the copy goes with `staged`
+    // A staged file renamed over its own target: the video.
+    output_file::Staged& copy = staged.value();
+    if (::rename(out.c_str(), video.c_str()) != 0)
+        return vn::Err{"could not replace " + video.string() + ": " + sys_error(errno)};
+    copy.release();
     if (!target) return MuxOutcome{};
 
     // The narrated video is in place: a measurement that fails now only warns.
@@ -854,7 +860,7 @@ vn::Result<MuxOutcome, std::string> normalize_and_mux(const std::string& ffmpeg,
             std::nullopt,
             "the narrated video is written, but its loudness was not measured: " + why};
     };
-    auto err = run_ffmpeg(ffmpeg, measure_args(video.string(), kFinalTarget, true));
+    auto err = run_ffmpeg(ffmpeg, measure_args(video.string(), kFinalTarget, true), limit);
     if (!err.ok()) return warn(err.error());
     auto m = measurement(err.value());
     std::optional<double> loudness = m ? measured(*m, "input_i") : std::nullopt;

@@ -21,6 +21,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "platform/process.h"
 #include "record/wav.h"
 
 namespace narrate {
@@ -151,10 +152,16 @@ std::filesystem::path default_cache_folder();
 // Errors: "could not make {}: {}", "could not start the text-to-speech program
 // {}: {}", "the text-to-speech program did not take the text: {}",
 // "text-to-speech: {}", "the text-to-speech program failed ({}): {}" (exit
-// status, last line of its standard error), "could not keep {}: {}", "could
-// not read {}: {}", "{}: {}" (the clip and its WAV problem).
+// status, last line of its standard error), "the text-to-speech program {}
+// did not finish within {} and was stopped" (past the limit, by default
+// speech_limit of the spoken form), "could not keep {}: {}", "could not read
+// {}: {}", "{}: {}" (the clip and its WAV problem).
 vn::Result<wav::Pcm16, std::string> make_clip(const NarrationSettings& settings,
-                                              std::string_view text);
+                                              std::string_view text,
+                                              std::optional<process::Limit> limit = std::nullopt);
+// How long the text-to-speech program may take for a spoken form: 30 s and
+// a quarter of a second per character.
+process::Limit speech_limit(std::string_view spoken);
 
 // The speech step of the "narrate" action and of titles with narration. With
 // a command in run (the run's settings) the clip is made first; the text is
@@ -177,24 +184,32 @@ vn::Result<json::Value, std::string> speak(const NarrationSettings& run, bool& s
 
 // "{stem}.narration.wav" beside the video ("video" when it has no file name).
 std::filesystem::path track_path(const std::filesystem::path& video);
-// The video path with its extension replaced by "mux.mp4".
+// The video path with "mux" put before its extension ("talk.mp4" gives
+// "talk.mux.mp4", "talk.mkv" "talk.mux.mkv", "lesson" "lesson.mux.mp4").
 std::filesystem::path mux_path(const std::filesystem::path& video);
+
+// The bytes of the narration track of the clips (see join_narration); none
+// when it is longer than a WAV file holds. There must be at least one clip.
+std::optional<std::string> narration_track(std::span<const SpokenClip> clips, std::uint32_t fps,
+                                           std::uint64_t frames_written);
 
 // Mixes the clips at their start frames into one mono track as long as the
 // video (frames_written / fps; fps 0 counts as 1), at the first clip's sample
-// rate (other rates are interpolated), and writes it to track_path(video).
-// None when there are no clips (no file written). Error: "could not write {}:
-// {}" (also for a track beyond the WAV format's 4 GiB).
+// rate (other rates are interpolated), and writes it whole to
+// track_path(video). None when there are no clips (no file written). Error:
+// "could not write {}: {}" (also for a track beyond the WAV format's 4 GiB).
 vn::Result<std::optional<std::filesystem::path>, std::string> join_narration(
     std::span<const SpokenClip> clips, std::uint32_t fps, std::uint64_t frames_written,
     const std::filesystem::path& video);
 
-// Runs ffmpeg with input and output connected to nothing and waits; its
-// standard error (invalid UTF-8 replaced) when it exits with 0. Errors: "could
-// not start ffmpeg: {}", "ffmpeg failed ({}): {}" (exit status, last line of
-// its standard error).
+// Runs ffmpeg with input and output connected to nothing and waits at most
+// the limit; its standard error (invalid UTF-8 replaced) when it exits with
+// 0. Errors: "could not start ffmpeg: {}", "ffmpeg did not finish within {}
+// and was stopped", "ffmpeg failed ({}): {}" (exit status, last line of its
+// standard error).
 vn::Result<std::string, std::string> run_ffmpeg(const std::string& program,
-                                                const std::vector<std::string>& args);
+                                                const std::vector<std::string>& args,
+                                                process::Limit limit);
 
 // What a finished mux reports.
 struct MuxOutcome {
@@ -206,8 +221,9 @@ struct MuxOutcome {
 };
 
 // Normalises the track to target (two loudnorm passes; none: only resampled
-// to 48 kHz) while muxing it as stereo AAC into a copy of the video, moves the
-// copy over the video, and measures the result when there is a target.
+// to 48 kHz) while muxing it as stereo AAC into a copy of the video (made new
+// at mux_path), moves the copy over the video, and measures the result when
+// there is a target; each ffmpeg run within the limit.
 // Measurements outside what loudnorm accepts (a silent track) are clamped
 // into its ranges. Errors: those of run_ffmpeg, "loudnorm gave no
 // measurement", "loudnorm gave no {}", "could not replace {}: {}"; before the
@@ -216,6 +232,7 @@ struct MuxOutcome {
 vn::Result<MuxOutcome, std::string> normalize_and_mux(const std::string& ffmpeg,
                                                       const std::filesystem::path& video,
                                                       const std::filesystem::path& track,
-                                                      std::optional<float> target);
+                                                      std::optional<float> target,
+                                                      process::Limit limit);
 
 }  // namespace narrate

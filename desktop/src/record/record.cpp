@@ -19,6 +19,7 @@
 
 #include "base/utf8.h"
 #include "platform/png.h"
+#include "record/video_name.h"
 
 namespace record {
 
@@ -136,19 +137,45 @@ std::uint64_t frames_for(double seconds, std::uint32_t fps) {
 
 // --- Files and programs ------------------------------------------------------------------
 
-std::optional<std::string> find_ffmpeg() {
+vn::Result<std::optional<std::string>, std::string> probe_ffmpeg(process::Limit probe) {
     if (const char* named = std::getenv("VELNOR_FFMPEG"); named != nullptr && named[0] != '\0') {
         std::error_code ec;
         (void)fs::status(named, ec);
-        if (!ec) return std::string(named);
+        if (!ec) return std::optional<std::string>(named);
     }
     auto child = process::start("ffmpeg", {"-version"},
                                 {process::Stream::Null, process::Stream::Null,
                                  process::Stream::Null});
-    if (!child) return std::nullopt;
-    auto done = child.value().finish();
-    if (!done || !process::succeeded(done.value().status)) return std::nullopt;
-    return std::string("ffmpeg");
+    if (!child) return std::optional<std::string>();
+    auto done = child.value().finish({}, probe);
+    if (!done) return std::optional<std::string>();
+    if (done.value().timed_out) return vn::Err{process::overdue_text("ffmpeg -version", probe)};
+    if (!process::succeeded(done.value().status)) return std::optional<std::string>();
+    return std::optional<std::string>("ffmpeg");
+}
+
+std::optional<std::string> find_ffmpeg(process::Limit probe) {
+    auto found = probe_ffmpeg(probe);
+    return found.ok() ? found.value() : std::nullopt;
+}
+
+std::string shell_quote(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            out += "'\\''";
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+
+fs::path part_path(const fs::path& video) {
+    fs::path name = video.filename();
+    std::string stem = name.empty() ? std::string("video") : name.stem().string();
+    std::string ext = name.empty() ? std::string(".mp4") : name.extension().string();
+    return video.parent_path() / (stem + ".part" + ext);
 }
 
 std::string ffmpeg_path_argument(const fs::path& path) {
@@ -170,10 +197,11 @@ std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t he
 std::string make_video_command(std::uint32_t fps, const fs::path& video) {
     std::string name = file_name_of(video);
     if (name[0] == '-') name = "./" + name;
+    // The name is quoted for the shell the user pastes the line into.
     return "ffmpeg -f concat -safe 0 -i frames.txt -vf \"fps=" + std::to_string(fps) +
            ",pad=ceil(iw/2)*2:ceil(ih/2)*2\" -c:v libx264 -crf 18 -pix_fmt yuv420p -movflags "
-           "+faststart \"" +
-           name + "\"";
+           "+faststart " +
+           shell_quote(name);
 }
 
 fs::path sibling_path(const fs::path& video, std::string_view suffix) {
@@ -194,20 +222,66 @@ std::string write_error_text(const fs::path& path, std::string_view error) {
 
 // --- Starting ------------------------------------------------------------------------------
 
+Output::Output(Output&& o) noexcept
+    : mode(std::exchange(o.mode, Mode::Off)),
+      encoder(std::move(o.encoder)),
+      pipe_open(std::exchange(o.pipe_open, false)),
+      frames_lost(o.frames_lost),
+      part(std::move(o.part)),
+      folder(std::exchange(o.folder, {})),
+      list(std::move(o.list)),
+      last(std::move(o.last)),
+      last_name(std::move(o.last_name)) {}
+
+Output& Output::operator=(Output&& o) noexcept {
+    if (this != &o) {
+        abandon();
+        mode = std::exchange(o.mode, Mode::Off);
+        encoder = std::move(o.encoder);
+        pipe_open = std::exchange(o.pipe_open, false);
+        frames_lost = o.frames_lost;
+        part = std::move(o.part);
+        folder = std::exchange(o.folder, {});
+        list = std::move(o.list);
+        last = std::move(o.last);
+        last_name = std::move(o.last_name);
+    }
+    return *this;
+}
+
+Output::~Output() { abandon(); }
+
+void Output::abandon() {
+    // An encoder of a recording that did not stop well writes nothing more,
+    // and what it wrote is not a video.
+    if (!encoder.waited()) (void)encoder.kill_and_reap();
+    pipe_open = false;
+    part.discard();
+    if (mode == Mode::Folder && !folder.empty()) {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    folder.clear();
+}
+
 vn::Result<Recorder, std::string> start_recording(const StartSettings& settings,
                                                   const Picture& first) {
     std::optional<std::string> ffmpeg;
-    if (!settings.video.empty() && !settings.frames) ffmpeg = find_ffmpeg();
+    if (!settings.video.empty() && !settings.frames) {
+        VN_TRY(ffmpeg, probe_ffmpeg(settings.limits.probe));
+    }
     return start_recording_with(settings, first, ffmpeg);
 }
 
 vn::Result<Recorder, std::string> start_recording_with(const StartSettings& settings,
                                                        const Picture& first,
                                                        const std::optional<std::string>& ffmpeg) {
+    VN_CHECK(video_name::check(settings.video));
     Recorder rec;
     rec.video = settings.video;
     rec.fps = settings.fps;
     rec.hold = settings.hold;
+    rec.limits = settings.limits;
     rec.pointer_switch = settings.pointer;
     rec.frames_switch = settings.frames;
     rec.dark = settings.dark;
@@ -220,24 +294,46 @@ vn::Result<Recorder, std::string> start_recording_with(const StartSettings& sett
     Output& out = rec.output;
     if (settings.video.empty()) {
         out.mode = Mode::Off;
-    } else if (ffmpeg && !settings.frames) {
-        out.mode = Mode::Pipe;
+        return rec;
+    }
+    {
+        std::error_code ec;
+        if (fs::is_directory(rec.video, ec))
+            return vn::Err{"could not record " + display(rec.video) + ": it is a folder"};
+    }
+    if (ffmpeg && !settings.frames) {
         if (rec.video.has_parent_path()) {
             std::error_code ec;
             fs::create_directories(rec.video.parent_path(), ec);
         }
+        // The encoder writes beside the video; the video itself is touched
+        // only when the stop has a whole file to put there.
+        auto part =
+            output_file::Staged::create(rec.video, part_path(rec.video).filename().string());
+        if (!part.ok())
+            return vn::Err{"could not write " + display(part_path(rec.video)) + ": " +
+                           part.error()};
+        out.part = std::move(part).value();
+        (void)out.part.close();
         auto child = process::start(
-            *ffmpeg, encoder_arguments(rec.width, rec.height, rec.fps, rec.video),
+            *ffmpeg, encoder_arguments(rec.width, rec.height, rec.fps, out.part.temp()),
             {process::Stream::Pipe, process::Stream::Null, process::Stream::Inherit});
         if (!child) return vn::Err{"could not start ffmpeg: " + child.error()};
+        out.mode = Mode::Pipe;
         out.encoder = std::move(child).value();
         out.pipe_open = true;
     } else {
-        out.mode = Mode::Folder;
-        out.folder = frames_folder(rec.video);
+        // The frames go into a staging folder that becomes the frames folder
+        // at the stop.
+        const fs::path frames = frames_folder(rec.video);
         std::error_code ec;
-        fs::create_directories(out.folder, ec);
-        if (ec) return vn::Err{"could not make " + display(out.folder) + ": " + ec.message()};
+        if (frames.has_parent_path() && !fs::exists(frames.parent_path(), ec))
+            fs::create_directories(frames.parent_path(), ec);
+        auto staging = output_file::make_staging_folder(frames);
+        if (!staging.ok())
+            return vn::Err{"could not make " + display(frames) + ": " + staging.error()};
+        out.mode = Mode::Folder;
+        out.folder = std::move(staging).value();
         out.list = "ffconcat version 1.0\n";
     }
     return rec;
@@ -303,8 +399,9 @@ vn::Result<vn::Unit, std::string> write_frame(Recorder& rec, std::span<const std
     switch (rec.output.mode) {
         case Mode::Pipe: {
             if (!rec.output.pipe_open) return vn::Err{std::string("ffmpeg is closed")};
-            auto sent = rec.output.encoder.write_input(std::string_view(
-                reinterpret_cast<const char*>(frame.data()), frame.size()));
+            auto sent = rec.output.encoder.write_input(
+                std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size()),
+                rec.limits.stalled);
             if (!sent) {
                 ++rec.output.frames_lost;
                 return vn::Err{"ffmpeg stopped taking frames: " + sent.error()};
@@ -342,9 +439,155 @@ narrate::Recording narration_recording(Recorder& rec) {
     return r;
 }
 
+namespace {
+
+// Seconds as a limit's extra time.
+process::Limit plus_seconds(process::Limit base, double seconds) {
+    if (!(seconds > 0)) return base;
+    return base + process::Limit(static_cast<process::Limit::rep>(std::min(seconds, 1e7) * 1000));
+}
+
+// Side files of an earlier recording of this name that this one does not
+// have: they would describe the new video wrongly.
+void remove_stale_side_files(const fs::path& video, const Batch& batch) {
+    for (std::string_view suffix : kSideSuffixes) {
+        const fs::path p = sibling_path(video, suffix);
+        if (batch.has(p)) continue;
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(p, ec)) ||
+            fs::is_symlink(fs::symlink_status(p, ec)))
+            fs::remove(p, ec);
+    }
+}
+
+json::Value audio_reply(std::optional<float> target, const narrate::MuxOutcome& mux) {
+    json::Value audio = json::Value::object();
+    audio.set("codec", json::Value::string("aac"));
+    audio.set("rate", json::Value::number(48000));
+    audio.set("loudness_target_lufs",
+              target ? json::Value::number(static_cast<double>(*target)) : json::Value::null());
+    audio.set("loudness_lufs", mux.loudness
+                                   ? json::Value::number(std::round(*mux.loudness * 10.0) / 10.0)
+                                   : json::Value::null());
+    if (mux.warning) audio.set("warning", json::Value::string(*mux.warning));
+    return audio;
+}
+
+// Pipe mode: ends the encoder, then stages the side files, mixes and muxes
+// the narration into the encoder's file, and puts everything in place.
+vn::Result<vn::Unit, std::string> stop_pipe(Recorder& rec, Output& out, json::Value& reply) {
+    const double seconds = static_cast<double>(rec.frames) / (rec.fps == 0 ? 1 : rec.fps);
+    out.encoder.close_input();
+    out.pipe_open = false;
+    const process::Limit limit = plus_seconds(rec.limits.finish, seconds);
+    auto finished = out.encoder.finish({}, limit);
+    if (!finished) return vn::Err{"ffmpeg: " + finished.error()};
+    if (finished.value().timed_out) return vn::Err{process::overdue_text("ffmpeg", limit)};
+    process::Status status = finished.value().status;
+    if (!process::succeeded(status))
+        return vn::Err{"ffmpeg could not write " + display(rec.video) + " (" +
+                       process::describe(status) + ")"};
+    // Frames lost on the way make the file a partial video, not the
+    // recording: the stop fails rather than reporting it.
+    if (out.frames_lost > 0)
+        return vn::Err{"ffmpeg could not write " + display(rec.video) + " (" +
+                       std::to_string(out.frames_lost) + " frames were not taken)"};
+    reply.set("file", json::Value::string(display(rec.video)));
+    Batch batch;
+    VN_CHECK(stage_side_files(rec, rec.video, reply, batch));
+    if (!rec.narration.clips.empty()) {
+        // The track is made beside the encoder's file and removed after the
+        // mux, whatever its outcome.
+        const fs::path track = narrate::track_path(out.part.temp());
+        struct RemoveTrack {
+            fs::path path;
+            ~RemoveTrack() {
+                std::error_code ec;
+                fs::remove(path, ec);
+            }
+        } remove_track{track};
+        VN_TRY(auto written,
+               narrate::join_narration(rec.narration.clips, rec.fps, rec.frames, out.part.temp()));
+        (void)written;
+        std::optional<std::string> ffmpeg = find_ffmpeg(rec.limits.probe);
+        if (!ffmpeg) return vn::Err{std::string("ffmpeg went away")};
+        std::optional<float> target = rec.narration.settings.loudness;
+        VN_TRY(narrate::MuxOutcome mux,
+               narrate::normalize_and_mux(*ffmpeg, ffmpeg_path_argument(out.part.temp()),
+                                          ffmpeg_path_argument(track), target,
+                                          plus_seconds(rec.limits.mux, 2 * seconds)));
+        reply.set("audio", audio_reply(target, mux));
+    }
+    auto placed = out.part.commit();
+    if (!placed.ok()) return vn::Err{write_error_text(rec.video, placed.error())};
+    VN_CHECK(batch.commit());
+    remove_stale_side_files(rec.video, batch);
+    return vn::Unit{};
+}
+
+// Folder mode: stages the side files and the narration track, finishes the
+// frame list, and puts the frames folder and the files in place.
+vn::Result<vn::Unit, std::string> stop_folder(Recorder& rec, Output& out, json::Value& reply) {
+    const std::uint32_t fps = rec.fps == 0 ? 1 : rec.fps;
+    Batch batch;
+    VN_CHECK(stage_side_files(rec, rec.video, reply, batch));
+    if (!rec.narration.clips.empty()) {
+        const fs::path track = narrate::track_path(rec.video);
+        std::optional<std::string> bytes =
+            narrate::narration_track(rec.narration.clips, rec.fps, rec.frames);
+        if (!bytes)
+            return vn::Err{
+                write_error_text(track, "the narration track is longer than a WAV file holds")};
+        VN_CHECK(batch.add(track, *bytes));
+        json::Value audio = json::Value::object();
+        audio.set("track", json::Value::string(display(track)));
+        audio.set("mux_command",
+                  json::Value::string("ffmpeg -i " + shell_quote(ffmpeg_path_argument(rec.video)) +
+                                      " -i " + shell_quote(ffmpeg_path_argument(track)) +
+                                      " -map 0:v -map 1:a -c:v copy -af "
+                                      "loudnorm=I=-16:TP=-1.5:LRA=11,aresample=48000 "
+                                      "-c:a aac -b:a 160k -ac 2 -shortest narrated.mp4"));
+        reply.set("audio", std::move(audio));
+    }
+    if (!out.last_name.empty()) {
+        // The last file once more after its duration, so that the concat
+        // reader keeps that duration.
+        if (out.last) out.list += duration_line(out.last->repeats, fps);
+        out.list += "file '" + out.last_name + "'\n";
+    }
+    {
+        std::FILE* f = std::fopen((out.folder / "frames.txt").c_str(), "wb");
+        bool ok =
+            f != nullptr && std::fwrite(out.list.data(), 1, out.list.size(), f) == out.list.size();
+        int err = errno;
+        if (f != nullptr && std::fclose(f) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+        if (!ok)
+            return vn::Err{"could not write frames.txt: " +
+                           std::error_code(err, std::generic_category()).message()};
+    }
+    const fs::path frames = frames_folder(rec.video);
+    auto placed = output_file::replace_folder(out.folder, frames);
+    if (!placed.ok()) return vn::Err{write_error_text(frames, placed.error())};
+    out.folder.clear();
+    VN_CHECK(batch.commit());
+    remove_stale_side_files(rec.video, batch);
+    reply.set("frames_folder", json::Value::string(display(frames)));
+    reply.set("frames_written", json::Value::number(rec.frame_files));
+    reply.set("make_video", json::Value::string(make_video_command(rec.fps, rec.video)));
+    reply.set("note", json::Value::string("ffmpeg was not found: the frames and frames.txt "
+                                          "are written; run make_video in that folder"));
+    return vn::Unit{};
+}
+
+}  // namespace
+
 vn::Result<json::Value, std::string> stop_recording(Recorder&& moved) {
-    // Owned here: whatever happens, the recording ends with this call (an
-    // encoder not waited for is left to finish on its own).
+    // Owned here: whatever happens, the recording ends with this call. A
+    // stop that fails leaves nothing of this recording in place: the output
+    // is abandoned (encoder killed, staged files removed) when it goes.
     Recorder rec = std::move(moved);
     std::uint64_t owed = 0;
     if (rec.narration.end_frame > rec.frames) owed = rec.narration.end_frame - rec.frames;
@@ -368,88 +611,13 @@ vn::Result<json::Value, std::string> stop_recording(Recorder&& moved) {
     reply.set("digest", json::Value::string(digest));
 
     Output out = std::move(rec.output);
-    rec.output = Output{};
     switch (out.mode) {
         case Mode::Pipe: {
-            out.encoder.close_input();
-            out.pipe_open = false;
-            auto finished = out.encoder.finish();
-            if (!finished) return vn::Err{"ffmpeg: " + finished.error()};
-            process::Status status = finished.value().status;
-            if (!process::succeeded(status))
-                return vn::Err{"ffmpeg could not write " + display(rec.video) + " (" +
-                               process::describe(status) + ")"};
-            // Frames lost on the way make the file a partial video, not the
-            // recording: the stop fails rather than reporting it.
-            if (out.frames_lost > 0)
-                return vn::Err{"ffmpeg could not write " + display(rec.video) + " (" +
-                               std::to_string(out.frames_lost) + " frames were not taken)"};
-            reply.set("file", json::Value::string(display(rec.video)));
-            VN_CHECK(write_side_files(rec, rec.video, reply));
-            VN_TRY(auto track, narrate::join_narration(rec.narration.clips, rec.fps, rec.frames,
-                                                       rec.video));
-            if (!track) break;
-            std::optional<std::string> ffmpeg = find_ffmpeg();
-            if (!ffmpeg) return vn::Err{std::string("ffmpeg went away")};
-            std::optional<float> target = rec.narration.settings.loudness;
-            VN_TRY(narrate::MuxOutcome mux,
-                   narrate::normalize_and_mux(*ffmpeg, ffmpeg_path_argument(rec.video), *track,
-                                              target));
-            std::error_code ec;
-            fs::remove(*track, ec);
-            json::Value audio = json::Value::object();
-            audio.set("codec", json::Value::string("aac"));
-            audio.set("rate", json::Value::number(48000));
-            audio.set("loudness_target_lufs",
-                      target ? json::Value::number(static_cast<double>(*target))
-                             : json::Value::null());
-            audio.set("loudness_lufs", mux.loudness
-                                           ? json::Value::number(std::round(*mux.loudness * 10.0) /
-                                                                 10.0)
-                                           : json::Value::null());
-            if (mux.warning) audio.set("warning", json::Value::string(*mux.warning));
-            reply.set("audio", std::move(audio));
+            VN_CHECK(stop_pipe(rec, out, reply));
             break;
         }
         case Mode::Folder: {
-            VN_CHECK(write_side_files(rec, rec.video, reply));
-            VN_TRY(auto track, narrate::join_narration(rec.narration.clips, rec.fps, rec.frames,
-                                                       rec.video));
-            if (track) {
-                json::Value audio = json::Value::object();
-                audio.set("track", json::Value::string(display(*track)));
-                audio.set("mux_command",
-                          json::Value::string("ffmpeg -i \"" + display(rec.video) + "\" -i \"" +
-                                              display(*track) +
-                                              "\" -map 0:v -map 1:a -c:v copy -af "
-                                              "loudnorm=I=-16:TP=-1.5:LRA=11,aresample=48000 "
-                                              "-c:a aac -b:a 160k -ac 2 -shortest narrated.mp4"));
-                reply.set("audio", std::move(audio));
-            }
-            if (!out.last_name.empty()) {
-                // The last file once more after its duration, so that the
-                // concat reader keeps that duration.
-                if (out.last) out.list += duration_line(out.last->repeats, fps);
-                out.list += "file '" + out.last_name + "'\n";
-            }
-            {
-                std::FILE* f = std::fopen((out.folder / "frames.txt").c_str(), "wb");
-                bool ok = f != nullptr &&
-                          std::fwrite(out.list.data(), 1, out.list.size(), f) == out.list.size();
-                int err = errno;
-                if (f != nullptr && std::fclose(f) != 0 && ok) {
-                    ok = false;
-                    err = errno;
-                }
-                if (!ok)
-                    return vn::Err{"could not write frames.txt: " +
-                                   std::error_code(err, std::generic_category()).message()};
-            }
-            reply.set("frames_folder", json::Value::string(display(out.folder)));
-            reply.set("frames_written", json::Value::number(rec.frame_files));
-            reply.set("make_video", json::Value::string(make_video_command(rec.fps, rec.video)));
-            reply.set("note", json::Value::string("ffmpeg was not found: the frames and frames.txt "
-                                                  "are written; run make_video in that folder"));
+            VN_CHECK(stop_folder(rec, out, reply));
             break;
         }
         case Mode::Off: break;

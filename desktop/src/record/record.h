@@ -8,6 +8,14 @@
 // or the frames are to be kept) and off (an empty video name: frames are
 // counted, nothing is written).
 //
+// Nothing is written under a final name before the recording has stopped
+// well: the encoder writes "{stem}.part.{ext}" beside the video, folder mode
+// a staging folder, the side files and the narration track temporaries; a
+// successful stop renames them all into place (and removes side files of an
+// earlier recording of that name that this one does not have), a failed or
+// abandoned one removes them, so that an earlier video of the same name stays
+// whole until a new one is finished. Every wait for ffmpeg has a limit.
+//
 // Frames are composed from the window picture inside the view rectangle with
 // up to five overlays (highlight ring, click circle, pointer, fading title
 // card, caption); timed effects (zoom, highlight, hold, chapter), title cards
@@ -29,6 +37,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "platform/output_file.h"
 #include "platform/paint.h"
 #include "platform/process.h"
 #include "platform/svg.h"
@@ -112,18 +121,43 @@ struct LastFile {
     std::uint64_t repeats = 0;
 };
 
+// How long the recorder waits for ffmpeg. The defaults suit long recordings
+// on a busy machine; tests shorten them.
+struct Limits {
+    process::Limit probe{5000};     // "ffmpeg -version"
+    process::Limit stalled{60000};  // a frame the encoder takes nothing of
+    // The encoder's end after its input closed: this plus the video's length.
+    process::Limit finish{120000};
+    // Each loudness and mux pass: this plus twice the narration track's length.
+    process::Limit mux{60000};
+};
+
+// The output of a recording. Destroying one that was not stopped (an
+// abandoned recording) kills the encoder and removes what was staged.
 struct Output {
     Mode mode = Mode::Off;
-    // Pipe: the encoder, its input pipe open until the stop closes it.
+    // Pipe: the encoder, its input pipe open until the stop closes it, and
+    // the file it writes ("{stem}.part.{ext}" beside the video).
     process::Child encoder;
     bool pipe_open = false;
     std::uint64_t frames_lost = 0;  // frames the encoder did not take
-    // Folder: the frames folder, the concat list, the last file (forgotten
-    // after a failed write) and the name of the last file written.
+    output_file::Staged part;
+    // Folder: the staging folder of the frames (it becomes the frames folder
+    // at the stop), the concat list, the last file (forgotten after a failed
+    // write) and the name of the last file written.
     std::filesystem::path folder;
     std::string list;
     std::optional<LastFile> last;
     std::string last_name;
+
+    Output() = default;
+    Output(Output&& o) noexcept;
+    Output& operator=(Output&& o) noexcept;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output();
+    // Kills an encoder still running and removes the staged files.
+    void abandon();
 };
 
 struct Recorder {
@@ -134,6 +168,7 @@ struct Recorder {
     std::uint64_t generation = 1;
     std::uint32_t fps = 30;
     float hold = 1.2f;
+    Limits limits;
     bool pointer_switch = false;
     bool frames_switch = false;
     std::uint32_t width = 0;  // the frame size
@@ -166,6 +201,7 @@ struct StartSettings {
     bool pointer = false;
     bool frames = false;
     bool dark = false;
+    Limits limits;
 };
 
 // ---------------------------------------------------------------------------
@@ -181,8 +217,19 @@ std::uint64_t digest_step(std::uint64_t digest, std::uint64_t hash);
 std::uint64_t frames_for(double seconds, std::uint32_t fps);
 
 // The ffmpeg program: VELNOR_FFMPEG when it names an existing file, else
-// "ffmpeg" when "ffmpeg -version" runs and exits with 0; none otherwise.
-std::optional<std::string> find_ffmpeg();
+// "ffmpeg" when "ffmpeg -version" runs and exits with 0 within the probe
+// limit; none otherwise.
+std::optional<std::string> find_ffmpeg(process::Limit probe = Limits{}.probe);
+// The same, but an "ffmpeg -version" that did not finish in time is an
+// error: "ffmpeg -version did not finish within {} and was stopped".
+vn::Result<std::optional<std::string>, std::string> probe_ffmpeg(process::Limit probe);
+
+// The text as one word of the POSIX shell: in single quotes, a single quote
+// written '\''.
+std::string shell_quote(std::string_view text);
+// The file the encoder writes before the stop puts it in place:
+// "{stem}.part.{ext}" beside the video.
+std::filesystem::path part_path(const std::filesystem::path& video);
 // A path as an argument for ffmpeg: one beginning with "-" gets "./" before
 // it, so that ffmpeg cannot read it as an option.
 std::string ffmpeg_path_argument(const std::filesystem::path& path);
@@ -201,8 +248,9 @@ json::Value file_reply(const std::filesystem::path& path);
 std::string write_error_text(const std::filesystem::path& path, std::string_view error);
 
 // A new recorder over the first window picture (straight RGBA, width x height
-// x 4 bytes), with the ffmpeg of find_ffmpeg. Errors: "could not start ffmpeg:
-// {}", "could not make {}: {}".
+// x 4 bytes), with the ffmpeg of probe_ffmpeg. Errors: video_name::check's,
+// probe_ffmpeg's, "could not record {}: it is a folder", "could not start
+// ffmpeg: {}", "could not make {}: {}".
 vn::Result<Recorder, std::string> start_recording(const StartSettings& settings,
                                                   const Picture& first);
 // The same with the ffmpeg program given (none: folder mode unless off).
@@ -221,10 +269,13 @@ vn::Result<vn::Unit, std::string> write_frame(Recorder& rec, std::span<const std
                                               const std::string& key);
 
 // Catches up with narration and caption, ends the output and writes the side
-// files, the narration track and the mux; returns the stop reply. Errors: the
-// frame writer's, "ffmpeg: {}", "ffmpeg could not write {} ({})", "ffmpeg went
-// away", "could not write frames.txt: {}", and those of the side files and the
-// narration. Consumes the recorder: the recording has ended either way.
+// files, the narration track and the mux, then puts everything in place;
+// returns the stop reply. Errors: the frame writer's, "ffmpeg: {}", "ffmpeg
+// did not finish within {} and was stopped", "ffmpeg could not write {} ({})",
+// "ffmpeg went away", "could not write frames.txt: {}", "could not write {}:
+// {}" (putting a file in place), and those of the side files and the
+// narration; after any of them nothing of this recording is in place.
+// Consumes the recorder: the recording has ended either way.
 vn::Result<json::Value, std::string> stop_recording(Recorder&& rec);
 
 // The narration step's view of the recorder (valid while rec lives and does
@@ -351,10 +402,33 @@ std::string subtitle_time(double seconds, char separator);
 // "M:SS" below an hour, "H:MM:SS" from an hour.
 std::string short_time(double seconds);
 
-// Writes "{stem}.srt" and "{stem}.vtt", "{stem}.chapters.txt" and
+// Files written at a stop, each staged beside its final name and put in
+// place together by commit (or removed with the batch).
+class Batch {
+  public:
+    // Stages the bytes as the file at path. Error: "could not write {}: {}".
+    vn::Result<vn::Unit, std::string> add(const std::filesystem::path& path,
+                                          std::string_view bytes);
+    bool has(const std::filesystem::path& path) const;
+    // Renames every staged file into place. Error: "could not write {}: {}".
+    vn::Result<vn::Unit, std::string> commit();
+
+  private:
+    std::vector<output_file::Staged> files_;
+};
+
+// The suffixes of a video's side files that a stop writes or removes.
+inline constexpr std::string_view kSideSuffixes[] = {"srt", "vtt", "chapters.txt", "narration.txt",
+                                                     "narration.wav"};
+
+// Stages "{stem}.srt" and "{stem}.vtt", "{stem}.chapters.txt" and
 // "{stem}.narration.txt" as far as the recording has cues, chapters and
 // narration, adding "subtitles", "chapters" and "narration" to the reply.
-// Error: "could not write {}: {}" (what was done before stays).
+// Error: "could not write {}: {}".
+vn::Result<vn::Unit, std::string> stage_side_files(const Recorder& rec,
+                                                   const std::filesystem::path& video,
+                                                   json::Value& reply, Batch& batch);
+// The same, put in place at once.
 vn::Result<vn::Unit, std::string> write_side_files(const Recorder& rec,
                                                    const std::filesystem::path& video,
                                                    json::Value& reply);

@@ -64,19 +64,6 @@ void fill_words(std::string_view clause, std::vector<std::string>& pieces) {
     if (!line.empty()) pieces.push_back(std::move(line));
 }
 
-vn::Result<vn::Unit, std::string> write_whole(const fs::path& path, std::string_view text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return vn::Err{write_error_text(path, std::generic_category().message(errno))};
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    int err = errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) return vn::Err{write_error_text(path, std::generic_category().message(err))};
-    return vn::Unit{};
-}
-
 std::string path_text(const fs::path& path) {
     const std::string& raw = path.native();
     std::string out;
@@ -203,8 +190,40 @@ std::string short_time(double seconds) {
 
 // --- The files ----------------------------------------------------------------------------------
 
+vn::Result<vn::Unit, std::string> Batch::add(const fs::path& path, std::string_view bytes) {
+    auto staged = output_file::Staged::create(path);
+    if (!staged.ok()) return vn::Err{write_error_text(path, staged.error())};
+    auto written = staged.value().write(bytes);
+    if (written.ok()) written = staged.value().close();
+    if (!written.ok()) return vn::Err{write_error_text(path, written.error())};
+    files_.push_back(std::move(staged).value());
+    return vn::Unit{};
+}
+
+bool Batch::has(const fs::path& path) const {
+    for (const output_file::Staged& f : files_)
+        if (f.target() == path) return true;
+    return false;
+}
+
+vn::Result<vn::Unit, std::string> Batch::commit() {
+    for (output_file::Staged& f : files_) {
+        const fs::path target = f.target();
+        auto placed = f.commit();
+        if (!placed.ok()) return vn::Err{write_error_text(target, placed.error())};
+    }
+    return vn::Unit{};
+}
+
 vn::Result<vn::Unit, std::string> write_side_files(const Recorder& rec, const fs::path& video,
                                                    json::Value& reply) {
+    Batch batch;
+    VN_CHECK(stage_side_files(rec, video, reply, batch));
+    return batch.commit();
+}
+
+vn::Result<vn::Unit, std::string> stage_side_files(const Recorder& rec, const fs::path& video,
+                                                   json::Value& reply, Batch& batch) {
     const double fps = rec.fps == 0 ? 1.0 : rec.fps;
     const double length = static_cast<double>(rec.frames) / fps;
     const auto& narration = rec.narration.cues;
@@ -235,8 +254,8 @@ vn::Result<vn::Unit, std::string> write_side_files(const Recorder& rec, const fs
         }
         const fs::path srt_path = sibling_path(video, "srt");
         const fs::path vtt_path = sibling_path(video, "vtt");
-        VN_CHECK(write_whole(srt_path, srt));
-        VN_CHECK(write_whole(vtt_path, vtt));
+        VN_CHECK(batch.add(srt_path, srt));
+        VN_CHECK(batch.add(vtt_path, vtt));
         json::Value subtitles = json::Value::object();
         subtitles.set("srt", json::Value::string(path_text(srt_path)));
         subtitles.set("vtt", json::Value::string(path_text(vtt_path)));
@@ -269,7 +288,7 @@ vn::Result<vn::Unit, std::string> write_side_files(const Recorder& rec, const fs
                  {"title", json::Value::string(marks[i].title)}}));
         }
         const fs::path path = sibling_path(video, "chapters.txt");
-        VN_CHECK(write_whole(path, text));
+        VN_CHECK(batch.add(path, text));
         json::Value chapters = json::Value::object();
         chapters.set("file", json::Value::string(path_text(path)));
         chapters.set("list", json::Value::array(std::move(list)));
@@ -291,7 +310,7 @@ vn::Result<vn::Unit, std::string> write_side_files(const Recorder& rec, const fs
             if (spoken != cue.text) script += "    spoken: " + spoken + "\n";
         }
         const fs::path path = sibling_path(video, "narration.txt");
-        VN_CHECK(write_whole(path, script));
+        VN_CHECK(batch.add(path, script));
         const std::size_t spoken = rec.narration.clips.size();
         json::Value block = json::Value::object();
         block.set("texts", json::Value::number(narration.size()));

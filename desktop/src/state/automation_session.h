@@ -155,6 +155,9 @@ struct AutomationSession {
     // process's exit status (none: it is left alone).
     std::function<void(const std::string&)> write_line;
     std::function<void(int)> set_exit_status;
+    // The name of the signal that asked the run to stop ("SIGTERM"), looked
+    // at before every frame of the run; none (or no function): go on.
+    std::function<std::optional<std::string>()> stop_requested;
 };
 
 }  // namespace automation

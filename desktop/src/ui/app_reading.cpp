@@ -167,6 +167,10 @@ void reading_banner(AppState& state, const Palette& p, FrameOutput& out, bool re
     reading_as_row(p, reading, reading_open, cap, width);
     if (reading_message_shown(reading, reading_open, cap))
         text_label(reading.message, p[Palette::error], {Family::Proportional, 14.5f, 0.0f, width});
+    // What the reader left aside (a unit on a plain number, an unnamed result).
+    for (const std::string& note : reading.notes)
+        text_label("Note: " + note + ".", p[Palette::text_secondary],
+                   {Family::Proportional, 13.0f, 0.0f, width});
     other_readings_row(state, p, reading, cap, out, width);
     ImGui::PopStyleVar();
 }

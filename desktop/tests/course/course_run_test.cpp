@@ -27,7 +27,9 @@ Ran run(const std::string& program, const std::vector<std::string>& args) {
         program, args, {process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe});
     EXPECT_TRUE(child.ok());
     if (!child.ok()) return {};
-    auto done = child.value().finish();
+    // A whole course under a busy machine takes minutes; the test's own
+    // limit is 600 s.
+    auto done = child.value().finish({}, process::Limit(590000));
     EXPECT_TRUE(done.ok());
     if (!done.ok()) return {};
     return {process::exit_code(done.value().status).value_or(-1), done.value().out,

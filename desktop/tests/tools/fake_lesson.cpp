@@ -17,9 +17,18 @@
 //   "exit N"      ends with exit code N
 //   "signal"      ends by SIGTERM
 //   "badchapters" chapters not fit for YouTube
+//   "sleep S"     waits S seconds; SIGINT or SIGTERM meanwhile end the run
+//                 as the program's runner ends it: the step fails, the video
+//                 is made and its stop line written, the run exits with 1.
+//                 In the folder $FAKE_LESSON_MARKS (else FOLDER) it writes
+//                 sleeping.txt when it begins to wait and stopped.txt (the
+//                 signal's number) when a signal stopped it
+//   "hang"        prints nothing more and never ends (a signal ends it)
+//   "stubborn"    the same, SIGINT and SIGTERM ignored
 // A run with a failed step, an exit code or a signal makes no video.
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -35,6 +44,9 @@
 namespace {
 
 std::string eol = "\n";
+
+volatile sig_atomic_t g_stop = 0;
+void on_stop(int sig) { g_stop = sig; }
 
 void put_line(const std::string& s) {
     std::string line = s + eol;
@@ -132,6 +144,34 @@ int main(int argc, char** argv) {
             sig = true;
         } else if (word == "badchapters") {
             youtube_ok = false;
+        } else if (word == "sleep") {
+            struct sigaction a {};
+            a.sa_handler = on_stop;
+            sigaction(SIGINT, &a, nullptr);
+            sigaction(SIGTERM, &a, nullptr);
+            const char* marks_env = std::getenv("FAKE_LESSON_MARKS");
+            const std::string marks = marks_env ? marks_env : out;
+            write_file(marks + "/sleeping.txt", "");
+            const double until = std::atof(rest.c_str());
+            for (double slept = 0; slept < until && g_stop == 0; slept += 0.01) {
+                timespec t{0, 10000000};
+                nanosleep(&t, nullptr);
+            }
+            if (g_stop != 0) {
+                write_file(marks + "/stopped.txt", std::to_string(g_stop) + "\n");
+                reply.set("ok", json::Value::boolean(false));
+                reply.append("error",
+                             json::Value::string("the run was stopped before this step ended"));
+                code = 1;
+                put_line(json::write(reply));
+                break;
+            }
+        } else if (word == "hang" || word == "stubborn") {
+            if (word == "stubborn") {
+                signal(SIGINT, SIG_IGN);
+                signal(SIGTERM, SIG_IGN);
+            }
+            for (;;) pause();
         }
         put_line(json::write(reply));
     }
@@ -142,8 +182,9 @@ int main(int argc, char** argv) {
         char dur[32], rate[32];
         std::snprintf(dur, sizeof dur, "%.3f", seconds);
         std::snprintf(rate, sizeof rate, "%g", fps);
-        // A run that fails anyway is not worth the encoding.
-        bool failing = failed || code != 0 || sig;
+        // A run that fails anyway is not worth the encoding (a stopped one
+        // still makes its video).
+        bool failing = (failed || code != 0 || sig) && g_stop == 0;
         int rc = failing ? 0
                          : run({ff ? ff : "ffmpeg",
                                 "-y",

@@ -3,10 +3,14 @@
 // WAV file:
 //   fake_tts --out FILE [--log FILE] [--seconds S] [--rate HZ] [--channels N]
 //            [--bits B] [--amp A] [--edge S] [--data-first] [--garbage]
-//            [--fail CODE] [--nowrite]
+//            [--fail CODE] [--nowrite] [--hang [--pids FILE]]
 // The samples are a square wave: sample k of the loud part is +A when
 // (k / 50) is even and -A otherwise; a second channel holds a third of it
 // (rounded toward zero). --edge adds S seconds of silence on both sides.
+// --hang never ends once it has read the text: it starts a child that waits
+// too and writes both process ids, one a line, into the --pids file.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +33,8 @@ int main(int argc, char** argv) {
     double seconds = 1.0, edge = 0.0;
     std::uint32_t rate = 22050, channels = 1, bits = 16, fail = 0;
     int amp = 8000;
-    bool data_first = false, garbage = false, nowrite = false;
+    bool data_first = false, garbage = false, nowrite = false, hang = false;
+    std::string pids;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -57,6 +62,10 @@ int main(int argc, char** argv) {
             garbage = true;
         else if (a == "--nowrite")
             nowrite = true;
+        else if (a == "--hang")
+            hang = true;
+        else if (a == "--pids")
+            pids = value();
     }
     std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     if (!log.empty()) {
@@ -66,6 +75,13 @@ int main(int argc, char** argv) {
         l << "\ttext=";
         for (char c : text) l << (c == '\n' ? std::string("\\n") : std::string(1, c));
         l << '\n';
+    }
+    if (hang) {
+        pid_t helper = ::fork();
+        if (helper == 0)
+            for (;;) ::pause();
+        if (!pids.empty()) std::ofstream(pids) << ::getpid() << '\n' << helper << '\n';
+        for (;;) ::pause();
     }
     if (fail != 0) {
         std::cerr << "fake-tts: starting\nfake-tts: refusing\n";

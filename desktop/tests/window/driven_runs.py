@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """Driven runs of the velnor program on a virtual display: the control channel
-and the tour script, checked from their reply lines and their pictures.
+and the tour script, checked from their reply lines and their pictures; and
+recorded runs stopped by SIGTERM (also through the headless re-run under
+xvfb-run) and killed by SIGKILL, checked from their lines, their log and the
+video left under its name.
 
-Usage: driven_runs.py control|tour VELNOR SOURCE_DIR
+Usage: driven_runs.py control|tour|stop VELNOR SOURCE_DIR
 """
 import json
 import os
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 
@@ -94,11 +99,99 @@ def tour(velnor, source, out):
             fail("the tour's state file shows no capability")
 
 
+def video_seconds(path):
+    """The duration ffprobe reads from a video file, or None."""
+    done = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format=duration",
+                           "-of", "csv=p=0", path], capture_output=True, text=True, timeout=60)
+    try:
+        return float(done.stdout.strip())
+    except ValueError:
+        return None
+
+
+def recorded_run(velnor, out, env, sig, headless=False):
+    """Starts a recorded script run, sends sig once three steps have replied,
+    and gives its status and reply lines."""
+    script = os.path.join(out, "long.json")
+    steps = []
+    for i in range(40):
+        steps += ["theme dark", "theme light"]
+    with open(script, "w") as f:
+        json.dump({"size": "800x600", "record": "v.mp4", "steps": steps}, f)
+    args = [velnor, "--script", script, "--out", out] + (["--headless"] if headless else [])
+    child = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, env=env)
+    lines = []
+    deadline = time.time() + 240
+    for raw in child.stdout:
+        if raw.strip():
+            lines.append(json.loads(raw))
+        if len(lines) == 3:
+            child.send_signal(sig)
+        if time.time() > deadline:
+            child.kill()
+            fail("the run did not end")
+    err = child.stderr.read()
+    status = child.wait(timeout=240)
+    if len(lines) < 3:
+        fail("the run ended before it was stopped: %s" % err)
+    return status, lines, err
+
+
+def stop(velnor, out):
+    data = os.path.join(out, "data")
+    env = dict(os.environ, XDG_DATA_HOME=data)
+    video = os.path.join(out, "v.mp4")
+    with open(video, "wb") as f:
+        f.write(b"an earlier recording")
+
+    # SIGTERM: the run ends as at the end of its steps; the recording is
+    # finished and put in place of the earlier one; the log says so.
+    for headless in (False, True):
+        run_env = dict(env)
+        if headless:
+            # No display: the run starts itself again under xvfb-run, and the
+            # signal sent to the first program is passed on.
+            run_env.pop("DISPLAY", None)
+            run_env.pop("WAYLAND_DISPLAY", None)
+        status, lines, err = recorded_run(velnor, out, run_env, signal.SIGTERM, headless)
+        what = "SIGTERM%s" % (" (headless)" if headless else "")
+        if status != 1:
+            fail("%s: the run ended with %d: %s" % (what, status, err))
+        stops = [l for l in lines if l.get("action") == "record stop"]
+        if len(stops) != 1 or stops[0].get("ok") is not True:
+            fail("%s: no good record stop line: %s" % (what, json.dumps(lines[-3:])))
+        if lines[-1] != {"done": True, "steps": lines[-1].get("steps"), "ok": False}:
+            fail("%s: the last line is %s" % (what, json.dumps(lines[-1])))
+        seconds = video_seconds(video)
+        recorded = stops[0]["recording"]["seconds"]
+        if seconds is None or abs(seconds - recorded) > 0.2:
+            fail("%s: v.mp4 lasts %s s, the recording %s s" % (what, seconds, recorded))
+        if os.path.exists(os.path.join(out, "v.part.mp4")):
+            fail("%s: the encoder's file was left behind" % what)
+        with open(os.path.join(data, "velnor", "velnor.log")) as f:
+            if "stopped by SIGTERM" not in f.read():
+                fail("%s: the log does not say the run was stopped" % what)
+
+    # SIGKILL: nothing can be finished; the video of the earlier run stays.
+    with open(video, "rb") as f:
+        earlier = f.read()
+    status, lines, err = recorded_run(velnor, out, env, signal.SIGKILL)
+    if status != -signal.SIGKILL:
+        fail("SIGKILL: the run ended with %d" % status)
+    time.sleep(2)  # the encoder, left alone, ends with its input
+    with open(video, "rb") as f:
+        if f.read() != earlier:
+            fail("SIGKILL: the earlier video was changed")
+
+
 def main():
     which, velnor, source = sys.argv[1], sys.argv[2], sys.argv[3]
     with tempfile.TemporaryDirectory(prefix="velnor-driven-") as out:
         if which == "control":
             control(velnor, out)
+        elif which == "stop":
+            stop(velnor, out)
         else:
             tour(velnor, source, out)
     print("ok")

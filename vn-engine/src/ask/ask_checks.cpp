@@ -50,6 +50,82 @@ bool is_acronym(const Token& t) {
 
 bool excluded(std::string_view w) { return is_stop_word(w) || is_collection_word(w); }
 
+// After "how", "long", "old", "much" and the like say which kind of quantity
+// is asked ("how long": a time), not a word of the capability.
+bool is_how_word(std::string_view w) {
+    static constexpr std::string_view kHowWords[] = {"long", "old",  "much", "many", "fast", "far",
+                                                     "high", "tall", "hot",  "warm", "cold"};
+    return std::find(std::begin(kHowWords), std::end(kHowWords), w) != std::end(kHowWords);
+}
+
+// The asked phrase: the noun phrase after the asking verb of the asked
+// clause (from its start without one); empty when there are no asked words.
+PhraseWords asked_phrase(std::span<const Token> tokens) {
+    auto [start, end] = asked_span(tokens);
+    std::size_t skip = start < tokens.size() && tokens[start].kind == TokenKind::Word &&
+                               is_asking_verb(tokens[start].lower)
+                           ? 1
+                           : 0;
+    if (asked_words(tokens).empty()) return {};
+    return phrase_words(tokens, start + skip, end);
+}
+
+// Verbs that say what to do with the capability ("apply RK4 to ...", "solve
+// ..."), not which quantity is meant.
+bool is_command_verb(std::string_view w) {
+    static constexpr std::string_view kVerbs[] = {
+        "apply", "use", "solve", "run", "integrate", "classify", "perform", "approximate"};
+    return std::find(std::begin(kVerbs), std::end(kVerbs), w) != std::end(kVerbs);
+}
+
+// The word as the question types it: the first word token of the asked
+// clause whose lower-case text is `lower`.
+std::string typed_word(const PlaceState& s, std::string_view lower) {
+    auto [start, end] = asked_span(s.tokens());
+    for (std::size_t i = start; i < end && i < s.tokens().size(); ++i)
+        if (s.tokens()[i].kind == TokenKind::Word && s.tokens()[i].lower == lower)
+            return s.tokens()[i].text;
+    return std::string(lower);
+}
+
+// A word of the question that is a value given to an input ("n = 2") or a
+// word of the mathematics read in step 0 ("sin", "exp"): no asked quantity.
+bool read_as_value(const PlaceState& s, std::string_view lower) {
+    return s.formula_words.count(lower) != 0 || s.stated_symbols.count(typed_word(s, lower)) != 0;
+}
+
+// The question asks for the target by its symbol ("find y", "what is R0",
+// "the equilibria"), so the words of its meaning need not be said.
+bool asks_by_symbol(const PlaceState& s) {
+    if (!s.reading.target) return false;
+    const std::string& symbol = *s.reading.target;
+    for (const std::string& h : s.asked.head) {
+        if (typed_word(s, h) == symbol) return true;
+        if (char_count(h) > 2 && normalize_word(h) == normalize_word(lower_text(symbol)))
+            return true;
+    }
+    return false;
+}
+
+// The operator at i stands in a written equation: the run of formula tokens
+// around it (numbers, letters, brackets, primes, operators) holds an "=".
+bool in_equation(std::span<const Token> t, std::size_t i) {
+    auto formula = [&](const Token& k) {
+        if (k.kind == TokenKind::Number) return true;
+        if (k.kind == TokenKind::Word) return char_count(k.text) <= 6 && !is_stop_word(k.lower);
+        if (k.kind == TokenKind::Punct)
+            return k.text.size() == 1 &&
+                   std::string_view("+-*/^()'=").find(k.text[0]) != std::string_view::npos;
+        return false;
+    };
+    std::size_t a = i, b = i;
+    while (a > 0 && formula(t[a - 1])) --a;
+    while (b + 1 < t.size() && formula(t[b + 1])) ++b;
+    for (std::size_t k = a; k <= b; ++k)
+        if (t[k].text == "=") return true;
+    return false;
+}
+
 const pack::OutputSpec* output_of(const pack::Procedure& p, std::string_view symbol) {
     for (const pack::OutputSpec& out : p.outputs)
         if (out.symbol == symbol) return &out;
@@ -71,13 +147,19 @@ void add_words(WordSet& set, std::string_view text) {
 // ---- Step 8 ---------------------------------------------------------------------------------
 
 void check_target_qualifiers(PlaceState& s) {
-    s.reading.target = asked_output(s.procedure, s.tokens());
+    s.reading.target = words_asked_output(s.procedure, s.tokens());
     if (!s.reading.target) {
-        s.reading.doubts.push_back("the question does not name a result this capability gives");
+        // "how long", "when", "how old": the kind of quantity names the result,
+        // and its qualifiers ("doubling time") are not asked for in words.
+        s.reading.target = asked_output(s.procedure, s.tokens());
+        if (!s.reading.target)
+            s.reading.doubts.push_back("the question does not name a result this capability gives");
         return;
     }
     const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target);
     if (out == nullptr) return;
+    s.asked = asked_phrase(s.tokens());  // step 11 reads the same phrase
+    if (asks_by_symbol(s)) return;
     std::vector<Token> meaning = tokenize(out->meaning);
     std::vector<std::string> head = phrase_words(meaning, 0, meaning.size()).head;
     if (head.size() < 2) return;
@@ -117,6 +199,10 @@ void check_foreign_words(PlaceState& s) {
     const float threshold = distinctive_threshold(s.index);
     for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
         const Token& t = tokens[i];
+        if (s.used[i]) continue;  // a value or the mathematics read
+        if (i > 0 && tokens[i - 1].lower == "how" && is_how_word(t.lower)) continue;
+        if (is_command_verb(t.lower)) continue;
+        if (is_operator(t) && in_equation(tokens, i)) continue;
         if (is_operator(t)) {
             doubt(t.text);
             return;
@@ -143,6 +229,7 @@ void check_foreign_words(PlaceState& s) {
 
 void check_sibling_words(PlaceState& s) {
     constexpr std::size_t kMaxSiblings = 64;
+    if (s.equation_read) return;  // the written equation tells the capability from its siblings
     std::vector<std::string> keys = capabilities_with_same_inputs(s.index, s.procedure.inputs);
     if (keys.size() < 2) return;
     WordSet s2, s3;
@@ -185,18 +272,14 @@ void check_sibling_words(PlaceState& s) {
 // ---- Step 11 --------------------------------------------------------------------------------
 
 void check_asked_quantity(PlaceState& s) {
-    std::span<const Token> tokens = s.tokens();
-    auto [start, end] = asked_span(tokens);
-    std::size_t skip = start < tokens.size() && tokens[start].kind == TokenKind::Word &&
-                               is_asking_verb(tokens[start].lower)
-                           ? 1
-                           : 0;
-    if (!asked_words(tokens).empty()) s.asked = phrase_words(tokens, start + skip, end);
+    s.asked = asked_phrase(s.tokens());
     if (s.asked.head.empty())
         s.reading.doubts.push_back("the question does not say which quantity it asks for");
     WordSet asked;
-    for (const std::string& w : s.asked.head) add_content_word(asked, w);
-    for (const std::string& w : s.asked.qualifiers) add_content_word(asked, w);
+    for (const std::string& w : s.asked.head)
+        if (!read_as_value(s, w)) add_content_word(asked, w);
+    for (const std::string& w : s.asked.qualifiers)
+        if (!read_as_value(s, w)) add_content_word(asked, w);
     if (!s.reading.target) return;
     WordSet target;
     if (const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target))
@@ -230,9 +313,14 @@ void check_asked_words(PlaceState& s) {
         for (std::string& p : symbol_pieces(*s.reading.target)) v.insert(std::move(p));
         v.insert(normalize_word(lower_text(*s.reading.target)));
     }
+    auto [start, end] = asked_span(s.tokens());
+    bool how = start < s.tokens().size() && s.tokens()[start].lower == "how";
     for (const std::string& h : s.asked.head) {
         std::string n = normalize_word(h);
         if (excluded(n)) continue;
+        if (how && is_how_word(h)) continue;
+        if (is_command_verb(h) || read_as_value(s, h)) continue;
+        if (s.reading.target && typed_word(s, h) == *s.reading.target) continue;  // "find y"
         if (char_count(n) < 3) {
             s.reading.doubts.push_back("the asked quantity is written as the symbol '" + n + "'");
             return;
@@ -263,9 +351,13 @@ void check_result_words(PlaceState& s) {
         add_words(w, out.meaning);
         w.insert(normalize_word(lower_text(out.symbol)));
     }
-    for (const pack::InputSpec& in : s.procedure.inputs) add_words(w, in.meaning);
+    for (const pack::InputSpec& in : s.procedure.inputs) {
+        add_words(w, in.meaning);
+        for (const std::string& c : in.choices) add_words(w, c);  // "the rk4 method"
+    }
     for (const std::string& k : s.procedure.keywords) add_words(w, k);
     for (const std::string& q : s.asked.qualifiers) {
+        if (read_as_value(s, q)) continue;
         for (const std::string& piece : split_hyphen_normalized(q)) {
             if (excluded(piece) || w.count(piece) != 0) continue;
             s.reading.doubts.push_back("the question asks about a result of '" + piece +

@@ -63,6 +63,64 @@ std::optional<std::string> name_fallback(const pack::Procedure& procedure, std::
     return std::nullopt;
 }
 
+// The result that "how long", "when", "how old", "how much ... left" and the
+// like ask for: an output whose meaning holds one of the words of the kind
+// of quantity they ask about (a time, an age, an amount, ...). The primary
+// output when it is among several; none when no output holds such a word.
+struct HowQuestion {
+    std::string_view word;   // after "how"; "when" stands alone
+    std::string_view needs;  // a word the question must hold as well, or ""
+    std::string_view meanings[3];
+};
+constexpr HowQuestion kHowQuestions[] = {
+    {"long", "", {"time", "", ""}},
+    {"when", "", {"time", "", ""}},
+    {"old", "", {"age", "time", ""}},
+    {"much", "left", {"amount", "remaining", ""}},
+    {"much", "remain", {"amount", "remaining", ""}},
+    {"much", "remaining", {"amount", "remaining", ""}},
+    {"much", "remains", {"amount", "remaining", ""}},
+    {"fast", "", {"velocity", "speed", "rate"}},
+    {"high", "", {"height", "", ""}},
+    {"tall", "", {"height", "", ""}},
+    {"hot", "", {"temperature", "", ""}},
+    {"warm", "", {"temperature", "", ""}},
+    {"cold", "", {"temperature", "", ""}},
+};
+
+std::optional<std::string> how_question_output(const pack::Procedure& procedure,
+                                               std::span<const Token> tokens) {
+    WordSet words;
+    for (const Token& t : tokens)
+        if (t.kind == TokenKind::Word) words.insert(without_apostrophes(t.lower));
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != TokenKind::Word) continue;
+        const std::string& w = tokens[i].lower;
+        const std::string* next = i + 1 < tokens.size() && tokens[i + 1].kind == TokenKind::Word
+                                      ? &tokens[i + 1].lower
+                                      : nullptr;
+        for (const HowQuestion& q : kHowQuestions) {
+            bool asks = q.word == "when" ? w == "when" && next != nullptr
+                                         : w == "how" && next != nullptr && *next == q.word;
+            if (!asks || (!q.needs.empty() && words.count(q.needs) == 0)) continue;
+            std::vector<const pack::OutputSpec*> found;
+            for (const pack::OutputSpec& out : procedure.outputs) {
+                WordSet m = content_word_set(out.meaning);
+                for (std::string_view want : q.meanings)
+                    if (!want.empty() && m.count(want) != 0) {
+                        found.push_back(&out);
+                        break;
+                    }
+            }
+            if (found.empty()) continue;
+            for (const pack::OutputSpec* out : found)
+                if (out->symbol == procedure.primary) return out->symbol;
+            return found.front()->symbol;
+        }
+    }
+    return std::nullopt;
+}
+
 struct OutputScore {
     std::uint64_t score = 0;
     std::uint64_t extra = 0;
@@ -88,6 +146,13 @@ std::uint64_t extra_words(const pack::OutputSpec& out, const WordSet& asked) {
 
 std::optional<std::string> asked_output(const pack::Procedure& procedure,
                                         std::span<const Token> tokens) {
+    std::optional<std::string> found = words_asked_output(procedure, tokens);
+    if (!found) found = how_question_output(procedure, tokens);
+    return found;
+}
+
+std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
+                                              std::span<const Token> tokens) {
     // 1. Asked words: each head word normalised, then its hyphen pieces.
     std::vector<std::string> asked;
     for (const std::string& w : asked_words(tokens)) {
@@ -152,6 +217,14 @@ std::optional<std::string> asked_output(const pack::Procedure& procedure,
     }
     if (at_best == 1) return *only->symbol;
     if (plain == 1) return *only_plain->symbol;
+    // The head word is the symbol of one of them ("find y" between y and y_steady).
+    const OutputScore* named = nullptr;
+    for (const OutputScore& s : scores)
+        if (s.score == best && lower_text(*s.symbol) == head) {
+            if (named) return std::nullopt;
+            named = &s;
+        }
+    if (named) return *named->symbol;
     return std::nullopt;
 }
 

@@ -13,8 +13,15 @@
 namespace ask {
 
 // The symbol of the procedure's output that the question asks for; none when
-// the words do not single one out. Never fails.
+// the words do not single one out. When the asked words name none, a question
+// such as "how long", "when", "how old" or "how much ... left" asks for the
+// output of that kind of quantity (a time, an age, an amount, ...), the
+// primary output when several are of it. Never fails.
 std::optional<std::string> asked_output(const pack::Procedure& procedure,
                                         std::span<const Token> tokens);
+
+// asked_output by the asked words alone.
+std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
+                                              std::span<const Token> tokens);
 
 }  // namespace ask

@@ -1,13 +1,19 @@
 // Value placement: the order of the steps, values given to a symbol, free
 // numbers placed by unit kind and words, and the collection of the placed
 // values into the reading.
+//
+// Index: [question words and state] [the order of the steps] [step 1: values
+// given to a symbol, values of a function at a point] [step 5: free numbers,
+// fractions] [step 7: the reading's inputs and needs]
 #include "ask/ask_place.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
+#include "search/ask_numbers.h"
 #include "search/ask_values.h"
 #include "search/ask_words.h"
 
@@ -17,14 +23,43 @@ QuestionWords question_words(const SearchIndex& index, std::span<const Token> to
     QuestionWords q;
     q.tokens = tokens;
     for (const std::string& w : token_words(tokens)) q.words.insert(normalize_word(w));
+    // "how old" says age, "how long" and "when" say time, "how much ... left"
+    // says amount: the word the question means without writing it.
+    struct Implied {
+        std::string_view first, second, word;
+    };
+    static constexpr Implied kImplied[] = {
+        {"how", "old", "age"},     {"how", "long", "time"},     {"when", "", "time"},
+        {"how", "much", "amount"}, {"how", "fast", "velocity"}, {"how", "high", "height"},
+    };
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        for (const Implied& m : kImplied)
+            if (tokens[i].lower == m.first &&
+                (m.second.empty() || (i + 1 < tokens.size() && tokens[i + 1].lower == m.second)))
+                q.words.insert(std::string(m.word));
     for (const std::string& name : index.input_names) q.input_symbols.insert(lower_text(name));
     return q;
 }
 
 PlaceState::PlaceState(const engine::Engine& e, const SearchIndex& ix, const pack::Procedure& p,
                        const QuestionWords& q)
-    : engine(e), index(ix), procedure(p), question(q), used(q.tokens.size(), false) {
+    : engine(e),
+      index(ix),
+      procedure(p),
+      question(q),
+      words(q.tokens.begin(), q.tokens.end()),
+      used(q.tokens.size(), false),
+      soft(q.tokens.size(), false) {
     reading.key = p.key;
+}
+
+bool is_result_doubt(std::string_view doubt) {
+    return doubt == "the question does not name a result this capability gives" ||
+           doubt == "the question does not say which quantity it asks for" ||
+           (doubt.starts_with("the asked '") &&
+            doubt.ends_with("' is not a word of this capability")) ||
+           (doubt.starts_with("the result is the '") &&
+            doubt.ends_with("' one, which the question does not say"));
 }
 
 const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view kind) {
@@ -54,6 +89,8 @@ std::vector<std::string> capabilities_with_same_inputs(const SearchIndex& index,
 Reading place_values(const engine::Engine& engine, const SearchIndex& index,
                      const pack::Procedure& procedure, const QuestionWords& question) {
     PlaceState state(engine, index, procedure, question);
+    place_written_equations(state);
+    fold_written_numbers(state);
     place_by_symbol(state);
     std::vector<ListCandidate> lists = find_written_lists(state);
     // Steps 3 and 4 share one list of the open list inputs.
@@ -72,6 +109,17 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     check_asked_quantity(state);
     check_asked_words(state);
     check_result_words(state);
+    // Everything stated was placed and every required input has a value, and
+    // the only doubts are about which result is asked: the capability's
+    // primary output answers, and the doubts stay as notes.
+    Reading& r = state.reading;
+    if (r.unread == 0 && r.needs.empty() && !r.inputs.empty() && !r.doubts.empty() &&
+        std::all_of(r.doubts.begin(), r.doubts.end(),
+                    [](const std::string& d) { return is_result_doubt(d); })) {
+        if (!r.target) r.target = procedure.primary;
+        r.notes.insert(r.notes.end(), r.doubts.begin(), r.doubts.end());
+        r.doubts.clear();
+    }
     return std::move(state.reading);
 }
 
@@ -88,10 +136,183 @@ bool is_pure(const std::optional<UnitReading>& unit) {
     return !unit || is_dimensionless(unit->unit.dim);
 }
 
-const pack::InputSpec* input_by_lower_symbol(const pack::Procedure& p, std::string_view lower) {
+// What a written symbol names: one of the procedure's inputs, one of its
+// outputs (a result, which no stated value can fill), or nothing.
+struct SymbolTarget {
+    const pack::InputSpec* input = nullptr;
+    bool output = false;
+};
+
+// The exact symbol first (T and t, T1 and t1 are different quantities); a
+// match without letter case only when exactly one input or output has it.
+SymbolTarget symbol_target(const pack::Procedure& p, const Token& name) {
     for (const pack::InputSpec& in : p.inputs)
-        if (lower_text(in.symbol) == lower) return &in;
-    return nullptr;
+        if (in.symbol == name.text) return {&in, false};
+    for (const pack::OutputSpec& out : p.outputs)
+        if (out.symbol == name.text) return {nullptr, true};
+    SymbolTarget found;
+    std::size_t count = 0;
+    for (const pack::InputSpec& in : p.inputs)
+        if (lower_text(in.symbol) == name.lower) {
+            found = {&in, false};
+            ++count;
+        }
+    for (const pack::OutputSpec& out : p.outputs)
+        if (lower_text(out.symbol) == name.lower) {
+            found = {nullptr, true};
+            ++count;
+        }
+    if (count == 1) return found;
+    if (count > 1) return {};
+    // A Greek letter written by name for an input that its meaning names first
+    // ("lambda = -25" for the input lam, "lambda (< 0)").
+    static constexpr std::string_view kGreek[] = {"alpha", "beta",  "gamma", "delta", "lambda",
+                                                  "mu",    "sigma", "rho",   "omega", "theta"};
+    if (std::find(std::begin(kGreek), std::end(kGreek), name.lower) == std::end(kGreek)) return {};
+    const pack::InputSpec* by_meaning = nullptr;
+    for (const pack::InputSpec& in : p.inputs) {
+        std::vector<Token> m = tokenize(in.meaning);
+        if (m.empty() || m[0].lower != name.lower) continue;
+        if (by_meaning) return {};
+        by_meaning = &in;
+    }
+    return {by_meaning, false};
+}
+
+// The separator after a symbol at i + 1: "=", ":", "equals", "equal to",
+// "is equal to" or "is" before a number or a list. Its token count, or 0.
+std::size_t separator_length(std::span<const Token> tokens, std::size_t at) {
+    auto word = [&](std::size_t k, std::string_view w) {
+        return k < tokens.size() && tokens[k].kind == TokenKind::Word && tokens[k].lower == w;
+    };
+    if (at >= tokens.size()) return 0;
+    if (tokens[at].text == "=" || tokens[at].text == ":") return 1;
+    if (word(at, "equals")) return 1;
+    if (word(at, "equal") && word(at + 1, "to")) return 2;
+    if (word(at, "is") && word(at + 1, "equal") && word(at + 2, "to")) return 3;
+    if (word(at, "is") && at + 1 < tokens.size() &&
+        (tokens[at + 1].kind == TokenKind::Number || tokens[at + 1].kind == TokenKind::List))
+        return 1;
+    return 0;
+}
+
+// The meaning without blanks, where "y(0)" and "y'(t0)" are looked for.
+std::string packed(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ') out += c;
+    return out;
+}
+
+bool all_free(const PlaceState& s, std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to && k < s.used.size(); ++k)
+        if (s.used[k]) return false;
+    return to <= s.used.size();
+}
+
+void place_value(PlaceState& s, const pack::InputSpec& in, engine::InputValue value) {
+    if (s.placed.count(in.symbol) != 0) s.reading.doubts.push_back(in.symbol + " is given twice");
+    s.placed.insert_or_assign(in.symbol, std::move(value));
+}
+
+// A value written as the value of a function at a point: "y(0) = 1" and
+// "y'(0) = 0" give an initial value and slope (the input whose meaning names
+// "y(0)", or "y(t0)" with t0 taking the point, or at 0 the initial value
+// x0 of x), and "y(1)" without "=" gives the point to the input that the
+// output's meaning names as its argument ("value y(t)"). True when placed.
+bool place_function_value(PlaceState& s, std::size_t i) {
+    std::span<const Token> tokens = s.tokens();
+    const std::size_t n = tokens.size();
+    const Token& w = tokens[i];
+    if (w.kind != TokenKind::Word || w.text.size() > 2) return false;
+    std::size_t k = i + 1;
+    std::string primes;
+    while (k < n && tokens[k].text == "'" && !tokens[k].space_before) {
+        primes += '\'';
+        ++k;
+    }
+    if (k + 2 >= n || tokens[k].text != "(" || tokens[k + 1].kind != TokenKind::Number ||
+        tokens[k + 2].text != ")")
+        return false;
+    const Token& point = tokens[k + 1];
+    std::size_t after = k + 3;
+    if (!all_free(s, i, after)) return false;
+    const pack::Procedure& p = s.procedure;
+    const std::string call = w.text + primes + "(";
+    auto input_named = [&](std::string_view symbol) -> const pack::InputSpec* {
+        for (const pack::InputSpec& in : p.inputs)
+            if (in.symbol == symbol && is_number_type(in.type)) return &in;
+        return nullptr;
+    };
+    if (after < n && tokens[after].text == "=" && after + 1 < n &&
+        (tokens[after + 1].kind == TokenKind::Number ||
+         tokens[after + 1].kind == TokenKind::List) &&
+        !s.used[after + 1]) {
+        const Token& v = tokens[after + 1];
+        const bool list = v.kind == TokenKind::List;
+        auto fits = [&](const pack::InputSpec& in) {
+            return list ? is_list_type(in.type) : is_number_type(in.type);
+        };
+        const pack::InputSpec* target = nullptr;
+        const pack::InputSpec* at = nullptr;
+        for (const pack::InputSpec& in : p.inputs) {
+            if (!fits(in)) continue;
+            std::string m = packed(in.meaning);
+            if (m.find(call + point.text + ")") != std::string::npos) {
+                target = &in;
+                break;
+            }
+            std::size_t open = m.find(call);
+            if (open == std::string::npos || target) continue;
+            std::size_t close = m.find(')', open);
+            if (close == std::string::npos) continue;
+            if (const pack::InputSpec* x =
+                    input_named(m.substr(open + call.size(), close - open - call.size()))) {
+                target = &in;
+                at = x;
+            }
+        }
+        if (target == nullptr && point.value == 0.0) {
+            for (const pack::InputSpec& in : p.inputs) {
+                if (!fits(in)) continue;
+                std::string m = lower_text(in.meaning);
+                bool initial = primes.empty() ? in.symbol == w.text + "0" &&
+                                                    m.find("initial") != std::string::npos
+                                              : m.find("initial velocity") != std::string::npos ||
+                                                    m.find("initial slope") != std::string::npos;
+                if (initial) {
+                    target = &in;
+                    break;
+                }
+            }
+        }
+        if (target == nullptr) return false;
+        if (list) {
+            auto values = read_number_list(v.text);
+            if (!values) return false;
+            place_value(s, *target, engine::InputValue::json(std::move(*values)));
+        } else {
+            place_value(s, *target, engine::InputValue::real(v.value));
+        }
+        if (at != nullptr) place_value(s, *at, engine::InputValue::real(point.value));
+        for (std::size_t m = i; m <= after + 1; ++m) s.used[m] = true;
+        return true;
+    }
+    if (!primes.empty() || (after < n && tokens[after].text == "=")) return false;
+    for (const pack::OutputSpec& out : p.outputs) {
+        std::string m = packed(out.meaning);
+        std::size_t open = m.find(w.text + "(");
+        if (open == std::string::npos) continue;
+        std::size_t close = m.find(')', open);
+        if (close == std::string::npos) continue;
+        std::string arg = m.substr(open + w.text.size() + 1, close - open - w.text.size() - 1);
+        const pack::InputSpec* x = input_named(arg);
+        if (x == nullptr) continue;
+        place_value(s, *x, engine::InputValue::real(point.value));
+        for (std::size_t m2 = i; m2 < after; ++m2) s.used[m2] = true;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -101,25 +322,31 @@ void place_by_symbol(PlaceState& s) {
     const std::size_t n = tokens.size();
     if (n < 3) return;
     for (std::size_t i = 0; i + 3 <= n; ++i) {
+        if (s.used[i]) continue;
+        if (place_function_value(s, i)) continue;
         const Token& name = tokens[i];
-        const Token& sep = tokens[i + 1];
-        if (name.kind != TokenKind::Word || (sep.text != "=" && sep.text != ":")) continue;
-        const Token& v = tokens[i + 2];
-        const pack::InputSpec* in = input_by_lower_symbol(s.procedure, name.lower);
+        std::size_t sep = separator_length(tokens, i + 1);
+        if (name.kind != TokenKind::Word || sep == 0 || i + 1 + sep >= n) continue;
+        const std::size_t vi = i + 1 + sep;
+        if (!all_free(s, i, vi + 1)) continue;
+        const Token& v = tokens[vi];
+        SymbolTarget named = symbol_target(s.procedure, name);
+        const pack::InputSpec* in = named.input;
         if (in == nullptr) {
-            if (s.question.input_symbols.count(name.lower) != 0 &&
-                (v.kind == TokenKind::Number || v.kind == TokenKind::List)) {
-                s.used[i + 2] = true;
+            bool elsewhere = named.output || s.question.input_symbols.count(name.lower) != 0;
+            if (elsewhere && (v.kind == TokenKind::Number || v.kind == TokenKind::List)) {
+                s.used[vi] = true;
                 ++s.reading.unread;
             }
             continue;
         }
         const pack::KindSpec* dim = dimensioned_kind(s.engine.pack, in->kind);
         std::optional<engine::InputValue> value;
+        std::size_t unit_tokens = 0;
         switch (v.kind) {
         case TokenKind::Word:
             if (in->type != "choice" && in->type != "text") break;
-            if (i + 3 >= n || ends_value(tokens[i + 3])) {
+            if (vi + 1 >= n || ends_value(tokens[vi + 1])) {
                 value = engine::InputValue::str(v.text);
             } else {
                 s.reading.doubts.push_back(
@@ -127,26 +354,29 @@ void place_by_symbol(PlaceState& s) {
             }
             break;
         case TokenKind::Number: {
+            if (in->type == "text") {  // a number for an expression: that constant
+                value = engine::InputValue::str(v.text);
+                break;
+            }
             if (!is_number_type(in->type)) break;
-            std::optional<UnitReading> unit = read_unit_after_number(tokens, i + 2);
+            std::optional<UnitReading> unit = read_unit_after_number(tokens, vi);
             if (dim != nullptr) {
                 if (unit && same_dimension(unit->unit.dim, dim->dim)) {
-                    for (std::size_t k = i + 3; k < i + 3 + unit->tokens_used && k < n; ++k)
-                        s.used[k] = true;
+                    unit_tokens = unit->tokens_used;
                     value = engine::InputValue::str(v.text + " " + unit->text);
                 } else {
                     s.reading.doubts.push_back(in->symbol + " needs a unit of its kind");
                 }
-            } else if (is_pure(unit)) {
-                if (i + 3 < n && tokens[i + 3].text == "%") {
-                    value = engine::InputValue::real(v.value / 100.0);
-                    s.used[i + 3] = true;
-                } else {
-                    value = engine::InputValue::real(v.value);
-                }
+            } else if (vi + 1 < n && tokens[vi + 1].text == "%") {
+                value = engine::InputValue::real(v.value / 100.0);
+                unit_tokens = 1;
             } else {
-                s.reading.doubts.push_back(in->symbol +
-                                           " is a pure number, but a unit is written after it");
+                value = engine::InputValue::real(v.value);
+                if (!is_pure(unit)) {
+                    // A unit on a plain number: the number is taken, the unit noted.
+                    unit_tokens = unit->tokens_used;
+                    s.reading.notes.push_back(unit_not_used(unit->text));
+                }
             }
             break;
         }
@@ -158,10 +388,9 @@ void place_by_symbol(PlaceState& s) {
             break;
         }
         if (!value) continue;
-        if (s.placed.count(in->symbol) != 0)
-            s.reading.doubts.push_back(in->symbol + " is given twice");
-        s.placed.insert_or_assign(in->symbol, std::move(*value));
-        s.used[i] = s.used[i + 1] = s.used[i + 2] = true;
+        place_value(s, *in, std::move(*value));
+        s.stated_symbols.insert(name.text);
+        for (std::size_t k = i; k <= vi + unit_tokens && k < n; ++k) s.used[k] = true;
     }
 }
 
@@ -193,6 +422,7 @@ struct NumberRow {
     double x = 0.0;
     std::optional<UnitReading> unit;
     bool percentage = false;
+    bool soft = false;  // an ordinal or a lone "one": only whole-number inputs, never unread
     std::vector<ContextWord> context;
 };
 
@@ -210,6 +440,7 @@ void place_numbers(PlaceState& s) {
         r.x = tokens[p].value;
         r.unit = read_unit_after_number(tokens, p);
         r.percentage = p + 1 < tokens.size() && tokens[p + 1].text == "%";
+        r.soft = s.soft[p];
         std::size_t span = r.percentage ? 1 : (r.unit ? r.unit->tokens_used : 0);
         r.context = context_words(tokens, p, span);
         rows.push_back(std::move(r));
@@ -228,9 +459,11 @@ void place_numbers(PlaceState& s) {
         const NumberRow& row = rows[r];
         for (std::size_t c = 0; c < open.size(); ++c) {
             const pack::KindSpec* dim = dimensioned_kind(s.engine.pack, open[c]->kind);
-            bool fits = dim != nullptr ? row.unit && same_dimension(row.unit->unit.dim, dim->dim)
-                                       : is_pure(row.unit);
+            // A plain-number input takes a number with a unit too; the unit is noted.
+            bool fits =
+                dim != nullptr ? row.unit && same_dimension(row.unit->unit.dim, dim->dim) : true;
             if (open[c]->type == "integer") fits = fits && is_whole(row.x) && !row.percentage;
+            if (row.soft) fits = fits && open[c]->type == "integer";
             if (fits) scores[r][c] = context_score(row.context, words[c], weights);
         }
     }
@@ -253,6 +486,7 @@ void place_numbers(PlaceState& s) {
             for (float v : scores[r]) lone = lone && v == 0.0f;
             lone = lone && dimensioned_kind(s.engine.pack, in.kind) == nullptr;
             if (in.type == "integer") lone = lone && is_whole(row.x);
+            if (row.soft) lone = lone && in.type == "integer";
             lone = lone && is_pure(row.unit) && meaning_says_nothing(in.meaning);
             for (const pack::OutputSpec& out : s.procedure.outputs) {
                 if (!lone) break;
@@ -265,6 +499,24 @@ void place_numbers(PlaceState& s) {
         }
     }
 
+    // A number between 0 and 1 (or a percentage) that no words placed goes to
+    // the one open fraction input ("a quarter of its carbon left", "40% left").
+    {
+        std::vector<std::size_t> fractions;
+        for (std::size_t c : a.columns_left)
+            if (is_fraction_input(open[c]->meaning, open[c]->symbol)) fractions.push_back(c);
+        std::vector<std::size_t> values;
+        for (std::size_t r : a.rows_left) {
+            const NumberRow& row = rows[r];
+            double x = row.percentage ? row.x / 100.0 : row.x;
+            if (!row.soft && is_pure(row.unit) && x > 0.0 && x <= 1.0) values.push_back(r);
+        }
+        if (fractions.size() == 1 && values.size() == 1) {
+            a.pairs.emplace_back(values[0], fractions[0]);
+            std::erase(a.rows_left, values[0]);
+            std::erase(a.columns_left, fractions[0]);
+        }
+    }
     for (const auto& [r, c] : a.pairs) {
         const NumberRow& row = rows[r];
         float own = context_score(row.context, words[c], weights);
@@ -290,9 +542,12 @@ void place_numbers(PlaceState& s) {
         } else if (in.type == "integer") {
             value = engine::InputValue::integer(truncated(row.x));
         }
+        if (dimensioned_kind(s.engine.pack, in.kind) == nullptr && !is_pure(row.unit))
+            s.reading.notes.push_back(unit_not_used(row.unit->text));
         s.placed.insert_or_assign(in.symbol, std::move(value));
     }
-    s.reading.unread += a.rows_left.size();
+    for (std::size_t r : a.rows_left)
+        if (!rows[r].soft) ++s.reading.unread;
 }
 
 // ---- Step 7: the reading's inputs and needs ----------------------------------------------------

@@ -39,14 +39,19 @@ struct PlaceState {
     const SearchIndex& index;
     const pack::Procedure& procedure;
     const QuestionWords& question;
-    std::vector<bool> used;  // one mark per token
+    std::vector<Token> words;  // the question's tokens; numbers in words folded after step 0
+    std::vector<bool> used;    // one mark per token
+    std::vector<bool> soft;    // numbers that may stay unplaced unnoticed (ordinals, "one")
     PlacedValues placed;
     Reading reading;
-    PhraseWords asked;  // the asked phrase of step 11, read again by steps 12 and 13
+    PhraseWords asked;           // the asked phrase of step 11, read again by steps 12 and 13
+    WordSet formula_words;       // words of the equations and expressions read in step 0
+    bool equation_read = false;  // step 0 read a linear equation into the coefficients
+    WordSet stated_symbols;      // input symbols given values in step 1, as typed ("n", "f")
 
     PlaceState(const engine::Engine& e, const SearchIndex& ix, const pack::Procedure& p,
                const QuestionWords& q);
-    std::span<const Token> tokens() const { return question.tokens; }
+    std::span<const Token> tokens() const { return words; }
 };
 
 // A list written in the question: its first token and its JSON array.
@@ -62,6 +67,8 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
 
 // --- The steps, in their order ------------------------------------------------------
 
+void place_written_equations(PlaceState& state);                    // 0: equations, expressions
+void fold_written_numbers(PlaceState& state);                       // 0: numbers in words
 void place_by_symbol(PlaceState& state);                            // 1
 std::vector<ListCandidate> find_written_lists(PlaceState& state);   // 2
 std::vector<ListCandidate> place_lists_by_words(PlaceState& state,  // 3
@@ -80,6 +87,13 @@ void check_asked_words(PlaceState& state);        // 12
 void check_result_words(PlaceState& state);       // 13
 
 // --- Shared notions -----------------------------------------------------------------
+
+// The doubts that only say which result the question asks for ("does not
+// name a result", "does not say which quantity", "the asked '{}' is not a
+// word", "the result is the '{}' one"); a reading whose other parts are
+// complete is answered (with the primary output when it names none), the
+// doubts kept as notes.
+bool is_result_doubt(std::string_view doubt);
 
 // The pack's kind when it is listed with a dimension that is not all zero.
 const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view kind);

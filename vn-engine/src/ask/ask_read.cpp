@@ -9,7 +9,9 @@
 
 #include "ask/ask_context.h"
 #include "ask/ask_documented.h"
+#include "ask/ask_equations.h"
 #include "ask/ask_formula.h"
+#include "ask/ask_inputs.h"
 #include "ask/ask_phrase.h"
 #include "ask/ask_place.h"
 #include "base/utf8.h"
@@ -102,6 +104,58 @@ AskResult ambiguous_result(const engine::Engine& engine, const Reading& reading,
 }
 
 }  // namespace
+
+void add_equation_candidates(const engine::Engine& engine, const SearchIndex& index,
+                             std::span<const Token> tokens,
+                             std::vector<CapabilityScore>& candidates) {
+    std::vector<bool> none(tokens.size(), false);
+    auto eq = find_linear_equation(tokens, none);
+    if (!eq) return;
+    // Above the best score by the words: the equation says more than they do.
+    const float best = (candidates.empty() ? 1.0f : candidates[0].score) * 1.25f;
+    bool added = false;
+    for (std::size_t e = 0; e < index.entries.size(); ++e) {
+        const pack::Procedure* p =
+            engine::find_procedure(engine.pack.procedures, index.entries[e].key);
+        if (p == nullptr || !equation_fits(*p, *eq)) continue;
+        auto it = std::find_if(candidates.begin(), candidates.end(),
+                               [&](const CapabilityScore& c) { return c.entry == e; });
+        if (it == candidates.end()) {
+            candidates.push_back({e, best});
+        } else {
+            it->score = std::max(it->score, best);
+        }
+        added = true;
+    }
+    if (!added) return;
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](const CapabilityScore& a, const CapabilityScore& b) {
+                         if (a.score != b.score) return a.score > b.score;
+                         return index.entries[a.entry].key < index.entries[b.entry].key;
+                     });
+}
+
+bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
+    std::optional<std::size_t> entry;
+    for (std::size_t k = 0; k < index.entries.size(); ++k)
+        if (index.entries[k].key == key) entry = k;
+    if (!entry) return false;
+    std::size_t words = 0, foreign = 0;
+    for (const Token& t : core) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        std::vector<std::string> pieces{normalize_word(w)};
+        if (w.find('-') != std::string::npos)
+            for (std::string_view piece : hyphen_pieces(w))
+                if (!piece.empty()) pieces.push_back(normalize_word(piece));
+        for (const std::string& p : pieces) {
+            if (is_stop_word(p) || is_collection_word(p) || is_asking_verb(p)) continue;
+            ++words;
+            if (!word_in_entry_groups(index.entries, *entry, p)) ++foreign;
+        }
+    }
+    return words > 0 && foreign * 2 >= words;
+}
 
 std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> core) {
     std::vector<std::vector<WordMatch>> groups;
@@ -252,6 +306,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
 
     // 5-6. Query words and candidates.
     std::vector<CapabilityScore> candidates = score_capabilities(ix, query_word_groups(core));
+    add_equation_candidates(engine, ix, tokens, candidates);
     if (candidates.empty())
         return error_result("UNRECOGNIZED_FORMAT",
                             "No capability of this model matches these words. Search the "
@@ -296,6 +351,30 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
                 return r.complete() && engine::find_procedure(pack.relations, r.key) != nullptr;
             });
         if (formula_complete) keep_formula_readings(pack, readings);
+    }
+
+    // A question about something else: the best reading placed none of the
+    // question's values, most of the question's words are foreign to its
+    // capability, and no other reading placed values without a word foreign
+    // to its capability (an unrelated capability must not be offered with
+    // its worked example).
+    auto fits_question = [&](const Reading& r) {
+        bool foreign = std::any_of(r.doubts.begin(), r.doubts.end(), [](const std::string& d) {
+            return d.starts_with("the question asks about '");
+        });
+        return r.complete() || (!r.inputs.empty() && !foreign);
+    };
+    if (!readings.empty() && readings[0].inputs.empty() &&
+        mostly_foreign(ix, readings[0].key, core) &&
+        std::none_of(readings.begin(), readings.end(), fits_question)) {
+        std::vector<std::string> keys;
+        for (std::size_t k = 0; k < candidates.size() && k < kMaxAlternatives; ++k)
+            keys.push_back(ix.entries[candidates[k].entry].key);
+        AskResult r = error_result("OUT_OF_SCOPE",
+                                   "No capability of this model reads this question. Search the "
+                                   "capabilities, or use a documented example.");
+        r.append("alternatives", alternatives_json(engine, keys));
+        return r;
     }
 
     // 12. Trace.

@@ -72,6 +72,21 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
                          std::span<const Reading> readings, std::span<const std::string> notes,
                          std::span<const std::string> candidate_keys);
 
+// A linear equation written in the question makes every capability that
+// reads it (equation_fits) a candidate at 1.25 times the best candidate's
+// score, so
+// "solve y' + 2y = 6 with y(0) = 1" reaches the capability its words do not
+// name; the candidates are ordered again.
+void add_equation_candidates(const engine::Engine& engine, const SearchIndex& index,
+                             std::span<const Token> tokens,
+                             std::vector<CapabilityScore>& candidates);
+
+// True when at least half of the content words of the question's core (each
+// word normalised, a hyphenated word also by its pieces) are in none of the
+// word fields of the capability's search entry: the question is about
+// something else.
+bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core);
+
 // The trace line of a reading (without its line end).
 std::string trace_line(const Reading& reading);
 

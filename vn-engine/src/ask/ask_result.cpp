@@ -85,6 +85,11 @@ AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
     r.append("reading", json::Value::string(std::string(source)));
     if (alternatives.is_array() && !alternatives.items().empty())
         r.append("alternatives", alternatives);
+    if (!reading.notes.empty()) {
+        json::Value notes = json::Value::array();
+        for (const std::string& n : reading.notes) notes.push_back(json::Value::string(n));
+        r.append("notes", std::move(notes));
+    }
 
     if (!reading.needs.empty() || reading.unread > 0 || !reading.doubts.empty()) {
         std::vector<std::string> notes;

@@ -23,6 +23,7 @@ struct Reading {
     std::vector<engine::NamedInput> inputs;  // values placed on the capability's inputs
     std::vector<std::string> needs;          // required inputs the question does not give
     std::vector<std::string> doubts;         // why the reading may be wrong
+    std::vector<std::string> notes;          // what the reader left aside, for the user to know
     std::optional<std::string> target;       // the output the question asks for
     std::uint64_t unread = 0;                // stated values placed on no input
     float score = 0.0f;                      // search score plus target_score
@@ -48,7 +49,9 @@ AskResult error_result(std::string_view outcome, std::string_view message);
 
 // The result of a reading: capability, name, kind, inputs, target, request,
 // reading (the source, "reader" or "form"), alternatives (when the array is
-// not empty), outcome, then for an incomplete reading "needs" and a message
+// not empty), "notes" (when the reading has notes: what was read but left
+// aside, such as a unit on a plain number), outcome, then for an incomplete
+// reading "needs" and a message
 // naming what is missing (outcome "NEEDS_INPUT", nothing solved); for a
 // complete one the engine's outcome, a message and "answer" (the reading
 // solved with engine::solve; a procedure without a target). Without `solve`,

@@ -6,6 +6,7 @@
 // [SECTION] Reading a pack form: value matches, resolution, checks, slots
 #include "search/ask_forms.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -354,18 +355,29 @@ class FormReader {
     bool formula() const { return relation_ != nullptr; }
     const std::vector<Token>& core() const { return core_; }
 
-    // Steps B and C: the slot candidates, each unambiguous.
-    SlotMap slot_candidates() {
-        for (std::size_t p = 0; p < core_.size(); ++p) {
-            const Token& t = core_[p];
-            if (t.kind != TokenKind::Number && t.kind != TokenKind::List) continue;
-            if (p > 0 && core_[p - 1].text == "^") continue;  // an exponent is never a slot
-            for (const json::Member& m : inputs_.members()) match_value(p, m.key, m.value);
+    // Step B: every value match, in position order, then input order.
+    const std::vector<ValueMatch>& value_matches() {
+        if (!scanned_) {
+            scanned_ = true;
+            for (std::size_t p = 0; p < core_.size(); ++p) {
+                const Token& t = core_[p];
+                if (t.kind != TokenKind::Number && t.kind != TokenKind::List) continue;
+                if (p > 0 && core_[p - 1].text == "^") continue;  // an exponent is never a slot
+                for (const json::Member& m : inputs_.members()) match_value(p, m.key, m.value);
+            }
         }
+        return matches_;
+    }
+
+    // Step C, for a form without checks: the value matches that are
+    // unambiguous (alone at their position and for their input, and on a
+    // token that stands only once in the core).
+    SlotMap unambiguous_candidates() {
+        const std::vector<ValueMatch>& matches = value_matches();
         SlotMap out;
-        for (const ValueMatch& c : matches_) {
+        for (const ValueMatch& c : matches) {
             std::size_t at_position = 0, with_name = 0;
-            for (const ValueMatch& d : matches_) {
+            for (const ValueMatch& d : matches) {
                 if (d.position == c.position &&
                     (!d.element || !c.element || *d.element == *c.element))
                     ++at_position;
@@ -482,19 +494,27 @@ class FormReader {
     std::vector<Token> core_;
     const pack::Relation* relation_ = nullptr;
     std::vector<ValueMatch> matches_;
+    bool scanned_ = false;
 };
 
-// Step D: the candidates that the checks confirm and never reject; all of
-// them when "checks" is missing or not an array.
-SlotMap filter_by_checks(const FormReader& reader, SlotMap candidates, const pack::Pack& pack,
-                         const std::string& key, const json::Value& form) {
-    const json::Value* checks = form.find("checks");
-    if (checks == nullptr || !checks->is_array()) return candidates;
-    const json::Value& inputs = form.get("inputs");
+// Step D, for a form with checks: which value match states which input is
+// decided by the checks alone. Each check changes the value at one position
+// and the inputs that go with it; every match at that position is read from
+// the check question with its reader and compared with the value the check
+// lists for its input. A match of a changed input is confirmed when they
+// agree and rejected when not; a match of an unchanged input is rejected when
+// they differ (it would misread the question). When a changed input has no
+// match at that position, every match there is rejected. An input keeps the
+// one match that is confirmed and never rejected; with none or several it
+// has no slot. So a value that the question states twice, or that two inputs
+// share ("p = 1, q = 1"), still finds its slot when a check changes it.
+SlotMap confirmed_by_checks(FormReader& reader, const pack::Pack& pack, const std::string& key,
+                            const json::Value& inputs, const json::Value& checks) {
+    const std::vector<ValueMatch>& matches = reader.value_matches();
     const std::vector<Token>& core = reader.core();
-    std::set<std::string> confirmed, rejected;
+    std::vector<bool> confirmed(matches.size(), false), rejected(matches.size(), false);
     std::size_t tried = 0;
-    for (const json::Value& check : checks->items()) {
+    for (const json::Value& check : checks.items()) {
         if (tried++ == kMaxChecks) break;
         const json::Value* q = check.find("q");
         const json::Value* check_inputs = check.find("inputs");
@@ -505,20 +525,45 @@ SlotMap filter_by_checks(const FormReader& reader, SlotMap candidates, const pac
         if (check_core.size() != core.size()) continue;
         auto diff = differing_positions(core, check_core, 0, core.size());
         if (diff.size() != 1) continue;
-        std::vector<std::string> names;
-        for (const SlotCandidate& c : candidates)
-            if (c.position == diff.front()) names.push_back(c.name);
-        if (names.empty()) continue;
+        const std::size_t p = diff.front();
+        std::vector<std::size_t> here;
+        for (std::size_t k = 0; k < matches.size(); ++k)
+            if (matches[k].position == p) here.push_back(k);
+        if (here.empty()) continue;
         std::set<std::string> changed = changed_inputs(inputs, *check_inputs, reader.formula());
-        bool ok = names.size() == changed.size() &&
-                  slots_confirmed_by_check(names, changed, candidates, pack, key, check_core,
-                                           *check_inputs, reader.formula());
-        for (std::string& n : names) (ok ? confirmed : rejected).insert(std::move(n));
+        bool all_here = !changed.empty() &&
+                        std::all_of(changed.begin(), changed.end(), [&](const std::string& n) {
+                            return std::any_of(here.begin(), here.end(),
+                                               [&](std::size_t k) { return matches[k].name == n; });
+                        });
+        for (std::size_t k : here) {
+            const ValueMatch& m = matches[k];
+            SlotCandidate one{m.name, m.position, m.reader};
+            std::string name[] = {m.name};
+            // Read as if the check changed this input: agreement with the
+            // value the check lists for it.
+            std::set<std::string> as_changed{m.name};
+            bool agrees =
+                all_here && slots_confirmed_by_check(name, as_changed, SlotMap{one}, pack, key,
+                                                     check_core, *check_inputs, reader.formula());
+            if (changed.count(m.name) != 0) {
+                (agrees ? confirmed : rejected)[k] = true;
+            } else if (!agrees) {
+                rejected[k] = true;  // it would misread the check
+            }
+        }
     }
     SlotMap kept;
-    for (SlotCandidate& c : candidates)
-        if (confirmed.count(c.name) != 0 && rejected.count(c.name) == 0)
-            kept.push_back(std::move(c));
+    for (const json::Member& input : inputs.members()) {
+        const ValueMatch* only = nullptr;
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < matches.size(); ++k)
+            if (matches[k].name == input.key && confirmed[k] && !rejected[k]) {
+                only = &matches[k];
+                ++count;
+            }
+        if (count == 1) kept.push_back({only->name, only->position, only->reader});
+    }
     return kept;
 }
 
@@ -544,7 +589,10 @@ vn::Result<DocumentedForm, std::string> read_documented_form(const pack::Pack& p
     out.key = key->as_string();
 
     FormReader reader(pack, out.key, *inputs, out.tokens);
-    SlotMap slots = filter_by_checks(reader, reader.slot_candidates(), pack, out.key, form);
+    const json::Value* checks = form.find("checks");
+    SlotMap slots = checks != nullptr && checks->is_array()
+                        ? confirmed_by_checks(reader, pack, out.key, *inputs, *checks)
+                        : reader.unambiguous_candidates();
 
     for (const json::Member& m : inputs->members()) {
         const SlotCandidate* slot = nullptr;

@@ -149,7 +149,11 @@ std::set<std::string> changed_inputs(const json::Value& form_inputs,
 
 inline constexpr std::size_t kMaxChecks = 32;
 
-// The documented question of one pack form. Not read (the error says why):
+// The documented question of one pack form: its core tokens and a slot per
+// input, read from the token that states the input's value or fixed. Without
+// "checks" the unambiguous value matches are the slots; with them each check
+// (the question with one stated value changed) decides which token states
+// which input, also where values coincide. Not read (the error says why):
 // "q" is not a text; a "SOLVED" form has no capability key or no "inputs"
 // object; an input of a formula capability is neither stated in the question
 // nor given with a finite "si" number. A form of another outcome keeps only

@@ -1,0 +1,547 @@
+// Linear equations, polynomials and expressions written in a question.
+//
+// Index: [tokens] [terms] [right-hand sides] [linear equations]
+// [coefficient meanings] [polynomials] [expressions]
+#include "ask/ask_equations.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "search/ask_tokens.h"
+#include "symbolic/symparse.h"
+
+namespace ask {
+
+namespace {
+
+using SV = std::string_view;
+
+// ---- [tokens] ---------------------------------------------------------------------------
+
+struct Cursor {
+    std::span<const Token> tokens;
+    const std::vector<bool>* used_;
+    std::size_t i = 0;
+
+    Cursor(std::span<const Token> t, const std::vector<bool>& u, std::size_t at)
+        : tokens(t), used_(&u), i(at) {}
+    const std::vector<bool>& used() const { return *used_; }
+
+    bool at_end() const { return i >= tokens.size() || (i < used().size() && used()[i]); }
+    const Token* peek(std::size_t ahead = 0) const {
+        std::size_t k = i + ahead;
+        if (k >= tokens.size() || (k < used().size() && used()[k])) return nullptr;
+        return &tokens[k];
+    }
+    bool is_punct(SV text, std::size_t ahead = 0) const {
+        const Token* t = peek(ahead);
+        return t != nullptr && t->kind == TokenKind::Punct && t->text == text;
+    }
+    bool is_word(SV lower, std::size_t ahead = 0) const {
+        const Token* t = peek(ahead);
+        return t != nullptr && t->kind == TokenKind::Word && t->lower == lower;
+    }
+    bool is_number(std::size_t ahead = 0) const {
+        const Token* t = peek(ahead);
+        return t != nullptr && t->kind == TokenKind::Number;
+    }
+};
+
+bool signed_number(const Token& t) {
+    return t.kind == TokenKind::Number && !t.text.empty() &&
+           (t.text.front() == '+' || t.text.front() == '-');
+}
+
+// A single letter of the Latin alphabet (the unknown function or the variable).
+bool is_letter_word(const Token& t) {
+    return t.kind == TokenKind::Word && t.text.size() == 1 &&
+           ((t.text[0] >= 'a' && t.text[0] <= 'z') || (t.text[0] >= 'A' && t.text[0] <= 'Z'));
+}
+
+bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x) && std::fabs(x) < 64; }
+
+bool is_operator(const Token& t) {
+    return t.kind == TokenKind::Punct &&
+           (t.text == "+" || t.text == "-" || t.text == "*" || t.text == "/" || t.text == "^");
+}
+
+// ---- [terms] ----------------------------------------------------------------------------
+
+struct Term {
+    TermKind kind;
+    double coefficient = 1.0;
+    std::string unknown;
+};
+
+// The derivative order of "dy/dt" (1) or "d2y/dt2" (2) written as three tokens
+// at the cursor; the unknown's letter goes to `unknown`.
+std::optional<int> leibniz_order(Cursor& c, std::string& unknown) {
+    const Token* num = c.peek();
+    const Token* slash = c.peek(1);
+    const Token* den = c.peek(2);
+    if (num == nullptr || slash == nullptr || den == nullptr) return std::nullopt;
+    if (num->kind != TokenKind::Word || slash->text != "/" || den->kind != TokenKind::Word)
+        return std::nullopt;
+    const std::string& a = num->lower;
+    const std::string& b = den->lower;
+    int order = 0;
+    std::string u;
+    if (a.size() == 2 && a[0] == 'd' && b.size() == 2 && b[0] == 'd') {
+        order = 1;
+        u = num->text.substr(1);
+    } else if (a.size() == 3 && a[0] == 'd' && a[1] == '2' && b.size() == 3 && b[0] == 'd' &&
+               b[2] == '2') {
+        order = 2;
+        u = num->text.substr(2);
+    } else {
+        return std::nullopt;
+    }
+    if (!(u[0] >= 'a' && u[0] <= 'z')) return std::nullopt;
+    unknown = u;
+    c.i += 3;
+    return order;
+}
+
+// One term at the cursor: [sign] [number] [*] [t [^ k]] [*] u '...' ; the
+// unknown must be `unknown` when that is given. The cursor moves past it.
+std::optional<Term> read_term(Cursor& c, std::string_view unknown, bool first) {
+    Cursor start = c;
+    Term term;
+    double sign = 1.0;
+    if (c.is_punct("+")) {
+        ++c.i;
+    } else if (c.is_punct("-")) {
+        sign = -1.0;
+        ++c.i;
+    } else if (!first && !(c.peek() && signed_number(*c.peek()))) {
+        return std::nullopt;
+    }
+    if (c.is_number()) {
+        term.coefficient = c.peek()->value;
+        ++c.i;
+        if (c.is_punct("*")) ++c.i;
+    }
+    term.coefficient *= sign;
+    // A power of t before the unknown: "t^2 y''", "2t y'".
+    if (c.is_word("t") && c.peek(1) != nullptr &&
+        (c.is_punct("^", 1) || c.is_punct("*", 1) || is_letter_word(*c.peek(1)))) {
+        ++c.i;
+        term.kind.t_power = 1;
+        if (c.is_punct("^") && c.is_number(1) && is_whole(c.peek(1)->value)) {
+            term.kind.t_power = static_cast<int>(c.peek(1)->value);
+            c.i += 2;
+        }
+        if (c.is_punct("*")) ++c.i;
+    }
+    std::string u;
+    if (auto order = leibniz_order(c, u)) {
+        term.kind.order = *order;
+    } else {
+        const Token* w = c.peek();
+        if (w == nullptr || !is_letter_word(*w) || w->lower == "t" || w->lower == "e") {
+            c = start;
+            return std::nullopt;
+        }
+        u = w->text;
+        ++c.i;
+        while (c.is_punct("'") && !c.peek()->space_before) {
+            ++term.kind.order;
+            ++c.i;
+        }
+    }
+    if (!unknown.empty() && u != unknown) {
+        c = start;
+        return std::nullopt;
+    }
+    // A power, a call or a product with another name is no linear term.
+    if (c.is_punct("^") || c.is_punct("(") ||
+        (c.peek() && c.peek()->kind == TokenKind::Word && !c.peek()->space_before)) {
+        c = start;
+        return std::nullopt;
+    }
+    term.unknown = u;
+    return term;
+}
+
+// ---- [right-hand sides] -----------------------------------------------------------------
+
+bool stops_formula(const Token& t) {
+    if (t.kind == TokenKind::List) return true;
+    if (t.kind == TokenKind::Punct)
+        return t.text == "," || t.text == ";" || t.text == "." || t.text == "?" || t.text == "!" ||
+               t.text == "=" || t.text == ":";
+    return false;
+}
+
+// "(r t)", "(-t)", "(3t)", "t": the rate of t; the cursor moves past it.
+std::optional<double> read_rate(Cursor& c) {
+    Cursor start = c;
+    bool paren = c.is_punct("(");
+    if (paren) ++c.i;
+    double sign = 1.0, rate = 1.0;
+    if (c.is_punct("-")) {
+        sign = -1.0;
+        ++c.i;
+    }
+    if (c.is_number()) {
+        rate = c.peek()->value;
+        ++c.i;
+        if (c.is_punct("*")) ++c.i;
+    }
+    if (!c.is_word("t")) {
+        c = start;
+        return std::nullopt;
+    }
+    ++c.i;
+    if (paren) {
+        if (!c.is_punct(")")) {
+            c = start;
+            return std::nullopt;
+        }
+        ++c.i;
+    }
+    return sign * rate;
+}
+
+// The right-hand side at the cursor; Other takes the formula tokens up to
+// the next stop. None when the side holds the unknown.
+std::optional<Forcing> read_forcing(Cursor& c, std::string_view unknown) {
+    Cursor start = c;
+    Forcing f;
+    double amplitude = 1.0;
+    bool has_amplitude = false;
+    if (c.is_number()) {
+        amplitude = c.peek()->value;
+        has_amplitude = true;
+        ++c.i;
+        if (c.is_punct("*")) ++c.i;
+    }
+    auto ends_here = [&] {
+        return c.at_end() || stops_formula(*c.peek()) ||
+               (c.peek()->kind == TokenKind::Word && c.peek()->space_before &&
+                c.peek()->lower != "e" && c.peek()->lower != "exp" && c.peek()->lower != "cos" &&
+                c.peek()->lower != "sin");
+    };
+    if (has_amplitude && ends_here()) {
+        f.kind = amplitude == 0.0 ? Forcing::Kind::Zero : Forcing::Kind::Constant;
+        f.amplitude = amplitude;
+        return f;
+    }
+    if (c.is_word("e") && c.is_punct("^", 1)) {
+        c.i += 2;
+        if (auto r = read_rate(c)) {
+            f.kind = Forcing::Kind::Exponential;
+            f.amplitude = amplitude;
+            f.rate = *r;
+            if (ends_here()) return f;
+        }
+    } else if (c.is_word("exp") || c.is_word("cos") || c.is_word("sin")) {
+        std::string name = c.peek()->lower;
+        ++c.i;
+        if (c.is_punct("(")) {
+            if (auto r = read_rate(c)) {
+                f.kind = name == "exp"   ? Forcing::Kind::Exponential
+                         : name == "cos" ? Forcing::Kind::Cosine
+                                         : Forcing::Kind::Sine;
+                f.amplitude = amplitude;
+                f.rate = *r;
+                if (ends_here()) return f;
+            }
+        }
+    } else if (!has_amplitude && (c.is_word("delta") || c.is_word("u")) && c.is_punct("(", 1) &&
+               c.is_word("t", 2) && c.is_punct(")", 3)) {
+        f.kind = c.is_word("delta") ? Forcing::Kind::Impulse : Forcing::Kind::Step;
+        c.i += 4;
+        if (ends_here()) return f;
+    }
+    // Anything else: the formula up to the next stop, without the unknown.
+    c = start;
+    std::string t[] = {"t"};
+    auto span = expression_span(c.tokens, c.i, t, c.used());
+    if (!span) return std::nullopt;
+    for (std::size_t k = span->first; k < span->second; ++k)
+        if (c.tokens[k].kind == TokenKind::Word && c.tokens[k].text == unknown) return std::nullopt;
+    c.i = span->second;
+    // The side ends at a stop: "t + y" read as far as "t" is no side of its own.
+    if (!c.at_end() &&
+        (is_operator(*c.peek()) || (c.peek()->kind == TokenKind::Word && !c.peek()->space_before)))
+        return std::nullopt;
+    f = Forcing{};
+    f.kind = Forcing::Kind::Other;
+    return f;
+}
+
+}  // namespace
+
+// ---- [linear equations] -----------------------------------------------------------------
+
+std::optional<LinearEquation> find_linear_equation(std::span<const Token> tokens,
+                                                   const std::vector<bool>& used) {
+    for (std::size_t s = 0; s < tokens.size(); ++s) {
+        if (s < used.size() && used[s]) continue;
+        if (s > 0 && (tokens[s - 1].text == "^" || tokens[s - 1].text == "'")) continue;
+        Cursor c{tokens, used, s};
+        auto first = read_term(c, "", true);
+        if (!first) continue;
+        std::vector<Term> terms{*first};
+        while (auto next = read_term(c, first->unknown, false)) terms.push_back(*next);
+        bool derivative =
+            std::any_of(terms.begin(), terms.end(), [](const Term& t) { return t.kind.order > 0; });
+        if (!derivative || !c.is_punct("=")) continue;
+        ++c.i;
+        auto forcing = read_forcing(c, first->unknown);
+        if (!forcing) continue;
+        LinearEquation eq;
+        eq.span = {s, c.i};
+        eq.unknown = first->unknown;
+        eq.forcing = *forcing;
+        for (const Term& t : terms) {
+            auto same = std::find_if(eq.terms.begin(), eq.terms.end(),
+                                     [&](const EquationTerm& e) { return e.kind == t.kind; });
+            if (same == eq.terms.end()) {
+                eq.terms.push_back({t.kind, t.coefficient});
+            } else {
+                same->coefficient += t.coefficient;
+            }
+        }
+        return eq;
+    }
+    return std::nullopt;
+}
+
+bool equation_fits(const pack::Procedure& p, const LinearEquation& eq) {
+    std::vector<TermKind> kinds;
+    bool constant = false, amplitude = false, exponent = false, frequency = false;
+    for (const pack::InputSpec& in : p.inputs) {
+        if (auto kind = coefficient_term(in.meaning)) kinds.push_back(*kind);
+        std::string m = lower_text(in.meaning);
+        constant = constant || m.find("constant forcing") != std::string::npos ||
+                   m.find("constant right-hand side") != std::string::npos;
+        amplitude = amplitude || m.find("forcing amplitude") != std::string::npos;
+        exponent = exponent || m.find("forcing exponent") != std::string::npos;
+        frequency = frequency || m.find("forcing angular frequency") != std::string::npos;
+    }
+    if (kinds.empty()) return false;
+    // The equation has the capability's order: its highest derivative is the
+    // highest one with a coefficient input, or the one above it written with
+    // coefficient 1 (the leading term "y'" of "y' + a y = b").
+    int highest = 0, order = 0;
+    for (const TermKind& k : kinds) highest = std::max(highest, k.order);
+    for (const EquationTerm& t : eq.terms) {
+        order = std::max(order, t.kind.order);
+        bool taken = std::find(kinds.begin(), kinds.end(), t.kind) != kinds.end();
+        if (!taken && !(t.coefficient == 1.0 && t.kind.t_power == 0 && t.kind.order == highest + 1))
+            return false;
+    }
+    if (order != highest && order != highest + 1) return false;
+    std::string name = lower_text(p.name);
+    bool impulse = name.find("impulse") != std::string::npos;
+    bool step = name.find("step") != std::string::npos;
+    // A capability of the coefficients alone (the characteristic roots) reads
+    // the left-hand side whatever forces it; one that solves the equation must
+    // take its right-hand side.
+    bool only_coefficients = std::all_of(
+        p.inputs.begin(), p.inputs.end(),
+        [](const pack::InputSpec& in) { return coefficient_term(in.meaning).has_value(); });
+    bool forced = constant || amplitude || impulse || step || !only_coefficients;
+    if (name.find("homogeneous") != std::string::npos)
+        return eq.forcing.kind == Forcing::Kind::Zero;
+    switch (eq.forcing.kind) {
+    case Forcing::Kind::Zero:
+        return !amplitude && !impulse && !step;
+    case Forcing::Kind::Constant:
+        return constant || !forced;
+    case Forcing::Kind::Exponential:
+        return (amplitude && exponent) || !forced;
+    case Forcing::Kind::Cosine:
+        return (amplitude && frequency) || !forced;
+    case Forcing::Kind::Impulse:
+        return impulse || !forced;
+    case Forcing::Kind::Step:
+        return step || !forced;
+    case Forcing::Kind::Sine:
+    case Forcing::Kind::Other:
+        return !forced;
+    }
+    return false;
+}
+
+// ---- [coefficient meanings] -------------------------------------------------------------
+
+std::optional<TermKind> coefficient_term(SV meaning) {
+    std::vector<Token> tokens = tokenize(meaning);
+    for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
+        if (tokens[k].lower != "coefficient" || tokens[k + 1].lower != "of") continue;
+        std::vector<bool> used(tokens.size(), false);
+        Cursor c{tokens, used, k + 2};
+        auto term = read_term(c, "", true);
+        if (!term || term->coefficient != 1.0 || !c.at_end()) return std::nullopt;
+        return term->kind;
+    }
+    return std::nullopt;
+}
+
+// ---- [polynomials] ----------------------------------------------------------------------
+
+std::optional<Polynomial> find_polynomial(std::span<const Token> tokens,
+                                          const std::vector<bool>& used,
+                                          std::span<const std::string> letters) {
+    auto is_variable = [&](const Token* t) {
+        return t != nullptr && t->kind == TokenKind::Word &&
+               std::find(letters.begin(), letters.end(), t->lower) != letters.end();
+    };
+    for (std::size_t s = 0; s < tokens.size(); ++s) {
+        if ((s < used.size() && used[s]) || (s > 0 && tokens[s - 1].text == "^")) continue;
+        Cursor c{tokens, used, s};
+        std::vector<std::pair<int, double>> terms;  // (power, coefficient)
+        std::string variable;
+        bool first = true;
+        for (;;) {
+            Cursor before = c;
+            double sign = 1.0;
+            if (c.is_punct("+")) {
+                ++c.i;
+            } else if (c.is_punct("-")) {
+                sign = -1.0;
+                ++c.i;
+            } else if (!first && !(c.peek() && signed_number(*c.peek()))) {
+                break;
+            }
+            double coefficient = 1.0;
+            bool number = c.is_number();
+            if (number) {
+                coefficient = c.peek()->value;
+                ++c.i;
+                if (c.is_punct("*")) ++c.i;
+            }
+            int power = 0;
+            if (is_variable(c.peek()) && (variable.empty() || c.peek()->lower == variable)) {
+                variable = c.peek()->lower;
+                ++c.i;
+                power = 1;
+                if (c.is_punct("^")) {
+                    if (!c.is_number(1) || !is_whole(c.peek(1)->value) || c.peek(1)->value < 0)
+                        break;
+                    power = static_cast<int>(c.peek(1)->value);
+                    c.i += 2;
+                }
+            } else if (!number) {
+                c = before;
+                break;
+            }
+            // A term runs into a call, a product with a word or another variable: no polynomial.
+            if (c.is_punct("(") ||
+                (c.peek() && c.peek()->kind == TokenKind::Word && !c.peek()->space_before)) {
+                c = before;
+                break;
+            }
+            terms.emplace_back(power, sign * coefficient);
+            first = false;
+        }
+        int degree = 0;
+        for (const auto& [p, _] : terms) degree = std::max(degree, p);
+        if (terms.size() < 2 || degree < 2 || degree > 30 || variable.empty()) continue;
+        if (c.is_punct("=") && c.is_number(1) && c.peek(1)->value == 0.0) c.i += 2;
+        // The polynomial must stand alone: not inside a quotient or a product.
+        if (c.is_punct("/") || c.is_punct("*") || c.is_punct(")") ||
+            (s > 0 && !used[s - 1] && (tokens[s - 1].text == "/" || tokens[s - 1].text == "(")))
+            continue;
+        Polynomial out;
+        out.span = {s, c.i};
+        out.variable = variable;
+        out.coefficients.assign(static_cast<std::size_t>(degree) + 1, 0.0);
+        for (const auto& [p, v] : terms)
+            out.coefficients[static_cast<std::size_t>(degree - p)] += v;
+        return out;
+    }
+    return std::nullopt;
+}
+
+// ---- [expressions] ----------------------------------------------------------------------
+
+namespace {
+
+constexpr SV kFunctionNames[] = {"sin",  "cos",  "tan",  "exp",  "log",  "ln",   "sqrt",
+                                 "sinh", "cosh", "tanh", "asin", "acos", "atan", "abs",
+                                 "sec",  "csc",  "cot",  "e",    "pi",   "delta"};
+
+bool is_formula_word(const Token& t, std::span<const std::string> variables) {
+    if (t.kind != TokenKind::Word) return false;
+    if (std::find(variables.begin(), variables.end(), t.text) != variables.end()) return true;
+    return std::find(std::begin(kFunctionNames), std::end(kFunctionNames), t.lower) !=
+           std::end(kFunctionNames);
+}
+
+}  // namespace
+
+std::vector<std::string> expression_variables(SV meaning, SV symbol) {
+    std::vector<Token> tokens = tokenize(meaning);
+    std::vector<std::string> out;
+    for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
+        if (tokens[k].kind != TokenKind::Word || tokens[k].text != symbol) continue;
+        if (tokens[k + 1].text != "(") continue;
+        for (std::size_t j = k + 2; j < tokens.size() && tokens[j].text != ")"; ++j) {
+            if (tokens[j].kind == TokenKind::Word) {
+                out.push_back(tokens[j].text);
+            } else if (tokens[j].text != ",") {
+                out.clear();
+                break;
+            }
+        }
+        if (!out.empty()) return out;
+    }
+    return out;
+}
+
+std::optional<TokenSpan> expression_span(std::span<const Token> tokens, std::size_t start,
+                                         std::span<const std::string> variables,
+                                         const std::vector<bool>& used) {
+    std::size_t end = start, last_good = start;
+    int depth = 0;
+    for (std::size_t k = start; k < tokens.size(); ++k) {
+        if (k < used.size() && used[k]) break;
+        const Token& t = tokens[k];
+        bool takes = false;
+        if (t.kind == TokenKind::Number) {
+            takes = true;
+        } else if (t.kind == TokenKind::Punct) {
+            if (t.text == "(") {
+                ++depth;
+                takes = true;
+            } else if (t.text == ")") {
+                if (depth == 0) break;
+                --depth;
+                takes = true;
+            } else {
+                takes = is_operator(t);
+            }
+        } else if (t.kind == TokenKind::Word) {
+            // A word stands in a formula when it is a variable or a function,
+            // and after the first token only when it is written against the
+            // formula or follows an operator or a bracket ("2t", "+ y").
+            takes = is_formula_word(t, variables);
+        }
+        if (!takes) break;
+        end = k + 1;
+        if (depth == 0 && !is_operator(t) && t.text != "(") last_good = end;
+    }
+    (void)end;
+    if (last_good == start) return std::nullopt;
+    return TokenSpan{start, last_good};
+}
+
+std::string span_text(std::span<const Token> tokens, TokenSpan span) {
+    std::string out;
+    for (std::size_t k = span.first; k < span.second && k < tokens.size(); ++k) {
+        if (k > span.first && tokens[k].space_before) out += ' ';
+        out += tokens[k].text;
+    }
+    return out;
+}
+
+bool reads_as_expression(SV text, std::span<const std::string> variables) {
+    std::vector<std::string> names(variables.begin(), variables.end());
+    return symparse::parse_expression(text, names).ok();
+}
+
+}  // namespace ask

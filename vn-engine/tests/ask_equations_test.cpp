@@ -1,0 +1,225 @@
+// Equations and expressions written in a question: linear equations read
+// into coefficients and forcing, polynomials into coefficient lists,
+// expression spans and variables, and which capabilities read an equation.
+#include "ask/ask_equations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "ask_fixtures.h"
+
+namespace {
+
+using ask_fixtures::input;
+using ask_fixtures::output;
+using ask_fixtures::procedure;
+
+std::string number(double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", x);
+    return buf;
+}
+
+// "t^k y^(m):c" per term, then the forcing: "| const 6", "| exp 2 -3", ...
+std::string describe(const ask::LinearEquation& eq) {
+    std::string out;
+    for (const ask::EquationTerm& t : eq.terms)
+        out += std::to_string(t.kind.t_power) + "," + std::to_string(t.kind.order) + ":" +
+               number(t.coefficient) + " ";
+    static constexpr const char* kNames[] = {"zero", "const", "exp",  "cos",
+                                             "sin",  "delta", "step", "other"};
+    const ask::Forcing& f = eq.forcing;
+    out += std::string("| ") + kNames[static_cast<int>(f.kind)];
+    if (f.kind == ask::Forcing::Kind::Constant) out += " " + number(f.amplitude);
+    if (f.kind == ask::Forcing::Kind::Exponential || f.kind == ask::Forcing::Kind::Cosine ||
+        f.kind == ask::Forcing::Kind::Sine)
+        out += " " + number(f.amplitude) + " " + number(f.rate);
+    return out;
+}
+
+std::string equation_in(std::string_view question) {
+    std::vector<ask::Token> tokens = ask::tokenize(question);
+    std::vector<bool> used(tokens.size(), false);
+    auto eq = ask::find_linear_equation(tokens, used);
+    if (!eq) return "none";
+    return eq->unknown + " " + describe(*eq) + " [" + ask::span_text(tokens, eq->span) + "]";
+}
+
+TEST(AskEquations, LinearEquations) {
+    struct Case {
+        std::string_view question, want;
+    };
+    constexpr Case kCases[] = {
+        {"Find the roots of y'' + 4y' + 13y = 0.",
+         "y 0,2:1 0,1:4 0,0:13 | zero [y'' + 4y' + 13y = 0]"},
+        {"roots of 2y'' - 3y' + y = 0", "y 0,2:2 0,1:-3 0,0:1 | zero [2y'' - 3y' + y = 0]"},
+        // A sign written against the number after a blank: "+4y'".
+        {"y'' +4y' +13y = 0", "y 0,2:1 0,1:4 0,0:13 | zero [y'' +4y' +13y = 0]"},
+        {"x'' + 9x = 0 with x(0) = 1", "x 0,2:1 0,0:9 | zero [x'' + 9x = 0]"},
+        {"t^2 y'' + 2t y' - 6y = 0", "y 2,2:1 1,1:2 0,0:-6 | zero [t^2 y'' + 2t y' - 6y = 0]"},
+        {"solve y' + 2y = 6 with y(0) = 1", "y 0,1:1 0,0:2 | const 6 [y' + 2y = 6]"},
+        {"dy/dt + 3y = 0", "y 0,1:1 0,0:3 | zero [dy/dt + 3y = 0]"},
+        {"y' + y = 2 e^(-3t), y(0) = 0", "y 0,1:1 0,0:1 | exp 2 -3 [y' + y = 2 e^(-3t)]"},
+        {"y'' + 4y = cos(3t) with", "y 0,2:1 0,0:4 | cos 1 3 [y'' + 4y = cos(3t)]"},
+        {"y'' + y' + y' = 5 exp(2 t)", "y 0,2:1 0,1:2 | exp 5 2 [y'' + y' + y' = 5 exp(2 t)]"},
+        {"y'' + 2y' + 5y = delta(t) at t = 1",
+         "y 0,2:1 0,1:2 0,0:5 | delta [y'' + 2y' + 5y = delta(t)]"},
+        {"y'' + 3y' + 2y = u(t)", "y 0,2:1 0,1:3 0,0:2 | step [y'' + 3y' + 2y = u(t)]"},
+        {"y'' + 4y = t^2 + 1, y(0) = 0", "y 0,2:1 0,0:4 | other [y'' + 4y = t^2 + 1]"},
+        // Not linear equations: the unknown on the right, no derivative, a power.
+        {"y' = t + y", "none"},
+        {"y = 2 and x = 3", "none"},
+        {"y'' + y^2 = 0", "none"},
+        {"y' + p y = q y^n with p = 1", "none"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.question);
+        EXPECT_EQ(equation_in(c.question), c.want);
+    }
+}
+
+TEST(AskEquations, CoefficientMeaningsAndPolynomials) {
+    struct Meaning {
+        std::string_view meaning;
+        std::string_view kind;  // "t_power,order" or "none"
+    };
+    constexpr Meaning kMeanings[] = {
+        {"coefficient of y''", "0,2"},  {"coefficient of y'", "0,1"},
+        {"coefficient of y", "0,0"},    {"coefficient of t^2 y''", "2,2"},
+        {"coefficient of t y'", "1,1"}, {"coefficient of y^n", "none"},
+        {"coefficient", "none"},        {"constant forcing", "none"},
+    };
+    for (const Meaning& m : kMeanings) {
+        SCOPED_TRACE(m.meaning);
+        auto k = ask::coefficient_term(m.meaning);
+        EXPECT_EQ(k ? std::to_string(k->t_power) + "," + std::to_string(k->order) : "none", m.kind);
+    }
+
+    struct Poly {
+        std::string_view question, want;
+    };
+    constexpr Poly kPolys[] = {
+        {"Is s^3 + 2s^2 + 3s + 10 stable?", "s 1 2 3 10"},
+        {"roots of s^2 - 4 = 0", "s 1 0 -4"},
+        {"2s^4 + s for the test", "s 2 0 0 1 0"},
+        {"lambda^2 + 3 lambda + 2", "lambda 1 3 2"},
+        {"of (s + 3)/(s^2 + 3s + 2) at t = 1", "none"},
+        {"s + 1", "none"},
+        {"s^2 + sin(s)", "none"},
+    };
+    const std::string letters[] = {"s", "lambda"};
+    for (const Poly& p : kPolys) {
+        SCOPED_TRACE(p.question);
+        std::vector<ask::Token> tokens = ask::tokenize(p.question);
+        std::vector<bool> used(tokens.size(), false);
+        auto poly = ask::find_polynomial(tokens, used, letters);
+        std::string got = "none";
+        if (poly) {
+            got = poly->variable;
+            for (double c : poly->coefficients) got += " " + number(c);
+        }
+        EXPECT_EQ(got, p.want);
+    }
+}
+
+TEST(AskEquations, Expressions) {
+    struct Vars {
+        std::string_view meaning, symbol, want;
+    };
+    constexpr Vars kVars[] = {
+        {"right-hand side f(t, y) of y' = f(t, y)", "f", "t y"},
+        {"F(s), a rational function of s", "F", "s"},
+        {"x' = f(t, x, y)", "f", "t x y"},
+        {"values f(x) on the top edge", "f", "x"},
+        {"initial profile", "f", ""},
+    };
+    for (const Vars& v : kVars) {
+        SCOPED_TRACE(v.meaning);
+        std::string got;
+        for (const std::string& name : ask::expression_variables(v.meaning, v.symbol))
+            got += (got.empty() ? "" : " ") + name;
+        EXPECT_EQ(got, v.want);
+    }
+
+    struct Span {
+        std::string_view question;
+        std::size_t start;
+        std::string_view want;  // "" for none
+    };
+    constexpr Span kSpans[] = {
+        {"f = t + y, y(0) = 1", 2, "t + y"},
+        {"f = y*(1 - y) and its equilibria", 2, "y*(1 - y)"},
+        {"of sin(2t) at s = 1", 1, "sin(2t)"},
+        {"of 1/(s^2 + 4) at t = 2", 1, "1/(s^2 + 4)"},
+        {"f = -2*y + t.", 2, "-2*y + t"},
+        {"f = t + , then", 2, "t"},
+        {"f = ) x", 2, ""},
+        {"f = speed", 2, ""},
+    };
+    const std::string vars[] = {"t", "y", "s"};
+    for (const Span& c : kSpans) {
+        SCOPED_TRACE(c.question);
+        std::vector<ask::Token> tokens = ask::tokenize(c.question);
+        std::vector<bool> used(tokens.size(), false);
+        auto span = ask::expression_span(tokens, c.start, vars, used);
+        EXPECT_EQ(span ? ask::span_text(tokens, *span) : "", c.want);
+    }
+    const std::string ty[] = {"t", "y"};
+    EXPECT_TRUE(ask::reads_as_expression("t + y", ty));
+    EXPECT_TRUE(ask::reads_as_expression("-2y + t", ty));
+    EXPECT_FALSE(ask::reads_as_expression("t + z", ty));
+    EXPECT_FALSE(ask::reads_as_expression("t +", ty));
+}
+
+TEST(AskEquations, WhichCapabilitiesReadAnEquation) {
+    auto coefficients = [](std::string key, std::string name, std::vector<pack::InputSpec> extra) {
+        std::vector<pack::InputSpec> in = {input("a", "number", "coefficient of y''"),
+                                           input("b", "number", "coefficient of y'"),
+                                           input("c", "number", "coefficient of y")};
+        in.insert(in.end(), extra.begin(), extra.end());
+        return procedure(std::move(key), std::move(name), in, {output("y", "value y(t)")});
+    };
+    const pack::Procedure roots = coefficients("roots", "Characteristic roots", {});
+    const pack::Procedure homogeneous =
+        coefficients("ivp", "Second-order homogeneous linear ODE",
+                     {input("y0", "number", "initial value y(0)"), input("t", "number", "time")});
+    const pack::Procedure forced = coefficients(
+        "forced", "Sinusoidally forced oscillator",
+        {input("F0", "number", "forcing amplitude"),
+         input("w", "number", "forcing angular frequency (> 0)"), input("t", "number", "time")});
+    const pack::Procedure impulse =
+        coefficients("impulse", "Impulse response", {input("t", "number", "time")});
+    const pack::Procedure first_order =
+        procedure("linear", "First-order linear ODE",
+                  {input("a", "number", "coefficient of y"),
+                   input("b", "number", "constant forcing"), input("t", "number", "time")},
+                  {output("y", "value y(t)")});
+    const pack::Procedure* all[] = {&roots, &homogeneous, &forced, &impulse, &first_order};
+    struct Case {
+        std::string_view equation, readers;
+    };
+    constexpr Case kCases[] = {
+        {"y'' + 4y' + 13y = 0", "roots ivp"},
+        {"y'' + 4y = 3 cos(2t)", "roots forced"},
+        {"y'' + 2y' + 5y = delta(t)", "roots impulse"},
+        {"y'' + 4y = 7", "roots"},
+        // The leading term with coefficient 1 is taken as given by the
+        // first-order capability; a constant right-hand side is its b.
+        {"y' + 2y = 6", "linear"},
+        {"2y' + 2y = 6", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.equation);
+        std::vector<ask::Token> tokens = ask::tokenize(c.equation);
+        auto eq = ask::find_linear_equation(tokens, std::vector<bool>(tokens.size(), false));
+        ASSERT_TRUE(eq.has_value());
+        std::string readers;
+        for (const pack::Procedure* p : all)
+            if (ask::equation_fits(*p, *eq)) readers += (readers.empty() ? "" : " ") + p->key;
+        EXPECT_EQ(readers, c.readers);
+    }
+}
+
+}  // namespace
