@@ -208,6 +208,12 @@ TEST(GuardList, FirstFailingGuardRefusesWithTheMessage) {
         {"at_least is not <", require({at_least(x_in, 1.5)}, kNeeds), "ok"},
         {"a formula operand", require({less(x_in, L / 2 + 1)}, kNeeds), "ok"},
         {"decided", require({holds(true), holds(false)}, kNeeds), kNeeds},
+        {"an even count", require({even(N)}, kNeeds), "ok"},
+        {"an odd count", require({even(py::new_int(7))}, kNeeds), kNeeds},
+        {"a finite value", require({finite_value(L)}, kNeeds), "ok"},
+        {"an infinite value",
+         require({finite_value(py::new_float(std::numeric_limits<double>::infinity()))}, kNeeds),
+         kNeeds},
         // An error of a comparison is returned as it is, not turned into the refusal.
         {"text against 0", require({positive(text)}, kNeeds),
          py::debug_py_error(py::op_le(text, py::new_int(0)).error())},

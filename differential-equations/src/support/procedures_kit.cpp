@@ -59,6 +59,8 @@ py::Result<bool> Guard::holds() const {
         VN_TRY(py::Value c, c_.get());
         return py::op_le(b, c);
     }
+    case Test::Finite:
+        return is_finite(a);
     case Test::Even: {
         VN_TRY(py::Value rest, py::op_mod(a, b));
         return !py::truthy(rest);

@@ -110,6 +110,7 @@ class Guard {
         Distinct,  // not a == b (py::eq, which never fails)
         Inside,    // a <= b and then b <= c, as Python chains them
         Even,      // not (a % b) (py::op_mod), b being the integer 2
+        Finite,    // math.isfinite(a)
         Decided,   // a condition decided beforehand
         Custom     // a condition of its own, tested in its turn
     };
@@ -162,6 +163,8 @@ inline Guard at_least(Arg a, Arg b) {
 inline Guard inside(Arg lo, Arg v, Arg hi) {
     return Guard(Guard::Test::Inside, std::move(lo), std::move(v), std::move(hi));
 }
+// math.isfinite(v).
+inline Guard finite_value(Arg v) { return Guard(Guard::Test::Finite, std::move(v), py::Value()); }
 // v % 2 == 0 as Python tests it (py::op_mod, then its truth).
 inline Guard even(Arg v) { return Guard(Guard::Test::Even, std::move(v), 2); }
 // A condition decided without value operations (or whose operations may run early).
