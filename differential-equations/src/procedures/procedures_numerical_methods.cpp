@@ -49,6 +49,20 @@ py::Result<bool> past_bound(const Value& v) {
     return lt(1e100, abs(v));
 }
 
+// Whether a pair of state values is past the magnitude bound: either not finite, or
+// 1e100 < max(|x|, |y|).
+py::Result<bool> past_bound_pair(const Value& x, const Value& y) {
+    VN_TRY(bool x_finite, is_finite(x));
+    if (!x_finite) return true;
+    VN_TRY(bool y_finite, is_finite(y));
+    if (!y_finite) return true;
+    VN_TRY(Value ax, eval(abs(x)));
+    VN_TRY(Value ay, eval(abs(y)));
+    Value mags[2] = {std::move(ax), std::move(ay)};
+    VN_TRY(Value m, py::builtin_min_max(mags, true));
+    return lt(1e100, m);
+}
+
 // t0 + (k * h) with the integer k.
 py::Result<Value> step_time(const Value& t0, std::int64_t k, const Value& h) {
     return eval(t0 + k * h);
@@ -207,17 +221,8 @@ py::Result<Value> runge_kutta_4_system(Value f, Value g, Value t0, Value x0, Val
         VN_TRY(Value y_new, rk4_update(y, h, k1y, k2y, k3y, k4y));
         x = std::move(x_new);
         y = std::move(y_new);
-        const auto magnitude_within = [&]() -> py::Result<bool> {
-            VN_TRY(Value ax, eval(abs(x)));
-            VN_TRY(Value ay, eval(abs(y)));
-            Value mags[2] = {std::move(ax), std::move(ay)};
-            VN_TRY(Value m, py::builtin_min_max(mags, true));
-            VN_TRY(bool beyond, lt(1e100, m));
-            return !beyond;
-        };
-        VN_CHECK(require({satisfies([&] { return is_finite(x); }),
-                          satisfies([&] { return is_finite(y); }), satisfies(magnitude_within)},
-                         kOverflows));
+        VN_TRY(bool overflow, past_bound_pair(x, y));
+        if (overflow) return refuse(kOverflows);
     }
     VN_TRY(Value x_n, clean_result(x));
     VN_TRY(Value y_n, clean_result(y));
