@@ -1,5 +1,5 @@
-// The range-safe arithmetic of the procedure kit. Expected values are 40-digit mpmath
-// results of the same expressions on the inputs.
+// The guard list and the range-safe arithmetic of the procedure kit. Expected values
+// are 40-digit mpmath results of the same expressions on the inputs.
 #include "support/procedures_kit.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +7,11 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <string>
 #include <limits>
 #include <vector>
 
+#include "runtime/py_compare.h"
 #include "runtime/py_error.h"
 
 namespace {
@@ -168,6 +170,110 @@ TEST(ExpDividedDifference, Values) {
         const C got = procedures::exp_divided_difference(c.points, c.t);
         EXPECT_LE(std::abs(got - c.want), 1e-15L * std::abs(c.want));
     }
+}
+
+// ---- The guard list ------------------------------------------------------------------
+
+const char kNeeds[] = "needs L > 0, t >= 0, 0 <= x <= L and 1 <= N <= 500";
+
+// The message of a refusal, "ok", or the debug form of another error.
+std::string outcome(const py::Result<vn::Unit>& r) {
+    if (r.ok()) return "ok";
+    if (r.error().kind() == py::PyError::Kind::Value) return r.error().message();
+    return py::debug_py_error(r.error());
+}
+
+TEST(GuardList, FirstFailingGuardRefusesWithTheMessage) {
+    using namespace procedures;
+    const py::Value L = py::new_float(2.0), t0 = py::new_float(0.0), x_in = py::new_float(1.5),
+                    x_out = py::new_float(2.5), N = py::new_int(500), N_big = py::new_int(501),
+                    text = py::new_str("a");
+    struct Case {
+        const char* name;
+        py::Result<vn::Unit> got;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"all hold", require({positive(L), non_negative(t0), inside(0, x_in, L), inside(1, N, 500)},
+                             kNeeds),
+         "ok"},
+        {"t = 0 passes t >= 0", require({non_negative(t0)}, kNeeds), "ok"},
+        {"t = 0 fails t > 0", require({positive(t0)}, kNeeds), kNeeds},
+        {"x beyond L", require({positive(L), inside(0, x_out, L)}, kNeeds), kNeeds},
+        {"N beyond 500", require({inside(1, N_big, 500)}, kNeeds), kNeeds},
+        {"nonzero and distinct", require({nonzero(L), distinct(L, x_in)}, kNeeds), "ok"},
+        {"0.0 equals the integer 0", require({nonzero(t0)}, kNeeds), kNeeds},
+        {"strict and loose bounds", require({less(0, x_in), at_most(x_in, 1.5)}, kNeeds), "ok"},
+        {"more is not <=", require({more(x_in, 1.5)}, kNeeds), kNeeds},
+        {"at_least is not <", require({at_least(x_in, 1.5)}, kNeeds), "ok"},
+        {"a formula operand", require({less(x_in, L / 2 + 1)}, kNeeds), "ok"},
+        {"decided", require({holds(true), holds(false)}, kNeeds), kNeeds},
+        {"an even count", require({even(N)}, kNeeds), "ok"},
+        {"an odd count", require({even(py::new_int(7))}, kNeeds), kNeeds},
+        {"a finite value", require({finite_value(L)}, kNeeds), "ok"},
+        {"an infinite value",
+         require({finite_value(py::new_float(std::numeric_limits<double>::infinity()))}, kNeeds),
+         kNeeds},
+        // An error of a comparison is returned as it is, not turned into the refusal.
+        {"text against 0", require({positive(text)}, kNeeds),
+         py::debug_py_error(py::op_le(text, py::new_int(0)).error())},
+        // The refusal comes from the first failing guard: the text is never compared.
+        {"stops at the first failure", require({positive(t0), positive(text)}, kNeeds), kNeeds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outcome(c.got), c.want);
+    }
+}
+
+// Each guard is tested only while every one before it holds, and inside() compares the
+// upper bound only when the lower holds: exactly the comparisons a chain of `if`s makes.
+TEST(GuardList, TestsOnlyWhatTheChainWouldTest) {
+    using namespace procedures;
+    const py::Value zero = py::new_float(0.0), one = py::new_float(1.0), two = py::new_float(2.0);
+    int custom_calls = 0;
+    auto counted = [&]() -> py::Result<bool> {
+        ++custom_calls;
+        return true;
+    };
+    struct Case {
+        const char* name;
+        std::function<py::Result<vn::Unit>()> run;
+        std::uint64_t steps;
+        int calls;
+    };
+    const Case cases[] = {
+        {"every guard holds",
+         [&] { return require({positive(one), inside(zero, one, two), satisfies(counted)}, "m"); },
+         3, 1},
+        {"the first fails", [&] { return require({positive(zero), satisfies(counted)}, "m"); }, 1,
+         0},
+        {"the lower bound fails", [&] { return require({inside(one, zero, two / 0)}, "m"); }, 1, 0},
+        {"a formula operand after a failure is not evaluated",
+         [&] { return require({less(one, zero), less(zero, one / two)}, "m"); }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        custom_calls = 0;
+        const std::uint64_t before = py::budget_counter();
+        (void)c.run();
+        EXPECT_EQ(py::budget_counter() - before, c.steps);
+        EXPECT_EQ(custom_calls, c.calls);
+    }
+}
+
+// The kit functions take formulas as operands and evaluate them, in order, before they
+// do anything else.
+TEST(GuardList, KitFunctionsEvaluateFormulaOperandsFirst) {
+    using namespace procedures;
+    const py::Value t = py::new_float(3.0), T = py::new_float(1.5), m = py::new_float(-1.0);
+    py::Result<py::Value> q = quotient(-t, T * 2);
+    ASSERT_TRUE(q.ok());
+    EXPECT_EQ(q.value().as_float(), -1.0);
+    // The first operand's error wins over the second's.
+    py::Result<py::Value> bad = quotient(log(m), t / 0.0);
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error(), py::value_error("math domain error"));
 }
 
 }  // namespace

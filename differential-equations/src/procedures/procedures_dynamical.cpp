@@ -59,10 +59,13 @@ py::Result<py::Value> method(const py::Value& receiver, std::string_view name,
 }
 
 // (type, stability) of the equilibrium with the Jacobian [[j00, j01], [j10, j11]].
-py::Result<std::pair<py::Value, py::Value>> classify_jacobian(const py::Value& j00,
-                                                              const py::Value& j01,
-                                                              const py::Value& j10,
-                                                              const py::Value& j11) {
+// The entries are evaluated in order first.
+py::Result<std::pair<py::Value, py::Value>> classify_jacobian(Arg j00_in, Arg j01_in, Arg j10_in,
+                                                              Arg j11_in) {
+    VN_TRY(py::Value j00, j00_in.get());
+    VN_TRY(py::Value j01, j01_in.get());
+    VN_TRY(py::Value j10, j10_in.get());
+    VN_TRY(py::Value j11, j11_in.get());
     VN_TRY(py::Value pair, classify_jacobian_2x2(j00, j01, j10, j11));
     VN_TRY(py::Value type, py::get_item(pair, num(0)));
     VN_TRY(py::Value stability, py::get_item(pair, num(1)));
@@ -71,9 +74,7 @@ py::Result<std::pair<py::Value, py::Value>> classify_jacobian(const py::Value& j
 
 // The logistic map's step (r * x) * (1 - x).
 py::Result<py::Value> logistic_step(const py::Value& r, const py::Value& x) {
-    VN_TRY(py::Value rx, py::op_mul(r, x));
-    VN_TRY(py::Value one_minus, py::op_sub(num(1), x));
-    return py::op_mul(rx, one_minus);
+    return eval(r * x * (1 - x));
 }
 
 // The logistic map's Lyapunov run: the transient (the last three iterates,
@@ -465,9 +466,9 @@ py::Result<py::Value> nonlinear_equilibrium_type(py::Value f, py::Value g, py::V
         VN_TRY(py::Value v, method(*e, "subs", {P}));
         VN_TRY(py::Value w, sympy("N", {v, num(40)}));
         VN_TRY(py::Value c, pymp::mpc(py::Args(&w, 1)));
-        VN_TRY(py::Value m, py::builtin_abs(c));
+        VN_TRY(py::Value m, eval(abs(c)));
         VN_TRY(double mf, py::to_float(m));
-        VN_TRY(bool off, py::op_lt(py::new_float(1e-12), m));
+        VN_TRY(bool off, lt(1e-12, m));
         if (off || std::isnan(mf))
             return refuse("the point is not an equilibrium (f and g do not both vanish there)");
     }
@@ -510,47 +511,22 @@ py::Result<py::Value> nonlinear_equilibrium_type(py::Value f, py::Value g, py::V
 py::Result<py::Value> competing_species_equilibrium(py::Value a1, py::Value b11, py::Value b12,
                                                     py::Value a2, py::Value b21, py::Value b22) {
     VN_CHECK(finite({a1, b11, b12, a2, b21, b22}));
-    VN_TRY(py::Value A1, fraction_of(a1));
-    VN_TRY(py::Value B11, fraction_of(b11));
-    VN_TRY(py::Value B12, fraction_of(b12));
-    VN_TRY(py::Value A2, fraction_of(a2));
-    VN_TRY(py::Value B21, fraction_of(b21));
-    VN_TRY(py::Value B22, fraction_of(b22));
+    VN_TRY(auto exact, fractions(a1, b11, b12, a2, b21, b22));
+    const auto& [A1, B11, B12, A2, B21, B22] = exact;
 
-    VN_TRY(py::Value p1, py::op_mul(B11, B22));
-    VN_TRY(py::Value p2, py::op_mul(B12, B21));
-    VN_TRY(py::Value delta, py::op_sub(p1, p2));
-    if (py::eq(delta, num(0)))
-        return refuse("the nullclines are parallel: no isolated coexistence equilibrium");
+    VN_TRY(py::Value delta, eval(B11 * B22 - B12 * B21));
+    VN_CHECK(require({nonzero(delta)},
+                     "the nullclines are parallel: no isolated coexistence equilibrium"));
 
-    VN_TRY(py::Value xa, py::op_mul(A1, B22));
-    VN_TRY(py::Value xb, py::op_mul(B12, A2));
-    VN_TRY(py::Value xn, py::op_sub(xa, xb));
-    VN_TRY(py::Value xs, py::op_truediv(xn, delta));
-    VN_TRY(py::Value ya, py::op_mul(B11, A2));
-    VN_TRY(py::Value yb, py::op_mul(B21, A1));
-    VN_TRY(py::Value yn, py::op_sub(ya, yb));
-    VN_TRY(py::Value ys, py::op_truediv(yn, delta));
-    VN_TRY(bool bad, le0(xs));
-    if (!bad) {
-        VN_TRY(bad, le0(ys));
-    }
-    if (bad) return refuse("there is no coexistence equilibrium with both populations positive");
+    VN_TRY(py::Value xs, eval((A1 * B22 - B12 * A2) / delta));
+    VN_TRY(py::Value ys, eval((B11 * A2 - B21 * A1) / delta));
+    VN_CHECK(require({positive(xs), positive(ys)},
+                     "there is no coexistence equilibrium with both populations positive"));
 
-    auto entry = [](const py::Value& b, const py::Value& c) -> py::Result<py::Value> {
-        VN_TRY(py::Value nb, py::op_neg(b));
-        return py::op_mul(nb, c);
-    };
-    VN_TRY(py::Value j00, entry(B11, xs));
-    VN_TRY(py::Value j01, entry(B12, xs));
-    VN_TRY(py::Value j10, entry(B21, ys));
-    VN_TRY(py::Value j11, entry(B22, ys));
-    VN_TRY(auto kind, classify_jacobian(j00, j01, j10, j11));
+    VN_TRY(auto kind, classify_jacobian(-B11 * xs, -B12 * xs, -B21 * ys, -B22 * ys));
 
-    VN_TRY(py::Value xf, py::builtin_float(xs));
-    VN_TRY(py::Value x_eq, clean_result(xf));
-    VN_TRY(py::Value yf, py::builtin_float(ys));
-    VN_TRY(py::Value y_eq, clean_result(yf));
+    VN_TRY(py::Value x_eq, clean_result(float_of(xs)));
+    VN_TRY(py::Value y_eq, clean_result(float_of(ys)));
     return out_dict({out("x_eq", std::move(x_eq)), out("y_eq", std::move(y_eq)),
                      out("type", std::move(kind.first)), out("stability", std::move(kind.second))});
 }
@@ -569,14 +545,10 @@ py::Result<py::Value> lotka_volterra_equilibrium(py::Value a, py::Value b, py::V
     // below its normal numbers) while its square root does not.
     VN_TRY(py::Value w, sqrt_prod(a, c));
 
-    VN_TRY(py::Value xq, py::op_truediv(c, d));
-    VN_TRY(py::Value x_eq, clean_result(xq));
-    VN_TRY(py::Value yq, py::op_truediv(a, b));
-    VN_TRY(py::Value y_eq, clean_result(yq));
+    VN_TRY(py::Value x_eq, clean_result(c / d));
+    VN_TRY(py::Value y_eq, clean_result(a / b));
     VN_TRY(py::Value omega, clean_result(w));
-    VN_TRY(py::Value two_pi, py::op_mul(num(2), py::new_float(M_PI)));
-    VN_TRY(py::Value pq, py::op_truediv(two_pi, w));
-    VN_TRY(py::Value period, clean_result(pq));
+    VN_TRY(py::Value period, clean_result(2 * flt(M_PI) / w));
     return out_dict({out("x_eq", std::move(x_eq)), out("y_eq", std::move(y_eq)),
                      out("omega", std::move(omega)), out("period", std::move(period))});
 }
@@ -585,37 +557,20 @@ py::Result<py::Value> lotka_volterra_equilibrium(py::Value a, py::Value b, py::V
 
 py::Result<py::Value> sir_epidemic(py::Value beta, py::Value gamma, py::Value S0, py::Value I0) {
     VN_CHECK(finite({beta, gamma, S0, I0}));
-    VN_TRY(bool bad, le0(beta));
-    if (!bad) {
-        VN_TRY(bad, le0(gamma));
-    }
-    if (!bad) {
-        VN_TRY(bool ok, py::op_lt(num(0), S0));
-        if (ok) {
-            VN_TRY(ok, py::op_lt(num(0), I0));
-        }
-        if (ok) {
-            VN_TRY(py::Value sum, py::op_add(S0, I0));
-            VN_TRY(ok, py::op_le(sum, num(1)));
-        }
-        bad = !ok;
-    }
-    if (bad) return refuse("needs beta, gamma > 0 and fractions S0, I0 > 0 with S0 + I0 <= 1");
+    VN_CHECK(require({positive(beta), positive(gamma), less(0, S0), less(0, I0),
+                      at_most(S0 + I0, 1)},
+                     "needs beta, gamma > 0 and fractions S0, I0 > 0 with S0 + I0 <= 1"));
 
-    VN_TRY(py::Value R0, py::op_truediv(beta, gamma));
+    VN_TRY(py::Value R0, eval(beta / gamma));
     // A quotient that underflows to 0 leaves the bracket 1 / R0 of the final
     // size infinite: refused like any other result beyond the doubles.
-    if (py::eq(R0, num(0))) return refuse(kNotFinite);
+    VN_CHECK(require({nonzero(R0)}, kNotFinite));
 
     py::Value I_max = I0;
-    VN_TRY(py::Value RS, py::op_mul(R0, S0));
-    VN_TRY(bool grows, py::op_lt(num(1), RS));
+    VN_TRY(py::Value RS, eval(R0 * S0));
+    VN_TRY(bool grows, lt(1, RS));
     if (grows) {
-        VN_TRY(py::Value total, py::op_add(S0, I0));
-        VN_TRY(py::Value l, pymath::call_math("log", RS));
-        VN_TRY(py::Value one_l, py::op_add(num(1), l));
-        VN_TRY(py::Value q, py::op_truediv(one_l, R0));
-        VN_TRY(I_max, py::op_sub(total, q));
+        VN_TRY(I_max, eval(S0 + I0 - (1 + log(RS)) / R0));
     }
 
     // The final size: the root of g(S) = ln(S/S0) - R0 ((S - S0) - I0) in
@@ -625,9 +580,8 @@ py::Result<py::Value> sir_epidemic(py::Value beta, py::Value gamma, py::Value S0
     // of 1e-300 is found as exactly as one of 0.5. Near S0, ln(S/S0) is
     // taken as log1p((S - S0)/S0) with S - S0 exact, which keeps the digits
     // of a small attack rate.
-    VN_TRY(double r0, py::to_float(R0));
-    VN_TRY(double s0, py::to_float(S0));
-    VN_TRY(double i0, py::to_float(I0));
+    VN_TRY(auto f, floats(R0, S0, I0));
+    const auto [r0, s0, i0] = f;
     auto g = [&](double S) {
         const double d = S - s0;
         const double l = S < 0.5 * s0 ? std::log(S / s0) : std::log1p(d / s0);
@@ -651,8 +605,7 @@ py::Result<py::Value> sir_epidemic(py::Value beta, py::Value gamma, py::Value S0
     VN_TRY(py::Value R0_c, clean_result(R0));
     VN_TRY(py::Value I_max_c, clean_result(I_max));
     VN_TRY(py::Value S_inf_c, clean_result(S_inf));
-    VN_TRY(py::Value attack, py::op_sub(S0, S_inf));
-    VN_TRY(py::Value attack_c, clean_result(attack));
+    VN_TRY(py::Value attack_c, clean_result(S0 - S_inf));
     return out_dict({out("R0", std::move(R0_c)), out("I_max", std::move(I_max_c)),
                      out("S_inf", std::move(S_inf_c)), out("attack_rate", std::move(attack_c))});
 }
@@ -661,81 +614,53 @@ py::Result<py::Value> sir_epidemic(py::Value beta, py::Value gamma, py::Value S0
 
 py::Result<py::Value> lorenz_equilibria(py::Value sigma, py::Value rho, py::Value beta) {
     VN_CHECK(finite({sigma, rho, beta}));
-    VN_TRY(bool bad, le0(sigma));
-    if (!bad) {
-        VN_TRY(bad, le0(beta));
-    }
-    if (!bad) {
-        VN_TRY(bad, le0(rho));
-    }
-    if (bad) return refuse("needs sigma, rho, beta > 0");
+    VN_CHECK(require({positive(sigma), positive(beta), positive(rho)},
+                     "needs sigma, rho, beta > 0"));
 
-    VN_TRY(bool below, py::op_lt(rho, num(1)));
+    VN_TRY(bool below, lt(rho, 1));
     bool above = false;
     if (!below) {
-        VN_TRY(above, py::op_lt(num(1), rho));
+        VN_TRY(above, lt(1, rho));
     }
     std::string_view word = below   ? "asymptotically stable"
                             : above ? "unstable"
                                     : "marginal (rho = 1)";
     if (!above) return out_dict({out("origin_stability", py::new_str(word)), out("count", num(1))});
 
-    VN_TRY(py::Value rm1, py::op_sub(rho, num(1)));
-    VN_TRY(py::Value root, sqrt_prod(beta, rm1));
+    VN_TRY(py::Value root, sqrt_prod(beta, rho - 1));
     VN_TRY(py::Value x_c, clean_result(root));
-    VN_TRY(py::Value z, py::op_sub(rho, num(1)));
-    VN_TRY(py::Value z_c, clean_result(z));
+    VN_TRY(py::Value z_c, clean_result(rho - 1));
     return out_dict({out("origin_stability", py::new_str(word)), out("count", num(3)),
                      out("x_c", std::move(x_c)), out("z_c", std::move(z_c))});
 }
 
 py::Result<py::Value> lorenz_hopf_threshold(py::Value sigma, py::Value beta) {
     VN_CHECK(finite({sigma, beta}));
-    VN_TRY(bool bad, le0(sigma));
-    if (!bad) {
-        VN_TRY(bad, le0(beta));
-    }
-    if (!bad) {
-        VN_TRY(py::Value b1, py::op_add(beta, num(1)));
-        VN_TRY(bad, py::op_le(sigma, b1));
-    }
-    if (bad)
-        return refuse(
-            "needs sigma > beta + 1 (otherwise C+- never lose stability through a Hopf "
-            "bifurcation)");
-    VN_TRY(py::Value sb, py::op_add(sigma, beta));
-    VN_TRY(py::Value sb3, py::op_add(sb, num(3)));
-    VN_TRY(py::Value dsb, py::op_sub(sigma, beta));
-    VN_TRY(py::Value denom, py::op_sub(dsb, num(1)));
+    VN_CHECK(require({positive(sigma), positive(beta), more(sigma, beta + 1)},
+                     "needs sigma > beta + 1 (otherwise C+- never lose stability through a Hopf "
+                     "bifurcation)"));
     // sigma (sigma + beta + 3) / (sigma - beta - 1) without overflow of the product.
-    VN_TRY(py::Value q, mul_div(sigma, sb3, denom));
+    VN_TRY(py::Value q, mul_div(sigma, sigma + beta + 3, sigma - beta - 1));
     VN_TRY(py::Value rho_H, clean_result(q));
     return out_dict({out("rho_H", std::move(rho_H))});
 }
 
 py::Result<py::Value> brusselator_hopf(py::Value a, py::Value b) {
     VN_CHECK(finite({a, b}));
-    VN_TRY(bool bad, le0(a));
-    if (!bad) {
-        VN_TRY(bad, le0(b));
-    }
-    if (bad) return refuse("needs a > 0 and b > 0");
+    VN_CHECK(require({positive(a), positive(b)}, "needs a > 0 and b > 0"));
 
-    VN_TRY(py::Value A, fraction_of(a));
-    VN_TRY(py::Value B, fraction_of(b));
+    VN_TRY(auto exact, fractions(a, b));
+    const auto& [A, B] = exact;
     // The Jacobian at (a, b/a) is [[b - 1, a^2], [-b, -a^2]].
-    VN_TRY(py::Value bm1, py::op_sub(B, num(1)));
-    VN_TRY(py::Value aa, py::op_mul(A, A));
-    VN_TRY(py::Value nb, py::op_neg(B));
-    VN_TRY(py::Value naa, py::op_neg(aa));
+    const Num bm1 = B - 1;
+    const Num aa = A * A;
+    const Num nb = -B;
+    const Num naa = -aa;
     VN_TRY(auto kind, classify_jacobian(bm1, aa, nb, naa));
 
     VN_TRY(py::Value x_eq, clean_result(a));
-    VN_TRY(py::Value ba, py::op_truediv(b, a));
-    VN_TRY(py::Value y_eq, clean_result(ba));
-    VN_TRY(py::Value a2, py::op_mul(a, a));
-    VN_TRY(py::Value bc, py::op_add(num(1), a2));
-    VN_TRY(py::Value b_critical, clean_result(bc));
+    VN_TRY(py::Value y_eq, clean_result(b / a));
+    VN_TRY(py::Value b_critical, clean_result(1 + a * a));
     return out_dict({out("x_eq", std::move(x_eq)), out("y_eq", std::move(y_eq)),
                      out("b_critical", std::move(b_critical)), out("type", std::move(kind.first)),
                      out("stability", std::move(kind.second))});
@@ -745,20 +670,16 @@ py::Result<py::Value> brusselator_hopf(py::Value a, py::Value b) {
 
 py::Result<py::Value> logistic_map_fixed_points(py::Value r) {
     VN_CHECK(finite({r}));
-    VN_TRY(bool ok, py::op_lt(num(0), r));
-    if (ok) {
-        VN_TRY(ok, py::op_le(r, num(4)));
-    }
-    if (!ok) return refuse("the logistic map x -> r x (1 - x) needs 0 < r <= 4");
+    VN_CHECK(require({less(0, r), at_most(r, 4)},
+                     "the logistic map x -> r x (1 - x) needs 0 < r <= 4"));
 
     std::vector<py::Value> fixed{py::new_float(0.0)};
     std::vector<py::Value> multipliers{r};
-    VN_TRY(bool two, py::op_lt(num(1), r));
+    VN_TRY(bool two, lt(1, r));
     if (two) {
-        VN_TRY(py::Value inv, py::op_truediv(num(1), r));
-        VN_TRY(py::Value x, py::op_sub(num(1), inv));
+        VN_TRY(py::Value x, eval(1 - 1 / r));
         fixed.push_back(std::move(x));
-        VN_TRY(py::Value m, py::op_sub(num(2), r));
+        VN_TRY(py::Value m, eval(2 - r));
         multipliers.push_back(std::move(m));
     }
     VN_TRY(py::Value fixed_c, cleaned_list(fixed));
@@ -775,28 +696,12 @@ py::Result<py::Value> logistic_map_fixed_points(py::Value r) {
 
 py::Result<py::Value> logistic_map_two_cycle(py::Value r) {
     VN_CHECK(finite({r}));
-    VN_TRY(bool ok, py::op_lt(num(3), r));
-    if (ok) {
-        VN_TRY(ok, py::op_le(r, num(4)));
-    }
-    if (!ok) return refuse("a 2-cycle exists for 3 < r <= 4");
+    VN_CHECK(require({less(3, r), at_most(r, 4)}, "a 2-cycle exists for 3 < r <= 4"));
 
-    VN_TRY(py::Value rm3, py::op_sub(r, num(3)));
-    VN_TRY(py::Value rp1, py::op_add(r, num(1)));
-    VN_TRY(py::Value prod, py::op_mul(rm3, rp1));
-    VN_TRY(py::Value s, pymath::call_math("sqrt", prod));
-    VN_TRY(py::Value r1a, py::op_add(r, num(1)));
-    VN_TRY(py::Value pn, py::op_sub(r1a, s));
-    VN_TRY(py::Value two_r, py::op_mul(num(2), r));
-    VN_TRY(py::Value p, py::op_truediv(pn, two_r));
-    VN_TRY(py::Value r1b, py::op_add(r, num(1)));
-    VN_TRY(py::Value qn, py::op_add(r1b, s));
-    VN_TRY(py::Value two_r2, py::op_mul(num(2), r));
-    VN_TRY(py::Value q, py::op_truediv(qn, two_r2));
-    VN_TRY(py::Value tr, py::op_mul(num(2), r));
-    VN_TRY(py::Value four_tr, py::op_add(num(4), tr));
-    VN_TRY(py::Value rr, py::op_mul(r, r));
-    VN_TRY(py::Value m, py::op_sub(four_tr, rr));
+    const Num s = sqrt((r - 3) * (r + 1));
+    const Num p = (r + 1 - s) / (2 * r);
+    const Num q = (r + 1 + s) / (2 * r);
+    VN_TRY(py::Value m, eval(4 + 2 * r - r * r));
 
     VN_TRY(py::Value p_c, clean_result(p));
     VN_TRY(py::Value q_c, clean_result(q));
@@ -809,29 +714,11 @@ py::Result<py::Value> logistic_map_two_cycle(py::Value r) {
 py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value n_in) {
     VN_CHECK(finite({r, x0}));
     VN_TRY(py::Value n, py::builtin_int(n_in));
-    VN_TRY(bool ok, py::op_lt(num(0), r));
-    if (ok) {
-        VN_TRY(ok, py::op_le(r, num(4)));
-    }
-    if (ok) {
-        VN_TRY(ok, py::op_lt(num(0), x0));
-    }
-    if (ok) {
-        VN_TRY(ok, py::op_lt(x0, num(1)));
-    }
-    if (!ok) return refuse("needs 0 < r <= 4 and 0 < x0 < 1");
-    VN_TRY(bool bad_n, py::op_lt(n, num(2)));
-    if (!bad_n) {
-        VN_TRY(bad_n, py::op_lt(num(1000000), n));
-    }
-    if (!bad_n) {
-        VN_TRY(py::Value odd, py::op_mod(n, num(2)));
-        bad_n = py::truthy(odd);
-    }
-    if (bad_n)
-        return refuse(
-            "n must be an even number of iterations between 2 and 1000000 (whole cycles are "
-            "averaged)");
+    VN_CHECK(require({less(0, r), at_most(r, 4), less(0, x0), less(x0, 1)},
+                     "needs 0 < r <= 4 and 0 < x0 < 1"));
+    VN_CHECK(require({at_least(n, 2), at_least(1000000, n), even(n)},
+                     "n must be an even number of iterations between 2 and 1000000 (whole "
+                     "cycles are averaged)"));
     VN_TRY(std::int64_t count, py::to_i64(n));
 
     // The transient: only the last three iterates are ever compared, so only
@@ -888,24 +775,20 @@ py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value
         VN_TRY(py::Value d, py::builtin_abs(rd));
         if (at_half || py::eq(d, num(0)))
             return refuse("the orbit is superstable (f'(x) = 0): the exponent is minus infinity");
-        VN_TRY(py::Value l, pymath::call_math("log", d));
+        VN_TRY(py::Value l, eval(log(d)));
         VN_TRY(total, py::op_iadd(total, l));
         VN_TRY(x, logistic_step(r, x));
     }
 
     VN_TRY(py::Value y, logistic_step(r, x));
-    VN_TRY(py::Value gap, py::op_sub(y, x));
-    VN_TRY(py::Value agap, py::builtin_abs(gap));
     const py::Value tol = py::new_float(1e-12);
-    VN_TRY(bool fixed, py::op_lt(agap, tol));
+    VN_TRY(bool fixed, lt(abs(y - x), tol));
     std::string_view attractor = fixed ? "fixed point" : "2-cycle";
     if (fixed) {
-        VN_TRY(py::Value ax, py::builtin_abs(x));
-        VN_TRY(bool at_zero, py::op_lt(ax, tol));
+        VN_TRY(bool at_zero, lt(abs(x), tol));
         if (at_zero) attractor = "fixed point 0";
     }
-    VN_TRY(py::Value mean, py::op_truediv(total, n));
-    VN_TRY(py::Value lyapunov, clean_result(mean));
+    VN_TRY(py::Value lyapunov, clean_result(total / n));
     return out_dict(
         {out("lyapunov", std::move(lyapunov)), out("attractor", py::new_str(attractor))});
 }

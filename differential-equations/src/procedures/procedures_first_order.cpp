@@ -1,7 +1,7 @@
 // First-order procedures of the exponential, application and population
-// topics. Every operation is one value-runtime call, in the order the formula
-// is written, so that the last bits of the doubles (and with them the
-// 12-digit results) are reproducible.
+// topics. Formulas are Nums: every operation is one value-runtime call, in the
+// order the formula is written, so that the last bits of the doubles (and with
+// them the 12-digit results) are reproducible.
 //
 // [SECTION] shared helpers
 // [SECTION] exponential models
@@ -45,25 +45,25 @@ Runner run_analytic(py::Result<py::Value> result, const Inputs& inputs,
         });
 }
 
-py::Result<py::Value> ln2() { return pymath::call_math("log", num(2)); }
-
 // y * e^((-k) t), the anchoring of an exponential fit. Where e^((-k) t) alone
 // overflows but the product is representable (a tiny y), the exponent is
 // taken as ln|y| + (-k) t and the sign of y restored; the overflow message is
 // kept when that exponent is too large too.
 py::Result<py::Value> anchored_value(const py::Value& y, const py::Value& k, const py::Value& t) {
-    VN_TRY(py::Value nk, py::op_neg(k));
-    VN_TRY(py::Value x, py::op_mul(nk, t));
-    auto e = guarded_exp(x);
-    if (e.ok()) return py::op_mul(y, e.value());
+    VN_TRY(py::Value x, eval(-k * t));
+    py::Result<py::Value> e = guarded_exp(x);
+    if (e.ok()) return eval(y * e.value());
     if (e.error().kind() != py::PyError::Kind::Value) return py::fail(std::move(e).error());
-    VN_TRY(py::Value ay, py::builtin_abs(y));
-    VN_TRY(py::Value ly, pymath::call_math("log", ay));
-    VN_TRY(py::Value lx, py::op_add(ly, x));
-    VN_TRY(py::Value m, guarded_exp(lx));
-    VN_TRY(bool negative, lt0(y));
-    if (negative) return py::op_neg(m);
+    VN_TRY(py::Value m, eval(guarded_exp(log(abs(y)) + x)));
+    VN_TRY(bool negative, lt(y, 0));
+    if (negative) return eval(-m);
     return m;
+}
+
+// y1 / y0 > 0, judged on m 2^e (the quotient of two doubles may leave their range).
+py::Result<bool> same_sign(const py::Value& y1, const py::Value& y0) {
+    VN_TRY(auto w, wides(y1, y0));
+    return (w[0] / w[1]).m > 0.0;
 }
 
 }  // namespace
@@ -72,22 +72,13 @@ py::Result<py::Value> anchored_value(const py::Value& y, const py::Value& k, con
 
 py::Result<py::Value> radiometric_age(py::Value T, py::Value p) {
     VN_CHECK(finite({T, p}));
-    VN_TRY(bool bad, le0(T));
-    if (!bad) {
-        VN_TRY(bool positive, py::op_lt(num(0), p));
-        bad = !positive;
-        if (positive) {
-            VN_TRY(bool at_most_one, py::op_le(p, num(1)));
-            bad = !at_most_one;
-        }
-    }
-    if (bad) return refuse("needs a positive half-life T and a remaining fraction p in (0, 1]");
+    VN_CHECK(require({positive(T), less(0, p), at_most(p, 1)},
+                     "needs a positive half-life T and a remaining fraction p in (0, 1]"));
     // T ln(1/p) / ln 2 as -T ln(p) / ln 2: 1/p would round (and overflow for a tiny p),
     // and for p >= 1/2 the logarithm is log1p(p - 1), whose argument is exact.
     VN_TRY(double dp, py::to_float(p));
     const double lp = dp >= 0.5 ? std::log1p(dp - 1.0) : std::log(dp);
-    VN_TRY(py::Value c, ln2());
-    VN_TRY(py::Value t, mul_div(T, flt(-lp), c));
+    VN_TRY(py::Value t, mul_div(T, flt(-lp), log(Num(2))));
     VN_TRY(py::Value t_clean, clean_result(t));
     return out_dict({out("t", std::move(t_clean))});
 }
@@ -96,11 +87,10 @@ Runner run_radiometric_age(const ProcedureRow&, py::Result<py::Value> result,
                            const Inputs& inputs) {
     return run_analytic(std::move(result), inputs, {"T", "p"},
                         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
-                            VN_TRY(py::Value nT, py::op_neg(v[0]));
-                            VN_TRY(py::Value l, pymath::call_math("log2", v[1]));
-                            VN_TRY(py::Value e, py::op_mul(nT, l));
-                            VN_TRY(py::Value e_clean, clean_result(e));
-                            return out_dict({out("t", std::move(e_clean))});
+                            const py::Value& T = v[0];
+                            const py::Value& p = v[1];
+                            VN_TRY(py::Value t, clean_result(-T * log2(p)));
+                            return out_dict({out("t", std::move(t))});
                         });
 }
 
@@ -117,9 +107,8 @@ Runner run_exponential_growth_value(const ProcedureRow&, py::Result<py::Value> r
     return run_analytic(std::move(result), inputs, {"y0", "k", "t"},
                         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
                             // y0 2^(k t / ln 2), the power of 2 taken apart from y0.
-                            VN_TRY(Wide y0, wide_of(v[0]));
-                            VN_TRY(Wide k, wide_of(v[1]));
-                            VN_TRY(Wide t, wide_of(v[2]));
+                            VN_TRY(auto w, wides(v[0], v[1], v[2]));
+                            const auto [y0, k, t] = w;
                             const double q = narrow(k * t / wide(std::log(2.0)));
                             py::Value y = flt(y0.m == 0.0 ? Wide{} : y0 * wide_exp2(q));
                             VN_TRY(py::Value y_clean, clean_result(y));
@@ -128,20 +117,14 @@ Runner run_exponential_growth_value(const ProcedureRow&, py::Result<py::Value> r
 }
 
 namespace {
-py::Result<py::Value> decay_constant(const py::Value& T) {
-    VN_TRY(py::Value l, ln2());
-    VN_TRY(py::Value k, py::op_truediv(l, T));
-    return clean_result(k);
-}
+py::Result<py::Value> decay_constant(const py::Value& T) { return clean_result(log(Num(2)) / T); }
 }  // namespace
 
 py::Result<py::Value> half_life_decay(py::Value N0, py::Value T, py::Value t) {
     VN_CHECK(finite({N0, T, t}));
-    VN_TRY(bool bad, le0(T));
-    if (bad) return refuse("the half-life T must be positive");
+    VN_CHECK(require({positive(T)}, "the half-life T must be positive"));
     // N0 2^(-t/T), the power of 2 taken apart from N0 so that neither overflows alone.
-    VN_TRY(py::Value nt, py::op_neg(t));
-    VN_TRY(py::Value q, quotient(nt, T));
+    VN_TRY(py::Value q, quotient(-t, T));
     VN_TRY(Wide n0, wide_of(N0));
     VN_TRY(double dq, py::to_float(q));
     const double p = std::pow(2.0, dq);
@@ -156,31 +139,25 @@ Runner run_half_life_decay(const ProcedureRow&, py::Result<py::Value> result,
                            const Inputs& inputs) {
     return run_analytic(std::move(result), inputs, {"N0", "T", "t"},
                         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
-                            VN_TRY(py::Value l, ln2());
-                            VN_TRY(py::Value nl, py::op_neg(l));
-                            VN_TRY(py::Value a, py::op_mul(nl, v[2]));
-                            VN_TRY(py::Value x, quotient(a, v[1]));
-                            VN_TRY(py::Value N, exp_times(v[0], x));
+                            const py::Value& N0 = v[0];
+                            const py::Value& T = v[1];
+                            const py::Value& t = v[2];
+                            VN_TRY(py::Value x, quotient(-log(Num(2)) * t, T));
+                            VN_TRY(py::Value N, exp_times(N0, x));
                             VN_TRY(py::Value N_clean, clean_result(N));
-                            VN_TRY(py::Value k, decay_constant(v[1]));
+                            VN_TRY(py::Value k, decay_constant(T));
                             return out_dict({out("N", std::move(N_clean)), out("k", std::move(k))});
                         });
 }
 
 py::Result<py::Value> exponential_time_to_reach(py::Value y0, py::Value y1, py::Value k) {
     VN_CHECK(finite({y0, y1, k}));
-    bool bad = py::eq(k, num(0)) || py::eq(y0, num(0));
-    if (!bad) {
-        VN_TRY(Wide w1, wide_of(y1));
-        VN_TRY(Wide w0, wide_of(y0));
-        bad = !((w1 / w0).m > 0.0);
-    }
-    if (bad) return refuse("needs k != 0 and y1, y0 of the same sign");
+    VN_CHECK(require({nonzero(k), nonzero(y0), satisfies([&] { return same_sign(y1, y0); })},
+                     "needs k != 0 and y1, y0 of the same sign"));
     // ln(y1/y0) / k without forming y1/y0 or the quotient in a way that overflows.
     VN_TRY(py::Value l, log_ratio(y1, y0));
     VN_TRY(py::Value t, quotient(l, k));
-    VN_TRY(bool behind, lt0(t));
-    if (behind) return refuse("the target is not reached for t >= 0 with this rate");
+    VN_CHECK(require({non_negative(t)}, "the target is not reached for t >= 0 with this rate"));
     VN_TRY(py::Value t_clean, clean_result(t));
     return out_dict({out("t", std::move(t_clean))});
 }
@@ -189,31 +166,25 @@ Runner run_exponential_time_to_reach(const ProcedureRow&, py::Result<py::Value> 
                                      const Inputs& inputs) {
     return run_analytic(std::move(result), inputs, {"y0", "y1", "k"},
                         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
-                            VN_TRY(py::Value a1, py::builtin_abs(v[1]));
-                            VN_TRY(py::Value l1, pymath::call_math("log", a1));
-                            VN_TRY(py::Value a0, py::builtin_abs(v[0]));
-                            VN_TRY(py::Value l0, pymath::call_math("log", a0));
-                            VN_TRY(py::Value d, py::op_sub(l1, l0));
-                            VN_TRY(py::Value t, py::op_truediv(d, v[2]));
-                            VN_TRY(py::Value t_clean, clean_result(t));
-                            return out_dict({out("t", std::move(t_clean))});
+                            const py::Value& y0 = v[0];
+                            const py::Value& y1 = v[1];
+                            const py::Value& k = v[2];
+                            VN_TRY(py::Value t, clean_result((log(abs(y1)) - log(abs(y0))) / k));
+                            return out_dict({out("t", std::move(t))});
                         });
 }
 
 namespace {
 py::Result<py::Value> growth_kind(const py::Value& k) {
-    VN_TRY(bool growing, py::op_lt(num(0), k));
+    VN_TRY(bool growing, lt(0, k));
     return py::new_str(growing ? "doubling time" : "half-life");
 }
 }  // namespace
 
 py::Result<py::Value> doubling_time(py::Value k) {
     VN_CHECK(finite({k}));
-    if (py::eq(k, num(0))) return refuse("k must not be 0 (no growth or decay)");
-    VN_TRY(py::Value l, ln2());
-    VN_TRY(py::Value a, py::builtin_abs(k));
-    VN_TRY(py::Value t, py::op_truediv(l, a));
-    VN_TRY(py::Value t_clean, clean_result(t));
+    VN_CHECK(require({nonzero(k)}, "k must not be 0 (no growth or decay)"));
+    VN_TRY(py::Value t_clean, clean_result(log(Num(2)) / abs(k)));
     VN_TRY(py::Value kind, growth_kind(k));
     return out_dict({out("t_char", std::move(t_clean)), out("kind", std::move(kind))});
 }
@@ -222,11 +193,9 @@ Runner run_doubling_time(const ProcedureRow&, py::Result<py::Value> result, cons
     return run_analytic(
         std::move(result), inputs, {"k"},
         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
-            VN_TRY(py::Value l, pymath::call_math("log1p", num(1)));
-            VN_TRY(py::Value a, py::builtin_abs(v[0]));
-            VN_TRY(py::Value t, py::op_truediv(l, a));
-            VN_TRY(py::Value t_clean, clean_result(t));
-            VN_TRY(py::Value kind, growth_kind(v[0]));
+            const py::Value& k = v[0];
+            VN_TRY(py::Value t_clean, clean_result(log1p(Num(1)) / abs(k)));
+            VN_TRY(py::Value kind, growth_kind(k));
             return out_dict({out("t_char", std::move(t_clean)), out("kind", std::move(kind))});
         });
 }
@@ -234,17 +203,12 @@ Runner run_doubling_time(const ProcedureRow&, py::Result<py::Value> result, cons
 py::Result<py::Value> exponential_from_two_points(py::Value t1, py::Value y1, py::Value t2,
                                                   py::Value y2) {
     VN_CHECK(finite({t1, y1, t2, y2}));
-    bool bad = py::eq(t1, t2) || py::eq(y1, num(0));
-    if (!bad) {
-        VN_TRY(Wide w2, wide_of(y2));
-        VN_TRY(Wide w1, wide_of(y1));
-        bad = !((w2 / w1).m > 0.0);
-    }
-    if (bad) return refuse("needs two different times and two nonzero values of the same sign");
+    VN_CHECK(require({distinct(t1, t2), nonzero(y1), satisfies([&] { return same_sign(y2, y1); })},
+                     "needs two different times and two nonzero values of the same sign"));
     // ln(y2/y1) / (t2 - t1) with the ratio, the difference and the quotient formed
     // without overflow.
-    VN_TRY(Wide wt2, wide_of(t2));
-    VN_TRY(Wide wt1, wide_of(t1));
+    VN_TRY(auto wt, wides(t2, t1));
+    const auto [wt2, wt1] = wt;
     VN_TRY(py::Value lv, log_ratio(y2, y1));
     VN_TRY(Wide wl, wide_of(lv));
     py::Value k = flt(wl / (wt2 - wt1));
@@ -264,15 +228,13 @@ Runner run_exponential_from_two_points(const ProcedureRow&, py::Result<py::Value
             // The anchoring at the second point overflowed on its own although
             // the model may well be representable there: anchor through the
             // logarithm instead of refusing a correct answer.
-            VN_TRY(py::Value a2, py::builtin_abs(v[3]));
-            VN_TRY(py::Value l2, pymath::call_math("log", a2));
-            VN_TRY(py::Value a1, py::builtin_abs(v[1]));
-            VN_TRY(py::Value l1, pymath::call_math("log", a1));
-            VN_TRY(py::Value dl, py::op_sub(l2, l1));
-            VN_TRY(py::Value dt, py::op_sub(v[2], v[0]));
-            VN_TRY(py::Value k, py::op_truediv(dl, dt));
+            const py::Value& t1 = v[0];
+            const py::Value& y1 = v[1];
+            const py::Value& t2 = v[2];
+            const py::Value& y2 = v[3];
+            VN_TRY(py::Value k, eval((log(abs(y2)) - log(abs(y1))) / (t2 - t1)));
             VN_TRY(py::Value k_clean, clean_result(k));
-            VN_TRY(py::Value y0, anchored_value(v[3], k, v[2]));
+            VN_TRY(py::Value y0, anchored_value(y2, k, t2));
             VN_TRY(py::Value y0_clean, clean_result(y0));
             return out_dict({out("k", std::move(k_clean)), out("y0", std::move(y0_clean))});
         });
@@ -282,20 +244,12 @@ Runner run_exponential_from_two_points(const ProcedureRow&, py::Result<py::Value
 
 py::Result<py::Value> torricelli_draining(py::Value h0, py::Value k, py::Value t) {
     VN_CHECK(finite({h0, k, t}));
-    VN_TRY(bool bad, first_holds({{h0, true}, {k, true}, {t, false}}));
-    if (bad) return refuse("needs h0 > 0, k > 0 and t >= 0");
-    VN_TRY(py::Value r, pymath::call_math("sqrt", h0));
-    VN_TRY(py::Value r2, py::op_mul(num(2), r));
-    VN_TRY(py::Value t_empty, py::op_truediv(r2, k));
-    VN_TRY(bool before, py::op_lt(t, t_empty));
-    py::Value h = py::new_float(0.0);
-    if (before) {
-        VN_TRY(py::Value s, pymath::call_math("sqrt", h0));
-        VN_TRY(py::Value a, py::op_mul(k, t));
-        VN_TRY(py::Value b, py::op_truediv(a, num(2)));
-        VN_TRY(py::Value d, py::op_sub(s, b));
-        VN_TRY(h, py::op_pow(d, num(2)));
-    }
+    VN_CHECK(require({positive(h0), positive(k), non_negative(t)},
+                     "needs h0 > 0, k > 0 and t >= 0"));
+    VN_TRY(py::Value t_empty, eval(2 * sqrt(h0) / k));
+    VN_TRY(bool before, lt(t, t_empty));
+    Num h = 0.0;
+    if (before) h = pow(sqrt(h0) - k * t / 2, 2);
     VN_TRY(py::Value h_clean, clean_result(h));
     VN_TRY(py::Value te_clean, clean_result(t_empty));
     return out_dict({out("h", std::move(h_clean)), out("t_empty", std::move(te_clean))});
@@ -307,9 +261,8 @@ py::Result<py::Value> cooling_log_ratio(const py::Value& T0, const py::Value& Ta
                                         const py::Value& T1, const py::Value& divisor) {
     // The differences and their ratio are formed without overflow (T0 = 1e308 above
     // Ta = -1e308 is a temperature difference of 2e308).
-    VN_TRY(Wide wd, wide_of(T0));
-    VN_TRY(Wide wa, wide_of(Ta));
-    VN_TRY(Wide w1, wide_of(T1));
+    VN_TRY(auto w, wides(T0, Ta, T1));
+    const auto [wd, wa, w1] = w;
     const Wide q = (wd - wa) / (w1 - wa);
     if (!(q.m > 0.0)) return refuse("math domain error");
     const double plain = narrow(q);
@@ -338,21 +291,16 @@ py::Result<bool> between(const py::Value& a, const py::Value& b, const py::Value
 
 py::Result<py::Value> newton_cooling_time(py::Value T0, py::Value Ta, py::Value k, py::Value T1) {
     VN_CHECK(finite({T0, Ta, k, T1}));
-    VN_TRY(bool bad_k, le0(k));
-    if (bad_k) return refuse("the cooling constant k must be positive");
-    bool bad = py::eq(T0, Ta);
-    if (!bad) {
-        VN_TRY(bool inside, between(T0, Ta, T1, true));
-        bad = !inside;
-    }
-    if (!bad) {
-        VN_TRY(Wide w0, wide_of(T0));
-        VN_TRY(Wide wa, wide_of(Ta));
-        VN_TRY(Wide w1, wide_of(T1));
-        const Wide q = (w1 - wa) / (w0 - wa);
-        bad = !(q.m > 0.0);
-    }
-    if (bad) return refuse("T1 must lie between the ambient temperature and T0");
+    VN_CHECK(require({positive(k)}, "the cooling constant k must be positive"));
+    // (T1 - Ta) / (T0 - Ta) > 0 on m 2^e, where the differences may leave the doubles.
+    auto ratio_positive = [&]() -> py::Result<bool> {
+        VN_TRY(auto w, wides(T0, Ta, T1));
+        const auto [w0, wa, w1] = w;
+        return ((w1 - wa) / (w0 - wa)).m > 0.0;
+    };
+    VN_CHECK(require({distinct(T0, Ta), satisfies([&] { return between(T0, Ta, T1, true); }),
+                      satisfies(ratio_positive)},
+                     "T1 must lie between the ambient temperature and T0"));
     VN_TRY(py::Value t, cooling_log_ratio(T0, Ta, T1, k));
     return out_dict({out("t", std::move(t))});
 }
@@ -360,11 +308,9 @@ py::Result<py::Value> newton_cooling_time(py::Value T0, py::Value Ta, py::Value 
 py::Result<py::Value> newton_cooling_temperature(py::Value T0, py::Value Ta, py::Value k,
                                                  py::Value t) {
     VN_CHECK(finite({T0, Ta, k, t}));
-    VN_TRY(bool bad_k, le0(k));
-    if (bad_k) return refuse("the cooling constant k must be positive");
+    VN_CHECK(require({positive(k)}, "the cooling constant k must be positive"));
     // Ta + (T0 - Ta) e^(-k t), in its expm1 arrangement for short times.
-    VN_TRY(py::Value m, py::op_neg(k));
-    VN_TRY(py::Value x, product(m, t));
+    VN_TRY(py::Value x, product(-k, t));
     VN_TRY(py::Value T, relaxation(Ta, T0, x));
     VN_TRY(py::Value T_clean, clean_result(T));
     return out_dict({out("T", std::move(T_clean))});
@@ -373,13 +319,9 @@ py::Result<py::Value> newton_cooling_temperature(py::Value T0, py::Value Ta, py:
 py::Result<py::Value> newton_cooling_constant(py::Value T0, py::Value Ta, py::Value T1,
                                               py::Value t1) {
     VN_CHECK(finite({T0, Ta, T1, t1}));
-    VN_TRY(bool bad, le0(t1));
-    if (!bad) bad = py::eq(T0, Ta);
-    if (!bad) {
-        VN_TRY(bool inside, between(T0, Ta, T1, false));
-        bad = !inside;
-    }
-    if (bad) return refuse("needs t1 > 0 and T1 strictly between Ta and T0");
+    VN_CHECK(require({positive(t1), distinct(T0, Ta),
+                      satisfies([&] { return between(T0, Ta, T1, false); })},
+                     "needs t1 > 0 and T1 strictly between Ta and T0"));
     VN_TRY(py::Value k, cooling_log_ratio(T0, Ta, T1, t1));
     return out_dict({out("k", std::move(k))});
 }
@@ -390,8 +332,7 @@ py::Result<py::Value> tank_amount(const py::Value& L, const py::Value& V, const 
                                   const py::Value& A0, const py::Value& t) {
     // L + (A0 - L) e^x in its expm1 arrangement: for a short time the amount that has
     // flowed in is (L - A0)(1 - e^x), not the difference of two nearly equal amounts.
-    VN_TRY(py::Value m, py::op_neg(r));
-    VN_TRY(py::Value y, mul_div(m, t, V));
+    VN_TRY(py::Value y, mul_div(-r, t, V));
     return relaxation(L, A0, y);
 }
 }  // namespace
@@ -399,15 +340,14 @@ py::Result<py::Value> tank_amount(const py::Value& L, const py::Value& V, const 
 py::Result<py::Value> mixing_tank(py::Value V, py::Value r, py::Value c_in, py::Value A0,
                                   py::Value t) {
     VN_CHECK(finite({V, r, c_in, A0, t}));
-    VN_TRY(bool bad, first_holds({{V, true}, {r, true}, {c_in, false}, {A0, false}}));
-    if (bad) return refuse("needs V > 0, r > 0, c_in >= 0, A0 >= 0");
-    VN_TRY(py::Value L, py::op_mul(c_in, V));
+    VN_CHECK(require({positive(V), positive(r), non_negative(c_in), non_negative(A0)},
+                     "needs V > 0, r > 0, c_in >= 0, A0 >= 0"));
+    VN_TRY(py::Value L, eval(c_in * V));
     VN_TRY(py::Value A, tank_amount(L, V, r, A0, t));
     VN_TRY(py::Value A_clean, clean_result(A));
     VN_TRY(py::Value L_clean, clean_result(L));
     VN_TRY(py::Value A_again, tank_amount(L, V, r, A0, t));
-    VN_TRY(py::Value c, py::op_truediv(A_again, V));
-    VN_TRY(py::Value c_clean, clean_result(c));
+    VN_TRY(py::Value c_clean, clean_result(A_again / V));
     return out_dict({out("A", std::move(A_clean)), out("A_limit", std::move(L_clean)),
                      out("concentration", std::move(c_clean))});
 }
@@ -415,32 +355,22 @@ py::Result<py::Value> mixing_tank(py::Value V, py::Value r, py::Value c_in, py::
 py::Result<py::Value> quadratic_drag_velocity(py::Value m, py::Value c, py::Value g, py::Value v0,
                                               py::Value t) {
     VN_CHECK(finite({m, c, g, v0, t}));
-    VN_TRY(bool bad, first_holds({{m, true}, {c, true}, {g, true}, {v0, false}, {t, false}}));
-    if (bad) return refuse("needs m, c, g > 0, v0 >= 0 and t >= 0");
+    VN_CHECK(require({positive(m), positive(c), positive(g), non_negative(v0), non_negative(t)},
+                     "needs m, c, g > 0, v0 >= 0 and t >= 0"));
     // v_t = sqrt(m g / c) and g t / v_t as m 2^e: m g / c may leave the double range
     // while its square root does not.
-    VN_TRY(Wide wm, wide_of(m));
-    VN_TRY(Wide wg, wide_of(g));
-    VN_TRY(Wide wc, wide_of(c));
-    VN_TRY(Wide wt, wide_of(t));
+    VN_TRY(auto w, wides(m, g, c, t));
+    const auto [wm, wg, wc, wt] = w;
     const Wide wvt = wide_sqrt(wm * wg / wc);
-    py::Value vt = flt(wvt);
-    py::Value u = flt(wg * wt / wvt);
-    py::Value v = vt;
+    const py::Value vt = flt(wvt);
+    const py::Value u = flt(wg * wt / wvt);
+    Num v = vt;
     if (!py::eq(v0, vt)) {
-        VN_TRY(bool below, py::op_lt(v0, vt));
+        VN_TRY(bool below, lt(v0, vt));
         if (below) {
-            VN_TRY(py::Value ratio, py::op_truediv(v0, vt));
-            VN_TRY(py::Value at, pymath::call_math("atanh", ratio));
-            VN_TRY(py::Value arg, py::op_add(u, at));
-            VN_TRY(py::Value th, pymath::call_math("tanh", arg));
-            VN_TRY(v, py::op_mul(vt, th));
+            v = vt * tanh(u + atanh(v0 / vt));
         } else {
-            VN_TRY(py::Value ratio, py::op_truediv(vt, v0));
-            VN_TRY(py::Value at, pymath::call_math("atanh", ratio));
-            VN_TRY(py::Value arg, py::op_add(u, at));
-            VN_TRY(py::Value th, pymath::call_math("tanh", arg));
-            VN_TRY(v, py::op_truediv(vt, th));
+            v = vt / tanh(u + atanh(vt / v0));
         }
     }
     VN_TRY(py::Value v_clean, clean_result(v));
@@ -451,19 +381,12 @@ py::Result<py::Value> quadratic_drag_velocity(py::Value m, py::Value c, py::Valu
 py::Result<py::Value> linear_drag_velocity(py::Value m, py::Value c, py::Value g, py::Value v0,
                                            py::Value t) {
     VN_CHECK(finite({m, c, g, v0, t}));
-    VN_TRY(bool bad, first_holds({{m, true}, {c, true}}));
-    if (bad) return refuse("needs m > 0 and c > 0");
-    VN_TRY(py::Value mg, py::op_mul(m, g));
-    VN_TRY(py::Value vt, py::op_truediv(mg, c));
-    VN_TRY(py::Value d, py::op_sub(v0, vt));
-    VN_TRY(py::Value nc, py::op_neg(c));
-    VN_TRY(py::Value ct, py::op_mul(nc, t));
-    VN_TRY(py::Value x, py::op_truediv(ct, m));
-    // v = vt + d e^x; for small |x| the two terms cancel and v0 + d expm1(x)
-    // keeps the digits.
-    VN_TRY(auto terms, relaxation_terms(vt, v0, d, x));
-    VN_TRY(py::Value v, py::op_add(terms.first, terms.second));
-    VN_TRY(py::Value v_clean, clean_result(v));
+    VN_CHECK(require({positive(m), positive(c)}, "needs m > 0 and c > 0"));
+    VN_TRY(py::Value vt, eval(m * g / c));
+    // v = vt + d e^x with d = v0 - vt and x = -c t / m; for small |x| the two terms
+    // cancel and v0 + d expm1(x) keeps the digits.
+    VN_TRY(auto terms, relaxation_terms(vt, v0, v0 - vt, -c * t / m));
+    VN_TRY(py::Value v_clean, clean_result(terms.first + terms.second));
     VN_TRY(py::Value vt_clean, clean_result(vt));
     return out_dict({out("v", std::move(v_clean)), out("v_terminal", std::move(vt_clean))});
 }
@@ -472,16 +395,14 @@ py::Result<py::Value> linear_drag_velocity(py::Value m, py::Value c, py::Value g
 
 py::Result<py::Value> logistic_value(py::Value P0, py::Value r, py::Value K, py::Value t) {
     VN_CHECK(finite({P0, r, K, t}));
-    VN_TRY(bool bad, first_holds({{P0, true}, {K, true}, {r, true}}));
-    if (bad) return refuse("needs P0 > 0, K > 0 and r > 0");
+    VN_CHECK(require({positive(P0), positive(K), positive(r)}, "needs P0 > 0, K > 0 and r > 0"));
     // K P0 / (P0 + (K - P0) e^(-r t)). The denominator is K at t = 0 and is taken in its
     // expm1 arrangement near there; it and the product K P0 are kept as m 2^e, so that far
     // back in time, where e^(-r t) leaves the double range, the population (about
     // P0 e^(r t) K / (K - P0)) is still formed, down to 0 below the range.
-    VN_TRY(py::Value N, py::op_neg(r));
-    VN_TRY(py::Value E, product(N, t));
-    VN_TRY(Wide wK, wide_of(K));
-    VN_TRY(Wide wp, wide_of(P0));
+    VN_TRY(py::Value E, product(-r, t));
+    VN_TRY(auto w, wides(K, P0));
+    const auto [wK, wp] = w;
     const Wide S = relaxation_wide(wp, wK, E.as_float());
     if (!(S.m > 0.0)) {
         // P0 > K and t before the time at which the solution through P0 is unbounded
@@ -504,29 +425,17 @@ Runner run_logistic_value(const ProcedureRow&, py::Result<py::Value> result, con
 
 py::Result<py::Value> logistic_inflection(py::Value P0, py::Value r, py::Value K) {
     VN_CHECK(finite({P0, r, K}));
-    VN_TRY(bool ok, py::op_lt(num(0), r));
-    if (ok) {
-        VN_TRY(ok, py::op_lt(num(0), K));
-    }
-    if (ok) {
-        VN_TRY(ok, py::op_lt(num(0), P0));
-    }
-    if (ok) {
-        VN_TRY(py::Value half, py::op_truediv(K, num(2)));
-        VN_TRY(ok, py::op_lt(P0, half));
-    }
-    if (!ok) return refuse("needs r > 0, K > 0 and 0 < P0 < K/2 (the inflection lies ahead)");
+    VN_CHECK(require({less(0, r), less(0, K), less(0, P0), less(P0, K / 2)},
+                     "needs r > 0, K > 0 and 0 < P0 < K/2 (the inflection lies ahead)"));
     // ln(K/P0 - 1) / r with K/P0 - 1 as m 2^e (K/P0 may overflow), r K / 4 likewise.
-    VN_TRY(Wide wK, wide_of(K));
-    VN_TRY(Wide wP0, wide_of(P0));
-    VN_TRY(Wide wr, wide_of(r));
+    VN_TRY(auto w, wides(K, P0, r));
+    const auto [wK, wP0, wr] = w;
     const Wide q1 = wK / wP0 - wide(1.0);
     const double plain = narrow(q1);
     const double l = std::isfinite(plain) && plain >= 0x1p-1022 ? std::log(plain) : wide_log(q1);
     VN_TRY(py::Value ti, quotient(flt(l), r));
     VN_TRY(py::Value ti_clean, clean_result(ti));
-    VN_TRY(py::Value half, py::op_truediv(K, num(2)));
-    VN_TRY(py::Value half_clean, clean_result(half));
+    VN_TRY(py::Value half_clean, clean_result(K / 2));
     VN_TRY(py::Value rate_clean, clean_result(flt(wr * wK / wide(4.0))));
     return out_dict({out("t_inflection", std::move(ti_clean)),
                      out("P_inflection", std::move(half_clean)),
@@ -535,13 +444,11 @@ py::Result<py::Value> logistic_inflection(py::Value P0, py::Value r, py::Value K
 
 py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H) {
     VN_CHECK(finite({r, K, H}));
-    VN_TRY(bool bad, first_holds({{r, true}, {K, true}, {H, false}}));
-    if (bad) return refuse("needs r > 0, K > 0 and H >= 0");
+    VN_CHECK(require({positive(r), positive(K), non_negative(H)}, "needs r > 0, K > 0 and H >= 0"));
     // r K / 4 and the roots as m 2^e: r K may underflow (or overflow) although the
     // equilibria are ordinary numbers.
-    VN_TRY(Wide wr, wide_of(r));
-    VN_TRY(Wide wK, wide_of(K));
-    VN_TRY(Wide wH, wide_of(H));
+    VN_TRY(auto w, wides(r, K, H));
+    const auto [wr, wK, wH] = w;
     const Wide wHc = wr * wK / wide(4.0);
     py::Value Hc = flt(wHc);
     const bool collapse = (wH - wHc).m > 0.0;
@@ -551,10 +458,8 @@ py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H)
                       text + " (collapse)");
     }
     if ((wH - wHc).m == 0.0) {
-        VN_TRY(py::Value h1, py::op_truediv(K, num(2)));
-        VN_TRY(py::Value high, clean_result(h1));
-        VN_TRY(py::Value h2, py::op_truediv(K, num(2)));
-        VN_TRY(py::Value low, clean_result(h2));
+        VN_TRY(py::Value high, clean_result(K / 2));
+        VN_TRY(py::Value low, clean_result(K / 2));
         VN_TRY(py::Value hc, clean_result(Hc));
         return out_dict({out("y_high", std::move(high)), out("y_low", std::move(low)),
                          out("H_critical", std::move(hc)),
@@ -578,13 +483,11 @@ py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H)
 
 py::Result<py::Value> gompertz_growth(py::Value y0, py::Value r, py::Value K, py::Value t) {
     VN_CHECK(finite({y0, r, K, t}));
-    VN_TRY(bool bad, first_holds({{y0, true}, {K, true}}));
-    if (bad) return refuse("needs y0 > 0 and K > 0");
+    VN_CHECK(require({positive(y0), positive(K)}, "needs y0 > 0 and K > 0"));
     // K e^(ln(y0/K) e^(-r t)): the ratio's logarithm without forming y0/K, each exponential
     // times its factor without overflow of the exponential alone.
     VN_TRY(py::Value L, log_ratio(y0, K));
-    VN_TRY(py::Value nr, py::op_neg(r));
-    VN_TRY(py::Value x, product(nr, t));
+    VN_TRY(py::Value x, product(-r, t));
     // u = ln(y0/K) e^(-r t) may be -inf (the value underflows to 0, not an overflow).
     VN_TRY(Wide wl, wide_of(L));
     VN_TRY(double dx, py::to_float(x));

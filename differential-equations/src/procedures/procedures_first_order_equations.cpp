@@ -49,9 +49,7 @@ py::Result<py::Value> slope_field(py::Value f, py::Value t, py::Value y) {
     const py::Value point[] = {t, y};
     VN_TRY(py::Value raw, py::call(fn, point));
     VN_TRY(py::Value slope, clean_result(raw));
-    VN_TRY(py::Value at, pymath::call_math("atan", raw));
-    VN_TRY(py::Value deg, pymath::call_math("degrees", at));
-    VN_TRY(py::Value angle, clean_result(deg));
+    VN_TRY(py::Value angle, clean_result(degrees(atan(raw))));
     return out_dict({out("slope", std::move(slope)), out("angle_deg", std::move(angle))});
 }
 
@@ -96,12 +94,7 @@ py::Result<py::Value> autonomous_equilibria(py::Value f) {
     py::Value P = std::move(made).value();
 
     VN_TRY(py::Value degree, py::call_method(P, "degree", {}));
-    VN_TRY(bool too_low, py::op_lt(degree, num(1)));
-    bool bad = too_low;
-    if (!bad) {
-        VN_TRY(bad, py::op_lt(num(8), degree));
-    }
-    if (bad) return refuse(kDegreeRange);
+    VN_CHECK(require({at_least(degree, 1), at_least(8, degree)}, kDegreeRange));
 
     VN_TRY(pysym::Poly poly, pysym::expect_poly(P));
     if (poly.exprs) {
@@ -150,15 +143,14 @@ py::Result<py::Value> autonomous_equilibria(py::Value f) {
 
 py::Result<py::Value> separable_power(py::Value a, py::Value n, py::Value y0, py::Value t) {
     VN_CHECK(finite({a, n, y0, t}));
-    VN_TRY(bool bad, first_holds({{n, false}, {t, false}}));
-    if (bad) return refuse("needs n >= 0 and t >= 0");
+    VN_CHECK(require({non_negative(n), non_negative(t)}, "needs n >= 0 and t >= 0"));
     // y0 e^(a t^(n+1) / (n+1)): the exponent is formed without overflow of t^(n+1) (an
     // exponent beyond the range is +-inf, whose exponential is infinite or 0), and the
     // exponential times y0 without overflow of e^x alone.
-    VN_TRY(py::Value n1, py::op_add(n, num(1)));
+    VN_TRY(py::Value n1, eval(n + 1));
     VN_TRY(double e, py::to_float(n1));
-    VN_TRY(Wide wa, wide_of(a));
-    VN_TRY(Wide wt, wide_of(t));
+    VN_TRY(auto w, wides(a, t));
+    const auto [wa, wt] = w;
     VN_TRY(py::Value y, exp_times(y0, flt(wa * wide_pow(wt, e) / wide(e))));
     VN_TRY(py::Value y_clean, clean_result(y));
     return out_dict({out("y", std::move(y_clean))});
@@ -168,27 +160,21 @@ py::Result<py::Value> separable_power(py::Value a, py::Value n, py::Value y0, py
 
 py::Result<py::Value> quadratic_ode_blowup(py::Value k, py::Value y0, py::Value t) {
     VN_CHECK(finite({k, y0, t}));
-    VN_TRY(bool negative_t, lt0(t));
-    if (negative_t) return refuse("needs t >= 0");
-    VN_TRY(py::Value p, py::op_mul(k, y0));
-    VN_TRY(py::Value w, py::op_mul(p, t));
-    VN_TRY(py::Value D, py::op_sub(num(1), w));
-    VN_TRY(bool blown, le0(D));
+    VN_CHECK(require({non_negative(t)}, "needs t >= 0"));
+    VN_TRY(py::Value D, eval(1 - k * y0 * t));
+    VN_TRY(bool blown, le(D, 0));
     if (blown) {
-        VN_TRY(py::Value p2, py::op_mul(k, y0));
-        VN_TRY(py::Value B, py::op_truediv(num(1), p2));
+        VN_TRY(py::Value B, eval(1 / (k * y0)));
         VN_TRY(std::string text, pyfmt::format_value(B, "g"));
         return refuse("the solution blows up at t = " + text + ", before the requested time");
     }
-    VN_TRY(py::Value y, py::op_truediv(y0, D));
-    VN_TRY(py::Value y_clean, clean_result(y));
+    VN_TRY(py::Value y_clean, clean_result(y0 / D));
     std::vector<py::DictEntry> entries;
     entries.push_back(out("y", std::move(y_clean)));
-    VN_TRY(py::Value p3, py::op_mul(k, y0));
-    VN_TRY(bool finite_blowup, py::op_lt(num(0), p3));
+    VN_TRY(py::Value ky0, eval(k * y0));
+    VN_TRY(bool finite_blowup, lt(0, ky0));
     if (finite_blowup) {
-        VN_TRY(py::Value B, py::op_truediv(num(1), p3));
-        VN_TRY(py::Value B_clean, clean_result(B));
+        VN_TRY(py::Value B_clean, clean_result(1 / ky0));
         entries.push_back(out("blowup_time", std::move(B_clean)));
     }
     return out_dict(std::move(entries));
@@ -199,24 +185,16 @@ py::Result<py::Value> quadratic_ode_blowup(py::Value k, py::Value y0, py::Value 
 py::Result<py::Value> bernoulli_equation(py::Value p, py::Value q, py::Value n, py::Value y0,
                                          py::Value t) {
     VN_CHECK(finite({p, q, n, y0, t}));
-    bool bad = py::eq(p, num(0)) || py::eq(n, num(1));
-    if (!bad) {
-        VN_TRY(bad, le0(y0));
-    }
-    if (!bad) {
-        VN_TRY(bad, lt0(t));
-    }
-    if (bad) return refuse("needs p != 0, n != 1, y0 > 0 and t >= 0");
+    VN_CHECK(require({nonzero(p), distinct(n, 1), positive(y0), non_negative(t)},
+                     "needs p != 0, n != 1, y0 > 0 and t >= 0"));
     // v = y^(1-n) solves the linear v' + (1-n) p v = (1-n) q:
     // v = r + (y0^m - r) e^(-m p t) with m = 1 - n, r = q/p, and y = v^(1/m). Every power,
     // product and sum is formed without intermediate overflow or underflow, so a y0^m or
     // an e^x beyond the double range does not spoil a representable y.
-    VN_TRY(py::Value m, py::op_sub(num(1), n));
+    VN_TRY(py::Value m, eval(1 - n));
     VN_TRY(double dm, py::to_float(m));
-    VN_TRY(Wide wq, wide_of(q));
-    VN_TRY(Wide wp, wide_of(p));
-    VN_TRY(Wide wy0, wide_of(y0));
-    VN_TRY(Wide wt, wide_of(t));
+    VN_TRY(auto w, wides(q, p, y0, t));
+    const auto [wq, wp, wy0, wt] = w;
     const Wide r = wq / wp;
     const double x = narrow(wide(-dm) * wp * wt);
     // In its expm1 arrangement where r and (y0^m - r) e^x nearly cancel (a slow rate p).
@@ -282,12 +260,11 @@ py::Result<py::Value> clean_wide(Wide y, double largest_exponent) {
 
 py::Result<py::Value> linear_first_order(py::Value a, py::Value b, py::Value y0, py::Value t) {
     VN_CHECK(finite({a, b, y0, t}));
-    if (py::eq(a, num(0))) return refuse("a must not be 0 (then y = y0 + b t directly)");
-    VN_TRY(Wide wa, wide_of(a));
-    VN_TRY(Wide wb, wide_of(b));
-    VN_TRY(Wide wy0, wide_of(y0));
-    VN_TRY(double da, py::to_float(a));
-    VN_TRY(double dt, py::to_float(t));
+    VN_CHECK(require({nonzero(a)}, "a must not be 0 (then y = y0 + b t directly)"));
+    VN_TRY(auto w, wides(a, b, y0));
+    VN_TRY(auto f, floats(a, t));
+    const auto [wa, wb, wy0] = w;
+    const auto [da, dt] = f;
     const double x = -da * dt;
     // y = s + d e^x with s = b/a and d = y0 - s, as m 2^e (s and d may lie beyond the range
     // when y does not). Where that sum cancels (small |a t|) the equal y0 + d expm1(x) is
@@ -309,24 +286,15 @@ py::Result<py::Value> linear_first_order(py::Value a, py::Value b, py::Value y0,
 py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Value b, py::Value c,
                                                              py::Value y0, py::Value t) {
     VN_CHECK(finite({a, b, c, y0, t}));
-    VN_TRY(py::Value s, py::op_add(a, c));
+    VN_TRY(py::Value s, eval(a + c));
     if (py::eq(s, num(0))) {
-        VN_TRY(py::Value bt, py::op_mul(b, t));
-        VN_TRY(py::Value w, py::op_add(y0, bt));
-        VN_TRY(py::Value na, py::op_neg(a));
-        VN_TRY(py::Value x, py::op_mul(na, t));
-        VN_TRY(py::Value E, guarded_exp(x));
-        VN_TRY(py::Value y, py::op_mul(w, E));
-        VN_TRY(py::Value y_clean, clean_result(y));
+        VN_TRY(py::Value y_clean, clean_result((y0 + b * t) * guarded_exp(-a * t)));
         return out_dict({out("y", std::move(y_clean)), out("resonant", py::new_bool(true))});
     }
-    VN_TRY(Wide wa, wide_of(a));
-    VN_TRY(Wide wb, wide_of(b));
-    VN_TRY(Wide wc, wide_of(c));
-    VN_TRY(Wide wy0, wide_of(y0));
-    VN_TRY(double da, py::to_float(a));
-    VN_TRY(double dc, py::to_float(c));
-    VN_TRY(double dt, py::to_float(t));
+    VN_TRY(auto w, wides(a, b, c, y0));
+    VN_TRY(auto f, floats(a, c, t));
+    const auto [wa, wb, wc, wy0] = w;
+    const auto [da, dc, dt] = f;
     const double xa = -da * dt;
     const double xc = dc * dt;
     if ((wb.m != 0.0 && exponent_beyond_reach(std::max(xa, xc))) ||

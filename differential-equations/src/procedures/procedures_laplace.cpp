@@ -77,7 +77,7 @@ py::Result<py::Value> abscissa(const py::Value& terms) {
 // sigma of the terms, refusing s <= sigma.
 py::Result<py::Value> checked_abscissa(const py::Value& terms, const py::Value& s) {
     VN_TRY(py::Value sigma, abscissa(terms));
-    VN_TRY(bool below, py::op_le(s, sigma));
+    VN_TRY(bool below, le(s, sigma));
     if (below) {
         VN_TRY(std::string text, pyfmt::format_value(sigma, "g"));
         return refuse("the transform exists only for s > " + text);
@@ -103,15 +103,12 @@ py::Result<py::Value> laplace_transform(py::Value f, py::Value s) {
 
 py::Result<py::Value> laplace_time_shift(py::Value f, py::Value c, py::Value s) {
     VN_CHECK(finite({c, s}));
-    VN_TRY(bool negative, lt0(c));
-    if (negative) return refuse("the delay c must be >= 0");
+    VN_CHECK(require({non_negative(c)}, "the delay c must be >= 0"));
     VN_TRY(py::Value terms, expo_terms(f));
     VN_CHECK(checked_abscissa(terms, s));
     VN_TRY(py::Value G, laplace_of_terms(terms, s, num(1)));
-    VN_TRY(py::Value nc, py::op_neg(c));
-    VN_TRY(py::Value x, py::op_mul(nc, s));
     // e^(-c s) G with the exponential beyond the double range taken together with G.
-    VN_TRY(py::Value F, exp_times(G, x));
+    VN_TRY(py::Value F, exp_times(G, -c * s));
     VN_TRY(py::Value F_out, clean_result(F));
     VN_TRY(py::Value G_out, clean_result(G));
     return out_dict({out("F", std::move(F_out)), out("G", std::move(G_out))});
@@ -126,8 +123,7 @@ py::Result<py::Value> inverse_laplace_transform(py::Value F, py::Value t) {
 
 py::Result<py::Value> convolution_integral(py::Value f, py::Value g, py::Value t) {
     VN_CHECK(finite({t}));
-    VN_TRY(bool negative, lt0(t));
-    if (negative) return refuse("t must be >= 0");
+    VN_CHECK(require({non_negative(t)}, "t must be >= 0"));
     if (py::eq(t, num(0))) return out_dict({out("value", flt(0.0))});
     const py::Value names = py::new_tuple({text_of("t")});
     const py::Value fargs[] = {f, names};
@@ -141,7 +137,7 @@ py::Result<py::Value> convolution_integral(py::Value f, py::Value g, py::Value t
         pympf::PrecisionGuard keep;
         VN_CHECK(pympf::set_working_precision("workdps", num(20)));
         py::Value integrand = convolution_integrand(Fc, Gc, t);
-        VN_TRY(py::Value half, py::op_truediv(t, num(2)));
+        VN_TRY(py::Value half, eval(t / 2));
         py::Value points = py::new_list({num(0), std::move(half), t});
         const py::Value qargs[] = {std::move(integrand), std::move(points)};
         const pymp::Kwarg kw[] = {{"error", py::new_bool(true)}};
@@ -151,20 +147,19 @@ py::Result<py::Value> convolution_integral(py::Value f, py::Value g, py::Value t
     if (parts.size() != 2) return refuse("unpack");
     const py::Value& value = parts[0];
     const py::Value& err = parts[1];
-    VN_TRY(py::Value mag, py::builtin_abs(value));
+    VN_TRY(py::Value mag, eval(abs(value)));
     const py::Value mm[] = {flt(1.0), mag};
     VN_TRY(py::Value biggest, py::builtin_min_max(mm, true));
-    VN_TRY(py::Value tol, py::op_mul(flt(1e-13), biggest));
+    VN_TRY(py::Value tol, eval(1e-13 * biggest));
     // A NaN estimate says nothing about convergence: only an estimate at or
     // below the tolerance passes.
     bool converged = !(err.kind() == py::Kind::Float && std::isnan(err.as_float()));
     if (converged) {
-        VN_TRY(bool large, py::op_lt(tol, err));
+        VN_TRY(bool large, lt(tol, err));
         converged = !large;
     }
     if (!converged) return refuse("the convolution integral did not converge");
-    VN_TRY(py::Value vf, py::builtin_float(value));
-    VN_TRY(py::Value v, clean_result(vf));
+    VN_TRY(py::Value v, clean_result(float_of(value)));
     return out_dict({out("value", std::move(v))});
 }
 
@@ -176,8 +171,7 @@ py::Result<py::Value> evaluate_coefficients(const py::Value& coefficients, const
     std::vector<py::Value> terms;
     terms.reserve(cs.size());
     for (std::int64_t i = 0; i < n; ++i) {
-        VN_TRY(py::Value p, py::op_pow(z, num((n - 1) - i)));
-        VN_TRY(py::Value term, py::op_mul(cs[static_cast<std::size_t>(i)], p));
+        VN_TRY(py::Value term, eval(cs[static_cast<std::size_t>(i)] * pow(z, (n - 1) - i)));
         terms.push_back(std::move(term));
     }
     const py::Value zero = num(0);
@@ -204,9 +198,9 @@ py::Result<hde::ComplexPair> mp_horner(const pysym::Poly& p, const hde::ComplexP
     hde::ComplexPair acc{zero, zero};
     for (std::size_t i = p.coeffs.size(); i-- > 0;) {
         VN_TRY(py::Value n, pympf::mpf(py::int_from_bigint(p.coeffs[i].get_num())));
-        VN_TRY(py::Value c, py::op_truediv(n, py::int_from_bigint(p.coeffs[i].get_den())));
+        VN_TRY(py::Value c, eval(n / py::int_from_bigint(p.coeffs[i].get_den())));
         VN_TRY(hde::ComplexPair prod, hde::complex_mul(acc, z));
-        VN_TRY(py::Value re, py::op_add(prod.re, c));
+        VN_TRY(py::Value re, eval(prod.re + c));
         acc = {std::move(re), std::move(prod.im)};
     }
     return acc;
@@ -378,12 +372,9 @@ py::Result<py::Value> response_value(std::complex<long double> zs) {
 
 py::Result<py::Value> ode_step_response(py::Value a, py::Value b, py::Value c, py::Value t) {
     VN_CHECK(finite({a, b, c, t}));
-    bool bad = py::eq(a, num(0)) || py::eq(c, num(0));
-    if (!bad) {
-        VN_TRY(bad, lt0(t));
-    }
-    if (bad) return refuse("needs a != 0, c != 0 and t >= 0");
-    VN_TRY(py::Value x, py::op_truediv(flt(1.0), c));
+    VN_CHECK(require({nonzero(a), nonzero(c), non_negative(t)},
+                     "needs a != 0, c != 0 and t >= 0"));
+    VN_TRY(py::Value x, eval(1.0 / c));
     VN_TRY(std::optional<double> early, step_response_series(a, b, c, t));
     py::Value y;
     if (early) {
@@ -398,11 +389,9 @@ py::Result<py::Value> ode_step_response(py::Value a, py::Value b, py::Value c, p
     }
     VN_TRY(py::Value y_out, clean_result(y));
     py::Value result = out_dict({out("y", std::move(y_out))});
-    VN_TRY(py::Value ba, py::op_truediv(b, a));
-    VN_TRY(bool stable, py::op_lt(num(0), ba));
+    VN_TRY(bool stable, lt(0, b / a));
     if (stable) {
-        VN_TRY(py::Value ca, py::op_truediv(c, a));
-        VN_TRY(stable, py::op_lt(num(0), ca));
+        VN_TRY(stable, lt(0, c / a));
     }
     if (stable) {
         VN_TRY(py::Value fv, clean_result(x));
@@ -413,11 +402,7 @@ py::Result<py::Value> ode_step_response(py::Value a, py::Value b, py::Value c, p
 
 py::Result<py::Value> ode_impulse_response(py::Value a, py::Value b, py::Value c, py::Value t) {
     VN_CHECK(finite({a, b, c, t}));
-    bool bad = py::eq(a, num(0));
-    if (!bad) {
-        VN_TRY(bad, lt0(t));
-    }
-    if (bad) return refuse("needs a != 0 and t >= 0");
+    VN_CHECK(require({nonzero(a), non_negative(t)}, "needs a != 0 and t >= 0"));
     // f[r1, r2] / a, range-safe where 1/a or -b/(2a) leave the double range.
     VN_TRY(std::complex<long double> zs, zero_state_response(a, b, c, {}, t));
     VN_TRY(py::Value h, response_value(zs));

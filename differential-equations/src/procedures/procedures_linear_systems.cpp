@@ -28,10 +28,6 @@ namespace {
 
 using py::Value;
 
-py::Result<Value> fraction(const Value& v) {
-    return py::builtin_fraction(std::span<const Value>(&v, 1));
-}
-
 // clean(float(x)). An exact value beyond the float range is a property of the
 // input, reported with the overflow message rather than as a failure of ours.
 py::Result<Value> as_float(const Value& x) {
@@ -78,13 +74,10 @@ py::Result<Value> count_right(const Value& routh, std::string_view root_word) {
 
 py::Result<Value> routh_hurwitz(Value coeffs) {
     VN_TRY(Value n, py::builtin_len(coeffs));
-    VN_TRY(bool ok, py::op_le(num(2), n));
-    if (ok) {
-        VN_TRY(ok, py::op_le(n, num(9)));
-    }
-    if (!ok) return refuse("give 2 to 9 coefficients (degree 1 to 8), highest power first");
+    VN_CHECK(require({at_most(2, n), at_most(n, 9)},
+                     "give 2 to 9 coefficients (degree 1 to 8), highest power first"));
     VN_TRY(Value lead, py::get_item(coeffs, num(0)));
-    if (py::eq(lead, num(0))) return refuse("the leading coefficient must not be 0");
+    VN_CHECK(require({nonzero(lead)}, "the leading coefficient must not be 0"));
     VN_TRY(Value routh, routh_array(coeffs));
     VN_TRY(Value changes, count_right(routh, "root"));
     Value stable = py::new_bool(py::eq(changes, num(0)));
@@ -100,10 +93,7 @@ py::Result<Value> routh_hurwitz(Value coeffs) {
 py::Result<Value> linear_system_stability(Value A) {
     constexpr std::string_view kShape = "A must be square, of size 1 to 8";
     VN_TRY(Value n, py::builtin_len(A));
-    VN_TRY(bool small, py::op_lt(n, num(1)));
-    if (small) return refuse(kShape);
-    VN_TRY(bool large, py::op_lt(num(8), n));
-    if (large) return refuse(kShape);
+    VN_CHECK(require({at_least(n, 1), at_least(8, n)}, kShape));
     VN_TRY(std::vector<Value> rows, items_of(A));
     std::vector<bool> ragged;
     ragged.reserve(rows.size());
@@ -137,14 +127,10 @@ py::Result<Value> phase_portrait_2x2(Value A) {
     VN_TRY(raw[1], py::get_item(row0, num(1)));
     VN_TRY(raw[2], py::get_item(row1, num(0)));
     VN_TRY(raw[3], py::get_item(row1, num(1)));
-    VN_TRY(Value a, fraction(raw[0]));
-    VN_TRY(Value b, fraction(raw[1]));
-    VN_TRY(Value c, fraction(raw[2]));
-    VN_TRY(Value d, fraction(raw[3]));
-    VN_TRY(Value T, py::op_add(a, d));
-    VN_TRY(Value ad, py::op_mul(a, d));
-    VN_TRY(Value bc, py::op_mul(b, c));
-    VN_TRY(Value D, py::op_sub(ad, bc));
+    VN_TRY(auto exact, fractions(raw[0], raw[1], raw[2], raw[3]));
+    const auto& [a, b, c, d] = exact;
+    VN_TRY(Value T, eval(a + d));
+    VN_TRY(Value D, eval(a * d - b * c));
     VN_TRY(Value kind, classify_jacobian_2x2(a, b, c, d));
     VN_TRY(Value fT, as_float(T));
     VN_TRY(Value fD, as_float(D));

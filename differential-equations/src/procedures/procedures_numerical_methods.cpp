@@ -44,26 +44,34 @@ using py::Value;
 constexpr std::string_view kOverflows = "the numerical solution overflows";
 constexpr std::string_view kNotFinite = "the result is not finite (it overflows)";
 
-py::Result<Value> call(const Value& f, std::initializer_list<Value> args) {
-    return py::call(f, std::span<const Value>(args.begin(), args.size()));
-}
-
 py::Result<Value> helper(std::string_view name, std::initializer_list<Value> args) {
     return handwritten::call(name, std::span<const Value>(args.begin(), args.size()));
 }
 
 // Whether a state value is past the magnitude bound: not finite, or 1e100 < |v|.
 py::Result<bool> past_bound(const Value& v) {
-    VN_TRY(Value finite, pymath::call_math("isfinite", v));
-    if (!py::truthy(finite)) return true;
-    VN_TRY(Value mag, py::builtin_abs(v));
-    return py::op_lt(flt(1e100), mag);
+    VN_TRY(bool finite, is_finite(v));
+    if (!finite) return true;
+    return lt(1e100, abs(v));
+}
+
+// Whether a pair of state values is past the magnitude bound: either not finite, or
+// 1e100 < max(|x|, |y|).
+py::Result<bool> past_bound_pair(const Value& x, const Value& y) {
+    VN_TRY(bool x_finite, is_finite(x));
+    if (!x_finite) return true;
+    VN_TRY(bool y_finite, is_finite(y));
+    if (!y_finite) return true;
+    VN_TRY(Value ax, eval(abs(x)));
+    VN_TRY(Value ay, eval(abs(y)));
+    Value mags[2] = {std::move(ax), std::move(ay)};
+    VN_TRY(Value m, py::builtin_min_max(mags, true));
+    return lt(1e100, m);
 }
 
 // t0 + (k * h) with the integer k.
 py::Result<Value> step_time(const Value& t0, std::int64_t k, const Value& h) {
-    VN_TRY(Value kh, py::op_mul(num(k), h));
-    return py::op_add(t0, kh);
+    return eval(t0 + k * h);
 }
 
 // A float power whose result leaves the double range is reported to the user
@@ -107,43 +115,35 @@ namespace {
 // g(z) = (z - y) - h F(t_next, z), started from the explicit Euler predictor.
 py::Result<Value> implicit_step(const Value& F, const Value& DF, const Value& t_k,
                                 const Value& t_next, const Value& y, const Value& h) {
-    VN_TRY(Value slope, call(F, {t_k, y}));
-    VN_TRY(Value h_slope, py::op_mul(h, slope));
-    VN_TRY(Value z, py::op_add(y, h_slope));
+    VN_TRY(Value z, eval(y + h * call(F, t_k, y)));
     bool converged = false;
-    VN_TRY(Value abs_y, py::builtin_abs(y));
+    VN_TRY(Value abs_y, eval(abs(y)));
     for (int j = 0; j < 100 && !converged; ++j) {
-        VN_TRY(Value dz, py::op_sub(z, y));
-        VN_TRY(Value fz, call(F, {t_next, z}));
-        VN_TRY(Value hfz, py::op_mul(h, fz));
-        VN_TRY(Value g, py::op_sub(dz, hfz));
-        VN_TRY(Value dfz, call(DF, {t_next, z}));
-        VN_TRY(Value hdf, py::op_mul(h, dfz));
-        VN_TRY(Value dg, py::op_sub(num(1), hdf));
+        VN_TRY(Value dz, eval(z - y));
+        VN_TRY(Value hfz, eval(h * call(F, t_next, z)));
+        VN_TRY(Value g, eval(dz - hfz));
+        VN_TRY(Value dg, eval(1 - h * call(DF, t_next, z)));
         if (py::eq(dg, num(0))) return refuse("Newton's method met a zero derivative");
-        VN_TRY(Value step, py::op_truediv(g, dg));
-        VN_TRY(z, py::op_sub(z, step));
+        VN_TRY(Value step, eval(g / dg));
+        VN_TRY(z, eval(z - step));
         // g = (z - y) - h f carries the rounding of its largest term, so the step
         // is judged against the scale of the previous value, the new value and
         // h f together: measured against the new value alone, a root near 0
         // (a solution passing through 0) would wait for noise that never falls
         // below it. The smallest normal double only ends an iteration whose
         // terms are all 0.
-        VN_TRY(Value abs_z, py::builtin_abs(z));
-        VN_TRY(Value abs_hf, py::builtin_abs(hfz));
+        VN_TRY(Value abs_z, eval(abs(z)));
+        VN_TRY(Value abs_hf, eval(abs(hfz)));
         Value sizes[4] = {flt(2.2250738585072014e-308), abs_y, std::move(abs_z), std::move(abs_hf)};
         VN_TRY(Value scale, py::builtin_min_max(sizes, true));
-        VN_TRY(Value tol, py::op_mul(flt(4e-16), scale));
-        VN_TRY(Value abs_step, py::builtin_abs(step));
-        VN_TRY(converged, py::op_le(abs_step, tol));
+        VN_TRY(Value tol, eval(4e-16 * scale));
+        VN_TRY(converged, le(abs(step), tol));
     }
     if (!converged) return refuse("Newton's method did not converge for the implicit step");
     // The implicit equation has one root wherever 1 - h df/dy stays positive,
     // which holds for every h when df/dy <= 0 (a stiff decaying equation);
     // only h df/dy >= 1 at the root leaves the step without a unique solution.
-    VN_TRY(Value dfz, call(DF, {t_next, z}));
-    VN_TRY(Value hdf, py::op_mul(h, dfz));
-    VN_TRY(bool too_large, py::op_le(num(1), hdf));
+    VN_TRY(bool too_large, le(1, h * call(DF, t_next, z)));
     if (too_large) {
         return refuse("the step is too large for a unique implicit solution (needs h*|df/dy| < 1)");
     }
@@ -155,12 +155,7 @@ py::Result<Value> implicit_step(const Value& F, const Value& DF, const Value& t_
 py::Result<Value> backward_euler_method(Value f, Value t0, Value y0, Value h, Value n_in) {
     VN_CHECK(finite({t0, y0, h}));
     VN_TRY(Value n, py::builtin_int(n_in));
-    VN_TRY(bool bad, py::op_le(h, num(0)));
-    if (!bad) {
-        VN_TRY(bool in_range, within(num(1), n, num(10000)));
-        bad = !in_range;
-    }
-    if (bad) return refuse("needs h > 0 and 1 <= n <= 10000");
+    VN_CHECK(require({positive(h), inside(1, n, 10000)}, "needs h > 0 and 1 <= n <= 10000"));
     VN_TRY(Value e, helper("differential_equations:parse_text", {f}));
     Value names = py::new_tuple({py::new_str("t"), py::new_str("y")});
     VN_TRY(Value F, helper("differential_equations:compile_float", {e, names}));
@@ -178,9 +173,7 @@ py::Result<Value> backward_euler_method(Value f, Value t0, Value y0, Value h, Va
         if (overflow) return refuse(kOverflows);
     }
     VN_TRY(Value y_n, clean_result(y));
-    VN_TRY(Value nh, py::op_mul(n, h));
-    VN_TRY(Value t_end, py::op_add(t0, nh));
-    VN_TRY(Value t_n, clean_result(t_end));
+    VN_TRY(Value t_n, clean_result(t0 + n * h));
     return out_dict({out("y_n", std::move(y_n)), out("t_n", std::move(t_n))});
 }
 
@@ -190,22 +183,13 @@ namespace {
 
 // state + (h * slope) / 2.
 py::Result<Value> half_step(const Value& state, const Value& h, const Value& slope) {
-    VN_TRY(Value hs, py::op_mul(h, slope));
-    VN_TRY(Value hs2, half(hs));
-    return py::op_add(state, hs2);
+    return eval(state + h * slope / 2);
 }
 
 // state + (h * (((k1 + 2 k2) + 2 k3) + k4)) / 6.
 py::Result<Value> rk4_update(const Value& state, const Value& h, const Value& k1, const Value& k2,
                              const Value& k3, const Value& k4) {
-    VN_TRY(Value k2x2, py::op_mul(num(2), k2));
-    VN_TRY(Value s1, py::op_add(k1, k2x2));
-    VN_TRY(Value k3x2, py::op_mul(num(2), k3));
-    VN_TRY(Value s2, py::op_add(s1, k3x2));
-    VN_TRY(Value s3, py::op_add(s2, k4));
-    VN_TRY(Value hs, py::op_mul(h, s3));
-    VN_TRY(Value inc, py::op_truediv(hs, num(6)));
-    return py::op_add(state, inc);
+    return eval(state + h * (k1 + 2 * k2 + 2 * k3 + k4) / 6);
 }
 
 }  // namespace
@@ -214,12 +198,7 @@ py::Result<Value> runge_kutta_4_system(Value f, Value g, Value t0, Value x0, Val
                                        Value n_in) {
     VN_CHECK(finite({t0, x0, y0, h}));
     VN_TRY(Value n, py::builtin_int(n_in));
-    VN_TRY(bool bad, py::op_le(h, num(0)));
-    if (!bad) {
-        VN_TRY(bool in_range, within(num(1), n, num(10000)));
-        bad = !in_range;
-    }
-    if (bad) return refuse("needs h > 0 and 1 <= n <= 10000");
+    VN_CHECK(require({positive(h), inside(1, n, 10000)}, "needs h > 0 and 1 <= n <= 10000"));
     Value names = py::new_tuple({py::new_str("t"), py::new_str("x"), py::new_str("y")});
     VN_TRY(Value F, helper("differential_equations:_fn", {f, names}));
     VN_TRY(Value G, helper("differential_equations:_fn", {g, names}));
@@ -228,49 +207,32 @@ py::Result<Value> runge_kutta_4_system(Value f, Value g, Value t0, Value x0, Val
     VN_TRY(std::int64_t count, py::to_i64(n));
     for (std::int64_t k = 0; k < count; ++k) {
         VN_TRY(Value t, step_time(t0, k, h));
-        VN_TRY(Value k1x, call(F, {t, x, y}));
-        VN_TRY(Value k1y, call(G, {t, x, y}));
-        VN_TRY(Value h2, half(h));
-        VN_TRY(Value t_mid, py::op_add(t, h2));
+        VN_TRY(Value k1x, eval(call(F, t, x, y)));
+        VN_TRY(Value k1y, eval(call(G, t, x, y)));
+        VN_TRY(Value t_mid, eval(t + h / 2));
         VN_TRY(Value x2, half_step(x, h, k1x));
         VN_TRY(Value y2, half_step(y, h, k1y));
-        VN_TRY(Value k2x, call(F, {t_mid, x2, y2}));
-        VN_TRY(Value k2y, call(G, {t_mid, x2, y2}));
+        VN_TRY(Value k2x, eval(call(F, t_mid, x2, y2)));
+        VN_TRY(Value k2y, eval(call(G, t_mid, x2, y2)));
         VN_TRY(Value x3, half_step(x, h, k2x));
         VN_TRY(Value y3, half_step(y, h, k2y));
-        VN_TRY(Value k3x, call(F, {t_mid, x3, y3}));
-        VN_TRY(Value k3y, call(G, {t_mid, x3, y3}));
+        VN_TRY(Value k3x, eval(call(F, t_mid, x3, y3)));
+        VN_TRY(Value k3y, eval(call(G, t_mid, x3, y3)));
         VN_TRY(Value t4, step_time(t0, k + 1, h));
-        VN_TRY(Value hk3x, py::op_mul(h, k3x));
-        VN_TRY(Value x4, py::op_add(x, hk3x));
-        VN_TRY(Value hk3y, py::op_mul(h, k3y));
-        VN_TRY(Value y4, py::op_add(y, hk3y));
-        VN_TRY(Value k4x, call(F, {t4, x4, y4}));
-        VN_TRY(Value k4y, call(G, {t4, x4, y4}));
+        VN_TRY(Value x4, eval(x + h * k3x));
+        VN_TRY(Value y4, eval(y + h * k3y));
+        VN_TRY(Value k4x, eval(call(F, t4, x4, y4)));
+        VN_TRY(Value k4y, eval(call(G, t4, x4, y4)));
         VN_TRY(Value x_new, rk4_update(x, h, k1x, k2x, k3x, k4x));
         VN_TRY(Value y_new, rk4_update(y, h, k1y, k2y, k3y, k4y));
         x = std::move(x_new);
         y = std::move(y_new);
-        VN_TRY(Value x_finite, pymath::call_math("isfinite", x));
-        bool overflow = !py::truthy(x_finite);
-        if (!overflow) {
-            VN_TRY(Value y_finite, pymath::call_math("isfinite", y));
-            overflow = !py::truthy(y_finite);
-        }
-        if (!overflow) {
-            VN_TRY(Value ax, py::builtin_abs(x));
-            VN_TRY(Value ay, py::builtin_abs(y));
-            Value mags[2] = {std::move(ax), std::move(ay)};
-            VN_TRY(Value m, py::builtin_min_max(mags, true));
-            VN_TRY(overflow, py::op_lt(flt(1e100), m));
-        }
+        VN_TRY(bool overflow, past_bound_pair(x, y));
         if (overflow) return refuse(kOverflows);
     }
     VN_TRY(Value x_n, clean_result(x));
     VN_TRY(Value y_n, clean_result(y));
-    VN_TRY(Value nh, py::op_mul(n, h));
-    VN_TRY(Value t_end, py::op_add(t0, nh));
-    VN_TRY(Value t_n, clean_result(t_end));
+    VN_TRY(Value t_n, clean_result(t0 + n * h));
     return out_dict(
         {out("x_n", std::move(x_n)), out("y_n", std::move(y_n)), out("t_n", std::move(t_n))});
 }
@@ -280,24 +242,17 @@ py::Result<Value> runge_kutta_4_system(Value f, Value g, Value t0, Value x0, Val
 py::Result<Value> euler_error_exponential(Value k, Value y0, Value h, Value n_in) {
     VN_CHECK(finite({k, y0, h}));
     VN_TRY(Value n, py::builtin_int(n_in));
-    VN_TRY(bool bad, py::op_le(h, num(0)));
-    if (!bad) {
-        VN_TRY(bool in_range, within(num(1), n, num(10000)));
-        bad = !in_range;
-    }
-    if (bad) return refuse("needs h > 0 and 1 <= n <= 10000");
-    VN_TRY(Value hk, py::op_mul(h, k));
-    VN_TRY(Value base, py::op_add(num(1), hk));
-    VN_TRY(double u, py::to_float(hk));
-    VN_TRY(double b, py::to_float(base));
-    VN_TRY(double steps, py::to_float(n));
+    VN_CHECK(require({positive(h), inside(1, n, 10000)}, "needs h > 0 and 1 <= n <= 10000"));
+    VN_TRY(Value hk, eval(h * k));
+    VN_TRY(Value base, eval(1 + hk));
+    VN_TRY(auto d_in, floats(hk, base, n));
+    const auto [u, b, steps] = d_in;
     VN_TRY(Wide w0, wide_of(y0));
     // Both values as m 2^e: y0 (1 + h k)^n and y0 e^(k n h) may leave the double range on
     // their own while the other output does not.
     const Wide euler = w0 * wide_pow(wide(b), steps);
     VN_TRY(Value euler_clean, clean_result(flt(euler)));
-    VN_TRY(Value kn, py::op_mul(k, n));
-    VN_TRY(Value knh, py::op_mul(kn, h));
+    VN_TRY(Value knh, eval(k * n * h));
     VN_TRY(double x, py::to_float(knh));
     const Wide exact = w0.m == 0.0 ? Wide{} : w0 * wide_exp(x);
     if (std::isinf(narrow(exact))) return refuse("the result overflows (exponent too large)");
@@ -350,9 +305,8 @@ py::Result<Value> euler_error_exponential(Value k, Value y0, Value h, Value n_in
 
 py::Result<Value> amplification_factor(Value method, Value lam, Value h) {
     VN_CHECK(finite({lam, h}));
-    VN_TRY(bool h_bad, py::op_le(h, num(0)));
-    if (h_bad) return refuse("the step h must be positive");
-    VN_TRY(Value z, py::op_mul(lam, h));
+    VN_CHECK(require({positive(h)}, "the step h must be positive"));
+    VN_TRY(Value z, eval(lam * h));
     const Value& table = stability_coefficients();
     VN_TRY(bool polynomial, py::op_in(table, method));
     Value R;
@@ -364,7 +318,7 @@ py::Result<Value> amplification_factor(Value method, Value lam, Value h) {
             terms.reserve(cs.size());
             for (std::size_t i = 0; i < cs.size(); ++i) {
                 VN_TRY(Value p, bounded_pow(z, num(static_cast<std::int64_t>(i))));
-                VN_TRY(Value term, py::op_mul(cs[i], p));
+                VN_TRY(Value term, eval(cs[i] * p));
                 terms.push_back(std::move(term));
             }
             return py::builtin_sum(py::new_list(std::move(terms)));
@@ -384,22 +338,17 @@ py::Result<Value> amplification_factor(Value method, Value lam, Value h) {
         VN_TRY(R, std::move(sum));
     } else if (py::eq(method, py::new_str("backward euler"))) {
         if (py::eq(z, num(1))) return refuse("h*lambda = 1 makes the implicit step singular");
-        VN_TRY(Value den, py::op_sub(num(1), z));
-        VN_TRY(R, py::op_truediv(num(1), den));
+        VN_TRY(R, eval(1 / (1 - z)));
     } else {
         if (py::eq(z, num(2))) {
             return refuse("h*lambda = 2 makes the trapezoidal step singular");
         }
-        VN_TRY(Value z2, half(z));
-        VN_TRY(Value numerator, py::op_add(num(1), z2));
-        VN_TRY(Value z2b, half(z));
-        VN_TRY(Value den, py::op_sub(num(1), z2b));
-        VN_TRY(R, py::op_truediv(numerator, den));
+        VN_TRY(R, eval((1 + z / 2) / (1 - z / 2)));
     }
     VN_TRY(Value R_clean, clean_result(R));
-    VN_TRY(Value mag, py::builtin_abs(R));
+    VN_TRY(Value mag, eval(abs(R)));
     VN_TRY(Value mag_clean, clean_result(mag));
-    VN_TRY(bool stable, py::op_le(mag, num(1)));
+    VN_TRY(bool stable, le(mag, 1));
     VN_TRY(Value z_clean, clean_result(z));
     return out_dict({out("R", std::move(R_clean)), out("abs_R", std::move(mag_clean)),
                      out("stable", py::new_bool(stable)), out("z", std::move(z_clean))});
@@ -407,51 +356,37 @@ py::Result<Value> amplification_factor(Value method, Value lam, Value h) {
 
 py::Result<Value> explicit_step_limit(Value method, Value lam) {
     VN_CHECK(finite({lam}));
-    VN_TRY(bool growing, py::op_le(num(0), lam));
-    if (growing) return refuse("needs lambda < 0 (a decaying mode)");
+    VN_CHECK(require({more(0, lam)}, "needs lambda < 0 (a decaying mode)"));
     VN_TRY(Value coeffs, py::get_item(stability_coefficients(), method));
     Value gap = stability_boundary_gap(coeffs);
     Value lo = flt(1.0);
     Value hi = flt(4.0);
     for (int round = 0; round < 200; ++round) {
-        VN_TRY(Value sum, py::op_add(lo, hi));
-        VN_TRY(Value mid, half(sum));
-        VN_TRY(Value g, call(gap, {mid}));
-        VN_TRY(bool inside, py::op_le(g, num(0)));
+        VN_TRY(Value mid, eval((lo + hi) / 2));
+        VN_TRY(bool inside, le(call(gap, mid), 0));
         if (inside) {
             lo = std::move(mid);
         } else {
             hi = std::move(mid);
         }
-        VN_TRY(Value width, py::op_sub(hi, lo));
-        VN_TRY(Value tol, py::op_mul(flt(4e-16), hi));
-        VN_TRY(bool done, py::op_le(width, tol));
+        VN_TRY(bool done, le(hi - lo, 4e-16 * hi));
         if (done) break;
     }
-    VN_TRY(Value abs_lam, py::builtin_abs(lam));
-    VN_TRY(Value h_max, py::op_truediv(lo, abs_lam));
-    VN_TRY(Value h_clean, clean_result(h_max));
-    VN_TRY(Value neg_lo, py::op_neg(lo));
-    VN_TRY(Value z_clean, clean_result(neg_lo));
+    VN_TRY(Value h_clean, clean_result(lo / abs(lam)));
+    VN_TRY(Value z_clean, clean_result(-lo));
     return out_dict({out("h_max", std::move(h_clean)), out("z_boundary", std::move(z_clean))});
 }
 
 py::Result<Value> explicit_heat_stability(Value alpha, Value dt, Value dx) {
     VN_CHECK(finite({alpha, dt, dx}));
-    bool bad = false;
-    for (const Value* v : {&alpha, &dt, &dx}) {
-        VN_TRY(bad, py::op_le(*v, num(0)));
-        if (bad) break;
-    }
-    if (bad) return refuse("needs alpha, dt, dx > 0");
+    VN_CHECK(require({positive(alpha), positive(dt), positive(dx)}, "needs alpha, dt, dx > 0"));
     // alpha dt / dx^2 and dx^2 / (2 alpha) as m 2^e: dx^2 and alpha dt may leave the
     // double range while the ratios do not.
-    VN_TRY(Wide wa, wide_of(alpha));
-    VN_TRY(Wide wt, wide_of(dt));
-    VN_TRY(Wide wx, wide_of(dx));
+    VN_TRY(auto w_in, wides(alpha, dt, dx));
+    const auto [wa, wt, wx] = w_in;
     Value r = flt(wa * wt / (wx * wx));
     VN_TRY(Value r_clean, clean_result(r));
-    VN_TRY(bool stable, py::op_le(r, flt(0.5)));
+    VN_TRY(bool stable, le(r, 0.5));
     VN_TRY(Value dt_clean, clean_result(flt(wx * wx / (wide(2.0) * wa))));
     return out_dict({out("r", std::move(r_clean)), out("stable", py::new_bool(stable)),
                      out("dt_max", std::move(dt_clean))});
@@ -459,22 +394,12 @@ py::Result<Value> explicit_heat_stability(Value alpha, Value dt, Value dx) {
 
 py::Result<Value> cfl_condition(Value c, Value dt, Value dx) {
     VN_CHECK(finite({c, dt, dx}));
-    bool bad = py::eq(c, num(0));
-    if (!bad) {
-        VN_TRY(bad, py::op_le(dt, num(0)));
-    }
-    if (!bad) {
-        VN_TRY(bad, py::op_le(dx, num(0)));
-    }
-    if (bad) return refuse("needs c != 0, dt > 0 and dx > 0");
-    VN_TRY(Value abs_c, py::builtin_abs(c));
-    VN_TRY(Value product, py::op_mul(abs_c, dt));
-    VN_TRY(Value C, py::op_truediv(product, dx));
+    VN_CHECK(require({nonzero(c), positive(dt), positive(dx)},
+                     "needs c != 0, dt > 0 and dx > 0"));
+    VN_TRY(Value C, eval(abs(c) * dt / dx));
     VN_TRY(Value C_clean, clean_result(C));
-    VN_TRY(bool stable, py::op_le(C, num(1)));
-    VN_TRY(Value abs_c2, py::builtin_abs(c));
-    VN_TRY(Value dt_max, py::op_truediv(dx, abs_c2));
-    VN_TRY(Value dt_clean, clean_result(dt_max));
+    VN_TRY(bool stable, le(C, 1));
+    VN_TRY(Value dt_clean, clean_result(dx / abs(c)));
     return out_dict({out("courant", std::move(C_clean)), out("stable", py::new_bool(stable)),
                      out("dt_max", std::move(dt_clean))});
 }

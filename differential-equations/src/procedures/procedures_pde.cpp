@@ -42,8 +42,7 @@ py::Result<Value> coefficients_of(const Value& text) {
 
 // (n * pi) / L as m 2^e: beyond the double range for L near its ends.
 py::Result<Wide> wave_number(std::int64_t n, const Value& L) {
-    VN_TRY(Value npi, py::op_mul(num(n), flt(kPi)));
-    VN_TRY(Wide top, wide_of(npi));
+    VN_TRY(Wide top, wide_of(n * flt(kPi)));
     VN_TRY(Wide length, wide_of(L));
     return top / length;
 }
@@ -89,11 +88,7 @@ py::Result<Value> series_count(const Value& N) { return py::builtin_int(N); }
 py::Result<Value> fourier_sine_coefficient(Value f, Value L, Value n_in) {
     VN_CHECK(finite({L}));
     VN_TRY(Value n, py::builtin_int(n_in));
-    VN_TRY(bool bad, py::op_le(L, num(0)));
-    if (!bad) {
-        VN_TRY(bad, py::op_lt(n, num(1)));
-    }
-    if (bad) return refuse("needs L > 0 and n >= 1");
+    VN_CHECK(require({positive(L), at_least(n, 1)}, "needs L > 0 and n >= 1"));
     VN_TRY(Value coefficients, coefficients_of(f));
     VN_TRY(Value b, sine_coefficient_of_polynomial(coefficients, L, n));
     VN_TRY(Value b_n, clean_result(b));
@@ -104,30 +99,14 @@ py::Result<Value> heat_equation_series(Value f, Value L, Value alpha, Value N_in
                                        Value t) {
     VN_CHECK(finite({L, alpha, x, t}));
     VN_TRY(Value N, series_count(N_in));
-    const Value zero = num(0);
-    VN_TRY(bool bad, py::op_le(L, zero));
-    if (!bad) {
-        VN_TRY(bad, py::op_le(alpha, zero));
-    }
-    if (!bad) {
-        VN_TRY(bad, py::op_lt(t, zero));
-    }
-    if (!bad) {
-        VN_TRY(bool inside, within(zero, x, L));
-        bad = !inside;
-    }
-    if (!bad) {
-        VN_TRY(bool inside, within(num(1), N, num(500)));
-        bad = !inside;
-    }
-    if (bad) return refuse("needs L > 0, alpha > 0, t >= 0, 0 <= x <= L and 1 <= N <= 500");
+    VN_CHECK(require({positive(L), positive(alpha), non_negative(t), inside(0, x, L),
+                      inside(1, N, 500)},
+                     "needs L > 0, alpha > 0, t >= 0, 0 <= x <= L and 1 <= N <= 500"));
     VN_TRY(Value coefficients, coefficients_of(f));
     VN_TRY(std::int64_t count, py::to_i64(N));
-    VN_TRY(Value neg_alpha, py::op_neg(alpha));
-    VN_TRY(Wide wa, wide_of(neg_alpha));
-    VN_TRY(Wide wt, wide_of(t));
-    VN_TRY(Wide wx, wide_of(x));
-    VN_TRY(Wide wl, wide_of(L));
+    VN_TRY(Wide wa, wide_of(-alpha));
+    VN_TRY(auto w_in, wides(t, x, L));
+    const auto [wt, wx, wl] = w_in;
     std::vector<Wide> terms;
     terms.reserve(static_cast<std::size_t>(count));
     for (std::int64_t n = 1; n <= count; ++n) {
@@ -137,10 +116,8 @@ py::Result<Value> heat_equation_series(Value f, Value L, Value alpha, Value N_in
         // exponent beyond it only means a vanished mode.
         const Wide decay = wide_exp(narrow(wa * (k * k) * wt));
         // (n pi x) / L, in [0, n pi] however large x and L are.
-        VN_TRY(Value npi, py::op_mul(num(n), flt(kPi)));
-        VN_TRY(Wide wnpi, wide_of(npi));
-        VN_TRY(Value wave, pymath::call_math("sin", flt((wnpi * wx) / wl)));
-        VN_TRY(Wide shape, wide_of(wave));
+        VN_TRY(Wide wnpi, wide_of(n * flt(kPi)));
+        VN_TRY(Wide shape, wide_of(sin(flt((wnpi * wx) / wl))));
         terms.push_back((b * decay) * shape);
     }
     VN_TRY(Wide scale, polynomial_scale(coefficients, L));
@@ -154,26 +131,13 @@ py::Result<Value> wave_equation_string_series(Value f, Value L, Value c, Value N
                                               Value t, Value g) {
     VN_CHECK(finite({L, c, x, t}));
     VN_TRY(Value N, series_count(N_in));
-    const Value zero = num(0);
-    VN_TRY(bool bad, py::op_le(L, zero));
-    if (!bad) {
-        VN_TRY(bad, py::op_le(c, zero));
-    }
-    if (!bad) {
-        VN_TRY(bool inside, within(zero, x, L));
-        bad = !inside;
-    }
-    if (!bad) {
-        VN_TRY(bool inside, within(num(1), N, num(500)));
-        bad = !inside;
-    }
-    if (bad) return refuse("needs L > 0, c > 0, 0 <= x <= L and 1 <= N <= 500");
+    VN_CHECK(require({positive(L), positive(c), inside(0, x, L), inside(1, N, 500)},
+                     "needs L > 0, c > 0, 0 <= x <= L and 1 <= N <= 500"));
     VN_TRY(Value f_coefficients, coefficients_of(f));
     VN_TRY(Value g_coefficients, coefficients_of(g));
     VN_TRY(std::int64_t count, py::to_i64(N));
-    VN_TRY(Wide wc, wide_of(c));
-    VN_TRY(Wide wt, wide_of(t));
-    VN_TRY(Wide wx, wide_of(x));
+    VN_TRY(auto w_in, wides(c, t, x));
+    const auto [wc, wt, wx] = w_in;
     std::vector<Wide> terms;
     terms.reserve(static_cast<std::size_t>(count));
     for (std::int64_t n = 1; n <= count; ++n) {
@@ -182,8 +146,7 @@ py::Result<Value> wave_equation_string_series(Value f, Value L, Value c, Value N
         VN_TRY(Wide b, sine_coefficient_wide(f_coefficients, L, nv));
         VN_TRY(Wide Bn, sine_coefficient_wide(g_coefficients, L, nv));
         // k x lies in [0, n pi]; k c t (the phase) may leave the double range.
-        VN_TRY(Value shape_value, pymath::call_math("sin", flt(k * wx)));
-        VN_TRY(Wide shape, wide_of(shape_value));
+        VN_TRY(Wide shape, wide_of(sin(flt(k * wx))));
         const Wide kc = k * wc;
         const double phase = narrow(kc * wt);
         if (!std::isfinite(phase)) {
@@ -195,10 +158,10 @@ py::Result<Value> wave_equation_string_series(Value f, Value L, Value c, Value N
             }
             return refuse("the phase n pi c t / L of a term is beyond the double range");
         }
-        VN_TRY(Value cosine, pymath::call_math("cos", flt(phase)));
-        VN_TRY(Value sine, pymath::call_math("sin", flt(phase)));
-        VN_TRY(Wide wcos, wide_of(cosine));
-        VN_TRY(Wide wsin, wide_of(sine));
+        VN_TRY(Value cosine, eval(cos(flt(phase))));
+        VN_TRY(Value sine, eval(sin(flt(phase))));
+        VN_TRY(auto w_cs, wides(cosine, sine));
+        const auto [wcos, wsin] = w_cs;
         const Wide A = b * wcos;
         const Wide B = (Bn / kc) * wsin;
         terms.push_back((A + B) * shape);
@@ -216,28 +179,13 @@ py::Result<Value> laplace_equation_rectangle(Value f, Value a, Value b, Value N_
                                              Value y) {
     VN_CHECK(finite({a, b, x, y}));
     VN_TRY(Value N, series_count(N_in));
-    const Value zero = num(0);
-    VN_TRY(bool bad, py::op_le(a, zero));
-    if (!bad) {
-        VN_TRY(bad, py::op_le(b, zero));
-    }
-    if (!bad) {
-        VN_TRY(bool inside, within(zero, x, a));
-        bad = !inside;
-    }
-    if (!bad) {
-        VN_TRY(bool inside, within(zero, y, b));
-        bad = !inside;
-    }
-    if (!bad) {
-        VN_TRY(bool inside, within(num(1), N, num(500)));
-        bad = !inside;
-    }
-    if (bad) return refuse("needs a, b > 0, (x, y) in the rectangle and 1 <= N <= 500");
+    VN_CHECK(require({positive(a), positive(b), inside(0, x, a), inside(0, y, b),
+                      inside(1, N, 500)},
+                     "needs a, b > 0, (x, y) in the rectangle and 1 <= N <= 500"));
     VN_TRY(Value coefficients, coefficients_of(f));
     VN_TRY(std::int64_t count, py::to_i64(N));
-    VN_TRY(double yd, py::to_float(y));
-    VN_TRY(double bd, py::to_float(b));
+    VN_TRY(auto d_in, floats(y, b));
+    const auto [yd, bd] = d_in;
     VN_TRY(Wide wx, wide_of(x));
     const Wide wy = wide(yd);
     const Wide wb = wide(bd);
@@ -253,10 +201,10 @@ py::Result<Value> laplace_equation_rectangle(Value f, Value a, Value b, Value N_
             // sinh(ky)/sinh(kb) = e^(k (y - b)) (1 - e^(-2ky)) / (1 - e^(-2kb)), every
             // exponent <= 0 so that nothing overflows, the differences from 1 by expm1.
             const Wide rise = wide_exp(narrow(k * wide(yd - bd)));
-            VN_TRY(Value top, pymath::call_math("expm1", flt(narrow(wide(-2.0) * k * wy))));
-            VN_TRY(Value bottom, pymath::call_math("expm1", flt(narrow(wide(-2.0) * k * wb))));
-            VN_TRY(Wide wtop, wide_of(top));
-            VN_TRY(Wide wbottom, wide_of(bottom));
+            VN_TRY(Value top, eval(expm1(flt(narrow(wide(-2.0) * k * wy)))));
+            VN_TRY(Value bottom, eval(expm1(flt(narrow(wide(-2.0) * k * wb)))));
+            VN_TRY(auto w_tb, wides(top, bottom));
+            const auto [wtop, wbottom] = w_tb;
             r = (rise * wtop) / wbottom;
         } else {
             // Below kLinear the sinh is its argument, kept as m 2^e (k y of a huge a
@@ -265,18 +213,15 @@ py::Result<Value> laplace_equation_rectangle(Value f, Value a, Value b, Value N_
             Wide top = ky;
             Wide bottom = k * wb;
             if (narrow(ky) >= kLinear) {
-                VN_TRY(Value s, pymath::call_math("sinh", flt(ky)));
-                VN_TRY(top, wide_of(s));
+                VN_TRY(top, wide_of(sinh(flt(ky))));
             }
             if (kb >= kLinear) {
-                VN_TRY(Value s, pymath::call_math("sinh", flt(kb)));
-                VN_TRY(bottom, wide_of(s));
+                VN_TRY(bottom, wide_of(sinh(flt(kb))));
             }
             r = top / bottom;
         }
         VN_TRY(Wide b_n, sine_coefficient_wide(coefficients, a, num(n)));
-        VN_TRY(Value shape_value, pymath::call_math("sin", flt(k * wx)));
-        VN_TRY(Wide shape, wide_of(shape_value));
+        VN_TRY(Wide shape, wide_of(sin(flt(k * wx))));
         terms.push_back((b_n * r) * shape);
     }
     VN_TRY(Wide scale, polynomial_scale(coefficients, a));
@@ -287,19 +232,14 @@ py::Result<Value> laplace_equation_rectangle(Value f, Value a, Value b, Value N_
 py::Result<Value> sturm_liouville_eigenvalues(Value bc, Value L, Value n_in) {
     VN_CHECK(finite({L}));
     VN_TRY(Value n, py::builtin_int(n_in));
-    VN_TRY(bool bad, py::op_le(L, num(0)));
-    if (!bad) {
-        VN_TRY(bad, py::op_lt(n, num(1)));
-    }
-    if (bad) return refuse("needs L > 0 and n >= 1");
+    VN_CHECK(require({positive(L), at_least(n, 1)}, "needs L > 0 and n >= 1"));
     const bool mixed = py::eq(bc, py::new_str("dirichlet-neumann")) ||
                        py::eq(bc, py::new_str("neumann-dirichlet"));
     Value index = n;
     if (mixed) {
-        VN_TRY(index, py::op_sub(n, flt(0.5)));
+        VN_TRY(index, eval(n - 0.5));
     }
-    VN_TRY(Value ipi, py::op_mul(index, flt(kPi)));
-    VN_TRY(Value mu, py::op_truediv(ipi, L));
+    VN_TRY(Value mu, eval(index * flt(kPi) / L));
     const Value table = py::new_dict({
         {py::new_str("dirichlet-dirichlet"), py::new_str("sin")},
         {py::new_str("dirichlet-neumann"), py::new_str("sin")},
@@ -307,8 +247,7 @@ py::Result<Value> sturm_liouville_eigenvalues(Value bc, Value L, Value n_in) {
         {py::new_str("neumann-neumann"), py::new_str("cos")},
     });
     VN_TRY(Value function, py::get_item(table, bc));
-    VN_TRY(Value mu2, py::op_mul(mu, mu));
-    VN_TRY(Value lambda_n, clean_result(mu2));
+    VN_TRY(Value lambda_n, clean_result(mu * mu));
     VN_TRY(Value sqrt_lambda, clean_result(mu));
     std::string text = py::to_str(function);
     text += "(";
@@ -322,48 +261,31 @@ py::Result<Value> sturm_liouville_eigenvalues(Value bc, Value L, Value n_in) {
 py::Result<Value> robin_eigenvalues(Value L, Value h, Value n_in) {
     VN_CHECK(finite({L, h}));
     VN_TRY(Value n, py::builtin_int(n_in));
-    VN_TRY(bool bad, py::op_le(L, num(0)));
-    if (!bad) {
-        VN_TRY(bad, py::op_le(h, num(0)));
-    }
-    if (!bad) {
-        VN_TRY(bad, py::op_lt(n, num(1)));
-    }
-    if (bad) return refuse("needs L > 0, h > 0 and n >= 1");
+    VN_CHECK(require({positive(L), positive(h), at_least(n, 1)}, "needs L > 0, h > 0 and n >= 1"));
     // g(mu) = mu cos(mu L) + h sin(mu L), the characteristic function.
     const Value residual = robin_residual(L, h);
     auto g = [&](const Value& mu) { return py::call(residual, std::span<const Value>(&mu, 1)); };
     const Value pi = flt(kPi);
-    const Value zero = num(0);
-    const Value two = num(2);
-    VN_TRY(Value lower, py::op_sub(n, flt(0.5)));
-    VN_TRY(Value lower_pi, py::op_mul(lower, pi));
-    VN_TRY(Value a, py::op_truediv(lower_pi, L));
-    VN_TRY(Value upper_pi, py::op_mul(n, pi));
-    VN_TRY(Value b, py::op_truediv(upper_pi, L));
+    VN_TRY(Value a, eval((n - 0.5) * pi / L));
+    VN_TRY(Value b, eval(n * pi / L));
     VN_TRY(Value ga, g(a));
     const Value width = flt(4e-16);
     for (int iteration = 0; iteration < 200; ++iteration) {
-        VN_TRY(Value ab, py::op_add(a, b));
-        VN_TRY(Value m, py::op_truediv(ab, two));
+        VN_TRY(Value m, eval((a + b) / 2));
         VN_TRY(Value gm, g(m));
-        VN_TRY(bool gm_positive, py::op_lt(zero, gm));
-        VN_TRY(bool ga_positive, py::op_lt(zero, ga));
+        VN_TRY(bool gm_positive, lt(0, gm));
+        VN_TRY(bool ga_positive, lt(0, ga));
         if (gm_positive == ga_positive) {
             a = m;
             VN_TRY(ga, g(m));
         } else {
             b = m;
         }
-        VN_TRY(Value gap, py::op_sub(b, a));
-        VN_TRY(Value bound, py::op_mul(width, b));
-        VN_TRY(bool done, py::op_le(gap, bound));
+        VN_TRY(bool done, le(b - a, width * b));
         if (done) break;
     }
-    VN_TRY(Value ab, py::op_add(a, b));
-    VN_TRY(Value mu, py::op_truediv(ab, two));
-    VN_TRY(Value mu2, py::op_mul(mu, mu));
-    VN_TRY(Value lambda_n, clean_result(mu2));
+    VN_TRY(Value mu, eval((a + b) / 2));
+    VN_TRY(Value lambda_n, clean_result(mu * mu));
     VN_TRY(Value sqrt_lambda, clean_result(mu));
     return out_dict(
         {out("lambda_n", std::move(lambda_n)), out("sqrt_lambda", std::move(sqrt_lambda))});
@@ -371,19 +293,16 @@ py::Result<Value> robin_eigenvalues(Value L, Value h, Value n_in) {
 
 py::Result<Value> dalembert_solution(Value f, Value g, Value c, Value x, Value t) {
     VN_CHECK(finite({c, x, t}));
-    VN_TRY(bool slow, py::op_le(c, num(0)));
-    if (slow) return refuse("the wave speed c must be positive");
+    VN_CHECK(require({positive(c)}, "the wave speed c must be positive"));
     const Value names = py::new_tuple({py::new_str("x")});
     const Value f_args[2] = {f, names};
     VN_TRY(Value F, handwritten::call("differential_equations:_fn", f_args));
     const Value g_args[2] = {g, names};
     VN_TRY(Value G, handwritten::call("differential_equations:_fn", g_args));
-    VN_TRY(Value ct1, py::op_mul(c, t));
-    VN_TRY(Value a, py::op_sub(x, ct1));
-    VN_TRY(Value ct2, py::op_mul(c, t));
-    VN_TRY(Value b, py::op_add(x, ct2));
+    VN_TRY(Value a, eval(x - c * t));
+    VN_TRY(Value b, eval(x + c * t));
     Value I = flt(0.0);
-    VN_TRY(Value ct, py::op_mul(c, t));
+    VN_TRY(Value ct, eval(c * t));
     if (!py::eq(ct, num(0))) {
         py::Result<Value> quad = [&]() -> py::Result<Value> {
             // The quadrature runs at 20 digits; the guard restores the
@@ -395,10 +314,9 @@ py::Result<Value> dalembert_solution(Value f, Value g, Value c, Value x, Value t
             VN_CHECK(pympf::set_working_precision("workdps", num(20)));
             Value velocity = velocity_integrand(G);
             Value integrand = py::new_function([velocity, x](py::Args args) -> py::Result<Value> {
-                VN_TRY(Value at, py::op_add(x, first_arg(args)));
-                return py::call(velocity, std::span<const Value>(&at, 1));
+                return eval(call(velocity, x + first_arg(args)));
             });
-            VN_TRY(Value lo, py::op_neg(ct));
+            VN_TRY(Value lo, eval(-ct));
             const pymp::Kwarg kw[1] = {{"error", py::new_bool(true)}};
             const Value args[2] = {integrand, py::new_list({lo, num(0), ct})};
             return pymp::call_mpmath("quad", args, kw);
@@ -408,21 +326,16 @@ py::Result<Value> dalembert_solution(Value f, Value g, Value c, Value x, Value t
         if (parts.size() != 2) return py::fail(py::value_error("unpack"));
         VN_TRY(I, py::builtin_float(parts[0]));
         const Value& E = parts[1];
-        VN_TRY(Value mag, py::builtin_abs(I));
+        VN_TRY(Value mag, eval(abs(I)));
         const Value both[2] = {flt(1.0), mag};
         VN_TRY(Value scale, py::builtin_min_max(both, true));
-        VN_TRY(Value bound, py::op_mul(flt(1e-13), scale));
-        VN_TRY(bool loose, py::op_lt(bound, E));
+        VN_TRY(bool loose, lt(1e-13 * scale, E));
         if (loose) return refuse("the velocity integral did not converge");
     }
-    VN_TRY(Value Fa, py::call(F, std::span<const Value>(&a, 1)));
-    VN_TRY(Value fa, py::op_truediv(Fa, num(2)));
-    VN_TRY(Value Fb, py::call(F, std::span<const Value>(&b, 1)));
-    VN_TRY(Value fb, py::op_truediv(Fb, num(2)));
-    VN_TRY(Value twice_c, py::op_mul(num(2), c));
-    VN_TRY(Value v, py::op_truediv(I, twice_c));
-    VN_TRY(Value ends, py::op_add(fa, fb));
-    VN_TRY(Value u, py::op_add(ends, v));
+    VN_TRY(Value fa, eval(call(F, a) / 2));
+    VN_TRY(Value fb, eval(call(F, b) / 2));
+    VN_TRY(Value v, eval(I / (2 * c)));
+    VN_TRY(Value u, eval(fa + fb + v));
     VN_TRY(u, check_cancellation(u, py::new_tuple({fa, fb, v})));
     VN_TRY(Value cleaned, clean_result(u));
     return out_dict({out("u", std::move(cleaned))});

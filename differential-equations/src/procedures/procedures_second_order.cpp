@@ -42,8 +42,6 @@ using V = py::Value;
 
 bool is_zero(const V& x) { return py::eq(x, num(0)); }
 
-py::Result<V> math(std::string_view name, const V& x) { return pymath::call_math(name, x); }
-
 // The three items of quadratic_roots: (r1, r2, exact discriminant).
 py::Result<std::vector<V>> roots_of(const V& a, const V& b, const V& c) {
     VN_TRY(V roots, quadratic_roots(a, b, c));
@@ -51,7 +49,7 @@ py::Result<std::vector<V>> roots_of(const V& a, const V& b, const V& c) {
 }
 
 // The integer 2 times the double pi.
-py::Result<V> two_pi() { return py::op_mul(num(2), flt(std::numbers::pi)); }
+Num two_pi() { return 2 * flt(std::numbers::pi); }
 
 }  // namespace
 
@@ -59,12 +57,12 @@ py::Result<V> two_pi() { return py::op_mul(num(2), flt(std::numbers::pi)); }
 
 py::Result<V> characteristic_roots(V a, V b, V c) {
     VN_CHECK(finite({a, b, c}));
-    if (is_zero(a)) return refuse("a must not be 0 (the equation would be first order)");
+    VN_CHECK(require({nonzero(a)}, "a must not be 0 (the equation would be first order)"));
     VN_TRY(std::vector<V> roots, roots_of(a, b, c));
     const V& D = roots[2];
     std::string_view type;
     std::string_view form;
-    VN_TRY(bool positive, py::op_lt(num(0), D));
+    VN_TRY(bool positive, lt(0, D));
     if (positive) {
         type = "two distinct real roots";
         form = "y = C1 e^(r1 t) + C2 e^(r2 t)";
@@ -77,8 +75,7 @@ py::Result<V> characteristic_roots(V a, V b, V c) {
     }
     VN_TRY(V r1, clean_result(roots[0]));
     VN_TRY(V r2, clean_result(roots[1]));
-    VN_TRY(V d_float, py::builtin_float(D));
-    VN_TRY(V disc, clean_result(d_float));
+    VN_TRY(V disc, clean_result(float_of(D)));
     VN_TRY(V damping, damping_class(a, b, c, D));
     return out_dict({out("r1", std::move(r1)), out("r2", std::move(r2)),
                      out("discriminant", std::move(disc)), out("roots_type", py::new_str(type)),
@@ -98,7 +95,7 @@ Runner run_characteristic_roots(const ProcedureRow&, py::Result<V> result, const
 
 py::Result<V> second_order_homogeneous_ivp(V a, V b, V c, V y0, V v0, V t) {
     VN_CHECK(finite({a, b, c, y0, v0, t}));
-    if (is_zero(a)) return refuse("a must not be 0");
+    VN_CHECK(require({nonzero(a)}, "a must not be 0"));
     VN_TRY(std::vector<V> roots, roots_of(a, b, c));
     VN_TRY(V y, homogeneous_ivp_solution(a, b, c, y0, v0, t));
     VN_TRY(V y_clean, clean_result(y));
@@ -110,22 +107,16 @@ py::Result<V> second_order_homogeneous_ivp(V a, V b, V c, V y0, V v0, V t) {
 
 py::Result<V> damped_oscillator_parameters(V m, V c, V k) {
     VN_CHECK(finite({m, c, k}));
-    VN_TRY(bool bad, first_holds({{m, true}, {c, false}, {k, true}}));
-    if (bad) return refuse("needs m > 0, c >= 0, k > 0");
+    VN_CHECK(require({positive(m), non_negative(c), positive(k)}, "needs m > 0, c >= 0, k > 0"));
     // sqrt(k/m) and c / (2 sqrt(m k)) as m 2^e, so that k/m or m k leaving the double
     // range does not spoil a representable frequency or ratio.
-    VN_TRY(Wide wm, wide_of(m));
-    VN_TRY(Wide wc, wide_of(c));
-    VN_TRY(Wide wk, wide_of(k));
+    VN_TRY(auto w, wides(m, c, k));
+    const auto [wm, wc, wk] = w;
     V omega0 = flt(wide_sqrt(wk / wm));
     V zeta = flt(wc / (wide(2.0) * wide_sqrt(wm * wk)));
-    VN_TRY(V M, fraction_of(m));
-    VN_TRY(V C, fraction_of(c));
-    VN_TRY(V K, fraction_of(k));
-    VN_TRY(V CC, py::op_pow(C, num(2)));
-    VN_TRY(V M4, py::op_mul(num(4), M));
-    VN_TRY(V MK4, py::op_mul(M4, K));
-    VN_TRY(V D, py::op_sub(CC, MK4));
+    VN_TRY(auto exact, fractions(m, c, k));
+    const auto& [M, C, K] = exact;
+    VN_TRY(V D, eval(pow(C, 2) - 4 * M * K));
     std::vector<py::DictEntry> entries;
     VN_TRY(V omega0_clean, clean_result(omega0));
     entries.push_back(out("omega0", std::move(omega0_clean)));
@@ -133,7 +124,7 @@ py::Result<V> damped_oscillator_parameters(V m, V c, V k) {
     entries.push_back(out("zeta", std::move(zeta_clean)));
     VN_TRY(V damping, damping_class(m, c, k, D));
     entries.push_back(out("damping", std::move(damping)));
-    VN_TRY(bool underdamped, py::op_lt(D, num(0)));
+    VN_TRY(bool underdamped, lt(D, 0));
     if (underdamped) {
         // 4mk - c^2 in doubles; where the exact radicand is positive but the
         // doubles round it to zero or below (a nearly critical oscillator),
@@ -142,17 +133,14 @@ py::Result<V> damped_oscillator_parameters(V m, V c, V k) {
         auto damped_frequency = [&]() -> py::Result<Wide> {
             Wide rad = wide(4.0) * wm * wk - wc * wc;
             if (!(rad.m > 0.0)) {
-                VN_TRY(V exact, py::op_neg(D));
-                VN_TRY(V rad_f, py::builtin_float(exact));
-                VN_TRY(rad, wide_of(rad_f));
+                VN_TRY(rad, wide_of(float_of(-D)));
             }
             return wide_sqrt(rad) / (wide(2.0) * wm);
         };
         VN_TRY(Wide omega_d, damped_frequency());
         VN_TRY(V omega_d_clean, clean_result(flt(omega_d)));
         entries.push_back(out("omega_d", std::move(omega_d_clean)));
-        VN_TRY(V tau, two_pi());
-        VN_TRY(Wide wtau, wide_of(tau));
+        VN_TRY(Wide wtau, wide_of(two_pi()));
         V period = flt(wtau / omega_d);
         VN_TRY(V period_clean, clean_result(period));
         entries.push_back(out("period_d", std::move(period_clean)));
@@ -162,28 +150,23 @@ py::Result<V> damped_oscillator_parameters(V m, V c, V k) {
 
 py::Result<V> simple_harmonic_motion(V m, V k, V x0, V v0, V t) {
     VN_CHECK(finite({m, k, x0, v0, t}));
-    VN_TRY(bool bad, first_holds({{m, true}, {k, true}}));
-    if (bad) return refuse("needs m > 0 and k > 0");
+    VN_CHECK(require({positive(m), positive(k)}, "needs m > 0 and k > 0"));
     // x0 cos(w t) + (v0 / w) sin(w t) with w = sqrt(k/m), every product and quotient as
     // m 2^e: k/m, w t or v0/w may leave the double range while x does not.
-    VN_TRY(Wide wk, wide_of(k));
-    VN_TRY(Wide wm, wide_of(m));
-    VN_TRY(Wide wt, wide_of(t));
-    VN_TRY(Wide wx0, wide_of(x0));
-    VN_TRY(Wide wv0, wide_of(v0));
+    VN_TRY(auto w_in, wides(k, m, t, x0, v0));
+    const auto [wk, wm, wt, wx0, wv0] = w_in;
     const Wide ww = wide_sqrt(wk / wm);
     V w = flt(ww);
-    VN_TRY(V cos_wt, math("cos", flt(ww * wt)));
-    VN_TRY(V sin_wt, math("sin", flt(ww * wt)));
-    VN_TRY(Wide c, wide_of(cos_wt));
-    VN_TRY(Wide sn, wide_of(sin_wt));
+    VN_TRY(V cos_wt, eval(cos(flt(ww * wt))));
+    VN_TRY(V sin_wt, eval(sin(flt(ww * wt))));
+    VN_TRY(auto w_cs, wides(cos_wt, sin_wt));
+    const auto [c, sn] = w_cs;
     const Wide v0w = wv0 / ww;
     VN_TRY(V x_clean, clean_result(flt(wx0 * c + v0w * sn)));
     VN_TRY(V amp, pymath::hypot(x0, flt(v0w)));
     VN_TRY(V amp_clean, clean_result(amp));
     VN_TRY(V w_clean, clean_result(w));
-    VN_TRY(V tau, two_pi());
-    VN_TRY(V period, quotient(tau, w));
+    VN_TRY(V period, quotient(two_pi(), w));
     VN_TRY(V period_clean, clean_result(period));
     return out_dict({out("x", std::move(x_clean)), out("amplitude", std::move(amp_clean)),
                      out("omega", std::move(w_clean)), out("period", std::move(period_clean))});
@@ -195,51 +178,32 @@ namespace {
 
 // b == 0 and |c - a w^2| <= 1e-13 (|c| + |a w^2|), on the exact values.
 py::Result<bool> resonant_forcing(const V& a, const V& b, const V& c, const V& w) {
-    VN_TRY(V A, fraction_of(a));
-    VN_TRY(V B, fraction_of(b));
-    VN_TRY(V C, fraction_of(c));
-    VN_TRY(V W, fraction_of(w));
+    VN_TRY(auto exact, fractions(a, b, c, w));
+    const auto& [A, B, C, W] = exact;
     if (!is_zero(B)) return false;
-    VN_TRY(V ten13, py::op_pow(num(10), num(13)));
+    VN_TRY(V ten13, eval(pow(Num(10), 13)));
     V tol_args[2] = {num(1), ten13};
     VN_TRY(V tol, py::builtin_fraction(tol_args));
-    VN_TRY(V AW, py::op_mul(A, W));
-    VN_TRY(V AWW, py::op_mul(AW, W));
-    VN_TRY(V diff, py::op_sub(C, AWW));
-    VN_TRY(V lhs, py::builtin_abs(diff));
-    VN_TRY(V abs_c, py::builtin_abs(C));
-    VN_TRY(V abs_aww, py::builtin_abs(AWW));
-    VN_TRY(V scale, py::op_add(abs_c, abs_aww));
-    VN_TRY(V rhs, py::op_mul(tol, scale));
-    return py::op_le(lhs, rhs);
+    VN_TRY(V AWW, eval(A * W * W));
+    return le(abs(C - AWW), tol * (abs(C) + abs(AWW)));
 }
 
 }  // namespace
 
 py::Result<V> forced_oscillator_ivp(V a, V b, V c, V F0, V w, V y0, V v0, V t) {
     VN_CHECK(finite({a, b, c, F0, w, y0, v0, t}));
-    bool bad = is_zero(a);
-    if (!bad) {
-        VN_TRY(bad, le0(w));
-    }
-    if (bad) return refuse("needs a != 0 and w > 0");
+    VN_CHECK(require({nonzero(a), positive(w)}, "needs a != 0 and w > 0"));
     VN_TRY(bool resonant, resonant_forcing(a, b, c, w));
     V y;
     if (resonant) {
-        VN_TRY(V a2, py::op_mul(num(2), a));
-        VN_TRY(V a2w, py::op_mul(a2, w));
-        VN_TRY(V kk, py::op_truediv(F0, a2w));
-        VN_TRY(V kt, py::op_mul(kk, t));
-        VN_TRY(V wt, py::op_mul(w, t));
-        VN_TRY(V sin_wt, math("sin", wt));
-        VN_TRY(V yp, py::op_mul(kt, sin_wt));
+        VN_TRY(V yp, eval(F0 / (2 * a * w) * t * sin(w * t)));
         VN_TRY(y, complete_ivp_solution(a, b, c, y0, v0, t, yp, flt(0.0), flt(0.0)));
     } else {
         // The zero-state response Re(F0 f[r1, r2, i w] / a) and the free motion from y0, v0:
         // near resonance the particular solution F0 / (c - a w^2 + i b w) is huge and its
         // homogeneous correction cancels it, while this form stays of the answer's size.
-        VN_TRY(double wd, py::to_float(w));
-        VN_TRY(double fd, py::to_float(F0));
+        VN_TRY(auto f, floats(w, F0));
+        const auto [wd, fd] = f;
         const std::complex<long double> forcing[1] = {{0.0L, static_cast<long double>(wd)}};
         VN_TRY(std::complex<long double> zs, zero_state_response(a, b, c, forcing, t));
         VN_TRY(y, forced_ivp_solution(a, b, c, y0, v0, t,
@@ -251,19 +215,15 @@ py::Result<V> forced_oscillator_ivp(V a, V b, V c, V F0, V w, V y0, V v0, V t) {
 
 py::Result<V> undamped_resonance(V m, V k, V F0, V t) {
     VN_CHECK(finite({m, k, F0, t}));
-    VN_TRY(bool bad, first_holds({{m, true}, {k, true}}));
-    if (bad) return refuse("needs m > 0 and k > 0");
+    VN_CHECK(require({positive(m), positive(k)}, "needs m > 0 and k > 0"));
     // F0 t sin(w0 t) / (2 m w0) with w0 = sqrt(k/m), as m 2^e throughout: k/m, 2 m w0 or
     // the coefficient may leave the double range while y does not.
-    VN_TRY(Wide wk, wide_of(k));
-    VN_TRY(Wide wm, wide_of(m));
-    VN_TRY(Wide wf, wide_of(F0));
-    VN_TRY(Wide wt, wide_of(t));
+    VN_TRY(auto w_in, wides(k, m, F0, t));
+    const auto [wk, wm, wf, wt] = w_in;
     const Wide ww = wide_sqrt(wk / wm);
     V w0 = flt(ww);
     const Wide m2w = wide(2.0) * wm * ww;
-    VN_TRY(V sin_wt, math("sin", flt(ww * wt)));
-    VN_TRY(Wide sn, wide_of(sin_wt));
+    VN_TRY(Wide sn, wide_of(sin(flt(ww * wt))));
     V y = flt(wf / m2w * wt * sn);
     V envelope = flt(Wide{std::fabs(wf.m), wf.e} * wt / m2w);
     VN_TRY(V y_clean, clean_result(y));
@@ -275,16 +235,13 @@ py::Result<V> undamped_resonance(V m, V k, V F0, V t) {
 
 py::Result<V> steady_state_amplitude(V a, V b, V c, V F0, V w) {
     VN_CHECK(finite({a, b, c, F0, w}));
-    VN_TRY(bool bad, first_holds({{a, true}, {b, true}, {c, true}, {w, true}}));
-    if (bad) return refuse("needs a, b, c > 0 (damped oscillator) and w > 0");
+    VN_CHECK(require({positive(a), positive(b), positive(c), positive(w)},
+                     "needs a, b, c > 0 (damped oscillator) and w > 0"));
     // c - a w^2 and b w as m 2^e, brought to a common scale before hypot and atan2: both
     // may leave the double range (or underflow) together while the amplitude, the gain
     // and the angle do not.
-    VN_TRY(Wide wa, wide_of(a));
-    VN_TRY(Wide wb, wide_of(b));
-    VN_TRY(Wide wc, wide_of(c));
-    VN_TRY(Wide ww, wide_of(w));
-    VN_TRY(Wide wf, wide_of(F0));
+    VN_TRY(auto w_in, wides(a, b, c, w, F0));
+    const auto [wa, wb, wc, ww, wf] = w_in;
     const Wide D = wc - wa * ww * ww;
     const Wide B = wb * ww;
     const std::int64_t shift = std::max(D.m == 0.0 ? B.e : D.e, B.m == 0.0 ? D.e : B.e);
@@ -302,20 +259,17 @@ py::Result<V> steady_state_amplitude(V a, V b, V c, V F0, V w) {
 
 py::Result<V> practical_resonance(V m, V c, V k, V F0) {
     VN_CHECK(finite({m, c, k, F0}));
-    VN_TRY(bool bad, first_holds({{m, true}, {c, true}, {k, true}}));
-    if (bad) return refuse("needs m, c, k > 0");
+    VN_CHECK(require({positive(m), positive(c), positive(k)}, "needs m, c, k > 0"));
     // k/m - (c c)/((n m) m), as m 2^e: c c, (n m) m and the quotients may leave the
     // double range while the frequency and the amplitude do not.
-    VN_TRY(Wide wk, wide_of(k));
-    VN_TRY(Wide wm, wide_of(m));
-    VN_TRY(Wide wc, wide_of(c));
+    VN_TRY(auto w_in, wides(k, m, c));
+    const auto [wk, wm, wc] = w_in;
     auto shifted = [&](double n) { return wk / wm - wc * wc / (wide(n) * wm * wm); };
     const Wide wr2 = shifted(2.0);
-    VN_TRY(V abs_f, py::builtin_abs(F0));
+    VN_TRY(V abs_f, eval(abs(F0)));
     const bool no_peak = !(wr2.m > 0.0);
     if (no_peak) {
-        VN_TRY(V amp, py::op_truediv(abs_f, k));
-        VN_TRY(V amp_clean, clean_result(amp));
+        VN_TRY(V amp_clean, clean_result(abs_f / k));
         return out_dict({out("omega_r", flt(0.0)), out("amplitude_max", std::move(amp_clean)),
                          out("has_peak", py::new_bool(false))});
     }
@@ -332,28 +286,20 @@ py::Result<V> practical_resonance(V m, V c, V k, V F0) {
 
 py::Result<V> undetermined_coefficients_exponential(V a, V b, V c, V F, V s, V y0, V v0, V t) {
     VN_CHECK(finite({a, b, c, F, s, y0, v0, t}));
-    if (is_zero(a)) return refuse("a must not be 0");
-    VN_TRY(V A_, fraction_of(a));
-    VN_TRY(V B_, fraction_of(b));
-    VN_TRY(V C_, fraction_of(c));
-    VN_TRY(V S_, fraction_of(s));
-    VN_TRY(V as, py::op_mul(A_, S_));
-    VN_TRY(V ass, py::op_mul(as, S_));
-    VN_TRY(V bs, py::op_mul(B_, S_));
-    VN_TRY(V sum, py::op_add(ass, bs));
-    VN_TRY(V P, py::op_add(sum, C_));
-    VN_TRY(V a2, py::op_mul(num(2), A_));
-    VN_TRY(V a2s, py::op_mul(a2, S_));
-    VN_TRY(V dP, py::op_add(a2s, B_));
+    VN_CHECK(require({nonzero(a)}, "a must not be 0"));
+    VN_TRY(auto coefficients, fractions(a, b, c, s));
+    const auto& [A_, B_, C_, S_] = coefficients;
+    VN_TRY(V P, eval(A_ * S_ * S_ + B_ * S_ + C_));
+    VN_TRY(V dP, eval(2 * A_ * S_ + B_));
     // F over a nonzero exact value. A value so small that it becomes 0.0 as a
     // double leaves a coefficient beyond every double: refused with a message.
     auto over = [&](const V& exact) -> py::Result<V> {
-        VN_TRY(V d, py::builtin_float(exact));
+        VN_TRY(V d, eval(float_of(exact)));
         if (is_zero(d))
             return refuse(
                 "the forcing exponent s is too close to a characteristic root (the particular "
                 "coefficient overflows)");
-        return py::op_truediv(F, d);
+        return eval(F / d);
     };
     std::int64_t mult = 0;
     V A;
@@ -364,14 +310,13 @@ py::Result<V> undetermined_coefficients_exponential(V a, V b, V c, V F, V s, V y
         VN_TRY(A, over(dP));
     } else {
         mult = 2;
-        VN_TRY(V two_a, py::op_mul(num(2), a));
-        VN_TRY(A, py::op_truediv(F, two_a));
+        VN_TRY(A, eval(F / (2 * a)));
     }
     // y as the zero-state response F f[r1, r2, s] / a plus the free motion from y0, v0: with
     // s near a root (not at one exactly) A e^(s t) is huge and its homogeneous correction
     // cancels it, while the divided difference stays of the answer's size.
-    VN_TRY(double sd, py::to_float(s));
-    VN_TRY(double fd, py::to_float(F));
+    VN_TRY(auto f, floats(s, F));
+    const auto [sd, fd] = f;
     const std::complex<long double> forcing[1] = {{static_cast<long double>(sd), 0.0L}};
     VN_TRY(std::complex<long double> zs, zero_state_response(a, b, c, forcing, t));
     const long double zero_state = static_cast<long double>(fd) * zs.real();
@@ -385,9 +330,9 @@ py::Result<V> undetermined_coefficients_exponential(V a, V b, V c, V F, V s, V y
 
 py::Result<V> undetermined_coefficients_polynomial(V a, V b, V c, V p, V y0, V v0, V t) {
     VN_CHECK(finite({a, b, c, y0, v0, t}));
-    if (is_zero(a)) return refuse("a must not be 0");
-    if (is_zero(c))
-        return refuse("c must not be 0 (integrate once: the equation is first order in y')");
+    VN_CHECK(require({nonzero(a)}, "a must not be 0"));
+    VN_CHECK(require({nonzero(c)},
+                     "c must not be 0 (integrate once: the equation is first order in y')"));
     VN_TRY(std::vector<V> coeffs, items_of(p));
     const std::size_t n = coeffs.size();
     if (n < 1 || n > 5)
@@ -396,14 +341,9 @@ py::Result<V> undetermined_coefficients_polynomial(V a, V b, V c, V p, V y0, V v
     const std::int64_t N = static_cast<std::int64_t>(n) - 1;
     std::vector<V> q(n + 2, flt(0.0));
     for (std::int64_t k = N; k >= 0; --k) {
-        VN_TRY(V bk, py::op_mul(b, num(k + 1)));
-        VN_TRY(V t1, py::op_mul(bk, q[k + 1]));
-        VN_TRY(V d1, py::op_sub(coeffs[k], t1));
-        VN_TRY(V ak, py::op_mul(a, num(k + 2)));
-        VN_TRY(V akk, py::op_mul(ak, num(k + 1)));
-        VN_TRY(V t2, py::op_mul(akk, q[k + 2]));
-        VN_TRY(V d2, py::op_sub(d1, t2));
-        VN_TRY(q[k], py::op_truediv(d2, c));
+        VN_TRY(q[k], eval((coeffs[k] - b * (k + 1) * q[k + 1] -
+                           a * (k + 2) * (k + 1) * q[k + 2]) /
+                          c));
     }
     q.resize(n);
     // y as the zero-state response to each p_k t^k, p_k k! f[r1, r2, 0 (k + 1 times)] / a,
@@ -435,15 +375,11 @@ py::Result<V> undetermined_coefficients_polynomial(V a, V b, V c, V p, V y0, V v
 
 py::Result<V> cauchy_euler_ivp(V a, V b, V c, V y1, V v1, V t) {
     VN_CHECK(finite({a, b, c, y1, v1, t}));
-    bool bad = is_zero(a);
-    if (!bad) {
-        VN_TRY(bad, le0(t));
-    }
-    if (bad) return refuse("needs a != 0 and t > 0");
-    VN_TRY(V p, py::op_sub(b, a));
+    VN_CHECK(require({nonzero(a), positive(t)}, "needs a != 0 and t > 0"));
+    VN_TRY(V p, eval(b - a));
     VN_TRY(std::vector<V> roots, roots_of(a, p, c));
-    VN_TRY(V p2, py::op_sub(b, a));
-    VN_TRY(V x, math("log", t));
+    VN_TRY(V p2, eval(b - a));
+    VN_TRY(V x, eval(log(t)));
     VN_TRY(V y, homogeneous_ivp_solution(a, p2, c, y1, v1, x));
     VN_TRY(V y_clean, clean_result(y));
     VN_TRY(V m1, clean_result(roots[0]));
@@ -523,21 +459,14 @@ py::Result<V> boundary_value_problem(V p, V q, V r, V xa, V xb, V ya, V yb, V x)
     // cosh for q < 0), so that a large r/q does not cancel near the ends. The
     // ends themselves answer ya and yb.
     VN_CHECK(finite({p, q, r, xa, xb, ya, yb, x}));
-    VN_TRY(bool empty, py::op_le(xb, xa));
-    if (empty) return refuse("needs xa < xb");
+    VN_CHECK(require({more(xb, xa)}, "needs xa < xb"));
     auto [yp, dyp] = bvp_particular(p, q, r);
     auto at = [](const V& f, const V& v) -> py::Result<double> {
         VN_TRY(V value, py::call(f, std::span(&v, 1)));
         return py::to_float(value);
     };
-    VN_TRY(double pd, py::to_float(p));
-    VN_TRY(double qd, py::to_float(q));
-    VN_TRY(double rd, py::to_float(r));
-    VN_TRY(double xad, py::to_float(xa));
-    VN_TRY(double xbd, py::to_float(xb));
-    VN_TRY(double yad, py::to_float(ya));
-    VN_TRY(double ybd, py::to_float(yb));
-    VN_TRY(double xd, py::to_float(x));
+    VN_TRY(auto d_in, floats(p, q, r, xa, xb, ya, yb, x));
+    const auto [pd, qd, rd, xad, xbd, yad, ybd, xd] = d_in;
     BvpModes h;
     h.m = -pd / 2.0;
     const Wide D = wide(h.m) * wide(h.m) - wide(qd);

@@ -40,34 +40,32 @@ py::Result<py::Value> hyperbolic_by_exponents(const py::Value& a, const py::Valu
                                               const py::Value& m, const py::Value& D,
                                               const py::Value& y0, const py::Value& v0,
                                               const py::Value& t) {
-    VN_TRY(py::Value w, pymath::call_math("sqrt", D));
-    VN_TRY(py::Value ca, py::op_truediv(c, a));
-    VN_TRY(py::Value r_plus, py::op_add(m, w));
-    VN_TRY(py::Value r_minus, py::op_sub(m, w));
-    VN_TRY(bool m_negative, py::op_lt(m, py::new_int(0)));
+    VN_TRY(py::Value w, eval(sqrt(D)));
+    VN_TRY(py::Value ca, eval(c / a));
+    VN_TRY(py::Value r_plus, eval(m + w));
+    VN_TRY(py::Value r_minus, eval(m - w));
+    VN_TRY(bool m_negative, lt(m, 0));
     if (m_negative) {
-        VN_TRY(r_plus, py::op_truediv(ca, r_minus));
+        VN_TRY(r_plus, eval(ca / r_minus));
     } else {
-        VN_TRY(r_minus, py::op_truediv(ca, r_plus));
+        VN_TRY(r_minus, eval(ca / r_plus));
     }
-    VN_TRY(py::Value my0, py::op_mul(m, y0));
-    VN_TRY(py::Value slope, py::op_sub(v0, my0));
-    VN_TRY(py::Value A, py::op_truediv(slope, w));
-    VN_TRY(py::Value k_plus, py::op_add(y0, A));
-    VN_TRY(py::Value k_minus, py::op_sub(y0, A));
-    VN_TRY(py::Value x_plus, py::op_mul(r_plus, t));
-    VN_TRY(py::Value x_minus, py::op_mul(r_minus, t));
-    py::Result<py::Value> e_plus = pymath::call_math("exp", x_plus);
+    VN_TRY(py::Value A, eval((v0 - m * y0) / w));
+    VN_TRY(py::Value k_plus, eval(y0 + A));
+    VN_TRY(py::Value k_minus, eval(y0 - A));
+    VN_TRY(py::Value x_plus, eval(r_plus * t));
+    VN_TRY(py::Value x_minus, eval(r_minus * t));
+    const py::Result<py::Value> e_plus = eval(exp(x_plus));
     if (!e_plus.ok()) return py::fail(kSolutionOverflows);
-    py::Result<py::Value> e_minus = pymath::call_math("exp", x_minus);
+    const py::Result<py::Value> e_minus = eval(exp(x_minus));
     if (!e_minus.ok()) return py::fail(kSolutionOverflows);
-    VN_TRY(py::Value p, py::op_mul(k_plus, e_plus.value()));
-    VN_TRY(py::Value q, py::op_mul(k_minus, e_minus.value()));
-    VN_TRY(py::Value T1, py::op_truediv(p, py::new_int(2)));
-    VN_TRY(py::Value T2, py::op_truediv(q, py::new_int(2)));
-    VN_TRY(py::Value sum, py::op_add(T1, T2));
-    VN_TRY(py::Value finite, pymath::call_math("isfinite", sum));
-    if (!py::truthy(finite)) return py::fail(kSolutionOverflows);
+    VN_TRY(py::Value p, eval(k_plus * e_plus.value()));
+    VN_TRY(py::Value q, eval(k_minus * e_minus.value()));
+    VN_TRY(py::Value T1, eval(p / 2));
+    VN_TRY(py::Value T2, eval(q / 2));
+    VN_TRY(py::Value sum, eval(T1 + T2));
+    VN_TRY(bool finite, is_finite(sum));
+    if (!finite) return py::fail(kSolutionOverflows);
     return check_cancellation(sum, tuple2(T1, T2));
 }
 
@@ -76,10 +74,12 @@ py::Result<py::Value> hyperbolic_by_exponents(const py::Value& a, const py::Valu
 // in its subnormal end, is scaled by an even power of two first, so that
 // a square root that is itself representable is not lost to an overflow or
 // an underflow of d on the way.
-py::Result<py::Value> sqrt_exact(const py::Value& d) {
-    if (!d.is(py::Kind::Fraction)) return pymath::call_math("sqrt", d);
+// The operand is evaluated first.
+py::Result<py::Value> sqrt_exact(Arg d_in) {
+    VN_TRY(py::Value d, d_in.get());
+    if (!d.is(py::Kind::Fraction)) return eval(sqrt(d));
     const sym::Rational& q = d.as_fraction();
-    if (std::isnormal(sym::rational_to_f64(q))) return pymath::call_math("sqrt", d);
+    if (std::isnormal(sym::rational_to_f64(q))) return eval(sqrt(d));
     if (sgn(q) == 0) return py::new_float(0.0);
     const long e = static_cast<long>(mpz_sizeinbase(q.get_num_mpz_t(), 2)) -
                    static_cast<long>(mpz_sizeinbase(q.get_den_mpz_t(), 2));
@@ -108,21 +108,20 @@ py::Result<std::optional<py::Value>> separated_modes_solution(
     const py::Value& v0, const py::Value& t) {
     VN_TRY(py::Value roots, quadratic_roots(a, b, c));
     const std::vector<py::Value>& r = roots.as_tuple().items;
-    VN_TRY(bool real_distinct, py::op_lt(py::new_int(0), r[2]));
+    VN_TRY(bool real_distinct, lt(0, r[2]));
     if (!real_distinct) return std::optional<py::Value>();
     VN_TRY(py::Value root_d, sqrt_exact(r[2]));
-    VN_TRY(double sd, py::to_float(root_d));
-    VN_TRY(double ad, py::to_float(a));
-    VN_TRY(double td, py::to_float(t));
+    VN_TRY(auto d_in, floats(root_d, a, t));
+    const auto [sd, ad, td] = d_in;
     const long double T = td;
     const long double spread = static_cast<long double>(sd) / std::fabs(static_cast<long double>(ad));
     if (!(spread * std::fabs(T) >= 2.0L)) return std::optional<py::Value>();
-    VN_TRY(double r1, py::to_float(r[0]));
-    VN_TRY(double r2, py::to_float(r[1]));
+    VN_TRY(auto r_in, floats(r[0], r[1]));
+    const auto [r1, r2] = r_in;
     const long double rs = td >= 0.0 ? r1 : r2;
     const long double rb = td >= 0.0 ? r2 : r1;
-    VN_TRY(double y0d, py::to_float(y0));
-    VN_TRY(double v0d, py::to_float(v0));
+    VN_TRY(auto y_in, floats(y0, v0));
+    const auto [y0d, v0d] = y_in;
     const long double Y0 = y0d, V0 = v0d;
     const LongComplex pts[2] = {rb, rs};
     const long double T1 = Y0 == 0.0L ? 0.0L : Y0 * std::exp(rs * T);
@@ -132,11 +131,7 @@ py::Result<std::optional<py::Value>> separated_modes_solution(
     if (!std::isfinite(sum)) {
         // The message of the exponential factor e^(m t), m = -b / (2a), where that one
         // alone overflows.
-        VN_TRY(py::Value nb, py::op_neg(b));
-        VN_TRY(py::Value a2, py::op_mul(py::new_int(2), a));
-        VN_TRY(py::Value m, py::op_truediv(nb, a2));
-        VN_TRY(py::Value mt, py::op_mul(m, t));
-        VN_CHECK(guarded_exp(mt));
+        VN_CHECK(eval(guarded_exp(-b / (2 * a) * t)));
         return py::fail(kSolutionOverflows);
     }
     VN_TRY(py::Value checked,
@@ -149,36 +144,28 @@ py::Result<std::optional<py::Value>> separated_modes_solution(
 
 py::Result<py::Value> eigenvalues_2x2(const py::Value& a, const py::Value& b, const py::Value& c,
                                       const py::Value& d) {
-    VN_TRY(py::Value A, fraction_of(a));
-    VN_TRY(py::Value B, fraction_of(b));
-    VN_TRY(py::Value C, fraction_of(c));
-    VN_TRY(py::Value D, fraction_of(d));
+    VN_TRY(auto exact, fractions(a, b, c, d));
+    const auto& [A, B, C, D] = exact;
     // The discriminant (a - d)^2 + 4 b c, exact: a trace and determinant
     // rounded first would cancel near a double eigenvalue.
-    VN_TRY(py::Value diff, py::op_sub(A, D));
-    VN_TRY(py::Value diff2, py::op_mul(diff, diff));
-    VN_TRY(py::Value BC, py::op_mul(B, C));
-    VN_TRY(py::Value BC4, py::op_mul(py::new_int(4), BC));
-    VN_TRY(py::Value disc, py::op_add(diff2, BC4));
-    VN_TRY(py::Value quarter, py::op_truediv(disc, py::new_int(4)));
-    VN_TRY(py::Value T, py::op_add(A, D));
-    VN_TRY(py::Value half_T, py::op_truediv(T, py::new_int(2)));
-    VN_TRY(py::Value m, py::builtin_float(half_T));
-    VN_TRY(bool real_distinct, py::op_lt(py::new_int(0), disc));
+    VN_TRY(py::Value diff, eval(A - D));
+    VN_TRY(py::Value diff2, eval(diff * diff));
+    VN_TRY(py::Value BC, eval(B * C));
+    VN_TRY(py::Value disc, eval(diff2 + 4 * BC));
+    VN_TRY(py::Value quarter, eval(disc / 4));
+    VN_TRY(py::Value m, eval(float_of((A + D) / 2)));
+    VN_TRY(bool real_distinct, lt(0, disc));
     if (real_distinct) {
         // The eigenvalue of larger magnitude without cancellation, the other
         // as det / that one, in exact arithmetic before the one rounding.
         VN_TRY(py::Value h, sqrt_exact(quarter));
         VN_TRY(py::Value sh, py::copysign(h, m));
-        VN_TRY(py::Value big, py::op_add(m, sh));
-        VN_TRY(py::Value big_clean, clean_result(big));
+        VN_TRY(py::Value big_clean, clean_result(m + sh));
         py::Value small = py::new_float(0.0);
         if (!py::eq(big_clean, py::new_int(0))) {
-            VN_TRY(py::Value AD, py::op_mul(A, D));
-            VN_TRY(py::Value det, py::op_sub(AD, BC));
+            VN_TRY(py::Value det, eval(A * D - BC));
             VN_TRY(py::Value big_exact, fraction_of(big_clean));
-            VN_TRY(py::Value q, py::op_truediv(det, big_exact));
-            VN_TRY(small, py::builtin_float(q));
+            VN_TRY(small, eval(float_of(det / big_exact)));
         }
         VN_TRY(py::Value sorted,
                py::builtin_sorted(tuple2(std::move(big_clean), std::move(small)), false));
@@ -186,9 +173,8 @@ py::Result<py::Value> eigenvalues_2x2(const py::Value& a, const py::Value& b, co
         return tuple2(rs[0], rs[1]);
     }
     if (py::eq(disc, py::new_int(0))) return tuple2(m, m);
-    VN_TRY(py::Value neg_quarter, py::op_neg(quarter));
-    VN_TRY(py::Value im, sqrt_exact(neg_quarter));
-    VN_TRY(py::Value nim, py::op_neg(im));
+    VN_TRY(py::Value im, sqrt_exact(-quarter));
+    VN_TRY(py::Value nim, eval(-im));
     py::Value p1[2] = {m, im};
     py::Value p2[2] = {m, nim};
     VN_TRY(py::Value r1, pymp::mpc(p1));
@@ -197,57 +183,43 @@ py::Result<py::Value> eigenvalues_2x2(const py::Value& a, const py::Value& b, co
 }
 
 py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, const py::Value& c) {
-    VN_TRY(py::Value A, fraction_of(a));
-    VN_TRY(py::Value B, fraction_of(b));
-    VN_TRY(py::Value C, fraction_of(c));
-    VN_TRY(py::Value BB, py::op_mul(B, B));
-    VN_TRY(py::Value A4, py::op_mul(py::new_int(4), A));
-    VN_TRY(py::Value AC4, py::op_mul(A4, C));
-    VN_TRY(py::Value d, py::op_sub(BB, AC4));
-    VN_TRY(bool positive, py::op_lt(py::new_int(0), d));
+    VN_TRY(auto exact, fractions(a, b, c));
+    const auto& [A, B, C] = exact;
+    VN_TRY(py::Value d, eval(B * B - 4 * A * C));
+    VN_TRY(bool positive, lt(0, d));
     if (positive) {
         VN_TRY(py::Value s, sqrt_exact(d));
         VN_TRY(py::Value sb, py::copysign(s, b));
-        VN_TRY(py::Value bs, py::op_add(b, sb));
+        VN_TRY(py::Value bs, eval(b + sb));
         VN_TRY(double bs_d, py::to_float(bs));
         py::Value r1, r2;
         if (std::isfinite(bs_d)) {
-            VN_TRY(py::Value nbs, py::op_neg(bs));
-            VN_TRY(py::Value q, py::op_truediv(nbs, py::new_int(2)));
-            VN_TRY(r1, py::op_truediv(q, a));
-            VN_TRY(r2, py::op_truediv(c, q));
+            VN_TRY(py::Value q, eval(-bs / 2));
+            VN_TRY(r1, eval(q / a));
+            VN_TRY(r2, eval(c / q));
         } else {
             // b + sign(b) sqrt(d) leaves the double range (b or sqrt(d) near its top):
             // the same roots from q/2 = -(b/4 + sign(b) sqrt(d/16)), which stays in
             // range, as r1 = 2 (q/2) / a and r2 = (c/2) / (q/2) without overflow.
-            VN_TRY(py::Value d16, py::op_truediv(d, py::new_int(16)));
-            VN_TRY(py::Value s4, sqrt_exact(d16));
+            VN_TRY(py::Value s4, sqrt_exact(d / 16));
             VN_TRY(py::Value s4b, py::copysign(s4, b));
-            VN_TRY(py::Value b4, py::op_truediv(b, py::new_int(4)));
-            VN_TRY(py::Value sum, py::op_add(b4, s4b));
-            VN_TRY(py::Value half_q, py::op_neg(sum));
-            VN_TRY(r1, mul_div(half_q, py::new_int(2), a));
-            VN_TRY(r2, mul_div(c, py::new_float(0.5), half_q));
+            VN_TRY(py::Value half_q, eval(-(b / 4 + s4b)));
+            VN_TRY(r1, mul_div(half_q, 2, a));
+            VN_TRY(r2, mul_div(c, 0.5, half_q));
         }
         VN_TRY(py::Value sorted, py::builtin_sorted(tuple2(std::move(r1), std::move(r2)), false));
         const std::vector<py::Value>& rs = sorted.as_list().items;
         return py::new_tuple({rs[0], rs[1], d});
     }
-    VN_TRY(py::Value nB, py::op_neg(B));
-    VN_TRY(py::Value A2, py::op_mul(py::new_int(2), A));
-    VN_TRY(py::Value exact_re, py::op_truediv(nB, A2));
-    VN_TRY(py::Value re, py::builtin_float(exact_re));
+    VN_TRY(py::Value re, eval(float_of(-B / (2 * A))));
     if (py::eq(d, py::new_int(0))) return py::new_tuple({re, re, d});
-    VN_TRY(re, py::op_add(re, py::new_float(0.0)));
+    VN_TRY(re, eval(re + 0.0));
     // Im r = sqrt(-d) / (2|a|) taken as sqrt(-d/4) / |a|: the same double where
     // both are in range, and neither sqrt(-d) nor 2|a| can overflow on the way
     // (a near the top of the range with a tiny c has a representable Im r).
-    VN_TRY(py::Value nd, py::op_neg(d));
-    VN_TRY(py::Value nd4, py::op_truediv(nd, py::new_int(4)));
-    VN_TRY(py::Value root, sqrt_exact(nd4));
-    VN_TRY(py::Value abs_a, py::builtin_abs(a));
-    VN_TRY(py::Value im, quotient(root, abs_a));
-    VN_TRY(py::Value nim, py::op_neg(im));
+    VN_TRY(py::Value root, sqrt_exact(-d / 4));
+    VN_TRY(py::Value im, quotient(root, abs(a)));
+    VN_TRY(py::Value nim, eval(-im));
     py::Value p1[2] = {re, im};
     py::Value p2[2] = {re, nim};
     VN_TRY(py::Value r1, pymp::mpc(p1));
@@ -258,69 +230,59 @@ py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, co
 py::Result<py::Value> damping_class(const py::Value& a0, const py::Value& b0, const py::Value& c0,
                                     const py::Value& d) {
     py::Value a = a0, b = b0, c = c0;
-    VN_TRY(bool flip, py::op_lt(a, py::new_int(0)));
+    VN_TRY(bool flip, lt(a, 0));
     if (flip) {
-        VN_TRY(a, py::op_neg(a));
-        VN_TRY(b, py::op_neg(b));
-        VN_TRY(c, py::op_neg(c));
+        VN_TRY(a, eval(-a));
+        VN_TRY(b, eval(-b));
+        VN_TRY(c, eval(-c));
     }
-    VN_TRY(bool c_positive, py::op_lt(py::new_int(0), c));
+    VN_TRY(bool c_positive, lt(0, c));
     bool damped = false;
     if (c_positive) {
-        VN_TRY(damped, py::op_le(py::new_int(0), b));
+        VN_TRY(damped, le(0, b));
     }
     if (!damped) {
         return py::new_str(
             "not a damped oscillator (needs a, c of one sign and b of that sign or 0)");
     }
     if (py::eq(b, py::new_int(0))) return py::new_str("undamped");
-    VN_TRY(bool over, py::op_lt(py::new_int(0), d));
+    VN_TRY(bool over, lt(0, d));
     if (over) return py::new_str("overdamped");
     if (py::eq(d, py::new_int(0))) return py::new_str("critically damped");
     return py::new_str("underdamped");
 }
 
 py::Result<std::optional<py::Value>> hyperbolic_pair(const py::Value& D, const py::Value& t) {
-    VN_TRY(bool positive, py::op_lt(py::new_int(0), D));
+    VN_TRY(bool positive, lt(0, D));
     if (!positive) return std::optional<py::Value>();
-    VN_TRY(py::Value w, pymath::call_math("sqrt", D));
-    VN_TRY(py::Value wt, py::op_mul(w, t));
-    VN_TRY(py::Value C, pymath::call_math("cosh", wt));
-    VN_TRY(py::Value wt2, py::op_mul(w, t));
-    VN_TRY(py::Value sh, pymath::call_math("sinh", wt2));
-    VN_TRY(py::Value S, py::op_truediv(sh, w));
+    VN_TRY(py::Value w, eval(sqrt(D)));
+    VN_TRY(py::Value C, eval(cosh(w * t)));
+    VN_TRY(py::Value S, eval(sinh(w * t) / w));
     return std::optional<py::Value>(tuple2(std::move(C), std::move(S)));
 }
 
 py::Result<py::Value> fundamental_pair(const py::Value& D, const py::Value& t) {
-    VN_TRY(py::Value Dt, py::op_mul(D, t));
-    VN_TRY(py::Value z, py::op_mul(Dt, t));
-    VN_TRY(py::Value abs_z, py::builtin_abs(z));
-    VN_TRY(bool series, py::op_lt(abs_z, py::new_int(1)));
+    VN_TRY(py::Value z, eval(D * t * t));
+    VN_TRY(bool series, lt(abs(z), 1));
     if (series) {
         py::Value C = py::new_float(1.0), S = t, term_c = py::new_float(1.0), term_s = t;
         std::int64_t k = 1;
-        VN_TRY(py::Value abs_t, py::builtin_abs(t));
+        VN_TRY(py::Value abs_t, eval(abs(t)));
         VN_TRY(py::Value t_scale, max_of({py::new_float(1.0), abs_t}));
-        VN_TRY(py::Value s_tol, py::op_mul(py::new_float(1e-18), t_scale));
+        VN_TRY(py::Value s_tol, eval(1e-18 * t_scale));
         for (;;) {
-            VN_TRY(py::Value k2, py::op_mul(py::new_int(2), py::new_int(k)));
-            VN_TRY(py::Value k2m1, py::op_sub(k2, py::new_int(1)));
-            VN_TRY(py::Value k2p1, py::op_add(k2, py::new_int(1)));
-            VN_TRY(py::Value den_c, py::op_mul(k2m1, k2));
-            VN_TRY(py::Value f_c, py::op_truediv(z, den_c));
-            VN_TRY(term_c, py::op_mul(term_c, f_c));
-            VN_TRY(py::Value den_s, py::op_mul(k2, k2p1));
-            VN_TRY(py::Value f_s, py::op_truediv(z, den_s));
-            VN_TRY(term_s, py::op_mul(term_s, f_s));
-            VN_TRY(C, py::op_add(C, term_c));
-            VN_TRY(S, py::op_add(S, term_s));
+            // (2k - 1) 2k and 2k (2k + 1), the factorial steps of cosh and sinh.
+            VN_TRY(py::Value k2, eval(2 * num(k)));
+            VN_TRY(py::Value k2m1, eval(k2 - 1));
+            VN_TRY(py::Value k2p1, eval(k2 + 1));
+            VN_TRY(term_c, eval(term_c * (z / (k2m1 * k2))));
+            VN_TRY(term_s, eval(term_s * (z / (k2 * k2p1))));
+            VN_TRY(C, eval(C + term_c));
+            VN_TRY(S, eval(S + term_s));
             ++k;
-            VN_TRY(py::Value abs_c, py::builtin_abs(term_c));
-            VN_TRY(bool c_small, py::op_lt(abs_c, py::new_float(1e-18)));
+            VN_TRY(bool c_small, lt(abs(term_c), 1e-18));
             if (!c_small) continue;
-            VN_TRY(py::Value abs_s, py::builtin_abs(term_s));
-            VN_TRY(bool s_small, py::op_lt(abs_s, s_tol));
+            VN_TRY(bool s_small, lt(abs(term_s), s_tol));
             if (s_small) break;
         }
         return tuple2(std::move(C), std::move(S));
@@ -331,13 +293,9 @@ py::Result<py::Value> fundamental_pair(const py::Value& D, const py::Value& t) {
         return py::fail(std::move(hyp).error());
     }
     if (hyp.value()) return std::move(*hyp.value());
-    VN_TRY(py::Value nD, py::op_neg(D));
-    VN_TRY(py::Value w, pymath::call_math("sqrt", nD));
-    VN_TRY(py::Value wt, py::op_mul(w, t));
-    VN_TRY(py::Value C, pymath::call_math("cos", wt));
-    VN_TRY(py::Value wt2, py::op_mul(w, t));
-    VN_TRY(py::Value sn, pymath::call_math("sin", wt2));
-    VN_TRY(py::Value S, py::op_truediv(sn, w));
+    VN_TRY(py::Value w, eval(sqrt(-D)));
+    VN_TRY(py::Value C, eval(cos(w * t)));
+    VN_TRY(py::Value S, eval(sin(w * t) / w));
     return tuple2(std::move(C), std::move(S));
 }
 
@@ -346,14 +304,9 @@ py::Result<py::Value> homogeneous_ivp_solution(const py::Value& a, const py::Val
                                                const py::Value& v0, const py::Value& t) {
     VN_TRY(std::optional<py::Value> separated, separated_modes_solution(a, b, c, y0, v0, t));
     if (separated) return std::move(*separated);
-    VN_TRY(py::Value nb, py::op_neg(b));
-    VN_TRY(py::Value a2, py::op_mul(py::new_int(2), a));
-    VN_TRY(py::Value m, py::op_truediv(nb, a2));
-    VN_TRY(py::Value mm, py::op_mul(m, m));
-    VN_TRY(py::Value ca, py::op_truediv(c, a));
-    VN_TRY(py::Value D, py::op_sub(mm, ca));
-    VN_TRY(py::Value mt, py::op_mul(m, t));
-    VN_TRY(py::Value E, guarded_exp(mt));
+    VN_TRY(py::Value m, eval(-b / (2 * a)));
+    VN_TRY(py::Value D, eval(m * m - c / a));
+    VN_TRY(py::Value E, eval(guarded_exp(m * t)));
     py::Result<py::Value> pair = fundamental_pair(D, t);
     if (!pair.ok()) {
         if (pair.error() == kSolutionOverflows) {
@@ -362,13 +315,11 @@ py::Result<py::Value> homogeneous_ivp_solution(const py::Value& a, const py::Val
         return py::fail(std::move(pair).error());
     }
     const py::Tuple& cs = pair.value().as_tuple();
-    VN_TRY(py::Value T1, py::op_mul(y0, cs.items[0]));
-    VN_TRY(py::Value my0, py::op_mul(m, y0));
-    VN_TRY(py::Value slope, py::op_sub(v0, my0));
-    VN_TRY(py::Value T2, py::op_mul(slope, cs.items[1]));
-    VN_TRY(py::Value sum, py::op_add(T1, T2));
+    VN_TRY(py::Value T1, eval(y0 * cs.items[0]));
+    VN_TRY(py::Value T2, eval((v0 - m * y0) * cs.items[1]));
+    VN_TRY(py::Value sum, eval(T1 + T2));
     VN_TRY(py::Value checked, check_cancellation(sum, tuple2(T1, T2)));
-    return py::op_mul(E, checked);
+    return eval(E * checked);
 }
 
 py::Result<py::Value> complete_ivp_solution(const py::Value& a, const py::Value& b,
@@ -376,10 +327,10 @@ py::Result<py::Value> complete_ivp_solution(const py::Value& a, const py::Value&
                                             const py::Value& v0, const py::Value& t,
                                             const py::Value& yp_t, const py::Value& yp0,
                                             const py::Value& vp0) {
-    VN_TRY(py::Value Y0, py::op_sub(y0, yp0));
-    VN_TRY(py::Value V0, py::op_sub(v0, vp0));
+    VN_TRY(py::Value Y0, eval(y0 - yp0));
+    VN_TRY(py::Value V0, eval(v0 - vp0));
     VN_TRY(py::Value yh, homogeneous_ivp_solution(a, b, c, Y0, V0, t));
-    VN_TRY(py::Value sum, py::op_add(yp_t, yh));
+    VN_TRY(py::Value sum, eval(yp_t + yh));
     return check_cancellation(sum, tuple2(yp_t, yh));
 }
 
@@ -456,9 +407,8 @@ py::Result<py::Value> check_characteristic_roots(const py::Value& out, const py:
     // each relation is measured against its own terms, never against a
     // target that cancels (Vieta's sum of two opposite roots) or that
     // rounding to the double range has emptied (a subnormal c / a).
-    VN_TRY(double ad, py::to_float(a0));
-    VN_TRY(double bd, py::to_float(b0));
-    VN_TRY(double cd, py::to_float(c0));
+    VN_TRY(auto d_in, floats(a0, b0, c0));
+    const auto [ad, bd, cd] = d_in;
     const long double a = ad, b = bd, c = cd;
     LongComplex roots[2];
     long double slack[2];
@@ -510,9 +460,8 @@ std::pair<py::Value, py::Value> bvp_particular(const py::Value& p, const py::Val
                                                const py::Value& r) {
     if (!py::eq(q, py::new_int(0))) {
         py::Value yp = py::new_function([r, q](py::Args args) -> py::Result<py::Value> {
-            py::Value x = first_arg(args);
-            (void)x;
-            return py::op_truediv(r, q);
+            (void)first_arg(args);
+            return eval(r / q);
         });
         py::Value dyp = py::new_function([](py::Args args) -> py::Result<py::Value> {
             py::Value x = first_arg(args);
@@ -523,26 +472,20 @@ std::pair<py::Value, py::Value> bvp_particular(const py::Value& p, const py::Val
     }
     if (!py::eq(p, py::new_int(0))) {
         py::Value yp = py::new_function([r, p](py::Args args) -> py::Result<py::Value> {
-            py::Value x = first_arg(args);
-            VN_TRY(py::Value rx, py::op_mul(r, x));
-            return py::op_truediv(rx, p);
+            return eval(r * first_arg(args) / p);
         });
         py::Value dyp = py::new_function([r, p](py::Args args) -> py::Result<py::Value> {
-            py::Value x = first_arg(args);
-            (void)x;
-            return py::op_truediv(r, p);
+            (void)first_arg(args);
+            return eval(r / p);
         });
         return {std::move(yp), std::move(dyp)};
     }
     py::Value yp = py::new_function([r](py::Args args) -> py::Result<py::Value> {
-        py::Value x = first_arg(args);
-        VN_TRY(py::Value rx, py::op_mul(r, x));
-        VN_TRY(py::Value rxx, py::op_mul(rx, x));
-        return py::op_truediv(rxx, py::new_int(2));
+        const py::Value x = first_arg(args);
+        return eval(r * x * x / 2);
     });
     py::Value dyp = py::new_function([r](py::Args args) -> py::Result<py::Value> {
-        py::Value x = first_arg(args);
-        return py::op_mul(r, x);
+        return eval(r * first_arg(args));
     });
     return {std::move(yp), std::move(dyp)};
 }

@@ -17,13 +17,6 @@
 #include "numeric/pymath.h"
 
 namespace procedures {
-namespace {
-
-py::Result<py::Value> call1(const py::Value& f, const py::Value& x) {
-    return py::call(f, std::span(&x, 1));
-}
-
-}  // namespace
 
 py::Value classify_equilibrium_signs(int tr_sign, int det_sign, int disc_sign, bool scalar_matrix,
                                      bool zero_matrix) {
@@ -55,15 +48,12 @@ py::Result<py::Value> classify_equilibrium_2x2(const py::Value& tr, const py::Va
                                                const py::Value& zero_matrix) {
     // The sign of a value compared with the integer 0 (a NaN counts as 0).
     auto sign = [](const py::Value& v) -> py::Result<int> {
-        const py::Value zero = py::new_int(0);
-        VN_TRY(bool negative, py::op_lt(v, zero));
+        VN_TRY(bool negative, lt(v, 0));
         if (negative) return -1;
-        VN_TRY(bool positive, py::op_lt(zero, v));
+        VN_TRY(bool positive, lt(0, v));
         return positive ? 1 : 0;
     };
-    VN_TRY(py::Value trtr, py::op_mul(tr, tr));
-    VN_TRY(py::Value det4, py::op_mul(py::new_int(4), det));
-    VN_TRY(py::Value disc, py::op_sub(trtr, det4));
+    VN_TRY(py::Value disc, eval(tr * tr - 4 * det));
     VN_TRY(int tr_sign, sign(tr));
     VN_TRY(int det_sign, sign(det));
     VN_TRY(int disc_sign, sign(disc));
@@ -73,14 +63,10 @@ py::Result<py::Value> classify_equilibrium_2x2(const py::Value& tr, const py::Va
 
 py::Result<py::Value> classify_jacobian_2x2(const py::Value& j00, const py::Value& j01,
                                             const py::Value& j10, const py::Value& j11) {
-    VN_TRY(py::Value a, fraction_of(j00));
-    VN_TRY(py::Value b, fraction_of(j01));
-    VN_TRY(py::Value c, fraction_of(j10));
-    VN_TRY(py::Value d, fraction_of(j11));
-    VN_TRY(py::Value T, py::op_add(a, d));
-    VN_TRY(py::Value ad, py::op_mul(a, d));
-    VN_TRY(py::Value bc, py::op_mul(b, c));
-    VN_TRY(py::Value D, py::op_sub(ad, bc));
+    VN_TRY(auto exact, fractions(j00, j01, j10, j11));
+    const auto& [a, b, c, d] = exact;
+    VN_TRY(py::Value T, eval(a + d));
+    VN_TRY(py::Value D, eval(a * d - b * c));
     const py::Value zero = py::new_int(0);
     const bool scalar = py::eq(b, zero) && py::eq(c, zero) && py::eq(a, d);
     const bool all_zero = scalar && py::eq(a, zero);
@@ -88,11 +74,9 @@ py::Result<py::Value> classify_jacobian_2x2(const py::Value& j00, const py::Valu
 }
 
 py::Result<py::Value> map_stability_label(const py::Value& m) {
-    VN_TRY(py::Value mag, py::builtin_abs(m));
-    VN_TRY(bool inside, py::op_lt(mag, py::new_int(1)));
+    VN_TRY(bool inside, lt(abs(m), 1));
     if (inside) return py::new_str("stable");
-    VN_TRY(py::Value mag2, py::builtin_abs(m));
-    VN_TRY(bool outside, py::op_lt(py::new_int(1), mag2));
+    VN_TRY(bool outside, lt(1, abs(m)));
     if (outside) return py::new_str("unstable");
     return py::new_str("neutral");
 }
@@ -124,10 +108,8 @@ py::Result<py::Value> two_point_growth_rate(const py::Value& t1, const py::Value
 
 py::Result<py::Value> logistic_solution(const py::Value& P0, const py::Value& r, const py::Value& K,
                                         const py::Value& t) {
-    VN_TRY(double P0d, py::to_float(P0));
-    VN_TRY(double rd, py::to_float(r));
-    VN_TRY(double Kd, py::to_float(K));
-    VN_TRY(double td, py::to_float(t));
+    VN_TRY(auto inputs, floats(P0, r, K, t));
+    const auto [P0d, rd, Kd, td] = inputs;
     if (P0d == 0) return py::fail(py::PyError::zero_division());
     // K / (1 + (K/P0 - 1) e^x), x = -r t, arranged as K / (q e^x - expm1(x)):
     // for t > 0 both terms are positive, and near t = 0 nothing cancels.
@@ -150,45 +132,28 @@ py::Result<py::Value> logistic_solution(const py::Value& P0, const py::Value& r,
 
 py::Value convolution_integrand(const py::Value& f, const py::Value& g, const py::Value& t) {
     return py::new_function([f, g, t](py::Args args) -> py::Result<py::Value> {
-        py::Value tau = first_arg(args);
-        VN_TRY(py::Value x, py::builtin_float(tau));
-        VN_TRY(py::Value fv, call1(f, x));
-        VN_TRY(py::Value tau2, py::builtin_float(tau));
-        VN_TRY(py::Value y, py::op_sub(t, tau2));
-        VN_TRY(py::Value gv, call1(g, y));
-        return py::op_mul(fv, gv);
+        const py::Value tau = first_arg(args);
+        return eval(call(f, float_of(tau)) * call(g, t - float_of(tau)));
     });
 }
 
 py::Value velocity_integrand(const py::Value& g) {
     return py::new_function([g](py::Args args) -> py::Result<py::Value> {
-        VN_TRY(py::Value v, py::builtin_float(first_arg(args)));
-        return call1(g, v);
+        return eval(call(g, float_of(first_arg(args))));
     });
 }
 
 py::Value final_size_residual(const py::Value& S0, const py::Value& R0, const py::Value& I0) {
     return py::new_function([S0, R0, I0](py::Args args) -> py::Result<py::Value> {
-        py::Value S = first_arg(args);
-        VN_TRY(py::Value q, py::op_truediv(S, S0));
-        VN_TRY(py::Value l, pymath::call_math("log", q));
-        VN_TRY(py::Value d1, py::op_sub(S, S0));
-        VN_TRY(py::Value d, py::op_sub(d1, I0));
-        VN_TRY(py::Value rd, py::op_mul(R0, d));
-        return py::op_sub(l, rd);
+        const py::Value S = first_arg(args);
+        return eval(log(S / S0) - R0 * ((S - S0) - I0));
     });
 }
 
 py::Value robin_residual(const py::Value& L, const py::Value& h) {
     return py::new_function([L, h](py::Args args) -> py::Result<py::Value> {
-        py::Value mu = first_arg(args);
-        VN_TRY(py::Value muL, py::op_mul(mu, L));
-        VN_TRY(py::Value c, pymath::call_math("cos", muL));
-        VN_TRY(py::Value a, py::op_mul(mu, c));
-        VN_TRY(py::Value muL2, py::op_mul(mu, L));
-        VN_TRY(py::Value s, pymath::call_math("sin", muL2));
-        VN_TRY(py::Value b, py::op_mul(h, s));
-        return py::op_add(a, b);
+        const py::Value mu = first_arg(args);
+        return eval(mu * cos(mu * L) + h * sin(mu * L));
     });
 }
 
@@ -232,18 +197,17 @@ RelaxationParts relaxation_parts(Wide base, Wide start, Wide d, double x) {
 
 }  // namespace
 
-py::Result<std::pair<py::Value, py::Value>> relaxation_terms(const py::Value& base,
-                                                             const py::Value& start,
-                                                             const py::Value& d,
-                                                             const py::Value& x) {
+py::Result<std::pair<py::Value, py::Value>> relaxation_terms(Arg base_in, Arg start_in, Arg d_in,
+                                                             Arg x_in) {
+    VN_TRY(py::Value base, base_in.get());
+    VN_TRY(py::Value start, start_in.get());
+    VN_TRY(py::Value d, d_in.get());
+    VN_TRY(py::Value x, x_in.get());
     VN_TRY(py::Value e, guarded_exp(x));
-    VN_TRY(py::Value r, py::op_mul(d, e));
-    VN_TRY(py::Value em1, pymath::call_math("expm1", x));
-    VN_TRY(py::Value r1, py::op_mul(d, em1));
-    VN_TRY(double base_f, py::to_float(base));
-    VN_TRY(double r_f, py::to_float(r));
-    VN_TRY(double start_f, py::to_float(start));
-    VN_TRY(double r1_f, py::to_float(r1));
+    VN_TRY(py::Value r, eval(d * e));
+    VN_TRY(py::Value r1, eval(d * expm1(x)));
+    VN_TRY(auto f, floats(base, r, start, r1));
+    const auto [base_f, r_f, start_f, r1_f] = f;
     if (std::fabs(start_f) + std::fabs(r1_f) < std::fabs(base_f) + std::fabs(r_f))
         return std::pair{start, std::move(r1)};
     return std::pair{base, std::move(r)};
@@ -270,11 +234,13 @@ Wide relaxation_wide(Wide base, Wide start, double x) {
     return parts.first + parts.second;
 }
 
-py::Result<py::Value> relaxation(const py::Value& base, const py::Value& start,
-                                 const py::Value& x) {
-    VN_TRY(Wide b, wide_of(base));
-    VN_TRY(Wide s, wide_of(start));
+py::Result<py::Value> relaxation(Arg base_in, Arg start_in, Arg x_in) {
+    VN_TRY(py::Value base, base_in.get());
+    VN_TRY(py::Value start, start_in.get());
+    VN_TRY(py::Value x, x_in.get());
+    VN_TRY(auto w, wides(base, start));
     VN_TRY(double dx, py::to_float(x));
+    const auto [b, s] = w;
     const Wide value = relaxation_wide(b, s, dx);
     if (std::isinf(narrow(value)) && dx > 709.0) return refuse(kExponentTooLarge);
     return flt(value);

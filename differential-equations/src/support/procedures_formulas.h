@@ -69,11 +69,8 @@ py::Value float_function();
 // the value at x = 0. Near x = 0 the written sum cancels (e^x is close to 1),
 // so the second form is taken whenever the magnitudes of its terms add up to
 // less. Returns the two chosen terms; their sum is the value. The exponential
-// is guarded as every exponential is.
-py::Result<std::pair<py::Value, py::Value>> relaxation_terms(const py::Value& base,
-                                                             const py::Value& start,
-                                                             const py::Value& d,
-                                                             const py::Value& x);
+// is guarded as every exponential is. The operands are evaluated in order first.
+py::Result<std::pair<py::Value, py::Value>> relaxation_terms(Arg base, Arg start, Arg d, Arg x);
 
 // base + (start - base) e^x, the value at x = 0 being start, as a Float: by the same
 // choice of arrangement as relaxation_terms (start + (start - base) expm1(x) near x = 0,
@@ -82,8 +79,7 @@ py::Result<std::pair<py::Value, py::Value>> relaxation_terms(const py::Value& ba
 // "the result overflows (exponent too large)" where the value leaves the range through
 // the exponential, +-inf where it does otherwise (clean_result refuses it in words).
 // Errors of float().
-py::Result<py::Value> relaxation(const py::Value& base, const py::Value& start,
-                                 const py::Value& x);
+py::Result<py::Value> relaxation(Arg base, Arg start, Arg x);
 // The same value as m 2^e, for formulas that go on with it.
 Wide relaxation_wide(Wide base, Wide start, double x);
 

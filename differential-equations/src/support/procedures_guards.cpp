@@ -24,7 +24,7 @@ py::Result<py::Value> check_inputs_finite(const py::Value& values) {
     for (const py::Value& v : items) {
         bool number = v.is(py::Kind::Int) || v.is(py::Kind::BigInt) || v.is(py::Kind::Float);
         if (number) {
-            VN_TRY(py::Value finite, pymath::call_math("isfinite", v));
+            VN_TRY(py::Value finite, pymath::call_math(pymath::MathFn::IsFinite, v));
             if (py::truthy(finite)) continue;
         }
         return py::fail(py::value_error("every input must be a finite number"));
@@ -48,8 +48,13 @@ py::Result<py::Value> clean_result(const py::Value& x) {
     return py::new_float(handwritten::differential_equations::round12(d));
 }
 
+py::Result<py::Value> clean_result(const Num& x) {
+    if (!x.ok()) return py::fail(x.error());
+    return clean_result(x.get());
+}
+
 py::Result<py::Value> guarded_exp(const py::Value& x) {
-    py::Result<py::Value> y = pymath::call_math("exp", x);
+    py::Result<py::Value> y = pymath::call_math(pymath::MathFn::Exp, x);
     if (!y.ok() && y.error().kind() == py::PyError::Kind::Overflow) {
         return py::fail(py::value_error("the result overflows (exponent too large)"));
     }
@@ -65,17 +70,15 @@ py::Result<py::Value> check_cancellation(const py::Value& value, const py::Value
         mags.push_back(std::move(m));
     }
     VN_TRY(py::Value s, py::builtin_sum(py::new_list(std::move(mags))));
-    VN_TRY(py::Value mag, py::builtin_abs(value));
+    VN_TRY(py::Value mag, eval(abs(value)));
     py::Value pair[2] = {py::new_float(1.0), mag};
     VN_TRY(py::Value floor, py::builtin_min_max(pair, true));
-    VN_TRY(py::Value bound, py::op_mul(py::new_int(100000), floor));
-    VN_TRY(bool lost, py::op_lt(bound, s));
+    VN_TRY(bool lost, lt(100000 * floor, s));
     if (lost) {
         return py::fail(py::value_error(
             "the result is lost to cancellation between large terms (ill-conditioned inputs)"));
     }
-    VN_TRY(py::Value tiny, py::op_mul(py::new_float(1e-13), s));
-    VN_TRY(bool negligible, py::op_lt(mag, tiny));
+    VN_TRY(bool negligible, lt(mag, 1e-13 * s));
     if (negligible) return py::new_float(0.0);
     return value;
 }

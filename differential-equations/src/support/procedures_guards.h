@@ -4,7 +4,13 @@
 // runner shows to the user.
 #pragma once
 
+#include <concepts>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include "runtime/py.h"
+#include "support/procedures_num.h"
 
 namespace procedures {
 
@@ -16,10 +22,22 @@ py::Result<py::Value> check_inputs_finite(const py::Value& values);
 // becomes 0.0). Value "the result is not finite (it overflows)"; errors of
 // float().
 py::Result<py::Value> clean_result(const py::Value& x);
+// The same of a Num's value; a Num's error is returned as it is.
+py::Result<py::Value> clean_result(const Num& x);
 
 // math.exp(x); Value "the result overflows (exponent too large)" where the
 // exponential overflows; other errors unchanged.
 py::Result<py::Value> guarded_exp(const py::Value& x);
+namespace detail {
+struct GuardedExpOp {
+    static py::Result<py::Value> run(const py::Value& x) { return guarded_exp(x); }
+};
+}  // namespace detail
+// The same inside a formula, evaluated in its turn.
+template <detail::NumOrFormula A>
+auto guarded_exp(A&& x) {
+    return detail::unary<detail::GuardedExpOp>(std::forward<A>(x));
+}
 
 // value, or 0.0 when |value| < 1e-13 * S, where S is the sum of the terms'
 // magnitudes; Value "the result is lost to cancellation between large terms

@@ -1,4 +1,4 @@
-// The guard chain of the procedure kit.
+// The guard list, the value shorthands and the range-safe arithmetic of the procedure kit.
 #include "support/procedures_kit.h"
 
 #include <algorithm>
@@ -24,6 +24,60 @@ py::Result<bool> first_holds(std::initializer_list<ZeroTest> tests) {
         if (holds) return true;
     }
     return false;
+}
+
+py::Result<py::Value> Arg::get() const {
+    if (node_ != nullptr) return eval_(node_);
+    if (num_ != nullptr) return num_->value();
+    if (ref_ != nullptr) return *ref_;
+    return held_;
+}
+
+py::Result<bool> Guard::holds() const {
+    if (test_ == Test::Decided) return decided_;
+    if (test_ == Test::Custom) return call_(custom_);
+    VN_TRY(py::Value a, a_.get());
+    VN_TRY(py::Value b, b_.get());
+    switch (test_) {
+    case Test::Less:
+        return py::op_lt(a, b);
+    case Test::AtMost:
+        return py::op_le(a, b);
+    case Test::More: {
+        VN_TRY(bool le, py::op_le(a, b));
+        return !le;
+    }
+    case Test::AtLeast: {
+        VN_TRY(bool lt, py::op_lt(a, b));
+        return !lt;
+    }
+    case Test::Distinct:
+        return !py::eq(a, b);
+    case Test::Inside: {
+        VN_TRY(bool lower, py::op_le(a, b));
+        if (!lower) return false;
+        VN_TRY(py::Value c, c_.get());
+        return py::op_le(b, c);
+    }
+    case Test::Finite:
+        return is_finite(a);
+    case Test::Even: {
+        VN_TRY(py::Value rest, py::op_mod(a, b));
+        return !py::truthy(rest);
+    }
+    case Test::Decided:
+    case Test::Custom:
+        break;
+    }
+    return false;
+}
+
+py::Result<vn::Unit> require(std::initializer_list<Guard> guards, std::string_view message) {
+    for (const Guard& g : guards) {
+        VN_TRY(bool ok, g.holds());
+        if (!ok) return refuse(message);
+    }
+    return vn::Unit{};
 }
 
 py::Result<bool> within(const py::Value& lo, const py::Value& v, const py::Value& hi) {
@@ -184,25 +238,33 @@ Wide wide_sqrt(Wide a) {
     return normal(std::sqrt(m), e / 2);
 }
 
-py::Result<Wide> wide_of(const py::Value& x) {
+py::Result<Wide> wide_of(Arg x_in) {
+    VN_TRY(py::Value x, x_in.get());
     VN_TRY(double d, py::to_float(x));
     return wide(d);
 }
 
-py::Result<py::Value> product(const py::Value& a, const py::Value& b) {
+py::Result<py::Value> product(Arg a_in, Arg b_in) {
+    VN_TRY(py::Value a, a_in.get());
+    VN_TRY(py::Value b, b_in.get());
     VN_TRY(Wide wa, wide_of(a));
     VN_TRY(Wide wb, wide_of(b));
     return flt(wa * wb);
 }
 
-py::Result<py::Value> quotient(const py::Value& a, const py::Value& b) {
+py::Result<py::Value> quotient(Arg a_in, Arg b_in) {
+    VN_TRY(py::Value a, a_in.get());
+    VN_TRY(py::Value b, b_in.get());
     VN_TRY(Wide wa, wide_of(a));
     VN_TRY(Wide wb, wide_of(b));
     if (wb.m == 0.0) return py::fail(py::PyError::zero_division());
     return flt(wa / wb);
 }
 
-py::Result<py::Value> mul_div(const py::Value& a, const py::Value& b, const py::Value& c) {
+py::Result<py::Value> mul_div(Arg a_in, Arg b_in, Arg c_in) {
+    VN_TRY(py::Value a, a_in.get());
+    VN_TRY(py::Value b, b_in.get());
+    VN_TRY(py::Value c, c_in.get());
     VN_TRY(Wide wa, wide_of(a));
     VN_TRY(Wide wb, wide_of(b));
     VN_TRY(Wide wc, wide_of(c));
@@ -210,13 +272,17 @@ py::Result<py::Value> mul_div(const py::Value& a, const py::Value& b, const py::
     return flt(wa * wb / wc);
 }
 
-py::Result<py::Value> difference(const py::Value& a, const py::Value& b) {
+py::Result<py::Value> difference(Arg a_in, Arg b_in) {
+    VN_TRY(py::Value a, a_in.get());
+    VN_TRY(py::Value b, b_in.get());
     VN_TRY(Wide wa, wide_of(a));
     VN_TRY(Wide wb, wide_of(b));
     return flt(wa - wb);
 }
 
-py::Result<py::Value> exp_times(const py::Value& c, const py::Value& x) {
+py::Result<py::Value> exp_times(Arg c_in, Arg x_in) {
+    VN_TRY(py::Value c, c_in.get());
+    VN_TRY(py::Value x, x_in.get());
     VN_TRY(Wide wc, wide_of(c));
     VN_TRY(double dx, py::to_float(x));
     if (wc.m == 0.0) return py::new_float(0.0);
@@ -225,7 +291,9 @@ py::Result<py::Value> exp_times(const py::Value& c, const py::Value& x) {
     return flt(r);
 }
 
-py::Result<py::Value> power(const py::Value& b, const py::Value& p) {
+py::Result<py::Value> power(Arg b_in, Arg p_in) {
+    VN_TRY(py::Value b, b_in.get());
+    VN_TRY(py::Value p, p_in.get());
     const bool exact = (b.is(py::Kind::Int) || b.is(py::Kind::BigInt)) &&
                        (p.is(py::Kind::Int) || p.is(py::Kind::BigInt));
     py::Result<py::Value> plain = py::op_pow(b, p);
@@ -245,7 +313,10 @@ py::Result<py::Value> power(const py::Value& b, const py::Value& p) {
     return flt(wide_pow(wb, dp));
 }
 
-py::Result<py::Value> power_times(const py::Value& c, const py::Value& b, const py::Value& p) {
+py::Result<py::Value> power_times(Arg c_in, Arg b_in, Arg p_in) {
+    VN_TRY(py::Value c, c_in.get());
+    VN_TRY(py::Value b, b_in.get());
+    VN_TRY(py::Value p, p_in.get());
     VN_TRY(Wide wc, wide_of(c));
     VN_TRY(Wide wb, wide_of(b));
     VN_TRY(double dp, py::to_float(p));
@@ -256,7 +327,9 @@ py::Result<py::Value> power_times(const py::Value& c, const py::Value& b, const 
     return flt(wc * wide_pow(wb, dp));
 }
 
-py::Result<py::Value> sqrt_prod(const py::Value& a, const py::Value& b) {
+py::Result<py::Value> sqrt_prod(Arg a_in, Arg b_in) {
+    VN_TRY(py::Value a, a_in.get());
+    VN_TRY(py::Value b, b_in.get());
     VN_TRY(Wide wa, wide_of(a));
     VN_TRY(Wide wb, wide_of(b));
     Wide ab = wa * wb;
@@ -264,7 +337,9 @@ py::Result<py::Value> sqrt_prod(const py::Value& a, const py::Value& b) {
     return flt(wide_sqrt(ab));
 }
 
-py::Result<py::Value> log_ratio(const py::Value& a, const py::Value& b) {
+py::Result<py::Value> log_ratio(Arg a_in, Arg b_in) {
+    VN_TRY(py::Value a, a_in.get());
+    VN_TRY(py::Value b, b_in.get());
     VN_TRY(Wide wa, wide_of(a));
     VN_TRY(Wide wb, wide_of(b));
     if (wb.m == 0.0) return py::fail(py::PyError::zero_division());

@@ -1,23 +1,29 @@
 // The kit every capability procedure is written with: the binding of a row's
-// input list to a compute's parameters, small value constants, the guard chain
-// over the inputs (finiteness first, then the domain tests, then the refusal
-// the user sees) and the builder of the output dict.
+// input list to a compute's parameters, small value constants, the guard list
+// over the inputs (finiteness first, then the domain stated once with the
+// refusal the user sees), formulas over runtime values (support/procedures_num.h),
+// the range-safe arithmetic on m 2^e and the builder of the output dict.
 #pragma once
 
+#include <array>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <complex>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "capability/engine.h"
 #include "runtime/py.h"
+#include "runtime/py_convert.h"
 #include "runtime/py_error.h"
 #include "support/procedures_guards.h"
+#include "support/procedures_num.h"
 
 namespace procedures {
 
@@ -49,24 +55,141 @@ using Inputs = engine::InputTable;
 inline py::Value num(std::int64_t i) { return py::new_int(i); }
 inline py::Value flt(double x) { return py::new_float(x); }
 
-// ---- The guard chain -----------------------------------------------------------------
+// ---- The guard list -----------------------------------------------------------------
 
 // The finiteness guard over the values in order (check_inputs_finite).
 inline py::Result<py::Value> finite(std::initializer_list<py::Value> values) {
     return check_inputs_finite(py::new_tuple(std::vector<py::Value>(values)));
 }
 
+// An operand of a guard or a kit function, evaluated only when it is needed: a value
+// or a Num (referred to), a literal (an Int or a Float), or a formula. It lives for the
+// statement that makes it, so referring to what it was made from is safe; a kit
+// function evaluates its operands in order before it does anything else.
+class Arg {
+  public:
+    Arg(const py::Value& v) : ref_(&v) {}
+    Arg(py::Value&& v) : held_(std::move(v)) {}
+    Arg(const Num& n) : num_(&n) {}
+    template <Literal T>
+    Arg(T x) : held_(Num::literal_value(x)) {}
+    template <FormulaHere E>
+    Arg(E&& e)
+        : node_(&e), eval_([](const void* node) {
+              return static_cast<const std::remove_cvref_t<E>*>(node)->eval();
+          }) {}
+
+    // The operand's value, or the error of evaluating it.
+    py::Result<py::Value> get() const;
+
+  private:
+    py::Value held_;
+    const py::Value* ref_ = nullptr;
+    const Num* num_ = nullptr;
+    const void* node_ = nullptr;
+    py::Result<py::Value> (*eval_)(const void*) = nullptr;
+};
+
+// A condition of its own: f() -> py::Result<bool>.
+template <class F>
+using ConditionResult = std::invoke_result_t<const F&>;
+template <class F>
+concept Condition = std::convertible_to<ConditionResult<F>, py::Result<bool>>;
+
+// One condition of a guard list. The comparisons are the value runtime's, with the
+// operands in the order written: a < b and a <= b are tested as py::op_lt(a, b) and
+// py::op_le(a, b); a > b as not a <= b and a >= b as not a < b (both false for a NaN
+// operand); each counts its work-budget step.
+class Guard {
+  public:
+    enum class Test : std::uint8_t {
+        Less,      // a < b
+        AtMost,    // a <= b
+        More,      // not a <= b
+        AtLeast,   // not a < b
+        Distinct,  // not a == b (py::eq, which never fails)
+        Inside,    // a <= b and then b <= c, as Python chains them
+        Even,      // not (a % b) (py::op_mod), b being the integer 2
+        Finite,    // math.isfinite(a)
+        Decided,   // a condition decided beforehand
+        Custom     // a condition of its own, tested in its turn
+    };
+
+    Guard(Test test, Arg a, Arg b, Arg c = Arg(py::Value()))
+        : test_(test), a_(std::move(a)), b_(std::move(b)), c_(std::move(c)) {}
+    explicit Guard(bool decided)
+        : test_(Test::Decided), a_(py::Value()), b_(py::Value()), c_(py::Value()),
+          decided_(decided) {}
+    template <Condition F>
+    explicit Guard(const F& f)
+        : test_(Test::Custom), a_(py::Value()), b_(py::Value()), c_(py::Value()),
+          custom_(&f), call_([](const void* fn) -> py::Result<bool> {
+              return (*static_cast<const F*>(fn))();
+          }) {}
+
+    // Whether the condition holds, or the error of testing it.
+    py::Result<bool> holds() const;
+
+  private:
+    Test test_;
+    Arg a_, b_, c_;
+    bool decided_ = false;
+    const void* custom_ = nullptr;
+    py::Result<bool> (*call_)(const void*) = nullptr;
+};
+
+// v > 0 and v >= 0, against the integer 0.
+inline Guard positive(Arg v) { return Guard(Guard::Test::More, std::move(v), 0); }
+inline Guard non_negative(Arg v) { return Guard(Guard::Test::AtLeast, std::move(v), 0); }
+// v != 0 against the integer 0, and a != b, by ==.
+inline Guard nonzero(Arg v) { return Guard(Guard::Test::Distinct, std::move(v), 0); }
+inline Guard distinct(Arg a, Arg b) {
+    return Guard(Guard::Test::Distinct, std::move(a), std::move(b));
+}
+// a < b, a <= b, a > b, a >= b.
+inline Guard less(Arg a, Arg b) {
+    return Guard(Guard::Test::Less, std::move(a), std::move(b));
+}
+inline Guard at_most(Arg a, Arg b) {
+    return Guard(Guard::Test::AtMost, std::move(a), std::move(b));
+}
+inline Guard more(Arg a, Arg b) {
+    return Guard(Guard::Test::More, std::move(a), std::move(b));
+}
+inline Guard at_least(Arg a, Arg b) {
+    return Guard(Guard::Test::AtLeast, std::move(a), std::move(b));
+}
+// lo <= v <= hi: the upper bound is compared only when the lower holds.
+inline Guard inside(Arg lo, Arg v, Arg hi) {
+    return Guard(Guard::Test::Inside, std::move(lo), std::move(v), std::move(hi));
+}
+// math.isfinite(v).
+inline Guard finite_value(Arg v) { return Guard(Guard::Test::Finite, std::move(v), py::Value()); }
+// v % 2 == 0 as Python tests it (py::op_mod, then its truth).
+inline Guard even(Arg v) { return Guard(Guard::Test::Even, std::move(v), 2); }
+// A condition decided without value operations (or whose operations may run early).
+inline Guard holds(bool decided) { return Guard(decided); }
+// A condition of its own, f() -> py::Result<bool>, called only when every guard before
+// it holds.
+template <Condition F>
+Guard satisfies(const F& f) {
+    return Guard(f);
+}
+
+// The domain of a procedure stated once: the guards are tested in order, each only
+// while every one before it holds, and the first that fails refuses with the message
+// (a Value error); an error of testing one is returned as it is.
+py::Result<vn::Unit> require(std::initializer_list<Guard> guards, std::string_view message);
+
 // v <= 0 and v < 0, compared with the integer 0.
 py::Result<bool> le0(const py::Value& v);
 py::Result<bool> lt0(const py::Value& v);
-
 // One domain test of a chain: the value and whether 0 itself fails it.
 struct ZeroTest {
     const py::Value& v;
     bool zero_fails;  // v <= 0 when true, v < 0 when false
 };
-// Whether the first of the tests to hold holds: each is made only while none
-// before it has held (the comparisons are value operations with errors).
+// Whether the first of the tests to hold holds.
 py::Result<bool> first_holds(std::initializer_list<ZeroTest> tests);
 
 // lo <= v <= hi as a chained comparison: the upper bound is compared only when
@@ -78,11 +201,36 @@ inline vn::Err<py::PyError> refuse(std::string_view message) {
     return py::fail(py::value_error(message));
 }
 
+// ---- Conversions -------------------------------------------------------------------
+
+// float() of each value as a double, in order. Errors of the first that fails.
+template <std::same_as<py::Value>... V>
+py::Result<std::array<double, sizeof...(V)>> floats(const V&... xs) {
+    std::array<double, sizeof...(V)> out{};
+    std::size_t i = 0;
+    for (const py::Value* x : {&xs...}) {
+        VN_TRY(out[i], py::to_float(*x));
+        ++i;
+    }
+    return out;
+}
+
 // ---- Value shorthands ------------------------------------------------------------------
 
 // Fraction(x): an integer exactly, a float as the exact value of its double.
 // Errors of Fraction().
 py::Result<py::Value> fraction_of(const py::Value& x);
+// Fraction() of each value, in order. Errors of the first that fails.
+template <std::same_as<py::Value>... V>
+py::Result<std::array<py::Value, sizeof...(V)>> fractions(const V&... xs) {
+    std::array<py::Value, sizeof...(V)> out;
+    std::size_t i = 0;
+    for (const py::Value* x : {&xs...}) {
+        VN_TRY(out[i], fraction_of(*x));
+        ++i;
+    }
+    return out;
+}
 // max(xs). Errors of the comparisons.
 py::Result<py::Value> max_of(std::initializer_list<py::Value> xs);
 // mpmath.mpc(x). Errors of mpc().
@@ -134,34 +282,48 @@ Wide wide_sqrt(Wide a);
 double wide_log(Wide a);
 
 // A number value (Int, BigInt or Float) as a Wide. Errors of float().
-py::Result<Wide> wide_of(const py::Value& x);
+py::Result<Wide> wide_of(Arg x);
+// Each value as a Wide, in order. Errors of the first that fails.
+template <std::same_as<py::Value>... V>
+py::Result<std::array<Wide, sizeof...(V)>> wides(const V&... xs) {
+    std::array<Wide, sizeof...(V)> out{};
+    std::size_t i = 0;
+    for (const py::Value* x : {&xs...}) {
+        VN_TRY(out[i], wide_of(*x));
+        ++i;
+    }
+    return out;
+}
 // A Wide as a Float value (+-inf beyond the range; clean_result refuses that in words).
 inline py::Value flt(Wide w) { return py::new_float(narrow(w)); }
 
+// The functions below take their operands as Args: each is evaluated in order first,
+// and an error of that is returned.
+//
 // a * b, a / b (ZeroDivision for b = 0), a * b / c (ZeroDivision for c = 0), without
 // intermediate overflow or underflow. Errors of float().
-py::Result<py::Value> product(const py::Value& a, const py::Value& b);
-py::Result<py::Value> quotient(const py::Value& a, const py::Value& b);
-py::Result<py::Value> mul_div(const py::Value& a, const py::Value& b, const py::Value& c);
+py::Result<py::Value> product(Arg a, Arg b);
+py::Result<py::Value> quotient(Arg a, Arg b);
+py::Result<py::Value> mul_div(Arg a, Arg b, Arg c);
 // a - b, also where the difference of two finite doubles overflows (+-inf then).
-py::Result<py::Value> difference(const py::Value& a, const py::Value& b);
+py::Result<py::Value> difference(Arg a, Arg b);
 // The refusal of an exponential whose value leaves the double range.
 inline constexpr std::string_view kExponentTooLarge = "the result overflows (exponent too large)";
 // c e^x where e^x alone overflows or underflows; Value kExponentTooLarge where c e^x
 // is beyond the range because e^x is (+-inf where it is beyond it otherwise). Errors of
 // float().
-py::Result<py::Value> exp_times(const py::Value& c, const py::Value& x);
+py::Result<py::Value> exp_times(Arg c, Arg x);
 // b ** p as Python computes it for numbers within range (two Ints exactly), else the
 // range-safe |b|^p: +-inf where the power itself leaves the range (clean_result refuses
 // it in words), 0 where it underflows. Value "a negative number to a fractional power is
 // not real" for b < 0 and a fractional p; ZeroDivision for 0 to a negative power.
-py::Result<py::Value> power(const py::Value& b, const py::Value& p);
+py::Result<py::Value> power(Arg b, Arg p);
 // c * b^p for b >= 0, without intermediate overflow. Errors as power().
-py::Result<py::Value> power_times(const py::Value& c, const py::Value& b, const py::Value& p);
+py::Result<py::Value> power_times(Arg c, Arg b, Arg p);
 // sqrt(a b) for a b >= 0 (Value "math domain error" otherwise).
-py::Result<py::Value> sqrt_prod(const py::Value& a, const py::Value& b);
+py::Result<py::Value> sqrt_prod(Arg a, Arg b);
 // ln(a / b) for a / b > 0 (Value "math domain error" otherwise).
-py::Result<py::Value> log_ratio(const py::Value& a, const py::Value& b);
+py::Result<py::Value> log_ratio(Arg a, Arg b);
 
 // ---- Divided differences of the exponential -----------------------------------------------
 

@@ -32,8 +32,7 @@ py::Result<py::Value> product_entry(const Matrix& A, const Matrix& M, std::size_
         if (i >= A.size() || l >= A[i].size() || l >= M.size() || j >= M[l].size()) {
             return py::fail(py::PyError::index());
         }
-        VN_TRY(py::Value p, py::op_mul(A[i][l], M[l][j]));
-        VN_TRY(sum, py::op_add(sum, p));
+        VN_TRY(sum, eval(sum + A[i][l] * M[l][j]));
     }
     return sum;
 }
@@ -57,8 +56,7 @@ py::Result<py::Value> faddeev_leverrier(const Matrix& A, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
             for (std::size_t j = 0; j < n; ++j) {
                 VN_TRY(py::Value am, product_entry(A, M, i, j, n));
-                VN_TRY(py::Value ci, py::op_mul(c.back(), I[i][j]));
-                VN_TRY(next[i][j], py::op_add(am, ci));
+                VN_TRY(next[i][j], eval(am + c.back() * I[i][j]));
             }
         }
         M = std::move(next);
@@ -69,12 +67,11 @@ py::Result<py::Value> faddeev_leverrier(const Matrix& A, std::size_t n) {
             for (std::size_t j = 0; j < n; ++j) {
                 VN_TRY(py::Value am, product_entry(A, M, i, j, n));
                 if (i == j) {
-                    VN_TRY(trace, py::op_add(trace, am));
+                    VN_TRY(trace, eval(trace + am));
                 }
             }
         }
-        VN_TRY(py::Value neg, py::op_neg(trace));
-        VN_TRY(py::Value ck, py::op_truediv(neg, py::new_int(static_cast<std::int64_t>(k))));
+        VN_TRY(py::Value ck, eval(-trace / static_cast<std::int64_t>(k)));
         c.push_back(std::move(ck));
     }
     return py::new_list(std::move(c));

@@ -16,50 +16,23 @@
 namespace procedures {
 namespace {
 
-py::Result<py::Value> call2(const py::Value& f, const py::Value& a, const py::Value& b) {
-    py::Value args[2] = {a, b};
-    return py::call(f, args);
-}
-
 // One step of the method from (t, y); t_next is t0 + ((i + 1) * h).
 py::Result<py::Value> one_step(std::string_view method, const py::Value& f, const py::Value& t,
                                const py::Value& t_next, const py::Value& y, const py::Value& h) {
-    VN_TRY(py::Value k1, call2(f, t, y));
-    VN_TRY(py::Value hk1, py::op_mul(h, k1));
-    if (method == "euler") return py::op_add(y, hk1);
+    VN_TRY(py::Value k1, eval(call(f, t, y)));
+    VN_TRY(py::Value hk1, eval(h * k1));
+    if (method == "euler") return eval(y + hk1);
     if (method == "heun") {
-        VN_TRY(py::Value y1, py::op_add(y, hk1));
-        VN_TRY(py::Value k2, call2(f, t_next, y1));
-        VN_TRY(py::Value k12, py::op_add(k1, k2));
-        VN_TRY(py::Value hk, py::op_mul(h, k12));
-        VN_TRY(py::Value inc, half(hk));
-        return py::op_add(y, inc);
+        VN_TRY(py::Value k2, eval(call(f, t_next, y + hk1)));
+        return eval(y + h * (k1 + k2) / 2);
     }
-    VN_TRY(py::Value h2, half(h));
-    VN_TRY(py::Value t_mid, py::op_add(t, h2));
-    VN_TRY(py::Value hk1_2, half(hk1));
-    VN_TRY(py::Value y_mid1, py::op_add(y, hk1_2));
-    VN_TRY(py::Value k2, call2(f, t_mid, y_mid1));
-    if (method == "midpoint") {
-        VN_TRY(py::Value hk2, py::op_mul(h, k2));
-        return py::op_add(y, hk2);
-    }
+    VN_TRY(py::Value t_mid, eval(t + h / 2));
+    VN_TRY(py::Value k2, eval(call(f, t_mid, y + hk1 / 2)));
+    if (method == "midpoint") return eval(y + h * k2);
     // rk4
-    VN_TRY(py::Value hk2, py::op_mul(h, k2));
-    VN_TRY(py::Value hk2_2, half(hk2));
-    VN_TRY(py::Value y_mid2, py::op_add(y, hk2_2));
-    VN_TRY(py::Value k3, call2(f, t_mid, y_mid2));
-    VN_TRY(py::Value hk3, py::op_mul(h, k3));
-    VN_TRY(py::Value y_end, py::op_add(y, hk3));
-    VN_TRY(py::Value k4, call2(f, t_next, y_end));
-    VN_TRY(py::Value k2x2, py::op_mul(py::new_int(2), k2));
-    VN_TRY(py::Value s1, py::op_add(k1, k2x2));
-    VN_TRY(py::Value k3x2, py::op_mul(py::new_int(2), k3));
-    VN_TRY(py::Value s2, py::op_add(s1, k3x2));
-    VN_TRY(py::Value s3, py::op_add(s2, k4));
-    VN_TRY(py::Value hs, py::op_mul(h, s3));
-    VN_TRY(py::Value inc, py::op_truediv(hs, py::new_int(6)));
-    return py::op_add(y, inc);
+    VN_TRY(py::Value k3, eval(call(f, t_mid, y + h * k2 / 2)));
+    VN_TRY(py::Value k4, eval(call(f, t_next, y + h * k3)));
+    return eval(y + h * (k1 + 2 * k2 + 2 * k3 + k4) / 6);
 }
 
 // ---- One-step methods on doubles
@@ -182,12 +155,8 @@ py::Result<py::Value> one_step_solve(const py::Value& method, const py::Value& f
                                      const py::Value& t0, const py::Value& y0, const py::Value& h,
                                      const py::Value& n) {
     VN_CHECK(check_inputs_finite(py::new_tuple({t0, y0, h})));
-    VN_TRY(bool h_bad, py::op_le(h, py::new_int(0)));
-    if (h_bad) return py::fail(py::value_error("the step h must be positive"));
-    VN_TRY(bool n_ok, within(num(1), n, num(10000)));
-    if (!n_ok) {
-        return py::fail(py::value_error("the number of steps n must be between 1 and 10000"));
-    }
+    VN_CHECK(require({positive(h)}, "the step h must be positive"));
+    VN_CHECK(require({inside(1, n, 10000)}, "the number of steps n must be between 1 and 10000"));
     VN_TRY(std::int64_t count, py::to_i64(n));
     std::string_view name;
     for (std::string_view m : {"euler", "heun", "midpoint", "rk4"}) {
@@ -208,23 +177,14 @@ py::Result<py::Value> one_step_solve(const py::Value& method, const py::Value& f
     }
     py::Value t;
     for (std::int64_t i = first; i < count; ++i) {
-        VN_TRY(py::Value ih, py::op_mul(py::new_int(i), h));
-        VN_TRY(t, py::op_add(t0, ih));
-        VN_TRY(py::Value i1h, py::op_mul(py::new_int(i + 1), h));
-        VN_TRY(py::Value t_next, py::op_add(t0, i1h));
+        VN_TRY(t, eval(t0 + i * h));
+        VN_TRY(py::Value t_next, eval(t0 + (i + 1) * h));
         VN_TRY(y, one_step(name, f, t, t_next, y, h));
-        VN_TRY(py::Value finite, pymath::call_math("isfinite", y));
-        bool overflow = !py::truthy(finite);
-        if (!overflow) {
-            VN_TRY(py::Value mag, py::builtin_abs(y));
-            VN_TRY(overflow, py::op_lt(py::new_float(1e100), mag));
-        }
-        if (overflow) return py::fail(py::value_error("the numerical solution overflows"));
+        VN_CHECK(require({finite_value(y), at_least(1e100, abs(y))},
+                         "the numerical solution overflows"));
     }
     VN_TRY(py::Value y_n, clean_result(y));
-    VN_TRY(py::Value nh, py::op_mul(n, h));
-    VN_TRY(py::Value t_end, py::op_add(t0, nh));
-    VN_TRY(py::Value t_n, clean_result(t_end));
+    VN_TRY(py::Value t_n, clean_result(t0 + n * h));
     return out_dict({out("y_n", std::move(y_n)), out("t_n", std::move(t_n))});
 }
 
@@ -240,14 +200,11 @@ py::Value stability_boundary_gap(const py::Value& coefficients) {
         std::vector<py::Value> terms;
         for (const py::Value& pair : pairs.as_list().items) {
             const py::Tuple& kc = pair.as_tuple();
-            VN_TRY(py::Value nx, py::op_neg(x));
-            VN_TRY(py::Value p, py::op_pow(nx, kc.items[0]));
-            VN_TRY(py::Value term, py::op_mul(kc.items[1], p));
+            VN_TRY(py::Value term, eval(kc.items[1] * pow(-x, kc.items[0])));
             terms.push_back(std::move(term));
         }
         VN_TRY(py::Value s, py::builtin_sum(py::new_list(std::move(terms))));
-        VN_TRY(py::Value mag, py::builtin_abs(s));
-        return py::op_sub(mag, py::new_int(1));
+        return eval(abs(s) - 1);
     });
 }
 

@@ -106,7 +106,7 @@ py::Result<py::Value> rational_function_coefficients(const py::Value& F) {
     VN_TRY(py::Value Q, poly_in_s(nd[1], s));
     VN_TRY(py::Value pc, py::call_method(P, "all_coeffs", {}));
     VN_TRY(py::Value qc, py::call_method(Q, "all_coeffs", {}));
-    VN_TRY(py::Value joined, py::op_add(pc, qc));
+    VN_TRY(py::Value joined, eval(pc + qc));
     std::vector<py::Value> flags;
     for (const py::Value& c : joined.as_list().items) {
         VN_TRY(py::Value r, pysym::get_attribute(c, "is_rational"));
@@ -119,14 +119,10 @@ py::Result<py::Value> rational_function_coefficients(const py::Value& F) {
     if (py::truthy(zero)) return py::fail(py::value_error("F(s) is zero"));
     VN_TRY(py::Value dp, py::call_method(P, "degree", {}));
     VN_TRY(py::Value dq, py::call_method(Q, "degree", {}));
-    VN_TRY(bool improper, py::op_le(dq, dp));
-    if (improper) {
-        return py::fail(py::value_error(
-            "F(s) must be strictly proper (degree of numerator < degree of denominator)"));
-    }
+    VN_CHECK(require({more(dq, dp)},
+                     "F(s) must be strictly proper (degree of numerator < degree of denominator)"));
     VN_TRY(py::Value dq2, py::call_method(Q, "degree", {}));
-    VN_TRY(bool too_high, py::op_lt(py::new_int(10), dq2));
-    if (too_high) return py::fail(py::value_error("denominators up to degree 10 are supported"));
+    VN_CHECK(require({at_least(10, dq2)}, "denominators up to degree 10 are supported"));
     return py::new_tuple({std::move(P), std::move(Q)});
 }
 
@@ -135,12 +131,10 @@ py::Result<py::Value> order_poles(const py::Value& poles) {
     std::vector<py::Value> snapped;
     for (const py::Value& z : items) {
         VN_TRY(py::Value im, py::attr_imag(z));
-        VN_TRY(py::Value a, py::builtin_abs(im));
+        VN_TRY(py::Value a, eval(abs(im)));
         // Relative to the pole's size: a pole of size 1e-150 on the imaginary
         // axis is no rounding noise of a real one.
-        VN_TRY(py::Value mag, py::builtin_abs(z));
-        VN_TRY(py::Value tol, py::op_mul(py::new_float(1e-25), mag));
-        VN_TRY(bool real, py::op_le(a, tol));
+        VN_TRY(bool real, le(a, 1e-25 * abs(z)));
         if (real) {
             VN_TRY(py::Value re, py::attr_real(z));
             py::Value parts[2] = {re, py::new_float(0.0)};
@@ -184,10 +178,7 @@ py::Value poly_eval() {
         for (const py::Value& pair : pairs.as_list().items) {
             const py::Tuple& ic = pair.as_tuple();
             VN_TRY(py::Value n, py::builtin_len(cs));
-            VN_TRY(py::Value n1, py::op_sub(n, py::new_int(1)));
-            VN_TRY(py::Value k, py::op_sub(n1, ic.items[0]));
-            VN_TRY(py::Value zk, py::op_pow(z, k));
-            VN_TRY(py::Value term, py::op_mul(ic.items[1], zk));
+            VN_TRY(py::Value term, eval(ic.items[1] * pow(z, n - 1 - ic.items[0])));
             terms.push_back(std::move(term));
         }
         return py::builtin_sum(py::new_list(std::move(terms)));
@@ -204,7 +195,7 @@ py::Value complex_pole_key() {
             rounded = py::new_float(std::isfinite(d) ? sym::round_to_9_decimals(d) : d);
         }
         VN_TRY(py::Value im, py::attr_imag(z));
-        VN_TRY(py::Value n, py::op_neg(im));
+        VN_TRY(py::Value n, eval(-im));
         return py::new_tuple({std::move(rounded), std::move(n)});
     });
 }
@@ -299,7 +290,7 @@ py::Result<py::Value> partial_fraction_residual(const py::Value& p_coeffs,
         if (!(rel == rel)) rel = 1.0L;
         VN_TRY(err, max_of({err, py::new_float(static_cast<double>(rel))}));
     }
-    VN_TRY(bool noisy, py::op_lt(py::new_float(5e-11), err));
+    VN_TRY(bool noisy, lt(5e-11, err));
     if (!noisy) err = py::new_float(0.0);
     py::Value count_key = py::new_str("count");
     VN_TRY(py::Value count, py::call_method(outputs, "get", std::span(&count_key, 1)));

@@ -62,7 +62,7 @@ py::Result<py::Value> polynomial_coefficients(const py::Value& text, const py::V
     if (!all_rational)
         return py::fail(py::value_error("the polynomial needs rational coefficients"));
     VN_TRY(py::Value d, py::call_method(p, "degree", {}));
-    VN_TRY(bool too_high, py::op_lt(limit, d));
+    VN_TRY(bool too_high, lt(limit, d));
     if (too_high) {
         VN_TRY(std::string shown, pyfmt::format_value(limit, ""));
         return py::fail(py::value_error("polynomials up to degree " + shown + " are supported"));
@@ -102,15 +102,14 @@ py::Value shifted(Wide w, std::int64_t shift) { return flt(Wide{w.m, w.e - shift
 
 py::Result<Wide> sine_coefficient_wide(const py::Value& coefficients, const py::Value& L,
                                        const py::Value& n) {
-    VN_TRY(py::Value npi, py::op_mul(n, py::new_float(kPi)));
-    VN_TRY(Wide wn, wide_of(npi));
+    VN_TRY(Wide wn, wide_of(n * py::new_float(kPi)));
     VN_TRY(Wide wl, wide_of(L));
     if (wl.m == 0.0) return py::fail(py::PyError::zero_division());
     // k = n pi / L, and every integral below, as m 2^e: L^m and the integrals
     // (about L^(m+1)) leave the double range long before b_n (about L^m) does.
     const Wide k = wn / wl;
     if (k.m == 0.0) return py::fail(py::PyError::zero_division());
-    VN_TRY(py::Value parity, py::op_mod(n, py::new_int(2)));
+    VN_TRY(py::Value parity, eval(n % 2));
     const double s = py::truthy(parity) ? -1.0 : 1.0;
     VN_TRY(std::vector<py::Value> a, items_of(coefficients));
     // I_m and J_m: the integrals of x^m sin(kx) and x^m cos(kx) over [0, L], with
@@ -230,12 +229,10 @@ py::Result<py::Value> laplace_of_terms(const py::Value& terms, const py::Value& 
             return py::fail(py::PyError::unsupported("an integer beyond 64 bits"));
         }
         VN_TRY(py::Value fact, py::int_from_bigint_checked(py::product_range(2, n.as_int())));
-        VN_TRY(py::Value numerator, py::op_mul(c, fact));
-        VN_TRY(py::Value base, py::op_sub(s, a));
-        VN_TRY(py::Value exponent, py::op_add(n, one));
-        py::Result<py::Value> power = py::op_pow(base, exponent);
-        py::Result<py::Value> part = power.ok() ? py::op_truediv(numerator, power.value())
-                                                : py::fail(std::move(power).error());
+        VN_TRY(py::Value numerator, eval(c * fact));
+        VN_TRY(py::Value base, eval(s - a));
+        VN_TRY(py::Value exponent, eval(n + one));
+        py::Result<py::Value> part = eval(numerator / pow(base, exponent));
         if (!part.ok() && (part.error().kind() == py::PyError::Kind::Overflow ||
                            part.error().kind() == py::PyError::Kind::ZeroDivision)) {
             // (s - a)^(n+1) beyond the double range (a large s, or a tiny one that
@@ -256,9 +253,8 @@ py::Result<py::Value> laplace_of_terms(const py::Value& terms, const py::Value& 
     }
     VN_TRY(py::Value scale, py::builtin_sum(py::new_list(std::move(mags))));
     VN_TRY(py::Value imag, py::attr_imag(total));
-    VN_TRY(py::Value abs_imag, py::builtin_abs(imag));
-    VN_TRY(py::Value tol, py::op_mul(py::new_float(1e-9), scale));
-    VN_TRY(bool not_real, py::op_lt(tol, abs_imag));
+    VN_TRY(py::Value abs_imag, eval(abs(imag)));
+    VN_TRY(bool not_real, lt(1e-9 * scale, abs_imag));
     if (not_real) return py::fail(py::value_error("the function is not real"));
     VN_TRY(py::Value value, py::attr_real(total));
     std::vector<py::Value> reals;

@@ -19,58 +19,23 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kLog10Of2 = 0.3010299956639812;
 
-enum class MFn : std::uint8_t {
-    Floor,
-    Ceil,
-    Trunc,
-    Exp,
-    Expm1,
-    Sinh,
-    Cosh,
-    Tanh,
-    Log,
-    Log2,
-    Log10,
-    Log1p,
-    Sqrt,
-    Sin,
-    Cos,
-    Tan,
-    Asin,
-    Acos,
-    Atan,
-    Asinh,
-    Acosh,
-    Atanh,
-    Erf,
-    Erfc,
-    Gamma,
-    Lgamma,
-    Fabs,
-    Radians,
-    Degrees,
-    IsNan,
-    IsInf,
-    IsFinite
-};
-
 struct MathEntry {
     std::string_view name;
-    MFn fn;
+    MathFn fn;
 };
 
 constexpr MathEntry kMath[] = {
-    {"floor", MFn::Floor},     {"ceil", MFn::Ceil},         {"trunc", MFn::Trunc},
-    {"exp", MFn::Exp},         {"expm1", MFn::Expm1},       {"sinh", MFn::Sinh},
-    {"cosh", MFn::Cosh},       {"tanh", MFn::Tanh},         {"log", MFn::Log},
-    {"log2", MFn::Log2},       {"log10", MFn::Log10},       {"log1p", MFn::Log1p},
-    {"sqrt", MFn::Sqrt},       {"sin", MFn::Sin},           {"cos", MFn::Cos},
-    {"tan", MFn::Tan},         {"asin", MFn::Asin},         {"acos", MFn::Acos},
-    {"atan", MFn::Atan},       {"asinh", MFn::Asinh},       {"acosh", MFn::Acosh},
-    {"atanh", MFn::Atanh},     {"erf", MFn::Erf},           {"erfc", MFn::Erfc},
-    {"gamma", MFn::Gamma},     {"lgamma", MFn::Lgamma},     {"fabs", MFn::Fabs},
-    {"radians", MFn::Radians}, {"degrees", MFn::Degrees},   {"isnan", MFn::IsNan},
-    {"isinf", MFn::IsInf},     {"isfinite", MFn::IsFinite},
+    {"floor", MathFn::Floor},     {"ceil", MathFn::Ceil},         {"trunc", MathFn::Trunc},
+    {"exp", MathFn::Exp},         {"expm1", MathFn::Expm1},       {"sinh", MathFn::Sinh},
+    {"cosh", MathFn::Cosh},       {"tanh", MathFn::Tanh},         {"log", MathFn::Log},
+    {"log2", MathFn::Log2},       {"log10", MathFn::Log10},       {"log1p", MathFn::Log1p},
+    {"sqrt", MathFn::Sqrt},       {"sin", MathFn::Sin},           {"cos", MathFn::Cos},
+    {"tan", MathFn::Tan},         {"asin", MathFn::Asin},         {"acos", MathFn::Acos},
+    {"atan", MathFn::Atan},       {"asinh", MathFn::Asinh},       {"acosh", MathFn::Acosh},
+    {"atanh", MathFn::Atanh},     {"erf", MathFn::Erf},           {"erfc", MathFn::Erfc},
+    {"gamma", MathFn::Gamma},     {"lgamma", MathFn::Lgamma},     {"fabs", MathFn::Fabs},
+    {"radians", MathFn::Radians}, {"degrees", MathFn::Degrees},   {"isnan", MathFn::IsNan},
+    {"isinf", MathFn::IsInf},     {"isfinite", MathFn::IsFinite},
 };
 
 const MathEntry* find_math(std::string_view name) {
@@ -78,6 +43,13 @@ const MathEntry* find_math(std::string_view name) {
         if (e.name == name) return &e;
     }
     return nullptr;
+}
+
+std::string_view math_name(MathFn fn) {
+    for (const MathEntry& e : kMath) {
+        if (e.fn == fn) return e.name;
+    }
+    return {};
 }
 
 py::Result<py::Value> from_kernel(MathResult r) {
@@ -124,10 +96,12 @@ double bigint_log(std::string_view name, const sym::BigInt& n) {
     return log_by_name(name, qd) + static_cast<double>(b) * c;
 }
 
-py::Result<py::Value> round_double(MFn fn, double v) {
+py::Result<py::Value> round_double(MathFn fn, double v) {
     if (std::isnan(v)) return py::fail(py::nan_to_int_error());
     if (std::isinf(v)) return py::fail(PyError::overflow());
-    double r = fn == MFn::Floor ? std::floor(v) : fn == MFn::Ceil ? std::ceil(v) : std::trunc(v);
+    double r = fn == MathFn::Floor  ? std::floor(v)
+               : fn == MathFn::Ceil ? std::ceil(v)
+                                    : std::trunc(v);
     return py::float_to_int(r);
 }
 
@@ -147,107 +121,114 @@ double log_by_name(std::string_view name, double q) {
 }
 
 py::Result<py::Value> call_math(std::string_view name, const py::Value& x) {
+    const MathEntry* e = find_math(name);
+    if (e) return call_math(e->fn, x);
+    // An unknown name is reported after the argument's own conversion error.
+    VN_TRY(double v, py::to_float(x));
+    (void)v;
+    return py::fail(PyError::unsupported("math." + std::string(name)));
+}
+
+py::Result<py::Value> call_math(MathFn fn, const py::Value& x) {
     if (x.is(py::Kind::BigInt)) {
-        if (name == "floor" || name == "ceil" || name == "trunc") return x;
-        if ((name == "log" || name == "log2" || name == "log10") &&
+        if (fn == MathFn::Floor || fn == MathFn::Ceil || fn == MathFn::Trunc) return x;
+        if ((fn == MathFn::Log || fn == MathFn::Log2 || fn == MathFn::Log10) &&
             bigint_too_large(x.as_bigint())) {
             if (sgn(x.as_bigint()) < 0) return py::fail(domain_error());
-            return py::new_float(bigint_log(name, x.as_bigint()));
+            return py::new_float(bigint_log(math_name(fn), x.as_bigint()));
         }
     } else if (x.is(py::Kind::Fraction)) {
         const sym::Rational& q = x.as_fraction();
         sym::BigInt r;
-        if (name == "floor") {
+        if (fn == MathFn::Floor) {
             mpz_fdiv_q(r.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
             return py::int_from_bigint(std::move(r));
         }
-        if (name == "ceil") {
+        if (fn == MathFn::Ceil) {
             mpz_cdiv_q(r.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
             return py::int_from_bigint(std::move(r));
         }
-        if (name == "trunc") {
+        if (fn == MathFn::Trunc) {
             mpz_tdiv_q(r.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
             return py::int_from_bigint(std::move(r));
         }
     }
     VN_TRY(double v, py::to_float(x));
-    const MathEntry* e = find_math(name);
-    if (!e) return py::fail(PyError::unsupported("math." + std::string(name)));
     bool finite = std::isfinite(v);
-    switch (e->fn) {
-    case MFn::Floor:
-    case MFn::Ceil:
-    case MFn::Trunc:
+    switch (fn) {
+    case MathFn::Floor:
+    case MathFn::Ceil:
+    case MathFn::Trunc:
         if (x.is(py::Kind::Int)) return x;
-        return round_double(e->fn, v);
-    case MFn::Exp:
+        return round_double(fn, v);
+    case MathFn::Exp:
         return check_float_result(finite, std::exp(v));
-    case MFn::Expm1:
+    case MathFn::Expm1:
         return check_float_result(finite, std::expm1(v));
-    case MFn::Sinh:
+    case MathFn::Sinh:
         return check_float_result(finite, std::sinh(v));
-    case MFn::Cosh:
+    case MathFn::Cosh:
         return check_float_result(finite, std::cosh(v));
-    case MFn::Tanh:
+    case MathFn::Tanh:
         return py::new_float(std::tanh(v));
-    case MFn::Log:
+    case MathFn::Log:
         if (v <= 0) return py::fail(domain_error());
         return py::new_float(std::log(v));
-    case MFn::Log2:
+    case MathFn::Log2:
         if (v <= 0) return py::fail(domain_error());
         return py::new_float(std::log2(v));
-    case MFn::Log10:
+    case MathFn::Log10:
         if (v <= 0) return py::fail(domain_error());
         return py::new_float(std::log10(v));
-    case MFn::Log1p:
+    case MathFn::Log1p:
         if (v <= -1) return py::fail(domain_error());
         return py::new_float(std::log1p(v));
-    case MFn::Sqrt:
+    case MathFn::Sqrt:
         if (v < 0) return py::fail(domain_error());
         return py::new_float(std::sqrt(v));
-    case MFn::Sin:
-    case MFn::Cos:
-    case MFn::Tan:
+    case MathFn::Sin:
+    case MathFn::Cos:
+    case MathFn::Tan:
         if (std::isinf(v)) return py::fail(domain_error());
-        return py::new_float(e->fn == MFn::Sin   ? std::sin(v)
-                             : e->fn == MFn::Cos ? std::cos(v)
+        return py::new_float(fn == MathFn::Sin   ? std::sin(v)
+                             : fn == MathFn::Cos ? std::cos(v)
                                                  : std::tan(v));
-    case MFn::Asin:
-    case MFn::Acos:
+    case MathFn::Asin:
+    case MathFn::Acos:
         if (!(std::fabs(v) <= 1)) return py::fail(domain_error());
-        return py::new_float(e->fn == MFn::Asin ? std::asin(v) : std::acos(v));
-    case MFn::Atan:
+        return py::new_float(fn == MathFn::Asin ? std::asin(v) : std::acos(v));
+    case MathFn::Atan:
         return py::new_float(std::atan(v));
-    case MFn::Asinh:
+    case MathFn::Asinh:
         return py::new_float(std::asinh(v));
-    case MFn::Acosh:
+    case MathFn::Acosh:
         if (v < 1) return py::fail(domain_error());
         return py::new_float(std::acosh(v));
-    case MFn::Atanh:
+    case MathFn::Atanh:
         if (std::fabs(v) >= 1) return py::fail(domain_error());
         return py::new_float(std::atanh(v));
-    case MFn::Erf:
+    case MathFn::Erf:
         return py::new_float(std::erf(v));
-    case MFn::Erfc:
+    case MathFn::Erfc:
         return py::new_float(std::erfc(v));
-    case MFn::Gamma:
+    case MathFn::Gamma:
         return from_kernel(gamma(v));
-    case MFn::Lgamma:
+    case MathFn::Lgamma:
         return from_kernel(lgamma(v));
-    case MFn::Fabs:
+    case MathFn::Fabs:
         return py::new_float(std::fabs(v));
-    case MFn::Radians:
+    case MathFn::Radians:
         return py::new_float(v * kRadiansPerDegree);
-    case MFn::Degrees:
+    case MathFn::Degrees:
         return py::new_float(v * kDegreesPerRadian);
-    case MFn::IsNan:
+    case MathFn::IsNan:
         return py::new_bool(std::isnan(v));
-    case MFn::IsInf:
+    case MathFn::IsInf:
         return py::new_bool(std::isinf(v));
-    case MFn::IsFinite:
+    case MathFn::IsFinite:
         return py::new_bool(std::isfinite(v));
     }
-    return py::fail(PyError::unsupported("math." + std::string(name)));
+    return py::fail(PyError::unsupported("math." + std::string(math_name(fn))));
 }
 
 py::Result<py::Value> hypot(const py::Value& x, const py::Value& y) {

@@ -27,11 +27,50 @@ struct Complex2 {
 
 // ---- math module ----------------------------------------------------------
 
+// The functions of the math module that take one number.
+enum class MathFn : std::uint8_t {
+    Floor,
+    Ceil,
+    Trunc,
+    Exp,
+    Expm1,
+    Sinh,
+    Cosh,
+    Tanh,
+    Log,
+    Log2,
+    Log10,
+    Log1p,
+    Sqrt,
+    Sin,
+    Cos,
+    Tan,
+    Asin,
+    Acos,
+    Atan,
+    Asinh,
+    Acosh,
+    Atanh,
+    Erf,
+    Erfc,
+    Gamma,
+    Lgamma,
+    Fabs,
+    Radians,
+    Degrees,
+    IsNan,
+    IsInf,
+    IsFinite
+};
+
 // math.<name>(x): Float, Bool, Int or BigInt. Errors: the conversion errors of
 // py::to_float (Type "a number is required", Overflow, ...), Value "math domain
 // error", Overflow, Value "cannot convert float NaN to integer", Unsupported
 // "math.{}" for an unknown name.
 py::Result<py::Value> call_math(std::string_view name, const py::Value& x);
+// The function called directly, without the lookup by name: the same results
+// and errors.
+py::Result<py::Value> call_math(MathFn fn, const py::Value& x);
 
 // math.hypot(x, y): a Float (possibly +inf for finite arguments); conversion
 // errors of py::to_float.
