@@ -35,7 +35,7 @@ py::Result<py::Value> Arg::get() const {
 
 py::Result<bool> Guard::holds() const {
     if (test_ == Test::Decided) return decided_;
-    if (test_ == Test::Custom) return call_(custom_);
+    if (test_ == Test::Custom) return custom_();
     VN_TRY(py::Value a, a_.get());
     VN_TRY(py::Value b, b_.get());
     switch (test_) {

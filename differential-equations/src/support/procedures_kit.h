@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -120,12 +121,12 @@ class Guard {
     explicit Guard(bool decided)
         : test_(Test::Decided), a_(py::Value()), b_(py::Value()), c_(py::Value()),
           decided_(decided) {}
+    // The guard keeps its own copy of the condition, so a list of guards may
+    // outlive the expression that made the condition.
     template <Condition F>
     explicit Guard(const F& f)
         : test_(Test::Custom), a_(py::Value()), b_(py::Value()), c_(py::Value()),
-          custom_(&f), call_([](const void* fn) -> py::Result<bool> {
-              return (*static_cast<const F*>(fn))();
-          }) {}
+          custom_([f]() -> py::Result<bool> { return f(); }) {}
 
     // Whether the condition holds, or the error of testing it.
     py::Result<bool> holds() const;
@@ -134,8 +135,7 @@ class Guard {
     Test test_;
     Arg a_, b_, c_;
     bool decided_ = false;
-    const void* custom_ = nullptr;
-    py::Result<bool> (*call_)(const void*) = nullptr;
+    std::function<py::Result<bool>()> custom_;
 };
 
 // v > 0 and v >= 0, against the integer 0.
