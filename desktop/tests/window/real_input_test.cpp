@@ -221,6 +221,31 @@ class Person {
         const auto v = [&](std::size_t i) { return r->items()[i].to_f64().value_or(0.0); };
         return Spot{static_cast<int>(v(0) + v(2) / 2), static_cast<int>(v(1) + v(3) / 2)};
     }
+    // Turns the wheel over the central view (down, then back up) until a
+    // region whose name starts with `prefix` is on screen: the central view
+    // scrolls as a whole, so figures or inputs may lie below or above it.
+    bool reveal(const std::string& prefix) {
+        const auto find = [&](const Value& snap) {
+            for (const json::Member& m : snap.get("rects").members())
+                if (m.key.starts_with(prefix)) return true;
+            return false;
+        };
+        for (int turn = 0; turn < 40; ++turn) {
+            const Value snap = look();
+            if (find(snap)) return true;
+            std::optional<Spot> over;
+            for (const json::Member& m : snap.get("rects").members())
+                if (m.key.starts_with("input:") || m.key.starts_with("tab:") ||
+                    m.key.starts_with("figure") || m.key == "reset_button") {
+                    over = region(snap, m.key);
+                    break;
+                }
+            if (!over) return false;
+            x_.wheel(over->x, over->y, turn < 15 ? 2 : -2);
+            frames(3);
+        }
+        return find(look());
+    }
     bool click_region(const std::string& name) {
         auto at = region(look(), name);
         if (!at) {
@@ -507,7 +532,16 @@ void tour(Person& p) {
 
     // The enlarged figure, closed with Escape.
     p.wait_for(has_figures, "figures to enlarge");
-    if (p.click_region("figure:1")) {
+    // The figure shown is the one whose chip was picked last.
+    p.reveal("figure:");
+    std::string figure = "figure:1";
+    const Value shown = p.look();
+    for (const json::Member& m : shown.get("rects").members())
+        if (m.key.starts_with("figure:")) {
+            figure = m.key;
+            break;
+        }
+    if (p.click_region(figure)) {
         p.wait_for([](const Value& s) { return !s.get("enlarged").is_null(); },
                    "the enlarged figure");
         p.press("Escape");
@@ -516,6 +550,7 @@ void tour(Person& p) {
     }
 
     // An input: its value selected and typed over.
+    p.reveal("input:");
     snap = p.look();
     std::string input;
     for (const json::Member& m : snap.get("rects").members())
