@@ -224,7 +224,10 @@ bool has_area(const app::ScreenRecord& record, const std::string& name) {
 // pictures may still be drawing: regions do not wait for them).
 bool answered(const app::AppState& state, std::string_view key) {
     const app::OpenCapability* cap = app::open_capability_of(state);
-    return cap && cap->key == key && !state.compute_due && !cap->computing && cap->result;
+    // The figures' list follows the answer: a walk that looks at figures
+    // waits for it too.
+    return cap && cap->key == key && !state.compute_due && !cap->computing && cap->result &&
+           !cap->figures_due;
 }
 
 // Walks through capabilities' worked examples at every size and scale, one
