@@ -41,6 +41,22 @@ std::optional<window::Rgba> decode_rgba(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
+namespace {
+
+// The description of an 8-bit RGBA image for libpng's simplified interface.
+png_image rgba_image(std::uint32_t width, std::uint32_t height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    return image;
+}
+
+}  // namespace
+
 vn::Result<vn::Unit, std::string> write_rgba(const std::filesystem::path& path,
                                              std::span<const std::uint8_t> rgba,
                                              std::uint32_t width, std::uint32_t height) {
@@ -49,13 +65,7 @@ vn::Result<vn::Unit, std::string> write_rgba(const std::filesystem::path& path,
     if (file == nullptr) return vn::Err{std::string(std::strerror(errno))};
     std::setvbuf(file, nullptr, _IOFBF, 8192);
 
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    image.flags = PNG_IMAGE_FLAG_FAST;
+    png_image image = rgba_image(width, height);
     errno = 0;
     int ok = png_image_write_to_stdio(&image, file, 0, rgba.data(),
                                       static_cast<png_int_32>(width) * 4, nullptr);
@@ -80,13 +90,7 @@ vn::Result<vn::Unit, std::string> write_rgba(const std::filesystem::path& path,
 vn::Result<std::string, std::string> encode_rgba(std::span<const std::uint8_t> rgba,
                                                  std::uint32_t width, std::uint32_t height) {
     assert(rgba.size() >= static_cast<std::size_t>(width) * height * 4);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    image.flags = PNG_IMAGE_FLAG_FAST;
+    png_image image = rgba_image(width, height);
     const png_int_32 stride = static_cast<png_int_32>(width) * 4;
     // The first call measures, the second writes.
     png_alloc_size_t size = 0;
