@@ -15,16 +15,27 @@
 #   INCLUDES    folders of the tests' shared headers
 #   EMULATOR    a command the program runs under (xvfb-run for window tests)
 #   PROPERTIES  CTest properties added to every test case of the program
+#   LOCKED      a GoogleTest filter and a resource name: the cases the filter
+#               picks hold that CTest resource lock (they run one at a time
+#               with every other test that holds it); the rest run freely
 function(vn_add_test_program program library)
   if(NOT VN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LIBRARIES;INCLUDES;EMULATOR;PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LIBRARIES;INCLUDES;EMULATOR;PROPERTIES;LOCKED")
   # test_main.cpp starts the engine before the tests run, as every program does.
   add_executable(${program} ${CMAKE_SOURCE_DIR}/cmake/test_main.cpp ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${program} PRIVATE ${library} ${arg_LIBRARIES} GTest::gtest
                         Threads::Threads)
   target_include_directories(${program} PRIVATE ${arg_INCLUDES})
+  # The tests' own files are compiled without optimisation in the sanitizer
+  # tree: the code under test keeps its -O1, but a test body (hundreds of
+  # assertion macros, each a chain of temporaries) costs the optimiser far
+  # more than it ever runs, and the test files were over half of the build.
+  # The sanitizers instrument these files all the same.
+  if(VN_SANITIZE)
+    target_compile_options(${program} PRIVATE -O0)
+  endif()
   # CTest starts the program once per test case; linked at a fixed address it
   # skips the load-time relocation of its large sanitizer tables, which cut
   # that start from about 0.8 s to 0.5 s.
@@ -32,10 +43,18 @@ function(vn_add_test_program program library)
   if(arg_EMULATOR)
     set_property(TARGET ${program} PROPERTY CROSSCOMPILING_EMULATOR ${arg_EMULATOR})
   endif()
-  gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST
-                       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                       DISCOVERY_TIMEOUT 120
-                       PROPERTIES TIMEOUT 600 ${arg_PROPERTIES})
+  set(discover DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+               DISCOVERY_TIMEOUT 120)
+  if(arg_LOCKED)
+    list(GET arg_LOCKED 0 filter)
+    list(GET arg_LOCKED 1 lock)
+    gtest_discover_tests(${program} ${discover} TEST_FILTER "-${filter}"
+                         PROPERTIES TIMEOUT 600 ${arg_PROPERTIES})
+    gtest_discover_tests(${program} ${discover} TEST_FILTER "${filter}"
+                         PROPERTIES TIMEOUT 600 RESOURCE_LOCK ${lock} ${arg_PROPERTIES})
+  else()
+    gtest_discover_tests(${program} ${discover} PROPERTIES TIMEOUT 600 ${arg_PROPERTIES})
+  endif()
 endfunction()
 
 # vn_test_sources(<var> <dir>): the test files (`*_test.cpp`) directly in <dir>.

@@ -245,6 +245,10 @@ struct RegionWalk {
         Stage::open;
     int wait = 0;
     int frames_in_stage = 0;
+    int checks = 0;  // frames an input has been looked for since its request
+    // A request to scroll is made in one frame and shown in the next, two
+    // more when the card itself must first come into view; one to spare.
+    static constexpr int kScrollFrames = 5;
 
     void next_config() {
         ++config;
@@ -303,14 +307,20 @@ struct RegionWalk {
                 return false;
             }
             open->scroll_to_input = open->form.inputs[shown[input]].symbol;
-            wait = 3;
+            checks = 0;
             stage = Stage::input_check;
             return false;
         }
         case Stage::input_check: {
+            // Looked at every frame after the request: an input already in
+            // view passes at once, one scrolled to within the frames that
+            // scrolling takes.
             const std::vector<std::size_t> shown = app::shown_inputs(open->form);
             const std::string name = "input:" + open->form.inputs[shown[input]].symbol;
-            if (!has_area(state.screen_record, name)) problems.push_back(where() + ": " + name);
+            if (!has_area(state.screen_record, name)) {
+                if (++checks < kScrollFrames) return false;
+                problems.push_back(where() + ": " + name);
+            }
             ++input;
             stage = Stage::inputs;
             return false;
@@ -323,12 +333,14 @@ struct RegionWalk {
             }
             queue(state, action::kind::Tab{action::TabPart::Figures});
             queue(state, action::kind::ShowFigure{action::ByNumber{1}});
-            wait = 3;
+            checks = 0;
             stage = Stage::figure_check;
             return false;
         case Stage::figure_check:
-            if (!has_area(state.screen_record, "figure:1"))
+            if (!has_area(state.screen_record, "figure:1")) {
+                if (++checks < kScrollFrames) return false;
                 problems.push_back(where() + ": figure:1");
+            }
             next_config();
             return false;
         case Stage::done:
