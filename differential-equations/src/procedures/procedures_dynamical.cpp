@@ -534,7 +534,8 @@ py::Result<py::Value> competing_species_equilibrium(py::Value a1, py::Value b11,
 py::Result<py::Value> lotka_volterra_equilibrium(py::Value a, py::Value b, py::Value c,
                                                  py::Value d) {
     VN_CHECK(finite({a, b, c, d}));
-    VN_CHECK(require({positive(Num(min_of({a, b, c, d})))}, "all four parameters must be positive"));
+    VN_CHECK(
+        require({positive(Num(min_of({a, b, c, d})))}, "all four parameters must be positive"));
 
     // sqrt(a c) with the product as m 2^e: a c may leave the double range (or fall
     // below its normal numbers) while its square root does not.
@@ -742,8 +743,7 @@ py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value
         ++run.length;
         if (run.length > 2) {
             VN_TRY(py::Value gap, eval(abs(run.x - run.back2)));
-            VN_TRY(run.settled,
-                   decays ? le(gap, settle_tol) : le(gap, settle_tol * abs(run.x)));
+            VN_TRY(run.settled, decays ? le(gap, settle_tol) : le(gap, settle_tol * abs(run.x)));
         }
     }
     if (!run.settled)

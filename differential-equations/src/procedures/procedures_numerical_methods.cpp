@@ -587,17 +587,15 @@ py::Result<HeatGrid> heat_grid(const Value& u_in, const Value& r, const Value& n
     return HeatGrid{std::move(u), count};
 }
 
-// The grid after its steps, cleaned: the steps on doubles as far as they go, then
+// The grid after its steps, cleaned: the steps on doubles (OnDoubles) as far as they go, then
 // `step(u, index)` on values for the rest (the whole run when the grid or r is not
 // all finite Floats), which reports what the doubles stopped short of.
-template <class Step>
-py::Result<Value> heat_steps(HeatGrid grid, const Value& r,
-                             GridDoubles (*on_doubles)(std::vector<double>, double, std::int64_t),
-                             Step&& step) {
+template <GridDoubles (*OnDoubles)(std::vector<double>, double, std::int64_t), class Step>
+py::Result<Value> heat_steps(HeatGrid grid, const Value& r, Step&& step) {
     std::vector<Value>& u = grid.u;
     std::int64_t first = 0;
     if (auto doubles = doubles_of(u, r)) {
-        GridDoubles done = on_doubles(std::move(*doubles), r.as_float(), grid.count);
+        GridDoubles done = OnDoubles(std::move(*doubles), r.as_float(), grid.count);
         first = done.done;
         if (first > 0) u = values_of(done.u);
     }
@@ -633,7 +631,7 @@ py::Result<Value> heat_ftcs_steps(Value u_in, Value r, Value n_in) {
         if (stable_ratio || huge_start) return refuse(kOverflows);
         return refuse("the scheme blew up (unstable for r > 1/2)");
     };
-    VN_TRY(Value u, heat_steps(std::move(grid), r, ftcs_doubles, step));
+    VN_TRY(Value u, heat_steps<ftcs_doubles>(std::move(grid), r, step));
     return out_dict({out("u", std::move(u)), out("stable_ratio", py::new_bool(stable_ratio))});
 }
 
@@ -675,7 +673,7 @@ py::Result<Value> crank_nicolson_steps(Value u_in, Value r, Value n_in) {
         u = std::move(next);
         return vn::Unit{};
     };
-    VN_TRY(Value u, heat_steps(std::move(grid), r, crank_nicolson_doubles, step));
+    VN_TRY(Value u, heat_steps<crank_nicolson_doubles>(std::move(grid), r, step));
     return out_dict({out("u", std::move(u))});
 }
 
