@@ -276,4 +276,29 @@ TEST(GuardList, KitFunctionsEvaluateFormulaOperandsFirst) {
     EXPECT_EQ(bad.error(), py::value_error("math domain error"));
 }
 
+// operands() evaluates in the order written and stops at the first error; min_of and
+// max_of are Python's min() and max() (the first of equal values wins).
+TEST(GuardList, OperandsAndExtremes) {
+    using namespace procedures;
+    const py::Value a = py::new_float(2.0), m = py::new_float(-1.0);
+    auto got = operands(Arg(a * 3), Arg(1), Arg(-a));
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(got.value()[0].as_float(), 6.0);
+    EXPECT_EQ(got.value()[1].as_int(), 1);
+    EXPECT_EQ(got.value()[2].as_float(), -2.0);
+
+    const std::uint64_t before = py::budget_counter();
+    auto failed = operands(Arg(log(m)), Arg(a * a));
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), py::value_error("math domain error"));
+    EXPECT_EQ(py::budget_counter() - before, 0u);  // a * a never ran
+
+    auto smallest = min_of({py::new_float(3.0), py::new_float(-0.5), py::new_int(2)});
+    ASSERT_TRUE(smallest.ok());
+    EXPECT_EQ(smallest.value().as_float(), -0.5);
+    auto first_of_equals = min_of({py::new_int(2), py::new_float(2.0)});
+    ASSERT_TRUE(first_of_equals.ok());
+    EXPECT_TRUE(first_of_equals.value().is(py::Kind::Int));
+}
+
 }  // namespace

@@ -59,6 +59,9 @@ TEST(NumFormulas, ValuesAndKinds) {
         {"log2", log2(F(10.0)), py::Kind::Float, 3.321928094887362},
         {"mu cos(mu L) + h sin(mu L)", x * cos(x * L) + h * sin(x * L), py::Kind::Float,
          3.0753261899955495},
+        {"max(1.0, |-7|) is the Int", maximum(1.0, abs(minus_seven)), py::Kind::Int, 7},
+        {"max keeps the first of equals", maximum(two, F(2.0)), py::Kind::Int, 2},
+        {"max against NaN keeps 1.0", maximum(1.0, F(std::nan(""))), py::Kind::Float, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

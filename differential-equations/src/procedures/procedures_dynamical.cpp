@@ -534,12 +534,8 @@ py::Result<py::Value> competing_species_equilibrium(py::Value a1, py::Value b11,
 py::Result<py::Value> lotka_volterra_equilibrium(py::Value a, py::Value b, py::Value c,
                                                  py::Value d) {
     VN_CHECK(finite({a, b, c, d}));
-    bool bad = false;
-    for (const py::Value* v : {&a, &b, &c, &d}) {
-        VN_TRY(bool non_positive, le0(*v));
-        bad = bad || non_positive;
-    }
-    if (bad) return refuse("all four parameters must be positive");
+    VN_CHECK(
+        require({positive(Num(min_of({a, b, c, d})))}, "all four parameters must be positive"));
 
     // sqrt(a c) with the product as m 2^e: a c may leave the double range (or fall
     // below its normal numbers) while its square root does not.
@@ -728,7 +724,7 @@ py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value
     // measured absolutely; for r > 1 the fixed point 0 repels, and an orbit
     // that starts next to it (x0 = 1 - 2^-53 maps to about 3e-16) has not
     // settled there, whatever the absolute differences.
-    VN_TRY(const bool decays, py::op_le(r, num(1)));
+    VN_TRY(const bool decays, le(r, 1));
     // A point of the settled orbit at x = 1/2, where f'(x) = 0, makes the
     // orbit superstable and the exponent minus infinity. Rounding leaves the
     // iterate a few units from 1/2 instead of on it (r = 2 settles at
@@ -746,15 +742,8 @@ py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value
         run.x = std::move(next);
         ++run.length;
         if (run.length > 2) {
-            VN_TRY(py::Value diff, py::op_sub(run.x, run.back2));
-            VN_TRY(py::Value ad, py::builtin_abs(diff));
-            py::Value bound = settle_tol;
-            if (!decays) {
-                VN_TRY(py::Value ax, py::builtin_abs(run.x));
-                VN_TRY(bound, py::op_mul(settle_tol, ax));
-            }
-            VN_TRY(bool close, py::op_le(ad, bound));
-            if (close) run.settled = true;
+            VN_TRY(py::Value gap, eval(abs(run.x - run.back2)));
+            VN_TRY(run.settled, decays ? le(gap, settle_tol) : le(gap, settle_tol * abs(run.x)));
         }
     }
     if (!run.settled)
@@ -767,16 +756,13 @@ py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value
     py::Value x = std::move(run.x);
     py::Value total = std::move(run.total);
     for (std::int64_t k = run.averaged; k < count; ++k) {
-        VN_TRY(py::Value tx, py::op_mul(num(2), x));
-        VN_TRY(py::Value one_m, py::op_sub(num(1), tx));
-        VN_TRY(py::Value gap, py::builtin_abs(one_m));
-        VN_TRY(bool at_half, py::op_le(gap, superstable_gap));
-        VN_TRY(py::Value rd, py::op_mul(r, one_m));
-        VN_TRY(py::Value d, py::builtin_abs(rd));
+        // |f'(x)| = |r (1 - 2 x)|.
+        VN_TRY(py::Value one_m, eval(1 - 2 * x));
+        VN_TRY(bool at_half, le(abs(one_m), superstable_gap));
+        VN_TRY(py::Value d, eval(abs(r * one_m)));
         if (at_half || py::eq(d, num(0)))
             return refuse("the orbit is superstable (f'(x) = 0): the exponent is minus infinity");
-        VN_TRY(py::Value l, eval(log(d)));
-        VN_TRY(total, py::op_iadd(total, l));
+        VN_TRY(total, eval(total + log(d)));
         VN_TRY(x, logistic_step(r, x));
     }
 

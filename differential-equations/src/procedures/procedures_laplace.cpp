@@ -147,10 +147,7 @@ py::Result<py::Value> convolution_integral(py::Value f, py::Value g, py::Value t
     if (parts.size() != 2) return refuse("unpack");
     const py::Value& value = parts[0];
     const py::Value& err = parts[1];
-    VN_TRY(py::Value mag, eval(abs(value)));
-    const py::Value mm[] = {flt(1.0), mag};
-    VN_TRY(py::Value biggest, py::builtin_min_max(mm, true));
-    VN_TRY(py::Value tol, eval(1e-13 * biggest));
+    VN_TRY(py::Value tol, eval(1e-13 * maximum(1.0, abs(value))));
     // A NaN estimate says nothing about convergence: only an estimate at or
     // below the tolerance passes.
     bool converged = !(err.kind() == py::Kind::Float && std::isnan(err.as_float()));

@@ -62,11 +62,7 @@ py::Result<bool> past_bound_pair(const Value& x, const Value& y) {
     if (!x_finite) return true;
     VN_TRY(bool y_finite, is_finite(y));
     if (!y_finite) return true;
-    VN_TRY(Value ax, eval(abs(x)));
-    VN_TRY(Value ay, eval(abs(y)));
-    Value mags[2] = {std::move(ax), std::move(ay)};
-    VN_TRY(Value m, py::builtin_min_max(mags, true));
-    return lt(1e100, m);
+    return lt(1e100, maximum(abs(x), abs(y)));
 }
 
 // t0 + (k * h) with the integer k.
@@ -408,21 +404,6 @@ py::Result<Value> cfl_condition(Value c, Value dt, Value dx) {
 
 namespace {
 
-// The checks both heat procedures share, in their order: at least 3 values,
-// then r > 0 and 1 <= n <= 1000. n is already int().
-py::Result<std::monostate> check_grid_inputs(const Value& u, const Value& r, const Value& n) {
-    VN_TRY(Value len, py::builtin_len(u));
-    VN_TRY(bool short_grid, py::op_lt(len, num(3)));
-    if (short_grid) return py::fail(py::value_error("give at least 3 grid values"));
-    VN_TRY(bool bad, py::op_le(r, num(0)));
-    if (!bad) {
-        VN_TRY(bool in_range, within(num(1), n, num(1000)));
-        bad = !in_range;
-    }
-    if (bad) return py::fail(py::value_error("needs r > 0 and 1 <= n <= 1000"));
-    return std::monostate{};
-}
-
 // float() of every grid value, in order.
 py::Result<std::vector<Value>> float_grid(const Value& u) {
     VN_TRY(std::vector<Value> items, items_of(u));
@@ -587,116 +568,113 @@ GridDoubles crank_nicolson_doubles(std::vector<double> u, double r, std::int64_t
     return out;
 }
 
-}  // namespace
+// ---- The frame both schemes share
 
-py::Result<Value> heat_ftcs_steps(Value u_in, Value r, Value n_in) {
+// A heat procedure's inputs read and checked: the grid as Floats and the step count.
+struct HeatGrid {
+    std::vector<Value> u;
+    std::int64_t count = 0;
+};
+
+// n = int(n), then the checks in their order (at least 3 values, then r > 0 and
+// 1 <= n <= 1000), then float() of every grid value.
+py::Result<HeatGrid> heat_grid(const Value& u_in, const Value& r, const Value& n_in) {
     VN_TRY(Value n, py::builtin_int(n_in));
-    VN_CHECK(check_grid_inputs(u_in, r, n));
+    VN_CHECK(require({at_least(Num(py::builtin_len(u_in)), 3)}, "give at least 3 grid values"));
+    VN_CHECK(require({positive(r), inside(1, n, 1000)}, "needs r > 0 and 1 <= n <= 1000"));
     VN_TRY(std::vector<Value> u, float_grid(u_in));
-    const std::size_t L = u.size();
-    VN_TRY(bool stable_ratio, py::op_le(r, flt(0.5)));
     VN_TRY(std::int64_t count, py::to_i64(n));
+    return HeatGrid{std::move(u), count};
+}
+
+// The grid after its steps, cleaned: the steps on doubles (OnDoubles) as far as they go, then
+// `step(u, index)` on values for the rest (the whole run when the grid or r is not
+// all finite Floats), which reports what the doubles stopped short of.
+template <GridDoubles (*OnDoubles)(std::vector<double>, double, std::int64_t), class Step>
+py::Result<Value> heat_steps(HeatGrid grid, const Value& r, Step&& step) {
+    std::vector<Value>& u = grid.u;
     std::int64_t first = 0;
-    if (auto grid = doubles_of(u, r)) {
-        GridDoubles done = ftcs_doubles(std::move(*grid), r.as_float(), count);
+    if (auto doubles = doubles_of(u, r)) {
+        GridDoubles done = OnDoubles(std::move(*doubles), r.as_float(), grid.count);
         first = done.done;
         if (first > 0) u = values_of(done.u);
     }
-    for (std::int64_t step = first; step < count; ++step) {
-        std::vector<Value> next;
-        next.reserve(L);
-        next.push_back(u[0]);
+    for (std::int64_t index = first; index < grid.count; ++index) {
+        VN_CHECK(step(u, index));
+    }
+    return cleaned_grid(u);
+}
+
+}  // namespace
+
+py::Result<Value> heat_ftcs_steps(Value u_in, Value r, Value n_in) {
+    VN_TRY(HeatGrid grid, heat_grid(u_in, r, n_in));
+    VN_TRY(bool stable_ratio, le(r, 0.5));
+    auto step = [&](std::vector<Value>& u, std::int64_t index) -> py::Result<vn::Unit> {
+        const std::size_t L = u.size();
+        std::vector<Value> next(L);
+        next[0] = u[0];
         for (std::size_t i = 1; i + 1 < L; ++i) {
-            VN_TRY(Value twice, py::op_mul(num(2), u[i]));
-            VN_TRY(Value a, py::op_sub(u[i + 1], twice));
-            VN_TRY(Value b, py::op_add(a, u[i - 1]));
-            VN_TRY(Value rb, py::op_mul(r, b));
-            VN_TRY(Value v, py::op_add(u[i], rb));
-            next.push_back(std::move(v));
+            VN_TRY(next[i], eval(u[i] + r * ((u[i + 1] - 2 * u[i]) + u[i - 1])));
         }
-        next.push_back(u[L - 1]);
+        next[L - 1] = u[L - 1];
         // Values past the bound before the first step were never produced by
         // the scheme, and a ratio within the limit cannot make a grid grow:
         // both are an overflow of the values, not an instability.
         bool huge_start = false;
-        if (step == 0) {
-            VN_TRY(Value m0, largest_magnitude(u));
-            VN_TRY(huge_start, py::op_lt(flt(1e100), m0));
+        if (index == 0) {
+            VN_TRY(huge_start, lt(1e100, Num(largest_magnitude(u))));
         }
         u = std::move(next);
-        VN_TRY(Value m, largest_magnitude(u));
-        VN_TRY(bool blown, py::op_lt(flt(1e100), m));
-        if (blown) {
-            if (stable_ratio || huge_start) return refuse(kOverflows);
-            return refuse("the scheme blew up (unstable for r > 1/2)");
-        }
-    }
-    VN_TRY(Value cleaned, cleaned_grid(u));
-    return out_dict(
-        {out("u", std::move(cleaned)), out("stable_ratio", py::new_bool(stable_ratio))});
+        VN_TRY(bool blown, lt(1e100, Num(largest_magnitude(u))));
+        if (!blown) return vn::Unit{};
+        if (stable_ratio || huge_start) return refuse(kOverflows);
+        return refuse("the scheme blew up (unstable for r > 1/2)");
+    };
+    VN_TRY(Value u, heat_steps<ftcs_doubles>(std::move(grid), r, step));
+    return out_dict({out("u", std::move(u)), out("stable_ratio", py::new_bool(stable_ratio))});
 }
 
 py::Result<Value> crank_nicolson_steps(Value u_in, Value r, Value n_in) {
-    VN_TRY(Value n, py::builtin_int(n_in));
-    VN_CHECK(check_grid_inputs(u_in, r, n));
-    VN_TRY(std::vector<Value> u, float_grid(u_in));
-    const std::size_t N = u.size();
-    const std::size_t m = N - 2;
-    VN_TRY(std::int64_t count, py::to_i64(n));
-    std::int64_t first = 0;
-    if (auto grid = doubles_of(u, r)) {
-        GridDoubles done = crank_nicolson_doubles(std::move(*grid), r.as_float(), count);
-        first = done.done;
-        if (first > 0) u = values_of(done.u);
-    }
-    for (std::int64_t step = first; step < count; ++step) {
-        VN_TRY(Value r2, half(r));
-        VN_TRY(Value one_minus_r, py::op_sub(num(1), r));
-        std::vector<Value> d;
-        d.reserve(m);
+    VN_TRY(HeatGrid grid, heat_grid(u_in, r, n_in));
+    auto step = [&](std::vector<Value>& u, std::int64_t) -> py::Result<vn::Unit> {
+        const std::size_t N = u.size();
+        const std::size_t m = N - 2;
+        // The right-hand side: the explicit half step, the end values moved over.
+        const Num r2 = r / 2;
+        const Num one_minus_r = 1 - r;
+        std::vector<Value> d(m);
         for (std::size_t i = 1; i <= m; ++i) {
-            VN_TRY(Value left, py::op_mul(r2, u[i - 1]));
-            VN_TRY(Value mid, py::op_mul(one_minus_r, u[i]));
-            VN_TRY(Value s, py::op_add(left, mid));
-            VN_TRY(Value right, py::op_mul(r2, u[i + 1]));
-            VN_TRY(Value v, py::op_add(s, right));
-            d.push_back(std::move(v));
+            VN_TRY(d[i - 1], eval((r2 * u[i - 1] + one_minus_r * u[i]) + r2 * u[i + 1]));
         }
-        VN_TRY(Value first_term, py::op_mul(r2, u[0]));
-        VN_TRY(d[0], py::op_iadd(d[0], first_term));
-        VN_TRY(Value last_term, py::op_mul(r2, u[N - 1]));
-        VN_TRY(d[m - 1], py::op_iadd(d[m - 1], last_term));
-        VN_TRY(Value neg_r, py::op_neg(r));
-        VN_TRY(Value a, half(neg_r));
-        VN_TRY(Value b, py::op_add(num(1), r));
-        VN_TRY(Value c, half(neg_r));
-        std::vector<Value> cp(m, flt(0.0));
-        std::vector<Value> dp(m, flt(0.0));
-        VN_TRY(cp[0], py::op_truediv(c, b));
-        VN_TRY(dp[0], py::op_truediv(d[0], b));
+        VN_TRY(d[0], eval(d[0] + r2 * u[0]));
+        VN_TRY(d[m - 1], eval(d[m - 1] + r2 * u[N - 1]));
+        // The implicit half step: the tridiagonal system (a, b, c) by the Thomas
+        // algorithm, forward elimination then back substitution.
+        const Num neg_r = -r;
+        const Num a = neg_r / 2;
+        const Num b = 1 + r;
+        const Num c = neg_r / 2;
+        std::vector<Value> cp(m), dp(m);
+        VN_TRY(cp[0], eval(c / b));
+        VN_TRY(dp[0], eval(d[0] / b));
         for (std::size_t i = 1; i < m; ++i) {
-            VN_TRY(Value acp, py::op_mul(a, cp[i - 1]));
-            VN_TRY(Value den, py::op_sub(b, acp));
-            VN_TRY(cp[i], py::op_truediv(c, den));
-            VN_TRY(Value adp, py::op_mul(a, dp[i - 1]));
-            VN_TRY(Value num, py::op_sub(d[i], adp));
-            VN_TRY(dp[i], py::op_truediv(num, den));
+            const Num den = b - a * cp[i - 1];
+            VN_TRY(cp[i], eval(c / den));
+            VN_TRY(dp[i], eval((d[i] - a * dp[i - 1]) / den));
         }
-        std::vector<Value> x(m, flt(0.0));
-        x[m - 1] = dp[m - 1];
+        std::vector<Value> next(N);
+        next[0] = u[0];
+        next[m] = dp[m - 1];
         for (std::size_t i = m - 1; i-- > 0;) {
-            VN_TRY(Value cx, py::op_mul(cp[i], x[i + 1]));
-            VN_TRY(x[i], py::op_sub(dp[i], cx));
+            VN_TRY(next[i + 1], eval(dp[i] - cp[i] * next[i + 2]));
         }
-        std::vector<Value> next;
-        next.reserve(N);
-        next.push_back(u[0]);
-        for (Value& v : x) next.push_back(std::move(v));
-        next.push_back(u[N - 1]);
+        next[N - 1] = u[N - 1];
         u = std::move(next);
-    }
-    VN_TRY(Value cleaned, cleaned_grid(u));
-    return out_dict({out("u", std::move(cleaned))});
+        return vn::Unit{};
+    };
+    VN_TRY(Value u, heat_steps<crank_nicolson_doubles>(std::move(grid), r, step));
+    return out_dict({out("u", std::move(u))});
 }
 
 // ---------------------------------------------------------------- [Runners]

@@ -326,10 +326,7 @@ py::Result<Value> dalembert_solution(Value f, Value g, Value c, Value x, Value t
         if (parts.size() != 2) return py::fail(py::value_error("unpack"));
         VN_TRY(I, py::builtin_float(parts[0]));
         const Value& E = parts[1];
-        VN_TRY(Value mag, eval(abs(I)));
-        const Value both[2] = {flt(1.0), mag};
-        VN_TRY(Value scale, py::builtin_min_max(both, true));
-        VN_TRY(bool loose, lt(1e-13 * scale, E));
+        VN_TRY(bool loose, lt(1e-13 * maximum(1.0, abs(I)), E));
         if (loose) return refuse("the velocity integral did not converge");
     }
     VN_TRY(Value fa, eval(call(F, a) / 2));

@@ -59,8 +59,8 @@ py::Result<py::Value> hyperbolic_by_exponents(const py::Value& a, const py::Valu
     if (!e_plus.ok()) return py::fail(kSolutionOverflows);
     const py::Result<py::Value> e_minus = eval(exp(x_minus));
     if (!e_minus.ok()) return py::fail(kSolutionOverflows);
-    VN_TRY(py::Value p, eval(k_plus * e_plus.value()));
-    VN_TRY(py::Value q, eval(k_minus * e_minus.value()));
+    const Num p = k_plus * e_plus.value();
+    const Num q = k_minus * e_minus.value();
     VN_TRY(py::Value T1, eval(p / 2));
     VN_TRY(py::Value T2, eval(q / 2));
     VN_TRY(py::Value sum, eval(T1 + T2));
@@ -148,8 +148,8 @@ py::Result<py::Value> eigenvalues_2x2(const py::Value& a, const py::Value& b, co
     const auto& [A, B, C, D] = exact;
     // The discriminant (a - d)^2 + 4 b c, exact: a trace and determinant
     // rounded first would cancel near a double eigenvalue.
-    VN_TRY(py::Value diff, eval(A - D));
-    VN_TRY(py::Value diff2, eval(diff * diff));
+    const Num diff = A - D;
+    const Num diff2 = diff * diff;
     VN_TRY(py::Value BC, eval(B * C));
     VN_TRY(py::Value disc, eval(diff2 + 4 * BC));
     VN_TRY(py::Value quarter, eval(disc / 4));

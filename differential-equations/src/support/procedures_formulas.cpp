@@ -199,12 +199,9 @@ RelaxationParts relaxation_parts(Wide base, Wide start, Wide d, double x) {
 
 py::Result<std::pair<py::Value, py::Value>> relaxation_terms(Arg base_in, Arg start_in, Arg d_in,
                                                              Arg x_in) {
-    VN_TRY(py::Value base, base_in.get());
-    VN_TRY(py::Value start, start_in.get());
-    VN_TRY(py::Value d, d_in.get());
-    VN_TRY(py::Value x, x_in.get());
-    VN_TRY(py::Value e, guarded_exp(x));
-    VN_TRY(py::Value r, eval(d * e));
+    VN_TRY(auto v, operands(base_in, start_in, d_in, x_in));
+    const auto& [base, start, d, x] = v;
+    VN_TRY(py::Value r, eval(d * Num(guarded_exp(x))));
     VN_TRY(py::Value r1, eval(d * expm1(x)));
     VN_TRY(auto f, floats(base, r, start, r1));
     const auto [base_f, r_f, start_f, r1_f] = f;
@@ -235,11 +232,9 @@ Wide relaxation_wide(Wide base, Wide start, double x) {
 }
 
 py::Result<py::Value> relaxation(Arg base_in, Arg start_in, Arg x_in) {
-    VN_TRY(py::Value base, base_in.get());
-    VN_TRY(py::Value start, start_in.get());
-    VN_TRY(py::Value x, x_in.get());
-    VN_TRY(auto w, wides(base, start));
-    VN_TRY(double dx, py::to_float(x));
+    VN_TRY(auto v, operands(base_in, start_in, x_in));
+    VN_TRY(auto w, wides(v[0], v[1]));
+    VN_TRY(double dx, py::to_float(v[2]));
     const auto [b, s] = w;
     const Wide value = relaxation_wide(b, s, dx);
     if (std::isinf(narrow(value)) && dx > 709.0) return refuse(kExponentTooLarge);

@@ -71,9 +71,7 @@ py::Result<py::Value> check_cancellation(const py::Value& value, const py::Value
     }
     VN_TRY(py::Value s, py::builtin_sum(py::new_list(std::move(mags))));
     VN_TRY(py::Value mag, eval(abs(value)));
-    py::Value pair[2] = {py::new_float(1.0), mag};
-    VN_TRY(py::Value floor, py::builtin_min_max(pair, true));
-    VN_TRY(bool lost, lt(100000 * floor, s));
+    VN_TRY(bool lost, lt(100000 * maximum(1.0, mag), s));
     if (lost) {
         return py::fail(py::value_error(
             "the result is lost to cancellation between large terms (ill-conditioned inputs)"));

@@ -15,17 +15,6 @@
 
 namespace procedures {
 
-py::Result<bool> le0(const py::Value& v) { return py::op_le(v, num(0)); }
-py::Result<bool> lt0(const py::Value& v) { return py::op_lt(v, num(0)); }
-
-py::Result<bool> first_holds(std::initializer_list<ZeroTest> tests) {
-    for (const ZeroTest& test : tests) {
-        VN_TRY(bool holds, test.zero_fails ? le0(test.v) : lt0(test.v));
-        if (holds) return true;
-    }
-    return false;
-}
-
 py::Result<py::Value> Arg::get() const {
     if (node_ != nullptr) return eval_(node_);
     if (num_ != nullptr) return num_->value();
@@ -80,20 +69,16 @@ py::Result<vn::Unit> require(std::initializer_list<Guard> guards, std::string_vi
     return vn::Unit{};
 }
 
-py::Result<bool> within(const py::Value& lo, const py::Value& v, const py::Value& hi) {
-    VN_TRY(bool ok, py::op_le(lo, v));
-    if (ok) {
-        VN_TRY(ok, py::op_le(v, hi));
-    }
-    return ok;
-}
-
 py::Result<py::Value> fraction_of(const py::Value& x) {
     return py::builtin_fraction(std::span(&x, 1));
 }
 
 py::Result<py::Value> max_of(std::initializer_list<py::Value> xs) {
     return py::builtin_min_max(std::span<const py::Value>(xs.begin(), xs.size()), true);
+}
+
+py::Result<py::Value> min_of(std::initializer_list<py::Value> xs) {
+    return py::builtin_min_max(std::span<const py::Value>(xs.begin(), xs.size()), false);
 }
 
 py::Result<py::Value> mpc_of(const py::Value& x) { return pymp::mpc(std::span(&x, 1)); }
@@ -244,47 +229,47 @@ py::Result<Wide> wide_of(Arg x_in) {
     return wide(d);
 }
 
-py::Result<py::Value> product(Arg a_in, Arg b_in) {
-    VN_TRY(py::Value a, a_in.get());
-    VN_TRY(py::Value b, b_in.get());
-    VN_TRY(Wide wa, wide_of(a));
-    VN_TRY(Wide wb, wide_of(b));
-    return flt(wa * wb);
+namespace {
+
+// The operands' values in order, then each as a Wide in order.
+template <std::same_as<Arg>... A>
+py::Result<std::array<Wide, sizeof...(A)>> wides_of(const A&... args) {
+    VN_TRY(auto values, operands(args...));
+    std::array<Wide, sizeof...(A)> out{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        VN_TRY(out[i], wide_of(values[i]));
+    }
+    return out;
 }
 
-py::Result<py::Value> quotient(Arg a_in, Arg b_in) {
-    VN_TRY(py::Value a, a_in.get());
-    VN_TRY(py::Value b, b_in.get());
-    VN_TRY(Wide wa, wide_of(a));
-    VN_TRY(Wide wb, wide_of(b));
-    if (wb.m == 0.0) return py::fail(py::PyError::zero_division());
-    return flt(wa / wb);
+}  // namespace
+
+py::Result<py::Value> product(Arg a, Arg b) {
+    VN_TRY(auto w, wides_of(a, b));
+    return flt(w[0] * w[1]);
 }
 
-py::Result<py::Value> mul_div(Arg a_in, Arg b_in, Arg c_in) {
-    VN_TRY(py::Value a, a_in.get());
-    VN_TRY(py::Value b, b_in.get());
-    VN_TRY(py::Value c, c_in.get());
-    VN_TRY(Wide wa, wide_of(a));
-    VN_TRY(Wide wb, wide_of(b));
-    VN_TRY(Wide wc, wide_of(c));
-    if (wc.m == 0.0) return py::fail(py::PyError::zero_division());
-    return flt(wa * wb / wc);
+py::Result<py::Value> quotient(Arg a, Arg b) {
+    VN_TRY(auto w, wides_of(a, b));
+    if (w[1].m == 0.0) return py::fail(py::PyError::zero_division());
+    return flt(w[0] / w[1]);
 }
 
-py::Result<py::Value> difference(Arg a_in, Arg b_in) {
-    VN_TRY(py::Value a, a_in.get());
-    VN_TRY(py::Value b, b_in.get());
-    VN_TRY(Wide wa, wide_of(a));
-    VN_TRY(Wide wb, wide_of(b));
-    return flt(wa - wb);
+py::Result<py::Value> mul_div(Arg a, Arg b, Arg c) {
+    VN_TRY(auto w, wides_of(a, b, c));
+    if (w[2].m == 0.0) return py::fail(py::PyError::zero_division());
+    return flt(w[0] * w[1] / w[2]);
+}
+
+py::Result<py::Value> difference(Arg a, Arg b) {
+    VN_TRY(auto w, wides_of(a, b));
+    return flt(w[0] - w[1]);
 }
 
 py::Result<py::Value> exp_times(Arg c_in, Arg x_in) {
-    VN_TRY(py::Value c, c_in.get());
-    VN_TRY(py::Value x, x_in.get());
-    VN_TRY(Wide wc, wide_of(c));
-    VN_TRY(double dx, py::to_float(x));
+    VN_TRY(auto v, operands(c_in, x_in));
+    VN_TRY(Wide wc, wide_of(v[0]));
+    VN_TRY(double dx, py::to_float(v[1]));
     if (wc.m == 0.0) return py::new_float(0.0);
     const Wide r = wc * wide_exp(dx);
     if (std::isinf(narrow(r)) && std::isinf(std::exp(dx))) return refuse(kExponentTooLarge);
@@ -292,16 +277,16 @@ py::Result<py::Value> exp_times(Arg c_in, Arg x_in) {
 }
 
 py::Result<py::Value> power(Arg b_in, Arg p_in) {
-    VN_TRY(py::Value b, b_in.get());
-    VN_TRY(py::Value p, p_in.get());
+    VN_TRY(auto v, operands(b_in, p_in));
+    const auto& [b, p] = v;
     const bool exact = (b.is(py::Kind::Int) || b.is(py::Kind::BigInt)) &&
                        (p.is(py::Kind::Int) || p.is(py::Kind::BigInt));
     py::Result<py::Value> plain = py::op_pow(b, p);
     if (plain.ok()) {
-        const py::Value& v = plain.value();
+        const py::Value& value = plain.value();
         // Ordinary results as Python gives them; a zero or subnormal Float is computed
         // again below, so that an underflow is rounded once.
-        if (exact || !v.is(py::Kind::Float) || normal_double(v.as_float())) return plain;
+        if (exact || !value.is(py::Kind::Float) || normal_double(value.as_float())) return plain;
     } else if (plain.error().kind() != py::PyError::Kind::Overflow) {
         return plain;
     }
@@ -314,12 +299,10 @@ py::Result<py::Value> power(Arg b_in, Arg p_in) {
 }
 
 py::Result<py::Value> power_times(Arg c_in, Arg b_in, Arg p_in) {
-    VN_TRY(py::Value c, c_in.get());
-    VN_TRY(py::Value b, b_in.get());
-    VN_TRY(py::Value p, p_in.get());
-    VN_TRY(Wide wc, wide_of(c));
-    VN_TRY(Wide wb, wide_of(b));
-    VN_TRY(double dp, py::to_float(p));
+    VN_TRY(auto v, operands(c_in, b_in, p_in));
+    VN_TRY(auto w, wides(v[0], v[1]));
+    const auto [wc, wb] = w;
+    VN_TRY(double dp, py::to_float(v[2]));
     if (wb.m < 0.0 && std::floor(dp) != dp)
         return refuse("a negative number to a fractional power is not real");
     if (wb.m == 0.0 && dp < 0.0) return py::fail(py::PyError::zero_division());
@@ -327,23 +310,17 @@ py::Result<py::Value> power_times(Arg c_in, Arg b_in, Arg p_in) {
     return flt(wc * wide_pow(wb, dp));
 }
 
-py::Result<py::Value> sqrt_prod(Arg a_in, Arg b_in) {
-    VN_TRY(py::Value a, a_in.get());
-    VN_TRY(py::Value b, b_in.get());
-    VN_TRY(Wide wa, wide_of(a));
-    VN_TRY(Wide wb, wide_of(b));
-    Wide ab = wa * wb;
+py::Result<py::Value> sqrt_prod(Arg a, Arg b) {
+    VN_TRY(auto w, wides_of(a, b));
+    const Wide ab = w[0] * w[1];
     if (ab.m < 0.0) return refuse("math domain error");
     return flt(wide_sqrt(ab));
 }
 
-py::Result<py::Value> log_ratio(Arg a_in, Arg b_in) {
-    VN_TRY(py::Value a, a_in.get());
-    VN_TRY(py::Value b, b_in.get());
-    VN_TRY(Wide wa, wide_of(a));
-    VN_TRY(Wide wb, wide_of(b));
-    if (wb.m == 0.0) return py::fail(py::PyError::zero_division());
-    Wide q = wa / wb;
+py::Result<py::Value> log_ratio(Arg a, Arg b) {
+    VN_TRY(auto w, wides_of(a, b));
+    if (w[1].m == 0.0) return py::fail(py::PyError::zero_division());
+    const Wide q = w[0] / w[1];
     if (q.m <= 0.0) return refuse("math domain error");
     const double plain = narrow(q);
     if (normal_double(plain)) return py::new_float(std::log(plain));

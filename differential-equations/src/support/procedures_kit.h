@@ -181,27 +181,24 @@ Guard satisfies(const F& f) {
 // (a Value error); an error of testing one is returned as it is.
 py::Result<vn::Unit> require(std::initializer_list<Guard> guards, std::string_view message);
 
-// v <= 0 and v < 0, compared with the integer 0.
-py::Result<bool> le0(const py::Value& v);
-py::Result<bool> lt0(const py::Value& v);
-// One domain test of a chain: the value and whether 0 itself fails it.
-struct ZeroTest {
-    const py::Value& v;
-    bool zero_fails;  // v <= 0 when true, v < 0 when false
-};
-// Whether the first of the tests to hold holds.
-py::Result<bool> first_holds(std::initializer_list<ZeroTest> tests);
-
-// lo <= v <= hi as a chained comparison: the upper bound is compared only when
-// the lower holds. Errors of the comparisons.
-py::Result<bool> within(const py::Value& lo, const py::Value& v, const py::Value& hi);
-
 // The refusal the user sees: a Value error with the message.
 inline vn::Err<py::PyError> refuse(std::string_view message) {
     return py::fail(py::value_error(message));
 }
 
 // ---- Conversions -------------------------------------------------------------------
+
+// The operands' values, evaluated in order. Errors of the first that fails.
+template <std::same_as<Arg>... A>
+py::Result<std::array<py::Value, sizeof...(A)>> operands(const A&... args) {
+    std::array<py::Value, sizeof...(A)> out;
+    std::size_t i = 0;
+    for (const Arg* a : {&args...}) {
+        VN_TRY(out[i], a->get());
+        ++i;
+    }
+    return out;
+}
 
 // float() of each value as a double, in order. Errors of the first that fails.
 template <std::same_as<py::Value>... V>
@@ -231,8 +228,9 @@ py::Result<std::array<py::Value, sizeof...(V)>> fractions(const V&... xs) {
     }
     return out;
 }
-// max(xs). Errors of the comparisons.
+// max(xs) and min(xs). Errors of the comparisons.
 py::Result<py::Value> max_of(std::initializer_list<py::Value> xs);
+py::Result<py::Value> min_of(std::initializer_list<py::Value> xs);
 // mpmath.mpc(x). Errors of mpc().
 py::Result<py::Value> mpc_of(const py::Value& x);
 // x / 2.

@@ -282,6 +282,12 @@ struct AbsOp {
 struct FloatOp {
     static py::Result<py::Value> run(const py::Value& a) { return py::builtin_float(a); }
 };
+struct MaxOp {
+    static py::Result<py::Value> run(const py::Value& a, const py::Value& b) {
+        const py::Value pair[2] = {a, b};
+        return py::builtin_min_max(pair, true);
+    }
+};
 template <pymath::MathFn F>
 struct MathOp {
     static py::Result<py::Value> run(const py::Value& a) { return pymath::call_math(F, a); }
@@ -330,6 +336,11 @@ auto operator-(A&& a) {
 template <detail::Operand A, detail::OperandWith<A> B>
 auto pow(A&& a, B&& b) {
     return detail::binary<detail::PowOp>(std::forward<A>(a), std::forward<B>(b));
+}
+// max(a, b) (py::builtin_min_max over the pair: b only when a < b).
+template <detail::Operand A, detail::OperandWith<A> B>
+auto maximum(A&& a, B&& b) {
+    return detail::binary<detail::MaxOp>(std::forward<A>(a), std::forward<B>(b));
 }
 // abs(x) (py::builtin_abs).
 template <detail::Valued A>

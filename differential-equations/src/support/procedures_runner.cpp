@@ -20,6 +20,7 @@
 #include "methods/py_methods.h"
 #include "runtime/py_text.h"
 #include "numeric/pymp.h"
+#include "support/procedures_num.h"
 
 namespace procedures {
 namespace {
@@ -302,9 +303,8 @@ py::Result<py::Value> number_mismatch(const py::Value& a, const py::Value& b) {
     if (!ca) return py::fail(py::unsupported_operand("complex"));
     std::optional<py::ComplexPair> cb = py::as_complex(b);
     if (!cb) return py::fail(py::unsupported_operand("complex"));
-    VN_TRY(py::Value diff,
-           py::op_sub(py::new_complex(ca->re, ca->im), py::new_complex(cb->re, cb->im)));
-    py::Result<py::Value> d = py::builtin_abs(diff);
+    py::Result<py::Value> d =
+        eval(abs(py::new_complex(ca->re, ca->im) - py::new_complex(cb->re, cb->im)));
     if (!d.ok()) return overflow_safe_mismatch(std::move(d).error(), *ca, *cb);
     VN_TRY(double dv, py::to_float(d.value()));
     if (dv != dv) return py::new_float(1.0);
