@@ -29,7 +29,7 @@ void BM_ModelFigureHook(benchmark::State& state, std::string_view key) {
     std::optional<std::string_view> target;
     if (request.target) target = *request.target;
     engine::Answer answer = engine::solve(engine, request.key, request.inputs, target);
-    if (answer.outcome != "SOLVED") {
+    if (answer.outcome != engine::Outcome::Solved) {
         state.SkipWithError("the worked example is not solved");
         return;
     }

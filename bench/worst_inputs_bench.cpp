@@ -194,7 +194,8 @@ void run_request(benchmark::State& state, const Worst& w) {
     std::string label;
     for (auto _ : state) {
         engine::Answer a = engine::solve(eng, w.key, named, std::nullopt);
-        label = a.outcome == "SOLVED" ? a.outcome : a.outcome + ": " + a.message.substr(0, 120);
+        label = std::string(engine::outcome_text(a.outcome));
+        if (a.outcome != engine::Outcome::Solved) label += ": " + a.message.substr(0, 120);
         benchmark::DoNotOptimize(a);
     }
     state.SetLabel(label);

@@ -159,7 +159,8 @@ std::vector<Drawn> example_figures(
         for (data::InputField& f : form->inputs)
             if (f.symbol == symbol) f.value = value;
     auto [result, request] = compute::compute_request(link, *form);
-    EXPECT_TRUE(result.solved) << key << ": " << result.outcome << " " << result.message;
+    EXPECT_TRUE(result.solved) << key << ": " << engine::outcome_text(result.outcome) << " "
+                               << result.message;
     // Another member leaves [key, inputs, target] as solved, so the answer is reused.
     std::string figure_request = "{\"clock\":false," + request.substr(1);
     auto list = json::parse(figures::figures_for_request(link.engine(), figure_request));

@@ -240,7 +240,7 @@ TEST(AppWorkers, PanicsBecomeFailureMessages) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->request, 4u);
     EXPECT_TRUE(m->dark);
-    EXPECT_EQ(m->result.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(m->result.outcome, engine::Outcome::InternalError);
     EXPECT_EQ(m->result.message, "This computation stopped unexpectedly. Try other inputs.");
     EXPECT_EQ(compute::outcome_heading(m->result.outcome), "Not computed");
     EXPECT_FALSE(m->result.solved);

@@ -38,7 +38,7 @@ TEST(Reading, LeadWordByOutcome) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.outcome);
         search::QuestionReading r;
-        r.outcome = c.outcome;
+        r.outcome = engine::outcome_of(c.outcome);
         r.answered = c.answered;
         EXPECT_EQ(app::reading_lead_word(r, c.open), c.lead);
     }

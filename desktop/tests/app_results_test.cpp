@@ -30,7 +30,7 @@ std::shared_ptr<const figure_raster::FigurePixels> pixels(std::uint32_t w, std::
 app::Computed answer(std::uint64_t request, std::size_t figures) {
     app::Computed m;
     m.request = request;
-    m.result.outcome = "SOLVED";
+    m.result.outcome = engine::Outcome::Solved;
     m.result.solved = true;
     for (std::size_t i = 0; i < figures; ++i) {
         compute::FigureImage f;
@@ -177,9 +177,9 @@ TEST(AppResults, FiguresDrawnWithLessAreDrawnAgainOnceIdle) {
     // The full figures replace the figures only.
     app::Computed full = answer(1, 3);
     full.full_figures = true;
-    full.result.outcome = "INTERNAL_ERROR";
+    full.result.outcome = engine::Outcome::InternalError;
     app::apply_worker_message(o.s, o.h.gui, std::move(full));
-    EXPECT_EQ(o.cap().result->outcome, "SOLVED");
+    EXPECT_EQ(o.cap().result->outcome, engine::Outcome::Solved);
     EXPECT_EQ(o.cap().figures.size(), 3u);
 
     // Figures drawn whole are never asked for again.
@@ -336,7 +336,7 @@ TEST(AppResults, QuestionReadOpensTheReadingWithItsValues) {
     search::QuestionReading r;
     r.capability = search::SearchResult{"doubling_time", "Doubling", "", "", std::string(app::kModelId), 1.0f};
     r.inputs = {{"k", "2.0", ""}};
-    r.outcome = "SOLVED";
+    r.outcome = engine::Outcome::Solved;
     app::apply_worker_message(o.s, o.h.gui, app::Asked{"q", search::AskReply{r}, 0});
     EXPECT_FALSE(o.s.closest);
     ASSERT_TRUE(o.s.reading);

@@ -84,11 +84,12 @@ TEST(ComputeRequest, OutcomeHeadings) {
         {"UNRECOGNIZED_FORMAT", "Not understood"},
         {"NEEDS_INPUT", "Not computed"},
         {"INTERNAL_ERROR", "Not computed"},
-        {"solved", "Not computed"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.outcome);
-        EXPECT_EQ(compute::outcome_heading(c.outcome), c.heading);
+        const std::optional<engine::Outcome> o = engine::outcome_of(c.outcome);
+        ASSERT_TRUE(o);
+        EXPECT_EQ(compute::outcome_heading(*o), c.heading);
     }
 }
 
@@ -101,18 +102,20 @@ TEST(ComputeAnswer, UnsolvedAndUnreadableAnswers) {
         R"({"outcome":"NEEDS_INPUT","message":"give k","value":null,"unit":null,)"
         R"("values":[["k",1,""]],"name":"N"})",
         form, "differential_equations");
-    EXPECT_EQ(r.outcome, "NEEDS_INPUT");
+    EXPECT_EQ(r.outcome, engine::Outcome::NeedsInput);
     EXPECT_EQ(r.message, "give k");
     EXPECT_FALSE(r.solved);
     EXPECT_TRUE(r.rows.empty() && r.name_line.empty() && r.assumptions.empty());
     EXPECT_FALSE(r.explanation.has_value());
     EXPECT_EQ(compute::outcome_heading(r.outcome), "Not computed");
 
-    for (const char* text : {"not json", "[1]", R"({"outcome": 5, "message": 7})"}) {
+    // A code written otherwise than exactly is no known outcome either.
+    for (const char* text :
+         {"not json", "[1]", R"({"outcome": 5, "message": 7})", R"({"outcome": "solved"})"}) {
         SCOPED_TRACE(text);
         compute::ComputeResult u =
             compute::result_from_answer(text, form, "differential_equations");
-        EXPECT_EQ(u.outcome, "INTERNAL_ERROR");
+        EXPECT_EQ(u.outcome, engine::Outcome::InternalError);
         EXPECT_EQ(u.message, "");
         EXPECT_FALSE(u.solved);
     }
@@ -254,7 +257,7 @@ TEST(ComputeThroughEngine, SolvedExampleKeepsItsAnswerForTheFigures) {
     auto [result, request] = compute::compute_request(link, *form);
     EXPECT_EQ(g_calls, before + 1);
     EXPECT_EQ(request, R"({"key":"doubling_time","inputs":{"k":"0.07"},"target":null})");
-    EXPECT_EQ(result.outcome, "SOLVED") << result.message;
+    EXPECT_EQ(result.outcome, engine::Outcome::Solved) << result.message;
     EXPECT_TRUE(result.solved);
     EXPECT_GE(result.elapsed_ms, 0.0);
     ASSERT_FALSE(result.rows.empty());
@@ -276,7 +279,7 @@ TEST(ComputeThroughEngine, UnhandledCapabilityIsNotComputed) {
     auto form = data::find_capability("euler_method");
     ASSERT_TRUE(form.has_value());
     auto [result, request] = compute::compute_request(link, *form);
-    EXPECT_EQ(result.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(result.outcome, engine::Outcome::InternalError);
     EXPECT_FALSE(result.solved);
     EXPECT_TRUE(result.rows.empty());
     EXPECT_EQ(compute::outcome_heading(result.outcome), "Not computed");

@@ -20,6 +20,7 @@
 #include "bridge/data.h"
 #include "platform/data_folder.h"
 #include "platform/event_log.h"
+#include "platform/renderer_names.h"
 
 namespace {
 
@@ -803,23 +804,7 @@ struct RendererAtStart : testing::Environment {
 
 TEST(MainRenderer, NamesAndReading) {
     // Before anything tried a renderer, there is none.
-    EXPECT_EQ(g_renderer_at_start, vmain::kNoRenderer);
-    using R = vmain::Renderer;
-    struct Case {
-        const char* in;
-        std::optional<R> want;
-    };
-    const Case cases[] = {
-        {" Vulkan ", R::Vulkan}, {"VK", R::Vulkan},       {"vulkan2", std::nullopt},
-        {"", std::nullopt},      {"  ", std::nullopt},    {"dx12", R::Dx12},
-        {"D3D12", R::Dx12},      {"directx", R::Dx12},    {"gl", R::Gl},
-        {"GLES", R::Gl},         {"gpu-gl", R::Gl},       {"opengl", R::OpenGl},
-        {"opengl3", R::OpenGl},  {"metal", std::nullopt}, {"open gl", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(vmain::parse_renderer(c.in), c.want);
-    }
+    EXPECT_EQ(g_renderer_at_start, renderer_names::kNone);
     struct Name {
         std::uint8_t n;
         std::string_view short_name, long_name;
@@ -835,7 +820,7 @@ TEST(MainRenderer, NamesAndReading) {
     }
     vmain::set_current_renderer(2);
     EXPECT_EQ(vmain::current_renderer(), 2);
-    vmain::set_current_renderer(vmain::kNoRenderer);
+    vmain::set_current_renderer(renderer_names::kNone);
 }
 
 // The order in which renderers are tried, from the request and the record.
@@ -956,7 +941,7 @@ TEST(MainCrash, PanicHookWritesReportAndLogLine) {
     };
     const int panic_line = __LINE__ + 2;
     const Case cases[] = {
-        {"text payload", [] { panic::raise("table broken"); }, vmain::kNoRenderer, "none yet",
+        {"text payload", [] { panic::raise("table broken"); }, renderer_names::kNone, "none yet",
          "table broken", true},
         {"payload that is no text", [] { throw 42; }, 1, "vulkan", "(no message)", false},
     };
@@ -970,7 +955,7 @@ TEST(MainCrash, PanicHookWritesReportAndLogLine) {
         ASSERT_TRUE(h.ok());
         EXPECT_FALSE(h.value().join());
         std::string err = testing::internal::GetCapturedStderr();
-        vmain::set_current_renderer(vmain::kNoRenderer);
+        vmain::set_current_renderer(renderer_names::kNone);
         // The hook installed before still reports the panic.
         EXPECT_NE(err.find("thread 'unnamed' panicked at "), std::string::npos) << err;
 

@@ -285,7 +285,7 @@ TEST(ReplyFromResult, NotRead) {
                              {"capability": "k4"}, {"capability": "k5"}, {"capability": "k6"},
                              {"capability": "k7"}, {"capability": "k8"}]})");
     EXPECT_EQ(not_read(r).message, kFallback);
-    EXPECT_EQ(not_read(r).outcome, "OUT_OF_SCOPE");
+    EXPECT_EQ(not_read(r).outcome, engine::Outcome::OutOfScope);
     ASSERT_EQ(not_read(r).alternatives.size(), 6u);  // the first 6, repeats kept
     EXPECT_EQ(not_read(r).alternatives[0].name, "Doubling time or half-life from a rate constant");
     EXPECT_EQ(not_read(r).alternatives[1].key, "doubling_time");
@@ -330,7 +330,7 @@ TEST(ReplyFromResult, Read) {
     EXPECT_EQ(q.inputs[1].text, "1, 2");
     EXPECT_EQ(q.target, "t_char");
     EXPECT_EQ(keys_of(q.alternatives), "a b c d e f");
-    EXPECT_EQ(q.outcome, "NEEDS_INPUT");
+    EXPECT_EQ(q.outcome, engine::Outcome::NeedsInput);
     EXPECT_EQ(q.message, "m1");
     EXPECT_EQ(q.needs, (std::vector<std::string>{"k", "m"}));
     EXPECT_FALSE(q.answered);  // "answer" is null
@@ -353,7 +353,7 @@ TEST(AskQuestion, BlankQuestion) {
     search::AskReply r = search::ask_question(" \t\u3000 ");
     EXPECT_EQ(not_read(r).message, "Type a question, e.g. one of the worked examples.");
     EXPECT_TRUE(not_read(r).alternatives.empty());
-    EXPECT_EQ(not_read(r).outcome, "");
+    EXPECT_FALSE(not_read(r).outcome);
 }
 
 TEST(BuiltInModel, WorkedExampleAsksForR) {
@@ -366,7 +366,7 @@ TEST(BuiltInModel, WorkedExampleAsksForR) {
     const search::QuestionReading& q = reading(reply_);
     EXPECT_EQ(q.capability.key, "amplification_factor");
     EXPECT_GT(q.capability.score, 0.0f);
-    EXPECT_EQ(q.outcome, "SOLVED");
+    EXPECT_EQ(q.outcome, engine::Outcome::Solved);
     EXPECT_TRUE(q.answered);
     ASSERT_EQ(q.inputs.size(), 3u);
     EXPECT_EQ(q.inputs[0].name + "=" + q.inputs[0].text, "method=rk4");
@@ -383,10 +383,12 @@ TEST(BuiltInModel, DocumentedRefusalsGiveTheirOutcomes) {
         std::string question = form.get("q").as_string();
         SCOPED_TRACE(question);
         search::AskReply r = search::ask_question(question);
-        std::string outcome = r.kind() == search::AskReply::Kind::Read
-                                  ? std::get<search::QuestionReading>(r.v).outcome
-                                  : std::get<search::NotRead>(r.v).outcome;
-        EXPECT_EQ(outcome, declared);
+        const bool read = r.kind() == search::AskReply::Kind::Read;
+        const std::optional<engine::Outcome>& outcome =
+            read ? std::get<search::QuestionReading>(r.v).outcome
+                 : std::get<search::NotRead>(r.v).outcome;
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(engine::outcome_text(*outcome), declared);
         invalid += declared == "INVALID_INPUT";
         needs += declared == "NEEDS_INPUT";
     }
@@ -868,7 +870,7 @@ TEST(BuiltInModel, AnsweredReadingsCarryTheirNotes) {
     search::AskReply reply = search::ask_question("What is the doubling time for k = 0.35?");
     const search::QuestionReading& q = reading(reply);
     EXPECT_TRUE(q.answered);
-    EXPECT_EQ(q.outcome, "SOLVED");
+    EXPECT_EQ(q.outcome, engine::Outcome::Solved);
     EXPECT_EQ(
         q.notes,
         (std::vector<std::string>{"the question does not name a result this capability gives"}));

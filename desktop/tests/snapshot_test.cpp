@@ -259,10 +259,10 @@ TEST(StateSnapshot, RefusedAnswerAndNotReadNote) {
     app::open_capability(s, h.gui, app::kModelId, "radiometric_age", false);
     app::OpenCapability* cap = app::open_capability_of(s);
     compute::ComputeResult r;
-    r.outcome = "OUT_OF_SCOPE";
+    r.outcome = engine::Outcome::OutOfScope;
     r.message = "p must be at most 1";
     cap->result = r;
-    s.closest = search::NotRead{"No model reads this question.", {}, ""};
+    s.closest = search::NotRead{"No model reads this question.", {}, std::nullopt};
     s.asked_question = "how old is the moon";
     Value snap = automation::state_snapshot(s, kScreen, 1.0f);
     EXPECT_EQ(text_of(snap.get("answer")),

@@ -178,7 +178,7 @@ TEST(Registration, EngineAnswersAnUnhandledProcedureAsInternalError) {
     for (const char* symbol : {"P0", "r", "K", "t"})
         in.push_back({symbol, engine::InputValue::real(1.0)});
     engine::Answer a = engine::solve(e, "logistic_value", in, std::nullopt);
-    EXPECT_EQ(a.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(engine::outcome_text(a.outcome), "INTERNAL_ERROR");
     EXPECT_EQ(a.message,
               "Internal error: this is a defect in the engine, not a property of your question. "
               "Please report it with the question.");

@@ -160,7 +160,7 @@ TEST(RealModel, PhasePortraitOfTheCompanionMatrix) {
     const engine::Engine& e = model_lib::bundled_model();
     std::vector<engine::NamedInput> inputs{in("A", "[[0, 1], [-2, -3]]")};
     engine::Answer answer = engine::solve(e, "phase_portrait_2x2", inputs, std::nullopt);
-    ASSERT_EQ(answer.outcome, "SOLVED") << answer.message;
+    ASSERT_EQ(engine::outcome_text(answer.outcome), "SOLVED") << answer.message;
     engine::SolveContext context{&e, "phase_portrait_2x2", &inputs, &answer, std::nullopt, 0, 400};
     std::vector<figures::Figure> figs = model_figures::native_figures(context);
     ASSERT_EQ(figs.size(), 2u);
@@ -185,7 +185,7 @@ TEST(RealModel, StiffNodeDrawnAsFarAsItIsValid) {
     const engine::Engine& e = model_lib::bundled_model();
     std::vector<engine::NamedInput> inputs{in("A", "[[-1, 0], [0, -20]]")};
     engine::Answer answer = engine::solve(e, "phase_portrait_2x2", inputs, std::nullopt);
-    ASSERT_EQ(answer.outcome, "SOLVED") << answer.message;
+    ASSERT_EQ(engine::outcome_text(answer.outcome), "SOLVED") << answer.message;
     engine::SolveContext context{&e, "phase_portrait_2x2", &inputs, &answer, std::nullopt, 0, 400};
     auto f = figures_phase::linear_portrait_figure(context);
     ASSERT_TRUE(f.has_value());

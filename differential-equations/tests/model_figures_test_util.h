@@ -116,7 +116,7 @@ inline std::unique_ptr<Request> solve(ScriptedModel& model, std::string_view key
     auto r = std::make_unique<Request>();
     r->inputs = std::move(inputs);
     r->answer = engine::solve(model.engine(), key, r->inputs, std::nullopt);
-    EXPECT_EQ(r->answer.outcome, "SOLVED") << r->answer.message;
+    EXPECT_EQ(engine::outcome_text(r->answer.outcome), "SOLVED") << r->answer.message;
     model.calls.clear();
     r->context =
         engine::SolveContext{&model.engine(), key, &r->inputs, &r->answer, std::nullopt, 0, 400};

@@ -536,7 +536,7 @@ TEST(HeatFtcsSteps, Values) {
          {list("u", {2, 2, 2, 2}), flag("stable_ratio", false)}},
     });
     engine::Answer a = solve("heat_ftcs_steps", heat("0, 50, 100, 50, 0", 1, 258));
-    EXPECT_EQ(a.outcome, "SOLVED") << a.message;
+    EXPECT_EQ(engine::outcome_text(a.outcome), "SOLVED") << a.message;
 }
 
 TEST(HeatFtcsSteps, Refusals) {
@@ -600,12 +600,12 @@ TEST(CrankNicolsonSteps, Refusals) {
     std::string wide = "0";
     for (int i = 1; i < 201; ++i) wide += ", 1";
     engine::Answer a = proctest::solve("crank_nicolson_steps", heat(wide.c_str(), 1, 1000));
-    EXPECT_EQ(a.outcome, "INVALID_INPUT") << a.message;
+    EXPECT_EQ(engine::outcome_text(a.outcome), "INVALID_INPUT") << a.message;
     EXPECT_NE(a.message.find("allows at most 200 entries, got 201"), std::string::npos)
         << a.message;
     const std::string at_limit = wide.substr(0, wide.rfind(','));
     EXPECT_EQ(proctest::solve("crank_nicolson_steps", heat(at_limit.c_str(), 1, 1000)).outcome,
-              "SOLVED");
+              engine::Outcome::Solved);
     run_refused({
         {"crank_nicolson_steps", heat("0, 50", 1, 1), "give at least 3 grid values"},
         {"crank_nicolson_steps", heat("0, 50, 0", -1, 1), "needs r > 0 and 1 <= n <= 1000"},
@@ -696,7 +696,7 @@ TEST(HeatGrids, DoublesMatchTheValueOperators) {
 
 TEST(NumericalRunners, RefusalCarriesTheCapabilityName) {
     engine::Answer a = solve("backward_euler_method", one_step("y", 0, 1, 1, 1));
-    EXPECT_EQ(a.outcome, "INVALID_INPUT");
+    EXPECT_EQ(engine::outcome_text(a.outcome), "INVALID_INPUT");
     EXPECT_EQ(a.message,
               "Backward (implicit) Euler method: Newton's method met a zero derivative.");
 }

@@ -267,7 +267,7 @@ TEST(PhasePortrait2x2, WorkedExamples) {
               5.24476192103e122)},
     });
     engine::Answer a = solve("phase_portrait_2x2", pp({{0.1, 0.2}, {0.3, 0.4}}));
-    ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+    ASSERT_EQ(engine::outcome_text(a.outcome), "SOLVED") << a.message;
     EXPECT_EQ(a.values[0].value.as_string(), "saddle");
     EXPECT_LT(*a.values[2].value.to_f64(), 0.0);
     EXPECT_GT(*a.values[3].value.to_f64(), 0.0);
@@ -314,7 +314,7 @@ TEST(LinearSystemSolution, Values) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x[0]);
         engine::Answer a = solve("linear_system_solution", c.inputs);
-        ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+        ASSERT_EQ(engine::outcome_text(a.outcome), "SOLVED") << a.message;
         ASSERT_EQ(a.values.size(), 2u);
         const auto& xs = a.values[0].value.items();
         ASSERT_EQ(xs.size(), c.x.size());
@@ -512,7 +512,7 @@ TEST(WaveEquationStringSeries, Values) {
     const double at_rest = 0.1875;
     engine::Answer base =
         solve("wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0.25, 0.3));
-    ASSERT_EQ(base.outcome, "SOLVED") << base.message;
+    ASSERT_EQ(engine::outcome_text(base.outcome), "SOLVED") << base.message;
     const double u = *base.values[0].value.to_f64();
     EXPECT_NEAR(u, -0.05, 1e-5);
     run_solved({
@@ -539,8 +539,8 @@ TEST(WaveEquationStringSeries, Values) {
         solve("wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0.25, 1.0));
     engine::Answer start =
         solve("wave_equation_string_series", string_at("x*(1 - x)", 1, 2, 20, 0.25, 0.0));
-    ASSERT_EQ(period.outcome, "SOLVED");
-    ASSERT_EQ(start.outcome, "SOLVED");
+    ASSERT_EQ(engine::outcome_text(period.outcome), "SOLVED");
+    ASSERT_EQ(engine::outcome_text(start.outcome), "SOLVED");
     EXPECT_NEAR(*period.values[0].value.to_f64(), *start.values[0].value.to_f64(), 1e-12);
 }
 
@@ -702,10 +702,10 @@ TEST(RobinEigenvalues, Values) {
          {number("lambda_n", 217.07520726, 2e-9), number("sqrt_lambda", 14.7334723423, 2e-10)}},
     });
     engine::Answer neumann = solve("robin_eigenvalues", rb(1, 1e-9, 1));
-    ASSERT_EQ(neumann.outcome, "SOLVED") << neumann.message;
+    ASSERT_EQ(engine::outcome_text(neumann.outcome), "SOLVED") << neumann.message;
     EXPECT_NEAR(*neumann.values[1].value.to_f64() - kPi / 2, 6e-10, 1e-10);
     engine::Answer dirichlet = solve("robin_eigenvalues", rb(1, 1e9, 1));
-    ASSERT_EQ(dirichlet.outcome, "SOLVED") << dirichlet.message;
+    ASSERT_EQ(engine::outcome_text(dirichlet.outcome), "SOLVED") << dirichlet.message;
     EXPECT_NEAR(kPi - *dirichlet.values[1].value.to_f64(), 3e-9, 1e-9);
     run_refused({
         {"robin_eigenvalues", rb(1, 0, 1), "needs L > 0, h > 0 and n >= 1"},

@@ -233,7 +233,7 @@ inline Want complex(const char* name, double re, double im) {
 }
 
 inline void expect_outputs(const engine::Answer& a, const std::vector<Want>& want) {
-    ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+    ASSERT_EQ(engine::outcome_text(a.outcome), "SOLVED") << a.message;
     ASSERT_EQ(a.values.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         const Want& w = want[i];
@@ -298,7 +298,7 @@ inline void run_refused(const std::vector<RefusedCase>& cases) {
         const RefusedCase& c = cases[i];
         SCOPED_TRACE(std::string(c.key) + " case " + std::to_string(i) + ": " + c.message);
         engine::Answer a = solve(c.key, c.inputs);
-        EXPECT_EQ(a.outcome, "INVALID_INPUT") << a.message;
+        EXPECT_EQ(engine::outcome_text(a.outcome), "INVALID_INPUT") << a.message;
         const std::string tail = ": " + c.message + ".";
         ASSERT_GE(a.message.size(), tail.size()) << a.message;
         EXPECT_EQ(a.message.substr(a.message.size() - tail.size()), tail) << a.message;

@@ -388,7 +388,7 @@ TEST(ReferenceFuzz, NoInternalErrorOnAnyRequest) {
             ++solves;
             slowest.push_back({secs, proc.key + " " + shorten(json::write(inputs), 200)});
             std::string kind;
-            if (a.outcome == "INTERNAL_ERROR") {
+            if (a.outcome == engine::Outcome::InternalError) {
                 kind = "internal-error";
             } else if (a.message.size() > kLongestMessage) {
                 kind = "long-message";
@@ -398,11 +398,12 @@ TEST(ReferenceFuzz, NoInternalErrorOnAnyRequest) {
             if (kind.empty()) continue;
             ++faults;
             const std::string shown = shorten(json::write(inputs), 400);
+            const std::string outcome(engine::outcome_text(a.outcome));
             std::printf("FUZZ-FAULT %s %s | inputs=%s | %s: %s\n", proc.key.c_str(), kind.c_str(),
-                        shown.c_str(), a.outcome.c_str(), shorten(a.message, 200).c_str());
+                        shown.c_str(), outcome.c_str(), shorten(a.message, 200).c_str());
             std::fflush(stdout);  // keeps the line next to the engine's VN_DEBUG diagnostics
             ADD_FAILURE() << proc.key << " " << kind << "\n  inputs: " << shown << "\n  "
-                          << a.outcome << ": " << shorten(a.message, 200);
+                          << outcome << ": " << shorten(a.message, 200);
         }
     }
     std::sort(slowest.begin(), slowest.end(),

@@ -224,7 +224,7 @@ inline std::string short_text(std::string s, std::size_t n = 300) {
 // Compares one answer with its case; the kind names the fault.
 inline CaseResult judge(const json::Value& c, const engine::Answer& a, const Tolerance& tol) {
     const std::string want = c.get("want").as_string();
-    const std::string& outcome = a.outcome;
+    const std::string outcome(engine::outcome_text(a.outcome));
     if (outcome == "INTERNAL_ERROR") return {"internal-error", short_text(a.message)};
     if (outcome == "INVALID_INPUT") {
         if (want == "solved") return {"wrong-refusal", short_text(a.message)};

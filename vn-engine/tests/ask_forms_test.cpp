@@ -57,7 +57,7 @@ DocumentedForm template_of(std::string_view text, std::vector<FormSlot> slots) {
     DocumentedForm f;
     f.tokens = ask::tokenize(text);
     f.exact.assign(f.tokens.size(), false);
-    f.outcome = "SOLVED";
+    f.outcome = engine::Outcome::Solved;
     f.key = "k";
     f.slots = std::move(slots);
     return f;
@@ -411,7 +411,7 @@ TEST(ReadForm, OutcomesAndUnreadForms) {
         p, parse(R"({"q": "What is the answer for h = 0?", "outcome": "NEEDS_INPUT",
                      "key": "s", "inputs": {"h": 0}, "target": "x"})"));
     ASSERT_TRUE(f.ok());
-    EXPECT_EQ(f.value().outcome, "NEEDS_INPUT");
+    EXPECT_EQ(f.value().outcome, engine::Outcome::NeedsInput);
     EXPECT_EQ(f.value().key, "");
     EXPECT_TRUE(f.value().slots.empty());
     EXPECT_FALSE(f.value().target.has_value());

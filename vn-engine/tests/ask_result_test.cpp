@@ -24,7 +24,7 @@ engine::Engine fixture_engine() {
 
 TEST(AskResult, ErrorResultShape) {
     EXPECT_EQ(
-        json::write(ask::error_result("OUT_OF_SCOPE", "No.")),
+        json::write(ask::error_result(engine::Outcome::OutOfScope, "No.")),
         R"({"outcome":"OUT_OF_SCOPE","capability":null,"inputs":{},"target":null,"message":"No."})");
 }
 

@@ -136,6 +136,40 @@ InputValue J(const char* t) { return InputValue::json(json::parse(t).value()); }
 
 std::string answer_json(const Answer& a) { return json::write(engine::answer_to_json(a)); }
 
+// Every outcome has its code, and a code reads back only when written exactly.
+TEST(EngineOutcome, CodesAndReadingThemBack) {
+    using O = engine::Outcome;
+    struct Case {
+        O outcome;
+        std::string_view code;
+    };
+    constexpr Case kCases[] = {
+        {O::Solved, "SOLVED"},
+        {O::NeedsInput, "NEEDS_INPUT"},
+        {O::MissingInput, "MISSING_INPUT"},
+        {O::InvalidInput, "INVALID_INPUT"},
+        {O::NoSolution, "NO_SOLUTION"},
+        {O::Ambiguous, "AMBIGUOUS"},
+        {O::OutOfScope, "OUT_OF_SCOPE"},
+        {O::InternalError, "INTERNAL_ERROR"},
+        {O::UnrecognizedFormat, "UNRECOGNIZED_FORMAT"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(engine::outcome_text(c.outcome), c.code);
+        EXPECT_EQ(engine::outcome_of(c.code), c.outcome);
+        EXPECT_EQ(engine::outcome_json(c.outcome), json::Value::string(std::string(c.code)));
+    }
+    for (std::string_view other : {"", "solved", "SOLVED ", "NOT_COMPUTED"}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(engine::outcome_of(other));
+    }
+    // The JSON form of an answer writes the code.
+    const engine::Answer a = engine::failure_answer(O::OutOfScope, "too far");
+    EXPECT_TRUE(json::write(engine::answer_to_json(a))
+                    .starts_with("{\"outcome\":\"OUT_OF_SCOPE\",\"message\":\"too far\","));
+}
+
 TEST(EngineRequest, InputValueFromJson) {
     auto from = [](const char* t) { return lib::input_value_from_json(json::parse(t).value()); };
     EXPECT_EQ(std::get<std::int64_t>(from("7").v), 7);
@@ -224,7 +258,7 @@ TEST(EngineSolve, SolvedProcedureAnswer) {
         {"t", S("2 min")},      {"d", S("3 km")},       {"t", I(4)},
         {"method", S(" RK4 ")}, {"T", S("25 \u00B0C")}, {"dT", S("10 degC")}};
     Answer a = engine::solve(e, "motion", in, "d");
-    EXPECT_EQ(a.outcome, "SOLVED");
+    EXPECT_EQ(engine::outcome_text(a.outcome), "SOLVED");
     EXPECT_EQ(a.message, "");
     EXPECT_EQ(*a.value, 1.5);
     EXPECT_EQ(answer_json(a),
@@ -258,12 +292,12 @@ TEST(EngineSolve, ResidualRule) {
         R"("si":[["d",3],["t",2]],"target":"v","phrase":"the speed","assumptions":["constant )"
         R"(speed"],"name":"Uniform motion","equation":"v = d / t"})");
     hook.result = outputs(std::nan(""));
-    EXPECT_EQ(engine::solve(e, "motion", in, std::nullopt).outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(engine::outcome_text(engine::solve(e, "motion", in, std::nullopt).outcome), "INTERNAL_ERROR");
     // A vector primary value: solved, no main value.
     hook.result = outputs(0);
     hook.result.outputs[0].value = json::parse("[1, 2]").value();
     a = engine::solve(e, "motion", in, std::nullopt);
-    EXPECT_EQ(a.outcome, "SOLVED");
+    EXPECT_EQ(engine::outcome_text(a.outcome), "SOLVED");
     EXPECT_FALSE(a.value.has_value());
 }
 
@@ -322,7 +356,7 @@ TEST(EngineSolve, ProcedureRefusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         Answer a = engine::solve(e, "motion", c.in, std::nullopt);
-        EXPECT_EQ(a.outcome, c.outcome);
+        EXPECT_EQ(engine::outcome_text(a.outcome), c.outcome);
         EXPECT_EQ(a.message, c.message);
     }
     EXPECT_EQ(hook.calls, 0);
@@ -350,7 +384,7 @@ TEST(EngineSolve, PlainNumbers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(coerce::input_repr(c.v));
         Answer a = engine::solve(e, "motion", {{"d", I(1)}, {"t", I(1)}, {"k", c.v}}, std::nullopt);
-        ASSERT_EQ(a.outcome, "SOLVED") << a.message;
+        ASSERT_EQ(engine::outcome_text(a.outcome), "SOLVED") << a.message;
         EXPECT_EQ(std::get<double>(hook.last.at("k")), c.want);
     }
 }
@@ -366,7 +400,7 @@ TEST(EngineSolve, DispatcherOutcomes) {
     hook.result.kind = NativeSolveResult::Kind::Message;
     hook.result.message = "needs m, c, k > 0";
     Answer a = engine::solve(e, "motion", in, std::nullopt);
-    EXPECT_EQ(a.outcome, "INVALID_INPUT");
+    EXPECT_EQ(engine::outcome_text(a.outcome), "INVALID_INPUT");
     EXPECT_EQ(a.message, "Uniform motion: needs m, c, k > 0.");
     EXPECT_EQ(*a.solved_for, "v");
     EXPECT_EQ(a.si.size(), 2u);
@@ -586,7 +620,7 @@ TEST(EngineFormula, Failures) {
         std::optional<std::string_view> t;
         if (c.target) t = *c.target;
         Answer a = engine::solve(e, "ohms_law", c.in, t);
-        EXPECT_EQ(a.outcome, c.outcome);
+        EXPECT_EQ(engine::outcome_text(a.outcome), c.outcome);
         EXPECT_EQ(a.message, c.message);
     }
 }
@@ -594,7 +628,7 @@ TEST(EngineFormula, Failures) {
 TEST(EngineFormula, DefaultsAndSeveralValues) {
     engine::Engine e = make_engine(nullptr);
     Answer a = engine::solve(e, "square", {}, std::nullopt);
-    EXPECT_EQ(a.outcome, "AMBIGUOUS");
+    EXPECT_EQ(engine::outcome_text(a.outcome), "AMBIGUOUS");
     EXPECT_EQ(a.message,
               "Square: these inputs allow 2 values of side (s): 2 m, -2 m. The formula alone "
               "cannot choose between them; use a capability or a condition that tells them apart.");
@@ -603,12 +637,12 @@ TEST(EngineFormula, DefaultsAndSeveralValues) {
     EXPECT_EQ(a.message,
               "every quantity of square is given; leave out the one to compute (or pass target=).");
     a = engine::solve(e, "square", {{"s", S("300 cm")}}, "a");
-    EXPECT_EQ(a.outcome, "SOLVED");
+    EXPECT_EQ(engine::outcome_text(a.outcome), "SOLVED");
     EXPECT_EQ(*a.value, 9.0);
     EXPECT_EQ(a.phrase, "area");
     // A target that has a default does not use it.
     a = engine::solve(e, "square", {}, "a");
-    EXPECT_EQ(a.outcome, "NEEDS_INPUT");
+    EXPECT_EQ(engine::outcome_text(a.outcome), "NEEDS_INPUT");
     EXPECT_EQ(a.message, "square needs s (side, m). Example: solve('square', s='... m').");
 }
 
@@ -766,7 +800,7 @@ TEST(EngineFormula, CancellationAndConsistency) {
         "by mistake.";
     // y = x - 1 at x = 1 + 1e-12 keeps about three digits.
     Answer a = engine::solve(e, "r", {{"x", F(1 + 1e-12)}}, std::nullopt);
-    EXPECT_EQ(a.outcome, "OUT_OF_SCOPE");
+    EXPECT_EQ(engine::outcome_text(a.outcome), "OUT_OF_SCOPE");
     EXPECT_EQ(a.message,
               std::string("R: with these inputs only about 3 significant digits of length "
                           "(y) are certain (nearly equal quantities cancel in the "
@@ -779,11 +813,11 @@ TEST(EngineFormula, CancellationAndConsistency) {
                                      "nearly equal quantities cancel in the formula.") +
                              tail);
     a = engine::solve(e, "r", {{"x", I(3)}}, std::nullopt);
-    EXPECT_EQ(a.outcome, "SOLVED");
+    EXPECT_EQ(engine::outcome_text(a.outcome), "SOLVED");
     EXPECT_EQ(*a.value, 2.0);
     e.pack.relations[0].dimensions_consistent = false;
     a = engine::solve(e, "r", {{"x", I(3)}}, std::nullopt);
-    EXPECT_EQ(a.outcome, "INTERNAL_ERROR");
+    EXPECT_EQ(engine::outcome_text(a.outcome), "INTERNAL_ERROR");
     EXPECT_EQ(a.message, "");
     EXPECT_FALSE(a.value.has_value());
     EXPECT_EQ(*a.unit, "m");
@@ -801,7 +835,7 @@ TEST(EngineAnswer, JsonForms) {
     engine::serialize_assumptions(out, {"d"});
     EXPECT_EQ(out, R"({"x":1,"assumptions":["d"])");
 
-    Answer a = engine::failure_answer("SOLVED", "");
+    Answer a = engine::failure_answer(engine::Outcome::Solved, "");
     a.value = std::numeric_limits<double>::infinity();
     a.unit = "";
     a.si = {{"x", std::nan("")}, {"y", -0.5}};

@@ -212,7 +212,7 @@ struct ModelFigureCase {
 
 TEST(ModelFigure, SlugIdAndNotes) {
     engine::Answer a;
-    a.outcome = "SOLVED";
+    a.outcome = engine::Outcome::Solved;
     a.value = 2.5;
     a.unit = "m";
     a.solved_for = "x";

@@ -67,7 +67,7 @@ TEST(Budget, CalibrationSolveCountsButIsNotMetered) {
     EXPECT_FALSE(b.calibrated);
     auto first = figures::solve_within_budget(b, kInputs);
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->outcome, "SOLVED");
+    EXPECT_EQ(engine::outcome_text(first->outcome), "SOLVED");
     EXPECT_TRUE(b.calibrated);
     EXPECT_EQ(b.solves, 1u);
     EXPECT_EQ(b.unit_cost, 5000u);

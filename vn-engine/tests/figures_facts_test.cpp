@@ -161,7 +161,7 @@ TEST(Facts, FromASolvedAnswer) {
     EXPECT_EQ(facts->inputs[0].unit, "m");
     EXPECT_EQ(facts->inputs[1].unit, "");  // the kind "number"
     EXPECT_TRUE(facts->inputs[2].min_given);
-    EXPECT_EQ(facts->inputs[2].type, "integer");
+    EXPECT_EQ(facts->inputs[2].type, pack::InputType::Integer);
     EXPECT_EQ(facts->request_inputs.size(), 3u);
 
     auto pick = m.facts("pick", R"({"method":"heun","h":"0.5"})");

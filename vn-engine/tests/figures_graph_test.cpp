@@ -110,7 +110,7 @@ TEST(Points, NothingBesideEdgesOrWithoutAnAnswerVector) {
     facts.outputs = {out("q", "[1, 2]")};
     figures::InputInfo edges;
     edges.symbol = "roads";
-    edges.type = "edges";
+    edges.type = pack::InputType::Edges;
     facts.inputs = {edges};
     facts.request_inputs = {{"roads", engine::InputValue::str("A-B")}};
     EXPECT_FALSE(figures::points_figure(facts));

@@ -112,7 +112,7 @@ TEST(LetterShift, ShiftsAlongTheAlphabet) {
     figures::AnswerFacts same;
     figures::InputInfo text;
     text.symbol = "s";
-    text.type = "text";
+    text.type = pack::InputType::Text;
     same.inputs = {text};
     same.request_inputs = {{"s", engine::InputValue::str("hello")}};
     same.outputs = {{"t", "", "", json::Value::string("HELLO")}};

@@ -20,7 +20,7 @@ figures::InputInfo info(std::string symbol, std::string type, std::string meanin
                         std::string unit = "") {
     figures::InputInfo i;
     i.symbol = symbol;
-    i.type = type;
+    i.type = pack::input_type_of(type);
     i.meaning = std::move(meaning);
     i.unit = std::move(unit);
     pack::InputSpec spec;

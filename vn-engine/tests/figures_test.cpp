@@ -172,7 +172,7 @@ TEST_F(Entry, NoFiguresWithoutASolvedAnswer) {
 TEST(ModelFigures, KeepsFourCleanFiguresInOrder) {
     figtest::FakeModel m;
     engine::Answer answer;
-    answer.outcome = "SOLVED";
+    answer.outcome = engine::Outcome::Solved;
     FigureRequest request = read(R"({"key":"grow","inputs":{"x":"nan"}})");
 
     struct Case {

@@ -374,7 +374,7 @@ struct SynthModel {
         EXPECT_TRUE(j.ok()) << inputs_json;
         std::vector<engine::NamedInput> inputs = lib::named_inputs(&j.value());
         engine::Answer a = engine::solve(engine, key, inputs, std::nullopt);
-        EXPECT_EQ(a.outcome, "SOLVED") << key << ": " << a.message;
+        EXPECT_EQ(engine::outcome_text(a.outcome), "SOLVED") << key << ": " << a.message;
         return figures::answer_facts(engine, key, a, inputs);
     }
     // A budget for the key, calibrated as by a reused answer, clock off.

@@ -57,7 +57,7 @@ NativeSolveResult outputs_12() {
 
 TEST(AnswerText, MembersInOrderAndNumbersFromDoubles) {
     Answer full;
-    full.outcome = "SOLVED";
+    full.outcome = engine::Outcome::Solved;
     full.value = 12.0;
     full.unit = "s";
     full.solved_for = "t";
@@ -73,7 +73,7 @@ TEST(AnswerText, MembersInOrderAndNumbersFromDoubles) {
     full.given = {{"k", "1/s", 0.07, "0.07"}};  // never written
 
     Answer bare;
-    bare.outcome = "NEEDS_INPUT";
+    bare.outcome = engine::Outcome::NeedsInput;
     bare.message = "give k";
 
     struct Case {
@@ -112,7 +112,7 @@ TEST(AnswerText, ValueNumbers) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.want);
         Answer a;
-        a.outcome = "SOLVED";
+        a.outcome = engine::Outcome::Solved;
         a.value = c.value;
         std::string want = R"({"outcome":"SOLVED","message":"","value":)" + std::string(c.want) +
                            R"(,"unit":null})";
@@ -177,7 +177,7 @@ TEST(SolveJson, SolvedAnswerFillsTheSlotOnceAndCounted) {
     EXPECT_NE(text.find(R"("values":[["y",12,""]])"), std::string::npos) << text;
 
     ASSERT_TRUE(lib::last_solve().has_value());
-    EXPECT_EQ(lib::last_solve()->answer.outcome, "SOLVED");
+    EXPECT_EQ(engine::outcome_text(lib::last_solve()->answer.outcome), "SOLVED");
     EXPECT_EQ(lib::last_solve()->request, R"(["grow",{"x":"3"},null])");
     EXPECT_EQ(lib::last_solve()->operations, 7u);
 

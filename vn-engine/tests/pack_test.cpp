@@ -16,6 +16,28 @@ std::string relation(const std::string& extra) {
            (extra.empty() ? std::string() : ", " + extra) + "}]}";
 }
 
+// The declared type texts: exact words, "" standing for a number.
+TEST(PackInputType, DeclaredTextsAndOthers) {
+    using T = pack::InputType;
+    struct Case {
+        std::string_view text;
+        T want;
+    };
+    constexpr Case kCases[] = {
+        {"", T::Number},         {"number", T::Number},   {"integer", T::Integer},
+        {"text", T::Text},       {"choice", T::Choice},   {"boolean", T::Boolean},
+        {"vector", T::Vector},   {"matrix", T::Matrix},   {"edges", T::Edges},
+        {"Number", T::Other},    {" vector", T::Other},   {"list", T::Other},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(pack::input_type_of(c.text), c.want);
+        pack::InputSpec spec;
+        spec.type = std::string(c.text);
+        EXPECT_EQ(spec.input_type(), c.want);
+    }
+}
+
 TEST(Pack, RefusesWithMessage) {
     struct Case {
         std::string text, want;

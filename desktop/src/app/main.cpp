@@ -33,6 +33,7 @@
 #include "platform/event_log.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/renderer_names.h"
 #include "platform/stop_signals.h"
 #include "platform/version.h"
 #include "record/video_name.h"
@@ -53,7 +54,6 @@ std::string_view trim(std::string_view s) {
 namespace {
 
 constexpr std::string_view kModelId = data::kCatalogModelId;
-constexpr std::string_view kRendererShort[] = {"dx12", "vulkan", "gl", "opengl"};
 constexpr std::uint32_t kDefaultFps = 30;
 
 // ---------------------------------------------------------------------------
@@ -186,14 +186,12 @@ std::string version_line() {
            std::string(kModelId) + ")\n";
 }
 
-std::span<const std::string_view> renderer_short_names() { return kRendererShort; }
-
 std::string usage_text() {
     const std::string id = app_id();
     std::string renderers;
-    for (auto n : renderer_short_names()) {
+    for (const renderer_names::Row& r : renderer_names::rows()) {
         if (!renderers.empty()) renderers += '|';
-        renderers += n;
+        renderers += r.short_name;
     }
     const std::string pad = "       " + id;
     std::string u;
@@ -239,6 +237,18 @@ const OptionRow* option_row(std::string_view arg) {
     return nullptr;
 }
 
+// The renderers' short names as a sentence lists them: "dx12, vulkan, gl or
+// opengl".
+std::string renderer_list() {
+    const auto rows = renderer_names::rows();
+    std::string out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) out += i + 1 == rows.size() ? " or " : ", ";
+        out += rows[i].short_name;
+    }
+    return out;
+}
+
 // What is wrong with an option's value, when something is; with what the
 // run does instead.
 std::optional<std::string> value_problem(std::string_view option, const std::string& v) {
@@ -252,8 +262,8 @@ std::optional<std::string> value_problem(std::string_view option, const std::str
         return "a figure is named by its number (1, 2, ...); it is not used";
     if (option == "--theme" && v != "dark" && v != "light")
         return "use dark or light; the desktop's theme is used";
-    if (option == "--renderer" && !parse_renderer(v))
-        return "not a renderer (dx12, vulkan, gl or opengl); the usual order is used";
+    if (option == "--renderer" && !renderer_names::parse(v))
+        return "not a renderer (" + renderer_list() + "); the usual order is used";
     return std::nullopt;
 }
 

@@ -182,15 +182,8 @@ std::string usage_text();
 // Renderers
 // ---------------------------------------------------------------------------
 
-enum class Renderer : std::uint8_t { Dx12 = 0, Vulkan = 1, Gl = 2, OpenGl = 3 };
-inline constexpr std::uint8_t kNoRenderer = 255;
+// Renderers are numbered and named by platform/renderer_names (255 for none).
 
-// The short names of the four renderers, in their order.
-std::span<const std::string_view> renderer_short_names();
-// A renderer name, trimmed and compared without ASCII case: "dx12", "d3d12",
-// "directx"; "vk", "vulkan"; "gl", "gles", "gpu-gl"; "opengl", "opengl3".
-// None for an empty or unknown name.
-std::optional<Renderer> parse_renderer(std::string_view text);
 // The short name of a renderer number; "none yet" for 255 (or any other number).
 std::string_view renderer_short_name(std::uint8_t number);
 // The long name of a renderer number; "none" for 255 (or any other number).

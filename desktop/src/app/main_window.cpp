@@ -15,6 +15,7 @@
 #include "platform/event_log.h"
 #include "platform/files.h"
 #include "platform/png.h"
+#include "platform/renderer_names.h"
 #include "platform/version.h"
 #include "platform/window.h"
 #include "state/app_workers.h"
@@ -24,7 +25,10 @@ namespace vmain {
 
 namespace {
 
-constexpr std::uint8_t kUsual[] = {1, 2, 3};  // vulkan, gl, opengl
+// The renderers tried when none is asked for, in this order.
+constexpr std::uint8_t kUsual[] = {static_cast<std::uint8_t>(window::Api::Vulkan),
+                                   static_cast<std::uint8_t>(window::Api::OpenGlEs),
+                                   static_cast<std::uint8_t>(window::Api::OpenGl)};
 
 bool valid_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
@@ -40,20 +44,6 @@ std::string read_record() {
     auto text = files::read_whole(renderer_record_path());
     if (!text.ok()) return {};
     return valid_utf8(text.value()) ? std::move(text).value() : std::string();
-}
-
-window::Api api_of(std::uint8_t renderer) {
-    switch (static_cast<Renderer>(renderer)) {
-    case Renderer::Dx12:
-        return window::Api::Direct3D12;
-    case Renderer::Vulkan:
-        return window::Api::Vulkan;
-    case Renderer::Gl:
-        return window::Api::OpenGlEs;
-    case Renderer::OpenGl:
-        return window::Api::OpenGl;
-    }
-    return window::Api::OpenGl;
 }
 
 // A computation, a question or the search warm-up still running when the
@@ -87,7 +77,7 @@ std::vector<std::uint8_t> read_avoid_list(std::string_view record) {
         std::string_view rest = line.substr(6);
         while (true) {
             std::size_t comma = rest.find(',');
-            if (auto r = parse_renderer(rest.substr(0, comma)))
+            if (auto r = renderer_names::parse(rest.substr(0, comma)))
                 out.push_back(static_cast<std::uint8_t>(*r));
             if (comma == std::string_view::npos) break;
             rest.remove_prefix(comma + 1);
@@ -134,7 +124,7 @@ vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts) {
     }
     std::optional<std::uint8_t> requested;
     if (name)
-        if (auto r = parse_renderer(*name)) requested = static_cast<std::uint8_t>(*r);
+        if (auto r = renderer_names::parse(*name)) requested = static_cast<std::uint8_t>(*r);
 
     bool reset = false;
     std::vector<std::uint8_t> trial = renderer_trial_list(requested, read_record(), &reset);
@@ -160,7 +150,9 @@ vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts) {
     std::string last_error = "no renderer could start";
     for (std::uint8_t r : trial) {
         set_current_renderer(r);
-        settings.api = api_of(r);
+        // The trial list holds only numbers of the table.
+        const renderer_names::Row* row = renderer_names::row_of(r);
+        settings.api = row ? row->api : window::Api::OpenGl;
         auto ran = window::run(
             settings, [&opts, r](window::Gui& gui) { return app::create_app(opts, r, gui); });
         if (ran.ok()) {

@@ -124,7 +124,8 @@ void check_capability(RunState& state) {
             struct Seen {
                 bool solved = false;
                 bool explained = false;
-                std::string outcome, message;
+                engine::Outcome outcome = engine::Outcome::InternalError;
+                std::string message;
             } result;
             std::vector<DrawnFigure> figures;
             bool crashed = false;
@@ -134,7 +135,7 @@ void check_capability(RunState& state) {
                     auto [computed, request] = compute::compute_request(link, *form);
                     if (computed.solved) figures = answer_figures(link, request);
                     result = {computed.solved, computed.explanation.has_value(),
-                              std::move(computed.outcome), std::move(computed.message)};
+                              computed.outcome, std::move(computed.message)};
                 });
                 crashed = !guarded.ok();
             }
@@ -158,7 +159,9 @@ void check_capability(RunState& state) {
                 ++tally.solved;
                 if (result.explained) ++tally.explained;
             } else {
-                tally.not_answered.push_back(label + ": " + result.outcome + " " + result.message);
+                tally.not_answered.push_back(label + ": " +
+                                             std::string(engine::outcome_text(result.outcome)) +
+                                             " " + result.message);
             }
             if (!figures.empty()) ++tally.capabilities_with_figures;
             for (const DrawnFigure& f : figures) {

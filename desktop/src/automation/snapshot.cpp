@@ -12,6 +12,7 @@
 #include "automation/automation_actions.h"
 #include "bridge/compute.h"
 #include "bridge/data.h"
+#include "platform/renderer_names.h"
 #include "state/app_actions.h"
 #include "ui/app_screens.h"
 
@@ -99,7 +100,8 @@ Value reading_member(const app::OpenCapability& cap, const app::AppState& state)
     const search::QuestionReading* r = reading_of_open_capability(state);
     if (!r) return Value();
     const bool matches = r->capability.model == model_id_of(cap) && r->capability.key == cap.key;
-    const bool unsure = r->outcome == "AMBIGUOUS" || r->outcome == "NEEDS_INPUT" || r->outcome.empty();
+    const bool unsure = !r->outcome || *r->outcome == engine::Outcome::Ambiguous ||
+                        *r->outcome == engine::Outcome::NeedsInput;
     Value values = Value::array();
     if (matches)
         for (const search::ReadValue& v : r->inputs) {
@@ -145,7 +147,7 @@ Value answer_member(const app::OpenCapability& cap) {
     const compute::ComputeResult& r = *cap.result;
     o.append("state", text(cap.computing ? "computing" : r.solved ? "answer" : "refused"));
     o.append("title", text(r.solved ? std::string_view("Answer") : compute::outcome_heading(r.outcome)));
-    o.append("outcome", text(r.outcome));
+    o.append("outcome", text(engine::outcome_text(r.outcome)));
     o.append("worked_example", Value::boolean(!cap.edited));
     if (r.solved) {
         Value values = Value::array();
@@ -345,10 +347,7 @@ bool window_idle(const app::AppState& state) {
 }
 
 std::string_view renderer_name(std::uint8_t renderer) {
-    static constexpr std::string_view kNames[] = {"none", "Direct3D 12", "Vulkan", "OpenGL ES",
-                                                  "OpenGL"};
-    std::size_t i = (std::size_t{renderer} + 1) % 256;
-    return i < std::size(kNames) ? kNames[i] : kNames[0];
+    return renderer_names::long_name(renderer, "none");
 }
 
 std::string formula_line(const data::CapData& capdata) {

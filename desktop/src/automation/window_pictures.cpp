@@ -5,6 +5,7 @@
 #include "automation/snapshot.h"
 #include "platform/files.h"
 #include "platform/png.h"
+#include "platform/renderer_names.h"
 
 namespace automation {
 namespace {
@@ -36,8 +37,7 @@ CaptureWait capture_frame(Capture& capture, const automation_port::Picture& pict
 }
 
 std::string_view renderer_word(std::uint8_t renderer) {
-    static constexpr std::string_view kWords[] = {"dx12", "vulkan", "gl", "opengl"};
-    return renderer < std::size(kWords) ? kWords[renderer] : "none";
+    return renderer_names::short_name(renderer, "none");
 }
 
 vn::Result<json::Value, std::string> save_screenshot(const window::Rgba& image,

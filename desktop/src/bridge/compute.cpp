@@ -166,10 +166,12 @@ ComputeResult result_from_answer(std::string_view answer_text, const data::Capab
     auto parsed = json::parse(answer_text);
     json::Value answer = parsed.ok() && parsed.value().is_object() ? std::move(parsed).value()
                                                                    : json::Value::object();
+    // An answer without a known outcome code counts as an internal error.
     const json::Value* outcome = answer.find("outcome");
-    result.outcome =
-        outcome != nullptr && outcome->is_string() ? outcome->as_string() : "INTERNAL_ERROR";
-    result.solved = result.outcome == "SOLVED";
+    if (outcome != nullptr && outcome->is_string())
+        result.outcome =
+            engine::outcome_of(outcome->as_string()).value_or(engine::Outcome::InternalError);
+    result.solved = result.outcome == engine::Outcome::Solved;
     result.message = pack::text_member(answer, "message");
     if (!result.solved) return result;
 
@@ -230,18 +232,20 @@ ComputeResult result_from_answer(std::string_view answer_text, const data::Capab
     return result;
 }
 
-std::string_view outcome_heading(std::string_view outcome) {
+std::string_view outcome_heading(engine::Outcome outcome) {
     struct Heading {
-        std::string_view outcome, heading;
+        engine::Outcome outcome;
+        std::string_view heading;
     };
+    using O = engine::Outcome;
     static constexpr Heading kHeadings[] = {
-        {"SOLVED", "Answer"},
-        {"AMBIGUOUS", "More than one reading"},
-        {"NO_SOLUTION", "No admissible answer"},
-        {"OUT_OF_SCOPE", "Outside this model"},
-        {"MISSING_INPUT", "A value is missing"},
-        {"INVALID_INPUT", "An input cannot be used"},
-        {"UNRECOGNIZED_FORMAT", "Not understood"},
+        {O::Solved, "Answer"},
+        {O::Ambiguous, "More than one reading"},
+        {O::NoSolution, "No admissible answer"},
+        {O::OutOfScope, "Outside this model"},
+        {O::MissingInput, "A value is missing"},
+        {O::InvalidInput, "An input cannot be used"},
+        {O::UnrecognizedFormat, "Not understood"},
     };
     for (const Heading& h : kHeadings)
         if (h.outcome == outcome) return h.heading;

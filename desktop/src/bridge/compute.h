@@ -36,7 +36,7 @@ struct ResultRow {
 
 // The display record of one answer.
 struct ComputeResult {
-    std::string outcome;
+    engine::Outcome outcome = engine::Outcome::InternalError;
     std::string message;
     std::vector<ResultRow> rows;  // empty unless solved
     std::string name_line;        // "{name}" or "{name}: {equation}"; empty unless solved
@@ -59,8 +59,8 @@ std::pair<ComputeResult, std::string> compute_request(const ModelLink& model,
 ComputeResult result_from_answer(std::string_view answer_text, const data::CapabilityForm& form,
                                  std::string_view model_id);
 
-// The heading shown for an outcome code ("Answer", "Not computed", ...).
-std::string_view outcome_heading(std::string_view outcome);
+// The heading shown for an outcome ("Answer", "Not computed", ...).
+std::string_view outcome_heading(engine::Outcome outcome);
 
 // The request text of a form: {"key", "inputs", "target"}, inputs sent as
 // their trimmed value, with the trimmed unit when the field has a unit; blank

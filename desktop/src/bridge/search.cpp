@@ -334,10 +334,11 @@ AskReply reply_from_result(const json::Value& result, std::string_view question,
     const json::Value* capability = result.is_object() ? result.find("capability") : nullptr;
     if (capability == nullptr || !capability->is_string()) {
         NotRead not_read;
-        not_read.outcome = text_member(result, "outcome");
+        not_read.outcome = engine::outcome_of(text_member(result, "outcome"));
         not_read.alternatives = reader_alternatives(result);
         std::string message;
-        if (not_read.outcome == "AMBIGUOUS") message = text_member(result, "message");
+        if (not_read.outcome == engine::Outcome::Ambiguous)
+            message = text_member(result, "message");
         if (not_read.alternatives.empty())
             not_read.alternatives = search_capabilities(question, kFallbackLimit);
         if (not_read.alternatives.size() > kMaxReadingAlternatives)
@@ -378,9 +379,10 @@ AskReply reply_from_result(const json::Value& result, std::string_view question,
     }
     if (reading.alternatives.size() > kMaxReadingAlternatives)
         reading.alternatives.resize(kMaxReadingAlternatives);
-    reading.outcome = text_member(result, "outcome");
+    reading.outcome = engine::outcome_of(text_member(result, "outcome"));
     const json::Value* answer = result.find("answer");
-    reading.answered = reading.outcome != "AMBIGUOUS" && answer != nullptr && !answer->is_null();
+    reading.answered =
+        reading.outcome != engine::Outcome::Ambiguous && answer != nullptr && !answer->is_null();
     reading.capability = make_search_result(kModelId, key, text_member(result, "name"),
                                             hit_score(search_hits, key), "");
     reading.message = text_member(result, "message");
@@ -403,7 +405,8 @@ std::vector<std::string> capability_keywords(std::string_view key) {
 AskReply ask_question(std::string_view question) {
     std::string_view trimmed = utf8::trim_white_space(question);
     if (trimmed.empty())
-        return AskReply{NotRead{"Type a question, e.g. one of the worked examples.", {}, ""}};
+        return AskReply{
+            NotRead{"Type a question, e.g. one of the worked examples.", {}, std::nullopt}};
     const engine::Engine& e = model_engine();
     json::Value result = ask::read_question(e, trimmed);
     std::string hits;

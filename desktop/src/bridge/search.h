@@ -18,6 +18,8 @@
 #include <variant>
 #include <vector>
 
+#include "capability/engine.h"
+
 namespace ask {
 struct SearchIndex;
 }
@@ -105,7 +107,7 @@ struct QuestionReading {
     SearchResult capability;  // its score: the capability's score in a search for the question
     std::vector<ReadValue> inputs;           // in the order of the reader's input object
     std::vector<SearchResult> alternatives;  // at most 6, never `capability`, no repeats, score 0
-    std::string outcome;                     // the reader's outcome code, empty when absent
+    std::optional<engine::Outcome> outcome;  // the reader's outcome, none when absent
     std::string message;                     // the reader's message, empty when absent
     std::vector<std::string> needs;          // what the reading still needs
     std::vector<std::string> notes;     // what the reader left aside ("the unit kg is not used...")
@@ -119,7 +121,7 @@ struct QuestionReading {
 struct NotRead {
     std::string message;
     std::vector<SearchResult> alternatives;
-    std::string outcome;
+    std::optional<engine::Outcome> outcome;
 };
 
 // What ask_question gives: a reading, or not read.

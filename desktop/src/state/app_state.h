@@ -247,7 +247,7 @@ struct AppState {
     bool dark = false;
     std::uint8_t nav_shown = 2;  // 2: shown when at least 900 points wide; 0 hidden; 1 shown
     bool about_open = false;
-    std::uint8_t renderer = 0;  // 0 dx12, 1 vulkan, 2 gl, 3 opengl
+    std::uint8_t renderer = 0;  // a number of platform/renderer_names (a window::Api value)
     std::optional<PendingScroll> pending_scroll;
 };
 

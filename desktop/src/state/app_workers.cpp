@@ -20,7 +20,7 @@ void deliver(const WorkerLink& link, WorkerMessage message) {
 
 compute::ComputeResult compute_failure_result() {
     compute::ComputeResult r;
-    r.outcome = "INTERNAL_ERROR";
+    r.outcome = engine::Outcome::InternalError;
     r.message = "This computation stopped unexpectedly. Try other inputs.";
     r.elapsed_ms = 0.0;
     r.solved = false;

@@ -124,9 +124,9 @@ std::vector<const search::SearchResult*> other_readings(const search::QuestionRe
 }
 
 std::string reading_lead_word(const search::QuestionReading& reading, bool reading_open) {
-    const std::string& o = reading.outcome;
+    const std::optional<engine::Outcome> o = reading.outcome;
     if (reading_open && !reading.answered &&
-        (o.empty() || o == "AMBIGUOUS" || o == "NEEDS_INPUT"))
+        (!o || *o == engine::Outcome::Ambiguous || *o == engine::Outcome::NeedsInput))
         return "Closest match";
     return "Read as";
 }

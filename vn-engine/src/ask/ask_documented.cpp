@@ -15,8 +15,10 @@ constexpr std::string_view kNotAnswered =
     "This documented question is not answered by the package: see the capability's guide for "
     "what it computes.";
 
+// A form's capability key, or "!" and its outcome's code for a form without one.
 std::string identity(const DocumentedForm& form) {
-    return form.key.empty() ? "!" + form.outcome : form.key;
+    if (!form.key.empty()) return form.key;
+    return "!" + std::string(form.outcome ? engine::outcome_text(*form.outcome) : "");
 }
 
 bool same_target(const DocumentedForm& a, const DocumentedForm& b) { return a.target == b.target; }
@@ -39,7 +41,7 @@ AskResult form_result(const engine::Engine& engine, const FormMatch& m,
                             json::Value::array());
 }
 
-AskResult not_answered(std::string_view outcome) {
+AskResult not_answered(engine::Outcome outcome) {
     AskResult r = error_result(outcome, kNotAnswered);
     r.append("reading", json::Value::string("form"));
     return r;
@@ -95,7 +97,7 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
 
     // 1. Keyless and keyed matches together: the keyed reading stands when
     // solving it gives the keyless matches' documented outcome.
-    std::vector<std::string_view> keyless;
+    std::vector<std::optional<engine::Outcome>> keyless;
     std::vector<FormMatch> keyed;
     for (const FormMatch& m : matches) {
         if (m.form->key.empty()) {
@@ -106,12 +108,13 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
     }
     if (!keyless.empty() && !keyed.empty() &&
         std::all_of(keyless.begin(), keyless.end(),
-                    [&](std::string_view o) { return o == keyless[0]; }) &&
-        all_matches_agree(keyed, *keyed[0].form, keyed[0].inputs) && !keyless[0].empty() &&
-        keyless[0] != "SOLVED") {
+                    [&](std::optional<engine::Outcome> o) { return o == keyless[0]; }) &&
+        all_matches_agree(keyed, *keyed[0].form, keyed[0].inputs) && keyless[0] &&
+        *keyless[0] != engine::Outcome::Solved) {
         AskResult r = form_result(engine, keyed[0], tokens);
         const json::Value* outcome = r.find("outcome");
-        if (outcome != nullptr && outcome->is_string() && outcome->as_string() == keyless[0])
+        if (outcome != nullptr && outcome->is_string() &&
+            engine::outcome_of(outcome->as_string()) == keyless[0])
             return r;
     }
 
@@ -125,7 +128,8 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
             })) {
             const DocumentedForm& f = *exact[0]->form;
             if (!f.key.empty()) return form_result(engine, *exact[0], tokens);
-            if (!f.outcome.empty() && f.outcome != "SOLVED") return not_answered(f.outcome);
+            if (f.outcome && *f.outcome != engine::Outcome::Solved)
+                return not_answered(*f.outcome);
         }
     }
 
@@ -136,11 +140,11 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
         })) {
         const DocumentedForm& f = *matches[0].form;
         if (!f.key.empty()) return form_result(engine, matches[0], tokens);
-        return not_answered(f.outcome.empty() ? "UNRECOGNIZED_FORMAT" : f.outcome);
+        return not_answered(f.outcome.value_or(engine::Outcome::UnrecognizedFormat));
     }
 
     // 4. Ambiguous among documented questions.
-    AskResult r = error_result("AMBIGUOUS",
+    AskResult r = error_result(engine::Outcome::Ambiguous,
                                "This question matches documented questions of different "
                                "capabilities, or reads its values differently: choose one.");
     std::vector<std::string> keys;

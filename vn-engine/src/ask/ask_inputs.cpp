@@ -9,12 +9,13 @@
 
 namespace ask {
 
-bool is_number_type(std::string_view type) {
-    return type.empty() || type == "integer" || type == "number";
+bool is_number_type(pack::InputType type) {
+    return type == pack::InputType::Number || type == pack::InputType::Integer;
 }
 
-bool is_list_type(std::string_view type) {
-    return type == "vector" || type == "matrix" || type == "edges";
+bool is_list_type(pack::InputType type) {
+    return type == pack::InputType::Vector || type == pack::InputType::Matrix ||
+           type == pack::InputType::Edges;
 }
 
 namespace {
@@ -24,7 +25,7 @@ const pack::InputSpec* next_open(std::span<const pack::InputSpec> inputs, std::s
                                  const PlacedValues& placed, Fits fits) {
     while (cursor < inputs.size()) {
         const pack::InputSpec& in = inputs[cursor++];
-        if (fits(in.type) && placed.find(in.symbol) == placed.end()) return &in;
+        if (fits(in.input_type()) && placed.find(in.symbol) == placed.end()) return &in;
     }
     return nullptr;
 }
@@ -44,7 +45,7 @@ const pack::InputSpec* next_open_number_input(std::span<const pack::InputSpec> i
 const pack::InputSpec* next_open_choice_input(std::span<const pack::InputSpec> inputs,
                                               std::size_t& cursor, const PlacedValues& placed) {
     return next_open(inputs, cursor, placed,
-                     [](std::string_view type) { return type == "choice"; });
+                     [](pack::InputType type) { return type == pack::InputType::Choice; });
 }
 
 WordSet content_word_set(std::string_view text) {

@@ -23,8 +23,8 @@ namespace ask {
 using PlacedValues = std::unordered_map<std::string, engine::InputValue>;
 
 // The type classes of placement.
-bool is_number_type(std::string_view type);  // "", "integer", "number"
-bool is_list_type(std::string_view type);    // "vector", "matrix", "edges"
+bool is_number_type(pack::InputType type);  // Number or Integer
+bool is_list_type(pack::InputType type);    // Vector, Matrix or Edges
 
 // From `cursor` on, the next input of the class whose symbol has no placed
 // value; the cursor moves past every input looked at. None at the end.

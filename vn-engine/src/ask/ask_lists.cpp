@@ -15,10 +15,10 @@ namespace {
 constexpr float kListMargin = 1.25f;
 constexpr std::size_t kMaxRun = 2000;
 
-bool fits_list(const json::Value& list, std::string_view type) {
+bool fits_list(const json::Value& list, pack::InputType type) {
     std::size_t depth = list.is_array() ? list_depth(list) : 0;
-    if (type == "vector") return depth == 1;
-    if (type == "matrix" || type == "edges") return depth == 2;
+    if (type == pack::InputType::Vector) return depth == 1;
+    if (type == pack::InputType::Matrix || type == pack::InputType::Edges) return depth == 2;
     return false;
 }
 
@@ -29,7 +29,7 @@ std::vector<ListCandidate> find_written_lists(PlaceState& s) {
     const std::size_t n = tokens.size();
     bool has_list_input =
         std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
-                    [](const pack::InputSpec& in) { return is_list_type(in.type); });
+                    [](const pack::InputSpec& in) { return is_list_type(in.input_type()); });
     std::size_t pairs = 0;
     for (const Token& t : tokens)
         if (t.kind == TokenKind::List && t.text.starts_with("(")) ++pairs;
@@ -103,7 +103,7 @@ std::vector<ListCandidate> place_lists_by_words(PlaceState& s, std::vector<ListC
     for (std::size_t r = 0; r < lists.size(); ++r) {
         std::vector<ContextWord> context = context_words(s.tokens(), lists[r].position, 0);
         for (std::size_t c = 0; c < open.size(); ++c) {
-            if (!fits_list(lists[r].value, open[c]->type)) continue;
+            if (!fits_list(lists[r].value, open[c]->input_type())) continue;
             scores[r][c] = context_score(context, input_words(*open[c]), s.index.idf);
             any = any || scores[r][c] > 0.0f;
         }
@@ -126,9 +126,9 @@ void place_lists_in_order(PlaceState& s, std::vector<ListCandidate> lists,
     std::size_t cursor = 0;
     for (ListCandidate& list : lists) {
         while (cursor < open.size() && !open[cursor]->required &&
-               !fits_list(list.value, open[cursor]->type))
+               !fits_list(list.value, open[cursor]->input_type()))
             ++cursor;
-        if (cursor < open.size() && fits_list(list.value, open[cursor]->type)) {
+        if (cursor < open.size() && fits_list(list.value, open[cursor]->input_type())) {
             s.placed.insert_or_assign(open[cursor]->symbol,
                                       engine::InputValue::json(std::move(list.value)));
             ++cursor;

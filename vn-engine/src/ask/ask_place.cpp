@@ -241,7 +241,7 @@ bool place_function_value(PlaceState& s, std::size_t i) {
     const std::string call = w.text + primes + "(";
     auto input_named = [&](std::string_view symbol) -> const pack::InputSpec* {
         for (const pack::InputSpec& in : p.inputs)
-            if (in.symbol == symbol && is_number_type(in.type)) return &in;
+            if (in.symbol == symbol && is_number_type(in.input_type())) return &in;
         return nullptr;
     };
     if (after < n && tokens[after].text == "=" && after + 1 < n &&
@@ -251,7 +251,7 @@ bool place_function_value(PlaceState& s, std::size_t i) {
         const Token& v = tokens[after + 1];
         const bool list = v.kind == TokenKind::List;
         auto fits = [&](const pack::InputSpec& in) {
-            return list ? is_list_type(in.type) : is_number_type(in.type);
+            return list ? is_list_type(in.input_type()) : is_number_type(in.input_type());
         };
         const pack::InputSpec* target = nullptr;
         const pack::InputSpec* at = nullptr;
@@ -345,7 +345,7 @@ void place_by_symbol(PlaceState& s) {
         std::size_t unit_tokens = 0;
         switch (v.kind) {
         case TokenKind::Word:
-            if (in->type != "choice" && in->type != "text") break;
+            if (in->input_type() != pack::InputType::Choice && in->input_type() != pack::InputType::Text) break;
             if (vi + 1 >= n || ends_value(tokens[vi + 1])) {
                 value = engine::InputValue::str(v.text);
             } else {
@@ -354,11 +354,11 @@ void place_by_symbol(PlaceState& s) {
             }
             break;
         case TokenKind::Number: {
-            if (in->type == "text") {  // a number for an expression: that constant
+            if (in->input_type() == pack::InputType::Text) {  // a number for an expression: that constant
                 value = engine::InputValue::str(v.text);
                 break;
             }
-            if (!is_number_type(in->type)) break;
+            if (!is_number_type(in->input_type())) break;
             std::optional<UnitReading> unit = read_unit_after_number(tokens, vi);
             if (dim != nullptr) {
                 if (unit && same_dimension(unit->unit.dim, dim->dim)) {
@@ -381,7 +381,7 @@ void place_by_symbol(PlaceState& s) {
             break;
         }
         case TokenKind::List:
-            if (is_number_type(in->type)) break;
+            if (is_number_type(in->input_type())) break;
             if (auto list = read_number_list(v.text)) value = engine::InputValue::json(*list);
             break;
         case TokenKind::Punct:
@@ -462,8 +462,8 @@ void place_numbers(PlaceState& s) {
             // A plain-number input takes a number with a unit too; the unit is noted.
             bool fits =
                 dim != nullptr ? row.unit && same_dimension(row.unit->unit.dim, dim->dim) : true;
-            if (open[c]->type == "integer") fits = fits && is_whole(row.x) && !row.percentage;
-            if (row.soft) fits = fits && open[c]->type == "integer";
+            if (open[c]->input_type() == pack::InputType::Integer) fits = fits && is_whole(row.x) && !row.percentage;
+            if (row.soft) fits = fits && open[c]->input_type() == pack::InputType::Integer;
             if (fits) scores[r][c] = context_score(row.context, words[c], weights);
         }
     }
@@ -485,8 +485,8 @@ void place_numbers(PlaceState& s) {
             const pack::InputSpec& in = *open[*column];
             for (float v : scores[r]) lone = lone && v == 0.0f;
             lone = lone && dimensioned_kind(s.engine.pack, in.kind) == nullptr;
-            if (in.type == "integer") lone = lone && is_whole(row.x);
-            if (row.soft) lone = lone && in.type == "integer";
+            if (in.input_type() == pack::InputType::Integer) lone = lone && is_whole(row.x);
+            if (row.soft) lone = lone && in.input_type() == pack::InputType::Integer;
             lone = lone && is_pure(row.unit) && meaning_says_nothing(in.meaning);
             for (const pack::OutputSpec& out : s.procedure.outputs) {
                 if (!lone) break;
@@ -539,7 +539,7 @@ void place_numbers(PlaceState& s) {
                                             (row.unit ? row.unit->text : std::string()));
         } else if (row.percentage && lower_text(in.meaning).find("percent") == std::string::npos) {
             value = engine::InputValue::real(row.x / 100.0);
-        } else if (in.type == "integer") {
+        } else if (in.input_type() == pack::InputType::Integer) {
             value = engine::InputValue::integer(truncated(row.x));
         }
         if (dimensioned_kind(s.engine.pack, in.kind) == nullptr && !is_pure(row.unit))
@@ -564,7 +564,7 @@ void collect_inputs(PlaceState& s) {
             s.reading.needs.push_back(in.symbol);
             continue;
         }
-        if (in.type == "choice") continue;
+        if (in.input_type() == pack::InputType::Choice) continue;
         for (const std::string& w : content_words(in.meaning)) {
             if (is_collection_word(w) || s.question.words.count(w) == 0) continue;
             auto weight = s.index.idf.find(std::string_view(w));

@@ -44,15 +44,6 @@ bool longer_than(std::string_view text, std::size_t limit) {
     return false;
 }
 
-std::string joined(std::span<const std::string> texts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) out += separator;
-        out += texts[i];
-    }
-    return out;
-}
-
 // The texts in brackets, each as a JSON string, separated by ", ".
 std::string quoted_list(std::span<const std::string> texts) {
     std::string out = "[";
@@ -72,7 +63,7 @@ void replace_member(json::Value& object, std::string_view key, json::Value value
 AskResult ambiguous_result(const engine::Engine& engine, const Reading& reading,
                            const json::Value& alternatives, const std::string& message) {
     AskResult r = build_ask_result(engine, reading, "reader", alternatives, false);
-    replace_member(r, "outcome", json::Value::string("AMBIGUOUS"));
+    replace_member(r, "outcome", engine::outcome_json(engine::Outcome::Ambiguous));
     remove_member(r, "answer");
     replace_member(r, "message", json::Value::string(message));
     return r;
@@ -217,7 +208,7 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
                          std::span<const std::string> candidate_keys) {
     if (readings.empty()) {
         std::string detail = notes.empty() ? "" : " (" + joined(notes, "; ") + ")";
-        AskResult r = error_result("OUT_OF_SCOPE",
+        AskResult r = error_result(engine::Outcome::OutOfScope,
                                    "No capability of this model reads this question" + detail +
                                        ". Search the capabilities, or use a "
                                        "documented example.");
@@ -261,13 +252,13 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     // 1-2. Limits and tokens.
     if (longer_than(question, kMaxQuestionChars))
         return error_result(
-            "INVALID_INPUT",
+            engine::Outcome::InvalidInput,
             "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
     std::vector<Token> tokens = tokenize(question);
     if (tokens.size() > kMaxQuestionTokens)
-        return error_result("INVALID_INPUT", "The question is too long to read.");
+        return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
     if (tokens.empty())
-        return error_result("UNRECOGNIZED_FORMAT",
+        return error_result(engine::Outcome::UnrecognizedFormat,
                             "Type a question, e.g. one of the documented examples.");
 
     // 3-4. The core, and the documented questions first.
@@ -283,7 +274,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     std::vector<CapabilityScore> candidates = score_capabilities(ix, query_word_groups(core));
     add_equation_candidates(engine, ix, tokens, candidates);
     if (candidates.empty())
-        return error_result("UNRECOGNIZED_FORMAT",
+        return error_result(engine::Outcome::UnrecognizedFormat,
                             "No capability of this model matches these words. Search the "
                             "capabilities or use one of the documented examples.");
 
@@ -345,7 +336,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         std::vector<std::string> keys;
         for (std::size_t k = 0; k < candidates.size() && k < kMaxAlternatives; ++k)
             keys.push_back(ix.entries[candidates[k].entry].key);
-        AskResult r = error_result("OUT_OF_SCOPE",
+        AskResult r = error_result(engine::Outcome::OutOfScope,
                                    "No capability of this model reads this question. Search the "
                                    "capabilities, or use a documented example.");
         r.append("alternatives", alternatives_json(engine, keys));

@@ -27,9 +27,9 @@ json::Value alternatives_json(const engine::Engine& engine, std::span<const std:
     return out;
 }
 
-AskResult error_result(std::string_view outcome, std::string_view message) {
+AskResult error_result(engine::Outcome outcome, std::string_view message) {
     AskResult r = json::Value::object();
-    r.append("outcome", json::Value::string(std::string(outcome)));
+    r.append("outcome", engine::outcome_json(outcome));
     r.append("capability", json::Value::null());
     r.append("inputs", json::Value::object());
     r.append("target", json::Value::null());
@@ -47,8 +47,6 @@ bool remove_member(json::Value& object, std::string_view key) {
     return true;
 }
 
-namespace {
-
 std::string joined(std::span<const std::string> texts, std::string_view separator) {
     std::string out;
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -57,8 +55,6 @@ std::string joined(std::span<const std::string> texts, std::string_view separato
     }
     return out;
 }
-
-}  // namespace
 
 AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
                            std::string_view source, const json::Value& alternatives, bool solve) {
@@ -100,7 +96,7 @@ AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
         notes.insert(notes.end(), reading.doubts.begin(), reading.doubts.end());
         json::Value needs = json::Value::array();
         for (const std::string& n : reading.needs) needs.push_back(json::Value::string(n));
-        r.append("outcome", json::Value::string("NEEDS_INPUT"));
+        r.append("outcome", engine::outcome_json(engine::Outcome::NeedsInput));
         r.append("needs", std::move(needs));
         r.append("message", json::Value::string("This looks like " + name +
                                                 ", but the question could not be read "
@@ -118,9 +114,10 @@ AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
     std::optional<std::string_view> solve_target;
     if (formula && reading.target) solve_target = *reading.target;
     engine::Answer answer = engine::solve(engine, reading.key, reading.inputs, solve_target);
-    r.append("outcome", json::Value::string(answer.outcome));
-    r.append("message",
-             json::Value::string(answer.outcome == "SOLVED" ? name + "." : answer.message));
+    r.append("outcome", engine::outcome_json(answer.outcome));
+    r.append("message", json::Value::string(answer.outcome == engine::Outcome::Solved
+                                                ? name + "."
+                                                : answer.message));
     r.append("answer", engine::answer_to_json(answer));
     return r;
 }

@@ -45,7 +45,7 @@ std::pair<std::string, std::string> capability_name(const engine::Engine& engine
 json::Value alternatives_json(const engine::Engine& engine, std::span<const std::string> keys);
 
 // {"outcome", "capability": null, "inputs": {}, "target": null, "message"}.
-AskResult error_result(std::string_view outcome, std::string_view message);
+AskResult error_result(engine::Outcome outcome, std::string_view message);
 
 // The result of a reading: capability, name, kind, inputs, target, request,
 // reading (the source, "reader" or "form"), alternatives (when the array is
@@ -64,5 +64,8 @@ AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
 // Removes the first member with the key from an object; the others keep
 // their order. False when there is none.
 bool remove_member(json::Value& object, std::string_view key);
+
+// The texts in order with the separator between each two ("" for none).
+std::string joined(std::span<const std::string> texts, std::string_view separator);
 
 }  // namespace ask

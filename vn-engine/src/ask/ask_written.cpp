@@ -22,7 +22,7 @@ namespace {
 
 const pack::InputSpec* input_meaning(const pack::Procedure& p, std::string_view phrase) {
     for (const pack::InputSpec& in : p.inputs)
-        if (is_number_type(in.type) && lower_text(in.meaning).find(phrase) != std::string::npos)
+        if (is_number_type(in.input_type()) && lower_text(in.meaning).find(phrase) != std::string::npos)
             return &in;
     return nullptr;
 }
@@ -38,7 +38,7 @@ void place_equation(PlaceState& s) {
     const pack::Procedure& p = s.procedure;
     std::vector<std::pair<const pack::InputSpec*, TermKind>> coefficients;
     for (const pack::InputSpec& in : p.inputs)
-        if (is_number_type(in.type))
+        if (is_number_type(in.input_type()))
             if (auto kind = coefficient_term(in.meaning)) coefficients.emplace_back(&in, *kind);
     if (coefficients.empty()) return;
     auto eq = find_linear_equation(s.tokens(), s.used);
@@ -88,7 +88,7 @@ void place_equation(PlaceState& s) {
 void place_polynomial(PlaceState& s) {
     static const std::string kLetters[] = {"s", "x", "z", "r", "lambda", "\u03bb"};
     for (const pack::InputSpec& in : s.procedure.inputs) {
-        if (in.type != "vector" || s.placed.count(in.symbol) != 0) continue;
+        if (in.input_type() != pack::InputType::Vector || s.placed.count(in.symbol) != 0) continue;
         std::string m = lower_text(in.meaning);
         if (m.find("coefficients") == std::string::npos ||
             m.find("highest power first") == std::string::npos)
@@ -163,7 +163,7 @@ void place_expressions(PlaceState& s) {
     std::span<const Token> t = s.tokens();
     std::vector<const pack::InputSpec*> texts;
     for (const pack::InputSpec& in : s.procedure.inputs)
-        if (in.type == "text") texts.push_back(&in);
+        if (in.input_type() == pack::InputType::Text) texts.push_back(&in);
     bool first_initial = true;
     for (const pack::InputSpec* in : texts) {
         std::vector<std::string> vars = expression_variables(in->meaning, in->symbol);

@@ -730,13 +730,14 @@ vn::Result<CoercedInput, Failure> coerce_integer(const pack::InputSpec& spec,
 
 using CoerceFn = vn::Result<CoercedInput, Failure> (*)(const pack::InputSpec&, const InputValue&);
 struct TypeEntry {
-    std::string_view type;
+    pack::InputType type;
     CoerceFn fn;
 };
 constexpr TypeEntry kTypes[] = {
-    {"text", coerce_text},       {"choice", coerce_choice}, {"boolean", coerce_boolean},
-    {"integer", coerce_integer}, {"vector", coerce_vector}, {"matrix", coerce_matrix},
-    {"edges", coerce_edges},
+    {pack::InputType::Text, coerce_text},       {pack::InputType::Choice, coerce_choice},
+    {pack::InputType::Boolean, coerce_boolean}, {pack::InputType::Integer, coerce_integer},
+    {pack::InputType::Vector, coerce_vector},   {pack::InputType::Matrix, coerce_matrix},
+    {pack::InputType::Edges, coerce_edges},
 };
 
 }  // namespace
@@ -744,7 +745,7 @@ constexpr TypeEntry kTypes[] = {
 vn::Result<CoercedInput, Failure> coerce_input(const pack::InputSpec& spec,
                                                const InputValue& value) {
     for (const TypeEntry& t : kTypes)
-        if (t.type == spec.type) return t.fn(spec, value);
+        if (t.type == spec.input_type()) return t.fn(spec, value);
     return fail(spec.symbol + ": unknown input type " + py::repr_str(spec.type));
 }
 

@@ -78,7 +78,31 @@ std::string shown_value(const InputValue& v) {
 
 // [SECTION] Answers and their JSON form ----------------------------------------------
 
-Answer failure_answer(std::string_view outcome, std::string_view message) {
+namespace {
+
+constexpr std::string_view kOutcomeTexts[] = {
+    "SOLVED",       "NEEDS_INPUT",  "MISSING_INPUT",  "INVALID_INPUT",       "NO_SOLUTION",
+    "AMBIGUOUS",    "OUT_OF_SCOPE", "INTERNAL_ERROR", "UNRECOGNIZED_FORMAT",
+};
+static_assert(std::size(kOutcomeTexts) == static_cast<std::size_t>(Outcome::UnrecognizedFormat) + 1);
+
+}  // namespace
+
+std::string_view outcome_text(Outcome outcome) {
+    return kOutcomeTexts[static_cast<std::size_t>(outcome)];
+}
+
+std::optional<Outcome> outcome_of(std::string_view text) {
+    for (std::size_t i = 0; i < std::size(kOutcomeTexts); ++i)
+        if (kOutcomeTexts[i] == text) return static_cast<Outcome>(i);
+    return std::nullopt;
+}
+
+json::Value outcome_json(Outcome outcome) {
+    return json::Value::string(std::string(outcome_text(outcome)));
+}
+
+Answer failure_answer(Outcome outcome, std::string_view message) {
     Answer a;
     a.outcome = outcome;
     a.message = message;
@@ -87,7 +111,7 @@ Answer failure_answer(std::string_view outcome, std::string_view message) {
 
 json::Value answer_to_json(const Answer& a) {
     json::Value o = json::Value::object();
-    o.append("outcome", json::Value::string(a.outcome));
+    o.append("outcome", outcome_json(a.outcome));
     o.append("message", json::Value::string(a.message));
     o.append("value", a.value ? number_or_null(*a.value) : json::Value::null());
     o.append("unit", a.unit ? json::Value::string(*a.unit) : json::Value::null());
@@ -188,7 +212,7 @@ std::optional<std::pair<double, std::string>> read_number_with_unit(const InputV
 
 Answer unreadable_input_answer(const InputValue& value, const pack::KindSpec& kind,
                                std::string_view name) {
-    return failure_answer("INVALID_INPUT",
+    return failure_answer(Outcome::InvalidInput,
                           "cannot read " + std::string(name) + "=" + shown_value(value) +
                               ": give a number and a unit of " + underscores_to_spaces(kind.name) +
                               " (e.g. '3 " + kind.unit + "').");
@@ -204,7 +228,7 @@ Answer solve(const Engine& engine, std::string_view key, const std::vector<Named
             return solve_procedure(engine, key, inputs);
         if (const pack::Relation* rel = find_procedure(engine.pack.relations, key))
             return solve_formula(engine, *rel, key, inputs, target);
-        return failure_answer("INVALID_INPUT", "unknown capability '" + std::string(key) + "'");
+        return failure_answer(Outcome::InvalidInput, "unknown capability '" + std::string(key) + "'");
     } catch (const std::bad_alloc&) {
         return internal_error_answer();
     }
@@ -214,13 +238,13 @@ Answer solve(const Engine& engine, std::string_view key, const std::vector<Named
 
 Answer procedure_error_answer(const pack::Procedure& proc, const SiList& si,
                               std::string_view text) {
-    Answer a = failure_answer("INVALID_INPUT", proc.name + ": " + std::string(text) + ".");
+    Answer a = failure_answer(Outcome::InvalidInput, proc.name + ": " + std::string(text) + ".");
     a.si = si;
     a.solved_for = proc.primary;
     return a;
 }
 
-Answer internal_error_answer() { return failure_answer("INTERNAL_ERROR", kInternalError); }
+Answer internal_error_answer() { return failure_answer(Outcome::InternalError, kInternalError); }
 
 std::string output_unit(const Engine& engine, std::string_view kind) {
     if (kind == "number") return std::string();
@@ -270,11 +294,11 @@ Answer finish_procedure_answer(const pack::Procedure& proc, std::vector<AnswerVa
     bool solved = residual <= 1e-9;  // NaN fails
     Answer a;
     if (solved) {
-        a.outcome = "SOLVED";
+        a.outcome = Outcome::Solved;
         a.value = main;
         a.values = std::move(values);
     } else {
-        a.outcome = "INTERNAL_ERROR";
+        a.outcome = Outcome::InternalError;
         a.message = "I computed a value but it did not pass the checks, so I am not showing it.";
     }
     a.unit = output_unit(engine, primary_kind);
@@ -384,7 +408,7 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
                        const std::vector<NamedInput>& inputs) {
     const pack::Procedure* found = find_procedure(engine.pack.procedures, key);
     if (found == nullptr)
-        return failure_answer("INVALID_INPUT", "unknown capability '" + std::string(key) + "'");
+        return failure_answer(Outcome::InvalidInput, "unknown capability '" + std::string(key) + "'");
     const pack::Procedure& proc = *found;
 
     expr::NamedValues numbers;
@@ -395,10 +419,10 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
     for (const NamedInput& ni : inputs) {
         const pack::InputSpec* spec = find_input(proc, ni.name);
         if (spec == nullptr)
-            return failure_answer("INVALID_INPUT", "'" + ni.name + "' is not an input of " +
+            return failure_answer(Outcome::InvalidInput, "'" + ni.name + "' is not an input of " +
                                                        std::string(key) +
                                                        ". It takes: " + declared_list(proc) + ".");
-        if (spec->type.empty() || spec->type == "number") {
+        if (spec->type.empty() || spec->input_type() == pack::InputType::Number) {
             double si = 0.0;
             auto kind_it = engine.pack.kinds.find(spec->kind);
             if (spec->kind != "number" && kind_it != engine.pack.kinds.end()) {
@@ -408,7 +432,7 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
                 auto unit = units::parse_unit(read->second);
                 if (!unit.ok()) return unreadable_input_answer(ni.value, kind, ni.name);
                 if (!(unit.value().dim == kind.dim))
-                    return failure_answer("INVALID_INPUT",
+                    return failure_answer(Outcome::InvalidInput,
                                           ni.name + " is a " + underscores_to_spaces(kind.name) +
                                               ": its unit must be like " + kind.unit + ", not '" +
                                               read->second + "'.");
@@ -417,7 +441,7 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
             } else {
                 auto x = plain_number(ni.value);
                 if (!x)
-                    return failure_answer("INVALID_INPUT", ni.name + "=" + shown_value(ni.value) +
+                    return failure_answer(Outcome::InvalidInput, ni.name + "=" + shown_value(ni.value) +
                                                                " is not a number.");
                 si = *x;
             }
@@ -428,14 +452,14 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
             table[spec->symbol] = coerce::CoercedInput{si};
             continue;
         }
-        if (spec->type != "choice" && !proc.native)
-            return failure_answer("INVALID_INPUT", ni.name + ": a " + spec->type +
+        if (spec->input_type() != pack::InputType::Choice && !proc.native)
+            return failure_answer(Outcome::InvalidInput, ni.name + ": a " + spec->type +
                                                        " input is not supported by this build.");
         auto c = coerce::coerce_input(*spec, ni.value);
         if (!c.ok()) {
             const coerce::Failure& f = c.error();
-            if (f) return failure_answer("INVALID_INPUT", *f + ".");
-            return failure_answer("INVALID_INPUT", ni.name + ": expected a " + spec->type +
+            if (f) return failure_answer(Outcome::InvalidInput, *f + ".");
+            return failure_answer(Outcome::InvalidInput, ni.name + ": expected a " + spec->type +
                                                        ", got " + shown_value(ni.value) + ".");
         }
         if (auto t = std::get_if<std::string>(&c.value())) texts[spec->symbol] = *t;
@@ -455,7 +479,7 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
             names += missing[i]->symbol;
             meanings += missing[i]->meaning;
         }
-        return failure_answer("NEEDS_INPUT", std::string(key) + " needs " + names + " (" +
+        return failure_answer(Outcome::NeedsInput, std::string(key) + " needs " + names + " (" +
                                                  meanings +
                                                  "). Example: " + proc.structured_example + ".");
     }
@@ -553,7 +577,7 @@ std::optional<Answer> counted_solve(SolveContext& ctx, std::string_view key,
     if (ctx.solves >= ctx.limit || ctx.engine == nullptr) return std::nullopt;
     ++ctx.solves;
     Answer a = solve(*ctx.engine, key, inputs, target);
-    if (a.outcome != "SOLVED") return std::nullopt;
+    if (a.outcome != Outcome::Solved) return std::nullopt;
     return a;
 }
 }  // namespace
@@ -713,7 +737,7 @@ std::optional<std::vector<double>> number_or_list_input(const SolveContext& ctx,
     const pack::Procedure* proc = find_procedure(ctx.engine->pack.procedures, ctx.key);
     const pack::InputSpec* spec = proc != nullptr ? find_input(*proc, name) : nullptr;
     if (spec == nullptr) return std::nullopt;
-    if (!spec->type.empty() && spec->type != "number") return number_list_input(ctx, name);
+    if (!spec->type.empty() && spec->input_type() != pack::InputType::Number) return number_list_input(ctx, name);
     // A number input is read the way the procedure path reads it: with the
     // unit of its kind (converted to SI), or as a bare number for a kind
     // without one.

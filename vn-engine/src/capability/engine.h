@@ -54,8 +54,34 @@ struct GivenValue {
     std::string text;
 };
 
+// The outcome of a solve or a reading, written in JSON, logs and the window
+// as its code ("SOLVED", "NEEDS_INPUT", ...; see outcome_text).
+enum class Outcome : std::uint8_t {
+    Solved,
+    NeedsInput,
+    MissingInput,
+    InvalidInput,
+    NoSolution,
+    Ambiguous,
+    OutOfScope,
+    InternalError,
+    UnrecognizedFormat,
+};
+
+// The outcome's code: "SOLVED", "NEEDS_INPUT", "MISSING_INPUT",
+// "INVALID_INPUT", "NO_SOLUTION", "AMBIGUOUS", "OUT_OF_SCOPE",
+// "INTERNAL_ERROR", "UNRECOGNIZED_FORMAT".
+std::string_view outcome_text(Outcome outcome);
+
+// The outcome whose code is exactly the text (case-sensitive); none for any
+// other text, the empty text included.
+std::optional<Outcome> outcome_of(std::string_view text);
+
+// The outcome's code as a JSON text.
+json::Value outcome_json(Outcome outcome);
+
 struct Answer {
-    std::string outcome;
+    Outcome outcome = Outcome::InternalError;
     std::string message;
     std::optional<double> value;
     std::optional<std::string> unit;
@@ -138,7 +164,7 @@ Answer solve(const Engine& engine, std::string_view key, const std::vector<Named
              std::optional<std::string_view> target);
 
 // The answer carrying only an outcome code and a message.
-Answer failure_answer(std::string_view outcome, std::string_view message);
+Answer failure_answer(Outcome outcome, std::string_view message);
 
 // An input as a number and a unit text (the default unit for a bare number),
 // or none.

@@ -577,7 +577,7 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
     for (const NamedInput& ni : inputs) {
         auto sym = resolve_quantity(rel.symbols, engine, ni.name);
         if (!sym)
-            return failure_answer("INVALID_INPUT", "'" + ni.name + "' is not an input of " + skey +
+            return failure_answer(Outcome::InvalidInput, "'" + ni.name + "' is not an input of " + skey +
                                                        ". It takes: " + quantities + ".");
         const pack::SymbolSpec* s = find_symbol(rel.symbols, *sym);
         auto kit = engine.pack.kinds.find(s->kind);
@@ -589,7 +589,7 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
         auto unit = units::parse_unit(read->second);
         if (!unit.ok()) return unreadable_input_answer(ni.value, kind, ni.name);
         if (!(unit.value().dim == kind.dim))
-            return failure_answer("INVALID_INPUT", ni.name + " is a " + spaced(kind.name) +
+            return failure_answer(Outcome::InvalidInput, ni.name + " is a " + spaced(kind.name) +
                                                        ": its unit must be like " + kind.unit +
                                                        ", not '" + read->second + "'.");
         bool seen = false;
@@ -605,11 +605,11 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
     if (target_text) {
         auto t = resolve_quantity(rel.symbols, engine, *target_text);
         if (!t)
-            return failure_answer("INVALID_INPUT", "target '" + std::string(*target_text) +
+            return failure_answer(Outcome::InvalidInput, "target '" + std::string(*target_text) +
                                                        "' is not a quantity of " + skey +
                                                        ". It has: " + quantities + ".");
         if (known.count(*t))
-            return failure_answer("INVALID_INPUT",
+            return failure_answer(Outcome::InvalidInput,
                                   *t + " is given as an input and asked for as the target.");
         target = *t;
     }
@@ -643,14 +643,14 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
         }
     }
     if (unknowns.empty())
-        return failure_answer("INVALID_INPUT", "every quantity of " + skey +
+        return failure_answer(Outcome::InvalidInput, "every quantity of " + skey +
                                                    " is given; leave out the one to compute (or "
                                                    "pass target=).");
     std::vector<std::string> missing = others_than_target(unknowns, target);
     if (!target || !missing.empty()) {
         std::string excluded = target ? *target : rel.lhs;
         return failure_answer(
-            "NEEDS_INPUT", skey + " needs " + join(needs_list(missing, rel, engine), ", ") +
+            Outcome::NeedsInput, skey + " needs " + join(needs_list(missing, rel, engine), ", ") +
                                ". Example: solve(" + py::repr_str(skey) + ", " +
                                join(example_arguments(rel.symbols, excluded, engine), ", ") + ").");
     }
@@ -660,14 +660,14 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
 
     auto failed = [&](const SolveFailure& f) {
         using K = SolveFailure::Kind;
-        std::string outcome = "INVALID_INPUT";
+        Outcome outcome = Outcome::InvalidInput;
         switch (f.kind) {
         case K::SeveralValues:
-            outcome = "AMBIGUOUS";
+            outcome = Outcome::Ambiguous;
             break;
         case K::OutOfRange:
         case K::Cancellation:
-            outcome = "OUT_OF_SCOPE";
+            outcome = Outcome::OutOfScope;
             break;
         case K::InputSign:
         case K::ValueSign:
@@ -723,7 +723,7 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
     std::string phrase = ts != nullptr ? (ts->desc.empty() ? spaced(ts->kind) : ts->desc) : *target;
     std::string unit = unit_of_kind(engine, ts != nullptr ? ts->kind : "");
     if (passed && rel.dimensions_consistent && rel_unc > 1e-5) {
-        Answer a = failure_answer("OUT_OF_SCOPE",
+        Answer a = failure_answer(Outcome::OutOfScope,
                                   cancellation_message(rel, phrase, *target, x, rel_unc, unit));
         a.solved_for = *target;
         a.si = si;
@@ -731,7 +731,7 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
     }
     bool ok = passed && rel.dimensions_consistent;
     Answer a;
-    a.outcome = ok ? "SOLVED" : "INTERNAL_ERROR";
+    a.outcome = ok ? Outcome::Solved : Outcome::InternalError;
     if (ok) a.value = x;
     a.si = si;
     a.phrase = phrase;

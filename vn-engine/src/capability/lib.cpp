@@ -72,7 +72,7 @@ std::string solve_json(const engine::Engine& engine, std::string_view request) {
     auto parsed = json::parse(request);
     if (!parsed.ok()) {
         return answer_text(
-            engine::failure_answer("UNRECOGNIZED_FORMAT", "not a JSON request: " + parsed.error()));
+            engine::failure_answer(engine::Outcome::UnrecognizedFormat, "not a JSON request: " + parsed.error()));
     }
     const json::Value& req = parsed.value();
     std::vector<engine::NamedInput> inputs = named_inputs(req.find("inputs"));
@@ -89,7 +89,7 @@ std::string solve_json(const engine::Engine& engine, std::string_view request) {
     std::uint64_t after = py::budget_counter();
 
     std::string triple = figures::request_triple_json(req);
-    if (answer.outcome == "SOLVED") {
+    if (answer.outcome == engine::Outcome::Solved) {
         t_last_solve = LastSolve{engine::clone_answer(answer), std::move(triple), after - before};
     } else {
         t_last_solve.reset();

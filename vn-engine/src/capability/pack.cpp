@@ -188,6 +188,23 @@ vn::Result<Procedure, std::string> read_procedure(const json::Value& p) {
 
 }  // namespace
 
+InputType input_type_of(std::string_view text) {
+    struct Name {
+        std::string_view text;
+        InputType type;
+    };
+    static constexpr Name kNames[] = {
+        {"", InputType::Number},          {"number", InputType::Number},
+        {"integer", InputType::Integer},  {"text", InputType::Text},
+        {"choice", InputType::Choice},    {"boolean", InputType::Boolean},
+        {"vector", InputType::Vector},    {"matrix", InputType::Matrix},
+        {"edges", InputType::Edges},
+    };
+    for (const Name& n : kNames)
+        if (n.text == text) return n.type;
+    return InputType::Other;
+}
+
 std::string text_member(const json::Value& obj, std::string_view name) {
     const json::Value& v = member(obj, name);
     return v.is_string() ? v.as_string() : std::string();

@@ -72,17 +72,37 @@ struct InputBound {
     std::string text;
 };
 
+// The declared type of an input, which decides how its value is read.
+enum class InputType : std::uint8_t {
+    Number,  // "number", or no type declared
+    Integer,
+    Text,
+    Choice,
+    Boolean,
+    Vector,
+    Matrix,
+    Edges,
+    Other,  // a type text this build does not know
+};
+
+// The type a declared type text names, compared exactly: "" and "number"
+// Number; "integer", "text", "choice", "boolean", "vector", "matrix", "edges"
+// theirs; any other text Other.
+InputType input_type_of(std::string_view text);
+
 struct InputSpec {
     std::string symbol;
     std::string kind;
     std::string meaning;
     bool required = true;
-    std::string type;
+    std::string type;  // as declared (messages quote it); read through input_type()
     std::vector<std::string> choices;
     std::optional<InputBound> min;
     std::optional<InputBound> max;
     std::optional<std::uint64_t> min_length;
     std::optional<std::uint64_t> max_length;
+
+    InputType input_type() const { return input_type_of(type); }
 };
 
 struct OutputSpec {

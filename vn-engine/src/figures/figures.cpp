@@ -103,7 +103,7 @@ std::string figures_json(const std::vector<Figure>& figures) {
 
 std::vector<Figure> build_answer_figures(const engine::Engine& engine, const FigureRequest& request,
                                          std::optional<CachedAnswer> cached) {
-    if (cached && cached->answer.outcome != "SOLVED") cached.reset();
+    if (cached && cached->answer.outcome != engine::Outcome::Solved) cached.reset();
     std::optional<std::uint64_t> cached_units;
     if (cached) cached_units = cached->work_units;
     FigureBudget budget = make_budget(engine, request.key, request.target, request.budget,

@@ -129,7 +129,7 @@ std::optional<engine::Answer> solve_within_budget(FigureBudget& b,
         b.exhausted = s.out_of_units;
         if (b.exhausted) return std::nullopt;
     }
-    if (s.answer.outcome != "SOLVED") return std::nullopt;
+    if (s.answer.outcome != engine::Outcome::Solved) return std::nullopt;
     return std::move(s.answer);
 }
 

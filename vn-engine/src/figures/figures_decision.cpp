@@ -109,7 +109,7 @@ std::vector<GenotypeInput> genotype_inputs(const AnswerFacts& facts) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
         if (info == nullptr) continue;
         std::optional<std::string> t = figkit::value_text(in.value);
-        if (!t || info->type != "text") continue;
+        if (!t || info->type != pack::InputType::Text) continue;
         std::string text(utf8::trim_white_space(*t));
         if (text.size() < 2 || text.size() > 16 || text.size() % 2 != 0) continue;
         if (!std::all_of(text.begin(), text.end(), is_letter)) continue;

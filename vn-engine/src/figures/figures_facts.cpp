@@ -232,9 +232,9 @@ std::vector<InputInfo> input_infos(const engine::Engine& engine, std::string_vie
             info.symbol = spec.symbol;
             info.meaning = spec.meaning;
             info.from_zero = domain_from_zero(spec.meaning);
-            info.type = spec.type.empty() ? "number" : spec.type;
+            info.type = spec.input_type();
             info.unit = engine::output_unit(engine, spec.kind);
-            if (info.type == "boolean") {
+            if (info.type == pack::InputType::Boolean) {
                 info.choices = {"true", "false"};
             } else {
                 info.choices = spec.choices;
@@ -249,7 +249,7 @@ std::vector<InputInfo> input_infos(const engine::Engine& engine, std::string_vie
             if (s.sign == "nonnegative" || s.sign == "positive") info.min_given = true;
             info.symbol = s.name;
             info.meaning = s.desc;
-            info.type = "number";
+            info.type = pack::InputType::Number;
             auto kind = engine.pack.kinds.find(s.kind);
             if (kind != engine.pack.kinds.end()) info.unit = kind->second.unit;
             out.push_back(std::move(info));

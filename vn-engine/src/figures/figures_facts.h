@@ -28,7 +28,7 @@ struct InputInfo {
     std::optional<pack::InputSpec> spec;  // none for a formula capability's symbol
     std::string symbol;
     std::string meaning;
-    std::string type;                  // "number" when the declaration leaves it empty
+    pack::InputType type = pack::InputType::Number;  // Number for a formula's symbol
     std::string unit;                  // the kind's unit; empty for the kind "number"
     std::vector<std::string> choices;  // "true", "false" for a boolean
     bool from_zero = false;            // a time, or a meaning that says "(>= 0)"

@@ -107,7 +107,7 @@ std::optional<GraphSource> graph_edges(const AnswerFacts& facts) {
     GraphSource src;
     for (const engine::NamedInput& in : facts.request_inputs) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
-        if (info == nullptr || info->type != "edges") continue;
+        if (info == nullptr || info->type != pack::InputType::Edges) continue;
         std::optional<coerce::CoercedInput> c = coerced(info, in.value);
         if (!c || coerce::input_tag(*c) != coerce::InputTag::Edges) continue;
         src.name = in.name;
@@ -141,7 +141,7 @@ std::optional<std::vector<std::pair<double, double>>> node_coordinates(
     std::optional<std::vector<std::pair<double, double>>> out;
     for (const engine::NamedInput& in : facts.request_inputs) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
-        if (info == nullptr || info->type != "matrix") continue;
+        if (info == nullptr || info->type != pack::InputType::Matrix) continue;
         std::optional<coerce::CoercedInput> c = coerced(info, in.value);
         const auto* m = as_matrix(c);
         if (m == nullptr || m->empty() || m->front().size() != 2) continue;
@@ -233,10 +233,10 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
         if (info == nullptr) continue;
         std::string text = figkit::value_text(in.value).value_or("");
         std::vector<std::string> pieces;
-        if (info->type == "text" || info->type == "integer" || info->type == "vector") {
+        if (info->type == pack::InputType::Text || info->type == pack::InputType::Integer || info->type == pack::InputType::Vector) {
             pieces = list_pieces(text);
             if (pieces.empty()) continue;
-        } else if (info->type == "number") {
+        } else if (info->type == pack::InputType::Number) {
             pieces.emplace_back(utf8::trim_white_space(text));
         } else {
             continue;
@@ -601,7 +601,7 @@ std::optional<BuiltFigure> points_figure(const AnswerFacts& facts) {
     }
     for (const engine::NamedInput& in : facts.request_inputs) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
-        if (info != nullptr && info->type == "edges") return std::nullopt;
+        if (info != nullptr && info->type == pack::InputType::Edges) return std::nullopt;
     }
     if (points) return points_form(facts, *points, vectors);
     return vectors_form(facts, std::move(vectors));

@@ -224,7 +224,7 @@ std::optional<BuiltFigure> matrix_figure(const AnswerFacts& facts) {
 std::optional<BuiltFigure> letter_shift_figure(const AnswerFacts& facts) {
     for (const engine::NamedInput& in : facts.request_inputs) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
-        if (info == nullptr || info->type != "text") continue;
+        if (info == nullptr || info->type != pack::InputType::Text) continue;
         std::optional<std::string> text = figkit::value_text(in.value);
         if (!text) return std::nullopt;
         std::string a = letters_of(*text);

@@ -95,13 +95,13 @@ SweepParam whole_input(const InputInfo& info, const engine::NamedInput& in, doub
 void gather_input(const InputInfo& info, const engine::NamedInput& in,
                   std::vector<SweepParam>& numbers, std::vector<SweepParam>& entries,
                   std::vector<SweepParam>& cells) {
-    const std::string& type = info.type;
-    if (type == "text") {
+    const pack::InputType type = info.type;
+    if (type == pack::InputType::Text) {
         std::optional<std::string> t = figkit::value_text(in.value);
         if (!t || t->size() > kMaxTextBytes) return;
         if (parse_assignment(*t) || formula_variables(*t)) return;
         text_numbers(in, *t, entries);
-    } else if (type == "integer") {
+    } else if (type == pack::InputType::Integer) {
         std::optional<std::string> t = figkit::value_text(in.value);
         if (!t) return;
         auto read = split_number_unit(*t);
@@ -111,7 +111,7 @@ void gather_input(const InputInfo& info, const engine::NamedInput& in,
         SweepParam p = whole_input(info, in, v);
         p.whole = true;
         numbers.push_back(std::move(p));
-    } else if (type == "number") {
+    } else if (type == pack::InputType::Number) {
         std::optional<std::string> t = figkit::value_text(in.value);
         if (!t) return;
         auto read = split_number_unit(*t);
@@ -120,7 +120,7 @@ void gather_input(const InputInfo& info, const engine::NamedInput& in,
         p.written_unit = read->second;
         p.unit = read->second.empty() ? info.unit : read->second;
         numbers.push_back(std::move(p));
-    } else if (type == "vector") {
+    } else if (type == pack::InputType::Vector) {
         std::optional<coerce::CoercedInput> c = coerced(info, in.value);
         if (!c || coerce::input_tag(*c) != coerce::InputTag::Vector) return;
         const auto& v = std::get<std::vector<double>>(*c);
@@ -136,7 +136,7 @@ void gather_input(const InputInfo& info, const engine::NamedInput& in,
             p.unit = info.unit;
             entries.push_back(std::move(p));
         }
-    } else if (type == "matrix") {
+    } else if (type == pack::InputType::Matrix) {
         std::optional<coerce::CoercedInput> c = coerced(info, in.value);
         if (!c || coerce::input_tag(*c) != coerce::InputTag::Matrix) return;
         const auto& m = std::get<std::vector<std::vector<double>>>(*c);
@@ -170,7 +170,7 @@ std::vector<std::string> edge_nodes(const AnswerFacts& facts) {
     };
     for (const engine::NamedInput& in : facts.request_inputs) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
-        if (info == nullptr || info->type != "edges") continue;
+        if (info == nullptr || info->type != pack::InputType::Edges) continue;
         std::optional<coerce::CoercedInput> c = coerced(*info, in.value);
         if (!c || coerce::input_tag(*c) != coerce::InputTag::Edges) continue;
         const auto& edges = std::get<std::vector<coerce::Edge>>(*c);
@@ -218,7 +218,7 @@ bool param_names_node(const std::vector<std::string>& nodes, const std::vector<I
     }
     const InputInfo* info = find_input_info(inputs, param.input);
     if (info == nullptr) return true;
-    return !(names_node && (info->type == "number" || info->type == "vector"));
+    return !(names_node && (info->type == pack::InputType::Number || info->type == pack::InputType::Vector));
 }
 
 std::vector<SweepParam> sweep_params(const AnswerFacts& facts, const FigureBudget& budget) {

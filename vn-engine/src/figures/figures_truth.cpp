@@ -351,7 +351,7 @@ std::optional<BuiltFigure> truth_table_figure(const AnswerFacts& facts, FigureBu
     std::vector<TextInput> texts;
     for (const engine::NamedInput& in : facts.request_inputs) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
-        if (info == nullptr || info->type != "text") continue;
+        if (info == nullptr || info->type != pack::InputType::Text) continue;
         if (std::optional<std::string> t = figkit::value_text(in.value))
             texts.push_back({in.name, *t});
     }

@@ -285,7 +285,7 @@ std::vector<std::pair<std::string, std::string>> word_inputs(const AnswerFacts& 
     for (const engine::NamedInput& in : facts.request_inputs) {
         if (out.size() >= n) break;
         const InputInfo* info = find_input_info(facts.inputs, in.name);
-        if (info == nullptr || info->type != "text") continue;
+        if (info == nullptr || info->type != pack::InputType::Text) continue;
         std::optional<std::string> t = figkit::value_text(in.value);
         if (!t) continue;
         std::size_t count = utf8::count(*t);

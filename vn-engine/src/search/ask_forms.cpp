@@ -254,7 +254,7 @@ std::optional<json::Value> reading_on_check(const SlotCandidate& slot, const pac
     DocumentedForm one;
     one.tokens.assign(check_tokens.begin(), check_tokens.end());
     one.exact.assign(check_tokens.size(), false);
-    one.outcome = "SOLVED";
+    one.outcome = engine::Outcome::Solved;
     one.key = std::string(key);
     one.slots.push_back({slot.name, SlotSource{SlotSource::FromToken{slot.reader, slot.position}}});
     auto read = match_documented_form(one, check_tokens);
@@ -577,8 +577,9 @@ vn::Result<DocumentedForm, std::string> read_documented_form(const pack::Pack& p
     out.tokens = core_tokens(q->as_string());
     out.exact.assign(out.tokens.size(), false);
     const json::Value* outcome = form.find("outcome");
-    if (outcome != nullptr && outcome->is_string()) out.outcome = outcome->as_string();
-    if (out.outcome != "SOLVED") return out;
+    if (outcome != nullptr && outcome->is_string())
+        out.outcome = engine::outcome_of(outcome->as_string());
+    if (out.outcome != engine::Outcome::Solved) return out;
 
     const json::Value* key = form.find("key");
     if (key == nullptr || !key->is_string() || key->as_string().empty())

@@ -85,8 +85,8 @@ struct FormSlot {
 struct DocumentedForm {
     std::vector<Token> tokens;    // the core tokens (token template)
     std::vector<bool> exact;      // tokens a typed question must repeat as written
-    std::string outcome;          // "SOLVED", "NEEDS_INPUT", ... or empty
-    std::string key;              // empty unless the outcome is "SOLVED"
+    std::optional<engine::Outcome> outcome;  // none when the form gives no known code
+    std::string key;                         // empty unless the outcome is Solved
     std::vector<FormSlot> slots;  // one per documented input, in order
     std::optional<std::string> target;
 };
