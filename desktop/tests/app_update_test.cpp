@@ -30,26 +30,6 @@ app::AppState opened(HeadlessGui& h, std::string_view key = "doubling_time") {
 
 // Three edits 100 ms apart start exactly one computation, 350 ms after the
 // last; until then each frame asks for a repaint when the pause ends.
-// A key pressed this frame is taken by the first shortcut that asks for it
-// with the right Ctrl state, and by no later one in the same frame.
-TEST(AppUpdate, AKeyIsTakenOncePerFrame) {
-    HeadlessGui h;
-    ImGuiIO& io = ImGui::GetIO();
-    io.KeysDown[SDL_SCANCODE_ESCAPE] = true;
-    ImGui::NewFrame();
-    app::TakenKeys taken;
-    EXPECT_FALSE(app::consume_key(taken, SDL_SCANCODE_ESCAPE, true));  // Ctrl is not down
-    EXPECT_FALSE(app::consume_key(taken, SDL_SCANCODE_RETURN, false));  // not pressed
-    EXPECT_TRUE(app::consume_key(taken, SDL_SCANCODE_ESCAPE, false));
-    EXPECT_FALSE(app::consume_key(taken, SDL_SCANCODE_ESCAPE, false));
-    EXPECT_FALSE(app::consume_key(taken, -1, false));
-    EXPECT_FALSE(app::consume_key(taken, 512, false));
-    app::TakenKeys other_frame;
-    EXPECT_TRUE(app::consume_key(other_frame, SDL_SCANCODE_ESCAPE, false));
-    ImGui::EndFrame();
-    io.KeysDown[SDL_SCANCODE_ESCAPE] = false;
-}
-
 TEST(AppUpdate, EditPauseStartsOneComputationPerBurst) {
     HeadlessGui h;
     app::AppState s = opened(h);

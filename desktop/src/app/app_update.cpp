@@ -33,38 +33,38 @@ namespace app {
 // [SECTION] Keys
 // ---------------------------------------------------------------------------
 
-bool consume_key(TakenKeys& taken, int key, bool ctrl) {
-    const ImGuiIO& io = ImGui::GetIO();
-    if (key < 0 || static_cast<std::size_t>(key) >= taken.keys.size()) return false;
-    if (taken.keys[static_cast<std::size_t>(key)]) return false;
+bool consume_key(int key, bool ctrl) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (key < 0 || key >= IM_ARRAYSIZE(io.KeysDown)) return false;
     if (io.KeyCtrl != ctrl || !ImGui::IsKeyPressed(key, false)) return false;
-    taken.keys[static_cast<std::size_t>(key)] = true;
+    // A press is a key whose down time is exactly zero; a tiny positive time
+    // hides it from every widget drawn later in this frame.
+    io.KeysDownDuration[key] = 1e-6f;
     return true;
 }
 
 namespace {
 
-bool enter_pressed(TakenKeys& taken, bool ctrl) {
-    return consume_key(taken, SDL_SCANCODE_RETURN, ctrl) ||
-           consume_key(taken, SDL_SCANCODE_KP_ENTER, ctrl);
+bool enter_pressed(bool ctrl) {
+    return consume_key(SDL_SCANCODE_RETURN, ctrl) || consume_key(SDL_SCANCODE_KP_ENTER, ctrl);
 }
 
-bool enter_pressed_any(const TakenKeys& taken) {
-    auto pressed = [&](int key) { return !taken.keys[key] && ImGui::IsKeyPressed(key, false); };
-    return pressed(SDL_SCANCODE_RETURN) || pressed(SDL_SCANCODE_KP_ENTER);
+bool enter_pressed_any() {
+    return ImGui::IsKeyPressed(SDL_SCANCODE_RETURN, false) ||
+           ImGui::IsKeyPressed(SDL_SCANCODE_KP_ENTER, false);
 }
 
 void queue(AppState& state, action::Kind kind) {
     state.queued_actions.push_back(action::Action{std::move(kind), std::nullopt, true});
 }
 
-void global_shortcuts(AppState& state, TakenKeys& taken) {
-    if (consume_key(taken, SDL_SCANCODE_K, true)) state.focus_search = true;
-    if (consume_key(taken, SDL_SCANCODE_L, true)) state.focus_ask = true;
+void global_shortcuts(AppState& state) {
+    if (consume_key(SDL_SCANCODE_K, true)) state.focus_search = true;
+    if (consume_key(SDL_SCANCODE_L, true)) state.focus_ask = true;
     if (!open_capability_of(state) || state.enlarged_figure) return;
-    if (enter_pressed(taken, true)) {
+    if (enter_pressed(true)) {
         queue(state, action::kind::Compute{});
-    } else if (ImGui::GetActiveID() == 0 && enter_pressed_any(taken)) {
+    } else if (ImGui::GetActiveID() == 0 && enter_pressed_any()) {
         queue(state, action::kind::Compute{});
     }
 }
@@ -73,15 +73,15 @@ void global_shortcuts(AppState& state, TakenKeys& taken) {
 // is left to the text edit, a line break); Up and Down walk the history. A
 // text changed here is shown by a box that takes the focus again, since an
 // active text edit keeps its own copy.
-void ask_keys(AppState& state, TakenKeys& taken, bool& submit) {
-    if (!ImGui::GetIO().KeyShift && enter_pressed(taken, false)) submit = true;
+void ask_keys(AppState& state, bool& submit) {
+    if (!ImGui::GetIO().KeyShift && enter_pressed(false)) submit = true;
     bool changed = false;
     AskHistory history{state.ask_history, state.history_cursor, state.ask_text};
-    if (consume_key(taken, SDL_SCANCODE_UP, false) && history.can_go_up()) {
+    if (consume_key(SDL_SCANCODE_UP, false) && history.can_go_up()) {
         history.go_up();
         changed = true;
     }
-    if (consume_key(taken, SDL_SCANCODE_DOWN, false) && history.can_go_down()) {
+    if (consume_key(SDL_SCANCODE_DOWN, false) && history.can_go_down()) {
         history.go_down();
         changed = true;
     }
@@ -170,13 +170,13 @@ ModalResult overlay(const char* name, ImVec2 display, ImVec2 size, const ModalLo
     return out;
 }
 
-bool escape_for_topmost(TakenKeys& taken) {
+bool escape_for_topmost() {
     return !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
-           consume_key(taken, SDL_SCANCODE_ESCAPE, false);
+           consume_key(SDL_SCANCODE_ESCAPE, false);
 }
 
-void enlarged_overlay(AppState& state, Gui& gui, TakenKeys& taken, const Palette& palette,
-                      ImVec2 display, const Rect& screen) {
+void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 display,
+                      const Rect& screen) {
     if (!state.enlarged_figure) return;
     const OpenCapability* cap = open_capability_of(state);
     if (!cap || *state.enlarged_figure >= cap->figures.size()) {
@@ -199,17 +199,16 @@ void enlarged_overlay(AppState& state, Gui& gui, TakenKeys& taken, const Palette
         enlarged_figure(state, gui, palette, index, display, regions);
     });
     std::optional<action::Kind> chosen;
-    if (consume_key(taken, SDL_SCANCODE_RIGHT, false)) chosen = action::kind::NextFigure{};
-    if (consume_key(taken, SDL_SCANCODE_LEFT, false)) chosen = action::kind::PreviousFigure{};
-    if (!chosen && (in.backdrop_clicked || (!state.about_open && escape_for_topmost(taken))))
+    if (consume_key(SDL_SCANCODE_RIGHT, false)) chosen = action::kind::NextFigure{};
+    if (consume_key(SDL_SCANCODE_LEFT, false)) chosen = action::kind::PreviousFigure{};
+    if (!chosen && (in.backdrop_clicked || (!state.about_open && escape_for_topmost())))
         chosen = action::kind::Close{};
     register_region(state, "enlarged", in.frame, screen);
     for (const auto& [name, r] : regions) register_region(state, name, r, screen);
     if (chosen) queue(state, std::move(*chosen));
 }
 
-void about_overlay(AppState& state, TakenKeys& taken, const Palette& palette, ImVec2 display,
-                   const Rect& screen) {
+void about_overlay(AppState& state, const Palette& palette, ImVec2 display, const Rect& screen) {
     if (!state.about_open) return;
     bool close = false;
     ModalLook look{IM_COL32(0, 0, 0, 100),
@@ -224,8 +223,7 @@ void about_overlay(AppState& state, TakenKeys& taken, const Palette& palette, Im
                                   vmain::renderer_short_name(state.renderer));
     });
     register_region(state, "about", in.frame, screen);
-    if (close || in.backdrop_clicked || escape_for_topmost(taken))
-        queue(state, action::kind::Close{});
+    if (close || in.backdrop_clicked || escape_for_topmost()) queue(state, action::kind::Close{});
 }
 
 }  // namespace
@@ -259,8 +257,7 @@ void update(AppState& state, Gui& gui) {
 
     // Palette, shortcuts, the edit pause.
     const Palette pal = palette(state.dark);
-    TakenKeys taken;
-    global_shortcuts(state, taken);
+    global_shortcuts(state);
     if (state.compute_due) {
         auto elapsed = gui.port->now() - *state.compute_due;
         if (elapsed >= kEditPause) {
@@ -322,7 +319,7 @@ void update(AppState& state, Gui& gui) {
     const ImGuiID ask_identity = ask_box_identity();
     const bool ask_focused = ImGui::GetActiveID() == ask_box_text_id(ask_identity);
     bool submit = false;
-    if (ask_focused) ask_keys(state, taken, submit);
+    if (ask_focused) ask_keys(state, submit);
     const std::string hint = ask_example_question(state);
     Regions ask_regions;
     ImGui::SetNextWindowSizeConstraints(ImVec2(display.x - nav_width, 20.0f),
@@ -359,8 +356,8 @@ void update(AppState& state, Gui& gui) {
     ImGui::End();
 
     // The overlays.
-    enlarged_overlay(state, gui, taken, pal, display, screen);
-    about_overlay(state, taken, pal, display, screen);
+    enlarged_overlay(state, gui, pal, display, screen);
+    about_overlay(state, pal, display, screen);
 
     // The actions queued during the frame.
     std::vector<action::Action> actions = std::move(state.queued_actions);

@@ -7,7 +7,6 @@
 // runs on workers, and the edit pause is timed by a delayed repaint.
 #pragma once
 
-#include <bitset>
 #include <chrono>
 #include <cstdint>
 
@@ -22,16 +21,10 @@ inline constexpr auto kEditPause = std::chrono::milliseconds(350);
 // state's GUI context current.
 void update(AppState& state, Gui& gui);
 
-// The keys the frame's own shortcuts have taken, by SDL scancode: a key is
-// acted on by one shortcut only, never again later in the same frame.
-struct TakenKeys {
-    std::bitset<512> keys;
-};
-
 // Stage 5 and 10 keys, exposed for tests: true when key (an SDL scancode)
-// was pressed this frame with Ctrl down exactly as asked and no shortcut has
-// taken it yet this frame; marks it taken.
-bool consume_key(TakenKeys& taken, int key, bool ctrl);
+// was pressed this frame with Ctrl down exactly as asked; marks it used so
+// that no widget drawn later in the frame sees it.
+bool consume_key(int key, bool ctrl);
 
 // Whether the navigation panel shows for this mode and screen width.
 bool navigation_shown(std::uint8_t nav_shown, float screen_width);

@@ -14,10 +14,7 @@ namespace {
 
 bool has_unit_box(const data::InputField& f) { return !f.kind_unit.empty() && f.kind_unit != "1"; }
 
-// Enter ending an edit; Ctrl+Enter is the window's Compute shortcut, which
-// has already asked for the computation this frame.
 bool enter_pressed() {
-    if (ImGui::GetIO().KeyCtrl) return false;
     return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
 }
