@@ -32,9 +32,14 @@ function(vn_add_test_program program library)
   # tree: the code under test keeps its -O1, but a test body (hundreds of
   # assertion macros, each a chain of temporaries) costs the optimiser far
   # more than it ever runs, and the test files were over half of the build.
-  # The sanitizers instrument these files all the same.
+  # The test files keep AddressSanitizer but not UndefinedBehaviorSanitizer:
+  # at -O0 its checks (a null and an alignment check on every reference a
+  # test body binds, a record of data per check) made a test file compile
+  # about 40 % longer, and their data, which every test process registers at
+  # its start and scans for leaks at its exit, was over twice the libraries'.
+  # The code under test keeps both sanitizers.
   if(VN_SANITIZE)
-    target_compile_options(${program} PRIVATE -O0)
+    target_compile_options(${program} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
   # CTest starts the program once per test case; linked at a fixed address it
   # skips the load-time relocation of its large sanitizer tables, which cut

@@ -231,9 +231,9 @@ bool answered(const app::AppState& state, std::string_view key) {
 }
 
 // Walks through capabilities' worked examples at every size and scale, one
-// frame at a time: each input is asked into view as the set action asks for
-// it, then the first figure as the figure action does, and each must then
-// have a region on screen. A request to scroll takes a frame to be made and
+// frame at a time: each input out of view is asked into view as the set
+// action asks for it, then the first figure as the figure action does, and
+// each must then have a region on screen. A request to scroll takes a frame to be made and
 // one to show (two more when the card itself must first come into view); a
 // new size or scale a few more (the cards are sized by what they measured the
 // frame before).
@@ -301,7 +301,13 @@ struct RegionWalk {
             return false;
         }
         case Stage::inputs: {
+            // An input the last frame drew on screen passes without a request:
+            // only those out of view are scrolled to.
             const std::vector<std::size_t> shown = app::shown_inputs(open->form);
+            while (input < shown.size() &&
+                   has_area(state.screen_record,
+                            "input:" + open->form.inputs[shown[input]].symbol))
+                ++input;
             if (input == shown.size()) {
                 stage = Stage::figure;
                 return false;

@@ -9,10 +9,14 @@
 # window tests ran one at a time for that reason. Xvfb's own choice starts at
 # :0, away from the :99 upwards that xvfb-run -a uses for the program's own
 # headless runs.
+#
+# -noreset: by default the server resets when its last client disconnects,
+# and a client connecting during the reset is refused. A test that closes its
+# window and opens the next one (a renderer after another) would meet that.
 set -u
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/vn-display.XXXXXX") || exit 1
-Xvfb -displayfd 3 -screen 0 1320x860x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1320x860x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 server=$!
 
 finish() {
