@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "bench_util.h"
 #include "capability/engine.h"
 #include "model/lib.h"
-#include "bench_util.h"
 
 namespace {
 

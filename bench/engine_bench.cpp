@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "capability/engine.h"
 #include "capability/lib.h"
 #include "capability/units.h"
-#include "bench_util.h"
 
 namespace {
 

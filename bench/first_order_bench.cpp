@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/json.h"
+#include "bench_util.h"
 #include "capability/engine.h"
 #include "capability/lib.h"
-#include "base/json.h"
 #include "model/lib.h"
-#include "bench_util.h"
 
 namespace {
 
@@ -32,15 +32,16 @@ constexpr const char* kRequests[][2] = {
      R"j({"key":"newton_cooling_temperature","inputs":{"T0":90,"Ta":20,"k":0.1,"t":5}})j"},
     {"newton_cooling_constant",
      R"j({"key":"newton_cooling_constant","inputs":{"T0":90,"Ta":20,"T1":60,"t1":5}})j"},
-    {"mixing_tank",
-     R"j({"key":"mixing_tank","inputs":{"V":100,"r":5,"c_in":0.2,"A0":0,"t":10}})j"},
+    {"mixing_tank", R"j({"key":"mixing_tank","inputs":{"V":100,"r":5,"c_in":0.2,"A0":0,"t":10}})j"},
     {"quadratic_drag_velocity",
      R"j({"key":"quadratic_drag_velocity","inputs":{"m":80,"c":0.25,"g":9.81,"v0":0,"t":5}})j"},
     {"linear_drag_velocity",
      R"j({"key":"linear_drag_velocity","inputs":{"m":2,"c":0.5,"g":9.81,"v0":0,"t":3}})j"},
     {"logistic_value", R"j({"key":"logistic_value","inputs":{"P0":10,"r":0.5,"K":1000,"t":8}})j"},
-    {"logistic_inflection", R"j({"key":"logistic_inflection","inputs":{"P0":10,"r":0.5,"K":1000}})j"},
-    {"logistic_harvesting", R"j({"key":"logistic_harvesting","inputs":{"r":0.5,"K":1000,"H":100}})j"},
+    {"logistic_inflection",
+     R"j({"key":"logistic_inflection","inputs":{"P0":10,"r":0.5,"K":1000}})j"},
+    {"logistic_harvesting",
+     R"j({"key":"logistic_harvesting","inputs":{"r":0.5,"K":1000,"H":100}})j"},
     {"gompertz_growth", R"j({"key":"gompertz_growth","inputs":{"y0":10,"r":0.3,"K":1000,"t":5}})j"},
     {"slope_field", R"j({"key":"slope_field","inputs":{"f":"t + y","t":1,"y":2}})j"},
     {"autonomous_equilibria", R"j({"key":"autonomous_equilibria","inputs":{"f":"y*(1 - y)"}})j"},

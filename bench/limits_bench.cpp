@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "runtime/py.h"
-#include "numeric/pympf.h"
-#include "symbolic/pympf_eval.h"
-#include "symbolic/pysum.h"
-#include "symbolic/pysym_compile.h"
 #include "exact/sym.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_pow.h"
+#include "numeric/pympf.h"
+#include "runtime/py.h"
+#include "symbolic/pympf_eval.h"
+#include "symbolic/pysum.h"
+#include "symbolic/pysym_compile.h"
 
 namespace {
 

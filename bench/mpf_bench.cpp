@@ -110,7 +110,8 @@ void BM_QuadTanhSinh(benchmark::State& state) {
         return pymp::Cplx(std::exp(-x) * std::sin(3 * x), 0);
     };
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pymp::quad_points(f, {0, 1, 2}, false, p, pymp::quad_default_degree(p)));
+        benchmark::DoNotOptimize(
+            pymp::quad_points(f, {0, 1, 2}, false, p, pymp::quad_default_degree(p)));
     }
 }
 
@@ -119,7 +120,8 @@ void BM_QuadGaussKronrod(benchmark::State& state) {
     pymp::ComplexFn f = [](double x) -> pympf::NumResult<pymp::Cplx> {
         return pymp::Cplx(std::exp(-x) * std::sin(3 * x), 0);
     };
-    for (auto _ : state) benchmark::DoNotOptimize(pymp::quad_points(f, {0, 1, HUGE_VAL}, true, p, 6));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pymp::quad_points(f, {0, 1, HUGE_VAL}, true, p, 6));
 }
 
 BENCHMARK(BM_QuadTanhSinh)->Arg(53)->Arg(70);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "capability/engine.h"
 #include "model/lib.h"
-#include "bench_util.h"
 
 namespace {
 

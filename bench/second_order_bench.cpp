@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/json.h"
+#include "bench_util.h"
 #include "capability/engine.h"
 #include "capability/lib.h"
-#include "base/json.h"
 #include "model/lib.h"
-#include "bench_util.h"
 
 namespace {
 

@@ -174,8 +174,8 @@ std::vector<Drawn> example_figures(
 }
 
 // The figures of the model's shapes (the model's own figures first, then the
-// answer figures), compared with reviewed documents: the kinds in order, then every SVG byte for byte (its title and description
-// hold the figure's title and caption).
+// answer figures), compared with reviewed documents: the kinds in order, then every SVG byte for
+// byte (its title and description hold the figure's title and caption).
 TEST(AnswerFigures, GoldenFiguresOfTheModelsShapes) {
     struct Case {
         const char* key;
@@ -184,7 +184,9 @@ TEST(AnswerFigures, GoldenFiguresOfTheModelsShapes) {
     };
     const Case cases[] = {
         // Complex roots -1 +- 2i: the roots in the plane and the damping cases.
-        {"characteristic_roots", {{"b", "2"}, {"c", "5"}}, {"complex", "curve", "complex", "decision"}},
+        {"characteristic_roots",
+         {{"b", "2"}, {"c", "5"}},
+         {"complex", "curve", "complex", "decision"}},
         {"amplification_factor", {}, {"curve", "bars", "decision"}},
         {"heat_ftcs_steps",
          {},
@@ -207,8 +209,8 @@ TEST(AnswerFigures, GoldenFiguresOfTheModelsShapes) {
                 for (bool dark : {false, true})
                     if (auto pixels = figure_raster::rasterize_figure(figures[i].svg, dark, 1.0F))
                         testfiles::write_png(*pixels, "/tmp/" + std::string(c.key) + "-" +
-                                               std::to_string(i + 1) + (dark ? "-dark" : "") +
-                                               ".png");
+                                                          std::to_string(i + 1) +
+                                                          (dark ? "-dark" : "") + ".png");
                 continue;
             }
             EXPECT_EQ(figures[i].svg, testfiles::read_text(name)) << name;

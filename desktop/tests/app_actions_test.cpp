@@ -363,8 +363,7 @@ TEST(AppWorkers, FigureWorkerDrawsTheSvg) {
     EXPECT_TRUE(m.dark);
     ASSERT_NE(m.pixels, nullptr);
     EXPECT_EQ(m.pixels->width, 520u);  // 520 SVG units at one pixel each
-    EXPECT_EQ(m.pixels->pixels.size(),
-              std::size_t{m.pixels->width} * m.pixels->height * 4);
+    EXPECT_EQ(m.pixels->pixels.size(), std::size_t{m.pixels->width} * m.pixels->height * 4);
     EXPECT_EQ(repaints, 1);
 }
 

@@ -25,7 +25,7 @@ TEST(AskHistory, WalksBackStopsAtTheFirstAndDownLeaves) {
         int cursor;  // -1: not walking
     };
     constexpr Step kSteps[] = {
-        {true, "C", 2}, {true, "B", 1}, {true, "A", 0}, {true, "A", 0},
+        {true, "C", 2},  {true, "B", 1},  {true, "A", 0},  {true, "A", 0},
         {false, "B", 1}, {false, "C", 2}, {false, "", -1},
     };
     for (const Step& s : kSteps) {

@@ -20,15 +20,15 @@ TEST(Colour, ScalingIsPremultipliedAndRoundsHalvesUp) {
         Premul want;
     };
     constexpr Case kCases[] = {
-        {true, kError, 0.35, {89, 47, 43, 89}},      // #ff867a, the unread card's outline
-        {false, kAccent, 0.22, {44, 5, 20, 56}},     // #c8155a, the light selection fill
-        {false, kAccent, 0.5, {100, 11, 45, 128}},   // a selected chip's outline
-        {true, kAccent, 1.0, {0xf0, 0x34, 0x7a, 255}},
-        {true, kAccent, 0.0, {0, 0, 0, 0}},
+        {true, kError, 0.35, {89, 47, 43, 89}},     // #ff867a, the unread card's outline
+        {false, kAccent, 0.22, {44, 5, 20, 56}},    // #c8155a, the light selection fill
+        {false, kAccent, 0.5, {100, 11, 45, 128}},  // a selected chip's outline
+        {true, kAccent, 1.0, {0xf0, 0x34, 0x7a, 255}}, {true, kAccent, 0.0, {0, 0, 0, 0}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.factor);
-        const Premul got = app::scaled(app::from_imgui(app::palette(c.dark).slot[c.slot]), c.factor);
+        const Premul got =
+            app::scaled(app::from_imgui(app::palette(c.dark).slot[c.slot]), c.factor);
         EXPECT_EQ(got, c.want);
     }
 }
@@ -39,7 +39,8 @@ TEST(Colour, ConversionToTheToolkitUnmultiplies) {
     EXPECT_EQ(app::to_imgui({0, 0, 0, 0}), IM_COL32(0, 0, 0, 0));
     EXPECT_EQ(app::to_imgui({12, 34, 56, 255}), IM_COL32(12, 34, 56, 255));
     // An opaque colour goes through both conversions unchanged.
-    EXPECT_EQ(app::to_imgui(app::from_imgui(IM_COL32(200, 21, 90, 255))), IM_COL32(200, 21, 90, 255));
+    EXPECT_EQ(app::to_imgui(app::from_imgui(IM_COL32(200, 21, 90, 255))),
+              IM_COL32(200, 21, 90, 255));
     EXPECT_EQ(app::at_opacity(IM_COL32(200, 21, 90, 255), 0.5), IM_COL32(199, 22, 90, 128));
 }
 

@@ -205,8 +205,8 @@ TEST(RasterWidth, StepsOf48BetweenTheBounds) {
         float scale, width;
         int want;
     };
-    constexpr Case kCases[] = {{2.0f, 300.0f, 624}, {2.0f, 10.0f, 96},    {2.0f, 3000.0f, 4096},
-                               {1.0f, 96.0f, 96},   {1.0f, 96.5f, 144},   {2.0f, 700.0f, 1440}};
+    constexpr Case kCases[] = {{2.0f, 300.0f, 624}, {2.0f, 10.0f, 96},  {2.0f, 3000.0f, 4096},
+                               {1.0f, 96.0f, 96},   {1.0f, 96.5f, 144}, {2.0f, 700.0f, 1440}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(c.scale) + " x " + std::to_string(c.width));
         EXPECT_EQ(app::raster_width(c.scale, c.width), c.want);
@@ -304,8 +304,10 @@ TEST(AnswerTexts, PreparedValueSizesAndTimeNote) {
         float value, unit;
     };
     constexpr Case kCases[] = {
-        {170.0f, 40, false, 30.0f, 18.6f}, {170.0f, 41, false, 17.0f, 10.54f},
-        {169.0f, 40, true, 22.0f, 15.0f},  {169.0f, 41, true, 15.0f, 15.0f},
+        {170.0f, 40, false, 30.0f, 18.6f},
+        {170.0f, 41, false, 17.0f, 10.54f},
+        {169.0f, 40, true, 22.0f, 15.0f},
+        {169.0f, 41, true, 15.0f, 15.0f},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(c.pane) + " " + std::to_string(c.chars));

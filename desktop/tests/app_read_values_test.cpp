@@ -5,9 +5,11 @@
 namespace {
 
 TEST(ReadValues, NameValueAndUnitInOrder) {
-    const std::vector<search::ReadValue> values = {
-        {"R1", "120.0", "ohm"}, {"R1", "120.0", ""}, {"C", "1.50", "uF"}, {"x", "-.0", ""},
-        {"t", "-12.0", "s"}};
+    const std::vector<search::ReadValue> values = {{"R1", "120.0", "ohm"},
+                                                   {"R1", "120.0", ""},
+                                                   {"C", "1.50", "uF"},
+                                                   {"x", "-.0", ""},
+                                                   {"t", "-12.0", "s"}};
     const std::vector<std::string> want = {"R1 = 120 ohm", "R1 = 120", "C = 1.50 uF", "x = -.0",
                                            "t = -12 s"};
     EXPECT_EQ(app::format_read_values(values), want);

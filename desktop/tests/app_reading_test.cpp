@@ -31,9 +31,12 @@ TEST(Reading, LeadWordByOutcome) {
         const char* lead;
     };
     constexpr Case kCases[] = {
-        {"NEEDS_INPUT", false, true, "Closest match"}, {"AMBIGUOUS", false, true, "Closest match"},
-        {"", false, true, "Closest match"},            {"SOLVED", false, true, "Read as"},
-        {"NEEDS_INPUT", true, true, "Read as"},        {"NEEDS_INPUT", false, false, "Read as"},
+        {"NEEDS_INPUT", false, true, "Closest match"},
+        {"AMBIGUOUS", false, true, "Closest match"},
+        {"", false, true, "Closest match"},
+        {"SOLVED", false, true, "Read as"},
+        {"NEEDS_INPUT", true, true, "Read as"},
+        {"NEEDS_INPUT", false, false, "Read as"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.outcome);

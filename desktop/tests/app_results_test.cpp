@@ -16,8 +16,8 @@ namespace {
 using harness::HeadlessGui;
 
 std::shared_ptr<const figure_raster::FigurePixels> pixels(std::uint32_t w, std::uint32_t h,
-                                                    std::size_t bytes, float svg_w = 520.0f,
-                                                    float svg_h = 340.0f) {
+                                                          std::size_t bytes, float svg_w = 520.0f,
+                                                          float svg_h = 340.0f) {
     auto p = std::make_shared<figure_raster::FigurePixels>();
     p->width = w;
     p->height = h;
@@ -308,7 +308,8 @@ TEST(AppResults, QuestionNotRead) {
     Opened o;
     o.s.ask_request = 3;
     o.s.asking = true;
-    search::SearchResult best{"gompertz_growth", "Gompertz growth", "", "", std::string(app::kModelId), 0.0f};
+    search::SearchResult best{
+        "gompertz_growth", "Gompertz growth", "", "", std::string(app::kModelId), 0.0f};
     app::Asked stale{"old question", search::NotRead{"no", {best}}, 2};
     app::apply_worker_message(o.s, o.h.gui, stale);
     EXPECT_TRUE(o.s.asking);
@@ -334,7 +335,8 @@ TEST(AppResults, QuestionReadOpensTheReadingWithItsValues) {
     Opened o;
     o.s.closest = search::NotRead{"earlier", {}};
     search::QuestionReading r;
-    r.capability = search::SearchResult{"doubling_time", "Doubling", "", "", std::string(app::kModelId), 1.0f};
+    r.capability =
+        search::SearchResult{"doubling_time", "Doubling", "", "", std::string(app::kModelId), 1.0f};
     r.inputs = {{"k", "2.0", ""}};
     r.outcome = engine::Outcome::Solved;
     app::apply_worker_message(o.s, o.h.gui, app::Asked{"q", search::AskReply{r}, 0});

@@ -14,9 +14,12 @@ SDL_Event event(Uint32 type, Uint8 window_event = 0) {
 
 TEST(RawInputHook, DrivenWindowKeepsOnlyItsOwnEvents) {
     const std::vector<SDL_Event> frame = {
-        event(SDL_KEYDOWN),      event(SDL_TEXTINPUT),
-        event(SDL_MOUSEMOTION),  event(SDL_MOUSEBUTTONDOWN),
-        event(SDL_MOUSEWHEEL),   event(SDL_DROPFILE),
+        event(SDL_KEYDOWN),
+        event(SDL_TEXTINPUT),
+        event(SDL_MOUSEMOTION),
+        event(SDL_MOUSEBUTTONDOWN),
+        event(SDL_MOUSEWHEEL),
+        event(SDL_DROPFILE),
         event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_ENTER),
         event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED),
         event(SDL_USEREVENT),

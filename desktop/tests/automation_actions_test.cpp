@@ -269,10 +269,10 @@ TEST(RunAction, AskAndReadings) {
               "no question's reading is on screen");
 
     // The not-read notice: its closest capabilities by number or name.
-    s.closest =
-        search::NotRead{"none",
-                        {{"doubling_time", "Doubling time", "", "", std::string(app::kModelId), 0.0f},
-                         {"gompertz_growth", "Gompertz growth", "", "", std::string(app::kModelId), 0.0f}}};
+    s.closest = search::NotRead{
+        "none",
+        {{"doubling_time", "Doubling time", "", "", std::string(app::kModelId), 0.0f},
+         {"gompertz_growth", "Gompertz growth", "", "", std::string(app::kModelId), 0.0f}}};
     EXPECT_EQ(error_of(run(s, h, k::OpenReading{action::ByNumber{3}})),
               "closest capabilities: there is no number 3: 2 on screen");
     ASSERT_TRUE(run(s, h, k::OpenReading{action::ByTitle{"gompertz"}}).ok());
@@ -282,7 +282,8 @@ TEST(RunAction, AskAndReadings) {
     // A reading on screen: its other readings, and closing its banner.
     search::QuestionReading r;
     r.capability = {"doubling_time", "Doubling time", "", "", std::string(app::kModelId), 1.0f};
-    r.alternatives = {{"gompertz_growth", "Gompertz growth", "", "", std::string(app::kModelId), 0.0f}};
+    r.alternatives = {
+        {"gompertz_growth", "Gompertz growth", "", "", std::string(app::kModelId), 0.0f}};
     s.reading = r;
     s.reading_opened = std::make_pair(std::string(app::kModelId), std::string("gompertz_growth"));
     ASSERT_TRUE(run(s, h, k::CloseReading{}).ok());  // the notice goes first

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "model/lib.h"
 #include "capability/lib.h"
 #include "figures/figkit.h"
+#include "model/lib.h"
 #include "model_resources_embedded.h"
 
 namespace {
@@ -295,9 +295,9 @@ const engine::Engine& fake_engine_with_figures() {
         engine::Engine x = model_lib::engine_from_pack_text(model_resources::embedded("pack.json"));
         x.native_solve = fake_engine().native_solve;
         x.native_figures = [](engine::SolveContext& ctx) {
-            figures::Figure drawn = figkit::build_model_figure(
-                ctx, "curve-2", "Curve", 340, "A curve.",
-                "<path class=\"vnp-c\" d=\"M96.0,278.0 L504.0,44.0\"/>");
+            figures::Figure drawn =
+                figkit::build_model_figure(ctx, "curve-2", "Curve", 340, "A curve.",
+                                           "<path class=\"vnp-c\" d=\"M96.0,278.0 L504.0,44.0\"/>");
             figures::Figure blank{"blank", "steps", "Blank", "", "Nothing."};
             return std::vector<figures::Figure>{drawn, blank};
         };
@@ -349,7 +349,8 @@ TEST(AnswerFigures, NoneForAnUnsolvedOrForeignRequest) {
     auto doubling = data::find_capability("doubling_time");
     auto [solved, text] = compute::compute_request(plain, *doubling);
     ASSERT_TRUE(solved.solved);
-    std::vector<compute::FigureImage> own = compute::answer_figures(plain.engine, text, false, 1.0F);
+    std::vector<compute::FigureImage> own =
+        compute::answer_figures(plain.engine, text, false, 1.0F);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0].slug, "doubling-time-live-1");
     EXPECT_NE(own[0].pixels, nullptr);

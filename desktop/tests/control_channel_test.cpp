@@ -78,7 +78,7 @@ TEST(ControlChannel, LinesAsSteps) {
         {"\"open differential_equations\"", "open differential_equations", ""},
         {"{\"action\": ", "", "not valid JSON: "},
         {"fly", "", "unknown action \"fly\""},
-        {"{\"action\": " + std::string(300, '[') , "", "not valid JSON: "},
+        {"{\"action\": " + std::string(300, '['), "", "not valid JSON: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 40));

@@ -8,8 +8,9 @@
 namespace {
 
 TEST(CourseFiles, LessonScriptErrorAndFilesPresent) {
-    EXPECT_EQ(course::lesson_script_error(std::make_error_code(std::errc::no_such_file_or_directory)),
-              "the lesson's script: No such file or directory");
+    EXPECT_EQ(
+        course::lesson_script_error(std::make_error_code(std::errc::no_such_file_or_directory)),
+        "the lesson's script: No such file or directory");
     const auto dir = std::filesystem::path(testing::TempDir()) / "course_files_test";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "notes.md") << "x";

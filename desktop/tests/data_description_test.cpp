@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "bridge/data.h"
+#include "capability/pack.h"
 #include "model/lib.h"
 #include "platform/data_folder.h"
-#include "capability/pack.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "bridge/data.h"
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/data.h"
 #include "base/json.h"
+#include "bridge/data.h"
 #include "model_resources_embedded.h"
 #include "resources_embedded.h"
 

@@ -350,7 +350,8 @@ TEST(RasterModelFigures, EveryKeyDrawsItsFigures) {
             ASSERT_NE(f.pixels, nullptr);
             EXPECT_EQ(f.pixels->width, 520u);
             EXPECT_GE(f.pixels->height, 340u);
-            if (out != nullptr) testfiles::write_png(*f.pixels, std::string(out) + "/" + f.slug + ".png");
+            if (out != nullptr)
+                testfiles::write_png(*f.pixels, std::string(out) + "/" + f.slug + ".png");
         }
         EXPECT_EQ(mine, model_figures::builders_for(key).size());
         drawn += mine;

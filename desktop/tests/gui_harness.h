@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/app_update.h"
-#include "state/app_workers.h"
 #include "state/app_state.h"
+#include "state/app_workers.h"
 
 namespace harness {
 

@@ -29,12 +29,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using narrate::NarrationSettings;
+using narrate::Pronunciation;
 using testfiles::EnvVar;
 using testfiles::read_text;
 using testfiles::TempDir;
 using testfiles::write_text;
-using narrate::NarrationSettings;
-using narrate::Pronunciation;
 
 // Generous: these programs end at once, or fail.
 constexpr process::Limit kLimit{120000};

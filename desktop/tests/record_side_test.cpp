@@ -34,8 +34,9 @@ TEST(RecordSide, TimeTexts) {
         double t;
         const char* text;
     };
-    constexpr Case kShort[] = {{0, "0:00"}, {0.9, "0:00"}, {245, "4:05"}, {3599.9, "59:59"},
-                               {3600, "1:00:00"}, {3725.4, "1:02:05"}, {-1, "0:00"}};
+    constexpr Case kShort[] = {{0, "0:00"},       {0.9, "0:00"},     {245, "4:05"},
+                               {3599.9, "59:59"}, {3600, "1:00:00"}, {3725.4, "1:02:05"},
+                               {-1, "0:00"}};
     for (const Case& c : kShort) EXPECT_EQ(record::short_time(c.t), c.text) << c.t;
 }
 
@@ -211,8 +212,8 @@ TEST_F(RecordSideFiles, UnwritableFolderAddsNothing) {
     json::Value reply = json::Value::object();
     auto done = record::write_side_files(rec_, dir_ / "missing/v.mp4", reply);
     ASSERT_FALSE(done.ok());
-    EXPECT_EQ(done.error(),
-              "could not write " + (dir_ / "missing/v.srt").string() + ": No such file or directory");
+    EXPECT_EQ(done.error(), "could not write " + (dir_ / "missing/v.srt").string() +
+                                ": No such file or directory");
     EXPECT_TRUE(reply.members().empty());
 }
 

@@ -34,9 +34,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testfiles::EnvVar;
-using record::Rect;
 using record::Recorder;
+using record::Rect;
+using testfiles::EnvVar;
 
 // ---------------------------------------------------------------------------
 // Helpers
@@ -104,7 +104,7 @@ TEST(RecordHash, FramesForSeconds) {
         std::uint32_t fps;
         std::uint64_t frames;
     };
-    constexpr Case kCases[] = {{1.2, 30, 36}, {0.01, 30, 0}, {-1, 30, 0},   {0.25, 30, 8},
+    constexpr Case kCases[] = {{1.2, 30, 36},  {0.01, 30, 0}, {-1, 30, 0}, {0.25, 30, 8},
                                {0.35, 30, 11}, {0.5, 30, 15}, {2, 25, 50}, {1.0 / 60, 30, 1}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.seconds);
@@ -133,12 +133,39 @@ TEST(RecordNames, SiblingsFoldersAndCommands) {
 }
 
 TEST(RecordNames, EncoderArgumentsExactly) {
-    std::vector<std::string> want = {
-        "-y", "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
-        "1366x768", "-framerate", "30", "-i", "-", "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v",
-        "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags",
-        "+faststart", "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:v", "+bitexact",
-        "out/tour.mp4"};
+    std::vector<std::string> want = {"-y",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-f",
+                                     "rawvideo",
+                                     "-pix_fmt",
+                                     "rgba",
+                                     "-s",
+                                     "1366x768",
+                                     "-framerate",
+                                     "30",
+                                     "-i",
+                                     "-",
+                                     "-vf",
+                                     "pad=ceil(iw/2)*2:ceil(ih/2)*2",
+                                     "-c:v",
+                                     "libx264",
+                                     "-preset",
+                                     "medium",
+                                     "-crf",
+                                     "18",
+                                     "-pix_fmt",
+                                     "yuv420p",
+                                     "-movflags",
+                                     "+faststart",
+                                     "-map_metadata",
+                                     "-1",
+                                     "-fflags",
+                                     "+bitexact",
+                                     "-flags:v",
+                                     "+bitexact",
+                                     "out/tour.mp4"};
     EXPECT_EQ(want.size(), 33u);
     EXPECT_EQ(record::encoder_arguments(1366, 768, 30, "out/tour.mp4"), want);
     // Safety: a video path beginning with "-" reaches ffmpeg as "./-...".
@@ -182,7 +209,8 @@ TEST_F(RecordFolder, RepeatsExtendTheLastFile) {
     record::Picture a = solid(6, 4, 10, 20, 30), b = solid(6, 4, 200, 0, 0);
     for (auto& p : {&a, &b})
         for (std::size_t i = 3; i < p->rgba.size(); i += 4) p->rgba[i] = 255;
-    for (const std::string key : {"a1", "a2", "a3"}) ASSERT_TRUE(record::write_frame(rec, a.rgba, key).ok());
+    for (const std::string key : {"a1", "a2", "a3"})
+        ASSERT_TRUE(record::write_frame(rec, a.rgba, key).ok());
     ASSERT_TRUE(record::write_frame(rec, b.rgba, "b").ok());
     auto reply = record::stop_recording(std::move(rec));
     ASSERT_TRUE(reply.ok()) << reply.error();
@@ -265,7 +293,8 @@ TEST_F(RecordFolder, FolderThatCannotBeMade) {
     s.frames = true;
     auto rec = record::start_recording(s, solid(4, 4, 1, 2, 3));
     ASSERT_FALSE(rec.ok());
-    EXPECT_EQ(rec.error(), "could not make " + (dir_ / "plain/v_frames").string() + ": Not a directory");
+    EXPECT_EQ(rec.error(),
+              "could not make " + (dir_ / "plain/v_frames").string() + ": Not a directory");
 }
 
 TEST(RecordOff, CountsWithoutWriting) {
@@ -275,8 +304,8 @@ TEST(RecordOff, CountsWithoutWriting) {
     ASSERT_TRUE(reply.ok());
     const auto& members = reply.value().members();
     ASSERT_EQ(members.size(), 7u);
-    const char* names[] = {"frames", "fps", "seconds", "width", "height", "distinct_frames",
-                           "digest"};
+    const char* names[] = {"frames",          "fps",   "seconds", "width", "height",
+                           "distinct_frames", "digest"};
     for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(members[i].key, names[i]);
     EXPECT_EQ(json::write(reply.value().get("seconds")), "3.333");
     EXPECT_EQ(reply.value().get("distinct_frames").to_i64(), 1);
@@ -353,12 +382,11 @@ TEST_F(RecordPipe, MissingProgram) {
 
 // Reads one stream value with ffprobe.
 std::string probe(const fs::path& video, const std::string& entry) {
-    auto child = process::start("ffprobe",
-                                {"-v", "error", "-select_streams", "v:0", "-count_frames",
-                                 "-show_entries", entry, "-of", "default=nw=1:nk=1",
-                                 video.string()},
-                                {process::Stream::Null, process::Stream::Pipe,
-                                 process::Stream::Pipe});
+    auto child =
+        process::start("ffprobe",
+                       {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                        entry, "-of", "default=nw=1:nk=1", video.string()},
+                       {process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe});
     if (!child) return "no ffprobe";
     auto done = child.value().finish({}, process::Limit(120000));
     if (!done) return "no ffprobe";
@@ -385,10 +413,13 @@ TEST_F(RecordPipe, RealFfmpegMakesH264) {
     ASSERT_TRUE(started.ok()) << started.error();
     Recorder rec = std::move(started).value();
     ASSERT_EQ(rec.output.mode, record::Mode::Pipe);
-    { auto h = record::hold(rec, 0.4f); ASSERT_TRUE(h.ok()) << h.error(); }
-    ASSERT_TRUE(record::highlight_region(rec, {30 / 161.0f, 20 / 90.0f, 60 / 161.0f, 30 / 90.0f},
-                                         0.4f)
-                    .ok());
+    {
+        auto h = record::hold(rec, 0.4f);
+        ASSERT_TRUE(h.ok()) << h.error();
+    }
+    ASSERT_TRUE(
+        record::highlight_region(rec, {30 / 161.0f, 20 / 90.0f, 60 / 161.0f, 30 / 90.0f}, 0.4f)
+            .ok());
     ASSERT_TRUE(record::zoom_to_region(rec, Rect{0.2f, 0.2f, 0.3f, 0.3f}, 0.4f).ok());
     record::mark_chapter(rec, "Zoomed").value();
     ASSERT_TRUE(record::zoom_to_region(rec, std::nullopt, 0.2f).ok());
@@ -757,7 +788,7 @@ TEST(RecordCompose, RingAlphaFadesInAndOut) {
         std::uint64_t frame;
         double alpha;  // negative: not drawn
     };
-    constexpr Case kCases[] = {{99, -1}, {100, 0},  {104, 0.5},    {108, 1},
+    constexpr Case kCases[] = {{99, -1}, {100, 0},     {104, 0.5}, {108, 1},
                                {152, 1}, {159, 0.125}, {160, -1}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.frame);
@@ -881,7 +912,8 @@ TEST(RecordCompose, OverlaysDrawWhereExpected) {
     record::set_window_picture(rec, rec.window);  // the switch is fixed per recording: a new key
     ASSERT_TRUE(record::add_frame(rec).ok());
     // Inside the arrow, a little below its tip: white.
-    EXPECT_EQ(pixel(rec.cached->pixels, 960, 482, 275), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(pixel(rec.cached->pixels, 960, 482, 275),
+              (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
     rec.pointer.reset();
     rec.frames = 100;
 
@@ -993,7 +1025,8 @@ TEST(RecordEffects, NarrationStepDrivesTheRecorder) {
     rec.narration.settings = silent;
     narrate::Recording binding = record::narration_recording(rec);
     bool warned = true;
-    auto said = narrate::speak(silent, warned, &binding, "One two three four five", std::string("One two three four five"), true);
+    auto said = narrate::speak(silent, warned, &binding, "One two three four five",
+                               std::string("One two three four five"), true);
     ASSERT_TRUE(said.ok()) << said.error();
     ASSERT_EQ(rec.narration.cues.size(), 1u);
     EXPECT_EQ(rec.caption_cues.size(), 1u);

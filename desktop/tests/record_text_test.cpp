@@ -83,12 +83,13 @@ TEST(RecordText, WrapGreedily) {
 
 TEST(RecordText, RenderSvg) {
     EXPECT_FALSE(record::render_svg("not svg at all", 10, 10));
-    auto tiny = record::render_svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>", 0, 0);
+    auto tiny = record::render_svg(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>", 0, 0);
     ASSERT_TRUE(tiny);
     EXPECT_EQ(tiny->width, 1u);
     EXPECT_EQ(tiny->height, 1u);
-    EXPECT_FALSE(record::render_svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>",
-                                    1u << 29, 1));
+    EXPECT_FALSE(record::render_svg(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1\" height=\"1\"/>", 1u << 29, 1));
     // One unit is one pixel, not scaled to the picture; premultiplied colour.
     auto pic = record::render_svg(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect x=\"0\" y=\"0\" "
@@ -113,9 +114,10 @@ TEST(RecordText, CaptionSizesScaleWithTheFrame) {
                            {320, 180, "12", "2", "1"}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.w);
-        auto layout = record::caption_layout("A first line and then a good deal more words so "
-                                             "that the caption takes two lines or more here",
-                                             c.w, c.h);
+        auto layout = record::caption_layout(
+            "A first line and then a good deal more words so "
+            "that the caption takes two lines or more here",
+            c.w, c.h);
         ASSERT_TRUE(layout);
         const std::string& s = layout->svg;
         EXPECT_EQ(s.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", 0), 0u);
@@ -146,10 +148,9 @@ TEST(RecordText, CaptionTimingCueAndPosition) {
     EXPECT_EQ(rec.caption->start, 40u);
     EXPECT_EQ(rec.caption->end, 100u);
     EXPECT_EQ(rec.caption_cues.back(), (record::Cue{40, 100, "Look here"}));
-    EXPECT_EQ(rec.frames, 40u);  // no frame added
+    EXPECT_EQ(rec.frames, 40u);            // no frame added
     EXPECT_EQ(rec.caption->top_y, 11.0f);  // round(0.06 x 180)
-    EXPECT_EQ(rec.caption->bottom_y,
-              std::round(180 - rec.caption->picture.height - 0.05 * 180));
+    EXPECT_EQ(rec.caption->bottom_y, std::round(180 - rec.caption->picture.height - 0.05 * 180));
     EXPECT_EQ(rec.caption->left_x,
               static_cast<std::int32_t>(std::round((320.0 - rec.caption->picture.width) / 2)));
     // A blank caption lets the running one end (frames up to 100) and clears it.
@@ -159,16 +160,20 @@ TEST(RecordText, CaptionTimingCueAndPosition) {
     EXPECT_EQ(rec.caption_cues.size(), 1u);
     // A caption too tall for the frame sits at the top.
     Recorder small = off_recorder(320, 40);
-    ASSERT_TRUE(record::caption_box(small, "one two three four five six seven eight nine ten "
-                                           "eleven twelve thirteen fourteen fifteen sixteen seventeen "
-                                           "eighteen nineteen twenty twenty-one twenty-two", 1).ok());
+    ASSERT_TRUE(record::caption_box(small,
+                                    "one two three four five six seven eight nine ten "
+                                    "eleven twelve thirteen fourteen fifteen sixteen seventeen "
+                                    "eighteen nineteen twenty twenty-one twenty-two",
+                                    1)
+                    .ok());
     EXPECT_EQ(small.caption->bottom_y, 0.0f);
 }
 
 TEST(RecordText, TitleCardSvg) {
     std::string plain = record::title_card_svg("Heat flow", "", true, 1920, 1080);
     EXPECT_TRUE(contains(plain, "<rect width=\"1920\" height=\"1080\" fill=\"#0b0b10\"/>"));
-    EXPECT_TRUE(contains(plain, "font-size=\"70\" font-weight=\"700\" fill=\"#eeedf3\">Heat flow</text>"));
+    EXPECT_TRUE(
+        contains(plain, "font-size=\"70\" font-weight=\"700\" fill=\"#eeedf3\">Heat flow</text>"));
     EXPECT_FALSE(contains(plain, "<rect x="));  // no subtitle, no bar
     // A single title line is centred alone: baseline (1080 - 82.6) / 2 + 66.5.
     EXPECT_TRUE(contains(plain, "y=\"565.2\""));
@@ -210,16 +215,20 @@ TEST(RecordText, TitleCardFramesFadeInAndOut) {
 TEST(RecordText, TitleCardPictures) {
     // Look at a card and a caption over a window (written for viewing).
     Recorder rec = off_recorder(640, 360, 230);
-    ASSERT_TRUE(record::title_card(rec, "Newton's law of cooling", "Exponential decay toward the room", 1, std::nullopt).ok());
+    ASSERT_TRUE(record::title_card(rec, "Newton's law of cooling",
+                                   "Exponential decay toward the room", 1, std::nullopt)
+                    .ok());
     ASSERT_TRUE(png::write_rgba("/tmp/velnor_record_title.png", rec.cached->pixels, 640, 360).ok());
     ASSERT_TRUE(record::hold(rec, 1).ok());
-    ASSERT_TRUE(record::caption_box(rec, "The temperature falls quickly at first, then slowly", 3).ok());
+    ASSERT_TRUE(
+        record::caption_box(rec, "The temperature falls quickly at first, then slowly", 3).ok());
     rec.pointer_switch = true;
     rec.pointer = record::Point{0.3f, 0.4f};
     rec.click = record::ClickMark{{0.3f, 0.4f}, rec.frames - 3};
     rec.ring = record::Ring{{0.2f, 0.3f, 0.2f, 0.2f}, rec.frames - 20, rec.frames + 20};
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(record::add_frame(rec).ok());
-    ASSERT_TRUE(png::write_rgba("/tmp/velnor_record_caption.png", rec.cached->pixels, 640, 360).ok());
+    ASSERT_TRUE(
+        png::write_rgba("/tmp/velnor_record_caption.png", rec.cached->pixels, 640, 360).ok());
     // The caption's box is dark where it is drawn, bottom centre.
     const auto& f = rec.cached->pixels;
     std::size_t i = (std::size_t{360 - 41} * 640 + 320) * 4;  // above the text

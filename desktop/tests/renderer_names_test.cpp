@@ -15,11 +15,11 @@ TEST(RendererNames, ReadingANameTrimsAndIgnoresCase) {
         std::optional<A> want;
     };
     const Case cases[] = {
-        {" Vulkan ", A::Vulkan},  {"VK", A::Vulkan},         {"vulkan2", std::nullopt},
-        {"", std::nullopt},       {"  ", std::nullopt},      {"dx12", A::Direct3D12},
-        {"D3D12", A::Direct3D12}, {"directx", A::Direct3D12}, {"gl", A::OpenGlEs},
-        {"GLES", A::OpenGlEs},    {"gpu-gl", A::OpenGlEs},   {"opengl", A::OpenGl},
-        {"\topengl3\n", A::OpenGl}, {"metal", std::nullopt},  {"open gl", std::nullopt},
+        {" Vulkan ", A::Vulkan},    {"VK", A::Vulkan},          {"vulkan2", std::nullopt},
+        {"", std::nullopt},         {"  ", std::nullopt},       {"dx12", A::Direct3D12},
+        {"D3D12", A::Direct3D12},   {"directx", A::Direct3D12}, {"gl", A::OpenGlEs},
+        {"GLES", A::OpenGlEs},      {"gpu-gl", A::OpenGlEs},    {"opengl", A::OpenGl},
+        {"\topengl3\n", A::OpenGl}, {"metal", std::nullopt},    {"open gl", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -32,9 +32,9 @@ TEST(RendererNames, EveryNumberHasItsNamesOrTheCallersWord) {
         std::uint8_t n;
         std::string_view short_name, long_name;
     };
-    constexpr Case kCases[] = {{0, "dx12", "Direct3D 12"},   {1, "vulkan", "Vulkan"},
-                               {2, "gl", "OpenGL ES"},       {3, "opengl", "OpenGL"},
-                               {4, "-", "-"},                {renderer_names::kNone, "-", "-"}};
+    constexpr Case kCases[] = {
+        {0, "dx12", "Direct3D 12"}, {1, "vulkan", "Vulkan"}, {2, "gl", "OpenGL ES"},
+        {3, "opengl", "OpenGL"},    {4, "-", "-"},           {renderer_names::kNone, "-", "-"}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(int(c.n));
         EXPECT_EQ(renderer_names::short_name(c.n, "-"), c.short_name);

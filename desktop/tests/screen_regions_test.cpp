@@ -34,11 +34,24 @@ TEST(FindRegion, NamesNumbersAndClipping) {
         {"10, 20, abc, 30, 40", 1600, 1000, 1.0f, {10, 20, 30, 40}, ""},
         {" 7.9 ,8.2, 1e1 ,2", 1600, 1000, 1.0f, {7, 8, 10, 2}, ""},
         {"1,2,3,4", 1600, 1000, 2.0f, {0, 0, 20, 20}, ""},  // the name wins
-        {"2000,10,50,50", 1600, 1000, 1.0f, {}, "the region \"2000,10,50,50\" is outside the window"},
-        {"10,20,30", 1600, 1000, 1.0f, {},
+        {"2000,10,50,50",
+         1600,
+         1000,
+         1.0f,
+         {},
+         "the region \"2000,10,50,50\" is outside the window"},
+        {"10,20,30",
+         1600,
+         1000,
+         1.0f,
+         {},
          "no region \"10,20,30\" on screen: give x,y,w,h in pixels or one of 1,2,3,4, ask_box, "
          "compute_button"},
-        {"result:1", 1600, 1000, 1.0f, {},
+        {"result:1",
+         1600,
+         1000,
+         1.0f,
+         {},
          "no region \"result:1\" on screen: give x,y,w,h in pixels or one of 1,2,3,4, ask_box, "
          "compute_button"},
         {"1600,0,10,10", 1600, 1000, 1.0f, {}, "the region \"1600,0,10,10\" is outside the window"},
@@ -59,7 +72,8 @@ TEST(FindRegion, NamesNumbersAndClipping) {
 TEST(FindRegion, ReadsTheLastFrameOfTheState) {
     app::AppState s;
     s.last_screen_record.regions["ask_box"] = {10.0f, 20.0f, 110.0f, 60.0f};
-    s.screen_record.regions["compute_button"] = {0.0f, 0.0f, 10.0f, 10.0f};  // this frame's: not yet
+    s.screen_record.regions["compute_button"] = {0.0f, 0.0f, 10.0f,
+                                                 10.0f};  // this frame's: not yet
     auto got = automation::find_region("ask_box", s, 1000, 1000, 1.5f);
     ASSERT_TRUE(got.ok());
     EXPECT_EQ(got.value(), (PixelRect{15, 30, 150, 60}));
@@ -78,8 +92,8 @@ window::Rgba numbered_picture(std::uint32_t w, std::uint32_t h, std::uint8_t alp
     window::Rgba p{w, h, {}};
     for (std::uint32_t y = 0; y < h; ++y)
         for (std::uint32_t x = 0; x < w; ++x)
-            p.pixels.insert(p.pixels.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                                             7, alpha});
+            p.pixels.insert(p.pixels.end(),
+                            {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7, alpha});
     return p;
 }
 
@@ -96,7 +110,8 @@ TEST(ScreenshotPicture, NeedsEveryPixel) {
     ASSERT_TRUE(empty.ok());
     EXPECT_TRUE(empty.value().pixels.empty());
     // A size whose byte count overflows is refused, not wrapped.
-    EXPECT_FALSE(automation::screenshot_picture(window::Rgba{0xffffffffu, 0xffffffffu, {1, 2, 3, 4}}).ok());
+    EXPECT_FALSE(
+        automation::screenshot_picture(window::Rgba{0xffffffffu, 0xffffffffu, {1, 2, 3, 4}}).ok());
 }
 
 TEST(Crop, KeepsExactlyTheRegionsPixels) {

@@ -41,14 +41,14 @@ TEST(ScriptFile, Settings) {
         std::optional<std::string> theme;
     };
     const Case cases[] = {
-        {R"({"steps": [], "record": "v.mp4"})", automation::RecordSettings{"v.mp4", 30, 1.2f, true, false},
-         std::nullopt},
+        {R"({"steps": [], "record": "v.mp4"})",
+         automation::RecordSettings{"v.mp4", 30, 1.2f, true, false}, std::nullopt},
         {R"({"steps": [], "record": {"file": "v.mp4", "hold": 900, "fps": 60, "frames": true}})",
          automation::RecordSettings{"v.mp4", 60, 600.0f, true, true}, std::nullopt},
         {R"({"steps": [], "record": {"hold": -1, "pointer": false}})",
          automation::RecordSettings{"", 30, 0.0f, false, false}, std::nullopt},
-        {R"({"steps": [], "record": {"hold": "3"}})", automation::RecordSettings{"", 30, 1.2f, true, false},
-         std::nullopt},
+        {R"({"steps": [], "record": {"hold": "3"}})",
+         automation::RecordSettings{"", 30, 1.2f, true, false}, std::nullopt},
         {R"({"steps": [], "theme": ""})", std::nullopt, ""},
         {R"({"steps": [], "theme": "Light", "size": [1, 2]})", std::nullopt, "light"},
     };

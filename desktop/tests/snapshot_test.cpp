@@ -26,10 +26,9 @@ std::vector<std::string> keys_of(const Value& v) {
 TEST(StateSnapshot, HomeListsTheModelPage) {
     app::AppState s;
     Value snap = automation::state_snapshot(s, kScreen, 1.0f);
-    EXPECT_EQ(keys_of(snap),
-              (std::vector<std::string>{"app", "window", "view", "model", "path", "search",
-                                        "navigation", "ask", "not_read", "model_page", "about",
-                                        "idle", "rects"}));
+    EXPECT_EQ(keys_of(snap), (std::vector<std::string>{"app", "window", "view", "model", "path",
+                                                       "search", "navigation", "ask", "not_read",
+                                                       "model_page", "about", "idle", "rects"}));
     EXPECT_EQ(text_of(snap.get("app")),
               R"({"title":"VELNOR Differential Equations","version":"1.5.0","models":1})");
     EXPECT_EQ(snap.get("view").as_string(), "model");
@@ -57,10 +56,14 @@ TEST(StateSnapshot, WindowMemberAndAutomaticNavigation) {
         std::string_view want;
     };
     const Case kCases[] = {
-        {899.5f, 2, R"({"width":900.0,"height":860.0,"pixels_per_point":1.5,"theme":"light","navigation":false,"renderer":"none"})"},
-        {900.0f, 2, R"({"width":900.0,"height":860.0,"pixels_per_point":1.5,"theme":"light","navigation":true,"renderer":"none"})"},
-        {1320.0f, 0, R"({"width":1320.0,"height":860.0,"pixels_per_point":1.5,"theme":"light","navigation":false,"renderer":"none"})"},
-        {700.0f, 1, R"({"width":700.0,"height":860.0,"pixels_per_point":1.5,"theme":"light","navigation":true,"renderer":"none"})"},
+        {899.5f, 2,
+         R"({"width":900.0,"height":860.0,"pixels_per_point":1.5,"theme":"light","navigation":false,"renderer":"none"})"},
+        {900.0f, 2,
+         R"({"width":900.0,"height":860.0,"pixels_per_point":1.5,"theme":"light","navigation":true,"renderer":"none"})"},
+        {1320.0f, 0,
+         R"({"width":1320.0,"height":860.0,"pixels_per_point":1.5,"theme":"light","navigation":false,"renderer":"none"})"},
+        {700.0f, 1,
+         R"({"width":700.0,"height":860.0,"pixels_per_point":1.5,"theme":"light","navigation":true,"renderer":"none"})"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.width);
@@ -73,8 +76,9 @@ TEST(StateSnapshot, WindowMemberAndAutomaticNavigation) {
 }
 
 TEST(StateSnapshot, RendererNames) {
-    const std::pair<std::uint8_t, std::string_view> kNames[] = {
-        {0, "Direct3D 12"}, {1, "Vulkan"}, {2, "OpenGL ES"}, {3, "OpenGL"}, {4, "none"}, {255, "none"}};
+    const std::pair<std::uint8_t, std::string_view> kNames[] = {{0, "Direct3D 12"}, {1, "Vulkan"},
+                                                                {2, "OpenGL ES"},   {3, "OpenGL"},
+                                                                {4, "none"},        {255, "none"}};
     for (const auto& [n, name] : kNames) EXPECT_EQ(automation::renderer_name(n), name) << int(n);
 }
 
@@ -90,22 +94,40 @@ TEST(StateSnapshot, RectsInPhysicalPixelsByName) {
 TEST(StateSnapshot, NavigationRowsVisibleTopToBottom) {
     app::AppState s;
     auto& nav = s.last_screen_record.nav_entries;
-    nav.push_back({"Differential Equations", "differential_equations", "overview", {0, 40, 10, 60}, false, true, {}});
+    nav.push_back({"Differential Equations",
+                   "differential_equations",
+                   "overview",
+                   {0, 40, 10, 60},
+                   false,
+                   true,
+                   {}});
     nav.push_back({"First-order ODES", std::nullopt, "topic", {0, 10, 10, 30}, false, true, true});
-    nav.push_back({"Hidden", "differential_equations/x", "capability", {0, -50, 10, -30}, false, false, {}});
-    nav.push_back({"Age", "differential_equations/radiometric_age", "capability", {0, 10, 10, 30}, true, true, {}});
-    nav.push_back({"Zero", "differential_equations/z", "capability", {0, -0.0f, 10, 5}, false, true, {}});
-    nav.push_back({"Plus zero", "differential_equations/p", "capability", {0, 0.0f, 10, 5}, false, true, {}});
+    nav.push_back(
+        {"Hidden", "differential_equations/x", "capability", {0, -50, 10, -30}, false, false, {}});
+    nav.push_back({"Age",
+                   "differential_equations/radiometric_age",
+                   "capability",
+                   {0, 10, 10, 30},
+                   true,
+                   true,
+                   {}});
+    nav.push_back(
+        {"Zero", "differential_equations/z", "capability", {0, -0.0f, 10, 5}, false, true, {}});
+    nav.push_back(
+        {"Plus zero", "differential_equations/p", "capability", {0, 0.0f, 10, 5}, false, true, {}});
     Value snap = automation::state_snapshot(s, kScreen, 1.0f);
-    EXPECT_EQ(text_of(snap.get("navigation").get("rows")),
-              R"([{"kind":"capability","text":"Zero","open":"differential_equations/z"},)"
-              R"({"kind":"capability","text":"Plus zero","open":"differential_equations/p"},)"
-              R"({"kind":"topic","text":"First-order ODES","expanded":true},)"
-              R"({"kind":"capability","text":"Age","open":"differential_equations/radiometric_age","selected":true},)"
-              R"({"kind":"overview","text":"Differential Equations","open":"differential_equations"}])");
+    EXPECT_EQ(
+        text_of(snap.get("navigation").get("rows")),
+        R"([{"kind":"capability","text":"Zero","open":"differential_equations/z"},)"
+        R"({"kind":"capability","text":"Plus zero","open":"differential_equations/p"},)"
+        R"({"kind":"topic","text":"First-order ODES","expanded":true},)"
+        R"({"kind":"capability","text":"Age","open":"differential_equations/radiometric_age","selected":true},)"
+        R"({"kind":"overview","text":"Differential Equations","open":"differential_equations"}])");
     // A search text lists results instead; blanks only keep the rows.
     s.search_text = "   ";
-    EXPECT_EQ(automation::state_snapshot(s, kScreen, 1.0f).get("navigation").get("rows").items().size(), 5u);
+    EXPECT_EQ(
+        automation::state_snapshot(s, kScreen, 1.0f).get("navigation").get("rows").items().size(),
+        5u);
     s.search_text = "logistic";
     Value searched = automation::state_snapshot(s, kScreen, 1.0f);
     EXPECT_EQ(text_of(searched.get("navigation").get("rows")), "[]");
@@ -132,11 +154,13 @@ TEST(StateSnapshot, SearchRowsMarkTheHighlightedOne) {
 }
 
 TEST(ResultRow, Members) {
-    search::SearchResult r{"radiometric_age", "Age", "First-order ODES", "Differential Equations",
+    search::SearchResult r{"radiometric_age",        "Age",
+                           "First-order ODES",       "Differential Equations",
                            "differential_equations", 3.0f};
-    EXPECT_EQ(text_of(automation::result_row(r, 0)),
-              R"({"index":1,"name":"Age","model":"Differential Equations","topic":"First-order ODES",)"
-              R"("open":"differential_equations/radiometric_age"})");
+    EXPECT_EQ(
+        text_of(automation::result_row(r, 0)),
+        R"({"index":1,"name":"Age","model":"Differential Equations","topic":"First-order ODES",)"
+        R"("open":"differential_equations/radiometric_age"})");
 }
 
 TEST(FormulaLine, RaisedAndLoweredPieces) {
@@ -154,9 +178,11 @@ TEST(InputFieldRow, PassesOverTheSolvedForInput) {
     automation::InputRows rows{&cap, 0};
     std::vector<std::string> got;
     while (auto r = automation::input_field_row(rows)) got.push_back(text_of(*r));
-    EXPECT_EQ(got, (std::vector<std::string>{
-                       R"({"symbol":"m","meaning":"mass","value":"3","unit":"kg","unit_default":"kg","type":"number","optional":false,"choices":[]})",
-                       R"({"symbol":"n","meaning":"count","value":"a","unit":"","unit_default":"","type":"choice","optional":true,"choices":["a","b"]})"}));
+    EXPECT_EQ(
+        got,
+        (std::vector<std::string>{
+            R"({"symbol":"m","meaning":"mass","value":"3","unit":"kg","unit_default":"kg","type":"number","optional":false,"choices":[]})",
+            R"({"symbol":"n","meaning":"count","value":"a","unit":"","unit_default":"","type":"choice","optional":true,"choices":["a","b"]})"}));
     cap.form.target.reset();
     automation::InputRows all{&cap, 0};
     std::size_t n = 0;
@@ -174,11 +200,10 @@ TEST(StateSnapshot, OpenCapabilityBeforeAndAfterItsAnswer) {
     EXPECT_EQ(text_of(early.get("answer")), R"({"state":"computing","title":"Computing"})");
     EXPECT_TRUE(early.get("explanation").get("text").is_null());
     EXPECT_FALSE(early.get("idle").as_bool());
-    EXPECT_EQ(keys_of(early),
-              (std::vector<std::string>{"app", "window", "view", "model", "capability", "path",
-                                        "search", "navigation", "ask", "not_read", "reading",
-                                        "answer", "inputs", "figures", "explanation", "enlarged",
-                                        "about", "idle", "rects"}));
+    EXPECT_EQ(keys_of(early), (std::vector<std::string>{
+                                  "app", "window", "view", "model", "capability", "path", "search",
+                                  "navigation", "ask", "not_read", "reading", "answer", "inputs",
+                                  "figures", "explanation", "enlarged", "about", "idle", "rects"}));
 
     ASSERT_TRUE(h.frames_until(s, [&] {
         const app::OpenCapability* c = app::open_capability_of(s);
@@ -204,10 +229,11 @@ TEST(StateSnapshot, OpenCapabilityBeforeAndAfterItsAnswer) {
     EXPECT_NE(t.get("value").as_string().find("11460"), std::string::npos) << text_of(t);
     EXPECT_FALSE(answer.find("message"));
 
-    EXPECT_EQ(text_of(snap.get("inputs")),
-              R"js({"find":null,"fields":[)js"
-              R"js({"symbol":"T","meaning":"half-life (> 0)","value":"5730","unit":"","unit_default":"","type":"number","optional":false,"choices":[]},)js"
-              R"js({"symbol":"p","meaning":"fraction remaining, 0 < p <= 1","value":"0.25","unit":"","unit_default":"","type":"number","optional":false,"choices":[]}]})js")
+    EXPECT_EQ(
+        text_of(snap.get("inputs")),
+        R"js({"find":null,"fields":[)js"
+        R"js({"symbol":"T","meaning":"half-life (> 0)","value":"5730","unit":"","unit_default":"","type":"number","optional":false,"choices":[]},)js"
+        R"js({"symbol":"p","meaning":"fraction remaining, 0 < p <= 1","value":"0.25","unit":"","unit_default":"","type":"number","optional":false,"choices":[]}]})js")
         << "the meanings as the model's pack declares them";
     const Value& ex = snap.get("explanation");
     EXPECT_EQ(ex.get("formula").as_string(), "t = T ln(1/p) / ln 2");
@@ -224,7 +250,8 @@ TEST(StateSnapshot, FiguresShownOneAtATimeAndEnlarged) {
     app::OpenCapability* cap = app::open_capability_of(s);
     ASSERT_NE(cap, nullptr);
     Value none = automation::state_snapshot(s, kScreen, 1.0f);
-    EXPECT_EQ(text_of(none.get("figures")), R"({"count":0,"shown":"none","current":null,"items":[]})");
+    EXPECT_EQ(text_of(none.get("figures")),
+              R"({"count":0,"shown":"none","current":null,"items":[]})");
     for (int i = 0; i < 3; ++i) {
         app::ShownFigure f;
         f.figure.slug = "curve";
@@ -238,7 +265,8 @@ TEST(StateSnapshot, FiguresShownOneAtATimeAndEnlarged) {
     Value snap = automation::state_snapshot(s, kScreen, 1.0f);
     EXPECT_EQ(snap.get("figures").get("shown").as_string(), "one at a time");
     EXPECT_EQ(text_of(snap.get("figures").get("current")), "2");
-    EXPECT_EQ(text_of(snap.get("enlarged")), R"({"index":3,"of":3,"title":"Figure 3","caption":"c"})");
+    EXPECT_EQ(text_of(snap.get("enlarged")),
+              R"({"index":3,"of":3,"title":"Figure 3","caption":"c"})");
     s.last_screen_record.figures_one_at_a_time = false;
     s.enlarged_figure = 3;  // beyond the figures
     snap = automation::state_snapshot(s, kScreen, 1.0f);
@@ -248,9 +276,11 @@ TEST(StateSnapshot, FiguresShownOneAtATimeAndEnlarged) {
     // A layout tab: narrow with the figures part chosen; wide has none.
     s.last_screen_record.layout = "narrow";
     cap->narrow_tab = 1;
-    EXPECT_EQ(automation::state_snapshot(s, kScreen, 1.0f).get("capability").get("tab").as_string(), "figures");
+    EXPECT_EQ(automation::state_snapshot(s, kScreen, 1.0f).get("capability").get("tab").as_string(),
+              "figures");
     s.last_screen_record.layout = "wide";
-    EXPECT_TRUE(automation::state_snapshot(s, kScreen, 1.0f).get("capability").get("tab").is_null());
+    EXPECT_TRUE(
+        automation::state_snapshot(s, kScreen, 1.0f).get("capability").get("tab").is_null());
 }
 
 TEST(StateSnapshot, RefusedAnswerAndNotReadNote) {
@@ -265,10 +295,12 @@ TEST(StateSnapshot, RefusedAnswerAndNotReadNote) {
     s.closest = search::NotRead{"No model reads this question.", {}, std::nullopt};
     s.asked_question = "how old is the moon";
     Value snap = automation::state_snapshot(s, kScreen, 1.0f);
-    EXPECT_EQ(text_of(snap.get("answer")),
-              R"({"state":"refused","title":"Outside this model","outcome":"OUT_OF_SCOPE","worked_example":true,"message":"p must be at most 1"})");
-    EXPECT_EQ(text_of(snap.get("not_read")),
-              R"({"question":"how old is the moon","message":"No model reads this question.","closest":[]})");
+    EXPECT_EQ(
+        text_of(snap.get("answer")),
+        R"({"state":"refused","title":"Outside this model","outcome":"OUT_OF_SCOPE","worked_example":true,"message":"p must be at most 1"})");
+    EXPECT_EQ(
+        text_of(snap.get("not_read")),
+        R"({"question":"how old is the moon","message":"No model reads this question.","closest":[]})");
 }
 
 TEST(WindowIdle, EachIndicator) {

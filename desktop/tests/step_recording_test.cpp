@@ -26,15 +26,19 @@ record::Recorder counting_recorder(std::uint32_t fps, bool pointer, std::uint32_
 }
 
 struct Fake {
-    std::shared_ptr<automation_port::FakeWindow> window = std::make_shared<automation_port::FakeWindow>();
+    std::shared_ptr<automation_port::FakeWindow> window =
+        std::make_shared<automation_port::FakeWindow>();
     automation_port::Port port = automation_port::fake_port(window);
 };
 
 TEST(VideoOnlySteps, NoteWithoutARecording) {
     EXPECT_EQ(json::write(automation::not_recording_reply()),
               R"({"note":"not recording: this shows only in a video"})");
-    const action::Kind video[] = {k::Caption{"x", {}}, k::Title{"t", "", {}, {}, {}},
-                                  k::Narrate{"x", {}, false}, k::Chapter{"c"}, k::Zoom{{}, {}},
+    const action::Kind video[] = {k::Caption{"x", {}},
+                                  k::Title{"t", "", {}, {}, {}},
+                                  k::Narrate{"x", {}, false},
+                                  k::Chapter{"c"},
+                                  k::Zoom{{}, {}},
                                   k::Highlight{"ask_box", {}}};
     for (const action::Kind& kind : video) EXPECT_TRUE(automation::video_only(kind));
     EXPECT_FALSE(automation::video_only(k::Compute{}));
@@ -45,15 +49,16 @@ TEST(NarrationSeconds, WordsOverTwoPointSixPlusOne) {
     EXPECT_FLOAT_EQ(automation::narration_seconds("one two three"), 2.5f);
     EXPECT_FLOAT_EQ(automation::narration_seconds("a b c d e f g h i j k l m"), 6.0f);
     EXPECT_FLOAT_EQ(automation::narration_seconds("  \n "), 2.5f);
-    EXPECT_FLOAT_EQ(automation::narration_seconds("a\tb\nc d e f g h i j k l m n o p q r s t u v w x y z"),
-                    26.0f / 2.6f + 1.0f);
+    EXPECT_FLOAT_EQ(
+        automation::narration_seconds("a\tb\nc d e f g h i j k l m n o p q r s t u v w x y z"),
+        26.0f / 2.6f + 1.0f);
 }
 
 TEST(ActionRegion, OnlyRegionsDrawnInTheLastFrame) {
     app::AppState s;
     auto& regions = s.last_screen_record.regions;
-    for (const char* name : {"home_button", "compute_button", "tab:figures", "result:2",
-                             "input:T", "closest:1", "reading:2", "copy_button", "ask_box"})
+    for (const char* name : {"home_button", "compute_button", "tab:figures", "result:2", "input:T",
+                             "closest:1", "reading:2", "copy_button", "ask_box"})
         regions[name] = {0.0f, 0.0f, 10.0f, 10.0f};
     struct Case {
         action::Kind kind;
@@ -132,7 +137,8 @@ TEST(RecordingEffect, CaptionZoomHighlightChapter) {
     record::Recorder rec = counting_recorder(30, false);
     automation::EffectContext ctx{&s, &fake.port, nullptr, nullptr};
 
-    auto caption = automation::recording_effect(rec, ctx, action::make(k::Caption{"one two three", {}}));
+    auto caption =
+        automation::recording_effect(rec, ctx, action::make(k::Caption{"one two three", {}}));
     ASSERT_TRUE(caption.ok()) << caption.error();
     EXPECT_TRUE(caption.value().is_null());
     ASSERT_TRUE(rec.caption);
@@ -142,16 +148,20 @@ TEST(RecordingEffect, CaptionZoomHighlightChapter) {
     ASSERT_TRUE(automation::recording_effect(rec, ctx, action::make(k::Zoom{{}, {}})).ok());
     EXPECT_EQ(rec.frames - n, 27u);  // zoom out: 0.9 s
     n = rec.frames;
-    ASSERT_TRUE(automation::recording_effect(rec, ctx, action::make(k::Zoom{"ask_box", 1.0f})).ok());
+    ASSERT_TRUE(
+        automation::recording_effect(rec, ctx, action::make(k::Zoom{"ask_box", 1.0f})).ok());
     EXPECT_EQ(rec.frames - n, 30u);
     EXPECT_FLOAT_EQ(rec.view.w, 0.58f);  // the recorder frames the half-wide region with a margin
 
-    ASSERT_TRUE(automation::recording_effect(rec, ctx, action::make(k::Highlight{"ask_box", {}})).ok());
+    ASSERT_TRUE(
+        automation::recording_effect(rec, ctx, action::make(k::Highlight{"ask_box", {}})).ok());
     ASSERT_TRUE(rec.ring);
     EXPECT_EQ(rec.ring->rect, (record::Rect{0.0f, 0.0f, 0.5f, 0.5f}));
-    auto missing = automation::recording_effect(rec, ctx, action::make(k::Highlight{"nowhere", {}}));
+    auto missing =
+        automation::recording_effect(rec, ctx, action::make(k::Highlight{"nowhere", {}}));
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "no region \"nowhere\" on screen: give x,y,w,h in pixels or one of ask_box");
+    EXPECT_EQ(missing.error(),
+              "no region \"nowhere\" on screen: give x,y,w,h in pixels or one of ask_box");
 
     ASSERT_TRUE(automation::recording_effect(rec, ctx, action::make(k::Chapter{"Inputs"})).ok());
     ASSERT_FALSE(rec.chapters.empty());
@@ -165,11 +175,13 @@ TEST(RecordingEffect, SilentNarrationAndTitle) {
     rec.narration.settings = narrate::not_configured();
     bool warned = true;  // the warning was given already
     automation::EffectContext ctx{&s, &fake.port, nullptr, &warned};
-    auto said = automation::recording_effect(rec, ctx, action::make(k::Narrate{"a few words here", {}, false}));
+    auto said = automation::recording_effect(
+        rec, ctx, action::make(k::Narrate{"a few words here", {}, false}));
     ASSERT_TRUE(said.ok()) << said.error();
     EXPECT_TRUE(said.value().find("seconds"));
     const std::uint64_t n = rec.frames;
-    auto title = automation::recording_effect(rec, ctx, action::make(k::Title{"Logistic growth", "", {}, {}, {}}));
+    auto title = automation::recording_effect(
+        rec, ctx, action::make(k::Title{"Logistic growth", "", {}, {}, {}}));
     ASSERT_TRUE(title.ok()) << title.error();
     EXPECT_TRUE(title.value().is_null());
     EXPECT_GE(rec.frames - n, 90u);  // 3 s of title card
@@ -184,8 +196,9 @@ TEST(Reveal, AnInputNotDrawnIsRevealedOnce) {
     EXPECT_EQ(automation::unrevealed_input(s, step, "set t 5730", "set t 5730"), std::nullopt);
     s.last_screen_record.regions["input:T"] = {0.0f, 0.0f, 1.0f, 1.0f};
     EXPECT_EQ(automation::unrevealed_input(s, step, std::nullopt, "set t 5730"), std::nullopt);
-    EXPECT_EQ(automation::unrevealed_input(s, action::make(k::Set{"q", "1", {}}), std::nullopt, "x"),
-              std::nullopt);
+    EXPECT_EQ(
+        automation::unrevealed_input(s, action::make(k::Set{"q", "1", {}}), std::nullopt, "x"),
+        std::nullopt);
 }
 
 TEST(TypedPrefix, SearchGoesBackToTheFirstResult) {

@@ -27,8 +27,8 @@ automation_port::Picture picture(std::uint32_t w, std::uint32_t h) {
     p->height = h;
     for (std::uint32_t y = 0; y < h; ++y)
         for (std::uint32_t x = 0; x < w; ++x)
-            p->pixels.insert(p->pixels.end(),
-                             {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 200, 255});
+            p->pixels.insert(p->pixels.end(), {static_cast<std::uint8_t>(x),
+                                               static_cast<std::uint8_t>(y), 200, 255});
     return p;
 }
 
@@ -73,13 +73,15 @@ TEST(SaveScreenshot, WholeWindowAndRegion) {
     std::string whole = (dir.path / "w.png").string();
     auto r = automation::save_screenshot(*shot, whole, std::nullopt, s, 1.0f);
     ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(json::write(r.value()), R"({"file":")" + whole + R"(","width":20,"height":10,"renderer":"vulkan"})");
+    EXPECT_EQ(json::write(r.value()),
+              R"({"file":")" + whole + R"(","width":20,"height":10,"renderer":"vulkan"})");
 
     // At 2 pixels per point the region is (4, 6) 8 x 4 pixels.
     std::string part = (dir.path / "a.png").string();
     r = automation::save_screenshot(*shot, part, "ask_box", s, 2.0f);
     ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(json::write(r.value()), R"({"file":")" + part + R"(","width":8,"height":4,"renderer":"vulkan"})");
+    EXPECT_EQ(json::write(r.value()),
+              R"({"file":")" + part + R"(","width":8,"height":4,"renderer":"vulkan"})");
     auto read = png::read_rgba(part);
     ASSERT_TRUE(read.ok()) << read.error();
     ASSERT_EQ(read.value().width, 8u);
@@ -91,13 +93,15 @@ TEST(SaveScreenshot, WholeWindowAndRegion) {
     ASSERT_FALSE(bad_region.ok());
     EXPECT_EQ(bad_region.error(),
               "no region \"nowhere\" on screen: give x,y,w,h in pixels or one of ask_box");
-    auto bad_name = automation::save_screenshot(*shot, (dir.path / "w.bmpx").string(), std::nullopt, s, 1.0f);
+    auto bad_name =
+        automation::save_screenshot(*shot, (dir.path / "w.bmpx").string(), std::nullopt, s, 1.0f);
     ASSERT_FALSE(bad_name.ok());
     EXPECT_TRUE(bad_name.error().starts_with("could not save ")) << bad_name.error();
     auto no_folder = automation::save_screenshot(*shot, (dir.path / "no" / "w.png").string(),
                                                  std::nullopt, s, 1.0f);
     ASSERT_FALSE(no_folder.ok());
-    EXPECT_TRUE(no_folder.error().starts_with("could not save " + (dir.path / "no" / "w.png").string() + ": "))
+    EXPECT_TRUE(no_folder.error().starts_with("could not save " +
+                                              (dir.path / "no" / "w.png").string() + ": "))
         << no_folder.error();
     window::Rgba short_one = *shot;
     short_one.pixels.pop_back();
@@ -186,7 +190,8 @@ TEST(RecordingFromPicture, RepliesItsFrameSizeAndRate) {
     auto narration = narrate::not_configured();
     auto started = automation::start_recording_from(*picture(16, 8), req, true, narration);
     ASSERT_TRUE(started.ok()) << started.error();
-    EXPECT_EQ(json::write(started.value().reply), R"({"recording":"","width":16,"height":8,"fps":25})");
+    EXPECT_EQ(json::write(started.value().reply),
+              R"({"recording":"","width":16,"height":8,"fps":25})");
     EXPECT_EQ(started.value().recorder.narration.settings, narration);
     EXPECT_TRUE(started.value().recorder.dark);
 
@@ -199,7 +204,8 @@ TEST(RecordingFromPicture, RepliesItsFrameSizeAndRate) {
     EXPECT_TRUE(automation::video_frame(nullptr, *picture(4, 4), false, 1.0f).ok());
     window::Rgba broken = *picture(4, 4);
     broken.pixels.resize(3);
-    EXPECT_EQ(automation::video_frame(&rec, broken, false, 1.0f).error(), "the picture has no pixels");
+    EXPECT_EQ(automation::video_frame(&rec, broken, false, 1.0f).error(),
+              "the picture has no pixels");
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "capability/pack.h"
 #include "base/panic.h"
+#include "capability/pack.h"
 #include "model_resources_embedded.h"
-#include "support/procedures_runner.h"
 #include "runtime/py_text.h"
+#include "support/procedures_runner.h"
 
 namespace {
 

@@ -196,7 +196,6 @@ TEST(RealModel, StiffNodeDrawnAsFarAsItIsValid) {
     EXPECT_EQ(context.solves, 136u);
     // Eight start dots and at least one drawn segment per trajectory.
     EXPECT_GE(mftest::count(f->svg, " L"), 8u);
-
 }
 
 }  // namespace

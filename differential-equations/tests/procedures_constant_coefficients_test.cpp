@@ -6,10 +6,10 @@
 
 #include <cmath>
 
+#include "procedures_test_util.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
 #include "runtime/py_text.h"
-#include "procedures_test_util.h"
 
 namespace {
 
@@ -59,10 +59,10 @@ TEST(QuadraticRoots, CoefficientsAtTheEndsOfTheRange) {
         double first_re, first_im, second_re, second_im;  // r1 and r2 as returned
     };
     const Case cases[] = {
-        {kMax, 3.0, 3.6542986805613853e-31, -8.344026969402006113e-309,
-         4.5086263055653928672e-170, -8.344026969402006113e-309, -4.5086263055653928672e-170},
-        {kMax, -5.649451628455999e-178, 2.2250738585072014e-308, 0.0,
-         1.1125369292536007533e-308, 0.0, -1.1125369292536007533e-308},
+        {kMax, 3.0, 3.6542986805613853e-31, -8.344026969402006113e-309, 4.5086263055653928672e-170,
+         -8.344026969402006113e-309, -4.5086263055653928672e-170},
+        {kMax, -5.649451628455999e-178, 2.2250738585072014e-308, 0.0, 1.1125369292536007533e-308,
+         0.0, -1.1125369292536007533e-308},
         {kMax, 0.0, kMax, 0.0, 1.0, 0.0, -1.0},
         {2.0, kMax, -1.0, -8.9884656743115785407e307, 0.0, 5.5626846462680040753e-309, 0.0},
     };

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/json.h"
 #include "capability/engine.h"
 #include "capability/lib.h"
-#include "base/json.h"
 #include "model/lib.h"
-#include "runtime/py_error.h"
 #include "procedures_test_util.h"
+#include "runtime/py_error.h"
 
 namespace {
 
@@ -274,8 +274,7 @@ TEST(FirstOrder, Logistic) {
         // Far back in time e^(-r t) leaves the double range but P need not: about
         // P0 e^(r t) K/(K - P0), here 5.1e-434, below the range, and 4.97e-9.
         {"logistic_value", R"("P0":10,"r":0.5,"K":1000,"t":-2000)", "SOLVED P=0.0"},
-        {"logistic_value", R"("P0":1e300,"r":1,"K":1e301,"t":-710)",
-         "SOLVED P=4.97365136186e-9"},
+        {"logistic_value", R"("P0":1e300,"r":1,"K":1e301,"t":-710)", "SOLVED P=4.97365136186e-9"},
         // Above the capacity, going back in time the solution is unbounded at
         // ln(1 - K/P0)/r = ln(1/2): no population exists at t = -1.
         {"logistic_value", R"("P0":2000,"r":1,"K":1000,"t":-1)",
@@ -328,8 +327,7 @@ TEST(FirstOrder, HarvestingAndGompertz) {
         {"gompertz_growth", R"("y0":10,"r":1,"K":1000,"t":-1000)", "SOLVED y=0.0"},
         {"gompertz_growth", R"("y0":1e6,"r":-1,"K":1,"t":10)", kExpOverflow},
         // y0/K underflows alone; ln(y0/K) = -1381.55 does not (40-digit reference).
-        {"gompertz_growth", R"("y0":1e-300,"r":1,"K":1e300,"t":1)",
-         "SOLVED y=1.87212695852e+79"},
+        {"gompertz_growth", R"("y0":1e-300,"r":1,"K":1e300,"t":1)", "SOLVED y=1.87212695852e+79"},
     };
     run_cases(cases);
 }
@@ -454,20 +452,18 @@ TEST(FirstOrder, LinearExponentialForcing) {
         {"linear_first_order_exponential_forcing",
          R"("a":2.5,"b":2,"c":-2.5000000001,"y0":0,"t":2)",
          "SOLVED y=0.0269517879936 resonant=false"},
-        {"linear_first_order_exponential_forcing",
-         R"("a":1,"b":2,"c":-1.0000000001,"y0":3,"t":2)",
+        {"linear_first_order_exponential_forcing", R"("a":1,"b":2,"c":-1.0000000001,"y0":3,"t":2)",
          "SOLVED y=0.947346982602 resonant=false"},
         {"linear_first_order_exponential_forcing", R"("a":1e-300,"b":1,"c":1e-300,"y0":0,"t":1)",
          "SOLVED y=1 resonant=false"},
-        {"linear_first_order_exponential_forcing",
-         R"("a":1,"b":-2,"c":-0.9999999,"y0":2,"t":1e-8)",
+        {"linear_first_order_exponential_forcing", R"("a":1,"b":-2,"c":-0.9999999,"y0":2,"t":1e-8)",
          "SOLVED y=1.99999996 resonant=false"},
         // e^1000 leaves the double range; 1e-300 (e^1000 - e^-1) / 1001 does not.
         {"linear_first_order_exponential_forcing", R"("a":1,"b":1e-300,"c":1000,"y0":0,"t":1)",
          "SOLVED y=1.96810301101e+131 resonant=false"},
         // a t = -2e310: no coefficient brings e^(-a t) back into the range.
-        {"linear_first_order_exponential_forcing",
-         R"("a":-2e300,"b":1,"c":1e300,"y0":0,"t":1e10)", kExpOverflow},
+        {"linear_first_order_exponential_forcing", R"("a":-2e300,"b":1,"c":1e300,"y0":0,"t":1e10)",
+         kExpOverflow},
         // The data themselves cancel: y0 e^(-a t) = 5e5 against b (1 - e^(-a t)) = -5e5.
         {"linear_first_order_exponential_forcing",
          R"("a":1,"b":-1e6,"c":0,"y0":1e6,"t":0.6931471805599453)", kCancel},

@@ -6,13 +6,13 @@
 
 #include <cmath>
 
+#include "methods/py_methods.h"
+#include "numeric/pymp.h"
+#include "procedures_test_util.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
 #include "runtime/py_text.h"
-#include "methods/py_methods.h"
-#include "numeric/pymp.h"
-#include "procedures_test_util.h"
 
 namespace {
 
@@ -207,8 +207,7 @@ TEST(Relaxation, ShortTimesAndLargeExponents) {
 TEST(Relaxation, LogOfPowerOverExponential) {
     // n (log1p(u) - u) on both sides of the series threshold 1/64.
     EXPECT_NEAR(procedures::log1p_minus_times(0.1, 10.0), -0.046898201956751399560, 1e-16);
-    EXPECT_NEAR(procedures::log1p_minus_times(0x1p-20, 3.0), -1.3642411852982747535e-12,
-                1e-26);
+    EXPECT_NEAR(procedures::log1p_minus_times(0x1p-20, 3.0), -1.3642411852982747535e-12, 1e-26);
     EXPECT_EQ(procedures::log1p_minus_times(0.0, 5.0), 0.0);
 }
 

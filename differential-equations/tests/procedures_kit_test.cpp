@@ -7,8 +7,8 @@
 #include <cmath>
 #include <complex>
 #include <functional>
-#include <string>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "runtime/py_compare.h"
@@ -36,23 +36,20 @@ TEST(RangeSafe, ValuesWhoseIntermediatesLeaveTheRange) {
     };
     const Case cases[] = {
         {"product back in range", [&] { return procedures::product(f(1e-300), f(1e300)); }, 1.0},
-        {"product beyond the range", [&] { return procedures::product(f(1e200), f(1e200)); },
-         kInf},
-        {"product below the range", [&] { return procedures::product(f(1e-200), f(1e-200)); },
-         0.0},
+        {"product beyond the range", [&] { return procedures::product(f(1e200), f(1e200)); }, kInf},
+        {"product below the range", [&] { return procedures::product(f(1e-200), f(1e-200)); }, 0.0},
         {"mul_div", [&] { return procedures::mul_div(f(1e300), f(1e300), f(1e300)); }, 1e300},
         {"mul_div of tiny values",
          [&] { return procedures::mul_div(f(1e-300), f(1e-300), f(1e-300)); }, 1e-300},
         {"quotient", [&] { return procedures::quotient(f(1e-300), f(1e300)); }, 0.0},
-        {"difference beyond the range",
-         [&] { return procedures::difference(f(1e308), f(-1e308)); }, kInf},
+        {"difference beyond the range", [&] { return procedures::difference(f(1e308), f(-1e308)); },
+         kInf},
         {"exp_times: e^1400 overflows alone",
          [&] { return procedures::exp_times(f(1e-300), f(1400)); }, 1.028666660851989183e308},
         {"exp_times: e^-1000 underflows alone",
          [&] { return procedures::exp_times(f(1e300), f(-1000)); }, 5.0759588975494567653e-135},
         {"exp_times of 0", [&] { return procedures::exp_times(f(0.0), f(1e300)); }, 0.0},
-        {"power within the range", [&] { return procedures::power(f(1e-300), f(-0.5)); },
-         1e150},
+        {"power within the range", [&] { return procedures::power(f(1e-300), f(-0.5)); }, 1e150},
         {"power beyond the range", [&] { return procedures::power(f(10.0), f(400.0)); }, kInf},
         {"power of exact integers", [&] { return procedures::power(py::new_int(2), f(-2.0)); },
          0.25},
@@ -84,7 +81,8 @@ TEST(RangeSafe, ExponentialsOfHugeArguments) {
     const double e10 = 22026.465794806716517;
     for (double x : {1e6, 1e9, 1e12, 3e13}) {
         SCOPED_TRACE(x);
-        const double ratio = procedures::narrow(procedures::wide_exp(x) / procedures::wide_exp(x - 10.0));
+        const double ratio =
+            procedures::narrow(procedures::wide_exp(x) / procedures::wide_exp(x - 10.0));
         EXPECT_NEAR(ratio, e10, 1e-13 * e10);
     }
     auto decayed = procedures::exp_times(py::new_float(1e300), py::new_float(-2.147e13));
@@ -152,12 +150,18 @@ TEST(ExpDividedDifference, Values) {
     };
     const Case cases[] = {
         {"modes e^-800 and e^-1600", {C(-1.0L), C(-2.0L)}, 800.0L, C(3.6678745841776872135e-348L)},
-        {"nearly coincident complex", {C(0.0L, 2.0L), C(-5e-13, 2.0L)}, 3.0L,
+        {"nearly coincident complex",
+         {C(0.0L, 2.0L), C(-5e-13, 2.0L)},
+         3.0L,
          C(2.8805108599489376785L, -0.83824649459614893356L)},
-        {"points 1e300 apart", {C(-1e300L), C(-1.0L), C(0.0L)}, 1.0L,
+        {"points 1e300 apart",
+         {C(-1e300L), C(-1.0L), C(0.0L)},
+         1.0L,
          C(6.3212055882855764522e-301L)},
         {"negative t", {C(1.0L), C(3.0L)}, -1.0L, C(-0.15904618640178918931L)},
-        {"complex pair and zero", {C(-0.5L, 2.0L), C(-0.5L, -2.0L), C(0.0L)}, 3.0L,
+        {"complex pair and zero",
+         {C(-0.5L, 2.0L), C(-0.5L, -2.0L), C(0.0L)},
+         3.0L,
          C(0.18855142503181410906L)},
         {"repeated point", {C(0.5L), C(0.5L), C(0.5L)}, 2.0L, C(5.4365636569180904707L)},
         {"tight cluster of seven", with({C(-421.8), C(-0.0457)}, zeros5), 0.00267L,
@@ -194,8 +198,8 @@ TEST(GuardList, FirstFailingGuardRefusesWithTheMessage) {
         std::string want;
     };
     const Case cases[] = {
-        {"all hold", require({positive(L), non_negative(t0), inside(0, x_in, L), inside(1, N, 500)},
-                             kNeeds),
+        {"all hold",
+         require({positive(L), non_negative(t0), inside(0, x_in, L), inside(1, N, 500)}, kNeeds),
          "ok"},
         {"t = 0 passes t >= 0", require({non_negative(t0)}, kNeeds), "ok"},
         {"t = 0 fails t > 0", require({positive(t0)}, kNeeds), kNeeds},
@@ -244,13 +248,21 @@ TEST(GuardList, TestsOnlyWhatTheChainWouldTest) {
     };
     const Case cases[] = {
         {"every guard holds",
-         [&] { return require({positive(one), inside(zero, one, two), satisfies(counted)}, "m"); },
+         [&] {
+             return require({positive(one), inside(zero, one, two), satisfies(counted)}, "m");
+         },
          3, 1},
-        {"the first fails", [&] { return require({positive(zero), satisfies(counted)}, "m"); }, 1,
-         0},
+        {"the first fails",
+         [&] {
+             return require({positive(zero), satisfies(counted)}, "m");
+         },
+         1, 0},
         {"the lower bound fails", [&] { return require({inside(one, zero, two / 0)}, "m"); }, 1, 0},
         {"a formula operand after a failure is not evaluated",
-         [&] { return require({less(one, zero), less(zero, one / two)}, "m"); }, 1, 0},
+         [&] {
+             return require({less(one, zero), less(zero, one / two)}, "m");
+         },
+         1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/json.h"
 #include "capability/engine.h"
 #include "capability/lib.h"
-#include "base/json.h"
-#include "model/lib.h"
 #include "handwritten/handwritten.h"
-#include "runtime/py_error.h"
+#include "model/lib.h"
 #include "numeric/pympf.h"
 #include "procedures_test_util.h"
+#include "runtime/py_error.h"
 
 namespace {
 
@@ -41,13 +41,16 @@ TEST(Laplace, TransformAtAPoint) {
         {"laplace_transform", R"j("f":"sin(2t)","s":1)j", "SOLVED F=0.4 sigma=0.0"},
         {"laplace_transform", R"j("f":"cosh(2*t)","s":5)j", "SOLVED F=0.238095238095 sigma=2.0"},
         {"laplace_transform", R"j("f":"t*exp(t)","s":2)j", "SOLVED F=1.0 sigma=1.0"},
-        {"laplace_transform", R"j("f":"exp(3t)","s":2)j", "INVALID_INPUT the transform exists only for s > 3"},
-        {"laplace_transform", R"j("f":"exp(3t)","s":3)j", "INVALID_INPUT the transform exists only for s > 3"},
+        {"laplace_transform", R"j("f":"exp(3t)","s":2)j",
+         "INVALID_INPUT the transform exists only for s > 3"},
+        {"laplace_transform", R"j("f":"exp(3t)","s":3)j",
+         "INVALID_INPUT the transform exists only for s > 3"},
         {"laplace_transform", R"j("f":"exp(t/3)","s":0.1)j",
          "INVALID_INPUT the transform exists only for s > 0.333333"},
         {"laplace_transform", R"j("f":"log(t)","s":2)j",
          "INVALID_INPUT supported: sums of c t^n e^{a t} sin/cos/sinh/cosh(b t)"},
-        {"laplace_transform", R"j("f":"0","s":2)j", "INVALID_INPUT the function is identically zero"},
+        {"laplace_transform", R"j("f":"0","s":2)j",
+         "INVALID_INPUT the function is identically zero"},
         {"laplace_transform", R"j("f":"t^7*t^6","s":2)j",
          "INVALID_INPUT powers of t up to 12 are supported"},
         {"laplace_transform", R"j("f":"t","s":1e100)j", "SOLVED F=1e-200 sigma=0.0"},
@@ -64,7 +67,8 @@ TEST(Laplace, TimeShift) {
     const Case cases[] = {
         {"laplace_time_shift", R"j("f":"t","c":2,"s":1)j", "SOLVED F=0.135335283237 G=1.0"},
         {"laplace_time_shift", R"j("f":"t","c":0,"s":1)j", "SOLVED F=1.0 G=1.0"},
-        {"laplace_time_shift", R"j("f":"t","c":-2,"s":1)j", "INVALID_INPUT the delay c must be >= 0"},
+        {"laplace_time_shift", R"j("f":"t","c":-2,"s":1)j",
+         "INVALID_INPUT the delay c must be >= 0"},
         // The delay is refused before f is read.
         {"laplace_time_shift", R"j("f":"log(t)","c":-2,"s":1)j",
          "INVALID_INPUT the delay c must be >= 0"},
@@ -89,13 +93,16 @@ TEST(Laplace, InverseTransform) {
         {"inverse_laplace_transform", R"j("F":"1/(s + 1)^2","t":1)j",
          "SOLVED f=0.367879441171 poles=[-1.0]"},
         {"inverse_laplace_transform", R"j("F":"s^2/(s + 1)","t":1)j",
-         "INVALID_INPUT F(s) must be strictly proper (degree of numerator < degree of denominator)"},
+         "INVALID_INPUT F(s) must be strictly proper (degree of numerator < degree of "
+         "denominator)"},
         {"inverse_laplace_transform", R"j("F":"(s + 1)/(s + 1)","t":1)j",
-         "INVALID_INPUT F(s) must be strictly proper (degree of numerator < degree of denominator)"},
+         "INVALID_INPUT F(s) must be strictly proper (degree of numerator < degree of "
+         "denominator)"},
         {"inverse_laplace_transform", R"j("F":"0","t":1)j", "INVALID_INPUT F(s) is zero"},
         {"inverse_laplace_transform", R"j("F":"1/((s^5 + 2)*(s^6 + 3))","t":1)j",
          "INVALID_INPUT denominators up to degree 10 are supported"},
-        {"inverse_laplace_transform", R"j("F":"s^2/(s + 1)","t":-1)j", "INVALID_INPUT t must be >= 0"},
+        {"inverse_laplace_transform", R"j("F":"s^2/(s + 1)","t":-1)j",
+         "INVALID_INPUT t must be >= 0"},
         // Denominators up to degree 10 are readable as typed; one beyond gets
         // the capability's own message, not the reader's.
         {"inverse_laplace_transform", R"j("F":"1/(s+1)^10","t":5)j",
@@ -124,8 +131,8 @@ TEST(Laplace, InverseTransform) {
 // A denominator of degree 10, the largest accepted: ten poles, the real ones
 // first, and f(t) from an independent residue sum.
 TEST(Laplace, InverseTransformDegreeTen) {
-    json::Value a = solve_json("inverse_laplace_transform",
-                               R"j("F":"(s^3 + 1)/((s^5 + 2)*(s^5 + 3))","t":1)j");
+    json::Value a =
+        solve_json("inverse_laplace_transform", R"j("F":"(s^3 + 1)/((s^5 + 2)*(s^5 + 3))","t":1)j");
     ASSERT_EQ(a.get("outcome").as_string(), "SOLVED") << json::write(a);
     const json::Value& values = a.get("values");
     ASSERT_EQ(values.items().size(), 2u);
@@ -139,7 +146,8 @@ TEST(Laplace, InverseTransformDegreeTen) {
 
 TEST(Laplace, Convolution) {
     const Case cases[] = {
-        {"convolution_integral", R"j("f":"exp(-t)","g":"sin(t)","t":2)j", "SOLVED value=0.730389773305"},
+        {"convolution_integral", R"j("f":"exp(-t)","g":"sin(t)","t":2)j",
+         "SOLVED value=0.730389773305"},
         {"convolution_integral", R"j("f":"1","g":"1","t":3)j", "SOLVED value=3.0"},
         {"convolution_integral", R"j("f":"t","g":"1","t":2)j", "SOLVED value=2.0"},
         {"convolution_integral", R"j("f":"1","g":"t","t":2)j", "SOLVED value=2.0"},
@@ -209,7 +217,8 @@ TEST(Laplace, PartialFractions) {
          "transform)"},
         {"partial_fraction_residues", R"j("F":"(s + 1)/((s + 1)*(s + 2))")j",
          "SOLVED poles=[-2.0] residues=[1.0] count=1"},
-        {"partial_fraction_residues", R"j("F":"1/s")j", "SOLVED poles=[0.0] residues=[1.0] count=1"},
+        {"partial_fraction_residues", R"j("F":"1/s")j",
+         "SOLVED poles=[0.0] residues=[1.0] count=1"},
         {"partial_fraction_residues", R"j("F":"1/(s^2 + 1)")j",
          R"j(SOLVED poles=[{"re":0.0,"im":1.0},{"re":0.0,"im":-1.0}] residues=[{"re":0.0,"im":-0.5},{"re":0.0,"im":0.5}] count=2)j"},
         {"partial_fraction_residues", R"j("F":"1/((s + 1)*(s^2 + 1))")j",
@@ -267,12 +276,14 @@ TEST(Laplace, PartialFractionsAnswered) {
 TEST(Laplace, StepResponse) {
     const char* bad = "INVALID_INPUT needs a != 0, c != 0 and t >= 0";
     const Case cases[] = {
-        {"ode_step_response", R"j("a":1,"b":2,"c":5,"t":1)j", "SOLVED y=0.197167190211 final_value=0.2"},
+        {"ode_step_response", R"j("a":1,"b":2,"c":5,"t":1)j",
+         "SOLVED y=0.197167190211 final_value=0.2"},
         {"ode_step_response", R"j("a":-1,"b":-2,"c":-5,"t":1)j",
          "SOLVED y=-0.197167190211 final_value=-0.2"},
         {"ode_step_response", R"j("a":1,"b":2,"c":5,"t":0)j", "SOLVED y=0.0 final_value=0.2"},
         {"ode_step_response", R"j("a":1,"b":2,"c":5,"t":-0.0)j", "SOLVED y=0.0 final_value=0.2"},
-        {"ode_step_response", R"j("a":1,"b":2,"c":1,"t":1)j", "SOLVED y=0.264241117657 final_value=1.0"},
+        {"ode_step_response", R"j("a":1,"b":2,"c":1,"t":1)j",
+         "SOLVED y=0.264241117657 final_value=1.0"},
         {"ode_step_response", R"j("a":1,"b":0,"c":4,"t":1)j", "SOLVED y=0.354036709137"},
         {"ode_step_response", R"j("a":1,"b":-1,"c":1,"t":1)j", "SOLVED y=0.656971974636"},
         {"ode_step_response", R"j("a":1,"b":1,"c":-2,"t":1)j", "SOLVED y=0.428649823359"},
@@ -285,7 +296,8 @@ TEST(Laplace, StepResponse) {
         {"ode_step_response", R"j("a":1,"b":0,"c":-1,"t":0.5)j", "SOLVED y=0.127625965206"},
         // Short times against the rates: 1/c + y_h cancels, the series does not
         // (50-digit references).
-        {"ode_step_response", R"j("a":1,"b":2,"c":1e-6,"t":0)j", "SOLVED y=0.0 final_value=1000000.0"},
+        {"ode_step_response", R"j("a":1,"b":2,"c":1e-6,"t":0)j",
+         "SOLVED y=0.0 final_value=1000000.0"},
         {"ode_step_response", R"j("a":1,"b":2,"c":1e-6,"t":0.001)j",
          "SOLVED y=4.99666833267e-07 final_value=1000000.0"},
         {"ode_step_response", R"j("a":1,"b":2,"c":5,"t":1e-10)j",

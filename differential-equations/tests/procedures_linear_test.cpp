@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "procedures_test_util.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_text.h"
-#include "procedures_test_util.h"
 
 namespace {
 

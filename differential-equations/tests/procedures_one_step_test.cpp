@@ -8,14 +8,14 @@
 #include <string>
 
 #include "handwritten/handwritten.h"
+#include "methods/py_methods.h"
+#include "procedures_test_util.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
 #include "runtime/py_text.h"
-#include "methods/py_methods.h"
-#include "procedures_test_util.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "capability/engine.h"
 #include "base/json.h"
+#include "capability/engine.h"
 #include "model/lib.h"
-#include "procedures_test_util.h"
-#include "procedures/procedures_linear_systems.h"
 #include "numeric/pympf.h"
+#include "procedures/procedures_linear_systems.h"
+#include "procedures_test_util.h"
 
 namespace {
 

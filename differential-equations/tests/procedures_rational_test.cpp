@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "methods/py_methods.h"
-#include "runtime/py_text.h"
 #include "procedures_test_util.h"
+#include "runtime/py_text.h"
 
 namespace {
 

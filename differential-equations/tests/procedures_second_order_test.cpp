@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "capability/engine.h"
 #include "base/json.h"
-#include "model/lib.h"
+#include "capability/engine.h"
 #include "capability/lib.h"
+#include "model/lib.h"
 #include "model/procedures_table.h"
-#include "runtime/py_error.h"
 #include "procedures_test_util.h"
+#include "runtime/py_error.h"
 
 namespace {
 
@@ -204,8 +204,7 @@ TEST(SecondOrder, ForcedOscillator) {
          "SOLVED y=-0.209558792196 resonant=false"},
         {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4.0001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
          "SOLVED y=-0.209533309257 resonant=false"},
-        {"forced_oscillator_ivp",
-         R"("a":1,"b":0,"c":4.000000001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
+        {"forced_oscillator_ivp", R"("a":1,"b":0,"c":4.000000001,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
          "SOLVED y=-0.209561623366 resonant=false"},
         // Damped by 1e-12 at w = w0: the complex amplitude is 5e11, the answer t sin(2t)/4.
         {"forced_oscillator_ivp", R"("a":1,"b":1e-12,"c":4,"F0":1,"w":2,"y0":0,"v0":0,"t":3)",
@@ -420,15 +419,13 @@ TEST(SecondOrder, BoundaryValueProblem) {
         {"boundary_value_problem",
          R"("p":0,"q":-1,"r":0,"xa":0,"xb":1e-300,"ya":0,"yb":1,"x":5e-301)",
          "SOLVED y=0.5 slope_a=1e+300"},
-        {"boundary_value_problem",
-         R"("p":0,"q":-1,"r":0,"xa":-1000,"xb":1000,"ya":0,"yb":1,"x":0)",
+        {"boundary_value_problem", R"("p":0,"q":-1,"r":0,"xa":-1000,"xb":1000,"ya":0,"yb":1,"x":0)",
          "SOLVED y=0.0 slope_a=0.0"},
         {"boundary_value_problem",
          R"("p":0,"q":-1,"r":0,"xa":-1000,"xb":1000,"ya":0,"yb":1,"x":999)",
          "SOLVED y=0.367879441171 slope_a=0.0"},
         // Strong damping makes both modes small at xb: still a unique solution.
-        {"boundary_value_problem",
-         R"("p":100,"q":2000,"r":0,"xa":0,"xb":2,"ya":1,"yb":1,"x":1)",
+        {"boundary_value_problem", R"("p":100,"q":2000,"r":0,"xa":0,"xb":2,"ya":1,"yb":1,"x":1)",
          "SOLVED y=1008333642140.0 slope_a=4.54698490435e+25"},
         {"boundary_value_problem", R"("p":3,"q":2,"r":0,"xa":0,"xb":1000,"ya":0,"yb":1,"x":1)",
          "INVALID_INPUT the result is not finite (it overflows)"},

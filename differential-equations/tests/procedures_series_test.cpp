@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/py_text.h"
 #include "procedures_test_util.h"
+#include "runtime/py_text.h"
 
 namespace {
 
@@ -86,14 +86,15 @@ TEST(SineCoefficient, ExtremeLengths) {
     auto lost = procedures::sine_coefficient_of_polynomial(
         py::new_list({F(1), F(-2 * (1 - 1e-7) / 1e300)}), F(1e300), I(1));
     ASSERT_FALSE(lost.ok());
-    EXPECT_EQ(lost.error(),
-              py::value_error(
-                  "the result is lost to cancellation between large terms (ill-conditioned inputs)"));
+    EXPECT_EQ(
+        lost.error(),
+        py::value_error(
+            "the result is lost to cancellation between large terms (ill-conditioned inputs)"));
 }
 
 TEST(PolynomialScale, SumOfMagnitudes) {
-    auto small = procedures::polynomial_scale(
-        py::new_list({F(0.25), F(0), F(0), F(0), F(-1), F(1)}), F(2));
+    auto small =
+        procedures::polynomial_scale(py::new_list({F(0.25), F(0), F(0), F(0), F(-1), F(1)}), F(2));
     ASSERT_TRUE(small.ok());
     EXPECT_EQ(procedures::narrow(small.value()), 48.25);
     // 1 + (1e300)^6, beyond the range.

@@ -14,9 +14,7 @@ TEST(ReferenceDynamical, IssueExamples) {
 }
 
 // Every case of the table: the value, or the refusal, that a right answer gives.
-TEST(ReferenceDynamical, Table) {
-    reference::run_table(kTopic, reference::Selection::Table);
-}
+TEST(ReferenceDynamical, Table) { reference::run_table(kTopic, reference::Selection::Table); }
 
 TEST(ReferenceDynamical, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }
 

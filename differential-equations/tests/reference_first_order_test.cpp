@@ -14,9 +14,7 @@ TEST(ReferenceFirstOrder, IssueExamples) {
 }
 
 // Every case of the table: the value, or the refusal, that a right answer gives.
-TEST(ReferenceFirstOrder, Table) {
-    reference::run_table(kTopic, reference::Selection::Table);
-}
+TEST(ReferenceFirstOrder, Table) { reference::run_table(kTopic, reference::Selection::Table); }
 
 TEST(ReferenceFirstOrder, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }
 

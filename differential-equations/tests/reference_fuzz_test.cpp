@@ -402,8 +402,8 @@ TEST(ReferenceFuzz, NoInternalErrorOnAnyRequest) {
             std::printf("FUZZ-FAULT %s %s | inputs=%s | %s: %s\n", proc.key.c_str(), kind.c_str(),
                         shown.c_str(), outcome.c_str(), shorten(a.message, 200).c_str());
             std::fflush(stdout);  // keeps the line next to the engine's VN_DEBUG diagnostics
-            ADD_FAILURE() << proc.key << " " << kind << "\n  inputs: " << shown << "\n  "
-                          << outcome << ": " << shorten(a.message, 200);
+            ADD_FAILURE() << proc.key << " " << kind << "\n  inputs: " << shown << "\n  " << outcome
+                          << ": " << shorten(a.message, 200);
         }
     }
     std::sort(slowest.begin(), slowest.end(),

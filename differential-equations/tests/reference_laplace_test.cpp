@@ -14,9 +14,7 @@ TEST(ReferenceLaplace, IssueExamples) {
 }
 
 // Every case of the table: the value, or the refusal, that a right answer gives.
-TEST(ReferenceLaplace, Table) {
-    reference::run_table(kTopic, reference::Selection::Table);
-}
+TEST(ReferenceLaplace, Table) { reference::run_table(kTopic, reference::Selection::Table); }
 
 TEST(ReferenceLaplace, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }
 

@@ -15,9 +15,7 @@ TEST(ReferenceLinearSystems, IssueExamples) {
 }
 
 // Every case of the table: the value, or the refusal, that a right answer gives.
-TEST(ReferenceLinearSystems, Table) {
-    reference::run_table(kTopic, reference::Selection::Table);
-}
+TEST(ReferenceLinearSystems, Table) { reference::run_table(kTopic, reference::Selection::Table); }
 
 TEST(ReferenceLinearSystems, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }
 

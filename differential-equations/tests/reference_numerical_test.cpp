@@ -13,9 +13,7 @@ TEST(ReferenceNumerical, IssueExamples) {
     reference::run_table(kTopic, reference::Selection::IssueExamples);
 }
 
-TEST(ReferenceNumerical, Table) {
-    reference::run_table(kTopic, reference::Selection::Table);
-}
+TEST(ReferenceNumerical, Table) { reference::run_table(kTopic, reference::Selection::Table); }
 
 TEST(ReferenceNumerical, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }
 

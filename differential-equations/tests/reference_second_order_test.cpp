@@ -14,9 +14,7 @@ TEST(ReferenceSecondOrder, IssueExamples) {
 }
 
 // Every case of the table: the value, or the refusal, that a right answer gives.
-TEST(ReferenceSecondOrder, Table) {
-    reference::run_table(kTopic, reference::Selection::Table);
-}
+TEST(ReferenceSecondOrder, Table) { reference::run_table(kTopic, reference::Selection::Table); }
 
 TEST(ReferenceSecondOrder, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }
 

@@ -292,7 +292,8 @@ TEST(EngineSolve, ResidualRule) {
         R"("si":[["d",3],["t",2]],"target":"v","phrase":"the speed","assumptions":["constant )"
         R"(speed"],"name":"Uniform motion","equation":"v = d / t"})");
     hook.result = outputs(std::nan(""));
-    EXPECT_EQ(engine::outcome_text(engine::solve(e, "motion", in, std::nullopt).outcome), "INTERNAL_ERROR");
+    EXPECT_EQ(engine::outcome_text(engine::solve(e, "motion", in, std::nullopt).outcome),
+              "INTERNAL_ERROR");
     // A vector primary value: solved, no main value.
     hook.result = outputs(0);
     hook.result.outputs[0].value = json::parse("[1, 2]").value();

@@ -68,7 +68,7 @@ TEST(Facts, DomainsThatStartAtZero) {
         bool from_zero;
     };
     constexpr Case kCases[] = {
-        {"time", true},       {"elapsed time", true}, {"initial height (>= 0)", true},
+        {"time", true},        {"elapsed time", true},   {"initial height (>= 0)", true},
         {"mass (> 0)", false}, {"time constant", false}, {"", false},
     };
     for (const Case& c : kCases) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "handwritten/handwritten.h"
-#include "runtime/py_iter.h"
 #include "py_test_util.h"
+#include "runtime/py_iter.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
+#include "numeric/pympf.h"
 #include "py_test_util.h"
 #include "runtime/py_text.h"
-#include "numeric/pympf.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "exact/sym_arith.h"
+#include "exact/sym_pow.h"
 #include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
 #include "py_test_util.h"
-#include "exact/sym_arith.h"
-#include "exact/sym_pow.h"
 
 namespace {
 

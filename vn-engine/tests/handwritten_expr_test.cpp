@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "handwritten/expressions.h"
-#include "handwritten/handwritten.h"
-#include "runtime/py_convert.h"
-#include "py_test_util.h"
-#include "runtime/py_text.h"
-#include "numeric/pympf.h"
-#include "symbolic/pysym.h"
-#include "symbolic/pysym_compile.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_print.h"
+#include "handwritten/expressions.h"
+#include "handwritten/handwritten.h"
+#include "numeric/pympf.h"
+#include "py_test_util.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_text.h"
+#include "symbolic/pysym.h"
+#include "symbolic/pysym_compile.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "handwritten/differential_equations.h"
-#include "handwritten/handwritten.h"
-#include "runtime/py_convert.h"
-#include "py_test_util.h"
-#include "runtime/py_text.h"
-#include "numeric/pympf.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_pow.h"
+#include "handwritten/differential_equations.h"
+#include "handwritten/handwritten.h"
+#include "numeric/pympf.h"
+#include "py_test_util.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_text.h"
 
 namespace {
 

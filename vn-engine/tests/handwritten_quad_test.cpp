@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "handwritten/handwritten.h"
-#include "py_test_util.h"
 #include "numeric/pympf.h"
+#include "py_test_util.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "handwritten/differential_equations.h"
-#include "runtime/py_iter.h"
 #include "py_test_util.h"
+#include "runtime/py_iter.h"
 
 namespace {
 

@@ -24,10 +24,10 @@ TEST(PackInputType, DeclaredTextsAndOthers) {
         T want;
     };
     constexpr Case kCases[] = {
-        {"", T::Number},         {"number", T::Number},   {"integer", T::Integer},
-        {"text", T::Text},       {"choice", T::Choice},   {"boolean", T::Boolean},
-        {"vector", T::Vector},   {"matrix", T::Matrix},   {"edges", T::Edges},
-        {"Number", T::Other},    {" vector", T::Other},   {"list", T::Other},
+        {"", T::Number},       {"number", T::Number}, {"integer", T::Integer},
+        {"text", T::Text},     {"choice", T::Choice}, {"boolean", T::Boolean},
+        {"vector", T::Vector}, {"matrix", T::Matrix}, {"edges", T::Edges},
+        {"Number", T::Other},  {" vector", T::Other}, {"list", T::Other},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "runtime/py_arith.h"
 #include "py_test_util.h"
+#include "runtime/py_arith.h"
 
 namespace {
 

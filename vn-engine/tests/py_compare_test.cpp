@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "numeric/pympf.h"
+#include "py_test_util.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_iter.h"
-#include "py_test_util.h"
-#include "numeric/pympf.h"
 
 namespace {
 

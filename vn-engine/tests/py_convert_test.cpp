@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "runtime/py_float_text.h"
 #include "py_test_util.h"
+#include "runtime/py_float_text.h"
 
 namespace {
 

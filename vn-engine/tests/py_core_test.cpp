@@ -2,11 +2,11 @@
 // calls, type names and the diagnostic text of errors.
 #include <gtest/gtest.h>
 
+#include "exact/pysym_poly.h"
+#include "py_test_util.h"
 #include "runtime/py.h"
 #include "runtime/py_iter.h"
-#include "py_test_util.h"
 #include "runtime/py_text.h"
-#include "exact/pysym_poly.h"
 
 namespace {
 

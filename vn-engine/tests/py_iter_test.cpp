@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/py_arith.h"
 #include "py_test_util.h"
+#include "runtime/py_arith.h"
 
 namespace {
 

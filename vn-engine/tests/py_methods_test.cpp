@@ -9,11 +9,11 @@
 #include <cmath>
 #include <string>
 
-#include "runtime/py_text.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_print.h"
+#include "runtime/py_text.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "py_test_util.h"
 #include "numeric/pympf.h"
+#include "py_test_util.h"
 
 namespace {
 

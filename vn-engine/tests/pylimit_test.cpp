@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include "sym_test_util.h"
 #include "symbolic/pysym.h"
 #include "symbolic/pysym_eval.h"
-#include "sym_test_util.h"
 
 namespace {
 

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "mp_test_util.h"
+#include "numeric/pymp.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_text.h"
-#include "numeric/pymp.h"
-
-#include "mp_test_util.h"
 
 namespace {
 
@@ -43,7 +42,8 @@ Value cube() {
     });
 }
 
-py::Result<Value> call(const char* name, std::vector<Value> args, std::vector<pymp::Kwarg> kwargs = {}) {
+py::Result<Value> call(const char* name, std::vector<Value> args,
+                       std::vector<pymp::Kwarg> kwargs = {}) {
     return pymp::call_mpmath(name, args, kwargs);
 }
 
@@ -115,12 +115,8 @@ TEST(CallMpmath, ComplexRows) {
         double re, im;
     };
     const Case cases[] = {
-        {"log", {I(-1)}, 0, M_PI},
-        {"sqrt", {I(-4)}, 0, 2},
-        {"mpc", {I(1), I(2)}, 1, 2},
-        {"mpc", {C(0, 1), C(0, 1)}, -1, 1},
-        {"mpc", {I(3)}, 3, 0},
-        {"exp", {C(0, 0)}, 1, 0},
+        {"log", {I(-1)}, 0, M_PI},          {"sqrt", {I(-4)}, 0, 2}, {"mpc", {I(1), I(2)}, 1, 2},
+        {"mpc", {C(0, 1), C(0, 1)}, -1, 1}, {"mpc", {I(3)}, 3, 0},   {"exp", {C(0, 0)}, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,8 +147,14 @@ TEST(CallMpmath, Errors) {
         {"gamma", {I(0)}, EKind::Value, "gamma"},
         {"factorial", {I(-1)}, EKind::Value, "factorial"},
         {"besselj", {F(0.5), I(1)}, EKind::Unsupported, "mpmath.besselj of a non-integer order"},
-        {"chebyt", {I(5001), F(0.5)}, EKind::Unsupported, "mpmath.orthogonal polynomial of this degree"},
-        {"chebyt", {F(1.5), F(0.5)}, EKind::Unsupported, "mpmath.orthogonal polynomial of this degree"},
+        {"chebyt",
+         {I(5001), F(0.5)},
+         EKind::Unsupported,
+         "mpmath.orthogonal polynomial of this degree"},
+        {"chebyt",
+         {F(1.5), F(0.5)},
+         EKind::Unsupported,
+         "mpmath.orthogonal polynomial of this degree"},
         {"legendre", {I(2), F(NAN)}, EKind::Value, "cannot convert NaN to integer ratio"},
         {"power", {I(2)}, EKind::Type, "power() missing an argument"},
         {"power", {S("a")}, EKind::Type, "a number is required"},
@@ -166,7 +168,10 @@ TEST(CallMpmath, Errors) {
         {"zeta", {I(1)}, EKind::Value, "zeta(1) is a pole"},
         {"zeta", {F(0.5)}, EKind::Unsupported, "mpmath.zeta for s <= 1"},
         {"gammainc", {I(0), I(1)}, EKind::Unsupported, "mpmath.gammainc of an order <= 0"},
-        {"gammainc", {I(2), I(-1)}, EKind::Unsupported, "mpmath.gammainc of a negative lower limit"},
+        {"gammainc",
+         {I(2), I(-1)},
+         EKind::Unsupported,
+         "mpmath.gammainc of a negative lower limit"},
         {"gammainc", {I(200), I(1)}, EKind::Overflow, ""},
         {"sin", {S("x")}, EKind::Type, "a number is required"},
     };
@@ -288,11 +293,11 @@ TEST(CallMpmath, DiffAboveDoublePrecisionRestoresThePrecision) {
 TEST(CallMpmath, DiffUsesTheCompiledExpressionService) {
     // A stand-in for a function compiled from x*y: its derivatives come from
     // the service, never from differences.
-    static const Value product = py::new_function([](py::Args a) -> py::Result<Value> {
-        return py::op_mul(a[0], a[1]);
-    });
+    static const Value product =
+        py::new_function([](py::Args a) -> py::Result<Value> { return py::op_mul(a[0], a[1]); });
     pymp::DiffServices s;
-    s.compiled_diff = [](const Value& f, std::span<const double> point, std::span<const std::uint64_t> orders,
+    s.compiled_diff = [](const Value& f, std::span<const double> point,
+                         std::span<const std::uint64_t> orders,
                          const Value&) -> std::optional<py::Result<Value>> {
         if (!f.same_block(product) || point.size() != 2) return std::nullopt;
         if (orders[0] == 1 && orders[1] == 1) return py::Result<Value>(Value::from_float(1.0));
@@ -320,10 +325,12 @@ TEST(CallMpmath, PolyrootsPaths) {
     expect_error(call("polyroots", {L({S("a")})}), EKind::Type, "a number is required");
     expect_error(call("polyroots", {L({I(0), I(1), I(2)})}), EKind::Value,
                  "Input to polyroots must not be the zero polynomial");
-    EXPECT_TRUE(call("polyroots", {L({I(5)})}, {{"error", Value::from_bool(true)}}).value().is(Kind::List));
+    EXPECT_TRUE(
+        call("polyroots", {L({I(5)})}, {{"error", Value::from_bool(true)}}).value().is(Kind::List));
 
     AtPrecision p(100);
-    auto mp = call("polyroots", {L({I(1), I(0), I(-2)})}, {{"maxsteps", I(500)}, {"extraprec", I(300)}});
+    auto mp =
+        call("polyroots", {L({I(1), I(0), I(-2)})}, {{"maxsteps", I(500)}, {"extraprec", I(300)}});
     ASSERT_TRUE(mp.ok());
     EXPECT_TRUE(mp.value().as_list().items[0].is(Kind::Mpf));
     // Declined by the extended form: answered in doubles.
@@ -334,7 +341,8 @@ TEST(CallMpmath, PolyrootsPaths) {
         ASSERT_TRUE(d.ok());
         EXPECT_EQ(d.value().as_list().items[0].as_float(), -2.0);
     }
-    expect_error(call("polyroots", {L({})}), EKind::Value, "Input to polyroots must not be the zero polynomial");
+    expect_error(call("polyroots", {L({})}), EKind::Value,
+                 "Input to polyroots must not be the zero polynomial");
     pympf::restore_working_precision(1001);
     auto big = call("polyroots", {L({I(1), I(0), I(-2)})});
     EXPECT_TRUE(big.value().as_list().items[0].is(Kind::Float));

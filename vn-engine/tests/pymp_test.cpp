@@ -91,7 +91,8 @@ TEST(GammaInc, AgreesWithMpfr) {
     struct Case {
         double s, x;
     };
-    const Case cases[] = {{2, 0.5}, {1, 1}, {1, 3}, {0.5, 2}, {3.5, 1}, {10, 12}, {7.25, 30}, {0.1, 0.01}, {50, 45}};
+    const Case cases[] = {{2, 0.5}, {1, 1},     {1, 3},      {0.5, 2}, {3.5, 1},
+                          {10, 12}, {7.25, 30}, {0.1, 0.01}, {50, 45}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.s) + ", " + std::to_string(c.x));
         double want = gamma_inc_reference(c.s, c.x);
@@ -99,7 +100,8 @@ TEST(GammaInc, AgreesWithMpfr) {
         ASSERT_TRUE(r.ok());
         EXPECT_NEAR(r.value(), want, 1e-13 * std::fabs(want));
         auto reg = pymp::gammainc(true, c.s, c.x);
-        EXPECT_NEAR(reg.value(), want / std::tgamma(c.s), 1e-13 * std::fabs(want / std::tgamma(c.s)));
+        EXPECT_NEAR(reg.value(), want / std::tgamma(c.s),
+                    1e-13 * std::fabs(want / std::tgamma(c.s)));
     }
     EXPECT_EQ(pymp::gammainc(false, 2, 0).value(), 1.0);
     EXPECT_EQ(pymp::gammainc(true, 2, 0).value(), 1.0);
@@ -160,10 +162,10 @@ TEST(OrthogonalPoly, ExactValues) {
         double want;
     };
     const Case cases[] = {
-        {false, 0, sym::Rational(7, 3), 1.0},     {true, 1, sym::Rational(1, 3), 1.0 / 3},
-        {false, 2, sym::Rational(1, 2), -0.5},    {true, 2, sym::Rational(1, 2), -0.125},
-        {true, 3, sym::Rational(1, 2), -0.4375},  {false, 5000, sym::Rational(1, 2), -0.5},
-        {false, 3, sym::Rational(2), 26},         {true, 4, sym::Rational(-1), 1},
+        {false, 0, sym::Rational(7, 3), 1.0},    {true, 1, sym::Rational(1, 3), 1.0 / 3},
+        {false, 2, sym::Rational(1, 2), -0.5},   {true, 2, sym::Rational(1, 2), -0.125},
+        {true, 3, sym::Rational(1, 2), -0.4375}, {false, 5000, sym::Rational(1, 2), -0.5},
+        {false, 3, sym::Rational(2), 26},        {true, 4, sym::Rational(-1), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.n));
@@ -229,8 +231,10 @@ TEST(Quad, AgreesWithReferences) {
     for (std::uint64_t p : {53, 100, 300}) {
         for (const auto& c : cases) {
             for (bool gk : {false, true}) {
-                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(p) + (gk ? " GK" : " TS"));
-                auto r = pymp::quad_points(real_fn(c.f), {c.a, c.b}, gk, p, pymp::quad_default_degree(p));
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(p) +
+                             (gk ? " GK" : " TS"));
+                auto r = pymp::quad_points(real_fn(c.f), {c.a, c.b}, gk, p,
+                                           pymp::quad_default_degree(p));
                 ASSERT_TRUE(r.ok());
                 EXPECT_NEAR(r.value().value.real(), c.want, 4e-15 * std::fabs(c.want));
                 EXPECT_EQ(r.value().value.imag(), 0);
@@ -241,12 +245,14 @@ TEST(Quad, AgreesWithReferences) {
 }
 
 TEST(Quad, InfiniteEndsUseGaussKronrod) {
-    auto r = pymp::quad_points(real_fn([](double x) { return std::exp(-x); }), {0, HUGE_VAL}, false, 53, 6);
-    EXPECT_NEAR(r.value().value.real(), 1.0, 1e-15);
-    auto g = pymp::quad_points(real_fn([](double x) { return std::exp(-x * x); }), {-HUGE_VAL, HUGE_VAL}, false,
+    auto r = pymp::quad_points(real_fn([](double x) { return std::exp(-x); }), {0, HUGE_VAL}, false,
                                53, 6);
+    EXPECT_NEAR(r.value().value.real(), 1.0, 1e-15);
+    auto g = pymp::quad_points(real_fn([](double x) { return std::exp(-x * x); }),
+                               {-HUGE_VAL, HUGE_VAL}, false, 53, 6);
     EXPECT_NEAR(g.value().value.real(), std::sqrt(M_PI), 4e-15);
-    auto lo = pymp::quad_points(real_fn([](double x) { return std::exp(x); }), {-HUGE_VAL, 0}, false, 53, 6);
+    auto lo = pymp::quad_points(real_fn([](double x) { return std::exp(x); }), {-HUGE_VAL, 0},
+                                false, 53, 6);
     EXPECT_NEAR(lo.value().value.real(), 1.0, 1e-15);
 }
 
@@ -279,7 +285,9 @@ TEST(Quad, PointsDegreesAndEnds) {
 }
 
 TEST(Quad, ComplexIntegrand) {
-    pymp::ComplexFn f = [](double x) -> pympf::NumResult<Cplx> { return Cplx(std::cos(x), std::sin(x)); };
+    pymp::ComplexFn f = [](double x) -> pympf::NumResult<Cplx> {
+        return Cplx(std::cos(x), std::sin(x));
+    };
     auto r = pymp::quad_points(f, {0, M_PI / 2}, false, 53, 6);
     EXPECT_NEAR(r.value().value.real(), 1.0, 1e-15);
     EXPECT_NEAR(r.value().value.imag(), 1.0, 1e-15);
@@ -348,9 +356,11 @@ TEST(PolyrootsF64, Errors) {
         {reals({0, 1, 2}), 50, Kind::Value, "Input to polyroots must not be the zero polynomial"},
         {reals({0, 0}), 50, Kind::Value, "Input to polyroots must not be the zero polynomial"},
         {reals({1, kNaN}), 50, Kind::Value, "Input to polyroots must have finite coefficients"},
-        {reals({1, 0, HUGE_VAL}), 50, Kind::Value, "Input to polyroots must have finite coefficients"},
+        {reals({1, 0, HUGE_VAL}), 50, Kind::Value,
+         "Input to polyroots must have finite coefficients"},
         {reals({1e-320, 1e300, 1}), 50, Kind::Unsupported, "polyroots did not converge"},
-        {reals({1, 2}), 1000001, Kind::Value, "polyroots: maxsteps 1000001 is too large (at most 1000000)"},
+        {reals({1, 2}), 1000001, Kind::Value,
+         "polyroots: maxsteps 1000001 is too large (at most 1000000)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -392,8 +402,8 @@ TEST(PolyrootsF64, HigherDegrees) {
 
 TEST(PolyrootsF64, SortOrder) {
     // |im| in the total order (NaN last), then re with -0.0 before +0.0; stable.
-    std::vector<Cplx> v{Cplx(1, kNaN), Cplx(0.0, -2), Cplx(-0.0, 2), Cplx(5, HUGE_VAL), Cplx(3, -0.0),
-                        Cplx(-1, 0.0)};
+    std::vector<Cplx> v{Cplx(1, kNaN),     Cplx(0.0, -2), Cplx(-0.0, 2),
+                        Cplx(5, HUGE_VAL), Cplx(3, -0.0), Cplx(-1, 0.0)};
     pymp::sort_polyroots_f64(v);
     EXPECT_EQ(v[0], Cplx(-1, 0));
     EXPECT_EQ(v[1], Cplx(3, 0));
@@ -411,7 +421,8 @@ pympf::MpCoeff real_coeff(double v) { return {{Mpf::from_double(v), Mpf::zero()}
 TEST(PolyrootsMp, SquareRootOfTwo) {
     for (std::uint64_t P : {100, 300}) {
         SCOPED_TRACE(P);
-        auto r = pympf::polyroots_iterate(P, {real_coeff(1), real_coeff(0), real_coeff(-2)}, P + 10, 50);
+        auto r =
+            pympf::polyroots_iterate(P, {real_coeff(1), real_coeff(0), real_coeff(-2)}, P + 10, 50);
         ASSERT_TRUE(r.ok());
         const auto& roots = r.value().roots;
         ASSERT_EQ(roots.size(), 2u);
@@ -438,7 +449,8 @@ TEST(PolyrootsMp, ComplexRootsAndErrors) {
 
     auto zero_lead = pympf::polyroots_iterate(100, {real_coeff(0), real_coeff(1)}, 110, 50);
     EXPECT_EQ(zero_lead.error().kind(), Kind::ZeroDivision);
-    auto none = pympf::polyroots_iterate(100, {real_coeff(1), real_coeff(0), real_coeff(-2)}, 110, 0);
+    auto none =
+        pympf::polyroots_iterate(100, {real_coeff(1), real_coeff(0), real_coeff(-2)}, 110, 0);
     EXPECT_EQ(none.error().kind(), Kind::Other);
     EXPECT_EQ(none.error().message(), "NoConvergence");
     auto nan = pympf::polyroots_iterate(100, {real_coeff(1), real_coeff(kNaN)}, 110, 50);
@@ -475,7 +487,9 @@ TEST(PolyrootsMp, WilkinsonTenAt300Bits) {
 }
 
 TEST(PolyrootsMp, Ordering) {
-    auto mk = [](double re, double im) { return pympf::MpCoeff{{Mpf::from_double(re), Mpf::from_double(im)}, true}; };
+    auto mk = [](double re, double im) {
+        return pympf::MpCoeff{{Mpf::from_double(re), Mpf::from_double(im)}, true};
+    };
     std::vector<pympf::MpCoeff> v{mk(3, -1), mk(-1, 0), mk(2, 1), mk(kNaN, 0), mk(0, 0)};
     pympf::sort_polyroots(v);
     EXPECT_EQ(pympf::mpf_to_f64(v[0].z.re), -1.0);

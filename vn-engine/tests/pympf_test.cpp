@@ -96,9 +96,9 @@ TEST(MpfConvert, ParseAcceptsDecimalTextOnly) {
         const char* text;
         bool nan;
     };
-    const Case cases[] = {{"1", false},   {"-1.5e3", false}, {".5", false},      {"5.", false},
-                          {"INF", false}, {"-Infinity", false}, {"nan", true},   {"abc", true},
-                          {"1e", true},   {" 1", true},      {"0x10", true},     {"", true},
+    const Case cases[] = {{"1", false},   {"-1.5e3", false},    {".5", false},  {"5.", false},
+                          {"INF", false}, {"-Infinity", false}, {"nan", true},  {"abc", true},
+                          {"1e", true},   {" 1", true},         {"0x10", true}, {"", true},
                           {"1_000", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -135,10 +135,10 @@ TEST(MpfPrecision, Keywords) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {"workprec", 0, 53, 1},      {"workprec", -5, 53, 1},   {"workprec", nan, 53, 1},
-        {"workprec", 0.5, 53, 1},    {"workprec", 200.9, 53, 200}, {"workdps", 15, 53, 53},
-        {"workdps", 30, 53, 103},    {"workdps", 50, 53, 169},  {"workdps", -3, 53, 1},
-        {"extradps", 10, 100, 134},  {"extraprec", 10, 100, 110}, {"extraprec", -4, 100, 100},
+        {"workprec", 0, 53, 1},     {"workprec", -5, 53, 1},      {"workprec", nan, 53, 1},
+        {"workprec", 0.5, 53, 1},   {"workprec", 200.9, 53, 200}, {"workdps", 15, 53, 53},
+        {"workdps", 30, 53, 103},   {"workdps", 50, 53, 169},     {"workdps", -3, 53, 1},
+        {"extradps", 10, 100, 134}, {"extraprec", 10, 100, 110},  {"extraprec", -4, 100, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.keyword) + " " + std::to_string(c.v));
@@ -465,7 +465,8 @@ void check_kernels(std::uint64_t prec, int n, std::mt19937_64& rng, KernelStats&
             ++st.count;
             if (v > 1) {
                 ++st.worse;
-                ADD_FAILURE() << (which ? "cos" : "sin") << " off by " << v << " ulp at " << prec << " bits";
+                ADD_FAILURE() << (which ? "cos" : "sin") << " off by " << v << " ulp at " << prec
+                              << " bits";
             }
             if (v > 0 && v <= 1) ++st.off_by_one;
         }
@@ -635,17 +636,18 @@ TEST(MpfElementary, AgreeWithMpfr) {
         double x;
     };
     const Case cases[] = {
-        {"exp", mpfr_exp, 1.5},     {"exp", mpfr_exp, -700.25}, {"log", mpfr_log, 10},
-        {"sin", mpfr_sin, 3},       {"cos", mpfr_cos, 1e10},    {"tan", mpfr_tan, 0.7},
-        {"sqrt", mpfr_sqrt, 2},     {"asin", mpfr_asin, 1},     {"acos", mpfr_acos, -0.3},
-        {"atan", mpfr_atan, 5},     {"sinh", mpfr_sinh, 2},     {"cosh", mpfr_cosh, -2},
-        {"tanh", mpfr_tanh, 0.1},   {"expm1", mpfr_expm1, 1e-30}, {"expm1", mpfr_expm1, 3},
+        {"exp", mpfr_exp, 1.5},       {"exp", mpfr_exp, -700.25},   {"log", mpfr_log, 10},
+        {"sin", mpfr_sin, 3},         {"cos", mpfr_cos, 1e10},      {"tan", mpfr_tan, 0.7},
+        {"sqrt", mpfr_sqrt, 2},       {"asin", mpfr_asin, 1},       {"acos", mpfr_acos, -0.3},
+        {"atan", mpfr_atan, 5},       {"sinh", mpfr_sinh, 2},       {"cosh", mpfr_cosh, -2},
+        {"tanh", mpfr_tanh, 0.1},     {"expm1", mpfr_expm1, 1e-30}, {"expm1", mpfr_expm1, 3},
         {"log1p", mpfr_log1p, 1e-20}, {"log1p", mpfr_log1p, -0.75}, {"sec", mpfr_sec, 0.5},
-        {"csc", mpfr_csc, 0.5},     {"cot", mpfr_cot, 0.5},
+        {"csc", mpfr_csc, 0.5},       {"cot", mpfr_cot, 0.5},
     };
     for (std::uint64_t P : {100, 300}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.x) + ") at " + std::to_string(P));
+            SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.x) + ") at " +
+                         std::to_string(P));
             Mpf x = Mpf::from_double(c.x);
             auto r = pympf::elementary_extended(c.name, x, P);
             ASSERT_TRUE(r && r->ok());

@@ -6,12 +6,11 @@
 #include <cmath>
 #include <string>
 
+#include "mp_test_util.h"
+#include "numeric/pympf.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_text.h"
-#include "numeric/pympf.h"
-
-#include "mp_test_util.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "runtime/py_iter.h"
 #include "methods/py_methods.h"
+#include "runtime/py_iter.h"
 #include "runtime/py_text.h"
 
 namespace {

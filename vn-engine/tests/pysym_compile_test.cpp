@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/py_convert.h"
 #include "numeric/pymp.h"
 #include "numeric/pympf.h"
-#include "symbolic/pysym_eval.h"
+#include "runtime/py_convert.h"
 #include "sym_test_util.h"
+#include "symbolic/pysym_eval.h"
 
 namespace {
 

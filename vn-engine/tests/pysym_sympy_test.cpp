@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-#include "runtime/py_compare.h"
-#include "runtime/py_convert.h"
 #include "methods/py_methods.h"
 #include "py_test_util.h"
-#include "symbolic/pysym.h"
 #include "pysym_test_util.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
 #include "sym_test_util.h"
+#include "symbolic/pysym.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/py_arith.h"
 #include "py_test_util.h"
 #include "pysym_test_util.h"
+#include "runtime/py_arith.h"
 #include "sym_test_util.h"
 
 namespace {

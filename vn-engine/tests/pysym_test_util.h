@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/py.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
+#include "runtime/py.h"
 
 namespace pysymtest {
 

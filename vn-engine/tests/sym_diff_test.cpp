@@ -7,8 +7,8 @@
 #include <cmath>
 #include <random>
 
-#include "symbolic/pysym_eval.h"
 #include "sym_test_util.h"
+#include "symbolic/pysym_eval.h"
 
 namespace {
 

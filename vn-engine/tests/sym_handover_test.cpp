@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "base/json.h"
+#include "exact/pysym_poly.h"
+#include "py_test_util.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_json.h"
-#include "py_test_util.h"
-#include "exact/pysym_poly.h"
 #include "sym_test_util.h"
 
 namespace {

@@ -38,7 +38,10 @@ bool consume_key(int key, bool ctrl) {
     if (key < 0 || key >= IM_ARRAYSIZE(io.KeysDown)) return false;
     if (io.KeyCtrl != ctrl || !ImGui::IsKeyPressed(key, false)) return false;
     // A press is a key whose down time is exactly zero; a tiny positive time
-    // hides it from every widget drawn later in this frame.
+    // hides it from every widget drawn later in this frame. Dear ImGui 1.86
+    // has no call that takes a key from later widgets (key ownership came
+    // with 1.89), and a list of taken keys of our own would not reach its
+    // widgets: a value field would still see Ctrl+Enter and end its edit.
     io.KeysDownDuration[key] = 1e-6f;
     return true;
 }

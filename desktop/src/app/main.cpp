@@ -26,8 +26,8 @@
 
 #include "app/main_plan.h"
 #include "app/selftest.h"
-#include "capability/engine.h"
 #include "bridge/data.h"
+#include "capability/engine.h"
 #include "course/course.h"
 #include "platform/crash_signals.h"
 #include "platform/event_log.h"
@@ -393,8 +393,8 @@ vn::Result<RunOptions, int> script_run(const std::string& path, const Args& args
         return vn::Err{kCannotRun};
     }
     Script script = std::move(loaded).value();
-    auto narration = narrate::read_narration_settings(
-        script.narration_raw, std::filesystem::path(path).parent_path());
+    auto narration = narrate::read_narration_settings(script.narration_raw,
+                                                      std::filesystem::path(path).parent_path());
     if (!narration.ok()) {
         std::cerr << path << ": narration: " << narration.error() << "\n";
         return vn::Err{kCannotRun};
@@ -547,7 +547,7 @@ int main(const Args& args) {
     if (auto course = option_value(args, "--course")) {
         print_warnings(args);
         return course::run_course(*course, option_value(args, "--out").value_or("course"),
-                          has_flag(args, "--headless"), only_values(args));
+                                  has_flag(args, "--headless"), only_values(args));
     }
 
     bool driven = option_value(args, "--script") || has_flag(args, "--control") ||

@@ -18,10 +18,10 @@
 #include <variant>
 #include <vector>
 
+#include "automation/script_file.h"
 #include "base/json.h"
 #include "base/result.h"
 #include "platform/threads.h"
-#include "automation/script_file.h"
 #include "record/narrate.h"
 
 namespace vmain {

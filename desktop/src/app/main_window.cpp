@@ -18,8 +18,8 @@
 #include "platform/renderer_names.h"
 #include "platform/version.h"
 #include "platform/window.h"
-#include "state/app_workers.h"
 #include "resources_embedded.h"
+#include "state/app_workers.h"
 
 namespace vmain {
 
@@ -56,8 +56,7 @@ void end_after_workers() {
     if (app::wait_for_workers(limit)) {
         const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - start);
-        if (search::wait_for_warm_up(std::max(std::chrono::milliseconds(0), limit - spent)))
-            return;
+        if (search::wait_for_warm_up(std::max(std::chrono::milliseconds(0), limit - spent))) return;
     }
     event_log::log_line("a computation was still running when the window closed");
     std::fflush(nullptr);
@@ -156,7 +155,8 @@ vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts) {
         auto ran = window::run(
             settings, [&opts, r](window::Gui& gui) { return app::create_app(opts, r, gui); });
         if (ran.ok()) {
-            event_log::log_line("closed normally (renderer " + std::string(renderer_short_name(r)) + ")");
+            event_log::log_line("closed normally (renderer " + std::string(renderer_short_name(r)) +
+                                ")");
             end_after_workers();
             return vn::Unit{};
         }
@@ -164,12 +164,13 @@ vn::Result<vn::Unit, std::string> run_window(const RunOptions& opts) {
         switch (e.failure) {
         case window::Failure::NotStarted:
             event_log::log_line("renderer " + std::string(renderer_short_name(r)) +
-                     " did not start: " + e.text);
+                                " did not start: " + e.text);
             last_error = e.text;
             continue;
         case window::Failure::Stopped:
             // The application ran on this renderer: another start would run it twice.
-            event_log::log_line("renderer " + std::string(renderer_short_name(r)) + " failed: " + e.text);
+            event_log::log_line("renderer " + std::string(renderer_short_name(r)) +
+                                " failed: " + e.text);
             return vn::Err{e.text};
         }
     }

@@ -134,8 +134,8 @@ void check_capability(RunState& state) {
                     compute::ModelLink link = compute::builtin_model();
                     auto [computed, request] = compute::compute_request(link, *form);
                     if (computed.solved) figures = answer_figures(link, request);
-                    result = {computed.solved, computed.explanation.has_value(),
-                              computed.outcome, std::move(computed.message)};
+                    result = {computed.solved, computed.explanation.has_value(), computed.outcome,
+                              std::move(computed.message)};
                 });
                 crashed = !guarded.ok();
             }

@@ -250,8 +250,8 @@ Read<Kind> read_chapter(const Step& s) {
 }
 
 Read<Kind> read_caption(const Step& s) {
-    return Kind(kind::Caption{json_text(s.obj, {"text", "file"}).value_or(std::string()),
-                              s.seconds});
+    return Kind(
+        kind::Caption{json_text(s.obj, {"text", "file"}).value_or(std::string()), s.seconds});
 }
 
 Read<Kind> read_zoom(const Step& s) {
@@ -331,8 +331,8 @@ const Row* find_row(std::string_view name) {
 
 Read<Kind> read_object_kind(const json::Value& obj, const std::string& name) {
     const Row* row = find_row(name);
-    bool record_without_file = (name == "record" || name == "record start") &&
-                               !json_text(obj, {"file"}).has_value();
+    bool record_without_file =
+        (name == "record" || name == "record start") && !json_text(obj, {"file"}).has_value();
     if (row == nullptr || record_without_file) {
         std::string line = name;
         if (auto args = json_text(obj, {"text", "args"})) line += " " + *args;
@@ -359,16 +359,16 @@ std::optional<std::string> json_text(const json::Value& object,
         const json::Value* v = object.find(key);
         if (v == nullptr) continue;
         switch (v->kind()) {
-            case json::Kind::String:
-                return v->as_string();
-            case json::Kind::Number:
-                return v->number_text();
-            case json::Kind::Bool:
-                return std::string(v->as_bool() ? "true" : "false");
-            case json::Kind::Null:
-            case json::Kind::Array:
-            case json::Kind::Object:
-                break;
+        case json::Kind::String:
+            return v->as_string();
+        case json::Kind::Number:
+            return v->number_text();
+        case json::Kind::Bool:
+            return std::string(v->as_bool() ? "true" : "false");
+        case json::Kind::Null:
+        case json::Kind::Array:
+        case json::Kind::Object:
+            break;
         }
     }
     return std::nullopt;

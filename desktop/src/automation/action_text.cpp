@@ -353,9 +353,9 @@ Read<Kind> read_set(const Line& l) {
         std::size_t close = v.find('"', 1);
         if (close != std::string_view::npos && close > 1) {
             std::string_view unit = trim(v.substr(close + 1));
-            return Kind(kind::Set{input, std::string(v.substr(1, close - 1)),
-                                  unit.empty() ? std::nullopt
-                                               : std::optional<std::string>(std::string(unit))});
+            return Kind(kind::Set{
+                input, std::string(v.substr(1, close - 1)),
+                unit.empty() ? std::nullopt : std::optional<std::string>(std::string(unit))});
         }
     }
     if (input.empty() || v.empty()) return vn::Err{std::string("set <input> <value> [unit]")};
@@ -717,7 +717,8 @@ struct TextOf {
     std::string operator()(const kind::Wait& k) const { return "wait " + std::to_string(k.ms); }
     std::string operator()(const kind::WaitIdle&) const { return "wait idle"; }
     std::string operator()(const kind::Screenshot& k) const {
-        return "screenshot " + quote_if_spaced(k.file) + (k.region ? " " + *k.region : std::string());
+        return "screenshot " + quote_if_spaced(k.file) +
+               (k.region ? " " + *k.region : std::string());
     }
     std::string operator()(const kind::CopyAnswer&) const { return "copy answer"; }
     std::string operator()(const kind::State& k) const {

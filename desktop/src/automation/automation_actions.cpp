@@ -265,9 +265,11 @@ struct Run {
             if (!u.empty()) unit = std::move(u);
         }
 
-        if (field.type == "choice" || field.type == "boolean") {
-            std::vector<std::string> choices =
-                field.type == "boolean" ? std::vector<std::string>{"true", "false"} : field.choices;
+        const pack::InputType type = field.input_type();
+        if (type == pack::InputType::Choice || type == pack::InputType::Boolean) {
+            std::vector<std::string> choices = type == pack::InputType::Boolean
+                                                   ? std::vector<std::string>{"true", "false"}
+                                                   : field.choices;
             if (auto c = find_choice(choices, value)) {
                 field.value = choices[*c];
             } else if (utf8::ascii_equal_ignoring_case(value, "default") && !field.required) {

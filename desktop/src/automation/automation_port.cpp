@@ -9,9 +9,7 @@ Port from_gui(window::Gui& gui) {
     Port p;
     window::Gui* g = &gui;
     p.now = [g] { return g->port->now(); };
-    p.frame_picture = [g] {
-        return g->port->frame_picture ? g->port->frame_picture() : Picture();
-    };
+    p.frame_picture = [g] { return g->port->frame_picture ? g->port->frame_picture() : Picture(); };
     p.request_picture = [g] {
         if (g->port->request_picture) g->port->request_picture();
     };
@@ -55,8 +53,9 @@ Port fake_port(const std::shared_ptr<FakeWindow>& fake) {
     p.close = [fake] { fake->closed = true; };
     p.set_inner_size = [fake](float w, float h) {
         fake->sizes.emplace_back(w, h);
-        if (fake->resizes) fake->rect = ScreenRect{fake->rect.x0, fake->rect.y0,
-                                                   fake->rect.x0 + w, fake->rect.y0 + h};
+        if (fake->resizes)
+            fake->rect =
+                ScreenRect{fake->rect.x0, fake->rect.y0, fake->rect.x0 + w, fake->rect.y0 + h};
     };
     p.copy_text = [fake](const std::string& text) { fake->copied.push_back(text); };
     return p;

@@ -59,8 +59,8 @@ Port from_gui(window::Gui& gui);
 
 // What a fake port records and what a test sets for the next calls.
 struct FakeWindow {
-    Clock::time_point now{};            // the fake clock; tests move it on
-    Picture next_picture;               // given by frame_picture until taken
+    Clock::time_point now{};  // the fake clock; tests move it on
+    Picture next_picture;     // given by frame_picture until taken
     ScreenRect rect{0.0f, 0.0f, 1320.0f, 860.0f};
     float pixels_per_point = 1.0f;
     // What the runner asked for.

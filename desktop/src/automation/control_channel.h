@@ -25,8 +25,8 @@ namespace automation {
 inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 
 // What the runner takes from the channel in one frame.
-struct NoLine {};     // nothing arrived yet
-struct InputEnded {}; // the end of input, or every sender gone
+struct NoLine {};      // nothing arrived yet
+struct InputEnded {};  // the end of input, or every sender gone
 struct ControlText {
     std::string line;  // the line as read, without its line end
 };

@@ -1,16 +1,17 @@
 // Named and numbered regions of the window, and the pictures cut to them.
 #include "automation/screen_regions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include <algorithm>
-
 namespace automation {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
@@ -112,19 +113,20 @@ vn::Result<PixelRect, std::string> find_region_in(std::string_view name,
 vn::Result<PixelRect, std::string> find_region(std::string_view name, const app::AppState& state,
                                                std::uint32_t width, std::uint32_t height,
                                                float pixels_per_point) {
-    return find_region_in(name, state.last_screen_record.regions, width, height,
-                          pixels_per_point);
+    return find_region_in(name, state.last_screen_record.regions, width, height, pixels_per_point);
 }
 
 vn::Result<window::Rgba, std::string> screenshot_picture(const window::Rgba& image) {
     std::uint64_t need = 0;
     bool overflow = __builtin_mul_overflow(std::uint64_t{image.width}, std::uint64_t{4}, &need) ||
                     __builtin_mul_overflow(need, std::uint64_t{image.height}, &need);
-    if (overflow || image.pixels.size() < need) return vn::Err{std::string("the picture has no pixels")};
+    if (overflow || image.pixels.size() < need)
+        return vn::Err{std::string("the picture has no pixels")};
     window::Rgba out;
     out.width = image.width;
     out.height = image.height;
-    out.pixels.assign(image.pixels.begin(), image.pixels.begin() + static_cast<std::ptrdiff_t>(need));
+    out.pixels.assign(image.pixels.begin(),
+                      image.pixels.begin() + static_cast<std::ptrdiff_t>(need));
     return out;
 }
 

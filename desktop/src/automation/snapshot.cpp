@@ -48,7 +48,9 @@ Value measure(float v) {
 // Rounded to the nearest whole number, halves away from zero, kept a float.
 float rounded(float v) { return std::round(v); }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
@@ -113,8 +115,8 @@ Value reading_member(const app::OpenCapability& cap, const app::AppState& state)
         }
     // The answer on screen shows the message already when it is a refusal
     // with the same text.
-    const bool shown = cap.result && !cap.result->solved &&
-                       trim(cap.result->message) == trim(r->message);
+    const bool shown =
+        cap.result && !cap.result->solved && trim(cap.result->message) == trim(r->message);
     Value message;
     if (matches && !r->answered && !r->message.empty() && !shown) message = text(r->message);
     Value others = Value::array();
@@ -146,7 +148,8 @@ Value answer_member(const app::OpenCapability& cap) {
     }
     const compute::ComputeResult& r = *cap.result;
     o.append("state", text(cap.computing ? "computing" : r.solved ? "answer" : "refused"));
-    o.append("title", text(r.solved ? std::string_view("Answer") : compute::outcome_heading(r.outcome)));
+    o.append("title",
+             text(r.solved ? std::string_view("Answer") : compute::outcome_heading(r.outcome)));
     o.append("outcome", text(engine::outcome_text(r.outcome)));
     o.append("worked_example", Value::boolean(!cap.edited));
     if (r.solved) {
@@ -281,8 +284,9 @@ Value model_page(const data::IndexModel& m, const app::AppState& state) {
             Value row = Value::object();
             row.append("name", text(c.name));
             row.append("open", text(m.id + "/" + c.key));
-            row.append("visible",
-                       Value::boolean(state.last_screen_record.regions.count("capability:" + c.key) > 0));
+            row.append(
+                "visible",
+                Value::boolean(state.last_screen_record.regions.count("capability:" + c.key) > 0));
             caps.push_back(std::move(row));
         }
         Value topic = Value::object();
@@ -377,9 +381,7 @@ json::Value state_snapshot(const app::AppState& state, const automation_port::Sc
     const data::IndexModel* entry = catalog_entry(model_id);
     const std::string model_name = entry ? entry->display : model_id;
 
-    const bool nav_shown = state.nav_shown == 0   ? false
-                           : state.nav_shown == 1 ? true
-                                                  : w >= 900.0f;
+    const bool nav_shown = state.nav_shown == 0 ? false : state.nav_shown == 1 ? true : w >= 900.0f;
     const std::string_view renderer = renderer_name(state.renderer);
 
     Value snap = Value::object();
@@ -423,7 +425,8 @@ json::Value state_snapshot(const app::AppState& state, const automation_port::Sc
 
     Value results = Value::array();
     std::size_t i = 0;
-    for (const search::SearchResult& r : search::search_capabilities(state.search_text, search::kPanelLimit)) {
+    for (const search::SearchResult& r :
+         search::search_capabilities(state.search_text, search::kPanelLimit)) {
         Value row = result_row(r, i);
         if (i == state.search_selected) row.append("selected", Value::boolean(true));
         results.push_back(std::move(row));
@@ -436,7 +439,8 @@ json::Value state_snapshot(const app::AppState& state, const automation_port::Sc
 
     Value nav = Value::object();
     nav.append("shown", Value::boolean(nav_shown));
-    nav.append("rows", nav_shown && trim(state.search_text).empty() ? nav_rows(state) : Value::array());
+    nav.append("rows",
+               nav_shown && trim(state.search_text).empty() ? nav_rows(state) : Value::array());
     snap.append("navigation", std::move(nav));
 
     Value ask = Value::object();

@@ -11,7 +11,9 @@
 namespace automation {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -180,7 +182,8 @@ vn::Result<vn::Unit, std::string> animate_pointer(record::Recorder& recorder,
     const record::Rect& r = rect.value();
     const bool typed = std::holds_alternative<action::kind::Search>(step.kind) ||
                        std::holds_alternative<action::kind::Ask>(step.kind);
-    const record::Point target{r.x + (typed ? 0.86f : 0.5f) * r.w, r.y + (typed ? 0.6f : 0.5f) * r.h};
+    const record::Point target{r.x + (typed ? 0.86f : 0.5f) * r.w,
+                               r.y + (typed ? 0.6f : 0.5f) * r.h};
     const record::Point start = recorder.pointer.value_or(record::Point{0.5f, 0.62f});
     const float fps = static_cast<float>(recorder.fps);
     const std::uint64_t b = std::max<std::uint64_t>(round_count(0.7f * fps), 1);
@@ -188,8 +191,8 @@ vn::Result<vn::Unit, std::string> animate_pointer(record::Recorder& recorder,
     for (std::uint64_t f = 1; f <= b; ++f) {
         float t = std::min(static_cast<float>(f) / static_cast<float>(b), 1.0f);
         float s = t * t * (3.0f - 2.0f * t);
-        recorder.pointer = record::Point{start.x + (target.x - start.x) * s,
-                                         start.y + (target.y - start.y) * s};
+        recorder.pointer =
+            record::Point{start.x + (target.x - start.x) * s, start.y + (target.y - start.y) * s};
         VN_CHECK(record::add_frame(recorder));
     }
     // The press: the recorder's click mark where the move ended.
@@ -208,8 +211,7 @@ const data::InputField* find_input_ignoring_case(const std::vector<data::InputFi
     return nullptr;
 }
 
-std::optional<std::string> unrevealed_input(const app::AppState& state,
-                                            const action::Action& step,
+std::optional<std::string> unrevealed_input(const app::AppState& state, const action::Action& step,
                                             const std::optional<std::string>& revealed,
                                             const std::string& action_text) {
     const auto* set = std::get_if<action::kind::Set>(&step.kind);
@@ -281,7 +283,8 @@ vn::Result<json::Value, std::string> recording_effect(record::Recorder& recorder
     const narrate::NarrationSettings& run =
         context.narration ? *context.narration : recorder.narration.settings;
     if (const auto* k = std::get_if<Caption>(&step.kind)) {
-        VN_CHECK(record::caption_box(recorder, k->text, k->seconds.value_or(narration_seconds(k->text))));
+        VN_CHECK(record::caption_box(recorder, k->text,
+                                     k->seconds.value_or(narration_seconds(k->text))));
         return json::Value();
     }
     if (const auto* k = std::get_if<Title>(&step.kind)) {

@@ -68,8 +68,7 @@ const data::InputField* find_input_ignoring_case(const std::vector<data::InputFi
 // open capability's input named by the step (ignoring ASCII case), kept only
 // when the step's region was not drawn in the last frame and the step is not
 // the one revealed last (`revealed` against `action_text`).
-std::optional<std::string> unrevealed_input(const app::AppState& state,
-                                            const action::Action& step,
+std::optional<std::string> unrevealed_input(const app::AppState& state, const action::Action& step,
                                             const std::optional<std::string>& revealed,
                                             const std::string& action_text);
 // The figure number (from 1) a target names among the open capability's

@@ -65,8 +65,8 @@ json::Value reply_object(const AutomationSession& session, const StepOutcome& ou
             for (const json::Member& m : reply.members()) line.set(m.key, m.value);
     }
     if (session.recorder)
-        line.set("video_seconds",
-            json::Value::number(video_seconds(session.recorder->frames, session.recorder->fps)));
+        line.set("video_seconds", json::Value::number(video_seconds(session.recorder->frames,
+                                                                    session.recorder->fps)));
     return line;
 }
 

@@ -29,7 +29,7 @@ CaptureWait capture_frame(Capture& capture, const automation_port::Picture& pict
     if (picture && capture.requested) return CaptureWait::Carry;
     if (!picture && capture.requested)
         return port.now() - capture.started > kPictureTimeout ? CaptureWait::TimedOut
-                                                             : CaptureWait::Keep;
+                                                              : CaptureWait::Keep;
     // Not asked yet, or a picture of an earlier request: ask now.
     port.request_picture();
     capture.requested = true;
@@ -94,8 +94,8 @@ vn::Result<StartedRecording, std::string> start_recording_from(
     return out;
 }
 
-vn::Result<vn::Unit, std::string> video_frame(record::Recorder* recorder,
-                                              const window::Rgba& image, bool dark, float hold) {
+vn::Result<vn::Unit, std::string> video_frame(record::Recorder* recorder, const window::Rgba& image,
+                                              bool dark, float hold) {
     auto picture = screenshot_picture(image);
     if (!picture.ok()) return vn::Err{picture.error()};
     if (!recorder) return vn::Unit{};

@@ -112,7 +112,7 @@ std::string row_label(std::string_view name, const data::CapabilityForm& form,
 ModelLink builtin_model() { return ModelLink{data::kCatalogModelId, &model_lib::bundled_model}; }
 
 json::Value typed_value(std::string_view type, std::string_view text) {
-    if (type == "boolean") {
+    if (pack::input_type_of(type) == pack::InputType::Boolean) {
         if (utf8::ascii_equal_ignoring_case(text, "true")) return json::Value::boolean(true);
         if (utf8::ascii_equal_ignoring_case(text, "false")) return json::Value::boolean(false);
     }

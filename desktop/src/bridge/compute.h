@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/json.h"
 #include "bridge/data.h"
 #include "capability/engine.h"
-#include "base/json.h"
 #include "platform/figure_raster.h"
 
 namespace compute {

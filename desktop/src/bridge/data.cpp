@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "base/json.h"
-#include "resources_embedded.h"
 #include "platform/threads.h"
+#include "resources_embedded.h"
 
 namespace data {
 namespace {

@@ -15,6 +15,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "capability/pack.h"
 
 namespace pack {
 struct Pack;
@@ -147,13 +148,15 @@ struct InputField {
     std::string symbol;
     std::string meaning;
     std::string kind_unit;  // empty or "1": the input has no unit
-    std::string type;       // "number" when the declaration gives none
+    std::string type;       // as declared, "number" when the declaration gives none
     std::vector<std::string> choices;
     std::string value;  // as currently edited
     std::string unit;   // as currently edited
     std::string example_value;
     std::string example_unit;
     bool required = true;
+
+    pack::InputType input_type() const { return pack::input_type_of(type); }
 };
 
 struct CapabilityForm {

@@ -8,13 +8,13 @@
 #include <string>
 #include <utility>
 
-#include "bridge/data.h"
 #include "base/json.h"
+#include "bridge/data.h"
+#include "capability/pack.h"
 #include "model/lib.h"
 #include "platform/event_log.h"
-#include "capability/pack.h"
-#include "resources_embedded.h"
 #include "platform/threads.h"
+#include "resources_embedded.h"
 
 namespace data {
 namespace {

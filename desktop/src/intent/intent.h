@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "capability/pack.h"
 #include "state/action.h"
 
 namespace json {
@@ -51,6 +52,8 @@ struct ScreenInput {
     std::string type;   // "number", "integer", "choice", "boolean", "text", ...
     bool takes_unit = false;
     std::vector<std::string> choices;
+
+    pack::InputType input_type() const { return pack::input_type_of(type); }
 };
 
 // One value of the answer on screen.

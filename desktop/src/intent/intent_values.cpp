@@ -20,6 +20,7 @@ namespace intent {
 namespace {
 
 using SV = std::string_view;
+using pack::InputType;
 
 std::vector<std::string> symbols_of(std::span<const ScreenInput> inputs) {
     std::vector<std::string> out;
@@ -43,7 +44,8 @@ const ScreenInput* input_by_symbol(std::span<const ScreenInput> inputs, SV symbo
 }
 
 std::string one_of_message(const ScreenInput& in) {
-    std::string list = in.type == "boolean" ? std::string("true, false") : join_names(in.choices);
+    std::string list =
+        in.input_type() == InputType::Boolean ? std::string("true, false") : join_names(in.choices);
     return in.symbol + " is one of: " + list;
 }
 
@@ -157,8 +159,8 @@ InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word
 
 vn::Result<SetValue, std::string> check_value_unit(const ScreenInput& in,
                                                    const NumberPhrase& phrase) {
-    const bool plain =
-        !in.takes_unit && (in.type == "number" || in.type == "integer" || in.type.empty());
+    const bool plain = !in.takes_unit && (in.input_type() == InputType::Number ||
+                                          in.input_type() == InputType::Integer);
     if (!phrase.unit) {
         std::optional<std::string> unit;
         if (in.takes_unit && !in.unit.empty()) unit = in.unit;
@@ -209,7 +211,7 @@ vn::Result<double, std::string> amount_in_input_unit(const ScreenInput& in,
 std::optional<std::string> read_choice_value(const ScreenInput& in, std::span<const Word> words) {
     static constexpr SV kYes[] = {"on", "true", "yes"};
     static constexpr SV kNo[] = {"false", "off", "no"};
-    if (in.type == "boolean") {
+    if (in.input_type() == InputType::Boolean) {
         if (has_any(words, kYes)) return "true";
         if (has_any(words, kNo)) return "false";
         return std::nullopt;
@@ -375,7 +377,7 @@ ReaderOutcome read_change(std::span<const Word> words, const ScreenContext& cont
     }
 
     std::string text;
-    if (input->type == "integer") {
+    if (input->input_type() == InputType::Integer) {
         double r = std::round(next);
         std::int64_t whole = 0;
         if (std::isnan(r))
@@ -415,7 +417,8 @@ constexpr SV kTrailingFillers[] = {".", "!", "now", "please", "thanks", "instead
 constexpr SV kPointing3[] = {"it", "that", "this"};
 
 bool is_list_input(const ScreenInput& in) {
-    return in.type == "vector" || in.type == "matrix" || in.type == "edges";
+    const InputType t = in.input_type();
+    return t == InputType::Vector || t == InputType::Matrix || t == InputType::Edges;
 }
 
 // The words of a typed value as one text: a blank between words, none before
@@ -446,7 +449,7 @@ ReaderOutcome read_bare_choice(std::span<const Word> words, std::size_t prefix, 
     std::string value;
     int count = 0;
     for (const ScreenInput& in : inputs) {
-        if (in.type != "choice") continue;
+        if (in.input_type() != InputType::Choice) continue;
         if (auto v = read_choice_value(in, rest)) {
             ++count;
             found = &in;
@@ -554,7 +557,7 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
                 return NotMine{};
             }
         }
-        if (input->type == "choice" || input->type == "boolean")
+        if (input->input_type() == InputType::Choice || input->input_type() == InputType::Boolean)
             return Message{one_of_message(*input)};
         return set_with_unit(*input, *phrase);
     }
@@ -571,14 +574,15 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
     if (!i) return read_bare_choice(words, prefix, setting_verb, inputs);
     const ScreenInput& input = inputs[*i];
     std::span<const Word> value = words.subspan(connector + 1);
-    if (input.type == "choice" || input.type == "boolean") {
+    if (input.input_type() == InputType::Choice || input.input_type() == InputType::Boolean) {
         auto v = read_choice_value(input, value);
         // "set damped on": the connector "on" is the value itself.
         if (!v && value.empty()) v = read_choice_value(input, words.subspan(connector));
         if (v) return CommandPlan{{set_action(input.symbol, *v, std::nullopt)}, std::nullopt};
         return Message{one_of_message(input)};
     }
-    if (input.type == "number" || input.type == "integer") return NotMine{};
+    if (input.input_type() == InputType::Number || input.input_type() == InputType::Integer)
+        return NotMine{};
     if (value.empty()) return NotMine{};
     return CommandPlan{{set_action(input.symbol, join_value_words(value), std::nullopt)},
                        std::nullopt};

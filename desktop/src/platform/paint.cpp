@@ -22,12 +22,18 @@ void trace(cairo_t* cr, const Path& path) {
     cairo_new_path(cr);
     for (const PathOp& op : path) {
         switch (op.verb) {
-            case Verb::Move: cairo_move_to(cr, op.x[0], op.y[0]); break;
-            case Verb::Line: cairo_line_to(cr, op.x[0], op.y[0]); break;
-            case Verb::Curve:
-                cairo_curve_to(cr, op.x[0], op.y[0], op.x[1], op.y[1], op.x[2], op.y[2]);
-                break;
-            case Verb::Close: cairo_close_path(cr); break;
+        case Verb::Move:
+            cairo_move_to(cr, op.x[0], op.y[0]);
+            break;
+        case Verb::Line:
+            cairo_line_to(cr, op.x[0], op.y[0]);
+            break;
+        case Verb::Curve:
+            cairo_curve_to(cr, op.x[0], op.y[0], op.x[1], op.y[1], op.x[2], op.y[2]);
+            break;
+        case Verb::Close:
+            cairo_close_path(cr);
+            break;
         }
     }
 }
@@ -86,25 +92,25 @@ void draw(std::span<std::uint8_t> rgba, std::uint32_t width, std::uint32_t heigh
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
     for (const Item& item : items) {
         switch (item.kind) {
-            case Kind::Fill:
-                trace(cr, item.path);
-                set_color(cr, item.color);
-                cairo_fill(cr);
-                break;
-            case Kind::Stroke:
-                trace(cr, item.path);
-                set_color(cr, item.color);
-                cairo_set_line_width(cr, item.width);
-                cairo_set_line_cap(cr, item.cap == Cap::Round ? CAIRO_LINE_CAP_ROUND
-                                                              : CAIRO_LINE_CAP_BUTT);
-                cairo_set_line_join(cr, item.join == Join::Round ? CAIRO_LINE_JOIN_ROUND
-                                                                 : CAIRO_LINE_JOIN_MITER);
-                cairo_set_miter_limit(cr, item.miter_limit);
-                cairo_stroke(cr);
-                break;
-            case Kind::Image:
-                if (item.picture != nullptr) draw_image(cr, item);
-                break;
+        case Kind::Fill:
+            trace(cr, item.path);
+            set_color(cr, item.color);
+            cairo_fill(cr);
+            break;
+        case Kind::Stroke:
+            trace(cr, item.path);
+            set_color(cr, item.color);
+            cairo_set_line_width(cr, item.width);
+            cairo_set_line_cap(cr,
+                               item.cap == Cap::Round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(
+                cr, item.join == Join::Round ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+            cairo_set_miter_limit(cr, item.miter_limit);
+            cairo_stroke(cr);
+            break;
+        case Kind::Image:
+            if (item.picture != nullptr) draw_image(cr, item);
+            break;
         }
     }
     cairo_destroy(cr);

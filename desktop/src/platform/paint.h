@@ -43,15 +43,15 @@ struct Picture {
 enum class Kind : std::uint8_t { Fill, Stroke, Image };
 struct Item {
     Kind kind = Kind::Fill;
-    Path path;               // Fill, Stroke
-    Color color;             // Fill, Stroke
-    double width = 1.0;      // Stroke
-    Cap cap = Cap::Butt;     // Stroke
-    Join join = Join::Miter; // Stroke
+    Path path;                // Fill, Stroke
+    Color color;              // Fill, Stroke
+    double width = 1.0;       // Stroke
+    Cap cap = Cap::Butt;      // Stroke
+    Join join = Join::Miter;  // Stroke
     double miter_limit = 4.0;
     const Picture* picture = nullptr;  // Image: drawn at (x, y), nearest pixel
     double x = 0.0, y = 0.0;
-    double opacity = 1.0;    // Image
+    double opacity = 1.0;  // Image
 };
 
 // Draws the items in order onto rgba (width x height, every alpha 255, rows

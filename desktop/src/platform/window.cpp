@@ -78,12 +78,12 @@ struct LoopState {
     Clock::time_point due = Clock::time_point::max();  // next delayed repaint
     float zoom = 1.0f;
     bool close = false;
-    bool picture_wanted = false;                 // read this frame back after drawing it
-    std::shared_ptr<const Rgba> picture_ready;   // read back, for the next frame
-    std::shared_ptr<const Rgba> frame_picture;   // delivered with this frame
-    std::vector<SDL_Event> carried;              // events held over for the next frame
-    bool drawn_since_trim = true;                // frames were drawn since the heap was trimmed
-    Clock::time_point trimmed{};                 // when it was trimmed last
+    bool picture_wanted = false;                // read this frame back after drawing it
+    std::shared_ptr<const Rgba> picture_ready;  // read back, for the next frame
+    std::shared_ptr<const Rgba> frame_picture;  // delivered with this frame
+    std::vector<SDL_Event> carried;             // events held over for the next frame
+    bool drawn_since_trim = true;               // frames were drawn since the heap was trimmed
+    Clock::time_point trimmed{};                // when it was trimmed last
 };
 
 // When the window has nothing to draw, the memory that its frames and the
@@ -403,7 +403,8 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         if (app.update) app.update(gui);
         ImGui::Render();
         std::optional<Rgba> picture;
-        if (auto drawn = renderer.r.render(ImGui::GetDrawData(), st.picture_wanted ? &picture : nullptr);
+        if (auto drawn =
+                renderer.r.render(ImGui::GetDrawData(), st.picture_wanted ? &picture : nullptr);
             !drawn.ok())
             return vn::Err{Error{Failure::Stopped, drawn.error()}};
         st.drawn_since_trim = true;

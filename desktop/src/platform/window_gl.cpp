@@ -213,7 +213,8 @@ vn::Result<Renderer, std::string> start_gl(SDL_Window* window, bool es) {
 
     Renderer r;
     r.new_frame = [] { ImGui_ImplOpenGL3_NewFrame(); };
-    r.render = [s](ImDrawData* dd, std::optional<Rgba>* picture) -> vn::Result<vn::Unit, std::string> {
+    r.render = [s](ImDrawData* dd,
+                   std::optional<Rgba>* picture) -> vn::Result<vn::Unit, std::string> {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(s->window, &w, &h);
         glViewport(0, 0, w, h);

@@ -372,8 +372,9 @@ bool make_host_buffer(VkState& s, VkDeviceSize bytes, VkBufferUsageFlags usage, 
     if (vkCreateBuffer(s.device, &bi, nullptr, &buffer) != VK_SUCCESS) return false;
     VkMemoryRequirements req;
     vkGetBufferMemoryRequirements(s.device, buffer, &req);
-    auto type = memory_type(s, req.memoryTypeBits,
-                            VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    auto type =
+        memory_type(s, req.memoryTypeBits,
+                    VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     if (!type) return false;
     VkMemoryAllocateInfo ai{};
     ai.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;

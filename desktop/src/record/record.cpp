@@ -134,9 +134,9 @@ vn::Result<std::optional<std::string>, std::string> probe_ffmpeg(process::Limit 
         (void)fs::status(named, ec);
         if (!ec) return std::optional<std::string>(named);
     }
-    auto child = process::start("ffmpeg", {"-version"},
-                                {process::Stream::Null, process::Stream::Null,
-                                 process::Stream::Null});
+    auto child =
+        process::start("ffmpeg", {"-version"},
+                       {process::Stream::Null, process::Stream::Null, process::Stream::Null});
     if (!child) return std::optional<std::string>();
     auto done = child.value().finish({}, probe);
     if (!done) return std::optional<std::string>();
@@ -177,11 +177,38 @@ std::string ffmpeg_path_argument(const fs::path& path) {
 
 std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t height,
                                            std::uint32_t fps, const fs::path& video) {
-    return {"-y", "-hide_banner", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba",
-            "-s", std::to_string(width) + "x" + std::to_string(height), "-framerate",
-            std::to_string(fps), "-i", "-", "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v",
-            "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags",
-            "+faststart", "-map_metadata", "-1", "-fflags", "+bitexact", "-flags:v", "+bitexact",
+    return {"-y",
+            "-hide_banner",
+            "-loglevel",
+            "error",
+            "-f",
+            "rawvideo",
+            "-pix_fmt",
+            "rgba",
+            "-s",
+            std::to_string(width) + "x" + std::to_string(height),
+            "-framerate",
+            std::to_string(fps),
+            "-i",
+            "-",
+            "-vf",
+            "pad=ceil(iw/2)*2:ceil(ih/2)*2",
+            "-c:v",
+            "libx264",
+            "-preset",
+            "medium",
+            "-crf",
+            "18",
+            "-pix_fmt",
+            "yuv420p",
+            "-movflags",
+            "+faststart",
+            "-map_metadata",
+            "-1",
+            "-fflags",
+            "+bitexact",
+            "-flags:v",
+            "+bitexact",
             ffmpeg_path_argument(video)};
 }
 
@@ -384,23 +411,24 @@ vn::Result<vn::Unit, std::string> write_frame(Recorder& rec, std::span<const std
     const std::uint64_t hash = same_key ? rec.cached->hash : frame_hash(frame);
     rec.digest = digest_step(rec.digest, hash);
     switch (rec.output.mode) {
-        case Mode::Pipe: {
-            if (!rec.output.pipe_open) return vn::Err{std::string("ffmpeg is closed")};
-            auto sent = rec.output.encoder.write_input(
-                std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size()),
-                rec.limits.stalled);
-            if (!sent) {
-                ++rec.output.frames_lost;
-                return vn::Err{"ffmpeg stopped taking frames: " + sent.error()};
-            }
-            break;
+    case Mode::Pipe: {
+        if (!rec.output.pipe_open) return vn::Err{std::string("ffmpeg is closed")};
+        auto sent = rec.output.encoder.write_input(
+            std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size()),
+            rec.limits.stalled);
+        if (!sent) {
+            ++rec.output.frames_lost;
+            return vn::Err{"ffmpeg stopped taking frames: " + sent.error()};
         }
-        case Mode::Folder: {
-            auto done = write_folder_frame(rec, frame, hash);
-            if (!done) return done;
-            break;
-        }
-        case Mode::Off: break;
+        break;
+    }
+    case Mode::Folder: {
+        auto done = write_folder_frame(rec, frame, hash);
+        if (!done) return done;
+        break;
+    }
+    case Mode::Off:
+        break;
     }
     if (!(rec.cached && rec.cached->hash == hash)) ++rec.distinct;
     if (!same_key) rec.cached = CachedFrame{{frame.begin(), frame.end()}, hash, key};
@@ -588,15 +616,16 @@ vn::Result<json::Value, std::string> stop_recording(Recorder&& moved) {
 
     Output out = std::move(rec.output);
     switch (out.mode) {
-        case Mode::Pipe: {
-            VN_CHECK(stop_pipe(rec, out, reply));
-            break;
-        }
-        case Mode::Folder: {
-            VN_CHECK(stop_folder(rec, out, reply));
-            break;
-        }
-        case Mode::Off: break;
+    case Mode::Pipe: {
+        VN_CHECK(stop_pipe(rec, out, reply));
+        break;
+    }
+    case Mode::Folder: {
+        VN_CHECK(stop_folder(rec, out, reply));
+        break;
+    }
+    case Mode::Off:
+        break;
     }
     return reply;
 }
@@ -629,8 +658,7 @@ std::optional<double> fade_opacity(const Recorder& rec) {
     if (!rec.fade) return std::nullopt;
     const std::uint64_t n = std::max<std::uint64_t>(frames_for(0.5, rec.fps), 1);
     if (rec.frames < rec.fade->start || rec.frames >= rec.fade->start + n) return std::nullopt;
-    return 1.0 - static_cast<double>(rec.frames - rec.fade->start + 1) /
-                     static_cast<double>(n + 1);
+    return 1.0 - static_cast<double>(rec.frames - rec.fade->start + 1) / static_cast<double>(n + 1);
 }
 
 namespace {
@@ -671,15 +699,17 @@ std::string next_frame_key(Recorder& rec) {
     } else {
         key += "-";
     }
-    if (auto a = ring_alpha(rec)) key += ":ring:" + rect_text(rec.ring->rect) + printf_text(":%.3f", *a);
+    if (auto a = ring_alpha(rec))
+        key += ":ring:" + rect_text(rec.ring->rect) + printf_text(":%.3f", *a);
     if (click_active(rec)) key += ":click:" + std::to_string(rec.frames - rec.click->start);
     if (rec.caption) {
         Caption& c = *rec.caption;
-        float target = target_over_caption(rec, c.left_x, c.bottom_y, c.picture.width,
-                                           c.picture.height)
-                           ? 1.0f
-                           : 0.0f;
-        float step = 1.0f / static_cast<float>(std::max<std::uint64_t>(frames_for(0.35, rec.fps), 1));
+        float target =
+            target_over_caption(rec, c.left_x, c.bottom_y, c.picture.width, c.picture.height)
+                ? 1.0f
+                : 0.0f;
+        float step =
+            1.0f / static_cast<float>(std::max<std::uint64_t>(frames_for(0.35, rec.fps), 1));
         if (target > c.lift) {
             c.lift = std::min(c.lift + step, 1.0f);
         } else if (target < c.lift) {
@@ -701,7 +731,7 @@ std::string next_frame_key(Recorder& rec) {
 }
 
 paint::Path pointer_arrow(double k, double ox, double oy, double tx, double ty) {
-    static constexpr double kPoints[7][2] = {{0, 0},      {0, 25},      {6, 19.5}, {10.5, 29},
+    static constexpr double kPoints[7][2] = {{0, 0},       {0, 25},    {6, 19.5}, {10.5, 29},
                                              {14.5, 27.2}, {10.2, 18}, {18, 18}};
     paint::Path p;
     for (int i = 0; i < 7; ++i) {
@@ -812,8 +842,8 @@ vn::Result<vn::Unit, std::string> add_frame(Recorder& rec) {
     }
     if (rec.pointer_switch && rec.pointer) {
         double tx = to_frame_x(rec, rec.pointer->x), ty = to_frame_y(rec, rec.pointer->y);
-        items.push_back({paint::Kind::Fill, pointer_arrow(s, 2 * s, 3 * s, tx, ty),
-                         {0, 0, 0, 70.0 / 255.0}});
+        items.push_back(
+            {paint::Kind::Fill, pointer_arrow(s, 2 * s, 3 * s, tx, ty), {0, 0, 0, 70.0 / 255.0}});
         paint::Path arrow = pointer_arrow(s, 0, 0, tx, ty);
         items.push_back({paint::Kind::Fill, arrow, {255, 255, 255, 1.0}});
         paint::Item edge{paint::Kind::Stroke, arrow, {20, 20, 28, 1.0}, 1.6 * s};

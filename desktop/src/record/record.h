@@ -162,9 +162,9 @@ struct Output {
 
 struct Recorder {
     Output output;
-    std::filesystem::path video;       // as named in the settings
-    std::uint64_t frame_files = 0;     // folder mode: PNG files written
-    Picture window;                    // every alpha 255
+    std::filesystem::path video;    // as named in the settings
+    std::uint64_t frame_files = 0;  // folder mode: PNG files written
+    Picture window;                 // every alpha 255
     std::uint64_t generation = 1;
     std::uint32_t fps = 30;
     float hold = 1.2f;

@@ -276,8 +276,7 @@ vn::Result<vn::Unit, std::string> stage_side_files(const Recorder& rec, const fs
         std::string script;
         for (const auto& cue : narration) {
             script += "[" + short_time(static_cast<double>(cue.start_frame) / fps) + " - " +
-                      short_time(static_cast<double>(cue.end_frame) / fps) + "] " + cue.text +
-                      "\n";
+                      short_time(static_cast<double>(cue.end_frame) / fps) + "] " + cue.text + "\n";
             std::string spoken =
                 narrate::apply_pronunciations(cue.text, rec.narration.settings.pronunciations);
             if (spoken != cue.text) script += "    spoken: " + spoken + "\n";
@@ -292,8 +291,8 @@ vn::Result<vn::Unit, std::string> stage_side_files(const Recorder& rec, const fs
         block.set("voice", spoken > 0 ? json::Value::string(rec.narration.settings.voice_name)
                                       : json::Value::null());
         if (rec.narration.not_spoken > 0) {
-            const std::string reason = rec.narration.settings.silent_reason.value_or(
-                "no text-to-speech program");
+            const std::string reason =
+                rec.narration.settings.silent_reason.value_or("no text-to-speech program");
             block.set("note", json::Value::string(
                                   reason + ": " + std::to_string(rec.narration.not_spoken) +
                                   " of " + std::to_string(narration.size()) +

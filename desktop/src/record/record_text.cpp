@@ -100,11 +100,11 @@ std::optional<Picture> render_svg(std::string_view svg_text, std::uint32_t width
 
 float text_width(std::string_view text, float size, bool bold) {
     if (utf8::trim_white_space(text).empty()) return 0.0f;
-    std::string doc = std::string(kSvgOpen) + " width=\"20000\" height=\"" +
-                      short_float(3 * size) + "\"><text x=\"0\" y=\"" + short_float(2 * size) +
-                      "\" font-family=\"" + std::string(kFamily) + "\" font-size=\"" +
-                      short_float(size) + "\" font-weight=\"" + (bold ? "700" : "400") + "\">" +
-                      xml_escape(text) + "</text></svg>";
+    std::string doc = std::string(kSvgOpen) + " width=\"20000\" height=\"" + short_float(3 * size) +
+                      "\"><text x=\"0\" y=\"" + short_float(2 * size) + "\" font-family=\"" +
+                      std::string(kFamily) + "\" font-size=\"" + short_float(size) +
+                      "\" font-weight=\"" + (bold ? "700" : "400") + "\">" + xml_escape(text) +
+                      "</text></svg>";
     auto parsed = svg::parse(doc);
     if (parsed) {
         auto box = svg::measure(parsed.value(), svg_text_options());
@@ -118,11 +118,20 @@ std::string xml_escape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -159,8 +168,7 @@ std::string title_card_svg(std::string_view title, std::string_view subtitle, bo
     const char* title_fill = dark ? "#eeedf3" : "#19171f";
     const char* subtitle_fill = dark ? "#a4a1ad" : "#57545f";
     const char* bar_fill = dark ? "#f0347a" : "#c8155a";
-    std::vector<std::string> title_lines =
-        wrap_text(title, static_cast<float>(T), limit, true);
+    std::vector<std::string> title_lines = wrap_text(title, static_cast<float>(T), limit, true);
     std::vector<std::string> subtitle_lines =
         wrap_text(subtitle, static_cast<float>(S), limit, false);
     const double gap = 40 * s;
@@ -187,15 +195,14 @@ std::string title_card_svg(std::string_view title, std::string_view subtitle, bo
             double x = (W - text_width(line, static_cast<float>(S), false)) / 2;
             elements += "<text x=\"" + one_decimal(x) + "\" y=\"" + one_decimal(top + 0.95 * S) +
                         "\" font-family=\"" + std::string(kFamily) + "\" font-size=\"" +
-                        short_number(S) + "\" fill=\"" + subtitle_fill + "\">" +
-                        xml_escape(line) + "</text>";
+                        short_number(S) + "\" fill=\"" + subtitle_fill + "\">" + xml_escape(line) +
+                        "</text>";
             top += 1.35 * S;
         }
     }
     return std::string(kSvgOpen) + " width=\"" + std::to_string(width) + "\" height=\"" +
-           std::to_string(height) + "\"><rect width=\"" + std::to_string(width) +
-           "\" height=\"" + std::to_string(height) + "\" fill=\"" + background + "\"/>" +
-           elements + "</svg>";
+           std::to_string(height) + "\"><rect width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\" fill=\"" + background + "\"/>" + elements + "</svg>";
 }
 
 vn::Result<vn::Unit, std::string> title_card(Recorder& rec, std::string_view title,
@@ -211,14 +218,12 @@ vn::Result<vn::Unit, std::string> title_card(Recorder& rec, std::string_view tit
     if (chapter) push_chapter(rec, *chapter);
     rec.fade.reset();
 
-    std::optional<Picture> card =
-        render_svg(title_card_svg(title, subtitle, rec.dark, rec.width, rec.height), rec.width,
-                   rec.height);
+    std::optional<Picture> card = render_svg(
+        title_card_svg(title, subtitle, rec.dark, rec.width, rec.height), rec.width, rec.height);
     if (!card) return vn::Err{std::string("the title card could not be drawn")};
 
     const std::uint64_t n = std::max<std::uint64_t>(frames_for(seconds, rec.fps), 1);
-    const std::uint64_t f =
-        std::max<std::uint64_t>(std::min(n / 3, frames_for(0.5, rec.fps)), 1);
+    const std::uint64_t f = std::max<std::uint64_t>(std::min(n / 3, frames_for(0.5, rec.fps)), 1);
     const bool first = rec.frames == 0;
     rec.ring.reset();
     rec.click.reset();
@@ -228,8 +233,8 @@ vn::Result<vn::Unit, std::string> title_card(Recorder& rec, std::string_view tit
     for (std::uint64_t i = 0; i < n; ++i) {
         const double t = i < f ? static_cast<double>(i + 1) / static_cast<double>(f) : 1.0;
         const std::string key = "title:" + std::to_string(card_hash) + ":" +
-                                std::to_string(static_cast<long long>(std::trunc(t * 1000))) +
-                                ":" + (first ? "true" : "false");
+                                std::to_string(static_cast<long long>(std::trunc(t * 1000))) + ":" +
+                                (first ? "true" : "false");
         if (rec.cached && rec.cached->key == key) {
             VN_CHECK(write_frame(rec, rec.cached->pixels, key));
             continue;

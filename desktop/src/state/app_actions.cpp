@@ -165,7 +165,8 @@ void redraw_figures_when_idle(AppState& state, Gui& gui) {
     cap->figures_redrawn = true;
     // The same request number: an edit in the meantime makes the result stale.
     ComputeJob job{cap->form,  cap->model,          state.compute_request,
-                   state.dark, link_of(state, gui), state.latest_compute, true};
+                   state.dark, link_of(state, gui), state.latest_compute,
+                   true};
     if (auto failed =
             start_worker([job = std::move(job)]() mutable { compute_worker(std::move(job)); }))
         log("could not start a worker for the figures: " + *failed);

@@ -88,13 +88,13 @@ struct OpenCapability {
     compute::ModelLink model;
     const data::CapData* capdata = nullptr;  // its description, if any
     std::uint64_t selected_figure = 0;
-    bool computing = false;       // a computation of this capability is under way
-    bool figures_due = false;     // the answer came; the list of its figures has not
+    bool computing = false;             // a computation of this capability is under way
+    bool figures_due = false;           // the answer came; the list of its figures has not
     std::uint64_t figures_request = 0;  // the compute request whose answer brought `figures`
-    bool edited = false;          // the inputs no longer hold the worked example
-    std::uint8_t narrow_tab = 0;  // narrow layout: 0 inputs, 1 figures, 2 explanation
-    std::uint8_t side_tab = 0;    // wide layout's second tab: 0 figures, 1 explanation
-    std::optional<std::string> scroll_to_input;  // one-shot: bring this input into view
+    bool edited = false;                // the inputs no longer hold the worked example
+    std::uint8_t narrow_tab = 0;        // narrow layout: 0 inputs, 1 figures, 2 explanation
+    std::uint8_t side_tab = 0;          // wide layout's second tab: 0 figures, 1 explanation
+    std::optional<std::string> scroll_to_input;   // one-shot: bring this input into view
     std::optional<std::size_t> scroll_to_figure;  // one-shot: bring this figure (index) into view
     // When its figures arrived, and whether they were asked for again in full
     // (some were drawn with fewer solutions to keep within their time).
@@ -160,7 +160,7 @@ struct Computed {
     compute::ComputeResult result;
     std::vector<compute::FigureImage> figures;
     std::uint64_t request = 0;
-    bool dark = false;          // the theme the figures were drawn for
+    bool dark = false;  // the theme the figures were drawn for
     bool figures_follow = false;
     bool full_figures = false;  // figures drawn again in full: the answer stays as it is
 };
@@ -263,8 +263,20 @@ const OpenCapability* open_capability_of(const AppState& state);
 struct Palette {
     // The slots by name, in order.
     enum Name : std::size_t {
-        window, panel, card, card_alt, hover, border, text, text_secondary, text_faint, accent,
-        accent_soft, success, error, error_soft
+        window,
+        panel,
+        card,
+        card_alt,
+        hover,
+        border,
+        text,
+        text_secondary,
+        text_faint,
+        accent,
+        accent_soft,
+        success,
+        error,
+        error_soft
     };
     bool dark = false;
     std::array<ImU32, 14> slot{};

@@ -41,8 +41,8 @@ void full_figures_worker(ComputeJob job) {
         auto [result, request] = compute::compute_request(job.model, job.form);
         std::vector<compute::FigureImage> figures;
         if (result.solved)
-            figures = compute::answer_figures(job.model.engine, request, job.dark, kFigureScale,
-                                              true);
+            figures =
+                compute::answer_figures(job.model.engine, request, job.dark, kFigureScale, true);
         return std::make_pair(std::move(result), std::move(figures));
     });
     Computed m;

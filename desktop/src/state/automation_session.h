@@ -69,9 +69,9 @@ struct RecordingStart {
     bool keep_frames = false;
 };
 struct VideoFrame {
-    json::Value reply;                     // null: nothing to reply
-    std::shared_ptr<RunnerState> resume;   // the state after the frame, if any
-    float hold = 0.0f;                     // seconds the picture is held
+    json::Value reply;                    // null: nothing to reply
+    std::shared_ptr<RunnerState> resume;  // the state after the frame, if any
+    float hold = 0.0f;                    // seconds the picture is held
 };
 using CaptureKind = std::variant<ScreenshotFile, RecordingStart, VideoFrame>;
 
@@ -129,9 +129,9 @@ struct RunnerState {
 
 struct AutomationSession {
     std::shared_ptr<record::Recorder> recorder;  // present while a recording runs
-    std::deque<action::Action> pending;           // run before the next step of the source
-    std::string action_text;                      // the current step's text form
-    std::string out_folder;                       // relative output files are placed here
+    std::deque<action::Action> pending;          // run before the next step of the source
+    std::string action_text;                     // the current step's text form
+    std::string out_folder;                      // relative output files are placed here
     std::shared_ptr<const narrate::NarrationSettings> narration;  // copied into each recorder
     StepSource source;
     std::optional<std::string> revealed;  // the last Set step whose input was revealed

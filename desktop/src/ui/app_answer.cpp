@@ -81,8 +81,8 @@ std::vector<LabelSection> value_sections(const std::string& text, float size,
 
 // The primary value in a pane under 170 points: symbol, value on one line,
 // Copy and the meaning at the right.
-void primary_value_narrow(TabContext& tab, const compute::ResultRow& row,
-                          const std::string& text, float width, BodyOutput& body) {
+void primary_value_narrow(TabContext& tab, const compute::ResultRow& row, const std::string& text,
+                          float width, BodyOutput& body) {
     const Palette& p = tab.palette;
     const PrimarySizes sizes = primary_value_sizes(width, utf8::count(text));
     const ImVec2 start = ImGui::GetCursorScreenPos();
@@ -107,16 +107,17 @@ void primary_value_narrow(TabContext& tab, const compute::ResultRow& row,
     copy_button(tab, body);
 }
 
-void primary_value_wide(TabContext& tab, const compute::ResultRow& row,
-                        const std::string& text, float width, bool more_rows, BodyOutput& body) {
+void primary_value_wide(TabContext& tab, const compute::ResultRow& row, const std::string& text,
+                        float width, bool more_rows, BodyOutput& body) {
     const Palette& p = tab.palette;
     const PrimarySizes sizes = primary_value_sizes(width, utf8::count(text));
     // Caption: symbol and meaning.
     text_label(row.symbol, p[Palette::accent], {Family::Monospace, 14.0f});
     if (!row.label.empty()) {
         ImGui::SameLine();
-        text_label(row.label, p[Palette::text_secondary],
-                   {Family::Proportional, 13.0f, std::max(ImGui::GetContentRegionAvail().x, 40.0f)});
+        text_label(
+            row.label, p[Palette::text_secondary],
+            {Family::Proportional, 13.0f, std::max(ImGui::GetContentRegionAvail().x, 40.0f)});
     }
     // The value, wrapped at W - 70, and the Copy button centred at the right.
     const ImVec2 start = ImGui::GetCursorScreenPos();
@@ -141,14 +142,14 @@ void value_row(TabContext& tab, const compute::ResultRow& row, const std::string
     ImGui::Dummy(ImVec2(70.0f, 20.0f));
     paint_text_line(row.symbol, p[Palette::accent], false, cell.x, cell.y, 13.5f, 70.0f);
     ImGui::SameLine();
-    const Rect value =
-        multi_section_label(value_sections(text, 15.5f, row, 13.5f, p), std::max(width * 0.5f, 120.0f));
+    const Rect value = multi_section_label(value_sections(text, 15.5f, row, 13.5f, p),
+                                           std::max(width * 0.5f, 120.0f));
     hover_digits(value, row.exact);
     if (!row.label.empty()) {
         ImGui::SameLine();
-        text_label(row.label, p[Palette::text_faint],
-                   {Family::Proportional, 12.5f, 0.0f,
-                    std::max(ImGui::GetContentRegionAvail().x, 60.0f)});
+        text_label(
+            row.label, p[Palette::text_faint],
+            {Family::Proportional, 12.5f, 0.0f, std::max(ImGui::GetContentRegionAvail().x, 60.0f)});
     }
 }
 

@@ -31,7 +31,8 @@ void ask_text_edit(AppState& state, const Palette& p, const AskFrame& frame, flo
     ImGui::SetWindowFontScale(scale);
     const float line = ImGui::GetTextLineHeight();
     const std::size_t lines =
-        static_cast<std::size_t>(std::count(state.ask_text.begin(), state.ask_text.end(), '\n')) + 1;
+        static_cast<std::size_t>(std::count(state.ask_text.begin(), state.ask_text.end(), '\n')) +
+        1;
     const std::size_t rows = std::max<std::size_t>(frame.short_window ? 1 : 2, lines);
     const float height = std::min(static_cast<float>(rows) * line + 8.0f, kMaxTextHeight);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0.0f, 4.0f));
@@ -42,8 +43,8 @@ void ask_text_edit(AppState& state, const Palette& p, const AskFrame& frame, flo
         ImGui::SetKeyboardFocusHere();
     }
     ImGui::PushOverrideID(frame.identity);
-    const bool changed = ImGui::InputTextMultiline("##question", &state.ask_text,
-                                                   ImVec2(width, height));
+    const bool changed =
+        ImGui::InputTextMultiline("##question", &state.ask_text, ImVec2(width, height));
     ImGui::PopID();
     const Rect edit = last_item_rect();
     ImGui::PopStyleColor();
@@ -62,11 +63,13 @@ void ask_hint_line(const AppState& state, const Palette& p) {
     if (state.asking) {
         spinner(14.0f, p[Palette::text_secondary]);
         ImGui::SameLine();
-        text_label("Reading the question", p[Palette::text_secondary], {Family::Proportional, 12.0f});
+        text_label("Reading the question", p[Palette::text_secondary],
+                   {Family::Proportional, 12.0f});
     } else {
-        text_label("Enter to ask  \u00b7  Shift+Enter for a new line  \u00b7  \u2191 \u2193 earlier "
-                   "questions  \u00b7  Ctrl+K search",
-                   p[Palette::text_faint], {Family::Proportional, 12.0f});
+        text_label(
+            "Enter to ask  \u00b7  Shift+Enter for a new line  \u00b7  \u2191 \u2193 earlier "
+            "questions  \u00b7  Ctrl+K search",
+            p[Palette::text_faint], {Family::Proportional, 12.0f});
     }
 }
 
@@ -138,8 +141,8 @@ void ask_area(AppState& state, const Palette& p, AskFrame& frame) {
     blurred_shadow(list, box, 16.0f, ImVec2(0.0f, 4.0f), 16.0f, p.dark ? 90 : 18);
     list->AddRectFilled(rect_min(box), rect_max(box), p[Palette::card], 16.0f);
     if (frame.has_focus) {
-        list->AddRect(rect_min(box), rect_max(box), to_imgui(scaled(from_imgui(p[Palette::accent]), 0.8)),
-                      16.0f, 0, 1.5f);
+        list->AddRect(rect_min(box), rect_max(box),
+                      to_imgui(scaled(from_imgui(p[Palette::accent]), 0.8)), 16.0f, 0, 1.5f);
     } else {
         list->AddRect(rect_min(box), rect_max(box), p[Palette::border], 16.0f, 0, 1.0f);
     }

@@ -16,8 +16,8 @@ namespace app {
 // The history walk of the Ask box over the state's fields.
 struct AskHistory {
     const std::vector<std::string>& entries;  // oldest first
-    std::optional<std::size_t>& cursor;      // the entry shown; none when not walking
-    std::string& text;                       // the box's text
+    std::optional<std::size_t>& cursor;       // the entry shown; none when not walking
+    std::string& text;                        // the box's text
 
     // ↑ applies: the text has no line break, the history is not empty, and
     // the text is empty or a walk is under way.
@@ -39,10 +39,10 @@ ImGuiID ask_box_text_id(ImGuiID identity);
 // What the update hands to the Ask area and what the area gives back.
 struct AskFrame {
     ImGuiID identity = 0;
-    bool has_focus = false;     // the text edit held the focus at the start of the frame
-    bool short_window = false;  // the window is under 800 points high
-    std::string example;        // the example question of the hint
-    bool ask_requested = false; // set by the Ask button
+    bool has_focus = false;      // the text edit held the focus at the start of the frame
+    bool short_window = false;   // the window is under 800 points high
+    std::string example;         // the example question of the hint
+    bool ask_requested = false;  // set by the Ask button
     std::vector<std::pair<std::string, Rect>> regions;  // "ask_box", "ask_button"
 };
 

@@ -39,8 +39,8 @@ struct CapabilityScreens {
     void (*unread_card)(AppState&, const Palette&, FrameOutput&);
     void (*reading_banner)(AppState&, const Palette&, FrameOutput&, bool);
 };
-constexpr CapabilityScreens kScreens{answer_tab,   inputs_tab,           figures_tab,
-                                     details_tab,  unread_question_card, reading_banner};
+constexpr CapabilityScreens kScreens{answer_tab,  inputs_tab,           figures_tab,
+                                     details_tab, unread_question_card, reading_banner};
 
 constexpr float kPauseSeconds = 0.35f;  // the edit pause before computing
 constexpr float kScrollBarRoom = 8.0f;  // the whole view's floating scroll bar

@@ -4,9 +4,9 @@
 // colour a screen computes passes through `to_imgui`, the one conversion.
 #pragma once
 
-#include <cstdint>
-
 #include <imgui.h>
+
+#include <cstdint>
 
 namespace app {
 

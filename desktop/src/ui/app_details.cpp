@@ -12,7 +12,6 @@ namespace app {
 
 namespace {
 
-
 void space(float points) {
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - ImGui::GetStyle().ItemSpacing.y);
 }
@@ -71,7 +70,8 @@ void details_contents(TabContext& tab) {
         space(8.0f);
     }
     if (!d->purpose.empty()) {
-        text_label(d->purpose, p[Palette::text_secondary], {Family::Proportional, 14.5f, 0.0f, width});
+        text_label(d->purpose, p[Palette::text_secondary],
+                   {Family::Proportional, 14.5f, 0.0f, width});
         space(8.0f);
     }
     if (!d->conditions.empty()) {

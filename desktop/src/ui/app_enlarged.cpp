@@ -59,8 +59,8 @@ ImVec2 enlarged_content_size(const OpenCapability& cap, std::size_t index, ImVec
     return ImVec2(d.x, kHeaderHeight + 6.0f + d.y + caption_height(f, d.x));
 }
 
-void enlarged_figure(AppState& state, Gui& gui, const Palette& p, std::size_t index,
-                     ImVec2 display, std::vector<std::pair<std::string, Rect>>& regions) {
+void enlarged_figure(AppState& state, Gui& gui, const Palette& p, std::size_t index, ImVec2 display,
+                     std::vector<std::pair<std::string, Rect>>& regions) {
     OpenCapability& cap = std::get<OpenCapability>(state.view);
     ShownFigure& f = cap.figures[index];
     const std::size_t n = cap.figures.size();
@@ -96,8 +96,8 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, std::size_t in
     }
     ImGui::SetCursorScreenPos(start);
     const float title_w = std::max(left_of - 12.0f - start.x, 40.0f);
-    const Rect title = text_label(f.figure.title, p[Palette::text],
-                                  {Family::Bold, 17.0f, 0.0f, title_w});
+    const Rect title =
+        text_label(f.figure.title, p[Palette::text], {Family::Bold, 17.0f, 0.0f, title_w});
     const float below = std::max(title.y1, start.y + kHeaderHeight);
     ImGui::SetCursorScreenPos(ImVec2(start.x, below + 6.0f));
 

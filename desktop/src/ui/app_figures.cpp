@@ -153,8 +153,7 @@ void figures_tab(TabContext& tab) {
         tab.state.screen_record.figures_one_at_a_time = arrangement.tabs;
         if (arrangement.tabs) {
             ImGui::SetCursorScreenPos(rect_min(area));
-            const std::size_t selected =
-                std::min<std::size_t>(tab.cap.selected_figure, n - 1);
+            const std::size_t selected = std::min<std::size_t>(tab.cap.selected_figure, n - 1);
             std::vector<std::string> titles;
             for (const ShownFigure& f : figures) titles.push_back(f.figure.title);
             const std::vector<std::string> labels = figure_tab_labels(titles);

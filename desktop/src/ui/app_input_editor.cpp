@@ -46,11 +46,13 @@ void input_label(const data::InputField& f, const Palette& p, float width) {
 }  // namespace
 
 EditorChoice editor_for(const data::InputField& f) {
+    using pack::InputType;
     EditorChoice e;
-    if (f.type == "boolean" || f.type == "choice") {
+    const InputType type = f.input_type();
+    if (type == InputType::Boolean || type == InputType::Choice) {
         e.kind = EditorKind::choice;
         if (!f.required) e.choices.push_back("default");
-        if (f.type == "boolean") {
+        if (type == InputType::Boolean) {
             e.choices.push_back("true");
             e.choices.push_back("false");
         } else {
@@ -58,9 +60,9 @@ EditorChoice editor_for(const data::InputField& f) {
         }
         return e;
     }
-    if (f.type == "vector") {
+    if (type == InputType::Vector) {
         e.hint = "e.g. 1, 2, 3";
-    } else if (f.type == "matrix") {
+    } else if (type == InputType::Matrix) {
         e.hint = "e.g. [[1, 2], [3, 4]]";
     } else if (!f.required) {
         e.hint = "default";
@@ -93,7 +95,8 @@ Rect input_editor(data::InputField& f, std::size_t index, const Palette& p, Fram
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 6.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, ImGui::GetStyle().ItemSpacing.y));
     const float frame_h = ImGui::GetFrameHeight();
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, start.y + (32.0f - frame_h) * 0.5f));
+    ImGui::SetCursorScreenPos(
+        ImVec2(ImGui::GetCursorScreenPos().x, start.y + (32.0f - frame_h) * 0.5f));
     if (editor.kind == EditorKind::choice) {
         ImGui::SetNextItemWidth(value_w + 16.0f);
         const std::string before = f.value;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr float kCardHead = 180.0f;  // the card's header, Find row and first rows
 
-
 struct Regions {
     std::vector<std::pair<std::string, Rect>> list;
 };
@@ -28,8 +27,10 @@ void inputs_header(TabContext& tab) {
     const float width = ImGui::GetContentRegionAvail().x;
     const float row_h = 32.0f;
     const float title_h = text_size("Inputs", Family::Bold, 15.0f).y;
-    float x = start.x + paint_text_line("Inputs", p[Palette::text], true, start.x,
-                                        start.y + (row_h - title_h) * 0.5f, 15.0f) + 8.0f;
+    float x = start.x +
+              paint_text_line("Inputs", p[Palette::text], true, start.x,
+                              start.y + (row_h - title_h) * 0.5f, 15.0f) +
+              8.0f;
     // Compute rightmost, Reset to its left.
     const float compute_w = std::max(96.0f, text_size("Compute", Family::Bold, 14.5f).x + 24.0f);
     const float reset_w = text_size("Reset", Family::Proportional, 13.0f).x + 24.0f;
@@ -39,8 +40,8 @@ void inputs_header(TabContext& tab) {
         paint_text_line(hint, p[Palette::text_faint], false, x + 2.0f, start.y + (row_h - h) * 0.5f,
                         12.0f, start.x + width - compute_w - reset_w - 16.0f - x);
     }
-    ImGui::SetCursorScreenPos(ImVec2(start.x + width - compute_w - 8.0f - reset_w,
-                                     start.y + (row_h - 28.0f) * 0.5f));
+    ImGui::SetCursorScreenPos(
+        ImVec2(start.x + width - compute_w - 8.0f - reset_w, start.y + (row_h - 28.0f) * 0.5f));
     const ButtonResponse reset =
         outline_button(p[Palette::border], p[Palette::text_secondary], "Reset");
     hover_text("Back to the worked example");

@@ -10,19 +10,19 @@ namespace app {
 
 namespace {
 
-constexpr float kWideFrom = 880.0f;     // the central area's width for the wide layout
-constexpr float kGap = 14.0f;           // between the columns and the stacked cards
-constexpr float kFigureGap = 12.0f;     // between figure cells
-constexpr float kFigureTitle = 24.0f;   // a figure cell's title row
-constexpr float kCardInsetX = 36.0f;    // a card's left and right insets together
-constexpr float kCardInsetY = 14.0f;    // a card's top (and bottom) inset
-constexpr float kCardChrome = 54.0f;    // the figures card's header and top and bottom insets
-constexpr float kShortWindow = 600.0f;  // below this height the figures become a tab
-constexpr float kFigureNatural = 520.0f;  // a figure's natural width
-constexpr float kFigureWidest = 900.0f;   // figures are drawn no wider than this
+constexpr float kWideFrom = 880.0f;        // the central area's width for the wide layout
+constexpr float kGap = 14.0f;              // between the columns and the stacked cards
+constexpr float kFigureGap = 12.0f;        // between figure cells
+constexpr float kFigureTitle = 24.0f;      // a figure cell's title row
+constexpr float kCardInsetX = 36.0f;       // a card's left and right insets together
+constexpr float kCardInsetY = 14.0f;       // a card's top (and bottom) inset
+constexpr float kCardChrome = 54.0f;       // the figures card's header and top and bottom insets
+constexpr float kShortWindow = 600.0f;     // below this height the figures become a tab
+constexpr float kFigureNatural = 520.0f;   // a figure's natural width
+constexpr float kFigureWidest = 900.0f;    // figures are drawn no wider than this
 constexpr float kReadableFigure = 250.0f;  // the least width a figure is read at beside text
-constexpr float kChipsGap = 10.0f;        // between the figure tabs and the figure
-constexpr float kInputsLeast = 140.0f;    // the inputs card before it was measured
+constexpr float kChipsGap = 10.0f;         // between the figure tabs and the figure
+constexpr float kInputsLeast = 140.0f;     // the inputs card before it was measured
 constexpr float kExplanationLeast = 220.0f;
 constexpr float kNarrowAnswerLeast = 110.0f;
 // The answer card holds its whole content up to this height or 0.7 of the
@@ -37,9 +37,12 @@ std::size_t ceil_div(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
 
 std::string_view central_kind_name(CentralKind kind) {
     switch (kind) {
-        case CentralKind::narrow: return "narrow";
-        case CentralKind::wide: return "wide";
-        case CentralKind::wide_tabs: return "wide, figures and explanation as tabs";
+    case CentralKind::narrow:
+        return "narrow";
+    case CentralKind::wide:
+        return "wide";
+    case CentralKind::wide_tabs:
+        return "wide, figures and explanation as tabs";
     }
     return "narrow";
 }

@@ -31,9 +31,9 @@ std::string_view central_kind_name(CentralKind kind);
 struct AnswerShape {
     bool has_result = false;
     bool solved = false;
-    std::size_t message_bytes = 0;    // length of an unsolved result's message
-    std::size_t primary_chars = 0;    // Unicode scalar values of the first value's text
-    std::size_t value_count = 0;      // 0 counts as one
+    std::size_t message_bytes = 0;  // length of an unsolved result's message
+    std::size_t primary_chars = 0;  // Unicode scalar values of the first value's text
+    std::size_t value_count = 0;    // 0 counts as one
     bool has_summary = false;
 };
 

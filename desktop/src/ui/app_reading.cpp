@@ -32,8 +32,8 @@ action::Kind reading_action(std::size_t n) {
 bool close_cross(const Palette& p, float right, float y) {
     const ImVec2 s = text_size("\u2715", Family::Proportional, 14.5f);
     ImGui::SetCursorScreenPos(ImVec2(right - s.x - 4.0f, y));
-    const ButtonResponse r =
-        frameless_button("\u2715", Family::Proportional, 14.5f, p[Palette::text_secondary], "close");
+    const ButtonResponse r = frameless_button("\u2715", Family::Proportional, 14.5f,
+                                              p[Palette::text_secondary], "close");
     hover_text("Close");
     return r.clicked;
 }
@@ -49,8 +49,8 @@ void reading_as_row(const Palette& p, const search::QuestionReading& reading, bo
             std::string joined;
             for (const std::string& v : format_read_values(reading.inputs))
                 joined += (joined.empty() ? "" : ", ") + v;
-            s.push_back({"  with " + joined, Family::Proportional, 12.5f,
-                         p[Palette::text_secondary]});
+            s.push_back(
+                {"  with " + joined, Family::Proportional, 12.5f, p[Palette::text_secondary]});
         }
     } else {
         s.push_back({"  (your choice)", Family::Proportional, 12.5f, p[Palette::text_secondary]});
@@ -63,7 +63,8 @@ void other_readings_row(AppState& state, const Palette& p, const search::Questio
     const auto others = other_readings(reading, cap.model.id, cap.key);
     if (others.empty()) return;
     std::vector<std::string> labels;
-    for (const search::SearchResult* o : others) labels.push_back(other_reading_label(*o, cap.model.id));
+    for (const search::SearchResult* o : others)
+        labels.push_back(other_reading_label(*o, cap.model.id));
     const bool inline_chips = other_readings_inline(labels, width);
     RowFlow flow = wrapping_row(width, 6.0f, 6.0f);
     const char* lead = "Other readings";
@@ -89,8 +90,8 @@ void other_readings_row(AppState& state, const Palette& p, const search::Questio
         const std::string title = std::to_string(labels.size()) + " more \u25be";
         const ImVec2 ts = text_size(title, Family::Proportional, 13.0f);
         wrap_next(flow, ImVec2(ts.x + 8.0f, 28.0f));
-        const ButtonResponse r =
-            frameless_button(title, Family::Proportional, 13.0f, p[Palette::accent], "readings_menu");
+        const ButtonResponse r = frameless_button(title, Family::Proportional, 13.0f,
+                                                  p[Palette::accent], "readings_menu");
         record_region(state.screen_record, "readings_menu", r.rect);
         if (r.clicked) ImGui::OpenPopup("##other_readings");
         if (ImGui::BeginPopup("##other_readings")) {
@@ -184,8 +185,10 @@ void unread_question_card(AppState& state, const Palette& p, FrameOutput& out) {
     const ImVec2 after = ImGui::GetCursorScreenPos();
     if (close_cross(p, start.x + width, start.y - 2.0f)) out.queue(action::kind::CloseReading{});
     ImGui::SetCursorScreenPos(after);
-    text_label(state.asked_question, p[Palette::text_secondary], {Family::Proportional, 14.5f, width});
-    text_label(state.closest->message, p[Palette::text], {Family::Proportional, 14.5f, 0.0f, width});
+    text_label(state.asked_question, p[Palette::text_secondary],
+               {Family::Proportional, 14.5f, width});
+    text_label(state.closest->message, p[Palette::text],
+               {Family::Proportional, 14.5f, 0.0f, width});
     const std::vector<search::SearchResult>& closest = state.closest->alternatives;
     if (closest.empty()) return;
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 2.0f);
@@ -201,7 +204,8 @@ void unread_question_card(AppState& state, const Palette& p, FrameOutput& out) {
                         12.5f);
     }
     for (std::size_t i = 0; i < closest.size(); ++i) {
-        const bool selected = cap && cap->model.id == closest[i].model && cap->key == closest[i].key;
+        const bool selected =
+            cap && cap->model.id == closest[i].model && cap->key == closest[i].key;
         const float w = text_size(closest[i].name, Family::Proportional, 13.0f).x + 24.0f;
         wrap_next(flow, ImVec2(w, 28.0f));
         ImGui::PushID(static_cast<int>(i));
@@ -212,9 +216,10 @@ void unread_question_card(AppState& state, const Palette& p, FrameOutput& out) {
     }
     end_wrapping_row(flow);
     if (chosen > 0) out.queue(reading_action(chosen));
-    text_label("The first one is open below with its worked example: edit the inputs, the answer "
-               "follows.",
-               p[Palette::text_faint], {Family::Proportional, 12.0f, 0.0f, width});
+    text_label(
+        "The first one is open below with its worked example: edit the inputs, the answer "
+        "follows.",
+        p[Palette::text_faint], {Family::Proportional, 12.0f, 0.0f, width});
 }
 
 }  // namespace app

@@ -92,8 +92,7 @@ std::optional<Rect> tab_card(TabContext& tab, const std::string& region) {
     record_region(tab.state.screen_record, region, card);
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled(rect_min(card), rect_max(card), tab.palette[Palette::card], kRounding);
-    list->AddRect(rect_min(card), rect_max(card), tab.palette[Palette::border], kRounding, 0,
-                  1.0f);
+    list->AddRect(rect_min(card), rect_max(card), tab.palette[Palette::border], kRounding, 0, 1.0f);
     const Rect inner{card.x0 + kInsetX, card.y0 + kInsetY, card.x1 - kInsetX, card.y1 - kInsetY};
     if (inner.x1 <= inner.x0 || inner.y1 <= inner.y0) return std::nullopt;
     return inner;

@@ -86,9 +86,11 @@ TEST(WindowReadBack, EachRendererDeliversTheDrawnFrame) {
                     ++differing;
                     break;
                 }
-        EXPECT_LT(differing, picture->pixels.size() / 4 / 100) << "more than 1% of the pixels differ";
+        EXPECT_LT(differing, picture->pixels.size() / 4 / 100)
+            << "more than 1% of the pixels differ";
         // Saved through the screenshot step's writer.
-        std::string file = (build_folder() / (std::string("read_back_") + a.name + ".png")).string();
+        std::string file =
+            (build_folder() / (std::string("read_back_") + a.name + ".png")).string();
         auto saved = automation::save_screenshot(*picture, file, std::nullopt, *kept, 1.0f);
         ASSERT_TRUE(saved.ok()) << saved.error();
         EXPECT_EQ(saved.value().get("renderer").as_string(), a.name);

@@ -20,14 +20,18 @@ window::Rgba grab() {
     if (img) {
         out.width = static_cast<std::uint32_t>(a.width);
         out.height = static_cast<std::uint32_t>(a.height);
-        out.pixels.reserve(std::size_t{out.width} * out.height * 4);
+        // Written through a pointer: this file compiles without optimisation
+        // in the test tree, where four push_backs a pixel cost a second a
+        // picture.
+        out.pixels.resize(std::size_t{out.width} * out.height * 4);
+        std::uint8_t* to = out.pixels.data();
         for (int y = 0; y < a.height; ++y) {
-            for (int x = 0; x < a.width; ++x) {
+            for (int x = 0; x < a.width; ++x, to += 4) {
                 unsigned long p = XGetPixel(img, x, y);
-                out.pixels.push_back(static_cast<std::uint8_t>((p & img->red_mask) >> 16));
-                out.pixels.push_back(static_cast<std::uint8_t>((p & img->green_mask) >> 8));
-                out.pixels.push_back(static_cast<std::uint8_t>(p & img->blue_mask));
-                out.pixels.push_back(255);
+                to[0] = static_cast<std::uint8_t>((p & img->red_mask) >> 16);
+                to[1] = static_cast<std::uint8_t>((p & img->green_mask) >> 8);
+                to[2] = static_cast<std::uint8_t>(p & img->blue_mask);
+                to[3] = 255;
             }
         }
         XDestroyImage(img);

@@ -3,9 +3,9 @@
 // a capability with its answer, inputs, figures and Details; the enlarged
 // figure; the narrow layout with the figures tab; a question read into a
 // capability (the reading banner); a question no capability reads (the
-// unread-question card), both asked through the Ask box's action. Each picture waits until the window has settled (the answer or
-// the reading has arrived and the figures are drawn), then checks a few
-// regions that automation reads.
+// unread-question card), both asked through the Ask box's action. Each picture waits until the
+// window has settled (the answer or the reading has arrived and the figures are drawn), then checks
+// a few regions that automation reads.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -111,18 +111,18 @@ app::ScreenRecord run_scene(const Scene& scene, bool dark) {
     });
     EXPECT_TRUE(ran.ok()) << (ran.ok() ? "" : ran.error().text);
     EXPECT_EQ(shot.width, 1320u);
-    const fs::path file =
-        build_folder() / ("screen_" + std::string(scene.name) + (dark ? "_dark.png" : "_light.png"));
+    const fs::path file = build_folder() / ("screen_" + std::string(scene.name) +
+                                            (dark ? "_dark.png" : "_light.png"));
     EXPECT_TRUE(png::write_rgba(file.string(), shot).ok());
     for (const std::string& r : scene.regions) EXPECT_TRUE(record.regions.count(r)) << r;
     return record;
 }
 
-#define NEED_DISPLAY()                                                                          \
-    do {                                                                                        \
-        if (!has_display())                                                                     \
-            GTEST_SKIP() << "no X display: run the window tests under xvfb-run -a (package "    \
-                            "xvfb)";                                                            \
+#define NEED_DISPLAY()                                                                       \
+    do {                                                                                     \
+        if (!has_display())                                                                  \
+            GTEST_SKIP() << "no X display: run the window tests under xvfb-run -a (package " \
+                            "xvfb)";                                                         \
     } while (0)
 
 constexpr const char* kCapability = "differential_equations/newton_cooling_temperature";
@@ -130,9 +130,9 @@ constexpr const char* kCapability = "differential_equations/newton_cooling_tempe
 TEST(ScreenPictures, CapabilityWithAnswerInputsFiguresAndDetails) {
     NEED_DISPLAY();
     Scene scene{"capability", std::string(kCapability)};
-    scene.regions = {"answer", "copy_button", "inputs", "compute_button", "reset_button",
-                       "figures", "figure:1", "explanation", "capability_name", "ask_box",
-                     "ask_button"};
+    scene.regions = {"answer",          "copy_button", "inputs",    "compute_button",
+                     "reset_button",    "figures",     "figure:1",  "explanation",
+                     "capability_name", "ask_box",     "ask_button"};
     for (bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const app::ScreenRecord r = run_scene(scene, dark);
@@ -164,7 +164,8 @@ TEST(ScreenPictures, NarrowFiguresTab) {
         queue(s, action::kind::Tab{action::TabPart::Figures});
     };
     scene.ready = [](const app::AppState& s) {
-        return s.last_screen_record.layout == "narrow" && s.last_screen_record.regions.count("figures");
+        return s.last_screen_record.layout == "narrow" &&
+               s.last_screen_record.regions.count("figures");
     };
     for (bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -241,8 +242,15 @@ struct RegionWalk {
     std::vector<std::string> keys;
     std::vector<std::string> problems;
     std::size_t cap = 0, config = 0, input = 0;
-    enum class Stage { open, size, inputs, input_check, figure, figure_check, done } stage =
-        Stage::open;
+    enum class Stage {
+        open,
+        size,
+        inputs,
+        input_check,
+        figure,
+        figure_check,
+        done
+    } stage = Stage::open;
     int wait = 0;
     int frames_in_stage = 0;
     int checks = 0;  // frames an input has been looked for since its request
@@ -305,8 +313,7 @@ struct RegionWalk {
             // only those out of view are scrolled to.
             const std::vector<std::size_t> shown = app::shown_inputs(open->form);
             while (input < shown.size() &&
-                   has_area(state.screen_record,
-                            "input:" + open->form.inputs[shown[input]].symbol))
+                   has_area(state.screen_record, "input:" + open->form.inputs[shown[input]].symbol))
                 ++input;
             if (input == shown.size()) {
                 stage = Stage::figure;

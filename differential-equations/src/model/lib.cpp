@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/panic.h"
+#include "capability/coerce_input.h"
+#include "capability/pack.h"
 #include "model_figures/model_figures.h"
 #include "model_resources_embedded.h"
-#include "capability/pack.h"
-#include "base/panic.h"
 #include "runtime/py_error.h"
-#include "capability/coerce_input.h"
 
 namespace model_lib {
 namespace {

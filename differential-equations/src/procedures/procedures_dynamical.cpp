@@ -22,24 +22,24 @@
 #include <utility>
 #include <vector>
 
+#include "exact/sym.h"
 #include "handwritten/handwritten.h"
-#include "support/procedures_guards.h"
-#include "support/procedures_kit.h"
-#include "support/procedures_formulas.h"
-#include "support/procedures_runner.h"
-#include "support/procedures_symbols.h"
+#include "methods/py_methods.h"
+#include "numeric/pymath.h"
+#include "numeric/pymp.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
-#include "methods/py_methods.h"
 #include "runtime/py_text.h"
-#include "numeric/pymath.h"
-#include "numeric/pymp.h"
+#include "support/procedures_formulas.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_runner.h"
+#include "support/procedures_symbols.h"
 #include "symbolic/pympf_eval.h"
 #include "symbolic/pysym.h"
 #include "symbolic/pysym_sympy.h"
-#include "exact/sym.h"
 
 namespace procedures {
 
@@ -553,9 +553,9 @@ py::Result<py::Value> lotka_volterra_equilibrium(py::Value a, py::Value b, py::V
 
 py::Result<py::Value> sir_epidemic(py::Value beta, py::Value gamma, py::Value S0, py::Value I0) {
     VN_CHECK(finite({beta, gamma, S0, I0}));
-    VN_CHECK(require({positive(beta), positive(gamma), less(0, S0), less(0, I0),
-                      at_most(S0 + I0, 1)},
-                     "needs beta, gamma > 0 and fractions S0, I0 > 0 with S0 + I0 <= 1"));
+    VN_CHECK(
+        require({positive(beta), positive(gamma), less(0, S0), less(0, I0), at_most(S0 + I0, 1)},
+                "needs beta, gamma > 0 and fractions S0, I0 > 0 with S0 + I0 <= 1"));
 
     VN_TRY(py::Value R0, eval(beta / gamma));
     // A quotient that underflows to 0 leaves the bracket 1 / R0 of the final
@@ -610,8 +610,8 @@ py::Result<py::Value> sir_epidemic(py::Value beta, py::Value gamma, py::Value S0
 
 py::Result<py::Value> lorenz_equilibria(py::Value sigma, py::Value rho, py::Value beta) {
     VN_CHECK(finite({sigma, rho, beta}));
-    VN_CHECK(require({positive(sigma), positive(beta), positive(rho)},
-                     "needs sigma, rho, beta > 0"));
+    VN_CHECK(
+        require({positive(sigma), positive(beta), positive(rho)}, "needs sigma, rho, beta > 0"));
 
     VN_TRY(bool below, lt(rho, 1));
     bool above = false;
@@ -666,8 +666,8 @@ py::Result<py::Value> brusselator_hopf(py::Value a, py::Value b) {
 
 py::Result<py::Value> logistic_map_fixed_points(py::Value r) {
     VN_CHECK(finite({r}));
-    VN_CHECK(require({less(0, r), at_most(r, 4)},
-                     "the logistic map x -> r x (1 - x) needs 0 < r <= 4"));
+    VN_CHECK(
+        require({less(0, r), at_most(r, 4)}, "the logistic map x -> r x (1 - x) needs 0 < r <= 4"));
 
     std::vector<py::Value> fixed{py::new_float(0.0)};
     std::vector<py::Value> multipliers{r};

@@ -11,17 +11,17 @@
 
 #include <cmath>
 
-#include "support/procedures_guards.h"
-#include "support/procedures_kit.h"
-#include "support/procedures_formulas.h"
-#include "support/procedures_runner.h"
+#include "modules/pyfmt.h"
+#include "numeric/pymath.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
-#include "modules/pyfmt.h"
-#include "numeric/pymath.h"
+#include "support/procedures_formulas.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_runner.h"
 
 namespace procedures {
 
@@ -244,8 +244,8 @@ Runner run_exponential_from_two_points(const ProcedureRow&, py::Result<py::Value
 
 py::Result<py::Value> torricelli_draining(py::Value h0, py::Value k, py::Value t) {
     VN_CHECK(finite({h0, k, t}));
-    VN_CHECK(require({positive(h0), positive(k), non_negative(t)},
-                     "needs h0 > 0, k > 0 and t >= 0"));
+    VN_CHECK(
+        require({positive(h0), positive(k), non_negative(t)}, "needs h0 > 0, k > 0 and t >= 0"));
     VN_TRY(py::Value t_empty, eval(2 * sqrt(h0) / k));
     VN_TRY(bool before, lt(t, t_empty));
     Num h = 0.0;
@@ -319,9 +319,9 @@ py::Result<py::Value> newton_cooling_temperature(py::Value T0, py::Value Ta, py:
 py::Result<py::Value> newton_cooling_constant(py::Value T0, py::Value Ta, py::Value T1,
                                               py::Value t1) {
     VN_CHECK(finite({T0, Ta, T1, t1}));
-    VN_CHECK(require({positive(t1), distinct(T0, Ta),
-                      satisfies([&] { return between(T0, Ta, T1, false); })},
-                     "needs t1 > 0 and T1 strictly between Ta and T0"));
+    VN_CHECK(require(
+        {positive(t1), distinct(T0, Ta), satisfies([&] { return between(T0, Ta, T1, false); })},
+        "needs t1 > 0 and T1 strictly between Ta and T0"));
     VN_TRY(py::Value k, cooling_log_ratio(T0, Ta, T1, t1));
     return out_dict({out("k", std::move(k))});
 }
@@ -410,8 +410,10 @@ py::Result<py::Value> logistic_value(py::Value P0, py::Value r, py::Value K, py:
         VN_TRY(double dr, py::to_float(r));
         const double blowup = std::log1p(-narrow(wK / wp)) / dr;
         VN_TRY(std::string text, pyfmt::format_value(py::new_float(blowup), "g"));
-        return refuse("the solution is unbounded before t (going back from P0 > K it blows up "
-                      "at t = " + text + ")");
+        return refuse(
+            "the solution is unbounded before t (going back from P0 > K it blows up "
+            "at t = " +
+            text + ")");
     }
     VN_TRY(py::Value P_clean, clean_result(flt(wK * wp / S)));
     return out_dict({out("P", std::move(P_clean))});

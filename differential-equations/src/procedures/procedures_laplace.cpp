@@ -13,25 +13,25 @@
 
 #include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
-#include "procedures/procedures_first_order.h"
-#include "support/procedures_guards.h"
-#include "support/procedures_kit.h"
-#include "support/procedures_formulas.h"
-#include "support/procedures_rational.h"
-#include "support/procedures_runner.h"
-#include "support/procedures_constant_coefficients.h"
-#include "support/procedures_series.h"
-#include "support/procedures_symbols.h"
-#include "runtime/py_arith.h"
-#include "runtime/py_builtins.h"
-#include "runtime/py_compare.h"
-#include "runtime/py_convert.h"
-#include "runtime/py_iter.h"
 #include "methods/py_methods.h"
 #include "modules/pyfmt.h"
 #include "numeric/pymath.h"
 #include "numeric/pymp.h"
 #include "numeric/pympf.h"
+#include "procedures/procedures_first_order.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "support/procedures_constant_coefficients.h"
+#include "support/procedures_formulas.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_rational.h"
+#include "support/procedures_runner.h"
+#include "support/procedures_series.h"
+#include "support/procedures_symbols.h"
 #include "symbolic/pysym.h"
 #include "symbolic/pysym_sympy.h"
 
@@ -339,7 +339,7 @@ py::Result<std::optional<double>> step_response_series(const py::Value& a, const
     const double p = narrow(bt);
     const double q = narrow(ct2);
     if (!(std::fabs(p) <= 0.5 && std::fabs(q) <= 0.25)) return std::optional<double>();
-    Wide prev{};                                               // T_1
+    Wide prev{};                                              // T_1
     Wide cur = wide(dt) * wide(dt) / (wide(2.0) * wide(da));  // T_2
     Wide sum = cur;
     // One zero term ends nothing: with b = 0 every odd term vanishes while the even ones
@@ -369,8 +369,7 @@ py::Result<py::Value> response_value(std::complex<long double> zs) {
 
 py::Result<py::Value> ode_step_response(py::Value a, py::Value b, py::Value c, py::Value t) {
     VN_CHECK(finite({a, b, c, t}));
-    VN_CHECK(require({nonzero(a), nonzero(c), non_negative(t)},
-                     "needs a != 0, c != 0 and t >= 0"));
+    VN_CHECK(require({nonzero(a), nonzero(c), non_negative(t)}, "needs a != 0, c != 0 and t >= 0"));
     VN_TRY(py::Value x, eval(1.0 / c));
     VN_TRY(std::optional<double> early, step_response_series(a, b, c, t));
     py::Value y;

@@ -11,17 +11,17 @@
 #include <utility>
 
 #include "handwritten/handwritten.h"
-#include "support/procedures_guards.h"
-#include "support/procedures_kit.h"
-#include "support/procedures_formulas.h"
-#include "support/procedures_linear.h"
-#include "support/procedures_runner.h"
-#include "support/procedures_constant_coefficients.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
+#include "support/procedures_constant_coefficients.h"
+#include "support/procedures_formulas.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_linear.h"
+#include "support/procedures_runner.h"
 
 namespace procedures {
 namespace {

@@ -390,8 +390,7 @@ py::Result<Value> explicit_heat_stability(Value alpha, Value dt, Value dx) {
 
 py::Result<Value> cfl_condition(Value c, Value dt, Value dx) {
     VN_CHECK(finite({c, dt, dx}));
-    VN_CHECK(require({nonzero(c), positive(dt), positive(dx)},
-                     "needs c != 0, dt > 0 and dx > 0"));
+    VN_CHECK(require({nonzero(c), positive(dt), positive(dx)}, "needs c != 0, dt > 0 and dx > 0"));
     VN_TRY(Value C, eval(abs(c) * dt / dx));
     VN_TRY(Value C_clean, clean_result(C));
     VN_TRY(bool stable, le(C, 1));

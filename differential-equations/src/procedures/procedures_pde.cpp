@@ -14,20 +14,20 @@
 #include <utility>
 
 #include "handwritten/handwritten.h"
-#include "support/procedures_guards.h"
-#include "support/procedures_kit.h"
-#include "support/procedures_formulas.h"
-#include "support/procedures_runner.h"
-#include "support/procedures_series.h"
+#include "numeric/pymath.h"
+#include "numeric/pymp.h"
+#include "numeric/pympf.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
 #include "runtime/py_text.h"
-#include "numeric/pymath.h"
-#include "numeric/pymp.h"
-#include "numeric/pympf.h"
+#include "support/procedures_formulas.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_runner.h"
+#include "support/procedures_series.h"
 
 namespace procedures {
 namespace {
@@ -99,9 +99,9 @@ py::Result<Value> heat_equation_series(Value f, Value L, Value alpha, Value N_in
                                        Value t) {
     VN_CHECK(finite({L, alpha, x, t}));
     VN_TRY(Value N, series_count(N_in));
-    VN_CHECK(require({positive(L), positive(alpha), non_negative(t), inside(0, x, L),
-                      inside(1, N, 500)},
-                     "needs L > 0, alpha > 0, t >= 0, 0 <= x <= L and 1 <= N <= 500"));
+    VN_CHECK(
+        require({positive(L), positive(alpha), non_negative(t), inside(0, x, L), inside(1, N, 500)},
+                "needs L > 0, alpha > 0, t >= 0, 0 <= x <= L and 1 <= N <= 500"));
     VN_TRY(Value coefficients, coefficients_of(f));
     VN_TRY(std::int64_t count, py::to_i64(N));
     VN_TRY(Wide wa, wide_of(-alpha));
@@ -179,9 +179,9 @@ py::Result<Value> laplace_equation_rectangle(Value f, Value a, Value b, Value N_
                                              Value y) {
     VN_CHECK(finite({a, b, x, y}));
     VN_TRY(Value N, series_count(N_in));
-    VN_CHECK(require({positive(a), positive(b), inside(0, x, a), inside(0, y, b),
-                      inside(1, N, 500)},
-                     "needs a, b > 0, (x, y) in the rectangle and 1 <= N <= 500"));
+    VN_CHECK(
+        require({positive(a), positive(b), inside(0, x, a), inside(0, y, b), inside(1, N, 500)},
+                "needs a, b > 0, (x, y) in the rectangle and 1 <= N <= 500"));
     VN_TRY(Value coefficients, coefficients_of(f));
     VN_TRY(std::int64_t count, py::to_i64(N));
     VN_TRY(auto d_in, floats(y, b));

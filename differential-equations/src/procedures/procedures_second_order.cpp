@@ -21,16 +21,16 @@
 #include <string_view>
 #include <vector>
 
-#include "support/procedures_guards.h"
-#include "support/procedures_kit.h"
-#include "support/procedures_runner.h"
-#include "support/procedures_constant_coefficients.h"
+#include "numeric/pymath.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
-#include "numeric/pymath.h"
+#include "support/procedures_constant_coefficients.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_runner.h"
 
 namespace procedures {
 
@@ -206,8 +206,8 @@ py::Result<V> forced_oscillator_ivp(V a, V b, V c, V F0, V w, V y0, V v0, V t) {
         const auto [wd, fd] = f;
         const std::complex<long double> forcing[1] = {{0.0L, static_cast<long double>(wd)}};
         VN_TRY(std::complex<long double> zs, zero_state_response(a, b, c, forcing, t));
-        VN_TRY(y, forced_ivp_solution(a, b, c, y0, v0, t,
-                                      {static_cast<long double>(fd) * zs.real()}));
+        VN_TRY(y,
+               forced_ivp_solution(a, b, c, y0, v0, t, {static_cast<long double>(fd) * zs.real()}));
     }
     VN_TRY(V y_clean, clean_result(y));
     return out_dict({out("y", std::move(y_clean)), out("resonant", py::new_bool(resonant))});
@@ -341,9 +341,8 @@ py::Result<V> undetermined_coefficients_polynomial(V a, V b, V c, V p, V y0, V v
     const std::int64_t N = static_cast<std::int64_t>(n) - 1;
     std::vector<V> q(n + 2, flt(0.0));
     for (std::int64_t k = N; k >= 0; --k) {
-        VN_TRY(q[k], eval((coeffs[k] - b * (k + 1) * q[k + 1] -
-                           a * (k + 2) * (k + 1) * q[k + 2]) /
-                          c));
+        VN_TRY(q[k],
+               eval((coeffs[k] - b * (k + 1) * q[k + 1] - a * (k + 2) * (k + 1) * q[k + 2]) / c));
     }
     q.resize(n);
     // y as the zero-state response to each p_k t^k, p_k k! f[r1, r2, 0 (k + 1 times)] / a,

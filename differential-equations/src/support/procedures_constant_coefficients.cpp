@@ -13,18 +13,18 @@
 #include <complex>
 #include <optional>
 
-#include "support/procedures_guards.h"
-#include "support/procedures_kit.h"
-#include "support/procedures_runner.h"
+#include "exact/sym_rational.h"
+#include "methods/py_methods.h"
+#include "numeric/pymath.h"
+#include "numeric/pymp.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
-#include "methods/py_methods.h"
-#include "numeric/pymath.h"
-#include "numeric/pymp.h"
-#include "exact/sym_rational.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_runner.h"
 
 namespace procedures {
 namespace {
@@ -114,7 +114,8 @@ py::Result<std::optional<py::Value>> separated_modes_solution(
     VN_TRY(auto d_in, floats(root_d, a, t));
     const auto [sd, ad, td] = d_in;
     const long double T = td;
-    const long double spread = static_cast<long double>(sd) / std::fabs(static_cast<long double>(ad));
+    const long double spread =
+        static_cast<long double>(sd) / std::fabs(static_cast<long double>(ad));
     if (!(spread * std::fabs(T) >= 2.0L)) return std::optional<py::Value>();
     VN_TRY(auto r_in, floats(r[0], r[1]));
     const auto [r1, r2] = r_in;
@@ -335,8 +336,8 @@ py::Result<py::Value> complete_ivp_solution(const py::Value& a, const py::Value&
 }
 
 py::Result<std::array<std::complex<long double>, 2>> characteristic_points(const py::Value& a,
-                                                                            const py::Value& b,
-                                                                            const py::Value& c) {
+                                                                           const py::Value& b,
+                                                                           const py::Value& c) {
     VN_TRY(py::Value roots, quadratic_roots(a, b, c));
     std::array<LongComplex, 2> pts;
     for (std::size_t i = 0; i < 2; ++i) {
@@ -484,9 +485,8 @@ std::pair<py::Value, py::Value> bvp_particular(const py::Value& p, const py::Val
         const py::Value x = first_arg(args);
         return eval(r * x * x / 2);
     });
-    py::Value dyp = py::new_function([r](py::Args args) -> py::Result<py::Value> {
-        return eval(r * first_arg(args));
-    });
+    py::Value dyp = py::new_function(
+        [r](py::Args args) -> py::Result<py::Value> { return eval(r * first_arg(args)); });
     return {std::move(yp), std::move(dyp)};
 }
 

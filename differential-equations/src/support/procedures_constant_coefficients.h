@@ -67,8 +67,8 @@ py::Result<py::Value> complete_ivp_solution(const py::Value& a, const py::Value&
 // The roots of a*r^2 + b*r + c as quadratic_roots gives them (ascending when
 // real), as long double complex numbers. Errors as quadratic_roots.
 py::Result<std::array<std::complex<long double>, 2>> characteristic_points(const py::Value& a,
-                                                                            const py::Value& b,
-                                                                            const py::Value& c);
+                                                                           const py::Value& b,
+                                                                           const py::Value& c);
 
 // The zero-state response of a*y'' + b*y' + c*y = f(t) at t for a forcing whose
 // transform is 1/((s - p1)...(s - pk)): f[r1, r2, p1, ..., pk] / a with f the

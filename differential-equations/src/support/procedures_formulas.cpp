@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "support/procedures_guards.h"
-#include "support/procedures_kit.h"
+#include "numeric/pymath.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
-#include "numeric/pymath.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
 
 namespace procedures {
 
@@ -188,8 +188,8 @@ RelaxationParts relaxation_parts(Wide base, Wide start, Wide d, double x) {
     // the accurate one.
     if (!(x > -40.0 && x < 709.0)) return written;
     RelaxationParts near{start, d * wide(std::expm1(x))};
-    const Wide sum_near = Wide{std::fabs(near.first.m), near.first.e} +
-                          Wide{std::fabs(near.second.m), near.second.e};
+    const Wide sum_near =
+        Wide{std::fabs(near.first.m), near.first.e} + Wide{std::fabs(near.second.m), near.second.e};
     const Wide sum_written = Wide{std::fabs(written.first.m), written.first.e} +
                              Wide{std::fabs(written.second.m), written.second.e};
     return smaller(sum_near, sum_written) ? near : written;

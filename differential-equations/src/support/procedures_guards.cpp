@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "handwritten/differential_equations.h"
+#include "numeric/pymath.h"
+#include "numeric/pymp.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
-#include "numeric/pymath.h"
-#include "numeric/pymp.h"
 
 namespace procedures {
 

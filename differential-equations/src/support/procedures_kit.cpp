@@ -7,11 +7,11 @@
 #include <numbers>
 #include <vector>
 
+#include "numeric/pymp.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
-#include "numeric/pymp.h"
 
 namespace procedures {
 
@@ -203,9 +203,12 @@ Wide wide_pow(Wide b, double p) {
     const double pe = p * static_cast<double>(b.e);
     const double whole = std::floor(pe);
     Wide r = wide_exp2(pe - whole) * wide_exp(p * std::log(std::fabs(b.m)));
-    if (whole > 0x1p45) r = normal(1.0, kHugeExponent);
-    else if (whole < -0x1p45) r = Wide{};
-    else r.e += static_cast<std::int64_t>(whole);
+    if (whole > 0x1p45)
+        r = normal(1.0, kHugeExponent);
+    else if (whole < -0x1p45)
+        r = Wide{};
+    else
+        r.e += static_cast<std::int64_t>(whole);
     r = normal(r.m, r.e);
     if (b.m < 0.0 && odd) r.m = -r.m;
     return r;
@@ -360,7 +363,8 @@ LongComplex exp_dd_series(const std::vector<LongComplex>& u) {
     LongComplex sum = h[n - 1] * factor;
     long double bound = 1.0L;  // radius^j / j!, above |h_j| / (j + n - 1)! times (n - 1)!
     for (int j = 1; j < 200; ++j) {
-        for (std::size_t k = 0; k < n; ++k) h[k] = (k > 0 ? h[k - 1] : LongComplex(0.0L)) + v[k] * h[k];
+        for (std::size_t k = 0; k < n; ++k)
+            h[k] = (k > 0 ? h[k - 1] : LongComplex(0.0L)) + v[k] * h[k];
         factor /= static_cast<long double>(static_cast<std::size_t>(j) + n - 1);
         sum += h[n - 1] * factor;
         bound *= radius / static_cast<long double>(j);

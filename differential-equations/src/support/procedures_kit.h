@@ -7,9 +7,9 @@
 
 #include <array>
 #include <cassert>
+#include <complex>
 #include <concepts>
 #include <cstddef>
-#include <complex>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -119,13 +119,19 @@ class Guard {
     Guard(Test test, Arg a, Arg b, Arg c = Arg(py::Value()))
         : test_(test), a_(std::move(a)), b_(std::move(b)), c_(std::move(c)) {}
     explicit Guard(bool decided)
-        : test_(Test::Decided), a_(py::Value()), b_(py::Value()), c_(py::Value()),
+        : test_(Test::Decided),
+          a_(py::Value()),
+          b_(py::Value()),
+          c_(py::Value()),
           decided_(decided) {}
     // The guard keeps its own copy of the condition, so a list of guards may
     // outlive the expression that made the condition.
     template <Condition F>
     explicit Guard(const F& f)
-        : test_(Test::Custom), a_(py::Value()), b_(py::Value()), c_(py::Value()),
+        : test_(Test::Custom),
+          a_(py::Value()),
+          b_(py::Value()),
+          c_(py::Value()),
           custom_([f]() -> py::Result<bool> { return f(); }) {}
 
     // Whether the condition holds, or the error of testing it.
@@ -147,15 +153,11 @@ inline Guard distinct(Arg a, Arg b) {
     return Guard(Guard::Test::Distinct, std::move(a), std::move(b));
 }
 // a < b, a <= b, a > b, a >= b.
-inline Guard less(Arg a, Arg b) {
-    return Guard(Guard::Test::Less, std::move(a), std::move(b));
-}
+inline Guard less(Arg a, Arg b) { return Guard(Guard::Test::Less, std::move(a), std::move(b)); }
 inline Guard at_most(Arg a, Arg b) {
     return Guard(Guard::Test::AtMost, std::move(a), std::move(b));
 }
-inline Guard more(Arg a, Arg b) {
-    return Guard(Guard::Test::More, std::move(a), std::move(b));
-}
+inline Guard more(Arg a, Arg b) { return Guard(Guard::Test::More, std::move(a), std::move(b)); }
 inline Guard at_least(Arg a, Arg b) {
     return Guard(Guard::Test::AtLeast, std::move(a), std::move(b));
 }

@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "support/procedures_guards.h"
-#include "support/procedures_kit.h"
+#include "methods/py_methods.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
-#include "methods/py_methods.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
 
 namespace procedures {
 namespace {

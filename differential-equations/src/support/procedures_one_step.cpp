@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-#include "support/procedures_guards.h"
-#include "support/procedures_kit.h"
 #include "handwritten/expressions.h"
+#include "numeric/pymath.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
-#include "numeric/pymath.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
 #include "symbolic/pysym_compile.h"
 
 namespace procedures {

@@ -2,25 +2,25 @@
 // partial-fraction self-check.
 #include "support/procedures_rational.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <complex>
 #include <optional>
 
+#include "exact/sym_order.h"
 #include "handwritten/handwritten.h"
-#include "support/procedures_guards.h"
-#include "support/procedures_kit.h"
-#include "support/procedures_runner.h"
-#include "support/procedures_symbols.h"
+#include "methods/py_methods.h"
+#include "numeric/pymp.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
-#include "methods/py_methods.h"
-#include "numeric/pymp.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_runner.h"
+#include "support/procedures_symbols.h"
 #include "symbolic/pysym_sympy.h"
-#include "exact/sym_order.h"
 
 namespace procedures {
 namespace {

@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "methods/py_methods.h"
+#include "numeric/pymp.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
 #include "runtime/py_json.h"
-#include "methods/py_methods.h"
 #include "runtime/py_text.h"
-#include "numeric/pymp.h"
 #include "support/procedures_num.h"
 
 namespace procedures {

@@ -8,16 +8,16 @@
 #include <optional>
 
 #include "handwritten/handwritten.h"
-#include "support/procedures_guards.h"
-#include "support/procedures_kit.h"
-#include "support/procedures_symbols.h"
+#include "methods/py_methods.h"
+#include "modules/pyfmt.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
-#include "methods/py_methods.h"
-#include "modules/pyfmt.h"
+#include "support/procedures_guards.h"
+#include "support/procedures_kit.h"
+#include "support/procedures_symbols.h"
 #include "symbolic/pysym_sympy.h"
 
 namespace procedures {

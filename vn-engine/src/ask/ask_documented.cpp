@@ -128,8 +128,7 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
             })) {
             const DocumentedForm& f = *exact[0]->form;
             if (!f.key.empty()) return form_result(engine, *exact[0], tokens);
-            if (f.outcome && *f.outcome != engine::Outcome::Solved)
-                return not_answered(*f.outcome);
+            if (f.outcome && *f.outcome != engine::Outcome::Solved) return not_answered(*f.outcome);
         }
     }
 

@@ -345,7 +345,9 @@ void place_by_symbol(PlaceState& s) {
         std::size_t unit_tokens = 0;
         switch (v.kind) {
         case TokenKind::Word:
-            if (in->input_type() != pack::InputType::Choice && in->input_type() != pack::InputType::Text) break;
+            if (in->input_type() != pack::InputType::Choice &&
+                in->input_type() != pack::InputType::Text)
+                break;
             if (vi + 1 >= n || ends_value(tokens[vi + 1])) {
                 value = engine::InputValue::str(v.text);
             } else {
@@ -354,7 +356,8 @@ void place_by_symbol(PlaceState& s) {
             }
             break;
         case TokenKind::Number: {
-            if (in->input_type() == pack::InputType::Text) {  // a number for an expression: that constant
+            if (in->input_type() ==
+                pack::InputType::Text) {  // a number for an expression: that constant
                 value = engine::InputValue::str(v.text);
                 break;
             }
@@ -462,7 +465,8 @@ void place_numbers(PlaceState& s) {
             // A plain-number input takes a number with a unit too; the unit is noted.
             bool fits =
                 dim != nullptr ? row.unit && same_dimension(row.unit->unit.dim, dim->dim) : true;
-            if (open[c]->input_type() == pack::InputType::Integer) fits = fits && is_whole(row.x) && !row.percentage;
+            if (open[c]->input_type() == pack::InputType::Integer)
+                fits = fits && is_whole(row.x) && !row.percentage;
             if (row.soft) fits = fits && open[c]->input_type() == pack::InputType::Integer;
             if (fits) scores[r][c] = context_score(row.context, words[c], weights);
         }

@@ -115,9 +115,9 @@ AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
     if (formula && reading.target) solve_target = *reading.target;
     engine::Answer answer = engine::solve(engine, reading.key, reading.inputs, solve_target);
     r.append("outcome", engine::outcome_json(answer.outcome));
-    r.append("message", json::Value::string(answer.outcome == engine::Outcome::Solved
-                                                ? name + "."
-                                                : answer.message));
+    r.append("message",
+             json::Value::string(answer.outcome == engine::Outcome::Solved ? name + "."
+                                                                           : answer.message));
     r.append("answer", engine::answer_to_json(answer));
     return r;
 }

@@ -22,7 +22,8 @@ namespace {
 
 const pack::InputSpec* input_meaning(const pack::Procedure& p, std::string_view phrase) {
     for (const pack::InputSpec& in : p.inputs)
-        if (is_number_type(in.input_type()) && lower_text(in.meaning).find(phrase) != std::string::npos)
+        if (is_number_type(in.input_type()) &&
+            lower_text(in.meaning).find(phrase) != std::string::npos)
             return &in;
     return nullptr;
 }

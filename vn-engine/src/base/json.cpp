@@ -4,8 +4,6 @@
 // conversions, [reader] the hand-written reader, [writer] compact and
 // indented text.
 #include "base/json.h"
-#include "base/utf8.h"
-
 
 #include <cassert>
 #include <charconv>
@@ -14,6 +12,8 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+
+#include "base/utf8.h"
 
 namespace json {
 
@@ -113,8 +113,6 @@ std::optional<long long> decimal_order(const NumberParts& p) {
 // ---------------------------------------------------------------------------
 // UTF-8
 // ---------------------------------------------------------------------------
-
-
 
 }  // namespace
 

@@ -17,7 +17,7 @@
 namespace vn {
 
 class RcBase {
-public:
+  public:
     RcBase() = default;
     RcBase(const RcBase&) : refs_(0) {}
     RcBase& operator=(const RcBase&) { return *this; }
@@ -25,7 +25,7 @@ public:
 
     std::uint32_t ref_count() const { return refs_; }
 
-private:
+  private:
     template <class T>
     friend class Rc;
     void retain() const {
@@ -50,7 +50,7 @@ private:
 
 template <class T>
 class Rc {
-public:
+  public:
     Rc() = default;
     // Takes a fresh object (count 0) or shares an existing one.
     explicit Rc(T* p) : p_(p) {
@@ -85,7 +85,7 @@ public:
     bool unique() const { return p_ && p_->refs_ == 1; }
     bool same(const Rc& o) const { return p_ == o.p_; }
 
-private:
+  private:
     const RcBase* p_ = nullptr;
 };
 

@@ -20,7 +20,7 @@ Err(E) -> Err<E>;
 
 template <class T, class E>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(const T& v) : v_(std::in_place_index<0>, v) {}
     Result(T&& v) : v_(std::in_place_index<0>, std::move(v)) {}
     template <class U, class = std::enable_if_t<std::is_constructible_v<T, U&&> &&
@@ -54,7 +54,7 @@ public:
         return std::move(*std::get_if<1>(&v_));
     }
 
-private:
+  private:
     std::variant<T, E> v_;
 };
 
@@ -68,12 +68,14 @@ struct Unit {};
 #define VN_CAT_(a, b) a##b
 #define VN_CAT(a, b) VN_CAT_(a, b)
 #define VN_TRY(var, expr) VN_TRY_IMPL_(var, expr, VN_CAT(vn_try_, __LINE__))
-#define VN_TRY_IMPL_(var, expr, tmp)                        \
-    auto tmp = (expr);                                      \
+#define VN_TRY_IMPL_(var, expr, tmp)                         \
+    auto tmp = (expr);                                       \
     if (!tmp.ok()) return ::vn::Err{std::move(tmp).error()}; \
     var = std::move(tmp).value()
 // VN_CHECK(expr): evaluates expr (a Result); on error returns the error.
 #define VN_CHECK(expr) VN_CHECK_IMPL_(expr, VN_CAT(vn_chk_, __LINE__))
-#define VN_CHECK_IMPL_(expr, tmp) \
-    auto tmp = (expr);            \
-    if (!tmp.ok()) return ::vn::Err{std::move(tmp).error()}
+#define VN_CHECK_IMPL_(expr, tmp)     \
+    auto tmp = (expr);                \
+    if (!tmp.ok()) return ::vn::Err { \
+            std::move(tmp).error()    \
+        }

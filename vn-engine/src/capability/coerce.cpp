@@ -15,9 +15,9 @@
 #include <limits>
 
 #include "base/num.h"
-#include "runtime/py_text.h"
-#include "capability/units.h"
 #include "base/utf8.h"
+#include "capability/units.h"
+#include "runtime/py_text.h"
 
 namespace coerce {
 
@@ -306,7 +306,8 @@ vn::Result<double, std::string> read_number(const InputValue& v, std::string_vie
         break;
     }
     }
-    if (!std::isfinite(x)) return vn::Err{sym + ": " + shortened(input_repr(v)) + " is not a finite number"};
+    if (!std::isfinite(x))
+        return vn::Err{sym + ": " + shortened(input_repr(v)) + " is not a finite number"};
     return x;
 }
 
@@ -611,7 +612,8 @@ vn::Result<CoercedInput, Failure> coerce_edges(const pack::InputSpec& spec,
         std::string u(utf8::trim_white_space(input_text(item[0])));
         std::string v(utf8::trim_white_space(input_text(item[1])));
         if (u.empty() || v.empty())
-            return fail(spec.symbol + ": an edge needs two node names; got " + shortened(items_repr(item)));
+            return fail(spec.symbol + ": an edge needs two node names; got " +
+                        shortened(items_repr(item)));
         Edge e{std::move(u), std::move(v), std::nullopt};
         if (item.size() == 3) {
             auto w = read_number(item[2], spec.symbol);
@@ -634,7 +636,8 @@ vn::Result<CoercedInput, Failure> coerce_edges(const pack::InputSpec& spec,
 vn::Result<CoercedInput, Failure> coerce_text(const pack::InputSpec& spec,
                                               const InputValue& value) {
     const std::string* s = as_text(value);
-    if (s == nullptr) return fail(spec.symbol + ": expected text, got " + shortened(input_repr(value)));
+    if (s == nullptr)
+        return fail(spec.symbol + ": expected text, got " + shortened(input_repr(value)));
     VN_CHECK(check_length(spec, utf8::count(*s)));
     return CoercedInput{*s};
 }

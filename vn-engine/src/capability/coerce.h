@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/py_float_text.h"
+#include "base/json.h"
+#include "base/result.h"
 #include "capability/coerce_input.h"
 #include "capability/engine_input.h"
-#include "base/json.h"
 #include "capability/pack.h"
-#include "base/result.h"
+#include "runtime/py_float_text.h"
 
 namespace coerce {
 

@@ -17,10 +17,10 @@
 #include <mutex>
 #include <new>
 
-#include "capability/coerce.h"
 #include "base/num.h"
-#include "capability/units.h"
 #include "base/utf8.h"
+#include "capability/coerce.h"
+#include "capability/units.h"
 #include "modules/pyre.h"
 #include "numeric/pymath.h"
 #include "numeric/pympf.h"
@@ -81,10 +81,11 @@ std::string shown_value(const InputValue& v) {
 namespace {
 
 constexpr std::string_view kOutcomeTexts[] = {
-    "SOLVED",       "NEEDS_INPUT",  "MISSING_INPUT",  "INVALID_INPUT",       "NO_SOLUTION",
-    "AMBIGUOUS",    "OUT_OF_SCOPE", "INTERNAL_ERROR", "UNRECOGNIZED_FORMAT",
+    "SOLVED",    "NEEDS_INPUT",  "MISSING_INPUT",  "INVALID_INPUT",       "NO_SOLUTION",
+    "AMBIGUOUS", "OUT_OF_SCOPE", "INTERNAL_ERROR", "UNRECOGNIZED_FORMAT",
 };
-static_assert(std::size(kOutcomeTexts) == static_cast<std::size_t>(Outcome::UnrecognizedFormat) + 1);
+static_assert(std::size(kOutcomeTexts) ==
+              static_cast<std::size_t>(Outcome::UnrecognizedFormat) + 1);
 
 }  // namespace
 
@@ -228,7 +229,8 @@ Answer solve(const Engine& engine, std::string_view key, const std::vector<Named
             return solve_procedure(engine, key, inputs);
         if (const pack::Relation* rel = find_procedure(engine.pack.relations, key))
             return solve_formula(engine, *rel, key, inputs, target);
-        return failure_answer(Outcome::InvalidInput, "unknown capability '" + std::string(key) + "'");
+        return failure_answer(Outcome::InvalidInput,
+                              "unknown capability '" + std::string(key) + "'");
     } catch (const std::bad_alloc&) {
         return internal_error_answer();
     }
@@ -408,7 +410,8 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
                        const std::vector<NamedInput>& inputs) {
     const pack::Procedure* found = find_procedure(engine.pack.procedures, key);
     if (found == nullptr)
-        return failure_answer(Outcome::InvalidInput, "unknown capability '" + std::string(key) + "'");
+        return failure_answer(Outcome::InvalidInput,
+                              "unknown capability '" + std::string(key) + "'");
     const pack::Procedure& proc = *found;
 
     expr::NamedValues numbers;
@@ -419,9 +422,9 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
     for (const NamedInput& ni : inputs) {
         const pack::InputSpec* spec = find_input(proc, ni.name);
         if (spec == nullptr)
-            return failure_answer(Outcome::InvalidInput, "'" + ni.name + "' is not an input of " +
-                                                       std::string(key) +
-                                                       ". It takes: " + declared_list(proc) + ".");
+            return failure_answer(Outcome::InvalidInput,
+                                  "'" + ni.name + "' is not an input of " + std::string(key) +
+                                      ". It takes: " + declared_list(proc) + ".");
         if (spec->type.empty() || spec->input_type() == pack::InputType::Number) {
             double si = 0.0;
             auto kind_it = engine.pack.kinds.find(spec->kind);
@@ -441,8 +444,9 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
             } else {
                 auto x = plain_number(ni.value);
                 if (!x)
-                    return failure_answer(Outcome::InvalidInput, ni.name + "=" + shown_value(ni.value) +
-                                                               " is not a number.");
+                    return failure_answer(
+                        Outcome::InvalidInput,
+                        ni.name + "=" + shown_value(ni.value) + " is not a number.");
                 si = *x;
             }
             bool seen = false;
@@ -453,14 +457,16 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
             continue;
         }
         if (spec->input_type() != pack::InputType::Choice && !proc.native)
-            return failure_answer(Outcome::InvalidInput, ni.name + ": a " + spec->type +
-                                                       " input is not supported by this build.");
+            return failure_answer(
+                Outcome::InvalidInput,
+                ni.name + ": a " + spec->type + " input is not supported by this build.");
         auto c = coerce::coerce_input(*spec, ni.value);
         if (!c.ok()) {
             const coerce::Failure& f = c.error();
             if (f) return failure_answer(Outcome::InvalidInput, *f + ".");
-            return failure_answer(Outcome::InvalidInput, ni.name + ": expected a " + spec->type +
-                                                       ", got " + shown_value(ni.value) + ".");
+            return failure_answer(
+                Outcome::InvalidInput,
+                ni.name + ": expected a " + spec->type + ", got " + shown_value(ni.value) + ".");
         }
         if (auto t = std::get_if<std::string>(&c.value())) texts[spec->symbol] = *t;
         table[spec->symbol] = std::move(c).value();
@@ -479,9 +485,9 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
             names += missing[i]->symbol;
             meanings += missing[i]->meaning;
         }
-        return failure_answer(Outcome::NeedsInput, std::string(key) + " needs " + names + " (" +
-                                                 meanings +
-                                                 "). Example: " + proc.structured_example + ".");
+        return failure_answer(Outcome::NeedsInput,
+                              std::string(key) + " needs " + names + " (" + meanings +
+                                  "). Example: " + proc.structured_example + ".");
     }
 
     SiList si;
@@ -737,7 +743,8 @@ std::optional<std::vector<double>> number_or_list_input(const SolveContext& ctx,
     const pack::Procedure* proc = find_procedure(ctx.engine->pack.procedures, ctx.key);
     const pack::InputSpec* spec = proc != nullptr ? find_input(*proc, name) : nullptr;
     if (spec == nullptr) return std::nullopt;
-    if (!spec->type.empty() && spec->input_type() != pack::InputType::Number) return number_list_input(ctx, name);
+    if (!spec->type.empty() && spec->input_type() != pack::InputType::Number)
+        return number_list_input(ctx, name);
     // A number input is read the way the procedure path reads it: with the
     // unit of its kind (converted to SI), or as a bare number for a kind
     // without one.

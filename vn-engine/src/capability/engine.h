@@ -15,10 +15,10 @@
 #include <variant>
 #include <vector>
 
+#include "base/json.h"
 #include "capability/coerce_input.h"
 #include "capability/engine_input.h"
 #include "capability/expr.h"
-#include "base/json.h"
 #include "capability/pack.h"
 
 // The figure record lives here, below the figure kit, because the engine's

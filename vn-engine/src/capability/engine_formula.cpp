@@ -7,12 +7,12 @@
 #include <cmath>
 #include <limits>
 
+#include "base/num.h"
+#include "base/utf8.h"
 #include "capability/coerce.h"
 #include "capability/engine.h"
-#include "base/num.h"
-#include "runtime/py_text.h"
 #include "capability/units.h"
-#include "base/utf8.h"
+#include "runtime/py_text.h"
 
 namespace engine {
 
@@ -577,8 +577,9 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
     for (const NamedInput& ni : inputs) {
         auto sym = resolve_quantity(rel.symbols, engine, ni.name);
         if (!sym)
-            return failure_answer(Outcome::InvalidInput, "'" + ni.name + "' is not an input of " + skey +
-                                                       ". It takes: " + quantities + ".");
+            return failure_answer(
+                Outcome::InvalidInput,
+                "'" + ni.name + "' is not an input of " + skey + ". It takes: " + quantities + ".");
         const pack::SymbolSpec* s = find_symbol(rel.symbols, *sym);
         auto kit = engine.pack.kinds.find(s->kind);
         // A symbol whose kind the pack lacks is a defect of the pack.
@@ -590,8 +591,9 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
         if (!unit.ok()) return unreadable_input_answer(ni.value, kind, ni.name);
         if (!(unit.value().dim == kind.dim))
             return failure_answer(Outcome::InvalidInput, ni.name + " is a " + spaced(kind.name) +
-                                                       ": its unit must be like " + kind.unit +
-                                                       ", not '" + read->second + "'.");
+                                                             ": its unit must be like " +
+                                                             kind.unit + ", not '" + read->second +
+                                                             "'.");
         bool seen = false;
         for (const std::string& g : given_order) seen = seen || g == *sym;
         if (!seen) given_order.push_back(*sym);
@@ -606,8 +608,8 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
         auto t = resolve_quantity(rel.symbols, engine, *target_text);
         if (!t)
             return failure_answer(Outcome::InvalidInput, "target '" + std::string(*target_text) +
-                                                       "' is not a quantity of " + skey +
-                                                       ". It has: " + quantities + ".");
+                                                             "' is not a quantity of " + skey +
+                                                             ". It has: " + quantities + ".");
         if (known.count(*t))
             return failure_answer(Outcome::InvalidInput,
                                   *t + " is given as an input and asked for as the target.");
@@ -643,16 +645,18 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
         }
     }
     if (unknowns.empty())
-        return failure_answer(Outcome::InvalidInput, "every quantity of " + skey +
-                                                   " is given; leave out the one to compute (or "
-                                                   "pass target=).");
+        return failure_answer(Outcome::InvalidInput,
+                              "every quantity of " + skey +
+                                  " is given; leave out the one to compute (or "
+                                  "pass target=).");
     std::vector<std::string> missing = others_than_target(unknowns, target);
     if (!target || !missing.empty()) {
         std::string excluded = target ? *target : rel.lhs;
-        return failure_answer(
-            Outcome::NeedsInput, skey + " needs " + join(needs_list(missing, rel, engine), ", ") +
-                               ". Example: solve(" + py::repr_str(skey) + ", " +
-                               join(example_arguments(rel.symbols, excluded, engine), ", ") + ").");
+        return failure_answer(Outcome::NeedsInput,
+                              skey + " needs " + join(needs_list(missing, rel, engine), ", ") +
+                                  ". Example: solve(" + py::repr_str(skey) + ", " +
+                                  join(example_arguments(rel.symbols, excluded, engine), ", ") +
+                                  ").");
     }
 
     SiList si = given_si_values(given_order, known);

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "base/num.h"
-#include "runtime/py_compare.h"
 #include "capability/units.h"
+#include "runtime/py_compare.h"
 
 namespace lib {
 namespace {
@@ -71,8 +71,8 @@ const LastSolve* last_solve_for(const json::Value& request) {
 std::string solve_json(const engine::Engine& engine, std::string_view request) {
     auto parsed = json::parse(request);
     if (!parsed.ok()) {
-        return answer_text(
-            engine::failure_answer(engine::Outcome::UnrecognizedFormat, "not a JSON request: " + parsed.error()));
+        return answer_text(engine::failure_answer(engine::Outcome::UnrecognizedFormat,
+                                                  "not a JSON request: " + parsed.error()));
     }
     const json::Value& req = parsed.value();
     std::vector<engine::NamedInput> inputs = named_inputs(req.find("inputs"));

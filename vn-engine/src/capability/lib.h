@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "capability/engine.h"
 #include "base/json.h"
+#include "capability/engine.h"
 
 namespace lib {
 

@@ -194,10 +194,10 @@ InputType input_type_of(std::string_view text) {
         InputType type;
     };
     static constexpr Name kNames[] = {
-        {"", InputType::Number},          {"number", InputType::Number},
-        {"integer", InputType::Integer},  {"text", InputType::Text},
-        {"choice", InputType::Choice},    {"boolean", InputType::Boolean},
-        {"vector", InputType::Vector},    {"matrix", InputType::Matrix},
+        {"", InputType::Number},         {"number", InputType::Number},
+        {"integer", InputType::Integer}, {"text", InputType::Text},
+        {"choice", InputType::Choice},   {"boolean", InputType::Boolean},
+        {"vector", InputType::Vector},   {"matrix", InputType::Matrix},
         {"edges", InputType::Edges},
     };
     for (const Name& n : kNames)

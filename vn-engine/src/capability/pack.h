@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "capability/expr.h"
 #include "base/json.h"
 #include "base/result.h"
+#include "capability/expr.h"
 #include "capability/units.h"
 
 namespace pack {

@@ -2,13 +2,14 @@
 // reader of unit expressions. Exponent arithmetic is done in 128 bits and
 // checked back into 64 bits, so no text can overflow a signed integer.
 #include "capability/units.h"
-#include "base/utf8.h"
 
 #include <unicode/uchar.h>
 
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "base/utf8.h"
 
 namespace units {
 

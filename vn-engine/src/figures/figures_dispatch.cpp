@@ -43,7 +43,9 @@ void choice_bars_step(FigureBudget& budget, const AnswerFacts& facts, Figures& o
     if (facts.plotted.empty() || facts.request_inputs.empty() || facts.inputs.empty()) return;
     for (const engine::NamedInput& in : facts.request_inputs) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
-        if (info == nullptr || (info->type != pack::InputType::Boolean && info->type != pack::InputType::Choice)) continue;
+        if (info == nullptr ||
+            (info->type != pack::InputType::Boolean && info->type != pack::InputType::Choice))
+            continue;
         std::size_t choices = info->choices.size();
         if (choices < 2 || choices > kMostChoices) continue;
         if (solves_left(budget) < choices - 1) continue;

@@ -29,9 +29,9 @@ struct InputInfo {
     std::string symbol;
     std::string meaning;
     pack::InputType type = pack::InputType::Number;  // Number for a formula's symbol
-    std::string unit;                  // the kind's unit; empty for the kind "number"
-    std::vector<std::string> choices;  // "true", "false" for a boolean
-    bool from_zero = false;            // a time, or a meaning that says "(>= 0)"
+    std::string unit;                                // the kind's unit; empty for the kind "number"
+    std::vector<std::string> choices;                // "true", "false" for a boolean
+    bool from_zero = false;                          // a time, or a meaning that says "(>= 0)"
 };
 
 // Whether an input's meaning gives a domain that starts at 0: a time ("time",

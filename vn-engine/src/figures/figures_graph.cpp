@@ -233,7 +233,8 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
         if (info == nullptr) continue;
         std::string text = figkit::value_text(in.value).value_or("");
         std::vector<std::string> pieces;
-        if (info->type == pack::InputType::Text || info->type == pack::InputType::Integer || info->type == pack::InputType::Vector) {
+        if (info->type == pack::InputType::Text || info->type == pack::InputType::Integer ||
+            info->type == pack::InputType::Vector) {
             pieces = list_pieces(text);
             if (pieces.empty()) continue;
         } else if (info->type == pack::InputType::Number) {

@@ -218,7 +218,8 @@ bool param_names_node(const std::vector<std::string>& nodes, const std::vector<I
     }
     const InputInfo* info = find_input_info(inputs, param.input);
     if (info == nullptr) return true;
-    return !(names_node && (info->type == pack::InputType::Number || info->type == pack::InputType::Vector));
+    return !(names_node &&
+             (info->type == pack::InputType::Number || info->type == pack::InputType::Vector));
 }
 
 std::vector<SweepParam> sweep_params(const AnswerFacts& facts, const FigureBudget& budget) {

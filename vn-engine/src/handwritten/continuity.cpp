@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "exact/sym_arith.h"
+#include "exact/sym_pow.h"
 #include "modules/pyfmt.h"
 #include "runtime/pyfrac.h"
 #include "symbolic/pylimit.h"
@@ -13,8 +15,6 @@
 #include "symbolic/pysym_compile.h"
 #include "symbolic/pysym_eval.h"
 #include "symbolic/pysym_roots.h"
-#include "exact/sym_arith.h"
-#include "exact/sym_pow.h"
 
 namespace handwritten {
 

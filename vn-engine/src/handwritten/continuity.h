@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/py.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
+#include "runtime/py.h"
 
 namespace handwritten {
 

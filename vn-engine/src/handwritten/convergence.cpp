@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "exact/pysym_poly.h"
+#include "exact/sym_arith.h"
+#include "exact/sym_eval.h"
+#include "exact/sym_pow.h"
 #include "handwritten/continuity.h"
 #include "handwritten/expressions.h"
 #include "handwritten/quad.h"
@@ -18,11 +22,7 @@
 #include "symbolic/pysym.h"
 #include "symbolic/pysym_compile.h"
 #include "symbolic/pysym_eval.h"
-#include "exact/pysym_poly.h"
 #include "symbolic/pysym_roots.h"
-#include "exact/sym_arith.h"
-#include "exact/sym_eval.h"
-#include "exact/sym_pow.h"
 
 namespace handwritten {
 

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "handwritten/continuity.h"
-#include "runtime/py.h"
-#include "numeric/pympf.h"
 #include "base/result.h"
 #include "exact/sym.h"
 #include "exact/sym_eval.h"
+#include "handwritten/continuity.h"
+#include "numeric/pympf.h"
+#include "runtime/py.h"
 
 namespace handwritten {
 

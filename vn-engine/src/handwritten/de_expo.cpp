@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "handwritten/differential_equations.h"
-#include "handwritten/handwritten.h"
-#include "runtime/py_compare.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_walk.h"
+#include "handwritten/differential_equations.h"
+#include "handwritten/handwritten.h"
+#include "runtime/py_compare.h"
 
 namespace handwritten::differential_equations {
 

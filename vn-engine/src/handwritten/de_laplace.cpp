@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "exact/sym_eval.h"
+#include "exact/sym_order.h"
 #include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
+#include "numeric/pympf.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
-#include "numeric/pympf.h"
-#include "exact/sym_eval.h"
-#include "exact/sym_order.h"
 
 namespace handwritten::differential_equations {
 

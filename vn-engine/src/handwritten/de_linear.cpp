@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "handwritten/differential_equations.h"
+#include "numeric/pympf.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
-#include "numeric/pympf.h"
 
 namespace handwritten::differential_equations {
 

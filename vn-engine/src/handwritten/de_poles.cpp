@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "exact/sym_order.h"
 #include "handwritten/differential_equations.h"
+#include "numeric/pymath.h"
+#include "numeric/pympf.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
-#include "numeric/pymath.h"
-#include "numeric/pympf.h"
-#include "exact/sym_order.h"
 
 namespace handwritten::differential_equations {
 

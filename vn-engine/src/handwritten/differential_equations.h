@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/py.h"
-#include "exact/pysym_poly.h"
 #include "base/result.h"
+#include "exact/pysym_poly.h"
 #include "exact/sym.h"
+#include "runtime/py.h"
 
 namespace handwritten {
 
@@ -43,11 +43,11 @@ std::optional<py::Result<py::Value>> call(std::string_view name, py::Args args);
 
 // {"x": x(t) = e^(A t) x0 as floats, "x1": its first component} for the
 // arguments (A, x0, t), at 133 bits (a diagonal A, or a solution provably
-// below the double range, also when A t is too large for the squarings). Value "every input must be a finite
-// number", "A must be square, of size 1 to 6", "x0 needs one entry per row of
-// A", "the result is not finite (it overflows)", "the entries of A t are too
-// large for the matrix exponential", "a component is lost to cancellation (it
-// is near zero)"; iteration and conversion errors pass unchanged.
+// below the double range, also when A t is too large for the squarings). Value "every input must be
+// a finite number", "A must be square, of size 1 to 6", "x0 needs one entry per row of A", "the
+// result is not finite (it overflows)", "the entries of A t are too large for the matrix
+// exponential", "a component is lost to cancellation (it is near zero)"; iteration and conversion
+// errors pass unchanged.
 py::Result<py::Value> linear_system_solution(py::Args args);
 // mpf(float(x)) at the working precision.
 py::Result<py::Value> mpf_of_float(const py::Value& x);

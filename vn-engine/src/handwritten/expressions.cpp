@@ -7,18 +7,18 @@
 #include <span>
 #include <utility>
 
+#include "exact/sym_eval.h"
+#include "exact/sym_print.h"
 #include "handwritten/handwritten.h"
+#include "numeric/pympf.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
 #include "runtime/pyfrac.h"
-#include "numeric/pympf.h"
 #include "symbolic/pysym.h"
 #include "symbolic/pysym_compile.h"
 #include "symbolic/pysym_eval.h"
 #include "symbolic/pysym_jet.h"
 #include "symbolic/pysym_roots.h"
-#include "exact/sym_eval.h"
-#include "exact/sym_print.h"
 #include "symbolic/symparse.h"
 
 namespace handwritten {

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+#include "exact/sym.h"
 #include "runtime/py.h"
 #include "symbolic/pysym_compile.h"
 #include "symbolic/pysym_eval.h"
 #include "symbolic/symparse.h"
-#include "base/result.h"
-#include "exact/sym.h"
 
 namespace handwritten {
 

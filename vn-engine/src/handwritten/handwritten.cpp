@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "exact/pysym_poly.h"
 #include "handwritten/brondel.h"
 #include "handwritten/continuity.h"
 #include "handwritten/convergence.h"
@@ -20,7 +21,6 @@
 #include "symbolic/pysym.h"
 #include "symbolic/pysym_compile.h"
 #include "symbolic/pysym_eval.h"
-#include "exact/pysym_poly.h"
 #include "symbolic/symparse.h"
 
 namespace handwritten {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/py.h"
 #include "exact/sym.h"
+#include "runtime/py.h"
 #include "symbolic/symparse.h"
 
 namespace handwritten {

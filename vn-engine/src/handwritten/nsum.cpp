@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "handwritten/expressions.h"
-#include "runtime/py_convert.h"
 #include "numeric/pymp.h"
+#include "runtime/py_convert.h"
 #include "symbolic/pysum.h"
 #include "symbolic/pysym_compile.h"
 #include "symbolic/pysym_eval.h"

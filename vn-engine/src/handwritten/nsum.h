@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "runtime/py.h"
 #include "exact/sym.h"
+#include "runtime/py.h"
 
 namespace handwritten {
 

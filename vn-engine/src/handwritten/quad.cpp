@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "runtime/py_arith.h"
-#include "runtime/py_convert.h"
 #include "numeric/pymp.h"
 #include "numeric/pympf.h"
+#include "runtime/py_arith.h"
+#include "runtime/py_convert.h"
 
 namespace handwritten {
 

@@ -15,23 +15,22 @@
 //   [SECTION] Dispatch
 #include "methods/py_methods.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "runtime/py_compare.h"
-#include "runtime/py_convert.h"
-#include "runtime/py_iter.h"
-#include "modules/py_str.h"
-#include "runtime/py_text.h"
-#include "modules/pyre.h"
 #include "exact/pysym_poly.h"
-#include "symbolic/pysym_sympy.h"
 #include "exact/sym.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_print.h"
+#include "modules/py_str.h"
+#include "modules/pyre.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "runtime/py_text.h"
+#include "symbolic/pysym_sympy.h"
 
 namespace py {
 
@@ -511,7 +510,8 @@ Result<Value> poly_method(const Value& recv, std::string_view name, MethodArgs a
         if (c.empty()) return new_float(-HUGE_VAL);
         return new_int(static_cast<std::int64_t>(c.size()) - 1);
     }
-    if (name == "all_coeffs") return new_list(pysym::exprs_to_values(pysym::poly_coeffs_reversed(c)));
+    if (name == "all_coeffs")
+        return new_list(pysym::exprs_to_values(pysym::poly_coeffs_reversed(c)));
     if (name == "diff") return pysym::poly_value(pysym::poly_derivative(p));
     if (name == "integrate") return pysym::poly_value(pysym::poly_integrate(p));
     if (name == "monic") return pysym::poly_value(pysym::poly_monic(p));

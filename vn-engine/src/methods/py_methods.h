@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "exact/pysym_poly.h"
 #include "runtime/py.h"
 #include "runtime/py_error.h"
-#include "exact/pysym_poly.h"
 
 namespace py {
 

@@ -15,18 +15,14 @@
 
 #include <algorithm>
 
-#include "runtime/py_iter.h"
 #include "base/utf8.h"
+#include "runtime/py_iter.h"
 
 namespace py {
 
 // ---- [SECTION] UTF-8 and character classes --------------------------------
 
-namespace {
-
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::size_t char_count(std::string_view s) { return utf8::count(s); }
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "base/num.h"
+#include "base/utf8.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_text.h"
-#include "base/utf8.h"
 
 namespace pyfmt {
 
@@ -27,7 +27,6 @@ using py::PyError;
 // ---- [SECTION] Text helpers -----------------------------------------------
 
 namespace {
-
 
 // Byte length of the first character of s (0 for an empty text).
 std::size_t first_char_len(std::string_view s) {
@@ -223,7 +222,6 @@ std::string group_digits(std::string_view digits, char sep, std::size_t size) {
     }
     return out;
 }
-
 
 }  // namespace
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "exact/sym_rational.h"
 #include "runtime/py.h"
 #include "runtime/py_error.h"
-#include "exact/sym_rational.h"
 
 namespace pyfmt {
 

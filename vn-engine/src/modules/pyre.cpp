@@ -21,9 +21,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/utf8.h"
 #include "runtime/py_payload.h"
 #include "runtime/py_text.h"
-#include "base/utf8.h"
 
 namespace pyre {
 
@@ -32,9 +32,6 @@ using py::PyError;
 // ---- [SECTION] Text helpers -----------------------------------------------
 
 namespace {
-
-
-
 
 bool is_hex(char32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/rc.h"
 #include "runtime/py.h"
 #include "runtime/py_error.h"
-#include "base/rc.h"
 
 struct pcre2_real_code_8;
 

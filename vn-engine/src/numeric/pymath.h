@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
+#include "base/result.h"
 #include "runtime/py.h"
 #include "runtime/py_error.h"
-#include "base/result.h"
 
 namespace pymath {
 

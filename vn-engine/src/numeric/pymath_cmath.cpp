@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "numeric/pymath.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_payload.h"
-#include "numeric/pymath.h"
 
 namespace pymath {
 

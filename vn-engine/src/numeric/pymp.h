@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/py.h"
-#include "numeric/pympf.h"
 #include "exact/sym_rational.h"
+#include "numeric/pympf.h"
+#include "runtime/py.h"
 
 namespace pymp {
 
@@ -51,7 +51,6 @@ NumResult<double> zeta(double s);
 // the exact x, in exact arithmetic, rounded to the nearest double (NaN when it
 // does not fit).
 double orthogonal_poly(bool legendre, std::uint64_t n, const sym::Rational& x);
-
 
 // ---------------------------------------------------------------- roots
 
@@ -88,8 +87,8 @@ NumResult<QuadResult> gk15(const ComplexFn& g, double x, double y);
 NumResult<QuadResult> gk_adaptive(const ComplexFn& g, double a, double b);
 // The sum over consecutive points; gauss_kronrod selects that rule for finite
 // intervals too. Type "quad needs at least two points".
-NumResult<QuadResult> quad_points(const ComplexFn& f, const std::vector<double>& points, bool gauss_kronrod,
-                                  std::uint64_t p, std::uint64_t maxdegree);
+NumResult<QuadResult> quad_points(const ComplexFn& f, const std::vector<double>& points,
+                                  bool gauss_kronrod, std::uint64_t p, std::uint64_t maxdegree);
 
 // ---------------------------------------------------------------- sum
 
@@ -104,7 +103,7 @@ constexpr std::int64_t kMaxPolyrootsSteps = 1000000;
 struct F64Roots {
     std::vector<Cplx> roots;  // cleaned and sorted
     double error = 0;
-    bool trivial = false;     // no iteration ran: the result is a bare empty list
+    bool trivial = false;  // no iteration ran: the result is a bare empty list
 };
 // Durand-Kerner with Newton polishing on the coefficients (leading first).
 // Value "Input to polyroots must not be the zero polynomial", Value "Input to
@@ -129,9 +128,9 @@ struct DiffServices {
     // Float from Taylor jets; above 53 bits the symbolic derivative compiled in
     // multiprecision and called with point_value's own items). Nothing when f
     // is not such a function.
-    std::function<std::optional<py::Result<py::Value>>(const py::Value& f, std::span<const double> point,
-                                                       std::span<const std::uint64_t> orders,
-                                                       const py::Value& point_value)>
+    std::function<std::optional<py::Result<py::Value>>(
+        const py::Value& f, std::span<const double> point, std::span<const std::uint64_t> orders,
+        const py::Value& point_value)>
         compiled_diff;
     // The first derivative of a function of one variable at x by Ridders'
     // extrapolation of central differences.

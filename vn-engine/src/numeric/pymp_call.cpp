@@ -6,12 +6,12 @@
 #include <limits>
 #include <string>
 
+#include "numeric/pymath.h"
+#include "numeric/pymp.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
-#include "numeric/pymath.h"
-#include "numeric/pymp.h"
 
 namespace pymp {
 
@@ -32,7 +32,9 @@ struct Call {
     const Value& y() const { return args[1]; }
 };
 
-PyError missing(std::string_view name) { return PyError::type(std::string(name) + "() missing an argument"); }
+PyError missing(std::string_view name) {
+    return PyError::type(std::string(name) + "() missing an argument");
+}
 
 const Value* find_kwarg(Kwargs kwargs, std::string_view name) {
     for (const auto& kw : kwargs) {
@@ -41,7 +43,9 @@ const Value* find_kwarg(Kwargs kwargs, std::string_view name) {
     return nullptr;
 }
 
-Result<Value> math1(std::string_view name, double v) { return pymath::call_math(name, Value::from_float(v)); }
+Result<Value> math1(std::string_view name, double v) {
+    return pymath::call_math(name, Value::from_float(v));
+}
 
 Result<Value> r_mpf(const Call& c) {
     if (pympf::working_precision() > 53) return pympf::mpf(c.x());
@@ -183,7 +187,8 @@ Result<Value> r_orthogonal(const Call& c) {
     if (!c.has_y()) return py::fail(missing(c.name));
     VN_TRY(double t, py::to_float(c.y()));
     VN_TRY(sym::Rational x, py::float_as_integer_ratio(t));
-    return Value::from_float(orthogonal_poly(c.name == "legendre", static_cast<std::uint64_t>(n), x));
+    return Value::from_float(
+        orthogonal_poly(c.name == "legendre", static_cast<std::uint64_t>(n), x));
 }
 
 Result<Value> r_zeta(const Call& c) {
@@ -241,11 +246,12 @@ Result<Value> r_polyroots(const Call& c) {
         std::uint64_t extraprec = 0;
         if (ep > 0) {
             extraprec = ep >= 18446744073709551616.0 ? std::numeric_limits<std::uint64_t>::max()
-                                                      : static_cast<std::uint64_t>(ep);
+                                                     : static_cast<std::uint64_t>(ep);
         }
         bool error = err && py::truthy(*err);
         VN_TRY(std::vector<Value> coeffs, py::iter_values(c.x()));
-        if (auto r = pympf::polyroots_mp(coeffs, static_cast<std::uint64_t>(maxsteps), extraprec, error)) {
+        if (auto r = pympf::polyroots_mp(coeffs, static_cast<std::uint64_t>(maxsteps), extraprec,
+                                         error)) {
             return std::move(*r);
         }
         VN_TRY(std::vector<Value> again, py::iter_values(c.x()));

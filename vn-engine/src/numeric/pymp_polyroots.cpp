@@ -70,7 +70,8 @@ void sort_polyroots_f64(std::vector<Cplx>& roots) {
 NumResult<F64Roots> polyroots_f64_core(const std::vector<Cplx>& c, std::int64_t maxsteps) {
     if (maxsteps > kMaxPolyrootsSteps) {
         return pympf::fail(NumError::value("polyroots: maxsteps " + std::to_string(maxsteps) +
-                                           " is too large (at most " + std::to_string(kMaxPolyrootsSteps) + ")"));
+                                           " is too large (at most " +
+                                           std::to_string(kMaxPolyrootsSteps) + ")"));
     }
     F64Roots out;
     if (c.empty()) {
@@ -91,7 +92,8 @@ NumResult<F64Roots> polyroots_f64_core(const std::vector<Cplx>& c, std::int64_t 
     // Infinite or NaN coefficients have no meaningful roots: the iteration
     // would only hand back its starting points or NaN.
     for (const auto& v : c) {
-        if (!finite(v)) return pympf::fail(NumError::value("Input to polyroots must have finite coefficients"));
+        if (!finite(v))
+            return pympf::fail(NumError::value("Input to polyroots must have finite coefficients"));
     }
     const std::size_t deg = c.size() - 1;
     std::vector<Cplx> a(c.size());

@@ -15,7 +15,9 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 constexpr const char* kEulerGamma =
-    "0.5772156649015328606065120900824024310421593359399235988057672348848677267776646709369470632917467495";
+    "0."
+    "5772156649015328606065120900824024310421593359399235988057672348848677267776646709369470632917"
+    "467495";
 
 Mpf at(std::uint64_t prec) { return Mpf(prec); }
 
@@ -80,7 +82,8 @@ NumResult<Mpf> e1_continued_fraction(const Mpf& x, std::uint64_t p) {
             break;
         }
     }
-    if (!done) return pympf::fail(NumError::unsupported("mpmath.e1 continued fraction did not converge"));
+    if (!done)
+        return pympf::fail(NumError::unsupported("mpmath.e1 continued fraction did not converge"));
     Mpf negx = at(x.prec());
     mpfr_neg(negx.raw(), x.raw(), MPFR_RNDN);
     Mpf e = pympf::exp_fixed_point(negx, c, mc);
@@ -101,7 +104,8 @@ NumResult<Mpf> e1_mp(const Mpf& x, std::uint64_t P) {
         return r;
     }
     if (x.is_inf() && !x.negative()) return Mpf::zero(out);
-    if (x.negative()) return pympf::fail(NumError::unsupported("mpmath.e1 of a negative argument (complex)"));
+    if (x.negative())
+        return pympf::fail(NumError::unsupported("mpmath.e1 of a negative argument (complex)"));
     if (P > 300) return pympf::fail(NumError::unsupported("mpmath.e1 above 300 bits"));
     double d = pympf::mpf_to_f64(x);
     NumResult<Mpf> e1 = d < 20 ? e1_series(x, d, p) : e1_continued_fraction(x, p);
@@ -155,7 +159,8 @@ NumResult<double> gammainc(bool regularized, double s, double x) {
     if (!(s > 0)) return pympf::fail(NumError::unsupported("mpmath.gammainc of an order <= 0"));
     // Below zero the integral is complex for most orders; it is refused rather
     // than read as a lower limit of 0.
-    if (x < 0) return pympf::fail(NumError::unsupported("mpmath.gammainc of a negative lower limit"));
+    if (x < 0)
+        return pympf::fail(NumError::unsupported("mpmath.gammainc of a negative lower limit"));
     auto [P, Q] = incomplete_gamma_pq(s, x);
     double R = P < 0.5 ? 1 - P : Q;
     if (regularized) return R;
@@ -171,9 +176,10 @@ NumResult<double> zeta(double s) {
     if (s < 1) return pympf::fail(NumError::unsupported("mpmath.zeta for s <= 1"));
     if (s > 60) return (std::pow(2.0, -s) + 1) + std::pow(3.0, -s);
     static constexpr double kC[10] = {
-        0.08333333333333333,     -0.001388888888888889,   3.3068783068783064e-05, -8.267195767195768e-07,
-        2.08767569878681e-08,    -5.284190138687493e-10,  1.338253653068468e-11,  -3.3896802963225827e-13,
-        8.586062056277845e-15,   -2.174868698558062e-16,
+        0.08333333333333333,    -0.001388888888888889,   3.3068783068783064e-05,
+        -8.267195767195768e-07, 2.08767569878681e-08,    -5.284190138687493e-10,
+        1.338253653068468e-11,  -3.3896802963225827e-13, 8.586062056277845e-15,
+        -2.174868698558062e-16,
     };
     double S = 0;
     for (int n = 11; n >= 1; --n) S += std::pow(static_cast<double>(n), -s);

@@ -5,10 +5,10 @@
 #include <limits>
 #include <string>
 
+#include "numeric/pymp.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
-#include "numeric/pymp.h"
 
 namespace pymp {
 
@@ -81,7 +81,8 @@ Result<double> ridders_default(const Value& f, double x) {
         for (int j = 1; j <= i; ++j) {
             a[j][i] = (a[j - 1][i] * fac - a[j - 1][i - 1]) / (fac - 1);
             fac *= kCon2;
-            double errt = std::max(std::fabs(a[j][i] - a[j - 1][i]), std::fabs(a[j][i] - a[j - 1][i - 1]));
+            double errt =
+                std::max(std::fabs(a[j][i] - a[j - 1][i]), std::fabs(a[j][i] - a[j - 1][i - 1]));
             if (errt <= err) {
                 err = errt;
                 ans = a[j][i];
@@ -184,12 +185,14 @@ Result<Value> diff(py::Args args, Kwargs kwargs) {
     } else {
         for (std::size_t i = 0; i < point.size(); ++i) orders.push_back(i == 0 ? 1 : 0);
     }
-    if (orders.size() != point.size()) return py::fail(PyError::type("diff(): the orders do not match the point"));
+    if (orders.size() != point.size())
+        return py::fail(PyError::type("diff(): the orders do not match the point"));
     if (const auto& compiled = diff_services().compiled_diff) {
         if (auto r = compiled(f, point, orders, pt)) return std::move(*r);
     }
     if (point.size() != 1 || orders[0] >= 2) {
-        return py::fail(PyError::unsupported("mpmath.diff of higher order of a function with no expression"));
+        return py::fail(
+            PyError::unsupported("mpmath.diff of higher order of a function with no expression"));
     }
     if (orders[0] == 0) return call1(f, Value::from_float(point[0]));
     if (p < 54) {
@@ -204,7 +207,8 @@ Result<Value> diff(py::Args args, Kwargs kwargs) {
 
 Result<Value> findroot(const Value& f, const Value& bracket) {
     VN_TRY(std::vector<Value> items, py::iter_values(bracket));
-    if (items.size() != 2) return py::fail(PyError::unsupported("mpmath.findroot without a bracket"));
+    if (items.size() != 2)
+        return py::fail(PyError::unsupported("mpmath.findroot without a bracket"));
     VN_TRY(double a, py::to_float(items[0]));
     VN_TRY(double b, py::to_float(items[1]));
     RealFn g = [&f](double x) { return call_with_float(f, x); };
@@ -230,7 +234,8 @@ Result<Value> quad(const Value& f, const Value& points, Kwargs kwargs) {
         maxdegree = to_count(d);
         if (maxdegree > kMaxQuadDegree) {
             return py::fail(PyError::value("quad: maxdegree " + std::to_string(maxdegree) +
-                                           " is too large (at most " + std::to_string(kMaxQuadDegree) + ")"));
+                                           " is too large (at most " +
+                                           std::to_string(kMaxQuadDegree) + ")"));
         }
     }
     maxdegree = std::max<std::uint64_t>(maxdegree, 1);

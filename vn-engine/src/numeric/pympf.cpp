@@ -142,8 +142,8 @@ NumResult<std::uint64_t> set_working_precision_f64(std::string_view keyword, dou
     }
     if (next > kMaxWorkingPrecision) {
         return fail(NumError::value("working precision of " + std::to_string(next) +
-                                    " bits is too high (at most " + std::to_string(kMaxWorkingPrecision) +
-                                    " bits)"));
+                                    " bits is too high (at most " +
+                                    std::to_string(kMaxWorkingPrecision) + " bits)"));
     }
     t_working_precision = next;
     return P;
@@ -158,7 +158,9 @@ bool is_decimal_text(std::string_view s) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::string_view rest = s.substr(i);
-    if (utf8::ascii_equals_lower(rest, "inf") || utf8::ascii_equals_lower(rest, "infinity") || utf8::ascii_equals_lower(rest, "nan")) return true;
+    if (utf8::ascii_equals_lower(rest, "inf") || utf8::ascii_equals_lower(rest, "infinity") ||
+        utf8::ascii_equals_lower(rest, "nan"))
+        return true;
     std::size_t digits = 0;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
     if (i < s.size() && s[i] == '.') {
@@ -195,7 +197,8 @@ Mpf int_to_mpf(std::uint64_t prec, std::int64_t v) {
 }
 
 Mpf int_to_mpf(std::uint64_t prec, const mpz_class& v) {
-    if (mpz_fits_slong_p(v.get_mpz_t())) return int_to_mpf(prec, static_cast<std::int64_t>(v.get_si()));
+    if (mpz_fits_slong_p(v.get_mpz_t()))
+        return int_to_mpf(prec, static_cast<std::int64_t>(v.get_si()));
     Mpf r(prec);
     mpfr_set_z(r.raw(), v.get_mpz_t(), MPFR_RNDN);  // correctly rounded, as parsing its digits is
     return r;

@@ -24,10 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/rc.h"
+#include "numeric/pymp_error.h"
 #include "runtime/py.h"
 #include "runtime/py_arith.h"
-#include "numeric/pymp_error.h"
-#include "base/rc.h"
 
 namespace pympf {
 
@@ -42,7 +42,7 @@ constexpr std::uint64_t kMaxWorkingPrecision = 1000000;
 // the mantissa in 64-bit words, least significant first, normalised so the top
 // bit of the top word is set. Immutable once held by a runtime value.
 class Mpf : public vn::RcBase {
-public:
+  public:
     // NaN at `prec` bits.
     explicit Mpf(std::uint64_t prec = 64);
     Mpf(const Mpf& o);
@@ -57,7 +57,8 @@ public:
     static Mpf zero(std::uint64_t prec = 64);
     // Builds a finite number from its raw parts; words.size() words of mantissa
     // (normalised, or all zero for zero).
-    static Mpf from_parts(bool negative, std::int32_t exponent, const std::vector<std::uint64_t>& words);
+    static Mpf from_parts(bool negative, std::int32_t exponent,
+                          const std::vector<std::uint64_t>& words);
 
     mpfr_ptr raw() { return v_; }
     mpfr_srcptr raw() const { return v_; }
@@ -72,9 +73,11 @@ public:
     // Raw parts of a finite non-zero number.
     std::int32_t exponent() const { return static_cast<std::int32_t>(mpfr_get_exp(v_)); }
     std::size_t word_count() const { return (prec() + 63) / 64; }
-    const std::uint64_t* words() const { return reinterpret_cast<const std::uint64_t*>(v_->_mpfr_d); }
+    const std::uint64_t* words() const {
+        return reinterpret_cast<const std::uint64_t*>(v_->_mpfr_d);
+    }
 
-private:
+  private:
     mpfr_t v_;
 };
 
@@ -110,14 +113,14 @@ NumResult<std::uint64_t> set_working_precision_f64(std::string_view keyword, dou
 
 // Restores the working precision it found when it goes out of scope.
 class PrecisionGuard {
-public:
+  public:
     PrecisionGuard() : saved_(working_precision()) {}
     ~PrecisionGuard() { restore_working_precision(saved_); }
     PrecisionGuard(const PrecisionGuard&) = delete;
     PrecisionGuard& operator=(const PrecisionGuard&) = delete;
     std::uint64_t saved() const { return saved_; }
 
-private:
+  private:
     std::uint64_t saved_;
 };
 
@@ -170,7 +173,8 @@ struct Fixed256 {
 std::optional<mpz_class> mpf_to_fixed(const Mpf& x, std::uint64_t f);
 // S * 2^(k - f) rounded to nearest-even at a bits; nothing when the exponent
 // would exceed 268435456 in magnitude.
-std::optional<Mpf> fixed_to_mpf(const mpz_class& s, std::uint64_t f, std::int64_t k, std::uint64_t a);
+std::optional<Mpf> fixed_to_mpf(const mpz_class& s, std::uint64_t f, std::int64_t k,
+                                std::uint64_t a);
 // Kind 0: ln 2 with b + 32 fractional bits; 1: pi/2 with b + 32; 2: pi/2 with
 // b + 96. Cached per thread (at most 64 entries).
 std::optional<mpz_class> fixed_constant(int kind, std::uint64_t b);
@@ -206,7 +210,8 @@ NumResult<Mpf> mpf_arith(const Mpf& a, const Mpf& b, py::Op op, std::uint64_t P)
 // any other name. Unsupported "mpc" where the result would be complex,
 // ZeroDivision for sec/csc/cot poles, Unsupported "mpmath.{} of a tiny
 // argument", Overflow.
-std::optional<NumResult<Mpf>> elementary_extended(std::string_view name, const Mpf& x, std::uint64_t P);
+std::optional<NumResult<Mpf>> elementary_extended(std::string_view name, const Mpf& x,
+                                                  std::uint64_t P);
 // Whether the name is one of those 18.
 bool is_elementary_name(std::string_view name);
 
@@ -242,8 +247,8 @@ struct MpRoots {
 // Durand-Kerner on at least two converted coefficients at W bits; Value for
 // NaN/inf coefficients, ZeroDivision for a zero leading coefficient, Other
 // "NoConvergence".
-NumResult<MpRoots> polyroots_iterate(std::uint64_t P, const std::vector<MpCoeff>& coeffs, std::uint64_t W,
-                                     std::uint64_t maxsteps);
+NumResult<MpRoots> polyroots_iterate(std::uint64_t P, const std::vector<MpCoeff>& coeffs,
+                                     std::uint64_t W, std::uint64_t maxsteps);
 
 // ---------------------------------------------------------------- [Values]
 
@@ -283,10 +288,12 @@ bool mpf_value_is_zero(const py::Value& m);
 void register_operations();
 // The elementary functions above 53 bits on a runtime value; nothing in double
 // mode, for another name, or for an argument that is not a real number.
-std::optional<py::Result<py::Value>> call_function_extended(std::string_view name, const py::Value& arg);
+std::optional<py::Result<py::Value>> call_function_extended(std::string_view name,
+                                                            const py::Value& arg);
 // Polynomial roots at extended precision; nothing when declined (a setting
 // beyond its limits, a coefficient it cannot take, P above 1000 bits).
-std::optional<py::Result<py::Value>> polyroots_mp(std::span<const py::Value> coeffs, std::uint64_t maxsteps,
-                                                  std::uint64_t extraprec, bool error);
+std::optional<py::Result<py::Value>> polyroots_mp(std::span<const py::Value> coeffs,
+                                                  std::uint64_t maxsteps, std::uint64_t extraprec,
+                                                  bool error);
 
 }  // namespace pympf

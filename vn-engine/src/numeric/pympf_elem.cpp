@@ -29,7 +29,8 @@ NumResult<Mpf> power(const Mpf& x, const Mpf& y, std::uint64_t w) {
         }
         return r;
     }
-    if (x.is_nan() || (x.is_inf() && !x.negative()) || (x.is_finite() && !x.is_zero() && !x.negative())) {
+    if (x.is_nan() || (x.is_inf() && !x.negative()) ||
+        (x.is_finite() && !x.is_zero() && !x.negative())) {
         MpConstants& mc = mp_constants();
         (void)mc;
         mpfr_pow(r.raw(), x.raw(), y.raw(), MPFR_RNDN);
@@ -79,7 +80,9 @@ using Fn = NumResult<Mpf> (*)(const Mpf& x, std::uint64_t P, MpConstants& mc);
 
 NumResult<Mpf> mpc_error() { return fail(NumError::unsupported("mpc")); }
 
-NumResult<Mpf> f_exp(const Mpf& x, std::uint64_t P, MpConstants& mc) { return exp_fixed_point(x, P, mc); }
+NumResult<Mpf> f_exp(const Mpf& x, std::uint64_t P, MpConstants& mc) {
+    return exp_fixed_point(x, P, mc);
+}
 
 NumResult<Mpf> f_log(const Mpf& x, std::uint64_t P, MpConstants&) {
     Mpf r(P);
@@ -93,8 +96,12 @@ NumResult<Mpf> f_log(const Mpf& x, std::uint64_t P, MpConstants&) {
     return r;
 }
 
-NumResult<Mpf> f_sin(const Mpf& x, std::uint64_t P, MpConstants& mc) { return sin_extended(x, P, mc); }
-NumResult<Mpf> f_cos(const Mpf& x, std::uint64_t P, MpConstants& mc) { return cos_extended(x, P, mc); }
+NumResult<Mpf> f_sin(const Mpf& x, std::uint64_t P, MpConstants& mc) {
+    return sin_extended(x, P, mc);
+}
+NumResult<Mpf> f_cos(const Mpf& x, std::uint64_t P, MpConstants& mc) {
+    return cos_extended(x, P, mc);
+}
 
 NumResult<Mpf> f_tan(const Mpf& x, std::uint64_t P, MpConstants&) {
     Mpf r(P);
@@ -184,7 +191,8 @@ NumResult<std::uint64_t> tiny_guard_bits(const Mpf& x, std::string_view name) {
         // Below the double range: |x| = 0.m * 2^e, so ceil(-log2 |x|) = 1 - e.
         g = 16 + static_cast<std::uint64_t>(1 - static_cast<std::int64_t>(x.exponent()));
     }
-    if (g > 4096) return fail(NumError::unsupported("mpmath." + std::string(name) + " of a tiny argument"));
+    if (g > 4096)
+        return fail(NumError::unsupported("mpmath." + std::string(name) + " of a tiny argument"));
     return g;
 }
 
@@ -229,9 +237,9 @@ struct ElementaryEntry {
 };
 
 constexpr ElementaryEntry kElementary[] = {
-    {"exp", f_exp},   {"log", f_log},   {"sin", f_sin},     {"cos", f_cos},    {"tan", f_tan},
-    {"sec", f_sec},   {"csc", f_csc},   {"cot", f_cot},     {"sqrt", f_sqrt},  {"asin", f_asin},
-    {"acos", f_acos}, {"atan", f_atan}, {"sinh", f_sinh},   {"cosh", f_cosh},  {"tanh", f_tanh},
+    {"exp", f_exp},   {"log", f_log},     {"sin", f_sin},     {"cos", f_cos},   {"tan", f_tan},
+    {"sec", f_sec},   {"csc", f_csc},     {"cot", f_cot},     {"sqrt", f_sqrt}, {"asin", f_asin},
+    {"acos", f_acos}, {"atan", f_atan},   {"sinh", f_sinh},   {"cosh", f_cosh}, {"tanh", f_tanh},
     {"fabs", f_fabs}, {"expm1", f_expm1}, {"log1p", f_log1p},
 };
 
@@ -244,7 +252,8 @@ bool is_elementary_name(std::string_view name) {
     return false;
 }
 
-std::optional<NumResult<Mpf>> elementary_extended(std::string_view name, const Mpf& x, std::uint64_t P) {
+std::optional<NumResult<Mpf>> elementary_extended(std::string_view name, const Mpf& x,
+                                                  std::uint64_t P) {
     for (const auto& e : kElementary) {
         if (e.name == name) {
             MpConstants& mc = mp_constants();

@@ -48,7 +48,8 @@ int cmp_mag(const std::array<std::uint64_t, 4>& a, const std::array<std::uint64_
     return 0;
 }
 
-std::array<std::uint64_t, 4> add_mag(const std::array<std::uint64_t, 4>& a, const std::array<std::uint64_t, 4>& b) {
+std::array<std::uint64_t, 4> add_mag(const std::array<std::uint64_t, 4>& a,
+                                     const std::array<std::uint64_t, 4>& b) {
     std::array<std::uint64_t, 4> r;
     unsigned long long carry = 0;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -62,7 +63,8 @@ std::array<std::uint64_t, 4> add_mag(const std::array<std::uint64_t, 4>& a, cons
 }
 
 // a - b for a >= b.
-std::array<std::uint64_t, 4> sub_mag(const std::array<std::uint64_t, 4>& a, const std::array<std::uint64_t, 4>& b) {
+std::array<std::uint64_t, 4> sub_mag(const std::array<std::uint64_t, 4>& a,
+                                     const std::array<std::uint64_t, 4>& b) {
     std::array<std::uint64_t, 4> r;
     unsigned long long borrow = 0;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -144,7 +146,8 @@ std::optional<Fixed256> Fixed256::mul_shift(const Fixed256& a, const Fixed256& b
     }
     const bool differ = a.neg != b.neg;
     if (differ && lost) {
-        bool all_ones = r.mag[0] == ~0ULL && r.mag[1] == ~0ULL && r.mag[2] == ~0ULL && r.mag[3] == ~0ULL;
+        bool all_ones =
+            r.mag[0] == ~0ULL && r.mag[1] == ~0ULL && r.mag[2] == ~0ULL && r.mag[3] == ~0ULL;
         if (all_ones) return std::nullopt;
         for (std::uint64_t& limb : r.mag) {
             if (++limb != 0) break;
@@ -225,7 +228,8 @@ std::optional<mpz_class> mpf_to_fixed(const Mpf& x, std::uint64_t f) {
     return m;
 }
 
-std::optional<Mpf> fixed_to_mpf(const mpz_class& s, std::uint64_t f, std::int64_t k, std::uint64_t a) {
+std::optional<Mpf> fixed_to_mpf(const mpz_class& s, std::uint64_t f, std::int64_t k,
+                                std::uint64_t a) {
     if (sgn(s) == 0) return Mpf::zero(a);
     std::int64_t bits = static_cast<std::int64_t>(mpz_sizeinbase(s.get_mpz_t(), 2));
     std::int64_t e = bits + k - static_cast<std::int64_t>(f);
@@ -372,7 +376,8 @@ Mpf exp_fallback(const Mpf& x, std::uint64_t a) {
 Mpf exp_fixed_point(const Mpf& x, std::uint64_t a, MpConstants& mc) {
     (void)mc;
     double d = mpf_to_f64(x);
-    if (a > 1024 || !x.is_finite() || x.is_zero() || !(std::fabs(d) < 1e6)) return exp_fallback(x, a);
+    if (a > 1024 || !x.is_finite() || x.is_zero() || !(std::fabs(d) < 1e6))
+        return exp_fallback(x, a);
     std::uint64_t w = a + 48;
     auto X = mpf_to_fixed(x, w);
     auto L = fixed_constant(0, w);
@@ -394,7 +399,8 @@ Mpf exp_fixed_point(const Mpf& x, std::uint64_t a, MpConstants& mc) {
 
 // ---------------------------------------------------------------- [sin, cos]
 
-std::optional<mpz_class> reduce_quadrant(const Mpf& x, std::uint64_t f, std::int64_t q, bool large) {
+std::optional<mpz_class> reduce_quadrant(const Mpf& x, std::uint64_t f, std::int64_t q,
+                                         bool large) {
     auto X = mpf_to_fixed(x, f);
     auto C = fixed_constant(large ? 2 : 1, f);
     if (!X || !C) return std::nullopt;

@@ -5,8 +5,8 @@
 #include <complex>
 #include <utility>
 
-#include "runtime/py_arith.h"
 #include "numeric/pympf.h"
+#include "runtime/py_arith.h"
 
 namespace pympf {
 
@@ -98,8 +98,8 @@ void sort_polyroots(std::vector<MpCoeff>& roots) {
     }
 }
 
-NumResult<MpRoots> polyroots_iterate(std::uint64_t P, const std::vector<MpCoeff>& coeffs, std::uint64_t W,
-                                     std::uint64_t maxsteps) {
+NumResult<MpRoots> polyroots_iterate(std::uint64_t P, const std::vector<MpCoeff>& coeffs,
+                                     std::uint64_t W, std::uint64_t maxsteps) {
     // A NaN or infinite coefficient has no roots to find; the iteration would
     // only hand back NaN parts.
     for (const auto& c : coeffs) {
@@ -156,7 +156,8 @@ NumResult<MpRoots> polyroots_iterate(std::uint64_t P, const std::vector<MpCoeff>
             }
             for (std::size_t j = 0; j < deg; ++j) {
                 if (j == i) continue;
-                MpComplex d{sub_at(p.re, z[j].re, W, MPFR_RNDN), sub_at(p.im, z[j].im, W, MPFR_RNDN)};
+                MpComplex d{sub_at(p.re, z[j].re, W, MPFR_RNDN),
+                            sub_at(p.im, z[j].im, W, MPFR_RNDN)};
                 auto q = complex_div_mp(x, d, W);
                 if (q.ok()) x = std::move(q).value();
             }

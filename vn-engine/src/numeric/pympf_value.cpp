@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "base/num.h"
+#include "base/utf8.h"
+#include "numeric/pympf.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_payload.h"
 #include "runtime/py_text.h"
-#include "numeric/pympf.h"
-#include "base/num.h"
-#include "base/utf8.h"
 
 namespace pympf {
 
@@ -132,7 +132,8 @@ void register_operations() {
     py::register_payload_ops(py::Kind::Mpf, ops);
 }
 
-std::optional<py::Result<py::Value>> call_function_extended(std::string_view name, const py::Value& arg) {
+std::optional<py::Result<py::Value>> call_function_extended(std::string_view name,
+                                                            const py::Value& arg) {
     std::uint64_t P = working_precision();
     if (P <= 53) return std::nullopt;
     if (!is_elementary_name(name)) return std::nullopt;
@@ -144,14 +145,16 @@ std::optional<py::Result<py::Value>> call_function_extended(std::string_view nam
     return py::Result<py::Value>(mpf_result(r->value()));
 }
 
-std::optional<py::Result<py::Value>> polyroots_mp(std::span<const py::Value> coeffs, std::uint64_t maxsteps,
-                                                  std::uint64_t extraprec, bool error) {
+std::optional<py::Result<py::Value>> polyroots_mp(std::span<const py::Value> coeffs,
+                                                  std::uint64_t maxsteps, std::uint64_t extraprec,
+                                                  bool error) {
     using R = py::Result<py::Value>;
     if (maxsteps > 100000 || extraprec > 4096) return std::nullopt;
     std::uint64_t P = working_precision();
     std::uint64_t W = P + extraprec;
     if (W < P) return std::nullopt;
-    if (coeffs.empty()) return R(fail(py::PyError::value("Input to polyroots must not be the zero polynomial")));
+    if (coeffs.empty())
+        return R(fail(py::PyError::value("Input to polyroots must not be the zero polynomial")));
     std::vector<MpCoeff> c;
     c.reserve(coeffs.size());
     for (const auto& v : coeffs) {
@@ -166,7 +169,8 @@ std::optional<py::Result<py::Value>> polyroots_mp(std::span<const py::Value> coe
     }
     if (c.size() == 1) {
         if (c[0].z.re.is_zero() && c[0].z.im.is_zero()) {
-            return R(fail(py::PyError::value("Input to polyroots must not be the zero polynomial")));
+            return R(
+                fail(py::PyError::value("Input to polyroots must not be the zero polynomial")));
         }
         return R(py::new_list({}));
     }

@@ -26,9 +26,9 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/py_error.h"
 #include "base/rc.h"
 #include "exact/sym_rational.h"
+#include "runtime/py_error.h"
 
 // Payloads owned by other parts of the engine, held only by reference here.
 namespace sym {

@@ -9,13 +9,13 @@
 
 #include <cmath>
 
-#include "runtime/py_convert.h"
-#include "runtime/py_detail.h"
-#include "runtime/py_payload.h"
-#include "runtime/py_iter.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
 #include "exact/sym_arith.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_detail.h"
+#include "runtime/py_iter.h"
+#include "runtime/py_payload.h"
 
 namespace py {
 

@@ -9,14 +9,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtime/py_float_text.h"
+#include "exact/sym.h"
+#include "exact/sym_eval.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_detail.h"
+#include "runtime/py_float_text.h"
 #include "runtime/py_payload.h"
 #include "runtime/py_text.h"
 #include "runtime/pyfrac.h"
-#include "exact/sym.h"
-#include "exact/sym_eval.h"
 
 namespace py {
 

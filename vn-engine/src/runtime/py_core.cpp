@@ -2,10 +2,10 @@
 // integer arguments, calls and type names.
 #include <limits>
 
-#include "runtime/py.h"
-#include "runtime/py_payload.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
+#include "runtime/py.h"
+#include "runtime/py_payload.h"
 
 namespace py {
 

@@ -43,7 +43,8 @@ std::optional<double> parse_float_text(std::string_view text) {
         neg = s[0] == '-';
         s.remove_prefix(1);
     }
-    if (utf8::ascii_equals_lower(s, "inf") || utf8::ascii_equals_lower(s, "infinity")) return neg ? -INFINITY : INFINITY;
+    if (utf8::ascii_equals_lower(s, "inf") || utf8::ascii_equals_lower(s, "infinity"))
+        return neg ? -INFINITY : INFINITY;
     if (utf8::ascii_equals_lower(s, "nan")) return neg ? -NAN : NAN;
     std::string clean;
     std::size_t i = 0, int_digits = 0, frac_digits = 0, exp_digits = 0;

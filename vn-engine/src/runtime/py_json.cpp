@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "runtime/py_convert.h"
-#include "runtime/py_payload.h"
-#include "runtime/py_text.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_print.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_payload.h"
+#include "runtime/py_text.h"
 
 namespace py {
 

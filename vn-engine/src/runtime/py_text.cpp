@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "base/num.h"
-#include "runtime/py_payload.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym_print.h"
+#include "runtime/py_payload.h"
 
 namespace py {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/py_error.h"
 #include "exact/sym_rational.h"
+#include "runtime/py_error.h"
 
 namespace pyfrac {
 

@@ -83,11 +83,11 @@ struct FormSlot {
 // One documented question as the search index keeps it. Invariants: every
 // FromToken position is below tokens.size(); exact has one flag per token.
 struct DocumentedForm {
-    std::vector<Token> tokens;    // the core tokens (token template)
-    std::vector<bool> exact;      // tokens a typed question must repeat as written
+    std::vector<Token> tokens;               // the core tokens (token template)
+    std::vector<bool> exact;                 // tokens a typed question must repeat as written
     std::optional<engine::Outcome> outcome;  // none when the form gives no known code
     std::string key;                         // empty unless the outcome is Solved
-    std::vector<FormSlot> slots;  // one per documented input, in order
+    std::vector<FormSlot> slots;             // one per documented input, in order
     std::optional<std::string> target;
 };
 

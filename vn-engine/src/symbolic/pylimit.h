@@ -21,11 +21,11 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/py.h"
-#include "runtime/py_error.h"
 #include "base/result.h"
 #include "exact/sym.h"
 #include "exact/sym_rational.h"
+#include "runtime/py.h"
+#include "runtime/py_error.h"
 
 namespace pylimit {
 

@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "symbolic/pylimit.h"
-#include "symbolic/pysym_eval.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_diff.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_walk.h"
+#include "symbolic/pylimit.h"
+#include "symbolic/pysym_eval.h"
 #include "symbolic/symparse.h"
 
 namespace pylimit {

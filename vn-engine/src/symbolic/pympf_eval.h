@@ -8,10 +8,10 @@
 #include <optional>
 #include <string_view>
 
-#include "numeric/pympf.h"
-#include "symbolic/pysym_jet.h"
 #include "base/result.h"
 #include "exact/sym.h"
+#include "numeric/pympf.h"
+#include "symbolic/pysym_jet.h"
 
 namespace pympf {
 

@@ -5,14 +5,14 @@
 
 #include <cmath>
 
+#include "exact/sym_arith.h"
+#include "exact/sym_pow.h"
+#include "numeric/pymp.h"
 #include "runtime/py.h"
 #include "runtime/py_convert.h"
-#include "numeric/pymp.h"
 #include "symbolic/pysym.h"
 #include "symbolic/pysym_ratfunc.h"
 #include "symbolic/pysym_roots.h"
-#include "exact/sym_arith.h"
-#include "exact/sym_pow.h"
 
 namespace pysum {
 

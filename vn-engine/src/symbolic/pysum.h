@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/py_error.h"
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
 #include "exact/sym_rational.h"
+#include "runtime/py_error.h"
 
 namespace pysum {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/pymp.h"
 #include "runtime/py.h"
 #include "runtime/py_convert.h"
 #include "runtime/pyfrac.h"
-#include "numeric/pymp.h"
 #include "symbolic/pysum.h"
 #include "symbolic/pysym.h"
 

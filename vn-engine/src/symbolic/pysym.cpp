@@ -1,14 +1,14 @@
 // Symbolic operators and value conversions.
 #include "symbolic/pysym.h"
 
-#include "runtime/py_compare.h"
-#include "runtime/py_payload.h"
-#include "symbolic/pysym_compile.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_print.h"
 #include "exact/sym_walk.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_payload.h"
+#include "symbolic/pysym_compile.h"
 
 namespace pysym {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+#include "exact/pysym_poly.h"
+#include "exact/sym.h"
 #include "runtime/py.h"
 #include "runtime/py_arith.h"
-#include "exact/pysym_poly.h"
-#include "base/result.h"
-#include "exact/sym.h"
 
 namespace pysym {
 

@@ -13,15 +13,15 @@
 #include <cmath>
 #include <memory>
 
-#include "runtime/py_builtins.h"
-#include "runtime/py_convert.h"
-#include "runtime/py_iter.h"
-#include "numeric/pymp.h"
-#include "numeric/pympf.h"
-#include "symbolic/pympf_eval.h"
 #include "exact/sym_diff.h"
 #include "exact/sym_rational.h"
 #include "exact/sym_walk.h"
+#include "numeric/pymp.h"
+#include "numeric/pympf.h"
+#include "runtime/py_builtins.h"
+#include "runtime/py_convert.h"
+#include "runtime/py_iter.h"
+#include "symbolic/pympf_eval.h"
 
 namespace pysym {
 

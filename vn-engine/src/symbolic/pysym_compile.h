@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/py.h"
-#include "symbolic/pysym_jet.h"
 #include "base/result.h"
 #include "exact/sym.h"
 #include "exact/sym_eval.h"
+#include "runtime/py.h"
+#include "symbolic/pysym_jet.h"
 
 namespace pysym {
 

@@ -1,10 +1,10 @@
 // Antiderivatives and definite integrals.
 #include "symbolic/pysym_integrate.h"
 
-#include "symbolic/pysym.h"
-#include "symbolic/pysym_sympy.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_pow.h"
+#include "symbolic/pysym.h"
+#include "symbolic/pysym_sympy.h"
 #include "symbolic/symparse.h"
 
 namespace pysym {

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "runtime/py.h"
 #include "exact/sym.h"
+#include "runtime/py.h"
 
 namespace pysym {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "numeric/pymp.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_rational.h"
+#include "numeric/pymp.h"
 
 namespace pysym {
 

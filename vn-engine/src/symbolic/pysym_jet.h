@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/result.h"
+#include "exact/sym.h"
 #include "runtime/py.h"
 #include "runtime/py_error.h"
 #include "symbolic/pysym_eval.h"
-#include "base/result.h"
-#include "exact/sym.h"
 
 namespace pysym {
 

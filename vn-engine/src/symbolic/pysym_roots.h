@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "runtime/py_error.h"
 #include "exact/pysym_poly.h"
+#include "runtime/py_error.h"
 
 namespace pysym {
 

@@ -12,6 +12,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "exact/sym_arith.h"
+#include "exact/sym_diff.h"
+#include "exact/sym_order.h"
+#include "exact/sym_pow.h"
+#include "exact/sym_print.h"
+#include "exact/sym_walk.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
@@ -24,12 +30,6 @@
 #include "symbolic/pysym_integrate.h"
 #include "symbolic/pysym_ratfunc.h"
 #include "symbolic/pysym_roots.h"
-#include "exact/sym_arith.h"
-#include "exact/sym_diff.h"
-#include "exact/sym_order.h"
-#include "exact/sym_pow.h"
-#include "exact/sym_print.h"
-#include "exact/sym_walk.h"
 
 namespace pysym {
 

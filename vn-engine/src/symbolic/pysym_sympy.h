@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/py.h"
 #include "exact/pysym_poly.h"
+#include "runtime/py.h"
 #include "symbolic/symparse.h"
 
 namespace pysym {

@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runtime/py.h"
-#include "runtime/py_text.h"
-#include "runtime/pyfrac.h"
-#include "modules/pyre.h"
+#include "base/utf8.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_walk.h"
+#include "modules/pyre.h"
+#include "runtime/py.h"
+#include "runtime/py_text.h"
+#include "runtime/pyfrac.h"
 #include "symbolic/symparse_detail.h"
-#include "base/utf8.h"
 
 namespace symparse {
 

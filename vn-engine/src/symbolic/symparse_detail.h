@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/pyfrac.h"
 #include "exact/sym_arith.h"
 #include "exact/sym_pow.h"
+#include "runtime/pyfrac.h"
 #include "symbolic/symparse.h"
 
 namespace symparse::detail {

@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
-#include "runtime/py.h"
-#include "runtime/py_text.h"
-#include "modules/pyre.h"
+#include "base/utf8.h"
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_walk.h"
+#include "modules/pyre.h"
+#include "runtime/py.h"
+#include "runtime/py_text.h"
 #include "symbolic/symparse.h"
 #include "symbolic/symparse_detail.h"
-#include "base/utf8.h"
 
 namespace symparse {
 namespace {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
 #include "symbolic/symparse.h"
 #include "symbolic/symparse_detail.h"
-#include "base/utf8.h"
 
 namespace symparse {
 namespace {
