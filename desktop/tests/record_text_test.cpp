@@ -26,10 +26,14 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-TEST(RecordText, XmlEscape) {
-    EXPECT_EQ(record::xml_escape("a < b & \"c\""), "a &lt; b &amp; &quot;c&quot;");
-    EXPECT_EQ(record::xml_escape("&lt;"), "&amp;lt;");
-    EXPECT_EQ(record::xml_escape("it's > 2"), "it's &gt; 2");
+// Card and caption texts are escaped as the figures' texts are: markup
+// characters become entities and a control character, which XML does not
+// allow, is dropped, so any title makes a well-formed picture.
+TEST(RecordText, TextsAreEscapedForXml) {
+    const std::string svg = record::title_card_svg("a < b & \"c\"\x01", "", false, 1280, 720);
+    EXPECT_NE(svg.find("a &lt; b &amp; &quot;c&quot;<"), std::string::npos) << svg;
+    EXPECT_EQ(svg.find('\x01'), std::string::npos);
+    EXPECT_TRUE(record::render_svg(svg, 1280, 720).has_value());
 }
 
 TEST(RecordText, WordsSplitAtAnyUnicodeWhiteSpace) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "base/utf8.h"
+#include "figures/figkit.h"
 #include "platform/files.h"
 #include "platform/png.h"
 #include "platform/process.h"
@@ -202,12 +203,12 @@ std::string thumbnail_svg(const TitleFit& title, std::string_view kicker) {
     std::string body = "<text x=\"64\" y=\"" + whole(top - 34.0f) + "\" font-family=\"" + family +
                        "\" font-size=\"32\" font-weight=\"700\" fill=\"#f0347a\" "
                        "letter-spacing=\"1\">" +
-                       record::xml_escape(ascii_upper(kicker)) + "</text>";
+                       figkit::xml_escape(ascii_upper(kicker)) + "</text>";
     for (std::size_t j = 0; j < title.lines.size(); ++j) {
         float y = static_cast<float>(j) * line + 0.9f * g + top;
         body += "<text x=\"64\" y=\"" + whole(y) + "\" font-family=\"" + family +
                 "\" font-size=\"" + std::to_string(title.size) +
-                "\" font-weight=\"700\" fill=\"#ffffff\">" + record::xml_escape(title.lines[j]) +
+                "\" font-weight=\"700\" fill=\"#ffffff\">" + figkit::xml_escape(title.lines[j]) +
                 "</text>";
     }
     body += "<rect x=\"64\" y=\"" + whole(block + top + 26.0f) +

@@ -371,8 +371,6 @@ std::optional<Picture> render_svg(std::string_view svg_text, std::uint32_t width
                                   std::uint32_t height);
 // The laid-out width of one line of text in pixels (0 for blank text).
 float text_width(std::string_view text, float size, bool bold);
-// The text with &, <, > and " replaced by entities.
-std::string xml_escape(std::string_view text);
 // The text's words: the runs between Unicode white space, none empty.
 std::vector<std::string> words_of(std::string_view text);
 // The text's words filled greedily into lines at most limit wide.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/utf8.h"
+#include "figures/figkit.h"
 #include "record/record.h"
 
 namespace record {
@@ -103,38 +104,14 @@ float text_width(std::string_view text, float size, bool bold) {
     std::string doc = std::string(kSvgOpen) + " width=\"20000\" height=\"" + short_float(3 * size) +
                       "\"><text x=\"0\" y=\"" + short_float(2 * size) + "\" font-family=\"" +
                       std::string(kFamily) + "\" font-size=\"" + short_float(size) +
-                      "\" font-weight=\"" + (bold ? "700" : "400") + "\">" + xml_escape(text) +
-                      "</text></svg>";
+                      "\" font-weight=\"" + (bold ? "700" : "400") + "\">" +
+                      figkit::xml_escape(text) + "</text></svg>";
     auto parsed = svg::parse(doc);
     if (parsed) {
         auto box = svg::measure(parsed.value(), svg_text_options());
         if (box) return static_cast<float>(std::max(box.value().width, 0.0));
     }
     return 0.55f * size * static_cast<float>(utf8::count(text));
-}
-
-std::string xml_escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 std::vector<std::string> wrap_text(std::string_view text, float size, float limit, bool bold) {
@@ -182,7 +159,7 @@ std::string title_card_svg(std::string_view title, std::string_view subtitle, bo
         elements += "<text x=\"" + one_decimal(x) + "\" y=\"" + one_decimal(y + 0.95 * T) +
                     "\" font-family=\"" + std::string(kFamily) + "\" font-size=\"" +
                     short_number(T) + "\" font-weight=\"700\" fill=\"" + title_fill + "\">" +
-                    xml_escape(line) + "</text>";
+                    figkit::xml_escape(line) + "</text>";
         y += 1.18 * T;
     }
     if (!subtitle_lines.empty()) {
@@ -195,8 +172,8 @@ std::string title_card_svg(std::string_view title, std::string_view subtitle, bo
             double x = (W - text_width(line, static_cast<float>(S), false)) / 2;
             elements += "<text x=\"" + one_decimal(x) + "\" y=\"" + one_decimal(top + 0.95 * S) +
                         "\" font-family=\"" + std::string(kFamily) + "\" font-size=\"" +
-                        short_number(S) + "\" fill=\"" + subtitle_fill + "\">" + xml_escape(line) +
-                        "</text>";
+                        short_number(S) + "\" fill=\"" + subtitle_fill + "\">" +
+                        figkit::xml_escape(line) + "</text>";
             top += 1.35 * S;
         }
     }
@@ -283,7 +260,8 @@ std::optional<CaptionLayout> caption_layout(std::string_view text, std::uint32_t
         double y = 0.98 * F + static_cast<double>(i) * L + py;
         elements += "<text x=\"" + one_decimal(x) + "\" y=\"" + one_decimal(y) +
                     "\" font-family=\"" + std::string(kFamily) + "\" font-size=\"" +
-                    short_number(F) + "\" fill=\"#ffffff\">" + xml_escape(lines[i]) + "</text>";
+                    short_number(F) + "\" fill=\"#ffffff\">" + figkit::xml_escape(lines[i]) +
+                    "</text>";
     }
     CaptionLayout layout;
     layout.width = saturate_u32(B);
