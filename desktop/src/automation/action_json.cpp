@@ -21,8 +21,6 @@ std::string lower_ascii(std::string_view s) {
     return out;
 }
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
 // A JSON number written as digits only (JSON numbers carry no "+"), fitting
 // 64 bits; none for anything else.
 std::optional<std::uint64_t> json_whole(const json::Value* v) {
@@ -67,7 +65,7 @@ struct Step {
     std::optional<float> seconds;
 };
 
-using Reader = Read<Kind> (*)(const Step&);
+using StepReader = Read<Kind> (*)(const Step&);
 
 Read<Kind> need(std::string message) { return vn::Err{std::move(message)}; }
 
@@ -285,7 +283,7 @@ Read<Kind> read_title(const Step& s) {
 
 struct Row {
     std::string_view name;
-    Reader read;
+    StepReader read;
     bool seconds;  // reads "seconds"/"secs" before anything else
 };
 

@@ -17,6 +17,8 @@
 
 namespace action {
 
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
 // ---------------------------------------------------------------------------
 // [SECTION] Text helpers
 // ---------------------------------------------------------------------------
@@ -111,8 +113,6 @@ std::optional<T> read_whole(std::string_view s) {
     if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
     return v;
 }
-
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 std::string quote_if_spaced(std::string_view s) {
     return first_white(s) ? quoted(s) : std::string(s);
@@ -307,7 +307,7 @@ struct Line {
     std::string whole;
 };
 
-using Reader = Read<Kind> (*)(const Line&);
+using LineReader = Read<Kind> (*)(const Line&);
 
 Read<Kind> unknown(const Line& l) {
     return vn::Err{"unknown action " + quoted(l.whole) +
@@ -542,7 +542,7 @@ Read<Kind> read_highlight(const Line& l) {
 
 struct Word {
     std::string_view word;
-    Reader read;
+    LineReader read;
 };
 
 // One row per action word.

@@ -59,6 +59,10 @@ Read<std::string> read_scroll_region(std::string_view text);
 // up, down, top, bottom/end or a number of points. Error: "\"{}\": give
 // points (positive scrolls down), top or bottom".
 Read<ScrollAmount> read_scroll_amount(std::string_view text);
+// The text between double quotes, as messages name what they refuse
+// ("\"dark\""); nothing inside is escaped.
+std::string quoted(std::string_view text);
+
 // A number from 1, or words of a title. Errors: "give a number (from 1) or
 // words of a title", "numbers count from 1".
 Read<ItemRef> read_item_ref(std::string_view text);

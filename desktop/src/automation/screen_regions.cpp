@@ -6,16 +6,14 @@
 #include <cstring>
 #include <limits>
 
+#include "base/utf8.h"
+
 namespace automation {
 namespace {
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    while (!s.empty() && utf8::is_ascii_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && utf8::is_ascii_space(s.back())) s.remove_suffix(1);
     return s;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "automation/automation_actions.h"
+#include "base/utf8.h"
 #include "bridge/compute.h"
 #include "bridge/data.h"
 #include "platform/renderer_names.h"
@@ -48,13 +49,9 @@ Value measure(float v) {
 // Rounded to the nearest whole number, halves away from zero, kept a float.
 float rounded(float v) { return std::round(v); }
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+    while (!s.empty() && utf8::is_ascii_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && utf8::is_ascii_space(s.back())) s.remove_suffix(1);
     return s;
 }
 

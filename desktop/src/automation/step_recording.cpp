@@ -7,13 +7,10 @@
 
 #include "automation/automation_actions.h"
 #include "automation/screen_regions.h"
+#include "base/utf8.h"
 
 namespace automation {
 namespace {
-
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
 
 char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -242,7 +239,7 @@ float narration_seconds(std::string_view text) {
     std::size_t words = 0;
     bool in_word = false;
     for (char c : text) {
-        if (is_space(c)) {
+        if (utf8::is_ascii_space(c)) {
             in_word = false;
         } else if (!in_word) {
             in_word = true;

@@ -16,6 +16,12 @@
 
 namespace window::detail {
 
+// SDL's last error, or "unknown SDL error" when it gives none.
+inline std::string sdl_error() {
+    const char* e = SDL_GetError();
+    return e && *e ? std::string(e) : std::string("unknown SDL error");
+}
+
 // A started renderer, as a table of operations over its own state. Every
 // member is set by the starter.
 struct Renderer {

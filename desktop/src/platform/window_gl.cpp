@@ -44,11 +44,6 @@ namespace {
 // ES context that call does nothing.
 void no_polygon_mode(GLenum, GLenum) {}
 
-std::string sdl_error() {
-    const char* e = SDL_GetError();
-    return e && *e ? std::string(e) : std::string("unknown SDL error");
-}
-
 struct GlState {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;

@@ -58,11 +58,6 @@ std::string vk_text(const char* what, VkResult r) {
     return std::string(what) + " failed (VkResult " + std::to_string(static_cast<int>(r)) + ")";
 }
 
-std::string sdl_error() {
-    const char* e = SDL_GetError();
-    return e && *e ? std::string(e) : std::string("unknown SDL error");
-}
-
 struct PictureResources {
     VkImage image = VK_NULL_HANDLE;
     VkDeviceMemory memory = VK_NULL_HANDLE;

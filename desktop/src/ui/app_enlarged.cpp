@@ -14,7 +14,7 @@ namespace app {
 
 namespace {
 
-constexpr float kHeaderHeight = 30.0f;
+constexpr float kEnlargedHeaderHeight = 30.0f;
 
 constexpr float kWindowMargins = 2.0f * 20.0f;  // the window's inner margin, top and bottom
 constexpr float kHeaderButtons = 310.0f;        // the header's counter and buttons, about
@@ -36,7 +36,7 @@ ImVec2 display_size_of(const ShownFigure& f, ImVec2 display) {
     // few rounds settle it.
     for (int round = 0; round < 4; ++round) {
         const float title = std::max(
-            kHeaderHeight,
+            kEnlargedHeaderHeight,
             text_size(f.figure.title, Family::Bold, 17.0f, std::max(s * fw - kHeaderButtons, 40.0f))
                 .y);
         const float room = limit - title - caption_height(f, s * fw);
@@ -56,7 +56,7 @@ float button_width(std::string_view text) {
 ImVec2 enlarged_content_size(const OpenCapability& cap, std::size_t index, ImVec2 display) {
     const ShownFigure& f = cap.figures[index];
     const ImVec2 d = display_size_of(f, display);
-    return ImVec2(d.x, kHeaderHeight + 6.0f + d.y + caption_height(f, d.x));
+    return ImVec2(d.x, kEnlargedHeaderHeight + 6.0f + d.y + caption_height(f, d.x));
 }
 
 void enlarged_figure(AppState& state, Gui& gui, const Palette& p, std::size_t index, ImVec2 display,
@@ -98,7 +98,7 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, std::size_t in
     const float title_w = std::max(left_of - 12.0f - start.x, 40.0f);
     const Rect title =
         text_label(f.figure.title, p[Palette::text], {Family::Bold, 17.0f, 0.0f, title_w});
-    const float below = std::max(title.y1, start.y + kHeaderHeight);
+    const float below = std::max(title.y1, start.y + kEnlargedHeaderHeight);
     ImGui::SetCursorScreenPos(ImVec2(start.x, below + 6.0f));
 
     // The picture, drawn for its enlarged width.

@@ -15,24 +15,24 @@ namespace app {
 
 namespace {
 
-constexpr float kHeaderHeight = 22.0f;
+constexpr float kCardHeaderHeight = 22.0f;
 
 void figures_header(TabContext& tab, const Rect& inner) {
     const Palette& p = tab.palette;
     const float h = text_size("Figures", Family::Bold, 15.0f).y;
-    const float y = inner.y0 + (kHeaderHeight - h) * 0.5f;
+    const float y = inner.y0 + (kCardHeaderHeight - h) * 0.5f;
     float x = inner.x0 + paint_text_line("Figures", p[Palette::text], true, inner.x0, y, 15.0f);
     const std::size_t n = tab.cap.figures.size();
     if (n == 0) return;
     const std::string count = std::to_string(n);
     const float ch = text_size(count, Family::Proportional, 12.5f).y;
     paint_text_line(count, p[Palette::text_faint], false, x + 8.0f,
-                    inner.y0 + (kHeaderHeight - ch) * 0.5f, 12.5f);
+                    inner.y0 + (kCardHeaderHeight - ch) * 0.5f, 12.5f);
     const char* hint = "click a figure to enlarge";
     const ImVec2 hs = text_size(hint, Family::Proportional, 12.0f);
     if (inner.x1 - hs.x > x + 40.0f)
         paint_text_line(hint, p[Palette::text_faint], false, inner.x1 - hs.x,
-                        inner.y0 + (kHeaderHeight - hs.y) * 0.5f, 12.0f);
+                        inner.y0 + (kCardHeaderHeight - hs.y) * 0.5f, 12.0f);
 }
 
 void figures_placeholder(TabContext& tab, const Rect& area) {
@@ -140,7 +140,7 @@ void figures_tab(TabContext& tab) {
     const Rect inner = *content;
     begin_area("##figures_tab", inner);
     figures_header(tab, inner);
-    const Rect area{inner.x0, inner.y0 + kHeaderHeight + 4.0f, inner.x1, inner.y1};
+    const Rect area{inner.x0, inner.y0 + kCardHeaderHeight + 4.0f, inner.x1, inner.y1};
     std::vector<ShownFigure>& figures = tab.cap.figures;
     const std::size_t n = figures.size();
     const std::optional<std::size_t> bring = std::exchange(tab.cap.scroll_to_figure, std::nullopt);

@@ -26,7 +26,7 @@ bool is_operation_word(std::string_view w) {
            std::end(kOperationWords);
 }
 
-bool is_operator(const Token& t) {
+bool is_doubted_operator(const Token& t) {
     return t.kind == TokenKind::Punct &&
            (t.text == "/" || t.text == "+" || t.text == "*" || t.text == "|");
 }
@@ -47,8 +47,6 @@ bool is_acronym(const Token& t) {
     }
     return n >= 2 && letter;
 }
-
-bool excluded(std::string_view w) { return is_stop_word(w) || is_collection_word(w); }
 
 // After "how", "long", "old", "much" and the like say which kind of quantity
 // is asked ("how long": a time), not a word of the capability.
@@ -202,8 +200,8 @@ void check_foreign_words(PlaceState& s) {
         if (s.used[i]) continue;  // a value or the mathematics read
         if (i > 0 && tokens[i - 1].lower == "how" && is_how_word(t.lower)) continue;
         if (is_command_verb(t.lower)) continue;
-        if (is_operator(t) && in_equation(tokens, i)) continue;
-        if (is_operator(t)) {
+        if (is_doubted_operator(t) && in_equation(tokens, i)) continue;
+        if (is_doubted_operator(t)) {
             doubt(t.text);
             return;
         }
@@ -317,7 +315,7 @@ void check_asked_words(PlaceState& s) {
     bool how = start < s.tokens().size() && s.tokens()[start].lower == "how";
     for (const std::string& h : s.asked.head) {
         std::string n = normalize_word(h);
-        if (excluded(n)) continue;
+        if (excluded_word(n)) continue;
         if (how && is_how_word(h)) continue;
         if (is_command_verb(h) || read_as_value(s, h)) continue;
         if (s.reading.target && typed_word(s, h) == *s.reading.target) continue;  // "find y"
@@ -330,7 +328,7 @@ void check_asked_words(PlaceState& s) {
             known = true;
             for (std::string_view piece : hyphen_pieces(h)) {
                 std::string p = normalize_word(piece);
-                if (char_count(p) < 3 || excluded(p)) continue;
+                if (char_count(p) < 3 || excluded_word(p)) continue;
                 known = known && v.count(p) != 0;
             }
         }
@@ -359,7 +357,7 @@ void check_result_words(PlaceState& s) {
     for (const std::string& q : s.asked.qualifiers) {
         if (read_as_value(s, q)) continue;
         for (const std::string& piece : split_hyphen_normalized(q)) {
-            if (excluded(piece) || w.count(piece) != 0) continue;
+            if (excluded_word(piece) || w.count(piece) != 0) continue;
             s.reading.doubts.push_back("the question asks about a result of '" + piece +
                                        "', which this capability does not name");
             return;

@@ -60,7 +60,7 @@ bool is_letter_word(const Token& t) {
 
 bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x) && std::fabs(x) < 64; }
 
-bool is_operator(const Token& t) {
+bool is_arithmetic_operator(const Token& t) {
     return t.kind == TokenKind::Punct &&
            (t.text == "+" || t.text == "-" || t.text == "*" || t.text == "/" || t.text == "^");
 }
@@ -263,8 +263,8 @@ std::optional<Forcing> read_forcing(Cursor& c, std::string_view unknown) {
         if (c.tokens[k].kind == TokenKind::Word && c.tokens[k].text == unknown) return std::nullopt;
     c.i = span->second;
     // The side ends at a stop: "t + y" read as far as "t" is no side of its own.
-    if (!c.at_end() &&
-        (is_operator(*c.peek()) || (c.peek()->kind == TokenKind::Word && !c.peek()->space_before)))
+    if (!c.at_end() && (is_arithmetic_operator(*c.peek()) ||
+                        (c.peek()->kind == TokenKind::Word && !c.peek()->space_before)))
         return std::nullopt;
     f = Forcing{};
     f.kind = Forcing::Kind::Other;
@@ -513,7 +513,7 @@ std::optional<TokenSpan> expression_span(std::span<const Token> tokens, std::siz
                 --depth;
                 takes = true;
             } else {
-                takes = is_operator(t);
+                takes = is_arithmetic_operator(t);
             }
         } else if (t.kind == TokenKind::Word) {
             // A word stands in a formula when it is a variable or a function,
@@ -523,7 +523,7 @@ std::optional<TokenSpan> expression_span(std::span<const Token> tokens, std::siz
         }
         if (!takes) break;
         end = k + 1;
-        if (depth == 0 && !is_operator(t) && t.text != "(") last_good = end;
+        if (depth == 0 && !is_arithmetic_operator(t) && t.text != "(") last_good = end;
     }
     (void)end;
     if (last_good == start) return std::nullopt;

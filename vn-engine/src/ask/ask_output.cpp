@@ -13,9 +13,9 @@
 
 namespace ask {
 
-namespace {
+bool excluded_word(std::string_view w) { return is_stop_word(w) || is_collection_word(w); }
 
-bool excluded(std::string_view w) { return is_stop_word(w) || is_collection_word(w); }
+namespace {
 
 WordSet output_words(const pack::OutputSpec& out) {
     WordSet set = content_word_set(out.meaning);
@@ -32,7 +32,7 @@ std::optional<std::string> clause_fallback(const pack::Procedure& procedure,
     for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
         if (tokens[i].kind != TokenKind::Word) continue;
         std::string n = normalize_word(without_apostrophes(tokens[i].lower));
-        if (!excluded(n)) clause.insert(std::move(n));
+        if (!excluded_word(n)) clause.insert(std::move(n));
     }
     std::vector<OutputCandidate> counts;
     for (const pack::OutputSpec& out : procedure.outputs) {
@@ -161,7 +161,7 @@ std::optional<std::string> words_asked_output(const pack::Procedure& procedure,
         for (std::string_view piece : hyphen_pieces(w))
             if (!piece.empty()) asked.push_back(normalize_word(piece));
     }
-    std::erase_if(asked, [](const std::string& w) { return excluded(w); });
+    std::erase_if(asked, [](const std::string& w) { return excluded_word(w); });
     WordSet asked_set(asked.begin(), asked.end());
 
     // 3. Head word: the only asked word, else the last of more than one character.

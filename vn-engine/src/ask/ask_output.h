@@ -12,6 +12,9 @@
 
 namespace ask {
 
+// A stop word or a collection word: never a word that names an output.
+bool excluded_word(std::string_view word);
+
 // The symbol of the procedure's output that the question asks for; none when
 // the words do not single one out. When the asked words name none, a question
 // such as "how long", "when", "how old" or "how much ... left" asks for the

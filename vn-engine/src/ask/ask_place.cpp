@@ -19,6 +19,13 @@
 
 namespace ask {
 
+std::string without_spaces(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ') out += c;
+    return out;
+}
+
 QuestionWords question_words(const SearchIndex& index, std::span<const Token> tokens) {
     QuestionWords q;
     q.tokens = tokens;
@@ -197,13 +204,6 @@ std::size_t separator_length(std::span<const Token> tokens, std::size_t at) {
 }
 
 // The meaning without blanks, where "y(0)" and "y'(t0)" are looked for.
-std::string packed(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out += c;
-    return out;
-}
-
 bool all_free(const PlaceState& s, std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to && k < s.used.size(); ++k)
         if (s.used[k]) return false;
@@ -257,7 +257,7 @@ bool place_function_value(PlaceState& s, std::size_t i) {
         const pack::InputSpec* at = nullptr;
         for (const pack::InputSpec& in : p.inputs) {
             if (!fits(in)) continue;
-            std::string m = packed(in.meaning);
+            std::string m = without_spaces(in.meaning);
             if (m.find(call + point.text + ")") != std::string::npos) {
                 target = &in;
                 break;
@@ -300,7 +300,7 @@ bool place_function_value(PlaceState& s, std::size_t i) {
     }
     if (!primes.empty() || (after < n && tokens[after].text == "=")) return false;
     for (const pack::OutputSpec& out : p.outputs) {
-        std::string m = packed(out.meaning);
+        std::string m = without_spaces(out.meaning);
         std::size_t open = m.find(w.text + "(");
         if (open == std::string::npos) continue;
         std::size_t close = m.find(')', open);

@@ -95,6 +95,9 @@ void check_result_words(PlaceState& state);       // 13
 // doubts kept as notes.
 bool is_result_doubt(std::string_view doubt);
 
+// The text with its spaces left out ("dy / dt" -> "dy/dt").
+std::string without_spaces(std::string_view text);
+
 // The pack's kind when it is listed with a dimension that is not all zero.
 const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view kind);
 

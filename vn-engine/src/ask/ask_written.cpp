@@ -230,13 +230,6 @@ bool joined_to_word(std::span<const Token> t, std::size_t k) {
 // ---- The capability's own equation -----------------------------------------------------
 
 // The text without blanks.
-std::string packed(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out += c;
-    return out;
-}
-
 bool formula_token(const Token& t) {
     if (t.kind == TokenKind::Number) return true;
     if (t.kind == TokenKind::Word) return t.text.size() <= 6 && !is_stop_word(t.lower);
@@ -249,13 +242,13 @@ bool formula_token(const Token& t) {
 // which capability is meant: its numbers are no stated values.
 void consume_own_equation(PlaceState& s) {
     std::span<const Token> t = s.tokens();
-    const std::string own = packed(s.procedure.name);
+    const std::string own = without_spaces(s.procedure.name);
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i].text != "=" || s.used[i]) continue;
         std::size_t a = i, b = i;
         while (a > 0 && !s.used[a - 1] && formula_token(t[a - 1])) --a;
         while (b + 1 < t.size() && !s.used[b + 1] && formula_token(t[b + 1])) ++b;
-        std::string run = packed(span_text(t, {a, b + 1}));
+        std::string run = without_spaces(span_text(t, {a, b + 1}));
         if (b - a < 3 || run.find('\'') == std::string::npos) continue;
         if (own.find(run) != std::string::npos) mark(s, {a, b + 1});
     }

@@ -32,6 +32,11 @@ char32_t decode(std::string_view s, std::size_t& i);
 
 // Unicode White_Space (the 25 code points of the property).
 bool is_white_space(char32_t c);
+// ASCII white space as C's isspace reads it in the C locale: space, tab,
+// line feed, carriage return, form feed, vertical tab.
+inline bool is_ascii_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 // The text without Unicode white space at either end.
 std::string_view trim_white_space(std::string_view s);
 

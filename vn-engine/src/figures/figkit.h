@@ -38,6 +38,11 @@ long long round_saturating(double x);
 // with an exponent outside that (1.235e+06, 2.5e-07); "nan", "inf", "-inf".
 std::string number_text(double x);
 
+// The parts with `sep` between them ("a, b, c").
+std::string join(const std::vector<std::string>& parts, std::string_view sep);
+// An ASCII digit '0'..'9' (never a locale's digits).
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 // --- The document ----------------------------------------------------------------
 
 // The embedded style sheet, exactly as every figure carries it (1338 bytes).

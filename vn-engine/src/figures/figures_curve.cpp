@@ -24,8 +24,6 @@ constexpr double kLargeBend = 0.1;
 // Intervals narrower than this share of the swept range are not split.
 constexpr double kFinest = 1.0 / 4096.0;
 
-std::string fs4(double x) { return figkit::number_text(x); }
-
 std::string ref_name(const OutputRef& ref) {
     if (!ref.index) return ref.name;
     return ref.name + "[" + std::to_string(*ref.index + 1) + "]";
@@ -335,10 +333,11 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
     // "at the number in f = 2".
     const bool in_text = param.text.has_value();
     if (!param.plotted.empty() && mark.present) {
-        mark_label = ref_name(param.plotted.front()) + " = " + fs4(*user_y) + " at " +
-                     (in_text ? "" : symbol + " = ") + fs4(v);
+        mark_label = ref_name(param.plotted.front()) + " = " + figkit::number_text(*user_y) +
+                     " at " + (in_text ? "" : symbol + " = ") + figkit::number_text(v);
     } else {
-        mark_label = in_text ? "as written: " + fs4(v) : "your " + symbol + " = " + fs4(v);
+        mark_label = in_text ? "as written: " + figkit::number_text(v)
+                             : "your " + symbol + " = " + figkit::number_text(v);
     }
 
     BuiltFigure fig;
@@ -358,9 +357,9 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
 
     std::string unit = unit_suffix(param.unit);
     std::string& c = fig.caption;
-    c = capitalize_first(strip_paren_suffix(ytext)) + " as " + symbol + " runs from " + fs4(cmin) +
-        " to " + fs4(cmax) + unit + ", every other input as you entered it (" +
-        std::to_string(useful.size()) + " solutions).";
+    c = capitalize_first(strip_paren_suffix(ytext)) + " as " + symbol + " runs from " +
+        figkit::number_text(cmin) + " to " + figkit::number_text(cmax) + unit +
+        ", every other input as you entered it (" + std::to_string(useful.size()) + " solutions).";
     std::size_t empty = static_cast<std::size_t>(
         std::count_if(remaining.begin(), remaining.end(),
                       [](const SweepPoint* p) { return !is_informative(*p); }));
@@ -373,11 +372,12 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
         c += " " + std::to_string(t) + " value" + (t == 1 ? "" : "s") +
              " that would take too long to compute here " + (t == 1 ? "is" : "are") + " left out.";
     if (mark.present && in_text) {
-        c += " Marked: the number " + fs4(v) + " as you wrote it in " + param.input + " gives " +
-             ref_name(param.plotted.front()) + " = " + fs4(*user_y) + ".";
+        c += " Marked: the number " + figkit::number_text(v) + " as you wrote it in " +
+             param.input + " gives " + ref_name(param.plotted.front()) + " = " +
+             figkit::number_text(*user_y) + ".";
     } else if (mark.present) {
-        c += " Marked: your " + symbol + " = " + fs4(v) + unit + " gives " +
-             ref_name(param.plotted.front()) + " = " + fs4(*user_y) + ".";
+        c += " Marked: your " + symbol + " = " + figkit::number_text(v) + unit + " gives " +
+             ref_name(param.plotted.front()) + " = " + figkit::number_text(*user_y) + ".";
     }
     if (shading) {
         std::string joined;

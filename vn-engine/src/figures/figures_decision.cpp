@@ -17,8 +17,6 @@ constexpr std::size_t kLeastSide = 5;
 constexpr std::size_t kMostCategories = 4;
 constexpr std::size_t kLeastCells = 8;
 
-std::string fs4(double x) { return figkit::number_text(x); }
-
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -160,7 +158,7 @@ std::vector<BuiltFigure> genotype_figures(FigureBudget& budget, const AnswerFact
     std::string plain = strip_paren_suffix(y);
     std::string ref_text = output_ref_label(ref);
     std::optional<double> own = output_is_finite(facts.outputs, ref);
-    std::string value_text = own ? fs4(*own) : "";
+    std::string value_text = own ? figkit::number_text(*own) : "";
 
     const GenotypeInput& last = inputs.back();
     if (solves_left(budget) >= 2 * last.genes.size()) {

@@ -45,15 +45,6 @@ bool contains(const std::vector<std::string>& list, std::string_view s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-
 std::optional<coerce::CoercedInput> coerced(const InputInfo* info,
                                             const engine::InputValue& value) {
     if (info == nullptr || !info->spec) return std::nullopt;
@@ -313,9 +304,9 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
                   (weights_shown ? " (weights written on them)" : "") + ", drawn " +
                   (coords ? "at the given coordinates" : "with the nodes on a circle") + ".";
     if (!filled.empty())
-        fig.caption += " Filled: nodes named by the answer (" + join(filled, ", ") + ").";
+        fig.caption += " Filled: nodes named by the answer (" + figkit::join(filled, ", ") + ").";
     if (!ringed.empty())
-        fig.caption += " Ringed: nodes named in the inputs (" + join(ringed, ", ") + ").";
+        fig.caption += " Ringed: nodes named in the inputs (" + figkit::join(ringed, ", ") + ").";
     if (values) fig.caption += " Under each node: its " + values->first + ".";
     return fig;
 }
@@ -574,9 +565,9 @@ std::optional<BuiltFigure> vectors_form(const AnswerFacts& facts, std::vector<Pl
         listed.push_back(v.name + " = (" + fs(v.x, 4) + ", " + fs(v.y, 4) + ")");
     }
     fig.title = "The vectors in the plane";
-    fig.caption =
-        "Each vector drawn from the origin: " + join(listed, ", ") + " (answers drawn bold).";
-    if (!zeros.empty()) fig.caption += " Zero (not drawn): " + join(zeros, ", ") + ".";
+    fig.caption = "Each vector drawn from the origin: " + figkit::join(listed, ", ") +
+                  " (answers drawn bold).";
+    if (!zeros.empty()) fig.caption += " Zero (not drawn): " + figkit::join(zeros, ", ") + ".";
     return fig;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/utf8.h"
+#include "figures/figkit.h"
 
 namespace figures {
 namespace {
@@ -12,8 +13,7 @@ constexpr std::size_t kMaxText = 400;
 constexpr std::size_t kMaxVariables = 6;
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_word(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+bool is_word(char c) { return is_letter(c) || figkit::is_digit(c) || c == '_'; }
 // Assignment white space: tab, line feed, form feed, carriage return, space.
 bool is_blank(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 bool is_separator(char c) { return is_blank(c) || c == ',' || c == ';'; }
@@ -73,7 +73,7 @@ std::optional<std::vector<AssignmentItem>> parse_assignment(std::string_view tex
         ++i;
         while (i < text.size() && is_blank(text[i])) ++i;
         std::size_t value_start = i;
-        while (i < text.size() && (is_letter(text[i]) || is_digit(text[i]))) ++i;
+        while (i < text.size() && (is_letter(text[i]) || figkit::is_digit(text[i]))) ++i;
         if (i == value_start) return std::nullopt;
         std::string value = ascii_lower(text.substr(value_start, i - value_start));
         if (value != "true" && value != "false" && value != "1" && value != "0" && value != "t" &&
@@ -118,7 +118,8 @@ std::optional<FormulaVariables> formula_variables(std::string_view text) {
             return std::nullopt;
         }
         if (c == U'0' || c == U'1') {
-            if (i < text.size() && (text[i] == '.' || is_letter(text[i]) || is_digit(text[i])))
+            if (i < text.size() &&
+                (text[i] == '.' || is_letter(text[i]) || figkit::is_digit(text[i])))
                 return std::nullopt;
             continue;
         }

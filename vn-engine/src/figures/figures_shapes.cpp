@@ -22,17 +22,6 @@ constexpr std::size_t kMostLetters = 400;
 constexpr std::size_t kMostPrefixes = 40;
 constexpr std::size_t kMostPrefixGrid = 10;
 
-std::string fs4(double x) { return figkit::number_text(x); }
-
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-
 // Whether the present values differ beyond a relative 1e-12; none with fewer
 // than `least` present values.
 bool values_differ(const std::vector<std::optional<double>>& values, std::size_t least) {
@@ -85,7 +74,8 @@ std::vector<std::string> choice_value_labels(const std::vector<std::string>& lab
                                              const std::vector<std::optional<double>>& values) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < std::min(labels.size(), values.size()); ++i)
-        out.push_back(labels[i] + ": " + (values[i] ? fs4(*values[i]) : "no answer"));
+        out.push_back(labels[i] + ": " +
+                      (values[i] ? figkit::number_text(*values[i]) : "no answer"));
     return out;
 }
 
@@ -118,7 +108,7 @@ std::optional<BuiltFigure> choice_bars(FigureBudget& budget, const AnswerFacts& 
                 uncapitalize(meaning);
     fig.caption = capitalize_first(strip_paren_suffix(y)) + " for every choice of " + input.name +
                   ", every other input as you entered it (highlighted: your choice). " +
-                  join(choice_value_labels(labels, values), "; ") + ".";
+                  figkit::join(choice_value_labels(labels, values), "; ") + ".";
     return fig;
 }
 
@@ -187,11 +177,12 @@ std::optional<BuiltFigure> complex_roots_figure(FigureBudget& budget, const Answ
     std::vector<std::string> listed;
     for (const ComplexPoint& p : current)
         listed.push_back(p.name + " = " + complex_text(p.re, p.im));
-    fig.caption = "Your inputs give " + join(listed, ", ") + ".";
+    fig.caption = "Your inputs give " + figkit::join(listed, ", ") + ".";
     if (param != nullptr) {
         auto [lo, hi] = sweep_range(*param);
         fig.caption += " The lines trace each root as " + param_symbol(*param) + " runs from " +
-                       fs4(lo) + " to " + fs4(hi) + " (the other inputs as entered).";
+                       figkit::number_text(lo) + " to " + figkit::number_text(hi) +
+                       " (the other inputs as entered).";
     }
     if (unit_circle) fig.caption += " Dashed: the unit circle.";
     return fig;
@@ -321,7 +312,7 @@ std::optional<BuiltFigure> prefix_figure(FigureBudget& budget, const AnswerFacts
         fig.caption = capitalize_first(strip_paren_suffix(y)) +
                       " for the first 1, 2, ... letters of " + s +
                       "; the last point is your full input (" + output_ref_label(ref) + " = " +
-                      fs4(*own) + ").";
+                      figkit::number_text(*own) + ").";
         return fig;
     }
 

@@ -27,8 +27,6 @@ constexpr std::size_t kMaxEdges = 200;
 constexpr std::size_t kMaxExplicit = 64;
 constexpr std::uint64_t kMaxCount = std::numeric_limits<std::uint64_t>::max();
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // A double truncated to a count: negative and NaN give 0, too large the largest.
 std::uint64_t to_count(double x) {
     if (!(x > 0.0)) return 0;
@@ -51,15 +49,15 @@ void text_numbers(const engine::NamedInput& in, const std::string& t,
     std::size_t found = 0;
     std::size_t i = 0;
     while (i < t.size() && found < kNumbersPerText) {
-        if (!is_digit(t[i])) {
+        if (!figkit::is_digit(t[i])) {
             ++i;
             continue;
         }
         std::size_t start = i;
-        while (i < t.size() && is_digit(t[i])) ++i;
+        while (i < t.size() && figkit::is_digit(t[i])) ++i;
         std::size_t end = i;
         bool after_point = start > 0 && t[start - 1] == '.';
-        bool before_fraction = end + 1 < t.size() && t[end] == '.' && is_digit(t[end + 1]);
+        bool before_fraction = end + 1 < t.size() && t[end] == '.' && figkit::is_digit(t[end + 1]);
         if (after_point || before_fraction || end - start > kMaxDigits) continue;
         double value = 0.0;
         for (std::size_t k = start; k < end; ++k) value = value * 10.0 + (t[k] - '0');
@@ -184,15 +182,6 @@ std::vector<std::string> edge_nodes(const AnswerFacts& facts) {
 
 bool same_trial(double x, double v) {
     return std::fabs(x - v) <= std::max(std::fabs(v), 1e-300) * 1e-12;
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += sep;
-        out += parts[i];
-    }
-    return out;
 }
 
 }  // namespace
@@ -373,11 +362,11 @@ std::vector<engine::NamedInput> inputs_with_value(const std::vector<engine::Name
                 std::vector<std::string> row(
                     written.begin() + static_cast<std::ptrdiff_t>(i),
                     written.begin() + static_cast<std::ptrdiff_t>(std::min(i + c, written.size())));
-                rows.push_back(join(row, " "));
+                rows.push_back(figkit::join(row, " "));
             }
-            text = join(rows, "; ");
+            text = figkit::join(rows, "; ");
         } else {
-            text = join(written, ", ");
+            text = figkit::join(written, ", ");
         }
     } else if (p.whole) {
         text = whole_text(x);

@@ -7,18 +7,11 @@
 #include "base/num.h"
 #include "base/utf8.h"
 #include "figures/figkit.h"
+#include "figures/figures_facts.h"
 #include "modules/py_str.h"
 
 namespace figures {
 namespace {
-
-const AnswerOutput* find_output(const std::vector<AnswerOutput>& outputs, std::string_view name) {
-    for (const AnswerOutput& o : outputs)
-        if (o.name == name) return &o;
-    return nullptr;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The length of the number at the start of s (sign, digits and points with at
 // least one digit, an exponent only when it has a digit); 0 when there is none.
@@ -26,13 +19,14 @@ std::size_t number_length(std::string_view s) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     bool digit = false;
-    while (i < s.size() && (is_digit(s[i]) || s[i] == '.')) digit |= is_digit(s[i++]);
+    while (i < s.size() && (figkit::is_digit(s[i]) || s[i] == '.'))
+        digit |= figkit::is_digit(s[i++]);
     if (!digit) return 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && is_digit(s[j])) {
-            while (j < s.size() && is_digit(s[j])) ++j;
+        if (j < s.size() && figkit::is_digit(s[j])) {
+            while (j < s.size() && figkit::is_digit(s[j])) ++j;
             i = j;
         }
     }

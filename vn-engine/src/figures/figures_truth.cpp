@@ -57,15 +57,6 @@ std::optional<double> solve_read(FigureBudget& budget,
     return usable_output(answer_outputs(*budget.engine, budget.key, *answer), name);
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-
 std::string lowered(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -107,8 +98,6 @@ std::string rewrite_assignment(std::string_view text, const std::vector<Assignme
     out.append(text.substr(at));
     return out;
 }
-
-std::string fs4(double x) { return figkit::number_text(x); }
 
 std::size_t nonzero_rows(const TruthColumn& column) {
     return static_cast<std::size_t>(
@@ -162,16 +151,17 @@ std::optional<BuiltFigure> assignment_form(const AnswerFacts& facts, FigureBudge
     BuiltFigure fig;
     fig.body = body_for(variables, {column}, true, user, facts.summary);
     fig.title = "Truth table: " + chosen.name + " for every value of " +
-                figkit::truncate(join(variables, ", "), 40);
+                figkit::truncate(figkit::join(variables, ", "), 40);
     fig.caption = capitalize_first(strip_paren_suffix(label)) + " for each of the " +
-                  std::to_string(rows) + " assignments of 0 and 1 to " + join(variables, ", ") +
+                  std::to_string(rows) + " assignments of 0 and 1 to " +
+                  figkit::join(variables, ", ") +
                   (n >= 5 ? " (cells ordered as a Karnaugh map)" : "") +
                   ", each computed with that assignment as " + input.name +
                   " and your other inputs as entered; " + std::to_string(nonzero_rows(column)) +
                   " of " + std::to_string(rows) + " give a nonzero value. " +
                   (n <= kTableVariables ? "Ringed row" : "Ringed cell") + ": your " + input.name +
                   " (" + figkit::truncate(input.text, 40) + ") gives " + chosen.name + " = " +
-                  (own ? fs4(*own) : "") + ".";
+                  (own ? figkit::number_text(*own) : "") + ".";
     return fig;
 }
 
@@ -311,13 +301,13 @@ std::optional<BuiltFigure> formula_form(const AnswerFacts& facts, FigureBudget& 
     BuiltFigure fig;
     fig.body =
         body_for(variables, columns, ring.has_value(), ring ? ring->second : 0, facts.summary);
-    fig.title = "Truth table of " + figkit::truncate(join(names, " and "), 30) + " over " +
-                figkit::truncate(join(variables, ", "), 30);
+    fig.title = "Truth table of " + figkit::truncate(figkit::join(names, " and "), 30) + " over " +
+                figkit::truncate(figkit::join(variables, ", "), 30);
     std::string& c = fig.caption;
-    c = "Every assignment of true (1) and false (0) to " + join(variables, ", ") + " (" +
+    c = "Every assignment of true (1) and false (0) to " + figkit::join(variables, ", ") + " (" +
         std::to_string(rows) + " " +
         (n <= kTableVariables ? "rows" : "cells, ordered as a Karnaugh map") +
-        "), each computed with the variables of " + join(names, " and ") +
+        "), each computed with the variables of " + figkit::join(names, " and ") +
         " replaced by those values. ";
     std::vector<std::string> others;
     for (const TruthColumn& col : columns)
@@ -328,7 +318,7 @@ std::optional<BuiltFigure> formula_form(const AnswerFacts& facts, FigureBudget& 
              " of " + std::to_string(rows) + " rows make it true.";
     } else {
         if (!others.empty() && n <= kTableVariables)
-            c += "Columns " + join(others, ", ") + ": each formula's value in that row; ";
+            c += "Columns " + figkit::join(others, ", ") + ": each formula's value in that row; ";
         c += "column " + chosen->name + " (" +
              uncapitalize(output_label(facts.outputs, chosen->name)) +
              "): the answer for that row's values alone; " + true_rows + " of " +
@@ -338,7 +328,7 @@ std::optional<BuiltFigure> formula_form(const AnswerFacts& facts, FigureBudget& 
         std::vector<std::string> bits;
         for (std::size_t i = 0; i < n; ++i)
             bits.push_back(variables[i] + " = " + (bit_of(ring->second, i, n) ? "1" : "0"));
-        c += " Ringed: " + ring->first + " (" + join(bits, ", ") + ").";
+        c += " Ringed: " + ring->first + " (" + figkit::join(bits, ", ") + ").";
     }
     return fig;
 }
@@ -423,8 +413,8 @@ std::string value_cell(double v, double x, double y, double w, double h, double 
     return "<rect class=\"" + std::string(v == 0.0 ? "vnp-b4" : "vnp-b") + "\" x=\"" + f1(x) +
            "\" y=\"" + f1(y) + "\" width=\"" + f1(w) + "\" height=\"" + f1(h) +
            "\"/><text class=\"vnp-bt\" x=\"" + f1(tx) + "\" y=\"" + f1(ty) +
-           "\" text-anchor=\"middle\" font-size=\"" + f0(f) + "\">" + figkit::xml_escape(fs4(v)) +
-           "</text>";
+           "\" text-anchor=\"middle\" font-size=\"" + f0(f) + "\">" +
+           figkit::xml_escape(figkit::number_text(v)) + "</text>";
 }
 
 std::string ring_rect(double x, double y, double w, double h) {
@@ -506,9 +496,11 @@ std::string draw_karnaugh_map(const std::vector<std::string>& variables,
     std::string body;
     figkit::title_text(body, headline);
     body += "<text class=\"vnp-l\" x=\"" + f1(x0 + static_cast<double>(H) * s / 2.0) +
-            "\" y=\"48\" text-anchor=\"middle\">" + figkit::xml_escape(join(column_names, " ")) +
+            "\" y=\"48\" text-anchor=\"middle\">" +
+            figkit::xml_escape(figkit::join(column_names, " ")) +
             "</text><text class=\"vnp-l\" x=\"" + f1(x0 - 40.0) + "\" y=\"" + f1(68.0) +
-            "\" text-anchor=\"end\">" + figkit::xml_escape(join(row_names, " ")) + "</text>";
+            "\" text-anchor=\"end\">" + figkit::xml_escape(figkit::join(row_names, " ")) +
+            "</text>";
     for (std::size_t j = 0; j < H; ++j) {
         body += "<text class=\"vnp-lt\" x=\"" + f1(x0 + (static_cast<double>(j) + 0.5) * s) +
                 "\" y=\"" + f1(68.0) + "\" text-anchor=\"middle\">" + bit_text(gray(j), cv) +

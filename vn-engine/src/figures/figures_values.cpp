@@ -24,8 +24,6 @@ constexpr std::size_t kPointsDrawn = 200;
 constexpr std::size_t kMostMembers = 30;
 constexpr std::size_t kMostUnitBars = 12;
 
-std::string fs4(double x) { return figkit::number_text(x); }
-
 bool is_whole(double v) { return v - std::trunc(v) == 0.0; }
 
 bool all_whole(const std::vector<double>& xs) {
@@ -36,15 +34,6 @@ bool rises(const std::vector<double>& xs) {
     for (std::size_t i = 1; i < xs.size(); ++i)
         if (!(xs[i] > xs[i - 1])) return false;
     return true;
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += sep;
-        out += parts[i];
-    }
-    return out;
 }
 
 std::optional<BuiltFigure> against_figure(const AnswerFacts& facts, const NumericList& x,
@@ -93,8 +82,9 @@ std::optional<BuiltFigure> against_figure(const AnswerFacts& facts, const Numeri
                 uncapitalize(figkit::truncate(strip_paren_suffix(x_label), 50));
     std::vector<std::string> names;
     for (const NumericList* y : ys) names.push_back(y->output->name);
-    fig.caption = "The computed " + join(names, " and ") + " plotted against " + x.output->name +
-                  " (" + std::to_string(x.values.size()) + " points, from your inputs).";
+    fig.caption = "The computed " + figkit::join(names, " and ") + " plotted against " +
+                  x.output->name + " (" + std::to_string(x.values.size()) +
+                  " points, from your inputs).";
     return fig;
 }
 
@@ -148,14 +138,14 @@ std::optional<BuiltFigure> entries_of(const AnswerFacts& facts,
     std::vector<std::string> names;
     for (const NumericList* m : members) names.push_back(m->output->name);
     fig.title = members.size() == 1 ? computed_phrase(strip_paren_suffix(y_label))
-                                    : "The computed " + join(names, ", ");
+                                    : "The computed " + figkit::join(names, ", ");
     std::vector<std::string> shown;
     for (std::size_t i = 0; i < std::min<std::size_t>(n, 8); ++i)
-        shown.push_back(fs4(anchor.values[i]));
-    fig.caption = "Every entry of " + join(names, ", ") + " as computed for your inputs (" +
+        shown.push_back(figkit::number_text(anchor.values[i]));
+    fig.caption = "Every entry of " + figkit::join(names, ", ") + " as computed for your inputs (" +
                   std::to_string(n) + " entries" +
                   (members.size() > 1 ? ", " + anchor.output->name + " first" : "") + ": " +
-                  join(shown, ", ") + (n >= 9 ? ", ..." : "") + ").";
+                  figkit::join(shown, ", ") + (n >= 9 ? ", ..." : "") + ").";
     return fig;
 }
 
@@ -224,14 +214,14 @@ std::optional<BuiltFigure> entry_values_figure(const AnswerFacts& facts, std::si
         for (const auto& [key, value] : entries) {
             groups.push_back(figkit::truncate(key, 10));
             series.values.push_back(value);
-            listed.push_back(key + " " + fs4(value));
+            listed.push_back(key + " " + figkit::number_text(value));
         }
         std::string y_label = output_axis_label(facts.outputs, {o.name, std::nullopt});
         BuiltFigure fig;
         fig.body = bar_chart(groups, {series}, {}, "", y_label, facts.summary);
         fig.title = computed_phrase(strip_paren_suffix(y_label));
         fig.caption = capitalize_first(strip_paren_suffix(y_label)) +
-                      " for your inputs: " + join(listed, ", ") + ".";
+                      " for your inputs: " + figkit::join(listed, ", ") + ".";
         return fig;
     }
     return std::nullopt;
@@ -261,7 +251,7 @@ std::optional<BuiltFigure> unit_values_figure(const AnswerFacts& facts, std::siz
         groups.push_back(figkit::truncate(o->name, 12));
         series.values.push_back(value);
         listed.push_back(o->name + " (" + (o->meaning.empty() ? o->name : o->meaning) +
-                         ") = " + fs4(value));
+                         ") = " + figkit::number_text(value));
     }
     std::string y_label = unit.empty() || unit == "1" ? "Value" : "Value (" + unit + ")";
     BuiltFigure fig;
@@ -275,7 +265,7 @@ std::optional<BuiltFigure> unit_values_figure(const AnswerFacts& facts, std::siz
         fig.title = "The computed values side by side";
         lead = "Every answer of one unit";
     }
-    fig.caption = lead + " for your inputs: " + join(listed, "; ") + ".";
+    fig.caption = lead + " for your inputs: " + figkit::join(listed, "; ") + ".";
     return fig;
 }
 

@@ -17,7 +17,7 @@ namespace handwritten::differential_equations {
 
 namespace {
 
-constexpr int kMaxDepth = 64;
+constexpr int kMaxExpoDepth = 64;
 constexpr std::size_t kMaxTerms = 4000;
 constexpr std::size_t kMaxPairs = 16000;
 constexpr std::int64_t kMaxWholePower = 400;
@@ -327,7 +327,7 @@ TermSum merge_terms(TermSum s) {
 }
 
 vn::Result<TermSum, std::string_view> terms_of(const sym::ExprRef& e, int depth) {
-    if (depth > kMaxDepth) return general();
+    if (depth > kMaxExpoDepth) return general();
     switch (e->kind()) {
     case sym::ExprKind::Number: {
         if (e->number() == 0) return TermSum{};

@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::size_t kMaxDenominatorDegree = 10;
 constexpr std::size_t kMaxDegree = 40;
-constexpr int kMaxDepth = 64;
+constexpr int kMaxTransformDepth = 64;
 // The most digits the residue sum of an inverse transform is carried to.
 constexpr std::int64_t kMostResidueDigits = 640;
 
@@ -69,7 +69,7 @@ py::Result<ComplexPair> checked_div(const ComplexPair& a, const ComplexPair& b) 
 vn::Result<std::pair<pysym::Poly, pysym::Poly>, RationalRefusal> rational_function_of_s(
     const sym::Expr& e, int depth, bool& flag) {
     using R = vn::Result<Fraction, RationalRefusal>;
-    if (depth > kMaxDepth) return vn::Err{RationalRefusal::TooLarge};
+    if (depth > kMaxTransformDepth) return vn::Err{RationalRefusal::TooLarge};
     switch (e.kind()) {
     case sym::ExprKind::Number:
         return constant_fraction(e.number());

@@ -7,8 +7,10 @@
 // callables); the runtime-value entry points build on it.
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <span>
@@ -27,6 +29,17 @@ using pympf::Mpf;
 using pympf::NumError;
 using pympf::NumResult;
 using Cplx = std::complex<double>;
+
+// |z| without overflow or underflow in the intermediate square.
+inline double cabs(Cplx z) { return std::hypot(z.real(), z.imag()); }
+
+// A key whose signed order is IEEE's total order of doubles (-NaN < -inf <
+// ... < -0.0 < +0.0 < ... < +inf < +NaN).
+inline std::int64_t total_key(double d) {
+    std::int64_t i;
+    std::memcpy(&i, &d, sizeof i);
+    return i ^ (static_cast<std::int64_t>(static_cast<std::uint64_t>(i >> 63) >> 1));
+}
 
 // ---------------------------------------------------------------- special functions
 

@@ -13,8 +13,6 @@ namespace pymp {
 
 namespace {
 
-double cabs(Cplx z) { return std::hypot(z.real(), z.imag()); }
-
 Cplx cmul(Cplx a, Cplx b) {
     return {a.real() * b.real() - a.imag() * b.imag(), a.imag() * b.real() + a.real() * b.imag()};
 }
@@ -40,12 +38,6 @@ Cplx horner(const std::vector<Cplx>& a, Cplx p) {
     Cplx acc(0, 0);
     for (const auto& c : a) acc = cmul(acc, p) + c;
     return acc;
-}
-
-std::int64_t total_key(double d) {
-    std::int64_t i;
-    std::memcpy(&i, &d, sizeof i);
-    return i ^ (static_cast<std::int64_t>(static_cast<std::uint64_t>(i >> 63) >> 1));
 }
 
 // |im| in the IEEE total order (the sign bit cleared; NaNs after +inf), then

@@ -12,8 +12,6 @@ namespace pymp {
 
 namespace {
 
-double cabs(Cplx z) { return std::hypot(z.real(), z.imag()); }
-
 // Neumaier's compensated sum of one component.
 struct Compensated {
     double sum = 0, comp = 0;
@@ -147,12 +145,6 @@ struct Record {
 };
 
 // IEEE total order of doubles (errors are compared this way).
-std::int64_t total_key(double d) {
-    std::int64_t i;
-    std::memcpy(&i, &d, sizeof i);
-    return i ^ (static_cast<std::int64_t>(static_cast<std::uint64_t>(i >> 63) >> 1));
-}
-
 QuadResult sums(const std::vector<Record>& list) {
     Cplx total(-0.0, -0.0);
     double E = -0.0;

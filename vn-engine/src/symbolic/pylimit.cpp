@@ -18,10 +18,6 @@ namespace pylimit {
 
 namespace {
 
-vn::Err<NotModelled> refuse(const char* reason) {
-    return vn::Err<NotModelled>{NotModelled{reason}};
-}
-
 // The sum rule of the driver: the accumulated series a plus a term's series b.
 SeriesResult sum_rule(const Series& a, const Series& b) {
     using St = Series::State;

@@ -40,6 +40,11 @@ struct NotModelled {
     bool operator==(const NotModelled& o) const { return std::string_view(reason) == o.reason; }
 };
 
+// The refusal with this reason, as an error result.
+inline vn::Err<NotModelled> refuse(const char* reason) {
+    return vn::Err<NotModelled>{NotModelled{reason}};
+}
+
 using TermMap = std::map<Rational, ExprRef>;
 
 // A truncated asymptotic series in t -> 0+, in one of four states.

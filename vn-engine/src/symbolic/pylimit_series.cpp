@@ -27,10 +27,6 @@ namespace {
 // Magnitudes at or below this are not decidably nonzero.
 constexpr double kTiny = 1e-25;
 
-vn::Err<NotModelled> refuse(const char* reason) {
-    return vn::Err<NotModelled>{NotModelled{reason}};
-}
-
 // The float value of a coefficient with no symbol bound, or nothing.
 std::optional<double> float_value(const ExprRef& c) {
     pysym::EvalResult r = pysym::eval_f64(*c, sym::lookup_nothing());
