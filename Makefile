@@ -23,9 +23,11 @@ run: build
 
 # The test tree keeps line tables only (-g1): enough for the sanitizers'
 # reports and a backtrace, at a fraction of the size of full debug information.
+# It compiles the files of each library and test program in batches (VN_UNITY).
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DVN_SANITIZE=ON -DVN_TESTS=ON -DVN_WERROR=ON
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DVN_SANITIZE=ON -DVN_TESTS=ON -DVN_WERROR=ON \
+	  -DVN_UNITY=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 

@@ -41,6 +41,23 @@ function(vn_add_test_program program library)
   if(VN_SANITIZE)
     target_compile_options(${program} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
+  # Under VN_UNITY the test files compile in batches of eight, as the
+  # libraries do (cmake/VnLibrary.cmake): at -O0 most of a test file's compile
+  # is the inline code of GoogleTest, the standard library and our headers
+  # that every file instantiates again, and a batch does it once (about 60 %
+  # off the test files' compile).
+  #
+  # Each test file keeps its helpers in `namespace { namespace VN_FILE_ID {`:
+  # in a batch, VN_FILE_ID is a name of its own for every file (CMake's unique
+  # id), so the helpers, using-declarations and using-directives of one test
+  # file never meet another's (the files' anonymous namespaces are one in a
+  # batch); compiled alone it is a fixed name.
+  if(VN_UNITY)
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8
+                                                UNITY_BUILD_UNIQUE_ID VN_FILE_ID)
+  else()
+    target_compile_definitions(${program} PRIVATE VN_FILE_ID=this_file)
+  endif()
   # CTest starts the program once per test case; linked at a fixed address it
   # skips the load-time relocation of its large sanitizer tables, which cut
   # that start from about 0.8 s to 0.5 s.

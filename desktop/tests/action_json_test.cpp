@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace VN_FILE_ID {
 
 using action::Action;
 namespace k = action::kind;
@@ -184,4 +185,5 @@ TEST(ActionJson, TextsOfActions) {
     EXPECT_EQ(action::actions_to_texts(list), (std::vector<std::string>{"compute", "home"}));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace VN_FILE_ID {
 
 using action::Action;
 namespace k = action::kind;
@@ -228,13 +229,13 @@ TEST(ActionText, FloatText) {
     EXPECT_EQ(action::float_text(0.1f), "0.1");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace
 
 namespace {
+namespace VN_FILE_ID {
 
 Action act(action::Kind k) { return action::make(std::move(k)); }
-
-}  // namespace
 
 // Every kind's text form reads back as the same action: files with blanks,
 // captions holding quotes, values with their units, titles that are numbers.
@@ -329,3 +330,6 @@ TEST(ActionText, MendedForms) {
     ASSERT_TRUE(plain.ok());
     EXPECT_TRUE(plain.value().kind == action::Kind(k::Set{"T", "5730 yr", std::nullopt}));
 }
+
+}  // namespace VN_FILE_ID
+}  // namespace

@@ -27,6 +27,7 @@
 #include "test_files.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 const std::string kData = "desktop/tests/data/answer_figures/";
 
@@ -268,4 +269,5 @@ TEST(AnswerFigures, EveryWorkedExampleGetsFigures) {
     EXPECT_EQ(capabilities, 77u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

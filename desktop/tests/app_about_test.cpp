@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(About, DigitsAndCounts) {
     struct Case {
@@ -18,4 +19,5 @@ TEST(About, DigitsAndCounts) {
     EXPECT_EQ(app::about_counts_line().find("http"), std::string::npos);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

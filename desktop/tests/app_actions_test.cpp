@@ -15,6 +15,7 @@
 #include "state/app_workers.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using harness::HeadlessGui;
 
@@ -367,4 +368,5 @@ TEST(AppWorkers, FigureWorkerDrawsTheSvg) {
     EXPECT_EQ(repaints, 1);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace VN_FILE_ID {
 
 struct Box {
     std::vector<std::string> entries;
@@ -53,4 +54,5 @@ TEST(AskHistory, TypedTextAndLineBreaksBlockUp) {
     EXPECT_TRUE(walking.history().can_go_up());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

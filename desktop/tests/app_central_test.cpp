@@ -9,6 +9,7 @@
 #include "state/app_actions.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using harness::HeadlessGui;
 
@@ -104,4 +105,5 @@ TEST(Central, HomeRecordsTheModelPageAndNoLayout) {
     EXPECT_FALSE(s.pending_scroll.has_value());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -5,6 +5,7 @@
 #include "state/app_state.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using app::Premul;
 
@@ -44,4 +45,5 @@ TEST(Colour, ConversionToTheToolkitUnmultiplies) {
     EXPECT_EQ(app::at_opacity(IM_COL32(200, 21, 90, 255), 0.5), IM_COL32(199, 22, 90, 128));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

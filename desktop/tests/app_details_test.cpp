@@ -5,6 +5,7 @@
 #include "ui/app_figures.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(Details, ConditionTextAndMath) {
     EXPECT_EQ(app::condition_text(json::Value::string("k > 0")), "k > 0");
@@ -39,4 +40,5 @@ TEST(Figures, PlaceholderTexts) {
     EXPECT_EQ(app::figures_placeholder_text(cap), "No figure is drawn for these inputs.");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace {
+namespace VN_FILE_ID {
 
 using Names = std::vector<std::string>;
 
@@ -197,4 +198,5 @@ TEST_F(InstalledFonts, InstallingAgainKeepsTheBuiltFonts) {
     EXPECT_TRUE(ImGui::GetIO().Fonts->IsBuilt());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

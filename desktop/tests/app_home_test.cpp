@@ -6,6 +6,7 @@
 #include "gui_harness.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(Home, TopicsFillColumnsRowByRow) {
     using Columns = std::vector<std::vector<std::size_t>>;
@@ -42,4 +43,5 @@ TEST(Home, OnlyRowsInViewAreRecorded) {
         s.screen_record.regions.count("capability:" + model->topics.back().caps.back().key));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

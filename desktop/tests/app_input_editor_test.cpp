@@ -5,6 +5,7 @@
 #include "ui/app_inputs.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 data::InputField field(std::string symbol, std::string type, bool required = true) {
     data::InputField f;
@@ -57,4 +58,5 @@ TEST(InputsTab, TargetLeavesTheListAndNamesTheFindRow) {
     EXPECT_TRUE(app::shown_inputs(one).empty());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace {
+namespace VN_FILE_ID {
 
 using app::CentralKind;
 using app::CentralLayout;
@@ -244,9 +245,11 @@ TEST(PanelSizes, TopicsInputsAskAndEnlarged) {
     EXPECT_FLOAT_EQ(app::enlarged_scale(400.0f, 300.0f, 5000.0f, 5000.0f), 0.2f);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(FigureCells, RowByRowAtTheArrangementsWidth) {
     // Five squares in two columns of 300, centred in a 700-wide area.
@@ -347,4 +350,5 @@ TEST(ReadingBanner, OtherReadingsInlineByEstimate) {
     EXPECT_FALSE(app::other_readings_inline(labels, 327.9f));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

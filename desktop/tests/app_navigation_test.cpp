@@ -9,6 +9,7 @@
 #include "ui/app_screens.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using harness::HeadlessGui;
 
@@ -97,4 +98,5 @@ TEST(Navigation, KeysChooseAndClear) {
     EXPECT_EQ(s.search_text, "");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

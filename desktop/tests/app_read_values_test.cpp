@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(ReadValues, NameValueAndUnitInOrder) {
     const std::vector<search::ReadValue> values = {{"R1", "120.0", "ohm"},
@@ -16,4 +17,5 @@ TEST(ReadValues, NameValueAndUnitInOrder) {
     EXPECT_TRUE(app::format_read_values({}).empty());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace VN_FILE_ID {
 
 search::SearchResult choice(std::string key, std::string model = "differential_equations") {
     search::SearchResult r;
@@ -69,4 +70,5 @@ TEST(Reading, LabelNamesAnotherModel) {
               "a name \u00b7 Other Model");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -12,6 +12,7 @@
 #include "state/app_workers.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using harness::HeadlessGui;
 
@@ -349,4 +350,5 @@ TEST(AppResults, QuestionReadOpensTheReadingWithItsValues) {
               std::make_pair(std::string(app::kModelId), std::string("doubling_time")));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

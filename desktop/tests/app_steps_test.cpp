@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace VN_FILE_ID {
 
 SDL_Event event(Uint32 type, Uint8 window_event = 0) {
     SDL_Event e{};
@@ -42,4 +43,5 @@ TEST(RawInputHook, DrivenWindowKeepsOnlyItsOwnEvents) {
     EXPECT_TRUE(input.without_user_state);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -8,6 +8,7 @@
 #include "state/app_actions.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using harness::HeadlessGui;
 
@@ -31,4 +32,5 @@ TEST(TopBar, TrailAndButtons) {
     EXPECT_EQ(trail[0], app::open_capability_of(s)->title);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

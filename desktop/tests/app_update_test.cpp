@@ -12,6 +12,7 @@
 #include "ui/app_screens.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using harness::HeadlessGui;
 using namespace std::chrono_literals;
@@ -299,8 +300,6 @@ TEST(AppUpdate, QueuedActionsRunAtTheEndOfTheFrame) {
                                  "close: nothing to close (no enlarged figure, no About box)"});
 }
 
-}  // namespace
-
 // The search box: while it holds a query, the panel lists the capabilities
 // found for it (never waiting for the search index) and records them as the
 // search results; an emptied box drops them.
@@ -316,3 +315,6 @@ TEST(AppUpdate, SearchBoxListsTheCapabilitiesFound) {
     h.frame(s);
     EXPECT_FALSE(s.search_results.has_value());
 }
+
+}  // namespace VN_FILE_ID
+}  // namespace

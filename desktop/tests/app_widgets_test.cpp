@@ -11,6 +11,7 @@
 #include "ui/app_theme.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using app::Rect;
 
@@ -172,4 +173,5 @@ TEST(Theme, SelectionFillAndTextStyles) {
     EXPECT_EQ(app::text_style(app::TextStyle::Monospace).family, app::Family::Monospace);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

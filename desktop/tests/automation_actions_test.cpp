@@ -9,6 +9,7 @@
 #include "state/app_results.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using harness::HeadlessGui;
 namespace k = action::kind;
@@ -351,4 +352,5 @@ TEST(ActionTargets, ModelsAndCapabilities) {
     EXPECT_FALSE(automation::find_choice({"ä"}, "Ä"));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -13,6 +13,7 @@
 #include "model_resources_embedded.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 data::InputField field(std::string symbol, std::string kind_unit, std::string value,
                        std::string unit) {
@@ -356,4 +357,5 @@ TEST(AnswerFigures, NoneForAnUnsolvedOrForeignRequest) {
     EXPECT_NE(own[0].pixels, nullptr);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

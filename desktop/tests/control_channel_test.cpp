@@ -7,6 +7,7 @@
 #include <sstream>
 
 namespace {
+namespace VN_FILE_ID {
 
 using automation::ControlTake;
 
@@ -94,4 +95,5 @@ TEST(ControlChannel, LinesAsSteps) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

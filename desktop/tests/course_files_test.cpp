@@ -6,6 +6,7 @@
 #include <fstream>
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(CourseFiles, LessonScriptErrorAndFilesPresent) {
     EXPECT_EQ(
@@ -19,4 +20,5 @@ TEST(CourseFiles, LessonScriptErrorAndFilesPresent) {
     std::filesystem::remove_all(dir);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -19,6 +19,7 @@
 #include "test_files.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 
@@ -491,4 +492,5 @@ TEST_F(LessonRun, OutsidePrograms) {
         << r.error();
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -14,6 +14,7 @@
 #include "record/record.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 
@@ -215,4 +216,5 @@ TEST(CoursePictures, FromARealVideo) {
     fs::remove_all(dir);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

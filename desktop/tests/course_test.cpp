@@ -19,6 +19,7 @@
 #include "test_files.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 
@@ -404,4 +405,5 @@ TEST_F(CourseRun, RelativeCourseFile) {
               (fs::canonical(dir / "out") / "tts-cache").string());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

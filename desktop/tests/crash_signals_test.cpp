@@ -11,6 +11,7 @@
 #include <string>
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(CrashSignals, ReportHead) {
     struct Case {
@@ -76,4 +77,5 @@ TEST(CrashSignals, SignalNames) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/data_folder.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 // [reader rules] -------------------------------------------------------------------
 
@@ -391,4 +392,5 @@ TEST(ModelQuestion, FirstQuestionInCatalogOrder) {
     EXPECT_EQ(data::model_question_in(catalog, d, "u"), std::nullopt);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -18,6 +18,7 @@
 #include "resources_embedded.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(DataCatalog, BuiltInEntryTopicsAndRows) {
     const std::vector<data::IndexModel>& catalog = data::read_catalog();
@@ -274,4 +275,5 @@ TEST(DataFolder, TemporaryFallbackIsPrivateAndOurs) {
     fs::remove_all(root);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

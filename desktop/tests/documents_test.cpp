@@ -20,6 +20,7 @@
 #include "resources_embedded.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 // [helpers] -------------------------------------------------------------------
 
@@ -351,4 +352,5 @@ TEST(Catalog, RowsAreThePacksProcedures) {
     EXPECT_EQ(rows, keys);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -28,6 +28,7 @@
 #include "test_files.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 const std::string kData = "desktop/tests/data/";
 
@@ -359,4 +360,5 @@ TEST(RasterModelFigures, EveryKeyDrawsItsFigures) {
     EXPECT_EQ(drawn, 40u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -17,6 +17,7 @@
 #include "test_files.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 using testfiles::read_text;
@@ -190,4 +191,5 @@ TEST(Files, StagedFoldersReplaceInOneStep) {
               "could not make " + nowhere.string() + ": No such file or directory");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -11,6 +11,7 @@
 #include "intent_fixtures.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fx = intent_fixtures;
 
@@ -145,4 +146,5 @@ TEST(IntentCommands, PhrasesThatAreNotCommands) {
         intent::read_screenshot(intent::split_words("a picture"), none)));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -11,6 +11,7 @@
 #include "intent_fixtures.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using intent::ScreenContext;
 namespace fx = intent_fixtures;
@@ -185,4 +186,5 @@ TEST(IntentContext, SplitsModelPaths) {
     EXPECT_EQ(intent::json_value_text(fx::parse("[1, 2]")), "[1,2]");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

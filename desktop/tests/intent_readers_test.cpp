@@ -12,6 +12,7 @@
 #include "intent_fixtures.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fx = intent_fixtures;
 using intent::ScreenContext;
@@ -197,4 +198,5 @@ TEST(IntentReaders, FigurePhrases) {
               "message: there is no figure on screen (open a capability first)");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -12,6 +12,7 @@
 #include "intent_fixtures.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fx = intent_fixtures;
 using Texts = std::vector<std::string>;
@@ -360,4 +361,5 @@ TEST(IntentTable, HelpExamples) {
     EXPECT_EQ(quoted, std::size(kExamples));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -13,6 +13,7 @@
 #include "intent/intent_words.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using intent::ScreenContext;
 using intent::ScreenInput;
@@ -276,4 +277,5 @@ TEST(IntentValues, DescribesInputs) {
     EXPECT_EQ(intent::describe_input("a", "\u00E9cart", "1", ""), "\u00C9cart a is 1.");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

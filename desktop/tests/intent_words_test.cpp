@@ -12,6 +12,7 @@
 #include "intent/intent.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using intent::Words;
 
@@ -295,4 +296,5 @@ TEST(IntentWords, TellsSymbolLikeWords) {
     EXPECT_FALSE(intent::looks_like_symbol(intent::Word{"x", "x"}, 1));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -6,6 +6,7 @@
 #include "intent/intent.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(MainPlan, PrintsTheActionsOfASentence) {
     vmain::PlanOutput p = vmain::plan_output(
@@ -34,4 +35,5 @@ TEST(MainPlan, AMessageGoesToStandardError) {
     EXPECT_EQ(help.out, "# " + std::string(intent::kHelpText) + "\n");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

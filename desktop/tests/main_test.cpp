@@ -23,6 +23,7 @@
 #include "platform/renderer_names.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 using vmain::Args;
@@ -1026,4 +1027,5 @@ TEST(MainCrash, SameSecondNeverOverwrites) {
     fs::remove_all(dir);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -12,6 +12,7 @@
 #include "math_fake_fonts.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using fake::kTol;
 using math::ItemKind;
@@ -418,4 +419,5 @@ TEST(MathMatrix, AlignmentsAndShortRows) {
     EXPECT_EQ(one.items.back().kind, ItemKind::Polyline);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

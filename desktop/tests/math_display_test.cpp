@@ -26,6 +26,7 @@
 #include "ui/app_fonts.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using fake::kTol;
 
@@ -390,4 +391,5 @@ TEST_F(ImGuiFrame, ThreeFormulasMatchTheReviewedPicture) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -12,6 +12,7 @@
 #include "math_fake_fonts.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using fake::kTol;
 
@@ -309,4 +310,5 @@ TEST(MathCheck, ExtentOrTheReasonItCannotBeShown) {
     EXPECT_EQ(r.error(), "empty or not finite: NaN x 9.25+0.25");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

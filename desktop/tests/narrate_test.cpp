@@ -27,6 +27,7 @@
 #include "test_files.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 using narrate::NarrationSettings;
@@ -1083,4 +1084,5 @@ TEST_F(NarrateTest, EspeakNarrationIsAudible) {
     EXPECT_GT(ebur128_loudness(video), -40.0);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

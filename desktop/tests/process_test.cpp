@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace {
+namespace VN_FILE_ID {
 
 using process::Stream;
 using Clock = std::chrono::steady_clock;
@@ -252,4 +253,5 @@ TEST(Process, ChildrenRunningAProgram) {
     for (pid_t p : found) EXPECT_TRUE(gone(p));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

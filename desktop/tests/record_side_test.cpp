@@ -9,6 +9,7 @@
 #include "record/record.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 using record::Recorder;
@@ -217,4 +218,5 @@ TEST_F(RecordSideFiles, UnwritableFolderAddsNothing) {
     EXPECT_TRUE(reply.members().empty());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -32,6 +32,7 @@
 #include "test_files.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 using record::Recorder;
@@ -1033,4 +1034,5 @@ TEST(RecordEffects, NarrationStepDrivesTheRecorder) {
     EXPECT_GE(rec.frames, 60u);  // blocked until the text ended (2 s at 30 fps)
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

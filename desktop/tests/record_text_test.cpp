@@ -8,6 +8,7 @@
 #include "record/record.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using record::Recorder;
 
@@ -239,4 +240,5 @@ TEST(RecordText, TitleCardPictures) {
     EXPECT_LT(f[i], 60);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(RendererNames, ReadingANameTrimsAndIgnoresCase) {
     using A = window::Api;
@@ -46,4 +47,5 @@ TEST(RendererNames, EveryNumberHasItsNamesOrTheCallersWord) {
     EXPECT_EQ(renderer_names::rows().size(), 4u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

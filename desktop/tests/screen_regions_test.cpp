@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace VN_FILE_ID {
 
 using automation::PixelRect;
 
@@ -143,4 +144,5 @@ TEST(KeepFramePixels, OpaqueCountedAndEndsAHighlight) {
     EXPECT_EQ(r.window.rgba[4], 1);  // the second pixel's red: its x
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

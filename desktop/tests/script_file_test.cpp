@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace k = action::kind;
 using automation::load_script;
@@ -111,4 +112,5 @@ TEST(ScriptFile, Messages) {
     EXPECT_TRUE(load_script(R"({"scale": 4, "steps": []})").ok());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -26,6 +26,7 @@
 #include "search/ask_values.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using search::SearchResult;
 
@@ -900,4 +901,5 @@ TEST(BuiltInModel, SearchKeywordsStudentsType) {
     EXPECT_EQ(first("carbon dating ", 1), std::vector<std::string>{"radiometric_age"});
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace {
+namespace VN_FILE_ID {
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
@@ -225,4 +226,5 @@ TEST(SelftestChecks, VerboseNamesEachModelOnStandardError) {
     EXPECT_EQ(state.tallies[0].capabilities, 0u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

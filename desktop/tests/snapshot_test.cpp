@@ -9,6 +9,7 @@
 #include "state/app_actions.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using harness::HeadlessGui;
 using json::Value;
@@ -319,4 +320,5 @@ TEST(WindowIdle, EachIndicator) {
     EXPECT_FALSE(automation::window_idle(s));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include "state/app_actions.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using harness::HeadlessGui;
 namespace k = action::kind;
@@ -213,4 +214,5 @@ TEST(TypedPrefix, SearchGoesBackToTheFirstResult) {
     EXPECT_FLOAT_EQ(automation::typing_interval(0), 1.6f);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

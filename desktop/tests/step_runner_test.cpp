@@ -12,6 +12,7 @@
 #include "test_files.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace std::chrono_literals;
 using harness::HeadlessGui;
@@ -533,4 +534,5 @@ TEST_F(Runner, ControlRunAsksForNoFrameWhileNothingArrives) {
     EXPECT_TRUE(finished());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include <thread>
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(StopSignals, CountedNamedAndWoken) {
     stop_signals::forget();
@@ -61,4 +62,5 @@ TEST(StopSignals, ASecondSignalEndsTheProcessWhenAskedTo) {
         ::testing::KilledBySignal(SIGTERM), "");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -13,6 +13,7 @@
 #include "figures/figkit_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 // Takes every system font away from this process (the font sets must not
 // need them), once, before anything asks fontconfig for its default set.
@@ -191,4 +192,5 @@ TEST(Documents, DrawingIntoAHeldBuffer) {
     EXPECT_EQ(refused.error(), "the pixel buffer does not match the size");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

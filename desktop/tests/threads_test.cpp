@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace std::chrono_literals;
 
@@ -317,4 +318,5 @@ TEST(Mutex, PanicWhileHeldPoisons) {
     EXPECT_FALSE(m.lock());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace VN_FILE_ID {
 
 // The text of n words "w1 w2 ... wn" and its prefix ending after word i.
 std::string words(int n) {
@@ -32,4 +33,5 @@ TEST(TypingSteps, PrefixesEndAtWords) {
     EXPECT_EQ(automation::typing_steps("a\nb c"), (std::vector<std::string>{"a\nb", "a\nb c"}));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace {
+namespace VN_FILE_ID {
 
 std::string le(std::uint32_t v, int bytes) {
     std::string out;
@@ -127,4 +128,5 @@ TEST(WavWrite, CanonicalMonoHeader) {
     EXPECT_EQ(back.value().samples, s);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -14,6 +14,7 @@
 #include "test_files.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -208,4 +209,5 @@ TEST(RecordingFromPicture, RepliesItsFrameSizeAndRate) {
               "the picture has no pixels");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

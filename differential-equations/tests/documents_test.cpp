@@ -19,6 +19,7 @@
 #include "model_resources_embedded.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 // [helpers] -------------------------------------------------------------------
 
@@ -343,11 +344,13 @@ TEST(Pack, DeclaredTypesAndLimits) {
                                                  "backward euler", "trapezoidal"}));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace
 
 // [engine reader] -------------------------------------------------------------
 
 namespace {
+namespace VN_FILE_ID {
 
 // The engine's own pack reader takes the document: 77 native procedures under
 // 40 topics in 7 areas, 184 forms with the documented outcome counts.
@@ -381,4 +384,5 @@ TEST(Pack, ReadsWithTheEnginesReader) {
     EXPECT_EQ(outcomes["NEEDS_INPUT"], 25);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model_figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using mftest::Call;
 using mftest::in;
@@ -317,4 +318,5 @@ TEST(PlateField, InteriorGridAndFilledCount) {
     EXPECT_EQ(r->context.solves, 0u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

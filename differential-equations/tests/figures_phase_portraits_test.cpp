@@ -10,6 +10,7 @@
 #include "model_figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using mftest::Call;
 using mftest::in;
@@ -351,4 +352,5 @@ TEST(SlopeField, NineDirectionsAreTooFew) {
     EXPECT_EQ(model.calls.front().number("y"), -9.0);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

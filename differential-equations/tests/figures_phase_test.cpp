@@ -12,6 +12,7 @@
 #include "model_figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using mftest::Call;
 using mftest::in;
@@ -437,4 +438,5 @@ TEST(Bifurcation, LorenzPitchfork) {
     EXPECT_EQ(f->svg.find("rho_H = 76<"), std::string::npos);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/procedures_runner.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using engine::InputTable;
 using engine::NativeSolveResult;
@@ -231,4 +232,5 @@ TEST(Registration, UnreadablePackPanicsWithQuotedReaderError) {
     panic::set_hook({});
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model_figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using mftest::in;
 using mftest::num;
@@ -129,4 +130,5 @@ TEST(FiniteRange, SkipsWhatIsNotFinite) {
     EXPECT_FALSE(model_figures::finite_range({}).has_value());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model_figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using mftest::Call;
 using mftest::in;
@@ -166,4 +167,5 @@ TEST(SystemMatrix, SquareUpToTwelve) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

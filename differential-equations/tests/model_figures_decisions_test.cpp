@@ -10,6 +10,7 @@
 #include "model_figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using mftest::Call;
 using mftest::in;
@@ -258,4 +259,5 @@ TEST(TraceDeterminant, TooFewCells) {
     EXPECT_EQ(r->context.solves, 165u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model_figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using mftest::Call;
 using mftest::in;
@@ -183,4 +184,5 @@ TEST(CoefficientSweep, ZeroCAndZeroStart) {
     EXPECT_NE(f->svg.find(">y0 = 1<"), std::string::npos);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

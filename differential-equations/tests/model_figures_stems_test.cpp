@@ -12,6 +12,7 @@
 #include "model_figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using mftest::Call;
 using mftest::in;
@@ -200,4 +201,5 @@ TEST(FourierStems, ThirtyAtMostAndTooFewPoints) {
     EXPECT_EQ(model.calls.size(), 30u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

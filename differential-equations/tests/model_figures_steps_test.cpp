@@ -9,6 +9,7 @@
 #include "model_figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using mftest::Call;
 using mftest::in;
@@ -160,4 +161,5 @@ TEST(StepHelpers, RangesAndCapitals) {
     EXPECT_EQ(model_figures::capitalize_first(""), "");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -13,6 +13,7 @@
 #include "model_figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using mftest::Call;
 using mftest::in;
@@ -198,4 +199,5 @@ TEST(RealModel, StiffNodeDrawnAsFarAsItIsValid) {
     EXPECT_GE(mftest::count(f->svg, " L"), 8u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

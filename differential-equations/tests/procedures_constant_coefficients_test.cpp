@@ -12,6 +12,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using proctest::F;
 using proctest::I;
@@ -279,4 +280,5 @@ TEST(BoundaryCallbacks, Cases) {
     EXPECT_EQ(fails.error(), py::unsupported_operand("*"));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

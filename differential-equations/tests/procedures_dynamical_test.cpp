@@ -23,6 +23,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using engine::InputTable;
 using engine::NativeSolveResult;
@@ -461,4 +462,5 @@ TEST(Dynamical, LyapunovCountConversion) {
     EXPECT_NE(inf.error().kind(), py::PyError::Kind::Value);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -19,6 +19,7 @@
 #include "runtime/py_error.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using engine::InputTable;
 using engine::NativeSolveResult;
@@ -637,4 +638,5 @@ TEST(FirstOrder, AutonomousEquilibria) {
     run_cases(cases);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -15,6 +15,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using proctest::call1;
 using proctest::F;
@@ -211,4 +212,5 @@ TEST(Relaxation, LogOfPowerOverExponential) {
     EXPECT_EQ(procedures::log1p_minus_times(0.0, 5.0), 0.0);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

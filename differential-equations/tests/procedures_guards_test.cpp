@@ -6,6 +6,7 @@
 #include <cmath>
 
 namespace {
+namespace VN_FILE_ID {
 
 const char kFinite[] = "every input must be a finite number";
 const char kNotFinite[] = "the result is not finite (it overflows)";
@@ -102,4 +103,5 @@ TEST(Guards, CheckCancellation) {
     EXPECT_EQ(flushed.value().as_float(), 0.0);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

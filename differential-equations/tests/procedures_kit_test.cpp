@@ -15,6 +15,7 @@
 #include "runtime/py_error.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using procedures::Wide;
 
@@ -313,4 +314,5 @@ TEST(GuardList, OperandsAndExtremes) {
     EXPECT_TRUE(first_of_equals.value().is(py::Kind::Int));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -21,6 +21,7 @@
 #include "runtime/py_error.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using engine::InputTable;
 using engine::NativeSolveResult;
@@ -335,4 +336,5 @@ TEST(Laplace, ImpulseResponse) {
     run_cases(cases);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

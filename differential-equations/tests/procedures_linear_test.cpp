@@ -17,6 +17,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using proctest::I;
 
@@ -271,4 +272,5 @@ TEST(RouthArray, Refusals) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

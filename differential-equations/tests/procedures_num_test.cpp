@@ -15,6 +15,7 @@
 #include "runtime/py_error.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using procedures::Num;
 
@@ -155,4 +156,5 @@ TEST(NumFormulas, WorkLimitEndsTheFormulaAtTheFirstStepBeyondIt) {
     EXPECT_TRUE(exhausted);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

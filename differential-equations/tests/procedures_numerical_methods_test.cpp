@@ -19,6 +19,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using engine::NamedInput;
 using proctest::complex;
@@ -716,4 +717,5 @@ TEST(NumericalRunners, RecomputationReproducesEveryOutput) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

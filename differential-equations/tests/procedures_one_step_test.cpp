@@ -18,6 +18,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using proctest::call1;
 using proctest::F;
@@ -221,4 +222,5 @@ TEST(Stability, BoundaryGap) {
     EXPECT_NEAR(near_root.value().as_float(), 0.0, 1e-13);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -17,6 +17,7 @@
 #include "procedures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using engine::NamedInput;
 using proctest::complex;
@@ -766,4 +767,5 @@ TEST(DalembertSolution, Refusals) {
     EXPECT_EQ(pympf::working_precision(), 53u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

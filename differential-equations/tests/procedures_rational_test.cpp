@@ -8,6 +8,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using proctest::F;
 using proctest::I;
@@ -231,4 +232,5 @@ TEST(PartialFractionCheck, Errors) {
     EXPECT_EQ(bad_coeff.error(), py::unsupported_operand("complex"));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

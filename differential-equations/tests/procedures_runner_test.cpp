@@ -12,6 +12,7 @@
 #include "runtime/py_iter.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using engine::InputTable;
 using engine::NativeSolveResult;
@@ -231,4 +232,5 @@ TEST(Mismatch, ResidualText) {
     EXPECT_EQ(procedures::residual_text(2.5e20), "250000000000000000000");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -21,6 +21,7 @@
 #include "runtime/py_error.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using proctest::Case;
 using proctest::F;
@@ -448,4 +449,5 @@ TEST(SecondOrder, BoundaryValueNearEigenvalueIsSolved) {
               two.get("values").items()[1].items()[1].to_f64());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -11,6 +11,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using proctest::F;
 using proctest::I;
@@ -212,4 +213,5 @@ TEST(LaplaceOfTerms, Errors) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -12,6 +12,7 @@
 #include "symbolic/pysym_sympy.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(Symbols, OnePerThreadEqualAcrossThreads) {
     auto y1 = procedures::symbol_y();
@@ -70,4 +71,5 @@ TEST(Symbols, NumericSortKeyOrdersEquilibria) {
     EXPECT_EQ(key.value().as_float(), -1.4142135623730951);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -6,6 +6,7 @@
 #include "reference_harness.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 constexpr std::string_view kTopic = "dynamical";
 
@@ -18,4 +19,5 @@ TEST(ReferenceDynamical, Table) { reference::run_table(kTopic, reference::Select
 
 TEST(ReferenceDynamical, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -26,6 +26,7 @@
 #include "reference_harness.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using json::Value;
 
@@ -415,4 +416,5 @@ TEST(ReferenceFuzz, NoInternalErrorOnAnyRequest) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

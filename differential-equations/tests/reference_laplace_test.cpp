@@ -6,6 +6,7 @@
 #include "reference_harness.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 constexpr std::string_view kTopic = "laplace";
 
@@ -18,4 +19,5 @@ TEST(ReferenceLaplace, Table) { reference::run_table(kTopic, reference::Selectio
 
 TEST(ReferenceLaplace, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -6,6 +6,7 @@
 #include "reference_harness.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 constexpr std::string_view kTopic = "linear_systems";
 
@@ -19,4 +20,5 @@ TEST(ReferenceLinearSystems, Table) { reference::run_table(kTopic, reference::Se
 
 TEST(ReferenceLinearSystems, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }
 
+}  // namespace VN_FILE_ID
 }  // namespace

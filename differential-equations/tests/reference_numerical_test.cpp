@@ -6,6 +6,7 @@
 #include "reference_harness.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 constexpr std::string_view kTopic = "numerical";
 
@@ -17,4 +18,5 @@ TEST(ReferenceNumerical, Table) { reference::run_table(kTopic, reference::Select
 
 TEST(ReferenceNumerical, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -6,6 +6,7 @@
 #include "reference_harness.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 constexpr std::string_view kTopic = "second_order";
 
@@ -18,4 +19,5 @@ TEST(ReferenceSecondOrder, Table) { reference::run_table(kTopic, reference::Sele
 
 TEST(ReferenceSecondOrder, EveryCapabilityHasCases) { reference::expect_keys_covered(kTopic); }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 
 namespace {
+namespace VN_FILE_ID {
 
 using ask::tokenize;
 
@@ -101,4 +102,5 @@ TEST(AskContext, AssignByMargin) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ask_fixtures.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using ask_fixtures::input;
 using ask_fixtures::output;
@@ -135,4 +136,5 @@ TEST(AskDocumented, SameInputs) {
     EXPECT_FALSE(ask::same_inputs(a, std::span(c).first(1)));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

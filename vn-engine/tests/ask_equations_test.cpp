@@ -11,6 +11,7 @@
 #include "ask_fixtures.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using ask_fixtures::input;
 using ask_fixtures::output;
@@ -222,4 +223,5 @@ TEST(AskEquations, WhichCapabilitiesReadAnEquation) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include "search/ask_values.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using ask::DocumentedForm;
 using ask::FormSlot;
@@ -472,4 +473,5 @@ TEST(ChangedInputs, MembersOfOneOrDisagreeing) {
     EXPECT_TRUE(ask::differing_positions(ask::tokenize("a b"), ask::tokenize("a x"), 0, 1).empty());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -9,6 +9,7 @@
 #include "search/ask_values.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 const engine::Engine& formulas() {
     static const engine::Engine* e = new engine::Engine(ask_fixtures::formula_engine());
@@ -196,4 +197,5 @@ TEST(AskFormula, QuestionsReadAsFormulas) {
     EXPECT_TRUE(r.get("alternatives").is_array());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

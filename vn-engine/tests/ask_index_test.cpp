@@ -10,6 +10,7 @@
 #include <string>
 
 namespace {
+namespace VN_FILE_ID {
 
 pack::InputSpec input(std::string symbol, std::string type, std::string kind, bool required) {
     pack::InputSpec in;
@@ -246,4 +247,5 @@ TEST(IndexCache, ANewEngineAtTheSameAddressIsNotTheOldOne) {
     EXPECT_FALSE(fresh->idf.count("alpha"));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ask_fixtures.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using ask_fixtures::input;
 
@@ -72,4 +73,5 @@ TEST(AskInputs, PhraseInWords) {
     EXPECT_EQ(ask::find_phrase_in_words(std::vector<std::string>{"", "-"}, words), std::nullopt);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

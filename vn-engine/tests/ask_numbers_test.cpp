@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace {
+namespace VN_FILE_ID {
 
 std::vector<std::string_view> words_of(std::string_view text) {
     std::vector<std::string_view> out;
@@ -133,4 +134,5 @@ TEST(AskNumbers, FractionInputs) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

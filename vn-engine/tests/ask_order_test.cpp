@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace {
+namespace VN_FILE_ID {
 
 struct Reading {
     std::string key;
@@ -42,4 +43,5 @@ TEST(Orderings, CandidatesByCountKeepProductionOrder) {
     EXPECT_EQ(o.back().name, "o27");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ask_fixtures.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using ask_fixtures::output;
 using ask_fixtures::procedure;
@@ -103,4 +104,5 @@ TEST(AskOutput, HowQuestions) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

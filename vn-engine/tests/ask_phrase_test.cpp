@@ -6,6 +6,7 @@
 #include "search/ask_tokens.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using ask::tokenize;
 
@@ -108,4 +109,5 @@ TEST(AskPhrase, ContentWordTests) {
     EXPECT_EQ(ask::next_new_content_word(words, cursor, set), std::nullopt);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include "search/ask_values.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using ask_fixtures::input;
 using ask_fixtures::output;
@@ -407,4 +408,5 @@ TEST(AskPlace, AnUnnamedResultIsThePrimaryOutput) {
     EXPECT_TRUE(r.complete()) << joined(r.doubts);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include "ask_fixtures.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using ask_fixtures::input;
 using ask_fixtures::output;
@@ -242,4 +243,5 @@ TEST(AskRead, QuestionsAboutSomethingElse) {
     EXPECT_EQ(r.get("capability").as_string(), "spring");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ask_fixtures.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using ask_fixtures::input;
 using ask_fixtures::output;
@@ -127,4 +128,5 @@ TEST(AskResult, RemoveMember) {
     EXPECT_EQ(json::write(o), R"({"a":1,"c":3})");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -13,6 +13,7 @@
 #include "base/utf8.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 pack::Procedure procedure(std::string key, std::string name) {
     pack::Procedure p;
@@ -307,4 +308,5 @@ TEST(Search, RandomQueriesNeverFail) {
     hits_of(ask::search(e, std::string("\xff\xc3", 2), 3));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ask_fixtures.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 pack::Pack pack_with_terms(const char* terms) {
     pack::Pack p;
@@ -106,4 +107,5 @@ TEST(AskTerms, StatedQuantities) {
     EXPECT_EQ(joined(w.notes), "a list of values");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/utf8.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using ask::Token;
 using ask::TokenKind;
@@ -148,4 +149,5 @@ TEST(Tokenize, RandomUtf8NeverExceedsLimits) {
     EXPECT_EQ(t[0].text, "\uFFFD");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

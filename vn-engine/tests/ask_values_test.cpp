@@ -8,6 +8,7 @@
 #include <string>
 
 namespace {
+namespace VN_FILE_ID {
 
 json::Value parse(const std::string& text) {
     auto v = json::parse(text);
@@ -205,4 +206,5 @@ TEST(TokensDiffer, NumbersByValue) {
     EXPECT_TRUE(ask::tokens_differ(b, c));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

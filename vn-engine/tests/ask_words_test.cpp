@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace {
+namespace VN_FILE_ID {
 
 std::string joined(const std::vector<std::string>& words) {
     std::string out;
@@ -159,4 +160,5 @@ TEST(EditDistance, StopsAtTheBudget) {
     EXPECT_EQ(ask::bounded_edit_distance("\u03C3\u03C3x", "\u03C3x", 1), 1u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

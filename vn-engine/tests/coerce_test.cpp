@@ -10,6 +10,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using engine::InputValue;
 
@@ -368,4 +369,5 @@ TEST(CoercedInputValue, EveryTag) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

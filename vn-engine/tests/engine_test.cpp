@@ -14,6 +14,7 @@
 #include "capability/units.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using engine::Answer;
 using engine::InputValue;
@@ -693,9 +694,11 @@ TEST(EngineFormula, FailureSentences) {
     EXPECT_EQ(engine::solve_failure_message(syms, e, f, {}), "");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace
 
 namespace {
+namespace VN_FILE_ID {
 
 // One relation over y (target) and x, with the given sign of y, forms of y
 // and residual terms.
@@ -787,9 +790,11 @@ TEST(EngineSolver, LostValueAndRefinement) {
     EXPECT_EQ(r.error().kind, Kind::NoRealValue);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(EngineFormula, CancellationAndConsistency) {
     engine::Engine e;
@@ -824,9 +829,11 @@ TEST(EngineFormula, CancellationAndConsistency) {
     EXPECT_EQ(*a.unit, "m");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(EngineAnswer, JsonForms) {
     std::string out = "{";
@@ -853,4 +860,5 @@ TEST(EngineAnswer, JsonForms) {
     EXPECT_FALSE(kept.has_value());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

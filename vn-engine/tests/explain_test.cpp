@@ -7,6 +7,7 @@
 #include <string>
 
 namespace {
+namespace VN_FILE_ID {
 
 json::Value J(const char* t) {
     auto r = json::parse(t);
@@ -96,4 +97,5 @@ TEST(Explain, Placeholders) {
     EXPECT_FALSE(explain::json_number(J(R"("2.5")")).has_value());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

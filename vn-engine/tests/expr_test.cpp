@@ -9,6 +9,7 @@
 #include <string>
 
 namespace {
+namespace VN_FILE_ID {
 
 using expr::ExprNode;
 using expr::NamedValues;
@@ -244,4 +245,5 @@ TEST(ExprError, MagnitudesAndSigns) {
     EXPECT_EQ(given.at("x"), 100.0);  // the caller's table is untouched
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -11,6 +11,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -123,4 +124,5 @@ TEST(StackPanels, ClipIdsStayApart) {
     EXPECT_XML(doc);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -14,6 +14,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using figkit::Plot;
 using figkit::PlotAxis;
@@ -437,4 +438,5 @@ TEST(Drawing, MarkedPoints) {
     EXPECT_BODY_XML(body);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

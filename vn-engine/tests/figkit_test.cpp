@@ -10,6 +10,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using engine::InputValue;
 using engine::NamedInput;
@@ -269,4 +270,5 @@ TEST(ModelFigure, SiNoteCases) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

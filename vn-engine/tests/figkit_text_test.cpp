@@ -12,6 +12,7 @@
 #include "figures/figkit.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using figkit::Box;
 using figkit::Face;
@@ -214,4 +215,5 @@ TEST(FigureText, NumbersAsTheAnswersWriteThem) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

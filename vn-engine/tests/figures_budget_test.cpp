@@ -9,6 +9,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using figures::FigureBudget;
 using figures::make_budget;
@@ -207,4 +208,5 @@ TEST(AnswerOutputs, FormulaMainValue) {
     EXPECT_TRUE(figures::answer_outputs(e, "speed", a).empty());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

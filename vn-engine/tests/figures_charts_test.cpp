@@ -11,6 +11,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using figures::BarSeries;
 
@@ -248,4 +249,5 @@ TEST(Bars, CountsHighlightsAndLegend) {
     for (const std::string& b : {fifteen, lit, two, one, gap}) EXPECT_BODY_XML(b);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

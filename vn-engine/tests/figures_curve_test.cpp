@@ -8,6 +8,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using figures::SweepParam;
 using figures::SweepPoint;
@@ -199,4 +200,5 @@ TEST(Sweep, RefinesWhereTheAnswersAre) {
     EXPECT_EQ(f->caption.find("admit no answer"), std::string::npos);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -7,6 +7,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using figures::SweepParam;
 
@@ -101,4 +102,5 @@ TEST(Genotypes, ReadingAndLimits) {
     EXPECT_EQ(figures::genotype_figures(b9, *three).size(), 1u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

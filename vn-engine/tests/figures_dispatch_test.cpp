@@ -10,6 +10,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 // The kinds of the figures of a request, in order.
 std::vector<std::string> kinds(const engine::Engine& engine, std::string_view request) {
@@ -146,4 +147,5 @@ TEST(Dispatch, GateAndFallbacks) {
               (Kinds{"phase"}));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -7,6 +7,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using figures::AnswerOutput;
 using figures::OutputRef;
@@ -169,4 +170,5 @@ TEST(Facts, FromASolvedAnswer) {
     EXPECT_EQ(pick->inputs[0].choices, (std::vector<std::string>{"euler", "heun", "rk4"}));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

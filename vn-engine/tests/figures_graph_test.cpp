@@ -7,6 +7,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 figures::AnswerOutput out(std::string name, std::string_view value, std::string unit = "") {
     auto v = json::parse(value);
@@ -126,4 +127,5 @@ TEST(Points, JsonMatrix) {
     EXPECT_FALSE(figures::json_matrix(json::parse("[[1e400]]").value()));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

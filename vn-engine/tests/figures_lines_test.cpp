@@ -12,6 +12,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using figures::LinePoint;
 using figures::LineSeries;
@@ -250,4 +251,5 @@ TEST(ComplexPlane, UnitCircleAndTracks) {
               std::string::npos);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 namespace {
+namespace VN_FILE_ID {
 
 // "name:value" per item, joined by blanks; "none" when the text is refused.
 std::string items(std::string_view text) {
@@ -108,4 +109,5 @@ TEST(Readers, TextsOver400BytesAreRefused) {
     EXPECT_TRUE(figures::formula_variables(f.substr(0, 400)));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

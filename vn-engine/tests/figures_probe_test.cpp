@@ -7,6 +7,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using figures::SweepParam;
 using figures::SweepPlan;
@@ -96,4 +97,5 @@ TEST(ProbeFractions, WholeValueWithTwoSolvesLeft) {
     EXPECT_TRUE(ps[0].param.by_factors);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

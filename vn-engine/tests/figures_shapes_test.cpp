@@ -8,6 +8,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 TEST(ChoiceBars, EveryChoiceButTheUsersIsSolved) {
     figtest::SynthModel m;
@@ -153,4 +154,5 @@ TEST(Prefixes, Lengths) {
               (std::vector<std::string>{"ban", "..aram"}));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -9,6 +9,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using figures::SweepParam;
 
@@ -315,4 +316,5 @@ TEST(Names, SymbolAndAxisLabel) {
     EXPECT_EQ(figures::axis_label(p), "Mass of the cart");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

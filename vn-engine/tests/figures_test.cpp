@@ -12,6 +12,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using figures::Figure;
 using figures::FigureRequest;
@@ -262,4 +263,5 @@ TEST(FigureList, Json) {
               R"([{"slug":"s","kind":"k","title":"t \"q\"","svg":"<svg/>","caption":"c\n"}])");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

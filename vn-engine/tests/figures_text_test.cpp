@@ -7,6 +7,7 @@
 #include <string>
 
 namespace {
+namespace VN_FILE_ID {
 
 using figures::AnswerOutput;
 using figures::OutputRef;
@@ -156,4 +157,5 @@ TEST(Texts, StripParenSuffix) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

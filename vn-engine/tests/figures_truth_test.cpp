@@ -8,6 +8,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using figures::TruthColumn;
 
@@ -125,4 +126,5 @@ TEST(TruthDrawing, KarnaughMapInGrayOrder) {
     EXPECT_BODY_XML(body);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -8,6 +8,7 @@
 #include "figures_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 figures::AnswerOutput out(std::string name, std::string_view value, std::string unit = "",
                           std::string meaning = "") {
@@ -120,4 +121,5 @@ TEST(SideBySide, WordInputs) {
     EXPECT_TRUE(figures::word_inputs(*digit, 2).empty());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -9,6 +9,7 @@
 #include "py_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::PyError;
 
@@ -79,4 +80,5 @@ TEST(ContinuousOn, Bounds) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runtime/py_iter.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::PyError;
 using pytest::V;
@@ -113,4 +114,5 @@ TEST(ImproperIntegral, Verdicts) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

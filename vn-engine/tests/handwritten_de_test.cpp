@@ -13,6 +13,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using handwritten::differential_equations::clean_result;
 using handwritten::differential_equations::finite_number;
@@ -183,4 +184,5 @@ TEST(LinearSystem, Refusals) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

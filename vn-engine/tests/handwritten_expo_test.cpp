@@ -12,6 +12,7 @@
 #include "py_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace de = handwritten::differential_equations;
 using py::PyError;
@@ -186,4 +187,5 @@ TEST(ExpoTerms, Arguments) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -22,6 +22,7 @@
 #include "symbolic/pysym_compile.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::PyError;
 using sym::ExprRef;
@@ -510,4 +511,5 @@ TEST(RealRootsIn, Cases) {
     EXPECT_EQ(r.error().kind(), PyError::Kind::Type);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -14,6 +14,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace de = handwritten::differential_equations;
 using py::PyError;
@@ -195,4 +196,5 @@ TEST(ComplexPairs, DivisionByExactZeroIsReported) {
     EXPECT_EQ(de::complex_abs({py::new_float(3), py::new_float(-4)}).value(), 5.0);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -9,6 +9,7 @@
 #include "py_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::PyError;
 
@@ -66,4 +67,5 @@ TEST(NumericSum, Refusals) {
     EXPECT_EQ(r.error(), PyError::type("_nsum() missing argument k"));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include "py_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::PyError;
 
@@ -71,4 +72,5 @@ TEST(Quad, Refusals) {
     EXPECT_EQ(pympf::working_precision(), before);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -13,6 +13,7 @@
 #include "runtime/py_iter.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::PyError;
 using pytest::V;
@@ -318,4 +319,5 @@ TEST(Brondel, Refusals) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 namespace {
+namespace VN_FILE_ID {
 
 json::Value parse_ok(std::string_view text) {
     auto r = json::parse(text);
@@ -402,4 +403,5 @@ TEST(JsonFuzz, NoCrashOnlyValueOrError) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

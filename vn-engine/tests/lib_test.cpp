@@ -13,6 +13,7 @@
 #include "runtime/py_compare.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using engine::Answer;
 using engine::NativeSolveResult;
@@ -236,4 +237,5 @@ TEST(SolveJson, RequestsThatAreNotSolvedAsCapabilities) {
     EXPECT_EQ(hook.calls, 2);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

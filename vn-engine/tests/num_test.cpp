@@ -14,6 +14,7 @@
 #include <string>
 
 namespace {
+namespace VN_FILE_ID {
 
 struct ReprCase {
     double x;
@@ -194,4 +195,5 @@ TEST(FormatSignificant, RandomAgreesWithPrintfG) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -8,6 +8,7 @@
 #include "capability/engine.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 // A relation body with the given extra members (JSON text without braces).
 std::string relation(const std::string& extra) {
@@ -189,4 +190,5 @@ TEST(Pack, ReadsProcedures) {
     EXPECT_EQ(engine::find_procedure(procs, "b"), nullptr);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

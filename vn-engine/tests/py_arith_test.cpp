@@ -6,6 +6,7 @@
 #include "py_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::Value;
 using pytest::show;
@@ -286,4 +287,5 @@ TEST(Powers, Details) {
     EXPECT_EQ(py::budget_counter(), before);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

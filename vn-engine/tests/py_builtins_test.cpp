@@ -9,6 +9,7 @@
 #include "runtime/py_arith.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::Value;
 using pytest::show;
@@ -217,4 +218,5 @@ TEST(ProductRange, Factorials) {
     EXPECT_EQ(py::product_range(-20, -1), pytest::big("2432902008176640000"));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

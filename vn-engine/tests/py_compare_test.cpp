@@ -9,6 +9,7 @@
 #include "runtime/py_iter.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::Value;
 using pytest::V;
@@ -285,4 +286,5 @@ TEST(WorkBudget, CountsExactlyTheCountedOperations) {
     EXPECT_EQ(py::budget_counter(), before + 2);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

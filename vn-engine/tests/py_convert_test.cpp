@@ -10,6 +10,7 @@
 #include "runtime/py_float_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::Value;
 using pytest::show;
@@ -217,4 +218,5 @@ TEST(Attributes, RealImagCopysignAtan2) {
     EXPECT_FALSE(py::has_non_digit("1_2"));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -9,6 +9,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::Kind;
 using py::Value;
@@ -218,4 +219,5 @@ TEST(ElementWise, StopsAtTheFirstFailure) {
     EXPECT_EQ(pytest::show_err(lists), "!Type(\"object is not iterable\")");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

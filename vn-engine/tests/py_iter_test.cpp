@@ -7,6 +7,7 @@
 #include "runtime/py_arith.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::Value;
 using pytest::show;
@@ -175,4 +176,5 @@ TEST(MakeSet, FirstOfEqualValuesStays) {
     EXPECT_EQ(show(py::make_set(V("None"))), "!Type(\"object is not iterable\")");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

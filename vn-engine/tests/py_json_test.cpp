@@ -6,6 +6,7 @@
 #include "py_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::Value;
 using pytest::V;
@@ -77,4 +78,5 @@ TEST(ToJson, SelfContainingListStopsAtTheDepthLimit) {
     l.as_list().items.clear();
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -16,6 +16,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::PyError;
 using py::Value;
@@ -328,4 +329,5 @@ TEST(PolyMethods, HornerRational) {
     EXPECT_EQ(pysym::horner_rational({}, sym::Rational(7)), sym::Rational(0));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -25,6 +25,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::Kind;
 using py::Op;
@@ -176,4 +177,5 @@ TEST_F(PayloadSlots, AnEmptySlotIsAnUnsupportedOperand) {
     EXPECT_TRUE(py::to_json(m).is_null());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::PyError;
 using py::Value;
@@ -253,4 +254,5 @@ TEST(StrDispatch, UnknownNames) {
     });
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -7,6 +7,7 @@
 #include "py_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::Value;
 using pytest::V;
@@ -140,4 +141,5 @@ TEST(ReprValues, MapsRepr) {
     EXPECT_EQ(py::repr_values(xs.as_list().items), (std::vector<std::string>{"'a'", "1", "None"}));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

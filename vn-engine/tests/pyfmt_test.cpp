@@ -11,6 +11,7 @@
 #include <string>
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::PyError;
 using py::Value;
@@ -231,4 +232,5 @@ TEST(FormatHelpers, RoundHalfEvenAndGrouping) {
     EXPECT_EQ(pyfmt::group_thousands("1234%"), "1,234%");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -6,6 +6,7 @@
 #include "py_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 std::string show_q(const py::Result<sym::Rational>& r) {
     if (!r.ok()) return "!" + py::debug_py_error(r.error());
@@ -65,4 +66,5 @@ TEST(FractionFromFloat, ReadsTheShortestRepr) {
     EXPECT_FALSE(pyfrac::fraction_from_float(INFINITY));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

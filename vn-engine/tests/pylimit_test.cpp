@@ -12,6 +12,7 @@
 #include "symbolic/pysym_eval.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using pylimit::NotModelled;
@@ -340,4 +341,5 @@ TEST(Limit, NumericCrossCheck) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

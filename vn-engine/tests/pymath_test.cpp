@@ -16,6 +16,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::PyError;
 using py::Value;
@@ -457,4 +458,5 @@ TEST(CmathModule, NonComplexResults) {
     EXPECT_TRUE(pymath::call_cmath("isfinite", I(5)).value().as_bool());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

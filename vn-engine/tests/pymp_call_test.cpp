@@ -14,6 +14,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::Kind;
 using py::Value;
@@ -348,4 +349,5 @@ TEST(CallMpmath, PolyrootsPaths) {
     EXPECT_TRUE(big.value().as_list().items[0].is(Kind::Float));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

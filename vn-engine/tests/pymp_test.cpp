@@ -12,6 +12,7 @@
 #include "mp_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using pymp::Cplx;
 using pympf::Mpf;
@@ -503,4 +504,5 @@ TEST(PolyrootsMp, Ordering) {
     EXPECT_EQ(pympf::mpf_to_f64(pympf::max_mpf(m2)), 5.0);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

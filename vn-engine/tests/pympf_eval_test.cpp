@@ -10,6 +10,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using pympf::Mpf;
@@ -181,4 +182,5 @@ TEST(EvalMp, CachedE) {
     mpfr_clear(want);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

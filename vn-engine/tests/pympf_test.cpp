@@ -15,6 +15,7 @@
 #include "mp_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using pympf::Mpf;
 using pympf::NumError;
@@ -725,4 +726,5 @@ TEST(MpfElementary, TinyArgumentsKeepFullPrecision) {
     EXPECT_TRUE(mpfr_equal_p(pympf::mpf_for_result(l->value(), 100).raw(), want.raw()));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

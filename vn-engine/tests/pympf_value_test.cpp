@@ -13,6 +13,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::Kind;
 using py::Value;
@@ -235,4 +236,5 @@ TEST(MpfValue, PolyrootsAtExtendedPrecision) {
     EXPECT_FALSE(pympf::polyroots_mp(std::vector<Value>{I(1), I(0), I(-2)}, 50, 10, false));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

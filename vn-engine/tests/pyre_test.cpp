@@ -14,6 +14,7 @@
 #include "runtime/py_text.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using py::PyError;
 using py::Value;
@@ -452,4 +453,5 @@ TEST(ReMatchObject, DirectOperations) {
               std::make_pair(std::size_t{0}, std::size_t{4}));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

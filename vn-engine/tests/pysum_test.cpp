@@ -11,6 +11,7 @@
 #include "symbolic/pysym_eval.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using sym::FuncKind;
@@ -284,4 +285,5 @@ TEST(SupportTerms, Accumulator) {
               pysum::summation_error("a value that is not finite"));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -18,6 +18,7 @@
 #include "symbolic/pysym_eval.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using sym::FuncKind;
@@ -299,4 +300,5 @@ TEST(DiffServices, NumericDiffUsesTheExpression) {
     EXPECT_NEAR(m.value().as_float(), 6.0, 1e-9);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -8,6 +8,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using F = sym::FuncKind;
@@ -87,4 +88,5 @@ TEST(EvalF64, Table) {
     EXPECT_EQ(pysym::eval_failure_name(EvalFailure::NotReal), "ValueError");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -8,6 +8,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using pytest::show;
 using pytest::V;
@@ -68,4 +69,5 @@ TEST(Integrate, CoefficientsAndAntiderivative) {
     EXPECT_EQ(str(pysym::antiderivative(epow, "x").value()), "exp(3*x)/3");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

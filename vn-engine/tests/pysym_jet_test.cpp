@@ -11,6 +11,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using sym::FuncKind;
@@ -189,4 +190,5 @@ TEST(Ridders, DerivativeAndErrors) {
     EXPECT_EQ(e2.error(), py::PyError::type("object is not callable"));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

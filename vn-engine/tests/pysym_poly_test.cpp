@@ -6,6 +6,7 @@
 #include "pysym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using pysymtest::C;
 using pysymtest::P;
@@ -126,4 +127,5 @@ TEST(Poly, Horner) {
     EXPECT_EQ(pysym::horner_rational({}, sym::Rational(7)), sym::Rational(0));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -7,6 +7,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using pysymtest::C;
@@ -55,4 +56,5 @@ TEST(RationalFunction, ReadAndReduced) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -17,6 +17,7 @@
 #include "symbolic/pysym_sympy.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using pysymtest::P;
 
@@ -442,4 +443,5 @@ TEST(RealRoots, SignVariations) {
     EXPECT_EQ(pysym::sign_variations({P({}), P({})}, sym::Rational(0)), 0u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

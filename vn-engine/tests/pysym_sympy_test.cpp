@@ -15,6 +15,7 @@
 #include "symbolic/pysym.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using pytest::show;
 using pytest::V;
@@ -362,4 +363,5 @@ TEST(Converters, Table) {
     EXPECT_EQ(pysym::eval_needs_point_error().message(), "eval() needs a point");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using pytest::show;
 using pytest::V;
@@ -151,4 +152,5 @@ TEST(SymbolicConversions, ArgumentReaders) {
     EXPECT_EQ(pysym::coeffs_mul({N(1), N(1)}, {N(-1), N(1)}).size(), 3u);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -10,6 +10,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using sym::FuncKind;
@@ -168,4 +169,5 @@ TEST(CanonicalForm, LargeSumCollectsLikeTerms) {
     EXPECT_EQ(dump(s->children()[0]), "Mul[" + std::to_string(want) + ", x0]");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -11,6 +11,7 @@
 #include "symbolic/pysym_eval.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using F = sym::FuncKind;
@@ -129,4 +130,5 @@ TEST(Derivative, AgreesWithFiniteDifferences) {
     EXPECT_GT(checked, 600);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

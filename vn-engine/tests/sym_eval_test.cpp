@@ -11,6 +11,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using sym::EvalFailure;
@@ -211,4 +212,5 @@ TEST(EvalCore, ModesAtTheDomainEdges) {
     EXPECT_TRUE(std::signbit(sym::eval_double(*sum, lookup, sym::FloatMode::Plain).value()));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

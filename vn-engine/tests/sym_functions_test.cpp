@@ -26,6 +26,7 @@
 #include "symbolic/pysym_jet.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 // f(x) to 40 digits and f'(x), at x the double written here (mpmath, 60
 // digits, at the exact value of that double). LambertW0 and LambertWm1 are the
@@ -235,4 +236,5 @@ TEST(FunctionTable, PackTreeReadsAndEvaluatesEveryRow) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -12,6 +12,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using pytest::show;
 using pytest::V;
@@ -86,4 +87,5 @@ TEST(PolyValue, ReprRebuildsTheExpression) {
     EXPECT_EQ(py::repr(py::Value::from_poly(q)), "Poly(a*x + b, x, domain='QQ')");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

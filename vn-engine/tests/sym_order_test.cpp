@@ -10,6 +10,7 @@
 #include <random>
 
 namespace {
+namespace VN_FILE_ID {
 
 using sym::Rational;
 
@@ -185,4 +186,5 @@ TEST(ComplexPoles, RoundedRealThenDescendingImaginary) {
     EXPECT_FALSE(sym::complex_pole_less(std::nan(""), 1, 0.0, 0));
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -7,6 +7,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using sym::FuncKind;
@@ -241,4 +242,5 @@ TEST(ExactPowerLimit, RefusedPowersReportOverflow) {
     EXPECT_TRUE(sym::build_checked([&] { return sqrt_(pw(N(2), N(4000000))); }).ok());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

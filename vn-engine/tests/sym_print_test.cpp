@@ -6,6 +6,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using sym::FuncKind;
@@ -148,4 +149,5 @@ TEST(CoeffsToExpr, Polynomials) {
     EXPECT_EQ(str(sym::coeffs_to_expr({r(5)}, "x")), "5");
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -8,6 +8,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using sym::FuncKind;
@@ -98,4 +99,5 @@ TEST(RationalHelpers, SmallRationalAndDoubles) {
     EXPECT_FALSE(sym::bigint_to_i64(sym::BigInt("9223372036854775808")).has_value());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

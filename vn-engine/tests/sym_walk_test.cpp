@@ -11,6 +11,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using sym::FuncKind;
@@ -73,4 +74,5 @@ TEST(MapChildren, RebuildsThroughTheBuilders) {
     EXPECT_EQ(calls, 0);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -17,6 +17,7 @@
 #include "sym_test_util.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace symtest;
 using sym::ExprRef;
@@ -954,4 +955,5 @@ TEST(SymparseFuzz, DeepNesting) {
     EXPECT_FALSE(r.ok());
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 namespace {
+namespace VN_FILE_ID {
 
 using units::DimensionVector;
 using units::Exponent;
@@ -189,4 +190,5 @@ TEST(Units, NormalizesCharacters) {
     EXPECT_EQ(units::lookup_unit_symbol("\u03A9")->factor, 1.0);
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

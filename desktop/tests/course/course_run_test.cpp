@@ -14,6 +14,7 @@
 #include "platform/process.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 
@@ -131,4 +132,5 @@ TEST_F(CourseProgram, OnlyAndFailure) {
     EXPECT_TRUE(lines[0].get("error").as_string().starts_with("lesson broken-lesson: ")) << bad.out;
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

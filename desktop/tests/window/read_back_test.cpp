@@ -19,6 +19,7 @@
 #include "ui/app_screens.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 
@@ -100,4 +101,5 @@ TEST(WindowReadBack, EachRendererDeliversTheDrawnFrame) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -47,6 +47,7 @@
 #include "base/json.h"
 #include "bridge/data.h"
 #include "bridge/search.h"
+#include "need_display.h"
 #include "platform/event_log.h"
 #include "platform/png.h"
 #include "platform/window.h"
@@ -59,6 +60,7 @@
 #include "xtest_input.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 using namespace std::chrono_literals;
 using json::Value;
@@ -456,14 +458,6 @@ bool check(const Renderer& r, const Outcome& o, std::vector<std::string>& skippe
     return true;
 }
 
-#define NEED_DISPLAY()                                                                         \
-    do {                                                                                       \
-        const char* d = std::getenv("DISPLAY");                                                \
-        if (!d || !*d)                                                                         \
-            GTEST_SKIP() << "no X display could be made: run the window tests under xvfb-run " \
-                            "-a (package xvfb)";                                               \
-    } while (0)
-
 void report_renderers(int started, const std::vector<std::string>& skipped) {
     for (const std::string& s : skipped) std::cout << "[  NOTE    ] did not start: " << s << "\n";
     EXPECT_GT(started, 0) << "no renderer started";
@@ -748,4 +742,5 @@ TEST(RealInput, DrivenWindowIgnoresThePointer) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace

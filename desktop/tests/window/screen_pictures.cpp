@@ -19,6 +19,7 @@
 #include "app/app_update.h"
 #include "app/main.h"
 #include "bridge/data.h"
+#include "need_display.h"
 #include "platform/png.h"
 #include "screen_grab.h"
 #include "state/app_state.h"
@@ -27,15 +28,11 @@
 #include "ui/app_theme.h"
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 
 fs::path build_folder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-bool has_display() {
-    const char* d = std::getenv("DISPLAY");
-    return d && *d;
-}
 
 void queue(app::AppState& state, action::Kind kind) {
     state.queued_actions.push_back(action::Action{std::move(kind), std::nullopt, true});
@@ -117,13 +114,6 @@ app::ScreenRecord run_scene(const Scene& scene, bool dark) {
     for (const std::string& r : scene.regions) EXPECT_TRUE(record.regions.count(r)) << r;
     return record;
 }
-
-#define NEED_DISPLAY()                                                                       \
-    do {                                                                                     \
-        if (!has_display())                                                                  \
-            GTEST_SKIP() << "no X display: run the window tests under xvfb-run -a (package " \
-                            "xvfb)";                                                         \
-    } while (0)
 
 constexpr const char* kCapability = "differential_equations/newton_cooling_temperature";
 
@@ -401,4 +391,5 @@ TEST_P(RegionsAtEverySize, EveryInputAndTheFirstFigure) {
 
 INSTANTIATE_TEST_SUITE_P(Topics, RegionsAtEverySize, ::testing::Range<std::size_t>(0, 7));
 
+}  // namespace VN_FILE_ID
 }  // namespace

@@ -26,6 +26,7 @@
 #include "app/app_update.h"
 #include "app/main.h"
 #include "bridge/data.h"
+#include "need_display.h"
 #include "platform/data_folder.h"
 #include "platform/png.h"
 #include "screen_grab.h"
@@ -36,6 +37,7 @@
 extern char** environ;
 
 namespace {
+namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -81,14 +83,6 @@ std::vector<std::string> events(const fs::path& log) {
 }
 
 fs::path build_folder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-#define NEED_DISPLAY()                                                                         \
-    do {                                                                                       \
-        const char* d = std::getenv("DISPLAY");                                                \
-        if (!d || !*d)                                                                         \
-            GTEST_SKIP() << "no X display could be made: run the window tests under xvfb-run " \
-                            "-a (package xvfb)";                                               \
-    } while (0)
 
 window::Rgba grab_screen() { return screen_grab::grab(); }
 
@@ -505,4 +499,5 @@ TEST(WindowPictures, Screens) {
     }
 }
 
+}  // namespace VN_FILE_ID
 }  // namespace
