@@ -59,6 +59,38 @@ BENCHMARK(BM_FigureRequestOfWorkedExample)
     ->ArgNames({"example", "clock"})
     ->Unit(benchmark::kMillisecond);
 
+// The figures of RK4 on its worked example's equation with a step of 0.001
+// and n steps (10 and 10,000), asked the way the application asks: the
+// answer just solved on this thread reused, the 250 ms clock on. The model's
+// steps figure runs at most 20 steps of each method whatever n is; every
+// point of the answer figures' curves (y_n against h, against t0) is a solve
+// of n steps, so those grow with n.
+void BM_Rk4FiguresOverSteps(benchmark::State& state) {
+    compute::ModelLink link = compute::builtin_model();
+    auto form = data::find_capability("runge_kutta_4");
+    if (!form) {
+        state.SkipWithError("no RK4 form");
+        return;
+    }
+    for (data::InputField& field : form->inputs) {
+        if (field.symbol == "h") field.value = "0.001";
+        if (field.symbol == "n") field.value = std::to_string(state.range(0));
+    }
+    auto [result, request] = compute::compute_request(link, *form);
+    if (!result.solved) {
+        state.SkipWithError("the request is not solved");
+        return;
+    }
+    std::size_t figures = 0;
+    for (auto _ : state) {
+        std::string list = figures::figures_for_request(link.engine(), request);
+        figures = list.size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["json_bytes"] = static_cast<double>(figures);
+}
+BENCHMARK(BM_Rk4FiguresOverSteps)->Arg(10)->Arg(10000)->ArgName("n")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include "bridge/compute.h"
 #include "bridge/data.h"
 #include "figures/figkit.h"
+#include "figures/figkit_plot.h"
 #include "figures/figures.h"
 #include "figures/figures_lines.h"
 #include "platform/figure_raster.h"
@@ -69,6 +70,35 @@ void BM_RasterizeFigure(benchmark::State& state) {
         benchmark::DoNotOptimize(figure_raster::rasterize_figure(svg, false, scale));
 }
 BENCHMARK(BM_RasterizeFigure)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A figure of one line of n points (a wave across the plot area) drawn by
+// the kit, and that figure rasterised at the window's scale: a line longer
+// than the plot has pixel columns is drawn thinned.
+std::string long_line_figure(std::size_t n) {
+    std::vector<figkit::Point> wave;
+    for (std::size_t i = 0; i < n; ++i) {
+        double t = 10.0 * static_cast<double>(i) / static_cast<double>(n - 1);
+        wave.push_back({t, std::sin(3.0 * t) + 0.2 * std::sin(40.0 * t)});
+    }
+    figkit::Plot plot = figkit::plot_for_ranges("t", "y", "wave", 0.0, 10.0, -1.2, 1.2);
+    figkit::plot_line(plot, wave, 0);
+    return figkit::svg_document("vnr-long-1", "A long line", "caption", 340,
+                                figkit::plot_finish(plot));
+}
+
+void BM_LongLineFigure(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(long_line_figure(n));
+}
+BENCHMARK(BM_LongLineFigure)->Arg(800)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_RasterizeLongLineFigure(benchmark::State& state) {
+    std::string svg = long_line_figure(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(figure_raster::rasterize_figure(svg, false, 2.0F));
+    state.counters["svg_bytes"] = static_cast<double>(svg.size());
+}
+BENCHMARK(BM_RasterizeLongLineFigure)->Arg(800)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

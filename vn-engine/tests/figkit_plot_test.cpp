@@ -8,9 +8,11 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "figures/figkit.h"
 #include "figures_test_util.h"
 
 namespace {
@@ -436,6 +438,175 @@ TEST(Drawing, MarkedPoints) {
     body = figkit::plot_finish(p);
     EXPECT_NE(body.find(">a &lt; &quot;b&quot; &amp; c</text>"), std::string::npos);
     EXPECT_BODY_XML(body);
+}
+
+// [long lines] -------------------------------------------------------------------------
+
+// The pen moves of a path's data ("M96.0,278.0 L97.0,277.0"): the command
+// and the pixels as written.
+struct Move {
+    char command;
+    std::string x, y;
+};
+std::vector<Move> moves_of(std::string_view d) {
+    std::vector<Move> out;
+    std::size_t i = 0;
+    while (i < d.size()) {
+        std::size_t end = d.find(' ', i);
+        if (end == std::string_view::npos) end = d.size();
+        std::string_view word = d.substr(i, end - i);
+        std::size_t comma = word.find(',');
+        out.push_back(
+            {word[0], std::string(word.substr(1, comma - 1)), std::string(word.substr(comma + 1))});
+        i = end + 1;
+    }
+    return out;
+}
+// The data of the only path of a layer.
+std::string only_path_data(const std::string& layer) {
+    std::size_t d = layer.find(" d=\"");
+    EXPECT_EQ(layer.find(" d=\"", d + 1), std::string::npos);
+    std::size_t start = d + 4;
+    return layer.substr(start, layer.find('"', start) - start);
+}
+
+// 10,000 points of a wave across the whole plot area with one spike up and
+// one down: the line is drawn with at most four points per pixel column of
+// the window (816 columns, one more where a run straddles the right edge),
+// starts and ends where the series does, and still reaches the spikes.
+TEST(LongLines, ThinnedToTheColumnsWithEndsAndExtremes) {
+    constexpr int kCount = 10000;
+    std::vector<Point> wave;
+    for (int i = 0; i < kCount; ++i) {
+        double y = 117.0 + 80.0 * std::sin(i * 0.05);
+        if (i == 5003) y = 231.5;  // the highest: pixel row 46.5
+        if (i == 7001) y = 1.25;   // the lowest
+        wave.push_back({408.0 * i / (kCount - 1), y});
+    }
+    for (bool dashed : {false, true}) {
+        SCOPED_TRACE(dashed);
+        Plot p = pixel_plot();
+        if (dashed) {
+            figkit::plot_dashed_line(p, wave, 1);
+        } else {
+            figkit::plot_line(p, wave, 1);
+        }
+        std::vector<Move> moves = moves_of(only_path_data(p.main));
+        EXPECT_LE(moves.size(), 4u * 817u);
+        EXPECT_GE(moves.size(), 816u);
+        EXPECT_EQ(std::count_if(moves.begin(), moves.end(),
+                                [](const Move& m) { return m.command == 'M'; }),
+                  1);
+        auto at = [&](int i) {
+            auto [px, py] = figkit::plot_to_pixel(p, wave[i].x, wave[i].y);
+            return figkit::f1(px) + "," + figkit::f1(py);
+        };
+        auto has = [&](int i) {
+            return std::any_of(moves.begin(), moves.end(),
+                               [&](const Move& m) { return m.x + "," + m.y == at(i); });
+        };
+        EXPECT_EQ(moves.front().x + "," + moves.front().y, at(0));
+        EXPECT_EQ(moves.back().x + "," + moves.back().y, at(kCount - 1));
+        EXPECT_EQ(at(5003).substr(at(5003).find(',') + 1), "46.5");
+        EXPECT_TRUE(has(5003));
+        EXPECT_TRUE(has(7001));
+        // In order along x.
+        for (std::size_t k = 1; k < moves.size(); ++k)
+            EXPECT_LE(std::stod(moves[k - 1].x), std::stod(moves[k].x));
+    }
+}
+
+// A line of up to 816 points is drawn through every one of them, as before;
+// one point more and a line packed into few columns is thinned.
+TEST(LongLines, ShortLinesKeepEveryPoint) {
+    for (std::size_t count : {816u, 817u}) {
+        SCOPED_TRACE(count);
+        std::vector<Point> dense;
+        for (std::size_t i = 0; i < count; ++i)
+            dense.push_back({static_cast<double>(i % 7) * 0.01, static_cast<double>((i + 5) % 13)});
+        Plot p = pixel_plot();
+        figkit::plot_line(p, dense, 0);
+        std::size_t drawn = moves_of(only_path_data(p.main)).size();
+        if (count == 816) {
+            EXPECT_EQ(drawn, 816u);
+            EXPECT_EQ(only_path_data(p.main), figkit::path_data(p, dense));
+        } else {
+            // x 0 .. 0.06 is one pixel column: the first (y 5), the highest
+            // (y 12, i = 7), the lowest (y 0, i = 8) and the last.
+            EXPECT_EQ(drawn, 4u);
+        }
+    }
+}
+
+// The kept indices of small patterns after 820 points that each have a
+// column of their own (kept, the line being long): runs are cut by a new
+// column, a point not drawn and a point that does not join, and of each run
+// the first, lowest, highest and last stay in order.
+TEST(LongLines, ThinnedIndicesKeepRunEndsAndExtremes) {
+    using figkit::PathPixel;
+    struct Case {
+        const char* name;
+        std::vector<PathPixel> tail;
+        std::vector<std::size_t> kept;  // indices into the tail
+    };
+    const Case cases[] = {
+        {"one column",
+         {{10.0, 5, true, true},
+          {10.1, 9, true, true},
+          {10.2, 1, true, true},
+          {10.3, 7, true, true},
+          {10.4, 3, true, true}},
+         {0, 1, 2, 4}},
+        {"the lowest first",
+         {{10.0, 1, true, true},
+          {10.1, 4, true, true},
+          {10.2, 2, true, true},
+          {10.3, 3, true, true}},
+         {0, 1, 3}},
+        {"two columns",
+         {{10.0, 5, true, true},
+          {10.1, 6, true, true},
+          {10.2, 5.5, true, true},
+          {10.3, 4, true, true},
+          {10.6, 8, true, true},
+          {10.7, 2, true, true},
+          {10.8, 3, true, true},
+          {10.9, 3.5, true, true}},
+         {0, 1, 3, 4, 5, 7}},
+        {"a point not drawn",
+         {{10.0, 5, true, true},
+          {10.05, 9, true, true},
+          {10.1, 7, true, true},
+          {10.12, 6, true, true},
+          {0.0, 0, false, false},
+          {10.2, 1, true, false},
+          {10.3, 7, true, true},
+          {10.35, 4, true, true},
+          {10.4, 3, true, true}},
+         {0, 1, 3, 4, 5, 6, 8}},
+        {"a point that does not join",
+         {{10.0, 5, true, true},
+          {10.1, 9, true, true},
+          {10.15, 8, true, true},
+          {10.2, 1, true, false},
+          {10.3, 7, true, true},
+          {10.35, 6, true, true},
+          {10.4, 3, true, true}},
+         {0, 1, 2, 3, 4, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PathPixel> pixels;
+        for (int k = 0; k < 820; ++k) pixels.push_back({1000.0 + k, 0.0, true, true});
+        pixels.insert(pixels.end(), c.tail.begin(), c.tail.end());
+        std::vector<std::size_t> want;
+        for (std::size_t k = 0; k < 820; ++k) want.push_back(k);
+        for (std::size_t k : c.kept) want.push_back(820 + k);
+        EXPECT_EQ(figkit::thinned_indices(pixels), want);
+    }
+    // Up to 816 points all stay, whatever their columns.
+    std::vector<PathPixel> few(816, {10.0, 1.0, true, true});
+    EXPECT_EQ(figkit::thinned_indices(few).size(), 816u);
 }
 
 }  // namespace VN_FILE_ID

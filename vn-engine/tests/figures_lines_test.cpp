@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "figures/figkit.h"
 #include "figures_test_util.h"
 
 namespace {
@@ -113,6 +115,52 @@ TEST(SeriesPath, GapsAndJumpsThroughZero) {
                                         x, logy),
               "M96.0,278.0 L97.0,161.0 M100.0,44.0 L101.0,161.0");
     EXPECT_EQ(figures::series_path_data({{false, 0, 1}}, x, tall), "");
+}
+
+// A sawtooth of 5000 points between -3.5 and 3.5 (8 teeth) with 10 points
+// missing: its path keeps at most four points per pixel column (and a few
+// more where y changes sign), lifts the pen exactly where the whole series
+// does (the first point, after the gap, and at each of the 7 drops through
+// zero, which jump about 163.5 rows), and keeps the ends and the extremes.
+TEST(SeriesPath, LongSeriesThinnedWithItsJumpsAndGaps) {
+    const figkit::PlotAxis x = figkit::x_axis(0, 408);
+    const figkit::PlotAxis y = figkit::y_axis(-5, 5);  // row = 278 - (y + 5) * 23.4
+    constexpr int kCount = 5000;
+    std::vector<LinePoint> saw;
+    for (int i = 0; i < kCount; ++i) {
+        const double t = static_cast<double>(i % 625) / 625.0;
+        saw.push_back({i < 3000 || i >= 3010, 408.0 * i / (kCount - 1), 7.0 * t - 3.5});
+    }
+    // The pen lifts of the whole series, counted here from the rule itself.
+    std::size_t lifts = 0;
+    bool previous = false;
+    for (int i = 0; i < kCount; ++i) {
+        if (!saw[i].present) {
+            previous = false;
+            continue;
+        }
+        const bool jump = previous && saw[i - 1].y * saw[i].y < 0.0 &&
+                          std::fabs(saw[i - 1].y - saw[i].y) * 23.4 > 140.4;
+        if (!previous || jump) ++lifts;
+        previous = true;
+    }
+    ASSERT_EQ(lifts, 9u);
+
+    const std::string d = figures::series_path_data(saw, x, y);
+    const auto words = static_cast<std::size_t>(std::count(d.begin(), d.end(), ' ') + 1);
+    EXPECT_LE(words, 4u * (817u + 16u));
+    EXPECT_GE(words, 800u);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(d.begin(), d.end(), 'M')), lifts);
+    auto at = [&](int i) {
+        return figkit::f1(figkit::axis_pixel(x, saw[i].x)) + "," +
+               figkit::f1(figkit::axis_pixel(y, saw[i].y));
+    };
+    EXPECT_TRUE(d.starts_with("M" + at(0)));
+    EXPECT_TRUE(d.ends_with("L" + at(kCount - 1)));
+    // The top of the third tooth (i = 1874) and the foot of the fourth.
+    EXPECT_NE(d.find("L" + at(1874) + " M" + at(1875)), std::string::npos);
+    // The pen comes down again on the first point after the gap.
+    EXPECT_NE(d.find("M" + at(3010)), std::string::npos);
 }
 
 // [line plot] --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "handwritten/handwritten.h"
 #include "numeric/pympf.h"
 #include "py_test_util.h"
+#include "runtime/py_compare.h"
+#include "runtime/py_iter.h"
 #include "runtime/py_text.h"
 
 namespace {
@@ -181,6 +184,104 @@ TEST(LinearSystem, Refusals) {
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), c.want);
         EXPECT_EQ(pympf::working_precision(), before);
+    }
+}
+
+// The steps the work budget counts during one call, and its result.
+struct CountedCall {
+    py::Result<py::Value> result;
+    std::uint64_t steps = 0;
+};
+
+CountedCall counted_linear_solution(std::string_view a, std::string_view x0, std::string_view t) {
+    const std::uint64_t before = py::budget_counter();
+    py::Result<py::Value> r = de("linear_system_solution", {V(a), V(x0), V(t)});
+    return {std::move(r), py::budget_counter() - before};
+}
+
+// x(t) of x' = A x for A = [[0, 1], [-2, -3]] (eigenvalues -1 and -2) in closed form.
+std::vector<double> companion_solution(double x1, double x2, double t) {
+    const double c1 = 2 * x1 + x2, c2 = -x1 - x2;
+    return {c1 * std::exp(-t) + c2 * std::exp(-2 * t),
+            -c1 * std::exp(-t) - 2 * c2 * std::exp(-2 * t)};
+}
+
+// Requests with one A at a few times from several starts, as the linear
+// portrait makes them, interleaved and then all asked again: every answer
+// matches the closed form, the second round gives the same values bit for bit,
+// and every request counts the same budget steps whether its e^(A t) is made
+// or found made (each start has two non-zero entries, so the product E x0
+// counts the same steps for all of them).
+TEST(LinearSystem, RepeatedTimesAnswerAndCountAsNew) {
+    const char* a = "[[0, 1], [-2, -3]]";
+    const char* times[] = {"0.371", "1.137", "2.903"};
+    const double starts[][2] = {{1.0, 0.5}, {-0.75, 1.0}, {0.25, -2.0}};
+    std::vector<std::string> first;
+    std::optional<std::uint64_t> steps[3];
+    for (int round = 0; round < 2; ++round) {
+        std::size_t k = 0;
+        for (const auto& s : starts) {
+            for (int i = 0; i < 3; ++i) {
+                const std::string x0 = "[" + py::repr(py::new_float(s[0])) + ", " +
+                                       py::repr(py::new_float(s[1])) + "]";
+                SCOPED_TRACE(std::string(times[i]) + " " + x0);
+                CountedCall c = counted_linear_solution(a, x0, times[i]);
+                ASSERT_TRUE(c.result.ok()) << pytest::show(c.result);
+                py::Result<py::Value> xs = py::get_item(c.result.value(), py::new_str("x"));
+                ASSERT_TRUE(xs.ok());
+                const std::vector<double> want =
+                    companion_solution(s[0], s[1], std::stod(times[i]));
+                for (std::size_t j = 0; j < 2; ++j) {
+                    const double got = xs.value().as_list().items[j].as_float();
+                    EXPECT_NEAR(got, want[j], 1e-11 * std::max(1.0, std::fabs(want[j])));
+                }
+                if (round == 0) {
+                    first.push_back(py::repr(c.result.value()));
+                } else {
+                    EXPECT_EQ(py::repr(c.result.value()), first[k]);
+                }
+                ++k;
+                if (!steps[i]) steps[i] = c.steps;
+                EXPECT_EQ(c.steps, *steps[i]);
+            }
+        }
+    }
+}
+
+// A request whose e^(A t) was made before runs out of work units at exactly
+// the budget that stops a new computation: one step short of the whole
+// request fails with the work limit (also when the exponential's own steps do
+// not fit), the whole request's steps suffice.
+TEST(LinearSystem, RepeatedRequestStopsAtTheSameWorkLimit) {
+    const char* a = "[[0.5, -1.25], [2, -0.75]]";
+    const char* x0 = "[1, 2]";
+    const char* t = "0.8125";
+    CountedCall made = counted_linear_solution(a, x0, t);
+    ASSERT_TRUE(made.result.ok()) << pytest::show(made.result);
+    ASSERT_GT(made.steps, 100u);
+
+    struct Case {
+        std::uint64_t room;
+        bool solved;
+    };
+    const Case cases[] = {{made.steps, true}, {made.steps - 1, false}, {5, false}, {0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        const std::uint64_t saved_limit = py::budget_limit();
+        py::clear_budget_exhausted();
+        py::set_budget_limit(py::budget_counter() + c.room);
+        py::Result<py::Value> r = de("linear_system_solution", {V(a), V(x0), V(t)});
+        const bool exhausted = py::budget_exhausted();
+        py::set_budget_limit(saved_limit);
+        py::clear_budget_exhausted();
+        EXPECT_EQ(exhausted, !c.solved);
+        if (c.solved) {
+            ASSERT_TRUE(r.ok()) << pytest::show(r);
+            EXPECT_EQ(py::repr(r.value()), py::repr(made.result.value()));
+        } else {
+            ASSERT_FALSE(r.ok()) << pytest::show(r);
+            EXPECT_EQ(r.error(), PyError::unsupported("work limit"));
+        }
     }
 }
 

@@ -321,6 +321,66 @@ std::string plot_finish(const Plot& plot) {
     return out;
 }
 
+// [SECTION] Long lines -----------------------------------------------------------------
+
+std::vector<std::size_t> thinned_indices(const std::vector<PathPixel>& pixels) {
+    std::vector<std::size_t> keep;
+    if (pixels.size() <= kWholeLinePoints) {
+        keep.resize(pixels.size());
+        for (std::size_t i = 0; i < pixels.size(); ++i) keep[i] = i;
+        return keep;
+    }
+    auto column = [](double x) { return std::floor(x * kColumnsPerUnit); };
+    std::size_t i = 0;
+    while (i < pixels.size()) {
+        if (!pixels[i].drawn) {
+            keep.push_back(i++);
+            continue;
+        }
+        // The run of joined points from i inside i's column.
+        const double c = column(pixels[i].x);
+        std::size_t end = i + 1, low = i, high = i;
+        while (end < pixels.size() && pixels[end].drawn && pixels[end].joins &&
+               column(pixels[end].x) == c) {
+            if (pixels[end].y < pixels[low].y) low = end;
+            if (pixels[end].y > pixels[high].y) high = end;
+            ++end;
+        }
+        std::size_t run[] = {i, low, high, end - 1};
+        std::sort(std::begin(run), std::end(run));
+        for (std::size_t k : run)
+            if (keep.empty() || keep.back() != k) keep.push_back(k);
+        i = end;
+    }
+    return keep;
+}
+
+namespace {
+
+// Whether a point's pixels can be written into path data.
+bool drawable_pixel(double px, double py) {
+    return std::isfinite(px) && std::isfinite(py) && std::fabs(px) <= 100000.0 &&
+           std::fabs(py) <= 100000.0;
+}
+
+}  // namespace
+
+std::vector<Point> drawn_points(const Plot& plot, const std::vector<Point>& points) {
+    if (points.size() <= kWholeLinePoints) return points;
+    std::vector<PathPixel> pixels;
+    pixels.reserve(points.size());
+    bool previous = false;
+    for (const Point& p : points) {
+        auto [px, py] = plot_to_pixel(plot, p.x, p.y);
+        const bool drawn = drawable_pixel(px, py);
+        pixels.push_back({px, py, drawn, drawn && previous});
+        previous = drawn;
+    }
+    std::vector<Point> out;
+    for (std::size_t i : thinned_indices(pixels)) out.push_back(points[i]);
+    return out;
+}
+
 // [SECTION] Drawing operations ---------------------------------------------------------
 
 std::string path_data(const Plot& plot, const std::vector<Point>& points) {
@@ -328,8 +388,7 @@ std::string path_data(const Plot& plot, const std::vector<Point>& points) {
     bool pen_down = false;
     for (const Point& p : points) {
         auto [px, py] = plot_to_pixel(plot, p.x, p.y);
-        bool drawable = std::isfinite(px) && std::isfinite(py) && std::fabs(px) <= 100000.0 &&
-                        std::fabs(py) <= 100000.0;
+        bool drawable = drawable_pixel(px, py);
         if (!drawable) {
             pen_down = false;
             continue;
@@ -342,19 +401,31 @@ std::string path_data(const Plot& plot, const std::vector<Point>& points) {
     return out;
 }
 
-void plot_line(Plot& plot, const std::vector<Point>& points, unsigned series) {
-    std::string d = path_data(plot, points);
+namespace {
+
+// A path of the points drawn_points keeps, its attributes before "d", taking
+// its room among the plot's occupied pixels.
+void line_path(Plot& plot, const std::vector<Point>& points, std::string_view attributes) {
+    std::vector<Point> thinned;
+    if (points.size() > kWholeLinePoints) thinned = drawn_points(plot, points);
+    const std::vector<Point>& drawn = points.size() > kWholeLinePoints ? thinned : points;
+    std::string d = path_data(plot, drawn);
     if (d.empty()) return;
-    plot.main += "<path class=\"" + std::string(line_class(series)) + "\" d=\"" + d + "\"/>";
-    occupy_line(plot, points);
+    plot.main += "<path ";
+    plot.main += attributes;
+    plot.main += " d=\"" + d + "\"/>";
+    occupy_line(plot, drawn);
+}
+
+}  // namespace
+
+void plot_line(Plot& plot, const std::vector<Point>& points, unsigned series) {
+    line_path(plot, points, "class=\"" + std::string(line_class(series)) + "\"");
 }
 
 void plot_dashed_line(Plot& plot, const std::vector<Point>& points, unsigned class_index) {
-    std::string d = path_data(plot, points);
-    if (d.empty()) return;
-    plot.main += "<path class=\"" + std::string(line_class(class_index)) +
-                 "\" stroke-dasharray=\"6 4\" d=\"" + d + "\"/>";
-    occupy_line(plot, points);
+    line_path(plot, points,
+              "class=\"" + std::string(line_class(class_index)) + "\" stroke-dasharray=\"6 4\"");
 }
 
 void plot_area(Plot& plot, const std::vector<Point>& points) {

@@ -1,12 +1,14 @@
 // The figure kit's plot: axes that map data to pixels (linear or log10),
 // round ticks, the frame with its labels and title, the drawing operations
-// (lines, dashed lines, areas, dots, arrows, texts, marked points) and the
+// (lines, dashed lines, areas, dots, arrows, texts, marked points), a line
+// longer than the window has pixel columns thinned to what they show, and the
 // finished SVG body with the drawing clipped to the plot area.
 //
 // The plot area of a 340-high figure spans x 96 .. 504 and y 278 (bottom) ..
 // 44 (top). Nothing here fails: what cannot be drawn is left out.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -136,14 +138,46 @@ void title_text(std::string& text, std::string_view title);
 // labels first).
 std::string plot_finish(const Plot& plot);
 
+// --- Long lines ----------------------------------------------------------------------
+
+// The window draws figures at twice their size: two pixel columns per unit.
+inline constexpr double kColumnsPerUnit = 2.0;
+// The most points a line is drawn with as it is given: one per pixel column
+// of the plot area (408 units wide) in the window. A longer line is thinned.
+inline constexpr std::size_t kWholeLinePoints = 816;
+
+// A point of a polyline in pixels as its drawing sees it: `drawn` false for a
+// point the pen skips; `joins` true when the line runs on to it from the point
+// before without lifting the pen.
+struct PathPixel {
+    double x = 0.0;
+    double y = 0.0;
+    bool drawn = false;
+    bool joins = false;
+};
+
+// The indices (ascending) of the points that draw a polyline as the eye sees
+// it: every point of a line of at most kWholeLinePoints points; of a longer
+// one, each point not drawn (the pen's lifts stay where they are) and, of
+// every run of joined points inside one pixel column (x times
+// kColumnsPerUnit, rounded down), its first, lowest, highest and last point.
+// The line between runs, its ends, and each column's lowest and highest
+// reach are those of the whole line.
+std::vector<std::size_t> thinned_indices(const std::vector<PathPixel>& pixels);
+
 // --- Drawing on a plot -------------------------------------------------------------
 
 // The path data of a polyline: "M" or "L" with the pixels to one decimal;
 // points whose pixels are not finite or beyond 100000 lift the pen.
 std::string path_data(const Plot& plot, const std::vector<Point>& points);
 
+// The points of a polyline that plot_line draws: all of them, or for a line
+// longer than kWholeLinePoints those thinned_indices keeps.
+std::vector<Point> drawn_points(const Plot& plot, const std::vector<Point>& points);
+
+// A polyline through the points drawn_points keeps.
 void plot_line(Plot& plot, const std::vector<Point>& points, unsigned series);
-// Dashed "6 4" in the line class of index 0 to 3.
+// Dashed "6 4" in the line class of index 0 to 3, thinned as plot_line.
 void plot_dashed_line(Plot& plot, const std::vector<Point>& points, unsigned class_index);
 // A closed outline through exactly four points in "vnp-c2"; nothing when a
 // point cannot be drawn.

@@ -230,8 +230,45 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
     return body;
 }
 
-std::string series_path_data(const std::vector<LinePoint>& points, const PlotAxis& x,
+namespace {
+
+// The points of a series that its path draws: all of them, or for a series
+// longer than figkit::kWholeLinePoints those figkit::thinned_indices keeps.
+// A run ends where y changes sign, so that no jump through zero falls inside
+// one and every jump is judged on the same two points as without thinning.
+std::vector<LinePoint> drawn_series(const std::vector<LinePoint>& points, const PlotAxis& x,
+                                    const PlotAxis& y) {
+    std::vector<figkit::PathPixel> pixels;
+    pixels.reserve(points.size());
+    bool previous_drawn = false;
+    double previous_y = 0.0;
+    auto sign = [](double v) { return v > 0.0 ? 1 : v < 0.0 ? -1 : 0; };
+    for (const LinePoint& p : points) {
+        figkit::PathPixel pixel;
+        pixel.drawn = p.present && fits(x, p.x) && fits(y, p.y);
+        if (pixel.drawn) {
+            pixel.x = figkit::axis_pixel(x, p.x);
+            pixel.y = figkit::axis_pixel(y, p.y);
+            pixel.drawn = std::isfinite(pixel.x) && std::isfinite(pixel.y);
+        }
+        pixel.joins = pixel.drawn && previous_drawn && sign(p.y) == sign(previous_y);
+        if (pixel.drawn) previous_y = p.y;
+        previous_drawn = pixel.drawn;
+        pixels.push_back(pixel);
+    }
+    std::vector<LinePoint> out;
+    for (std::size_t i : figkit::thinned_indices(pixels)) out.push_back(points[i]);
+    return out;
+}
+
+}  // namespace
+
+std::string series_path_data(const std::vector<LinePoint>& all_points, const PlotAxis& x,
                              const PlotAxis& y) {
+    std::vector<LinePoint> thinned;
+    if (all_points.size() > figkit::kWholeLinePoints) thinned = drawn_series(all_points, x, y);
+    const std::vector<LinePoint>& points =
+        all_points.size() > figkit::kWholeLinePoints ? thinned : all_points;
     std::string out;
     bool previous_drawn = false;
     double previous_y = 0.0;

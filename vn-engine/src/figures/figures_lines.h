@@ -58,7 +58,9 @@ std::optional<figkit::PlotAxis> line_plot_y_axis(const std::vector<double>& ys,
 
 // The path data of one series on two axes: points that cannot be drawn start
 // a new piece, and so does a jump through zero across more than 60 % of the
-// plot height; empty when no point can be drawn.
+// plot height; empty when no point can be drawn. A series of more than
+// figkit::kWholeLinePoints points is drawn through those figkit::thinned_indices
+// keeps of it (a run of points also ends where y changes sign).
 std::string series_path_data(const std::vector<LinePoint>& points, const figkit::PlotAxis& x,
                              const figkit::PlotAxis& y);
 

@@ -2,7 +2,10 @@
 // squaring of a Taylor series at 133 bits. When A t is too large for the
 // squarings, a diagonal A is solved component by component in logarithms and
 // a system whose solution provably falls below the double range answers 0.
+// The last exponentials made on a thread are kept for requests with the same
+// A and t (see kept_exponentials).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -106,6 +109,102 @@ py::Result<double> max_abs(const Matrix& m) {
     return best;
 }
 
+// e^(A t) at the working precision: the Taylor series of B = A t 2^-squarings
+// up to the first term below 2^-(P + 4), then `squarings` squarings.
+py::Result<Matrix> exponential(const Matrix& a, const py::Value& tm, int squarings,
+                               const py::Value& zero, const py::Value& one) {
+    const std::size_t n = a.size();
+    VN_TRY(py::Value scale, mpf_of_float(py::new_float(std::ldexp(1.0, -squarings))));
+
+    Matrix b(n, std::vector<py::Value>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) {
+            VN_TRY(py::Value aij, mpf_of_float(a[i][j]));
+            VN_TRY(py::Value at, py::op_mul(aij, tm));
+            VN_TRY(py::Value scaled, py::op_mul(at, scale));
+            b[i][j] = std::move(scaled);
+        }
+    }
+
+    Matrix e(n, std::vector<py::Value>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) e[i][j] = i == j ? one : zero;
+    }
+    Matrix term = e;
+    const double tolerance = std::ldexp(1.0, -4 - static_cast<int>(pympf::working_precision()));
+    for (int k = 1; k <= kMaxTaylorTerms; ++k) {
+        VN_TRY(Matrix next, matrix_product(zero, n, term, b));
+        VN_TRY(py::Value kv, mpf_of_float(py::new_float(k)));
+        for (auto& row : next) {
+            for (py::Value& v : row) {
+                VN_TRY(py::Value q, py::op_truediv(v, kv));
+                v = std::move(q);
+            }
+        }
+        term = std::move(next);
+        VN_TRY(double m, max_abs(term));
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                VN_TRY(py::Value sum, py::op_add(e[i][j], term[i][j]));
+                e[i][j] = std::move(sum);
+            }
+        }
+        if (m <= tolerance) break;
+    }
+    for (int k = 0; k < squarings; ++k) {
+        VN_TRY(Matrix sq, matrix_product(zero, n, e, e));
+        e = std::move(sq);
+    }
+    return e;
+}
+
+// An exponential made on this thread: the doubles of A (row by row) and of t
+// it was made from, bit for bit, and the counted operations it took. The
+// values of E are immutable and shared with the requests that reuse them.
+struct KeptExponential {
+    std::vector<std::uint64_t> a_bits;
+    std::uint64_t t_bits = 0;
+    Matrix e;
+    std::uint64_t steps = 0;
+};
+
+// The linear portrait solves one A at 17 times from 8 starts, and the
+// procedure's self-check solves every request a second time: most requests
+// of such a run find their exponential here. Everything e^(A t) depends on
+// comes from the doubles of A and t (the precision is fixed at kWorkBits), so
+// a kept one is exactly the one a new computation would make.
+constexpr std::size_t kKeptExponentials = 32;
+
+std::vector<KeptExponential>& kept_exponentials() {
+    static thread_local std::vector<KeptExponential> kept;
+    return kept;
+}
+
+// e^(A t) as `exponential` makes it. A kept one is taken when the work budget
+// has room for all the counted operations that made it: those are charged,
+// so the budget runs down exactly as when it is made again. Without that room
+// it is made again, to stop at the very operation that passes the limit.
+py::Result<Matrix> kept_or_new_exponential(const Matrix& a,
+                                           const std::vector<std::vector<double>>& a_float,
+                                           double t, const py::Value& tm, int squarings,
+                                           const py::Value& zero, const py::Value& one) {
+    std::vector<std::uint64_t> a_bits;
+    for (const auto& row : a_float)
+        for (double x : row) a_bits.push_back(std::bit_cast<std::uint64_t>(x));
+    const std::uint64_t t_bits = std::bit_cast<std::uint64_t>(t);
+    std::vector<KeptExponential>& kept = kept_exponentials();
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        if (it->t_bits != t_bits || it->a_bits != a_bits) continue;
+        if (!py::budget_take(it->steps)) break;
+        return it->e;
+    }
+    const std::uint64_t before = py::budget_counter();
+    VN_TRY(Matrix e, exponential(a, tm, squarings, zero, one));
+    if (kept.size() == kKeptExponentials) kept.erase(kept.begin());
+    kept.push_back({std::move(a_bits), t_bits, e, py::budget_counter() - before});
+    return e;
+}
+
 // {"x": the cleaned components, "x1": the first of them}.
 py::Result<py::Value> solution_dict(const std::vector<double>& x) {
     std::vector<py::Value> xs;
@@ -198,47 +297,7 @@ py::Result<py::Value> linear_system_solution(py::Args args) {
             py::PyError::value("the entries of A t are too large for the matrix exponential"));
     }
     const int squarings = static_cast<int>(s);
-    VN_TRY(py::Value scale, mpf_of_float(py::new_float(std::ldexp(1.0, -squarings))));
-
-    Matrix b(n, std::vector<py::Value>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) {
-            VN_TRY(py::Value aij, mpf_of_float(a[i][j]));
-            VN_TRY(py::Value at, py::op_mul(aij, tm));
-            VN_TRY(py::Value scaled, py::op_mul(at, scale));
-            b[i][j] = std::move(scaled);
-        }
-    }
-
-    Matrix e(n, std::vector<py::Value>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) e[i][j] = i == j ? one : zero;
-    }
-    Matrix term = e;
-    const double tolerance = std::ldexp(1.0, -4 - static_cast<int>(pympf::working_precision()));
-    for (int k = 1; k <= kMaxTaylorTerms; ++k) {
-        VN_TRY(Matrix next, matrix_product(zero, n, term, b));
-        VN_TRY(py::Value kv, mpf_of_float(py::new_float(k)));
-        for (auto& row : next) {
-            for (py::Value& v : row) {
-                VN_TRY(py::Value q, py::op_truediv(v, kv));
-                v = std::move(q);
-            }
-        }
-        term = std::move(next);
-        VN_TRY(double m, max_abs(term));
-        for (std::size_t i = 0; i < n; ++i) {
-            for (std::size_t j = 0; j < n; ++j) {
-                VN_TRY(py::Value sum, py::op_add(e[i][j], term[i][j]));
-                e[i][j] = std::move(sum);
-            }
-        }
-        if (m <= tolerance) break;
-    }
-    for (int k = 0; k < squarings; ++k) {
-        VN_TRY(Matrix sq, matrix_product(zero, n, e, e));
-        e = std::move(sq);
-    }
+    VN_TRY(Matrix e, kept_or_new_exponential(a, a_float, t, tm, squarings, zero, one));
 
     // A component is lost when it is small against the terms that formed it:
     // its own row's magnitude sum_j |E_ij x0_j|, compared at the working
