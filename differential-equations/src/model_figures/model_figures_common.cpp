@@ -88,13 +88,4 @@ std::optional<std::pair<double, double>> finite_range(const std::vector<double>&
     return out;
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += separator;
-        out += parts[i];
-    }
-    return out;
-}
-
 }  // namespace model_figures

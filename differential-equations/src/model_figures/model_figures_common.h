@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "capability/engine.h"
+#include "figures/figkit.h"
 #include "figures/figures_charts.h"
 
 namespace model_figures {
@@ -62,7 +63,7 @@ std::string decision_legend(const std::vector<figures::DecisionCell>& cells,
 // The least and greatest finite value among the values; none without one.
 std::optional<std::pair<double, double>> finite_range(const std::vector<double>& values);
 
-// Texts joined by a separator.
-std::string join(const std::vector<std::string>& parts, std::string_view separator);
+// Texts joined by a separator (the figure kit's).
+using figkit::join;
 
 }  // namespace model_figures
