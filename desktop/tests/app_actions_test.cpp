@@ -13,6 +13,7 @@
 #include "base/panic.h"
 #include "gui_harness.h"
 #include "state/app_workers.h"
+#include "ui/app_theme.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -28,15 +29,15 @@ app::OpenCapability& cap_of(app::AppState& s) {
 TEST(AppActions, OpenCapability) {
     HeadlessGui h;
     app::AppState s;
-    app::open_capability(s, h.gui, "other_model", "doubling_time", true);
-    app::open_capability(s, h.gui, app::kModelId, "Doubling_Time", true);
+    app::open_capability(s, h.effects, "other_model", "doubling_time", true);
+    app::open_capability(s, h.effects, app::kModelId, "Doubling_Time", true);
     EXPECT_TRUE(std::holds_alternative<app::Home>(s.view));
     EXPECT_EQ(s.compute_request, 0u);
 
     s.enlarged_figure = 1;
     s.compute_due = h.now;
     s.reading_opened = std::make_pair(std::string(app::kModelId), std::string("x"));
-    app::open_capability(s, h.gui, app::kModelId, "doubling_time", false);
+    app::open_capability(s, h.effects, app::kModelId, "doubling_time", false);
     app::OpenCapability& c = cap_of(s);
     EXPECT_EQ(c.title, "Doubling time or half-life from a rate constant");
     EXPECT_EQ(c.topic, "First-order ODES");
@@ -52,11 +53,20 @@ TEST(AppActions, OpenCapability) {
     EXPECT_EQ(s.compute_request, 0u);
 
     s.closest = search::NotRead{"m", {}};
-    app::open_chosen_capability(s, h.gui, app::kModelId, "gompertz_growth");
+    app::open_chosen_capability(s, h.effects, app::kModelId, "gompertz_growth");
     EXPECT_FALSE(s.closest);
     EXPECT_EQ(cap_of(s).key, "gompertz_growth");
     EXPECT_TRUE(cap_of(s).computing);
     EXPECT_EQ(s.compute_request, 1u);
+    // The computation is asked for, not started: one job with the form as it
+    // stood and the new request number, for the frame to hand on.
+    ASSERT_EQ(h.effects.list.size(), 1u);
+    const auto* job = std::get_if<app::ComputeJob>(&h.effects.list[0]);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->form.key, "gompertz_growth");
+    EXPECT_EQ(job->request, 1u);
+    EXPECT_FALSE(job->full_figures);
+    EXPECT_EQ(app::running_workers(), 0);
 }
 
 TEST(AppActions, OpeningAtStart) {
@@ -76,7 +86,7 @@ TEST(AppActions, OpeningAtStart) {
         SCOPED_TRACE(c.open.value_or("(none)"));
         HeadlessGui h;
         app::AppState s;
-        app::open_at_start(s, h.gui, c.open, std::nullopt);
+        app::open_at_start(s, h.effects, c.open, std::nullopt);
         std::string view = std::holds_alternative<app::Home>(s.view)        ? "home"
                            : std::holds_alternative<app::ModelPage>(s.view) ? "model"
                                                                             : "capability";
@@ -93,7 +103,7 @@ TEST(AppActions, OpeningAtStart) {
     }
     HeadlessGui h;
     app::AppState s;
-    app::open_at_start(s, h.gui, std::nullopt, std::string("How long does it take to double?"));
+    app::open_at_start(s, h.effects, std::nullopt, std::string("How long does it take to double?"));
     EXPECT_TRUE(s.asking);
     EXPECT_EQ(s.ask_request, 1u);
     EXPECT_EQ(s.ask_history, std::vector<std::string>{"How long does it take to double?"});
@@ -104,22 +114,22 @@ TEST(AppActions, AskHistory) {
     HeadlessGui h;
     app::AppState s;
     s.ask_text = "  \t ";
-    app::start_asking(s, h.gui);
+    app::start_asking(s, h.effects);
     EXPECT_EQ(s.ask_request, 0u);
     EXPECT_EQ(s.ask_text, "  \t ");  // a blank question leaves the box as it is
 
     s.history_cursor = 0;
     s.ask_text = " same ";
-    app::start_asking(s, h.gui);
+    app::start_asking(s, h.effects);
     s.ask_text = "same";
-    app::start_asking(s, h.gui);
+    app::start_asking(s, h.effects);
     EXPECT_EQ(s.ask_history, std::vector<std::string>{"same"});
     EXPECT_EQ(s.ask_request, 2u);
     EXPECT_FALSE(s.history_cursor);
 
     for (int i = 1; i <= 100; ++i) {
         s.ask_text = "question " + std::to_string(i);
-        app::start_asking(s, h.gui);
+        app::start_asking(s, h.effects);
     }
     ASSERT_EQ(s.ask_history.size(), 100u);
     EXPECT_EQ(s.ask_history.front(), "question 1");  // "same" was the oldest of 101
@@ -134,7 +144,7 @@ TEST(AppActions, OpenReading) {
     r.capability = {"exponential_growth_value", "growth", "", "", std::string(app::kModelId), 1.0f};
     r.inputs = {{"y0", "2.0", ""}, {"k", "-3.0", ""}, {"unrelated", "5", "m"}};
     s.reading = r;
-    app::open_reading(s, h.gui, app::kModelId, "exponential_growth_value");
+    app::open_reading(s, h.effects, app::kModelId, "exponential_growth_value");
     app::OpenCapability& c = cap_of(s);
     EXPECT_TRUE(c.edited);
     EXPECT_TRUE(c.computing);
@@ -147,7 +157,7 @@ TEST(AppActions, OpenReading) {
 
     // A reading of another capability whose values fit none of its inputs
     // leaves the worked example and computes it.
-    app::open_reading(s, h.gui, app::kModelId, "logistic_value");
+    app::open_reading(s, h.effects, app::kModelId, "logistic_value");
     EXPECT_EQ(cap_of(s).form.inputs[0].value, "10");
     EXPECT_FALSE(cap_of(s).edited);
     EXPECT_TRUE(cap_of(s).computing);
@@ -155,7 +165,7 @@ TEST(AppActions, OpenReading) {
     // Without a reading it opens the capability like a chosen result.
     s.reading.reset();
     s.closest = search::NotRead{"m", {}};
-    app::open_reading(s, h.gui, app::kModelId, "gompertz_growth");
+    app::open_reading(s, h.effects, app::kModelId, "gompertz_growth");
     EXPECT_FALSE(s.closest);
     EXPECT_EQ(cap_of(s).key, "gompertz_growth");
 }
@@ -192,7 +202,7 @@ TEST(AppActions, ExampleQuestion) {
     s.view = app::ModelPage{"other"};
     EXPECT_EQ(app::ask_example_question(s),
               "A 3 kg object moves at 4 m/s. What is its kinetic energy?");
-    app::open_capability(s, h.gui, app::kModelId, "doubling_time", false);
+    app::open_capability(s, h.effects, app::kModelId, "doubling_time", false);
     EXPECT_EQ(app::ask_example_question(s), cap_of(s).capdata->question);
     EXPECT_FALSE(cap_of(s).capdata->question.empty());
 }
@@ -204,11 +214,14 @@ TEST(AppActions, WorkerThatCannotStart) {
     app::set_worker_starter(
         [](std::function<void()>&) -> std::optional<std::string> { return "no threads left"; });
     app::AppState s;
-    app::open_capability(s, h.gui, app::kModelId, "doubling_time", true);
+    app::open_capability(s, h.effects, app::kModelId, "doubling_time", true);
+    EXPECT_TRUE(cap_of(s).computing);
+    h.carry_out(s);
     EXPECT_FALSE(cap_of(s).computing);
     EXPECT_EQ(s.compute_request, 1u);
     s.ask_text = "why";
-    app::start_asking(s, h.gui);
+    app::start_asking(s, h.effects);
+    h.carry_out(s);
     EXPECT_FALSE(s.asking);
     EXPECT_EQ(s.ask_request, 1u);
     app::set_worker_starter(nullptr);

@@ -79,7 +79,7 @@ TEST(Central, LayoutAndRegionsFollowTheWidth) {
         SCOPED_TRACE(c.width);
         HeadlessGui h(c.width, 860.0f);
         app::AppState s;
-        app::open_capability(s, h.gui, app::kModelId, "doubling_time", false);
+        app::open_capability(s, h.effects, app::kModelId, "doubling_time", false);
         h.frame(s);
         h.frame(s);
         EXPECT_EQ(s.screen_record.layout, c.layout);

@@ -44,7 +44,7 @@ app::Computed answer(std::uint64_t request, std::size_t figures) {
 struct Opened {
     HeadlessGui h;
     app::AppState s;
-    Opened() { app::open_capability(s, h.gui, app::kModelId, "doubling_time", false); }
+    Opened() { app::open_capability(s, h.effects, app::kModelId, "doubling_time", false); }
     app::OpenCapability& cap() { return *app::open_capability_of(s); }
 };
 
@@ -53,16 +53,16 @@ TEST(AppResults, StaleAndMisplacedAnswersAreDropped) {
     Opened o;
     o.s.compute_request = 2;
     o.cap().computing = true;
-    app::apply_worker_message(o.s, o.h.gui, answer(1, 1));
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(1, 1));
     EXPECT_FALSE(o.cap().result);
     EXPECT_TRUE(o.cap().computing);
-    app::apply_worker_message(o.s, o.h.gui, answer(2, 1));
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(2, 1));
     EXPECT_TRUE(o.cap().result);
     EXPECT_FALSE(o.cap().computing);
 
     // Back on the home view: the answer is dropped.
     o.s.view = app::Home{};
-    app::apply_worker_message(o.s, o.h.gui, answer(2, 1));
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(2, 1));
     EXPECT_TRUE(std::holds_alternative<app::Home>(o.s.view));
 }
 
@@ -73,7 +73,7 @@ TEST(AppResults, FiguresBecomeTexturesOnlyFromWholeBuffers) {
     m.figures[0].pixels = pixels(4, 2, 4 * 2 * 4, 520.0f, 0.25f);
     m.figures[1].pixels = pixels(4, 2, 4 * 2 * 4 - 1);  // one byte short
     o.cap().selected_figure = 3;
-    app::apply_worker_message(o.s, o.h.gui, std::move(m));
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, std::move(m));
     ASSERT_EQ(o.cap().figures.size(), 3u);
     const app::ShownFigure& f0 = o.cap().figures[0];
     ASSERT_TRUE(f0.in_place.texture);
@@ -102,37 +102,37 @@ TEST(AppResults, PendingEnlargeIsTakenByTheNextAnswer) {
         SCOPED_TRACE(c.enlarge);
         Opened o;
         o.s.pending_enlarge = c.enlarge;
-        app::apply_worker_message(o.s, o.h.gui, answer(0, c.figures));
+        app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(0, c.figures));
         EXPECT_EQ(o.s.enlarged_figure, c.enlarged);
         EXPECT_FALSE(o.s.pending_enlarge);  // the request is gone either way
-        app::apply_worker_message(o.s, o.h.gui, answer(0, 3));
+        app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(0, 3));
         EXPECT_EQ(o.s.enlarged_figure, c.enlarged);
     }
 }
 
 TEST(AppResults, FigureRedraws) {
     Opened o;
-    app::apply_worker_message(o.s, o.h.gui, answer(0, 2));
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(0, 2));
     o.cap().figures[1].enlarged.pending = app::ImageSlot::Redraw{800, true};
 
     app::FigureDrawn beyond;
     beyond.figure = 2;  // the answer has two figures
     beyond.enlarged = true;
     beyond.pixels = pixels(2, 2, 16);
-    app::apply_worker_message(o.s, o.h.gui, beyond);
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, beyond);
     EXPECT_TRUE(o.cap().figures[1].enlarged.pending);
 
     app::FigureDrawn stale = beyond;
     stale.figure = 1;
     stale.request = 7;
-    app::apply_worker_message(o.s, o.h.gui, stale);
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, stale);
     EXPECT_TRUE(o.cap().figures[1].enlarged.pending);
 
     app::FigureDrawn drawn = stale;
     drawn.request = 0;
     drawn.width = 800;
     drawn.dark = true;
-    app::apply_worker_message(o.s, o.h.gui, drawn);
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, drawn);
     const app::ImageSlot& slot = o.cap().figures[1].enlarged;
     EXPECT_FALSE(slot.pending);
     ASSERT_TRUE(slot.texture);
@@ -144,58 +144,64 @@ TEST(AppResults, FigureRedraws) {
 // Figures drawn with fewer solutions to keep within their time are asked for
 // once more, in full, when the window has been idle for 1.5 s; the answer
 // stays as it is when they come.
-std::atomic<int> g_started{0};
+std::size_t full_figure_jobs(const app::Effects& effects) {
+    std::size_t n = 0;
+    for (const app::Effect& e : effects.list)
+        if (const auto* job = std::get_if<app::ComputeJob>(&e); job && job->full_figures) ++n;
+    return n;
+}
 
 TEST(AppResults, FiguresDrawnWithLessAreDrawnAgainOnceIdle) {
     Opened o;
-    g_started = 0;
-    app::set_worker_starter([](std::function<void()>&) -> std::optional<std::string> {
-        ++g_started;
-        return "held by the test";
-    });
-    const std::atomic<int>& started = g_started;
     o.s.compute_request = 1;
     o.cap().computing = true;
+    o.s.now = o.h.now;
     app::Computed m = answer(1, 2);
     m.figures[1].caption = "A curve." + std::string(figures::kSimplifiedNote);
-    app::apply_worker_message(o.s, o.h.gui, std::move(m));
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, std::move(m));
     ASSERT_TRUE(o.cap().result);
-    EXPECT_FALSE(o.h.delays.empty());
-    EXPECT_EQ(o.h.delays.back(), app::kIdleBeforeFullFigures);
+    // The window is asked for a frame when the idle time has passed.
+    ASSERT_EQ(o.h.effects.list.size(), 1u);
+    const auto* repaint = std::get_if<app::RepaintAfter>(&o.h.effects.list[0]);
+    ASSERT_NE(repaint, nullptr);
+    EXPECT_EQ(repaint->delay, app::kIdleBeforeFullFigures);
+    o.h.effects.list.clear();
 
-    app::redraw_figures_when_idle(o.s, o.h.gui);  // not idle long enough
-    EXPECT_EQ(started, 0);
-    o.h.now += std::chrono::milliseconds(1499);
-    app::redraw_figures_when_idle(o.s, o.h.gui);
-    EXPECT_EQ(started, 0);
-    o.h.now += std::chrono::milliseconds(1);
-    app::redraw_figures_when_idle(o.s, o.h.gui);
-    EXPECT_EQ(started, 1);
-    o.h.now += std::chrono::seconds(10);
-    app::redraw_figures_when_idle(o.s, o.h.gui);  // asked once
-    EXPECT_EQ(started, 1);
+    app::redraw_figures_when_idle(o.s, o.h.effects);  // not idle long enough
+    EXPECT_EQ(full_figure_jobs(o.h.effects), 0u);
+    o.s.now += std::chrono::milliseconds(1499);
+    app::redraw_figures_when_idle(o.s, o.h.effects);
+    EXPECT_EQ(full_figure_jobs(o.h.effects), 0u);
+    o.s.now += std::chrono::milliseconds(1);
+    app::redraw_figures_when_idle(o.s, o.h.effects);
+    EXPECT_EQ(full_figure_jobs(o.h.effects), 1u);
+    o.s.now += std::chrono::seconds(10);
+    app::redraw_figures_when_idle(o.s, o.h.effects);  // asked once
+    EXPECT_EQ(full_figure_jobs(o.h.effects), 1u);
+    // Under the same request: an edit in the meantime makes it stale.
+    EXPECT_EQ(std::get<app::ComputeJob>(o.h.effects.list.back()).request, 1u);
+    o.h.effects.list.clear();
 
     // The full figures replace the figures only.
     app::Computed full = answer(1, 3);
     full.full_figures = true;
     full.result.outcome = engine::Outcome::InternalError;
-    app::apply_worker_message(o.s, o.h.gui, std::move(full));
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, std::move(full));
     EXPECT_EQ(o.cap().result->outcome, engine::Outcome::Solved);
     EXPECT_EQ(o.cap().figures.size(), 3u);
 
     // Figures drawn whole are never asked for again.
-    app::apply_worker_message(o.s, o.h.gui, answer(1, 2));
-    o.h.now += std::chrono::seconds(10);
-    app::redraw_figures_when_idle(o.s, o.h.gui);
-    EXPECT_EQ(started, 1);
-    app::set_worker_starter(nullptr);
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(1, 2));
+    o.s.now += std::chrono::seconds(10);
+    app::redraw_figures_when_idle(o.s, o.h.effects);
+    EXPECT_EQ(full_figure_jobs(o.h.effects), 0u);
 }
 
 // A figure that cannot be drawn is tried once per width and theme, not on
 // every frame: the slot remembers the drawing it tried even without pixels.
 TEST(AppResults, FailedDrawingIsNotRetriedForTheSameWidthAndTheme) {
     Opened o;
-    app::apply_worker_message(o.s, o.h.gui, answer(0, 1));
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(0, 1));
     // The enlarged slot: the figures tab keeps the in-place slot drawn at its
     // own width while the frames run.
     app::ImageSlot& slot = o.cap().figures[0].enlarged;
@@ -224,7 +230,7 @@ TEST(AppResults, FailedDrawingIsNotRetriedForTheSameWidthAndTheme) {
 TEST(AppResults, FiguresFollowTheirAnswer) {
     Opened o;
     o.s.compute_request = 2;
-    app::apply_worker_message(o.s, o.h.gui, answer(2, 2));
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(2, 2));
     o.s.compute_request = 3;
     o.cap().selected_figure = 1;
     o.cap().computing = true;
@@ -232,7 +238,7 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
 
     app::Computed first = answer(3, 0);
     first.figures_follow = true;
-    app::apply_worker_message(o.s, o.h.gui, std::move(first));
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, std::move(first));
     EXPECT_FALSE(o.cap().computing);
     EXPECT_TRUE(o.cap().result);
     ASSERT_EQ(o.cap().figures.size(), 2u);  // the old ones, until the new list
@@ -245,7 +251,7 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
     old_redraw.request = 2;
     old_redraw.figure = 0;
     old_redraw.pixels = pixels(2, 2, 16);
-    app::apply_worker_message(o.s, o.h.gui, old_redraw);
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, old_redraw);
     EXPECT_FALSE(o.cap().figures[0].in_place.texture);
     EXPECT_EQ(o.cap().selected_figure, 1u);  // kept for the figures to come
     EXPECT_EQ(o.s.pending_enlarge, 1u);
@@ -264,10 +270,10 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
         }
         return m;
     };
-    app::apply_worker_message(o.s, o.h.gui, listed(2, 3));  // an older request
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, listed(2, 3));  // an older request
     EXPECT_TRUE(o.cap().figures_due);
     EXPECT_FALSE(o.cap().figures[0].in_place.pending->dark);  // still the old ones
-    app::apply_worker_message(o.s, o.h.gui, listed(3, 2));
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, listed(3, 2));
     EXPECT_FALSE(o.cap().figures_due);
     ASSERT_EQ(o.cap().figures.size(), 2u);
     EXPECT_EQ(o.cap().figures[0].display_size.y, 680.0f);
@@ -283,11 +289,11 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
     EXPECT_EQ(o.s.enlarged_figure, 1u);
     EXPECT_FALSE(o.s.pending_enlarge);
     // A second list for the same answer is not taken.
-    app::apply_worker_message(o.s, o.h.gui, listed(3, 1));
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, listed(3, 1));
     EXPECT_EQ(o.cap().figures.size(), 2u);
 
     // Nor after the list came.
-    app::apply_worker_message(o.s, o.h.gui, old_redraw);
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, old_redraw);
     EXPECT_FALSE(o.cap().figures[0].in_place.texture);
     EXPECT_TRUE(o.cap().figures[0].in_place.pending);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -298,7 +304,7 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
         d.width = 1040;
         d.dark = true;
         d.pixels = pixels(4, 2, 4 * 2 * 4);
-        app::apply_worker_message(o.s, o.h.gui, d);
+        app::apply_worker_message(o.s, o.h.gui, o.h.effects, d);
         EXPECT_TRUE(o.cap().figures[i].in_place.texture);
         EXPECT_FALSE(o.cap().figures[i].in_place.pending);
     }
@@ -312,12 +318,12 @@ TEST(AppResults, QuestionNotRead) {
     search::SearchResult best{
         "gompertz_growth", "Gompertz growth", "", "", std::string(app::kModelId), 0.0f};
     app::Asked stale{"old question", search::NotRead{"no", {best}}, 2};
-    app::apply_worker_message(o.s, o.h.gui, stale);
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, stale);
     EXPECT_TRUE(o.s.asking);
     EXPECT_FALSE(o.s.closest);
 
     app::Asked m{"How fast?", search::NotRead{"No model reads this question.", {best}}, 3};
-    app::apply_worker_message(o.s, o.h.gui, m);
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, m);
     EXPECT_FALSE(o.s.asking);
     EXPECT_EQ(o.s.asked_question, "How fast?");
     ASSERT_TRUE(o.s.closest);
@@ -327,7 +333,7 @@ TEST(AppResults, QuestionNotRead) {
 
     // Without closest capabilities only the message shows.
     app::Asked empty{"Why?", search::NotRead{"Nothing.", {}}, 3};
-    app::apply_worker_message(o.s, o.h.gui, empty);
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, empty);
     EXPECT_EQ(o.s.closest->alternatives.size(), 0u);
     EXPECT_EQ(o.cap().key, "gompertz_growth");
 }
@@ -340,7 +346,7 @@ TEST(AppResults, QuestionReadOpensTheReadingWithItsValues) {
         search::SearchResult{"doubling_time", "Doubling", "", "", std::string(app::kModelId), 1.0f};
     r.inputs = {{"k", "2.0", ""}};
     r.outcome = engine::Outcome::Solved;
-    app::apply_worker_message(o.s, o.h.gui, app::Asked{"q", search::AskReply{r}, 0});
+    app::apply_worker_message(o.s, o.h.gui, o.h.effects, app::Asked{"q", search::AskReply{r}, 0});
     EXPECT_FALSE(o.s.closest);
     ASSERT_TRUE(o.s.reading);
     EXPECT_EQ(o.cap().form.inputs[0].value, "2");

@@ -26,7 +26,7 @@ TEST(TopBar, TrailAndButtons) {
     EXPECT_TRUE(app::breadcrumb_trail(s).empty());
     for (const char* region : {"nav_button", "home_button", "theme_button", "about_button"})
         EXPECT_TRUE(s.screen_record.regions.count(region)) << region;
-    app::open_capability(s, h.gui, app::kModelId, "doubling_time", false);
+    app::open_capability(s, h.effects, app::kModelId, "doubling_time", false);
     const auto trail = app::breadcrumb_trail(s);
     ASSERT_EQ(trail.size(), 1u);
     EXPECT_EQ(trail[0], app::open_capability_of(s)->title);

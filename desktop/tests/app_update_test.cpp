@@ -24,7 +24,7 @@ void queue(app::AppState& s, action::Kind k) {
 // A capability opened without computing, so that the test decides when.
 app::AppState opened(HeadlessGui& h, std::string_view key = "doubling_time") {
     app::AppState s;
-    app::open_capability(s, h.gui, app::kModelId, key, false);
+    app::open_capability(s, h.effects, app::kModelId, key, false);
     EXPECT_NE(app::open_capability_of(s), nullptr);
     return s;
 }
@@ -110,7 +110,7 @@ TEST(AppUpdate, ComputeShortcuts) {
             app::Computed m;
             m.figures.resize(1);
             m.request = s.compute_request;
-            app::apply_worker_message(s, h.gui, std::move(m));
+            app::apply_worker_message(s, h.gui, h.effects, std::move(m));
             s.enlarged_figure = 0;
         }
         // The Compute action runs at the end of the very frame of the key.
@@ -210,7 +210,7 @@ void two_figures(app::AppState& s, HeadlessGui& h) {
     m.figures.resize(2);
     m.figures[0].title = "Phase line";
     m.figures[1].title = "Solution curve";
-    app::apply_worker_message(s, h.gui, std::move(m));
+    app::apply_worker_message(s, h.gui, h.effects, std::move(m));
     s.enlarged_figure = 0;
 }
 

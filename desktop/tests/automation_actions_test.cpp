@@ -77,7 +77,7 @@ TEST(RunAction, OpenByKeyOrName) {
 TEST(RunAction, SetFindResetAndCompute) {
     HeadlessGui h;
     app::AppState s;
-    app::open_capability(s, h.gui, app::kModelId, "wave_equation_string_series", false);
+    app::open_capability(s, h.effects, app::kModelId, "wave_equation_string_series", false);
     app::OpenCapability& c = cap_of(s);
     ASSERT_TRUE(run(s, h, k::Set{"L", " 2 ", std::nullopt}).ok());
     EXPECT_EQ(c.form.inputs[1].value, "2");
@@ -119,7 +119,7 @@ TEST(RunAction, SetFindResetAndCompute) {
 TEST(RunAction, SetChoicesBooleansAndTheTarget) {
     HeadlessGui h;
     app::AppState s;
-    app::open_capability(s, h.gui, app::kModelId, "doubling_time", false);
+    app::open_capability(s, h.effects, app::kModelId, "doubling_time", false);
     app::OpenCapability& c = cap_of(s);
     data::InputField flag = c.form.inputs[0];
     flag.symbol = "flag";
@@ -172,14 +172,14 @@ TEST(RunAction, SetChoicesBooleansAndTheTarget) {
 TEST(RunAction, FiguresAndOverlays) {
     HeadlessGui h;
     app::AppState s;
-    app::open_capability(s, h.gui, app::kModelId, "doubling_time", false);
+    app::open_capability(s, h.effects, app::kModelId, "doubling_time", false);
     EXPECT_EQ(error_of(run(s, h, k::NextFigure{})), "there is no figure on screen");
     app::Computed m;
     m.figures.resize(3);
     m.figures[0].title = "Solution curve";
     m.figures[1].title = "Phase portrait of the system";
     m.figures[2].title = "Phase portrait";
-    app::apply_worker_message(s, h.gui, std::move(m));
+    app::apply_worker_message(s, h.gui, h.effects, std::move(m));
 
     ASSERT_TRUE(run(s, h, k::ShowFigure{action::ByTitle{"portrait phase"}}).ok());
     EXPECT_EQ(cap_of(s).selected_figure, 1u);
@@ -245,7 +245,7 @@ TEST(RunAction, ThemeNavScrollResizeCopy) {
     ASSERT_TRUE(run(s, h, k::Resize{1600.0f, 1000.0f}).ok());
     EXPECT_EQ(h.inner_size.x, 1600.0f);
 
-    app::open_capability(s, h.gui, app::kModelId, "doubling_time", false);
+    app::open_capability(s, h.effects, app::kModelId, "doubling_time", false);
     EXPECT_EQ(error_of(run(s, h, k::CopyAnswer{})), "there is no answer to copy");
     compute::ComputeResult r;
     r.solved = true;

@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "app/app_update.h"
+#include "state/app_apply.h"
 #include "state/app_state.h"
 #include "state/app_workers.h"
+#include "ui/app_effects.h"
 
 namespace harness {
 
@@ -103,6 +105,13 @@ class HeadlessGui {
         return false;
     }
 
+    // Hands the work asked for through `effects` on, as a frame does at its end.
+    void carry_out(app::AppState& state) {
+        ImGui::SetCurrentContext(ctx_);
+        state.now = now;
+        app::carry_out(state, effects, gui);
+    }
+
     std::vector<std::string> log_lines() {
         std::lock_guard lk(log_mutex_);
         return log_;
@@ -115,6 +124,8 @@ class HeadlessGui {
     ImVec2 inner_size{0.0f, 0.0f};
     bool closed = false;
     window::Gui gui;
+    // What the test's calls of the state's operations asked for.
+    app::Effects effects;
 
   private:
     std::shared_ptr<std::atomic<int>> repaints_ = std::make_shared<std::atomic<int>>(0);

@@ -196,7 +196,8 @@ TEST(InputFieldRow, PassesOverTheSolvedForInput) {
 TEST(StateSnapshot, OpenCapabilityBeforeAndAfterItsAnswer) {
     HeadlessGui h;
     app::AppState s;
-    app::open_capability(s, h.gui, app::kModelId, "radiometric_age", true);
+    app::open_capability(s, h.effects, app::kModelId, "radiometric_age", true);
+    h.carry_out(s);
     Value early = automation::state_snapshot(s, kScreen, 1.0f);
     EXPECT_EQ(text_of(early.get("answer")), R"({"state":"computing","title":"Computing"})");
     EXPECT_TRUE(early.get("explanation").get("text").is_null());
@@ -247,7 +248,7 @@ TEST(StateSnapshot, OpenCapabilityBeforeAndAfterItsAnswer) {
 TEST(StateSnapshot, FiguresShownOneAtATimeAndEnlarged) {
     HeadlessGui h;
     app::AppState s;
-    app::open_capability(s, h.gui, app::kModelId, "radiometric_age", false);
+    app::open_capability(s, h.effects, app::kModelId, "radiometric_age", false);
     app::OpenCapability* cap = app::open_capability_of(s);
     ASSERT_NE(cap, nullptr);
     Value none = automation::state_snapshot(s, kScreen, 1.0f);
@@ -287,7 +288,7 @@ TEST(StateSnapshot, FiguresShownOneAtATimeAndEnlarged) {
 TEST(StateSnapshot, RefusedAnswerAndNotReadNote) {
     HeadlessGui h;
     app::AppState s;
-    app::open_capability(s, h.gui, app::kModelId, "radiometric_age", false);
+    app::open_capability(s, h.effects, app::kModelId, "radiometric_age", false);
     app::OpenCapability* cap = app::open_capability_of(s);
     compute::ComputeResult r;
     r.outcome = engine::Outcome::OutOfScope;

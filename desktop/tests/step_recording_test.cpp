@@ -8,6 +8,7 @@
 
 #include "gui_harness.h"
 #include "state/app_actions.h"
+#include "state/app_apply.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -191,7 +192,7 @@ TEST(RecordingEffect, SilentNarrationAndTitle) {
 TEST(Reveal, AnInputNotDrawnIsRevealedOnce) {
     HeadlessGui h;
     app::AppState s;
-    app::open_capability(s, h.gui, app::kModelId, "radiometric_age", false);
+    app::open_capability(s, h.effects, app::kModelId, "radiometric_age", false);
     const action::Action step = action::make(k::Set{"t", "5730", {}});
     EXPECT_EQ(automation::unrevealed_input(s, step, std::nullopt, "set t 5730"), "T");
     EXPECT_EQ(automation::unrevealed_input(s, step, "set t 5730", "set t 5730"), std::nullopt);
@@ -205,10 +206,10 @@ TEST(Reveal, AnInputNotDrawnIsRevealedOnce) {
 TEST(TypedPrefix, SearchGoesBackToTheFirstResult) {
     app::AppState s;
     s.search_selected = 4;
-    automation::show_typed_prefix(s, "logis", false);
+    app::show_typed_prefix(s, "logis", false);
     EXPECT_EQ(s.search_text, "logis");
     EXPECT_EQ(s.search_selected, 0u);
-    automation::show_typed_prefix(s, "How old", true);
+    app::show_typed_prefix(s, "How old", true);
     EXPECT_EQ(s.ask_text, "How old");
     EXPECT_FLOAT_EQ(automation::typing_interval(5), 0.32f);
     EXPECT_FLOAT_EQ(automation::typing_interval(0), 1.6f);

@@ -16,7 +16,9 @@
 #include "platform/event_log.h"
 #include "platform/stop_signals.h"
 #include "state/app_actions.h"
+#include "state/app_apply.h"
 #include "state/app_workers.h"
+#include "ui/app_effects.h"
 #include "ui/app_fonts.h"
 #include "ui/app_screens.h"
 
@@ -118,7 +120,10 @@ std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t ren
     // starts it again when it is first used.
     (void)search::start_warm_up(&app::log, [] { window::request_repaint(); });
 
-    open_at_start(*state, gui, opts.open, opts.ask);
+    state->now = gui.port->now();
+    Effects effects;
+    open_at_start(*state, effects, opts.open, opts.ask);
+    carry_out(*state, effects, gui);
     return state;
 }
 

@@ -14,14 +14,15 @@
 
 #include "app/main.h"
 #include "automation/action_text.h"
-#include "automation/automation_actions.h"
 #include "automation/automation_port.h"
 #include "automation/step_runner.h"
 #include "base/utf8.h"
 #include "state/app_actions.h"
+#include "state/app_apply.h"
 #include "state/app_results.h"
 #include "ui/app_about.h"
 #include "ui/app_central.h"
+#include "ui/app_effects.h"
 #include "ui/app_navigation.h"
 #include "ui/app_screens.h"
 #include "ui/app_top_bar.h"
@@ -242,8 +243,14 @@ bool navigation_shown(std::uint8_t nav_shown, float screen_width) {
 // ---------------------------------------------------------------------------
 
 void update(AppState& state, Gui& gui) {
+    // The frame's clock and width, as the state's operations read them; the
+    // work this frame asks for, handed on at its end.
+    state.now = gui.port->now();
+    state.screen_width = ImGui::GetIO().DisplaySize.x;
+    Effects effects;
+
     // What the workers sent, the screen records, the driven run.
-    apply_worker_results(state, gui);
+    apply_worker_results(state, gui, effects);
     state.last_screen_record = std::move(state.screen_record);
     state.screen_record = ScreenRecord{};
     if (state.automation) {
@@ -256,20 +263,11 @@ void update(AppState& state, Gui& gui) {
         state.automation = std::move(session);
     }
 
-    redraw_figures_when_idle(state, gui);
+    redraw_figures_when_idle(state, effects);
 
-    // Palette, shortcuts, the edit pause.
+    // Palette, shortcuts.
     const Palette pal = palette(state.dark);
     global_shortcuts(state);
-    if (state.compute_due) {
-        auto elapsed = gui.port->now() - *state.compute_due;
-        if (elapsed >= kEditPause) {
-            start_computing(state, gui);
-        } else {
-            gui.port->repaint_after(elapsed < Clock::duration::zero() ? Clock::duration(kEditPause)
-                                                                      : kEditPause - elapsed);
-        }
-    }
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const Rect screen{0.0f, 0.0f, display.x, display.y};
@@ -362,14 +360,17 @@ void update(AppState& state, Gui& gui) {
     enlarged_overlay(state, gui, pal, display, screen);
     about_overlay(state, pal, display, screen);
 
-    // The actions queued during the frame.
+    // The actions queued during the frame, then the edit pause (an edit of
+    // this frame asks for its repaint here), then the frame's work.
     std::vector<action::Action> actions = std::move(state.queued_actions);
     state.queued_actions.clear();
     for (const action::Action& a : actions) {
-        auto done = automation::run_action(state, gui, a);
+        auto done = apply(state, a, effects);
         if (!done.ok()) log(action::action_to_text(a) + ": " + done.error());
         gui.port->repaint();
     }
+    compute_when_due(state, effects);
+    carry_out(state, effects, gui);
 }
 
 }  // namespace app

@@ -1,21 +1,20 @@
 // The per-frame update of the window: applies what the workers sent, lets
-// the driven run take at most one step, handles the global shortcuts, starts
-// a computation 350 ms after the last input edit, lays out the top bar, the
-// navigation panel, the Ask panel and the central view, shows the enlarged
-// figure and the About box over the window, and finally runs the actions
-// that widgets and keys queued during the frame. It never waits: slow work
-// runs on workers, and the edit pause is timed by a delayed repaint.
+// the driven run take at most one step, handles the global shortcuts, lays
+// out the top bar, the navigation panel, the Ask panel and the central view,
+// shows the enlarged figure and the About box over the window, then applies
+// the actions that widgets and keys queued during the frame (through the
+// reducer, state/app_apply.h), runs the edit pause, and finally hands the
+// work the frame asked for to workers and the window. It never waits: slow
+// work runs on workers, and the edit pause is timed by a delayed repaint.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 
+#include "state/app_apply.h"
 #include "state/app_state.h"
 
 namespace app {
-
-// The pause after the last input edit before the computation starts.
-inline constexpr auto kEditPause = std::chrono::milliseconds(350);
 
 // One frame. Called between the toolkit's NewFrame and Render with the
 // state's GUI context current.

@@ -1,13 +1,7 @@
-// Carrying out actions against the application state: `run_action`, the one
-// place where an Action changes what the window shows (every queued action
-// of the screens and keys and every step of a driven run goes through it),
-// and the action targets: models, capabilities, inputs, choices, figures,
-// readings and search results named in words or by number.
-//
-// Everything runs on the user-interface thread. Long work (computing, asking)
-// is started through the application's operations; effects for the next
-// frame are left as one-shot requests in the state. A failure is a message
-// for the user and leaves the state as it was.
+// Carrying out one action for automation: `run_action` applies the action
+// through the window's reducer (state/app_apply.h), as of the window's clock
+// and width, and at once hands the work it asks for on (ui/app_effects.h).
+// Every step of a driven run that changes the window goes through it.
 #pragma once
 
 #include <cstdint>
@@ -20,60 +14,31 @@
 #include "base/result.h"
 #include "state/action.h"
 #include "state/app_state.h"
+#include "state/app_targets.h"
 
 namespace automation {
 
 // Carries out one action. The reply is null, except {"results": n} for
 // Search and {"copied": text} for CopyAnswer. Kinds that the step runner
 // handles itself (waits, screenshots, state, quit, commands, recording and
-// its effects) change nothing here and reply null.
+// its effects) change nothing here and reply null. A failure is a message for
+// the user and leaves the state as it was.
 vn::Result<json::Value, std::string> run_action(app::AppState& state, app::Gui& gui,
                                                 const action::Action& action);
 
-// ---------------------------------------------------------------------------
-// Targets
-// ---------------------------------------------------------------------------
-
-// The words trimmed, lower-cased (full Unicode), every "-" and blank made "_".
-std::string normalize_words(std::string_view words);
-// The built-in model id when the words name it (by id or display name);
-// "no model \"{}\" in this app" otherwise.
-vn::Result<std::string, std::string> find_model(std::string_view words);
-// The key of the capability the words name in the model's catalog: by key
-// first (the whole catalog), then by name. Errors: "this model has no index",
-// "no capability \"{}\" in {}" with the model's display name.
-vn::Result<std::string, std::string> find_capability(std::string_view model,
-                                                     std::string_view words);
-// The titles of the open capability's figures. Errors: "no capability is
-// open", "there is no figure on screen".
-vn::Result<std::vector<std::string>, std::string> figure_titles(const app::View& view);
-// The index a target names among the titles: by number from 1, or by title
-// (equal ignoring case first, then containing every word). Errors: "there is
-// no number {}: {} on screen", "nothing titled \"{}\" on screen".
-vn::Result<std::size_t, std::string> pick_on_screen(const action::ItemRef& target,
-                                                    const std::vector<std::string>& titles);
-// The first input whose symbol equals the text exactly or ignoring ASCII
-// case; find_input_except passes over the input whose symbol is `excluded`.
-std::optional<std::size_t> find_input(const std::vector<data::InputField>& inputs,
-                                      std::string_view text);
-std::optional<std::size_t> find_input_except(const std::vector<data::InputField>& inputs,
-                                             const std::optional<std::string>& excluded,
-                                             std::string_view text);
-// The first text equal to the given one ignoring ASCII case.
-std::optional<std::size_t> find_choice(const std::vector<std::string>& texts,
-                                       std::string_view text);
-// "there are {} search results, not {}", or "there are no search results
-// (search first)".
-std::string search_results_error(std::size_t count, std::uint64_t asked);
-
-// The reading of the last question when its banner shows on the open
-// capability (the capability is the reading's choice or an alternative).
-const search::QuestionReading* reading_of_open_capability(const app::AppState& state);
-// True when a navigation row shown in the last frame opens model/key.
-bool nav_shows_path(const app::AppState& state, std::string_view model, std::string_view key);
-// The next or previous index among n figures (n at least 1), wrapping.
-std::size_t step_figure_index(bool next, std::size_t n, std::size_t i);
-// Every input back to the texts it was opened with, and the target too.
-void reset_inputs(app::OpenCapability& cap);
+// The action targets, found where the reducer finds them (state/app_targets.h).
+using app::figure_titles;
+using app::find_capability;
+using app::find_choice;
+using app::find_input;
+using app::find_input_except;
+using app::find_model;
+using app::nav_shows_path;
+using app::normalize_words;
+using app::pick_on_screen;
+using app::reading_of_open_capability;
+using app::reset_inputs;
+using app::search_results_error;
+using app::step_figure_index;
 
 }  // namespace automation

@@ -258,15 +258,6 @@ vn::Result<vn::Unit, std::string> hold_frames(record::Recorder& recorder, std::u
     return vn::Unit{};
 }
 
-void show_typed_prefix(app::AppState& state, const std::string& prefix, bool into_ask) {
-    if (into_ask) {
-        state.ask_text = prefix;
-    } else {
-        state.search_text = prefix;
-        state.search_selected = 0;
-    }
-}
-
 float typing_interval(std::size_t prefixes) {
     return 1.6f / static_cast<float>(std::max<std::size_t>(prefixes, 1));
 }

@@ -85,9 +85,6 @@ float narration_seconds(std::string_view text);
 // current picture. Errors: the recorder's.
 vn::Result<vn::Unit, std::string> hold_frames(record::Recorder& recorder, std::uint64_t ms);
 
-// Shows one typed prefix: in the Ask box, or in the search box with the
-// first search result selected again.
-void show_typed_prefix(app::AppState& state, const std::string& prefix, bool into_ask);
 // Seconds each of n typed prefixes is held: 1.6 / max(n, 1).
 float typing_interval(std::size_t prefixes);
 

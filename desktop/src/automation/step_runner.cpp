@@ -21,6 +21,7 @@
 #include "automation/window_pictures.h"
 #include "base/utf8.h"
 #include "record/record.h"
+#include "state/app_apply.h"
 
 namespace automation {
 
@@ -265,8 +266,7 @@ struct TakeStep {
             // An input that was not drawn is first brought into view and
             // recorded; the step then runs again under the same number.
             if (auto symbol = unrevealed_input(f.state, a, s.revealed, s.action_text)) {
-                if (app::OpenCapability* cap = app::open_capability_of(f.state))
-                    cap->scroll_to_input = *symbol;
+                app::reveal_input(f.state, *symbol);
                 s.revealed = s.action_text;
                 --s.steps;
                 s.pending.push_front(a);
@@ -498,7 +498,7 @@ void typing(Frame& f, Typing t) {
     if (!t.prefixes.empty()) {
         const std::string prefix = std::move(t.prefixes.front());
         t.prefixes.pop_front();
-        show_typed_prefix(f.state, prefix, t.into_ask);
+        app::show_typed_prefix(f.state, prefix, t.into_ask);
         const float interval = t.interval;
         auto rest = std::make_shared<RunnerState>(RunnerState{std::move(t)});
         wait_idle_then(f.session, f.port,

@@ -17,8 +17,6 @@
 namespace compute {
 namespace {
 
-bool has_unit(const data::InputField& f) { return !f.kind_unit.empty() && f.kind_unit != "1"; }
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The sent inputs of a form: (symbol, request text, typed value, unit text).
@@ -36,7 +34,7 @@ std::vector<SentInput> sent_inputs(const data::CapabilityForm& form) {
         std::string value(utf8::trim_white_space(f.value));
         if (value.empty()) continue;
         std::string unit =
-            has_unit(f) ? std::string(utf8::trim_white_space(f.unit)) : std::string();
+            f.has_unit() ? std::string(utf8::trim_white_space(f.unit)) : std::string();
         std::string request = unit.empty() ? value : value + " " + unit;
         out.push_back({f.symbol, std::move(request), typed_value(f.type, value), std::move(unit)});
     }

@@ -157,6 +157,8 @@ struct InputField {
     bool required = true;
 
     pack::InputType input_type() const { return pack::input_type_of(type); }
+    // Whether the input takes a unit of its own (its kind's unit is not "1").
+    bool has_unit() const { return !kind_unit.empty() && kind_unit != "1"; }
 };
 
 struct CapabilityForm {

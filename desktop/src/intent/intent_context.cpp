@@ -209,7 +209,7 @@ void load_capability_context(ScreenContext& c, SV model_id, SV key) {
         in.symbol = f.symbol;
         in.meaning = f.meaning;
         in.value = f.value;
-        in.takes_unit = !f.kind_unit.empty() && f.kind_unit != "1";
+        in.takes_unit = f.has_unit();
         in.unit = in.takes_unit ? f.unit : std::string();
         in.type = f.type;
         in.choices = f.choices;

@@ -1,8 +1,8 @@
 // The record of one automation action: its kind with the kind's arguments,
 // and the two step settings. Scripts, the control channel, typed commands and
 // the window's own widgets and keys all end in an Action; the text form and
-// the reader of action lines live in automation/action_text.h, and
-// automation::run_action carries an action out.
+// the reader of action lines live in automation/action_text.h, and the
+// reducer app::apply (state/app_apply.h) carries an action out.
 //
 // The record sits below the screens and the automation because the
 // application state holds actions (the queue of the frame, the steps of a

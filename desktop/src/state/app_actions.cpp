@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "base/utf8.h"
-#include "state/app_workers.h"
+#include "state/app_apply.h"
+#include "state/app_targets.h"
 
 namespace app {
 
@@ -12,8 +13,6 @@ namespace {
 constexpr std::size_t kAskHistory = 100;
 constexpr std::string_view kFallbackQuestion =
     "A 3 kg object moves at 4 m/s. What is its kinetic energy?";
-
-bool has_unit(const data::InputField& f) { return !f.kind_unit.empty() && f.kind_unit != "1"; }
 
 std::string title_of(std::string_view key, const data::CapData* capdata) {
     if (capdata) return capdata->name;
@@ -40,10 +39,6 @@ const data::CapData* capdata_of(std::string_view key) {
     return it == d.caps.end() ? nullptr : &it->second;
 }
 
-WorkerLink link_of(AppState& state, Gui& gui) {
-    return WorkerLink{state.worker_tx, gui.port ? gui.port->repaint : std::function<void()>{}};
-}
-
 const search::ReadValue* value_named(const search::QuestionReading& r, std::string_view name) {
     for (const search::ReadValue& v : r.inputs)
         if (v.name == name) return &v;
@@ -52,8 +47,8 @@ const search::ReadValue* value_named(const search::QuestionReading& r, std::stri
 
 }  // namespace
 
-void open_capability(AppState& state, Gui& gui, std::string_view model, std::string_view key,
-                     bool start) {
+void open_capability(AppState& state, Effects& effects, std::string_view model,
+                     std::string_view key, bool start) {
     if (model != kModelId) return;
     auto form = data::find_capability(key);
     if (!form) return;
@@ -69,23 +64,23 @@ void open_capability(AppState& state, Gui& gui, std::string_view model, std::str
     state.reading_opened.reset();
     state.enlarged_figure.reset();
     state.compute_due.reset();
-    if (start) start_computing(state, gui);
+    if (start) start_computing(state, effects);
 }
 
-void open_chosen_capability(AppState& state, Gui& gui, std::string_view model,
+void open_chosen_capability(AppState& state, Effects& effects, std::string_view model,
                             std::string_view key) {
     state.closest.reset();
-    open_capability(state, gui, model, key, true);
+    open_capability(state, effects, model, key, true);
 }
 
-void open_reading(AppState& state, Gui& gui, std::string_view model, std::string_view key) {
+void open_reading(AppState& state, Effects& effects, std::string_view model, std::string_view key) {
     if (!state.reading) {
-        open_chosen_capability(state, gui, model, key);
+        open_chosen_capability(state, effects, model, key);
         return;
     }
     const search::QuestionReading reading = *state.reading;
     const bool same = reading.capability.model == model && reading.capability.key == key;
-    open_capability(state, gui, model, key, false);
+    open_capability(state, effects, model, key, false);
     state.reading_opened = std::make_pair(std::string(model), std::string(key));
     OpenCapability* cap = open_capability_of(state);
     if (!cap) return;
@@ -101,7 +96,7 @@ void open_reading(AppState& state, Gui& gui, std::string_view model, std::string
     for (const data::InputField& f : form.inputs)
         if (!is_target(f) && value_named(reading, f.symbol)) ++matching;
     if (matching == 0 && !(same && reading.answered)) {
-        start_computing(state, gui);
+        start_computing(state, effects);
         return;
     }
 
@@ -110,7 +105,7 @@ void open_reading(AppState& state, Gui& gui, std::string_view model, std::string
         if (is_target(f)) continue;
         if (const search::ReadValue* v = value_named(reading, f.symbol)) {
             f.value = trim_point_zero(v->text);
-            if (has_unit(f)) f.unit = v->unit;
+            if (f.has_unit()) f.unit = v->unit;
         } else {
             f.value.clear();
         }
@@ -128,27 +123,21 @@ void open_reading(AppState& state, Gui& gui, std::string_view model, std::string
         }
     }
     state.pending_input_focus = std::move(focus);
-    start_computing(state, gui);
+    start_computing(state, effects);
 }
 
-void start_computing(AppState& state, Gui& gui) {
+void start_computing(AppState& state, Effects& effects) {
     OpenCapability* cap = open_capability_of(state);
     if (!cap) return;
     ++state.compute_request;
     state.latest_compute->store(state.compute_request);
     state.compute_due.reset();
     cap->computing = true;
-    ComputeJob job{cap->form,  cap->model,          state.compute_request,
-                   state.dark, link_of(state, gui), state.latest_compute};
-    if (auto failed =
-            start_worker([job = std::move(job)]() mutable { compute_worker(std::move(job)); })) {
-        // Nothing would ever clear the flag: the computation is not under way.
-        cap->computing = false;
-        log("could not start a compute worker: " + *failed);
-    }
+    effects.add(ComputeJob{cap->form, cap->model, state.compute_request, state.dark, WorkerLink{},
+                           state.latest_compute});
 }
 
-void redraw_figures_when_idle(AppState& state, Gui& gui) {
+void redraw_figures_when_idle(AppState& state, Effects& effects) {
     OpenCapability* cap = open_capability_of(state);
     if (!cap || cap->computing || cap->figures_redrawn || state.compute_due || !cap->figures_at ||
         !cap->result || !cap->result->solved)
@@ -161,18 +150,14 @@ void redraw_figures_when_idle(AppState& state, Gui& gui) {
     if (cap->figures_due || std::any_of(cap->figures.begin(), cap->figures.end(),
                                         [](const ShownFigure& f) { return f.in_place.pending; }))
         return;
-    if (gui.port->now() - *cap->figures_at < kIdleBeforeFullFigures) return;
+    if (state.now - *cap->figures_at < kIdleBeforeFullFigures) return;
     cap->figures_redrawn = true;
     // The same request number: an edit in the meantime makes the result stale.
-    ComputeJob job{cap->form,  cap->model,          state.compute_request,
-                   state.dark, link_of(state, gui), state.latest_compute,
-                   true};
-    if (auto failed =
-            start_worker([job = std::move(job)]() mutable { compute_worker(std::move(job)); }))
-        log("could not start a worker for the figures: " + *failed);
+    effects.add(ComputeJob{cap->form, cap->model, state.compute_request, state.dark, WorkerLink{},
+                           state.latest_compute, true});
 }
 
-void start_asking(AppState& state, Gui& gui) {
+void start_asking(AppState& state, Effects& effects) {
     std::string question(utf8::trim_white_space(state.ask_text));
     if (question.empty()) return;
     if (state.ask_history.empty() || state.ask_history.back() != question) {
@@ -185,12 +170,7 @@ void start_asking(AppState& state, Gui& gui) {
     state.ask_text.clear();
     ++state.ask_request;
     state.asking = true;
-    AskJob job{std::move(question), state.ask_request, link_of(state, gui)};
-    if (auto failed =
-            start_worker([job = std::move(job)]() mutable { ask_worker(std::move(job)); })) {
-        state.asking = false;
-        log("could not start an Ask worker: " + *failed);
-    }
+    effects.add(AskJob{std::move(question), state.ask_request, WorkerLink{}});
 }
 
 std::string ask_example_question(const AppState& state) {
@@ -208,7 +188,7 @@ std::string ask_example_question(const AppState& state) {
     return q ? *q : std::string(kFallbackQuestion);
 }
 
-void open_at_start(AppState& state, Gui& gui, const std::optional<std::string>& open,
+void open_at_start(AppState& state, Effects& effects, const std::optional<std::string>& open,
                    const std::optional<std::string>& ask) {
     if (open) {
         std::string_view text = *open;
@@ -220,21 +200,14 @@ void open_at_start(AppState& state, Gui& gui, const std::optional<std::string>& 
                 state.view = ModelPage{std::string(model)};
                 state.reveal_in_navigation = std::make_pair(std::string(model), std::string());
             } else {
-                open_capability(state, gui, model, key, true);
+                open_capability(state, effects, model, key, true);
             }
         }
     }
     if (ask) {
         state.ask_text = *ask;
-        start_asking(state, gui);
+        start_asking(state, effects);
     }
-}
-
-void set_automation_style(Gui& gui) {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(gui.imgui);
-    ImGui::GetIO().ConfigInputTextCursorBlink = false;
-    ImGui::SetCurrentContext(previous);
 }
 
 std::string trim_point_zero(std::string_view text) {

@@ -2,8 +2,10 @@
 // (from the navigation, a search result, a command or a question's reading),
 // starting a computation of the open capability, starting to read a typed
 // question, the example question of the Ask box, and the opening at start.
-// They run on the user-interface thread, change the state at once and hand
-// long work to worker threads, whose results arrive over the worker channel.
+// They run on the user-interface thread, change the state at once and add
+// the long work (computations, questions) to the Effects list of the action
+// or frame; the workers it is handed to send their results over the worker
+// channel.
 #pragma once
 
 #include <optional>
@@ -14,47 +16,46 @@
 
 namespace app {
 
+struct Effects;  // state/app_apply.h
+
 // Opens the capability when the model is the built-in one and the pack has
 // the key (else nothing changes): the view becomes it with the worked
 // example's inputs; the navigation is asked to reveal it; the reading's
 // banner, an enlarged figure and a pending edit are dropped. Computes at once
 // when start is set.
-void open_capability(AppState& state, Gui& gui, std::string_view model, std::string_view key,
-                     bool start);
+void open_capability(AppState& state, Effects& effects, std::string_view model,
+                     std::string_view key, bool start);
 // Removes the not-read notice and opens the capability with start set.
-void open_chosen_capability(AppState& state, Gui& gui, std::string_view model,
+void open_chosen_capability(AppState& state, Effects& effects, std::string_view model,
                             std::string_view key);
 // Opens a capability from the Ask flow: without a reading on screen as
 // open_chosen_capability does; otherwise opens it, carries the question's
 // values (and units) into the inputs of the same name, asks for the focus of
 // the first input still to fill, and computes.
-void open_reading(AppState& state, Gui& gui, std::string_view model, std::string_view key);
-// Starts a compute worker for the open capability with a new request number;
-// nothing without an open capability. A worker that cannot start clears the
-// computing flag again and logs why.
-void start_computing(AppState& state, Gui& gui);
+void open_reading(AppState& state, Effects& effects, std::string_view model, std::string_view key);
+// Asks for a computation of the open capability (its form as it stands now)
+// under a new request number, and marks it as computing; nothing without an
+// open capability. A worker that cannot start clears the computing flag again
+// and logs why (ui/app_effects.h).
+void start_computing(AppState& state, Effects& effects);
 // Once the window has been idle for kIdleBeforeFullFigures since the open
 // capability's figures arrived, and one of them was drawn with fewer
 // solutions to keep within its time: asks for the figures once more without
 // the time limit (the answer stays). Nothing otherwise.
-void redraw_figures_when_idle(AppState& state, Gui& gui);
-// Sends the trimmed Ask text to an Ask worker with a new request number and
+void redraw_figures_when_idle(AppState& state, Effects& effects);
+// Asks for the trimmed Ask text to be read under a new request number and
 // records it in the history (last 100, no repeat of the last entry); nothing
-// for a blank text. A worker that cannot start clears `asking` and logs why.
-void start_asking(AppState& state, Gui& gui);
+// for a blank text. A worker that cannot start clears `asking` and logs why
+// (ui/app_effects.h).
+void start_asking(AppState& state, Effects& effects);
 // The example question shown in the Ask box for the current view.
 std::string ask_example_question(const AppState& state);
 // What `--open` and `--ask` name, opened and asked when the window starts:
 // "differential_equations" alone (or with "/" and nothing after it) shows the
 // model page; with a capability key it opens and computes it; other models
 // are ignored. A question is put in the Ask box and asked.
-void open_at_start(AppState& state, Gui& gui, const std::optional<std::string>& open,
+void open_at_start(AppState& state, Effects& effects, const std::optional<std::string>& open,
                    const std::optional<std::string>& ask);
-
-// The steady style of driven runs: no blinking text cursor (ImGui has no
-// animations or smooth scrolling to turn off), so that screenshots and video
-// frames do not depend on the moment they are taken.
-void set_automation_style(Gui& gui);
 
 // A copy of the number text without a trailing ".0" when what stands before
 // it is digits (after an optional "-"): "2.0" gives "2", "-3.0" gives "-3";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "state/app_actions.h"
+#include "state/app_apply.h"
 #include "state/app_workers.h"
 
 namespace app {
@@ -19,14 +20,14 @@ void take_pending_enlarge(AppState& state, const OpenCapability& cap) {
 
 // Figures have arrived: the window waits a while before it asks for any
 // figure drawn with less (its time limit ran out) to be drawn again in full.
-void note_figures_arrived(Gui& gui, OpenCapability& cap,
+void note_figures_arrived(const AppState& state, Effects& effects, OpenCapability& cap,
                           const std::vector<compute::FigureImage>& figures) {
-    cap.figures_at = gui.port->now();
+    cap.figures_at = state.now;
     if (std::any_of(figures.begin(), figures.end(), compute::figure_simplified))
-        gui.port->repaint_after(kIdleBeforeFullFigures);
+        effects.add(RepaintAfter{kIdleBeforeFullFigures});
 }
 
-void apply(AppState& state, Gui& gui, Computed& m) {
+void apply_message(AppState& state, Gui& gui, Effects& effects, Computed& m) {
     OpenCapability* cap = open_capability_of(state);
     if (m.request != state.compute_request || !cap) return;
     if (!m.full_figures) {
@@ -46,7 +47,7 @@ void apply(AppState& state, Gui& gui, Computed& m) {
         }
         return;
     }
-    note_figures_arrived(gui, *cap, m.figures);
+    note_figures_arrived(state, effects, *cap, m.figures);
 
     std::vector<ShownFigure> figures;
     figures.reserve(m.figures.size());
@@ -57,8 +58,8 @@ void apply(AppState& state, Gui& gui, Computed& m) {
             f.in_place.width = image.pixels->width;
             f.in_place.dark = m.dark;
             f.in_place.drawn = true;
-            f.display_size = ImVec2(std::max(image.pixels->svg_width, 1.0f),
-                                    std::max(image.pixels->svg_height, 1.0f));
+            f.display_size = Extent{std::max(image.pixels->svg_width, 1.0f),
+                                    std::max(image.pixels->svg_height, 1.0f)};
         }
         f.figure = std::move(image);
         figures.push_back(std::move(f));
@@ -70,11 +71,11 @@ void apply(AppState& state, Gui& gui, Computed& m) {
     take_pending_enlarge(state, *cap);
 }
 
-void apply(AppState& state, Gui& gui, FiguresListed& m) {
+void apply_message(AppState& state, Gui&, Effects& effects, FiguresListed& m) {
     OpenCapability* cap = open_capability_of(state);
     if (m.request != state.compute_request || !cap || !cap->figures_due) return;
     cap->figures_due = false;
-    note_figures_arrived(gui, *cap, m.figures);
+    note_figures_arrived(state, effects, *cap, m.figures);
     std::vector<ShownFigure> figures;
     figures.reserve(m.figures.size());
     for (compute::FigureImage& image : m.figures) {
@@ -82,7 +83,7 @@ void apply(AppState& state, Gui& gui, FiguresListed& m) {
         // Laid out at its final size from the start; its pixels are on the
         // way from the compute worker.
         if (image.width > 0.0f && image.height > 0.0f)
-            f.display_size = ImVec2(std::max(image.width, 1.0f), std::max(image.height, 1.0f));
+            f.display_size = Extent{std::max(image.width, 1.0f), std::max(image.height, 1.0f)};
         f.in_place.pending =
             ImageSlot::Redraw{figure_raster::pixel_extent(f.display_size.x, kFigureScale), m.dark};
         f.figure = std::move(image);
@@ -97,7 +98,7 @@ void apply(AppState& state, Gui& gui, FiguresListed& m) {
 // Pixels of figure `figure` of the list that the answer of `request` brought:
 // a figure is named by that request and its place, so pixels drawn for the
 // figures of an older answer never land on a newer one.
-void apply(AppState& state, Gui& gui, FigureDrawn& m) {
+void apply_message(AppState& state, Gui& gui, Effects&, FigureDrawn& m) {
     OpenCapability* cap = open_capability_of(state);
     if (m.request != state.compute_request || !cap || cap->figures_due ||
         m.request != cap->figures_request || m.figure >= cap->figures.size())
@@ -112,7 +113,7 @@ void apply(AppState& state, Gui& gui, FigureDrawn& m) {
     slot.drawn = true;
 }
 
-void apply(AppState& state, Gui& gui, Asked& m) {
+void apply_message(AppState& state, Gui&, Effects& effects, Asked& m) {
     if (m.request != state.ask_request) return;
     state.asking = false;
     state.asked_question = std::move(m.question);
@@ -121,7 +122,7 @@ void apply(AppState& state, Gui& gui, Asked& m) {
         state.reading = std::move(*read);
         std::string model(state.reading->capability.model);
         std::string key = state.reading->capability.key;
-        open_reading(state, gui, model, key);
+        open_reading(state, effects, model, key);
         return;
     }
     auto& not_read = std::get<search::NotRead>(m.outcome.v);
@@ -129,7 +130,7 @@ void apply(AppState& state, Gui& gui, Asked& m) {
     state.closest = std::move(not_read);
     if (!state.closest->alternatives.empty()) {
         const search::SearchResult best = state.closest->alternatives.front();
-        open_capability(state, gui, best.model, best.key, true);
+        open_capability(state, effects, best.model, best.key, true);
     }
 }
 
@@ -142,15 +143,15 @@ window::Texture load_figure_texture(Gui& gui, const figure_raster::FigurePixels&
     return gui.port->load_texture(pixels.pixels, pixels.width, pixels.height);
 }
 
-void apply_worker_message(AppState& state, Gui& gui, WorkerMessage message) {
-    std::visit([&](auto& m) { apply(state, gui, m); }, message);
+void apply_worker_message(AppState& state, Gui& gui, Effects& effects, WorkerMessage message) {
+    std::visit([&](auto& m) { apply_message(state, gui, effects, m); }, message);
 }
 
-void apply_worker_results(AppState& state, Gui& gui) {
+void apply_worker_results(AppState& state, Gui& gui, Effects& effects) {
     for (;;) {
         auto got = state.worker_rx.try_recv();
         if (!got.ok()) return;  // empty, or every sender gone
-        apply_worker_message(state, gui, std::move(got).value());
+        apply_worker_message(state, gui, effects, std::move(got).value());
     }
 }
 

@@ -19,9 +19,9 @@ const OpenCapability* open_capability_of(const AppState& state) {
 
 namespace {
 
-constexpr ImU32 rgb(std::uint32_t hex) {
-    // ImGui packs colours as 0xAABBGGRR.
-    return IM_COL32((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff, 0xff);
+// 0xRRGGBB as the toolkit packs an opaque colour: 0xAABBGGRR.
+constexpr std::uint32_t rgb(std::uint32_t hex) {
+    return 0xff000000u | (hex & 0xff) << 16 | (hex & 0xff00) | (hex >> 16 & 0xff);
 }
 
 constexpr std::array<std::uint32_t, 14> kDark = {

@@ -6,12 +6,12 @@
 //
 // The user-interface thread owns the state. Workers never touch it: they send
 // one WorkerMessage each over the worker channel. The screens (ui/) and the
-// automation (automation/) both read and change it, so the records sit below
-// both; the operations on it (state/app_actions.h, app_workers.h,
-// app_results.h) sit beside the records.
+// automation (automation/) read it, and change it through the reducer
+// (state/app_apply.h: every action, the edit pause) and the operations beside
+// it (state/app_actions.h, app_results.h), which ask for work through an
+// Effects list instead of starting it; the screens write directly only the
+// text being typed and their one-shot requests.
 #pragma once
-
-#include <imgui.h>
 
 #include <array>
 #include <atomic>
@@ -66,11 +66,17 @@ struct ImageSlot {
     bool drawn = false;             // a drawing was made or tried for this slot
 };
 
+// A width and a height in points.
+struct Extent {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
 struct ShownFigure {
     ImageSlot in_place;  // where the figure stands in the answer
     ImageSlot enlarged;  // the enlarged figure window
     compute::FigureImage figure;
-    ImVec2 display_size{520.0f, 340.0f};  // the size at which the figure is laid out
+    Extent display_size{520.0f, 340.0f};  // the size at which the figure is laid out
 };
 
 // ---------------------------------------------------------------------------
@@ -207,6 +213,12 @@ struct AppState {
     // A fresh worker channel and every other field at its start value.
     AppState();
 
+    // The time and the window's width in points as of the frame or action
+    // being applied: the frame sets them before anything else, and
+    // automation::run_action before each action it applies.
+    Clock::time_point now{};
+    float screen_width = 0.0f;
+
     View view = Home{};
     std::optional<std::size_t> enlarged_figure;
     std::optional<std::uint64_t> pending_enlarge;  // enlarge when an answer brings it
@@ -279,8 +291,8 @@ struct Palette {
         error_soft
     };
     bool dark = false;
-    std::array<ImU32, 14> slot{};
-    ImU32 operator[](Name name) const { return slot[name]; }
+    std::array<std::uint32_t, 14> slot{};  // packed as the toolkit packs colours: 0xAABBGGRR
+    std::uint32_t operator[](Name name) const { return slot[name]; }
 };
 // The palette of the dark or the light theme.
 Palette palette(bool dark);

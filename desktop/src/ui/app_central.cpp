@@ -11,6 +11,7 @@
 
 #include "base/utf8.h"
 #include "bridge/data.h"
+#include "state/app_apply.h"
 #include "ui/app_answer.h"
 #include "ui/app_colour.h"
 #include "ui/app_details.h"
@@ -42,7 +43,6 @@ struct CapabilityScreens {
 constexpr CapabilityScreens kScreens{answer_tab,  inputs_tab,           figures_tab,
                                      details_tab, unread_question_card, reading_banner};
 
-constexpr float kPauseSeconds = 0.35f;  // the edit pause before computing
 constexpr float kScrollBarRoom = 8.0f;  // the whole view's floating scroll bar
 
 }  // namespace
@@ -70,21 +70,6 @@ AnswerShape answer_shape(const OpenCapability& cap) {
     if (!r.rows.empty()) s.primary_chars = utf8::count(r.rows.front().shown);
     s.has_summary = !r.name_line.empty();
     return s;
-}
-
-bool reading_banner_shown(const AppState& state, const OpenCapability& cap, bool& first_choice) {
-    first_choice = false;
-    if (!state.reading || !state.reading_opened) return false;
-    if (state.reading_opened->first != cap.model.id || state.reading_opened->second != cap.key)
-        return false;
-    const search::QuestionReading& r = *state.reading;
-    if (r.capability.model == cap.model.id && r.capability.key == cap.key) {
-        first_choice = true;
-        return true;
-    }
-    for (const search::SearchResult& alt : r.alternatives)
-        if (alt.model == cap.model.id && alt.key == cap.key) return true;
-    return false;
 }
 
 namespace {
@@ -236,12 +221,7 @@ void central_view(AppState& state, Gui& gui, const Palette& palette) {
     } else {
         OpenCapability& cap = std::get<OpenCapability>(state.view);
         capability_view(state, gui, palette, cap, out, avail, avail.y1 - avail.y0);
-        if (out.edited) {
-            cap.edited = true;
-            state.compute_due = gui.port->now();
-            gui.port->repaint_after(std::chrono::duration_cast<Clock::duration>(
-                std::chrono::duration<float>(kPauseSeconds)));
-        }
+        if (out.edited) note_edit(state);
     }
     for (action::Action& a : out.actions) state.queued_actions.push_back(std::move(a));
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "state/app_state.h"
+#include "state/app_targets.h"
 #include "ui/app_layout.h"
 #include "ui/app_widgets.h"
 
@@ -32,10 +33,5 @@ std::string capability_topic_line(std::string_view model_id, std::string_view to
 
 // The answer height estimate's inputs for a capability's current answer.
 AnswerShape answer_shape(const OpenCapability& cap);
-
-// Whether the reading banner belongs over this capability: the reading was
-// opened for it and it is the reading's first choice or an alternative.
-// `first_choice` tells which.
-bool reading_banner_shown(const AppState& state, const OpenCapability& cap, bool& first_choice);
 
 }  // namespace app

@@ -12,8 +12,6 @@ namespace app {
 
 namespace {
 
-bool has_unit_box(const data::InputField& f) { return !f.kind_unit.empty() && f.kind_unit != "1"; }
-
 bool enter_pressed() {
     return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
@@ -89,7 +87,7 @@ Rect input_editor(data::InputField& f, std::size_t index, const Palette& p, Fram
     ImGui::BeginGroup();
     input_label(f, p, label_w);
     ImGui::SameLine(0.0f, 6.0f);
-    const bool unit = has_unit_box(f);
+    const bool unit = f.has_unit();
     const float value_w = input_value_width(ImGui::GetContentRegionAvail().x, unit);
     const EditorChoice editor = editor_for(f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8.0f, 6.0f));

@@ -112,18 +112,6 @@ void other_readings_row(AppState& state, const Palette& p, const search::Questio
 
 }  // namespace
 
-std::vector<const search::SearchResult*> other_readings(const search::QuestionReading& reading,
-                                                        std::string_view model,
-                                                        std::string_view key) {
-    std::vector<const search::SearchResult*> out;
-    auto add = [&](const search::SearchResult& r) {
-        if (r.model != model || r.key != key) out.push_back(&r);
-    };
-    add(reading.capability);
-    for (const search::SearchResult& r : reading.alternatives) add(r);
-    return out;
-}
-
 std::string reading_lead_word(const search::QuestionReading& reading, bool reading_open) {
     const std::optional<engine::Outcome> o = reading.outcome;
     if (reading_open && !reading.answered &&

@@ -9,16 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "state/app_targets.h"
 #include "ui/app_widgets.h"
 
 namespace app {
-
-// The readings of a question other than the open capability: its chosen
-// capability, then its alternatives, without those whose model and key are
-// the given ones.
-std::vector<const search::SearchResult*> other_readings(const search::QuestionReading& reading,
-                                                        std::string_view model,
-                                                        std::string_view key);
 
 // The lead word of the "Read as" row: "Closest match" when the reading is
 // open, has no answer and its outcome is empty, "AMBIGUOUS" or

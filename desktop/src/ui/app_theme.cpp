@@ -112,4 +112,11 @@ void apply_theme(Gui& gui, bool dark) {
     ImGui::SetCurrentContext(previous);
 }
 
+void set_automation_style(Gui& gui) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gui.imgui);
+    ImGui::GetIO().ConfigInputTextCursorBlink = false;
+    ImGui::SetCurrentContext(previous);
+}
+
 }  // namespace app

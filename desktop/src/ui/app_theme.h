@@ -34,6 +34,11 @@ void text_styles(ImGuiStyle& style);
 // cursor in the accent colour, and the text styles.
 void apply_theme(Gui& gui, bool dark);
 
+// The steady style of driven runs: no blinking text cursor (ImGui has no
+// animations or smooth scrolling to turn off), so that screenshots and video
+// frames do not depend on the moment they are taken.
+void set_automation_style(Gui& gui);
+
 // The same restyling of the current context's style; for code that already
 // has the context current (tests, the theme action inside a frame).
 void apply_theme_to(ImGuiStyle& style, bool dark);

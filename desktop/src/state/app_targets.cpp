@@ -1,0 +1,180 @@
+#include "state/app_targets.h"
+
+#include <algorithm>
+
+#include "base/utf8.h"
+#include "capability/coerce.h"
+
+namespace app {
+
+namespace {
+
+const data::IndexModel* catalog_model(std::string_view id) {
+    for (const data::IndexModel& m : data::read_catalog())
+        if (m.id == id) return &m;
+    return nullptr;
+}
+
+std::vector<std::string> split_white(std::string_view s) {
+    std::vector<std::string> words;
+    std::string word;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t j = i;
+        if (utf8::is_white_space(utf8::next(s, j))) {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word.append(s.substr(i, j - i));
+        }
+        i = j;
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+}  // namespace
+
+std::string normalize_words(std::string_view words) {
+    std::string n = coerce::to_lower(utf8::trim_white_space(words));
+    std::replace(n.begin(), n.end(), '-', '_');
+    std::replace(n.begin(), n.end(), ' ', '_');
+    return n;
+}
+
+vn::Result<std::string, std::string> find_model(std::string_view words) {
+    std::string n = normalize_words(words);
+    if (n == kModelId) return std::string(kModelId);
+    if (const data::IndexModel* m = catalog_model(kModelId); m && normalize_words(m->display) == n)
+        return std::string(kModelId);
+    return vn::Err{"no model \"" + std::string(words) + "\" in this app"};
+}
+
+vn::Result<std::string, std::string> find_capability(std::string_view model,
+                                                     std::string_view words) {
+    const data::IndexModel* m = catalog_model(model);
+    if (!m) return vn::Err{std::string("this model has no index")};
+    std::string n = normalize_words(words);
+    for (const data::IndexTopic& t : m->topics)
+        for (const data::IndexCap& c : t.caps)
+            if (c.key == words || normalize_words(c.key) == n) return c.key;
+    for (const data::IndexTopic& t : m->topics)
+        for (const data::IndexCap& c : t.caps)
+            if (normalize_words(c.name) == n) return c.key;
+    return vn::Err{"no capability \"" + std::string(words) + "\" in " + m->display};
+}
+
+vn::Result<std::vector<std::string>, std::string> figure_titles(const View& view) {
+    const auto* cap = std::get_if<OpenCapability>(&view);
+    if (!cap) return vn::Err{std::string("no capability is open")};
+    if (cap->figures.empty()) return vn::Err{std::string("there is no figure on screen")};
+    std::vector<std::string> titles;
+    for (const ShownFigure& f : cap->figures) titles.push_back(f.figure.title);
+    return titles;
+}
+
+vn::Result<std::size_t, std::string> pick_on_screen(const action::ItemRef& target,
+                                                    const std::vector<std::string>& titles) {
+    if (const auto* n = std::get_if<action::ByNumber>(&target)) {
+        if (n->number >= 1 && n->number - 1 < titles.size())
+            return static_cast<std::size_t>(n->number - 1);
+        return vn::Err{"there is no number " + std::to_string(n->number) + ": " +
+                       std::to_string(titles.size()) + " on screen"};
+    }
+    const std::string& words = std::get<action::ByTitle>(target).words;
+    std::string t = coerce::to_lower(words);
+    std::vector<std::string> lowered;
+    for (const std::string& title : titles) lowered.push_back(coerce::to_lower(title));
+    for (std::size_t i = 0; i < lowered.size(); ++i)
+        if (lowered[i] == t) return i;
+    std::vector<std::string> parts = split_white(t);
+    for (std::size_t i = 0; i < lowered.size(); ++i) {
+        if (std::all_of(parts.begin(), parts.end(), [&](const std::string& w) {
+                return lowered[i].find(w) != std::string::npos;
+            }))
+            return i;
+    }
+    return vn::Err{"nothing titled \"" + words + "\" on screen"};
+}
+
+std::optional<std::size_t> find_input(const std::vector<data::InputField>& inputs,
+                                      std::string_view text) {
+    return find_input_except(inputs, std::nullopt, text);
+}
+
+std::optional<std::size_t> find_input_except(const std::vector<data::InputField>& inputs,
+                                             const std::optional<std::string>& excluded,
+                                             std::string_view text) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (excluded && inputs[i].symbol == *excluded) continue;
+        if (inputs[i].symbol == text || utf8::ascii_equal_ignoring_case(inputs[i].symbol, text))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> find_choice(const std::vector<std::string>& texts,
+                                       std::string_view text) {
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (utf8::ascii_equal_ignoring_case(texts[i], text)) return i;
+    return std::nullopt;
+}
+
+std::string search_results_error(std::size_t count, std::uint64_t asked) {
+    if (count == 0) return "there are no search results (search first)";
+    return "there are " + std::to_string(count) + " search results, not " + std::to_string(asked);
+}
+
+const search::QuestionReading* reading_of_open_capability(const AppState& state) {
+    const OpenCapability* cap = open_capability_of(state);
+    bool first_choice = false;
+    if (!cap || !reading_banner_shown(state, *cap, first_choice)) return nullptr;
+    return &*state.reading;
+}
+
+bool nav_shows_path(const AppState& state, std::string_view model, std::string_view key) {
+    std::string path = std::string(model) + "/" + std::string(key);
+    return std::any_of(state.last_screen_record.nav_entries.begin(),
+                       state.last_screen_record.nav_entries.end(),
+                       [&](const NavEntry& e) { return e.visible && e.open && *e.open == path; });
+}
+
+std::size_t step_figure_index(bool next, std::size_t n, std::size_t i) {
+    return next ? (i + 1) % n : (n + i - 1) % n;
+}
+
+void reset_inputs(OpenCapability& cap) {
+    for (data::InputField& f : cap.form.inputs) {
+        f.value = f.example_value;
+        f.unit = f.example_unit;
+    }
+    cap.form.target = cap.form.default_target;
+}
+
+bool reading_banner_shown(const AppState& state, const OpenCapability& cap, bool& first_choice) {
+    first_choice = false;
+    if (!state.reading || !state.reading_opened) return false;
+    if (state.reading_opened->first != cap.model.id || state.reading_opened->second != cap.key)
+        return false;
+    const search::QuestionReading& r = *state.reading;
+    if (r.capability.model == cap.model.id && r.capability.key == cap.key) {
+        first_choice = true;
+        return true;
+    }
+    for (const search::SearchResult& alt : r.alternatives)
+        if (alt.model == cap.model.id && alt.key == cap.key) return true;
+    return false;
+}
+
+std::vector<const search::SearchResult*> other_readings(const search::QuestionReading& reading,
+                                                        std::string_view model,
+                                                        std::string_view key) {
+    std::vector<const search::SearchResult*> out;
+    auto add = [&](const search::SearchResult& r) {
+        if (r.model != model || r.key != key) out.push_back(&r);
+    };
+    add(reading.capability);
+    for (const search::SearchResult& r : reading.alternatives) add(r);
+    return out;
+}
+
+}  // namespace app
