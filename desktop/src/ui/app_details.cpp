@@ -12,7 +12,9 @@ namespace app {
 
 namespace {
 
-void space(float points) {
+// Moves the layout cursor down so that the next item stands `points` below
+// the last (the item spacing counted in).
+void move_down(float points) {
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points - ImGui::GetStyle().ItemSpacing.y);
 }
 
@@ -44,10 +46,10 @@ void details_contents(TabContext& tab) {
     const OpenCapability& cap = tab.cap;
     if (cap.result && cap.result->solved && cap.result->explanation) {
         heading(p, "What this means");
-        space(2.0f);
+        move_down(2.0f);
         text_label(*cap.result->explanation, p[Palette::text],
                    {Family::Proportional, 14.5f, 0.0f, width});
-        space(12.0f);
+        move_down(12.0f);
     }
     const data::CapData* d = cap.capdata;
     if (!d) {
@@ -56,7 +58,7 @@ void details_contents(TabContext& tab) {
     }
     if (!d->eq.empty() || d->math) {
         heading(p, "Formula");
-        space(2.0f);
+        move_down(2.0f);
         FrameLook look;
         look.fill = p[Palette::card_alt];
         look.rounding = 10.0f;
@@ -67,12 +69,12 @@ void details_contents(TabContext& tab) {
         begin_frame(look, width);
         math::show_formula(*d, p[Palette::text]);
         end_frame();
-        space(8.0f);
+        move_down(8.0f);
     }
     if (!d->purpose.empty()) {
         text_label(d->purpose, p[Palette::text_secondary],
                    {Family::Proportional, 14.5f, 0.0f, width});
-        space(8.0f);
+        move_down(8.0f);
     }
     if (!d->conditions.empty()) {
         section_heading(p[Palette::text_faint], "Holds when");
