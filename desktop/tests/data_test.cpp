@@ -24,6 +24,9 @@ TEST(DataCatalog, BuiltInEntryTopicsAndRows) {
     const std::vector<data::IndexModel>& catalog = data::read_catalog();
     ASSERT_EQ(catalog.size(), 1u);
     const data::IndexModel& m = catalog[0];
+    EXPECT_EQ(data::catalog_model("differential_equations"), &m);
+    EXPECT_EQ(data::catalog_model("differential_equations "), nullptr);  // ids match exactly
+    EXPECT_EQ(data::catalog_model("circuits"), nullptr);
     EXPECT_EQ(m.id, "differential_equations");
     EXPECT_EQ(m.display, "Differential Equations");
     EXPECT_FALSE(m.field.empty());

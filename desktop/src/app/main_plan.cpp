@@ -21,8 +21,8 @@ intent::ScreenContext opening_screen(const Args& args) {
     c.model = std::string(data::kCatalogModelId);
     c.version = std::string(version::kText);
     c.dark = option_value(args, "--theme").value_or("dark") != "light";
-    for (const data::IndexModel& m : data::read_catalog())
-        if (m.id == data::kCatalogModelId) c.path.push_back(m.display);
+    if (const data::IndexModel* m = data::catalog_model(data::kCatalogModelId))
+        c.path.push_back(m->display);
     if (auto open = option_value(args, "--open")) {
         if (auto parts = intent::split_model_path(*open)) {
             intent::load_capability_context(c, parts->first, parts->second);

@@ -103,9 +103,7 @@ void check_capability(RunState& state) {
         ModelTally tally;
         tally.index = index;
         Clock::time_point model_start = Clock::now();
-        const data::IndexModel* entry = nullptr;
-        for (const data::IndexModel& m : data::read_catalog())
-            if (m.id == model && entry == nullptr) entry = &m;
+        const data::IndexModel* entry = data::catalog_model(model);
 
         std::vector<const data::IndexCap*> rows;
         if (entry != nullptr) {
@@ -179,8 +177,7 @@ void check_capability(RunState& state) {
 QuestionCheck check_questions(std::span<const std::string_view> models) {
     QuestionCheck check;
     for (std::string_view model : models) {
-        bool listed = false;
-        for (const data::IndexModel& m : data::read_catalog()) listed = listed || m.id == model;
+        const bool listed = data::catalog_model(model) != nullptr;
         std::optional<std::size_t> position = data::description_position(model);
         if (!listed || !position) continue;
         for (const auto& [key, cap] : data::model_description(*position).caps) {
@@ -224,8 +221,7 @@ FormulaCheck check_formulas(std::span<const std::string_view> models) {
 
     const math::MathFonts fonts = math::imgui_fonts();
     for (std::string_view model : models) {
-        bool listed = false;
-        for (const data::IndexModel& m : data::read_catalog()) listed = listed || m.id == model;
+        const bool listed = data::catalog_model(model) != nullptr;
         std::optional<std::size_t> position = data::description_position(model);
         if (!listed || !position) continue;
         for (const auto& [key, cap] : data::model_description(*position).caps) {

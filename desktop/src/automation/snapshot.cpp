@@ -62,12 +62,6 @@ std::int64_t total_order_key(float f) {
     return static_cast<std::int64_t>(key);
 }
 
-const data::IndexModel* catalog_entry(std::string_view model_id) {
-    for (const data::IndexModel& m : data::read_catalog())
-        if (m.id == model_id) return &m;
-    return nullptr;
-}
-
 // ---------------------------------------------------------------------------
 // The open capability's members
 // ---------------------------------------------------------------------------
@@ -375,7 +369,7 @@ json::Value state_snapshot(const app::AppState& state, const automation_port::Sc
         model_id = std::string(model_id_of(*cap));
     else if (const auto* page = std::get_if<app::ModelPage>(&state.view))
         model_id = page->model;
-    const data::IndexModel* entry = catalog_entry(model_id);
+    const data::IndexModel* entry = data::catalog_model(model_id);
     const std::string model_name = entry ? entry->display : model_id;
 
     const bool nav_shown = state.nav_shown == 0 ? false : state.nav_shown == 1 ? true : w >= 900.0f;

@@ -122,10 +122,15 @@ const std::vector<IndexModel>& read_catalog() {
     return catalog;
 }
 
-std::string display_name() {
+const IndexModel* catalog_model(std::string_view id) {
     for (const IndexModel& m : read_catalog())
-        if (m.id == kCatalogModelId) return "VELNOR " + m.display;
-    return "VELNOR";
+        if (m.id == id) return &m;
+    return nullptr;
+}
+
+std::string display_name() {
+    const IndexModel* m = catalog_model(kCatalogModelId);
+    return m ? "VELNOR " + m->display : std::string("VELNOR");
 }
 
 }  // namespace data

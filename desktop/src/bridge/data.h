@@ -65,6 +65,8 @@ std::vector<IndexModel> catalog_from_document(std::string_view text);
 // The built-in catalog as the program holds it, read from the embedded
 // document on the first call (thread-safe); every call returns the same list.
 const std::vector<IndexModel>& read_catalog();
+// The built-in catalog's entry of the model with this id; null when it has none.
+const IndexModel* catalog_model(std::string_view id);
 
 // "VELNOR" and the display name of the model this build serves, from the
 // built-in catalog ("VELNOR" alone when the catalog lacks the model).

@@ -107,10 +107,9 @@ SearchResult make_search_result(std::string_view model_id, std::string_view key,
     r.model_display = std::string(model_id);
     r.score = score;
     bool found = false;
-    for (const data::IndexModel& m : data::read_catalog()) {
-        if (m.id != model_id) continue;
-        r.model_display = m.display;
-        for (const data::IndexTopic& t : m.topics) {
+    if (const data::IndexModel* m = data::catalog_model(model_id)) {
+        r.model_display = m->display;
+        for (const data::IndexTopic& t : m->topics) {
             for (const data::IndexCap& c : t.caps) {
                 if (c.key != key) continue;
                 r.name = c.name;
@@ -120,7 +119,6 @@ SearchResult make_search_result(std::string_view model_id, std::string_view key,
             }
             if (found) break;
         }
-        break;
     }
     if (!found) {
         r.name = name.empty() ? std::string(key) : std::string(name);

@@ -23,13 +23,10 @@ std::string title_of(std::string_view key, const data::CapData* capdata) {
 
 // The first topic of the model's catalog entry whose rows hold the key.
 std::string topic_of(std::string_view model, std::string_view key) {
-    for (const data::IndexModel& m : data::read_catalog()) {
-        if (m.id != model) continue;
-        for (const data::IndexTopic& t : m.topics)
+    if (const data::IndexModel* m = data::catalog_model(model))
+        for (const data::IndexTopic& t : m->topics)
             for (const data::IndexCap& c : t.caps)
                 if (c.key == key) return t.name;
-        break;
-    }
     return {};
 }
 

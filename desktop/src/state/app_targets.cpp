@@ -9,12 +9,6 @@ namespace app {
 
 namespace {
 
-const data::IndexModel* catalog_model(std::string_view id) {
-    for (const data::IndexModel& m : data::read_catalog())
-        if (m.id == id) return &m;
-    return nullptr;
-}
-
 std::vector<std::string> split_white(std::string_view s) {
     std::vector<std::string> words;
     std::string word;
@@ -44,14 +38,15 @@ std::string normalize_words(std::string_view words) {
 vn::Result<std::string, std::string> find_model(std::string_view words) {
     std::string n = normalize_words(words);
     if (n == kModelId) return std::string(kModelId);
-    if (const data::IndexModel* m = catalog_model(kModelId); m && normalize_words(m->display) == n)
+    if (const data::IndexModel* m = data::catalog_model(kModelId);
+        m && normalize_words(m->display) == n)
         return std::string(kModelId);
     return vn::Err{"no model \"" + std::string(words) + "\" in this app"};
 }
 
 vn::Result<std::string, std::string> find_capability(std::string_view model,
                                                      std::string_view words) {
-    const data::IndexModel* m = catalog_model(model);
+    const data::IndexModel* m = data::catalog_model(model);
     if (!m) return vn::Err{std::string("this model has no index")};
     std::string n = normalize_words(words);
     for (const data::IndexTopic& t : m->topics)

@@ -52,9 +52,8 @@ constexpr float kScrollBarRoom = 8.0f;  // the whole view's floating scroll bar
 // ---------------------------------------------------------------------------
 
 std::string capability_topic_line(std::string_view model_id, std::string_view topic) {
-    std::string model(model_id);
-    for (const data::IndexModel& m : data::read_catalog())
-        if (m.id == model_id) model = m.display;
+    const data::IndexModel* entry = data::catalog_model(model_id);
+    std::string model = entry ? entry->display : std::string(model_id);
     if (topic.empty()) return model;
     return model + " \xC2\xB7 " + std::string(topic);
 }

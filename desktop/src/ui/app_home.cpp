@@ -12,12 +12,6 @@ namespace app {
 
 namespace {
 
-const data::IndexModel* catalog_model(std::string_view id) {
-    for (const data::IndexModel& m : data::read_catalog())
-        if (m.id == id) return &m;
-    return nullptr;
-}
-
 std::size_t capability_count(const data::IndexModel& m) {
     std::size_t n = 0;
     for (const data::IndexTopic& t : m.topics) n += t.caps.size();
@@ -95,7 +89,7 @@ std::vector<std::vector<std::size_t>> topic_columns(std::size_t topics, std::siz
 }
 
 void model_home(AppState& state, const Palette& palette, std::string_view model_id, Rect area) {
-    const data::IndexModel* model = catalog_model(model_id);
+    const data::IndexModel* model = data::catalog_model(model_id);
     if (!model) return;
     const float width = area.x1 - area.x0;
 

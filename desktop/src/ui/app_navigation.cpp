@@ -40,12 +40,6 @@ namespace {
 
 bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
 
-const data::IndexModel* builtin_model() {
-    for (const data::IndexModel& m : data::read_catalog())
-        if (m.id == kModelId) return &m;
-    return nullptr;
-}
-
 // A magnifier in a 16 x 16 cell at the cursor.
 void magnifier(ImU32 colour) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -138,7 +132,7 @@ void result_rows(AppState& state, const Palette& palette,
 
 // The topic tree of the built-in model.
 void tree(AppState& state, const Palette& palette) {
-    const data::IndexModel* model = builtin_model();
+    const data::IndexModel* model = data::catalog_model(kModelId);
     if (!model) return;
     auto reveal = std::exchange(state.reveal_in_navigation, std::nullopt);
     const OpenCapability* open = open_capability_of(state);

@@ -95,11 +95,10 @@ void top_bar(AppState& state, const Palette& palette, bool nav_shown) {
     record_region(state.screen_record, "home_button", home.rect);
     if (home.clicked) queue_action(state, action::kind::Home{});
 
-    for (const data::IndexModel& m : data::read_catalog()) {
-        if (m.id != kModelId) continue;
+    if (const data::IndexModel* m = data::catalog_model(kModelId)) {
         ImGui::SameLine(0.0f, 6.0f);
         centre_in_bar(15.0f);
-        text_label(m.display, palette.slot[6],
+        text_label(m->display, palette.slot[6],
                    TextOptions{Family::Proportional, 15.0f, 0.0f, 0.0f});
     }
 
