@@ -16,6 +16,7 @@
 #include "state/app_results.h"
 #include "state/app_state.h"
 #include "state/app_workers.h"
+#include "ui/app_effects.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ BENCHMARK(BM_CatalogueFigures)->Unit(benchmark::kMillisecond)->Iterations(1)->Re
 void BM_EditToFigures(benchmark::State& state, const char* key) {
     app::Gui gui{nullptr, window::detached_port()};
     app::AppState s;
-    app::open_capability(s, gui, app::kModelId, key, false);
+    app::Effects effects;
+    app::open_capability(s, effects, app::kModelId, key, false);
     app::OpenCapability* cap = app::open_capability_of(s);
     if (cap == nullptr) {
         state.SkipWithError("no such capability");
@@ -70,7 +72,8 @@ void BM_EditToFigures(benchmark::State& state, const char* key) {
     std::size_t figures = 0;
     for (auto _ : state) {
         const Clock::time_point edit = Clock::now();
-        app::start_computing(s, gui);
+        app::start_computing(s, effects);
+        app::carry_out(s, effects, gui);
         std::optional<double> answer, first;
         auto since = [&edit] {
             return std::chrono::duration<double, std::milli>(Clock::now() - edit).count();
@@ -81,7 +84,8 @@ void BM_EditToFigures(benchmark::State& state, const char* key) {
                 state.SkipWithError("the worker sent nothing for 30 s");
                 return;
             }
-            app::apply_worker_message(s, gui, std::move(got).value());
+            app::apply_worker_message(s, gui, effects, std::move(got).value());
+            app::carry_out(s, effects, gui);
             cap = app::open_capability_of(s);
             if (!answer && cap->result) answer = since();
             bool any = false;
