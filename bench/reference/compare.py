@@ -11,15 +11,16 @@ median over the rounds and, in brackets, their range; each ratio the median of
 the per-round ratios with their range.
 
 With --window the program itself is measured on a virtual display of its own
-(Xvfb): the CPU time from start to its first frame (a --screenshot run of the
-home page) beside the CPU time of `python3 -c "import sympy, mpmath"`, the
-resident size and the CPU use of a window left idle for 10 s, alone and driven
-by --control. --window-before measures another build of the program in the
+(Xvfb): the CPU time from start to its first frame (as the program logs it in
+a --screenshot run of the home page) and of that whole run, beside the CPU
+time of `python3 -c "import sympy, mpmath"`; the resident size and the CPU use
+of a window left idle for 10 s, alone and driven by --control. --window-before measures another build of the program in the
 same turns, for a side-by-side comparison."""
 
 import argparse
 import json
 import os
+import re
 import resource
 import signal
 import statistics
@@ -38,7 +39,7 @@ PROJECT = [
     ("pysym_bench", "BM_RealRootsRationalDegree24"),
     ("mpf_bench", "BM_(Kernel|Mpfr)Cos/(64|1024)"),
     ("numerical_bench", "BM_(HeatFtcs|CrankNicolson)Steps/1000"),
-    ("app_figures_bench", "BM_CatalogueFigures"),
+    ("app_figures_bench", "BM_CatalogueFigures/.*"),
     ("app_figures_bench", "BM_EditToFigures/.*"),
 ]
 
@@ -140,9 +141,18 @@ def wait_for_log(data, text, limit=60.0):
 
 
 def first_frame_cpu(velnor, display):
+    """(CPU seconds to the first frame, CPU seconds of the whole run) of a
+    --screenshot run. The program logs the CPU time its first frame took
+    ("first frame drawn after N ms of CPU time"); the run itself goes on to
+    let the window settle, draw several more frames and write the picture. A
+    build without that line counts as its whole run."""
     with tempfile.TemporaryDirectory() as data:
         shot = os.path.join(data, "home.png")
-        return child_cpu([velnor, "--screenshot", shot], window_env(display, data))
+        whole = child_cpu([velnor, "--screenshot", shot], window_env(display, data))
+        log = os.path.join(data, "velnor", "velnor.log")
+        match = re.search(r"first frame drawn after (\d+) ms of CPU time",
+                          open(log, errors="replace").read() if os.path.exists(log) else "")
+        return (int(match.group(1)) / 1000.0 if match else whole), whole
 
 
 def idle_window(velnor, display, driven, idle_seconds=10.0):
@@ -229,7 +239,9 @@ def main():
                 child_cpu(["/usr/bin/python3", "-c", "import sympy, mpmath"]))
             with Display() as display:
                 for label, velnor in windows:
-                    add(f"first frame {label}", first_frame_cpu(velnor, display))
+                    first, whole = first_frame_cpu(velnor, display)
+                    add(f"first frame {label}", first)
+                    add(f"screenshot run {label}", whole)
                     rss, share = idle_window(velnor, display, False)
                     add(f"resident {label}", rss)
                     add(f"idle {label}", share)
@@ -253,6 +265,8 @@ def main():
     for label, _ in windows:
         pairs.append((f"first frame ({label}) vs import sympy, mpmath",
                       f"first frame {label}", "import sympy, mpmath", "< 0.7"))
+        pairs.append((f"whole --screenshot run ({label}) vs the same",
+                      f"screenshot run {label}", "import sympy, mpmath", ""))
 
     print(f"{'what':62} {'project':>22} {'reference':>22} {'ratio':>16}  goal")
     for label, mine, ref, goal in pairs:
@@ -268,8 +282,11 @@ def main():
 
     single("linear_system_stability, 8 x 8 doubles", "BM_LinearSystemStability8x8", fmt,
            "<= 1 ms")
-    single("the catalogue's figures: solve, SVG and pixels at scale 2", "BM_CatalogueFigures",
-           fmt, "< 30 % of before")
+    # Run as repetitions, so its name carries their settings.
+    catalogue = next((n for n in rows if n.startswith("BM_CatalogueFigures")),
+                     "BM_CatalogueFigures")
+    single("the catalogue's figures: solve, SVG and pixels at scale 2", catalogue, fmt,
+           "< 30 % of before")
     for bench in sorted(counters):
         if not bench.startswith("BM_EditToFigures"):
             continue

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 
@@ -82,6 +83,13 @@ automation::AutomationSession script_session(const vmain::RunMode::Script& run) 
     return s;
 }
 
+// The CPU time of every thread of the process so far, in whole milliseconds.
+std::string cpu_milliseconds() {
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return "?";
+    return std::to_string(static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+}
+
 }  // namespace
 
 void name_capability_for_crashes(const AppState& state, std::string& named) {
@@ -151,7 +159,10 @@ window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gu
     if (crash_test == "segv" || crash_test == "native") std::raise(SIGSEGV);
     window::Application app;
     app.raw_input = [state](window::RawInput& input) { raw_input_hook(*state, input); };
-    app.update = [state, named](Gui& g) {
+    app.update = [state, named, frames = 0](Gui& g) mutable {
+        // The first frame is on screen once the second begins: the CPU time
+        // it took from the start goes to the log, where start-up is measured.
+        if (++frames == 2) log("first frame drawn after " + cpu_milliseconds() + " ms of CPU time");
         update(*state, g);
         name_capability_for_crashes(*state, *named);
     };

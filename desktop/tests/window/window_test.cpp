@@ -15,10 +15,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -288,6 +290,13 @@ TEST(WindowProgram, TerminateClosesNormally) {
         auto ev = events(log);
         ASSERT_FALSE(ev.empty());
         EXPECT_EQ(ev.back(), "closed normally (renderer " + std::string(r) + ")") << read_text(log);
+        // Start-up is measured by the CPU time the first frame took.
+        const std::regex first_frame("first frame drawn after [0-9]+ ms of CPU time");
+        EXPECT_EQ(
+            std::count_if(ev.begin(), ev.end(),
+                          [&](const std::string& e) { return std::regex_match(e, first_frame); }),
+            1)
+            << read_text(log);
     }
 }
 
