@@ -159,12 +159,13 @@ window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gu
     if (crash_test == "segv" || crash_test == "native") std::raise(SIGSEGV);
     window::Application app;
     app.raw_input = [state](window::RawInput& input) { raw_input_hook(*state, input); };
-    app.update = [state, named, frames = 0](Gui& g) mutable {
-        // The first frame is on screen once the second begins: the CPU time
-        // it took from the start goes to the log, where start-up is measured.
-        if (++frames == 2) log("first frame drawn after " + cpu_milliseconds() + " ms of CPU time");
+    app.update = [state, named](Gui& g) {
         update(*state, g);
         name_capability_for_crashes(*state, *named);
+    };
+    // Start-up is measured by the CPU time the first frame took.
+    app.first_frame_drawn = [] {
+        log("first frame drawn after " + cpu_milliseconds() + " ms of CPU time");
     };
     return app;
 }

@@ -415,6 +415,7 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         if (!fonts_released) {
             io.Fonts->ClearTexData();
             fonts_released = true;
+            if (app.first_frame_drawn) app.first_frame_drawn();
         }
         // A failed read-back delivers nothing: the asker's own time-out speaks.
         if (picture) st.picture_ready = std::make_shared<const Rgba>(std::move(*picture));

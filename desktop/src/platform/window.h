@@ -125,6 +125,7 @@ struct Application {
     std::function<void(RawInput&)> raw_input;  // may be empty
     std::function<void(Gui&)> update;          // once per frame, between the
                                                // toolkit's NewFrame and Render
+    std::function<void()> first_frame_drawn;   // once, after the first frame is drawn
 };
 // Called once per window, after the renderer has started, on the calling thread.
 using Creator = std::function<Application(Gui&)>;

@@ -195,6 +195,12 @@ TEST(WindowRenderers, Direct3D12DoesNotStart) {
 
 // A script run with no steps: the window opens, the run ends at its first
 // frame and the window closes normally.
+// The log line of the first frame: "first frame drawn after N ms of CPU time".
+bool is_first_frame_line(const std::string& event) {
+    static const std::regex line("first frame drawn after [0-9]+ ms of CPU time");
+    return std::regex_match(event, line);
+}
+
 vmain::RunOptions empty_script_run() {
     vmain::RunOptions opts;
     opts.run = vmain::RunMode{vmain::RunMode::Script{vmain::Script{}, "."}};
@@ -231,7 +237,11 @@ TEST(WindowStart, FallsBackFromDirect3D12AndFollowsTheRecord) {
         testing::internal::GetCapturedStdout();
         ASSERT_TRUE(ran.ok()) << ran.error();
         EXPECT_EQ(vmain::EXIT_CODE.load(), 0);
-        EXPECT_EQ(events(log), c.events);
+        // The first frame's line carries a CPU time that varies: it is
+        // counted, then left out of the comparison.
+        std::vector<std::string> ev = events(log);
+        EXPECT_EQ(std::erase_if(ev, is_first_frame_line), 1u);
+        EXPECT_EQ(ev, c.events);
     }
     fs::remove(vmain::renderer_record_path());
 }
@@ -291,12 +301,7 @@ TEST(WindowProgram, TerminateClosesNormally) {
         ASSERT_FALSE(ev.empty());
         EXPECT_EQ(ev.back(), "closed normally (renderer " + std::string(r) + ")") << read_text(log);
         // Start-up is measured by the CPU time the first frame took.
-        const std::regex first_frame("first frame drawn after [0-9]+ ms of CPU time");
-        EXPECT_EQ(
-            std::count_if(ev.begin(), ev.end(),
-                          [&](const std::string& e) { return std::regex_match(e, first_frame); }),
-            1)
-            << read_text(log);
+        EXPECT_EQ(std::count_if(ev.begin(), ev.end(), is_first_frame_line), 1) << read_text(log);
     }
 }
 
