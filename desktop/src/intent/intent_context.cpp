@@ -299,17 +299,7 @@ void update_context(ScreenContext& c, const action::Action& a) {
     } else if (std::holds_alternative<k::About>(a.kind)) {
         c.about_shown = true;
     } else if (const auto* theme = std::get_if<k::Theme>(&a.kind)) {
-        switch (theme->theme) {
-        case action::ThemeChoice::Dark:
-            c.dark = true;
-            break;
-        case action::ThemeChoice::Light:
-            c.dark = false;
-            break;
-        case action::ThemeChoice::Toggle:
-            c.dark = !c.dark;
-            break;
-        }
+        c.dark = action::dark_after(theme->theme, c.dark);
     }
 }
 

@@ -43,6 +43,19 @@ using ScrollAmount = std::variant<Points, Top, Bottom>;
 
 enum class TabPart : std::uint8_t { Inputs, Figures, Explanation };
 enum class ThemeChoice : std::uint8_t { Light, Dark, Toggle };
+
+// Whether the theme is dark after this choice, from the theme before it.
+constexpr bool dark_after(ThemeChoice choice, bool dark) {
+    switch (choice) {
+    case ThemeChoice::Light:
+        return false;
+    case ThemeChoice::Dark:
+        return true;
+    case ThemeChoice::Toggle:
+        return !dark;
+    }
+    return dark;
+}
 enum class ShowHide : std::uint8_t { Hide, Show, Toggle };
 
 // The 37 kinds, in their declaration order, each with its arguments.

@@ -254,17 +254,7 @@ struct Run {
     }
 
     Reply operator()(const action::kind::Theme& k) const {
-        switch (k.theme) {
-        case action::ThemeChoice::Light:
-            state.dark = false;
-            break;
-        case action::ThemeChoice::Dark:
-            state.dark = true;
-            break;
-        case action::ThemeChoice::Toggle:
-            state.dark = !state.dark;
-            break;
-        }
+        state.dark = action::dark_after(k.theme, state.dark);
         effects.add(RestyleTheme{});
         return json::Value();
     }
