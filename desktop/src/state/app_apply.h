@@ -18,6 +18,8 @@
 
 #include <chrono>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -56,7 +58,11 @@ using Effect = std::variant<ComputeJob, AskJob, CopyText, ResizeWindow, RestyleT
 // The work asked for while actions and worker results were applied, in order.
 struct Effects {
     std::vector<Effect> list;
-    void add(Effect effect) { list.push_back(std::move(effect)); }
+    // Built in place in the list: no effect is moved through a temporary.
+    template <class E>
+    void add(E&& effect) {
+        list.emplace_back(std::in_place_type<std::decay_t<E>>, std::forward<E>(effect));
+    }
 };
 
 // What an action replies: null, except {"results": n} for Search and
