@@ -12,7 +12,8 @@ the per-round ratios with their range.
 
 With --window the program itself is measured on a virtual display of its own
 (Xvfb): the CPU time from start to its first frame (as the program logs it in
-a --screenshot run of the home page) and of that whole run, beside the CPU
+a --screenshot run of the home page), at a first start with a new data folder
+and at a later one, and of that later whole run, beside the CPU
 time of `python3 -c "import sympy, mpmath"`; the resident size and the CPU use
 of a window left idle for 10 s, alone and driven by --control. --window-before measures another build of the program in the
 same turns, for a side-by-side comparison."""
@@ -141,18 +142,24 @@ def wait_for_log(data, text, limit=60.0):
 
 
 def first_frame_cpu(velnor, display):
-    """(CPU seconds to the first frame, CPU seconds of the whole run) of a
-    --screenshot run. The program logs the CPU time its first frame took
-    ("first frame drawn after N ms of CPU time"); the run itself goes on to
-    let the window settle, draw several more frames and write the picture. A
-    build without that line counts as its whole run."""
+    """(CPU seconds to the first frame of a first start, the same of a later
+    start, CPU seconds of that later start's whole run) of --screenshot runs.
+    The first start has a new data folder; the later one finds what the first
+    left there (the built font atlas). The program logs the CPU time its first
+    frame took ("first frame drawn after N ms of CPU time"); the run itself goes
+    on to let the window settle, draw several more frames and write the
+    picture. A build without that line counts as its whole run."""
     with tempfile.TemporaryDirectory() as data:
-        shot = os.path.join(data, "home.png")
-        whole = child_cpu([velnor, "--screenshot", shot], window_env(display, data))
         log = os.path.join(data, "velnor", "velnor.log")
-        match = re.search(r"first frame drawn after (\d+) ms of CPU time",
-                          open(log, errors="replace").read() if os.path.exists(log) else "")
-        return (int(match.group(1)) / 1000.0 if match else whole), whole
+        results = []
+        for start in range(2):
+            shot = os.path.join(data, f"home{start}.png")
+            whole = child_cpu([velnor, "--screenshot", shot], window_env(display, data))
+            found = re.findall(r"first frame drawn after (\d+) ms of CPU time",
+                               open(log, errors="replace").read() if os.path.exists(log) else "")
+            # The log of the data folder holds both starts: this start's line is the last.
+            results.append((int(found[-1]) / 1000.0 if len(found) == start + 1 else whole, whole))
+        return results[0][0], results[1][0], results[1][1]
 
 
 def idle_window(velnor, display, driven, idle_seconds=10.0):
@@ -239,7 +246,8 @@ def main():
                 child_cpu(["/usr/bin/python3", "-c", "import sympy, mpmath"]))
             with Display() as display:
                 for label, velnor in windows:
-                    first, whole = first_frame_cpu(velnor, display)
+                    cold, first, whole = first_frame_cpu(velnor, display)
+                    add(f"first frame, first start {label}", cold)
                     add(f"first frame {label}", first)
                     add(f"screenshot run {label}", whole)
                     rss, share = idle_window(velnor, display, False)
@@ -265,6 +273,8 @@ def main():
     for label, _ in windows:
         pairs.append((f"first frame ({label}) vs import sympy, mpmath",
                       f"first frame {label}", "import sympy, mpmath", "< 0.7"))
+        pairs.append((f"first frame, first start ({label}) vs the same",
+                      f"first frame, first start {label}", "import sympy, mpmath", ""))
         pairs.append((f"whole --screenshot run ({label}) vs the same",
                       f"screenshot run {label}", "import sympy, mpmath", ""))
 

@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "base/json.h"
+#include "base/utf8.h"
+#include "model_resources_embedded.h"
+#include "resources_embedded.h"
+
 namespace {
 namespace VN_FILE_ID {
 
@@ -76,6 +81,64 @@ TEST(FontDefinitions, GlyphsComeFromTheFirstFontOfTheFamilyThatHasThem) {
             EXPECT_TRUE(f != "ui-mono" && f != "mono");
         }
     }
+}
+
+TEST(GlyphSet, StringCodePointsReadEscapesAndSkipEverythingOutsideStrings) {
+    struct Case {
+        std::string_view json;
+        std::u32string_view expected;
+    };
+    const Case cases[] = {
+        {R"([1.5e3, true, null, {}])", U""},
+        {R"({"ab": "ba"})", U"ab"},
+        {R"({"a\u00e9\n": "\ud83d\ude00 x\"y\\"})", U"\n \"\\axy\u00e9\U0001F600"},
+        {R"(["\/\t", "ỹ∂"])", U"\t/ỹ∂"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.json));
+        const std::vector<char32_t> got = app::json_string_code_points({c.json});
+        EXPECT_EQ(std::u32string(got.begin(), got.end()), std::u32string(c.expected));
+    }
+}
+
+// The documents' code points are those of the strings of their parse trees.
+void collect_code_points(const json::Value& v, std::vector<char32_t>& out) {
+    auto add_text = [&out](std::string_view s) {
+        for (std::size_t i = 0; i < s.size();) out.push_back(utf8::decode(s, i));
+    };
+    switch (v.kind()) {
+    case json::Kind::String:
+        add_text(v.as_string());
+        break;
+    case json::Kind::Array:
+        for (const json::Value& item : v.items()) collect_code_points(item, out);
+        break;
+    case json::Kind::Object:
+        for (const json::Member& m : v.members()) {
+            add_text(m.key);
+            collect_code_points(m.value, out);
+        }
+        break;
+    case json::Kind::Null:
+    case json::Kind::Bool:
+    case json::Kind::Number:
+        break;
+    }
+}
+
+TEST(GlyphSet, DocumentCodePointsAreThoseOfTheParsedDocuments) {
+    std::vector<char32_t> expected;
+    for (std::string_view text :
+         {resources::embedded("catalog.json"), resources::embedded("model.json"),
+          model_resources::embedded("pack.json")}) {
+        auto parsed = json::parse(text);
+        ASSERT_TRUE(parsed.ok());
+        collect_code_points(parsed.value(), expected);
+    }
+    std::erase_if(expected, [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
+    std::sort(expected.begin(), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    EXPECT_EQ(app::document_code_points(), expected);
 }
 
 TEST(GlyphSet, HoldsTheDocumentsAndTheScreensCharacters) {

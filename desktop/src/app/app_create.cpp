@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <iostream>
 
 #include "app/app_steps.h"
@@ -13,6 +14,7 @@
 #include "base/utf8.h"
 #include "bridge/search.h"
 #include "platform/crash_signals.h"
+#include "platform/data_folder.h"
 #include "platform/desktop_theme.h"
 #include "platform/event_log.h"
 #include "platform/stop_signals.h"
@@ -26,6 +28,9 @@
 namespace app {
 
 namespace {
+
+// The longest the search warm-up waits for the window's first frame.
+constexpr auto kWarmUpWait = std::chrono::seconds(1);
 
 // The fields every driven run shares: the output folder, the exit status
 // and the narration of the recordings it makes.
@@ -106,7 +111,8 @@ bool initial_dark(const std::optional<std::string>& theme) {
     return desktop_theme::prefers_dark().value_or(false);
 }
 
-std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t renderer, Gui& gui) {
+std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t renderer, Gui& gui,
+                                        std::shared_future<void> first_frame) {
     auto state = std::make_shared<AppState>();
     if (auto* c = std::get_if<vmain::RunMode::Control>(&opts.run.mode)) {
         state->automation = control_session(c->out, gui);
@@ -124,9 +130,14 @@ std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t ren
 
     // The search index is built on a thread of its own, so that the first
     // search or question does not wait for it; the window gets a frame when
-    // it is ready. A warm-up that cannot start is skipped: the search box
-    // starts it again when it is first used.
-    (void)search::start_warm_up(&app::log, [] { window::request_repaint(); });
+    // it is ready. The thread waits for the window's first frame (at most
+    // kWarmUpWait), so that building the index does not hold the window back
+    // on a machine with few cores; a search or question asked before it is
+    // built builds it itself. A warm-up that cannot start is skipped: the
+    // search box starts it again when it is first used.
+    (void)search::start_warm_up(
+        &app::log, [] { window::request_repaint(); },
+        [first_frame] { (void)first_frame.wait_for(kWarmUpWait); });
 
     state->now = gui.port->now();
     Effects effects;
@@ -138,7 +149,10 @@ std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t ren
 window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gui& gui) {
     set_log_sink([](std::string_view line) { event_log::log_line(line); });
     ImGui::SetCurrentContext(gui.imgui);
-    install_fonts(gui.imgui);
+    // The built font atlas is kept in the data folder: a later start reads it
+    // back instead of rasterising every glyph again.
+    install_fonts(gui.imgui, data_folder::usable() ? data_folder::path() / "fonts.cache"
+                                                   : std::filesystem::path());
     if (opts.scale) gui.port->set_zoom(*opts.scale);
     const bool dark = initial_dark(opts.theme);
     apply_theme(gui, dark);
@@ -150,7 +164,11 @@ window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gu
     const std::string_view crash_test = crash ? crash : "";
     if (crash_test == "panic") panic::raise("crash test (VELNOR_CRASH_TEST=panic)");
 
-    std::shared_ptr<AppState> state = initial_state(std::move(opts), renderer, gui);
+    // Ready once the first frame is drawn, or once the window goes without
+    // drawing one (the promise is dropped with the application).
+    auto drawn = std::make_shared<std::promise<void>>();
+    std::shared_ptr<AppState> state =
+        initial_state(std::move(opts), renderer, gui, drawn->get_future().share());
     auto named = std::make_shared<std::string>();
     name_capability_for_crashes(*state, *named);
     // A fault outside the panic path, once the capability asked for is open:
@@ -164,8 +182,9 @@ window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gu
         name_capability_for_crashes(*state, *named);
     };
     // Start-up is measured by the CPU time the first frame took.
-    app.first_frame_drawn = [] {
+    app.first_frame_drawn = [drawn] {
         log("first frame drawn after " + cpu_milliseconds() + " ms of CPU time");
+        drawn->set_value();
     };
     return app;
 }

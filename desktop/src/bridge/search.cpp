@@ -197,13 +197,14 @@ void warm_up(LogFn log) {
     }
 }
 
-bool start_warm_up(LogFn log, std::function<void()> on_ready) {
+bool start_warm_up(LogFn log, std::function<void()> on_ready, std::function<void()> before) {
     if (g_warm_up_started.exchange(true)) return true;
     threads::SpawnOptions options;
     options.stack_size = threads::kWorkerStack;
     set_warm_up_running(true);
     auto handle = threads::spawn(
-        [log, ready = std::move(on_ready)] {
+        [log, ready = std::move(on_ready), first = std::move(before)] {
+            if (first) first();
             warm_up(log);
             if (ready) ready();
             set_warm_up_running(false);

@@ -77,12 +77,14 @@ bool index_ready();
 using LogFn = void (*)(std::string_view);
 
 // Starts the warm-up thread (64 MiB stack, unnamed, detached) once per
-// process: it builds the model, runs one search for "energy" with the limit 1,
-// logs every documented question of the pack that could not be read (once),
-// then calls on_ready (for example to ask the window for a repaint). True when
-// the thread runs or ran already; false when it could not be started (a
-// later call tries again).
-bool start_warm_up(LogFn log = nullptr, std::function<void()> on_ready = {});
+// process: it first calls before (for example to wait for the window's first
+// frame), then builds the model, runs one search for "energy" with the limit
+// 1, logs every documented question of the pack that could not be read
+// (once), then calls on_ready (for example to ask the window for a repaint).
+// True when the thread runs or ran already; false when it could not be
+// started (a later call tries again).
+bool start_warm_up(LogFn log = nullptr, std::function<void()> on_ready = {},
+                   std::function<void()> before = {});
 
 // The warm-up thread's body (runs on the calling thread).
 void warm_up(LogFn log);

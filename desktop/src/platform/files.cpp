@@ -203,6 +203,9 @@ vn::Result<std::string, Error> read_whole(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return vn::Err{read_error(path, errno)};
     std::string text;
+    // A regular file's size is known: the text grows once, not by doubling.
+    if (struct stat st{}; ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        text.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);

@@ -9,15 +9,19 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
-#include "base/json.h"
 #include "base/panic.h"
 #include "base/utf8.h"
 #include "model_resources_embedded.h"
+#include "platform/files.h"
+#include "platform/version.h"
 #include "resources_embedded.h"
+#include "ui/atlas_cache.h"
 
 namespace app {
 namespace {
@@ -73,27 +77,81 @@ void put_front(std::vector<std::string>& list, std::initializer_list<std::string
     list = std::move(front);
 }
 
-void collect_code_points(const json::Value& v, std::vector<char32_t>& out) {
-    auto add_text = [&out](std::string_view s) {
-        for (std::size_t i = 0; i < s.size();) out.push_back(utf8::decode(s, i));
+// The value of four hex digits at text[i..i+4), if they are hex digits.
+std::optional<char32_t> hex4(std::string_view text, std::size_t i) {
+    if (i + 4 > text.size()) return std::nullopt;
+    char32_t v = 0;
+    for (std::size_t k = i; k < i + 4; ++k) {
+        const char c = text[k];
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+        if (d < 0) return std::nullopt;
+        v = v * 16 + static_cast<char32_t>(d);
+    }
+    return v;
+}
+
+// Marks the code points of every string of a JSON document, keys and texts,
+// read straight from its bytes. Outside its strings a JSON text is ASCII
+// punctuation, numbers and literals, so no parse tree is needed: this runs at
+// every start, and building the tree of the documents cost tens of
+// milliseconds there.
+void mark_string_code_points(std::string_view text, std::vector<std::uint64_t>& seen) {
+    auto mark = [&seen](char32_t c) {
+        if (c / 64 < seen.size()) seen[c / 64] |= std::uint64_t{1} << (c % 64);
     };
-    switch (v.kind()) {
-    case json::Kind::String:
-        add_text(v.as_string());
-        break;
-    case json::Kind::Array:
-        for (const json::Value& item : v.items()) collect_code_points(item, out);
-        break;
-    case json::Kind::Object:
-        for (const json::Member& m : v.members()) {
-            add_text(m.key);
-            collect_code_points(m.value, out);
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (!in_string || c == '"') {
+            if (c == '"') in_string = !in_string;
+            ++i;
+            continue;
         }
-        break;
-    case json::Kind::Null:
-    case json::Kind::Bool:
-    case json::Kind::Number:
-        break;
+        if (c != '\\' || i + 1 >= text.size()) {
+            mark(utf8::decode(text, i));
+            continue;
+        }
+        const char e = text[i + 1];
+        i += 2;
+        switch (e) {
+        case 'b':
+            mark(0x08);
+            break;
+        case 'f':
+            mark(0x0C);
+            break;
+        case 'n':
+            mark(0x0A);
+            break;
+        case 'r':
+            mark(0x0D);
+            break;
+        case 't':
+            mark(0x09);
+            break;
+        case 'u': {
+            std::optional<char32_t> cp = hex4(text, i);
+            if (!cp) break;
+            i += 4;
+            // A high surrogate and the low one after it escape one character.
+            if (*cp >= 0xD800 && *cp <= 0xDBFF && i + 1 < text.size() && text[i] == '\\' &&
+                text[i + 1] == 'u') {
+                if (std::optional<char32_t> low = hex4(text, i + 2);
+                    low && *low >= 0xDC00 && *low <= 0xDFFF) {
+                    *cp = 0x10000 + ((*cp - 0xD800) << 10) + (*low - 0xDC00);
+                    i += 6;
+                }
+            }
+            mark(*cp);
+            break;
+        }
+        default:
+            mark(static_cast<unsigned char>(e));
+            break;
+        }
     }
 }
 
@@ -295,6 +353,18 @@ void compact_lookup_tables(ImFontAtlas& atlas) {
     }
 }
 
+// The cache key of the atlas as install_fonts sets it up: the build's
+// inputs, FreeType's version and the program's version.
+std::uint64_t atlas_key(const ImFontAtlas& atlas) {
+    FT_Int major = 0, minor = 0, patch = 0;
+    if (FT_Library library = nullptr; FT_Init_FreeType(&library) == 0) {
+        FT_Library_Version(library, &major, &minor, &patch);
+        FT_Done_FreeType(library);
+    }
+    const auto freetype = static_cast<std::uint32_t>(major * 10000 + minor * 100 + patch);
+    return atlas_cache::key(atlas, freetype, version::kText);
+}
+
 }  // namespace
 
 std::string_view family_name(Family family) {
@@ -390,19 +460,21 @@ std::string glyph_source(const FontDefinitions& defs, std::string_view family, c
     return found;
 }
 
-std::vector<char32_t> document_code_points() {
-    const std::string_view documents[] = {resources::embedded("catalog.json"),
-                                          resources::embedded("model.json"),
-                                          model_resources::embedded("pack.json")};
+std::vector<char32_t> json_string_code_points(std::initializer_list<std::string_view> documents) {
+    std::vector<std::uint64_t> seen(0x110000 / 64, 0);  // a bit per code point
+    for (std::string_view text : documents) mark_string_code_points(text, seen);
     std::vector<char32_t> out;
-    for (std::string_view text : documents) {
-        auto parsed = json::parse(text);
-        if (parsed.ok()) collect_code_points(parsed.value(), out);
-    }
-    out.erase(std::remove_if(out.begin(), out.end(),
-                             [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }),
-              out.end());
-    sort_unique(out);
+    for (std::size_t w = 0; w < seen.size(); ++w)
+        for (std::uint64_t bits = seen[w]; bits != 0; bits &= bits - 1)
+            out.push_back(static_cast<char32_t>(w * 64 + std::size_t(std::countr_zero(bits))));
+    return out;
+}
+
+std::vector<char32_t> document_code_points() {
+    std::vector<char32_t> out = json_string_code_points({resources::embedded("catalog.json"),
+                                                         resources::embedded("model.json"),
+                                                         model_resources::embedded("pack.json")});
+    std::erase_if(out, [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); });
     return out;
 }
 
@@ -431,11 +503,12 @@ const std::vector<char32_t>& baked_code_points() {
     return cps;
 }
 
-void install_fonts(ImGuiContext* context) {
+FontsFrom install_fonts(ImGuiContext* context, const std::filesystem::path& cache) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(context);
     ImGuiIO& io = ImGui::GetIO();
     ImFontAtlas& atlas = *io.Fonts;
+    FontsFrom from = FontsFrom::Installed;
     if (!holds_program_fonts(atlas)) {
         const FontDefinitions defs = program_definitions(default_definitions());
         atlas.Clear();
@@ -445,11 +518,27 @@ void install_fonts(ImGuiContext* context) {
         atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
         for (Family f : kFamilies)
             for (float size : bake_sizes(f)) add_family(atlas, defs, f, size);
-        if (!atlas.Build()) panic::raise("the embedded fonts build");
-        compact_lookup_tables(atlas);
+        from = FontsFrom::Built;
+        const std::uint64_t key = cache.empty() ? 0 : atlas_key(atlas);
+        if (!cache.empty()) {
+            if (auto bytes = files::read_whole(cache);
+                bytes.ok() && atlas_cache::restore(atlas, bytes.value(), key))
+                from = FontsFrom::Cache;
+        }
+        if (from == FontsFrom::Built) {
+            if (!atlas.Build()) panic::raise("the embedded fonts build");
+            compact_lookup_tables(atlas);
+            // A cache that cannot be written only means building again next
+            // time.
+            if (!cache.empty()) {
+                if (std::string bytes = atlas_cache::image(atlas, key); !bytes.empty())
+                    (void)files::write_whole(cache, bytes);
+            }
+        }
     }
     io.FontDefault = family_font(Family::Proportional, 15.0f);
     ImGui::SetCurrentContext(previous);
+    return from;
 }
 
 std::span<const float> bake_sizes(Family family) {

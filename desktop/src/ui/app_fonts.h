@@ -23,6 +23,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,6 +87,11 @@ std::vector<std::string> family_fonts(const FontDefinitions& defs, std::string_v
 // Latin-1); empty when none has it.
 std::string glyph_source(const FontDefinitions& defs, std::string_view family, char32_t cp);
 
+// Every code point of the strings (keys and texts) of these JSON documents,
+// ascending, each once; escapes are read as the characters they stand for.
+// The documents are taken to be well formed.
+std::vector<char32_t> json_string_code_points(std::initializer_list<std::string_view> documents);
+
 // Every code point used in the texts and keys of the built-in documents (the
 // catalog, the model description and the distribution pack), ascending,
 // control characters left out.
@@ -104,6 +111,10 @@ const std::vector<char32_t>& baked_code_points();
 // and 44; math-it 10, 15 and 21; math-bf 15 and 21.
 std::span<const float> bake_sizes(Family family);
 
+// Where install_fonts took the fonts from: they were installed already, they
+// were built, or they were read back from the cache.
+enum class FontsFrom : std::uint8_t { Installed, Built, Cache };
+
 // Installs the program's fonts into the context's font atlas and builds it:
 // the default definitions edited by program_definitions, every family baked at
 // every size, the default font the proportional family at 15. Does nothing
@@ -111,7 +122,12 @@ std::span<const float> bake_sizes(Family family);
 // into a renderer texture before must be uploaded again afterwards. The
 // embedded fonts failing to build is a broken build: it panics with "the
 // embedded fonts build".
-void install_fonts(ImGuiContext* context);
+//
+// With a cache file, the built atlas is read back from it when it was written
+// for the same build inputs and program version (`atlas_cache`), and written
+// there after a build otherwise; a cache that cannot be read or written only
+// means building.
+FontsFrom install_fonts(ImGuiContext* context, const std::filesystem::path& cache = {});
 
 // The font to draw the family at this size with, from the current context:
 // the family's smallest bake at least that large, else its largest; null when
