@@ -137,7 +137,9 @@ std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t ren
     // search box starts it again when it is first used.
     (void)search::start_warm_up(
         &app::log, [] { window::request_repaint(); },
-        [first_frame] { (void)first_frame.wait_for(kWarmUpWait); });
+        [first_frame] {
+            if (first_frame.valid()) (void)first_frame.wait_for(kWarmUpWait);
+        });
 
     state->now = gui.port->now();
     Effects effects;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,10 @@ namespace app {
 
 // The state a window run starts with (every creation step but the toolkit's
 // fonts, theme and style, the log line and the crash test). Starts the
-// control-input thread of a control run and runs the opening at start.
-std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t renderer, Gui& gui);
+// control-input thread of a control run and the search warm-up, which waits
+// for first_frame when it is given, and runs the opening at start.
+std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t renderer, Gui& gui,
+                                        std::shared_future<void> first_frame = {});
 
 // The application of one window run. Panics when VELNOR_CRASH_TEST is
 // "panic", so that the crash log is written; raises SIGSEGV once the

@@ -2,7 +2,7 @@
 // back instead of rasterising every glyph again.
 //
 // Building the program's atlas (fifteen fonts merged from fallback chains,
-// rasterised with FreeType) is the largest piece of the window's start-up that
+// rasterised with FreeType) is the largest share of the window's start-up that
 // is the program's own. What the build produces is plain data: the texture's
 // pixels, its texture coordinates, and each font's glyphs, metrics and lookup
 // tables. `atlas_cache::image` writes that data; `atlas_cache::restore` puts it
