@@ -131,6 +131,30 @@ TEST(JsonRead, ErrorsGiveWhatAndPosition) {
     }
 }
 
+TEST(JsonRead, EachStringInOrderWithoutTheTree) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string> strings;
+    };
+    const Case cases[] = {
+        {R"([1.5e3, true, null, {}])", {}},
+        {R"({"a": ["b", {"c\u00e9": "\ud83d\ude00\n"}], "d": 2})",
+         {"a", "b", "c\u00e9", "\U0001F600\n", "d"}},
+        {R"("x\"y\\")", {"x\"y\\"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        std::vector<std::string> got;
+        auto r = json::each_string(c.text, [&got](std::string_view s) { got.emplace_back(s); });
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(got, c.strings);  // the C++ literals are UTF-8, as decoded strings are
+    }
+    // A string parse refuses ends the walk with parse's error.
+    auto bad = json::each_string(R"(["ok", "\q"])", [](std::string_view) {});
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error(), json::parse(R"(["ok", "\q"])").error());
+}
+
 TEST(JsonRead, NestingLimit) {
     auto nested = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
     EXPECT_TRUE(json::parse(nested(json::kMaxDepth)).ok());

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <optional>
 
+#include "base/json.h"
 #include "base/panic.h"
 #include "base/utf8.h"
 #include "model_resources_embedded.h"
@@ -75,84 +75,6 @@ void put_front(std::vector<std::string>& list, std::initializer_list<std::string
     for (std::string& n : list)
         if (std::find(front.begin(), front.end(), n) == front.end()) front.push_back(std::move(n));
     list = std::move(front);
-}
-
-// The value of four hex digits at text[i..i+4), if they are hex digits.
-std::optional<char32_t> hex4(std::string_view text, std::size_t i) {
-    if (i + 4 > text.size()) return std::nullopt;
-    char32_t v = 0;
-    for (std::size_t k = i; k < i + 4; ++k) {
-        const char c = text[k];
-        const int d = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                             : -1;
-        if (d < 0) return std::nullopt;
-        v = v * 16 + static_cast<char32_t>(d);
-    }
-    return v;
-}
-
-// Marks the code points of every string of a JSON document, keys and texts,
-// read straight from its bytes. Outside its strings a JSON text is ASCII
-// punctuation, numbers and literals, so no parse tree is needed: this runs at
-// every start, and building the tree of the documents cost tens of
-// milliseconds there.
-void mark_string_code_points(std::string_view text, std::vector<std::uint64_t>& seen) {
-    auto mark = [&seen](char32_t c) {
-        if (c / 64 < seen.size()) seen[c / 64] |= std::uint64_t{1} << (c % 64);
-    };
-    bool in_string = false;
-    for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (!in_string || c == '"') {
-            if (c == '"') in_string = !in_string;
-            ++i;
-            continue;
-        }
-        if (c != '\\' || i + 1 >= text.size()) {
-            mark(utf8::decode(text, i));
-            continue;
-        }
-        const char e = text[i + 1];
-        i += 2;
-        switch (e) {
-        case 'b':
-            mark(0x08);
-            break;
-        case 'f':
-            mark(0x0C);
-            break;
-        case 'n':
-            mark(0x0A);
-            break;
-        case 'r':
-            mark(0x0D);
-            break;
-        case 't':
-            mark(0x09);
-            break;
-        case 'u': {
-            std::optional<char32_t> cp = hex4(text, i);
-            if (!cp) break;
-            i += 4;
-            // A high surrogate and the low one after it escape one character.
-            if (*cp >= 0xD800 && *cp <= 0xDBFF && i + 1 < text.size() && text[i] == '\\' &&
-                text[i + 1] == 'u') {
-                if (std::optional<char32_t> low = hex4(text, i + 2);
-                    low && *low >= 0xDC00 && *low <= 0xDFFF) {
-                    *cp = 0x10000 + ((*cp - 0xD800) << 10) + (*low - 0xDC00);
-                    i += 6;
-                }
-            }
-            mark(*cp);
-            break;
-        }
-        default:
-            mark(static_cast<unsigned char>(e));
-            break;
-        }
-    }
 }
 
 void sort_unique(std::vector<char32_t>& v) {
@@ -461,8 +383,17 @@ std::string glyph_source(const FontDefinitions& defs, std::string_view family, c
 }
 
 std::vector<char32_t> json_string_code_points(std::initializer_list<std::string_view> documents) {
-    std::vector<std::uint64_t> seen(0x110000 / 64, 0);  // a bit per code point
-    for (std::string_view text : documents) mark_string_code_points(text, seen);
+    // A bit per code point: the documents' half a megabyte of text marks a
+    // few hundred distinct characters.
+    std::vector<std::uint64_t> seen(0x110000 / 64, 0);
+    for (std::string_view text : documents) {
+        (void)json::each_string(text, [&seen](std::string_view s) {
+            for (std::size_t i = 0; i < s.size();) {
+                const char32_t c = utf8::decode(s, i);
+                if (c < 0x110000) seen[c / 64] |= std::uint64_t{1} << (c % 64);
+            }
+        });
+    }
     std::vector<char32_t> out;
     for (std::size_t w = 0; w < seen.size(); ++w)
         for (std::uint64_t bits = seen[w]; bits != 0; bits &= bits - 1)

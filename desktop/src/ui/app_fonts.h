@@ -89,7 +89,7 @@ std::string glyph_source(const FontDefinitions& defs, std::string_view family, c
 
 // Every code point of the strings (keys and texts) of these JSON documents,
 // ascending, each once; escapes are read as the characters they stand for.
-// The documents are taken to be well formed.
+// The documents are taken to be well formed (`json::each_string`).
 std::vector<char32_t> json_string_code_points(std::initializer_list<std::string_view> documents);
 
 // Every code point used in the texts and keys of the built-in documents (the

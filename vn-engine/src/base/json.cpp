@@ -342,6 +342,24 @@ class Reader {
         return v;
     }
 
+    // Every string of the text in order, decoded, without a tree: outside its
+    // strings a JSON text is ASCII punctuation, numbers and literals, so each
+    // quote there opens a string. Only the strings are checked.
+    template <class F>
+    vn::Result<vn::Unit, std::string> each_string(F&& visit) {
+        std::string text;
+        while (i_ < s_.size()) {
+            if (s_[i_] != '"') {
+                ++i_;
+                continue;
+            }
+            text.clear();
+            if (!string(text)) return vn::Err{error_text()};
+            visit(std::string_view(text));
+        }
+        return vn::Unit{};
+    }
+
   private:
     std::string_view s_;
     std::size_t i_ = 0;
@@ -722,6 +740,11 @@ void write_value(std::string& out, const Value& v, int indent, int level) {
 }  // namespace
 
 vn::Result<Value, std::string> parse(std::string_view text) { return Reader(text).read(); }
+
+vn::Result<vn::Unit, std::string> each_string(std::string_view text,
+                                              const std::function<void(std::string_view)>& visit) {
+    return Reader(text).each_string(visit);
+}
 
 std::string write(const Value& v) {
     std::string out;

@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,6 +118,13 @@ struct Member {
 // characters in strings, unknown escapes, lone surrogates, numbers outside the
 // JSON grammar, nesting deeper than kMaxDepth and anything after the document.
 vn::Result<Value, std::string> parse(std::string_view text);
+
+// Hands every string of a well-formed document (keys and values, in order)
+// to visit, decoded as parse decodes it, without building the tree; for
+// reading the text of a large document quickly. Only the strings are checked:
+// the first one parse would refuse ends the walk with parse's error text.
+vn::Result<vn::Unit, std::string> each_string(std::string_view text,
+                                              const std::function<void(std::string_view)>& visit);
 
 // Compact text: no blanks, numbers as held, strings escaped (", \, control
 // characters; everything else written as UTF-8; a byte that is not part of a
