@@ -1,6 +1,7 @@
 #include "ui/app_top_bar.h"
 
 #include <algorithm>
+#include <array>
 
 #include "bridge/data.h"
 #include "ui/app_widgets.h"
@@ -28,16 +29,20 @@ void centre_in_bar(float height) {
         ImVec2(ImGui::GetCursorScreenPos().x, bar_top + (bar_h - height) * 0.5f));
 }
 
-void breadcrumb(const AppState& state, const Palette& palette, float width) {
+// The trail, in `width` points, but its text never past `limit` (where the
+// buttons on the right begin): a window too narrow for both leaves out what
+// has no room rather than drawing it over the buttons.
+void breadcrumb(const AppState& state, const Palette& palette, float width, float limit) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     float x = at.x;
-    const float right = at.x + width;
+    const float right = std::min(at.x + width, limit);
+    constexpr float kLeast = 30.0f;  // a slash and an ellipsis
     for (const std::string& crumb : breadcrumb_trail(state)) {
+        if (right - x < kLeast) break;
         const float slash_w = paint_text_line("/", palette.slot[8], false, x, at.y + 2.0f, 14.0f);
         x += slash_w + 8.0f;
-        x += paint_text_line(crumb, palette.slot[6], false, x, at.y + 2.0f, 14.0f,
-                             std::max(right - x, 10.0f)) +
-             8.0f;
+        x +=
+            paint_text_line(crumb, palette.slot[6], false, x, at.y + 2.0f, 14.0f, right - x) + 8.0f;
     }
     ImGui::Dummy(ImVec2(width, 20.0f));
 }
@@ -49,17 +54,31 @@ struct Action {
     action::Kind kind;
 };
 
-// The right-hand group: About at the right end, the theme button left of it.
-void top_bar_actions(AppState& state, const Palette& palette) {
-    const Action actions[] = {
+// The right-hand group, right to left: About at the right end, the theme
+// button left of it.
+std::array<Action, 2> top_bar_action_list(const AppState& state) {
+    return {{
         {"About", "about_button", "", action::kind::About{}},
         {theme_button_text(state.dark), "theme_button", "Switch the theme",
          action::kind::Theme{state.dark ? action::ThemeChoice::Light : action::ThemeChoice::Dark}},
-    };
+    }};
+}
+
+float action_width(const Action& a) {
+    return text_size(a.text, Family::Proportional, 13.0f).x + 24.0f;
+}
+
+// Where the right-hand group begins, from the bar's right end.
+float actions_left(const AppState& state, float right) {
+    for (const Action& a : top_bar_action_list(state)) right -= action_width(a) + 8.0f;
+    return right + 8.0f;
+}
+
+void top_bar_actions(AppState& state, const Palette& palette) {
     const float right = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - 14.0f;
     float x = right;
-    for (const Action& a : actions) {
-        const float w = text_size(a.text, Family::Proportional, 13.0f).x + 24.0f;
+    for (const Action& a : top_bar_action_list(state)) {
+        const float w = action_width(a);
         x -= w;
         ImGui::SetCursorScreenPos(ImVec2(x, ImGui::GetWindowPos().y));
         centre_in_bar(28.0f);
@@ -105,7 +124,7 @@ void top_bar(AppState& state, const Palette& palette, bool nav_shown) {
     ImGui::SameLine(0.0f, 14.0f);
     centre_in_bar(20.0f);
     const float avail = bar_right - ImGui::GetCursorScreenPos().x;
-    breadcrumb(state, palette, breadcrumb_width(avail));
+    breadcrumb(state, palette, breadcrumb_width(avail), actions_left(state, bar_right) - 8.0f);
 
     top_bar_actions(state, palette);
 }
