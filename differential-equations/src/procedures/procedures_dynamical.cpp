@@ -632,7 +632,12 @@ py::Result<py::Value> lorenz_equilibria(py::Value sigma, py::Value rho, py::Valu
 
 py::Result<py::Value> lorenz_hopf_threshold(py::Value sigma, py::Value beta) {
     VN_CHECK(finite({sigma, beta}));
-    VN_CHECK(require({positive(sigma), positive(beta), more(sigma, beta + 1)},
+    // sigma > beta + 1 on the numbers as typed (sigma = 1.36, beta = 0.36 is on the line).
+    const auto above_line = [&]() -> py::Result<bool> {
+        VN_TRY(auto exact, fractions(sigma, beta));
+        return lt(exact[1] + 1, exact[0]);
+    };
+    VN_CHECK(require({positive(sigma), positive(beta), satisfies(above_line)},
                      "needs sigma > beta + 1 (otherwise C+- never lose stability through a Hopf "
                      "bifurcation)"));
     // sigma (sigma + beta + 3) / (sigma - beta - 1) without overflow of the product.

@@ -453,13 +453,19 @@ py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H)
     const auto [wr, wK, wH] = w;
     const Wide wHc = wr * wK / wide(4.0);
     py::Value Hc = flt(wHc);
-    const bool collapse = (wH - wHc).m > 0.0;
+    // H against rK/4 on the numbers as typed: r = 0.1, K = 1.4, H = 0.035 is the
+    // maximum sustainable yield itself.
+    VN_TRY(auto exact, fractions(r, K, H));
+    const auto& [R, KK, HH] = exact;
+    VN_TRY(py::Value excess, eval(4 * HH - R * KK));
+    VN_TRY(bool collapse, lt(0, excess));
+    const bool critical = py::eq(excess, num(0));
     if (collapse) {
         VN_TRY(std::string text, pyfmt::format_value(Hc, "g"));
         return refuse("no equilibrium: the harvest exceeds the maximum sustainable yield rK/4 = " +
                       text + " (collapse)");
     }
-    if ((wH - wHc).m == 0.0) {
+    if (critical) {
         VN_TRY(py::Value high, clean_result(K / 2));
         VN_TRY(py::Value low, clean_result(K / 2));
         VN_TRY(py::Value hc, clean_result(Hc));
@@ -470,7 +476,12 @@ py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H)
     }
     const Wide half = wK / wide(2.0);
     const Wide q = wide(4.0) * wH / (wr * wK);
-    const Wide s = wide_sqrt(wide(1.0) - q);
+    Wide gap = wide(1.0) - q;
+    if (!(gap.m > 0.0)) {
+        // Below the yield by less than the doubles resolve: 1 - 4H/(rK) exactly.
+        VN_TRY(gap, wide_of(float_of(-excess / (R * KK))));
+    }
+    const Wide s = wide_sqrt(gap);
     const Wide yh = half * (wide(1.0) + s);
     // The smaller root from the product of the roots K H / r: the difference
     // half (1 - s) would cancel when H is small.

@@ -162,11 +162,23 @@ py::Result<py::Value> quadratic_ode_blowup(py::Value k, py::Value y0, py::Value 
     VN_CHECK(finite({k, y0, t}));
     VN_CHECK(require({non_negative(t)}, "needs t >= 0"));
     VN_TRY(py::Value D, eval(1 - k * y0 * t));
-    VN_TRY(bool blown, le(D, 0));
+    // Whether t reaches the blow-up time 1/(k y0), and whether it is that time, decided
+    // on the numbers as typed (k = 0.2, y0 = 0.4, t = 12.5 is exactly that time).
+    VN_TRY(auto exact, fractions(k, y0, t));
+    const auto& [K, Y0, T] = exact;
+    VN_TRY(py::Value left, eval(1 - K * Y0 * T));
+    VN_TRY(bool blown, le(left, 0));
     if (blown) {
         VN_TRY(py::Value B, eval(1 / (k * y0)));
         VN_TRY(std::string text, pyfmt::format_value(B, "g"));
-        return refuse("the solution blows up at t = " + text + ", before the requested time");
+        const bool at = py::eq(left, num(0));
+        return refuse("the solution blows up at t = " + text +
+                      (at ? ", at the requested time" : ", before the requested time"));
+    }
+    VN_TRY(bool rounded_past, le(D, 0));
+    if (rounded_past) {
+        // Short of the blow-up time by less than the doubles resolve: 1 - k y0 t exactly.
+        VN_TRY(D, eval(float_of(left)));
     }
     VN_TRY(py::Value y_clean, clean_result(y0 / D));
     std::vector<py::DictEntry> entries;

@@ -32,6 +32,7 @@
 #include "support/procedures_one_step.h"
 #include "support/procedures_runner.h"
 #include "support/procedures_symbols.h"
+#include "symbolic/pysym.h"
 #include "symbolic/pysym_sympy.h"
 
 namespace procedures {
@@ -109,8 +110,11 @@ namespace {
 
 // One implicit step from (t_k, y) to t_next: Newton's method on
 // g(z) = (z - y) - h F(t_next, z), started from the explicit Euler predictor.
+// A df/dy that is one number (f linear in y) has its step bound decided once
+// beforehand: too_large then holds that decision.
 py::Result<Value> implicit_step(const Value& F, const Value& DF, const Value& t_k,
-                                const Value& t_next, const Value& y, const Value& h) {
+                                const Value& t_next, const Value& y, const Value& h,
+                                std::optional<bool> too_large_decided) {
     VN_TRY(Value z, eval(y + h * call(F, t_k, y)));
     bool converged = false;
     VN_TRY(Value abs_y, eval(abs(y)));
@@ -139,7 +143,12 @@ py::Result<Value> implicit_step(const Value& F, const Value& DF, const Value& t_
     // The implicit equation has one root wherever 1 - h df/dy stays positive,
     // which holds for every h when df/dy <= 0 (a stiff decaying equation);
     // only h df/dy >= 1 at the root leaves the step without a unique solution.
-    VN_TRY(bool too_large, le(1, h * call(DF, t_next, z)));
+    bool too_large = false;
+    if (too_large_decided) {
+        too_large = *too_large_decided;
+    } else {
+        VN_TRY(too_large, le(1, h * call(DF, t_next, z)));
+    }
     if (too_large) {
         return refuse("the step is too large for a unique implicit solution (needs h*|df/dy| < 1)");
     }
@@ -159,12 +168,20 @@ py::Result<Value> backward_euler_method(Value f, Value t0, Value y0, Value h, Va
     Value diff_args[2] = {e, y_symbol};
     VN_TRY(Value d, pysym::call_sympy("diff", diff_args));
     VN_TRY(Value DF, helper("differential_equations:compile_float", {d, names}));
+    // For f linear in y, h df/dy >= 1 is decided on the numbers as typed, df/dy being
+    // exact as read from the text (f = 4*y + t with h = 0.25 is on the bound).
+    std::optional<bool> too_large;
+    VN_TRY(sym::ExprRef slope, pysym::to_expr(d));
+    if (slope->is_number()) {
+        VN_TRY(Value H, fraction_of(h));
+        VN_TRY(too_large, le(1, H * py::new_fraction(slope->number())));
+    }
     VN_TRY(std::int64_t count, py::to_i64(n));
     Value y = y0;
     for (std::int64_t k = 0; k < count; ++k) {
         VN_TRY(Value t_next, step_time(t0, k + 1, h));
         VN_TRY(Value t_k, step_time(t0, k, h));
-        VN_TRY(y, implicit_step(F, DF, t_k, t_next, y, h));
+        VN_TRY(y, implicit_step(F, DF, t_k, t_next, y, h, too_large));
         VN_TRY(bool overflow, past_bound(y));
         if (overflow) return refuse(kOverflows);
     }
@@ -303,6 +320,12 @@ py::Result<Value> amplification_factor(Value method, Value lam, Value h) {
     VN_CHECK(finite({lam, h}));
     VN_CHECK(require({positive(h)}, "the step h must be positive"));
     VN_TRY(Value z, eval(lam * h));
+    // The singular steps and |R| <= 1 are decided on z = lambda h of the numbers as
+    // typed, with R in exact arithmetic beside the reported doubles: a z on a bound
+    // (z = -2 for Euler's method) gives |R| = 1 and stable, whatever the doubles give.
+    VN_TRY(auto exact, fractions(lam, h));
+    VN_TRY(Value Z, eval(exact[0] * exact[1]));
+    Value R_exact;
     const Value& table = stability_coefficients();
     VN_TRY(bool polynomial, py::op_in(table, method));
     Value R;
@@ -332,19 +355,43 @@ py::Result<Value> amplification_factor(Value method, Value lam, Value h) {
             sum = flt(total);
         }
         VN_TRY(R, std::move(sum));
+        // The table's coefficients are 1/i!, i = 0, 1, ...: the exact polynomial.
+        R_exact = num(0);
+        Value term = num(1);
+        for (std::size_t i = 0; i < cs.size(); ++i) {
+            if (i > 0) {
+                VN_TRY(term, eval(term * Z / static_cast<std::int64_t>(i)));
+            }
+            VN_TRY(R_exact, eval(R_exact + term));
+        }
     } else if (py::eq(method, py::new_str("backward euler"))) {
-        if (py::eq(z, num(1))) return refuse("h*lambda = 1 makes the implicit step singular");
-        VN_TRY(R, eval(1 / (1 - z)));
+        if (py::eq(Z, num(1))) return refuse("h*lambda = 1 makes the implicit step singular");
+        VN_TRY(R_exact, eval(1 / (1 - Z)));
+        if (py::eq(z, num(1))) {
+            VN_TRY(R, eval(float_of(R_exact)));
+        } else {
+            VN_TRY(R, eval(1 / (1 - z)));
+        }
     } else {
-        if (py::eq(z, num(2))) {
+        if (py::eq(Z, num(2))) {
             return refuse("h*lambda = 2 makes the trapezoidal step singular");
         }
-        VN_TRY(R, eval((1 + z / 2) / (1 - z / 2)));
+        VN_TRY(R_exact, eval((1 + Z / 2) / (1 - Z / 2)));
+        if (py::eq(z, num(2))) {
+            VN_TRY(R, eval(float_of(R_exact)));
+        } else {
+            VN_TRY(R, eval((1 + z / 2) / (1 - z / 2)));
+        }
+    }
+    VN_TRY(Value mag_exact, eval(abs(R_exact)));
+    VN_TRY(bool stable, le(mag_exact, 1));
+    if (py::eq(mag_exact, num(1))) {
+        // On the bound: R is +-1 and says so.
+        VN_TRY(R, eval(float_of(R_exact)));
     }
     VN_TRY(Value R_clean, clean_result(R));
     VN_TRY(Value mag, eval(abs(R)));
     VN_TRY(Value mag_clean, clean_result(mag));
-    VN_TRY(bool stable, le(mag, 1));
     VN_TRY(Value z_clean, clean_result(z));
     return out_dict({out("R", std::move(R_clean)), out("abs_R", std::move(mag_clean)),
                      out("stable", py::new_bool(stable)), out("z", std::move(z_clean))});
@@ -382,7 +429,13 @@ py::Result<Value> explicit_heat_stability(Value alpha, Value dt, Value dx) {
     const auto [wa, wt, wx] = w_in;
     Value r = flt(wa * wt / (wx * wx));
     VN_TRY(Value r_clean, clean_result(r));
-    VN_TRY(bool stable, le(r, 0.5));
+    // r <= 1/2 on the numbers as typed: alpha = 0.1, dt = 0.45, dx = 0.3 is on the
+    // bound, and a ratio on the bound is reported as exactly 0.5.
+    VN_TRY(auto exact, fractions(alpha, dt, dx));
+    const auto& [A, T, X] = exact;
+    VN_TRY(Value excess, eval(2 * A * T - X * X));
+    VN_TRY(bool stable, le(excess, 0));
+    if (py::eq(excess, num(0))) r_clean = flt(0.5);
     VN_TRY(Value dt_clean, clean_result(flt(wx * wx / (wide(2.0) * wa))));
     return out_dict({out("r", std::move(r_clean)), out("stable", py::new_bool(stable)),
                      out("dt_max", std::move(dt_clean))});
@@ -393,7 +446,13 @@ py::Result<Value> cfl_condition(Value c, Value dt, Value dx) {
     VN_CHECK(require({nonzero(c), positive(dt), positive(dx)}, "needs c != 0, dt > 0 and dx > 0"));
     VN_TRY(Value C, eval(abs(c) * dt / dx));
     VN_TRY(Value C_clean, clean_result(C));
-    VN_TRY(bool stable, le(C, 1));
+    // C <= 1 on the numbers as typed: c = 3, dt = 0.1, dx = 0.3 is on the bound, and a
+    // Courant number on the bound is reported as exactly 1.
+    VN_TRY(auto exact, fractions(c, dt, dx));
+    const auto& [Cx, T, X] = exact;
+    VN_TRY(Value excess, eval(abs(Cx) * T - X));
+    VN_TRY(bool stable, le(excess, 0));
+    if (py::eq(excess, num(0))) C_clean = flt(1.0);
     VN_TRY(Value dt_clean, clean_result(dx / abs(c)));
     return out_dict({out("courant", std::move(C_clean)), out("stable", py::new_bool(stable)),
                      out("dt_max", std::move(dt_clean))});

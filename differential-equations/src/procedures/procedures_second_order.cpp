@@ -117,6 +117,9 @@ py::Result<V> damped_oscillator_parameters(V m, V c, V k) {
     VN_TRY(auto exact, fractions(m, c, k));
     const auto& [M, C, K] = exact;
     VN_TRY(V D, eval(pow(C, 2) - 4 * M * K));
+    // Critical damping is c^2 = 4 m k exactly, where the ratio is 1 whatever the
+    // doubles of c / (2 sqrt(m k)) round to.
+    if (is_zero(D)) zeta = flt(1.0);
     std::vector<py::DictEntry> entries;
     VN_TRY(V omega0_clean, clean_result(omega0));
     entries.push_back(out("omega0", std::move(omega0_clean)));
@@ -265,9 +268,17 @@ py::Result<V> practical_resonance(V m, V c, V k, V F0) {
     VN_TRY(auto w_in, wides(k, m, c));
     const auto [wk, wm, wc] = w_in;
     auto shifted = [&](double n) { return wk / wm - wc * wc / (wide(n) * wm * wm); };
-    const Wide wr2 = shifted(2.0);
+    Wide wr2 = shifted(2.0);
     VN_TRY(V abs_f, eval(abs(F0)));
-    const bool no_peak = !(wr2.m > 0.0);
+    // A peak needs c^2 < 2 m k, decided on the numbers as typed: c^2 = 2 m k has none.
+    VN_TRY(auto exact, fractions(m, c, k));
+    const auto& [M, C, K] = exact;
+    VN_TRY(V gap, eval(2 * M * K - C * C));
+    VN_TRY(bool no_peak, le(gap, 0));
+    if (!no_peak && !(wr2.m > 0.0)) {
+        // A peak the doubles of k/m - c^2/(2 m^2) round away: its exact square.
+        VN_TRY(wr2, wide_of(float_of(gap / (2 * M * M))));
+    }
     if (no_peak) {
         VN_TRY(V amp_clean, clean_result(abs_f / k));
         return out_dict({out("omega_r", flt(0.0)), out("amplitude_max", std::move(amp_clean)),
@@ -375,7 +386,10 @@ py::Result<V> undetermined_coefficients_polynomial(V a, V b, V c, V p, V y0, V v
 py::Result<V> cauchy_euler_ivp(V a, V b, V c, V y1, V v1, V t) {
     VN_CHECK(finite({a, b, c, y1, v1, t}));
     VN_CHECK(require({nonzero(a), positive(t)}, "needs a != 0 and t > 0"));
-    VN_TRY(V p, eval(b - a));
+    // The indicial equation a m^2 + (b - a) m + c = 0 with b - a exact on the numbers
+    // as typed, so that its repeated roots are found as such.
+    VN_TRY(auto exact, fractions(a, b));
+    VN_TRY(V p, eval(exact[1] - exact[0]));
     VN_TRY(std::vector<V> roots, roots_of(a, p, c));
     VN_TRY(V p2, eval(b - a));
     VN_TRY(V x, eval(log(t)));

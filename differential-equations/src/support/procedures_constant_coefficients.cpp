@@ -12,6 +12,7 @@
 #include <cmath>
 #include <complex>
 #include <optional>
+#include <span>
 
 #include "exact/sym_rational.h"
 #include "methods/py_methods.h"
@@ -165,7 +166,8 @@ py::Result<py::Value> eigenvalues_2x2(const py::Value& a, const py::Value& b, co
         py::Value small = py::new_float(0.0);
         if (!py::eq(big_clean, py::new_int(0))) {
             VN_TRY(py::Value det, eval(A * D - BC));
-            VN_TRY(py::Value big_exact, fraction_of(big_clean));
+            // The computed eigenvalue as the exact value of its double.
+            VN_TRY(py::Value big_exact, py::builtin_fraction(std::span(&big_clean, 1)));
             VN_TRY(small, eval(float_of(det / big_exact)));
         }
         VN_TRY(py::Value sorted,

@@ -12,6 +12,7 @@
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
+#include "runtime/pyfrac.h"
 
 namespace procedures {
 
@@ -70,6 +71,10 @@ py::Result<vn::Unit> require(std::initializer_list<Guard> guards, std::string_vi
 }
 
 py::Result<py::Value> fraction_of(const py::Value& x) {
+    if (x.is(py::Kind::Float)) {
+        if (auto typed = pyfrac::fraction_from_float(x.as_float()))
+            return py::new_fraction(std::move(*typed));
+    }
     return py::builtin_fraction(std::span(&x, 1));
 }
 

@@ -216,10 +216,15 @@ py::Result<std::array<double, sizeof...(V)>> floats(const V&... xs) {
 
 // ---- Value shorthands ------------------------------------------------------------------
 
-// Fraction(x): an integer exactly, a float as the exact value of its double.
-// Errors of Fraction().
+// A number as the student typed it: an integer exactly, a float as the exact
+// rational of its shortest decimal text (0.1 is 1/10, 0.09 is 9/100), never the
+// binary value nearest it. Every case that hinges on a sign or an exact
+// coincidence (a repeated root, a point on a stability bound, resonance) is
+// decided on these values, so that 0.6^2 = 4 * 0.09 as on paper. A Fraction
+// stays as it is. Errors of Fraction() (a value that is not a number, an
+// infinite or NaN float).
 py::Result<py::Value> fraction_of(const py::Value& x);
-// Fraction() of each value, in order. Errors of the first that fails.
+// fraction_of() of each value, in order. Errors of the first that fails.
 template <std::same_as<py::Value>... V>
 py::Result<std::array<py::Value, sizeof...(V)>> fractions(const V&... xs) {
     std::array<py::Value, sizeof...(V)> out;
