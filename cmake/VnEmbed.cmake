@@ -14,6 +14,7 @@ function(vn_embed target)
   set(decls "")
   set(rows "")
   set(deps "")
+  set(hashes "")
   set(i 0)
   list(LENGTH E_FILES n)
   while(i LESS n)
@@ -28,6 +29,12 @@ function(vn_embed target)
     string(APPEND decls "extern \"C\" const char vn_emb_${sym}[];\nextern \"C\" const char vn_emb_${sym}_end[];\n")
     string(APPEND rows "    {\"${name}\", vn_emb_${sym}, vn_emb_${sym}_end},\n")
     list(APPEND deps ${path})
+    # The assembler reads the file, which a compiler cache does not see: the assembly
+    # names the file's hash (in a comment the preprocessor keeps), and a changed file
+    # configures again, so that a cached object never brings back an old copy.
+    file(SHA256 ${path} digest)
+    string(APPEND hashes "    \"/* ${name} ${digest} */\\n\"\n")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
     math(EXPR i "${i} + 2")
   endwhile()
   set(header ${outdir}/${ns}_embedded.h)
@@ -48,7 +55,7 @@ std::string_view embedded(std::string_view name);
 
 __asm__(
     \".section .rodata\\n\"
-${asm}    \".previous\\n\");
+${hashes}${asm}    \".previous\\n\");
 
 ${decls}
 namespace ${ns} {

@@ -28,9 +28,9 @@ TEST(QuadraticRoots, Cases) {
         {I(1), I(0), I(4), "(2j, -2j, Fraction(-16, 1))"},
         {I(-1), I(0), I(1), "(-1.0, 1.0, Fraction(4, 1))"},
         {I(1), I(3), I(2), "(-2.0, -1.0, Fraction(1, 1))"},
-        {F(1.0), F(0.2), F(0.01),
-         "(-0.1000000009497664, -0.09999999905023362, Fraction(1170935903116329, "
-         "324518553658426726783156020576256))"},
+        // Repeated on the typed decimals (0.2^2 = 4 * 0.01), though not on their doubles.
+        {F(1.0), F(0.2), F(0.01), "(-0.1, -0.1, Fraction(0, 1))"},
+        {F(1.0), F(0.6), F(0.09), "(-0.3, -0.3, Fraction(0, 1))"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
@@ -38,8 +38,9 @@ TEST(QuadraticRoots, Cases) {
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(py::repr(r.value()), c.want);
     }
-    // A tiny negative exact discriminant is a complex pair, not a repeated root.
-    auto pair = procedures::quadratic_roots(F(1.0), F(0.6), F(0.09));
+    // A tiny negative discriminant of the typed values is a complex pair, not a repeated
+    // root.
+    auto pair = procedures::quadratic_roots(F(1.0), F(0.6), F(0.0900000000000001));
     ASSERT_TRUE(pair.ok());
     EXPECT_TRUE(pair.value().as_tuple().items[0].is(py::Kind::Complex));
     auto zero = procedures::quadratic_roots(I(0), I(0), I(1));

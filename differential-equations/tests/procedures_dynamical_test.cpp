@@ -126,8 +126,9 @@ TEST(Dynamical, CompetingSpecies) {
          R"~(SOLVED x_eq=0.333333333333 y_eq=0.333333333333 type="saddle" stability="unstable")~"},
         {key, R"~("a1":1,"b11":1,"b12":2,"a2":2,"b21":2,"b22":4)~",
          "INVALID_INPUT the nullclines are parallel: no isolated coexistence equilibrium"},
-        // Parallel in decimals but not as doubles.
-        {key, R"~("a1":1,"b11":0.1,"b12":0.3,"a2":1,"b21":1,"b22":3)~", none},
+        // Parallel in the typed decimals (0.1 * 3 = 0.3 * 1), though not as doubles.
+        {key, R"~("a1":1,"b11":0.1,"b12":0.3,"a2":1,"b21":1,"b22":3)~",
+         "INVALID_INPUT the nullclines are parallel: no isolated coexistence equilibrium"},
         {key, R"~("a1":2,"b11":1,"b12":1,"a2":1,"b21":-1,"b22":1)~",
          R"~(SOLVED x_eq=0.5 y_eq=1.5 type="stable spiral" stability="asymptotically stable")~"},
         {key, R"~("a1":1,"b11":0,"b12":1,"a2":-1,"b21":-1,"b22":0)~",
@@ -257,9 +258,11 @@ TEST(Dynamical, Brusselator) {
         {key, R"~("a":2,"b":0.5)~",
          R"~(SOLVED x_eq=2.0 y_eq=0.25 b_critical=5.0 type="stable node" )~"
          R"~(stability="asymptotically stable")~"},
-        // Classified on the doubles' exact values, not their decimals.
+        // Classified on the typed decimals: b = 1 + a^2 is the Hopf point, though the
+        // doubles of 0.1 and 1.01 put it on the unstable side.
         {key, R"~("a":0.1,"b":1.01)~",
-         R"~(SOLVED x_eq=0.1 y_eq=10.1 b_critical=1.01 type="unstable spiral" stability="unstable")~"},
+         R"~(SOLVED x_eq=0.1 y_eq=10.1 b_critical=1.01 type="center" )~"
+         R"~(stability="stable (not asymptotically)")~"},
         {key, R"~("a":0.5,"b":1.25)~",
          R"~(SOLVED x_eq=0.5 y_eq=2.5 b_critical=1.25 type="center" )~"
          R"~(stability="stable (not asymptotically)")~"},

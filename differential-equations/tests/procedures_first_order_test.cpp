@@ -351,7 +351,13 @@ TEST(FirstOrder, SeparableAndBlowUp) {
         {"quadratic_ode_blowup", R"("k":1,"y0":0.5,"t":3)",
          "INVALID_INPUT the solution blows up at t = 2, before the requested time"},
         {"quadratic_ode_blowup", R"("k":1,"y0":0.5,"t":2)",
-         "INVALID_INPUT the solution blows up at t = 2, before the requested time"},
+         "INVALID_INPUT the solution blows up at t = 2, at the requested time"},
+        // At the blow-up time as typed (0.2 * 0.4 * 12.5 = 1), though the doubles put it
+        // before; a little earlier, y = 0.4 / 8e-6.
+        {"quadratic_ode_blowup", R"("k":0.2,"y0":0.4,"t":12.5)",
+         "INVALID_INPUT the solution blows up at t = 12.5, at the requested time"},
+        {"quadratic_ode_blowup", R"("k":0.2,"y0":0.4,"t":12.4999)",
+         "SOLVED y=50000 blowup_time=12.5"},
         {"quadratic_ode_blowup", R"("k":3,"y0":1,"t":1)",
          "INVALID_INPUT the solution blows up at t = 0.333333, before the requested time"},
         {"quadratic_ode_blowup", R"("k":2,"y0":1,"t":0.25)", "SOLVED y=2 blowup_time=0.5"},

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/py_arith.h"
 #include "runtime/py_compare.h"
 #include "runtime/py_error.h"
+#include "runtime/py_text.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -312,6 +314,75 @@ TEST(GuardList, OperandsAndExtremes) {
     auto first_of_equals = min_of({py::new_int(2), py::new_float(2.0)});
     ASSERT_TRUE(first_of_equals.ok());
     EXPECT_TRUE(first_of_equals.value().is(py::Kind::Int));
+}
+
+}  // namespace VN_FILE_ID
+}  // namespace
+
+namespace {
+namespace VN_FILE_ID {
+
+// A typed number is the rational of its shortest decimal text: exact on paper where the
+// doubles are not (0.6^2 = 4 * 0.09), integers and Fractions as they are, and a NaN or
+// infinity refused as Fraction() refuses it.
+TEST(TypedNumbers, DecimalTextOfEachDouble) {
+    struct Case {
+        py::Value x;
+        const char* want;
+    };
+    const Case cases[] = {
+        {py::new_float(0.1), "Fraction(1, 10)"},
+        {py::new_float(0.09), "Fraction(9, 100)"},
+        {py::new_float(-1.4), "Fraction(-7, 5)"},
+        {py::new_float(0.30000000000000004), "Fraction(7500000000000001, 25000000000000000)"},
+        {py::new_float(2.5e20), "Fraction(250000000000000000000, 1)"},
+        {py::new_float(-0.0), "Fraction(0, 1)"},
+        {py::new_int(7), "Fraction(7, 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        auto r = procedures::fraction_of(c.x);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(py::repr(r.value()), c.want);
+    }
+    auto tiny = procedures::fraction_of(py::new_float(1e-300));
+    ASSERT_TRUE(tiny.ok());
+    EXPECT_EQ(py::repr(tiny.value()), "Fraction(1, 1" + std::string(300, '0') + ")");
+    // 0.6^2 - 4 * 0.09 is 0 on the typed values.
+    auto s = procedures::fractions(py::new_float(0.6), py::new_float(0.09));
+    ASSERT_TRUE(s.ok());
+    const auto& [b, c] = s.value();
+    auto d = py::op_sub(py::op_mul(b, b).value(), py::op_mul(py::new_int(4), c).value());
+    ASSERT_TRUE(d.ok());
+    EXPECT_TRUE(py::eq(d.value(), py::new_int(0)));
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        auto r = procedures::fraction_of(py::new_float(bad));
+        EXPECT_FALSE(r.ok());
+    }
+}
+
+// A value decided beside a bound is never shown as the bound itself.
+TEST(TypedNumbers, CleanBesideABound) {
+    struct Case {
+        double x, bound;
+        int side;
+        double want;
+    };
+    const Case cases[] = {
+        {0.99999999999999994, 1.0, -1, 0.999999999999},
+        {1.0000000000000002, 1.0, 1, 1.00000000001},
+        {0.5000000000000001, 0.5, 1, 0.500000000001},
+        {0.49999999999999994, 0.5, -1, 0.499999999999},
+        {1.0000000000000002, 1.0, 0, 1.0},  // on the bound: as cleaned
+        {0.9, 1.0, -1, 0.9},                // clearly beside it: as cleaned
+        {1000.0000000000001, 1000.0, 1, 1000.00000001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        auto r = procedures::clean_beside(py::new_float(c.x), c.bound, c.side);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.value().as_float(), c.want);
+    }
 }
 
 }  // namespace VN_FILE_ID

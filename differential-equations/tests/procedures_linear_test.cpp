@@ -15,6 +15,7 @@
 #include "runtime/py_compare.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_text.h"
+#include "runtime/pyfrac.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -37,8 +38,11 @@ TEST(CharacteristicPolynomial, Matrices) {
          "[Fraction(1, 1), Fraction(-5, 1), Fraction(-2, 1)]"},
         {py::new_list({ints({-1, 2, 0}), ints({0, -3, 1}), ints({1, 0, -2})}),
          "[Fraction(1, 1), Fraction(6, 1), Fraction(11, 1), Fraction(4, 1)]"},
-        {py::new_list({py::new_list({py::new_float(0.1)})}),
-         "[Fraction(1, 1), Fraction(-3602879701896397, 36028797018963968)]"},
+        // A float entry as typed: 0.1 is 1/10, not the value of its double.
+        {py::new_list({py::new_list({py::new_float(0.1)})}), "[Fraction(1, 1), Fraction(-1, 10)]"},
+        {py::new_list({py::new_list({py::new_float(0.6), py::new_float(-0.09)}),
+                       py::new_list({py::new_float(1.0), py::new_float(0.0)})}),
+         "[Fraction(1, 1), Fraction(-3, 5), Fraction(9, 100)]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
@@ -65,9 +69,14 @@ const RecordedPolynomial kRecorded[] = {
 #include "procedures_linear_oracle.inc"
 };
 
+// A double cell as the exact value of its double (a Fraction), the value the recording
+// was made with.
 py::Value cell_value(std::string_view cell) {
     const std::string text(cell.substr(2));
-    if (cell[0] == 'f') return py::new_float(std::strtod(text.c_str(), nullptr));
+    if (cell[0] == 'f') {
+        const py::Value d = py::new_float(std::strtod(text.c_str(), nullptr));
+        return py::builtin_fraction(std::span(&d, 1)).value();
+    }
     py::Value t = py::new_str(text);
     if (cell[0] == 'i') return py::builtin_int(t).value();
     return py::builtin_fraction(std::span(&t, 1)).value();
@@ -168,7 +177,8 @@ TEST(CharacteristicPolynomial, AgreesWithDeterminants) {
                 } else {
                     const double mant = std::uniform_real_distribution<double>(-1, 1)(rng);
                     const double d = std::ldexp(mant, static_cast<int>(rng() % 200) - 100);
-                    exact[i][j] = sym::Rational(d);
+                    // The entry as typed: the rational of the double's shortest text.
+                    exact[i][j] = *pyfrac::fraction_from_float(d);
                     row.push_back(py::new_float(d));
                 }
             }

@@ -467,19 +467,31 @@ TEST(FiniteDifferenceStability, Values) {
         {"explicit_heat_stability",
          heat_ratio(1, 0.002, 0.05),
          {number("r", 0.8), flag("stable", false), number("dt_max", 1.25e-3)}},
-        // One unit in the last place above 0.5: reported 0.5, decided unstable.
+        // On the bound as typed (0.1 * 0.45 / 0.3^2 = 1/2), though the doubles give one
+        // unit in the last place above it; one digit off, the ratio is shown on its side.
         {"explicit_heat_stability",
          heat_ratio(0.1, 0.45, 0.3),
-         {number("r", 0.5), flag("stable", false), number("dt_max", 0.45)}},
+         {number("r", 0.5), flag("stable", true), number("dt_max", 0.45)}},
+        {"explicit_heat_stability",
+         heat_ratio(0.1, 0.4500000000001, 0.3),
+         {number("r", 0.500000000001), flag("stable", false), number("dt_max", 0.45)}},
         {"cfl_condition",
          courant(2, 0.01, 0.05),
          {number("courant", 0.4), flag("stable", true), number("dt_max", 2.5e-2)}},
         {"cfl_condition",
          courant(-2, 0.01, 0.05),
          {number("courant", 0.4), flag("stable", true), number("dt_max", 2.5e-2)}},
+        // On the bound as typed (0.1 * 0.1 / 0.01 = 1), though the doubles give one unit
+        // in the last place above it; a hair off, the number is shown on its side of 1.
         {"cfl_condition",
          courant(0.1, 0.1, 0.01),
-         {number("courant", 1.0), flag("stable", false), number("dt_max", 0.1)}},
+         {number("courant", 1.0), flag("stable", true), number("dt_max", 0.1)}},
+        {"cfl_condition",
+         courant(0.1, 0.1, 0.0099999999999999),
+         {number("courant", 1.00000000001), flag("stable", false), number("dt_max", 0.1)}},
+        {"cfl_condition",
+         courant(3, 0.1, 0.3000000000000001),
+         {number("courant", 0.999999999999), flag("stable", true), number("dt_max", 0.1)}},
     });
 }
 
@@ -714,6 +726,32 @@ TEST(NumericalRunners, RecomputationReproducesEveryOutput) {
         ASSERT_EQ(r.outputs.size(), 2u);
         EXPECT_EQ(r.outputs[0].symbol, "y_n");
         EXPECT_EQ(r.outputs[1].symbol, "t_n");
+    }
+}
+
+}  // namespace VN_FILE_ID
+}  // namespace
+
+namespace {
+namespace VN_FILE_ID {
+
+// The four explicit one-step methods refuse a step count outside 1..10000 in the same
+// words, whichever method is asked.
+TEST(OneStepMethods, StepCountRefusedAlike) {
+    for (std::int64_t n : {0, -3, 10001}) {
+        SCOPED_TRACE(n);
+        std::vector<std::string> messages;
+        for (const char* key :
+             {"euler_method", "runge_kutta_4", "midpoint_method", "improved_euler_method"}) {
+            const engine::Answer a = proctest::solve(key, one_step("t + y", 0, 1, 0.1, n));
+            EXPECT_EQ(engine::outcome_text(a.outcome), "INVALID_INPUT") << key;
+            const std::size_t colon = a.message.find(": ");
+            ASSERT_NE(colon, std::string::npos) << a.message;
+            messages.push_back(a.message.substr(colon + 2));
+        }
+        for (const std::string& m : messages) EXPECT_EQ(m, messages[0]);
+        EXPECT_NE(messages[0].find(n > 0 ? "at most 10000" : "at least 1"), std::string::npos)
+            << messages[0];
     }
 }
 

@@ -156,10 +156,11 @@ TEST(SecondOrder, DampedOscillatorParameters) {
          R"(SOLVED omega0=2.0 zeta=1.0 damping="critically damped")"},
         {"damped_oscillator_parameters", R"("m":1,"c":5,"k":4)",
          R"(SOLVED omega0=2.0 zeta=1.25 damping="overdamped")"},
-        // Underdamped on the exact values while 4mk - c^2 is 0.0 in doubles:
-        // the damped frequency is the small exact one, not a division by zero.
+        // Underdamped on the typed values while 4mk - c^2 is 0.0 in doubles: the damped
+        // frequency is the small exact one (4mk - c^2 = 3.848910860191711e-15), not a
+        // division by zero, and zeta (1 - 5.3e-17) is shown below 1.
         {"damped_oscillator_parameters", R"("m":1,"c":6.028522488112017,"k":9.085770847418077)",
-         R"(SOLVED omega0=3.01426124406 zeta=1.0 damping="underdamped" omega_d=2.38648110759e-08 period_d=263282423.95)"},
+         R"(SOLVED omega0=3.01426124406 zeta=0.999999999999 damping="underdamped" omega_d=3.10197955352e-08 period_d=202554052.945)"},
         {"damped_oscillator_parameters", R"("m":0,"c":1,"k":8)", bad},
         {"damped_oscillator_parameters", R"("m":2,"c":-1,"k":8)", bad},
         {"damped_oscillator_parameters", R"("m":2,"c":1,"k":0)", bad},
@@ -272,10 +273,11 @@ TEST(SecondOrder, UndeterminedCoefficientsExponential) {
          "SOLVED y=1.13533528324 A=2.0 resonance_multiplicity=1"},
         {key, R"("a":4,"b":-4,"c":1,"F":8,"s":0.5,"y0":0,"v0":0,"t":1)",
          "SOLVED y=1.6487212707 A=1.0 resonance_multiplicity=2"},
-        // A root in decimal only: the exact P of the doubles is not 0, A is huge and y the
-        // smooth near-resonant value.
+        // A root of the typed coefficients (0.01 - 0.03 + 0.02 = 0), though not of their
+        // doubles: A = F / P'(s) = -10 with multiplicity 1, and y(1) =
+        // 100 (e^0.2 - e^0.1) - 10 e^0.1.
         {key, R"("a":1,"b":-0.3,"c":0.02,"F":1,"s":0.1,"y0":0,"v0":0,"t":1)",
-         "SOLVED y=0.571474827696 A=1.02939420054e+18 resonance_multiplicity=0"},
+         "SOLVED y=0.571474827696 A=-10.0 resonance_multiplicity=1"},
         // A singular perturbation: the limit y' + y = e^t gives sinh(1).
         {key, R"("a":1e-300,"b":1,"c":1,"F":1,"s":1,"y0":0,"v0":0,"t":1)",
          "SOLVED y=1.17520119364 A=0.5 resonance_multiplicity=0"},

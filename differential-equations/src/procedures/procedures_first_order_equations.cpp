@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -161,7 +162,6 @@ py::Result<py::Value> separable_power(py::Value a, py::Value n, py::Value y0, py
 py::Result<py::Value> quadratic_ode_blowup(py::Value k, py::Value y0, py::Value t) {
     VN_CHECK(finite({k, y0, t}));
     VN_CHECK(require({non_negative(t)}, "needs t >= 0"));
-    VN_TRY(py::Value D, eval(1 - k * y0 * t));
     // Whether t reaches the blow-up time 1/(k y0), and whether it is that time, decided
     // on the numbers as typed (k = 0.2, y0 = 0.4, t = 12.5 is exactly that time).
     VN_TRY(auto exact, fractions(k, y0, t));
@@ -175,11 +175,13 @@ py::Result<py::Value> quadratic_ode_blowup(py::Value k, py::Value y0, py::Value 
         return refuse("the solution blows up at t = " + text +
                       (at ? ", at the requested time" : ", before the requested time"));
     }
-    VN_TRY(bool rounded_past, le(D, 0));
-    if (rounded_past) {
-        // Short of the blow-up time by less than the doubles resolve: 1 - k y0 t exactly.
-        VN_TRY(D, eval(float_of(left)));
-    }
+    // 1 - k y0 t rounded once from its exact value: near the blow-up time the doubles'
+    // own difference would cancel (or fall to 0 or below short of that time).
+    // A difference beyond the double range (k y0 t of -1e900) leaves y as 0.
+    py::Result<py::Value> rounded = py::builtin_float(left);
+    if (!rounded.ok() && rounded.error().kind() == py::PyError::Kind::Overflow)
+        rounded = flt(std::numeric_limits<double>::infinity());
+    VN_TRY(py::Value D, std::move(rounded));
     VN_TRY(py::Value y_clean, clean_result(y0 / D));
     std::vector<py::DictEntry> entries;
     entries.push_back(out("y", std::move(y_clean)));

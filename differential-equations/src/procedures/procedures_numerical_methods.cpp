@@ -385,13 +385,14 @@ py::Result<Value> amplification_factor(Value method, Value lam, Value h) {
     }
     VN_TRY(Value mag_exact, eval(abs(R_exact)));
     VN_TRY(bool stable, le(mag_exact, 1));
-    if (py::eq(mag_exact, num(1))) {
+    const bool on_bound = py::eq(mag_exact, num(1));
+    if (on_bound) {
         // On the bound: R is +-1 and says so.
         VN_TRY(R, eval(float_of(R_exact)));
     }
     VN_TRY(Value R_clean, clean_result(R));
     VN_TRY(Value mag, eval(abs(R)));
-    VN_TRY(Value mag_clean, clean_result(mag));
+    VN_TRY(Value mag_clean, clean_beside(mag, 1.0, on_bound ? 0 : (stable ? -1 : 1)));
     VN_TRY(Value z_clean, clean_result(z));
     return out_dict({out("R", std::move(R_clean)), out("abs_R", std::move(mag_clean)),
                      out("stable", py::new_bool(stable)), out("z", std::move(z_clean))});
@@ -428,14 +429,16 @@ py::Result<Value> explicit_heat_stability(Value alpha, Value dt, Value dx) {
     VN_TRY(auto w_in, wides(alpha, dt, dx));
     const auto [wa, wt, wx] = w_in;
     Value r = flt(wa * wt / (wx * wx));
-    VN_TRY(Value r_clean, clean_result(r));
     // r <= 1/2 on the numbers as typed: alpha = 0.1, dt = 0.45, dx = 0.3 is on the
-    // bound, and a ratio on the bound is reported as exactly 0.5.
+    // bound, and a ratio on the bound is reported as exactly 0.5, one beside it on its
+    // side of 0.5.
     VN_TRY(auto exact, fractions(alpha, dt, dx));
     const auto& [A, T, X] = exact;
     VN_TRY(Value excess, eval(2 * A * T - X * X));
     VN_TRY(bool stable, le(excess, 0));
-    if (py::eq(excess, num(0))) r_clean = flt(0.5);
+    const bool on_bound = py::eq(excess, num(0));
+    if (on_bound) r = flt(0.5);
+    VN_TRY(Value r_clean, clean_beside(r, 0.5, on_bound ? 0 : (stable ? -1 : 1)));
     VN_TRY(Value dt_clean, clean_result(flt(wx * wx / (wide(2.0) * wa))));
     return out_dict({out("r", std::move(r_clean)), out("stable", py::new_bool(stable)),
                      out("dt_max", std::move(dt_clean))});
@@ -445,14 +448,16 @@ py::Result<Value> cfl_condition(Value c, Value dt, Value dx) {
     VN_CHECK(finite({c, dt, dx}));
     VN_CHECK(require({nonzero(c), positive(dt), positive(dx)}, "needs c != 0, dt > 0 and dx > 0"));
     VN_TRY(Value C, eval(abs(c) * dt / dx));
-    VN_TRY(Value C_clean, clean_result(C));
     // C <= 1 on the numbers as typed: c = 3, dt = 0.1, dx = 0.3 is on the bound, and a
-    // Courant number on the bound is reported as exactly 1.
+    // Courant number on the bound is reported as exactly 1, one beside it on its side
+    // of 1.
     VN_TRY(auto exact, fractions(c, dt, dx));
     const auto& [Cx, T, X] = exact;
     VN_TRY(Value excess, eval(abs(Cx) * T - X));
     VN_TRY(bool stable, le(excess, 0));
-    if (py::eq(excess, num(0))) C_clean = flt(1.0);
+    const bool on_bound = py::eq(excess, num(0));
+    if (on_bound) C = flt(1.0);
+    VN_TRY(Value C_clean, clean_beside(C, 1.0, on_bound ? 0 : (stable ? -1 : 1)));
     VN_TRY(Value dt_clean, clean_result(dx / abs(c)));
     return out_dict({out("courant", std::move(C_clean)), out("stable", py::new_bool(stable)),
                      out("dt_max", std::move(dt_clean))});

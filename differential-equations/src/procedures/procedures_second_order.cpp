@@ -118,17 +118,18 @@ py::Result<V> damped_oscillator_parameters(V m, V c, V k) {
     const auto& [M, C, K] = exact;
     VN_TRY(V D, eval(pow(C, 2) - 4 * M * K));
     // Critical damping is c^2 = 4 m k exactly, where the ratio is 1 whatever the
-    // doubles of c / (2 sqrt(m k)) round to.
+    // doubles of c / (2 sqrt(m k)) round to; beside it the ratio is shown on its side of 1.
     if (is_zero(D)) zeta = flt(1.0);
+    VN_TRY(bool over, lt(0, D));
+    VN_TRY(bool under, lt(D, 0));
     std::vector<py::DictEntry> entries;
     VN_TRY(V omega0_clean, clean_result(omega0));
     entries.push_back(out("omega0", std::move(omega0_clean)));
-    VN_TRY(V zeta_clean, clean_result(zeta));
+    VN_TRY(V zeta_clean, clean_beside(zeta, 1.0, over ? 1 : (under ? -1 : 0)));
     entries.push_back(out("zeta", std::move(zeta_clean)));
     VN_TRY(V damping, damping_class(m, c, k, D));
     entries.push_back(out("damping", std::move(damping)));
-    VN_TRY(bool underdamped, lt(D, 0));
-    if (underdamped) {
+    if (under) {
         // 4mk - c^2 in doubles; where the exact radicand is positive but the
         // doubles round it to zero or below (a nearly critical oscillator),
         // the exact value is taken instead, so the damped frequency is the

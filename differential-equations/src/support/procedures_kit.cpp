@@ -78,6 +78,15 @@ py::Result<py::Value> fraction_of(const py::Value& x) {
     return py::builtin_fraction(std::span(&x, 1));
 }
 
+py::Result<py::Value> clean_beside(const py::Value& x, double bound, int side) {
+    VN_TRY(py::Value clean, clean_result(x));
+    if (side == 0 || !clean.is(py::Kind::Float) || clean.as_float() != bound) return clean;
+    // One unit of the twelfth significant digit of the numbers on that side of the bound.
+    const double edge = side > 0 ? bound : std::nextafter(bound, 0.0);
+    const double unit = std::pow(10.0, std::floor(std::log10(edge)) - 11.0);
+    return clean_result(py::new_float(side > 0 ? bound + unit : bound - unit));
+}
+
 py::Result<py::Value> max_of(std::initializer_list<py::Value> xs) {
     return py::builtin_min_max(std::span<const py::Value>(xs.begin(), xs.size()), true);
 }

@@ -224,6 +224,12 @@ py::Result<std::array<double, sizeof...(V)>> floats(const V&... xs) {
 // stays as it is. Errors of Fraction() (a value that is not a number, an
 // infinite or NaN float).
 py::Result<py::Value> fraction_of(const py::Value& x);
+// clean_result(x) kept off a positive bound on the side a decision put x (side > 0
+// above, side < 0 below): a value decided strictly beside the bound that rounds onto it
+// in 12 digits is shown as the nearest 12-digit number on its side (zeta 0.999999999999
+// for an underdamped oscillator a hair from critical), so that no answer prints the bound
+// beside a label that says it is not there. Errors of clean_result.
+py::Result<py::Value> clean_beside(const py::Value& x, double bound, int side);
 // fraction_of() of each value, in order. Errors of the first that fails.
 template <std::same_as<py::Value>... V>
 py::Result<std::array<py::Value, sizeof...(V)>> fractions(const V&... xs) {
