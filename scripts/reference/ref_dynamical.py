@@ -20,7 +20,8 @@ def ref_brusselator_hopf(i):
     a, b = mpf(i["a"]), mpf(i["b"])
     if a <= 0 or b <= 0:
         refuse("domain")
-    A, B = fx(i["a"]), fx(i["b"])
+    # Classified on the numbers as typed (the decimals of their shortest texts).
+    A, B = Fraction(repr(float(i["a"]))), Fraction(repr(float(i["b"])))
     typ, stab = classify(B - 1 - A * A, A * A, False, False)
     return {"x_eq": a, "y_eq": b / a, "b_critical": 1 + a * a, "type": typ, "stability": stab}
 
