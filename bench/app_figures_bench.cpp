@@ -1,11 +1,14 @@
 // The figures of an answer as the window gets them: every worked example of
 // the catalogue solved and its figures built and rasterised at the window's
-// scale on one thread, and one edit of an open capability carried through the
-// application's workers without a window, timing when its answer, its first
-// figure and its last figure arrive.
+// scale on one thread, and an edit of an open capability to a new value carried
+// through the application's workers without a window, timing when its answer,
+// its first new figure and its last arrive.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -55,10 +58,14 @@ void BM_CatalogueFigures(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueFigures)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-// One edit of the open capability through the compute worker: the wall time
-// until its figures are all drawn, with the arrival of the answer and of the
-// first figure's pixels as counters (milliseconds after the edit).
-void BM_EditToFigures(benchmark::State& state, const char* key) {
+// One edit of the open capability through the compute worker: each round sets
+// one numeric input to a value no earlier round used (so no cache of answers
+// or figures can answer it) and times, in wall-clock milliseconds after the
+// edit, the arrival of the new answer, of the first pixels drawn for that
+// new answer, and of the last. Figures still on screen from the answer before
+// do not count: a figure counts once it belongs to the new request and its
+// pixels have come.
+void BM_EditToFigures(benchmark::State& state, const char* key, const char* symbol) {
     app::Gui gui{nullptr, window::detached_port()};
     app::AppState s;
     app::Effects effects;
@@ -68,15 +75,34 @@ void BM_EditToFigures(benchmark::State& state, const char* key) {
         state.SkipWithError("no such capability");
         return;
     }
+    auto field = std::find_if(cap->form.inputs.begin(), cap->form.inputs.end(),
+                              [&](const data::InputField& f) { return f.symbol == symbol; });
+    if (field == cap->form.inputs.end()) {
+        state.SkipWithError("no such input");
+        return;
+    }
+    const std::size_t input = static_cast<std::size_t>(field - cap->form.inputs.begin());
+    const double example = std::strtod(field->value.c_str(), nullptr);
     double answer_ms = 0.0, first_ms = 0.0, all_ms = 0.0;
-    std::size_t figures = 0;
+    std::size_t figures = 0, round = 0;
     for (auto _ : state) {
+        // A new value each round: the example moved by a new small fraction.
+        ++round;
+        cap = app::open_capability_of(s);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.12g", example * (1.0 + 1e-4 * double(round)));
+        cap->form.inputs[input].value = text;
+        cap->edited = true;
         const Clock::time_point edit = Clock::now();
         app::start_computing(s, effects);
+        const std::uint64_t request = s.compute_request;
         app::carry_out(s, effects, gui);
         std::optional<double> answer, first;
         auto since = [&edit] {
             return std::chrono::duration<double, std::milli>(Clock::now() - edit).count();
+        };
+        auto new_pixels = [&](const app::ShownFigure& f) {
+            return f.in_place.texture && !f.in_place.pending;
         };
         for (;;) {
             auto got = s.worker_rx.recv_timeout(std::chrono::seconds(30));
@@ -87,16 +113,21 @@ void BM_EditToFigures(benchmark::State& state, const char* key) {
             app::apply_worker_message(s, gui, effects, std::move(got).value());
             app::carry_out(s, effects, gui);
             cap = app::open_capability_of(s);
-            if (!answer && cap->result) answer = since();
-            bool any = false;
-            for (const app::ShownFigure& f : cap->figures) any = any || f.in_place.texture;
-            if (!first && any) first = since();
-            if (automation::window_idle(s)) break;
+            if (!answer && !cap->computing && cap->result) answer = since();
+            const bool listed = cap->figures_request == request && !cap->figures_due;
+            if (!first && listed &&
+                std::any_of(cap->figures.begin(), cap->figures.end(), new_pixels))
+                first = since();
+            if (listed && automation::window_idle(s)) break;
         }
         const double all = since();
+        if (!answer || !first) {
+            state.SkipWithError("the edit brought no answer or no figure");
+            return;
+        }
         state.SetIterationTime(all / 1000.0);
-        answer_ms += answer.value_or(all);
-        first_ms += first.value_or(all);
+        answer_ms += *answer;
+        first_ms += *first;
         all_ms += all;
         figures = cap->figures.size();
     }
@@ -106,13 +137,14 @@ void BM_EditToFigures(benchmark::State& state, const char* key) {
     state.counters["all_figures_ms"] = all_ms / n;
     state.counters["figures"] = static_cast<double>(figures);
 }
-BENCHMARK_CAPTURE(BM_EditToFigures, runge_kutta_4, "runge_kutta_4")
+BENCHMARK_CAPTURE(BM_EditToFigures, runge_kutta_4, "runge_kutta_4", "y0")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_EditToFigures, damped_oscillator_parameters, "damped_oscillator_parameters")
+BENCHMARK_CAPTURE(BM_EditToFigures, damped_oscillator_parameters, "damped_oscillator_parameters",
+                  "c")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_EditToFigures, heat_ftcs_steps, "heat_ftcs_steps")
+BENCHMARK_CAPTURE(BM_EditToFigures, heat_ftcs_steps, "heat_ftcs_steps", "r")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

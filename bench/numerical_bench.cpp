@@ -1,6 +1,7 @@
 // The heaviest numerical-methods procedures at their largest declared sizes,
 // each timed through the dispatcher so that the recomputing self-check is
-// included: RK4 (also for f = t + y, the CPython reference's equation) and RK4
+// included: RK4 (also for f = t + y, the CPython reference's equation, with and
+// without the self-check, beside one and two CPython loops) and RK4
 // for a system at n = 10000, and explicit and Crank-Nicolson heat steps on
 // 200 grid points for up to 1000 steps (bench/reference/heat_reference.py
 // times both as plain CPython loops).
@@ -12,6 +13,8 @@
 #include "bench_util.h"
 #include "capability/engine.h"
 #include "model/lib.h"
+#include "procedures/procedures_numerical_methods.h"
+#include "runtime/py.h"
 
 namespace {
 
@@ -39,6 +42,22 @@ void BM_RungeKutta4TPlusY(benchmark::State& state) {
     solve_checked(state, "runge_kutta_4", in);
 }
 BENCHMARK(BM_RungeKutta4TPlusY)->Unit(benchmark::kMillisecond);
+
+// The same run computed once, without the dispatcher's recomputing self-check:
+// the work of one CPython loop.
+void BM_RungeKutta4TPlusYComputeOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        auto r = procedures::runge_kutta_4(py::new_str("t + y"), py::new_float(0.0),
+                                           py::new_float(1.0), py::new_float(1e-3),
+                                           py::new_int(10000));
+        if (!r.ok()) {
+            state.SkipWithError("the procedure did not answer");
+            return;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_RungeKutta4TPlusYComputeOnly)->Unit(benchmark::kMillisecond);
 
 void BM_RungeKutta4System(benchmark::State& state) {
     engine::InputTable in{{"f", std::string("y")},

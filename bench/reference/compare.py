@@ -6,9 +6,13 @@ the ratios (project / reference; below 1 the project is faster).
 
 Needs the benchmark programs (make bench, or cmake --build build/bench), the
 python3 on PATH for the CPython references and /usr/bin/python3 with
-python3-sympy for the root isolator. All times are CPU times; each figure is the
-median over the rounds and, in brackets, their range; each ratio the median of
-the per-round ratios with their range.
+python3-sympy for the root isolator. All times are CPU times. Like is compared
+with like: in each round a project figure is the median of its benchmark's
+repetitions and a reference figure the median of its script's repeats; each
+figure printed is the median over the rounds and, in brackets, their range;
+each ratio the median of the per-round ratios with their range. A procedure
+that checks itself by computing again is timed with the check against two
+reference loops and without it against one.
 
 With --window the program itself is measured on a virtual display of its own
 (Xvfb): the CPU time from start to its first frame (as the program logs it in
@@ -34,7 +38,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # (program, benchmark name pattern)
 PROJECT = [
-    ("numerical_bench", "BM_RungeKutta4TPlusY"),
+    ("numerical_bench", "BM_RungeKutta4TPlusY(ComputeOnly)?"),
     ("helpers_bench", "BM_FloatFunctionCallTenNodes"),
     ("pde_bench", "BM_LinearSystemStability8x8"),
     ("pysym_bench", "BM_RealRootsRationalDegree24"),
@@ -52,7 +56,8 @@ def run_benchmark(build, program, name):
     manual time of the benchmarks that set one), and their counters."""
     out = subprocess.run(
         [os.path.join(build, "bench", program), f"--benchmark_filter=^{name}$",
-         "--benchmark_format=json", "--benchmark_min_time=0.3"],
+         "--benchmark_format=json", "--benchmark_min_time=0.1",
+         "--benchmark_repetitions=5"],
         check=True, capture_output=True, text=True).stdout
     result = {}
     for b in json.loads(out)["benchmarks"]:
@@ -235,6 +240,7 @@ def main():
                         statistics.median(c[k] for _, c in runs))
         py = run_reference("python3", "rk4_reference.py")
         add("cpython rk4 loop", py["rk4_loop_s"])
+        add("cpython rk4, two loops", py["rk4_two_loops_s"])
         add("python lambda call", py["lambda_call_s"])
         sym = run_reference("/usr/bin/python3", "roots_reference.py")
         add("sympy Poly.intervals", sym["intervals_s"])
@@ -257,8 +263,10 @@ def main():
                     add(f"idle driven {label}", share)
 
     pairs = [
-        ("runge_kutta_4, f = t + y, n = 10000 (self-check included)",
-         "BM_RungeKutta4TPlusY", "cpython rk4 loop", "<= 1 (aim 0.3)"),
+        ("runge_kutta_4, f = t + y, n = 10000, self-check vs two loops",
+         "BM_RungeKutta4TPlusY", "cpython rk4, two loops", "<= 1 (aim 0.3)"),
+        ("runge_kutta_4, f = t + y, n = 10000, computed once vs one loop",
+         "BM_RungeKutta4TPlusYComputeOnly", "cpython rk4 loop", "<= 1 (aim 0.3)"),
         ("_fn call, ten-node expression", "BM_FloatFunctionCallTenNodes",
          "python lambda call", "<= 50 ns"),
         ("real-root isolation, degree 24, rational roots", "BM_RealRootsRationalDegree24",

@@ -3,9 +3,11 @@ side-by-side run in compare.py: 1000 explicit (FTCS) steps with r = 0.25 and
 1000 Crank-Nicolson steps with r = 1 on 200 grid values (0, then 198 times
 100, then 0), each as a plain loop over Python floats with the procedure's
 blow-up test, run twice as the procedure is (once more for its self-check).
-Prints one JSON object of CPU seconds per run."""
+Prints one JSON object with the median CPU seconds of a run over the repeats,
+as the project's benchmarks report their medians."""
 
 import json
+import statistics
 import sys
 import time
 
@@ -48,13 +50,13 @@ def crank_nicolson(u, r, n):
     return u
 
 
-def best_of(fn, repeats):
-    best = float("inf")
+def median_of(fn, repeats):
+    times = []
     for _ in range(repeats):
         start = time.process_time()
         fn()
-        best = min(best, time.process_time() - start)
-    return best
+        times.append(time.process_time() - start)
+    return statistics.median(times)
 
 
 def main():
@@ -66,8 +68,8 @@ def main():
 
     print(json.dumps({
         "python": sys.version.split()[0],
-        "ftcs_s": best_of(twice(ftcs, 0.25), repeats),
-        "crank_nicolson_s": best_of(twice(crank_nicolson, 1.0), repeats),
+        "ftcs_s": median_of(twice(ftcs, 0.25), repeats),
+        "crank_nicolson_s": median_of(twice(crank_nicolson, 1.0), repeats),
     }))
 
 

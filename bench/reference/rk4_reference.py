@@ -1,9 +1,13 @@
 """CPython references for the compiled user functions, timed by the side-by-side
 run in compare.py: the RK4 loop of runge_kutta_4 (y' = t + y from (0, 1),
-h = 1e-3, n = 10000) and one call of a Python lambda of the ten-node expression
-t*y - 2*t + y/3. Prints one JSON object of CPU seconds per run."""
+h = 1e-3, n = 10000), once (as the procedure computes) and twice (as the
+procedure computes and then checks itself by computing again), and one call of
+a Python lambda of the ten-node expression t*y - 2*t + y/3. Prints one JSON
+object with the median CPU seconds of each over the repeats, as the project's
+benchmarks report their medians."""
 
 import json
+import statistics
 import sys
 import time
 
@@ -23,13 +27,13 @@ def rk4(f, t0, y0, h, n):
     return y
 
 
-def best_of(fn, repeats):
-    best = float("inf")
+def median_of(fn, repeats):
+    times = []
     for _ in range(repeats):
         start = time.process_time()
         fn()
-        best = min(best, time.process_time() - start)
-    return best
+        times.append(time.process_time() - start)
+    return statistics.median(times)
 
 
 def main():
@@ -49,10 +53,12 @@ def main():
         for _ in range(calls):
             t += 1e-4
 
-    per_call = (best_of(lambda_calls, repeats) - best_of(empty_loop, repeats)) / calls
+    per_call = (median_of(lambda_calls, repeats) - median_of(empty_loop, repeats)) / calls
     print(json.dumps({
         "python": sys.version.split()[0],
-        "rk4_loop_s": best_of(lambda: rk4(f, 0.0, 1.0, 1e-3, 10000), repeats),
+        "rk4_loop_s": median_of(lambda: rk4(f, 0.0, 1.0, 1e-3, 10000), repeats),
+        "rk4_two_loops_s": median_of(
+            lambda: [rk4(f, 0.0, 1.0, 1e-3, 10000) for _ in range(2)], repeats),
         "lambda_call_s": per_call,
     }))
 

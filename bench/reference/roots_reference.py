@@ -1,9 +1,11 @@
 """The continued-fraction real-root isolator of a Python CAS (sympy's
 Poly.intervals), timed by the side-by-side run in compare.py on the degree-24
 product of (3x - k) for k = -12 .. 11. Needs python3-sympy; prints one JSON
-object of CPU seconds per isolation."""
+object with the median CPU seconds of one isolation over the repeats, as the
+project's benchmark reports its median."""
 
 import json
+import statistics
 import sys
 import time
 
@@ -17,12 +19,12 @@ def main():
     for k in range(-12, 12):
         expr *= 3 * x - k
     p = Poly(expr, x)
-    best = float("inf")
+    times = []
     for _ in range(repeats):
         start = time.process_time()
         p.intervals()
-        best = min(best, time.process_time() - start)
-    print(json.dumps({"intervals_s": best}))
+        times.append(time.process_time() - start)
+    print(json.dumps({"intervals_s": statistics.median(times)}))
 
 
 if __name__ == "__main__":
