@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "test_files.h"
@@ -185,6 +190,96 @@ TEST(FontCache, AnImageFitsOnlyTheFontsItWasMadeFrom) {
     EXPECT_NE(atlas_cache::key(a.atlas(), 1, "1.0"), atlas_cache::key(a.atlas(), 2, "1.0"));
     b.atlas().ConfigData[0].SizePixels += 1.0f;
     EXPECT_NE(atlas_cache::key(a.atlas(), 1, "1.0"), atlas_cache::key(b.atlas(), 1, "1.0"));
+}
+
+// What stands at the cache's name may be no cache at all: a FIFO (which
+// would block an open for ever), a link to an endless device or to a good
+// image, a file larger than any atlas. Each is refused without being read
+// through, the fonts are built, and a good image takes the name's place.
+TEST(FontCache, AnythingButAPlainFileOfAnAtlasSizeIsBuiltAgain) {
+    testfiles::TempDir dir;
+    const std::filesystem::path cache = dir.path / "fonts.cache";
+    const std::filesystem::path kept = dir.path / "kept.cache";
+    Context reference;
+    ASSERT_EQ(app::install_fonts(reference.context, kept), app::FontsFrom::Built);
+    const std::string good = testfiles::read_text(kept);
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", cache); }},
+        {"a link to /dev/urandom", [&] { std::filesystem::create_symlink("/dev/urandom", cache); }},
+        {"a link to a good image", [&] { std::filesystem::create_symlink(kept, cache); }},
+        {"larger than any atlas",
+         [&] {
+             testfiles::write_text(cache, good);
+             ASSERT_EQ(::truncate(cache.c_str(), off_t(atlas_cache::kMaxBytes) + 1), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(cache);
+        c.plant();
+        Context again;
+        EXPECT_EQ(app::install_fonts(again.context, cache), app::FontsFrom::Built);
+        expect_same_atlas(reference.atlas(), again.atlas());
+        EXPECT_FALSE(std::filesystem::is_symlink(cache));
+        EXPECT_EQ(testfiles::read_text(cache), good);
+    }
+    EXPECT_EQ(testfiles::read_text(kept), good);
+}
+
+// An image whose checksum and key are right but whose numbers cannot be a
+// font's (a size, scale or advance of 0, NaN or infinite, coordinates out of
+// the texture) is refused as damaged: the fonts are built instead.
+TEST(FontCache, AnImageWithNumbersNoAtlasHasIsBuiltAgain) {
+    testfiles::TempDir dir;
+    const std::filesystem::path cache = dir.path / "fonts.cache";
+    Context reference;
+    ASSERT_EQ(app::install_fonts(reference.context, cache), app::FontsFrom::Built);
+    const std::string good = testfiles::read_text(cache);
+    // The key follows the magic line.
+    std::uint64_t key = 0;
+    const std::size_t magic = good.find('\n') + 1;
+    std::memcpy(&key, good.data() + magic, sizeof key);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(ImFontAtlas&)> spoil;
+    };
+    const Case cases[] = {
+        {"scale 0", [](ImFontAtlas& a) { a.Fonts[0]->Scale = 0.0f; }},
+        {"scale NaN", [&](ImFontAtlas& a) { a.Fonts[1]->Scale = nan; }},
+        {"font size 0", [](ImFontAtlas& a) { a.Fonts[0]->FontSize = 0.0f; }},
+        {"font size NaN", [&](ImFontAtlas& a) { a.Fonts[2]->FontSize = nan; }},
+        {"fallback advance 0", [](ImFontAtlas& a) { a.Fonts[0]->FallbackAdvanceX = 0.0f; }},
+        {"fallback advance NaN", [&](ImFontAtlas& a) { a.Fonts[0]->FallbackAdvanceX = nan; }},
+        {"ascent infinite", [&](ImFontAtlas& a) { a.Fonts[0]->Ascent = inf; }},
+        {"a glyph's advance NaN", [&](ImFontAtlas& a) { a.Fonts[0]->Glyphs[3].AdvanceX = nan; }},
+        {"a glyph's texture coordinate past the texture",
+         [](ImFontAtlas& a) { a.Fonts[0]->Glyphs[3].U1 = 1.5f; }},
+        {"an advance entry infinite",
+         [&](ImFontAtlas& a) { a.Fonts[0]->IndexAdvanceX[65] = -inf; }},
+        {"the texture scale", [](ImFontAtlas& a) { a.TexUvScale.x *= 2.0f; }},
+        {"the white pixel NaN", [&](ImFontAtlas& a) { a.TexUvWhitePixel.y = nan; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Context spoiled;
+        ASSERT_EQ(app::install_fonts(spoiled.context), app::FontsFrom::Built);
+        c.spoil(spoiled.atlas());
+        const std::string image = atlas_cache::image(spoiled.atlas(), key);
+        ASSERT_FALSE(image.empty());
+        ASSERT_NE(image, good);
+        testfiles::write_text(cache, image);
+        Context again;
+        EXPECT_EQ(app::install_fonts(again.context, cache), app::FontsFrom::Built);
+        expect_same_atlas(reference.atlas(), again.atlas());
+        EXPECT_EQ(testfiles::read_text(cache), good);
+    }
 }
 
 }  // namespace VN_FILE_ID

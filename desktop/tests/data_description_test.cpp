@@ -4,6 +4,7 @@
 //
 // Sections: [reader rules] [embedded description] [capability forms] [question]
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -210,7 +211,8 @@ TEST(EmbeddedDescription, UnreadableDocumentIsLogged) {
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find(" UTC the model description of m could not be read: missing field "
+    EXPECT_NE(text.str().find(" UTC [" + std::to_string(::getpid()) +
+                              "] the model description of m could not be read: missing field "
                               "`display`\n"),
               std::string::npos)
         << text.str();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +67,51 @@ TEST(Files, ReadsWholeFilesOrSaysWhyNot) {
         EXPECT_EQ(read.error().path, path);
         EXPECT_EQ(read.error().reason, f.reason);
         EXPECT_EQ(read.error().message, "could not read " + path.string() + ": " + f.reason);
+    }
+}
+
+// The program's own files (caches, records, logs) are read only when they
+// are regular files within a size: a FIFO is refused without waiting for a
+// writer, a device without reading it, a link only when links are refused.
+TEST(Files, ReadsOnlyRegularFilesWithinALimit) {
+    TempDir dir("velnor-files");
+    const fs::path file = dir.path / "record.txt";
+    write_text(file, "0123456789");
+    ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(file, dir.path / "link");
+    fs::create_symlink("/dev/zero", dir.path / "zero");
+    struct Case {
+        const char* what;
+        fs::path path;
+        std::uint64_t max;
+        files::Links links;
+        const char* want;    // the bytes read, or
+        const char* reason;  // why not
+    };
+    const Case cases[] = {
+        {"a file", file, 100, files::Links::Refuse, "0123456789", nullptr},
+        {"exactly the limit", file, 10, files::Links::Refuse, "0123456789", nullptr},
+        {"one byte over", file, 9, files::Links::Follow, nullptr, "larger than 9 bytes"},
+        {"a FIFO", dir.path / "fifo", 100, files::Links::Follow, nullptr, "not a regular file"},
+        {"a device", dir.path / "zero", 100, files::Links::Follow, nullptr, "not a regular file"},
+        {"a link followed", dir.path / "link", 100, files::Links::Follow, "0123456789", nullptr},
+        {"a link refused", dir.path / "link", 100, files::Links::Refuse, nullptr,
+         "Too many levels of symbolic links"},
+        {"a folder", dir.path, 100, files::Links::Follow, nullptr, "not a regular file"},
+        {"missing", dir.path / "none", 100, files::Links::Follow, nullptr,
+         "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = files::read_regular(c.path, c.max, c.links);
+        if (c.want) {
+            ASSERT_TRUE(r.ok()) << r.error().message;
+            EXPECT_EQ(r.value(), c.want);
+        } else {
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error().reason, c.reason);
+            EXPECT_EQ(r.error().message, "could not read " + c.path.string() + ": " + c.reason);
+        }
     }
 }
 

@@ -20,7 +20,9 @@
 #include "bridge/data.h"
 #include "platform/data_folder.h"
 #include "platform/event_log.h"
+#include "platform/process.h"
 #include "platform/renderer_names.h"
+#include "platform/version.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -289,8 +291,14 @@ TEST(MainRunMode, ChoiceAndSteps) {
          ".",
          {DoStep("s", true)},
          std::nullopt},
-        {"screenshot ignores --out",
+        {"screenshot into --out",
          {"--screenshot", "a.png", "--out", "o"},
+         K::Script,
+         "o",
+         {ScreenshotStep("a.png")},
+         std::nullopt},
+        {"screenshot without --out",
+         {"--screenshot", "a.png"},
          K::Script,
          ".",
          {ScreenshotStep("a.png")},
@@ -662,8 +670,10 @@ TEST(MainEntry, WindowFailureIsLogged) {
     Outcome r = run_main({"--open", "differential_equations", "--renderer", "opengl"});
     EXPECT_EQ(r.status, 1);
     auto lines = lines_of(read_text(log_path()));
-    const std::string stamp(kStamp), why(kNoDisplay);
+    const std::string stamp = std::string(kStamp) + " [" + std::to_string(::getpid()) + "]",
+                      why(kNoDisplay);
     const std::vector<std::string> want = {
+        stamp + " build 1.5.0: commit *, build id *",
         stamp + " start VELNOR Differential Equations 1.5.0; renderers to try: opengl, vulkan, gl",
         stamp + " renderer opengl did not start: " + why,
         stamp + " renderer vulkan did not start: " + why,
@@ -897,8 +907,31 @@ TEST(MainLog, AppendAndSizeRule) {
         auto lines = lines_of(text);
         ASSERT_EQ(lines.size(), c.lines_after);
         EXPECT_EQ(text.back(), '\n');
-        EXPECT_TRUE(like(lines.back(), std::string(kStamp) + " hello log")) << lines.back();
+        EXPECT_TRUE(like(lines.back(),
+                         std::string(kStamp) + " [" + std::to_string(::getpid()) + "] hello log"))
+            << lines.back();
     }
+}
+
+// A data folder deleted under a running program: the first line that cannot
+// be written is told on standard error, once; the lines are not written
+// anywhere else.
+TEST(MainLog, ALostLogIsToldOnce) {
+    const fs::path folder = data_folder::path();
+    event_log::detail::tell_lost_log_again();
+    fs::remove_all(folder);
+    testing::internal::CaptureStderr();
+    event_log::log_line("first line lost");
+    event_log::log_line("second line lost");
+    const std::string err = testing::internal::GetCapturedStderr();
+    fs::create_directories(folder);
+    EXPECT_EQ(err,
+              "the log " + log_path().string() +
+                  " cannot be written (No such file or directory); later log lines are lost\n");
+    event_log::log_line("written again");
+    auto lines = lines_of(read_text(log_path()));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(like(lines[0], std::string(kStamp) + " [#*] written again")) << lines[0];
 }
 
 TEST(MainLog, LinkedLogIsNotFollowed) {
@@ -927,6 +960,7 @@ std::vector<fs::path> crash_files() {
 
 void clear_crash_files() {
     for (const auto& p : crash_files()) fs::remove(p);
+    fs::remove(data_folder::path() / event_log::kCrashNoteName);
 }
 
 TEST(MainCrash, PanicHookWritesReportAndLogLine) {
@@ -970,9 +1004,8 @@ TEST(MainCrash, PanicHookWritesReportAndLogLine) {
         const std::string stamp = text.substr(t + 7, kStamp.size());
         EXPECT_TRUE(like(stamp, kStamp)) << stamp;
         const std::string head =
-            "VELNOR Differential Equations 1.5.0 (linux x86_64)\n"
-            "renderer: " +
-            c.renderer_line + "\ntime: " + stamp +
+            "VELNOR Differential Equations 1.5.0 (linux x86_64)\nbuild: " + version::build_text() +
+            "\nrenderer: " + c.renderer_line + "\ntime: " + stamp +
             "\nkind: panic\nthread: unnamed\nmessage: " + c.message + "\nat: ";
         ASSERT_EQ(text.substr(0, head.size()), head) << text;
         std::size_t at_end = text.find('\n', head.size());
@@ -993,7 +1026,8 @@ TEST(MainCrash, PanicHookWritesReportAndLogLine) {
 
         auto lines = lines_of(read_text(log_path()));
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(" UTC panic in thread unnamed: " + c.message + " (" + at +
+        EXPECT_NE(lines[0].find(" UTC [" + std::to_string(::getpid()) +
+                                "] panic in thread unnamed: " + c.message + " (" + at +
                                 "); report " + files[0].string()),
                   std::string::npos)
             << lines[0];
@@ -1025,6 +1059,48 @@ TEST(MainCrash, SameSecondNeverOverwrites) {
     EXPECT_EQ(read_text(target), "untouched\n");
     clear_crash_files();
     fs::remove_all(dir);
+}
+
+// A crash log of an earlier run is told at the next start, once: on standard
+// error and in the log, with the report's path.
+TEST(MainCrash, TheNextStartSaysWhereTheCrashLogIs) {
+    clear_crash_files();
+    fs::remove(log_path());
+    panic::Info info{std::string("table broken"), "a.cpp", 1, 2};
+    auto report =
+        event_log::detail::write_crash_log_at(info, vmain::crash_report_header(), 1700000000);
+    ASSERT_TRUE(report);
+    const std::string notice = "the previous run crashed; its crash log is " + report->string();
+    const Args run = {"--script", "/nonexistent/velnor-test-script.json"};
+    Outcome first = run_main(run);
+    EXPECT_EQ(first.status, 2);
+    EXPECT_EQ(first.err, notice +
+                             "\ncould not read the script /nonexistent/velnor-test-script.json: "
+                             "No such file or directory\n");
+    const std::string log = read_text(log_path());
+    EXPECT_NE(log.find("] " + notice + "\n"), std::string::npos) << log;
+    // The log names the build the crash can be read against.
+    EXPECT_NE(log.find("] build 1.5.0: " + version::build_text() + "\n"), std::string::npos) << log;
+    Outcome second = run_main(run);
+    EXPECT_EQ(second.err.find("crashed"), std::string::npos) << second.err;
+    clear_crash_files();
+}
+
+// The build id the program reads from its own notes is the one the binary
+// file carries, as readelf shows it.
+TEST(MainCrash, BuildIdIsTheBinarysOwn) {
+    auto child =
+        process::start("readelf", {"-n", "/proc/" + std::to_string(::getpid()) + "/exe"},
+                       {process::Stream::Null, process::Stream::Pipe, process::Stream::Null});
+    if (!child.ok()) GTEST_SKIP() << "readelf: " << child.error();
+    auto done = child.value().finish({}, process::Limit(120000));
+    ASSERT_TRUE(done.ok());
+    const std::string& out = done.value().out;
+    const std::size_t at = out.find("Build ID: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string id = out.substr(at + 10, out.find('\n', at) - at - 10);
+    EXPECT_EQ(version::build_id(), id);
+    EXPECT_NE(version::commit(), "");
 }
 
 }  // namespace VN_FILE_ID

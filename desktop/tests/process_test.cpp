@@ -5,13 +5,16 @@
 // in groups of their own.
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -251,6 +254,105 @@ TEST(Process, ChildrenRunningAProgram) {
     EXPECT_TRUE(process::children_running(child.value().pid(), "/no/such/program").empty());
     (void)child.value().kill_and_reap();
     for (pid_t p : found) EXPECT_TRUE(gone(p));
+}
+
+// What a child started in the background goes with the child at every end,
+// not only past a limit: waited for with finish (with or without its output
+// still held by what it started) or with try_wait, after a success or a
+// failure.
+TEST(Process, WhatAChildLeftInItsGroupIsKilledAtEveryEnd) {
+    struct Case {
+        const char* what;
+        const char* script;  // leaves a sleep behind; its number goes to $1
+        Stream out;
+        bool polled;  // try_wait rather than finish
+        int code;
+    };
+    const Case cases[] = {
+        {"finish", "sleep 300 >/dev/null 2>&1 & echo $! > \"$1\"", Stream::Null, false, 0},
+        {"finish, output held", "sleep 300 & echo $! > \"$1\"; exit 3", Stream::Pipe, false, 3},
+        {"try_wait", "sleep 300 >/dev/null 2>&1 & echo $! > \"$1\"; exit 1", Stream::Null, true, 1},
+    };
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velnor-process-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pid_file = (dir / "left.pid").string();
+        std::filesystem::remove(pid_file);
+        auto child = process::start("sh", {"-c", c.script, "sh", pid_file},
+                                    {Stream::Null, c.out, Stream::Null});
+        ASSERT_TRUE(child.ok());
+        std::optional<process::Status> ended;
+        if (c.polled) {
+            while (!ended) {
+                auto w = child.value().try_wait();
+                ASSERT_TRUE(w.ok());
+                ended = w.value();
+            }
+        } else {
+            auto f = child.value().finish({}, kLimit);
+            ASSERT_TRUE(f.ok());
+            EXPECT_FALSE(f.value().timed_out);
+            ended = f.value().status;
+        }
+        EXPECT_EQ(process::exit_code(*ended), c.code);
+        std::ifstream in(pid_file);
+        pid_t left = 0;
+        ASSERT_TRUE(in >> left);
+        EXPECT_TRUE(gone(left)) << left;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A child is tied to the thread that started it (and so to this process):
+// when that thread ends, the child is killed; a Free child runs on.
+TEST(Process, ATiedChildEndsWithItsStarter) {
+    const process::Streams nothing{Stream::Null, Stream::Null, Stream::Null};
+    process::Child tied, free;
+    std::thread starter([&] {
+        tied = process::start("sleep", {"300"}, nothing).value();
+        free = process::start("sleep", {"300"}, nothing, process::Group::Own, process::Life::Free)
+                   .value();
+    });
+    starter.join();
+    auto f = tied.finish({}, kLimit);
+    ASSERT_TRUE(f.ok());
+    EXPECT_FALSE(f.value().timed_out);
+    EXPECT_EQ(process::describe(f.value().status), "signal: 9 (SIGKILL)");
+    // Both were signalled, if at all, when the thread ended: the free one
+    // still runs.
+    auto w = free.try_wait();
+    ASSERT_TRUE(w.ok());
+    EXPECT_FALSE(w.value().has_value());
+    (void)free.kill_and_reap();
+}
+
+// A run handed a lifeline learns when the program holding its other end has
+// ended (here a child holding the write end, killed outright); the variable
+// naming it is taken out of the environment; a variable that names no pipe
+// is no lifeline.
+TEST(Process, ALifelineEndsWithTheProgramHoldingIt) {
+    for (const char* bad : {"abc", "1", "987654", "12x"}) {
+        SCOPED_TRACE(bad);
+        ::setenv("VELNOR_LIFELINE_FD", bad, 1);
+        EXPECT_FALSE(process::watch_lifeline([] { ADD_FAILURE() << "no lifeline ended"; }));
+        EXPECT_EQ(std::getenv("VELNOR_LIFELINE_FD"), nullptr);
+    }
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ASSERT_EQ(::fcntl(fds[1], F_SETFD, 0), 0);  // the holder inherits the write end
+    auto holder = process::start("sleep", {"300"}, {Stream::Null, Stream::Null, Stream::Null});
+    ::close(fds[1]);
+    ASSERT_TRUE(holder.ok());
+    ::setenv("VELNOR_LIFELINE_FD", std::to_string(fds[0]).c_str(), 1);
+    std::promise<void> ended;
+    std::future<void> seen = ended.get_future();
+    ASSERT_TRUE(process::watch_lifeline([&ended] { ended.set_value(); }));
+    EXPECT_EQ(std::getenv("VELNOR_LIFELINE_FD"), nullptr);
+    EXPECT_EQ(seen.wait_for(0s), std::future_status::timeout);
+    (void)holder.value().kill_and_reap();
+    EXPECT_EQ(seen.wait_for(std::chrono::milliseconds(kLimit)), std::future_status::ready);
 }
 
 }  // namespace VN_FILE_ID

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -369,11 +370,11 @@ RunOptions script_run_options(Script script, NarrationSettings narration, const 
     return opts;
 }
 
-RunMode screenshot_run(std::string file) {
+RunMode screenshot_run(std::string file, std::string out) {
     Script s;
     s.steps.push_back(action::make(action::kind::Screenshot{std::move(file), std::nullopt}));
     s.narration = narrate::not_configured();
-    return RunMode{RunMode::Script{std::move(s), "."}};
+    return RunMode{RunMode::Script{std::move(s), std::move(out)}};
 }
 
 namespace {
@@ -450,7 +451,7 @@ vn::Result<RunOptions, int> run_options_from_args(const Args& args) {
             s.narration = narrate::not_configured();
             opts.run = RunMode{RunMode::Script{std::move(s), out}};
         } else if (screenshot) {
-            opts.run = screenshot_run(*screenshot);
+            opts.run = screenshot_run(*screenshot, out);
         } else {
             opts.run = RunMode{RunMode::Interactive{}};
         }
@@ -494,9 +495,14 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
     // the display, which the run still needs while it ends).
     const bool own_group = ::isatty(STDIN_FILENO) == 0;
     if (own_group) stop_signals::install(false);
+    // xvfb-run cleans up after the run (its display, its files) only when
+    // the run ends: it is not killed with this process, but the run is tied
+    // to this process through a lifeline and ends when it does.
+    (void)process::hand_down_lifeline();
     // The child shares standard input, output and error; no shell is involved.
     auto child = process::start("xvfb-run", xvfb_args, {},
-                                own_group ? process::Group::Own : process::Group::Shared);
+                                own_group ? process::Group::Own : process::Group::Shared,
+                                process::Life::Free);
     if (!child.ok()) {
         std::cerr << "--headless needs xvfb-run (package xvfb) when there is no display: "
                   << child.error() << "\n";
@@ -556,6 +562,12 @@ int main(const Args& args) {
     if (driven && has_flag(args, "--headless")) {
         if (auto status = rerun_under_xvfb(args)) return *status;
     }
+    // A run started by a headless re-run ends with the program that started
+    // it, even one killed outright: nothing is finished or written after it.
+    (void)process::watch_lifeline([] {
+        event_log::log_line("the program that started this run has ended; the run ends too");
+        std::_Exit(1);
+    });
     print_warnings(args);
     // A sentence's plan needs no window: it is read and printed here (after
     // the headless re-run, which keeps one way of starting driven runs).
@@ -563,6 +575,13 @@ int main(const Args& args) {
     event_log::install_panic_hook(&crash_report_header);
     // A fatal signal (a fault, an abort) leaves the same kind of report.
     crash_signals::install(crash_program_line());
+    // Which binary writes this log, for reading a report's addresses; and a
+    // report the last run left is told once.
+    event_log::log_line("build " + std::string(version::kText) + ": " + version::build_text());
+    if (auto crash = event_log::take_crash_notice()) {
+        event_log::log_line(*crash);
+        std::cerr << *crash << "\n";
+    }
 
     auto opts = run_options_from_args(args);
     if (!opts.ok()) return opts.error();

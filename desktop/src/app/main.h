@@ -129,9 +129,9 @@ void apply_script_settings(Script& script, const Args& args, RunOptions& opts);
 // applied as apply_script_settings does, and the Script run mode with out.
 RunOptions script_run_options(Script script, NarrationSettings narration, const Args& args,
                               const std::string& out);
-// The run of a screenshot-only call: one screenshot step, output folder ".",
-// narration not configured (silent).
-RunMode screenshot_run(std::string file);
+// The run of a screenshot-only call: one screenshot step into the output
+// folder out ("--out", else "."), narration not configured (silent).
+RunMode screenshot_run(std::string file, std::string out);
 
 // Everything a window run needs: the run mode chosen from the arguments (the
 // script run reads its file here) and the other options. When the run cannot
@@ -202,11 +202,11 @@ void set_current_renderer(std::uint8_t number);
 // ---------------------------------------------------------------------------
 
 // The first lines of a crash report (event_log::ReportHeader): "{display name}
-// {version} (linux x86_64)\n" and "renderer: {short name of the current
-// renderer}\n".
+// {version} (linux x86_64)\n", "build: commit {}, build id {}\n" and
+// "renderer: {short name of the current renderer}\n".
 std::string crash_report_header();
-// The first line of a crash report without its line feed: "{display name}
-// {version} (linux x86_64)".
+// The first two lines of a crash report without the last line feed:
+// "{display name} {version} (linux x86_64)\nbuild: commit {}, build id {}".
 std::string crash_program_line();
 
 }  // namespace vmain

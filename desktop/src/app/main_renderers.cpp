@@ -39,7 +39,8 @@ void set_current_renderer(std::uint8_t number) {
 // ---------------------------------------------------------------------------
 
 std::string crash_program_line() {
-    return data::display_name() + " " + std::string(version::kText) + " (linux x86_64)";
+    return data::display_name() + " " + std::string(version::kText) +
+           " (linux x86_64)\nbuild: " + version::build_text();
 }
 
 std::string crash_report_header() {

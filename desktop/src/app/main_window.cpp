@@ -39,9 +39,11 @@ bool valid_utf8(std::string_view s) {
     return true;
 }
 
-// The record's text; empty when it is missing, unreadable or not UTF-8.
+// The record's text; empty when it is missing, unreadable, not UTF-8, not a
+// regular file or larger than a record written by hand can be.
 std::string read_record() {
-    auto text = files::read_whole(renderer_record_path());
+    constexpr std::uint64_t kMaxRecord = 65536;
+    auto text = files::read_regular(renderer_record_path(), kMaxRecord);
     if (!text.ok()) return {};
     return valid_utf8(text.value()) ? std::move(text).value() : std::string();
 }

@@ -526,6 +526,19 @@ Read<Kind> read_chapter(const Line& l) {
 Read<Kind> read_zoom(const Line& l) {
     std::pair<std::string, std::optional<float>> ts;
     VN_TRY(ts, read_text_and_seconds(l.rest));
+    // A zoom's time may be written as a bare number ("zoom out 0.5"): a last
+    // word that is a number from 0 to 600 after the region is its seconds,
+    // not part of the region's name.
+    if (!ts.second) {
+        const std::string_view text = trim(ts.first);
+        if (auto white = last_white(text)) {
+            auto v = read_number<float>(text.substr(white->first + white->second));
+            if (v && std::isfinite(*v) && *v >= 0.0f && *v <= 600.0f) {
+                ts.first = std::string(trim(text.substr(0, white->first)));
+                ts.second = v;
+            }
+        }
+    }
     std::string t = lower(ts.first);
     if (t.empty()) return vn::Err{std::string("zoom <region> [seconds], or zoom out [seconds]")};
     if (t == "out" || t == "reset" || t == "window")

@@ -109,6 +109,16 @@ struct Out {
     void put(const char* s, std::size_t n) { put(std::string_view(s, n)); }
 };
 
+void put_decimal(Out& out, std::uint64_t v) {
+    char digits[20];
+    int k = 0;
+    do {
+        digits[k++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    while (k > 0) out.put(std::string_view(&digits[--k], 1));
+}
+
 bool write_all(int fd, const char* p, std::size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
@@ -141,8 +151,8 @@ std::size_t thread_name(char* out) {
     return n;
 }
 
-// Appends "{stamp} {text}\n" to the event log, starting it afresh when it has
-// grown past its limit, as event_log::log_line does.
+// Appends "{stamp} [{pid}] {text}\n" to the event log, starting it afresh
+// when it has grown past its limit, as event_log::log_line does.
 void log_line(const char* stamp, std::size_t stamp_length, std::string_view text) {
     Out path{g_line, g_line + sizeof g_line - 1};
     path.put(g_folder, ::strnlen(g_folder, sizeof g_folder));
@@ -151,12 +161,19 @@ void log_line(const char* stamp, std::size_t stamp_length, std::string_view text
     struct stat st;
     if (::lstat(g_line, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kLogLimit)
         ::unlink(g_line);
-    int fd = ::open(g_line, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd =
+        ::open(g_line, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
     // One write keeps the line whole beside other threads' lines.
     Out line{g_head, g_head + sizeof g_head};
     line.put(stamp, stamp_length);
-    line.put(" ");
+    line.put(" [");
+    put_decimal(line, static_cast<std::uint64_t>(::getpid()));
+    line.put("] ");
     line.put(text);
     line.put("\n");
     (void)write_all(fd, g_head, static_cast<std::size_t>(line.at - g_head));
@@ -225,6 +242,18 @@ void report(std::string_view signal) {
     t.put("; report ");
     t.put(g_path, ::strnlen(g_path, sizeof g_path));
     log_line(stamp, stamp_length, std::string_view(text, static_cast<std::size_t>(t.at - text)));
+
+    // The next start says that this report was written, and where.
+    Out note{g_line, g_line + sizeof g_line - 1};
+    note.put(g_folder, ::strnlen(g_folder, sizeof g_folder));
+    note.put("/");
+    note.put(event_log::kCrashNoteName);
+    *note.at = '\0';
+    fd = ::open(g_line, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    const std::size_t path_length = ::strnlen(g_path, sizeof g_path);
+    (void)(write_all(fd, g_path, path_length) && write_all(fd, "\n", 1));
+    ::close(fd);
 }
 
 void on_signal(int sig, siginfo_t*, void*) {

@@ -15,8 +15,9 @@
 namespace crash_signals {
 
 // Installs the handlers, once per process (later calls change nothing).
-// `program_line` is the report's first line without its line feed, e.g.
-// "VELNOR Differential Equations 1.5.0 (linux x86_64)". Reports go to the data
+// `program_line` is the report's first lines without the last line feed, e.g.
+// "VELNOR Differential Equations 1.5.0 (linux x86_64)\nbuild: commit {},
+// build id {}". Reports go to the data
 // folder as it is at this call; when it is not usable, the handler writes
 // nothing and only ends the process as the signal would.
 void install(std::string_view program_line);

@@ -7,13 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/data_folder.h"
+#include "platform/files.h"
 #include "platform/threads.h"
 
 namespace event_log {
@@ -126,20 +129,53 @@ std::string time_stamp() { return time_stamp_at(now_seconds()); }
 // Event log
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Says once per process, on standard error, that the log cannot be written,
+// so that lines are not lost without a word (a data folder deleted under a
+// running program, a log replaced by something that is no file).
+std::atomic<bool> g_told_lost_log{false};
+
+void tell_log_lost(const std::filesystem::path& path, std::string_view reason) {
+    if (g_told_lost_log.exchange(true)) return;
+    std::string message = "the log " + path.string() + " cannot be written (" +
+                          std::string(reason) + "); later log lines are lost\n";
+    (void)write_all(STDERR_FILENO, message);
+}
+
+}  // namespace
+
+std::string line_text(std::string_view stamp, long pid, std::string_view text) {
+    std::string line(stamp);
+    line += " [";
+    line += std::to_string(pid);
+    line += "] ";
+    line += text;
+    line += '\n';
+    return line;
+}
+
 void log_line(std::string_view text) {
     if (!data_folder::usable()) return;
     const std::filesystem::path path = data_folder::path() / "velnor.log";
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kLogLimit)
         ::unlink(path.c_str());
-    // No symbolic link is followed: the line goes into the folder or nowhere.
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return;
-    std::string line = time_stamp();
-    line += ' ';
-    line += text;
-    line += '\n';
-    (void)write_all(fd, line);  // one write keeps lines of several threads apart
+    // No symbolic link is followed, and nothing waits for a reader: the line
+    // goes into a file in the folder or nowhere.
+    int fd = ::open(path.c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        tell_log_lost(path, std::strerror(errno));
+        return;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        tell_log_lost(path, "not a regular file");
+        return;
+    }
+    // One write keeps lines of several threads (and programs) apart.
+    (void)write_all(fd, line_text(time_stamp(), static_cast<long>(::getpid()), text));
     ::close(fd);
 }
 
@@ -147,7 +183,36 @@ void log_line(std::string_view text) {
 // Crash log and panic hook
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Leaves the crash log's path for the next start (a link at the note's name
+// is not followed).
+void note_crash(const std::filesystem::path& report) {
+    const std::filesystem::path note = data_folder::path() / kCrashNoteName;
+    int fd = ::open(note.c_str(),
+                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    (void)write_all(fd, report.string() + "\n");
+    ::close(fd);
+}
+
+}  // namespace
+
+std::optional<std::string> take_crash_notice() {
+    if (!data_folder::usable()) return std::nullopt;
+    const std::filesystem::path note = data_folder::path() / kCrashNoteName;
+    auto text = files::read_regular(note, 4096, files::Links::Refuse);
+    ::unlink(note.c_str());
+    if (!text.ok()) return std::nullopt;
+    std::string_view report = text.value();
+    report = report.substr(0, report.find('\n'));
+    if (report.empty()) return std::nullopt;
+    return "the previous run crashed; its crash log is " + std::string(report);
+}
+
 namespace detail {
+
+void tell_lost_log_again() { g_told_lost_log = false; }
 
 std::optional<std::filesystem::path> write_crash_log_at(const panic::Info& info,
                                                         const std::string& header,
@@ -182,6 +247,7 @@ std::optional<std::filesystem::path> write_crash_log_at(const panic::Info& info,
         if (!written) return std::nullopt;
         log_line("panic in thread " + thread + ": " + message + " (" + location + "); report " +
                  path.string());
+        note_crash(path);
         return path;
     }
     return std::nullopt;

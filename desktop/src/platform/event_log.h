@@ -32,10 +32,16 @@ std::size_t write_time_stamp(std::int64_t seconds, char* out);
 // Event log
 // ---------------------------------------------------------------------------
 
-// Appends "{time stamp} {text}\n" to velnor.log in the data folder; a log
+// Appends "{time stamp} [{process id}] {text}\n" to velnor.log in the data
+// folder (the process id tells apart programs that share the folder); a log
 // larger than 262,144 bytes is deleted first. Never fails towards the caller:
-// a line that cannot be written is lost.
+// a line that cannot be written is lost, and the first such loss of the
+// process is told once on standard error ("the log {path} cannot be written
+// ({reason}); later log lines are lost"). Only a regular file is written: a
+// link or a special file at the log's name takes no line.
 void log_line(std::string_view text);
+// One line of the log as log_line writes it.
+std::string line_text(std::string_view stamp, long pid, std::string_view text);
 
 // ---------------------------------------------------------------------------
 // Crash log and panic hook
@@ -57,7 +63,17 @@ void install_panic_hook(ReportHeader header);
 // (nothing logged).
 std::optional<std::filesystem::path> write_crash_log(const panic::Info& info, ReportHeader header);
 
+// The note that a crash log was written, kept in the data folder until the
+// next start reads it: the report's path, one line.
+inline constexpr std::string_view kCrashNoteName = "last-crash.txt";
+// At a start: when an earlier run left a crash log, the sentence that says so
+// and where, "the previous run crashed; its crash log is {path}", once (the
+// note is removed); none otherwise.
+std::optional<std::string> take_crash_notice();
+
 namespace detail {
+// Lets the next failed log line be told on standard error again.
+void tell_lost_log_again();
 // write_crash_log with the header text, for a crash at this time (seconds
 // since 1970).
 std::optional<std::filesystem::path> write_crash_log_at(const panic::Info& info,

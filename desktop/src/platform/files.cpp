@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -217,6 +218,40 @@ vn::Result<std::string, Error> read_whole(const fs::path& path) {
         }
         if (n == 0) break;
         text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+vn::Result<std::string, Error> read_regular(const fs::path& path, std::uint64_t max_bytes,
+                                            Links links) {
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) return vn::Err{read_error(path, errno)};
+    auto refuse = [&](std::string reason) {
+        ::close(fd);
+        return vn::Err{error_of("read", path, std::move(reason))};
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(error_text(errno));
+    if (!S_ISREG(st.st_mode)) return refuse("not a regular file");
+    const std::string too_large = "larger than " + std::to_string(max_bytes) + " bytes";
+    if (static_cast<std::uint64_t>(st.st_size) > max_bytes) return refuse(too_large);
+    std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    // A file that grows while it is read is still held to the limit.
+    for (;;) {
+        const std::uint64_t room = max_bytes + 1 - text.size();
+        ssize_t n =
+            ::read(fd, buf, static_cast<std::size_t>(std::min<std::uint64_t>(room, sizeof buf)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return refuse(error_text(errno));
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+        if (text.size() > max_bytes) return refuse(too_large);
     }
     ::close(fd);
     return text;

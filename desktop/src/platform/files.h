@@ -13,6 +13,7 @@
 // word the sentence themselves use the reason.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,6 +37,19 @@ std::string path_text(const std::filesystem::path& path);
 // The whole file as bytes. Error "could not read {path}: {reason}" (a
 // missing file, a folder, no permission).
 vn::Result<std::string, Error> read_whole(const std::filesystem::path& path);
+
+// Whether read_regular follows a symbolic link standing at the path.
+enum class Links : std::uint8_t { Follow, Refuse };
+
+// The whole file as bytes, for files the program reads of its own accord
+// (its caches, records and logs), which must neither block nor grow without
+// end: opened without waiting (a FIFO gives no writer to wait for), only a
+// regular file of at most max_bytes is read, and with Links::Refuse a
+// symbolic link is not followed. Errors "could not read {path}: {reason}",
+// the reason the system's text, "not a regular file" or "larger than {max}
+// bytes".
+vn::Result<std::string, Error> read_regular(const std::filesystem::path& path,
+                                            std::uint64_t max_bytes, Links links = Links::Follow);
 
 // Writes the bytes as the whole file at path through a staged temporary
 // beside it: either the new file stands there afterwards or the earlier one

@@ -1,6 +1,9 @@
-// Child processes through posix_spawnp, with pipes made close-on-exec so that
-// a child inherits only its own three streams. Waits poll in short slices up
-// to their limit; a child past it is killed with its process group.
+// Child processes through fork and execve, with pipes made close-on-exec so
+// that a child inherits only its own three streams. Between fork and exec the
+// child makes only async-signal-safe calls (the other threads' locks may be
+// held in its copy of memory): every path it tries is prepared beforehand.
+// Waits poll in short slices up to their limit; a child past it is killed
+// with its process group, and so is what is left of the group at every end.
 #include "platform/process.h"
 
 #include <dirent.h>
@@ -8,7 +11,8 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +23,8 @@
 #include <cstring>
 #include <ctime>
 #include <utility>
+
+#include "platform/threads.h"
 
 extern char** environ;
 
@@ -73,27 +79,119 @@ class SigpipeBlock {
     bool was_pending_ = false;
 };
 
-// The child-side setup of one stream: nothing, /dev/null, or one end of a
-// new pipe (the other end goes to parent_end).
-int wire(posix_spawn_file_actions_t& actions, Stream s, int target, int& parent_end,
-         int& child_end) {
-    switch (s) {
-    case Stream::Inherit:
-        return 0;
-    case Stream::Null:
-        return ::posix_spawn_file_actions_addopen(&actions, target, "/dev/null",
-                                                  target == 0 ? O_RDONLY : O_WRONLY, 0);
-    case Stream::Pipe: {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return errno;
-        bool reading = target == 0;  // the child reads its input
-        child_end = reading ? fds[0] : fds[1];
-        parent_end = reading ? fds[1] : fds[0];
-        return ::posix_spawn_file_actions_adddup2(&actions, child_end, target);
-    }
-    }
+// One standard stream of a child as the child sets it up: nothing, /dev/null,
+// or `child_end`, one end of a new pipe (the other end goes to parent_end).
+struct Wiring {
+    Stream stream = Stream::Inherit;
+    int child_end = -1;
+};
+
+// Makes the pipe of a piped stream; 0 or the errno value.
+int make_pipe(Stream s, int target, int& parent_end, Wiring& wiring) {
+    wiring.stream = s;
+    if (s != Stream::Pipe) return 0;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return errno;
+    const bool reading = target == 0;  // the child reads its input
+    wiring.child_end = reading ? fds[0] : fds[1];
+    parent_end = reading ? fds[1] : fds[0];
     return 0;
 }
+
+// The paths execvp would try for program, in its order.
+std::vector<std::string> exec_paths(const std::string& program) {
+    if (program.find('/') != std::string::npos) return {program};
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path != nullptr && *path != '\0' ? path : "/bin:/usr/bin";
+    std::vector<std::string> out;
+    for (;;) {
+        const std::size_t colon = dirs.find(':');
+        std::string dir(dirs.substr(0, colon));
+        out.push_back((dir.empty() ? std::string(".") : dir) + "/" + program);
+        if (colon == std::string_view::npos) break;
+        dirs.remove_prefix(colon + 1);
+    }
+    return out;
+}
+
+// The child's side between fork and exec; never returns. Only
+// async-signal-safe calls. A failure is reported as its errno value through
+// `report` (close-on-exec, so a successful exec says nothing).
+[[noreturn]] void become_child(pid_t parent, Group group, Life life, const Wiring (&wiring)[3],
+                               const std::vector<std::string>& paths, char* const* argv, int report,
+                               const sigset_t& mask) {
+    auto fail = [report](int e) {
+        (void)!::write(report, &e, sizeof e);
+        ::_exit(127);
+    };
+    if (life == Life::Tied) {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(errno);
+        // The parent may have ended before the line above: then nothing
+        // would ever send the signal.
+        if (::getppid() != parent) ::_exit(127);
+    }
+    if (group == Group::Own && ::setpgid(0, 0) != 0) fail(errno);
+    // Handlers of this program are no use in the child, and SIGPIPE starts
+    // at its default even when this program ignores it.
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction sa {};
+        if (::sigaction(sig, nullptr, &sa) != 0) continue;
+        const bool handled = sa.sa_handler != SIG_DFL && sa.sa_handler != SIG_IGN;
+        if (!handled && !(sig == SIGPIPE && sa.sa_handler == SIG_IGN)) continue;
+        sa = {};
+        sa.sa_handler = SIG_DFL;
+        ::sigemptyset(&sa.sa_mask);
+        (void)::sigaction(sig, &sa, nullptr);
+    }
+    for (int target = 0; target < 3; ++target) {
+        const Wiring& w = wiring[target];
+        switch (w.stream) {
+        case Stream::Inherit:
+            break;
+        case Stream::Null: {
+            int fd = ::open("/dev/null", target == 0 ? O_RDONLY : O_WRONLY);
+            if (fd < 0) fail(errno);
+            if (fd != target) {
+                if (::dup2(fd, target) < 0) fail(errno);
+                ::close(fd);
+            }
+            break;
+        }
+        case Stream::Pipe:
+            if (w.child_end == target) {
+                if (::fcntl(target, F_SETFD, 0) != 0) fail(errno);
+            } else if (::dup2(w.child_end, target) < 0) {
+                fail(errno);
+            }
+            break;
+        }
+    }
+    ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+    // As execvp: a path that is not there (or not a folder on the way) gives
+    // way to the next; one that is there but may not be run is remembered.
+    int error = ENOENT;
+    bool denied = false;
+    for (const std::string& p : paths) {
+        ::execve(p.c_str(), argv, environ);
+        const int e = errno;
+        if (e == EACCES) {
+            denied = true;
+        } else if (e != ENOENT && e != ENOTDIR) {
+            error = e;
+            break;
+        }
+    }
+    fail(denied ? EACCES : error);
+    ::_exit(127);
+}
+
+// kill(-group, SIGKILL) for a child leading its own group: what it started
+// and left behind goes with it.
+void kill_group(pid_t pid, bool own_group) {
+    if (own_group && pid > 0) ::kill(-pid, SIGKILL);
+}
+
+constexpr const char* kLifelineVariable = "VELNOR_LIFELINE_FD";
 
 }  // namespace
 
@@ -231,22 +329,38 @@ Status Child::kill_and_reap() {
     return Status{status};
 }
 
-vn::Result<std::optional<Status>, std::string> Child::try_wait() {
-    if (pid_ < 0) return vn::Err{error_text(ECHILD)};
-    int status = 0;
+vn::Result<std::optional<Status>, int> Child::reap_if_ended() {
+    if (pid_ < 0) return vn::Err{ECHILD};
+    // Looked at without reaping: while the child is a zombie its number is
+    // still its group's, so the group killed is surely its own.
+    siginfo_t info{};
     for (;;) {
-        pid_t r = ::waitpid(pid_, &status, WNOHANG);
-        if (r == 0) return std::optional<Status>{};
-        if (r > 0) {
-            pid_ = -1;
-            return std::optional<Status>{Status{status}};
-        }
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+            break;
         if (errno != EINTR) {
-            int e = errno;
+            const int e = errno;
             pid_ = -1;
-            return vn::Err{error_text(e)};
+            return vn::Err{e};
         }
     }
+    if (info.si_pid != pid_) return std::optional<Status>{};
+    kill_group(pid_, own_group_);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0) {
+        if (errno != EINTR) {
+            const int e = errno;
+            pid_ = -1;
+            return vn::Err{e};
+        }
+    }
+    pid_ = -1;
+    return std::optional<Status>{Status{status}};
+}
+
+vn::Result<std::optional<Status>, std::string> Child::try_wait() {
+    auto r = reap_if_ended();
+    if (!r.ok()) return vn::Err{error_text(r.error())};
+    return r.value();
 }
 
 vn::Result<Finished, std::string> Child::finish(std::string_view input, Limit limit) {
@@ -291,10 +405,9 @@ vn::Result<Finished, std::string> Child::finish(std::string_view input, Limit li
             }
             if (ready == 0) {
                 if (!ended && pid_ > 0) {
-                    int status = 0;
-                    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                        ended = Status{status};
-                        pid_ = -1;
+                    auto r = reap_if_ended();
+                    if (r.ok() && r.value()) {
+                        ended = *r.value();
                         let_go = Clock::now() + std::chrono::seconds(1);
                     }
                 }
@@ -333,17 +446,11 @@ vn::Result<Finished, std::string> Child::finish(std::string_view input, Limit li
     if (pid_ < 0) return vn::Err{error_text(ECHILD)};
     // The pipes are closed; the child may still be at work.
     while (!f.timed_out) {
-        int status = 0;
-        pid_t r = ::waitpid(pid_, &status, WNOHANG);
-        if (r == pid_) {
-            pid_ = -1;
-            f.status = Status{status};
+        auto r = reap_if_ended();
+        if (!r.ok()) return vn::Err{error_text(r.error())};
+        if (r.value()) {
+            f.status = *r.value();
             return f;
-        }
-        if (r < 0 && errno != EINTR) {
-            int e = errno;
-            pid_ = -1;
-            return vn::Err{error_text(e)};
         }
         const auto now = Clock::now();
         if (now >= deadline) break;
@@ -392,31 +499,21 @@ std::vector<pid_t> children_running(pid_t parent, const std::string& program) {
 
 vn::Result<Child, std::string> start(const std::string& program,
                                      const std::vector<std::string>& args, Streams streams,
-                                     Group group) {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attr);
-    // The child starts with no blocked signal and SIGPIPE at its default, even
-    // when this process ignores it.
-    sigset_t none, pipe;
-    sigemptyset(&none);
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    ::posix_spawnattr_setsigmask(&attr, &none);
-    ::posix_spawnattr_setsigdefault(&attr, &pipe);
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (group == Group::Own) {
-        ::posix_spawnattr_setpgroup(&attr, 0);
-        flags |= POSIX_SPAWN_SETPGROUP;
-    }
-    ::posix_spawnattr_setflags(&attr, flags);
-
+                                     Group group, Life life) {
     Child child;
-    int child_ends[3] = {-1, -1, -1};
-    int rc = wire(actions, streams.in, 0, child.in_, child_ends[0]);
-    if (rc == 0) rc = wire(actions, streams.out, 1, child.out_, child_ends[1]);
-    if (rc == 0) rc = wire(actions, streams.err, 2, child.err_, child_ends[2]);
+    Wiring wiring[3];
+    int rc = make_pipe(streams.in, 0, child.in_, wiring[0]);
+    if (rc == 0) rc = make_pipe(streams.out, 1, child.out_, wiring[1]);
+    if (rc == 0) rc = make_pipe(streams.err, 2, child.err_, wiring[2]);
+    auto close_child_ends = [&wiring] {
+        for (Wiring& w : wiring) close_fd(w.child_end);
+    };
+    int report[2] = {-1, -1};
+    if (rc == 0 && ::pipe2(report, O_CLOEXEC) != 0) rc = errno;
+    if (rc != 0) {
+        close_child_ends();
+        return vn::Err{error_text(rc)};
+    }
 
     std::vector<std::string> argv_text;
     argv_text.reserve(args.size() + 1);
@@ -425,16 +522,91 @@ vn::Result<Child, std::string> start(const std::string& program,
     std::vector<char*> argv;
     for (auto& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
+    const std::vector<std::string> paths = exec_paths(program);
 
-    pid_t pid = -1;
-    if (rc == 0) rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
-    for (int& fd : child_ends) close_fd(fd);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attr);
-    if (rc != 0) return vn::Err{error_text(rc)};
+    // No handler of this program may run in the child before it has set
+    // its signals to their defaults: every signal is blocked over the fork.
+    // The child starts with none blocked.
+    sigset_t all, old, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) become_child(parent, group, life, wiring, paths, argv.data(), report[1], none);
+    const int fork_error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    close_child_ends();
+    close_fd(report[1]);
+    if (pid < 0) {
+        close_fd(report[0]);
+        return vn::Err{error_text(fork_error)};
+    }
+    // Set here too, so that the group exists before the caller can signal it.
+    if (group == Group::Own) (void)::setpgid(pid, pid);
+    int exec_error = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+    }
+    close_fd(report[0]);
+    if (n == static_cast<ssize_t>(sizeof exec_error)) {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return vn::Err{error_text(exec_error)};
+    }
     child.pid_ = pid;
     child.own_group_ = group == Group::Own;
     return child;
+}
+
+vn::Result<vn::Unit, std::string> hand_down_lifeline() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return vn::Err{error_text(errno)};
+    // The read end is inherited; the write end stays here alone, open until
+    // this process ends.
+    if (::fcntl(fds[0], F_SETFD, 0) != 0) {
+        const int e = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return vn::Err{error_text(e)};
+    }
+    ::setenv(kLifelineVariable, std::to_string(fds[0]).c_str(), 1);
+    return vn::Unit{};
+}
+
+bool watch_lifeline(std::function<void()> on_end) {
+    const char* named = std::getenv(kLifelineVariable);
+    if (named == nullptr) return false;
+    char* end = nullptr;
+    const long number = std::strtol(named, &end, 10);
+    const bool read = end != named && *end == '\0' && number > 2 && number < (1 << 20);
+    ::unsetenv(kLifelineVariable);
+    if (!read) return false;
+    const int fd = static_cast<int>(number);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return false;
+    (void)::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    auto watcher = threads::spawn(
+        [fd, on_end = std::move(on_end)] {
+            for (;;) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, -1) < 0) {
+                    if (errno == EINTR) continue;
+                    return;
+                }
+                if ((p.revents & POLLNVAL) != 0) return;
+                char byte;
+                const ssize_t n = ::read(fd, &byte, 1);
+                if (n == 0) break;  // every writer has gone: the starter has ended
+                if (n < 0 && errno != EINTR && errno != EAGAIN) return;
+            }
+            on_end();
+        },
+        {.name = std::string("lifeline")});
+    if (!watcher.ok()) return false;
+    watcher.value().detach();
+    return true;
 }
 
 }  // namespace process

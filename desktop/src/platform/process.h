@@ -8,6 +8,12 @@
 // unless asked otherwise, so that a terminal's Ctrl+C or a signal sent to the
 // caller's group reaches only the caller, which decides what its children get.
 //
+// A child never outlives the program by default: it is killed (SIGKILL) when
+// the thread that started it ends, and so when this process ends in any way,
+// SIGKILL included. Every end of a child, not only a time-out, also kills
+// what is left of its process group (what it started in the background) before
+// the child is reaped.
+//
 // Writing into a child's input never raises SIGPIPE in this process: a child
 // that stopped reading gives a write error instead.
 #pragma once
@@ -16,6 +22,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,6 +52,13 @@ struct Streams {
 enum class Group : std::uint8_t {
     Own,     // a new group led by the child (signals to the caller's group miss it)
     Shared,  // the caller's group (a child that reads the caller's terminal)
+};
+
+// Whether a child may outlive the thread that started it.
+enum class Life : std::uint8_t {
+    Tied,  // killed (SIGKILL) when the starting thread, or this process, ends
+    Free,  // runs on (a wrapper such as xvfb-run, which must end by its own
+           // rules to clean up; it is tied through a lifeline instead)
 };
 
 // How a child ended: the status word waitpid gave.
@@ -128,12 +142,17 @@ class Child {
     void signal(int sig);
     // Kills the child's process group (the child alone when it shares the
     // caller's group) with SIGKILL, closes the pipes and reaps it.
+    // (finish and try_wait, too, kill what is left of the group once the
+    // child has ended, before reaping it.)
     Status kill_and_reap();
 
   private:
     friend vn::Result<Child, std::string> start(const std::string&, const std::vector<std::string>&,
-                                                Streams, Group);
+                                                Streams, Group, Life);
     void close_all();
+    // The status once the child has ended, after its group was killed; none
+    // while it runs. Errors are errno values.
+    vn::Result<std::optional<Status>, int> reap_if_ended();
     void kill_hard();
 
     pid_t pid_ = -1;
@@ -151,9 +170,23 @@ std::vector<pid_t> children_running(pid_t parent, const std::string& program);
 // program without "/" is looked for on the search path. The error is the
 // system's text (for example "No such file or directory"). A child of its
 // own group that reads a terminal is stopped by it (SIGTTIN): one that
-// shares the caller's terminal input is started with Group::Shared.
+// shares the caller's terminal input is started with Group::Shared. A Tied
+// child is started and waited for on a thread that outlives it (the main
+// thread, or the thread that finishes it).
 vn::Result<Child, std::string> start(const std::string& program,
                                      const std::vector<std::string>& args, Streams streams,
-                                     Group group = Group::Own);
+                                     Group group = Group::Own, Life life = Life::Tied);
+
+// A lifeline ties a program to a run of itself that a wrapper stands between
+// (velnor → xvfb-run → velnor): a pipe whose write end only this process
+// holds, its read end named in the environment variable VELNOR_LIFELINE_FD
+// for children started afterwards. When this process ends, however it ends,
+// the read end sees the pipe's end. The error is the system's text.
+vn::Result<vn::Unit, std::string> hand_down_lifeline();
+// In such a run: when the environment names a lifeline, takes the variable
+// out (the run's own children do not see it) and calls on_end, on a thread of
+// its own, once the program holding the other end has ended (at once when it
+// already has). False when the environment names no usable lifeline.
+bool watch_lifeline(std::function<void()> on_end);
 
 }  // namespace process

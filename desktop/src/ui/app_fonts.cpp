@@ -452,7 +452,11 @@ FontsFrom install_fonts(ImGuiContext* context, const std::filesystem::path& cach
         from = FontsFrom::Built;
         const std::uint64_t key = cache.empty() ? 0 : atlas_key(atlas);
         if (!cache.empty()) {
-            if (auto bytes = files::read_whole(cache);
+            // The cache is the program's own file: a link, a special file or
+            // a size no atlas has is refused without reading, and the fonts
+            // are built.
+            if (auto bytes =
+                    files::read_regular(cache, atlas_cache::kMaxBytes, files::Links::Refuse);
                 bytes.ok() && atlas_cache::restore(atlas, bytes.value(), key))
                 from = FontsFrom::Cache;
         }

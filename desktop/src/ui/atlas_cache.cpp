@@ -23,6 +23,20 @@ constexpr std::string_view kMagic = "velnor font atlas 1\n";
 constexpr std::uint64_t kMaxPixels = 4096ull * 16384ull;
 constexpr std::uint32_t kMaxFonts = 1024;
 constexpr std::uint32_t kMaxEntries = 1u << 20;
+// The largest pixel coordinate, glyph extent or advance an image may hold
+// (the texture's largest side), and the largest font size and scale.
+constexpr float kMaxCoordinate = 16384.0f;
+constexpr float kMaxFontSize = 1024.0f;
+constexpr float kMaxScale = 64.0f;
+
+// v is a number (not NaN, not infinite) from lo to hi.
+bool within(float v, float lo, float hi) { return v >= lo && v <= hi; }
+bool within(const ImVec2& v, float lo, float hi) {
+    return within(v.x, lo, hi) && within(v.y, lo, hi);
+}
+bool within(const ImVec4& v, float lo, float hi) {
+    return within(v.x, lo, hi) && within(v.y, lo, hi) && within(v.z, lo, hi) && within(v.w, lo, hi);
+}
 
 // A 64-bit hash of bytes: four multiply-rotate lanes over 32-byte blocks,
 // then the tail and a final mix. Fast enough for the fonts' megabytes at
@@ -268,7 +282,7 @@ std::string image(const ImFontAtlas& atlas, std::uint64_t key) {
 }
 
 bool restore(ImFontAtlas& atlas, std::string_view bytes, std::uint64_t key) {
-    if (!bytes.starts_with(kMagic)) return false;
+    if (bytes.size() > kMaxBytes || !bytes.starts_with(kMagic)) return false;
     bytes.remove_prefix(kMagic.size());
     std::uint64_t stored_key = 0, check = 0;
     if (bytes.size() < sizeof stored_key + sizeof check) return false;
@@ -291,10 +305,22 @@ bool restore(ImFontAtlas& atlas, std::string_view bytes, std::uint64_t key) {
     if (width <= 0 || height <= 0 || std::uint64_t(width) * std::uint64_t(height) > kMaxPixels ||
         font_count > kMaxFonts || font_count != std::uint32_t(atlas.Fonts.Size))
         return false;
+    // Numbers are checked as counts are: the toolkit asserts on a scale of 0
+    // and draws nothing sensible with NaN coordinates.
+    if (uv_scale.x != 1.0f / float(width) || uv_scale.y != 1.0f / float(height) ||
+        !within(uv_white, 0.0f, 1.0f))
+        return false;
+    for (const ImVec4& line : uv_lines)
+        if (!within(line, 0.0f, 1.0f)) return false;
     // Custom rectangles belong to no font here; one that names a font would
     // carry a pointer the image cannot hold.
-    for (const ImFontAtlasCustomRect& rect : rects)
-        if (rect.Font != nullptr) return false;
+    for (const ImFontAtlasCustomRect& rect : rects) {
+        if (rect.Font != nullptr || !within(rect.GlyphAdvanceX, -kMaxCoordinate, kMaxCoordinate) ||
+            !within(rect.GlyphOffset, -kMaxCoordinate, kMaxCoordinate))
+            return false;
+        if (rect.IsPacked() && (rect.X + rect.Width > width || rect.Y + rect.Height > height))
+            return false;
+    }
     if (rects.size() != std::size_t(atlas.CustomRects.Size) && !atlas.CustomRects.empty())
         return false;
     std::vector<FontImage> fonts(font_count);
@@ -313,6 +339,21 @@ bool restore(ImFontAtlas& atlas, std::string_view bytes, std::uint64_t key) {
         // Every lookup entry is a glyph's place or "none".
         for (ImWchar at : f.index_lookup)
             if (at != static_cast<ImWchar>(-1) && at >= f.glyphs.size()) return false;
+        const float extent = kMaxCoordinate;
+        if (!within(f.font_size, 1.0f / 64.0f, kMaxFontSize) ||
+            !within(f.scale, 1.0f / kMaxScale, kMaxScale) ||
+            !within(f.fallback_advance_x, 1.0f / 64.0f, extent) ||
+            !within(f.ascent, -extent, extent) || !within(f.descent, -extent, extent) ||
+            f.metrics_total_surface < 0)
+            return false;
+        for (const ImFontGlyph& g : f.glyphs)
+            if (!within(g.AdvanceX, -extent, extent) || !within(g.X0, -extent, extent) ||
+                !within(g.Y0, -extent, extent) || !within(g.X1, -extent, extent) ||
+                !within(g.Y1, -extent, extent) || !within(g.U0, 0.0f, 1.0f) ||
+                !within(g.V0, 0.0f, 1.0f) || !within(g.U1, 0.0f, 1.0f) || !within(g.V1, 0.0f, 1.0f))
+                return false;
+        for (float advance : f.index_advance_x)
+            if (!within(advance, -extent, extent)) return false;
     }
     const std::optional<std::string_view> pixels = r.take(std::size_t(width) * std::size_t(height));
     if (!pixels || !r.at_end()) return false;

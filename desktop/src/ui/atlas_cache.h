@@ -24,6 +24,10 @@ struct ImFontAtlas;
 
 namespace atlas_cache {
 
+// The most bytes an image can hold: the largest texture (64 MiB of pixels)
+// with room for every font's tables. A larger file is no image.
+inline constexpr std::uint64_t kMaxBytes = 96ull << 20;
+
 // The hash of everything the atlas's build depends on: the atlas's flags,
 // padding and builder flags, each font configuration with its font bytes and
 // glyph ranges, ImGui's version, FreeType's version (`freetype_version`, as
@@ -37,7 +41,8 @@ std::string image(const ImFontAtlas& atlas, std::uint64_t key);
 // Takes the image back into an atlas holding the same fonts, unbuilt: its
 // texture, texture coordinates and every font's glyphs, metrics and lookup
 // tables. False, with the atlas untouched, when the image was made under
-// another key, is damaged, or does not fit the atlas's fonts.
+// another key, is damaged (a count, index or number out of its range, even
+// under a matching checksum), or does not fit the atlas's fonts.
 bool restore(ImFontAtlas& atlas, std::string_view bytes, std::uint64_t key);
 
 }  // namespace atlas_cache

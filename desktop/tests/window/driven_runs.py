@@ -296,6 +296,63 @@ def stop(velnor, out):
     with open(video, "rb") as f:
         if f.read() != earlier:
             fail("SIGKILL: the earlier video was changed")
+    killed_headless(velnor, out, env, video, earlier)
+
+
+def session_processes(sid):
+    """The processes of session sid that still run (zombies do not)."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % name) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if int(fields[3]) == sid and fields[0] != "Z":
+            found.append(int(name))
+    return found
+
+
+def killed_headless(velnor, out, env, video, earlier):
+    """SIGKILL of a headless recorded run, started in a session of its own:
+    nothing of it runs on (xvfb-run, Xvfb, the run under it, the encoder),
+    and the earlier video stays."""
+    run_env = dict(env)
+    run_env.pop("DISPLAY", None)
+    run_env.pop("WAYLAND_DISPLAY", None)
+    script = os.path.join(out, "long.json")
+    child = subprocess.Popen([velnor, "--script", script, "--out", out, "--headless"],
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True, env=run_env,
+                             start_new_session=True)
+    replies = 0
+    for raw in child.stdout:
+        if raw.strip():
+            replies += 1
+        if replies == 3:
+            break
+    if replies < 3:
+        fail("killed headless: the run ended before it was killed")
+    child.kill()
+    child.wait(timeout=60)
+    deadline = time.time() + 60
+    while session_processes(child.pid) and time.time() < deadline:
+        time.sleep(0.1)
+    left = session_processes(child.pid)
+    if left:
+        names = []
+        for pid in left:
+            try:
+                with open("/proc/%d/cmdline" % pid) as f:
+                    names.append(f.read().replace("\0", " ").strip())
+            except OSError:
+                pass
+        fail("killed headless: still running after 60 s: %s" % names)
+    with open(video, "rb") as f:
+        if f.read() != earlier:
+            fail("killed headless: the earlier video was changed")
 
 
 def main():

@@ -8,6 +8,7 @@
 // the window, so that the window stands at the screen's origin.
 #include "platform/window.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -76,11 +77,16 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-// The log lines without their time stamps ("YYYY-MM-DD hh:mm:ss UTC ").
+// The log lines without their time stamps and process numbers
+// ("YYYY-MM-DD hh:mm:ss UTC [1234] ").
 std::vector<std::string> events(const fs::path& log) {
     std::vector<std::string> out;
-    for (const std::string& l : lines_of(read_text(log)))
-        out.push_back(l.size() > 24 ? l.substr(24) : l);
+    for (const std::string& l : lines_of(read_text(log))) {
+        std::string event = l.size() > 24 ? l.substr(24) : l;
+        if (event.starts_with('[') && event.find("] ") != std::string::npos)
+            event.erase(0, event.find("] ") + 2);
+        out.push_back(event);
+    }
     return out;
 }
 
@@ -248,7 +254,8 @@ TEST(WindowStart, FallsBackFromDirect3D12AndFollowsTheRecord) {
 
 // The velnor program beside this test, started with its arguments and
 // environment additions; gives its exit status.
-int run_velnor(const std::vector<std::string>& args, const std::vector<std::string>& env_add) {
+int run_velnor(const std::vector<std::string>& args, const std::vector<std::string>& env_add,
+               const fs::path& err = {}) {
     const fs::path velnor = build_folder() / "velnor";
     std::vector<std::string> argv_text = {velnor.string()};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -260,8 +267,16 @@ int run_velnor(const std::vector<std::string>& args, const std::vector<std::stri
     std::vector<char*> envp;
     for (auto& e : env_text) envp.push_back(e.data());
     envp.push_back(nullptr);
+    // Standard error into a file, when one is named.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!err.empty())
+        ::posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                           0644);
     pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -318,10 +333,11 @@ TEST(WindowProgram, CrashTestWritesACrashLog) {
         if (e.path().filename().string().rfind("crash-", 0) == 0) crash = e.path();
     ASSERT_FALSE(crash.empty());
     std::string text = read_text(crash);
-    EXPECT_EQ(
-        text.rfind("VELNOR Differential Equations 1.5.0 (linux x86_64)\nrenderer: gl\ntime: ", 0),
-        0u)
+    EXPECT_TRUE(
+        text.starts_with("VELNOR Differential Equations 1.5.0 (linux x86_64)\nbuild: commit "))
         << text;
+    EXPECT_NE(text.find(", build id "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nrenderer: gl\ntime: "), std::string::npos) << text;
     EXPECT_NE(
         text.find("\nkind: panic\nthread: main\nmessage: crash test (VELNOR_CRASH_TEST=panic)\n"
                   "at: "),
@@ -355,10 +371,10 @@ TEST(WindowProgram, FatalSignalWritesACrashLog) {
     const std::string name = crash.filename().string();
     EXPECT_EQ(name.size(), std::string("crash-20261214073000.log").size()) << name;
     std::string text = read_text(crash);
-    EXPECT_EQ(
-        text.rfind("VELNOR Differential Equations 1.5.0 (linux x86_64)\nrenderer: gl\ntime: ", 0),
-        0u)
+    EXPECT_TRUE(
+        text.starts_with("VELNOR Differential Equations 1.5.0 (linux x86_64)\nbuild: commit "))
         << text;
+    EXPECT_NE(text.find("\nrenderer: gl\ntime: "), std::string::npos) << text;
     EXPECT_NE(text.find(" UTC\nkind: signal\nsignal: SIGSEGV\nthread: main\n"
                         "capability: differential_equations/radiometric_age\n\nbacktrace:\n"),
               std::string::npos)
@@ -370,6 +386,16 @@ TEST(WindowProgram, FatalSignalWritesACrashLog) {
     auto ev = events(folder / "velnor.log");
     ASSERT_FALSE(ev.empty());
     EXPECT_EQ(ev.back(), "fatal signal SIGSEGV in thread main; report " + crash.string());
+    // The next start says where the report is (a run that ends at once: its
+    // script cannot be read).
+    const fs::path err = fs::path(home) / "next-start.txt";
+    EXPECT_EQ(run_velnor({"--script", "/nonexistent/x.json"}, {"XDG_DATA_HOME=" + home}, err), 2);
+    EXPECT_EQ(read_text(err).rfind(
+                  "the previous run crashed; its crash log is " + crash.string() + "\n", 0),
+              0u)
+        << read_text(err);
+    EXPECT_EQ(events(folder / "velnor.log").back(),
+              "the previous run crashed; its crash log is " + crash.string());
     fs::remove_all(home);
 }
 
