@@ -60,15 +60,6 @@ PlaceState::PlaceState(const engine::Engine& e, const SearchIndex& ix, const pac
     reading.key = p.key;
 }
 
-bool is_result_doubt(std::string_view doubt) {
-    return doubt == "the question does not name a result this capability gives" ||
-           doubt == "the question does not say which quantity it asks for" ||
-           (doubt.starts_with("the asked '") &&
-            doubt.ends_with("' is not a word of this capability")) ||
-           (doubt.starts_with("the result is the '") &&
-            doubt.ends_with("' one, which the question does not say"));
-}
-
 const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view kind) {
     auto it = pack.kinds.find(std::string(kind));
     if (it == pack.kinds.end() || is_dimensionless(it->second.dim)) return nullptr;
@@ -122,9 +113,9 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     Reading& r = state.reading;
     if (r.unread == 0 && r.needs.empty() && !r.inputs.empty() && !r.doubts.empty() &&
         std::all_of(r.doubts.begin(), r.doubts.end(),
-                    [](const std::string& d) { return is_result_doubt(d); })) {
+                    [](const Doubt& d) { return is_result_doubt(d); })) {
         if (!r.target) r.target = procedure.primary;
-        r.notes.insert(r.notes.end(), r.doubts.begin(), r.doubts.end());
+        for (const Doubt& d : r.doubts) r.notes.push_back(d.text());
         r.doubts.clear();
     }
     return std::move(state.reading);
@@ -211,7 +202,8 @@ bool all_free(const PlaceState& s, std::size_t from, std::size_t to) {
 }
 
 void place_value(PlaceState& s, const pack::InputSpec& in, engine::InputValue value) {
-    if (s.placed.count(in.symbol) != 0) s.reading.doubts.push_back(in.symbol + " is given twice");
+    if (s.placed.count(in.symbol) != 0)
+        s.reading.doubts.push_back({DoubtKind::GivenTwice, in.symbol});
     s.placed.insert_or_assign(in.symbol, std::move(value));
 }
 
@@ -351,8 +343,7 @@ void place_by_symbol(PlaceState& s) {
             if (vi + 1 >= n || ends_value(tokens[vi + 1])) {
                 value = engine::InputValue::str(v.text);
             } else {
-                s.reading.doubts.push_back(
-                    in->symbol + " is written as an expression this reader does not read");
+                s.reading.doubts.push_back({DoubtKind::ExpressionUnread, in->symbol});
             }
             break;
         case TokenKind::Number: {
@@ -368,7 +359,7 @@ void place_by_symbol(PlaceState& s) {
                     unit_tokens = unit->tokens_used;
                     value = engine::InputValue::str(v.text + " " + unit->text);
                 } else {
-                    s.reading.doubts.push_back(in->symbol + " needs a unit of its kind");
+                    s.reading.doubts.push_back({DoubtKind::NeedsUnit, in->symbol});
                 }
             } else if (vi + 1 < n && tokens[vi + 1].text == "%") {
                 value = engine::InputValue::real(v.value / 100.0);
@@ -528,8 +519,8 @@ void place_numbers(PlaceState& s) {
             WordSet set = content_word_set(out.meaning);
             for (std::string& p : symbol_pieces(out.symbol)) set.insert(std::move(p));
             if (context_score(row.context, set, weights) > own) {
-                s.reading.doubts.push_back("the words before " + tokens[row.position].text +
-                                           " describe a result, not " + open[c]->symbol);
+                s.reading.doubts.push_back(
+                    {DoubtKind::DescribesResult, tokens[row.position].text, open[c]->symbol});
                 break;
             }
         }
@@ -573,8 +564,7 @@ void collect_inputs(PlaceState& s) {
             if (is_collection_word(w) || s.question.words.count(w) == 0) continue;
             auto weight = s.index.idf.find(std::string_view(w));
             if (weight == s.index.idf.end() || !(weight->second >= threshold)) continue;
-            s.reading.doubts.push_back("the question mentions '" + w + "' of the optional input " +
-                                       in.symbol + ", which is not read");
+            s.reading.doubts.push_back({DoubtKind::OptionalMentioned, w, in.symbol});
             break;
         }
     }

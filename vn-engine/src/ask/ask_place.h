@@ -88,13 +88,6 @@ void check_result_words(PlaceState& state);       // 13
 
 // --- Shared notions -----------------------------------------------------------------
 
-// The doubts that only say which result the question asks for ("does not
-// name a result", "does not say which quantity", "the asked '{}' is not a
-// word", "the result is the '{}' one"); a reading whose other parts are
-// complete is answered (with the primary output when it names none), the
-// doubts kept as notes.
-bool is_result_doubt(std::string_view doubt);
-
 // The text with its spaces left out ("dy / dt" -> "dy/dt").
 std::string without_spaces(std::string_view text);
 

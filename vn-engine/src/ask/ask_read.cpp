@@ -197,7 +197,7 @@ std::string trace_line(const Reading& reading) {
     line += reading.complete() ? " complete true" : " complete false";
     line += " needs " + quoted_list(reading.needs);
     line += " unread " + std::to_string(reading.unread);
-    line += " doubt " + quoted_list(reading.doubts);
+    line += " doubt " + quoted_list(doubt_texts(reading.doubts));
     line += " target ";
     line += reading.target ? "Some(" + json::quote(*reading.target) + ")" : std::string("None");
     return line;
@@ -307,9 +307,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     for (const std::string& w : token_words(tokens)) {
         if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end())
             continue;
-        for (Reading& r : readings)
-            r.doubts.push_back("the word '" + w +
-                               "' changes the meaning in a way this reader does not read");
+        for (Reading& r : readings) r.doubts.push_back({DoubtKind::Negation, w});
     }
     if (!pack.relations.empty()) {
         bool formula_complete =
@@ -325,9 +323,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     // to its capability (an unrelated capability must not be offered with
     // its worked example).
     auto fits_question = [&](const Reading& r) {
-        bool foreign = std::any_of(r.doubts.begin(), r.doubts.end(), [](const std::string& d) {
-            return d.starts_with("the question asks about '");
-        });
+        bool foreign = std::any_of(r.doubts.begin(), r.doubts.end(),
+                                   [](const Doubt& d) { return d.kind == DoubtKind::ForeignWord; });
         return r.complete() || (!r.inputs.empty() && !foreign);
     };
     if (!readings.empty() && readings[0].inputs.empty() &&

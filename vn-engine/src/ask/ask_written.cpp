@@ -46,8 +46,7 @@ void place_equation(PlaceState& s) {
     if (!eq) return;
     mark(s, eq->span);
     if (!equation_fits(p, *eq)) {
-        s.reading.doubts.push_back("the equation " + span_text(s.tokens(), eq->span) +
-                                   " is not one this capability solves");
+        s.reading.doubts.push_back({DoubtKind::EquationUnread, span_text(s.tokens(), eq->span)});
         return;
     }
     s.equation_read = true;
@@ -183,8 +182,7 @@ void place_expressions(PlaceState& s) {
             if (reads_as_expression(text, vars)) {
                 s.placed.insert_or_assign(in->symbol, engine::InputValue::str(text));
             } else {
-                s.reading.doubts.push_back(
-                    in->symbol + " is written as an expression this reader does not read");
+                s.reading.doubts.push_back({DoubtKind::ExpressionUnread, in->symbol});
             }
             break;
         }
