@@ -101,6 +101,24 @@ void add_equation_candidates(const engine::Engine& engine, const SearchIndex& in
                      });
 }
 
+bool neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone,
+                            const WordSet& elsewhere) {
+    if (reading.unread != 0 || !reading.needs.empty() || reading.inputs.empty() ||
+        reading.doubts.empty())
+        return false;
+    for (const Doubt& d : reading.doubts) {
+        if (!is_word_doubt(d)) return false;
+        if (d.kind == DoubtKind::SiblingUnsaid && !alone) return false;
+        if (elsewhere.count(normalize_word(d.word)) != 0) return false;
+    }
+    if (!reading.target)
+        if (const pack::Procedure* p = engine::find_procedure(pack.procedures, reading.key))
+            reading.target = p->primary;
+    for (const Doubt& d : reading.doubts) reading.notes.push_back(d.text());
+    reading.doubts.clear();
+    return true;
+}
+
 bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
     std::optional<std::size_t> entry;
     for (std::size_t k = 0; k < index.entries.size(); ++k)
@@ -338,6 +356,32 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
                                    "capabilities, or use a documented example.");
         r.append("alternatives", alternatives_json(engine, keys));
         return r;
+    }
+
+    // A right reading is not shown as a failure: when the best reading placed
+    // every stated value and needs nothing, words of the question that its
+    // capability does not mention are notes, not doubts. A word that tells
+    // it from a capability with the same inputs stays a doubt while another
+    // reading is complete.
+    if (!readings.empty()) {
+        const bool any_complete = std::any_of(readings.begin(), readings.end(),
+                                              [](const Reading& r) { return r.complete(); });
+        // A word that names another capability read for the question (the
+        // "steady-state amplitude" asked of the roots of its equation) says
+        // this reading is the wrong one: it stays a doubt.
+        WordSet elsewhere;
+        const float distinctive = distinctive_threshold(ix);
+        for (std::size_t k = 1; k < readings.size(); ++k) {
+            if (readings[k].key == readings[0].key) continue;
+            const pack::Procedure* p = engine::find_procedure(pack.procedures, readings[k].key);
+            if (p == nullptr) continue;
+            for (const LabelWord& w : label_words(p->name)) {
+                auto weight = ix.idf.find(std::string_view(w.word));
+                if (weight != ix.idf.end() && weight->second >= distinctive)
+                    elsewhere.insert(w.word);
+            }
+        }
+        neutralise_word_doubts(engine.pack, readings[0], !any_complete, elsewhere);
     }
 
     // 12. Trace.
