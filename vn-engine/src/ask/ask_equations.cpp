@@ -465,9 +465,19 @@ constexpr SV kFunctionNames[] = {"sin",  "cos",  "tan",  "exp",  "log",  "ln",  
                                  "sinh", "cosh", "tanh", "asin", "acos", "atan", "abs",
                                  "sec",  "csc",  "cot",  "e",    "pi",   "delta"};
 
+// A word of two to four one-letter variables ("ty" of "-2ty", "xy"): their
+// product, written without signs.
+bool is_product_word(const Token& t, std::span<const std::string> variables) {
+    if (t.kind != TokenKind::Word || t.text.size() < 2 || t.text.size() > 4) return false;
+    return std::all_of(t.text.begin(), t.text.end(), [&](char c) {
+        return std::find(variables.begin(), variables.end(), std::string(1, c)) != variables.end();
+    });
+}
+
 bool is_formula_word(const Token& t, std::span<const std::string> variables) {
     if (t.kind != TokenKind::Word) return false;
     if (std::find(variables.begin(), variables.end(), t.text) != variables.end()) return true;
+    if (is_product_word(t, variables)) return true;
     return std::find(std::begin(kFunctionNames), std::end(kFunctionNames), t.lower) !=
            std::end(kFunctionNames);
 }
@@ -535,6 +545,24 @@ std::string span_text(std::span<const Token> tokens, TokenSpan span) {
     for (std::size_t k = span.first; k < span.second && k < tokens.size(); ++k) {
         if (k > span.first && tokens[k].space_before) out += ' ';
         out += tokens[k].text;
+    }
+    return out;
+}
+
+std::string expression_text(std::span<const Token> tokens, TokenSpan span,
+                            std::span<const std::string> variables) {
+    std::string out;
+    for (std::size_t k = span.first; k < span.second && k < tokens.size(); ++k) {
+        if (k > span.first && tokens[k].space_before) out += ' ';
+        if (is_product_word(tokens[k], variables) &&
+            std::find(variables.begin(), variables.end(), tokens[k].text) == variables.end()) {
+            for (std::size_t c = 0; c < tokens[k].text.size(); ++c) {
+                if (c > 0) out += '*';
+                out += tokens[k].text[c];
+            }
+        } else {
+            out += tokens[k].text;
+        }
     }
     return out;
 }

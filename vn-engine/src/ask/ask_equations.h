@@ -113,6 +113,12 @@ std::optional<TokenSpan> expression_span(std::span<const Token> tokens, std::siz
 // question had white space.
 std::string span_text(std::span<const Token> tokens, TokenSpan span);
 
+// The text of an expression span for the expression engine: as written,
+// with a word of one-letter variables ("ty") written as their product
+// ("t*y").
+std::string expression_text(std::span<const Token> tokens, TokenSpan span,
+                            std::span<const std::string> variables);
+
 // True when the expression engine reads the text with these variables.
 bool reads_as_expression(std::string_view text, std::span<const std::string> variables);
 

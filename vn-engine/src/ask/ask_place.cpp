@@ -207,6 +207,15 @@ void place_value(PlaceState& s, const pack::InputSpec& in, engine::InputValue va
     s.placed.insert_or_assign(in.symbol, std::move(value));
 }
 
+// The number input whose meaning holds the phrase.
+const pack::InputSpec* input_meaning_of(const pack::Procedure& p, std::string_view phrase) {
+    for (const pack::InputSpec& in : p.inputs)
+        if (is_number_type(in.input_type()) &&
+            lower_text(in.meaning).find(phrase) != std::string::npos)
+            return &in;
+    return nullptr;
+}
+
 // A value written as the value of a function at a point: "y(0) = 1" and
 // "y'(0) = 0" give an initial value and slope (the input whose meaning names
 // "y(0)", or "y(t0)" with t0 taking the point, or at 0 the initial value
@@ -290,7 +299,16 @@ bool place_function_value(PlaceState& s, std::size_t i) {
         for (std::size_t m = i; m <= after + 1; ++m) s.used[m] = true;
         return true;
     }
-    if (!primes.empty() || (after < n && tokens[after].text == "=")) return false;
+    // "y(3) = ?" asks for the value at 3, as "y(3)" does.
+    const bool asked = after + 1 < n && tokens[after].text == "=" && tokens[after + 1].text == "?";
+    if (!primes.empty() || (after < n && tokens[after].text == "=" && !asked)) return false;
+    // A stepping method asked for y at a point: the steps end there.
+    if (primes.empty() && input_meaning_of(p, "step size") != nullptr &&
+        input_meaning_of(p, "number of steps") != nullptr) {
+        s.end_point = point.value;
+        for (std::size_t m2 = i; m2 < (asked ? after + 2 : after); ++m2) s.used[m2] = true;
+        return true;
+    }
     for (const pack::OutputSpec& out : p.outputs) {
         std::string m = without_spaces(out.meaning);
         std::size_t open = m.find(w.text + "(");
@@ -422,7 +440,84 @@ struct NumberRow {
 
 }  // namespace
 
+namespace {
+
+// "4 steps", "30 terms", "10000 iterates": a whole number before the word
+// that an integer input counts ("number of steps", "number of series
+// terms") is that count, whatever the words before it say.
+void place_counted_numbers(PlaceState& s) {
+    std::span<const Token> tokens = s.tokens();
+    for (std::size_t p = 0; p + 1 < tokens.size(); ++p) {
+        const Token& t = tokens[p];
+        if (t.kind != TokenKind::Number || s.used[p] || s.used[p + 1] || !is_whole(t.value) ||
+            t.value < 1.0 || tokens[p + 1].kind != TokenKind::Word ||
+            (p > 0 && tokens[p - 1].text == "^"))
+            continue;
+        const std::string noun = normalize_word(without_apostrophes(tokens[p + 1].lower));
+        const pack::InputSpec* found = nullptr;
+        std::size_t count = 0;
+        for (const pack::InputSpec& in : s.procedure.inputs) {
+            if (in.input_type() != pack::InputType::Integer || s.placed.count(in.symbol) != 0)
+                continue;
+            std::string m = lower_text(in.meaning);
+            std::size_t at = m.find("number of ");
+            if (at == std::string::npos) continue;
+            for (const std::string& w : content_words(m.substr(at + 10)))
+                if (w == noun) {
+                    found = &in;
+                    ++count;
+                    break;
+                }
+        }
+        if (count != 1) continue;
+        s.placed.insert_or_assign(found->symbol, engine::InputValue::integer(truncated(t.value)));
+        s.used[p] = true;
+    }
+}
+
+// The end point of a stepping method ("approximate y(2) with h = 0.5") gives
+// the number of steps from the initial time and the step size, or the step
+// size from the number of steps; a point that neither gives is unread.
+void place_end_point(PlaceState& s) {
+    if (!s.end_point) return;
+    const pack::Procedure& p = s.procedure;
+    const pack::InputSpec* h = input_meaning_of(p, "step size");
+    const pack::InputSpec* n = input_meaning_of(p, "number of steps");
+    const pack::InputSpec* t0 = input_meaning_of(p, "initial time");
+    auto number = [&](const pack::InputSpec* in) -> std::optional<double> {
+        if (in == nullptr) return std::nullopt;
+        auto it = s.placed.find(in->symbol);
+        if (it == s.placed.end()) return std::nullopt;
+        const engine::InputValue& v = it->second;
+        if (v.kind() == engine::InputValue::Kind::Float) return std::get<double>(v.v);
+        if (v.kind() == engine::InputValue::Kind::Int)
+            return static_cast<double>(std::get<std::int64_t>(v.v));
+        return std::nullopt;
+    };
+    std::optional<double> start = number(t0), step = number(h), steps = number(n);
+    if (start && step && !steps && *step > 0.0) {
+        double count = (*s.end_point - *start) / *step;
+        double whole = std::round(count);
+        if (whole >= 1.0 && std::fabs(count - whole) <= 1e-9 * std::max(1.0, whole)) {
+            s.placed.insert_or_assign(n->symbol, engine::InputValue::integer(truncated(whole)));
+            return;
+        }
+    } else if (start && steps && !step && *steps >= 1.0 && *s.end_point > *start) {
+        s.placed.insert_or_assign(h->symbol,
+                                  engine::InputValue::real((*s.end_point - *start) / *steps));
+        return;
+    } else if (start && step && steps &&
+               std::fabs(*start + *step * *steps - *s.end_point) <=
+                   1e-9 * std::max(1.0, std::fabs(*s.end_point))) {
+        return;  // the point agrees with what is stated
+    }
+    ++s.reading.unread;
+}
+
+}  // namespace
+
 void place_numbers(PlaceState& s) {
+    place_counted_numbers(s);
     std::span<const Token> tokens = s.tokens();
     const WordWeights& weights = s.index.idf;
     std::vector<NumberRow> rows;
@@ -543,6 +638,7 @@ void place_numbers(PlaceState& s) {
     }
     for (std::size_t r : a.rows_left)
         if (!rows[r].soft) ++s.reading.unread;
+    place_end_point(s);
 }
 
 // ---- Step 7: the reading's inputs and needs ----------------------------------------------------

@@ -177,7 +177,7 @@ void place_expressions(PlaceState& s) {
             if (!start || *start >= t.size() || s.used[*start]) continue;
             auto span = expression_span(t, *start, vars, s.used);
             if (!span) continue;
-            std::string text = span_text(t, *span);
+            std::string text = expression_text(t, *span, vars);
             mark(s, {i, span->second});
             if (reads_as_expression(text, vars)) {
                 s.placed.insert_or_assign(in->symbol, engine::InputValue::str(text));
@@ -196,7 +196,7 @@ void place_expressions(PlaceState& s) {
         if (s.used[i] || t[i].lower != "of" || s.used[i + 1]) continue;
         auto span = expression_span(t, i + 1, vars, s.used);
         if (!span || !holds_variable(t, *span, vars)) continue;
-        std::string text = span_text(t, *span);
+        std::string text = expression_text(t, *span, vars);
         if (!reads_as_expression(text, vars)) continue;
         s.placed.insert_or_assign(texts[0]->symbol, engine::InputValue::str(text));
         mark(s, *span);
@@ -261,6 +261,18 @@ void place_written_equations(PlaceState& s) {
     consume_own_equation(s);
 }
 
+namespace {
+
+// One to three digits without a leading zero (the first group of "12,500"),
+// or exactly three digits (a later group).
+bool is_digit_group(std::string_view text, bool later) {
+    if (text.empty() || text.size() > 3 || (later && text.size() != 3)) return false;
+    if (!later && text[0] == '0') return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
 void fold_written_numbers(PlaceState& s) {
     std::span<const Token> t = s.tokens();
     std::vector<Token> out;
@@ -287,6 +299,23 @@ void fold_written_numbers(PlaceState& s) {
             if (joined_to_word(t, k)) {  // a name, never a stated value
                 keep(k, true, false);
                 ++k;
+                continue;
+            }
+            // "12,500" and "1,600": groups of three digits after a comma with no
+            // blank are one number.
+            if (free(k + 1) && free(k + 2) && t[k + 1].text == "," && !t[k + 1].space_before &&
+                !t[k + 2].space_before && is_digit_group(tok.text, false) &&
+                is_digit_group(t[k + 2].text, true)) {
+                double value = tok.value;
+                std::size_t end = k;
+                while (free(end + 1) && free(end + 2) && t[end + 1].text == "," &&
+                       !t[end + 1].space_before && !t[end + 2].space_before &&
+                       is_digit_group(t[end + 2].text, true)) {
+                    value = value * 1000.0 + t[end + 2].value;
+                    end += 2;
+                }
+                push(number_token(value, tok.space_before), false);
+                k = end + 1;
                 continue;
             }
             // "8/3": one number, never the numerator alone.
