@@ -283,6 +283,10 @@ bool place_function_value(PlaceState& s, std::size_t i) {
                                                     m.find("initial slope") != std::string::npos;
                 if (initial) {
                     target = &in;
+                    // "x(0) = 2" of a system starts at time 0, as "y(0)" of one
+                    // equation does.
+                    const pack::InputSpec* t0 = input_meaning_of(p, "initial time");
+                    if (t0 != nullptr && s.placed.count(t0->symbol) == 0) at = t0;
                     break;
                 }
             }

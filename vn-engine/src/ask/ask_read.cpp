@@ -119,6 +119,19 @@ bool neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone
     return true;
 }
 
+bool states_values(std::span<const Token> tokens) {
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (t.kind == TokenKind::List) return true;
+        if (t.kind != TokenKind::Number) continue;
+        if (!t.space_before && k > 0 && tokens[k - 1].kind == TokenKind::Word) continue;
+        if (k > 0 && (tokens[k - 1].text == "^" || tokens[k - 1].text == "(")) continue;
+        if (k + 1 < tokens.size() && tokens[k + 1].text == ")") continue;
+        return true;
+    }
+    return false;
+}
+
 bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
     std::optional<std::size_t> entry;
     for (std::size_t k = 0; k < index.entries.size(); ++k)
@@ -345,9 +358,12 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
                                    [](const Doubt& d) { return d.kind == DoubtKind::ForeignWord; });
         return r.complete() || (!r.inputs.empty() && !foreign);
     };
+    // So is a question whose values the best reading could not place at all:
+    // a capability that takes nothing the question states is not offered.
     if (!readings.empty() && readings[0].inputs.empty() &&
-        mostly_foreign(ix, readings[0].key, core) &&
-        std::none_of(readings.begin(), readings.end(), fits_question)) {
+        (states_values(tokens) ||
+         (mostly_foreign(ix, readings[0].key, core) &&
+          std::none_of(readings.begin(), readings.end(), fits_question)))) {
         std::vector<std::string> keys;
         for (std::size_t k = 0; k < candidates.size() && k < kMaxAlternatives; ++k)
             keys.push_back(ix.entries[candidates[k].entry].key);

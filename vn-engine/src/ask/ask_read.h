@@ -98,6 +98,11 @@ bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<co
 bool neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone,
                             const WordSet& elsewhere);
 
+// True when the question states a value: a list, or a number standing on its
+// own (not an exponent, not the point of "y(0)", not part of a name such as
+// "rk4").
+bool states_values(std::span<const Token> tokens);
+
 // The trace line of a reading (without its line end).
 std::string trace_line(const Reading& reading);
 

@@ -265,6 +265,8 @@ namespace {
 
 // One to three digits without a leading zero (the first group of "12,500"),
 // or exactly three digits (a later group).
+bool starts_compound(std::string_view next) { return next == "life" || next == "lives"; }
+
 bool is_digit_group(std::string_view text, bool later) {
     if (text.empty() || text.size() > 3 || (later && text.size() != 3)) return false;
     if (!later && text[0] == '0') return false;
@@ -376,7 +378,12 @@ void fold_written_numbers(PlaceState& s) {
             for (std::size_t j = k; j < t.size() && !s.used[j] && t[j].kind == TokenKind::Word; ++j)
                 lowered.push_back(without_apostrophes(t[j].lower));
             for (const std::string& w : lowered) run.push_back(w);
-            if (auto spoken = read_spoken_number(run, 0)) {
+            auto spoken = read_spoken_number(run, 0);
+            // "a half life", "its half lives": number words that begin a compound
+            // noun name a quantity, not its value.
+            if (spoken && spoken->words < run.size() && starts_compound(run[spoken->words]))
+                spoken.reset();
+            if (spoken) {
                 bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a");
                 push(number_token(spoken->value, tok.space_before), lone_one);
                 k += spoken->words;
