@@ -130,7 +130,7 @@ double percent(std::size_t part, std::size_t whole) {
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
-constexpr std::size_t kHeldPercent = 39;
+constexpr std::size_t kHeldPercent = 50;
 
 enum class Verdict { Whole, Partial, WrongAnswer };
 

@@ -75,15 +75,19 @@ void add_equation_candidates(const engine::Engine& engine, const SearchIndex& in
                              std::span<const Token> tokens,
                              std::vector<CapabilityScore>& candidates) {
     std::vector<bool> none(tokens.size(), false);
+    auto shape = find_equation_shape(tokens, none);
     auto eq = find_linear_equation(tokens, none);
-    if (!eq) return;
+    if (!eq && !shape) return;
     // Above the best score by the words: the equation says more than they do.
     const float best = (candidates.empty() ? 1.0f : candidates[0].score) * 1.25f;
     bool added = false;
     for (std::size_t e = 0; e < index.entries.size(); ++e) {
         const pack::Procedure* p =
             engine::find_procedure(engine.pack.procedures, index.entries[e].key);
-        if (p == nullptr || !equation_fits(*p, *eq)) continue;
+        if (p == nullptr) continue;
+        // The equation's own capability: a textbook shape it has, or the
+        // linear equation it reads.
+        if (!(shape && shape_inputs(*p, *shape)) && !(eq && equation_fits(*p, *eq))) continue;
         auto it = std::find_if(candidates.begin(), candidates.end(),
                                [&](const CapabilityScore& c) { return c.entry == e; });
         if (it == candidates.end()) {
@@ -358,10 +362,13 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
                                    [](const Doubt& d) { return d.kind == DoubtKind::ForeignWord; });
         return r.complete() || (!r.inputs.empty() && !foreign);
     };
-    // So is a question whose values the best reading could not place at all:
-    // a capability that takes nothing the question states is not offered.
+    // So is a question whose values the best reading could not place at all
+    // while no reading is complete: a capability that takes nothing the
+    // question states is not offered.
+    const bool none_complete = std::none_of(readings.begin(), readings.end(),
+                                            [](const Reading& r) { return r.complete(); });
     if (!readings.empty() && readings[0].inputs.empty() &&
-        (states_values(tokens) ||
+        ((none_complete && states_values(tokens)) ||
          (mostly_foreign(ix, readings[0].key, core) &&
           std::none_of(readings.begin(), readings.end(), fits_question)))) {
         std::vector<std::string> keys;

@@ -254,7 +254,27 @@ void consume_own_equation(PlaceState& s) {
 
 }  // namespace
 
+// An equation in a textbook shape ("y' = 0.4y", "dP/dt = 0.2P(1 - P/500)")
+// gives its numbers to the inputs of the capability of that shape.
+void place_shape(PlaceState& s) {
+    auto shape = find_equation_shape(s.tokens(), s.used);
+    if (!shape) return;
+    auto inputs = shape_inputs(s.procedure, *shape);
+    if (!inputs) return;
+    for (std::size_t k = 0; k < inputs->size(); ++k) {
+        const pack::InputSpec& in = *(*inputs)[k];
+        const double v = shape->values[k];
+        s.placed.insert_or_assign(
+            in.symbol, in.input_type() == pack::InputType::Integer
+                           ? engine::InputValue::integer(static_cast<std::int64_t>(std::llround(v)))
+                           : engine::InputValue::real(v));
+    }
+    s.equation_read = true;
+    mark(s, shape->span);
+}
+
 void place_written_equations(PlaceState& s) {
+    place_shape(s);
     place_equation(s);
     place_polynomial(s);
     place_expressions(s);
@@ -263,10 +283,12 @@ void place_written_equations(PlaceState& s) {
 
 namespace {
 
-// One to three digits without a leading zero (the first group of "12,500"),
-// or exactly three digits (a later group).
+// A word that makes a compound noun with the number word before it ("half
+// life").
 bool starts_compound(std::string_view next) { return next == "life" || next == "lives"; }
 
+// One to three digits without a leading zero (the first group of "12,500"),
+// or exactly three digits (a later group).
 bool is_digit_group(std::string_view text, bool later) {
     if (text.empty() || text.size() > 3 || (later && text.size() != 3)) return false;
     if (!later && text[0] == '0') return false;
