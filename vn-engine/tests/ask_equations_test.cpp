@@ -223,5 +223,78 @@ TEST(AskEquations, WhichCapabilitiesReadAnEquation) {
     }
 }
 
+// Equations in the shapes textbooks give their models: the shape and its
+// numbers, and the capabilities whose inputs take them.
+TEST(AskEquationShapes, ShapesAndTheirNumbers) {
+    using K = ask::EquationShape::Kind;
+    struct Case {
+        const char* text;
+        bool found;
+        K kind;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"y' = 0.4y, y(0) = 12", true, K::Exponential, {0.4}},
+        {"dy/dt = -0.3 y", true, K::Exponential, {-0.3}},
+        {"y' = 3t^2y, y(0)=2", true, K::SeparablePower, {3, 2}},
+        {"dy/dt = 0.5 t y with y(0) = 4", true, K::SeparablePower, {0.5, 1}},
+        {"y' = -2ty", true, K::SeparablePower, {-2, 1}},
+        {"dP/dt = 0.2P(1 - P/500), P(0) = 20", true, K::Logistic, {0.2, 500}},
+        {"dy/dt = 4 - 0.2y, y(0)=1", true, K::LinearConstant, {4, 0.2}},
+        {"y' = -3y + 12", true, K::LinearConstant, {12, 3}},
+        {"y' = 2y^2", true, K::Quadratic, {2}},
+        // Not one of the shapes: a polynomial, a sum with t, a product of factors.
+        {"dy/dt = y^2 - 4", false, K::Exponential, {}},
+        {"y' = y - t^2", false, K::Exponential, {}},
+        {"y' = y(3-y)(y+1)", false, K::Exponential, {}},
+        {"the time t = 4", false, K::Exponential, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<ask::Token> tokens = ask::tokenize(c.text);
+        auto shape = ask::find_equation_shape(tokens, std::vector<bool>(tokens.size(), false));
+        ASSERT_EQ(shape.has_value(), c.found);
+        if (!shape) continue;
+        EXPECT_EQ(shape->kind, c.kind);
+        ASSERT_EQ(shape->values.size(), c.values.size());
+        for (std::size_t k = 0; k < c.values.size(); ++k)
+            EXPECT_DOUBLE_EQ(shape->values[k], c.values[k]);
+    }
+}
+
+TEST(AskEquationShapes, TheCapabilityOfTheShape) {
+    pack::Procedure logistic =
+        procedure("logistic_value", "Logistic growth: population at a time",
+                  {input("P0", "number", "initial population (> 0)"),
+                   input("r", "number", "intrinsic growth rate (> 0)"),
+                   input("K", "number", "carrying capacity (> 0)"), input("t", "number", "time")},
+                  {output("P", "population P(t)")});
+    pack::Procedure euler =
+        procedure("euler_method", "Euler's method",
+                  {input("f", "number", "right-hand side f(t, y) of y' = f(t, y)", "text"),
+                   input("h", "number", "step size (> 0)")},
+                  {output("y_n", "approximation")});
+    std::vector<ask::Token> tokens = ask::tokenize("P' = 0.3P(1 - P/40)");
+    auto shape = ask::find_equation_shape(tokens, std::vector<bool>(tokens.size(), false));
+    ASSERT_TRUE(shape);
+    auto inputs = ask::shape_inputs(logistic, *shape);
+    ASSERT_TRUE(inputs);
+    ASSERT_EQ(inputs->size(), 2u);
+    EXPECT_EQ((*inputs)[0]->symbol, "r");
+    EXPECT_EQ((*inputs)[1]->symbol, "K");
+    // A capability that takes the right-hand side as an expression reads it whole.
+    EXPECT_FALSE(ask::shape_inputs(euler, *shape));
+}
+
+// A word of one-letter variables is their product, never the end of the
+// expression.
+TEST(AskEquationShapes, ProductWordsInExpressions) {
+    std::vector<ask::Token> tokens = ask::tokenize("f = -2ty + 3xy, next");
+    const std::vector<std::string> vars{"t", "x", "y"};
+    auto span = ask::expression_span(tokens, 2, vars, std::vector<bool>(tokens.size(), false));
+    ASSERT_TRUE(span);
+    EXPECT_EQ(ask::expression_text(tokens, *span, vars), "-2t*y + 3x*y");
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -16,6 +16,10 @@ const engine::Engine& formulas() {
     return *e;
 }
 
+std::string joined(const std::vector<std::string>& texts);
+std::string joined(const std::vector<ask::Doubt>& doubts) {
+    return joined(ask::doubt_texts(doubts));
+}
 std::string joined(const std::vector<std::string>& texts) {
     std::string out;
     for (const std::string& t : texts) out += (out.empty() ? "" : " | ") + t;

@@ -85,6 +85,10 @@ bool has_doubt(const ask::Reading& r, std::string_view doubt) {
     return std::find(r.doubts.begin(), r.doubts.end(), doubt) != r.doubts.end();
 }
 
+std::string joined(const std::vector<std::string>& texts);
+std::string joined(const std::vector<ask::Doubt>& doubts) {
+    return joined(ask::doubt_texts(doubts));
+}
 std::string joined(const std::vector<std::string>& texts) {
     std::string out;
     for (const std::string& t : texts) out += (out.empty() ? "" : " | ") + t;

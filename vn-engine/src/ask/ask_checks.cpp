@@ -150,8 +150,7 @@ void check_target_qualifiers(PlaceState& s) {
         // "how long", "when", "how old": the kind of quantity names the result,
         // and its qualifiers ("doubling time") are not asked for in words.
         s.reading.target = asked_output(s.procedure, s.tokens());
-        if (!s.reading.target)
-            s.reading.doubts.push_back("the question does not name a result this capability gives");
+        if (!s.reading.target) s.reading.doubts.push_back({DoubtKind::NoResultNamed});
         return;
     }
     const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target);
@@ -167,8 +166,7 @@ void check_target_qualifiers(PlaceState& s) {
         for (std::string& p : split_hyphen_normalized(w)) pieces.push_back(std::move(p));
     std::size_t cursor = 0;
     if (auto word = next_new_content_word(pieces, cursor, s.question.words))
-        s.reading.doubts.push_back("the result is the '" + *word +
-                                   "' one, which the question does not say");
+        s.reading.doubts.push_back({DoubtKind::ResultQualifierUnsaid, *word});
 }
 
 // ---- Step 9 ---------------------------------------------------------------------------------
@@ -180,8 +178,7 @@ void check_foreign_words(PlaceState& s) {
         return word_in_entry_groups(s.index.entries, *own, w);
     };
     auto doubt = [&](std::string_view w) {
-        s.reading.doubts.push_back("the question asks about '" + std::string(w) +
-                                   "', which this capability does not mention");
+        s.reading.doubts.push_back({DoubtKind::ForeignWord, std::string(w)});
     };
     std::span<const Token> tokens = s.tokens();
     for (const Token& t : tokens) {
@@ -260,8 +257,7 @@ void check_sibling_words(PlaceState& s) {
             return s1.count(l.word) != 0;
         });
         if (!said) {
-            s.reading.doubts.push_back("the question does not say '" + differ[0].word +
-                                       "', which tells this capability from " + other->name);
+            s.reading.doubts.push_back({DoubtKind::SiblingUnsaid, differ[0].word, other->name});
             return;
         }
     }
@@ -271,8 +267,7 @@ void check_sibling_words(PlaceState& s) {
 
 void check_asked_quantity(PlaceState& s) {
     s.asked = asked_phrase(s.tokens());
-    if (s.asked.head.empty())
-        s.reading.doubts.push_back("the question does not say which quantity it asks for");
+    if (s.asked.head.empty()) s.reading.doubts.push_back({DoubtKind::NoQuantitySaid});
     WordSet asked;
     for (const std::string& w : s.asked.head)
         if (!read_as_value(s, w)) add_content_word(asked, w);
@@ -292,7 +287,7 @@ void check_asked_quantity(PlaceState& s) {
         std::size_t k = 0;
         for (const std::string& w : asked) k += words.count(w);
         if (k > m) {
-            s.reading.doubts.push_back("the asked quantity is the input " + in.symbol);
+            s.reading.doubts.push_back({DoubtKind::AskedIsInput, in.symbol});
             return;
         }
     }
@@ -320,7 +315,7 @@ void check_asked_words(PlaceState& s) {
         if (is_command_verb(h) || read_as_value(s, h)) continue;
         if (s.reading.target && typed_word(s, h) == *s.reading.target) continue;  // "find y"
         if (char_count(n) < 3) {
-            s.reading.doubts.push_back("the asked quantity is written as the symbol '" + n + "'");
+            s.reading.doubts.push_back({DoubtKind::AskedAsSymbol, n});
             return;
         }
         bool known = v.count(n) != 0;
@@ -333,7 +328,7 @@ void check_asked_words(PlaceState& s) {
             }
         }
         if (!known) {
-            s.reading.doubts.push_back("the asked '" + n + "' is not a word of this capability");
+            s.reading.doubts.push_back({DoubtKind::AskedNotAWord, n});
             return;
         }
     }
@@ -358,8 +353,7 @@ void check_result_words(PlaceState& s) {
         if (read_as_value(s, q)) continue;
         for (const std::string& piece : split_hyphen_normalized(q)) {
             if (excluded_word(piece) || w.count(piece) != 0) continue;
-            s.reading.doubts.push_back("the question asks about a result of '" + piece +
-                                       "', which this capability does not name");
+            s.reading.doubts.push_back({DoubtKind::ResultWordUnnamed, piece});
             return;
         }
     }

@@ -465,9 +465,19 @@ constexpr SV kFunctionNames[] = {"sin",  "cos",  "tan",  "exp",  "log",  "ln",  
                                  "sinh", "cosh", "tanh", "asin", "acos", "atan", "abs",
                                  "sec",  "csc",  "cot",  "e",    "pi",   "delta"};
 
+// A word of two to four one-letter variables ("ty" of "-2ty", "xy"): their
+// product, written without signs.
+bool is_product_word(const Token& t, std::span<const std::string> variables) {
+    if (t.kind != TokenKind::Word || t.text.size() < 2 || t.text.size() > 4) return false;
+    return std::all_of(t.text.begin(), t.text.end(), [&](char c) {
+        return std::find(variables.begin(), variables.end(), std::string(1, c)) != variables.end();
+    });
+}
+
 bool is_formula_word(const Token& t, std::span<const std::string> variables) {
     if (t.kind != TokenKind::Word) return false;
     if (std::find(variables.begin(), variables.end(), t.text) != variables.end()) return true;
+    if (is_product_word(t, variables)) return true;
     return std::find(std::begin(kFunctionNames), std::end(kFunctionNames), t.lower) !=
            std::end(kFunctionNames);
 }
@@ -539,9 +549,196 @@ std::string span_text(std::span<const Token> tokens, TokenSpan span) {
     return out;
 }
 
+std::string expression_text(std::span<const Token> tokens, TokenSpan span,
+                            std::span<const std::string> variables) {
+    std::string out;
+    for (std::size_t k = span.first; k < span.second && k < tokens.size(); ++k) {
+        if (k > span.first && tokens[k].space_before) out += ' ';
+        if (is_product_word(tokens[k], variables) &&
+            std::find(variables.begin(), variables.end(), tokens[k].text) == variables.end()) {
+            for (std::size_t c = 0; c < tokens[k].text.size(); ++c) {
+                if (c > 0) out += '*';
+                out += tokens[k].text[c];
+            }
+        } else {
+            out += tokens[k].text;
+        }
+    }
+    return out;
+}
+
 bool reads_as_expression(SV text, std::span<const std::string> variables) {
     std::vector<std::string> names(variables.begin(), variables.end());
     return symparse::parse_expression(text, names).ok();
+}
+
+// ---- [equation shapes] ------------------------------------------------------------------
+
+namespace {
+
+// A number as written in a shape: digits with an optional point and sign.
+std::optional<double> shape_number(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return v;
+}
+
+// A coefficient before a letter: "" is 1, "-" is -1, else a number, a
+// trailing "*" dropped.
+std::optional<double> shape_factor(std::string text) {
+    if (!text.empty() && text.back() == '*') text.pop_back();
+    if (text.empty() || text == "+") return 1.0;
+    if (text == "-") return -1.0;
+    return shape_number(text);
+}
+
+std::optional<EquationShape> match_shape(const std::string& rhs, const std::string& u) {
+    using K = EquationShape::Kind;
+    auto ends_with = [&](const std::string& tail) {
+        return rhs.size() >= tail.size() &&
+               rhs.compare(rhs.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    // r u (1 - u/K), r u(1-u/K)
+    const std::string logistic_tail = "(1-" + u + "/";
+    if (std::size_t at = rhs.find(u + logistic_tail); at != std::string::npos && ends_with(")")) {
+        auto r = shape_factor(rhs.substr(0, at));
+        auto k = shape_number(rhs.substr(at + u.size() + logistic_tail.size(),
+                                         rhs.size() - 1 - (at + u.size() + logistic_tail.size())));
+        if (r && k) return EquationShape{K::Logistic, {}, {*r, *k}};
+        return std::nullopt;
+    }
+    // k u^2
+    if (ends_with(u + "^2")) {
+        if (auto k = shape_factor(rhs.substr(0, rhs.size() - u.size() - 2)))
+            return EquationShape{K::Quadratic, {}, {*k}};
+        return std::nullopt;
+    }
+    // a t^n u, a t u
+    for (const std::string& tail : {std::string("t^"), "t*" + u, "t" + u}) {
+        std::size_t at = rhs.find(tail);
+        if (at == std::string::npos) continue;
+        auto a = shape_factor(rhs.substr(0, at));
+        if (!a) return std::nullopt;
+        if (tail == "t^") {
+            std::string rest = rhs.substr(at + 2);
+            if (!rest.ends_with(u)) return std::nullopt;
+            rest.resize(rest.size() - u.size());
+            if (!rest.empty() && rest.back() == '*') rest.pop_back();
+            auto n = shape_number(rest);
+            if (!n) return std::nullopt;
+            return EquationShape{K::SeparablePower, {}, {*a, *n}};
+        }
+        if (at + tail.size() != rhs.size()) return std::nullopt;
+        return EquationShape{K::SeparablePower, {}, {*a, 1.0}};
+    }
+    // k u
+    if (ends_with(u)) {
+        std::string head = rhs.substr(0, rhs.size() - u.size());
+        if (auto k = shape_factor(head); k && head.find_first_of("+-", 1) == std::string::npos)
+            return EquationShape{K::Exponential, {}, {*k}};
+        // b - a u, b + a u
+        std::size_t sign = head.find_last_of("+-");
+        if (sign == std::string::npos || sign == 0) return std::nullopt;
+        auto b = shape_number(head.substr(0, sign));
+        auto a = shape_factor(head.substr(sign));
+        if (b && a) return EquationShape{K::LinearConstant, {}, {*b, -*a}};
+        return std::nullopt;
+    }
+    // -a u + b
+    if (std::size_t at = rhs.find(u); at != std::string::npos && at > 0) {
+        auto a = shape_factor(rhs.substr(0, at));
+        auto b = shape_number(rhs.substr(at + u.size()));
+        if (a && b && rhs.substr(at + u.size()).find_first_of("+-") == 0)
+            return EquationShape{K::LinearConstant, {}, {*b, -*a}};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<EquationShape> find_equation_shape(std::span<const Token> tokens,
+                                                 const std::vector<bool>& used) {
+    auto free = [&](std::size_t k) { return k < tokens.size() && !(k < used.size() && used[k]); };
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        if (!free(i) || tokens[i].kind != TokenKind::Word) continue;
+        std::string u;
+        std::size_t eq = 0;
+        const Token& w = tokens[i];
+        if (w.text.size() == 1 && free(i + 1) && tokens[i + 1].text == "'" &&
+            !tokens[i + 1].space_before && free(i + 2) && tokens[i + 2].text == "=") {
+            u = w.text;
+            eq = i + 2;
+        } else if (w.text.size() == 2 && w.text[0] == 'd' && free(i + 2) && free(i + 3) &&
+                   tokens[i + 1].text == "/" && tokens[i + 2].lower == "dt" &&
+                   tokens[i + 3].text == "=") {
+            u = w.text.substr(1);
+            eq = i + 3;
+        } else {
+            continue;
+        }
+        if (u == "t") continue;
+        std::vector<std::string> vars{"t", u};
+        auto span = expression_span(tokens, eq + 1, vars, used);
+        if (!span) continue;
+        std::string rhs;
+        for (char c : expression_text(tokens, *span, vars))
+            if (c != ' ') rhs += c;
+        // A right-hand side that goes on with more terms is no shape.
+        if (span->second < tokens.size() && tokens[span->second].kind == TokenKind::Word &&
+            !tokens[span->second].space_before)
+            continue;
+        auto shape = match_shape(rhs, u);
+        if (!shape) continue;
+        shape->span = {i, span->second};
+        return shape;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<const pack::InputSpec*>> shape_inputs(const pack::Procedure& procedure,
+                                                                const EquationShape& shape) {
+    using K = EquationShape::Kind;
+    auto with = [&](SV phrase) -> const pack::InputSpec* {
+        for (const pack::InputSpec& in : procedure.inputs)
+            if (in.input_type() != pack::InputType::Text &&
+                lower_text(in.meaning).find(phrase) != std::string::npos)
+                return &in;
+        return nullptr;
+    };
+    // A capability that takes the right-hand side as an expression reads it
+    // whole; a shape is for the capabilities of that one model.
+    for (const pack::InputSpec& in : procedure.inputs)
+        if (in.input_type() == pack::InputType::Text) return std::nullopt;
+    const std::string name = lower_text(procedure.name);
+    std::vector<const pack::InputSpec*> out;
+    switch (shape.kind) {
+    case K::Exponential:
+        if (name.find("exponential") == std::string::npos) return std::nullopt;
+        out.push_back(with("growth rate") != nullptr ? with("growth rate") : with("rate constant"));
+        break;
+    case K::SeparablePower:
+        if (with("power of t") == nullptr) return std::nullopt;
+        out = {with("coefficient"), with("power of t")};
+        break;
+    case K::Logistic:
+        if (name.find("logistic") == std::string::npos || name.find("map") != std::string::npos)
+            return std::nullopt;
+        out = {with("growth rate"), with("carrying capacity")};
+        break;
+    case K::LinearConstant:
+        out = {with("constant forcing"), with("coefficient of y")};
+        break;
+    case K::Quadratic:
+        if (name.find("y^2") == std::string::npos) return std::nullopt;
+        out = {with("coefficient")};
+        break;
+    }
+    if (std::any_of(out.begin(), out.end(),
+                    [](const pack::InputSpec* in) { return in == nullptr; }))
+        return std::nullopt;
+    return out;
 }
 
 }  // namespace ask

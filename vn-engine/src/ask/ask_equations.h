@@ -113,6 +113,33 @@ std::optional<TokenSpan> expression_span(std::span<const Token> tokens, std::siz
 // question had white space.
 std::string span_text(std::span<const Token> tokens, TokenSpan span);
 
+// The text of an expression span for the expression engine: as written,
+// with a word of one-letter variables ("ty") written as their product
+// ("t*y").
+std::string expression_text(std::span<const Token> tokens, TokenSpan span,
+                            std::span<const std::string> variables);
+
+// A first-order equation in one of the shapes textbooks give their models:
+// "y' = k y" (exponential), "y' = a t^n y" (separable power), "P' = r P (1 -
+// P/K)" (logistic), "y' = b - a y" (linear with a constant), "y' = k y^2".
+struct EquationShape {
+    enum class Kind { Exponential, SeparablePower, Logistic, LinearConstant, Quadratic };
+    Kind kind = Kind::Exponential;
+    TokenSpan span;              // from the derivative to the end of the right-hand side
+    std::vector<double> values;  // k; a, n; r, K; b, a; k
+};
+
+// The first equation "u' = ..." or "du/dt = ..." outside the used tokens whose
+// right-hand side has one of the shapes; none when there is none.
+std::optional<EquationShape> find_equation_shape(std::span<const Token> tokens,
+                                                 const std::vector<bool>& used);
+
+// The inputs of the procedure that the shape's values fill (by their
+// meanings: "growth rate", "carrying capacity", "power of t", ...), in the
+// order of the values; none when the procedure is not of that shape.
+std::optional<std::vector<const pack::InputSpec*>> shape_inputs(const pack::Procedure& procedure,
+                                                                const EquationShape& shape);
+
 // True when the expression engine reads the text with these variables.
 bool reads_as_expression(std::string_view text, std::span<const std::string> variables);
 

@@ -60,15 +60,6 @@ PlaceState::PlaceState(const engine::Engine& e, const SearchIndex& ix, const pac
     reading.key = p.key;
 }
 
-bool is_result_doubt(std::string_view doubt) {
-    return doubt == "the question does not name a result this capability gives" ||
-           doubt == "the question does not say which quantity it asks for" ||
-           (doubt.starts_with("the asked '") &&
-            doubt.ends_with("' is not a word of this capability")) ||
-           (doubt.starts_with("the result is the '") &&
-            doubt.ends_with("' one, which the question does not say"));
-}
-
 const pack::KindSpec* dimensioned_kind(const pack::Pack& pack, std::string_view kind) {
     auto it = pack.kinds.find(std::string(kind));
     if (it == pack.kinds.end() || is_dimensionless(it->second.dim)) return nullptr;
@@ -122,9 +113,9 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     Reading& r = state.reading;
     if (r.unread == 0 && r.needs.empty() && !r.inputs.empty() && !r.doubts.empty() &&
         std::all_of(r.doubts.begin(), r.doubts.end(),
-                    [](const std::string& d) { return is_result_doubt(d); })) {
+                    [](const Doubt& d) { return is_result_doubt(d); })) {
         if (!r.target) r.target = procedure.primary;
-        r.notes.insert(r.notes.end(), r.doubts.begin(), r.doubts.end());
+        for (const Doubt& d : r.doubts) r.notes.push_back(d.text());
         r.doubts.clear();
     }
     return std::move(state.reading);
@@ -211,8 +202,18 @@ bool all_free(const PlaceState& s, std::size_t from, std::size_t to) {
 }
 
 void place_value(PlaceState& s, const pack::InputSpec& in, engine::InputValue value) {
-    if (s.placed.count(in.symbol) != 0) s.reading.doubts.push_back(in.symbol + " is given twice");
+    if (s.placed.count(in.symbol) != 0)
+        s.reading.doubts.push_back({DoubtKind::GivenTwice, in.symbol});
     s.placed.insert_or_assign(in.symbol, std::move(value));
+}
+
+// The number input whose meaning holds the phrase.
+const pack::InputSpec* input_meaning_of(const pack::Procedure& p, std::string_view phrase) {
+    for (const pack::InputSpec& in : p.inputs)
+        if (is_number_type(in.input_type()) &&
+            lower_text(in.meaning).find(phrase) != std::string::npos)
+            return &in;
+    return nullptr;
 }
 
 // A value written as the value of a function at a point: "y(0) = 1" and
@@ -282,6 +283,10 @@ bool place_function_value(PlaceState& s, std::size_t i) {
                                                     m.find("initial slope") != std::string::npos;
                 if (initial) {
                     target = &in;
+                    // "x(0) = 2" of a system starts at time 0, as "y(0)" of one
+                    // equation does.
+                    const pack::InputSpec* t0 = input_meaning_of(p, "initial time");
+                    if (t0 != nullptr && s.placed.count(t0->symbol) == 0) at = t0;
                     break;
                 }
             }
@@ -298,7 +303,16 @@ bool place_function_value(PlaceState& s, std::size_t i) {
         for (std::size_t m = i; m <= after + 1; ++m) s.used[m] = true;
         return true;
     }
-    if (!primes.empty() || (after < n && tokens[after].text == "=")) return false;
+    // "y(3) = ?" asks for the value at 3, as "y(3)" does.
+    const bool asked = after + 1 < n && tokens[after].text == "=" && tokens[after + 1].text == "?";
+    if (!primes.empty() || (after < n && tokens[after].text == "=" && !asked)) return false;
+    // A stepping method asked for y at a point: the steps end there.
+    if (primes.empty() && input_meaning_of(p, "step size") != nullptr &&
+        input_meaning_of(p, "number of steps") != nullptr) {
+        s.end_point = point.value;
+        for (std::size_t m2 = i; m2 < (asked ? after + 2 : after); ++m2) s.used[m2] = true;
+        return true;
+    }
     for (const pack::OutputSpec& out : p.outputs) {
         std::string m = without_spaces(out.meaning);
         std::size_t open = m.find(w.text + "(");
@@ -351,8 +365,7 @@ void place_by_symbol(PlaceState& s) {
             if (vi + 1 >= n || ends_value(tokens[vi + 1])) {
                 value = engine::InputValue::str(v.text);
             } else {
-                s.reading.doubts.push_back(
-                    in->symbol + " is written as an expression this reader does not read");
+                s.reading.doubts.push_back({DoubtKind::ExpressionUnread, in->symbol});
             }
             break;
         case TokenKind::Number: {
@@ -368,7 +381,7 @@ void place_by_symbol(PlaceState& s) {
                     unit_tokens = unit->tokens_used;
                     value = engine::InputValue::str(v.text + " " + unit->text);
                 } else {
-                    s.reading.doubts.push_back(in->symbol + " needs a unit of its kind");
+                    s.reading.doubts.push_back({DoubtKind::NeedsUnit, in->symbol});
                 }
             } else if (vi + 1 < n && tokens[vi + 1].text == "%") {
                 value = engine::InputValue::real(v.value / 100.0);
@@ -431,7 +444,84 @@ struct NumberRow {
 
 }  // namespace
 
+namespace {
+
+// "4 steps", "30 terms", "10000 iterates": a whole number before the word
+// that an integer input counts ("number of steps", "number of series
+// terms") is that count, whatever the words before it say.
+void place_counted_numbers(PlaceState& s) {
+    std::span<const Token> tokens = s.tokens();
+    for (std::size_t p = 0; p + 1 < tokens.size(); ++p) {
+        const Token& t = tokens[p];
+        if (t.kind != TokenKind::Number || s.used[p] || s.used[p + 1] || !is_whole(t.value) ||
+            t.value < 1.0 || tokens[p + 1].kind != TokenKind::Word ||
+            (p > 0 && tokens[p - 1].text == "^"))
+            continue;
+        const std::string noun = normalize_word(without_apostrophes(tokens[p + 1].lower));
+        const pack::InputSpec* found = nullptr;
+        std::size_t count = 0;
+        for (const pack::InputSpec& in : s.procedure.inputs) {
+            if (in.input_type() != pack::InputType::Integer || s.placed.count(in.symbol) != 0)
+                continue;
+            std::string m = lower_text(in.meaning);
+            std::size_t at = m.find("number of ");
+            if (at == std::string::npos) continue;
+            for (const std::string& w : content_words(m.substr(at + 10)))
+                if (w == noun) {
+                    found = &in;
+                    ++count;
+                    break;
+                }
+        }
+        if (count != 1) continue;
+        s.placed.insert_or_assign(found->symbol, engine::InputValue::integer(truncated(t.value)));
+        s.used[p] = true;
+    }
+}
+
+// The end point of a stepping method ("approximate y(2) with h = 0.5") gives
+// the number of steps from the initial time and the step size, or the step
+// size from the number of steps; a point that neither gives is unread.
+void place_end_point(PlaceState& s) {
+    if (!s.end_point) return;
+    const pack::Procedure& p = s.procedure;
+    const pack::InputSpec* h = input_meaning_of(p, "step size");
+    const pack::InputSpec* n = input_meaning_of(p, "number of steps");
+    const pack::InputSpec* t0 = input_meaning_of(p, "initial time");
+    auto number = [&](const pack::InputSpec* in) -> std::optional<double> {
+        if (in == nullptr) return std::nullopt;
+        auto it = s.placed.find(in->symbol);
+        if (it == s.placed.end()) return std::nullopt;
+        const engine::InputValue& v = it->second;
+        if (v.kind() == engine::InputValue::Kind::Float) return std::get<double>(v.v);
+        if (v.kind() == engine::InputValue::Kind::Int)
+            return static_cast<double>(std::get<std::int64_t>(v.v));
+        return std::nullopt;
+    };
+    std::optional<double> start = number(t0), step = number(h), steps = number(n);
+    if (start && step && !steps && *step > 0.0) {
+        double count = (*s.end_point - *start) / *step;
+        double whole = std::round(count);
+        if (whole >= 1.0 && std::fabs(count - whole) <= 1e-9 * std::max(1.0, whole)) {
+            s.placed.insert_or_assign(n->symbol, engine::InputValue::integer(truncated(whole)));
+            return;
+        }
+    } else if (start && steps && !step && *steps >= 1.0 && *s.end_point > *start) {
+        s.placed.insert_or_assign(h->symbol,
+                                  engine::InputValue::real((*s.end_point - *start) / *steps));
+        return;
+    } else if (start && step && steps &&
+               std::fabs(*start + *step * *steps - *s.end_point) <=
+                   1e-9 * std::max(1.0, std::fabs(*s.end_point))) {
+        return;  // the point agrees with what is stated
+    }
+    ++s.reading.unread;
+}
+
+}  // namespace
+
 void place_numbers(PlaceState& s) {
+    place_counted_numbers(s);
     std::span<const Token> tokens = s.tokens();
     const WordWeights& weights = s.index.idf;
     std::vector<NumberRow> rows;
@@ -528,8 +618,8 @@ void place_numbers(PlaceState& s) {
             WordSet set = content_word_set(out.meaning);
             for (std::string& p : symbol_pieces(out.symbol)) set.insert(std::move(p));
             if (context_score(row.context, set, weights) > own) {
-                s.reading.doubts.push_back("the words before " + tokens[row.position].text +
-                                           " describe a result, not " + open[c]->symbol);
+                s.reading.doubts.push_back(
+                    {DoubtKind::DescribesResult, tokens[row.position].text, open[c]->symbol});
                 break;
             }
         }
@@ -552,6 +642,7 @@ void place_numbers(PlaceState& s) {
     }
     for (std::size_t r : a.rows_left)
         if (!rows[r].soft) ++s.reading.unread;
+    place_end_point(s);
 }
 
 // ---- Step 7: the reading's inputs and needs ----------------------------------------------------
@@ -573,8 +664,7 @@ void collect_inputs(PlaceState& s) {
             if (is_collection_word(w) || s.question.words.count(w) == 0) continue;
             auto weight = s.index.idf.find(std::string_view(w));
             if (weight == s.index.idf.end() || !(weight->second >= threshold)) continue;
-            s.reading.doubts.push_back("the question mentions '" + w + "' of the optional input " +
-                                       in.symbol + ", which is not read");
+            s.reading.doubts.push_back({DoubtKind::OptionalMentioned, w, in.symbol});
             break;
         }
     }

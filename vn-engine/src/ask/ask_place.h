@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,10 +45,11 @@ struct PlaceState {
     std::vector<bool> soft;    // numbers that may stay unplaced unnoticed (ordinals, "one")
     PlacedValues placed;
     Reading reading;
-    PhraseWords asked;           // the asked phrase of step 11, read again by steps 12 and 13
-    WordSet formula_words;       // words of the equations and expressions read in step 0
-    bool equation_read = false;  // step 0 read a linear equation into the coefficients
-    WordSet stated_symbols;      // input symbols given values in step 1, as typed ("n", "f")
+    PhraseWords asked;                // the asked phrase of step 11, read again by steps 12 and 13
+    WordSet formula_words;            // words of the equations and expressions read in step 0
+    bool equation_read = false;       // step 0 read a linear equation into the coefficients
+    WordSet stated_symbols;           // input symbols given values in step 1, as typed ("n", "f")
+    std::optional<double> end_point;  // "approximate y(2)": where the steps must end
 
     PlaceState(const engine::Engine& e, const SearchIndex& ix, const pack::Procedure& p,
                const QuestionWords& q);
@@ -87,13 +89,6 @@ void check_asked_words(PlaceState& state);        // 12
 void check_result_words(PlaceState& state);       // 13
 
 // --- Shared notions -----------------------------------------------------------------
-
-// The doubts that only say which result the question asks for ("does not
-// name a result", "does not say which quantity", "the asked '{}' is not a
-// word", "the result is the '{}' one"); a reading whose other parts are
-// complete is answered (with the primary output when it names none), the
-// doubts kept as notes.
-bool is_result_doubt(std::string_view doubt);
 
 // The text with its spaces left out ("dy / dt" -> "dy/dt").
 std::string without_spaces(std::string_view text);

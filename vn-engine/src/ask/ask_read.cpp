@@ -75,15 +75,19 @@ void add_equation_candidates(const engine::Engine& engine, const SearchIndex& in
                              std::span<const Token> tokens,
                              std::vector<CapabilityScore>& candidates) {
     std::vector<bool> none(tokens.size(), false);
+    auto shape = find_equation_shape(tokens, none);
     auto eq = find_linear_equation(tokens, none);
-    if (!eq) return;
+    if (!eq && !shape) return;
     // Above the best score by the words: the equation says more than they do.
     const float best = (candidates.empty() ? 1.0f : candidates[0].score) * 1.25f;
     bool added = false;
     for (std::size_t e = 0; e < index.entries.size(); ++e) {
         const pack::Procedure* p =
             engine::find_procedure(engine.pack.procedures, index.entries[e].key);
-        if (p == nullptr || !equation_fits(*p, *eq)) continue;
+        if (p == nullptr) continue;
+        // The equation's own capability: a textbook shape it has, or the
+        // linear equation it reads.
+        if (!(shape && shape_inputs(*p, *shape)) && !(eq && equation_fits(*p, *eq))) continue;
         auto it = std::find_if(candidates.begin(), candidates.end(),
                                [&](const CapabilityScore& c) { return c.entry == e; });
         if (it == candidates.end()) {
@@ -99,6 +103,37 @@ void add_equation_candidates(const engine::Engine& engine, const SearchIndex& in
                          if (a.score != b.score) return a.score > b.score;
                          return index.entries[a.entry].key < index.entries[b.entry].key;
                      });
+}
+
+bool neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone,
+                            const WordSet& elsewhere) {
+    if (reading.unread != 0 || !reading.needs.empty() || reading.inputs.empty() ||
+        reading.doubts.empty())
+        return false;
+    for (const Doubt& d : reading.doubts) {
+        if (!is_word_doubt(d)) return false;
+        if (d.kind == DoubtKind::SiblingUnsaid && !alone) return false;
+        if (elsewhere.count(normalize_word(d.word)) != 0) return false;
+    }
+    if (!reading.target)
+        if (const pack::Procedure* p = engine::find_procedure(pack.procedures, reading.key))
+            reading.target = p->primary;
+    for (const Doubt& d : reading.doubts) reading.notes.push_back(d.text());
+    reading.doubts.clear();
+    return true;
+}
+
+bool states_values(std::span<const Token> tokens) {
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (t.kind == TokenKind::List) return true;
+        if (t.kind != TokenKind::Number) continue;
+        if (!t.space_before && k > 0 && tokens[k - 1].kind == TokenKind::Word) continue;
+        if (k > 0 && (tokens[k - 1].text == "^" || tokens[k - 1].text == "(")) continue;
+        if (k + 1 < tokens.size() && tokens[k + 1].text == ")") continue;
+        return true;
+    }
+    return false;
 }
 
 bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
@@ -197,7 +232,7 @@ std::string trace_line(const Reading& reading) {
     line += reading.complete() ? " complete true" : " complete false";
     line += " needs " + quoted_list(reading.needs);
     line += " unread " + std::to_string(reading.unread);
-    line += " doubt " + quoted_list(reading.doubts);
+    line += " doubt " + quoted_list(doubt_texts(reading.doubts));
     line += " target ";
     line += reading.target ? "Some(" + json::quote(*reading.target) + ")" : std::string("None");
     return line;
@@ -307,9 +342,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     for (const std::string& w : token_words(tokens)) {
         if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end())
             continue;
-        for (Reading& r : readings)
-            r.doubts.push_back("the word '" + w +
-                               "' changes the meaning in a way this reader does not read");
+        for (Reading& r : readings) r.doubts.push_back({DoubtKind::Negation, w});
     }
     if (!pack.relations.empty()) {
         bool formula_complete =
@@ -325,14 +358,19 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     // to its capability (an unrelated capability must not be offered with
     // its worked example).
     auto fits_question = [&](const Reading& r) {
-        bool foreign = std::any_of(r.doubts.begin(), r.doubts.end(), [](const std::string& d) {
-            return d.starts_with("the question asks about '");
-        });
+        bool foreign = std::any_of(r.doubts.begin(), r.doubts.end(),
+                                   [](const Doubt& d) { return d.kind == DoubtKind::ForeignWord; });
         return r.complete() || (!r.inputs.empty() && !foreign);
     };
+    // So is a question whose values the best reading could not place at all
+    // while no reading is complete: a capability that takes nothing the
+    // question states is not offered.
+    const bool none_complete = std::none_of(readings.begin(), readings.end(),
+                                            [](const Reading& r) { return r.complete(); });
     if (!readings.empty() && readings[0].inputs.empty() &&
-        mostly_foreign(ix, readings[0].key, core) &&
-        std::none_of(readings.begin(), readings.end(), fits_question)) {
+        ((none_complete && states_values(tokens)) ||
+         (mostly_foreign(ix, readings[0].key, core) &&
+          std::none_of(readings.begin(), readings.end(), fits_question)))) {
         std::vector<std::string> keys;
         for (std::size_t k = 0; k < candidates.size() && k < kMaxAlternatives; ++k)
             keys.push_back(ix.entries[candidates[k].entry].key);
@@ -341,6 +379,32 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
                                    "capabilities, or use a documented example.");
         r.append("alternatives", alternatives_json(engine, keys));
         return r;
+    }
+
+    // A right reading is not shown as a failure: when the best reading placed
+    // every stated value and needs nothing, words of the question that its
+    // capability does not mention are notes, not doubts. A word that tells
+    // it from a capability with the same inputs stays a doubt while another
+    // reading is complete.
+    if (!readings.empty()) {
+        const bool any_complete = std::any_of(readings.begin(), readings.end(),
+                                              [](const Reading& r) { return r.complete(); });
+        // A word that names another capability read for the question (the
+        // "steady-state amplitude" asked of the roots of its equation) says
+        // this reading is the wrong one: it stays a doubt.
+        WordSet elsewhere;
+        const float distinctive = distinctive_threshold(ix);
+        for (std::size_t k = 1; k < readings.size(); ++k) {
+            if (readings[k].key == readings[0].key) continue;
+            const pack::Procedure* p = engine::find_procedure(pack.procedures, readings[k].key);
+            if (p == nullptr) continue;
+            for (const LabelWord& w : label_words(p->name)) {
+                auto weight = ix.idf.find(std::string_view(w.word));
+                if (weight != ix.idf.end() && weight->second >= distinctive)
+                    elsewhere.insert(w.word);
+            }
+        }
+        neutralise_word_doubts(engine.pack, readings[0], !any_complete, elsewhere);
     }
 
     // 12. Trace.

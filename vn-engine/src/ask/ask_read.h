@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ask/ask_context.h"
 #include "ask/ask_result.h"
 #include "capability/engine.h"
 #include "search/ask_index.h"
@@ -86,6 +87,21 @@ void add_equation_candidates(const engine::Engine& engine, const SearchIndex& in
 // word fields of the capability's search entry: the question is about
 // something else.
 bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core);
+
+// A reading that placed every stated value and needs nothing keeps the
+// doubts about words its capability does not mention or name only as notes
+// (so it is complete); a word that tells it from a capability with the same
+// inputs is a note only when `alone` (no other reading is complete), and a
+// word among `elsewhere` (distinctive words naming other capabilities read
+// for the question) always stays a doubt. True when the reading became
+// complete.
+bool neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone,
+                            const WordSet& elsewhere);
+
+// True when the question states a value: a list, or a number standing on its
+// own (not an exponent, not the point of "y(0)", not part of a name such as
+// "rk4").
+bool states_values(std::span<const Token> tokens);
 
 // The trace line of a reading (without its line end).
 std::string trace_line(const Reading& reading);

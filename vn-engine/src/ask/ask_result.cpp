@@ -7,6 +7,67 @@
 
 namespace ask {
 
+std::string Doubt::text() const {
+    switch (kind) {
+    case DoubtKind::NoResultNamed:
+        return "the question does not name a result this capability gives";
+    case DoubtKind::NoQuantitySaid:
+        return "the question does not say which quantity it asks for";
+    case DoubtKind::AskedNotAWord:
+        return "the asked '" + word + "' is not a word of this capability";
+    case DoubtKind::ResultQualifierUnsaid:
+        return "the result is the '" + word + "' one, which the question does not say";
+    case DoubtKind::ForeignWord:
+        return "the question asks about '" + word + "', which this capability does not mention";
+    case DoubtKind::SiblingUnsaid:
+        return "the question does not say '" + word + "', which tells this capability from " +
+               other;
+    case DoubtKind::ResultWordUnnamed:
+        return "the question asks about a result of '" + word +
+               "', which this capability does not name";
+    case DoubtKind::AskedAsSymbol:
+        return "the asked quantity is written as the symbol '" + word + "'";
+    case DoubtKind::AskedIsInput:
+        return "the asked quantity is the input " + word;
+    case DoubtKind::DescribesResult:
+        return "the words before " + word + " describe a result, not " + other;
+    case DoubtKind::OptionalMentioned:
+        return "the question mentions '" + word + "' of the optional input " + other +
+               ", which is not read";
+    case DoubtKind::GivenTwice:
+        return word + " is given twice";
+    case DoubtKind::NeedsUnit:
+        return word + " needs a unit of its kind";
+    case DoubtKind::ExpressionUnread:
+        return word + " is written as an expression this reader does not read";
+    case DoubtKind::EquationUnread:
+        return "the equation " + word + " is not one this capability solves";
+    case DoubtKind::Negation:
+        return "the word '" + word + "' changes the meaning in a way this reader does not read";
+    case DoubtKind::Other:
+        return word;
+    }
+    return word;
+}
+
+bool is_result_doubt(const Doubt& doubt) {
+    const DoubtKind k = doubt.kind;
+    return k == DoubtKind::NoResultNamed || k == DoubtKind::NoQuantitySaid ||
+           k == DoubtKind::AskedNotAWord || k == DoubtKind::ResultQualifierUnsaid;
+}
+
+bool is_word_doubt(const Doubt& doubt) {
+    const DoubtKind k = doubt.kind;
+    return is_result_doubt(doubt) || k == DoubtKind::ForeignWord || k == DoubtKind::SiblingUnsaid ||
+           k == DoubtKind::ResultWordUnnamed || k == DoubtKind::AskedAsSymbol;
+}
+
+std::vector<std::string> doubt_texts(std::span<const Doubt> doubts) {
+    std::vector<std::string> out;
+    for (const Doubt& d : doubts) out.push_back(d.text());
+    return out;
+}
+
 std::pair<std::string, std::string> capability_name(const engine::Engine& engine,
                                                     std::string_view key) {
     if (const pack::Relation* r = engine::find_procedure(engine.pack.relations, key))
@@ -93,7 +154,7 @@ AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
         if (reading.unread > 0)
             notes.push_back(std::to_string(reading.unread) +
                             " stated value(s) could not be placed");
-        notes.insert(notes.end(), reading.doubts.begin(), reading.doubts.end());
+        for (const Doubt& d : reading.doubts) notes.push_back(d.text());
         json::Value needs = json::Value::array();
         for (const std::string& n : reading.needs) needs.push_back(json::Value::string(n));
         r.append("outcome", engine::outcome_json(engine::Outcome::NeedsInput));

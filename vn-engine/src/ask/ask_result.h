@@ -17,12 +17,64 @@
 
 namespace ask {
 
+// Why a reading may be wrong, as the reader decides on it: a kind and the
+// words it is about. The sentence shown to the user is made from these only
+// at the edge (text()), so rewording a sentence changes no decision.
+enum class DoubtKind {
+    // Which result is asked: a reading that placed everything is answered
+    // with its primary output, these kept as notes.
+    NoResultNamed,          // "the question does not name a result this capability gives"
+    NoQuantitySaid,         // "the question does not say which quantity it asks for"
+    AskedNotAWord,          // word: the asked word the capability does not have
+    ResultQualifierUnsaid,  // word: the qualifier of the result the question does not say
+    // Words of the question the capability does not mention.
+    ForeignWord,        // word: a word or operator the capability does not mention
+    SiblingUnsaid,      // word, other: the word telling it from the other capability
+    ResultWordUnnamed,  // word: a result word the capability does not name
+    AskedAsSymbol,      // word: the asked quantity written as a short symbol
+    AskedIsInput,       // word: the input symbol the asked words describe
+    // What was read wrongly or not at all.
+    DescribesResult,    // word, other: the number and the input it was placed on
+    OptionalMentioned,  // word, other: the word and the optional input it names
+    GivenTwice,         // word: the input symbol
+    NeedsUnit,          // word: the input symbol
+    ExpressionUnread,   // word: the input symbol
+    EquationUnread,     // word: the equation as written
+    Negation,           // word: the negation word
+    Other,              // word: the whole sentence (wording notes, lists, formulas)
+};
+
+struct Doubt {
+    DoubtKind kind = DoubtKind::Other;
+    std::string word;
+    std::string other;
+
+    Doubt() = default;
+    Doubt(DoubtKind k, std::string w = {}, std::string o = {})
+        : kind(k), word(std::move(w)), other(std::move(o)) {}
+    // A doubt known only by its sentence.
+    Doubt(std::string sentence) : word(std::move(sentence)) {}  // NOLINT: implicit on purpose
+    Doubt(const char* sentence) : word(sentence) {}             // NOLINT
+
+    // The sentence for the user.
+    std::string text() const;
+    bool operator==(std::string_view sentence) const { return text() == sentence; }
+};
+
+// The doubts that only say which result is asked.
+bool is_result_doubt(const Doubt& doubt);
+// The doubts about words the capability does not mention or name: at most a
+// neutral note when every stated value is placed and an answer is computed.
+bool is_word_doubt(const Doubt& doubt);
+
+std::vector<std::string> doubt_texts(std::span<const Doubt> doubts);
+
 // One candidate reading of a question as one capability.
 struct Reading {
     std::string key;
     std::vector<engine::NamedInput> inputs;  // values placed on the capability's inputs
     std::vector<std::string> needs;          // required inputs the question does not give
-    std::vector<std::string> doubts;         // why the reading may be wrong
+    std::vector<Doubt> doubts;               // why the reading may be wrong
     std::vector<std::string> notes;          // what the reader left aside, for the user to know
     std::optional<std::string> target;       // the output the question asks for
     std::uint64_t unread = 0;                // stated values placed on no input

@@ -46,8 +46,7 @@ void place_equation(PlaceState& s) {
     if (!eq) return;
     mark(s, eq->span);
     if (!equation_fits(p, *eq)) {
-        s.reading.doubts.push_back("the equation " + span_text(s.tokens(), eq->span) +
-                                   " is not one this capability solves");
+        s.reading.doubts.push_back({DoubtKind::EquationUnread, span_text(s.tokens(), eq->span)});
         return;
     }
     s.equation_read = true;
@@ -178,13 +177,12 @@ void place_expressions(PlaceState& s) {
             if (!start || *start >= t.size() || s.used[*start]) continue;
             auto span = expression_span(t, *start, vars, s.used);
             if (!span) continue;
-            std::string text = span_text(t, *span);
+            std::string text = expression_text(t, *span, vars);
             mark(s, {i, span->second});
             if (reads_as_expression(text, vars)) {
                 s.placed.insert_or_assign(in->symbol, engine::InputValue::str(text));
             } else {
-                s.reading.doubts.push_back(
-                    in->symbol + " is written as an expression this reader does not read");
+                s.reading.doubts.push_back({DoubtKind::ExpressionUnread, in->symbol});
             }
             break;
         }
@@ -198,7 +196,7 @@ void place_expressions(PlaceState& s) {
         if (s.used[i] || t[i].lower != "of" || s.used[i + 1]) continue;
         auto span = expression_span(t, i + 1, vars, s.used);
         if (!span || !holds_variable(t, *span, vars)) continue;
-        std::string text = span_text(t, *span);
+        std::string text = expression_text(t, *span, vars);
         if (!reads_as_expression(text, vars)) continue;
         s.placed.insert_or_assign(texts[0]->symbol, engine::InputValue::str(text));
         mark(s, *span);
@@ -256,12 +254,48 @@ void consume_own_equation(PlaceState& s) {
 
 }  // namespace
 
+// An equation in a textbook shape ("y' = 0.4y", "dP/dt = 0.2P(1 - P/500)")
+// gives its numbers to the inputs of the capability of that shape.
+void place_shape(PlaceState& s) {
+    auto shape = find_equation_shape(s.tokens(), s.used);
+    if (!shape) return;
+    auto inputs = shape_inputs(s.procedure, *shape);
+    if (!inputs) return;
+    for (std::size_t k = 0; k < inputs->size(); ++k) {
+        const pack::InputSpec& in = *(*inputs)[k];
+        const double v = shape->values[k];
+        s.placed.insert_or_assign(
+            in.symbol, in.input_type() == pack::InputType::Integer
+                           ? engine::InputValue::integer(static_cast<std::int64_t>(std::llround(v)))
+                           : engine::InputValue::real(v));
+    }
+    s.equation_read = true;
+    mark(s, shape->span);
+}
+
 void place_written_equations(PlaceState& s) {
+    place_shape(s);
     place_equation(s);
     place_polynomial(s);
     place_expressions(s);
     consume_own_equation(s);
 }
+
+namespace {
+
+// A word that makes a compound noun with the number word before it ("half
+// life").
+bool starts_compound(std::string_view next) { return next == "life" || next == "lives"; }
+
+// One to three digits without a leading zero (the first group of "12,500"),
+// or exactly three digits (a later group).
+bool is_digit_group(std::string_view text, bool later) {
+    if (text.empty() || text.size() > 3 || (later && text.size() != 3)) return false;
+    if (!later && text[0] == '0') return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
 
 void fold_written_numbers(PlaceState& s) {
     std::span<const Token> t = s.tokens();
@@ -289,6 +323,23 @@ void fold_written_numbers(PlaceState& s) {
             if (joined_to_word(t, k)) {  // a name, never a stated value
                 keep(k, true, false);
                 ++k;
+                continue;
+            }
+            // "12,500" and "1,600": groups of three digits after a comma with no
+            // blank are one number.
+            if (free(k + 1) && free(k + 2) && t[k + 1].text == "," && !t[k + 1].space_before &&
+                !t[k + 2].space_before && is_digit_group(tok.text, false) &&
+                is_digit_group(t[k + 2].text, true)) {
+                double value = tok.value;
+                std::size_t end = k;
+                while (free(end + 1) && free(end + 2) && t[end + 1].text == "," &&
+                       !t[end + 1].space_before && !t[end + 2].space_before &&
+                       is_digit_group(t[end + 2].text, true)) {
+                    value = value * 1000.0 + t[end + 2].value;
+                    end += 2;
+                }
+                push(number_token(value, tok.space_before), false);
+                k = end + 1;
                 continue;
             }
             // "8/3": one number, never the numerator alone.
@@ -349,7 +400,12 @@ void fold_written_numbers(PlaceState& s) {
             for (std::size_t j = k; j < t.size() && !s.used[j] && t[j].kind == TokenKind::Word; ++j)
                 lowered.push_back(without_apostrophes(t[j].lower));
             for (const std::string& w : lowered) run.push_back(w);
-            if (auto spoken = read_spoken_number(run, 0)) {
+            auto spoken = read_spoken_number(run, 0);
+            // "a half life", "its half lives": number words that begin a compound
+            // noun name a quantity, not its value.
+            if (spoken && spoken->words < run.size() && starts_compound(run[spoken->words]))
+                spoken.reset();
+            if (spoken) {
                 bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a");
                 push(number_token(spoken->value, tok.space_before), lone_one);
                 k += spoken->words;
