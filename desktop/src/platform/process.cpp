@@ -416,7 +416,10 @@ vn::Result<Child, std::string> start(const std::string& program,
     int child_ends[3] = {-1, -1, -1};
     int rc = wire(actions, streams.in, 0, child.in_, child_ends[0]);
     if (rc == 0) rc = wire(actions, streams.out, 1, child.out_, child_ends[1]);
-    if (rc == 0) rc = wire(actions, streams.err, 2, child.err_, child_ends[2]);
+    if (rc == 0)
+        rc = streams.err_file >= 0
+                 ? ::posix_spawn_file_actions_adddup2(&actions, streams.err_file, 2)
+                 : wire(actions, streams.err, 2, child.err_, child_ends[2]);
 
     std::vector<std::string> argv_text;
     argv_text.reserve(args.size() + 1);
