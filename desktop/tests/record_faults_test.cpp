@@ -650,10 +650,13 @@ TEST(CourseSummary, MergedByLessonInCourseOrder) {
 // SIGTERM while the first lesson runs: the summary keeps both lessons of the
 // earlier run, byte for byte, and says the run was not all right.
 TEST(CourseSummary, AStoppedCourseKeepsTheEarlierSummary) {
+    if (!record::find_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";  // the fake's video
     testfiles::TempDir dir("velnor-course-stop");
     const std::string earlier_a = R"({"id":"a","seconds":9.0,"render_seconds":1.0})";
     const std::string earlier_b = R"({"id":"b","seconds":0.5,"render_seconds":2.0})";
-    fs::create_directories(dir.path / "out");
+    fs::create_directories(dir.path / "out" / "a");
+    write_text(dir.path / "out" / "a" / "a.mp4", "the earlier video");
+    write_text(dir.path / "out" / "a" / "a.srt", "the earlier subtitles");
     write_text(dir.path / "out" / "course.json", R"({"course":"C","lessons":[)" + earlier_a + "," +
                                                      earlier_b +
                                                      R"(],"total_seconds":9.5,"ok":true})");
@@ -685,6 +688,12 @@ TEST(CourseSummary, AStoppedCourseKeepsTheEarlierSummary) {
     EXPECT_EQ(json::write(summary.get("lessons")), "[" + earlier_a + "," + earlier_b + "]");
     EXPECT_EQ(json::write(summary.get("total_seconds")), "9.5");
     EXPECT_FALSE(summary.get("ok").as_bool());
+    // The stopped lesson keeps its earlier files, and what its run recorded
+    // beside them.
+    EXPECT_EQ(read_text(dir.path / "out" / "a" / "a.mp4"), "the earlier video");
+    EXPECT_EQ(read_text(dir.path / "out" / "a" / "a.srt"), "the earlier subtitles");
+    EXPECT_TRUE(fs::exists(dir.path / "out" / "a" / "a.partial.mp4"));
+    EXPECT_TRUE(fs::exists(dir.path / "out" / "a" / "a.partial.srt"));
     EXPECT_EQ(out.str().substr(out.str().rfind("{\"done\"")),
               "{\"done\":true,\"lessons\":0,\"total_seconds\":9.5,\"ok\":false}\n");
 }
