@@ -163,6 +163,15 @@ TEST_F(Faults, ALegalLongNameRecords) {
                                  ": File name too long");
     EXPECT_EQ(files_of(dir_.path), made);
     EXPECT_EQ(read_text(video), before);
+
+    // Folder mode would need "{stem}_frames", 258 bytes: refused at the start.
+    record::StartSettings s = settings(video);
+    s.frames = true;
+    auto folder = record::start_recording(s, grey(4, 4));
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error(),
+              "could not make " + record::frames_folder(video).string() + ": File name too long");
+    EXPECT_EQ(files_of(dir_.path), made);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <utility>
@@ -496,6 +498,10 @@ vn::Result<Recorder, std::string> start_recording_with(const StartSettings& sett
         // The frames go into a staging folder that becomes the frames folder
         // at the stop.
         const fs::path frames = frames_folder(rec.video);
+        // Found now rather than when the recording is done.
+        if (frames.filename().string().size() > 255)
+            return vn::Err{"could not make " + files::path_text(frames) + ": " +
+                           std::strerror(ENAMETOOLONG)};
         std::error_code ec;
         if (frames.has_parent_path() && !fs::exists(frames.parent_path(), ec))
             fs::create_directories(frames.parent_path(), ec);
