@@ -245,9 +245,16 @@ TEST_F(RecordFolder, StopRightAfterStart) {
     s.frames = true;
     auto rec = record::start_recording(s, solid(4, 4, 1, 2, 3));
     ASSERT_TRUE(rec.ok());
-    auto reply = record::stop_recording(std::move(rec).value());
+    // Mend: no frame, no video; an empty frames folder would replace the
+    // frames of an earlier recording.
+    auto failed = record::stop_recording(std::move(rec).value());
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(),
+              "no frame was recorded, so nothing was written to " + (dir_ / "v.mp4").string());
+    EXPECT_FALSE(fs::exists(dir_ / "v_frames"));
+    // Without output the stop replies with no frame.
+    auto reply = record::stop_recording(off_recorder(4, 4));
     ASSERT_TRUE(reply.ok()) << reply.error();
-    EXPECT_EQ(testfiles::read_text(dir_ / "v_frames/frames.txt"), "ffconcat version 1.0\n");
     EXPECT_EQ(reply.value().get("frames").to_i64(), 0);
     EXPECT_EQ(reply.value().get("seconds").to_f64(), 0.0);
     EXPECT_EQ(reply.value().get("distinct_frames").to_i64(), 0);
@@ -576,8 +583,8 @@ TEST_F(RecordInPlace, AGoodStopPutsTheVideoAndItsFilesInPlace) {
     auto reply = record::stop_recording(std::move(rec));
     ASSERT_TRUE(reply.ok()) << reply.error();
     EXPECT_EQ(reply.value().get("file").as_string(), video_.string());
-    // The fake encoder keeps the raw frames it read.
-    EXPECT_EQ(testfiles::read_text(video_).size(), frames * 8 * 6 * 4);
+    // The fake encoder keeps the raw frames it read after its first line.
+    EXPECT_EQ(testfiles::read_text(video_).size(), 18 + frames * 8 * 6 * 4);
     EXPECT_NE(testfiles::read_text(dir_ / "v.srt").find("Hello there"), std::string::npos);
     // The earlier chapter list does not belong to the new video.
     EXPECT_EQ(names(), (std::set<std::string>{"v.mp4", "v.srt", "v.vtt"}));

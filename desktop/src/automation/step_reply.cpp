@@ -83,12 +83,16 @@ void write_reply(AutomationSession& session, const app::AppState& state,
         session.state.value = Ready{};
 }
 
-void finish_run(AutomationSession& session, automation_port::Port& port) {
+void finish_run(AutomationSession& session, automation_port::Port& port, bool stopped_early) {
     if (std::shared_ptr<record::Recorder> rec = std::move(session.recorder)) {
         session.recorder.reset();
         json::Value line = json::Value::object();
         line.append("action", json::Value::string("record stop"));
-        auto stopped = record::stop_recording(std::move(*rec));
+        // A run that did not do all its steps keeps what it recorded beside
+        // the earlier video, which stays as it was.
+        const bool partial = stopped_early || (session.scripted && session.failed);
+        auto stopped = record::stop_recording(
+            std::move(*rec), partial ? record::Ending::Partial : record::Ending::Whole);
         if (!stopped.ok()) {
             session.failed = true;
             line.append("ok", json::Value::boolean(false));

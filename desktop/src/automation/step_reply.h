@@ -30,8 +30,11 @@ void write_reply(AutomationSession& session, const app::AppState& state,
 
 // Ends the run: stops a running recording (its line), writes the "done"
 // line and sets the exit status of a scripted run, makes the runner
-// Finished and closes the window.
-void finish_run(AutomationSession& session, automation_port::Port& port);
+// Finished and closes the window. The recording is kept as a partial one
+// (record::Ending::Partial) when the run was stopped early (a signal) or is
+// a scripted run with a failed step.
+void finish_run(AutomationSession& session, automation_port::Port& port,
+                bool stopped_early = false);
 
 // {"recording": the stop result}.
 json::Value recording_reply(json::Value stop_result);

@@ -515,14 +515,15 @@ void typing(Frame& f, Typing t) {
 }
 
 // A run asked to stop by a signal ends as at the end of its steps: a step in
-// flight is answered as failed, a running recording is stopped and written,
-// and the last lines follow (finish_run). A scripted run so stopped did not
-// run all its steps: it ends with "ok" false.
+// flight is answered as failed, a running recording is stopped and kept as
+// a partial one beside the earlier video, and the last lines follow
+// (finish_run). A scripted run so stopped did not run all its steps: it ends
+// with "ok" false.
 void stop_run(Frame& f, const std::string& signal) {
     AutomationSession& s = f.session;
     const bool in_step = !std::holds_alternative<Ready>(s.state.value);
     app::log("stopped by " + signal + " after step " + std::to_string(s.steps) +
-             (s.recorder ? ": the recording is stopped and written, and the run ends"
+             (s.recorder ? ": the recording is stopped and kept as a partial one, and the run ends"
                          : ": the run ends"));
     s.state.value = Ready{};  // whatever the step waited for, it waits no more
     if (in_step) {
@@ -530,7 +531,7 @@ void stop_run(Frame& f, const std::string& signal) {
         if (std::holds_alternative<Finished>(s.state.value)) return;
     }
     if (s.scripted) s.failed = true;
-    finish_run(s, f.port);
+    finish_run(s, f.port, true);
 }
 
 }  // namespace

@@ -113,30 +113,32 @@ double total_seconds(const std::vector<json::Value>& results) {
 // The course runner
 // ---------------------------------------------------------------------------
 
-namespace {
+namespace {}  // namespace
 
-// The lessons of the summary at path (when it reads as one) with each result
-// put in place of the entry of the same "id", or after them when it is new.
-std::vector<json::Value> merged_lessons(const fs::path& path,
+std::vector<json::Value> merged_lessons(const json::Value& earlier,
+                                        const std::vector<std::string>& folders,
                                         const std::vector<json::Value>& results) {
+    auto entry_of = [](const std::vector<json::Value>& list,
+                       const std::string& id) -> const json::Value* {
+        for (const json::Value& l : list)
+            if (l.get("id").is_string() && l.get("id").as_string() == id) return &l;
+        return nullptr;
+    };
+    static const std::vector<json::Value> kNone;
+    const std::vector<json::Value>& before =
+        earlier.get("lessons").is_array() ? earlier.get("lessons").items() : kNone;
     std::vector<json::Value> lessons;
-    if (auto text = files::read_whole(path); text.ok()) {
-        auto parsed = json::parse(text.value());
-        if (parsed.ok() && parsed.value().get("lessons").is_array())
-            lessons = parsed.value().get("lessons").items();
-    }
-    for (const json::Value& r : results) {
-        const json::Value& id = r.get("id");
-        auto same = std::find_if(lessons.begin(), lessons.end(),
-                                 [&](const json::Value& l) { return l.get("id") == id; });
-        if (same != lessons.end()) {
-            *same = r;
-        } else {
-            lessons.push_back(r);
+    for (const std::string& folder : folders) {
+        if (const json::Value* now = entry_of(results, folder)) {
+            lessons.push_back(*now);
+        } else if (const json::Value* then = entry_of(before, folder)) {
+            lessons.push_back(*then);
         }
     }
     return lessons;
 }
+
+namespace {
 
 fs::path canonical_or_same(const fs::path& p) {
     std::error_code ec;
@@ -258,12 +260,17 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
     }
 
     // 8: the summary. A summary that cannot be written fails the run: the
-    // course's record would otherwise be missing behind a success. A run of
-    // some lessons (--only) keeps the other lessons of the summary it finds,
-    // each lesson's entry replaced by its new one (matched by "id").
+    // course's record would otherwise be missing behind a success. Every run
+    // (of some lessons, stopped, or with a lesson that failed and so kept its
+    // earlier files) keeps the entries of the summary it finds for the
+    // lessons it did not make anew, each lesson's entry replaced by its new
+    // one (matched by "id").
     const fs::path summary_file = out / "course.json";
-    std::vector<json::Value> listed = results;
-    if (!wanted.empty()) listed = merged_lessons(summary_file, results);
+    json::Value earlier;
+    if (auto found = files::read_whole(summary_file); found.ok()) {
+        if (auto read = json::parse(found.value()); read.ok()) earlier = read.value();
+    }
+    const std::vector<json::Value> listed = merged_lessons(earlier, folders, results);
     const double total = total_seconds(listed);
     json::Value summary = json::Value::object();
     summary.append("course", course.find("course") ? course.get("course") : json::Value::null());

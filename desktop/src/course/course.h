@@ -45,6 +45,15 @@ std::vector<std::string> lesson_slugs(const json::Value& lessons);
 // (half away from zero); 0 for none.
 double total_seconds(const std::vector<json::Value>& results);
 
+// The lessons of a course's summary after a run: for each lesson folder of the
+// course in order, this run's result of that "id" when there is one, else the
+// earlier summary's entry of that "id" when it has one (its files are still
+// in the folder), else nothing. Entries of lessons no longer in the course
+// are left out.
+std::vector<json::Value> merged_lessons(const json::Value& earlier,
+                                        const std::vector<std::string>& folders,
+                                        const std::vector<json::Value>& results);
+
 // ---------------------------------------------------------------------------
 // The course runner
 // ---------------------------------------------------------------------------
@@ -59,9 +68,10 @@ double total_seconds(const std::vector<json::Value>& results);
 // the course {}: {}", "{}: the course has no \"lessons\" list", "{}: --only
 // {}: no lesson has that id; nothing was run", "could not make {}: {}"; then
 // nothing is written). An only value that names no lesson, beside one that
-// does, is reported on standard error. With only, "course.json" keeps the
-// lessons of the summary it finds there, each replaced by its new result
-// (same "id") or followed by the new ones. SIGINT and SIGTERM (counted by
+// does, is reported on standard error. "course.json" keeps the lessons of
+// the summary it finds there that this run did not make anew
+// (merged_lessons): a run of some lessons, a stopped run or a failed lesson
+// never drops a lesson whose files stand. SIGINT and SIGTERM (counted by
 // run_course's handlers) are passed on to the lesson that runs, and no
 // further lesson starts; the summary and the final line are still written.
 int run_course(const std::string& course_file, const std::string& out, bool headless,

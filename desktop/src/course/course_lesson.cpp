@@ -442,6 +442,11 @@ struct ScratchFolder {
     }
 };
 
+// The recording of a run that stopped early and its side files.
+constexpr std::string_view kPartialSuffixes[] = {
+    ".partial.mp4",           ".partial.srt",           ".partial.vtt",   ".partial.chapters.txt",
+    ".partial.narration.txt", ".partial.narration.wav", ".partial_frames"};
+
 // The names of what a lesson run puts into its folder.
 bool lesson_file_name(const std::string& name, const std::string& slug) {
     static constexpr std::string_view kSuffixes[] = {
@@ -449,6 +454,8 @@ bool lesson_file_name(const std::string& name, const std::string& slug) {
         ".narration.txt", ".narration.wav", ".thumbnail.png", ".contact.png",
         ".metadata.json", ".script.json",   ".log.jsonl",     "_frames"};
     for (std::string_view suffix : kSuffixes)
+        if (name == slug + std::string(suffix)) return true;
+    for (std::string_view suffix : kPartialSuffixes)
         if (name == slug + std::string(suffix)) return true;
     return false;
 }
@@ -470,12 +477,26 @@ vn::Result<vn::Unit, std::string> place_run(const fs::path& staged, const fs::pa
 }
 
 // A lesson whose run did not finish keeps the files of its last good run;
-// only the record of this attempt, its script and its log, takes their place.
+// only the record of this attempt, its script and its log, takes their place,
+// with what it recorded before it stopped ("{slug}.partial.mp4" and its side
+// files, in place of those of an earlier attempt).
 void keep_attempt(const fs::path& staged, const fs::path& folder, const std::string& slug) {
     for (const char* suffix : {".script.json", ".log.jsonl"}) {
         std::error_code ec;
         const std::string name = slug + suffix;
         if (fs::exists(staged / name, ec)) fs::rename(staged / name, folder / name, ec);
+    }
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(staged / (slug + ".partial.mp4"), ec))) return;
+    for (std::string_view suffix : kPartialSuffixes) {
+        const std::string name = slug + std::string(suffix);
+        if (fs::is_directory(fs::symlink_status(folder / name, ec))) {
+            fs::remove_all(folder / name, ec);
+        } else {
+            fs::remove(folder / name, ec);
+        }
+        if (fs::exists(fs::symlink_status(staged / name, ec)))
+            fs::rename(staged / name, folder / name, ec);
     }
 }
 

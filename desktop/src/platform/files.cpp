@@ -54,9 +54,15 @@ std::string random_part() {
     return out;
 }
 
+// "{name}.{random}.part" beside target, the name cut short when the whole
+// would pass the longest file name a folder takes (255 bytes): a target whose
+// own name is legal always gets a temporary.
 fs::path temp_name(const fs::path& target) {
+    constexpr std::size_t kNameMax = 255;
+    constexpr std::size_t kAdded = 12;  // "." + six letters + ".part"
     std::string name = target.filename().string();
     if (name.empty()) name = "file";
+    if (name.size() > kNameMax - kAdded) name.resize(kNameMax - kAdded);
     return target.parent_path() / (name + "." + random_part() + ".part");
 }
 
@@ -186,6 +192,8 @@ vn::Result<vn::Unit, Error> Staged::commit() {
     }
     return vn::Unit{};
 }
+
+void Staged::retarget(const fs::path& target) { target_ = target; }
 
 void Staged::release() {
     if (fd_ >= 0) ::close(fd_);

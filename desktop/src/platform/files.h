@@ -89,6 +89,8 @@ class Staged {
     // Renames the temporary over the target. Error "could not write
     // {target}: {reason}" (the temporary is then removed).
     vn::Result<vn::Unit, Error> commit();
+    // Makes commit put the temporary at another path (in the same folder).
+    void retarget(const std::filesystem::path& target);
     // Removes the temporary now.
     void discard();
     // Forgets the temporary without removing it (it was renamed elsewhere).

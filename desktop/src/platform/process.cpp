@@ -80,10 +80,12 @@ class SigpipeBlock {
 };
 
 // One standard stream of a child as the child sets it up: nothing, /dev/null,
-// or `child_end`, one end of a new pipe (the other end goes to parent_end).
+// or `child_end`: one end of a new pipe (the other end goes to parent_end),
+// or a file of the caller's.
 struct Wiring {
     Stream stream = Stream::Inherit;
     int child_end = -1;
+    bool owned = true;  // child_end is this call's own, closed once the child has it
 };
 
 // Makes the pipe of a piped stream; 0 or the errno value.
@@ -504,9 +506,20 @@ vn::Result<Child, std::string> start(const std::string& program,
     Wiring wiring[3];
     int rc = make_pipe(streams.in, 0, child.in_, wiring[0]);
     if (rc == 0) rc = make_pipe(streams.out, 1, child.out_, wiring[1]);
-    if (rc == 0) rc = make_pipe(streams.err, 2, child.err_, wiring[2]);
+    if (rc == 0) {
+        if (streams.err_file >= 0) {
+            // The caller's open file becomes the child's error output; it
+            // stays the caller's to close.
+            wiring[2].stream = Stream::Pipe;
+            wiring[2].child_end = streams.err_file;
+            wiring[2].owned = false;
+        } else {
+            rc = make_pipe(streams.err, 2, child.err_, wiring[2]);
+        }
+    }
     auto close_child_ends = [&wiring] {
-        for (Wiring& w : wiring) close_fd(w.child_end);
+        for (Wiring& w : wiring)
+            if (w.owned) close_fd(w.child_end);
     };
     int report[2] = {-1, -1};
     if (rc == 0 && ::pipe2(report, O_CLOEXEC) != 0) rc = errno;

@@ -46,6 +46,9 @@ struct Streams {
     Stream in = Stream::Inherit;
     Stream out = Stream::Inherit;
     Stream err = Stream::Inherit;
+    // When not -1: an open file of the caller that the child's standard error
+    // goes to instead of `err` (the caller keeps it and closes it).
+    int err_file = -1;
 };
 
 // Which process group a child joins.

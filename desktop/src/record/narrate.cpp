@@ -498,6 +498,38 @@ vn::Result<vn::Unit, std::string> run_speech_program(const std::vector<std::stri
 
 }  // namespace
 
+std::size_t word_count(std::string_view text) {
+    std::size_t words = 0;
+    bool in_word = false;
+    for (std::size_t i = 0; i < text.size();) {
+        bool space = utf8::is_white_space(utf8::next(text, i));
+        if (!space && !in_word) ++words;
+        in_word = !space;
+    }
+    return words;
+}
+
+double longest_clip_seconds(std::string_view spoken) {
+    const double said = std::max(static_cast<double>(word_count(spoken)) / 2.5, 0.8);
+    return 4.0 * said + 5.0;
+}
+
+vn::Result<vn::Unit, std::string> check_clip(const wav::Pcm16& clip, std::string_view spoken) {
+    if (clip.rate < kLowestRate || clip.rate > kHighestRate)
+        return vn::Err{"the sample rate is " + std::to_string(clip.rate) +
+                       " Hz; a spoken clip has " + std::to_string(kLowestRate) + " to " +
+                       std::to_string(kHighestRate) + " Hz"};
+    const double seconds = static_cast<double>(clip.samples.size()) / clip.rate;
+    const double longest = longest_clip_seconds(spoken);
+    if (seconds > longest) {
+        const std::size_t words = word_count(spoken);
+        return vn::Err{"the clip lasts " + two_decimals(seconds) + " s, far longer than " +
+                       std::to_string(words) + (words == 1 ? " word takes" : " words take") +
+                       " to say (at most " + two_decimals(longest) + " s)"};
+    }
+    return vn::Unit{};
+}
+
 process::Limit speech_limit(std::string_view spoken) {
     return process::Limit(30000 + 250 * static_cast<process::Limit::rep>(utf8::count(spoken)));
 }
@@ -512,14 +544,42 @@ vn::Result<wav::Pcm16, std::string> make_clip(const NarrationSettings& settings,
     std::string key = cache_key(command, spoken);
     VN_TRY(fs::path folder, cache_folder(settings));
     fs::path final_path = folder / (key + ".wav");
-    // A cached clip that does not read (cut short, not a WAV file) is made again.
+    // The clip that can be this text's speech, read only when the file is no
+    // larger than the longest such clip at the highest rate in two channels
+    // (and room for the header's chunks).
+    const std::uintmax_t max_bytes =
+        static_cast<std::uintmax_t>(longest_clip_seconds(spoken) * kHighestRate) * 4 + (1u << 20);
+    // Set when the file is a WAV file that cannot be this text's speech.
+    bool beyond = false;
+    auto read_fitting = [&]() -> vn::Result<wav::Pcm16, std::string> {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(final_path, ec);
+        beyond = !ec && size > max_bytes;
+        if (beyond)
+            return vn::Err{final_path.string() + ": the file holds " + std::to_string(size) +
+                           " bytes, more than the speech of " + std::to_string(word_count(spoken)) +
+                           " words can (at most " + std::to_string(max_bytes) + ")"};
+        VN_TRY(wav::Pcm16 clip, read_clip(final_path));
+        auto fits = check_clip(clip, spoken);
+        beyond = !fits.ok();
+        if (beyond) return vn::Err{final_path.string() + ": " + fits.error()};
+        return clip;
+    };
+    // A cached clip that does not read (cut short, not a WAV file) or cannot
+    // be this text's is made again.
     if (path_exists(final_path)) {
-        auto cached = read_clip(final_path);
+        auto cached = read_fitting();
         if (cached.ok()) return cached;
     }
     VN_CHECK(run_speech_program(command, spoken, folder, key, final_path,
                                 limit.value_or(speech_limit(spoken))));
-    return read_clip(final_path);
+    auto clip = read_fitting();
+    if (beyond) {
+        // Not kept: a later run asks the program again.
+        std::error_code ec;
+        fs::remove(final_path, ec);
+    }
+    return clip;
 }
 
 // ---------------------------------------------------------------------------
@@ -535,17 +595,6 @@ std::uint64_t frames_of(float seconds, std::uint32_t fps) {
     if (!(v >= 1.0f)) return 1;
     if (v >= 1.8e19f) return std::numeric_limits<std::uint64_t>::max() / 2;
     return static_cast<std::uint64_t>(v);
-}
-
-std::size_t word_count(std::string_view text) {
-    std::size_t words = 0;
-    bool in_word = false;
-    for (std::size_t i = 0; i < text.size();) {
-        bool space = utf8::is_white_space(utf8::next(text, i));
-        if (!space && !in_word) ++words;
-        in_word = !space;
-    }
-    return words;
 }
 
 vn::Result<vn::Unit, std::string> add_frames(Recording& rec, std::uint64_t count) {
@@ -828,6 +877,16 @@ vn::Result<MuxOutcome, std::string> normalize_and_mux(const std::string& ffmpeg,
         "+bitexact", "-movflags",     "+faststart", out.string()};
     auto muxed = run_ffmpeg(ffmpeg, mux, limit);
     if (!muxed.ok()) return vn::Err{std::move(muxed).error()};  // the copy goes with `staged`
+    // ffmpeg exits with 0 when only the end of its file could not be written
+    // (a full disk); with "-loglevel error" its error output tells.
+    for (std::string_view rest = muxed.value(); !rest.empty();) {
+        const auto nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+        if (line.find("Error") != std::string_view::npos)
+            return vn::Err{"ffmpeg could not add the narration: " +
+                           std::string(utf8::trim_white_space(line))};
+    }
     // A staged file renamed over its own target: the video.
     files::Staged& copy = staged.value();
     if (::rename(out.c_str(), video.c_str()) != 0)

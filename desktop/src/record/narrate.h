@@ -155,13 +155,29 @@ std::filesystem::path default_cache_folder();
 // status, last line of its standard error), "the text-to-speech program {}
 // did not finish within {} and was stopped" (past the limit, by default
 // speech_limit of the spoken form), "could not keep {}: {}", "could not read
-// {}: {}", "{}: {}" (the clip and its WAV problem).
+// {}: {}", "{}: {}" (the clip and its WAV problem, or check_clip's). A cached
+// clip that check_clip refuses is made again.
 vn::Result<wav::Pcm16, std::string> make_clip(const NarrationSettings& settings,
                                               std::string_view text,
                                               std::optional<process::Limit> limit = std::nullopt);
 // How long the text-to-speech program may take for a spoken form: 30 s and
 // a quarter of a second per character.
 process::Limit speech_limit(std::string_view spoken);
+
+// The white-space-separated words of a text.
+std::size_t word_count(std::string_view text);
+// The sample rates a spoken clip may have.
+inline constexpr std::uint32_t kLowestRate = 8000;
+inline constexpr std::uint32_t kHighestRate = 192000;
+// The longest clip a spoken form may give: four times its words at 2.5 a
+// second (at least 0.8 s), and 5 s more.
+double longest_clip_seconds(std::string_view spoken);
+// Whether a clip (mono, trimmed) can be the speech of the spoken form: its
+// sample rate from 8000 to 192000 Hz, its length at most
+// longest_clip_seconds. Errors: "the sample rate is {} Hz; a spoken clip has
+// 8000 to 192000 Hz", "the clip lasts {} s, far longer than {} words take to
+// say (at most {} s)" ("1 word takes" for one).
+vn::Result<vn::Unit, std::string> check_clip(const wav::Pcm16& clip, std::string_view spoken);
 
 // The speech step of the "narrate" action and of titles with narration. With
 // a command in run (the run's settings) the clip is made first; the text is
@@ -226,7 +242,9 @@ struct MuxOutcome {
 // there is a target; each ffmpeg run within the limit.
 // Measurements outside what loudnorm accepts (a silent track) are clamped
 // into its ranges. Errors: those of run_ffmpeg, "loudnorm gave no
-// measurement", "loudnorm gave no {}", "could not replace {}: {}"; before the
+// measurement", "loudnorm gave no {}", "ffmpeg could not add the narration:
+// {}" (a mux that exits with 0 but reports an "Error" line), "could not
+// replace {}: {}"; before the
 // move the video is unchanged. A failed final measurement is the outcome's
 // warning, not an error: the narrated video is in place.
 vn::Result<MuxOutcome, std::string> normalize_and_mux(const std::string& ffmpeg,

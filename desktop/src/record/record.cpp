@@ -6,14 +6,21 @@
 // timed effects.
 #include "record/record.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <limits>
 #include <utility>
 
@@ -162,11 +169,44 @@ std::string shell_quote(std::string_view text) {
     return out + "'";
 }
 
+namespace {
+
+// The stem cut so that the stem and `longest` more bytes fit the longest file
+// name a folder takes (255 bytes); a cut stem ends in "~" and a hash of the
+// whole file name, so that two long names sharing a beginning stay apart.
+std::string fitted_stem(const fs::path& name, std::string stem, std::size_t longest) {
+    constexpr std::size_t kNameMax = 255;
+    const std::size_t room = kNameMax - std::min(kNameMax, longest);
+    if (stem.size() <= room || room <= 17) return stem;
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : name.string()) h = (h ^ c) * kPrime;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, h);
+    return stem.substr(0, room - 17) + "~" + hex;
+}
+
+}  // namespace
+
 fs::path part_path(const fs::path& video) {
     fs::path name = video.filename();
     std::string stem = name.empty() ? std::string("video") : name.stem().string();
     std::string ext = name.empty() ? std::string(".mp4") : name.extension().string();
+    // The encoder's file and the files named after it (the narration track
+    // "{}.narration.wav", the mux copy "{}.mux{ext}") fit also beside a video
+    // whose own name is as long as a name can be.
+    stem = fitted_stem(name, stem, 5 + std::max<std::size_t>(14, 4 + ext.size()));
     return video.parent_path() / (stem + ".part" + ext);
+}
+
+fs::path partial_path(const fs::path& video) {
+    fs::path name = video.filename();
+    if (name.empty() || name == "." || name == "..")
+        return video.parent_path() / "video.partial.mp4";
+    const std::string ext = name.extension().string();
+    // Its side files ("{}.narration.txt" the longest) fit beside it.
+    std::string stem =
+        fitted_stem(name, name.stem().string(), 8 + std::max<std::size_t>(14, ext.size()));
+    return video.parent_path() / (stem + ".partial" + ext);
 }
 
 std::string ffmpeg_path_argument(const fs::path& path) {
@@ -238,11 +278,117 @@ std::string write_error_text(const fs::path& path, std::string_view error) {
     return "could not write " + files::path_text(path) + ": " + std::string(error);
 }
 
+// --- Checking the encoded file -------------------------------------------------------------
+
+std::string ffprobe_for(const std::string& ffmpeg) {
+    const fs::path program(ffmpeg);
+    const std::string name = program.filename().string();
+    const auto at = name.rfind("ffmpeg");
+    if (ffmpeg.find('/') != std::string::npos && at != std::string::npos) {
+        std::string probe_name = name;
+        probe_name.replace(at, 6, "ffprobe");
+        const fs::path beside = program.parent_path() / probe_name;
+        std::error_code ec;
+        if (fs::is_regular_file(beside, ec)) return beside.string();
+    }
+    return "ffprobe";
+}
+
+namespace {
+
+// The text as UTF-8, each byte that starts no well-formed sequence read as
+// U+FFFD.
+std::string lossy_text(std::string_view bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) utf8::append(out, utf8::decode(bytes, i));
+    return out;
+}
+
+// A duration as ffprobe prints it ("2.800000"); none for "N/A" and the like.
+std::optional<double> seconds_text(const json::Value& v) {
+    if (!v.is_string()) return std::nullopt;
+    const std::string& t = v.as_string();
+    double d = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+vn::Result<Probed, std::string> probe_video(const std::string& ffprobe, const fs::path& file,
+                                            process::Limit limit) {
+    auto child = process::start(
+        ffprobe,
+        {"-v", "error", "-show_entries", "stream=codec_type,duration:format=duration", "-of",
+         "json", ffmpeg_path_argument(file)},
+        {process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe});
+    if (!child) return vn::Err{"could not start ffprobe: " + child.error()};
+    auto done = child.value().finish({}, limit);
+    if (!done) return vn::Err{"ffprobe: " + done.error()};
+    if (done.value().timed_out) return vn::Err{process::overdue_text("ffprobe", limit)};
+    if (!process::succeeded(done.value().status)) {
+        std::string err(utf8::trim_white_space(lossy_text(done.value().err)));
+        if (auto nl = err.rfind('\n'); nl != std::string::npos) err = err.substr(nl + 1);
+        if (err.empty()) err = process::describe(done.value().status);
+        return vn::Err{"ffprobe: " + err};
+    }
+    auto parsed = json::parse(done.value().out);
+    if (!parsed.ok() || !parsed.value().get("streams").is_array())
+        return vn::Err{std::string("ffprobe gave no streams")};
+    Probed p;
+    std::optional<double> video_seconds;
+    for (const json::Value& stream : parsed.value().get("streams").items()) {
+        const json::Value& type = stream.get("codec_type");
+        if (!type.is_string()) continue;
+        if (type.as_string() == "video") {
+            if (p.video_streams++ == 0) video_seconds = seconds_text(stream.get("duration"));
+        } else if (type.as_string() == "audio") {
+            ++p.audio_streams;
+        }
+    }
+    p.seconds =
+        video_seconds ? video_seconds : seconds_text(parsed.value().get("format").get("duration"));
+    return p;
+}
+
+vn::Result<vn::Unit, std::string> check_probed(const Probed& probed, std::uint64_t frames,
+                                               std::uint32_t fps, bool narrated) {
+    if (probed.video_streams == 0) return vn::Err{std::string("the file it made holds no video")};
+    if (narrated && probed.audio_streams == 0)
+        return vn::Err{std::string("the file it made holds no sound")};
+    const double rate = fps == 0 ? 1.0 : fps;
+    const double expected = static_cast<double>(frames) / rate;
+    if (!probed.seconds) return vn::Err{std::string("the file it made has no length")};
+    // Two frames either way, and a little for the container's rounding.
+    if (std::abs(*probed.seconds - expected) > 2.0 / rate + 0.0015)
+        return vn::Err{"the file it made lasts " + printf_text("%.3f", *probed.seconds) +
+                       " s, not the " + printf_text("%.3f", expected) + " s recorded"};
+    return vn::Unit{};
+}
+
+std::optional<std::string> error_line(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t nl = text.find('\n', at);
+        std::string_view line =
+            text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+        if (line.find("Error") != std::string_view::npos)
+            return std::string(utf8::trim_white_space(lossy_text(line)));
+        if (nl == std::string_view::npos) break;
+        at = nl + 1;
+    }
+    return std::nullopt;
+}
+
 // --- Starting ------------------------------------------------------------------------------
 
 Output::Output(Output&& o) noexcept
     : mode(std::exchange(o.mode, Mode::Off)),
       encoder(std::move(o.encoder)),
+      program(std::move(o.program)),
+      encoder_errors(std::exchange(o.encoder_errors, -1)),
       pipe_open(std::exchange(o.pipe_open, false)),
       frames_lost(o.frames_lost),
       part(std::move(o.part)),
@@ -256,6 +402,8 @@ Output& Output::operator=(Output&& o) noexcept {
         abandon();
         mode = std::exchange(o.mode, Mode::Off);
         encoder = std::move(o.encoder);
+        program = std::move(o.program);
+        encoder_errors = std::exchange(o.encoder_errors, -1);
         pipe_open = std::exchange(o.pipe_open, false);
         frames_lost = o.frames_lost;
         part = std::move(o.part);
@@ -274,6 +422,8 @@ void Output::abandon() {
     // and what it wrote is not a video.
     if (!encoder.waited()) (void)encoder.kill_and_reap();
     pipe_open = false;
+    if (encoder_errors >= 0) ::close(encoder_errors);
+    encoder_errors = -1;
     part.discard();
     if (mode == Mode::Folder && !folder.empty()) {
         std::error_code ec;
@@ -330,17 +480,28 @@ vn::Result<Recorder, std::string> start_recording_with(const StartSettings& sett
         if (!part.ok()) return vn::Err{std::move(part).error().message};
         out.part = std::move(part).value();
         (void)out.part.close();
+        // The encoder's error output is kept in memory, where a full disk
+        // cannot lose it, and read once it has ended: ffmpeg may exit with
+        // 0 after failing to finish its file.
+        out.encoder_errors = ::memfd_create("velnor-ffmpeg-errors", MFD_CLOEXEC);
+        process::Streams streams{process::Stream::Pipe, process::Stream::Null,
+                                 process::Stream::Inherit};
+        streams.err_file = out.encoder_errors;
         auto child = process::start(
-            *ffmpeg, encoder_arguments(rec.width, rec.height, rec.fps, out.part.temp()),
-            {process::Stream::Pipe, process::Stream::Null, process::Stream::Inherit});
+            *ffmpeg, encoder_arguments(rec.width, rec.height, rec.fps, out.part.temp()), streams);
         if (!child) return vn::Err{"could not start ffmpeg: " + child.error()};
         out.mode = Mode::Pipe;
         out.encoder = std::move(child).value();
+        out.program = *ffmpeg;
         out.pipe_open = true;
     } else {
         // The frames go into a staging folder that becomes the frames folder
         // at the stop.
         const fs::path frames = frames_folder(rec.video);
+        // Found now rather than when the recording is done.
+        if (frames.filename().string().size() > 255)
+            return vn::Err{"could not make " + files::path_text(frames) + ": " +
+                           std::strerror(ENAMETOOLONG)};
         std::error_code ec;
         if (frames.has_parent_path() && !fs::exists(frames.parent_path(), ec))
             fs::create_directories(frames.parent_path(), ec);
@@ -488,9 +649,42 @@ json::Value audio_reply(std::optional<float> target, const narrate::MuxOutcome& 
     return audio;
 }
 
-// Pipe mode: ends the encoder, then stages the side files, mixes and muxes
-// the narration into the encoder's file, and puts everything in place.
-vn::Result<vn::Unit, std::string> stop_pipe(Recorder& rec, Output& out, json::Value& reply) {
+// A recording without a frame is no video: it replaces nothing.
+vn::Result<vn::Unit, std::string> some_frame(const Recorder& rec) {
+    if (rec.frames > 0) return vn::Unit{};
+    return vn::Err{"no frame was recorded, so nothing was written to " +
+                   files::path_text(rec.video)};
+}
+
+// What the encoder wrote on its error output: all of it, or its first and
+// last 512 KiB when it wrote more.
+std::string encoder_error_text(int fd) {
+    if (fd < 0) return {};
+    constexpr std::size_t kPart = 512 * 1024;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) return {};
+    const auto size = static_cast<std::size_t>(st.st_size);
+    auto read_at = [fd](std::size_t at, std::size_t n) {
+        std::string out(n, '\0');
+        std::size_t got = 0;
+        while (got < n) {
+            ssize_t r = ::pread(fd, out.data() + got, n - got, static_cast<off_t>(at + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+        out.resize(got);
+        return out;
+    };
+    if (size <= 2 * kPart) return read_at(0, size);
+    return read_at(0, kPart) + "\n...\n" + read_at(size - kPart, kPart);
+}
+
+// Pipe mode: ends the encoder and reads its error output, then stages the
+// side files, mixes and muxes the narration into the encoder's file, checks
+// that file with ffprobe, and puts everything in place under target's name.
+vn::Result<vn::Unit, std::string> stop_pipe(Recorder& rec, Output& out, json::Value& reply,
+                                            const fs::path& target) {
     const double seconds = static_cast<double>(rec.frames) / (rec.fps == 0 ? 1 : rec.fps);
     out.encoder.close_input();
     out.pipe_open = false;
@@ -498,18 +692,32 @@ vn::Result<vn::Unit, std::string> stop_pipe(Recorder& rec, Output& out, json::Va
     auto finished = out.encoder.finish({}, limit);
     if (!finished) return vn::Err{"ffmpeg: " + finished.error()};
     if (finished.value().timed_out) return vn::Err{process::overdue_text("ffmpeg", limit)};
+    // What ffmpeg said goes on to this program's error output, as it would
+    // have gone there directly.
+    const std::string errors = encoder_error_text(out.encoder_errors);
+    if (!errors.empty()) {
+        std::cerr << errors;
+        if (errors.back() != '\n') std::cerr << '\n';
+        std::cerr.flush();
+    }
+    const std::string video_text = files::path_text(target);
     process::Status status = finished.value().status;
     if (!process::succeeded(status))
-        return vn::Err{"ffmpeg could not write " + files::path_text(rec.video) + " (" +
-                       process::describe(status) + ")"};
+        return vn::Err{"ffmpeg could not write " + video_text + " (" + process::describe(status) +
+                       ")"};
     // Frames lost on the way make the file a partial video, not the
     // recording: the stop fails rather than reporting it.
     if (out.frames_lost > 0)
-        return vn::Err{"ffmpeg could not write " + files::path_text(rec.video) + " (" +
+        return vn::Err{"ffmpeg could not write " + video_text + " (" +
                        std::to_string(out.frames_lost) + " frames were not taken)"};
-    reply.set("file", json::Value::string(files::path_text(rec.video)));
+    VN_CHECK(some_frame(rec));
+    // ffmpeg exits with 0 when only the end of the file could not be written
+    // (a full disk): its error output tells.
+    if (auto line = error_line(errors))
+        return vn::Err{"ffmpeg could not write " + video_text + ": " + *line};
+    reply.set("file", json::Value::string(video_text));
     Batch batch;
-    VN_CHECK(stage_side_files(rec, rec.video, reply, batch));
+    VN_CHECK(stage_side_files(rec, target, reply, batch));
     if (!rec.narration.clips.empty()) {
         // The track is made beside the encoder's file and removed after the
         // mux, whatever its outcome.
@@ -526,28 +734,43 @@ vn::Result<vn::Unit, std::string> stop_pipe(Recorder& rec, Output& out, json::Va
         (void)written;
         std::optional<std::string> ffmpeg = find_ffmpeg(rec.limits.probe);
         if (!ffmpeg) return vn::Err{std::string("ffmpeg went away")};
-        std::optional<float> target = rec.narration.settings.loudness;
+        std::optional<float> target_lufs = rec.narration.settings.loudness;
         VN_TRY(narrate::MuxOutcome mux,
                narrate::normalize_and_mux(*ffmpeg, ffmpeg_path_argument(out.part.temp()),
-                                          ffmpeg_path_argument(track), target,
+                                          ffmpeg_path_argument(track), target_lufs,
                                           plus_seconds(rec.limits.mux, 2 * seconds)));
-        reply.set("audio", audio_reply(target, mux));
+        reply.set("audio", audio_reply(target_lufs, mux));
     }
+    // The file replaces nothing before it reads back as the recording.
+    const process::Limit probe_limit = std::max(rec.limits.probe, rec.limits.finish);
+    auto probed = probe_video(ffprobe_for(out.program), out.part.temp(), probe_limit);
+    if (!probed.ok()) {
+        if (probed.error().starts_with("ffprobe: "))
+            return vn::Err{"ffmpeg could not write " + video_text +
+                           ": the file it made does not read as a video (" + probed.error() + ")"};
+        return vn::Err{"could not check " + video_text + ": " + probed.error()};
+    }
+    auto checked = check_probed(probed.value(), rec.frames, rec.fps, !rec.narration.clips.empty());
+    if (!checked.ok())
+        return vn::Err{"ffmpeg could not write " + video_text + ": " + checked.error()};
+    out.part.retarget(target);
     auto placed = out.part.commit();
     if (!placed.ok()) return vn::Err{std::move(placed).error().message};
     VN_CHECK(batch.commit());
-    remove_stale_side_files(rec.video, batch);
+    remove_stale_side_files(target, batch);
     return vn::Unit{};
 }
 
 // Folder mode: stages the side files and the narration track, finishes the
 // frame list, and puts the frames folder and the files in place.
-vn::Result<vn::Unit, std::string> stop_folder(Recorder& rec, Output& out, json::Value& reply) {
+vn::Result<vn::Unit, std::string> stop_folder(Recorder& rec, Output& out, json::Value& reply,
+                                              const fs::path& target) {
+    VN_CHECK(some_frame(rec));
     const std::uint32_t fps = rec.fps == 0 ? 1 : rec.fps;
     Batch batch;
-    VN_CHECK(stage_side_files(rec, rec.video, reply, batch));
+    VN_CHECK(stage_side_files(rec, target, reply, batch));
     if (!rec.narration.clips.empty()) {
-        const fs::path track = narrate::track_path(rec.video);
+        const fs::path track = narrate::track_path(target);
         std::optional<std::string> bytes =
             narrate::narration_track(rec.narration.clips, rec.fps, rec.frames);
         if (!bytes)
@@ -557,7 +780,7 @@ vn::Result<vn::Unit, std::string> stop_folder(Recorder& rec, Output& out, json::
         json::Value audio = json::Value::object();
         audio.set("track", json::Value::string(files::path_text(track)));
         audio.set("mux_command",
-                  json::Value::string("ffmpeg -i " + shell_quote(ffmpeg_path_argument(rec.video)) +
+                  json::Value::string("ffmpeg -i " + shell_quote(ffmpeg_path_argument(target)) +
                                       " -i " + shell_quote(ffmpeg_path_argument(track)) +
                                       " -map 0:v -map 1:a -c:v copy -af "
                                       "loudnorm=I=-16:TP=-1.5:LRA=11,aresample=48000 "
@@ -572,15 +795,15 @@ vn::Result<vn::Unit, std::string> stop_folder(Recorder& rec, Output& out, json::
     }
     auto listed = files::write_whole(out.folder / "frames.txt", out.list);
     if (!listed.ok()) return vn::Err{"could not write frames.txt: " + listed.error().reason};
-    const fs::path frames = frames_folder(rec.video);
+    const fs::path frames = frames_folder(target);
     auto placed = files::replace_folder(out.folder, frames);
     if (!placed.ok()) return vn::Err{std::move(placed).error().message};
     out.folder.clear();
     VN_CHECK(batch.commit());
-    remove_stale_side_files(rec.video, batch);
+    remove_stale_side_files(target, batch);
     reply.set("frames_folder", json::Value::string(files::path_text(frames)));
     reply.set("frames_written", json::Value::number(rec.frame_files));
-    reply.set("make_video", json::Value::string(make_video_command(rec.fps, rec.video)));
+    reply.set("make_video", json::Value::string(make_video_command(rec.fps, target)));
     reply.set("note", json::Value::string("ffmpeg was not found: the frames and frames.txt "
                                           "are written; run make_video in that folder"));
     return vn::Unit{};
@@ -588,7 +811,7 @@ vn::Result<vn::Unit, std::string> stop_folder(Recorder& rec, Output& out, json::
 
 }  // namespace
 
-vn::Result<json::Value, std::string> stop_recording(Recorder&& moved) {
+vn::Result<json::Value, std::string> stop_recording(Recorder&& moved, Ending ending) {
     // Owned here: whatever happens, the recording ends with this call. A
     // stop that fails leaves nothing of this recording in place: the output
     // is abandoned (encoder killed, staged files removed) when it goes.
@@ -615,18 +838,24 @@ vn::Result<json::Value, std::string> stop_recording(Recorder&& moved) {
     reply.set("digest", json::Value::string(digest));
 
     Output out = std::move(rec.output);
+    const fs::path target = ending == Ending::Whole ? rec.video : partial_path(rec.video);
     switch (out.mode) {
     case Mode::Pipe: {
-        VN_CHECK(stop_pipe(rec, out, reply));
+        VN_CHECK(stop_pipe(rec, out, reply, target));
         break;
     }
     case Mode::Folder: {
-        VN_CHECK(stop_folder(rec, out, reply));
+        VN_CHECK(stop_folder(rec, out, reply, target));
         break;
     }
     case Mode::Off:
         break;
     }
+    if (ending == Ending::Partial && out.mode != Mode::Off)
+        reply.set("partial",
+                  json::Value::string("the run did not finish: what was recorded is kept as " +
+                                      files::path_text(target) + ", and " +
+                                      files::path_text(rec.video) + " is left as it was"));
     return reply;
 }
 

@@ -136,9 +136,13 @@ struct Limits {
 // abandoned recording) kills the encoder and removes what was staged.
 struct Output {
     Mode mode = Mode::Off;
-    // Pipe: the encoder, its input pipe open until the stop closes it, and
-    // the file it writes ("{stem}.part.{ext}" beside the video).
+    // Pipe: the encoder (the program started), its input pipe open until the
+    // stop closes it, its error output (a file in memory, -1 when none could
+    // be made: it then goes to this program's own), and the file it writes
+    // ("{stem}.part.{ext}" beside the video).
     process::Child encoder;
+    std::string program;
+    int encoder_errors = -1;
     bool pipe_open = false;
     std::uint64_t frames_lost = 0;  // frames the encoder did not take
     files::Staged part;
@@ -228,8 +232,38 @@ vn::Result<std::optional<std::string>, std::string> probe_ffmpeg(process::Limit 
 // written '\''.
 std::string shell_quote(std::string_view text);
 // The file the encoder writes before the stop puts it in place:
-// "{stem}.part.{ext}" beside the video.
+// "{stem}.part.{ext}" beside the video. A stem too long for that name and
+// the names made from it is cut and ends in "~" and a hash of the whole name.
 std::filesystem::path part_path(const std::filesystem::path& video);
+// Where a recording of a run that stopped early is kept: "{stem}.partial.{ext}"
+// beside the video (a stem too long for its side files' names cut as above).
+std::filesystem::path partial_path(const std::filesystem::path& video);
+// The ffprobe that goes with an ffmpeg program: the program's path with
+// "ffmpeg" in its file name replaced by "ffprobe", when that file exists;
+// else "ffprobe" from the search path.
+std::string ffprobe_for(const std::string& ffmpeg);
+// What ffprobe reads of a video file: its streams of each kind and its
+// length (the first video stream's, else the container's; none when neither
+// is given).
+struct Probed {
+    std::uint64_t video_streams = 0;
+    std::uint64_t audio_streams = 0;
+    std::optional<double> seconds;
+};
+// Reads the file with ffprobe. Errors: "could not start ffprobe: {}",
+// "ffprobe did not finish within {} and was stopped", "ffprobe: {}" (its last
+// error line when it fails), "ffprobe gave no streams".
+vn::Result<Probed, std::string> probe_video(const std::string& ffprobe,
+                                            const std::filesystem::path& file,
+                                            process::Limit limit);
+// Whether a probed file is the recording: at least one video stream, an audio
+// stream when the recording is narrated, and a length within two frames of
+// frames / fps. Error: why not, as "the file it made {}".
+vn::Result<vn::Unit, std::string> check_probed(const Probed& probed, std::uint64_t frames,
+                                               std::uint32_t fps, bool narrated);
+// The first line of an encoder's error output that holds "Error" (trimmed);
+// none when no line does.
+std::optional<std::string> error_line(std::string_view text);
 // A path as an argument for ffmpeg: one beginning with "-" gets "./" before
 // it, so that ffmpeg cannot read it as an option.
 std::string ffmpeg_path_argument(const std::filesystem::path& path);
@@ -268,15 +302,28 @@ void set_window_picture(Recorder& rec, const Picture& picture);
 vn::Result<vn::Unit, std::string> write_frame(Recorder& rec, std::span<const std::uint8_t> frame,
                                               const std::string& key);
 
+// How a recording ends. Whole: the run did all its steps, and the video and
+// its side files take their names. Partial: the run stopped early (a step
+// failed, a signal came); what was recorded is kept as partial_path's file
+// with its side files ("{stem}.partial.srt", ...), the reply says so under
+// "partial", and the video of the recording's name and its side files stay
+// as they were.
+enum class Ending : std::uint8_t { Whole, Partial };
+
 // Catches up with narration and caption, ends the output and writes the side
-// files, the narration track and the mux, then puts everything in place;
-// returns the stop reply. Errors: the frame writer's, "ffmpeg: {}", "ffmpeg
-// did not finish within {} and was stopped", "ffmpeg could not write {} ({})",
-// "ffmpeg went away", "could not write frames.txt: {}", "could not write {}:
-// {}" (putting a file in place), and those of the side files and the
-// narration; after any of them nothing of this recording is in place.
-// Consumes the recorder: the recording has ended either way.
-vn::Result<json::Value, std::string> stop_recording(Recorder&& rec);
+// files, the narration track and the mux, checks the encoded file (the
+// encoder's error output holds no "Error" line; ffprobe reads a video stream,
+// an audio stream when narrated, and the length of the frames written) and
+// then puts everything in place; returns the stop reply. Errors: the frame
+// writer's, "no frame was recorded, so nothing was written to {}", "ffmpeg:
+// {}", "ffmpeg did not finish within {} and was stopped", "ffmpeg could not
+// write {} ({})", "ffmpeg could not write {}: {}" (an error line, or what the
+// check found), "could not check {}: {}" (ffprobe could not run), "ffmpeg went
+// away", "could not write frames.txt: {}", "could not write {}: {}" (putting
+// a file in place), and those of the side files and the narration; after any
+// of them nothing of this recording is in place. Consumes the recorder: the
+// recording has ended either way.
+vn::Result<json::Value, std::string> stop_recording(Recorder&& rec, Ending ending = Ending::Whole);
 
 // The narration step's view of the recorder (valid while rec lives and does
 // not move).

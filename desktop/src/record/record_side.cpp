@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -165,6 +166,9 @@ std::string short_time(double seconds) {
 // --- The files ----------------------------------------------------------------------------------
 
 vn::Result<vn::Unit, std::string> Batch::add(const fs::path& path, std::string_view bytes) {
+    // A name no folder takes is found now, before anything is put in place.
+    if (path.filename().string().size() > 255)
+        return vn::Err{write_error_text(path, std::strerror(ENAMETOOLONG))};
     auto staged = files::Staged::create(path);
     if (!staged.ok()) return vn::Err{std::move(staged).error().message};
     auto written = staged.value().write(bytes);

@@ -1,23 +1,41 @@
-// A stand-in for ffmpeg in the narration and recording tests. It appends its
-// arguments to the file $FAKE_FFMPEG_LOG (one line per run, separated by
-// tabs).
+// A stand-in for ffmpeg, and for ffprobe, in the narration and recording
+// tests. It appends its arguments to the file $FAKE_FFMPEG_LOG (one line per
+// run, separated by tabs).
 //
+// As ffmpeg:
 // "-version" prints a version line, or with $FAKE_FFMPEG_VERSION=hang never
 // ends. An encoding run (its input "-f rawvideo") creates its last argument at
-// once, as ffmpeg -y does, and writes into it what it reads; by
+// once, as ffmpeg -y does, writes the line "fake-video {W}x{H} {FPS}" (from
+// its "-s" and "-framerate") into it and then the raw frames it reads; by
 // $FAKE_FFMPEG_ENCODER it then ends well (unset), exits with 1 after its
-// first bytes ("fail"), stops reading and never ends ("hang"), or reads to
-// the end of its input and then never ends ("hang-at-end"). A loudness
-// measurement (an argument "null") prints $FAKE_FFMPEG_FIRST, or for the
-// measurement of a video (an argument "-vn") $FAKE_FFMPEG_FINAL, to standard
-// error. Any other run writes "muxed" into its last argument, or, when
-// $FAKE_FFMPEG_MUX_FAIL is set, prints "muxing went wrong" and exits with 1.
-// With $FAKE_FFMPEG_MUX=hang the measurements and the mux never end.
+// first bytes ("fail"), stops reading and never ends ("hang"), reads to the
+// end of its input and then never ends ("hang-at-end"), writes its file whole
+// but says, as ffmpeg does on a full disk, "Error writing trailer of {file}:
+// No space left on device" and exits with 0 ("trailer"), writes other bytes
+// than a video and exits with 0 ("garbage"), or writes only the first half
+// of the frames and exits with 0 ("short"). A loudness measurement (an
+// argument "null") prints $FAKE_FFMPEG_FIRST, or for the measurement of a
+// video (an argument "-vn") $FAKE_FFMPEG_FINAL, to standard error. Any other
+// run is a mux: when its first input is a fake video it writes that video
+// into its last argument, its first line ending in " audio"; else it writes
+// "muxed" there. With $FAKE_FFMPEG_MUX_FAIL set it prints "muxing went wrong"
+// and exits with 1; with $FAKE_FFMPEG_MUX=trailer it writes its file and
+// says "Error writing trailer" as the encoder does; with $FAKE_FFMPEG_MUX=hang
+// the measurements and the mux never end.
+//
+// As ffprobe (a program file whose name ends in "ffprobe"): the file named
+// by its last argument, when it is a fake video, is described as ffprobe
+// "-of json" does: a video stream (and an audio stream when muxed) lasting
+// its whole frames / FPS seconds; any other file gives "Invalid data found
+// when processing input" and exit status 1.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,13 +45,43 @@ namespace {
     for (;;) ::pause();
 }
 
-int encode(const std::string& out, const std::string& mode) {
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+}
+
+// The value after an option, or "" when it is not there.
+std::string option(const std::vector<std::string>& args, const std::string& name) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == name) return args[i + 1];
+    return "";
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void trailer_error(const std::string& out) {
+    std::cerr << "[out#0/mp4 @ 0x5581e2c0] Error writing trailer of " << out
+              << ": No space left on device\n";
+}
+
+int encode(const std::vector<std::string>& args, const std::string& mode) {
+    const std::string out = args.back();
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     if (mode == "hang") hang();
+    std::string frames;
+    if (mode != "garbage")
+        file << "fake-video " << option(args, "-s") << " " << option(args, "-framerate") << "\n";
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(0, buf, sizeof buf);
         if (n <= 0) break;
+        if (mode == "short" || mode == "garbage") {
+            frames.append(buf, static_cast<std::size_t>(n));
+            continue;
+        }
         file.write(buf, n);
         file.flush();
         if (mode == "fail") {
@@ -42,7 +90,55 @@ int encode(const std::string& out, const std::string& mode) {
         }
     }
     if (mode == "hang-at-end") hang();
+    if (mode == "short") file.write(frames.data(), static_cast<std::streamsize>(frames.size() / 2));
+    if (mode == "garbage") file << "no video here, " << frames.size() << " bytes were read\n";
+    if (mode == "trailer") trailer_error(out);
     return file ? 0 : 1;
+}
+
+int mux(const std::vector<std::string>& args) {
+    const std::string out = args.back();
+    const std::string video = read_file(option(args, "-i"));
+    if (video.rfind("fake-video ", 0) != 0) {
+        std::ofstream(out) << "muxed";
+        return 0;
+    }
+    const auto nl = video.find('\n');
+    std::ofstream(out, std::ios::binary) << video.substr(0, nl) << " audio" << video.substr(nl);
+    if (env("FAKE_FFMPEG_MUX") == "trailer") trailer_error(out);
+    return 0;
+}
+
+int probe(const std::vector<std::string>& args) {
+    const std::string path = args.empty() ? std::string() : args.back();
+    const std::string video = read_file(path);
+    std::istringstream head(video.substr(0, video.find('\n')));
+    std::string word, size;
+    double fps = 0;
+    head >> word >> size >> fps;
+    const auto x = size.find('x');
+    if (word != "fake-video" || x == std::string::npos || !(fps > 0)) {
+        std::cerr << path << ": Invalid data found when processing input\n";
+        return 1;
+    }
+    const double w = std::atof(size.substr(0, x).c_str()),
+                 h = std::atof(size.substr(x + 1).c_str());
+    const bool audio = video.substr(0, video.find('\n')).ends_with(" audio");
+    const double frame = w * h * 4;
+    const double bytes = static_cast<double>(video.size() - video.find('\n') - 1);
+    char seconds[64];
+    std::snprintf(
+        seconds, sizeof seconds, "%.6f",
+        frame > 0 ? static_cast<double>(static_cast<long long>(bytes / frame)) / fps : 0.0);
+    std::cout << "{\n    \"programs\": [],\n    \"streams\": [\n        {\n"
+              << "            \"codec_type\": \"video\",\n            \"duration\": \"" << seconds
+              << "\"\n        }";
+    if (audio)
+        std::cout << ",\n        {\n            \"codec_type\": \"audio\",\n"
+                  << "            \"duration\": \"" << seconds << "\"\n        }";
+    std::cout << "\n    ],\n    \"format\": {\n        \"duration\": \"" << seconds
+              << "\"\n    }\n}\n";
+    return 0;
 }
 
 }  // namespace
@@ -54,10 +150,7 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < args.size(); ++i) l << (i ? "\t" : "") << args[i];
         l << '\n';
     }
-    auto env = [](const char* name) {
-        const char* v = std::getenv(name);
-        return std::string(v ? v : "");
-    };
+    if (std::string(argv[0]).ends_with("ffprobe")) return probe(args);
     bool measure = false, video = false, raw = false;
     for (const auto& a : args) {
         measure = measure || a == "null";
@@ -69,7 +162,7 @@ int main(int argc, char** argv) {
         std::cout << "ffmpeg version fake\n";
         return 0;
     }
-    if (raw && !args.empty()) return encode(args.back(), env("FAKE_FFMPEG_ENCODER"));
+    if (raw && !args.empty()) return encode(args, env("FAKE_FFMPEG_ENCODER"));
     if (env("FAKE_FFMPEG_MUX") == "hang") hang();
     if (measure) {
         const char* text = std::getenv(video ? "FAKE_FFMPEG_FINAL" : "FAKE_FFMPEG_FIRST");
@@ -80,6 +173,6 @@ int main(int argc, char** argv) {
         std::cerr << "some detail\nmuxing went wrong\n";
         return 1;
     }
-    if (!args.empty()) std::ofstream(args.back()) << "muxed";
+    if (!args.empty()) return mux(args);
     return 0;
 }

@@ -19,7 +19,8 @@
 //   "badchapters" chapters not fit for YouTube
 //   "sleep S"     waits S seconds; SIGINT or SIGTERM meanwhile end the run
 //                 as the program's runner ends it: the step fails, the video
-//                 is made and its stop line written, the run exits with 1.
+//                 is made (as NAME.partial.mp4, with its side files) and its
+//                 stop line written, the run exits with 1.
 //                 In the folder $FAKE_LESSON_MARKS (else FOLDER) it writes
 //                 sleeping.txt when it begins to wait and stopped.txt (the
 //                 signal's number) when a signal stopped it
@@ -176,8 +177,13 @@ int main(int argc, char** argv) {
         put_line(json::write(reply));
     }
     if (record) {
-        const std::string video = out + "/" + file;
-        const std::string stem = video.substr(0, video.rfind('.'));
+        // A stopped run keeps what it recorded as "{stem}.partial.{ext}" with
+        // its side files, as the program does.
+        std::string video = out + "/" + file;
+        const std::string ext = video.substr(video.rfind('.'));
+        const std::string stem =
+            video.substr(0, video.rfind('.')) + (g_stop != 0 ? ".partial" : "");
+        video = stem + ext;
         const char* ff = std::getenv("FAKE_LESSON_FFMPEG");
         char dur[32], rate[32];
         std::snprintf(dur, sizeof dur, "%.3f", seconds);

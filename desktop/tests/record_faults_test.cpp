@@ -1,0 +1,711 @@
+// Faults at the end of a recording, of a run and of a course, each of which
+// must leave a student's earlier video, its side files and the course
+// summary as they were: an encoder that reports a full disk but exits with 0,
+// one that writes no video, a file shorter than the recording, a stop with
+// no frame, a run that stops early (a failed step, a signal), a speech
+// program whose WAV header lies about the clip, a course stopped by a
+// signal, and names as long as a folder takes.
+//
+// Sections:
+//   Helpers
+//   Names
+//   Checking the encoded file
+//   The recorder's fault table
+//   Runs that stop early
+//   Speech clips that cannot be the text
+//   Courses
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "automation/action_text.h"
+#include "automation/step_reply.h"
+#include "automation/step_runner.h"
+#include "course/course.h"
+#include "gui_harness.h"
+#include "platform/stop_signals.h"
+#include "record/narrate.h"
+#include "record/record.h"
+#include "test_files.h"
+
+namespace {
+namespace VN_FILE_ID {
+
+namespace fs = std::filesystem;
+using record::Recorder;
+using testfiles::EnvVar;
+using testfiles::read_text;
+using testfiles::write_text;
+
+// ---------------------------------------------------------------------------
+// Helpers
+// ---------------------------------------------------------------------------
+
+record::Picture grey(std::uint32_t w, std::uint32_t h) {
+    record::Picture p{w, h, {}};
+    p.rgba.assign(std::size_t{w} * h * 4, 90);
+    return p;
+}
+
+// Every file of a folder (not below it) with its bytes.
+std::map<std::string, std::string> files_of(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        out[e.path().filename().string()] =
+            e.is_directory() ? std::string("<folder>") : read_text(e.path());
+    return out;
+}
+
+// A folder holding an earlier recording of "v.mp4" with its side files, and
+// recordings made on the fake encoder, which fake_ffprobe beside it reads.
+class Faults : public ::testing::Test {
+  protected:
+    testfiles::TempDir dir_{"velnor-record-faults"};
+    EnvVar encoder_{"FAKE_FFMPEG_ENCODER", std::nullopt};
+    EnvVar mux_{"FAKE_FFMPEG_MUX", std::nullopt};
+    EnvVar mux_fail_{"FAKE_FFMPEG_MUX_FAIL", std::nullopt};
+    EnvVar ffmpeg_{"VELNOR_FFMPEG", std::string(VN_FAKE_FFMPEG)};
+    fs::path video_ = dir_.path / "v.mp4";
+
+    void earlier_recording() {
+        write_text(video_, "the earlier video, 15.8 s");
+        write_text(dir_.path / "v.srt", "the earlier subtitles");
+        write_text(dir_.path / "v.vtt", "WEBVTT\n\nthe earlier subtitles");
+        write_text(dir_.path / "v.narration.txt", "[0:00 - 0:15] The earlier narration\n");
+    }
+    record::StartSettings settings(const fs::path& video) const {
+        record::StartSettings s;
+        s.video = video.string();
+        s.fps = 30;
+        s.limits.probe = process::Limit(20000);
+        s.limits.finish = process::Limit(20000);
+        s.limits.mux = process::Limit(20000);
+        return s;
+    }
+    Recorder start(const fs::path& video, std::uint32_t w = 8, std::uint32_t h = 6) {
+        auto r = record::start_recording_with(settings(video), grey(w, h), VN_FAKE_FFMPEG);
+        EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
+        Recorder rec = std::move(r).value();
+        rec.narration.settings.loudness = std::nullopt;  // no measurement passes
+        return rec;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Names
+// ---------------------------------------------------------------------------
+
+TEST(RecordFaultNames, PartialAndPartNames) {
+    EXPECT_EQ(record::partial_path("out/tour.mp4"), fs::path("out/tour.partial.mp4"));
+    EXPECT_EQ(record::partial_path("Clip.MKV"), fs::path("Clip.partial.MKV"));
+    EXPECT_EQ(record::partial_path("/"), fs::path("/video.partial.mp4"));
+    EXPECT_EQ(record::sibling_path(record::partial_path("out/tour.mp4"), "srt"),
+              fs::path("out/tour.partial.srt"));
+    // The encoder's file of a 236-byte stem keeps it: with ".part" and the
+    // narration track's ".narration.wav" that is 255 bytes.
+    const std::string fits(236, 's');
+    EXPECT_EQ(record::part_path("d/" + fits + ".mp4"), fs::path("d/" + fits + ".part.mp4"));
+}
+
+// A video name of 255 bytes, the longest a folder takes: every file the
+// recorder makes from it fits too, and two such names sharing their first
+// 250 bytes get different temporaries.
+TEST(RecordFaultNames, LongestNamesGetTemporariesThatFit) {
+    const std::string a = std::string(250, 'a') + "x.mp4", b = std::string(250, 'a') + "y.mp4";
+    ASSERT_EQ(a.size(), 255u);
+    for (const std::string& name : {a, b}) {
+        SCOPED_TRACE(name.substr(249));
+        const std::string part = record::part_path(name).filename().string();
+        EXPECT_LE(part.size(), 255u);
+        EXPECT_TRUE(part.ends_with(".part.mp4")) << part;
+        EXPECT_LE(narrate::track_path(part).filename().string().size(), 255u);
+        EXPECT_LE(narrate::mux_path(part).filename().string().size(), 255u);
+        const fs::path partial = record::partial_path(name);
+        EXPECT_TRUE(partial.filename().string().ends_with(".partial.mp4"));
+        for (std::string_view suffix : record::kSideSuffixes)
+            EXPECT_LE(record::sibling_path(partial, suffix).filename().string().size(), 255u)
+                << suffix;
+    }
+    EXPECT_NE(record::part_path(a), record::part_path(b));
+    EXPECT_NE(record::partial_path(a), record::partial_path(b));
+}
+
+// Recording to a 255-byte name: the video and its subtitles (251 + 4 bytes)
+// are written; a side file whose name would pass 255 bytes is named in the
+// message, in the user's terms, and nothing of the recording is put in place.
+TEST_F(Faults, ALegalLongNameRecords) {
+    const fs::path video = dir_.path / (std::string(251, 'n') + ".mp4");
+    Recorder rec = start(video);
+    ASSERT_TRUE(record::caption_box(rec, "Hello there", 0.2f).ok());
+    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(reply.value().get("file").as_string(), video.string());
+    const auto made = files_of(dir_.path);
+    EXPECT_EQ(made.size(), 3u);  // the video, .srt and .vtt
+    EXPECT_TRUE(made.count(video.filename().string()));
+    EXPECT_TRUE(read_text(video).starts_with("fake-video 8x6 30\n"));
+
+    const std::string before = read_text(video);
+    rec = start(video);
+    record::push_chapter(rec, "Start");
+    ASSERT_TRUE(record::hold(rec, 0.2f).ok());
+    reply = record::stop_recording(std::move(rec));
+    ASSERT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error(), "could not write " +
+                                 record::sibling_path(video, "chapters.txt").string() +
+                                 ": File name too long");
+    EXPECT_EQ(files_of(dir_.path), made);
+    EXPECT_EQ(read_text(video), before);
+
+    // Folder mode would need "{stem}_frames", 258 bytes: refused at the start.
+    record::StartSettings s = settings(video);
+    s.frames = true;
+    auto folder = record::start_recording(s, grey(4, 4));
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error(),
+              "could not make " + record::frames_folder(video).string() + ": File name too long");
+    EXPECT_EQ(files_of(dir_.path), made);
+}
+
+// ---------------------------------------------------------------------------
+// Checking the encoded file
+// ---------------------------------------------------------------------------
+
+TEST(RecordFaultChecks, ErrorLines) {
+    EXPECT_EQ(record::error_line(""), std::nullopt);
+    EXPECT_EQ(record::error_line("[libx264 @ 0x1] frame I:1\nan error in lower case\n"),
+              std::nullopt);
+    EXPECT_EQ(record::error_line("first\n  [out#0/mp4 @ 0x2] Error writing trailer of a.mp4: No "
+                                 "space left on device  \nError again\n"),
+              "[out#0/mp4 @ 0x2] Error writing trailer of a.mp4: No space left on device");
+    EXPECT_EQ(record::error_line("no line feed at the end: Error"),
+              "no line feed at the end: Error");
+}
+
+// 70 frames at 25 a second last 2.8 s; two frames either way (0.08 s) pass.
+TEST(RecordFaultChecks, ProbedFiles) {
+    struct Case {
+        const char* name;
+        record::Probed probed;
+        bool narrated;
+        std::string error;  // empty: accepted
+    };
+    const Case kCases[] = {
+        {"the recording", {1, 0, 2.8}, false, ""},
+        {"narrated", {1, 1, 2.8}, true, ""},
+        {"two frames short", {1, 0, 2.72}, false, ""},
+        {"two frames long", {1, 0, 2.88}, false, ""},
+        {"three frames short",
+         {1, 0, 2.68},
+         false,
+         "the file it made lasts 2.680 s, not the 2.800 s recorded"},
+        {"half of it",
+         {1, 1, 1.4},
+         true,
+         "the file it made lasts 1.400 s, not the 2.800 s recorded"},
+        {"no video stream", {0, 1, 2.8}, false, "the file it made holds no video"},
+        {"narrated without sound", {1, 0, 2.8}, true, "the file it made holds no sound"},
+        {"no length", {1, 0, std::nullopt}, false, "the file it made has no length"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto checked = record::check_probed(c.probed, 70, 25, c.narrated);
+        EXPECT_EQ(checked.ok() ? std::string() : checked.error(), c.error);
+    }
+}
+
+TEST(RecordFaultChecks, FfprobeBesideFfmpeg) {
+    testfiles::TempDir dir("velnor-ffprobe");
+    write_text(dir.path / "ffmpeg-6", "");
+    write_text(dir.path / "ffprobe-6", "");
+    EXPECT_EQ(record::ffprobe_for((dir.path / "ffmpeg-6").string()),
+              (dir.path / "ffprobe-6").string());
+    // Nothing beside it, or a name without "ffmpeg": the one on the path.
+    EXPECT_EQ(record::ffprobe_for((dir.path / "ffmpeg").string()), "ffprobe");
+    EXPECT_EQ(record::ffprobe_for((dir.path / "encoder").string()), "ffprobe");
+    EXPECT_EQ(record::ffprobe_for("ffmpeg"), "ffprobe");
+}
+
+// The real programs: a video that ffmpeg made reads back as what was
+// recorded; the raw frames of the fake encoder do not read as a video.
+TEST(RecordFaultChecks, RealFfprobe) {
+    if (!record::find_ffmpeg()) GTEST_SKIP() << "no ffmpeg";
+    testfiles::TempDir dir("velnor-ffprobe");
+    record::StartSettings s;
+    s.video = (dir.path / "v.mp4").string();
+    s.fps = 25;
+    auto started = record::start_recording(s, grey(64, 48));
+    ASSERT_TRUE(started.ok()) << started.error();
+    Recorder rec = std::move(started).value();
+    ASSERT_TRUE(record::hold(rec, 1.0f).ok());
+    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    auto probed = record::probe_video("ffprobe", dir.path / "v.mp4", process::Limit(60000));
+    ASSERT_TRUE(probed.ok()) << probed.error();
+    EXPECT_EQ(probed.value().video_streams, 1u);
+    EXPECT_EQ(probed.value().audio_streams, 0u);
+    ASSERT_TRUE(probed.value().seconds);
+    EXPECT_NEAR(*probed.value().seconds, 1.0, 1e-6);
+    write_text(dir.path / "raw.mp4", std::string(64 * 48 * 4, '\x5a'));
+    auto raw = record::probe_video("ffprobe", dir.path / "raw.mp4", process::Limit(60000));
+    ASSERT_FALSE(raw.ok());
+    EXPECT_TRUE(raw.error().starts_with("ffprobe: ")) << raw.error();
+}
+
+// ---------------------------------------------------------------------------
+// The recorder's fault table
+// ---------------------------------------------------------------------------
+
+// Each fault fails the stop with its reason and leaves the earlier video and
+// its side files byte-identical, with nothing of the new recording beside
+// them.
+TEST_F(Faults, AStopThatFailsItsCheckReplacesNothing) {
+    struct Case {
+        const char* name;
+        const char* encoder;  // FAKE_FFMPEG_ENCODER
+        const char* mux;      // FAKE_FFMPEG_MUX
+        bool narrated;        // a spoken clip makes the stop mux
+        float seconds;        // recorded after a caption of 0.2 s
+        std::string error;    // with {video}, {part} (the encoder's file) and {mux}
+    };
+    const Case kCases[] = {
+        {"a full disk at the trailer", "trailer", "", false, 0.3f,
+         "ffmpeg could not write {video}: [out#0/mp4 @ 0x5581e2c0] Error writing trailer "
+         "of {part}: No space left on device"},
+        {"a full disk at the mux's trailer", "", "trailer", true, 0.3f,
+         "ffmpeg could not add the narration: [out#0/mp4 @ 0x5581e2c0] Error writing trailer of "
+         "{mux}: No space left on device"},
+        {"garbage and exit 0", "garbage", "", false, 0.3f,
+         "ffmpeg could not write {video}: the file it made does not read as a video (ffprobe: "
+         "{part}: "
+         "Invalid data found when processing input)"},
+        // 9 frames; half their bytes hold 4.
+        {"half the frames", "short", "", false, 0.3f,
+         "ffmpeg could not write {video}: the file it made lasts 0.133 s, not the 0.300 s "
+         "recorded"},
+        {"no frame", "", "", false, 0.0f,
+         "no frame was recorded, so nothing was written to {video}"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        earlier_recording();
+        const auto before = files_of(dir_.path);
+        EnvVar encoder("FAKE_FFMPEG_ENCODER", std::string(c.encoder));
+        EnvVar mux("FAKE_FFMPEG_MUX", std::string(c.mux));
+        Recorder rec = start(video_);
+        const std::string part = rec.output.part.temp().string();
+        if (c.seconds > 0) {
+            ASSERT_TRUE(record::caption_box(rec, "Hello there", 0.2f).ok());
+            ASSERT_TRUE(record::hold(rec, c.seconds).ok());
+        }
+        if (c.narrated)
+            rec.narration.clips.push_back({0, std::vector<std::int16_t>(100, 900), 22050});
+        auto reply = record::stop_recording(std::move(rec));
+        ASSERT_FALSE(reply.ok());
+        std::string want = c.error;
+        for (auto [key, value] : {std::pair<std::string, std::string>{"{video}", video_.string()},
+                                  {"{part}", part},
+                                  {"{mux}", narrate::mux_path(part).string()}})
+            if (auto at = want.find(key); at != std::string::npos)
+                want.replace(at, key.size(), value);
+        EXPECT_EQ(reply.error(), want);
+        EXPECT_EQ(files_of(dir_.path), before);
+    }
+}
+
+// The same faults pass through a good recording's stop unnoticed only when
+// they are not there: the narrated video goes through the mux and the check.
+TEST_F(Faults, AGoodNarratedStopReplacesTheEarlierFiles) {
+    earlier_recording();
+    Recorder rec = start(video_);
+    ASSERT_TRUE(record::caption_box(rec, "Hello there", 0.2f).ok());
+    rec.narration.clips.push_back({0, std::vector<std::int16_t>(100, 900), 22050});
+    auto reply = record::stop_recording(std::move(rec));
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(reply.value().find("partial"), nullptr);
+    EXPECT_TRUE(read_text(video_).starts_with("fake-video 8x6 30 audio\n"));
+    // The captions made the subtitles; the earlier narration script does not
+    // describe this video.
+    EXPECT_EQ(files_of(dir_.path).size(), 3u);
+    EXPECT_NE(read_text(dir_.path / "v.srt").find("Hello there"), std::string::npos);
+}
+
+// Folder mode: a recording without a frame does not replace the earlier
+// frames with an empty folder.
+TEST_F(Faults, NoFrameKeepsTheEarlierFramesFolder) {
+    fs::create_directory(dir_.path / "v_frames");
+    write_text(dir_.path / "v_frames" / "frames.txt", "ffconcat version 1.0\nfile 'f000001.png'\n");
+    record::StartSettings s = settings(video_);
+    s.frames = true;
+    auto started = record::start_recording(s, grey(4, 4));
+    ASSERT_TRUE(started.ok()) << started.error();
+    auto reply = record::stop_recording(std::move(started).value());
+    ASSERT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error(), "no frame was recorded, so nothing was written to " + video_.string());
+    EXPECT_EQ(files_of(dir_.path), (std::map<std::string, std::string>{{"v_frames", "<folder>"}}));
+    EXPECT_EQ(read_text(dir_.path / "v_frames" / "frames.txt"),
+              "ffconcat version 1.0\nfile 'f000001.png'\n");
+}
+
+// A partial ending keeps what was recorded as v.partial.mp4 with its side
+// files, replaces those of an earlier partial recording (a side file this
+// one lacks goes), and leaves the earlier video and its side files alone.
+TEST_F(Faults, APartialStopKeepsTheFragmentBeside) {
+    earlier_recording();
+    write_text(dir_.path / "v.partial.mp4", "an earlier fragment");
+    write_text(dir_.path / "v.partial.chapters.txt", "0:00 An earlier chapter\n");
+    auto before = files_of(dir_.path);
+    before.erase("v.partial.mp4");
+    before.erase("v.partial.chapters.txt");
+    Recorder rec = start(video_);
+    ASSERT_TRUE(record::caption_box(rec, "Half way", 0.2f).ok());
+    auto reply = record::stop_recording(std::move(rec), record::Ending::Partial);
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    const fs::path partial = dir_.path / "v.partial.mp4";
+    EXPECT_EQ(reply.value().get("file").as_string(), partial.string());
+    EXPECT_EQ(reply.value().get("partial").as_string(),
+              "the run did not finish: what was recorded is kept as " + partial.string() +
+                  ", and " + video_.string() + " is left as it was");
+    EXPECT_EQ(reply.value().get("subtitles").get("srt").as_string(),
+              (dir_.path / "v.partial.srt").string());
+    auto after = files_of(dir_.path);
+    EXPECT_TRUE(after.at("v.partial.mp4").starts_with("fake-video 8x6 30\n"));
+    EXPECT_NE(after.at("v.partial.srt").find("Half way"), std::string::npos);
+    EXPECT_TRUE(after.count("v.partial.vtt"));
+    for (const char* name : {"v.partial.mp4", "v.partial.srt", "v.partial.vtt"}) after.erase(name);
+    EXPECT_EQ(after, before);
+}
+
+// ---------------------------------------------------------------------------
+// Runs that stop early
+// ---------------------------------------------------------------------------
+
+// A scripted run over a fake window with a recording already running: its
+// reply lines, and the earlier recording beside it.
+class EarlyEnd : public Faults {
+  protected:
+    EarlyEnd() : fake(std::make_shared<automation_port::FakeWindow>()) {
+        port = automation_port::fake_port(fake);
+        fake->now = automation_port::Clock::time_point(std::chrono::hours(10));
+        session.write_line = [this](const std::string& line) {
+            auto parsed = json::parse(line);
+            ASSERT_TRUE(parsed.ok()) << line;
+            lines.push_back(std::move(parsed).value());
+        };
+        session.set_exit_status = [this](int status) { exit_status = status; };
+        session.stop_requested = [this] { return stop; };
+    }
+    void script(const std::vector<std::string>& texts) {
+        std::deque<action::Action> steps;
+        for (const std::string& t : texts) steps.push_back(action::parse_action_text(t).value());
+        session.source = std::move(steps);
+        session.scripted = true;
+    }
+    void recording(float seconds) {
+        auto rec = std::make_shared<Recorder>(start(video_));
+        if (seconds > 0) {
+            ASSERT_TRUE(record::caption_box(*rec, "Half way", 0.2f).ok());
+            ASSERT_TRUE(record::hold(*rec, seconds).ok());
+        }
+        session.recorder = std::move(rec);
+    }
+    // Frames until the run has ended (at most 50).
+    void run_to_end() {
+        for (int i = 0;
+             i < 50 && !std::holds_alternative<automation::Finished>(session.state.value); ++i) {
+            fake->now += std::chrono::milliseconds(20);
+            automation::run_next_step(session, state, h.gui, port);
+        }
+        ASSERT_TRUE(std::holds_alternative<automation::Finished>(session.state.value));
+    }
+    // The reply line of the recording's stop.
+    const json::Value& stop_line() const {
+        for (const json::Value& l : lines)
+            if (l.get("action").is_string() && l.get("action").as_string() == "record stop")
+                return l;
+        static const json::Value none;
+        return none;
+    }
+
+    harness::HeadlessGui h;
+    app::AppState state;
+    std::shared_ptr<automation_port::FakeWindow> fake;
+    automation_port::Port port;
+    automation::AutomationSession session;
+    std::vector<json::Value> lines;
+    std::optional<int> exit_status;
+    std::optional<std::string> stop;
+};
+
+TEST_F(EarlyEnd, RunsThatStopEarlyKeepTheEarlierVideo) {
+    struct Case {
+        const char* name;
+        const char* step;        // the script's one step
+        const char* signal;      // sent before the first frame (null: none)
+        float seconds;           // recorded before the run goes on (0: no frame)
+        bool kept;               // a fragment is kept as v.partial.mp4
+        std::string stop_error;  // the stop line's error when it fails
+    };
+    const Case kCases[] = {
+        {"a failed step", "choose 9", nullptr, 0.3f, true, ""},
+        {"SIGTERM", "about", "SIGTERM", 0.3f, true, ""},
+        {"SIGINT before the first frame", "about", "SIGINT", 0.0f, false,
+         "no frame was recorded, so nothing was written to @"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir_.path)) fs::remove_all(e.path());
+        earlier_recording();
+        const auto before = files_of(dir_.path);
+        lines.clear();
+        session = automation::AutomationSession{};
+        session.write_line = [this](const std::string& line) {
+            lines.push_back(json::parse(line).value());
+        };
+        session.set_exit_status = [this](int status) { exit_status = status; };
+        session.stop_requested = [this] { return stop; };
+        stop = c.signal ? std::optional<std::string>(c.signal) : std::nullopt;
+        script({c.step});
+        recording(c.seconds);
+        run_to_end();
+        const json::Value& line = stop_line();
+        ASSERT_TRUE(line.is_object());
+        EXPECT_EQ(exit_status, 1);
+        auto after = files_of(dir_.path);
+        if (c.kept) {
+            EXPECT_TRUE(line.get("ok").as_bool());
+            EXPECT_EQ(line.get("recording").get("file").as_string(),
+                      (dir_.path / "v.partial.mp4").string());
+            EXPECT_TRUE(line.get("recording").get("partial").is_string());
+            EXPECT_TRUE(after.count("v.partial.mp4"));
+            for (const char* name : {"v.partial.mp4", "v.partial.srt", "v.partial.vtt"})
+                after.erase(name);
+        } else {
+            std::string want = c.stop_error;
+            want.replace(want.find('@'), 1, video_.string());
+            EXPECT_FALSE(line.get("ok").as_bool());
+            EXPECT_EQ(line.get("error").as_string(), want);
+        }
+        EXPECT_EQ(after, before);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Speech clips that cannot be the text
+// ---------------------------------------------------------------------------
+
+class LyingClips : public ::testing::Test {
+  protected:
+    testfiles::TempDir dir_{"velnor-lying-clips"};
+    narrate::NarrationSettings settings(std::vector<std::string> extra) const {
+        narrate::NarrationSettings s;
+        std::vector<std::string> cmd = {VN_FAKE_TTS, "--out", "{wav}"};
+        cmd.insert(cmd.end(), extra.begin(), extra.end());
+        s.command = cmd;
+        s.cache = (dir_.path / "cache").string();
+        return s;
+    }
+    fs::path cached(const narrate::NarrationSettings& s, const std::string& text) const {
+        return dir_.path / "cache" / (narrate::cache_key(*s.command, text) + ".wav");
+    }
+};
+
+// "hello" is one word: at most 4 x 0.8 + 5 = 8.2 s. Ten words: 4 x 4 + 5 =
+// 21 s. Rates from 8000 to 192000 Hz.
+TEST_F(LyingClips, ClipsBeyondTheTextAreRefused) {
+    const std::string ten = "one two three four five six seven eight nine ten";
+    struct Case {
+        const char* name;
+        std::vector<std::string> extra;
+        std::string text;
+        std::string problem;  // empty: accepted
+    };
+    const Case kCases[] = {
+        // The 244-byte file that claims 100 samples at 1 Hz.
+        {"1 Hz",
+         {"--rate", "1", "--seconds", "100"},
+         "hello",
+         "the sample rate is 1 Hz; a spoken clip has 8000 to 192000 Hz"},
+        {"just below 8 kHz",
+         {"--rate", "7999"},
+         "hello",
+         "the sample rate is 7999 Hz; a spoken clip has 8000 to 192000 Hz"},
+        {"8 kHz", {"--rate", "8000"}, "hello", ""},
+        {"192 kHz", {"--rate", "192000", "--seconds", "0.5"}, "hello", ""},
+        {"above 192 kHz",
+         {"--rate", "192001", "--seconds", "0.5"},
+         "hello",
+         "the sample rate is 192001 Hz; a spoken clip has 8000 to 192000 Hz"},
+        {"one word, 8 s", {"--seconds", "8"}, "hello", ""},
+        {"one word, 9 s",
+         {"--seconds", "9"},
+         "hello",
+         "the clip lasts 9.00 s, far longer than 1 word takes to say (at most 8.20 s)"},
+        {"ten words, 20 s", {"--rate", "8000", "--seconds", "20"}, ten, ""},
+        {"ten words, a minute",
+         {"--rate", "8000", "--seconds", "60"},
+         ten,
+         "the clip lasts 60.00 s, far longer than 10 words take to say (at most 21.00 s)"},
+        // 21 s at 192000 Hz in two channels and 1 MiB: the file is not read.
+        {"ten words, an hour",
+         {"--rate", "8000", "--seconds", "3600"},
+         ten,
+         "the file holds 57600044 bytes, more than the speech of 10 words can (at most "
+         "17176576)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        narrate::NarrationSettings s = settings(c.extra);
+        auto clip = narrate::make_clip(s, c.text);
+        if (c.problem.empty()) {
+            EXPECT_TRUE(clip.ok()) << clip.error();
+            EXPECT_TRUE(fs::exists(cached(s, c.text)));
+        } else {
+            ASSERT_FALSE(clip.ok());
+            EXPECT_EQ(clip.error(), cached(s, c.text).string() + ": " + c.problem);
+            // Not kept: a later run asks the program again.
+            EXPECT_FALSE(fs::exists(cached(s, c.text)));
+        }
+    }
+}
+
+// A lying clip planted in the cache is made again, not used.
+TEST_F(LyingClips, ALyingCachedClipIsMadeAgain) {
+    narrate::NarrationSettings good = settings({});
+    fs::create_directories(dir_.path / "cache");
+    {
+        // 100 samples claimed to last 100 s, where the clip of "hello" goes.
+        std::string wav = "RIFF";
+        auto put = [&wav](std::uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+        };
+        put(236, 4);
+        wav += "WAVEfmt ";
+        put(16, 4);
+        put(1, 2);
+        put(1, 2);
+        put(1, 4);
+        put(2, 4);
+        put(2, 2);
+        put(16, 2);
+        wav += "data";
+        put(200, 4);
+        for (int i = 0; i < 100; ++i) put(9000, 2);
+        ASSERT_EQ(wav.size(), 244u);
+        write_text(cached(good, "hello"), wav);
+    }
+    auto clip = narrate::make_clip(good, "hello");
+    ASSERT_TRUE(clip.ok()) << clip.error();
+    EXPECT_EQ(clip.value().rate, 22050u);
+    EXPECT_EQ(clip.value().samples.size(), 22050u);
+}
+
+// ---------------------------------------------------------------------------
+// Courses
+// ---------------------------------------------------------------------------
+
+json::Value J(const std::string& text) { return json::parse(text).value(); }
+
+TEST(CourseSummary, MergedByLessonInCourseOrder) {
+    const json::Value earlier = J(R"({"lessons":[{"id":"b","seconds":2},{"id":"gone"},)"
+                                  R"({"id":"a","seconds":1},{"id":7}]})");
+    struct Case {
+        const char* name;
+        json::Value earlier;
+        std::vector<std::string> folders;
+        std::vector<std::string> results;
+        std::string want;
+    };
+    const Case kCases[] = {
+        {"nothing new",
+         earlier,
+         {"a", "b", "c"},
+         {},
+         R"([{"id":"a","seconds":1},{"id":"b","seconds":2}])"},
+        {"b made anew",
+         earlier,
+         {"a", "b", "c"},
+         {R"({"id":"b","seconds":5})"},
+         R"([{"id":"a","seconds":1},{"id":"b","seconds":5}])"},
+        {"c is new",
+         earlier,
+         {"a", "b", "c"},
+         {R"({"id":"c","seconds":3})"},
+         R"([{"id":"a","seconds":1},{"id":"b","seconds":2},{"id":"c","seconds":3}])"},
+        {"no earlier summary",
+         json::Value(),
+         {"a", "b"},
+         {R"({"id":"b","seconds":5})"},
+         R"([{"id":"b","seconds":5}])"},
+        {"an earlier summary that is no object", J("[1,2]"), {"a"}, {}, "[]"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<json::Value> results;
+        for (const std::string& r : c.results) results.push_back(J(r));
+        EXPECT_EQ(
+            json::write(json::Value::array(course::merged_lessons(c.earlier, c.folders, results))),
+            c.want);
+    }
+}
+
+// SIGTERM while the first lesson runs: the summary keeps both lessons of the
+// earlier run, byte for byte, and says the run was not all right.
+TEST(CourseSummary, AStoppedCourseKeepsTheEarlierSummary) {
+    if (!record::find_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";  // the fake's video
+    testfiles::TempDir dir("velnor-course-stop");
+    const std::string earlier_a = R"({"id":"a","seconds":9.0,"render_seconds":1.0})";
+    const std::string earlier_b = R"({"id":"b","seconds":0.5,"render_seconds":2.0})";
+    fs::create_directories(dir.path / "out" / "a");
+    write_text(dir.path / "out" / "a" / "a.mp4", "the earlier video");
+    write_text(dir.path / "out" / "a" / "a.srt", "the earlier subtitles");
+    write_text(dir.path / "out" / "course.json", R"({"course":"C","lessons":[)" + earlier_a + "," +
+                                                     earlier_b +
+                                                     R"(],"total_seconds":9.5,"ok":true})");
+    write_text(dir.path / "course.json", R"({"course":"C","lessons":[)"
+                                         R"({"id":"a","steps":["sleep 60"]},)"
+                                         R"({"id":"b","steps":[]}]})");
+    const fs::path marks = dir.path / "marks";
+    fs::create_directories(marks);
+    EnvVar marks_var("FAKE_LESSON_MARKS", marks.string());
+    course::LessonTools tools;
+    tools.program = VN_FAKE_LESSON;
+    stop_signals::forget();
+    stop_signals::install(false);
+    std::thread stopper([&marks] {
+        for (int i = 0; i < 6000 && !fs::exists(marks / "sleeping.txt"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::kill(::getpid(), SIGTERM);
+    });
+    std::ostringstream out, err;
+    const int code =
+        course::run_course_with((dir.path / "course.json").string(), (dir.path / "out").string(),
+                                false, {}, tools, out, err);
+    stopper.join();
+    stop_signals::restore_defaults();
+    stop_signals::forget();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err.str(), "the course was stopped by SIGTERM; no further lesson was run\n");
+    const json::Value summary = J(read_text(dir.path / "out" / "course.json"));
+    EXPECT_EQ(json::write(summary.get("lessons")), "[" + earlier_a + "," + earlier_b + "]");
+    EXPECT_EQ(json::write(summary.get("total_seconds")), "9.5");
+    EXPECT_FALSE(summary.get("ok").as_bool());
+    // The stopped lesson keeps its earlier files, and what its run recorded
+    // beside them.
+    EXPECT_EQ(read_text(dir.path / "out" / "a" / "a.mp4"), "the earlier video");
+    EXPECT_EQ(read_text(dir.path / "out" / "a" / "a.srt"), "the earlier subtitles");
+    EXPECT_TRUE(fs::exists(dir.path / "out" / "a" / "a.partial.mp4"));
+    EXPECT_TRUE(fs::exists(dir.path / "out" / "a" / "a.partial.srt"));
+    EXPECT_EQ(out.str().substr(out.str().rfind("{\"done\"")),
+              "{\"done\":true,\"lessons\":0,\"total_seconds\":9.5,\"ok\":false}\n");
+}
+
+}  // namespace VN_FILE_ID
+}  // namespace
