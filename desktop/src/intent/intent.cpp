@@ -347,6 +347,7 @@ CommandResult read_command_in(SV sentence, ScreenContext context) {
     }
     names_from[kept.size()] = names.size();
 
+    const bool question = looks_like_question(words);
     CommandPlan plan;
     std::vector<std::string> unread;  // clauses no recogniser took, quoted as typed
     for (std::size_t k = 0; k < kept.size(); ++k) {
@@ -356,8 +357,7 @@ CommandResult read_command_in(SV sentence, ScreenContext context) {
         if (std::holds_alternative<NotMine>(out)) {
             // A sentence that opens with a clause no reader takes, and that
             // reads as a question, is one for the question reader.
-            if (plan.actions.empty() && !plan.say && looks_like_question(words))
-                return ask(trimmed);
+            if (plan.actions.empty() && !plan.say && question) return ask(trimmed);
             // The clauses after one that meant to go elsewhere would be read
             // on the wrong page: they are left out with it.
             std::string quoted = "\"" + join_typed_words(kept[k]) + "\"";
@@ -381,14 +381,14 @@ CommandResult read_command_in(SV sentence, ScreenContext context) {
     // question, goes to the question reader whole.
     bool read_some = !plan.actions.empty() || plan.say;
     if (read_some && unread.empty()) return plan;
-    if (read_some && !(plan.actions.empty() && looks_like_question(words))) {
+    if (read_some && !(plan.actions.empty() && question)) {
         std::string note = "Not understood: ";
         for (std::size_t i = 0; i < unread.size(); ++i) note += (i ? ", " : "") + unread[i];
         note += "; the rest was read.";
         plan.say = plan.say ? *plan.say + " " + note : note;
         return plan;
     }
-    if (looks_like_question(words)) return ask(trimmed);
+    if (question) return ask(trimmed);
     return vn::Err{not_understood};
 }
 
