@@ -126,5 +126,85 @@ TEST(Reducer, FailureAsksForNothing) {
     EXPECT_EQ(s.ask_request, 0u);
 }
 
+// A set names its input by the symbol as typed; another letter case finds an
+// input only when no other symbol reads the same without case. The real
+// capabilities with two symbols that differ only in case, and one each way.
+TEST(Reducer, SetTakesTheSymbolAsTypedBeforeAnotherCase) {
+    struct Case {
+        const char* key;
+        const char* input;
+        const char* changed;  // the symbol whose value becomes "77"; empty: refused
+    };
+    const Case cases[] = {
+        {"half_life_decay", "t", "t"},
+        {"half_life_decay", "T", "T"},
+        {"half_life_decay", "n0", "N0"},
+        {"newton_cooling_constant", "t1", "t1"},
+        {"newton_cooling_constant", "T1", "T1"},
+        {"newton_cooling_constant", "ta", "Ta"},
+        {"newton_cooling_constant", "t0", "T0"},
+        {"radiometric_age", "t", "T"},  // the only symbol that reads "t"
+        {"newton_cooling_temperature", "K", "k"},
+        {"newton_cooling_temperature", "T1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.input);
+        app::AppState s;
+        app::Effects fx;
+        app::open_capability(s, fx, app::kModelId, c.key, false);
+        const std::vector<data::InputField> before = app::open_capability_of(s)->form.inputs;
+        auto done = act(s, fx, k::Set{c.input, "77", {}});
+        EXPECT_EQ(done.ok(), *c.changed != '\0');
+        const std::vector<data::InputField>& after = app::open_capability_of(s)->form.inputs;
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i].value, after[i].symbol == c.changed ? "77" : before[i].value)
+                << after[i].symbol;
+    }
+}
+
+// Two symbols that read the same without case leave a third spelling
+// unnamed; the input solved for is passed over under either spelling, and
+// find follows the same rule.
+TEST(Reducer, CaseBlindNamesThatFitTwoInputsOrTheTarget) {
+    app::AppState s;
+    app::Effects fx;
+    app::open_capability(s, fx, app::kModelId, "half_life_decay", false);
+    app::OpenCapability& cap = *app::open_capability_of(s);
+    auto value_of = [&](std::string_view symbol) {
+        for (const data::InputField& f : cap.form.inputs)
+            if (f.symbol == symbol) return f.value;
+        return std::string("(none)");
+    };
+    for (const char* twin : {"ab", "AB"}) {
+        data::InputField f = cap.form.inputs[0];
+        f.symbol = twin;
+        f.value = "0";
+        cap.form.inputs.push_back(f);
+    }
+    ASSERT_TRUE(act(s, fx, k::Set{"AB", "5", {}}).ok());
+    ASSERT_TRUE(act(s, fx, k::Set{"ab", "6", {}}).ok());
+    EXPECT_EQ(value_of("AB"), "5");
+    EXPECT_EQ(value_of("ab"), "6");
+    auto neither = act(s, fx, k::Set{"Ab", "7", {}});
+    ASSERT_FALSE(neither.ok());
+    EXPECT_EQ(neither.error(), "the open capability has no input \"Ab\"");
+
+    cap.form.target = "t";
+    auto target = act(s, fx, k::Set{"t", "1", {}});
+    ASSERT_FALSE(target.ok());
+    EXPECT_EQ(target.error(), "the open capability has no input \"t\"");
+    ASSERT_TRUE(act(s, fx, k::Set{"T", "4", {}}).ok());
+    EXPECT_EQ(value_of("T"), "4");
+    EXPECT_EQ(value_of("t"), "9");
+
+    cap.form.is_formula = true;
+    ASSERT_TRUE(act(s, fx, k::Find{"T"}).ok());
+    EXPECT_EQ(cap.form.target, "T");
+    ASSERT_TRUE(act(s, fx, k::Find{"t"}).ok());
+    EXPECT_EQ(cap.form.target, "t");
+    EXPECT_FALSE(act(s, fx, k::Find{"aB"}).ok());
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

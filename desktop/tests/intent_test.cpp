@@ -156,9 +156,6 @@ TEST(Intent, FailsWithTheProgramsTexts) {
     }
     EXPECT_EQ(intent::read_command("open Xyzzy", home).error(),
               "no capability matches \"Xyzzy\" (try search)");
-    // A later clause that fails drops the earlier actions.
-    EXPECT_EQ(plan_of("go home and frobnicate", home),
-              Texts{"error: Not understood: \"go home and frobnicate\". " + help});
 }
 
 TEST(Intent, SaysTextsAndAsksQuestions) {
@@ -359,6 +356,152 @@ TEST(IntentTable, HelpExamples) {
         at = end;
     }
     EXPECT_EQ(quoted, std::size(kExamples));
+}
+
+// The clauses that read are done, and the say text names those that did
+// not; a clause that meant to go elsewhere leaves out itself and the rest.
+TEST(Intent, RunsTheClausesThatReadAndNamesTheOthers) {
+    struct Case {
+        std::string_view page, sentence;
+        Texts want;
+    };
+    const Case kCases[] = {
+        {"lorenz_equilibria",
+         "set sigma to 12 and frobnicate rho",
+         {"set sigma 12", "say: Not understood: \"frobnicate rho\"; the rest was read."}},
+        {"lorenz_equilibria",
+         "zork, set beta to 3 and blorp",
+         {"set beta 3", "say: Not understood: \"zork\", \"blorp\"; the rest was read."}},
+        {"",
+         "go home and frobnicate",
+         {"home", "say: Not understood: \"frobnicate\"; the rest was read."}},
+        {"logistic_value",
+         "set r to 0.4, go back there and set K to 9, then double t",
+         {"set r 0.4",
+          "say: Not understood: \"go back there\" (so \"set K to 9, double t\" was left "
+          "out); the rest was read."}},
+        {"lorenz_equilibria", "set beta to 3 and rho to 20", {"set beta 3", "set rho 20"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sentence);
+        EXPECT_EQ(plan_on(c.page, c.sentence), c.want);
+    }
+}
+
+// A sentence longer than a person types, or nested deeper than a value
+// needs, is refused with a message before it is read.
+TEST(Intent, RefusesSentencesBeyondItsBounds) {
+    const std::string at_limit = "set r to 0.5 " + std::string(intent::kMaxCommandChars - 13, ' ');
+    ASSERT_EQ(at_limit.size(), intent::kMaxCommandChars);
+    EXPECT_EQ(plan_on("logistic_value", at_limit), Texts{"set r 0.5"});
+    const std::string long_words = "plan " + std::string(160000, 'a');
+    const std::string many_words = [] {
+        std::string s;
+        while (s.size() <= intent::kMaxCommandChars) s += "set r to 1 and ";
+        return s;
+    }();
+    // Characters are counted, not bytes: 1,000 two-byte letters are in bounds.
+    std::string greek;
+    for (int i = 0; i < 1000; ++i) greek += "\u03b2";
+    EXPECT_EQ(plan_on("logistic_value", greek).at(0).rfind("error: Not understood", 0), 0u);
+    for (const std::string& s :
+         {long_words, many_words, greek + "x" + greek, std::string(20000, '(')})
+        EXPECT_EQ(plan_on("logistic_value", s),
+                  Texts{"error: The command is longer than 2000 characters."});
+
+    std::string nested = "set A to " + std::string(11, '[') + "1" + std::string(11, ']');
+    std::string deep(1000, '(');
+    std::string mixed = "set f to " + std::string(6, '(') + std::string(5, '[') + "t";
+    for (const std::string& s : {nested, deep, mixed})
+        EXPECT_EQ(plan_on("phase_portrait_2x2", s),
+                  Texts{"error: The command has brackets nested more than 10 deep."});
+    // Ten levels, and brackets that close again, are read.
+    std::string ten = "set f to " + std::string(10, '(') + "t" + std::string(10, ')');
+    std::string flat = "set f to ";
+    for (int i = 0; i < 30; ++i) flat += "(t)+";
+    for (const std::string& s : {ten, flat + "1"})
+        EXPECT_EQ(plan_on("euler_method", s).at(0).rfind("set f ( ", 0), 0u) << s;
+}
+
+// An expression takes everything after its connector: a number inside it is
+// part of it, not the value ("set f to t + 1" once set f to 1).
+TEST(Intent, AnExpressionIsSetWhole) {
+    struct Case {
+        std::string_view page, sentence;
+        Texts want;
+    };
+    const Case kCases[] = {
+        {"euler_method", "set f to t + 1", {"set f t + 1"}},
+        {"euler_method", "set f = sin(t) - 2*y", {"set f sin ( t ) - 2*y"}},
+        {"autonomous_equilibria", "set f to y*(1 - y/3)", {"set f y* ( 1 - y/3 )"}},
+        {"linear_system_solution", "set x0 to 2, -1", {"set x0 2, -1"}},
+        {"euler_method", "set h to 0.2", {"set h 0.2"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sentence);
+        EXPECT_EQ(plan_on(c.page, c.sentence), c.want);
+    }
+}
+
+// A clause no reader takes as typed is read again with its typos corrected
+// by the search's typo-tolerant match, against the words of the readers and
+// of the page; the plan then says how it read them. A word near two words,
+// or a clause that reads as typed, is left alone.
+TEST(Intent, ReadsTyposThroughTheSearchMatch) {
+    struct Case {
+        std::string_view page, sentence;
+        Texts want;
+    };
+    const Case kCases[] = {
+        {"euler_method", "compte", {"compute", "say: Read \"compte\" as \"compute\"."}},
+        {"newton_cooling_temperature",
+         "set the ambiant temprature to 18",
+         {"set Ta 18", "say: Read \"ambiant\" as \"ambient\", \"temprature\" as \"temperature\"."}},
+        {"",
+         "serch for heat equation",
+         {"search heat equation", "say: Read \"serch\" as \"search\"."}},
+        {"logistic_value",
+         "increse K by 100",
+         {"set K 1100", "say: Read \"increse\" as \"increase\"."}},
+        {"euler_method", "sett h to 0.2", {"set h 0.2", "say: Read \"sett\" as \"set\"."}},
+        // "tape" is one typo from both "take" and "type": not read.
+        {"euler_method",
+         "tape h",
+         {"error: Not understood: \"tape h\". " + std::string(intent::kHelpText)}},
+        // Nothing near enough ("dubble" is two typos from "double").
+        {"newton_cooling_constant",
+         "dubble t1",
+         {"error: Not understood: \"dubble t1\". " + std::string(intent::kHelpText)}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sentence);
+        EXPECT_EQ(plan_on(c.page, c.sentence), c.want);
+    }
+}
+
+// A question names a value by its meaning before a symbol among its words:
+// "the damping ratio" is zeta, though "damping" is the symbol of the damping
+// case; the symbol alone still names its value. A number in a clause never
+// switches the theme.
+TEST(Intent, AnswersTheValueTheWordsName) {
+    intent::ScreenContext c = on("damped_oscillator_parameters");
+    c.answer_state = "answer";
+    c.answer_values = {{"omega0", "natural frequency sqrt(k/m)", "2", ""},
+                       {"zeta", "damping ratio c/(2 sqrt(mk))", "0.125", ""},
+                       {"damping", "damping case", "underdamped", ""}};
+    auto say = [&](std::string_view sentence) {
+        intent::CommandResult r = intent::read_command_in(sentence, c);
+        return r.ok() ? r.value().say.value_or("(none)") : "error: " + r.error();
+    };
+    EXPECT_EQ(say("whats the damping ratio now?"), "Damping ratio c/(2 sqrt(mk)) zeta is 0.125.");
+    EXPECT_EQ(say("whats the dampng ratio"),
+              "Damping ratio c/(2 sqrt(mk)) zeta is 0.125. Read \"dampng\" as \"damping\".");
+    EXPECT_EQ(say("what is zeta"), "Damping ratio c/(2 sqrt(mk)) zeta is 0.125.");
+    EXPECT_EQ(say("what is the damping case"), "Damping case damping is underdamped.");
+    EXPECT_EQ(plan_on("logistic_value", "set the speed of light to 5"),
+              Texts{"error: the open capability has no input \"speed light\": its inputs are P0, "
+                    "r, K, t"});
+    EXPECT_EQ(plan_on("logistic_value", "light mode"), Texts{"theme light"});
 }
 
 }  // namespace VN_FILE_ID

@@ -279,6 +279,7 @@ TEST(IntentWords, StripsPoliteness) {
         {"the answer please", "the answer"},
         {"a please", "a please"},
         {"I'd like to set p to 0.5 please", "set p to 0.5"},
+        {"please please please ok now open it, thanks thanks for me", "open it"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.in);

@@ -471,6 +471,58 @@ TEST_F(Runner, DoStepRunsItsActionsBeforeTheNextStep) {
     ASSERT_NE(app::open_capability_of(state), nullptr);
 }
 
+// A set from a script or a control line changes the input spelled as typed,
+// not another whose symbol differs only in letter case.
+TEST_F(Runner, SetStepsChangeTheInputSpelledAsTyped) {
+    auto value_of = [this](std::string_view symbol) {
+        const app::OpenCapability* cap = app::open_capability_of(state);
+        if (cap)
+            for (const data::InputField& f : cap->form.inputs)
+                if (f.symbol == symbol) return f.value;
+        return std::string("(none)");
+    };
+    struct Run {
+        bool scripted;
+        std::vector<std::string> steps;
+        std::vector<std::pair<const char*, const char*>> want;  // symbol, value
+    };
+    const Run runs[] = {
+        {true,
+         {"open differential_equations/half_life_decay", "set t 20", "set T 4"},
+         {{"t", "20"}, {"T", "4"}, {"N0", "80"}}},
+        {false,
+         {"open differential_equations/newton_cooling_constant", "set t1 8",
+          R"({"action": "set", "input": "ta", "value": "25"})"},
+         {{"t1", "8"}, {"T1", "60"}, {"Ta", "25"}}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.steps[0]);
+        lines.clear();
+        state = app::AppState();
+        session = automation::AutomationSession();
+        session.write_line = [this](const std::string& line) {
+            auto parsed = json::parse(line);
+            ASSERT_TRUE(parsed.ok()) << line;
+            lines.push_back(std::move(parsed).value());
+        };
+        if (run.scripted)
+            script(run.steps);
+        else
+            control(run.steps, true);
+        // The opened capability computes on a worker, in real time.
+        state.automation = std::move(session);
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (lines.size() < run.steps.size() && std::chrono::steady_clock::now() < until) {
+            h.now += 20ms;
+            h.frame(state);
+            std::this_thread::sleep_for(2ms);
+        }
+        ASSERT_GE(lines.size(), run.steps.size());
+        for (std::size_t i = 0; i < run.steps.size(); ++i) EXPECT_EQ(text(i, "ok"), "true") << i;
+        for (const auto& [symbol, value] : run.want) EXPECT_EQ(value_of(symbol), value) << symbol;
+    }
+}
+
 TEST_F(Runner, UnreadSentenceFailsTheStep) {
     script({});
     session.source = std::deque<action::Action>{action::make(k::Do{"zzq wibble frob", true})};

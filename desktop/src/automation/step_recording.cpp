@@ -12,15 +12,6 @@
 namespace automation {
 namespace {
 
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-    return true;
-}
-
 // Rounded half away from zero, as a whole count (negative counts as 0).
 std::uint64_t round_count(float v) {
     float r = std::round(v);
@@ -61,11 +52,16 @@ std::optional<std::string> named_region(const app::AppState& state, const action
         }
         R operator()(const Ask&) const { return "ask_box"; }
         R operator()(const Set& k) const {
-            // A drawn input region of that name ignoring ASCII case, as spelled.
+            // The region of the input the set changes, as spelled on screen:
+            // the open capability's input as the reducer finds it, else the
+            // drawn input region that names it by the same rule.
+            if (const app::OpenCapability* cap = app::open_capability_of(state))
+                if (auto i = app::find_input_except(cap->form.inputs, cap->form.target, k.input))
+                    return "input:" + cap->form.inputs[*i].symbol;
+            std::vector<std::string> symbols;
             for (const auto& [name, rect] : state.last_screen_record.regions)
-                if (name.starts_with("input:") &&
-                    equal_ignoring_ascii_case(std::string_view(name).substr(6), k.input))
-                    return name;
+                if (name.starts_with("input:")) symbols.push_back(name.substr(6));
+            if (auto i = app::find_symbol(symbols, k.input)) return "input:" + symbols[*i];
             return "input:" + k.input;
         }
         R operator()(const Find&) const { return "find"; }
@@ -201,21 +197,15 @@ vn::Result<vn::Unit, std::string> animate_pointer(record::Recorder& recorder,
     return vn::Unit{};
 }
 
-const data::InputField* find_input_ignoring_case(const std::vector<data::InputField>& inputs,
-                                                 std::string_view text) {
-    for (const data::InputField& f : inputs)
-        if (equal_ignoring_ascii_case(f.symbol, text)) return &f;
-    return nullptr;
-}
-
 std::optional<std::string> unrevealed_input(const app::AppState& state, const action::Action& step,
                                             const std::optional<std::string>& revealed,
                                             const std::string& action_text) {
     const auto* set = std::get_if<action::kind::Set>(&step.kind);
     const app::OpenCapability* cap = app::open_capability_of(state);
     if (!set || !cap) return std::nullopt;
-    const data::InputField* field = find_input_ignoring_case(cap->form.inputs, set->input);
-    if (!field) return std::nullopt;
+    auto index = app::find_input_except(cap->form.inputs, cap->form.target, set->input);
+    if (!index) return std::nullopt;
+    const data::InputField* field = &cap->form.inputs[*index];
     if (action_region(state, step) || (revealed && *revealed == action_text)) return std::nullopt;
     return field->symbol;
 }

@@ -60,12 +60,8 @@ vn::Result<vn::Unit, std::string> animate_pointer(record::Recorder& recorder,
                                                   automation_port::Port& port,
                                                   const action::Action& step);
 
-// The first input field whose symbol equals the text with ASCII letters
-// compared without case.
-const data::InputField* find_input_ignoring_case(const std::vector<data::InputField>& inputs,
-                                                 std::string_view text);
 // The symbol of the input that a Set step must first bring into view: the
-// open capability's input named by the step (ignoring ASCII case), kept only
+// open capability's input named by the step (as the reducer finds it), kept only
 // when the step's region was not drawn in the last frame and the step is not
 // the one revealed last (`revealed` against `action_text`).
 std::optional<std::string> unrevealed_input(const app::AppState& state, const action::Action& step,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "ask/ask_read.h"
 #include "base/json.h"
 #include "base/utf8.h"
 #include "intent/intent_commands.h"
@@ -27,6 +28,8 @@ const std::string_view kHelpText =
     "(\"take a screenshot of the figures\"), copy the answer, say a value on screen (\"what is the "
     "half-life?\") and ask a question in words (\"how old is a sample with p = 0.4 and T = "
     "5730?\").";
+
+static_assert(kMaxCommandChars == ask::kMaxQuestionChars);
 
 namespace {
 
@@ -126,8 +129,8 @@ void push_word(Words& out, std::string text) {
 }
 
 // The plan of one clause: the first recogniser that does not answer NotMine.
-ReaderOutcome read_clause(const Words& clause, ScreenContext& context,
-                          const std::vector<std::string>& later_symbols, bool later_clauses) {
+ReaderOutcome read_clause_as_typed(const Words& clause, ScreenContext& context,
+                                   std::span<const std::string> later_symbols, bool later_clauses) {
     using Step = std::function<ReaderOutcome()>;
     const Step steps[] = {
         [&] { return read_help(clause); },
@@ -162,6 +165,28 @@ ReaderOutcome read_clause(const Words& clause, ScreenContext& context,
     return NotMine{};
 }
 
+// A clause read as typed; when no reader takes it, or a reader refuses it,
+// it is read again with its typos corrected, and that reading counts only
+// when it is a plan, which then says how it read the words.
+ReaderOutcome read_clause(const Words& clause, ScreenContext& context,
+                          std::span<const std::string> later_symbols, bool later_clauses) {
+    ReaderOutcome out = read_clause_as_typed(clause, context, later_symbols, later_clauses);
+    if (std::holds_alternative<CommandPlan>(out)) return out;
+    auto corrected = correct_typos(clause, context);
+    if (!corrected) return out;
+    ReaderOutcome again =
+        read_clause_as_typed(corrected->words, context, later_symbols, later_clauses);
+    auto* plan = std::get_if<CommandPlan>(&again);
+    if (!plan) return out;
+    std::string note = "Read ";
+    for (std::size_t i = 0; i < corrected->read_as.size(); ++i)
+        note += (i ? ", \"" : "\"") + corrected->read_as[i].first + "\" as \"" +
+                corrected->read_as[i].second + "\"";
+    note += ".";
+    plan->say = plan->say ? *plan->say + " " + note : note;
+    return again;
+}
+
 // The input a set clause names after its setting verb: "set h to 0.05"
 // gives h, "make the step size 0.1" gives nothing (no single name).
 std::optional<std::string> set_name(const Words& clause) {
@@ -174,6 +199,35 @@ std::optional<std::string> set_name(const Words& clause) {
     const std::string& name = clause[i].text;
     if (name.empty() || name.size() > 6 || is_number_text(clause[i].lower)) return std::nullopt;
     return name;
+}
+
+// A sentence longer than a person types, or with brackets nested deeper than
+// a value needs, is refused before it is read (counting stops at the first
+// character past the bound, so a huge line costs no more than a short one).
+std::optional<std::string> beyond_bounds(SV sentence) {
+    std::size_t i = 0, chars = 0;
+    int depth = 0, deepest = 0;
+    while (i < sentence.size()) {
+        char32_t c = utf8::next(sentence, i);
+        if (++chars > kMaxCommandChars)
+            return "The command is longer than " + std::to_string(kMaxCommandChars) +
+                   " characters.";
+        if (c == U'(' || c == U'[' || c == U'{') deepest = std::max(deepest, ++depth);
+        if ((c == U')' || c == U']' || c == U'}') && depth > 0) --depth;
+    }
+    if (deepest > kMaxBracketDepth)
+        return "The command has brackets nested more than " + std::to_string(kMaxBracketDepth) +
+               " deep.";
+    return std::nullopt;
+}
+
+// A clause that begins with a verb of going somewhere ("open ...", "go to
+// ...", "switch to ...").
+bool moves_away(const Words& clause) {
+    static constexpr SV kGoing[] = {"open",     "go",   "take",   "switch", "load", "launch",
+                                    "navigate", "jump", "bring",  "pull",   "show", "display",
+                                    "start",    "back", "return", "home"};
+    return !clause.empty() && is_one_of(clause[0].lower, kGoing);
 }
 
 CommandPlan ask(SV trimmed) {
@@ -231,6 +285,7 @@ CommandResult read_command(SV sentence, const json::Value& snapshot) {
 CommandResult read_command_in(SV sentence, ScreenContext context) {
     SV trimmed = utf8::trim_white_space(sentence);
     if (trimmed.empty()) return vn::Err{"Say what to do. " + std::string(kHelpText)};
+    if (auto refused = beyond_bounds(trimmed)) return vn::Err{*refused};
     std::string not_understood =
         "Not understood: \"" + std::string(trimmed) + "\". " + std::string(kHelpText);
     Words words = strip_politeness(split_words(trimmed));
@@ -276,34 +331,64 @@ CommandResult read_command_in(SV sentence, ScreenContext context) {
         if (!stripped.empty()) kept.push_back(std::move(stripped));
     }
 
-    CommandPlan plan;
-    bool all_read = !kept.empty();
+    // The input each clause names, found once: its first symbol-like word
+    // ("set R1 to ..."), else the word a setting verb is followed by ("set h
+    // to 0.05"). The names after clause k start at names_from[k + 1].
+    std::vector<std::string> names;
+    std::vector<std::size_t> names_from(kept.size() + 1);
     for (std::size_t k = 0; k < kept.size(); ++k) {
-        // The input each later clause names: its first symbol-like word
-        // ("set R1 to ..."), else the word a setting verb is followed by
-        // ("set h to 0.05").
-        std::vector<std::string> later;
-        for (std::size_t j = k + 1; j < kept.size(); ++j) {
-            std::vector<std::string> symbols = symbol_words(std::span<const Words>(&kept[j], 1));
-            if (!symbols.empty()) {
-                later.push_back(symbols.front());
-            } else if (auto name = set_name(kept[j])) {
-                later.push_back(*name);
-            }
+        names_from[k] = names.size();
+        std::vector<std::string> symbols = symbol_words(std::span<const Words>(&kept[k], 1));
+        if (!symbols.empty()) {
+            names.push_back(symbols.front());
+        } else if (auto name = set_name(kept[k])) {
+            names.push_back(*name);
         }
+    }
+    names_from[kept.size()] = names.size();
+
+    const bool question = looks_like_question(words);
+    CommandPlan plan;
+    std::vector<std::string> unread;  // clauses no recogniser took, quoted as typed
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        std::span<const std::string> later = std::span(names).subspan(names_from[k + 1]);
         ReaderOutcome out = read_clause(kept[k], context, later, k + 1 < kept.size());
         if (const auto* msg = std::get_if<Message>(&out)) return vn::Err{msg->text};
         if (std::holds_alternative<NotMine>(out)) {
-            all_read = false;
-            break;
+            // A sentence that opens with a clause no reader takes, and that
+            // reads as a question, is one for the question reader.
+            if (plan.actions.empty() && !plan.say && question) return ask(trimmed);
+            // The clauses after one that meant to go elsewhere would be read
+            // on the wrong page: they are left out with it.
+            std::string quoted = "\"" + join_typed_words(kept[k]) + "\"";
+            if (moves_away(kept[k]) && k + 1 < kept.size()) {
+                std::string rest;
+                for (std::size_t j = k + 1; j < kept.size(); ++j)
+                    rest += (rest.empty() ? "" : ", ") + join_typed_words(kept[j]);
+                unread.push_back(quoted + " (so \"" + rest + "\" was left out)");
+                break;
+            }
+            unread.push_back(std::move(quoted));
+            continue;
         }
         CommandPlan& part = std::get<CommandPlan>(out);
         for (const action::Action& a : part.actions) update_context(context, a);
         for (action::Action& a : part.actions) plan.actions.push_back(std::move(a));
         if (part.say) plan.say = plan.say ? *plan.say + " " + *part.say : *part.say;
     }
-    if (all_read && (!plan.actions.empty() || plan.say)) return plan;
-    if (looks_like_question(words)) return ask(trimmed);
+    // Clauses that read are done, and the student is told which did not;
+    // a sentence whose read clauses only answered, and that looks like a
+    // question, goes to the question reader whole.
+    bool read_some = !plan.actions.empty() || plan.say;
+    if (read_some && unread.empty()) return plan;
+    if (read_some && !(plan.actions.empty() && question)) {
+        std::string note = "Not understood: ";
+        for (std::size_t i = 0; i < unread.size(); ++i) note += (i ? ", " : "") + unread[i];
+        note += "; the rest was read.";
+        plan.say = plan.say ? *plan.say + " " + note : note;
+        return plan;
+    }
+    if (question) return ask(trimmed);
     return vn::Err{not_understood};
 }
 

@@ -124,13 +124,22 @@ using ReaderOutcome = std::variant<NotMine, Message, CommandPlan>;
 // A sentence read: the plan, or the message for the user.
 using CommandResult = vn::Result<CommandPlan, std::string>;
 
+// The longest sentence read, in characters: the question reader's bound, as
+// a person types. A longer one is refused with "The command is longer than
+// 2000 characters."
+inline constexpr std::size_t kMaxCommandChars = 2000;
+// The deepest nesting of brackets read ("[[1, 2], [3, 4]]" is 2); a deeper
+// sentence is refused with "The command has brackets nested more than 10 deep."
+inline constexpr int kMaxBracketDepth = 10;
+
 // The text that lists what the reader understands, with examples that work
 // in this model.
 extern const std::string_view kHelpText;
 
 // Reads a sentence against the state snapshot (the JSON object the automation
 // runner takes of the window; it is not changed). Gives the plan, or a message
-// for the user: "Say what to do. {help}" for an empty sentence, a refusal, a
+// for the user: "Say what to do. {help}" for an empty sentence, the refusal of
+// a sentence beyond the bounds above, a refusal, a
 // recogniser's message, or "Not understood: \"{}\". {help}". A sentence that
 // no recogniser reads but that looks like a science question becomes one
 // `Ask` action. Never fails otherwise.

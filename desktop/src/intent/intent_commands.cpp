@@ -254,6 +254,9 @@ ReaderOutcome read_nav(std::span<const Word> words) {
 ReaderOutcome read_theme(std::span<const Word> words) {
     bool dark = has_any(words, kDark), light = has_any(words, kLight);
     bool mode = has_any(words, kModeWords), verb = has_any(words, kThemeVerbs);
+    // A number sets a value ("set the speed of light to 5"), never the theme.
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (read_number_at(words, i)) return NotMine{};
     if (dark != light) {
         if (!mode && !verb && words.size() > 2) return NotMine{};
         bool off = has_any(words, kOffWords);
@@ -419,8 +422,11 @@ ReaderOutcome read_close(std::span<const Word> clause, const ScreenContext& cont
 
 ReaderOutcome read_reset_or_compute(std::span<const Word> words, SV view) {
     std::string text = joined_lower(words);
-    // "compute it again" is "compute it": a final "again" adds nothing.
-    if (text.ends_with(" again") && !is_one_of(text, kComputePhrases)) text.erase(text.size() - 6);
+    // "compute it again" is "compute it", "calculate it now" is "calculate
+    // it": a final "again" or "now" adds nothing.
+    for (SV tail : {SV(" again"), SV(" now")})
+        if (text.ends_with(tail) && !is_one_of(text, kComputePhrases))
+            text.erase(text.size() - tail.size());
     std::optional<action::Kind> kind;
     if (is_one_of(text, kComputePhrases))
         kind = action::kind::Compute{};
@@ -439,9 +445,9 @@ ReaderOutcome read_reset_or_compute(std::span<const Word> words, SV view) {
 // "go to the explanation tab", "switch to the figures tab", "open the inputs
 // tab": a verb of going or showing, or the word "tab", and one tab word.
 std::optional<action::TabPart> tab_named(std::span<const Word> words) {
-    static constexpr SV kVerbs[] = {"go to",   "switch to", "take me to", "jump to",
-                                    "show me", "show",      "open",       "view",
-                                    "display", "bring up",  "back to",    "see"};
+    static constexpr SV kVerbs[] = {"go to",   "switch to", "take me to", "jump to",  "show me",
+                                    "show",    "open",      "view",       "display",  "bring up",
+                                    "back to", "see",       "go back to", "return to"};
     static constexpr SV kAround[] = {"the", "tab", "tabs", "page", "section", "panel", "part"};
     struct TabWord {
         SV word;

@@ -162,6 +162,18 @@ ReaderOutcome answer_question(std::span<const Word> words, const ScreenContext& 
             break;
         }
     }
+    // A symbol among other words names its value only when those words fit
+    // it too: in "the damping ratio", "damping" is the symbol of the damping
+    // case, but "ratio" belongs to zeta's meaning.
+    if (by_symbol) {
+        std::vector<std::string> meaning = text_stems(by_symbol->meaning);
+        std::string own = word_stem(by_symbol->symbol);
+        for (const std::string& stem : stems)
+            if (stem != own && !contains(meaning, stem)) {
+                by_symbol = nullptr;
+                break;
+            }
+    }
     std::vector<const ScreenValue*> by_all, by_equal;
     for (const ScreenValue& v : context.answer_values) {
         std::vector<std::string> meaning = text_stems(v.meaning);
@@ -270,7 +282,7 @@ namespace {
 
 // True when the capability of a result of the built-in model has an input
 // for each of the symbols (letter case aside).
-bool has_inputs(const search::SearchResult& r, const std::vector<std::string>& symbols) {
+bool has_inputs(const search::SearchResult& r, std::span<const std::string> symbols) {
     if (r.model != data::kCatalogModelId) return false;
     auto form_of = data::find_capability(r.key);
     if (!form_of) return false;
@@ -291,7 +303,7 @@ std::string comparison_form(SV text) {
 
 }  // namespace
 
-ReaderOutcome read_open(std::span<const Word> words, const std::vector<std::string>& later_symbols,
+ReaderOutcome read_open(std::span<const Word> words, std::span<const std::string> later_symbols,
                         bool later_clauses) {
     static constexpr SV kVerbs[] = {"open up",   "open",     "go to",   "take me to", "show me",
                                     "show",      "bring up", "load",    "launch",     "navigate to",

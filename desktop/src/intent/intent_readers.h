@@ -39,7 +39,7 @@ ReaderOutcome read_choose(std::span<const Word> words, const ScreenContext& cont
 // clauses after this one set ("set R1 ...", "set h to 0.05"), which prefer
 // capabilities that have those inputs; `later_clauses` says whether there are
 // such clauses at all.
-ReaderOutcome read_open(std::span<const Word> words, const std::vector<std::string>& later_symbols,
+ReaderOutcome read_open(std::span<const Word> words, std::span<const std::string> later_symbols,
                         bool later_clauses = false);
 
 // "search for logistic growth", "is there anything about damping": Search.

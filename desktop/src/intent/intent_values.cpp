@@ -269,16 +269,69 @@ constexpr SV kDecrease[] = {"cut",    "less",   "drop",    "down",     "lower", 
 constexpr SV kSmall[] = {"bit", "little", "slightly", "somewhat"};
 constexpr SV kLarge[] = {"much", "lot", "way"};
 constexpr SV kChangeFiller[] = {
-    "make",       "set",    "change",  "the", "a",      "bit",      "little", "slightly",
-    "much",       "lot",    "way",     "by",  "to",     "it",       "times",  "multiply",
-    "multiplied", "divide", "divided", "add", "plus",   "subtract", "minus",  "take",
-    "from",       "in",     "half",    "of",  "and",    "please",   "value",  "some",
-    "more",       "less",   "than",    "is",  "be",     "should",   "turn",   "go",
-    "push",       "pull",   "can",     "you", "would",  "could",    "get",    "rather",
-    "somewhat",   "even",   "percent", "%",   "factor", "fold",     "away",   "off",
+    "make",
+    "set",
+    "change",
+    "the",
+    "a",
+    "bit",
+    "little",
+    "slightly",
+    "much",
+    "lot",
+    "way",
+    "by",
+    "to",
+    "it",
+    "times",
+    "multiply",
+    "multiplied",
+    "divide",
+    "divided",
+    "add",
+    "plus",
+    "subtract",
+    "minus",
+    "take",
+    "from",
+    "in",
+    "half",
+    "of",
+    "and",
+    "please",
+    "value",
+    "some",
+    "more",
+    "less",
+    "than",
+    "is",
+    "be",
+    "should",
+    "turn",
+    "go",
+    "push",
+    "pull",
+    "can",
+    "you",
+    "would",
+    "could",
+    "get",
+    "rather",
+    "somewhat",
+    "even",
+    "percent",
+    "%",
+    "factor",
+    "fold",
+    "away",
+    "off",
     "x",
+    // "twice as big", "three times as large"
+    "as",
+    "big",
+    "large",
 };
-static_assert(std::size(kChangeFiller) == 57);
+static_assert(std::size(kChangeFiller) == 60);
 constexpr SV kPointing2[] = {"it", "that"};
 
 }  // namespace
@@ -492,12 +545,39 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
         }
     }
 
+    // An expression, a list or a matrix takes everything after the connector
+    // ("set f to t + 1", "set coeffs to 1, 2, 3"), numbers in it included.
+    {
+        std::size_t connector = prefix;
+        while (connector < words.size() && !is_one_of(words[connector].lower, kConnectors))
+            ++connector;
+        if (connector > prefix && connector + 1 < words.size()) {
+            InputMatch m = match_input(inputs, words.subspan(prefix, connector - prefix));
+            if (const auto* i = std::get_if<std::size_t>(&m);
+                i && (is_list_input(inputs[*i]) || inputs[*i].input_type() == InputType::Text))
+                return CommandPlan{
+                    {set_action(inputs[*i].symbol, join_value_words(words.subspan(connector + 1)),
+                                std::nullopt)},
+                    std::nullopt};
+        }
+    }
+
     // A number: "set p to 0.5", "K = 1000".
     std::optional<NumberPhrase> phrase;
     std::size_t at = prefix;
     for (; at < words.size(); ++at)
         if ((phrase = read_number_at(words, at))) break;
     if (phrase) {
+        // A rate given per a time unit ("k = 0.05 per minute"): the unit is
+        // 1/min, which a plain-number input notes and leaves out.
+        static constexpr SV kTimes[] = {"s", "min", "h", "day", "yr"};
+        const std::size_t after = at + phrase->words;
+        if (!phrase->unit && after + 1 < words.size() && words[after].lower == "per")
+            if (auto time = read_unit_word(words, after + 1);
+                time && time->words == 1 && is_one_of(time->unit, kTimes)) {
+                phrase->unit = "1/" + time->unit;
+                phrase->words += 2;
+            }
         Words name;
         for (std::size_t i = prefix; i < at; ++i)
             if (!is_one_of(words[i].lower, kConnectors) && !is_one_of(words[i].lower, kNameFillers))

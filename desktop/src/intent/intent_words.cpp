@@ -2,7 +2,7 @@
 // stems, courtesy words and the shared word tests.
 //
 // Index: [characters] [numbers] [number text] [ordinals] [units] [stems and
-// phrases] [courtesy words] [word tests]
+// phrases] [courtesy words] [word tests] [typos]
 #include "intent/intent_words.h"
 
 #include <unicode/uchar.h>
@@ -17,6 +17,7 @@
 #include "base/utf8.h"
 #include "modules/py_str.h"
 #include "search/ask_numbers.h"
+#include "search/ask_words.h"
 
 namespace intent {
 
@@ -184,10 +185,15 @@ std::optional<NumberPhrase> read_number_at(std::span<const Word> words, std::siz
         out.text = exact_text(*q);
         end = i + 1;
     } else {
+        // Only the words a number in words can reach: the one before (for
+        // "one half" read at "half") and a bounded run after, so that reading
+        // at every position of a sentence stays linear in its length.
+        std::size_t from = i > 0 ? i - 1 : 0;
+        std::size_t to = std::min(words.size(), i + kSpokenNumberWords);
         std::vector<SV> lower;
-        lower.reserve(words.size());
-        for (const Word& w : words) lower.push_back(w.lower);
-        auto spoken = ask::read_spoken_number(lower, i);
+        lower.reserve(to - from);
+        for (std::size_t k = from; k < to; ++k) lower.push_back(words[k].lower);
+        auto spoken = ask::read_spoken_number(lower, i - from);
         if (!spoken || spoken->words == 0) return std::nullopt;
         out.value = spoken->value;
         out.text = exact_text(spoken->value);
@@ -416,6 +422,15 @@ constexpr UnitRow kUnitRows[] = {
     {"yrs", "yr"},
     {"year", "yr"},
     {"years", "yr"},
+    // Masses and lengths spelled out, passed on as their symbols.
+    {"gram", "g"},
+    {"grams", "g"},
+    {"kilogram", "kg"},
+    {"kilograms", "kg"},
+    {"metre", "m"},
+    {"metres", "m"},
+    {"meter", "m"},
+    {"meters", "m"},
 };
 // Words that a unit needs typed in one exact spelling.
 struct TypedRow {
@@ -614,43 +629,47 @@ std::size_t phrase_words(SV phrase) {
 }  // namespace
 
 Words strip_politeness(Words words) {
+    // The kept words are [first, last); they are cut out once at the end, so
+    // that a long run of courtesy words costs no more than its length.
+    std::size_t first = 0, last = words.size();
     while (true) {
-        std::size_t start = words.size();
+        const std::size_t start = last - first;
+        const std::span<const Word> kept = std::span<const Word>(words).subspan(first, start);
         // 1. One leading phrase.
         for (SV phrase : kLeadingPhrases) {
             if (phrase == "next") {
-                if (words.empty() || words[0].lower != "next") continue;
-                if (words.size() == 1 || is_one_of(words[1].lower, kKeepNext)) continue;
-                if (words[1].lower == ",")
-                    words.erase(words.begin(), words.begin() + 2);
-                else
-                    words.erase(words.begin());
+                if (kept.empty() || kept[0].lower != "next") continue;
+                if (kept.size() == 1 || is_one_of(kept[1].lower, kKeepNext)) continue;
+                first += kept[1].lower == "," ? 2 : 1;
                 break;
             }
-            if (starts_with_phrase(words, phrase)) {
-                words.erase(words.begin(),
-                            words.begin() + static_cast<std::ptrdiff_t>(phrase_words(phrase)));
+            if (starts_with_phrase(kept, phrase)) {
+                first += phrase_words(phrase);
                 break;
             }
         }
         // 2. Leading commas.
-        while (!words.empty() && words[0].lower == ",") words.erase(words.begin());
-        if (!words.empty()) {
+        while (first < last && words[first].lower == ",") ++first;
+        if (first < last) {
             // 3. A trailing "for me" starts a new pass at once.
-            std::size_t n = words.size();
-            if (n > 2 && words[n - 2].lower == "for" && words[n - 1].lower == "me") {
-                words.resize(n - 2);
+            if (last - first > 2 && words[last - 2].lower == "for" &&
+                words[last - 1].lower == "me") {
+                last -= 2;
                 continue;
             }
             // 4. Trailing filler words.
-            while (is_one_of(words.back().lower, kTrailingFiller)) {
-                if (words.size() == 1) break;
-                if (is_one_of(words[words.size() - 2].lower, kProtectors)) break;
-                if (words.back().lower == "me" && words.size() == 2) break;
-                words.pop_back();
+            while (is_one_of(words[last - 1].lower, kTrailingFiller)) {
+                if (last - first == 1) break;
+                if (is_one_of(words[last - 2].lower, kProtectors)) break;
+                if (words[last - 1].lower == "me" && last - first == 2) break;
+                --last;
             }
         }
-        if (words.size() == start) return words;
+        if (last - first == start) {
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(last), words.end());
+            words.erase(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(first));
+            return words;
+        }
     }
 }
 
@@ -731,6 +750,117 @@ bool has_word_stem(std::span<const Word> words, SV text) {
 bool mentions_this(std::span<const Word> words) {
     static constexpr SV kThis[] = {"this", "that", "it"};
     return has_any(words, kThis);
+}
+
+// ---------------------------------------------------------------------------
+// [typos]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The words the readers act on: verbs, the window's parts, the change and
+// question words. A mistyped one is read as the word it stands for.
+constexpr SV kCommandVocabulary[] = {
+    "help",        "commands",  "quit",        "exit",         "close",      "home",
+    "main",        "start",     "back",        "return",       "navigation", "sidebar",
+    "menu",        "panel",     "show",        "hide",         "open",       "toggle",
+    "switch",      "dark",      "light",       "mode",         "theme",      "colour",
+    "color",       "about",     "version",     "screenshot",   "capture",    "snapshot",
+    "picture",     "image",     "copy",        "answer",       "result",     "results",
+    "compute",     "calculate", "recalculate", "recompute",    "evaluate",   "refresh",
+    "solve",       "reset",     "restore",     "revert",       "undo",       "example",
+    "worked",      "default",   "defaults",    "values",       "original",   "explain",
+    "explanation", "inputs",    "input",       "figures",      "figure",     "plots",
+    "plot",        "graphs",    "graph",       "chart",        "charts",     "diagram",
+    "what",        "whats",     "where",       "which",        "tell",       "give",
+    "value",       "choose",    "select",      "pick",         "reading",    "another",
+    "alternative", "closest",   "option",      "double",       "twice",      "triple",
+    "treble",      "quadruple", "halve",       "half",         "multiply",   "times",
+    "divide",      "plus",      "minus",       "subtract",     "take",       "increase",
+    "decrease",    "reduce",    "raise",       "lower",        "bigger",     "smaller",
+    "larger",      "higher",    "greater",     "less",         "more",       "shrink",
+    "change",      "make",      "update",      "enter",        "assign",     "type",
+    "search",      "look",      "find",        "capabilities", "enlarge",    "zoom",
+    "expand",      "maximize",  "magnify",     "fullscreen",   "next",       "previous",
+    "first",       "second",    "third",       "last",         "scroll",     "down",
+    "bottom",      "top",       "page",        "resize",       "window",     "size",
+    "wait",        "pause",     "seconds",     "minutes",      "percent",    "degrees",
+    "step",        "steps",     "number",      "please",       "thanks",     "set",
+    "use",         "put",       "the",         "what's",       "now",
+};
+
+// The lower-case runs of letters of a text, as separate words.
+void add_letter_runs(std::vector<std::string>& out, std::string_view text) {
+    std::string run;
+    std::size_t i = 0;
+    auto flush = [&] {
+        if (run.size() >= 3) out.push_back(lower_text(run));
+        run.clear();
+    };
+    while (i < text.size()) {
+        std::size_t at = i;
+        char32_t c = utf8::next(text, i);
+        if (py::is_alpha_char(c))
+            run.append(text.substr(at, i - at));
+        else
+            flush();
+    }
+    flush();
+}
+
+// The vocabulary of a clause on this page: the command words, and the
+// symbols and words of the page's inputs, values, name and figures.
+std::vector<std::string> typo_vocabulary(const ScreenContext& context) {
+    std::vector<std::string> out(std::begin(kCommandVocabulary), std::end(kCommandVocabulary));
+    for (const ScreenInput& in : context.inputs) {
+        out.push_back(lower_text(in.symbol));
+        add_letter_runs(out, in.meaning);
+    }
+    for (const ScreenValue& v : context.answer_values) {
+        out.push_back(lower_text(v.symbol));
+        add_letter_runs(out, v.meaning);
+    }
+    add_letter_runs(out, context.capability_name);
+    for (const std::string& title : context.figure_titles) add_letter_runs(out, title);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool all_letters(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size())
+        if (!py::is_alpha_char(utf8::next(text, i))) return false;
+    return !text.empty();
+}
+
+}  // namespace
+
+std::optional<Corrected> correct_typos(std::span<const Word> clause, const ScreenContext& context) {
+    std::vector<std::string> vocabulary;
+    Corrected out;
+    out.words.assign(clause.begin(), clause.end());
+    for (Word& w : out.words) {
+        if (utf8::count(w.lower) < 4 || !all_letters(w.lower)) continue;
+        if (vocabulary.empty()) vocabulary = typo_vocabulary(context);
+        if (std::binary_search(vocabulary.begin(), vocabulary.end(), w.lower)) continue;
+        if (number_word_value(w.lower)) continue;
+        const Word alone[] = {w};
+        if (read_unit_word(alone, 0)) continue;
+        // The engine's typo-tolerant match: one typo from 4 characters, two
+        // from 7. Only a typo counts (not a word the typed one begins), and
+        // only when one word is nearest.
+        std::vector<ask::WordMatch> matches = ask::match_word(vocabulary, w.lower, false);
+        std::erase_if(matches, [](const ask::WordMatch& m) {
+            return m.weight != ask::kOneTypoWeight && m.weight != ask::kTwoTyposWeight;
+        });
+        if (matches.empty()) continue;
+        if (matches.size() > 1 && matches[1].weight == matches[0].weight) continue;
+        out.read_as.emplace_back(w.text, matches[0].word);
+        w = Word{matches[0].word, matches[0].word};
+    }
+    if (out.read_as.empty()) return std::nullopt;
+    return out;
 }
 
 }  // namespace intent

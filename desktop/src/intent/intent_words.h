@@ -70,6 +70,10 @@ struct NumberPhrase {
     bool operator==(const NumberPhrase&) const = default;
 };
 
+// The most words one number in words takes ("one million two hundred thousand
+// three hundred forty five point six" takes 11).
+inline constexpr std::size_t kSpokenNumberWords = 32;
+
 // The number starting at word i: a written number ("120", "-2.5"), or a
 // number in words ("two hundred fifty", "a thousand five hundred", "one
 // half", "half an hour", "seven point two"), followed by an optional unit
@@ -154,5 +158,22 @@ Words value_words(std::span<const Word> words, std::span<const std::string_view>
 bool has_word_stem(std::span<const Word> words, std::string_view text);
 // True when some word is "this", "that" or "it".
 bool mentions_this(std::span<const Word> words);
+
+// ---------------------------------------------------------------------------
+// Typos
+// ---------------------------------------------------------------------------
+
+// A clause with its mistyped words replaced, and what each was read as.
+struct Corrected {
+    Words words;
+    std::vector<std::pair<std::string, std::string>> read_as;  // (as typed, read as)
+};
+
+// The clause with each word that is no word of the readers or of the page
+// (its inputs, values, name and figure titles) replaced by the one such word
+// it is a typo of, through the search's typo-tolerant match ("compte" is
+// "compute", "temprature" "temperature"). Words under 4 letters, numbers,
+// number words and units stay. None when nothing was replaced.
+std::optional<Corrected> correct_typos(std::span<const Word> clause, const ScreenContext& context);
 
 }  // namespace intent

@@ -96,15 +96,32 @@ std::optional<std::size_t> find_input(const std::vector<data::InputField>& input
     return find_input_except(inputs, std::nullopt, text);
 }
 
+std::optional<std::size_t> find_symbol(const std::vector<std::string>& symbols,
+                                       std::string_view text) {
+    // The symbol as typed names its input, even where another symbol differs
+    // from it only in letter case ("t" is the time, "T" the half-life). A name
+    // in another letter case stands for a symbol only when no other symbol
+    // reads the same without case.
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        if (symbols[i] == text) return i;
+    std::optional<std::size_t> only;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        if (!utf8::ascii_equal_ignoring_case(symbols[i], text)) continue;
+        if (only) return std::nullopt;
+        only = i;
+    }
+    return only;
+}
+
 std::optional<std::size_t> find_input_except(const std::vector<data::InputField>& inputs,
                                              const std::optional<std::string>& excluded,
                                              std::string_view text) {
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        if (excluded && inputs[i].symbol == *excluded) continue;
-        if (inputs[i].symbol == text || utf8::ascii_equal_ignoring_case(inputs[i].symbol, text))
-            return i;
-    }
-    return std::nullopt;
+    // The input being solved for is no input of a set, under either spelling.
+    std::vector<std::string> symbols;
+    for (const data::InputField& f : inputs) symbols.push_back(f.symbol);
+    auto found = find_symbol(symbols, text);
+    if (found && excluded && symbols[*found] == *excluded) return std::nullopt;
+    return found;
 }
 
 std::optional<std::size_t> find_choice(const std::vector<std::string>& texts,

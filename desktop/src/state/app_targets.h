@@ -35,10 +35,17 @@ vn::Result<std::vector<std::string>, std::string> figure_titles(const View& view
 // no number {}: {} on screen", "nothing titled \"{}\" on screen".
 vn::Result<std::size_t, std::string> pick_on_screen(const action::ItemRef& target,
                                                     const std::vector<std::string>& titles);
-// The first input whose symbol equals the text exactly or ignoring ASCII
-// case; find_input_except passes over the input whose symbol is `excluded`.
+// The input whose symbol equals the text exactly; else the one input whose
+// symbol equals it ignoring ASCII case, when only one does (with inputs "T"
+// and "t", "t" names t and "T" names T; with "T1" and "t1", "T1" is T1).
+// find_input_except passes over the input whose symbol is `excluded`: a text
+// that names it, exactly or as its only case-blind match, names no input.
 std::optional<std::size_t> find_input(const std::vector<data::InputField>& inputs,
                                       std::string_view text);
+// The same rule over symbols: the one equal to the text, else the only one
+// equal to it ignoring ASCII case.
+std::optional<std::size_t> find_symbol(const std::vector<std::string>& symbols,
+                                       std::string_view text);
 std::optional<std::size_t> find_input_except(const std::vector<data::InputField>& inputs,
                                              const std::optional<std::string>& excluded,
                                              std::string_view text);
