@@ -1,7 +1,14 @@
-// Dynamical-systems procedures. Every arithmetic step and comparison is one
-// value-runtime operation, in the order the formula is written, so that the
-// last bits of the doubles (and with them the 12-digit results) and the exact
-// classifications are reproducible.
+// Dynamical-systems procedures. Three kinds of arithmetic, each where it fits:
+// - runtime formulas (Nums, one value-runtime call per operation in the order
+//   written) for the equilibria, the Jacobians and every reported value whose
+//   last bits the 12-digit result depends on;
+// - exact rationals for the classifications of a linearisation (no tolerance);
+// - 256-bit numbers for the Newton refinement of a typed equilibrium (steps
+//   below 2^-220 of the iterate, within 1e-6 of the typed point, else it is used);
+// - plain doubles for the other iterations: the SIR final-size bisection (down to
+//   two neighbouring doubles) and the logistic map's Lyapunov run, whose double
+//   loop makes the value loop's IEEE operations in the same order, settling at
+//   1e-14 and charging the same work-budget steps.
 //
 // [SECTION] shared helpers
 // [SECTION] planar equilibria

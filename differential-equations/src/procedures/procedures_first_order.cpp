@@ -1,7 +1,10 @@
 // First-order procedures of the exponential, application and population
-// topics. Formulas are Nums: every operation is one value-runtime call, in the
-// order the formula is written, so that the last bits of the doubles (and with
-// them the 12-digit results) are reproducible.
+// topics. Formulas whose last bits the 12-digit result depends on are Nums (one
+// value-runtime call per operation, in the order written). Where an intermediate
+// leaves the double range although the answer need not (y0 e^(k t), N0 2^(-t/T),
+// K/P0 with a tiny P0), the product, quotient or power is taken on wide numbers
+// (the kit's m 2^e), which round like the double operation inside the range; the
+// few logarithms chosen by the size of their argument (log1p near 1) are doubles.
 //
 // [SECTION] shared helpers
 // [SECTION] exponential models

@@ -1,7 +1,11 @@
 // First-order procedures of the qualitative, separable, nonlinear and linear
 // topics: the slope field and the phase line of a polynomial right-hand side
 // (both through the expression readers), y' = a t^n y, y' = k y^2, the
-// Bernoulli equation and the two linear equations.
+// Bernoulli equation and the two linear equations. Formulas are runtime
+// formulas where the reference's last bits matter; powers, exponentials and
+// products whose intermediates may leave the double range are taken on wide
+// numbers (m 2^e), and the linear equation's divided difference of e^x on long
+// double; none of them iterates to a tolerance.
 #include <algorithm>
 #include <cmath>
 #include <complex>

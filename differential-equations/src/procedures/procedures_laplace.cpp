@@ -1,6 +1,11 @@
-// Laplace-transform procedures. Every step is one value-runtime call in the
-// order the formula is written, so the last bits of the doubles (and with
-// them the 12-digit results) are reproducible.
+// Laplace-transform procedures. Transforms, partial fractions and residues
+// are runtime formulas in the order written (so the 12-digit results are
+// reproducible); a convolution is integrated at 20 digits and refused unless
+// its error estimate is within 1e-13 of the value's size. The
+// responses of a y'' + b y' + c y run on long double (divided differences of e^x)
+// and, for small t, on the Taylor series of the response on wide numbers (m 2^e)
+// summed until its terms fall below 2^-60 of the sum; a pole's imaginary part
+// below 1e-25 of its size is rounding noise and taken as 0.
 #include "procedures/procedures_laplace.h"
 
 #include <cmath>
@@ -172,7 +177,7 @@ py::Result<py::Value> evaluate_coefficients(const py::Value& coefficients, const
         terms.push_back(std::move(term));
     }
     const py::Value zero = num(0);
-    return py::builtin_sum(py::new_list(std::move(terms)), &zero);
+    return sum(std::move(terms), zero);
 }
 
 namespace {

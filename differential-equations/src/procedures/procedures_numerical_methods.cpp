@@ -1,9 +1,11 @@
-// The numerical-methods procedures. Every formula runs through the value
-// runtime's operators in the order written (the heat grids' steps run on
-// doubles in that same order where every value is a float), so the
-// floating-point results are those of the documented operation order;
-// decisions are taken on unrounded
-// values and reported numbers are cleaned to 12 significant digits.
+// The numerical-methods procedures. The one-step methods run through the value
+// runtime's operators in the order written; backward Euler's Newton iteration
+// stops at a step below 4e-16 of the sizes involved (at most 100 iterations).
+// The heat grids' steps run on plain doubles in that same order where every
+// value is a float (the same IEEE operations, the same work-budget charge). The
+// Euler error and stability bounds take their products and quotients on wide
+// numbers (m 2^e) where an intermediate may leave the double range. Decisions are
+// taken on unrounded values; reported numbers are cleaned to 12 significant digits.
 //
 // Sections: [Shared pieces] [One-step methods] [Backward Euler] [RK4 system]
 // [Euler error] [Stability] [Heat grids] [Runners]
@@ -340,7 +342,7 @@ py::Result<Value> amplification_factor(Value method, Value lam, Value h) {
                 VN_TRY(Value term, eval(cs[i] * p));
                 terms.push_back(std::move(term));
             }
-            return py::builtin_sum(py::new_list(std::move(terms)));
+            return sum(std::move(terms));
         };
         py::Result<Value> sum = plain_sum();
         if (!sum.ok() && z.is(py::Kind::Float)) {

@@ -1,9 +1,12 @@
-// The classic-PDE procedures. Every formula runs in the order written, so the
-// floating-point results follow the documented operation order; the series work
-// on numbers as m 2^e (the kit's Wide), which round like the value runtime's
-// operators wherever those stay in the double range, so that lengths and speeds
-// near its ends neither overflow nor underflow on the way to the value. Reported
-// numbers are cleaned to 12 significant digits.
+// The classic-PDE procedures. Eigenvalues and their texts are runtime
+// formulas in the order written; the series work on numbers as m 2^e (the
+// kit's Wide), which round like the value runtime's operators wherever those
+// stay in the double range, so that lengths and speeds near its ends neither
+// overflow nor underflow on the way to the value. A series sum is refused
+// when cancellation between its terms leaves fewer digits than it reports, and
+// d'Alembert's velocity integral (20 digits) unless its error estimate is
+// within 1e-13 of its size.
+// Reported numbers are cleaned to 12 significant digits.
 #include "procedures/procedures_pde.h"
 
 #include <cassert>

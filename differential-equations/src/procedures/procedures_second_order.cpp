@@ -1,6 +1,11 @@
-// The second-order equation procedures. Every operation is one value-runtime
-// call, in the order the formula is written, so that the last bits of the
-// doubles (and with them the 12-digit results) are reproducible. Cases that
+// The second-order equation procedures. Roots, coefficients and reported values
+// are runtime formulas in the order written where the 12-digit result depends on
+// their last bits. Solutions whose intermediates may leave the double range
+// (k/m, w t, an envelope e^(-b t / 2a)) are taken on wide numbers (m 2^e); forced
+// responses on long double divided differences of e^x; boundary-value problems on
+// plain doubles through expm1, sin and cos, whose near-resonant case (|sin wL| at
+// most 1e-12 wL) is refused. Resonance of the undetermined coefficients is judged
+// at 1e-13 of the terms, on the exact values. Cases that
 // hinge on an exact coincidence (a repeated root, resonance, a forcing
 // exponent at a characteristic root) are decided on the exact rational values
 // of the input doubles.
@@ -167,7 +172,7 @@ py::Result<V> simple_harmonic_motion(V m, V k, V x0, V v0, V t) {
     const auto [c, sn] = w_cs;
     const Wide v0w = wv0 / ww;
     VN_TRY(V x_clean, clean_result(flt(wx0 * c + v0w * sn)));
-    VN_TRY(V amp, pymath::hypot(x0, flt(v0w)));
+    VN_TRY(V amp, eval(hypot(x0, flt(v0w))));
     VN_TRY(V amp_clean, clean_result(amp));
     VN_TRY(V w_clean, clean_result(w));
     VN_TRY(V period, quotient(two_pi(), w));
@@ -543,8 +548,8 @@ py::Result<V> boundary_value_problem(V p, V q, V r, V xa, V xb, V ya, V yb, V x)
             VN_TRY(double ypx, at(yp, x));
             terms = {flt(ypx), flt(wide(Ca) * phi_a), flt(wide(Cb) * phi_b)};
         }
-        VN_TRY(V sum, py::builtin_sum(py::new_list(terms)));
-        VN_TRY(V guarded, check_cancellation(sum, py::new_tuple(std::move(terms))));
+        VN_TRY(V total, sum(terms));
+        VN_TRY(V guarded, check_cancellation(total, py::new_tuple(std::move(terms))));
         VN_TRY(y, py::to_float(guarded));
     }
     VN_TRY(V y_clean, clean_result(flt(y)));

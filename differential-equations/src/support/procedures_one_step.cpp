@@ -203,7 +203,7 @@ py::Value stability_boundary_gap(const py::Value& coefficients) {
             VN_TRY(py::Value term, eval(kc.items[1] * pow(-x, kc.items[0])));
             terms.push_back(std::move(term));
         }
-        VN_TRY(py::Value s, py::builtin_sum(py::new_list(std::move(terms))));
+        VN_TRY(py::Value s, sum(std::move(terms)));
         return eval(abs(s) - 1);
     });
 }
