@@ -129,6 +129,27 @@ TEST(FormulaFunctions, ExactRootsSignsHypotAndSums) {
     EXPECT_EQ(py::repr(procedures::sum({}, py::new_int(0)).value()), "0");
 }
 
+// An output is cleaned to 12 digits in its place among the entries, and the dict
+// carries the error of the first entry that has one.
+TEST(Outputs, CleanedInPlaceFirstErrorWins) {
+    using procedures::out;
+    using procedures::out_clean;
+    const py::Value third = py::new_float(1.0 / 3.0);
+    auto ok = procedures::out_dict({out_clean("a", third), out("b", py::new_int(2))});
+    ASSERT_TRUE(ok.ok());
+    EXPECT_EQ(py::repr(ok.value()), "{'a': 0.333333333333, 'b': 2}");
+    const py::Value inf = py::new_float(kInf);
+    const py::PyError overflow = py::value_error("the result is not finite (it overflows)");
+    auto bad = procedures::out_dict(
+        {out("a", third), out_clean("b", inf), out_clean("c", procedures::quotient(third, 0.0))});
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error(), overflow);
+    auto second = procedures::out_dict(
+        {out_clean("c", procedures::quotient(third, 0.0)), out_clean("b", inf)});
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error(), py::PyError::zero_division());
+}
+
 TEST(RangeSafe, WideArithmeticRoundsLikeDoublesInRange) {
     // Within the normal range the m 2^e operations are the double operations.
     const double xs[] = {3.0, -0.1, 1e-300, 7e250, 2.5e-10};

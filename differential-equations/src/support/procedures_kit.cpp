@@ -322,6 +322,32 @@ py::Result<py::Value> log_ratio(Arg a, Arg b) {
     return py::new_float(wide_log(q));
 }
 
+Out out_clean(std::string_view symbol, Arg formula) {
+    VN_TRY(py::Value v, formula.get());
+    VN_TRY(py::Value clean, clean_result(v));
+    return out(symbol, std::move(clean));
+}
+
+py::Result<py::Value> cleaned_list(const std::vector<py::Value>& values) {
+    std::vector<py::Value> items;
+    items.reserve(values.size());
+    for (const py::Value& v : values) {
+        VN_TRY(py::Value c, clean_result(v));
+        items.push_back(std::move(c));
+    }
+    return py::new_list(std::move(items));
+}
+
+py::Result<py::Value> out_dict(std::initializer_list<Out> entries) {
+    std::vector<py::DictEntry> list;
+    list.reserve(entries.size());
+    for (const Out& e : entries) {
+        if (!e.ok()) return py::fail(e.error());
+        list.push_back(e.value());
+    }
+    return py::new_dict(std::move(list));
+}
+
 bool is_polynomial_error(const py::PyError& e) {
     return e.kind() == py::PyError::Kind::Other && e.message() == "PolynomialError";
 }

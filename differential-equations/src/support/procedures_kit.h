@@ -353,11 +353,36 @@ std::complex<long double> exp_divided_difference(std::span<const std::complex<lo
 
 // ---- Outputs ---------------------------------------------------------------------------
 
+// One output entry of a result dict, or the error met computing it.
+using Out = py::Result<py::DictEntry>;
+
 // One output entry of a result dict.
 inline py::DictEntry out(std::string_view symbol, py::Value v) {
     return {py::new_str(symbol), std::move(v)};
 }
-// The result dict of the entries in order.
+// The entry of an output computed by a step that may fail, or its error.
+inline Out out(std::string_view symbol, py::Result<py::Value> v) {
+    if (!v.ok()) return py::fail(std::move(v).error());
+    return out(symbol, std::move(v).value());
+}
+// The entry of a reported number, cleaned to 12 significant digits (clean_result): the
+// formula (or value) is evaluated here, in its place among the entries. Errors of
+// evaluating it and of clean_result.
+Out out_clean(std::string_view symbol, Arg formula);
+// The same of a step's result; its error is carried as it is.
+template <std::same_as<py::Result<py::Value>> R>
+Out out_clean(std::string_view symbol, R&& result) {
+    if (!result.ok()) return py::fail(result.error());
+    return out_clean(symbol, Arg(result.value()));
+}
+// A list of the values cleaned to 12 significant digits, in order. Errors of the
+// first clean_result that fails.
+py::Result<py::Value> cleaned_list(const std::vector<py::Value>& values);
+// The result dict of the entries in order, or the error of the first entry that has
+// one. The entries of a braced list are computed in the order written, so every
+// output's error is met in the order its computation would meet it.
+py::Result<py::Value> out_dict(std::initializer_list<Out> entries);
+// The result dict of entries gathered beforehand.
 inline py::Value out_dict(std::vector<py::DictEntry> entries) {
     return py::new_dict(std::move(entries));
 }
