@@ -480,7 +480,8 @@ py::Result<V> boundary_value_problem(V p, V q, V r, V xa, V xb, V ya, V yb, V x)
     } else {
         slope = wide(dypa) + wide(Ca) * da + wide(Cb) * db;
     }
-    VN_TRY(V slope_clean, clean_result(flt(slope)));
+    const Out slope_out = out_clean("slope_a", flt(slope));
+    VN_CHECK(slope_out);
     double y = 0.0;
     if (xd == xad) {
         y = yad;
@@ -513,7 +514,7 @@ py::Result<V> boundary_value_problem(V p, V q, V r, V xa, V xb, V ya, V yb, V x)
         VN_TRY(V guarded, check_cancellation(total, py::new_tuple(std::move(terms))));
         VN_TRY(y, py::to_float(guarded));
     }
-    return out_dict({out_clean("y", flt(y)), out("slope_a", std::move(slope_clean))});
+    return out_dict({out_clean("y", flt(y)), slope_out});
 }
 
 }  // namespace procedures
