@@ -8,11 +8,14 @@
 #include <complex>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "exact/sym_rational.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
 #include "runtime/py_error.h"
 #include "runtime/py_text.h"
 
@@ -45,8 +48,6 @@ TEST(RangeSafe, ValuesWhoseIntermediatesLeaveTheRange) {
         {"mul_div of tiny values",
          [&] { return procedures::mul_div(f(1e-300), f(1e-300), f(1e-300)); }, 1e-300},
         {"quotient", [&] { return procedures::quotient(f(1e-300), f(1e300)); }, 0.0},
-        {"difference beyond the range", [&] { return procedures::difference(f(1e308), f(-1e308)); },
-         kInf},
         {"exp_times: e^1400 overflows alone",
          [&] { return procedures::exp_times(f(1e-300), f(1400)); }, 1.028666660851989183e308},
         {"exp_times: e^-1000 underflows alone",
@@ -56,11 +57,6 @@ TEST(RangeSafe, ValuesWhoseIntermediatesLeaveTheRange) {
         {"power beyond the range", [&] { return procedures::power(f(10.0), f(400.0)); }, kInf},
         {"power of exact integers", [&] { return procedures::power(py::new_int(2), f(-2.0)); },
          0.25},
-        {"power_times", [&] { return procedures::power_times(f(1e-300), f(10.0), f(310.0)); },
-         1e10},
-        {"power_times below the range",
-         [&] { return procedures::power_times(f(1e100), f(10.0), f(-400.5)); },
-         3.16227766016837933199889e-301},
         {"sqrt_prod large", [&] { return procedures::sqrt_prod(f(1e300), f(1e300)); }, 1e300},
         {"sqrt_prod tiny", [&] { return procedures::sqrt_prod(f(1e-300), f(1e-300)); }, 1e-300},
         {"log_ratio", [&] { return procedures::log_ratio(f(1e-300), f(1e300)); },
@@ -103,12 +99,55 @@ TEST(RangeSafe, Errors) {
     EXPECT_EQ(procedures::mul_div(one, one, zero).error(), py::PyError::zero_division());
     EXPECT_EQ(procedures::power(zero, py::new_float(-1.0)).error().kind(),
               py::PyError::Kind::ZeroDivision);
-    EXPECT_EQ(procedures::power_times(one, py::new_float(-8.0), py::new_float(0.5)).error(),
-              py::value_error("a negative number to a fractional power is not real"));
     EXPECT_EQ(procedures::sqrt_prod(one, py::new_float(-1.0)).error(),
               py::value_error("math domain error"));
     EXPECT_EQ(procedures::log_ratio(py::new_float(-1.0), one).error(),
               py::value_error("math domain error"));
+}
+
+// The formula functions beyond the math module's: the square root of an exact
+// value far outside the double range, copysign, hypot and sum.
+TEST(FormulaFunctions, ExactRootsSignsHypotAndSums) {
+    const py::Value big = py::op_pow(py::new_int(10), py::new_int(600)).value();
+    const py::Value huge = py::builtin_fraction(std::span(&big, 1)).value();
+    const py::Value one_over[2] = {py::new_int(1), big};
+    const py::Value tiny = py::builtin_fraction(one_over).value();
+    EXPECT_NEAR(value_of(procedures::sqrt_exact(huge)), 1e300, 1e-15 * 1e300);
+    EXPECT_NEAR(value_of(procedures::sqrt_exact(tiny)), 1e-300, 1e-15 * 1e-300);
+    EXPECT_EQ(value_of(procedures::sqrt_exact(py::new_int(16))), 4.0);
+    EXPECT_EQ(value_of(procedures::eval(procedures::sqrt_exact(procedures::Num(huge) * tiny))),
+              1.0);
+    const py::Value three = py::new_int(3);
+    const double neg = value_of(procedures::eval(procedures::copysign(three, -0.0)));
+    EXPECT_EQ(neg, -3.0);
+    EXPECT_TRUE(std::signbit(neg));
+    EXPECT_NEAR(value_of(procedures::eval(procedures::hypot(py::new_float(3e200), 4e200))), 5e200,
+                1e-15 * 5e200);
+    const py::Value half = py::new_fraction(sym::Rational(1, 2));
+    const py::Value total = procedures::sum({py::new_int(1), py::new_float(0.5), half}).value();
+    EXPECT_EQ(py::repr(total), "2.0");
+    EXPECT_EQ(py::repr(procedures::sum({}, py::new_int(0)).value()), "0");
+}
+
+// An output is cleaned to 12 digits in its place among the entries, and the dict
+// carries the error of the first entry that has one.
+TEST(Outputs, CleanedInPlaceFirstErrorWins) {
+    using procedures::out;
+    using procedures::out_clean;
+    const py::Value third = py::new_float(1.0 / 3.0);
+    auto ok = procedures::out_dict({out_clean("a", third), out("b", py::new_int(2))});
+    ASSERT_TRUE(ok.ok());
+    EXPECT_EQ(py::repr(ok.value()), "{'a': 0.333333333333, 'b': 2}");
+    const py::Value inf = py::new_float(kInf);
+    const py::PyError overflow = py::value_error("the result is not finite (it overflows)");
+    auto bad = procedures::out_dict(
+        {out("a", third), out_clean("b", inf), out_clean("c", procedures::quotient(third, 0.0))});
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error(), overflow);
+    auto second = procedures::out_dict(
+        {out_clean("c", procedures::quotient(third, 0.0)), out_clean("b", inf)});
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error(), py::PyError::zero_division());
 }
 
 TEST(RangeSafe, WideArithmeticRoundsLikeDoublesInRange) {

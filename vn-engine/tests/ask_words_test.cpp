@@ -27,8 +27,16 @@ std::string shown(const std::vector<ask::WordMatch>& matches) {
 }
 
 TEST(StopWords, TableIsWhole) {
+    // Each word once, each in the one form queries are compared in (lower case, no
+    // surrounding space).
     std::set<std::string_view> distinct(ask::STOP_WORDS.begin(), ask::STOP_WORDS.end());
-    EXPECT_EQ(distinct.size(), 110u);
+    EXPECT_EQ(distinct.size(), ask::STOP_WORDS.size());
+    for (std::string_view w : ask::STOP_WORDS) {
+        SCOPED_TRACE(std::string(w));
+        EXPECT_FALSE(w.empty());
+        EXPECT_EQ(std::string(w).find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ \t"), std::string::npos);
+        EXPECT_TRUE(ask::is_stop_word(w));
+    }
     EXPECT_TRUE(ask::is_stop_word("what's"));
     EXPECT_TRUE(ask::is_stop_word("answer"));
     EXPECT_FALSE(ask::is_stop_word("The"));  // exact, case-sensitive

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "figures_test_util.h"
 
@@ -64,16 +65,29 @@ TEST(Numbers, RoundingSaturates) {
 
 TEST(Document, StyleSheetIsFixed) {
     std::string_view css = figkit::style_sheet();
-    EXPECT_EQ(css.size(), 1338u);
+    // A run of whole rules, selector{declarations}: none empty, none left open or nested.
+    std::size_t rules = 0;
+    for (std::size_t at = 0; at < css.size(); ++rules) {
+        const std::size_t open = css.find('{', at);
+        const std::size_t close = css.find('}', at);
+        ASSERT_NE(close, std::string_view::npos);
+        ASSERT_LT(open, close);
+        EXPECT_GT(open, at);
+        EXPECT_GT(close, open + 1);
+        EXPECT_EQ(css.substr(open + 1, close - open - 1).find('{'), std::string_view::npos);
+        at = close + 1;
+    }
+    EXPECT_GT(rules, 1u);
     EXPECT_EQ(css.substr(0, 39), ".vnp-g{stroke:#8a879455;stroke-width:1}");
     EXPECT_NE(css.find(".vnp-c2,.vnp-c3,.vnp-c4{fill:none;stroke-width:2.4;"), std::string::npos);
     // The marked point is white in a grey ring and its label grey, colours no
     // series and no category uses; texts on strong fills are dark.
     EXPECT_NE(css.find(".vnp-m{fill:#ffffff;stroke:#8a8794;stroke-width:2}"), std::string::npos);
     EXPECT_NE(css.find(".vnp-mt{fill:#7f7c8a;"), std::string::npos);
-    EXPECT_EQ(css.substr(css.size() - 92),
-              ".vnp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
-              ".vnp-hd{fill:#19171f}");
+    constexpr std::string_view kLast =
+        ".vnp-ht{fill:#7f7c8a;font-family:ui-monospace,Menlo,Consolas,monospace}"
+        ".vnp-hd{fill:#19171f}";
+    EXPECT_TRUE(css.ends_with(kLast));
     EXPECT_EQ(css.find(' '), std::string::npos);
 }
 

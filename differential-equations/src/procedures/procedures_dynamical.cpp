@@ -1,7 +1,14 @@
-// Dynamical-systems procedures. Every arithmetic step and comparison is one
-// value-runtime operation, in the order the formula is written, so that the
-// last bits of the doubles (and with them the 12-digit results) and the exact
-// classifications are reproducible.
+// Dynamical-systems procedures. Three kinds of arithmetic, each where it fits:
+// - runtime formulas (Nums, one value-runtime call per operation in the order
+//   written) for the equilibria, the Jacobians and every reported value whose
+//   last bits the 12-digit result depends on;
+// - exact rationals for the classifications of a linearisation (no tolerance);
+// - 256-bit numbers for the Newton refinement of a typed equilibrium (steps
+//   below 2^-220 of the iterate, within 1e-6 of the typed point, else it is used);
+// - plain doubles for the other iterations: the SIR final-size bisection (down to
+//   two neighbouring doubles) and the logistic map's Lyapunov run, whose double
+//   loop makes the value loop's IEEE operations in the same order, settling at
+//   1e-14 and charging the same work-budget steps.
 //
 // [SECTION] shared helpers
 // [SECTION] planar equilibria
@@ -144,17 +151,6 @@ void lyapunov_doubles(LyapunovRun& run, const py::Value& r, bool decays, std::in
     run.x = py::new_float(x);
     run.averaged = k;
     run.total = py::new_float(total);
-}
-
-// A list of the cleaned values, in order.
-py::Result<py::Value> cleaned_list(const std::vector<py::Value>& values) {
-    std::vector<py::Value> items;
-    items.reserve(values.size());
-    for (const py::Value& v : values) {
-        VN_TRY(py::Value c, clean_result(v));
-        items.push_back(std::move(c));
-    }
-    return py::new_list(std::move(items));
 }
 
 }  // namespace
@@ -501,11 +497,9 @@ py::Result<py::Value> nonlinear_equilibrium_type(py::Value f, py::Value g, py::V
         VN_TRY(py::Value r, cleaned_list({flt(row[0]), flt(row[1])}));
         rows.push_back(std::move(r));
     }
-    VN_TRY(py::Value trace, clean_result(flt(J.trace)));
-    VN_TRY(py::Value det, clean_result(flt(J.det)));
     return out_dict({out("type", pair.items[0]), out("stability", std::move(stability)),
-                     out("jacobian", py::new_list(std::move(rows))), out("trace", std::move(trace)),
-                     out("det", std::move(det))});
+                     out("jacobian", py::new_list(std::move(rows))),
+                     out_clean("trace", flt(J.trace)), out_clean("det", flt(J.det))});
 }
 
 py::Result<py::Value> competing_species_equilibrium(py::Value a1, py::Value b11, py::Value b12,
@@ -525,9 +519,7 @@ py::Result<py::Value> competing_species_equilibrium(py::Value a1, py::Value b11,
 
     VN_TRY(auto kind, classify_jacobian(-B11 * xs, -B12 * xs, -B21 * ys, -B22 * ys));
 
-    VN_TRY(py::Value x_eq, clean_result(float_of(xs)));
-    VN_TRY(py::Value y_eq, clean_result(float_of(ys)));
-    return out_dict({out("x_eq", std::move(x_eq)), out("y_eq", std::move(y_eq)),
+    return out_dict({out_clean("x_eq", float_of(xs)), out_clean("y_eq", float_of(ys)),
                      out("type", std::move(kind.first)), out("stability", std::move(kind.second))});
 }
 
@@ -541,12 +533,8 @@ py::Result<py::Value> lotka_volterra_equilibrium(py::Value a, py::Value b, py::V
     // below its normal numbers) while its square root does not.
     VN_TRY(py::Value w, sqrt_prod(a, c));
 
-    VN_TRY(py::Value x_eq, clean_result(c / d));
-    VN_TRY(py::Value y_eq, clean_result(a / b));
-    VN_TRY(py::Value omega, clean_result(w));
-    VN_TRY(py::Value period, clean_result(2 * flt(M_PI) / w));
-    return out_dict({out("x_eq", std::move(x_eq)), out("y_eq", std::move(y_eq)),
-                     out("omega", std::move(omega)), out("period", std::move(period))});
+    return out_dict({out_clean("x_eq", c / d), out_clean("y_eq", a / b), out_clean("omega", w),
+                     out_clean("period", 2 * flt(M_PI) / w)});
 }
 
 // ---- [SECTION] epidemics ------------------------------------------------------------
@@ -598,12 +586,8 @@ py::Result<py::Value> sir_epidemic(py::Value beta, py::Value gamma, py::Value S0
     }
     const py::Value S_inf = py::new_float(S_final);
 
-    VN_TRY(py::Value R0_c, clean_result(R0));
-    VN_TRY(py::Value I_max_c, clean_result(I_max));
-    VN_TRY(py::Value S_inf_c, clean_result(S_inf));
-    VN_TRY(py::Value attack_c, clean_result(S0 - S_inf));
-    return out_dict({out("R0", std::move(R0_c)), out("I_max", std::move(I_max_c)),
-                     out("S_inf", std::move(S_inf_c)), out("attack_rate", std::move(attack_c))});
+    return out_dict({out_clean("R0", R0), out_clean("I_max", I_max), out_clean("S_inf", S_inf),
+                     out_clean("attack_rate", S0 - S_inf)});
 }
 
 // ---- [SECTION] Lorenz system and Brusselator -----------------------------------------
@@ -624,10 +608,8 @@ py::Result<py::Value> lorenz_equilibria(py::Value sigma, py::Value rho, py::Valu
     if (!above) return out_dict({out("origin_stability", py::new_str(word)), out("count", num(1))});
 
     VN_TRY(py::Value root, sqrt_prod(beta, rho - 1));
-    VN_TRY(py::Value x_c, clean_result(root));
-    VN_TRY(py::Value z_c, clean_result(rho - 1));
     return out_dict({out("origin_stability", py::new_str(word)), out("count", num(3)),
-                     out("x_c", std::move(x_c)), out("z_c", std::move(z_c))});
+                     out_clean("x_c", root), out_clean("z_c", rho - 1)});
 }
 
 py::Result<py::Value> lorenz_hopf_threshold(py::Value sigma, py::Value beta) {
@@ -642,8 +624,7 @@ py::Result<py::Value> lorenz_hopf_threshold(py::Value sigma, py::Value beta) {
                      "bifurcation)"));
     // sigma (sigma + beta + 3) / (sigma - beta - 1) without overflow of the product.
     VN_TRY(py::Value q, mul_div(sigma, sigma + beta + 3, sigma - beta - 1));
-    VN_TRY(py::Value rho_H, clean_result(q));
-    return out_dict({out("rho_H", std::move(rho_H))});
+    return out_dict({out_clean("rho_H", q)});
 }
 
 py::Result<py::Value> brusselator_hopf(py::Value a, py::Value b) {
@@ -659,11 +640,8 @@ py::Result<py::Value> brusselator_hopf(py::Value a, py::Value b) {
     const Num naa = -aa;
     VN_TRY(auto kind, classify_jacobian(bm1, aa, nb, naa));
 
-    VN_TRY(py::Value x_eq, clean_result(a));
-    VN_TRY(py::Value y_eq, clean_result(b / a));
-    VN_TRY(py::Value b_critical, clean_result(1 + a * a));
-    return out_dict({out("x_eq", std::move(x_eq)), out("y_eq", std::move(y_eq)),
-                     out("b_critical", std::move(b_critical)), out("type", std::move(kind.first)),
+    return out_dict({out_clean("x_eq", a), out_clean("y_eq", b / a),
+                     out_clean("b_critical", 1 + a * a), out("type", std::move(kind.first)),
                      out("stability", std::move(kind.second))});
 }
 
@@ -704,12 +682,8 @@ py::Result<py::Value> logistic_map_two_cycle(py::Value r) {
     const Num q = (r + 1 + s) / (2 * r);
     VN_TRY(py::Value m, eval(4 + 2 * r - r * r));
 
-    VN_TRY(py::Value p_c, clean_result(p));
-    VN_TRY(py::Value q_c, clean_result(q));
-    VN_TRY(py::Value m_c, clean_result(m));
-    VN_TRY(py::Value label, map_stability_label(m));
-    return out_dict({out("p", std::move(p_c)), out("q", std::move(q_c)),
-                     out("multiplier", std::move(m_c)), out("stability", std::move(label))});
+    return out_dict({out_clean("p", p), out_clean("q", q), out_clean("multiplier", m),
+                     out("stability", map_stability_label(m))});
 }
 
 py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value n_in) {
@@ -779,9 +753,7 @@ py::Result<py::Value> logistic_map_lyapunov(py::Value r, py::Value x0, py::Value
         VN_TRY(bool at_zero, lt(abs(x), tol));
         if (at_zero) attractor = "fixed point 0";
     }
-    VN_TRY(py::Value lyapunov, clean_result(total / n));
-    return out_dict(
-        {out("lyapunov", std::move(lyapunov)), out("attractor", py::new_str(attractor))});
+    return out_dict({out_clean("lyapunov", total / n), out("attractor", py::new_str(attractor))});
 }
 
 }  // namespace procedures

@@ -1,7 +1,10 @@
 // First-order procedures of the exponential, application and population
-// topics. Formulas are Nums: every operation is one value-runtime call, in the
-// order the formula is written, so that the last bits of the doubles (and with
-// them the 12-digit results) are reproducible.
+// topics. Formulas whose last bits the 12-digit result depends on are Nums (one
+// value-runtime call per operation, in the order written). Where an intermediate
+// leaves the double range although the answer need not (y0 e^(k t), N0 2^(-t/T),
+// K/P0 with a tiny P0), the product, quotient or power is taken on wide numbers
+// (the kit's m 2^e), which round like the double operation inside the range; the
+// few logarithms chosen by the size of their argument (log1p near 1) are doubles.
 //
 // [SECTION] shared helpers
 // [SECTION] exponential models
@@ -79,8 +82,7 @@ py::Result<py::Value> radiometric_age(py::Value T, py::Value p) {
     VN_TRY(double dp, py::to_float(p));
     const double lp = dp >= 0.5 ? std::log1p(dp - 1.0) : std::log(dp);
     VN_TRY(py::Value t, mul_div(T, flt(-lp), log(Num(2))));
-    VN_TRY(py::Value t_clean, clean_result(t));
-    return out_dict({out("t", std::move(t_clean))});
+    return out_dict({out_clean("t", t)});
 }
 
 Runner run_radiometric_age(const ProcedureRow&, py::Result<py::Value> result,
@@ -89,8 +91,7 @@ Runner run_radiometric_age(const ProcedureRow&, py::Result<py::Value> result,
                         [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
                             const py::Value& T = v[0];
                             const py::Value& p = v[1];
-                            VN_TRY(py::Value t, clean_result(-T * log2(p)));
-                            return out_dict({out("t", std::move(t))});
+                            return out_dict({out_clean("t", -T * log2(p))});
                         });
 }
 
@@ -98,8 +99,7 @@ py::Result<py::Value> exponential_growth_value(py::Value y0, py::Value k, py::Va
     VN_CHECK(finite({y0, k, t}));
     VN_TRY(py::Value x, product(k, t));
     VN_TRY(py::Value y, exp_times(y0, x));
-    VN_TRY(py::Value y_clean, clean_result(y));
-    return out_dict({out("y", std::move(y_clean))});
+    return out_dict({out_clean("y", y)});
 }
 
 Runner run_exponential_growth_value(const ProcedureRow&, py::Result<py::Value> result,
@@ -111,8 +111,7 @@ Runner run_exponential_growth_value(const ProcedureRow&, py::Result<py::Value> r
                             const auto [y0, k, t] = w;
                             const double q = narrow(k * t / wide(std::log(2.0)));
                             py::Value y = flt(y0.m == 0.0 ? Wide{} : y0 * wide_exp2(q));
-                            VN_TRY(py::Value y_clean, clean_result(y));
-                            return out_dict({out("y", std::move(y_clean))});
+                            return out_dict({out_clean("y", y)});
                         });
 }
 
@@ -130,9 +129,7 @@ py::Result<py::Value> half_life_decay(py::Value N0, py::Value T, py::Value t) {
     const double p = std::pow(2.0, dq);
     const bool ordinary = std::isfinite(p) && std::fabs(p) >= 0x1p-1022;
     py::Value N = flt(n0 * (ordinary ? wide(p) : wide_exp2(dq)));
-    VN_TRY(py::Value N_clean, clean_result(N));
-    VN_TRY(py::Value k, decay_constant(T));
-    return out_dict({out("N", std::move(N_clean)), out("k", std::move(k))});
+    return out_dict({out_clean("N", N), out("k", decay_constant(T))});
 }
 
 Runner run_half_life_decay(const ProcedureRow&, py::Result<py::Value> result,
@@ -144,9 +141,7 @@ Runner run_half_life_decay(const ProcedureRow&, py::Result<py::Value> result,
                             const py::Value& t = v[2];
                             VN_TRY(py::Value x, quotient(-log(Num(2)) * t, T));
                             VN_TRY(py::Value N, exp_times(N0, x));
-                            VN_TRY(py::Value N_clean, clean_result(N));
-                            VN_TRY(py::Value k, decay_constant(T));
-                            return out_dict({out("N", std::move(N_clean)), out("k", std::move(k))});
+                            return out_dict({out_clean("N", N), out("k", decay_constant(T))});
                         });
 }
 
@@ -158,8 +153,7 @@ py::Result<py::Value> exponential_time_to_reach(py::Value y0, py::Value y1, py::
     VN_TRY(py::Value l, log_ratio(y1, y0));
     VN_TRY(py::Value t, quotient(l, k));
     VN_CHECK(require({non_negative(t)}, "the target is not reached for t >= 0 with this rate"));
-    VN_TRY(py::Value t_clean, clean_result(t));
-    return out_dict({out("t", std::move(t_clean))});
+    return out_dict({out_clean("t", t)});
 }
 
 Runner run_exponential_time_to_reach(const ProcedureRow&, py::Result<py::Value> result,
@@ -169,8 +163,7 @@ Runner run_exponential_time_to_reach(const ProcedureRow&, py::Result<py::Value> 
                             const py::Value& y0 = v[0];
                             const py::Value& y1 = v[1];
                             const py::Value& k = v[2];
-                            VN_TRY(py::Value t, clean_result((log(abs(y1)) - log(abs(y0))) / k));
-                            return out_dict({out("t", std::move(t))});
+                            return out_dict({out_clean("t", (log(abs(y1)) - log(abs(y0))) / k)});
                         });
 }
 
@@ -184,20 +177,16 @@ py::Result<py::Value> growth_kind(const py::Value& k) {
 py::Result<py::Value> doubling_time(py::Value k) {
     VN_CHECK(finite({k}));
     VN_CHECK(require({nonzero(k)}, "k must not be 0 (no growth or decay)"));
-    VN_TRY(py::Value t_clean, clean_result(log(Num(2)) / abs(k)));
-    VN_TRY(py::Value kind, growth_kind(k));
-    return out_dict({out("t_char", std::move(t_clean)), out("kind", std::move(kind))});
+    return out_dict({out_clean("t_char", log(Num(2)) / abs(k)), out("kind", growth_kind(k))});
 }
 
 Runner run_doubling_time(const ProcedureRow&, py::Result<py::Value> result, const Inputs& inputs) {
-    return run_analytic(
-        std::move(result), inputs, {"k"},
-        [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
-            const py::Value& k = v[0];
-            VN_TRY(py::Value t_clean, clean_result(log1p(Num(1)) / abs(k)));
-            VN_TRY(py::Value kind, growth_kind(k));
-            return out_dict({out("t_char", std::move(t_clean)), out("kind", std::move(kind))});
-        });
+    return run_analytic(std::move(result), inputs, {"k"},
+                        [](const std::vector<py::Value>& v) -> py::Result<py::Value> {
+                            const py::Value& k = v[0];
+                            return out_dict({out_clean("t_char", log1p(Num(1)) / abs(k)),
+                                             out("kind", growth_kind(k))});
+                        });
 }
 
 py::Result<py::Value> exponential_from_two_points(py::Value t1, py::Value y1, py::Value t2,
@@ -212,10 +201,7 @@ py::Result<py::Value> exponential_from_two_points(py::Value t1, py::Value y1, py
     VN_TRY(py::Value lv, log_ratio(y2, y1));
     VN_TRY(Wide wl, wide_of(lv));
     py::Value k = flt(wl / (wt2 - wt1));
-    VN_TRY(py::Value k_clean, clean_result(k));
-    VN_TRY(py::Value y0, anchored_value(y1, k, t1));
-    VN_TRY(py::Value y0_clean, clean_result(y0));
-    return out_dict({out("k", std::move(k_clean)), out("y0", std::move(y0_clean))});
+    return out_dict({out_clean("k", k), out_clean("y0", anchored_value(y1, k, t1))});
 }
 
 Runner run_exponential_from_two_points(const ProcedureRow&, py::Result<py::Value> result,
@@ -233,10 +219,7 @@ Runner run_exponential_from_two_points(const ProcedureRow&, py::Result<py::Value
             const py::Value& t2 = v[2];
             const py::Value& y2 = v[3];
             VN_TRY(py::Value k, eval((log(abs(y2)) - log(abs(y1))) / (t2 - t1)));
-            VN_TRY(py::Value k_clean, clean_result(k));
-            VN_TRY(py::Value y0, anchored_value(y2, k, t2));
-            VN_TRY(py::Value y0_clean, clean_result(y0));
-            return out_dict({out("k", std::move(k_clean)), out("y0", std::move(y0_clean))});
+            return out_dict({out_clean("k", k), out_clean("y0", anchored_value(y2, k, t2))});
         });
 }
 
@@ -250,9 +233,7 @@ py::Result<py::Value> torricelli_draining(py::Value h0, py::Value k, py::Value t
     VN_TRY(bool before, lt(t, t_empty));
     Num h = 0.0;
     if (before) h = pow(sqrt(h0) - k * t / 2, 2);
-    VN_TRY(py::Value h_clean, clean_result(h));
-    VN_TRY(py::Value te_clean, clean_result(t_empty));
-    return out_dict({out("h", std::move(h_clean)), out("t_empty", std::move(te_clean))});
+    return out_dict({out_clean("h", h), out_clean("t_empty", t_empty)});
 }
 
 namespace {
@@ -312,8 +293,7 @@ py::Result<py::Value> newton_cooling_temperature(py::Value T0, py::Value Ta, py:
     // Ta + (T0 - Ta) e^(-k t), in its expm1 arrangement for short times.
     VN_TRY(py::Value x, product(-k, t));
     VN_TRY(py::Value T, relaxation(Ta, T0, x));
-    VN_TRY(py::Value T_clean, clean_result(T));
-    return out_dict({out("T", std::move(T_clean))});
+    return out_dict({out_clean("T", T)});
 }
 
 py::Result<py::Value> newton_cooling_constant(py::Value T0, py::Value Ta, py::Value T1,
@@ -344,12 +324,8 @@ py::Result<py::Value> mixing_tank(py::Value V, py::Value r, py::Value c_in, py::
                      "needs V > 0, r > 0, c_in >= 0, A0 >= 0"));
     VN_TRY(py::Value L, eval(c_in * V));
     VN_TRY(py::Value A, tank_amount(L, V, r, A0, t));
-    VN_TRY(py::Value A_clean, clean_result(A));
-    VN_TRY(py::Value L_clean, clean_result(L));
-    VN_TRY(py::Value A_again, tank_amount(L, V, r, A0, t));
-    VN_TRY(py::Value c_clean, clean_result(A_again / V));
-    return out_dict({out("A", std::move(A_clean)), out("A_limit", std::move(L_clean)),
-                     out("concentration", std::move(c_clean))});
+    return out_dict({out_clean("A", A), out_clean("A_limit", L),
+                     out_clean("concentration", Num(tank_amount(L, V, r, A0, t)) / V)});
 }
 
 py::Result<py::Value> quadratic_drag_velocity(py::Value m, py::Value c, py::Value g, py::Value v0,
@@ -373,9 +349,7 @@ py::Result<py::Value> quadratic_drag_velocity(py::Value m, py::Value c, py::Valu
             v = vt / tanh(u + atanh(vt / v0));
         }
     }
-    VN_TRY(py::Value v_clean, clean_result(v));
-    VN_TRY(py::Value vt_clean, clean_result(vt));
-    return out_dict({out("v", std::move(v_clean)), out("v_terminal", std::move(vt_clean))});
+    return out_dict({out_clean("v", v), out_clean("v_terminal", vt)});
 }
 
 py::Result<py::Value> linear_drag_velocity(py::Value m, py::Value c, py::Value g, py::Value v0,
@@ -386,9 +360,7 @@ py::Result<py::Value> linear_drag_velocity(py::Value m, py::Value c, py::Value g
     // v = vt + d e^x with d = v0 - vt and x = -c t / m; for small |x| the two terms
     // cancel and v0 + d expm1(x) keeps the digits.
     VN_TRY(auto terms, relaxation_terms(vt, v0, v0 - vt, -c * t / m));
-    VN_TRY(py::Value v_clean, clean_result(terms.first + terms.second));
-    VN_TRY(py::Value vt_clean, clean_result(vt));
-    return out_dict({out("v", std::move(v_clean)), out("v_terminal", std::move(vt_clean))});
+    return out_dict({out_clean("v", terms.first + terms.second), out_clean("v_terminal", vt)});
 }
 
 // ---- [SECTION] population models --------------------------------------------------
@@ -415,8 +387,7 @@ py::Result<py::Value> logistic_value(py::Value P0, py::Value r, py::Value K, py:
             "at t = " +
             text + ")");
     }
-    VN_TRY(py::Value P_clean, clean_result(flt(wK * wp / S)));
-    return out_dict({out("P", std::move(P_clean))});
+    return out_dict({out_clean("P", flt(wK * wp / S))});
 }
 
 Runner run_logistic_value(const ProcedureRow&, py::Result<py::Value> result, const Inputs& inputs) {
@@ -436,12 +407,8 @@ py::Result<py::Value> logistic_inflection(py::Value P0, py::Value r, py::Value K
     const double plain = narrow(q1);
     const double l = std::isfinite(plain) && plain >= 0x1p-1022 ? std::log(plain) : wide_log(q1);
     VN_TRY(py::Value ti, quotient(flt(l), r));
-    VN_TRY(py::Value ti_clean, clean_result(ti));
-    VN_TRY(py::Value half_clean, clean_result(K / 2));
-    VN_TRY(py::Value rate_clean, clean_result(flt(wr * wK / wide(4.0))));
-    return out_dict({out("t_inflection", std::move(ti_clean)),
-                     out("P_inflection", std::move(half_clean)),
-                     out("max_rate", std::move(rate_clean))});
+    return out_dict({out_clean("t_inflection", ti), out_clean("P_inflection", K / 2),
+                     out_clean("max_rate", flt(wr * wK / wide(4.0)))});
 }
 
 py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H) {
@@ -466,11 +433,8 @@ py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H)
                       text + " (collapse)");
     }
     if (critical) {
-        VN_TRY(py::Value high, clean_result(K / 2));
-        VN_TRY(py::Value low, clean_result(K / 2));
-        VN_TRY(py::Value hc, clean_result(Hc));
-        return out_dict({out("y_high", std::move(high)), out("y_low", std::move(low)),
-                         out("H_critical", std::move(hc)),
+        return out_dict({out_clean("y_high", K / 2), out_clean("y_low", K / 2),
+                         out_clean("H_critical", Hc),
                          out("stability_high", py::new_str("semi-stable")),
                          out("stability_low", py::new_str("semi-stable"))});
     }
@@ -486,11 +450,8 @@ py::Result<py::Value> logistic_harvesting(py::Value r, py::Value K, py::Value H)
     // The smaller root from the product of the roots K H / r: the difference
     // half (1 - s) would cancel when H is small.
     const Wide yl = wH * wK / (wr * yh);
-    VN_TRY(py::Value high, clean_result(flt(yh)));
-    VN_TRY(py::Value low, clean_result(flt(yl)));
-    VN_TRY(py::Value hc, clean_result(Hc));
-    return out_dict({out("y_high", std::move(high)), out("y_low", std::move(low)),
-                     out("H_critical", std::move(hc)), out("stability_high", py::new_str("stable")),
+    return out_dict({out_clean("y_high", flt(yh)), out_clean("y_low", flt(yl)),
+                     out_clean("H_critical", Hc), out("stability_high", py::new_str("stable")),
                      out("stability_low", py::new_str("unstable"))});
 }
 
@@ -505,8 +466,7 @@ py::Result<py::Value> gompertz_growth(py::Value y0, py::Value r, py::Value K, py
     VN_TRY(Wide wl, wide_of(L));
     VN_TRY(double dx, py::to_float(x));
     VN_TRY(py::Value y, exp_times(K, flt(wl * wide_exp(dx))));
-    VN_TRY(py::Value y_clean, clean_result(y));
-    return out_dict({out("y", std::move(y_clean))});
+    return out_dict({out_clean("y", y)});
 }
 
 }  // namespace procedures

@@ -1,7 +1,11 @@
 // First-order procedures of the qualitative, separable, nonlinear and linear
 // topics: the slope field and the phase line of a polynomial right-hand side
 // (both through the expression readers), y' = a t^n y, y' = k y^2, the
-// Bernoulli equation and the two linear equations.
+// Bernoulli equation and the two linear equations. Formulas are runtime
+// formulas where the reference's last bits matter; powers, exponentials and
+// products whose intermediates may leave the double range are taken on wide
+// numbers (m 2^e), and the linear equation's divided difference of e^x on long
+// double; none of them iterates to a tolerance.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -49,9 +53,7 @@ py::Result<py::Value> slope_field(py::Value f, py::Value t, py::Value y) {
     if (!fn.is(py::Kind::Function)) return py::fail(py::PyError::type("object is not callable"));
     const py::Value point[] = {t, y};
     VN_TRY(py::Value raw, py::call(fn, point));
-    VN_TRY(py::Value slope, clean_result(raw));
-    VN_TRY(py::Value angle, clean_result(degrees(atan(raw))));
-    return out_dict({out("slope", std::move(slope)), out("angle_deg", std::move(angle))});
+    return out_dict({out_clean("slope", raw), out_clean("angle_deg", degrees(atan(raw)))});
 }
 
 // ---- Equilibria of y' = f(y) -------------------------------------------------------
@@ -132,10 +134,9 @@ py::Result<py::Value> autonomous_equilibria(py::Value f) {
         const bool stable = signs[i] > 0 && signs[i + 1] < 0;
         const bool unstable = signs[i] < 0 && signs[i + 1] > 0;
         labels.push_back(py::new_str(stable ? "stable" : unstable ? "unstable" : "semi-stable"));
-        VN_TRY(py::Value c, clean_result(flt(roots[i].value)));
-        equilibria.push_back(std::move(c));
+        equilibria.push_back(flt(roots[i].value));
     }
-    return out_dict({out("equilibria", py::new_list(std::move(equilibria))),
+    return out_dict({out("equilibria", cleaned_list(equilibria)),
                      out("stability", py::new_list(std::move(labels))),
                      out("count", num(static_cast<std::int64_t>(k)))});
 }
@@ -153,8 +154,7 @@ py::Result<py::Value> separable_power(py::Value a, py::Value n, py::Value y0, py
     VN_TRY(auto w, wides(a, t));
     const auto [wa, wt] = w;
     VN_TRY(py::Value y, exp_times(y0, flt(wa * wide_pow(wt, e) / wide(e))));
-    VN_TRY(py::Value y_clean, clean_result(y));
-    return out_dict({out("y", std::move(y_clean))});
+    return out_dict({out_clean("y", y)});
 }
 
 // ---- y' = k y^2 --------------------------------------------------------------------
@@ -182,16 +182,12 @@ py::Result<py::Value> quadratic_ode_blowup(py::Value k, py::Value y0, py::Value 
     if (!rounded.ok() && rounded.error().kind() == py::PyError::Kind::Overflow)
         rounded = flt(std::numeric_limits<double>::infinity());
     VN_TRY(py::Value D, std::move(rounded));
-    VN_TRY(py::Value y_clean, clean_result(y0 / D));
-    std::vector<py::DictEntry> entries;
-    entries.push_back(out("y", std::move(y_clean)));
+    const Out y = out_clean("y", y0 / D);
+    VN_CHECK(y);
     VN_TRY(py::Value ky0, eval(k * y0));
     VN_TRY(bool finite_blowup, lt(0, ky0));
-    if (finite_blowup) {
-        VN_TRY(py::Value B_clean, clean_result(1 / ky0));
-        entries.push_back(out("blowup_time", std::move(B_clean)));
-    }
-    return out_dict(std::move(entries));
+    if (!finite_blowup) return out_dict({y});
+    return out_dict({y, out_clean("blowup_time", 1 / ky0)});
 }
 
 // ---- Bernoulli equation --------------------------------------------------------------
@@ -219,8 +215,7 @@ py::Result<py::Value> bernoulli_equation(py::Value p, py::Value q, py::Value n, 
     const double y_d = narrow(wide_pow(v, 1.0 / dm));
     if (std::isinf(y_d) && x > 709.0) return refuse(kExponentTooLarge);
     py::Value y = flt(y_d);
-    VN_TRY(py::Value y_clean, clean_result(y));
-    return out_dict({out("y", std::move(y_clean))});
+    return out_dict({out_clean("y", y)});
 }
 
 // ---- Linear equations ------------------------------------------------------------------
@@ -292,9 +287,7 @@ py::Result<py::Value> linear_first_order(py::Value a, py::Value b, py::Value y0,
         if (smaller_terms(near, terms)) terms = near;
     }
     VN_TRY(Wide y, guarded_sum(terms));
-    VN_TRY(py::Value y_clean, clean_wide(y, x));
-    VN_TRY(py::Value s_clean, clean_result(flt(s)));
-    return out_dict({out("y", std::move(y_clean)), out("y_steady", std::move(s_clean))});
+    return out_dict({out("y", clean_wide(y, x)), out_clean("y_steady", flt(s))});
 }
 
 py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Value b, py::Value c,
@@ -302,8 +295,8 @@ py::Result<py::Value> linear_first_order_exponential_forcing(py::Value a, py::Va
     VN_CHECK(finite({a, b, c, y0, t}));
     VN_TRY(py::Value s, eval(a + c));
     if (py::eq(s, num(0))) {
-        VN_TRY(py::Value y_clean, clean_result((y0 + b * t) * guarded_exp(-a * t)));
-        return out_dict({out("y", std::move(y_clean)), out("resonant", py::new_bool(true))});
+        return out_dict({out_clean("y", (y0 + b * t) * guarded_exp(-a * t)),
+                         out("resonant", py::new_bool(true))});
     }
     VN_TRY(auto w, wides(a, b, c, y0));
     VN_TRY(auto f, floats(a, c, t));

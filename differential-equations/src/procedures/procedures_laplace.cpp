@@ -1,6 +1,11 @@
-// Laplace-transform procedures. Every step is one value-runtime call in the
-// order the formula is written, so the last bits of the doubles (and with
-// them the 12-digit results) are reproducible.
+// Laplace-transform procedures. Transforms, partial fractions and residues
+// are runtime formulas in the order written (so the 12-digit results are
+// reproducible); a convolution is integrated at 20 digits and refused unless
+// its error estimate is within 1e-13 of the value's size. The
+// responses of a y'' + b y' + c y run on long double (divided differences of e^x)
+// and, for small t, on the Taylor series of the response on wide numbers (m 2^e)
+// summed until its terms fall below 2^-60 of the sum; a pole's imaginary part
+// below 1e-25 of its size is rounding noise and taken as 0.
 #include "procedures/procedures_laplace.h"
 
 #include <cmath>
@@ -96,9 +101,7 @@ py::Result<py::Value> laplace_transform(py::Value f, py::Value s) {
     VN_TRY(py::Value terms, expo_terms(f));
     VN_TRY(py::Value sigma, checked_abscissa(terms, s));
     VN_TRY(py::Value F, laplace_of_terms(terms, s, num(1)));
-    VN_TRY(py::Value F_out, clean_result(F));
-    VN_TRY(py::Value sigma_out, clean_result(sigma));
-    return out_dict({out("F", std::move(F_out)), out("sigma", std::move(sigma_out))});
+    return out_dict({out_clean("F", F), out_clean("sigma", sigma)});
 }
 
 py::Result<py::Value> laplace_time_shift(py::Value f, py::Value c, py::Value s) {
@@ -109,9 +112,7 @@ py::Result<py::Value> laplace_time_shift(py::Value f, py::Value c, py::Value s) 
     VN_TRY(py::Value G, laplace_of_terms(terms, s, num(1)));
     // e^(-c s) G with the exponential beyond the double range taken together with G.
     VN_TRY(py::Value F, exp_times(G, -c * s));
-    VN_TRY(py::Value F_out, clean_result(F));
-    VN_TRY(py::Value G_out, clean_result(G));
-    return out_dict({out("F", std::move(F_out)), out("G", std::move(G_out))});
+    return out_dict({out_clean("F", F), out_clean("G", G)});
 }
 
 // ---- Inverse transform and convolution ------------------------------------------------
@@ -156,8 +157,7 @@ py::Result<py::Value> convolution_integral(py::Value f, py::Value g, py::Value t
         converged = !large;
     }
     if (!converged) return refuse("the convolution integral did not converge");
-    VN_TRY(py::Value v, clean_result(float_of(value)));
-    return out_dict({out("value", std::move(v))});
+    return out_dict({out_clean("value", float_of(value))});
 }
 
 // ---- Partial fractions ---------------------------------------------------------------
@@ -172,7 +172,7 @@ py::Result<py::Value> evaluate_coefficients(const py::Value& coefficients, const
         terms.push_back(std::move(term));
     }
     const py::Value zero = num(0);
-    return py::builtin_sum(py::new_list(std::move(terms)), &zero);
+    return sum(std::move(terms), zero);
 }
 
 namespace {
@@ -383,17 +383,14 @@ py::Result<py::Value> ode_step_response(py::Value a, py::Value b, py::Value c, p
         VN_TRY(std::complex<long double> zs, zero_state_response(a, b, c, step, t));
         VN_TRY(y, response_value(zs));
     }
-    VN_TRY(py::Value y_out, clean_result(y));
-    py::Value result = out_dict({out("y", std::move(y_out))});
+    const Out y_out = out_clean("y", y);
+    VN_CHECK(y_out);
     VN_TRY(bool stable, lt(0, b / a));
     if (stable) {
         VN_TRY(stable, lt(0, c / a));
     }
-    if (stable) {
-        VN_TRY(py::Value fv, clean_result(x));
-        VN_CHECK(py::set_item(result, text_of("final_value"), std::move(fv)));
-    }
-    return result;
+    if (!stable) return out_dict({y_out});
+    return out_dict({y_out, out_clean("final_value", x)});
 }
 
 py::Result<py::Value> ode_impulse_response(py::Value a, py::Value b, py::Value c, py::Value t) {
@@ -402,8 +399,7 @@ py::Result<py::Value> ode_impulse_response(py::Value a, py::Value b, py::Value c
     // f[r1, r2] / a, range-safe where 1/a or -b/(2a) leave the double range.
     VN_TRY(std::complex<long double> zs, zero_state_response(a, b, c, {}, t));
     VN_TRY(py::Value h, response_value(zs));
-    VN_TRY(py::Value h_out, clean_result(h));
-    return out_dict({out("h", std::move(h_out))});
+    return out_dict({out_clean("h", h)});
 }
 
 }  // namespace procedures

@@ -140,14 +140,10 @@ py::Result<Value> phase_portrait_2x2(Value A) {
     VN_CHECK(clean_result(fD));
     VN_TRY(Value roots, eigenvalues_2x2(a, b, c, d));
     const py::Tuple& r = roots.as_tuple();
-    VN_TRY(Value lambda1, clean_result(r.items[0]));
-    VN_TRY(Value lambda2, clean_result(r.items[1]));
-    VN_TRY(Value trace, clean_result(fT));
-    VN_TRY(Value det, clean_result(fD));
     const py::Tuple& k = kind.as_tuple();
     return out_dict({out("type", k.items[0]), out("stability", k.items[1]),
-                     out("lambda1", std::move(lambda1)), out("lambda2", std::move(lambda2)),
-                     out("trace", std::move(trace)), out("det", std::move(det))});
+                     out_clean("lambda1", r.items[0]), out_clean("lambda2", r.items[1]),
+                     out_clean("trace", fT), out_clean("det", fD)});
 }
 
 py::Result<Value> linear_system_solution(Value A, Value x0, Value t) {

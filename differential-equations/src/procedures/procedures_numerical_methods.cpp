@@ -1,9 +1,11 @@
-// The numerical-methods procedures. Every formula runs through the value
-// runtime's operators in the order written (the heat grids' steps run on
-// doubles in that same order where every value is a float), so the
-// floating-point results are those of the documented operation order;
-// decisions are taken on unrounded
-// values and reported numbers are cleaned to 12 significant digits.
+// The numerical-methods procedures. The one-step methods run through the value
+// runtime's operators in the order written; backward Euler's Newton iteration
+// stops at a step below 4e-16 of the sizes involved (at most 100 iterations).
+// The heat grids' steps run on plain doubles in that same order where every
+// value is a float (the same IEEE operations, the same work-budget charge). The
+// Euler error and stability bounds take their products and quotients on wide
+// numbers (m 2^e) where an intermediate may leave the double range. Decisions are
+// taken on unrounded values; reported numbers are cleaned to 12 significant digits.
 //
 // Sections: [Shared pieces] [One-step methods] [Backward Euler] [RK4 system]
 // [Euler error] [Stability] [Heat grids] [Runners]
@@ -185,9 +187,7 @@ py::Result<Value> backward_euler_method(Value f, Value t0, Value y0, Value h, Va
         VN_TRY(bool overflow, past_bound(y));
         if (overflow) return refuse(kOverflows);
     }
-    VN_TRY(Value y_n, clean_result(y));
-    VN_TRY(Value t_n, clean_result(t0 + n * h));
-    return out_dict({out("y_n", std::move(y_n)), out("t_n", std::move(t_n))});
+    return out_dict({out_clean("y_n", y), out_clean("t_n", t0 + n * h)});
 }
 
 // ---------------------------------------------------------------- [RK4 system]
@@ -243,11 +243,7 @@ py::Result<Value> runge_kutta_4_system(Value f, Value g, Value t0, Value x0, Val
         VN_TRY(bool overflow, past_bound_pair(x, y));
         if (overflow) return refuse(kOverflows);
     }
-    VN_TRY(Value x_n, clean_result(x));
-    VN_TRY(Value y_n, clean_result(y));
-    VN_TRY(Value t_n, clean_result(t0 + n * h));
-    return out_dict(
-        {out("x_n", std::move(x_n)), out("y_n", std::move(y_n)), out("t_n", std::move(t_n))});
+    return out_dict({out_clean("x_n", x), out_clean("y_n", y), out_clean("t_n", t0 + n * h)});
 }
 
 // ---------------------------------------------------------------- [Euler error]
@@ -264,18 +260,19 @@ py::Result<Value> euler_error_exponential(Value k, Value y0, Value h, Value n_in
     // Both values as m 2^e: y0 (1 + h k)^n and y0 e^(k n h) may leave the double range on
     // their own while the other output does not.
     const Wide euler = w0 * wide_pow(wide(b), steps);
-    VN_TRY(Value euler_clean, clean_result(flt(euler)));
+    const Out y_euler = out_clean("y_euler", flt(euler));
+    VN_CHECK(y_euler);
     VN_TRY(Value knh, eval(k * n * h));
     VN_TRY(double x, py::to_float(knh));
     const Wide exact = w0.m == 0.0 ? Wide{} : w0 * wide_exp(x);
     if (std::isinf(narrow(exact))) return refuse("the result overflows (exponent too large)");
-    VN_TRY(Value exact_clean, clean_result(flt(exact)));
+    const Out y_exact = out_clean("y_exact", flt(exact));
+    VN_CHECK(y_exact);
 
     // y0 = 0 makes both values 0: the error is 0 and the relative error 0/0, which the
     // answer leaves out rather than report as a number.
     if (w0.m == 0.0) {
-        return out_dict({out("y_euler", std::move(euler_clean)),
-                         out("y_exact", std::move(exact_clean)), out("error", flt(0.0))});
+        return out_dict({y_euler, y_exact, out("error", flt(0.0))});
     }
     // For 1 + h k > 0 the error is y_exact (1 - (1 + h k)^n e^(-k n h)) =
     // -y_exact expm1(n (log1p(h k) - h k)): the two values agree to about n (h k)^2 / 2
@@ -304,14 +301,12 @@ py::Result<Value> euler_error_exponential(Value k, Value y0, Value h, Value n_in
             rel = error / exact;
         }
     }
-    VN_TRY(Value error_clean, clean_result(flt(error)));
+    const Out error_out = out_clean("error", flt(error));
+    VN_CHECK(error_out);
     const double rel_d = narrow(rel);
     if (std::isinf(rel_d))
         return refuse("the relative error overflows (the exact value underflows to 0)");
-    VN_TRY(Value relative, clean_result(flt(rel_d)));
-    return out_dict({out("y_euler", std::move(euler_clean)), out("y_exact", std::move(exact_clean)),
-                     out("error", std::move(error_clean)),
-                     out("relative_error", std::move(relative))});
+    return out_dict({y_euler, y_exact, error_out, out_clean("relative_error", flt(rel_d))});
 }
 
 // ---------------------------------------------------------------- [Stability]
@@ -340,7 +335,7 @@ py::Result<Value> amplification_factor(Value method, Value lam, Value h) {
                 VN_TRY(Value term, eval(cs[i] * p));
                 terms.push_back(std::move(term));
             }
-            return py::builtin_sum(py::new_list(std::move(terms)));
+            return sum(std::move(terms));
         };
         py::Result<Value> sum = plain_sum();
         if (!sum.ok() && z.is(py::Kind::Float)) {
@@ -390,12 +385,11 @@ py::Result<Value> amplification_factor(Value method, Value lam, Value h) {
         // On the bound: R is +-1 and says so.
         VN_TRY(R, eval(float_of(R_exact)));
     }
-    VN_TRY(Value R_clean, clean_result(R));
+    // |R| of a Float never fails, so R is cleaned in its place among the outputs.
     VN_TRY(Value mag, eval(abs(R)));
-    VN_TRY(Value mag_clean, clean_beside(mag, 1.0, on_bound ? 0 : (stable ? -1 : 1)));
-    VN_TRY(Value z_clean, clean_result(z));
-    return out_dict({out("R", std::move(R_clean)), out("abs_R", std::move(mag_clean)),
-                     out("stable", py::new_bool(stable)), out("z", std::move(z_clean))});
+    return out_dict({out_clean("R", R),
+                     out("abs_R", clean_beside(mag, 1.0, on_bound ? 0 : (stable ? -1 : 1))),
+                     out("stable", py::new_bool(stable)), out_clean("z", z)});
 }
 
 py::Result<Value> explicit_step_limit(Value method, Value lam) {
@@ -416,9 +410,7 @@ py::Result<Value> explicit_step_limit(Value method, Value lam) {
         VN_TRY(bool done, le(hi - lo, 4e-16 * hi));
         if (done) break;
     }
-    VN_TRY(Value h_clean, clean_result(lo / abs(lam)));
-    VN_TRY(Value z_clean, clean_result(-lo));
-    return out_dict({out("h_max", std::move(h_clean)), out("z_boundary", std::move(z_clean))});
+    return out_dict({out_clean("h_max", lo / abs(lam)), out_clean("z_boundary", -lo)});
 }
 
 py::Result<Value> explicit_heat_stability(Value alpha, Value dt, Value dx) {
@@ -438,10 +430,9 @@ py::Result<Value> explicit_heat_stability(Value alpha, Value dt, Value dx) {
     VN_TRY(bool stable, le(excess, 0));
     const bool on_bound = py::eq(excess, num(0));
     if (on_bound) r = flt(0.5);
-    VN_TRY(Value r_clean, clean_beside(r, 0.5, on_bound ? 0 : (stable ? -1 : 1)));
-    VN_TRY(Value dt_clean, clean_result(flt(wx * wx / (wide(2.0) * wa))));
-    return out_dict({out("r", std::move(r_clean)), out("stable", py::new_bool(stable)),
-                     out("dt_max", std::move(dt_clean))});
+    return out_dict({out("r", clean_beside(r, 0.5, on_bound ? 0 : (stable ? -1 : 1))),
+                     out("stable", py::new_bool(stable)),
+                     out_clean("dt_max", flt(wx * wx / (wide(2.0) * wa)))});
 }
 
 py::Result<Value> cfl_condition(Value c, Value dt, Value dx) {
@@ -457,10 +448,8 @@ py::Result<Value> cfl_condition(Value c, Value dt, Value dx) {
     VN_TRY(bool stable, le(excess, 0));
     const bool on_bound = py::eq(excess, num(0));
     if (on_bound) C = flt(1.0);
-    VN_TRY(Value C_clean, clean_beside(C, 1.0, on_bound ? 0 : (stable ? -1 : 1)));
-    VN_TRY(Value dt_clean, clean_result(dx / abs(c)));
-    return out_dict({out("courant", std::move(C_clean)), out("stable", py::new_bool(stable)),
-                     out("dt_max", std::move(dt_clean))});
+    return out_dict({out("courant", clean_beside(C, 1.0, on_bound ? 0 : (stable ? -1 : 1))),
+                     out("stable", py::new_bool(stable)), out_clean("dt_max", dx / abs(c))});
 }
 
 // ---------------------------------------------------------------- [Heat grids]
@@ -489,16 +478,6 @@ py::Result<Value> largest_magnitude(const std::vector<Value>& grid) {
     }
     Value all = py::new_list(std::move(mags));
     return py::builtin_min_max(std::span(&all, 1), true);
-}
-
-py::Result<Value> cleaned_grid(const std::vector<Value>& grid) {
-    std::vector<Value> out;
-    out.reserve(grid.size());
-    for (const Value& v : grid) {
-        VN_TRY(Value c, clean_result(v));
-        out.push_back(std::move(c));
-    }
-    return py::new_list(std::move(out));
 }
 
 // ---- The grid schemes on doubles
@@ -665,7 +644,7 @@ py::Result<Value> heat_steps(HeatGrid grid, const Value& r, Step&& step) {
     for (std::int64_t index = first; index < grid.count; ++index) {
         VN_CHECK(step(u, index));
     }
-    return cleaned_grid(u);
+    return cleaned_list(u);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
-// The classic-PDE procedures. Every formula runs in the order written, so the
-// floating-point results follow the documented operation order; the series work
-// on numbers as m 2^e (the kit's Wide), which round like the value runtime's
-// operators wherever those stay in the double range, so that lengths and speeds
-// near its ends neither overflow nor underflow on the way to the value. Reported
-// numbers are cleaned to 12 significant digits.
+// The classic-PDE procedures. Eigenvalues and their texts are runtime
+// formulas in the order written; the series work on numbers as m 2^e (the
+// kit's Wide), which round like the value runtime's operators wherever those
+// stay in the double range, so that lengths and speeds near its ends neither
+// overflow nor underflow on the way to the value. A series sum is refused
+// when cancellation between its terms leaves fewer digits than it reports, and
+// d'Alembert's velocity integral (20 digits) unless its error estimate is
+// within 1e-13 of its size.
+// Reported numbers are cleaned to 12 significant digits.
 #include "procedures/procedures_pde.h"
 
 #include <cassert>
@@ -91,8 +94,7 @@ py::Result<Value> fourier_sine_coefficient(Value f, Value L, Value n_in) {
     VN_CHECK(require({positive(L), at_least(n, 1)}, "needs L > 0 and n >= 1"));
     VN_TRY(Value coefficients, coefficients_of(f));
     VN_TRY(Value b, sine_coefficient_of_polynomial(coefficients, L, n));
-    VN_TRY(Value b_n, clean_result(b));
-    return out_dict({out("b_n", std::move(b_n))});
+    return out_dict({out_clean("b_n", b)});
 }
 
 py::Result<Value> heat_equation_series(Value f, Value L, Value alpha, Value N_in, Value x,
@@ -123,8 +125,7 @@ py::Result<Value> heat_equation_series(Value f, Value L, Value alpha, Value N_in
     VN_TRY(Wide scale, polynomial_scale(coefficients, L));
     VN_TRY(Value u, series_sum(terms, scale));
     VN_TRY(Value b1, sine_coefficient_of_polynomial(coefficients, L, num(1)));
-    VN_TRY(Value b_1, clean_result(b1));
-    return out_dict({out("u", std::move(u)), out("b_1", std::move(b_1))});
+    return out_dict({out("u", std::move(u)), out_clean("b_1", b1)});
 }
 
 py::Result<Value> wave_equation_string_series(Value f, Value L, Value c, Value N_in, Value x,
@@ -247,15 +248,14 @@ py::Result<Value> sturm_liouville_eigenvalues(Value bc, Value L, Value n_in) {
         {py::new_str("neumann-neumann"), py::new_str("cos")},
     });
     VN_TRY(Value function, py::get_item(table, bc));
-    VN_TRY(Value lambda_n, clean_result(mu * mu));
-    VN_TRY(Value sqrt_lambda, clean_result(mu));
+    const Out lambda_n = out_clean("lambda_n", mu * mu);
+    const Out sqrt_lambda = out_clean("sqrt_lambda", mu);
+    if (!lambda_n.ok() || !sqrt_lambda.ok()) return out_dict({lambda_n, sqrt_lambda});
     std::string text = py::to_str(function);
     text += "(";
-    text += py::repr(sqrt_lambda);
+    text += py::repr(sqrt_lambda.value().value);
     text += " x)";
-    return out_dict({out("lambda_n", std::move(lambda_n)),
-                     out("sqrt_lambda", std::move(sqrt_lambda)),
-                     out("eigenfunction", py::new_str(std::move(text)))});
+    return out_dict({lambda_n, sqrt_lambda, out("eigenfunction", py::new_str(std::move(text)))});
 }
 
 py::Result<Value> robin_eigenvalues(Value L, Value h, Value n_in) {
@@ -285,10 +285,7 @@ py::Result<Value> robin_eigenvalues(Value L, Value h, Value n_in) {
         if (done) break;
     }
     VN_TRY(Value mu, eval((a + b) / 2));
-    VN_TRY(Value lambda_n, clean_result(mu * mu));
-    VN_TRY(Value sqrt_lambda, clean_result(mu));
-    return out_dict(
-        {out("lambda_n", std::move(lambda_n)), out("sqrt_lambda", std::move(sqrt_lambda))});
+    return out_dict({out_clean("lambda_n", mu * mu), out_clean("sqrt_lambda", mu)});
 }
 
 py::Result<Value> dalembert_solution(Value f, Value g, Value c, Value x, Value t) {
@@ -334,8 +331,7 @@ py::Result<Value> dalembert_solution(Value f, Value g, Value c, Value x, Value t
     VN_TRY(Value v, eval(I / (2 * c)));
     VN_TRY(Value u, eval(fa + fb + v));
     VN_TRY(u, check_cancellation(u, py::new_tuple({fa, fb, v})));
-    VN_TRY(Value cleaned, clean_result(u));
-    return out_dict({out("u", std::move(cleaned))});
+    return out_dict({out_clean("u", u)});
 }
 
 }  // namespace procedures

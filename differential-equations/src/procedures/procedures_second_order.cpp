@@ -1,6 +1,11 @@
-// The second-order equation procedures. Every operation is one value-runtime
-// call, in the order the formula is written, so that the last bits of the
-// doubles (and with them the 12-digit results) are reproducible. Cases that
+// The second-order equation procedures. Roots, coefficients and reported values
+// are runtime formulas in the order written where the 12-digit result depends on
+// their last bits. Solutions whose intermediates may leave the double range
+// (k/m, w t, an envelope e^(-b t / 2a)) are taken on wide numbers (m 2^e); forced
+// responses on long double divided differences of e^x; boundary-value problems on
+// plain doubles through expm1, sin and cos, whose near-resonant case (|sin wL| at
+// most 1e-12 wL) is refused. Resonance of the undetermined coefficients is judged
+// at 1e-13 of the terms, on the exact values. Cases that
 // hinge on an exact coincidence (a repeated root, resonance, a forcing
 // exponent at a characteristic root) are decided on the exact rational values
 // of the input doubles.
@@ -73,13 +78,10 @@ py::Result<V> characteristic_roots(V a, V b, V c) {
         type = "complex conjugate roots";
         form = "y = e^(alpha t) (C1 cos(beta t) + C2 sin(beta t)), alpha = Re r1, beta = Im r1";
     }
-    VN_TRY(V r1, clean_result(roots[0]));
-    VN_TRY(V r2, clean_result(roots[1]));
-    VN_TRY(V disc, clean_result(float_of(D)));
-    VN_TRY(V damping, damping_class(a, b, c, D));
-    return out_dict({out("r1", std::move(r1)), out("r2", std::move(r2)),
-                     out("discriminant", std::move(disc)), out("roots_type", py::new_str(type)),
-                     out("damping", std::move(damping)), out("solution_form", py::new_str(form))});
+    return out_dict({out_clean("r1", roots[0]), out_clean("r2", roots[1]),
+                     out_clean("discriminant", float_of(D)), out("roots_type", py::new_str(type)),
+                     out("damping", damping_class(a, b, c, D)),
+                     out("solution_form", py::new_str(form))});
 }
 
 Runner run_characteristic_roots(const ProcedureRow&, py::Result<V> result, const Inputs& inputs) {
@@ -98,9 +100,7 @@ py::Result<V> second_order_homogeneous_ivp(V a, V b, V c, V y0, V v0, V t) {
     VN_CHECK(require({nonzero(a)}, "a must not be 0"));
     VN_TRY(std::vector<V> roots, roots_of(a, b, c));
     VN_TRY(V y, homogeneous_ivp_solution(a, b, c, y0, v0, t));
-    VN_TRY(V y_clean, clean_result(y));
-    VN_TRY(V damping, damping_class(a, b, c, roots[2]));
-    return out_dict({out("y", std::move(y_clean)), out("damping", std::move(damping))});
+    return out_dict({out_clean("y", y), out("damping", damping_class(a, b, c, roots[2]))});
 }
 
 // ---- [SECTION] free oscillations --------------------------------------------------
@@ -122,34 +122,28 @@ py::Result<V> damped_oscillator_parameters(V m, V c, V k) {
     if (is_zero(D)) zeta = flt(1.0);
     VN_TRY(bool over, lt(0, D));
     VN_TRY(bool under, lt(D, 0));
-    std::vector<py::DictEntry> entries;
-    VN_TRY(V omega0_clean, clean_result(omega0));
-    entries.push_back(out("omega0", std::move(omega0_clean)));
-    VN_TRY(V zeta_clean, clean_beside(zeta, 1.0, over ? 1 : (under ? -1 : 0)));
-    entries.push_back(out("zeta", std::move(zeta_clean)));
-    VN_TRY(V damping, damping_class(m, c, k, D));
-    entries.push_back(out("damping", std::move(damping)));
-    if (under) {
-        // 4mk - c^2 in doubles; where the exact radicand is positive but the
-        // doubles round it to zero or below (a nearly critical oscillator),
-        // the exact value is taken instead, so the damped frequency is the
-        // small positive number it is rather than a division by zero.
-        auto damped_frequency = [&]() -> py::Result<Wide> {
-            Wide rad = wide(4.0) * wm * wk - wc * wc;
-            if (!(rad.m > 0.0)) {
-                VN_TRY(rad, wide_of(float_of(-D)));
-            }
-            return wide_sqrt(rad) / (wide(2.0) * wm);
-        };
-        VN_TRY(Wide omega_d, damped_frequency());
-        VN_TRY(V omega_d_clean, clean_result(flt(omega_d)));
-        entries.push_back(out("omega_d", std::move(omega_d_clean)));
-        VN_TRY(Wide wtau, wide_of(two_pi()));
-        V period = flt(wtau / omega_d);
-        VN_TRY(V period_clean, clean_result(period));
-        entries.push_back(out("period_d", std::move(period_clean)));
-    }
-    return out_dict(std::move(entries));
+    const Out omega0_out = out_clean("omega0", omega0);
+    const Out zeta_out = out("zeta", clean_beside(zeta, 1.0, over ? 1 : (under ? -1 : 0)));
+    const Out damping = out("damping", damping_class(m, c, k, D));
+    if (!under) return out_dict({omega0_out, zeta_out, damping});
+    // The damped frequency only follows outputs that all stand.
+    VN_CHECK(out_dict({omega0_out, zeta_out, damping}));
+    // 4mk - c^2 in doubles; where the exact radicand is positive but the
+    // doubles round it to zero or below (a nearly critical oscillator),
+    // the exact value is taken instead, so the damped frequency is the
+    // small positive number it is rather than a division by zero.
+    auto damped_frequency = [&]() -> py::Result<Wide> {
+        Wide rad = wide(4.0) * wm * wk - wc * wc;
+        if (!(rad.m > 0.0)) {
+            VN_TRY(rad, wide_of(float_of(-D)));
+        }
+        return wide_sqrt(rad) / (wide(2.0) * wm);
+    };
+    VN_TRY(Wide omega_d, damped_frequency());
+    // 2 pi is a Float, whose Wide never fails: omega_d is cleaned in its place.
+    VN_TRY(Wide wtau, wide_of(two_pi()));
+    return out_dict({omega0_out, zeta_out, damping, out_clean("omega_d", flt(omega_d)),
+                     out_clean("period_d", flt(wtau / omega_d))});
 }
 
 py::Result<V> simple_harmonic_motion(V m, V k, V x0, V v0, V t) {
@@ -166,14 +160,10 @@ py::Result<V> simple_harmonic_motion(V m, V k, V x0, V v0, V t) {
     VN_TRY(auto w_cs, wides(cos_wt, sin_wt));
     const auto [c, sn] = w_cs;
     const Wide v0w = wv0 / ww;
-    VN_TRY(V x_clean, clean_result(flt(wx0 * c + v0w * sn)));
-    VN_TRY(V amp, pymath::hypot(x0, flt(v0w)));
-    VN_TRY(V amp_clean, clean_result(amp));
-    VN_TRY(V w_clean, clean_result(w));
-    VN_TRY(V period, quotient(two_pi(), w));
-    VN_TRY(V period_clean, clean_result(period));
-    return out_dict({out("x", std::move(x_clean)), out("amplitude", std::move(amp_clean)),
-                     out("omega", std::move(w_clean)), out("period", std::move(period_clean))});
+    // hypot of two Floats never fails, so x is cleaned in its place among the outputs.
+    VN_TRY(V amp, eval(hypot(x0, flt(v0w))));
+    return out_dict({out_clean("x", flt(wx0 * c + v0w * sn)), out_clean("amplitude", amp),
+                     out_clean("omega", w), out_clean("period", quotient(two_pi(), w))});
 }
 
 // ---- [SECTION] forced oscillations and resonance -----------------------------------
@@ -213,8 +203,7 @@ py::Result<V> forced_oscillator_ivp(V a, V b, V c, V F0, V w, V y0, V v0, V t) {
         VN_TRY(y,
                forced_ivp_solution(a, b, c, y0, v0, t, {static_cast<long double>(fd) * zs.real()}));
     }
-    VN_TRY(V y_clean, clean_result(y));
-    return out_dict({out("y", std::move(y_clean)), out("resonant", py::new_bool(resonant))});
+    return out_dict({out_clean("y", y), out("resonant", py::new_bool(resonant))});
 }
 
 py::Result<V> undamped_resonance(V m, V k, V F0, V t) {
@@ -230,11 +219,7 @@ py::Result<V> undamped_resonance(V m, V k, V F0, V t) {
     VN_TRY(Wide sn, wide_of(sin(flt(ww * wt))));
     V y = flt(wf / m2w * wt * sn);
     V envelope = flt(Wide{std::fabs(wf.m), wf.e} * wt / m2w);
-    VN_TRY(V y_clean, clean_result(y));
-    VN_TRY(V env_clean, clean_result(envelope));
-    VN_TRY(V w_clean, clean_result(w0));
-    return out_dict({out("y", std::move(y_clean)), out("envelope", std::move(env_clean)),
-                     out("omega0", std::move(w_clean))});
+    return out_dict({out_clean("y", y), out_clean("envelope", envelope), out_clean("omega0", w0)});
 }
 
 py::Result<V> steady_state_amplitude(V a, V b, V c, V F0, V w) {
@@ -253,12 +238,9 @@ py::Result<V> steady_state_amplitude(V a, V b, V c, V F0, V w) {
     const double Bs = narrow(Wide{B.m, B.e - shift});
     const Wide den = wide(std::hypot(Ds, Bs)) * Wide{0.5, shift + 1};
     V amp = flt(Wide{std::fabs(wf.m), wf.e} / den);
-    VN_TRY(V amp_clean, clean_result(amp));
-    VN_TRY(V lag_clean, clean_result(flt(std::atan2(Bs, Ds))));
     V gain = flt(wide(1.0) / den);
-    VN_TRY(V gain_clean, clean_result(gain));
-    return out_dict({out("amplitude", std::move(amp_clean)), out("phase_lag", std::move(lag_clean)),
-                     out("gain", std::move(gain_clean))});
+    return out_dict({out_clean("amplitude", amp), out_clean("phase_lag", flt(std::atan2(Bs, Ds))),
+                     out_clean("gain", gain)});
 }
 
 py::Result<V> practical_resonance(V m, V c, V k, V F0) {
@@ -281,16 +263,13 @@ py::Result<V> practical_resonance(V m, V c, V k, V F0) {
         VN_TRY(wr2, wide_of(float_of(gap / (2 * M * M))));
     }
     if (no_peak) {
-        VN_TRY(V amp_clean, clean_result(abs_f / k));
-        return out_dict({out("omega_r", flt(0.0)), out("amplitude_max", std::move(amp_clean)),
+        return out_dict({out("omega_r", flt(0.0)), out_clean("amplitude_max", abs_f / k),
                          out("has_peak", py::new_bool(false))});
     }
-    VN_TRY(V wr_clean, clean_result(flt(wide_sqrt(wr2))));
+    // abs_f is a number, whose Wide never fails: omega_r is cleaned in its place.
     VN_TRY(Wide wf, wide_of(abs_f));
     V amp = flt(wf / (wc * wide_sqrt(shifted(4.0))));
-    VN_TRY(V amp_clean, clean_result(amp));
-    return out_dict({out("omega_r", std::move(wr_clean)),
-                     out("amplitude_max", std::move(amp_clean)),
+    return out_dict({out_clean("omega_r", flt(wide_sqrt(wr2))), out_clean("amplitude_max", amp),
                      out("has_peak", py::new_bool(true))});
 }
 
@@ -334,10 +313,8 @@ py::Result<V> undetermined_coefficients_exponential(V a, V b, V c, V F, V s, V y
     const long double zero_state = static_cast<long double>(fd) * zs.real();
     if (!std::isfinite(static_cast<double>(zero_state))) return refuse(kExponentTooLarge);
     VN_TRY(V y, forced_ivp_solution(a, b, c, y0, v0, t, {zero_state}));
-    VN_TRY(V y_clean, clean_result(y));
-    VN_TRY(V A_clean, clean_result(A));
-    return out_dict({out("y", std::move(y_clean)), out("A", std::move(A_clean)),
-                     out("resonance_multiplicity", py::new_int(mult))});
+    return out_dict(
+        {out_clean("y", y), out_clean("A", A), out("resonance_multiplicity", py::new_int(mult))});
 }
 
 py::Result<V> undetermined_coefficients_polynomial(V a, V b, V c, V p, V y0, V v0, V t) {
@@ -372,14 +349,7 @@ py::Result<V> undetermined_coefficients_polynomial(V a, V b, V c, V p, V y0, V v
         terms.push_back(static_cast<long double>(pk) * k_factorial * zs.real());
     }
     VN_TRY(V y, forced_ivp_solution(a, b, c, y0, v0, t, terms));
-    VN_TRY(V y_clean, clean_result(y));
-    std::vector<V> particular;
-    for (const V& qk : q) {
-        VN_TRY(V clean, clean_result(qk));
-        particular.push_back(std::move(clean));
-    }
-    return out_dict(
-        {out("y", std::move(y_clean)), out("particular", py::new_list(std::move(particular)))});
+    return out_dict({out_clean("y", y), out("particular", cleaned_list(q))});
 }
 
 // ---- [SECTION] Cauchy-Euler and boundary-value problems ---------------------------
@@ -395,11 +365,7 @@ py::Result<V> cauchy_euler_ivp(V a, V b, V c, V y1, V v1, V t) {
     VN_TRY(V p2, eval(b - a));
     VN_TRY(V x, eval(log(t)));
     VN_TRY(V y, homogeneous_ivp_solution(a, p2, c, y1, v1, x));
-    VN_TRY(V y_clean, clean_result(y));
-    VN_TRY(V m1, clean_result(roots[0]));
-    VN_TRY(V m2, clean_result(roots[1]));
-    return out_dict(
-        {out("y", std::move(y_clean)), out("m1", std::move(m1)), out("m2", std::move(m2))});
+    return out_dict({out_clean("y", y), out_clean("m1", roots[0]), out_clean("m2", roots[1])});
 }
 
 namespace {
@@ -514,7 +480,8 @@ py::Result<V> boundary_value_problem(V p, V q, V r, V xa, V xb, V ya, V yb, V x)
     } else {
         slope = wide(dypa) + wide(Ca) * da + wide(Cb) * db;
     }
-    VN_TRY(V slope_clean, clean_result(flt(slope)));
+    const Out slope_out = out_clean("slope_a", flt(slope));
+    VN_CHECK(slope_out);
     double y = 0.0;
     if (xd == xad) {
         y = yad;
@@ -543,12 +510,11 @@ py::Result<V> boundary_value_problem(V p, V q, V r, V xa, V xb, V ya, V yb, V x)
             VN_TRY(double ypx, at(yp, x));
             terms = {flt(ypx), flt(wide(Ca) * phi_a), flt(wide(Cb) * phi_b)};
         }
-        VN_TRY(V sum, py::builtin_sum(py::new_list(terms)));
-        VN_TRY(V guarded, check_cancellation(sum, py::new_tuple(std::move(terms))));
+        VN_TRY(V total, sum(terms));
+        VN_TRY(V guarded, check_cancellation(total, py::new_tuple(std::move(terms))));
         VN_TRY(y, py::to_float(guarded));
     }
-    VN_TRY(V y_clean, clean_result(flt(y)));
-    return out_dict({out("y", std::move(y_clean)), out("slope_a", std::move(slope_clean))});
+    return out_dict({out_clean("y", flt(y)), slope_out});
 }
 
 }  // namespace procedures

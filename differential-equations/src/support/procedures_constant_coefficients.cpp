@@ -70,33 +70,6 @@ py::Result<py::Value> hyperbolic_by_exponents(const py::Value& a, const py::Valu
     return check_cancellation(sum, tuple2(T1, T2));
 }
 
-// sqrt(d) for an exact d >= 0 (a Fraction or an Int). A d whose double is
-// normal takes math.sqrt as it always did; one beyond the double range, or
-// in its subnormal end, is scaled by an even power of two first, so that
-// a square root that is itself representable is not lost to an overflow or
-// an underflow of d on the way.
-// The operand is evaluated first.
-py::Result<py::Value> sqrt_exact(Arg d_in) {
-    VN_TRY(py::Value d, d_in.get());
-    if (!d.is(py::Kind::Fraction)) return eval(sqrt(d));
-    const sym::Rational& q = d.as_fraction();
-    if (std::isnormal(sym::rational_to_f64(q))) return eval(sqrt(d));
-    if (sgn(q) == 0) return py::new_float(0.0);
-    const long e = static_cast<long>(mpz_sizeinbase(q.get_num_mpz_t(), 2)) -
-                   static_cast<long>(mpz_sizeinbase(q.get_den_mpz_t(), 2));
-    const long half_shift = e >= 0 ? e / 2 : -((1 - e) / 2);
-    sym::Rational scaled = q;
-    if (half_shift >= 0) {
-        mpq_div_2exp(scaled.get_mpq_t(), scaled.get_mpq_t(),
-                     static_cast<mp_bitcnt_t>(2 * half_shift));
-    } else {
-        mpq_mul_2exp(scaled.get_mpq_t(), scaled.get_mpq_t(),
-                     static_cast<mp_bitcnt_t>(-2 * half_shift));
-    }
-    const double root = std::sqrt(sym::rational_to_f64(scaled));
-    return py::new_float(std::ldexp(root, static_cast<int>(half_shift)));
-}
-
 using LongComplex = std::complex<long double>;
 
 // For two real roots whose modes part by e^2 or more over t (sqrt(disc) |t| / |a| >= 2,
@@ -161,7 +134,7 @@ py::Result<py::Value> eigenvalues_2x2(const py::Value& a, const py::Value& b, co
         // The eigenvalue of larger magnitude without cancellation, the other
         // as det / that one, in exact arithmetic before the one rounding.
         VN_TRY(py::Value h, sqrt_exact(quarter));
-        VN_TRY(py::Value sh, py::copysign(h, m));
+        VN_TRY(py::Value sh, eval(copysign(h, m)));
         VN_TRY(py::Value big_clean, clean_result(m + sh));
         py::Value small = py::new_float(0.0);
         if (!py::eq(big_clean, py::new_int(0))) {
@@ -176,7 +149,7 @@ py::Result<py::Value> eigenvalues_2x2(const py::Value& a, const py::Value& b, co
         return tuple2(rs[0], rs[1]);
     }
     if (py::eq(disc, py::new_int(0))) return tuple2(m, m);
-    VN_TRY(py::Value im, sqrt_exact(-quarter));
+    VN_TRY(py::Value im, eval(sqrt_exact(-quarter)));
     VN_TRY(py::Value nim, eval(-im));
     py::Value p1[2] = {m, im};
     py::Value p2[2] = {m, nim};
@@ -192,7 +165,7 @@ py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, co
     VN_TRY(bool positive, lt(0, d));
     if (positive) {
         VN_TRY(py::Value s, sqrt_exact(d));
-        VN_TRY(py::Value sb, py::copysign(s, b));
+        VN_TRY(py::Value sb, eval(copysign(s, b)));
         VN_TRY(py::Value bs, eval(b + sb));
         VN_TRY(double bs_d, py::to_float(bs));
         py::Value r1, r2;
@@ -204,8 +177,8 @@ py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, co
             // b + sign(b) sqrt(d) leaves the double range (b or sqrt(d) near its top):
             // the same roots from q/2 = -(b/4 + sign(b) sqrt(d/16)), which stays in
             // range, as r1 = 2 (q/2) / a and r2 = (c/2) / (q/2) without overflow.
-            VN_TRY(py::Value s4, sqrt_exact(d / 16));
-            VN_TRY(py::Value s4b, py::copysign(s4, b));
+            VN_TRY(py::Value s4, eval(sqrt_exact(d / 16)));
+            VN_TRY(py::Value s4b, eval(copysign(s4, b)));
             VN_TRY(py::Value half_q, eval(-(b / 4 + s4b)));
             VN_TRY(r1, mul_div(half_q, 2, a));
             VN_TRY(r2, mul_div(c, 0.5, half_q));
@@ -220,7 +193,7 @@ py::Result<py::Value> quadratic_roots(const py::Value& a, const py::Value& b, co
     // Im r = sqrt(-d) / (2|a|) taken as sqrt(-d/4) / |a|: the same double where
     // both are in range, and neither sqrt(-d) nor 2|a| can overflow on the way
     // (a near the top of the range with a tiny c has a representable Im r).
-    VN_TRY(py::Value root, sqrt_exact(-d / 4));
+    VN_TRY(py::Value root, eval(sqrt_exact(-d / 4)));
     VN_TRY(py::Value im, quotient(root, abs(a)));
     VN_TRY(py::Value nim, eval(-im));
     py::Value p1[2] = {re, im};

@@ -101,9 +101,8 @@ py::Result<py::Value> two_point_growth_rate(const py::Value& t1, const py::Value
     // y0 = y2 e^(-k t2), through the logarithm of |y2|.
     const long double y0 = std::copysign(std::exp(l2 - k * static_cast<long double>(t2d)),
                                          static_cast<long double>(y2d));
-    VN_TRY(py::Value k_clean, clean_result(py::new_float(static_cast<double>(k))));
-    VN_TRY(py::Value y0_clean, clean_result(py::new_float(static_cast<double>(y0))));
-    return out_dict({out("k", std::move(k_clean)), out("y0", std::move(y0_clean))});
+    return out_dict({out_clean("k", flt(static_cast<double>(k))),
+                     out_clean("y0", flt(static_cast<double>(y0)))});
 }
 
 py::Result<py::Value> logistic_solution(const py::Value& P0, const py::Value& r, const py::Value& K,
@@ -126,8 +125,7 @@ py::Result<py::Value> logistic_solution(const py::Value& P0, const py::Value& r,
         // rounding, 0 for q > 1; for q < 1 no solution reaches back to t.
         P = q > 1 ? 0.0L : std::numeric_limits<long double>::quiet_NaN();
     }
-    VN_TRY(py::Value P_clean, clean_result(py::new_float(static_cast<double>(P))));
-    return out_dict({out("P", std::move(P_clean))});
+    return out_dict({out_clean("P", flt(static_cast<double>(P)))});
 }
 
 py::Value convolution_integrand(const py::Value& f, const py::Value& g, const py::Value& t) {

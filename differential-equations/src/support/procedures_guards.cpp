@@ -69,7 +69,7 @@ py::Result<py::Value> check_cancellation(const py::Value& value, const py::Value
         VN_TRY(py::Value m, py::builtin_abs(t));
         mags.push_back(std::move(m));
     }
-    VN_TRY(py::Value s, py::builtin_sum(py::new_list(std::move(mags))));
+    VN_TRY(py::Value s, sum(std::move(mags)));
     VN_TRY(py::Value mag, eval(abs(value)));
     VN_TRY(bool lost, lt(100000 * maximum(1.0, mag), s));
     if (lost) {

@@ -7,7 +7,6 @@
 #include <numbers>
 #include <vector>
 
-#include "numeric/pymp.h"
 #include "runtime/py_arith.h"
 #include "runtime/py_builtins.h"
 #include "runtime/py_compare.h"
@@ -94,10 +93,6 @@ py::Result<py::Value> max_of(std::initializer_list<py::Value> xs) {
 py::Result<py::Value> min_of(std::initializer_list<py::Value> xs) {
     return py::builtin_min_max(std::span<const py::Value>(xs.begin(), xs.size()), false);
 }
-
-py::Result<py::Value> mpc_of(const py::Value& x) { return pymp::mpc(std::span(&x, 1)); }
-
-py::Result<py::Value> half(const py::Value& x) { return py::op_truediv(x, num(2)); }
 
 py::Value tuple2(py::Value a, py::Value b) {
     std::vector<py::Value> v;
@@ -278,11 +273,6 @@ py::Result<py::Value> mul_div(Arg a, Arg b, Arg c) {
     return flt(w[0] * w[1] / w[2]);
 }
 
-py::Result<py::Value> difference(Arg a, Arg b) {
-    VN_TRY(auto w, wides_of(a, b));
-    return flt(w[0] - w[1]);
-}
-
 py::Result<py::Value> exp_times(Arg c_in, Arg x_in) {
     VN_TRY(auto v, operands(c_in, x_in));
     VN_TRY(Wide wc, wide_of(v[0]));
@@ -315,18 +305,6 @@ py::Result<py::Value> power(Arg b_in, Arg p_in) {
     return flt(wide_pow(wb, dp));
 }
 
-py::Result<py::Value> power_times(Arg c_in, Arg b_in, Arg p_in) {
-    VN_TRY(auto v, operands(c_in, b_in, p_in));
-    VN_TRY(auto w, wides(v[0], v[1]));
-    const auto [wc, wb] = w;
-    VN_TRY(double dp, py::to_float(v[2]));
-    if (wb.m < 0.0 && std::floor(dp) != dp)
-        return refuse("a negative number to a fractional power is not real");
-    if (wb.m == 0.0 && dp < 0.0) return py::fail(py::PyError::zero_division());
-    if (wc.m == 0.0) return py::new_float(0.0);
-    return flt(wc * wide_pow(wb, dp));
-}
-
 py::Result<py::Value> sqrt_prod(Arg a, Arg b) {
     VN_TRY(auto w, wides_of(a, b));
     const Wide ab = w[0] * w[1];
@@ -342,6 +320,32 @@ py::Result<py::Value> log_ratio(Arg a, Arg b) {
     const double plain = narrow(q);
     if (normal_double(plain)) return py::new_float(std::log(plain));
     return py::new_float(wide_log(q));
+}
+
+Out out_clean(std::string_view symbol, Arg formula) {
+    VN_TRY(py::Value v, formula.get());
+    VN_TRY(py::Value clean, clean_result(v));
+    return out(symbol, std::move(clean));
+}
+
+py::Result<py::Value> cleaned_list(const std::vector<py::Value>& values) {
+    std::vector<py::Value> items;
+    items.reserve(values.size());
+    for (const py::Value& v : values) {
+        VN_TRY(py::Value c, clean_result(v));
+        items.push_back(std::move(c));
+    }
+    return py::new_list(std::move(items));
+}
+
+py::Result<py::Value> out_dict(std::initializer_list<Out> entries) {
+    std::vector<py::DictEntry> list;
+    list.reserve(entries.size());
+    for (const Out& e : entries) {
+        if (!e.ok()) return py::fail(e.error());
+        list.push_back(e.value());
+    }
+    return py::new_dict(std::move(list));
 }
 
 bool is_polynomial_error(const py::PyError& e) {

@@ -3,6 +3,17 @@
 // over the inputs (finiteness first, then the domain stated once with the
 // refusal the user sees), formulas over runtime values (support/procedures_num.h),
 // the range-safe arithmetic on m 2^e and the builder of the output dict.
+//
+// What each kind of arithmetic guarantees, and where a procedure uses it:
+// - formulas over runtime values (Num): one value-runtime call per operation, in
+//   the order written, so results carry the same last bits as the step-by-step
+//   sequence of calls; used wherever the 12-digit answer depends on those bits;
+// - wide numbers (Wide, m 2^e): products, quotients, sums and powers that round like
+//   the double operation wherever that stays in the normal range, and go on where an
+//   intermediate leaves the double range although the answer need not;
+// - plain doubles and long doubles: only in iterations and series that stop at a
+//   tolerance the procedure states, and in loops that repeat a value loop's IEEE
+//   operations in the same order.
 #pragma once
 
 #include <array>
@@ -244,10 +255,6 @@ py::Result<std::array<py::Value, sizeof...(V)>> fractions(const V&... xs) {
 // max(xs) and min(xs). Errors of the comparisons.
 py::Result<py::Value> max_of(std::initializer_list<py::Value> xs);
 py::Result<py::Value> min_of(std::initializer_list<py::Value> xs);
-// mpmath.mpc(x). Errors of mpc().
-py::Result<py::Value> mpc_of(const py::Value& x);
-// x / 2.
-py::Result<py::Value> half(const py::Value& x);
 // The tuple (a, b).
 py::Value tuple2(py::Value a, py::Value b);
 // The first argument of a call, None without one.
@@ -316,8 +323,6 @@ inline py::Value flt(Wide w) { return py::new_float(narrow(w)); }
 py::Result<py::Value> product(Arg a, Arg b);
 py::Result<py::Value> quotient(Arg a, Arg b);
 py::Result<py::Value> mul_div(Arg a, Arg b, Arg c);
-// a - b, also where the difference of two finite doubles overflows (+-inf then).
-py::Result<py::Value> difference(Arg a, Arg b);
 // The refusal of an exponential whose value leaves the double range.
 inline constexpr std::string_view kExponentTooLarge = "the result overflows (exponent too large)";
 // c e^x where e^x alone overflows or underflows; Value kExponentTooLarge where c e^x
@@ -329,8 +334,6 @@ py::Result<py::Value> exp_times(Arg c, Arg x);
 // it in words), 0 where it underflows. Value "a negative number to a fractional power is
 // not real" for b < 0 and a fractional p; ZeroDivision for 0 to a negative power.
 py::Result<py::Value> power(Arg b, Arg p);
-// c * b^p for b >= 0, without intermediate overflow. Errors as power().
-py::Result<py::Value> power_times(Arg c, Arg b, Arg p);
 // sqrt(a b) for a b >= 0 (Value "math domain error" otherwise).
 py::Result<py::Value> sqrt_prod(Arg a, Arg b);
 // ln(a / b) for a / b > 0 (Value "math domain error" otherwise).
@@ -350,11 +353,36 @@ std::complex<long double> exp_divided_difference(std::span<const std::complex<lo
 
 // ---- Outputs ---------------------------------------------------------------------------
 
+// One output entry of a result dict, or the error met computing it.
+using Out = py::Result<py::DictEntry>;
+
 // One output entry of a result dict.
 inline py::DictEntry out(std::string_view symbol, py::Value v) {
     return {py::new_str(symbol), std::move(v)};
 }
-// The result dict of the entries in order.
+// The entry of an output computed by a step that may fail, or its error.
+inline Out out(std::string_view symbol, py::Result<py::Value> v) {
+    if (!v.ok()) return py::fail(std::move(v).error());
+    return out(symbol, std::move(v).value());
+}
+// The entry of a reported number, cleaned to 12 significant digits (clean_result): the
+// formula (or value) is evaluated here, in its place among the entries. Errors of
+// evaluating it and of clean_result.
+Out out_clean(std::string_view symbol, Arg formula);
+// The same of a step's result; its error is carried as it is.
+template <std::same_as<py::Result<py::Value>> R>
+Out out_clean(std::string_view symbol, R&& result) {
+    if (!result.ok()) return py::fail(result.error());
+    return out_clean(symbol, Arg(result.value()));
+}
+// A list of the values cleaned to 12 significant digits, in order. Errors of the
+// first clean_result that fails.
+py::Result<py::Value> cleaned_list(const std::vector<py::Value>& values);
+// The result dict of the entries in order, or the error of the first entry that has
+// one. The entries of a braced list are computed in the order written, so every
+// output's error is met in the order its computation would meet it.
+py::Result<py::Value> out_dict(std::initializer_list<Out> entries);
+// The result dict of entries gathered beforehand.
 inline py::Value out_dict(std::vector<py::DictEntry> entries) {
     return py::new_dict(std::move(entries));
 }

@@ -27,6 +27,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "numeric/pymath.h"
 #include "runtime/py.h"
@@ -288,6 +289,16 @@ struct MaxOp {
         return py::builtin_min_max(pair, true);
     }
 };
+struct CopysignOp {
+    static py::Result<py::Value> run(const py::Value& a, const py::Value& b) {
+        return py::copysign(a, b);
+    }
+};
+struct HypotOp {
+    static py::Result<py::Value> run(const py::Value& a, const py::Value& b) {
+        return pymath::hypot(a, b);
+    }
+};
 template <pymath::MathFn F>
 struct MathOp {
     static py::Result<py::Value> run(const py::Value& a) { return pymath::call_math(F, a); }
@@ -342,6 +353,15 @@ template <detail::Operand A, detail::OperandWith<A> B>
 auto maximum(A&& a, B&& b) {
     return detail::binary<detail::MaxOp>(std::forward<A>(a), std::forward<B>(b));
 }
+// math.copysign(a, b) and math.hypot(a, b) (py::copysign, pymath::hypot).
+template <detail::Operand A, detail::OperandWith<A> B>
+auto copysign(A&& a, B&& b) {
+    return detail::binary<detail::CopysignOp>(std::forward<A>(a), std::forward<B>(b));
+}
+template <detail::Operand A, detail::OperandWith<A> B>
+auto hypot(A&& a, B&& b) {
+    return detail::binary<detail::HypotOp>(std::forward<A>(a), std::forward<B>(b));
+}
 // abs(x) (py::builtin_abs).
 template <detail::Valued A>
 auto abs(A&& a) {
@@ -375,6 +395,27 @@ VN_MATH_FUNCTION(tanh, Tanh)
 VN_MATH_FUNCTION(atanh, Atanh)
 VN_MATH_FUNCTION(degrees, Degrees)
 #undef VN_MATH_FUNCTION
+
+// sqrt(d) of an exact d >= 0 (a Fraction or an Int; any other number takes math.sqrt).
+// A d whose double is normal takes math.sqrt; one beyond the double range or in its
+// subnormal end is scaled by an even power of two first, so that a square root that is
+// itself representable is not lost to an overflow or underflow of d on the way. Errors
+// of math.sqrt.
+py::Result<py::Value> sqrt_exact(const py::Value& d);
+namespace detail {
+struct SqrtExactOp {
+    static py::Result<py::Value> run(const py::Value& d) { return sqrt_exact(d); }
+};
+}  // namespace detail
+// The same inside a formula, evaluated in its turn.
+template <detail::NumOrFormula A>
+auto sqrt_exact(A&& d) {
+    return detail::unary<detail::SqrtExactOp>(std::forward<A>(d));
+}
+
+// sum(terms) and sum(terms, start) (py::builtin_sum over the list of the terms).
+py::Result<py::Value> sum(std::vector<py::Value> terms);
+py::Result<py::Value> sum(std::vector<py::Value> terms, const py::Value& start);
 
 // f(args...) for a callable value f (py::call), the arguments in order.
 template <detail::Valued F, detail::Operand... A>

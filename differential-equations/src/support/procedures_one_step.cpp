@@ -183,9 +183,7 @@ py::Result<py::Value> one_step_solve(const py::Value& method, const py::Value& f
         VN_CHECK(require({finite_value(y), at_least(1e100, abs(y))},
                          "the numerical solution overflows"));
     }
-    VN_TRY(py::Value y_n, clean_result(y));
-    VN_TRY(py::Value t_n, clean_result(t0 + n * h));
-    return out_dict({out("y_n", std::move(y_n)), out("t_n", std::move(t_n))});
+    return out_dict({out_clean("y_n", y), out_clean("t_n", t0 + n * h)});
 }
 
 const py::Value& stability_coefficients() {
@@ -203,7 +201,7 @@ py::Value stability_boundary_gap(const py::Value& coefficients) {
             VN_TRY(py::Value term, eval(kc.items[1] * pow(-x, kc.items[0])));
             terms.push_back(std::move(term));
         }
-        VN_TRY(py::Value s, py::builtin_sum(py::new_list(std::move(terms))));
+        VN_TRY(py::Value s, sum(std::move(terms)));
         return eval(abs(s) - 1);
     });
 }

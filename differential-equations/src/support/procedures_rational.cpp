@@ -181,7 +181,7 @@ py::Value poly_eval() {
             VN_TRY(py::Value term, eval(ic.items[1] * pow(z, n - 1 - ic.items[0])));
             terms.push_back(std::move(term));
         }
-        return py::builtin_sum(py::new_list(std::move(terms)));
+        return sum(std::move(terms));
     });
 }
 

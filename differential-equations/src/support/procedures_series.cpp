@@ -244,14 +244,13 @@ py::Result<py::Value> laplace_of_terms(const py::Value& terms, const py::Value& 
         VN_TRY(py::Value part_value, std::move(part));
         parts.push_back(std::move(part_value));
     }
-    py::Value part_list = py::new_list(parts);
-    VN_TRY(py::Value total, py::builtin_sum(part_list));
+    VN_TRY(py::Value total, sum(parts));
     std::vector<py::Value> mags;
     for (const py::Value& p : parts) {
         VN_TRY(py::Value m, py::builtin_abs(p));
         mags.push_back(std::move(m));
     }
-    VN_TRY(py::Value scale, py::builtin_sum(py::new_list(std::move(mags))));
+    VN_TRY(py::Value scale, sum(std::move(mags)));
     VN_TRY(py::Value imag, py::attr_imag(total));
     VN_TRY(py::Value abs_imag, eval(abs(imag)));
     VN_TRY(bool not_real, lt(1e-9 * scale, abs_imag));
