@@ -28,6 +28,12 @@ function(vn_embed target)
     string(APPEND decls "extern \"C\" const char vn_emb_${sym}[];\nextern \"C\" const char vn_emb_${sym}_end[];\n")
     string(APPEND rows "    {\"${name}\", vn_emb_${sym}, vn_emb_${sym}_end},\n")
     list(APPEND deps ${path})
+    # The file's digest is written into the generated source, and a change of
+    # the file configures again: a compiler cache keys an object by its
+    # source text, which ".incbin" leaves unchanged when only the file did.
+    file(SHA256 ${path} digest)
+    string(APPEND decls "// ${name}: sha256 ${digest}\n")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
     math(EXPR i "${i} + 2")
   endwhile()
   set(header ${outdir}/${ns}_embedded.h)
