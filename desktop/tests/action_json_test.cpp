@@ -133,7 +133,8 @@ TEST(ActionJson, Messages) {
         {R"({"action":"home","hold":601})", "\"hold\" is seconds of video, 0 to 600"},
         {R"({"action":"open"})", "open needs \"model\" (and \"capability\") or \"path\""},
         {R"({"action":"scroll","region":"figures","amount":"up"})",
-         "\"figures\" does not scroll: use one of navigation, home, model, answer, inputs, "
+         "\"figures\" does not scroll: use one of navigation, home, model, content, answer, "
+         "inputs, "
          "explanation"},
         {R"({"action":"scroll","region":"answer"})", "scroll needs \"amount\""},
         {R"({"action":"scroll"})", "scroll needs \"region\""},

@@ -103,9 +103,10 @@ TEST(ActionArgs, ReadersAndTheirMessages) {
         }
     }
     EXPECT_EQ(action::read_scroll_region("Answer").value(), "answer");
-    EXPECT_EQ(action::read_scroll_region("figures").error(),
-              "\"figures\" does not scroll: use one of navigation, home, model, answer, inputs, "
-              "explanation");
+    EXPECT_EQ(
+        action::read_scroll_region("figures").error(),
+        "\"figures\" does not scroll: use one of navigation, home, model, content, answer, inputs, "
+        "explanation");
     EXPECT_EQ(action::read_scroll_amount("UP").value(), action::ScrollAmount(action::Points{-300}));
     EXPECT_EQ(action::read_scroll_amount("end").value(), action::ScrollAmount(action::Bottom{}));
     EXPECT_EQ(action::read_scroll_amount("-120.5").value(),

@@ -193,7 +193,8 @@ TEST(AnswerFigures, GoldenFiguresOfTheModelsShapes) {
          {},
          {"decision", "heatmap", "profiles", "sensitivity", "series", "sensitivity"}},
         {"nonlinear_equilibrium_type", {}, {"phase", "matrix", "bars"}},
-        {"linear_system_solution", {}, {"sensitivity", "points", "series"}},
+        // x(t) against time first, then the other inputs.
+        {"linear_system_solution", {}, {"curve", "points", "series"}},
     };
     compute::ModelLink link = compute::builtin_model();
     const bool write = std::getenv("VELNOR_WRITE_TEST_DATA") != nullptr;
@@ -233,6 +234,38 @@ TEST(FigureTexts, BoxesOfAFigure) {
         text_box_problems(figkit::svg_document("t", "", "", 680, body));
     EXPECT_EQ(problems,
               (std::vector<std::string>{"'two' overlaps 'one'", "'edge' passes the edge"}));
+}
+
+// Where the answer changes with time, its first figure shows it against
+// time: the model's own time figures, else the sweep over the time input
+// before the sweeps over the other inputs (which come first in the form).
+TEST(AnswerFigures, TimeComesFirst) {
+    const struct {
+        const char* key;
+        const char* kind;
+        const char* title;
+    } cases[] = {
+        {"undamped_resonance", "time", "Growing response y(t) and its envelope"},
+        {"sir_epidemic", "time", "The epidemic over time: S, I and R"},
+        {"linear_drag_velocity", nullptr, "Velocity v(t) as time varies"},
+        {"mixing_tank", nullptr, nullptr},
+    };
+    compute::ModelLink link = compute::builtin_model();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::vector<Drawn> figures = example_figures(link, c.key);
+        ASSERT_FALSE(figures.empty());
+        if (c.kind != nullptr) {
+            EXPECT_EQ(figures[0].kind, c.kind);
+        }
+        if (c.title != nullptr) {
+            EXPECT_EQ(figures[0].title, c.title);
+        } else {
+            EXPECT_TRUE(figures[0].title.ends_with("as time varies")) << figures[0].title;
+        }
+        // Within the figure count.
+        EXPECT_LE(figures.size(), 4u);
+    }
 }
 
 // Every worked example's figures, drawn as the window draws them: texts

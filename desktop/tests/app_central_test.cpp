@@ -89,6 +89,109 @@ TEST(Central, LayoutAndRegionsFollowTheWidth) {
     }
 }
 
+TEST(Central, AnswerCardHeightIsReservedAndHeld) {
+    data::CapData described;
+    described.outputs.resize(2);
+    app::OpenCapability cap;
+    cap.capdata = &described;
+    // Before any answer: a solved answer's height with two values.
+    EXPECT_EQ(app::answer_card_least(cap), 226.0f);
+    EXPECT_EQ(app::answer_card_content(cap), 0.0f);
+    compute::ComputeResult r;
+    r.solved = true;
+    r.rows.resize(1);
+    cap.result = r;
+    cap.measured.answer = cap.measured.answer_held = 180.0f;
+    EXPECT_EQ(app::answer_card_content(cap), 180.0f);
+    // An error after it, however long, is shown in the height the values had.
+    cap.result->solved = false;
+    cap.measured.answer = 260.0f;
+    EXPECT_EQ(app::answer_card_content(cap), 180.0f);
+    // A shorter solved answer keeps the taller height.
+    cap.result->solved = true;
+    cap.measured.answer = 120.0f;
+    EXPECT_EQ(app::answer_card_content(cap), 180.0f);
+    // An error before any value sizes the card by itself.
+    cap.result->solved = false;
+    cap.measured.answer = 260.0f;
+    cap.measured.answer_held = 0.0f;
+    EXPECT_EQ(app::answer_card_content(cap), 260.0f);
+    // Without a description the card holds one value; five values take
+    // three rows more than two.
+    cap.capdata = nullptr;
+    cap.result.reset();
+    EXPECT_EQ(app::answer_card_least(cap), 176.0f);
+    described.outputs.resize(5);
+    cap.capdata = &described;
+    EXPECT_EQ(app::answer_card_least(cap), 226.0f + 3.0f * 32.0f);
+}
+
+// The inputs card stays where it is (2 points at most) from the first frame
+// of an open capability through its answer and an error after it, in a wide
+// and a narrow window.
+TEST(Central, InputsStayPutWhileTheAnswerChanges) {
+    for (float width : {1320.0f, 820.0f}) {
+        SCOPED_TRACE(width);
+        HeadlessGui h(width, 860.0f);
+        app::AppState s;
+        app::open_capability(s, h.effects, app::kModelId, "heat_equation_series", false);
+        h.frame(s);
+        h.frame(s);
+        ASSERT_TRUE(s.screen_record.regions.count("compute_button"));
+        const float first = s.screen_record.regions.at("compute_button").y0;
+        app::OpenCapability& cap = std::get<app::OpenCapability>(s.view);
+        cap.result = compute::compute_request(compute::builtin_model(), cap.form).first;
+        ASSERT_TRUE(cap.result->solved);
+        for (int i = 0; i < 3; ++i) h.frame(s);
+        EXPECT_NEAR(s.screen_record.regions.at("compute_button").y0, first, 2.0f);
+        compute::ComputeResult error;
+        error.outcome = engine::Outcome::InvalidInput;
+        error.message = std::string(400, 'x');
+        cap.result = error;
+        for (int i = 0; i < 3; ++i) h.frame(s);
+        EXPECT_NEAR(s.screen_record.regions.at("compute_button").y0, first, 2.0f);
+    }
+}
+
+// In a small window the view scrolls: a Tab action brings the chosen tab's
+// content into view, and a scroll of a card that holds all its content moves
+// the whole view, which also scrolls by its own name.
+TEST(Central, TabsAndScrollsReachTheContentOfASmallWindow) {
+    HeadlessGui h(640.0f, 400.0f);
+    app::AppState s;
+    app::open_capability(s, h.effects, app::kModelId, "heat_equation_series", false);
+    app::OpenCapability& cap = std::get<app::OpenCapability>(s.view);
+    cap.result = compute::compute_request(compute::builtin_model(), cap.form).first;
+    for (int i = 0; i < 3; ++i) h.frame(s);
+    EXPECT_EQ(s.screen_record.layout, "narrow");
+    EXPECT_TRUE(s.screen_record.scroll_areas.count("content"));
+    const auto has = [&](std::string_view prefix) {
+        for (const auto& [name, r] : s.screen_record.regions)
+            if (name.starts_with(prefix)) return true;
+        return false;
+    };
+    const auto run = [&](action::Kind kind) {
+        s.queued_actions.push_back(action::Action{std::move(kind), std::nullopt, true});
+        for (int i = 0; i < 3; ++i) h.frame(s);
+    };
+    run(action::kind::Tab{action::TabPart::Explanation});
+    EXPECT_TRUE(s.screen_record.regions.count("explanation"));
+    EXPECT_TRUE(s.screen_record.regions.count("tab:explanation"));
+    run(action::kind::Tab{action::TabPart::Inputs});
+    EXPECT_TRUE(has("input:"));
+    EXPECT_TRUE(s.screen_record.regions.count("tab:inputs"));
+    const float at = s.screen_record.scroll_offsets.at("content");
+    EXPECT_GT(at, 0.0f);
+
+    run(action::kind::Scroll{"inputs", action::Points{60.0f}});
+    EXPECT_NEAR(s.screen_record.scroll_offsets.at("content"), at + 60.0f, 0.5f);
+    run(action::kind::Scroll{"content", action::Top{}});
+    EXPECT_EQ(s.screen_record.scroll_offsets.at("content"), 0.0f);
+    EXPECT_FALSE(s.screen_record.regions.count("input:t"));  // the last input
+    run(action::kind::Scroll{"inputs", action::Bottom{}});
+    EXPECT_TRUE(s.screen_record.regions.count("input:t"));
+}
+
 TEST(Central, HomeRecordsTheModelPageAndNoLayout) {
     HeadlessGui h;
     app::AppState s;

@@ -142,6 +142,49 @@ TEST(AppUpdate, FocusShortcutsNeedCtrl) {
         s, [] { return ImGui::GetActiveID() == app::ask_box_text_id(app::ask_box_identity()); }));
 }
 
+// Where the window hides the navigation, Ctrl+K shows it at once (no slide)
+// with the search box taking the keys, even from the Ask box; once the
+// search has opened a capability, or was cleared, the navigation hides again.
+TEST(AppUpdate, CtrlKShowsTheSearchInANarrowWindow) {
+    for (bool choose : {true, false}) {
+        SCOPED_TRACE(choose ? "a result chosen" : "the search cleared");
+        HeadlessGui h(800.0f, 600.0f);
+        app::AppState s;
+        h.frame(s);
+        EXPECT_EQ(s.screen_record.regions.count("navigation"), 0u);
+        s.focus_ask = true;
+        ASSERT_TRUE(h.frames_until(s, [] {
+            return ImGui::GetActiveID() == app::ask_box_text_id(app::ask_box_identity());
+        }));
+        h.frame(s, {SDL_SCANCODE_K}, true);
+        EXPECT_EQ(s.nav_shown, 1);
+        EXPECT_TRUE(s.screen_record.regions.count("search_box"));  // in the same frame
+        EXPECT_TRUE(h.frames_until(s, [] {
+            ImGuiID id = ImGui::GetActiveID();
+            return id != 0 && id != app::ask_box_text_id(app::ask_box_identity()) &&
+                   ImGui::GetInputTextState(id) != nullptr;
+        }));
+        const action::Kind done =
+            choose ? action::Kind(action::kind::Choose{1}) : action::Kind(action::kind::Search{""});
+        // The text as the search box would hold it once typed.
+        ImGui::ClearActiveID();
+        s.search_text = "logistic";
+        s.queued_actions.push_back(action::Action{done, std::nullopt, true});
+        h.frame(s);
+        EXPECT_EQ(s.nav_shown, 2);
+        h.frame(s);
+        EXPECT_EQ(s.screen_record.regions.count("navigation"), 0u);
+    }
+    // Where the navigation is shown anyway, Ctrl+K leaves its mode alone.
+    HeadlessGui h(1320.0f, 860.0f);
+    app::AppState s;
+    h.frame(s, {SDL_SCANCODE_K}, true);
+    EXPECT_EQ(s.nav_shown, 2);
+    s.queued_actions.push_back(action::Action{action::kind::Search{""}, std::nullopt, true});
+    h.frame(s);
+    EXPECT_EQ(s.nav_shown, 2);
+}
+
 // The Ask box's keys: Enter sends the question (not a computation), Shift+
 // Enter does not, Up and Down walk the history, a blank question is not sent.
 TEST(AppUpdate, AskBoxKeys) {

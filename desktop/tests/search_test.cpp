@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "ask/ask_read.h"
@@ -169,6 +170,46 @@ TEST(BuiltInModel, EachNameFindsItsCapabilityFirst) {
                 ++names;
             }
     EXPECT_EQ(names, 77u);
+}
+
+// A query of the words a capability's name starts with (its main words,
+// before the qualifiers after ":" or in brackets) finds that capability
+// first, also while the last word is still being typed; capabilities whose
+// names only hold the words somewhere come after it.
+TEST(BuiltInModel, MainWordsOfANameFindItFirst) {
+    const struct {
+        const char* query;
+        const char* first;
+    } cases[] = {
+        {"heat equation", "heat_equation_series"},
+        {"heat equ", "heat_equation_series"},
+        {"Heat Equation ", "heat_equation_series"},
+        {"wave equation", "dalembert_solution"},
+        {"vibrating string", "wave_equation_string_series"},
+        {"sir epidemic", "sir_epidemic"},
+        {"simple harmonic motion", "simple_harmonic_motion"},
+        {"mixing tank", "mixing_tank"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const auto r = search::search_capabilities(c.query, search::kPanelLimit);
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r[0].key, c.first) << keys_of(r);
+    }
+}
+
+// Words of a situation find the capability that models it, not one that
+// shares a common word: a skydiver slowed by the air is a falling body with
+// drag, not a cooling body in air.
+TEST(BuiltInModel, SituationWordsFindTheirModel) {
+    const auto r = search::search_capabilities("skydiver air resistance", search::kPanelLimit);
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r[0].key, "quadratic_drag_velocity") << keys_of(r);
+    const auto drag = search::search_capabilities("air resistance", search::kPanelLimit);
+    ASSERT_GE(drag.size(), 2u);
+    EXPECT_EQ(std::set<std::string>({drag[0].key, drag[1].key}),
+              std::set<std::string>({"linear_drag_velocity", "quadratic_drag_velocity"}))
+        << keys_of(drag);
 }
 
 // Reports, without a pass mark, how often a documented question finds its

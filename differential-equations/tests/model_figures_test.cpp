@@ -21,11 +21,11 @@ using mftest::num;
 using mftest::Outputs;
 using mftest::text;
 
-TEST(ModelFigureKeys, ThirtySixKeysMatchedExactly) {
+TEST(ModelFigureKeys, ThirtyEightKeysMatchedExactly) {
     auto keys = model_figures::figure_keys();
-    ASSERT_EQ(keys.size(), 36u);
+    ASSERT_EQ(keys.size(), 38u);
     std::set<std::string_view> distinct(keys.begin(), keys.end());
-    EXPECT_EQ(distinct.size(), 36u);
+    EXPECT_EQ(distinct.size(), 38u);
     for (std::string_view k : keys) {
         SCOPED_TRACE(std::string(k));
         EXPECT_GE(k.size(), 11u);

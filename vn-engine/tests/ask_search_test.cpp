@@ -167,7 +167,8 @@ TEST(Search, KeyBonusAndCase) {
     ASSERT_EQ(hits.size(), 2u);
     const double ln2 = std::log(2.0), ln3 = std::log(3.0);
     EXPECT_EQ(hits[0].key, "damped_oscillator");
-    EXPECT_NEAR(hits[0].score, 4 * ln3 + 4 * ln2 + 4 + 3 + 10, 0.0006);
+    // Its name also leads with the typed words: 8 more.
+    EXPECT_NEAR(hits[0].score, 4 * ln3 + 4 * ln2 + 4 + 3 + 10 + 8, 0.0006);
     EXPECT_EQ(hits[1].key, "harmonic_oscillator");
     EXPECT_NEAR(hits[1].score, 4 * ln2 + 4 * ln2 / (ln3 + ln2) + 1.5, 0.0006);
     EXPECT_EQ(ask::search_index(ix, "DAMPED OSCILLATOR", 5), text);
@@ -185,7 +186,13 @@ TEST(Search, NameContainment) {
     auto hits = hits_of(ask::search_index(ix, "heat equation ", 5));
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].key, "b_cap");
-    EXPECT_NEAR(hits[0].score - hits[1].score, 3.0, 0.002);
+    // The phrase inside the name (3) and the name leading with it (8).
+    EXPECT_NEAR(hits[0].score - hits[1].score, 3.0 + 8.0, 0.002);
+    // The same while the last word is being typed.
+    hits = hits_of(ask::search_index(ix, "heat equ", 5));
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].key, "b_cap");
+    EXPECT_NEAR(hits[0].score - hits[1].score, 3.0 + 8.0, 0.002);
     hits = hits_of(ask::search_index(ix, "he", 5));  // two characters: no containment bonus
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].key, "a_cap");

@@ -53,6 +53,24 @@ TEST(Dispatch, RankingAndSampleCounts) {
     EXPECT_EQ(text_last[1].input, "c");
     EXPECT_EQ(text_last[2].input, "b");
 
+    // A time input comes first among the named inputs, even when it moves
+    // the answer least; "time step" is no time, nor is an entry of a vector.
+    std::vector<figures::SweepPlan> with_time(4);
+    const char* labels[] = {"mass (> 0)", "time step (> 0)", "time (>= 0)", "time"};
+    const double time_scores[] = {3.0, 2.0, 0.1, 0.2};
+    for (int i = 0; i < 4; ++i) {
+        with_time[i].score = time_scores[i];
+        with_time[i].param.input = names[i % 3];
+        with_time[i].param.label = labels[i];
+    }
+    with_time[3].param.input = "d";
+    with_time[3].param.element = true;
+    auto time_first = figures::rank_plans(with_time);
+    EXPECT_EQ(time_first[0].label, "time (>= 0)");
+    EXPECT_EQ(time_first[1].label, "mass (> 0)");
+    EXPECT_EQ(time_first[2].label, "time step (> 0)");
+    EXPECT_EQ(time_first[3].label, "time");
+
     struct Case {
         std::uint64_t n;
         std::size_t first, more;

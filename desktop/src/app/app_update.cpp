@@ -62,8 +62,22 @@ void queue(AppState& state, action::Kind kind) {
     state.queued_actions.push_back(action::Action{std::move(kind), std::nullopt, true});
 }
 
+// The identity under which the navigation's slide keeps its fraction.
+constexpr const char* kNavigationShown = "velnor/navigation shown";
+
 void global_shortcuts(AppState& state) {
-    if (consume_key(SDL_SCANCODE_K, true)) state.focus_search = true;
+    if (consume_key(SDL_SCANCODE_K, true)) {
+        state.focus_search = true;
+        // The search lives in the navigation: where the window hides it, it
+        // is shown at once (no slide) so that the keys typed next reach the
+        // search box, and whatever field had the keys lets them go.
+        if (!navigation_shown(state.nav_shown, state.screen_width)) {
+            state.nav_shown = 1;
+            state.navigation_for_search = true;
+            ImGui::GetStateStorage()->SetFloat(ImHashStr(kNavigationShown), 1.0f);
+        }
+        ImGui::ClearActiveID();
+    }
     if (consume_key(SDL_SCANCODE_L, true)) state.focus_ask = true;
     if (!open_capability_of(state) || state.enlarged_figure) return;
     if (enter_pressed(true)) {
@@ -287,7 +301,7 @@ void update(AppState& state, Gui& gui) {
     // While it slides in or out, an empty panel of the animated width
     // stands in its place and no region is recorded.
     float nav_width = 0.0f;
-    const float slide = animated_fraction(ImHashStr("velnor/navigation shown"), nav);
+    const float slide = animated_fraction(ImHashStr(kNavigationShown), nav);
     if (slide > 0.0f && slide < 1.0f) {
         const ImGuiWindow* last = ImGui::FindWindowByName("##navigation");
         const float full = last ? last->SizeFull.x : kNavDefault;

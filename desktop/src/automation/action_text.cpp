@@ -257,7 +257,7 @@ Read<std::uint64_t> read_wait_ms(std::string_view text) {
 }
 
 Read<std::string> read_scroll_region(std::string_view text) {
-    static constexpr std::string_view kRegions[] = {"navigation", "home",   "model",
+    static constexpr std::string_view kRegions[] = {"navigation", "home",   "model",      "content",
                                                     "answer",     "inputs", "explanation"};
     std::string t = lower(trim(text));
     std::string names;

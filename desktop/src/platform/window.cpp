@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -198,21 +199,46 @@ bool is_close_event(const SDL_Event& e, SDL_Window* w) {
            e.window.windowID == SDL_GetWindowID(w);
 }
 
-// The position of the first release of a key that went down earlier in the
-// same events; events.size() when there is none. The toolkit reads a key as
-// up or down once per frame, so a quick tap whose press and release arrive
-// together (a slow frame, a fast hand) would never be seen pressed: the
-// release and the events after it wait for the next frame.
+// The position of the first release of a key or mouse button that went down
+// earlier in the same events; events.size() when there is none. The toolkit
+// reads a key or button as up or down once per frame, so a quick tap or
+// click whose press and release arrive together (a slow frame, the first
+// frames of a starting window, a fast hand) would be seen at best as one
+// frame's blur: the release and the events after it wait for the next frame,
+// so that each press and its release are seen in frames of their own.
 std::size_t quick_release(const std::vector<SDL_Event>& events) {
     std::vector<SDL_Scancode> pressed;
+    std::vector<Uint8> buttons;
     for (std::size_t i = 0; i < events.size(); ++i) {
         const SDL_Event& e = events[i];
         if (e.type == SDL_KEYDOWN) pressed.push_back(e.key.keysym.scancode);
         if (e.type == SDL_KEYUP &&
             std::find(pressed.begin(), pressed.end(), e.key.keysym.scancode) != pressed.end())
             return i;
+        if (e.type == SDL_MOUSEBUTTONDOWN) buttons.push_back(e.button.button);
+        if (e.type == SDL_MOUSEBUTTONUP &&
+            std::find(buttons.begin(), buttons.end(), e.button.button) != buttons.end())
+            return i;
     }
     return events.size();
+}
+
+// Where the frame's own mouse events leave the pointer, in window units; none
+// when they say nothing (or the pointer left the window after them). The
+// SDL binding of this toolkit version reads the pointer from the system's
+// global position less the window's position when the frame runs, which
+// lags behind a window that was just shown or moved, and behind events held
+// over from a busy frame: a click is taken where it happened.
+std::optional<ImVec2> event_pointer(const std::vector<SDL_Event>& events) {
+    std::optional<ImVec2> at;
+    for (const SDL_Event& e : events) {
+        if (e.type == SDL_MOUSEMOTION)
+            at = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+            at = ImVec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) at.reset();
+    }
+    return at;
 }
 
 // Waits for the next event until the delayed repaint is due, then takes every
@@ -397,6 +423,7 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         for (const SDL_Event& e : input.events) take_event(e);
         renderer.r.new_frame();
         ImGui_ImplSDL2_NewFrame();
+        if (auto at = event_pointer(input.events)) io.MousePos = *at;
         if (input.without_user_state) forget_user_state();
         apply_zoom(st.zoom);
         ImGui::NewFrame();

@@ -12,6 +12,13 @@ namespace {
 
 constexpr std::size_t kSearchLimit = 60;
 
+// The navigation that Ctrl+K showed in a window where it is hidden goes back
+// to its automatic mode once the search is done with.
+void hide_navigation_after_search(AppState& state) {
+    if (!std::exchange(state.navigation_for_search, false)) return;
+    if (state.nav_shown == 1) state.nav_shown = 2;
+}
+
 // The context of one apply call.
 struct Run {
     AppState& state;
@@ -32,6 +39,7 @@ struct Run {
     Reply operator()(const action::kind::Search& k) const {
         state.search_text = k.text;
         state.search_selected = 0;
+        if (utf8::trim_white_space(k.text).empty()) hide_navigation_after_search(state);
         std::size_t n = search::search_capabilities(k.text, kSearchLimit).size();
         json::Value reply = json::Value::object();
         reply.append("results", json::Value::number(static_cast<std::uint64_t>(n)));
@@ -45,6 +53,7 @@ struct Run {
         state.search_selected = k.index - 1;
         const search::SearchResult& r = results[static_cast<std::size_t>(k.index - 1)];
         open_chosen_capability(state, effects, r.model, r.key);
+        hide_navigation_after_search(state);
         return json::Value();
     }
 
@@ -162,6 +171,7 @@ struct Run {
             cap->side_tab = 1;
             break;
         }
+        cap->reveal_tab = true;
         return json::Value();
     }
 
@@ -176,7 +186,11 @@ struct Run {
         VN_TRY(i, pick_figure(k.target));
         OpenCapability* cap = open_capability_of(state);
         cap->selected_figure = i;
-        cap->scroll_to_figure = i;  // and brought into view
+        // Shown: in a layout where the figures are a tab, that tab is chosen,
+        // and the figure is brought into view.
+        cap->narrow_tab = 1;
+        cap->side_tab = 0;
+        cap->scroll_to_figure = i;
         return json::Value();
     }
 

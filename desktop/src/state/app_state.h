@@ -102,6 +102,7 @@ struct OpenCapability {
     std::uint8_t side_tab = 0;          // wide layout's second tab: 0 figures, 1 explanation
     std::optional<std::string> scroll_to_input;   // one-shot: bring this input into view
     std::optional<std::size_t> scroll_to_figure;  // one-shot: bring this figure (index) into view
+    bool reveal_tab = false;                      // one-shot: bring the chosen tab's part into view
     // When its figures arrived, and whether they were asked for again in full
     // (some were drawn with fewer solutions to keep within their time).
     std::optional<Clock::time_point> figures_at;
@@ -110,6 +111,7 @@ struct OpenCapability {
     // points (0 before): the central view sizes the cards by them.
     struct Measured {
         float answer = 0.0f;         // the answer card's heading and body
+        float answer_held = 0.0f;    // the tallest of those with a value since it opened
         float inputs = 0.0f;         // the inputs card's header, Find row and every row
         float inputs_least = 0.0f;   // the same with only the first row of inputs
         float figure_chips = 34.0f;  // the rows of figure tabs
@@ -231,6 +233,9 @@ struct AppState {
     std::uint64_t search_selected = 0;
     std::optional<SearchResults> search_results;
     bool focus_search = false;  // one-shot
+    // Ctrl+K showed the navigation in a window where it is hidden: it hides
+    // again once the search has opened a capability or was cleared.
+    bool navigation_for_search = false;
 
     std::string ask_text;
     std::vector<std::string> ask_history;  // oldest first, at most 100

@@ -163,7 +163,8 @@ void answer_body(TabContext& tab, BodyOutput& body) {
     }
     const compute::ComputeResult& r = *tab.cap.result;
     if (!r.solved) {
-        text_label(r.message, p[Palette::text], {Family::Proportional, 15.0f, 0.0f, width});
+        text_label(shown_message(r, tab.cap.form), p[Palette::text],
+                   {Family::Proportional, 15.0f, 0.0f, width});
         return;
     }
     for (std::size_t i = 0; i < r.rows.size(); ++i) {
@@ -181,7 +182,13 @@ void answer_body(TabContext& tab, BodyOutput& body) {
     }
     if (!r.name_line.empty()) {
         ImGui::Dummy(ImVec2(0.0f, 4.0f));
-        text_label(r.name_line, p[Palette::text_faint], {Family::Proportional, 12.5f, 0.0f, width});
+        // The capability's name, then its method or equation in plain text.
+        const std::size_t colon = r.name_line.find(": ");
+        const std::string line = colon == std::string::npos
+                                     ? r.name_line
+                                     : r.name_line.substr(0, colon + 2) +
+                                           readable_formula(r.name_line.substr(colon + 2));
+        text_label(line, p[Palette::text_faint], {Family::Proportional, 12.5f, 0.0f, width});
     }
     if (!r.assumptions.empty()) {
         std::string joined;
@@ -192,6 +199,117 @@ void answer_body(TabContext& tab, BodyOutput& body) {
 }
 
 }  // namespace
+
+namespace {
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_alnum(char c) { return is_letter(c) || (c >= '0' && c <= '9'); }
+
+// The signs that whole words of a formula stand for.
+std::string_view word_sign(std::string_view w) {
+    static constexpr std::pair<std::string_view, std::string_view> kSigns[] = {
+        {"alpha", "\u03b1"},   {"beta", "\u03b2"},   {"gamma", "\u03b3"}, {"delta", "\u03b4"},
+        {"epsilon", "\u03b5"}, {"zeta", "\u03b6"},   {"eta", "\u03b7"},   {"theta", "\u03b8"},
+        {"kappa", "\u03ba"},   {"lambda", "\u03bb"}, {"mu", "\u03bc"},    {"nu", "\u03bd"},
+        {"xi", "\u03be"},      {"pi", "\u03c0"},     {"rho", "\u03c1"},   {"sigma", "\u03c3"},
+        {"tau", "\u03c4"},     {"phi", "\u03c6"},    {"chi", "\u03c7"},   {"psi", "\u03c8"},
+        {"omega", "\u03c9"},   {"Gamma", "\u0393"},  {"Delta", "\u0394"}, {"Theta", "\u0398"},
+        {"Lambda", "\u039b"},  {"Sigma", "\u03a3"},  {"Phi", "\u03a6"},   {"Psi", "\u03a8"},
+        {"Omega", "\u03a9"},   {"sqrt", "\u221a"},
+    };
+    for (const auto& [name, sign] : kSigns)
+        if (name == w) return sign;
+    return {};
+}
+
+// A script's readable form: squares and cubes raised, a one-character (or
+// one-word subscript) script written after its mark, anything longer in
+// brackets.
+std::string script_text(char mark, const std::string& inner) {
+    if (mark == '^' && inner == "2") return "\u00b2";
+    if (mark == '^' && inner == "3") return "\u00b3";
+    const bool word = !inner.empty() && std::all_of(inner.begin(), inner.end(), is_alnum);
+    if (utf8::count(inner) == 1 || (mark == '_' && word)) return std::string(1, mark) + inner;
+    return std::string(1, mark) + "(" + inner + ")";
+}
+
+}  // namespace
+
+std::string readable_formula(std::string_view s) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        if ((c == '^' || c == '_') && i + 1 < s.size() && s[i + 1] == '{') {
+            // The matching closing brace; an unclosed one runs to the end.
+            std::size_t j = i + 2;
+            int depth = 1;
+            for (; j < s.size(); ++j) {
+                if (s[j] == '{') ++depth;
+                if (s[j] == '}' && --depth == 0) break;
+            }
+            out += script_text(c, readable_formula(s.substr(i + 2, j - (i + 2))));
+            i = std::min(j + 1, s.size());
+        } else if (c == '^' && i + 1 < s.size() && (s[i + 1] == '2' || s[i + 1] == '3') &&
+                   (i + 2 == s.size() || !is_alnum(s[i + 2]))) {
+            out += script_text(c, std::string(1, s[i + 1]));
+            i += 2;
+        } else if (is_letter(c)) {
+            std::size_t j = i;
+            while (j < s.size() && is_letter(s[j])) ++j;
+            const std::string_view word = s.substr(i, j - i);
+            const std::string_view sign = word_sign(word);
+            out += sign.empty() ? word : sign;
+            i = j;
+        } else if (s.substr(i, 2) == "<=" || s.substr(i, 2) == ">=" || s.substr(i, 2) == "-+") {
+            out += s[i] == '<' ? "\u2264" : s[i] == '>' ? "\u2265" : "\u2213";
+            i += 2;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string plain_meaning(std::string_view meaning) {
+    std::string out;
+    for (std::size_t i = 0; i < meaning.size(); ++i) {
+        const std::string_view two = meaning.substr(i, 2);
+        if (two == ">=" || two == "<=" || two == "!=") {
+            out += two == ">=" ? "\u2265" : two == "<=" ? "\u2264" : "\u2260";
+            ++i;
+        } else {
+            out += meaning[i];
+        }
+    }
+    // "time (≥ 0)": the bracketed note at the end follows a comma instead.
+    if (out.size() > 2 && out.back() == ')') {
+        const std::size_t open = out.rfind(" (");
+        if (open != std::string::npos && open > 0 &&
+            out.find_first_of("()", open + 2) == out.size() - 1)
+            out = out.substr(0, open) + ", " + out.substr(open + 2, out.size() - open - 3);
+    }
+    return out;
+}
+
+std::string shown_message(const compute::ComputeResult& result, const data::CapabilityForm& form) {
+    if (result.outcome != engine::Outcome::NeedsInput &&
+        result.outcome != engine::Outcome::MissingInput)
+        return result.message;
+    std::vector<std::string> empty;
+    for (const data::InputField& f : form.inputs) {
+        if (!f.required || (form.target && f.symbol == *form.target)) continue;
+        if (!utf8::trim_white_space(f.value).empty()) continue;
+        const std::string meaning = plain_meaning(f.meaning);
+        empty.push_back(meaning.empty() ? f.symbol : f.symbol + " (" + meaning + ")");
+    }
+    if (empty.empty()) return result.message;
+    std::string list = empty.front();
+    for (std::size_t i = 1; i < empty.size(); ++i)
+        list += (i + 1 == empty.size() ? " and " : ", ") + empty[i];
+    return (empty.size() == 1 ? "Enter a value for " : "Enter values for ") + list;
+}
 
 AnswerStatus answer_status(const OpenCapability& cap, const Palette& palette) {
     if (!cap.result) return {"Computing", palette[Palette::text_secondary]};
@@ -218,7 +336,12 @@ void answer_tab(TabContext& tab) {
     // fonts are drawn at a larger scale (their rounded metrics reach lower).
     const float body_height = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y + 3.0f;
     end_scroll_area(tab.state, "answer");
-    if (laid_out) tab.cap.measured.answer = body_top + std::max(body_height, 0.0f);
+    if (laid_out) {
+        tab.cap.measured.answer = body_top + std::max(body_height, 0.0f);
+        if (tab.cap.result && tab.cap.result->solved)
+            tab.cap.measured.answer_held =
+                std::max(tab.cap.measured.answer_held, tab.cap.measured.answer);
+    }
     end_area();
     if (body.copy) {
         const Rect inset{card.x0 + 1.0f, card.y0 + 1.0f, card.x1 - 1.0f, card.y1 - 1.0f};

@@ -23,4 +23,23 @@ struct AnswerStatus {
 };
 AnswerStatus answer_status(const OpenCapability& cap, const Palette& palette);
 
+// The message the card shows for an answer that was not solved. An answer
+// that asks for inputs left empty in the form says which, in the words the
+// inputs are described with: "Enter a value for t (time, ≥ 0)", "Enter
+// values for a (…) and b (…)". Every other message is the engine's own (the
+// state snapshot and the script replies keep that one in every case).
+std::string shown_message(const compute::ComputeResult& result, const data::CapabilityForm& form);
+
+// An input's meaning in a student's words: ">=", "<=" and "!=" as "≥", "≤"
+// and "≠", and a closing note in brackets joined with a comma: "time (>= 0)"
+// reads "time, ≥ 0".
+std::string plain_meaning(std::string_view meaning);
+
+// A method or equation line as plain readable text: scripts in braces
+// without them ("e^{st}" reads "e^(st)", "y_{k+1}" reads "y_(k+1)", "y_{p}"
+// reads "y_p"), squares and cubes raised ("w^2" reads "w²"), the names of
+// Greek letters and "sqrt" as their signs ("e^{-alpha (n pi/L)^2 t}" reads
+// "e^(-α (n π/L)² t)"), and "<=", ">=", "-+" as "≤", "≥", "∓".
+std::string readable_formula(std::string_view text);
+
 }  // namespace app

@@ -7,6 +7,8 @@
 //   [SECTION] The view
 #include "ui/app_central.h"
 
+#include <imgui_internal.h>
+
 #include <chrono>
 
 #include "base/utf8.h"
@@ -43,7 +45,44 @@ struct CapabilityScreens {
 constexpr CapabilityScreens kScreens{answer_tab,  inputs_tab,           figures_tab,
                                      details_tab, unread_question_card, reading_banner};
 
-constexpr float kScrollBarRoom = 8.0f;  // the whole view's floating scroll bar
+constexpr float kScrollBarRoom = 8.0f;       // the whole view's floating scroll bar
+const std::string kContentArea = "content";  // the scroll area of the whole view
+
+// The part of the view that the chosen tab shows, with the tab strip above
+// it when there is one; empty when that part is not laid out.
+Rect chosen_part(const CentralLayout& layout, const OpenCapability& cap) {
+    auto with_strip = [&](Rect part) {
+        if (part.y1 <= part.y0) return part;
+        if (layout.kind != CentralKind::wide && layout.tab_strip.y1 > layout.tab_strip.y0)
+            part.y0 = std::min(part.y0, layout.tab_strip.y0);
+        return part;
+    };
+    if (layout.kind == CentralKind::narrow) {
+        if (cap.narrow_tab == 1) return with_strip(layout.figures);
+        if (cap.narrow_tab == 2) return with_strip(layout.explanation);
+        return with_strip(layout.inputs);
+    }
+    // The wide layouts: the last tab chosen names the part; inputs are
+    // always beside the figures, so a Figures or Explanation tab wins.
+    if (cap.narrow_tab == 0) return layout.inputs;
+    return with_strip(cap.side_tab == 0 ? layout.figures : layout.explanation);
+}
+
+// Scrolls the whole view (the current scroll area) so that `part` is in
+// sight: when it is not wholly visible, its top goes to the top of the view
+// (a part taller than the view shows its beginning).
+void show_chosen_part(const Rect& part) {
+    if (part.y1 <= part.y0) return;
+    const ImGuiWindow* w = ImGui::GetCurrentWindow();
+    const float top = w->InnerRect.Min.y;
+    const float bottom = w->InnerRect.Max.y;
+    if (part.y0 >= top && part.y1 <= bottom) return;
+    if (part.y0 >= top && part.y1 - part.y0 > bottom - top &&
+        part.y0 < top + 0.25f * (bottom - top))
+        return;  // the beginning of a tall part already fills the view
+    const float margin = 4.0f;
+    ImGui::SetScrollY(std::max(ImGui::GetScrollY() + part.y0 - top - margin, 0.0f));
+}
 
 }  // namespace
 
@@ -69,6 +108,20 @@ AnswerShape answer_shape(const OpenCapability& cap) {
     if (!r.rows.empty()) s.primary_chars = utf8::count(r.rows.front().shown);
     s.has_summary = !r.name_line.empty();
     return s;
+}
+
+float answer_card_least(const OpenCapability& cap) {
+    const std::size_t outputs = cap.capdata ? cap.capdata->outputs.size() : 1;
+    float least = answer_reserve(outputs);
+    if (cap.result && cap.result->solved)
+        least = std::max(least, answer_estimate(answer_shape(cap)));
+    return least;
+}
+
+float answer_card_content(const OpenCapability& cap) {
+    const float held = cap.measured.answer_held;
+    if (cap.result && !cap.result->solved && held > 0.0f) return held;
+    return std::max(cap.measured.answer, held);
 }
 
 namespace {
@@ -150,7 +203,7 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
     // The view scrolls as a whole when its cards need more height than the
     // window has, so that no card is squeezed below its first rows.
     ImGui::SetCursorScreenPos(rect_min(avail));
-    begin_scroll_area(state, "capability", rect_size(avail));
+    begin_scroll_area(state, kContentArea, rect_size(avail));
     const bool scrolls = ImGui::GetScrollMaxY() > 0.0f;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     // The floating scroll bar keeps clear of the cards.
@@ -161,8 +214,8 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
     CentralInput in;
     in.area = Rect{origin.x, ImGui::GetCursorScreenPos().y, origin.x + width,
                    origin.y + (avail.y1 - avail.y0)};
-    in.answer_estimate = answer_estimate(answer_shape(cap));
-    in.answer_content = cap.measured.answer;
+    in.answer_estimate = answer_card_least(cap);
+    in.answer_content = answer_card_content(cap);
     in.inputs_content = cap.measured.inputs;
     in.inputs_least = cap.measured.inputs_least;
     in.figures = cap.figures.size();
@@ -186,6 +239,8 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
             out.queue(action::kind::Tab{static_cast<action::TabPart>(*i + 1)});
     }
 
+    if (std::exchange(cap.reveal_tab, false)) show_chosen_part(chosen_part(layout, cap));
+
     auto draw = [&](Rect area, auto&& screen) {
         if (area.x1 <= area.x0 || area.y1 <= area.y0) return;
         TabContext ctx{state, gui, palette, area, cap, out, layout.figure_room};
@@ -199,7 +254,7 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
     // The scrolled content ends at the lowest card.
     ImGui::SetCursorScreenPos(ImVec2(origin.x, layout.bottom));
     ImGui::Dummy(ImVec2(1.0f, 0.0f));
-    end_scroll_area(state, "capability");
+    end_scroll_area(state, kContentArea);
 }
 
 }  // namespace

@@ -34,4 +34,17 @@ std::string capability_topic_line(std::string_view model_id, std::string_view to
 // The answer height estimate's inputs for a capability's current answer.
 AnswerShape answer_shape(const OpenCapability& cap);
 
+// The answer card is given its height before the answer arrives and keeps it
+// while answers come and go, so that nothing below it moves under the
+// pointer. Its least height: that of a solved answer with the capability's
+// declared values (answer_reserve), or the estimate of the solved answer
+// shown when that is taller.
+float answer_card_least(const OpenCapability& cap);
+
+// The measured content the card is sized by: once an answer with values was
+// shown, the card stays as tall as the tallest of them, and a message that
+// replaces it is shown in that height (scrolling inside the card when
+// longer); before that, what the card holds now.
+float answer_card_content(const OpenCapability& cap);
+
 }  // namespace app

@@ -59,6 +59,15 @@ float answer_estimate(const AnswerShape& shape) {
     return e;
 }
 
+float answer_reserve(std::size_t outputs) {
+    // The card's heights with the program's fonts: the heading, the primary
+    // value's caption and value, the summary and assumptions lines and the
+    // insets take 176 points; a second value its separator and row, 50; each
+    // further value row 32.
+    if (outputs <= 1) return 176.0f;
+    return 226.0f + 32.0f * static_cast<float>(outputs - 2);
+}
+
 FigureArrangement arrange_figures(std::size_t n, float aspect, float inner_width, float room,
                                   float chips) {
     FigureArrangement out;
@@ -87,7 +96,9 @@ CentralLayout central_layout(const CentralInput& in) {
     const float h = std::max(a.y1 - a.y0, 0.0f);
     CentralLayout out;
     const float answer_needed =
-        in.answer_content > 0.0f ? in.answer_content + 2.0f * kCardInsetY : in.answer_estimate;
+        in.answer_content > 0.0f
+            ? std::max(in.answer_content + 2.0f * kCardInsetY, in.answer_estimate)
+            : in.answer_estimate;
     const float inputs_least =
         in.inputs_least > 0.0f ? in.inputs_least + 2.0f * kCardInsetY : kInputsLeast;
     const float inputs_needed = std::max(

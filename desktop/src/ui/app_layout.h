@@ -42,6 +42,13 @@ struct AnswerShape {
 // is over 40 characters), 30 per further value and 26 for a summary line.
 float answer_estimate(const AnswerShape& shape);
 
+// The answer card's height kept for a capability with `outputs` declared
+// values before its first answer arrives: what a solved answer with that many
+// short values, its summary and its assumptions takes with the program's
+// fonts (176 points for one value, 226 for two, 32 more for each further
+// one), so that the cards below it stay where they are when the answer comes.
+float answer_reserve(std::size_t outputs);
+
 // How the figures card shows n figures in an inner width W: in columns where
 // each figure is at least its natural width (520 points) when W has room for
 // that, each as wide as its column (at most 900 points) below a 24-point
@@ -65,6 +72,8 @@ FigureArrangement arrange_figures(std::size_t n, float aspect, float inner_width
 // when the estimates stand in).
 struct CentralInput {
     Rect area;  // the visible part below the header
+    // The answer card's least height; the measured content, when there is
+    // one, makes it taller.
     float answer_estimate = 150.0f;
     float answer_content = 0.0f;  // the answer card's content (inside its insets)
     float inputs_content = 0.0f;  // the inputs card's content with every row

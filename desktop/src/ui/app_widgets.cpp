@@ -555,8 +555,49 @@ float scroll_offset_for(const action::ScrollAmount& amount, float last_offset) {
     return 10'000'000.0f;
 }
 
+namespace {
+
+// The nearest view around the current scroll area that scrolls (the whole
+// central view around a card), or null.
+ImGuiWindow* scrolling_view_around() {
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    while (w->Flags & ImGuiWindowFlags_ChildWindow) {
+        w = w->ParentWindow;
+        if (w == nullptr) return nullptr;
+        if (w->ScrollMax.y > 0.0f) return w;
+    }
+    return nullptr;
+}
+
+// A scroll request for an area whose content fits it (a card as tall as
+// what it holds) moves the view around it instead: by the points asked,
+// or until the area's top (bottom) meets the view's top (bottom).
+bool pass_scroll_to_view(const action::ScrollAmount& amount) {
+    ImGuiWindow* area = ImGui::GetCurrentWindow();
+    if (area->ScrollMax.y > 0.0f) return false;
+    ImGuiWindow* view = scrolling_view_around();
+    if (view == nullptr) return false;
+    constexpr float kMargin = 4.0f;
+    float target = view->Scroll.y;
+    if (const auto* p = std::get_if<action::Points>(&amount)) {
+        target += p->points;
+    } else if (std::holds_alternative<action::Top>(amount)) {
+        target += area->Pos.y - view->InnerRect.Min.y - kMargin;
+    } else {
+        target += area->Pos.y + area->Size.y - view->InnerRect.Max.y + kMargin;
+    }
+    ImGui::SetScrollY(view, std::clamp(target, 0.0f, view->ScrollMax.y));
+    return true;
+}
+
+}  // namespace
+
 void apply_scroll_request(AppState& state, const std::string& name) {
     if (!state.pending_scroll || state.pending_scroll->region != name) return;
+    if (pass_scroll_to_view(state.pending_scroll->amount)) {
+        state.pending_scroll.reset();
+        return;
+    }
     float last = 0.0f;
     if (auto it = state.last_screen_record.scroll_offsets.find(name);
         it != state.last_screen_record.scroll_offsets.end())

@@ -137,6 +137,67 @@ std::optional<figures::Figure> predator_prey_figure(engine::SolveContext& contex
     return phase_plane_figure(context, paths, {pair_text(*x_eq, *y_eq), *x_eq, *y_eq}, texts);
 }
 
+std::optional<figures::Figure> sir_time_figure(engine::SolveContext& context) {
+    auto beta = request_number(context, "beta");
+    auto gamma = request_number(context, "gamma");
+    auto s0 = request_number(context, "S0");
+    auto i0 = request_number(context, "I0");
+    auto peak = engine::answer_number(*context.answer, "I_max");
+    if (!beta || !gamma || !s0 || !i0 || !peak || !(*beta > 0.0) || !(*gamma > 0.0) ||
+        !(*s0 >= 0.0) || !(*i0 > 0.0))
+        return std::nullopt;
+
+    // Long enough for the outbreak to grow from I0 and die away: the time
+    // the infected need to grow to their peak at the starting rate, twice,
+    // and eight mean infectious periods.
+    const double growth = *beta * *s0 - *gamma;
+    const double rise = growth > 0.0 ? 2.0 * std::log(std::max(*s0 / *i0, 2.0)) / growth : 0.0;
+    const double span = std::min(rise, 200.0 / *gamma) + 8.0 / *gamma;
+    constexpr std::int64_t kRuns = 120;
+    constexpr std::int64_t kSteps = 5;
+    const double h = span / static_cast<double>(kRuns * kSteps);
+    std::string f = "-" + coefficient_text(*beta) + "*x*y";
+    std::string g = coefficient_text(*beta) + "*x*y - " + coefficient_text(*gamma) + "*y";
+    const std::vector<Path> path{trajectory(context, f, g, *s0, *i0, h, 10.0, kSteps, kRuns)};
+    if (path.front().size() < 10) return std::nullopt;
+
+    Path s_line, i_line, r_line;
+    double t_peak = 0.0, i_high = -1.0;
+    for (std::size_t k = 0; k < path.front().size(); ++k) {
+        const double t = static_cast<double>(k) * static_cast<double>(kSteps) * h;
+        const figkit::Point& p = path.front()[k];
+        s_line.push_back({t, p.x});
+        i_line.push_back({t, p.y});
+        r_line.push_back({t, 1.0 - p.x - p.y});
+        if (p.y > i_high) {
+            i_high = p.y;
+            t_peak = t;
+        }
+    }
+    const double t_end = s_line.back().x;
+    figkit::Plot plot =
+        figkit::plot_for_ranges("Time t", "Fraction of the population", "S, I and R over time", 0.0,
+                                t_end, 0.0, std::max({1.0, *s0 + *i0, *peak}));
+    figkit::plot_line(plot, s_line, 0);
+    figkit::plot_line(plot, i_line, 1);
+    figkit::plot_line(plot, r_line, 2);
+    figkit::plot_legend_entry(plot, "S susceptible", 0);
+    figkit::plot_legend_entry(plot, "I infected", 1);
+    figkit::plot_legend_entry(plot, "R removed", 2);
+    figkit::plot_mark_point(plot, "peak I = " + sig4(*peak), t_peak, *peak);
+    return figkit::build_model_figure(
+        context, "time", "The epidemic over time: S, I and R", 340,
+        "SIR epidemic S' = " + f + ", I' = " + g + " with x = S and y = I from S0 = " + sig4(*s0) +
+            ", I0 = " + sig4(*i0) +
+            ": each point one run of the model's "
+            "fourth-order system solver (step " +
+            sig4(h) + ", " + std::to_string(kSteps) +
+            " steps per point); R = 1 - S - I. Marked: the peak infected fraction the model "
+            "returns, " +
+            sig4(*peak) + ".",
+        figkit::plot_finish(plot));
+}
+
 std::optional<figures::Figure> equilibrium_portrait_figure(engine::SolveContext& context) {
     auto f = engine::text_input(context, "f");
     auto g = engine::text_input(context, "g");

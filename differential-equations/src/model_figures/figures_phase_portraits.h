@@ -21,6 +21,12 @@ std::optional<figures::Figure> rk4_orbits_figure(engine::SolveContext& context);
 std::optional<figures::Figure> linear_portrait_figure(engine::SolveContext& context);
 std::optional<figures::Figure> slope_field_figure(engine::SolveContext& context);
 
+// The SIR epidemic over time (kind "time"): the susceptible, infected and
+// removed fractions S, I and R = 1 - S - I from the model's fourth-order
+// system solver, the model's peak marked; none when an input or the peak is
+// missing or fewer than 10 points come back.
+std::optional<figures::Figure> sir_time_figure(engine::SolveContext& context);
+
 // The dashed unit circle (73 points, steps of 5 degrees) in series class 3.
 void unit_circle(figkit::Plot& plot);
 

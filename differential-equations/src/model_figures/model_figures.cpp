@@ -75,6 +75,8 @@ constexpr Builders<1> kRungeKutta{runge_kutta};
 constexpr Builders<1> kRk4System{figures_phase::rk4_orbits_figure};
 constexpr Builders<1> kSweep{coefficient_sweep_figure};
 constexpr Builders<1> kSlopeField{figures_phase::slope_field_figure};
+constexpr Builders<1> kSir{figures_phase::sir_time_figure};
+constexpr Builders<1> kUndampedResonance{resonance_envelope_figure};
 constexpr Builders<1> kSteadyState{frequency_response_figure};
 constexpr Builders<1> kSturm{sturm_liouville_figure};
 constexpr Builders<1> kWaveSeries{wave_series};
@@ -114,9 +116,11 @@ constexpr KeyFigures kTable[] = {
     {"runge_kutta_4", kRungeKutta},
     {"runge_kutta_4_system", kRk4System},
     {"second_order_homogeneous_ivp", kSweep},
+    {"sir_epidemic", kSir},
     {"slope_field", kSlopeField},
     {"steady_state_amplitude", kSteadyState},
     {"sturm_liouville_eigenvalues", kSturm},
+    {"undamped_resonance", kUndampedResonance},
     {"wave_equation_string_series", kWaveSeries},
 };
 

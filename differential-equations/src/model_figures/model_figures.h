@@ -21,7 +21,7 @@ using Builder = std::optional<figures::Figure> (*)(engine::SolveContext& context
 // empty for a key without figures of its own. Keys match exactly.
 std::vector<Builder> builders_for(std::string_view key);
 
-// The capability keys that have figures of their own, in table order (36).
+// The capability keys that have figures of their own, in table order (38).
 std::span<const std::string_view> figure_keys();
 
 // The figures of the context's capability: each builder of its key called in

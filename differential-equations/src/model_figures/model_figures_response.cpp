@@ -180,4 +180,41 @@ std::optional<figures::Figure> coefficient_sweep_figure(engine::SolveContext& co
         340, caption, body);
 }
 
+std::optional<figures::Figure> resonance_envelope_figure(engine::SolveContext& context) {
+    auto t = request_number(context, "t");
+    auto y = engine::answer_number(*context.answer, "y");
+    auto w0 = engine::answer_number(*context.answer, "omega0");
+    if (!t || !y || !w0 || !(*w0 > 0.0)) return std::nullopt;
+
+    // Six periods of the natural motion, or twice the time asked for when
+    // that is longer: the growth shows over several swings.
+    const double span = std::max(6.0 * 2.0 * 3.14159265358979323846 / *w0, 2.0 * std::fabs(*t));
+    const std::vector<double> grid = figkit::sample_points(121, 0.0, span, false);
+    figkit::XYSeries response{"y(t)", {}}, upper{"envelope", {}}, lower{"-envelope", {}};
+    for (double tv : grid) {
+        auto run = engine::solve_with_numbers(context, {{"t", tv}});
+        if (!run) continue;
+        auto yv = engine::answer_number(*run, "y");
+        auto ev = engine::answer_number(*run, "envelope");
+        if (!yv || !ev) continue;
+        response.points.emplace_back(tv, *yv);
+        upper.points.emplace_back(tv, *ev);
+        lower.points.emplace_back(tv, -*ev);
+    }
+    if (response.points.size() < 10) return std::nullopt;
+
+    std::string body =
+        figkit::multi_line_plot({response, upper, lower}, "Time t", "Displacement y",
+                                "y = " + sig4(*y), {true, *t, *y}, "t = " + sig4(*t), false, false);
+    std::string caption =
+        "The displacement y(t) of the undamped oscillator forced at its natural frequency w0 = " +
+        sig4(*w0) + ", from t = 0 to " + sig4(grid.back()) +
+        ", with its envelope +-F0 t / (2 m w0) " + "growing in a straight line; " +
+        std::to_string(response.points.size()) +
+        " points computed by the model, other inputs as entered. Marked: the request, t = " +
+        sig4(*t) + ", y = " + sig4(*y) + ".";
+    return figkit::build_model_figure(context, "time", "Growing response y(t) and its envelope",
+                                      340, caption, body);
+}
+
 }  // namespace model_figures

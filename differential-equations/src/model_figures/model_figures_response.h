@@ -22,4 +22,10 @@ std::optional<figures::Figure> practical_resonance_figure(engine::SolveContext& 
 std::optional<figures::Figure> frequency_response_figure(engine::SolveContext& context);
 std::optional<figures::Figure> coefficient_sweep_figure(engine::SolveContext& context);
 
+// The growing response of undamped_resonance (kind "time"): y(t) and its
+// envelope +-F0 t / (2 m w0) against time, each point a run of the model,
+// the request marked; none when a number is missing or too few points come
+// back.
+std::optional<figures::Figure> resonance_envelope_figure(engine::SolveContext& context);
+
 }  // namespace model_figures

@@ -6,6 +6,7 @@
 
 #include "figures/figures_curve.h"
 #include "figures/figures_decision.h"
+#include "figures/figures_facts.h"
 #include "figures/figures_graph.h"
 #include "figures/figures_shapes.h"
 #include "figures/figures_truth.h"
@@ -89,9 +90,16 @@ std::vector<SweepParam> rank_plans(std::vector<SweepPlan> plans) {
     // Numbers written inside a text ("the number 2 in F") come after every
     // named input, whatever their scores: a student asks first how the
     // answer follows the inputs it names.
-    std::stable_sort(plans.begin(), plans.end(), [](const SweepPlan& a, const SweepPlan& b) {
+    // Among the named inputs a time comes first: an answer that changes
+    // with time is seen first against time.
+    const auto is_time = [](const SweepPlan& p) {
+        return !p.param.element && !p.param.text && is_time_input(p.param.label);
+    };
+    std::stable_sort(plans.begin(), plans.end(), [&](const SweepPlan& a, const SweepPlan& b) {
         const bool at = a.param.text.has_value(), bt = b.param.text.has_value();
         if (at != bt) return bt;
+        const bool ta = is_time(a), tb = is_time(b);
+        if (ta != tb) return ta;
         return a.score > b.score;
     });
     std::vector<SweepParam> ranked;

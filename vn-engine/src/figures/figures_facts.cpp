@@ -215,6 +215,15 @@ bool domain_from_zero(std::string_view meaning) {
     return meaning.ends_with("(>= 0)") || meaning == "time" || meaning == "elapsed time";
 }
 
+bool is_time_input(std::string_view meaning) {
+    for (std::string_view word : {std::string_view("time"), std::string_view("elapsed time")}) {
+        if (!meaning.starts_with(word)) continue;
+        const std::string_view rest = meaning.substr(word.size());
+        if (rest.empty() || rest.starts_with(" (") || rest.front() == ',') return true;
+    }
+    return false;
+}
+
 std::vector<InputInfo> input_infos(const engine::Engine& engine, std::string_view key) {
     std::vector<InputInfo> out;
     if (const pack::Procedure* proc = engine::find_procedure(engine.pack.procedures, key)) {

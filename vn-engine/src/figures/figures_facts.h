@@ -38,6 +38,10 @@ struct InputInfo {
 // "elapsed time") or a meaning ending in "(>= 0)".
 bool domain_from_zero(std::string_view meaning);
 
+// Whether an input is a time: its meaning is "time" or "elapsed time", alone
+// or followed by a note ("time (>= 0)", "time, s").
+bool is_time_input(std::string_view meaning);
+
 // The input's meaning, or its symbol when the meaning is empty.
 std::string input_label(const InputInfo& info);
 

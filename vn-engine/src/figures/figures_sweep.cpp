@@ -223,6 +223,12 @@ std::vector<SweepParam> sweep_params(const AnswerFacts& facts, const FigureBudge
         for (std::size_t i = 0; i < take; ++i) numbers.push_back(std::move(entries[i]));
     }
     std::vector<SweepParam> params = numbers.empty() ? std::move(cells) : std::move(numbers);
+    // An answer that changes with time is seen first against time: a time
+    // input is swept before the others, whatever its place in the form.
+    std::stable_partition(params.begin(), params.end(), [&](const SweepParam& p) {
+        const InputInfo* info = find_input_info(facts.inputs, p.input);
+        return info != nullptr && !p.element && is_time_input(info->meaning);
+    });
     if (params.size() > kMaxParams) params.resize(kMaxParams);
 
     std::vector<std::string> nodes = edge_nodes(facts);

@@ -15,6 +15,11 @@ namespace ask {
 
 namespace {
 
+// What a name that leads with the typed words adds: more than the name words
+// and a phrase inside the name add together for a name that merely holds
+// the words somewhere.
+constexpr float kLeadingName = 8.0f;
+
 void order_scores(const SearchIndex& index, std::vector<CapabilityScore>& scores) {
     std::stable_sort(scores.begin(), scores.end(),
                      [&](const CapabilityScore& a, const CapabilityScore& b) {
@@ -30,6 +35,25 @@ char32_t last_char(std::string_view s) {
     std::size_t i = k;
     char32_t c = utf8::decode(s, i);
     return i == s.size() ? c : U'\uFFFD';
+}
+
+// Whether a capability's name leads with the typed words: the content words
+// of its name's head (before a ":" or "(", where its qualifiers start) begin
+// with them, in order; an unfinished last word is a beginning of its word.
+// "heat equation" leads "Heat equation on a rod with ends at zero: Fourier
+// series value" and not "Crank-Nicolson steps for the heat equation".
+bool name_leads_with(std::string_view name, const std::vector<std::string>& typed,
+                     bool unfinished) {
+    if (typed.empty()) return false;
+    const std::size_t cut = name.find_first_of(":(");
+    const std::vector<std::string> head = content_words(name.substr(0, cut));
+    if (head.size() < typed.size()) return false;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const bool last = i + 1 == typed.size();
+        if (head[i] == typed[i]) continue;
+        if (!(last && unfinished && head[i].starts_with(typed[i]))) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -122,6 +146,19 @@ std::string search_index(const SearchIndex& index, std::string_view query, std::
     std::replace(phrase_key.begin(), phrase_key.end(), ' ', '_');
     bool phrase_long = utf8::count(phrase) >= 3;
 
+    // The typed words in order, as a name's words are compared; an
+    // unfinished last word is compared as typed (not normalised).
+    const bool unfinished = cut.empty() || !utf8::is_white_space(last_char(cut));
+    std::vector<std::string> typed = content_words(cut);
+    if (unfinished && !typed.empty()) {
+        const std::vector<Token> tokens = tokenize(cut);
+        for (auto t = tokens.rbegin(); t != tokens.rend(); ++t) {
+            if (t->kind != TokenKind::Word) continue;
+            if (normalize_word(t->lower) == typed.back()) typed.back() = t->lower;
+            break;
+        }
+    }
+
     std::vector<CapabilityScore> found = score_capabilities(index, lists);
     std::unordered_map<std::string_view, float> best_weight;
     for (const std::vector<WordMatch>& list : lists)
@@ -140,6 +177,9 @@ std::string search_index(const SearchIndex& index, std::string_view query, std::
             }
             s.score += sum * 3.0f / static_cast<float>(nw.words.size());
         }
+        // A query (of 3 characters or more) of the words a capability's name
+        // starts with finds it first.
+        if (phrase_long && name_leads_with(e.name, typed, unfinished)) s.score += kLeadingName;
         if (phrase.empty()) continue;
         if (e.key_lower == phrase_key) {
             s.score += 10.0f;
