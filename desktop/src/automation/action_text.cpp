@@ -12,6 +12,7 @@
 #include <limits>
 #include <system_error>
 
+#include "base/text.h"
 #include "base/utf8.h"
 #include "record/video_name.h"
 
@@ -24,13 +25,6 @@ std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 // ---------------------------------------------------------------------------
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string_view trim(std::string_view s) { return utf8::trim_white_space(s); }
 
@@ -152,7 +146,7 @@ std::pair<std::string, std::string> split_first_word(std::string_view text) {
 }
 
 std::optional<float> read_seconds(std::string_view text) {
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     std::optional<float> v;
     if (t.size() > 1 && ends_with(t, "ms")) {
         v = read_number<float>(std::string_view(t).substr(0, t.size() - 2));
@@ -200,7 +194,7 @@ Read<std::uint32_t> read_fps(std::string_view text) {
 }
 
 Read<ShowHide> read_show_hide(std::string_view text) {
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     if (t == "on" || t == "show" || t == "open" || t == "true") return ShowHide::Show;
     if (t == "off" || t == "hide" || t == "close" || t == "false") return ShowHide::Hide;
     if (t == "toggle" || t.empty()) return ShowHide::Toggle;
@@ -208,7 +202,7 @@ Read<ShowHide> read_show_hide(std::string_view text) {
 }
 
 Read<TabPart> read_tab_part(std::string_view text) {
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     if (t == "input" || t == "inputs") return TabPart::Inputs;
     if (t == "figure" || t == "figures") return TabPart::Figures;
     if (t == "meaning" || t == "details" || t == "explanation" || t == "what this means")
@@ -217,7 +211,7 @@ Read<TabPart> read_tab_part(std::string_view text) {
 }
 
 Read<ThemeChoice> read_theme(std::string_view text) {
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     if (t == "dark") return ThemeChoice::Dark;
     if (t == "light") return ThemeChoice::Light;
     if (t == "toggle" || t.empty()) return ThemeChoice::Toggle;
@@ -240,7 +234,7 @@ Read<std::pair<float, float>> read_size(std::string_view text) {
 }
 
 Read<std::uint64_t> read_wait_ms(std::string_view text) {
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     double factor = 1.0;
     std::string_view rest = t;
     if (t.size() > 1 && ends_with(t, "ms")) {
@@ -259,7 +253,7 @@ Read<std::uint64_t> read_wait_ms(std::string_view text) {
 Read<std::string> read_scroll_region(std::string_view text) {
     static constexpr std::string_view kRegions[] = {"navigation", "home",   "model",
                                                     "answer",     "inputs", "explanation"};
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     std::string names;
     for (std::string_view r : kRegions) {
         if (t == r) return t;
@@ -270,7 +264,7 @@ Read<std::string> read_scroll_region(std::string_view text) {
 }
 
 Read<ScrollAmount> read_scroll_amount(std::string_view text) {
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     if (t == "up") return ScrollAmount(Points{-300.0f});
     if (t == "down") return ScrollAmount(Points{300.0f});
     if (t == "top") return ScrollAmount(Top{});
@@ -477,7 +471,7 @@ Read<Kind> read_plan(const Line& l) {
 
 Read<Kind> read_record(const Line& l) {
     auto [sub, remainder] = split_first_word(l.rest);
-    std::string w = lower(sub);
+    std::string w = text::ascii_lower(sub);
     if (w == "stop" || w == "end") return Kind(kind::RecordStop{});
     if (w != "start") return vn::Err{std::string("record start <file.mp4> [fps], or record stop")};
     auto [file, after] = split_first_word(remainder);
@@ -526,7 +520,7 @@ Read<Kind> read_chapter(const Line& l) {
 Read<Kind> read_zoom(const Line& l) {
     std::pair<std::string, std::optional<float>> ts;
     VN_TRY(ts, read_text_and_seconds(l.rest));
-    std::string t = lower(ts.first);
+    std::string t = text::ascii_lower(ts.first);
     if (t.empty()) return vn::Err{std::string("zoom <region> [seconds], or zoom out [seconds]")};
     if (t == "out" || t == "reset" || t == "window")
         return Kind(kind::Zoom{std::nullopt, ts.second});
@@ -596,7 +590,7 @@ Read<Action> parse_action_text(std::string_view line) {
     std::string_view t = trim(line);
     auto [word, rest] = split_first_word(t);
     if (word.empty()) return vn::Err{std::string("empty action")};
-    Line l{lower(word), rest, lower(rest), std::string(t)};
+    Line l{text::ascii_lower(word), rest, text::ascii_lower(rest), std::string(t)};
     for (const Word& w : kWords) {
         if (w.word != l.word) continue;
         Kind k;

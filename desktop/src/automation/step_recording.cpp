@@ -7,17 +7,16 @@
 
 #include "automation/automation_actions.h"
 #include "automation/screen_regions.h"
+#include "base/text.h"
 #include "base/utf8.h"
 
 namespace automation {
 namespace {
 
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
+        if (text::ascii_lower(a[i]) != text::ascii_lower(b[i])) return false;
     return true;
 }
 

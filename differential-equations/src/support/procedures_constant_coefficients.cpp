@@ -96,8 +96,6 @@ py::Result<py::Value> sqrt_exact(Arg d_in) {
     return py::new_float(std::ldexp(root, static_cast<int>(half_shift)));
 }
 
-using LongComplex = std::complex<long double>;
-
 // For two real roots whose modes part by e^2 or more over t (sqrt(disc) |t| / |a| >= 2,
 // the case in which cosh and sinh of the half difference are large):
 // y0 e^(rs t) + (v0 - rs y0) f[rb, rs], rs the root of smaller rs t. A mode the data
