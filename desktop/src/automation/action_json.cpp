@@ -381,7 +381,7 @@ Read<ItemRef> json_item_ref(const json::Value& object) {
         const json::Value* v = object.find(key);
         if (v == nullptr) continue;
         auto n = json_whole(v);
-        if (!n || *n == 0) return vn::Err{quoted(key) + " is a whole number from 1"};
+        if (!n || *n == 0) return vn::Err{action::quoted(key) + " is a whole number from 1"};
         return ItemRef(ByNumber{*n});
     }
     if (auto text = json_text(object, {"title", "name", "text"})) return read_item_ref(*text);
