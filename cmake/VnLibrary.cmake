@@ -10,9 +10,10 @@
 # generating code for the assertions, and gained nothing measurable from it.
 #
 # With VN_UNITY (make test sets it) the library's files are also compiled in
-# batches of eight, each batch one translation unit: the templates a batch
-# shares are instantiated and optimised once instead of once a file, which
-# took about 40 % off the libraries' compile in the sanitizer tree. A batch
+# batches of eight (VN_UNITY_BATCH), each batch one translation unit: the
+# templates a batch shares are instantiated and optimised once instead of
+# once a file, which took about 40 % off the libraries' compile in the
+# sanitizer tree. A batch
 # puts files' internal names side by side, so two files may not give one
 # name to different internal things; the build without VN_UNITY (make run,
 # a developer's tree) still compiles every file alone, so each stays
@@ -23,10 +24,14 @@ set(VN_PRECOMPILED_STD
     <utility> <variant> <vector>)
 
 option(VN_UNITY "Compile each library's files in batches (make test sets it)" OFF)
+# The batch size is a setting so that a build with other batches (3, 5) can
+# show that no two files of one target depend on being kept apart.
+set(VN_UNITY_BATCH 8 CACHE STRING "Files per batch under VN_UNITY")
 
 function(vn_library_compile target)
   target_precompile_headers(${target} PRIVATE ${VN_PRECOMPILED_STD})
   if(VN_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                               UNITY_BUILD_BATCH_SIZE ${VN_UNITY_BATCH})
   endif()
 endfunction()

@@ -41,8 +41,8 @@ function(vn_add_test_program program library)
   if(VN_SANITIZE)
     target_compile_options(${program} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
-  # Under VN_UNITY the test files compile in batches of eight, as the
-  # libraries do (cmake/VnLibrary.cmake): at -O0 most of a test file's compile
+  # Under VN_UNITY the test files compile in batches of eight (VN_UNITY_BATCH), as
+  # the libraries do (cmake/VnLibrary.cmake): at -O0 most of a test file's compile
   # is the inline code of GoogleTest, the standard library and our headers
   # that every file instantiates again, and a batch does it once (about 60 %
   # off the test files' compile).
@@ -53,7 +53,8 @@ function(vn_add_test_program program library)
   # file never meet another's (the files' anonymous namespaces are one in a
   # batch); compiled alone it is a fixed name.
   if(VN_UNITY)
-    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON
+                                                UNITY_BUILD_BATCH_SIZE ${VN_UNITY_BATCH}
                                                 UNITY_BUILD_UNIQUE_ID VN_FILE_ID)
   else()
     target_compile_definitions(${program} PRIVATE VN_FILE_ID=this_file)

@@ -49,7 +49,7 @@ bool consume_key(int key, bool ctrl) {
 
 namespace {
 
-bool enter_pressed(bool ctrl) {
+bool enter_taken(bool ctrl) {
     return consume_key(SDL_SCANCODE_RETURN, ctrl) || consume_key(SDL_SCANCODE_KP_ENTER, ctrl);
 }
 
@@ -80,7 +80,7 @@ void global_shortcuts(AppState& state) {
     }
     if (consume_key(SDL_SCANCODE_L, true)) state.focus_ask = true;
     if (!open_capability_of(state) || state.enlarged_figure) return;
-    if (enter_pressed(true)) {
+    if (enter_taken(true)) {
         queue(state, action::kind::Compute{});
     } else if (ImGui::GetActiveID() == 0 && enter_pressed_any()) {
         queue(state, action::kind::Compute{});
@@ -92,7 +92,7 @@ void global_shortcuts(AppState& state) {
 // text changed here is shown by a box that takes the focus again, since an
 // active text edit keeps its own copy.
 void ask_keys(AppState& state, bool& submit) {
-    if (!ImGui::GetIO().KeyShift && enter_pressed(false)) submit = true;
+    if (!ImGui::GetIO().KeyShift && enter_taken(false)) submit = true;
     bool changed = false;
     AskHistory history{state.ask_history, state.history_cursor, state.ask_text};
     if (consume_key(SDL_SCANCODE_UP, false) && history.can_go_up()) {

@@ -27,6 +27,7 @@
 
 #include "app/main_plan.h"
 #include "app/selftest.h"
+#include "base/text.h"
 #include "bridge/data.h"
 #include "capability/engine.h"
 #include "course/course.h"
@@ -42,15 +43,6 @@
 namespace vmain {
 
 std::atomic<int> EXIT_CODE{0};
-
-std::string_view trim(std::string_view s) {
-    auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 namespace {
 
@@ -146,8 +138,8 @@ Args args_without_headless(const Args& args) {
 std::optional<std::pair<float, float>> parse_size(std::string_view text) {
     std::size_t x = text.find_first_of("xX");
     if (x == std::string_view::npos) return std::nullopt;
-    auto w = read_decimal(trim(text.substr(0, x)));
-    auto h = read_decimal(trim(text.substr(x + 1)));
+    auto w = read_decimal(text::trim(text.substr(0, x)));
+    auto h = read_decimal(text::trim(text.substr(x + 1)));
     if (!w || !h) return std::nullopt;
     // A window cannot be zero, negative or endless in size.
     auto usable = [](float v) { return std::isfinite(v) && v > 0; };

@@ -91,9 +91,6 @@ std::vector<std::string> only_values(const Args& args);
 // The arguments without those that equal "--headless".
 Args args_without_headless(const Args& args);
 
-// The text without the ASCII white space (space, tab, line feed, carriage
-// return, vertical tab, form feed) at either end.
-std::string_view trim(std::string_view s);
 // "W x H" split at the first x or X, both sides trimmed and read as decimal
 // numbers; none unless both read as finite numbers above zero.
 std::optional<std::pair<float, float>> parse_size(std::string_view text);

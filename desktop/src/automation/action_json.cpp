@@ -7,19 +7,13 @@
 #include <system_error>
 #include <utility>
 
+#include "base/text.h"
 #include "base/utf8.h"
 #include "record/video_name.h"
 
 namespace action {
 
 namespace {
-
-std::string lower_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // A JSON number written as digits only (JSON numbers carry no "+"), fitting
 // 64 bits; none for anything else.
@@ -387,7 +381,7 @@ Read<ItemRef> json_item_ref(const json::Value& object) {
         const json::Value* v = object.find(key);
         if (v == nullptr) continue;
         auto n = json_whole(v);
-        if (!n || *n == 0) return vn::Err{quoted(key) + " is a whole number from 1"};
+        if (!n || *n == 0) return vn::Err{action::quoted(key) + " is a whole number from 1"};
         return ItemRef(ByNumber{*n});
     }
     if (auto text = json_text(object, {"title", "name", "text"})) return read_item_ref(*text);
@@ -403,7 +397,7 @@ Read<Action> parse_action_json(const json::Value& step) {
     auto name = json_text(step, {"action"});
     if (!name) return vn::Err{std::string("the object has no \"action\"")};
     Kind k;
-    VN_TRY(k, read_object_kind(step, lower_ascii(*name)));
+    VN_TRY(k, read_object_kind(step, text::ascii_lower(*name)));
     std::optional<float> hold;
     if (const json::Value* h = step.find("hold")) {
         hold = json_seconds(*h);

@@ -12,6 +12,7 @@
 #include <limits>
 #include <system_error>
 
+#include "base/text.h"
 #include "base/utf8.h"
 #include "record/video_name.h"
 
@@ -24,13 +25,6 @@ std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 // ---------------------------------------------------------------------------
 
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string_view trim(std::string_view s) { return utf8::trim_white_space(s); }
 
@@ -115,7 +109,7 @@ std::optional<T> read_whole(std::string_view s) {
 }
 
 std::string quote_if_spaced(std::string_view s) {
-    return first_white(s) ? quoted(s) : std::string(s);
+    return first_white(s) ? action::quoted(s) : std::string(s);
 }
 
 std::string seconds_suffix(const std::optional<float>& seconds) {
@@ -152,7 +146,7 @@ std::pair<std::string, std::string> split_first_word(std::string_view text) {
 }
 
 std::optional<float> read_seconds(std::string_view text) {
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     std::optional<float> v;
     if (t.size() > 1 && ends_with(t, "ms")) {
         v = read_number<float>(std::string_view(t).substr(0, t.size() - 2));
@@ -175,7 +169,7 @@ Read<std::pair<std::string, std::optional<float>>> read_text_and_seconds(std::st
         std::string_view after = trim(t.substr(close + 1));
         if (after.empty()) return std::make_pair(inner, std::optional<float>());
         auto secs = read_seconds(after);
-        if (!secs) return vn::Err{quoted(after) + ": write the time as 3s or 1500ms"};
+        if (!secs) return vn::Err{action::quoted(after) + ": write the time as 3s or 1500ms"};
         return std::make_pair(inner, secs);
     }
     if (auto white = last_white(t)) {
@@ -195,33 +189,34 @@ Read<std::uint32_t> read_fps(std::string_view text) {
     std::string_view t = trim(text);
     while (ends_with(t, "fps")) t.remove_suffix(3);
     auto v = read_whole<std::uint32_t>(trim(t));
-    if (!v || *v < 1 || *v > 120) return vn::Err{quoted(text) + ": frames a second, 1 to 120"};
+    if (!v || *v < 1 || *v > 120)
+        return vn::Err{action::quoted(text) + ": frames a second, 1 to 120"};
     return *v;
 }
 
 Read<ShowHide> read_show_hide(std::string_view text) {
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     if (t == "on" || t == "show" || t == "open" || t == "true") return ShowHide::Show;
     if (t == "off" || t == "hide" || t == "close" || t == "false") return ShowHide::Hide;
     if (t == "toggle" || t.empty()) return ShowHide::Toggle;
-    return vn::Err{quoted(t) + ": use show, hide or toggle"};
+    return vn::Err{action::quoted(t) + ": use show, hide or toggle"};
 }
 
 Read<TabPart> read_tab_part(std::string_view text) {
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     if (t == "input" || t == "inputs") return TabPart::Inputs;
     if (t == "figure" || t == "figures") return TabPart::Figures;
     if (t == "meaning" || t == "details" || t == "explanation" || t == "what this means")
         return TabPart::Explanation;
-    return vn::Err{quoted(t) + ": use inputs, figures or explanation"};
+    return vn::Err{action::quoted(t) + ": use inputs, figures or explanation"};
 }
 
 Read<ThemeChoice> read_theme(std::string_view text) {
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     if (t == "dark") return ThemeChoice::Dark;
     if (t == "light") return ThemeChoice::Light;
     if (t == "toggle" || t.empty()) return ThemeChoice::Toggle;
-    return vn::Err{quoted(t) + ": use dark, light or toggle"};
+    return vn::Err{action::quoted(t) + ": use dark, light or toggle"};
 }
 
 Read<std::pair<float, float>> read_size(std::string_view text) {
@@ -232,7 +227,8 @@ Read<std::pair<float, float>> read_size(std::string_view text) {
         w = read_number<float>(trim(t.substr(0, x)));
         h = read_number<float>(trim(t.substr(x + 1)));
     }
-    if (!w || !h) return vn::Err{quoted(text) + ": write the size as WIDTHxHEIGHT, e.g. 1600x1000"};
+    if (!w || !h)
+        return vn::Err{action::quoted(text) + ": write the size as WIDTHxHEIGHT, e.g. 1600x1000"};
     if (!(*w >= 640.0f && *w <= 7680.0f && *h >= 480.0f && *h <= 4320.0f))
         return vn::Err{float_text(*w) + "x" + float_text(*h) +
                        ": the window is between 640x480 and 7680x4320"};
@@ -240,7 +236,7 @@ Read<std::pair<float, float>> read_size(std::string_view text) {
 }
 
 Read<std::uint64_t> read_wait_ms(std::string_view text) {
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     double factor = 1.0;
     std::string_view rest = t;
     if (t.size() > 1 && ends_with(t, "ms")) {
@@ -251,7 +247,7 @@ Read<std::uint64_t> read_wait_ms(std::string_view text) {
     }
     auto v = read_number<double>(trim(rest));
     if (!v || !(*v >= 0.0) || !(*v * factor <= 600000.0))
-        return vn::Err{quoted(text) +
+        return vn::Err{action::quoted(text) +
                        ": wait idle, or a time such as 500, 500ms or 2s (at most 10 minutes)"};
     return static_cast<std::uint64_t>(std::round(*v * factor));
 }
@@ -259,24 +255,24 @@ Read<std::uint64_t> read_wait_ms(std::string_view text) {
 Read<std::string> read_scroll_region(std::string_view text) {
     static constexpr std::string_view kRegions[] = {"navigation", "home",   "model",      "content",
                                                     "answer",     "inputs", "explanation"};
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     std::string names;
     for (std::string_view r : kRegions) {
         if (t == r) return t;
         if (!names.empty()) names += ", ";
         names += r;
     }
-    return vn::Err{quoted(text) + " does not scroll: use one of " + names};
+    return vn::Err{action::quoted(text) + " does not scroll: use one of " + names};
 }
 
 Read<ScrollAmount> read_scroll_amount(std::string_view text) {
-    std::string t = lower(trim(text));
+    std::string t = text::ascii_lower(trim(text));
     if (t == "up") return ScrollAmount(Points{-300.0f});
     if (t == "down") return ScrollAmount(Points{300.0f});
     if (t == "top") return ScrollAmount(Top{});
     if (t == "bottom" || t == "end") return ScrollAmount(Bottom{});
     if (auto v = read_number<float>(t); v && std::isfinite(*v)) return ScrollAmount(Points{*v});
-    return vn::Err{quoted(t) + ": give points (positive scrolls down), top or bottom"};
+    return vn::Err{action::quoted(t) + ": give points (positive scrolls down), top or bottom"};
 }
 
 Read<ItemRef> read_item_ref(std::string_view text) {
@@ -310,7 +306,7 @@ struct Line {
 using LineReader = Read<Kind> (*)(const Line&);
 
 Read<Kind> unknown(const Line& l) {
-    return vn::Err{"unknown action " + quoted(l.whole) +
+    return vn::Err{"unknown action " + action::quoted(l.whole) +
                    " (docs/DESKTOP_AUTOMATION.md lists them)"};
 }
 
@@ -391,7 +387,7 @@ Read<Kind> read_close(const Line& l) {
     if (l.rest_lower.empty()) return Kind(kind::Close{});
     if (l.rest_lower == "banner" || l.rest_lower == "reading" || l.rest_lower == "question")
         return Kind(kind::CloseReading{});
-    return vn::Err{"close " + quoted(l.rest_lower) + ": use close, or close reading"};
+    return vn::Err{"close " + action::quoted(l.rest_lower) + ": use close, or close reading"};
 }
 
 Read<Kind> read_theme_kind(const Line& l) {
@@ -410,7 +406,7 @@ Read<Kind> read_toggle(const Line& l) {
     if (l.rest_lower == "nav" || l.rest_lower == "navigation")
         return Kind(kind::Nav{ShowHide::Toggle});
     if (l.rest_lower == "theme") return Kind(kind::Theme{ThemeChoice::Toggle});
-    return vn::Err{"toggle " + quoted(l.rest_lower) + ": use toggle nav or toggle theme"};
+    return vn::Err{"toggle " + action::quoted(l.rest_lower) + ": use toggle nav or toggle theme"};
 }
 
 Read<Kind> read_scroll(const Line& l) {
@@ -477,7 +473,7 @@ Read<Kind> read_plan(const Line& l) {
 
 Read<Kind> read_record(const Line& l) {
     auto [sub, remainder] = split_first_word(l.rest);
-    std::string w = lower(sub);
+    std::string w = text::ascii_lower(sub);
     if (w == "stop" || w == "end") return Kind(kind::RecordStop{});
     if (w != "start") return vn::Err{std::string("record start <file.mp4> [fps], or record stop")};
     auto [file, after] = split_first_word(remainder);
@@ -539,7 +535,7 @@ Read<Kind> read_zoom(const Line& l) {
             }
         }
     }
-    std::string t = lower(ts.first);
+    std::string t = text::ascii_lower(ts.first);
     if (t.empty()) return vn::Err{std::string("zoom <region> [seconds], or zoom out [seconds]")};
     if (t == "out" || t == "reset" || t == "window")
         return Kind(kind::Zoom{std::nullopt, ts.second});
@@ -609,7 +605,7 @@ Read<Action> parse_action_text(std::string_view line) {
     std::string_view t = trim(line);
     auto [word, rest] = split_first_word(t);
     if (word.empty()) return vn::Err{std::string("empty action")};
-    Line l{lower(word), rest, lower(rest), std::string(t)};
+    Line l{text::ascii_lower(word), rest, text::ascii_lower(rest), std::string(t)};
     for (const Word& w : kWords) {
         if (w.word != l.word) continue;
         Kind k;
@@ -630,7 +626,7 @@ std::string item_text(const ItemRef& r) {
     // Words that would read as a number, or as a quoted title, are quoted.
     const std::string& words = std::get<ByTitle>(r).words;
     if (read_whole<std::uint64_t>(trim(words)) || (!words.empty() && words.front() == '"'))
-        return quoted(words);
+        return action::quoted(words);
     return words;
 }
 
@@ -698,7 +694,8 @@ struct TextOf {
         // quotes so that it reads back as the same value and unit.
         const bool quote = k.value.find('"') == std::string::npos &&
                            (k.unit || (!k.value.empty() && k.value.front() == '='));
-        return "set " + quote_if_spaced(k.input) + " " + (quote ? quoted(k.value) : k.value) +
+        return "set " + quote_if_spaced(k.input) + " " +
+               (quote ? action::quoted(k.value) : k.value) +
                (k.unit ? " " + *k.unit : std::string());
     }
     std::string operator()(const kind::Find& k) const { return "find " + k.symbol; }
@@ -745,11 +742,11 @@ struct TextOf {
     }
     std::string operator()(const kind::RecordStop&) const { return "record stop"; }
     std::string operator()(const kind::Caption& k) const {
-        return "caption " + quoted(k.text) + seconds_suffix(k.seconds);
+        return "caption " + action::quoted(k.text) + seconds_suffix(k.seconds);
     }
     std::string operator()(const kind::Title& k) const {
         std::string inner = k.subtitle.empty() ? k.title : k.title + " | " + k.subtitle;
-        return "title " + quoted(inner) + seconds_suffix(k.seconds);
+        return "title " + action::quoted(inner) + seconds_suffix(k.seconds);
     }
     std::string operator()(const kind::Narrate& k) const { return "narrate " + k.text; }
     std::string operator()(const kind::Chapter& k) const { return "chapter " + k.title; }

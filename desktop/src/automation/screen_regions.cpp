@@ -6,18 +6,11 @@
 #include <cstring>
 #include <limits>
 
+#include "base/text.h"
 #include "base/utf8.h"
 
 namespace automation {
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && utf8::is_ascii_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && utf8::is_ascii_space(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal number as a whole piece: optional sign, digits with an optional
 // point (at least one digit), an optional exponent.
@@ -25,17 +18,17 @@ std::optional<float> read_float(std::string_view s) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < s.size() && is_digit(s[i])) ++i, ++digits;
+    while (i < s.size() && text::is_digit(s[i])) ++i, ++digits;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && is_digit(s[i])) ++i, ++digits;
+        while (i < s.size() && text::is_digit(s[i])) ++i, ++digits;
     }
     if (digits == 0) return std::nullopt;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         std::size_t exp = 0;
-        while (i < s.size() && is_digit(s[i])) ++i, ++exp;
+        while (i < s.size() && text::is_digit(s[i])) ++i, ++exp;
         if (exp == 0) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
@@ -68,7 +61,7 @@ std::optional<float> next_region_number(NumberSplitter& sp) {
             piece = sp.text.substr(sp.at, comma - sp.at);
             sp.at = comma + 1;
         }
-        if (auto v = read_float(trim(piece))) return v;
+        if (auto v = read_float(text::trim(piece))) return v;
     }
     return std::nullopt;
 }

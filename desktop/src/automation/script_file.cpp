@@ -5,18 +5,13 @@
 
 #include "automation/action_json.h"
 #include "automation/action_text.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "record/video_name.h"
 
 namespace automation {
 
 namespace {
-
-std::string ascii_lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 vn::Result<RecordSettings, std::string> read_record(const json::Value& v) {
     RecordSettings r;
@@ -60,7 +55,7 @@ vn::Result<Script, std::string> load_script(std::string_view text) {
         }
         if (const json::Value* theme = doc.find("theme"); theme && theme->is_string()) {
             VN_CHECK(action::read_theme(theme->as_string()));
-            script.theme = ascii_lower(theme->as_string());
+            script.theme = text::ascii_lower(theme->as_string());
         }
         if (const json::Value* r = doc.find("renderer"); r && r->is_string())
             script.renderer = r->as_string();

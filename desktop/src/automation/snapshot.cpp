@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "automation/automation_actions.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "bridge/compute.h"
 #include "bridge/data.h"
@@ -48,12 +49,6 @@ Value measure(float v) {
 
 // Rounded to the nearest whole number, halves away from zero, kept a float.
 float rounded(float v) { return std::round(v); }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && utf8::is_ascii_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && utf8::is_ascii_space(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 // A key of the IEEE 754 total order of floats (negative zero before zero).
 std::int64_t total_order_key(float f) {
@@ -106,8 +101,8 @@ Value reading_member(const app::OpenCapability& cap, const app::AppState& state)
         }
     // The answer on screen shows the message already when it is a refusal
     // with the same text.
-    const bool shown =
-        cap.result && !cap.result->solved && trim(cap.result->message) == trim(r->message);
+    const bool shown = cap.result && !cap.result->solved &&
+                       text::trim(cap.result->message) == text::trim(r->message);
     Value message;
     if (matches && !r->answered && !r->message.empty() && !shown) message = text(r->message);
     Value others = Value::array();
@@ -355,7 +350,7 @@ std::string formula_line(const data::CapData& capdata) {
         else
             line += piece;
     }
-    return std::string(trim(line));
+    return std::string(text::trim(line));
 }
 
 json::Value state_snapshot(const app::AppState& state, const automation_port::ScreenRect& screen,
@@ -430,8 +425,8 @@ json::Value state_snapshot(const app::AppState& state, const automation_port::Sc
 
     Value nav = Value::object();
     nav.append("shown", Value::boolean(nav_shown));
-    nav.append("rows",
-               nav_shown && trim(state.search_text).empty() ? nav_rows(state) : Value::array());
+    nav.append("rows", nav_shown && text::trim(state.search_text).empty() ? nav_rows(state)
+                                                                          : Value::array());
     snap.append("navigation", std::move(nav));
 
     Value ask = Value::object();

@@ -7,6 +7,7 @@
 
 #include "automation/automation_actions.h"
 #include "automation/screen_regions.h"
+#include "base/text.h"
 #include "base/utf8.h"
 
 namespace automation {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/num.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "capability/explain.h"
 #include "capability/lib.h"
@@ -16,8 +17,6 @@
 
 namespace compute {
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The sent inputs of a form: (symbol, request text, typed value, unit text).
 struct SentInput {
@@ -123,7 +122,7 @@ json::Value typed_value(std::string_view type, std::string_view text) {
                                                            : body.substr(first));
         return json::Value::number_text(negative ? "-" + digits : digits);
     }
-    if (!body.empty() && (is_digit(body[0]) || body[0] == '.') &&
+    if (!body.empty() && (text::is_digit(body[0]) || body[0] == '.') &&
         body.find_first_not_of("0123456789+-.eE") == std::string_view::npos) {
         // The reader takes the sign itself; a "+" is dropped first.
         std::string_view unsigned_text = text[0] == '+' ? text.substr(1) : text;

@@ -8,6 +8,7 @@
 
 #include "ask/ask_read.h"
 #include "base/json.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "intent/intent_commands.h"
 #include "intent/intent_context.h"
@@ -35,7 +36,7 @@ namespace {
 
 using SV = std::string_view;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using text::is_digit;
 
 // Character rules of the sentence: marks become words of their own, a comma
 // between thousands disappears, dashes become spaces, curly quotes plain.

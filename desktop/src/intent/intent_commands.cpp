@@ -24,12 +24,6 @@ bool clause_is(std::span<const Word> clause, std::span<const SV> phrases) {
     return is_one_of(joined_lower(clause), phrases);
 }
 
-CommandPlan one(action::Kind kind) {
-    return CommandPlan{{action::Action{std::move(kind), std::nullopt, true}}, std::nullopt};
-}
-
-CommandPlan say(std::string text) { return CommandPlan{{}, std::move(text)}; }
-
 // ---------------------------------------------------------------------------
 // [phrase lists]
 // ---------------------------------------------------------------------------

@@ -21,12 +21,6 @@ namespace {
 
 using SV = std::string_view;
 
-CommandPlan one(action::Kind kind) {
-    return CommandPlan{{action::Action{std::move(kind), std::nullopt, true}}, std::nullopt};
-}
-
-CommandPlan say(std::string text) { return CommandPlan{{}, std::move(text)}; }
-
 // How many words the phrase table covers at the start of the clause: the
 // first phrase that matches, widened by every later one that also matches.
 std::size_t covered_words(std::span<const Word> words, std::span<const SV> phrases) {

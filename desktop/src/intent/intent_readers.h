@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -69,5 +70,11 @@ bool mentions_figures(std::span<const Word> words);
 // (open a capability first)", "there is no figure on screen now (the answer
 // has none)", and those of read_figure_ref.
 ReaderOutcome read_figure_view(std::span<const Word> words, ScreenContext& context);
+
+// The plan of one action, recorded as typed; the plan of a reply only.
+inline CommandPlan one(action::Kind kind) {
+    return CommandPlan{{action::Action{std::move(kind), std::nullopt, true}}, std::nullopt};
+}
+inline CommandPlan say(std::string text) { return CommandPlan{{}, std::move(text)}; }
 
 }  // namespace intent

@@ -52,7 +52,7 @@ struct GlState {
     bool alive = true;  // false once shut down: late texture releases do nothing
 };
 
-void shut_down(GlState& s) {
+void gl_shut_down(GlState& s) {
     if (s.gl_bound) ImGui_ImplOpenGL3_Shutdown();
     if (s.sdl_bound) ImGui_ImplSDL2_Shutdown();
     if (s.context) SDL_GL_DeleteContext(s.context);
@@ -87,8 +87,8 @@ void clear_gl_errors() {
     }
 }
 
-Texture load_texture(const std::shared_ptr<GlState>& s, std::span<const std::uint8_t> rgba,
-                     std::uint32_t w, std::uint32_t h) {
+Texture gl_load_texture(const std::shared_ptr<GlState>& s, std::span<const std::uint8_t> rgba,
+                        std::uint32_t w, std::uint32_t h) {
     clear_gl_errors();
     GLint last = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
@@ -129,7 +129,7 @@ Texture load_texture(const std::shared_ptr<GlState>& s, std::span<const std::uin
 
 // The drawn frame of the bound framebuffer as opaque RGBA rows from the top;
 // none when it is empty or the read fails.
-std::optional<Rgba> read_back(int w, int h) {
+std::optional<Rgba> gl_read_back(int w, int h) {
     if (w <= 0 || h <= 0) return std::nullopt;
     Rgba out;
     out.width = static_cast<std::uint32_t>(w);
@@ -186,20 +186,20 @@ vn::Result<Renderer, std::string> start_gl(SDL_Window* window, bool es) {
                        sdl_error()};
     if (SDL_GL_MakeCurrent(window, s->context) != 0) {
         std::string why = sdl_error();
-        shut_down(*s);
+        gl_shut_down(*s);
         return vn::Err{"the OpenGL context could not be made current: " + why};
     }
     SDL_GL_SetSwapInterval(1);
     s->sdl_bound = ImGui_ImplSDL2_InitForOpenGL(window, s->context);
     s->gl_bound = s->sdl_bound && ImGui_ImplOpenGL3_Init(es ? "#version 300 es" : "#version 150");
     if (!s->gl_bound) {
-        shut_down(*s);
+        gl_shut_down(*s);
         return vn::Err{std::string("the OpenGL functions could not be loaded")};
     }
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     bool is_es = version && std::strncmp(version, "OpenGL ES", 9) == 0;
     if (is_es != es) {
-        shut_down(*s);
+        gl_shut_down(*s);
         return vn::Err{std::string(es ? "the context is not OpenGL ES: "
                                       : "the context is OpenGL ES, not desktop OpenGL: ") +
                        (version ? version : "no version")};
@@ -217,16 +217,16 @@ vn::Result<Renderer, std::string> start_gl(SDL_Window* window, bool es) {
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(dd);
         // The back buffer is read before the swap leaves it undefined.
-        if (picture) *picture = read_back(w, h);
+        if (picture) *picture = gl_read_back(w, h);
         SDL_GL_SwapWindow(s->window);
         return vn::Unit{};
     };
     r.load_texture = [s](std::span<const std::uint8_t> rgba, std::uint32_t w, std::uint32_t h) {
-        return load_texture(s, rgba, w, h);
+        return gl_load_texture(s, rgba, w, h);
     };
     // The back end uploads the font atlas with its first frame.
     r.upload_fonts = []() -> vn::Result<vn::Unit, std::string> { return vn::Unit{}; };
-    r.shutdown = [s] { shut_down(*s); };
+    r.shutdown = [s] { gl_shut_down(*s); };
     return r;
 }
 

@@ -95,16 +95,6 @@ double to_frame_y(const Recorder& rec, double y) {
     return (y - rec.view.y) / rec.view.h * rec.height;
 }
 
-std::int32_t saturate_i32(double v) {
-    if (std::isnan(v)) return 0;
-    v = std::round(v);
-    if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(v);
-}
-
 }  // namespace
 
 // --- Counting and hashing ----------------------------------------------------------------

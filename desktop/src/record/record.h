@@ -27,8 +27,10 @@
 // effects; title cards and captions; SVG text; side files.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -479,5 +481,15 @@ vn::Result<vn::Unit, std::string> stage_side_files(const Recorder& rec,
 vn::Result<vn::Unit, std::string> write_side_files(const Recorder& rec,
                                                    const std::filesystem::path& video,
                                                    json::Value& reply);
+
+// v rounded half away from zero into 32 bits: NaN gives 0, values beyond the
+// range the nearest end.
+inline std::int32_t saturate_i32(double v) {
+    if (std::isnan(v)) return 0;
+    v = std::round(v);
+    if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(v);
+}
 
 }  // namespace record

@@ -35,14 +35,6 @@ std::uint32_t saturate_u32(double v) {
     return static_cast<std::uint32_t>(v);
 }
 
-std::int32_t saturate_i32(double v) {
-    if (std::isnan(v)) return 0;
-    v = std::round(v);
-    if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(v);
-}
-
 }  // namespace
 
 std::vector<std::string> words_of(std::string_view text) {

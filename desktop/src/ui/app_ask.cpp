@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kButtonWidth = 96.0f;
 constexpr float kButtonHeight = 42.0f;
-constexpr float kGap = 12.0f;
+constexpr float kButtonGap = 12.0f;
 constexpr float kPadLeft = 16.0f, kPadRight = 10.0f, kPadY = 10.0f;
 constexpr float kTextSize = 15.5f;
 constexpr float kMaxTextHeight = 132.0f;
@@ -111,7 +111,8 @@ void ask_area(AppState& state, const Palette& p, AskFrame& frame) {
     const AskColumn column = ask_column(avail);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float x0 = origin.x + column.margin;
-    const float text_w = std::max(column.width - kPadLeft - kPadRight - kButtonWidth - kGap, 40.0f);
+    const float text_w =
+        std::max(column.width - kPadLeft - kPadRight - kButtonWidth - kButtonGap, 40.0f);
     const std::string example = ask_hint_example(frame.example, text_w, frame.short_window);
 
     // The box: content on channel 1, shadow, fill and stroke behind it on 0

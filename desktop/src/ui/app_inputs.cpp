@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kCardHead = 180.0f;  // the card's header, Find row and first rows
 
-struct Regions {
+struct RowRegions {
     std::vector<std::pair<std::string, Rect>> list;
 };
 
@@ -81,7 +81,7 @@ struct ListHeights {
 };
 
 ListHeights input_list(TabContext& tab, const std::optional<std::string>& focus,
-                       const std::optional<std::string>& scroll_to, Regions& regions) {
+                       const std::optional<std::string>& scroll_to, RowRegions& regions) {
     data::CapabilityForm& form = tab.cap.form;
     const float avail = ImGui::GetContentRegionAvail().x;
     const float top = ImGui::GetCursorScreenPos().y;
@@ -189,7 +189,7 @@ void inputs_tab(TabContext& tab, std::optional<std::string> focus) {
         find_row(tab);
         ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 2.0f - ImGui::GetStyle().ItemSpacing.y);
     }
-    Regions regions;
+    RowRegions regions;
     const float list_top = ImGui::GetCursorPosY();
     begin_scroll_area(tab.state, "inputs", ImVec2(0.0f, 0.0f));
     // A list wholly out of sight lays nothing out: it keeps what it measured.

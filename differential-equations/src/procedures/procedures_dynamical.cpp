@@ -54,8 +54,6 @@ namespace procedures {
 
 namespace {
 
-constexpr std::string_view kNotFinite = "the result is not finite (it overflows)";
-
 py::Result<py::Value> sympy(std::string_view name, std::vector<py::Value> args) {
     return pysym::call_sympy(name, args);
 }

@@ -45,7 +45,6 @@ namespace {
 using py::Value;
 
 constexpr std::string_view kOverflows = "the numerical solution overflows";
-constexpr std::string_view kNotFinite = "the result is not finite (it overflows)";
 
 py::Result<Value> helper(std::string_view name, std::initializer_list<Value> args) {
     return handwritten::call(name, std::span<const Value>(args.begin(), args.size()));

@@ -37,8 +37,6 @@ namespace {
 
 using py::Value;
 
-constexpr double kPi = 3.141592653589793;
-
 py::Result<Value> coefficients_of(const Value& text) {
     return polynomial_coefficients(text, num(6));
 }
@@ -49,9 +47,6 @@ py::Result<Wide> wave_number(std::int64_t n, const Value& L) {
     VN_TRY(Wide length, wide_of(L));
     return top / length;
 }
-
-// A Wide times 2^-shift, as a Float value.
-Value shifted(Wide w, std::int64_t shift) { return flt(Wide{w.m, w.e - shift}); }
 
 // The series value: the correctly rounded sum of the terms, then the cancellation guard,
 // then cleaning. The guard weighs the terms against `scale`, the size of the data the

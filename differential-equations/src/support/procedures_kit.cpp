@@ -356,8 +356,6 @@ bool is_polynomial_error(const py::PyError& e) {
 
 namespace {
 
-using LongComplex = std::complex<long double>;
-
 // Sets whose points lie within this distance of each other (after scaling by t) are summed
 // as one Taylor series around their mean: every term is then below e^2 times the sum's own
 // size, so the series loses less than three bits of the long double's 64.

@@ -66,6 +66,10 @@ using Inputs = engine::InputTable;
 // An Int and a Float value.
 inline py::Value num(std::int64_t i) { return py::new_int(i); }
 inline py::Value flt(double x) { return py::new_float(x); }
+// pi as the nearest double.
+inline constexpr double kPi = 3.141592653589793;
+// The refusal of a result that overflowed to infinity or NaN.
+inline constexpr std::string_view kNotFinite = "the result is not finite (it overflows)";
 
 // ---- The guard list -----------------------------------------------------------------
 
@@ -314,6 +318,8 @@ py::Result<std::array<Wide, sizeof...(V)>> wides(const V&... xs) {
 }
 // A Wide as a Float value (+-inf beyond the range; clean_result refuses that in words).
 inline py::Value flt(Wide w) { return py::new_float(narrow(w)); }
+// A Wide times 2^-shift, as a Float value.
+inline py::Value shifted(Wide w, std::int64_t shift) { return flt(Wide{w.m, w.e - shift}); }
 
 // The functions below take their operands as Args: each is evaluated in order first,
 // and an error of that is returned.
@@ -340,6 +346,9 @@ py::Result<py::Value> sqrt_prod(Arg a, Arg b);
 py::Result<py::Value> log_ratio(Arg a, Arg b);
 
 // ---- Divided differences of the exponential -----------------------------------------------
+
+// The complex numbers the divided differences are summed in.
+using LongComplex = std::complex<long double>;
 
 // The divided difference of x -> e^(x t) over the points (real or complex, repeats allowed,
 // at most 8): e^(x0 t) for one point, (e^(x0 t) - e^(x1 t)) / (x0 - x1) for two, and so on.

@@ -23,8 +23,6 @@
 namespace procedures {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
 py::PyError not_polynomial() {
     return py::value_error("this capability needs f(x) to be a polynomial in x");
 }
@@ -94,9 +92,6 @@ py::Result<Wide> power_of(const py::Value& L, std::int64_t m) {
     VN_TRY(Wide base, wide_of(L));
     return wide_pow(base, static_cast<double>(m));
 }
-
-// A Wide times 2^-shift, as a Float value.
-py::Value shifted(Wide w, std::int64_t shift) { return flt(Wide{w.m, w.e - shift}); }
 
 }  // namespace
 

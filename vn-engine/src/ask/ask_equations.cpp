@@ -58,7 +58,9 @@ bool is_letter_word(const Token& t) {
            ((t.text[0] >= 'a' && t.text[0] <= 'z') || (t.text[0] >= 'A' && t.text[0] <= 'Z'));
 }
 
-bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x) && std::fabs(x) < 64; }
+bool is_small_whole(double x) {
+    return std::isfinite(x) && x == std::trunc(x) && std::fabs(x) < 64;
+}
 
 bool is_arithmetic_operator(const Token& t) {
     return t.kind == TokenKind::Punct &&
@@ -127,7 +129,7 @@ std::optional<Term> read_term(Cursor& c, std::string_view unknown, bool first) {
         (c.is_punct("^", 1) || c.is_punct("*", 1) || is_letter_word(*c.peek(1)))) {
         ++c.i;
         term.kind.t_power = 1;
-        if (c.is_punct("^") && c.is_number(1) && is_whole(c.peek(1)->value)) {
+        if (c.is_punct("^") && c.is_number(1) && is_small_whole(c.peek(1)->value)) {
             term.kind.t_power = static_cast<int>(c.peek(1)->value);
             c.i += 2;
         }
@@ -420,7 +422,8 @@ std::optional<Polynomial> find_polynomial(std::span<const Token> tokens,
                 ++c.i;
                 power = 1;
                 if (c.is_punct("^")) {
-                    if (!c.is_number(1) || !is_whole(c.peek(1)->value) || c.peek(1)->value < 0)
+                    if (!c.is_number(1) || !is_small_whole(c.peek(1)->value) ||
+                        c.peek(1)->value < 0)
                         break;
                     power = static_cast<int>(c.peek(1)->value);
                     c.i += 2;

@@ -81,20 +81,6 @@ std::string without_apostrophes(std::string_view text) {
     return out;
 }
 
-std::vector<std::string_view> hyphen_pieces(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t dash = text.find('-', start);
-        if (dash == std::string_view::npos) {
-            out.push_back(text.substr(start));
-            return out;
-        }
-        out.push_back(text.substr(start, dash - start));
-        start = dash + 1;
-    }
-}
-
 std::size_t char_count(std::string_view text) { return utf8::count(text); }
 
 std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens) {

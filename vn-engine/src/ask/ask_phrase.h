@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.h"
 #include "search/ask_index.h"
 #include "search/ask_tokens.h"
 
@@ -49,7 +50,7 @@ bool is_sentence_end(const Token& token);
 std::string without_apostrophes(std::string_view text);
 
 // The pieces of a text between "-" characters, empty pieces included.
-std::vector<std::string_view> hyphen_pieces(std::string_view text);
+using text::hyphen_pieces;
 
 // The number of characters (Unicode scalar values) of a text.
 std::size_t char_count(std::string_view text);

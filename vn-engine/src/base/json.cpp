@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/text.h"
 #include "base/utf8.h"
 
 namespace json {
@@ -22,8 +23,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // [numbers] The grammar of a JSON number, shared by the reader and the checks.
 // ---------------------------------------------------------------------------
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Parts of a valid number text: where the integer digits, the fraction digits
 // and the exponent begin and end.
@@ -46,19 +45,19 @@ std::size_t scan_number(std::string_view s, std::size_t i, NumberParts& parts, b
         ++i;
     }
     std::size_t start = i;
-    if (i >= s.size() || !is_digit(s[i])) return i;
+    if (i >= s.size() || !text::is_digit(s[i])) return i;
     if (s[i] == '0') {
         ++i;
         // A leading zero may not be followed by more digits.
-        if (i < s.size() && is_digit(s[i])) return i;
+        if (i < s.size() && text::is_digit(s[i])) return i;
     } else {
-        while (i < s.size() && is_digit(s[i])) ++i;
+        while (i < s.size() && text::is_digit(s[i])) ++i;
     }
     parts.int_digits = s.substr(start, i - start);
     if (i < s.size() && s[i] == '.') {
         ++i;
         start = i;
-        while (i < s.size() && is_digit(s[i])) ++i;
+        while (i < s.size() && text::is_digit(s[i])) ++i;
         if (i == start) return i;
         parts.frac_digits = s.substr(start, i - start);
     }
@@ -70,7 +69,7 @@ std::size_t scan_number(std::string_view s, std::size_t i, NumberParts& parts, b
             ++i;
         }
         start = i;
-        while (i < s.size() && is_digit(s[i])) ++i;
+        while (i < s.size() && text::is_digit(s[i])) ++i;
         if (i == start) return i;
         parts.exp_digits = s.substr(start, i - start);
     }
@@ -420,7 +419,7 @@ class Reader {
         case 'n':
             return literal("null", Value(), out);
         default:
-            if (peek() == '-' || is_digit(peek())) return number(out);
+            if (peek() == '-' || text::is_digit(peek())) return number(out);
             return fail("expected a value", i_);
         }
     }

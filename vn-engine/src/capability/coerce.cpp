@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "base/num.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "capability/units.h"
 #include "runtime/py_text.h"
@@ -46,8 +47,6 @@ std::string replace_all(std::string_view s, std::string_view from, std::string_v
     return out;
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 // An integer text: optional sign, then digits only, within 64 bits.
 std::optional<std::int64_t> parse_i64(std::string_view s) {
     std::size_t i = 0;
@@ -59,7 +58,7 @@ std::optional<std::int64_t> parse_i64(std::string_view s) {
     if (i == s.size()) return std::nullopt;
     unsigned __int128 mag = 0;
     for (; i < s.size(); ++i) {
-        if (!is_ascii_digit(s[i])) return std::nullopt;
+        if (!text::is_digit(s[i])) return std::nullopt;
         mag = mag * 10 + static_cast<unsigned>(s[i] - '0');
         if (mag > (unsigned __int128)INT64_MAX + 1) return std::nullopt;
     }
@@ -249,7 +248,7 @@ std::optional<std::string> ungroup_digits(std::string_view text, char sep) {
     std::size_t groups = 0, group_len = 0;
     while (i < t.size() && t[i] != '.' && t[i] != 'e' && t[i] != 'E') {
         std::size_t next;
-        if (is_ascii_digit(t[i])) {
+        if (text::is_digit(t[i])) {
             out += t[i];
             ++group_len;
             ++i;
@@ -670,11 +669,11 @@ vn::Result<CoercedInput, Failure> coerce_boolean(const pack::InputSpec& spec,
 std::optional<std::string> whole_number_text(std::string_view s) {
     std::string t = replace_all(utf8::trim_white_space(s), kMinus, "-");
     std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
-    if (i >= t.size() || !is_ascii_digit(t[i])) return std::nullopt;
+    if (i >= t.size() || !text::is_digit(t[i])) return std::nullopt;
     bool comma = false;
     for (std::size_t k = i; k < t.size(); ++k) {
         if (t[k] == ',') comma = true;
-        if (!is_ascii_digit(t[k]) && t[k] != ',' && t[k] != '_') return std::nullopt;
+        if (!text::is_digit(t[k]) && t[k] != ',' && t[k] != '_') return std::nullopt;
     }
     if (comma) {
         if (t.find('_') != std::string::npos) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/num.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "capability/coerce.h"
 #include "capability/engine.h"
@@ -342,17 +343,6 @@ std::vector<std::string> number_texts(const std::vector<double>& xs) {
     return out;
 }
 
-namespace {
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-}  // namespace
-
 std::string solve_failure_message(const std::vector<pack::SymbolSpec>& symbols,
                                   const Engine& engine, const SolveFailure& failure,
                                   const TextTable& given_texts) {
@@ -394,7 +384,7 @@ std::string solve_failure_message(const std::vector<pack::SymbolSpec>& symbols,
         std::vector<std::string> vs;
         for (double x : failure.values) vs.push_back(value_with_unit(x, unit));
         return "these inputs allow " + std::to_string(failure.values.size()) + " values of " + who +
-               ": " + join(vs, ", ") +
+               ": " + text::join(vs, ", ") +
                ". The formula alone cannot choose between them; use a capability or a condition "
                "that tells them apart.";
     }
@@ -539,7 +529,7 @@ std::string quantity_list(const std::vector<pack::SymbolSpec>& symbols, const En
     for (const pack::SymbolSpec& s : symbols)
         parts.push_back(s.name + " (" + spaced(s.kind) + (s.role != "plain" ? "/" + s.role : "") +
                         ", " + unit_of_kind(engine, s.kind) + ")");
-    return join(parts, ", ");
+    return text::join(parts, ", ");
 }
 
 std::string cancellation_message(const pack::Relation& rel, const std::string& phrase,
@@ -652,11 +642,11 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
     std::vector<std::string> missing = others_than_target(unknowns, target);
     if (!target || !missing.empty()) {
         std::string excluded = target ? *target : rel.lhs;
-        return failure_answer(Outcome::NeedsInput,
-                              skey + " needs " + join(needs_list(missing, rel, engine), ", ") +
-                                  ". Example: solve(" + py::repr_str(skey) + ", " +
-                                  join(example_arguments(rel.symbols, excluded, engine), ", ") +
-                                  ").");
+        return failure_answer(
+            Outcome::NeedsInput,
+            skey + " needs " + text::join(needs_list(missing, rel, engine), ", ") +
+                ". Example: solve(" + py::repr_str(skey) + ", " +
+                text::join(example_arguments(rel.symbols, excluded, engine), ", ") + ").");
     }
 
     SiList si = given_si_values(given_order, known);
@@ -690,7 +680,8 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
             }
             case K::SeveralValues:
                 text = std::to_string(f.values.size()) + " admissible values for " + f.name + " (" +
-                       join(number_texts(f.values), ", ") + "); the branch is not determined.";
+                       text::join(number_texts(f.values), ", ") +
+                       "); the branch is not determined.";
                 break;
             case K::Cancellation:
                 text = f.name + " cannot be computed reliably.";
@@ -741,7 +732,8 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
     a.phrase = phrase;
     a.assumptions = std::move(assumptions);
     if (!rel.requires_.empty())
-        a.assumptions.push_back("the situation is: " + join(spaced_texts(rel.requires_), ", "));
+        a.assumptions.push_back("the situation is: " +
+                                text::join(spaced_texts(rel.requires_), ", "));
     a.name = rel.name;
     a.equation = rel.equation;
     a.given = given_values(given_order, rel, engine, known, given_texts);

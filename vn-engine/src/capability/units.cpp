@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/text.h"
 #include "base/utf8.h"
 
 namespace units {
@@ -163,8 +164,6 @@ bool is_word_char(char32_t c) {
            c == U'\u03A9' || c == U'\u03BC';
 }
 
-bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
-
 std::string not_a_unit(std::string_view text) { return "not a unit: " + std::string(text); }
 
 // Splits the normalized text into tokens; false on a character no token takes.
@@ -200,14 +199,14 @@ bool tokenize(const std::u32string& s, std::vector<std::string>& out) {
                 while (j < n && utf8::is_white_space(s[j])) ++j;
                 if (j < n && s[j] == '-') ++j;
                 std::size_t d = j;
-                while (j < n && is_digit(s[j])) ++j;
+                while (j < n && text::is_digit(s[j])) ++j;
                 if (j == d) return false;
                 while (j < n && utf8::is_white_space(s[j])) ++j;
                 if (j < n && s[j] == '/') {
                     ++j;
                     while (j < n && utf8::is_white_space(s[j])) ++j;
                     d = j;
-                    while (j < n && is_digit(s[j])) ++j;
+                    while (j < n && text::is_digit(s[j])) ++j;
                     if (j == d) return false;
                     while (j < n && utf8::is_white_space(s[j])) ++j;
                 }
@@ -218,11 +217,11 @@ bool tokenize(const std::u32string& s, std::vector<std::string>& out) {
             }
             if (j < n && s[j] == '-') ++j;
             std::size_t d = j;
-            while (j < n && is_digit(s[j])) ++j;
+            while (j < n && text::is_digit(s[j])) ++j;
             if (j == d) return false;
-            if (j + 1 < n && s[j] == '.' && is_digit(s[j + 1])) {
+            if (j + 1 < n && s[j] == '.' && text::is_digit(s[j + 1])) {
                 ++j;
-                while (j < n && is_digit(s[j])) ++j;
+                while (j < n && text::is_digit(s[j])) ++j;
             }
             emit(i, j);
             i = j;
@@ -266,7 +265,7 @@ std::optional<std::int64_t> parse_i64(std::string_view s) {
     }
     if (start == s.size()) return std::nullopt;
     for (std::size_t k = start; k < s.size(); ++k)
-        if (!is_digit(static_cast<unsigned char>(s[k]))) return std::nullopt;
+        if (!text::is_digit(static_cast<unsigned char>(s[k]))) return std::nullopt;
     // Read the magnitude as unsigned so that the most negative value fits.
     std::uint64_t mag = 0;
     auto [p, ec] = std::from_chars(s.data() + start, s.data() + s.size(), mag);
@@ -305,7 +304,7 @@ std::optional<double> read_decimal(std::string_view text) {
     long long lead = 0;  // decimal position of the first non-zero digit
     bool seen_nonzero = false;
     long long int_digits = 0;
-    while (k < body.size() && is_digit(body[k])) {
+    while (k < body.size() && text::is_digit(body[k])) {
         if (body[k] != '0' && !seen_nonzero) seen_nonzero = true;
         if (seen_nonzero) ++int_digits;
         ++k;
@@ -314,7 +313,7 @@ std::optional<double> read_decimal(std::string_view text) {
     long long frac_zeros = 0;
     if (k < body.size() && body[k] == '.') {
         ++k;
-        while (k < body.size() && is_digit(body[k])) {
+        while (k < body.size() && text::is_digit(body[k])) {
             if (!seen_nonzero) {
                 if (body[k] == '0') {
                     ++frac_zeros;
@@ -336,7 +335,7 @@ std::optional<double> read_decimal(std::string_view text) {
             ++k;
         }
         std::size_t e0 = k;
-        while (k < body.size() && is_digit(body[k])) {
+        while (k < body.size() && text::is_digit(body[k])) {
             if (exp10 < 1000000000) exp10 = exp10 * 10 + (body[k] - '0');
             ++k;
         }

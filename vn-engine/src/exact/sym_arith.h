@@ -5,6 +5,8 @@
 // expressions zoo and nan.
 #pragma once
 
+#include <utility>
+
 #include "exact/sym.h"
 
 namespace sym {
@@ -19,6 +21,12 @@ ExprRef expr_mul(ExprRef a, ExprRef b);
 ExprRef expr_div(ExprRef a, ExprRef b);
 // -a, that is -1 * a.
 ExprRef expr_neg(ExprRef a);
+namespace detail {
+// expr_neg under the name the function table's columns use for it
+// (exact/sym_functions.inc: the rules and the derivatives); its readers bring
+// it in with `using detail::neg;`.
+inline ExprRef neg(ExprRef a) { return expr_neg(std::move(a)); }
+}  // namespace detail
 // The term c*rest, the inverse of split_coefficient: 0 for c = 0, the Number c
 // for rest = 1, rest for c = 1, the coefficient multiplied into a sum, or a Mul
 // of c and rest's factors (rest must be canonical).

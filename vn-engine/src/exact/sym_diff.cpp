@@ -12,7 +12,7 @@ namespace {
 ExprRef add(ExprRef a, ExprRef b) { return expr_add_many({std::move(a), std::move(b)}); }
 ExprRef sub(ExprRef a, ExprRef b) { return expr_add_many({std::move(a), expr_neg(std::move(b))}); }
 
-ExprRef neg(ExprRef a) { return expr_neg(std::move(a)); }
+using detail::neg;
 ExprRef mul(ExprRef a, ExprRef b) { return expr_mul(std::move(a), std::move(b)); }
 ExprRef pow_int(ExprRef a, std::int64_t n) { return expr_pow(std::move(a), make_int(n)); }
 ExprRef pow_q(ExprRef a, std::int64_t p, std::int64_t q) {

@@ -237,7 +237,7 @@ std::optional<Rational> pi_coefficient(const ExprRef& a) {
 }
 
 ExprRef pi_over(std::int64_t d) { return expr_div(pi(), make_int(d)); }
-ExprRef neg(ExprRef a) { return expr_neg(std::move(a)); }
+using detail::neg;
 
 // The parts a trigonometric function is a quotient of.
 enum class Part : std::uint8_t { unity, sine, cosine };

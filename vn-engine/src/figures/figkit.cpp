@@ -114,15 +114,6 @@ std::string number_text(double x) {
     return out;
 }
 
-std::string join(const std::vector<std::string>& parts, std::string_view sep) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += sep;
-        out += parts[i];
-    }
-    return out;
-}
-
 long long round_saturating(double x) {
     if (std::isnan(x)) return 0;
     double r = std::round(x);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "capability/engine.h"
 
 namespace figkit {
@@ -38,10 +39,8 @@ long long round_saturating(double x);
 // with an exponent outside that (1.235e+06, 2.5e-07); "nan", "inf", "-inf".
 std::string number_text(double x);
 
-// The parts with `sep` between them ("a, b, c").
-std::string join(const std::vector<std::string>& parts, std::string_view sep);
-// An ASCII digit '0'..'9' (never a locale's digits).
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// The parts with `sep` between them ("a, b, c"): the shared text helper.
+using text::join;
 
 // --- The document ----------------------------------------------------------------
 

@@ -21,13 +21,6 @@ std::uint64_t mul_sat(std::uint64_t a, std::uint64_t b) {
 }
 std::uint64_t sub_floor(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
 
-// A double truncated to a count: negative and NaN give 0, too large the largest.
-std::uint64_t to_count(double x) {
-    if (!(x > 0.0)) return 0;
-    if (x >= 18446744073709551616.0) return kMax;
-    return static_cast<std::uint64_t>(x);
-}
-
 // One solve under a work limit of `units` counted steps, the limit in place
 // before it restored afterwards. Gives the answer, the steps it took and
 // whether it ran out of them.
@@ -74,6 +67,12 @@ FigureBudget make_budget(const engine::Engine& engine, std::string_view key,
         b.unit_cost = std::max(*cached_units, kLeastUnitCost);
     }
     return b;
+}
+
+std::uint64_t to_count(double x) {
+    if (!(x > 0.0)) return 0;
+    if (x >= 18446744073709551616.0) return kMax;
+    return static_cast<std::uint64_t>(x);
 }
 
 std::uint64_t allowance(const FigureBudget& b) {

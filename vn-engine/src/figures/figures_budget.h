@@ -55,6 +55,9 @@ FigureBudget make_budget(const engine::Engine& engine, std::string_view key,
                          std::optional<double> ms, bool clock,
                          std::optional<std::uint64_t> cached_units);
 
+// A double truncated to a count: negative and NaN give 0, at or above 2^64
+// the largest count.
+std::uint64_t to_count(double x);
 // The work allowance in units: with "ms", min(450 / ms, 400) x unit_cost
 // (truncated, saturating); else unit_cost x solve_limit x 3 / 2 (saturating).
 std::uint64_t allowance(const FigureBudget& budget);

@@ -19,8 +19,6 @@ using figkit::f0;
 using figkit::f1;
 using figkit::f2;
 
-constexpr std::string_view kSwatchClasses[] = {"vnp-b", "vnp-b2", "vnp-b3", "vnp-b4"};
-
 // An axis over first .. last of the grid values, widened when needed, with
 // margins of 6 % of its span.
 std::pair<double, double> grid_range(const std::vector<double>& v) {

@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 #include "figures/figkit.h"
 #include "figures/figures_lines.h"
+#include "figures/figures_sweep.h"
 
 namespace figures {
 namespace {
@@ -27,10 +28,6 @@ constexpr double kFinest = 1.0 / 4096.0;
 std::string ref_name(const OutputRef& ref) {
     if (!ref.index) return ref.name;
     return ref.name + "[" + std::to_string(*ref.index + 1) + "]";
-}
-
-bool same_trial(double x, double v) {
-    return std::fabs(x - v) <= std::max(std::fabs(v), 1e-300) * 1e-12;
 }
 
 SweepPoint reading(const std::vector<AnswerOutput>& outputs, const SweepParam& p, double x) {

@@ -5,10 +5,12 @@
 #include <cmath>
 
 #include "base/num.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "figures/figkit.h"
 #include "figures/figures_charts.h"
 #include "figures/figures_shapes.h"
+#include "figures/figures_text.h"
 
 namespace figures {
 namespace {
@@ -16,18 +18,6 @@ namespace {
 constexpr std::size_t kLeastSide = 5;
 constexpr std::size_t kMostCategories = 4;
 constexpr std::size_t kLeastCells = 8;
-
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::optional<double> solve_plotted(FigureBudget& budget,
-                                    const std::vector<engine::NamedInput>& inputs,
-                                    const OutputRef& ref) {
-    std::optional<engine::Answer> answer = solve_within_budget(budget, inputs);
-    if (!answer) return std::nullopt;
-    return output_is_finite(answer_outputs(*budget.engine, budget.key, *answer), ref);
-}
 
 }  // namespace
 
@@ -110,11 +100,11 @@ std::vector<GenotypeInput> genotype_inputs(const AnswerFacts& facts) {
         if (!t || info->type != pack::InputType::Text) continue;
         std::string text(utf8::trim_white_space(*t));
         if (text.size() < 2 || text.size() > 16 || text.size() % 2 != 0) continue;
-        if (!std::all_of(text.begin(), text.end(), is_letter)) continue;
+        if (!std::all_of(text.begin(), text.end(), text::is_letter)) continue;
         GenotypeInput g{in.name, text, {}};
         bool pairs = true;
         for (std::size_t i = 0; i < text.size(); i += 2) {
-            if (lower(text[i]) != lower(text[i + 1])) pairs = false;
+            if (text::ascii_lower(text[i]) != text::ascii_lower(text[i + 1])) pairs = false;
             g.genes.push_back(text.substr(i, 2));
         }
         if (pairs) out.push_back(std::move(g));
@@ -125,13 +115,13 @@ std::vector<GenotypeInput> genotype_inputs(const AnswerFacts& facts) {
 std::string gene_letters(const std::vector<std::string>& genes) {
     std::string out;
     for (const std::string& g : genes)
-        if (!g.empty()) out += lower(g.front());
+        if (!g.empty()) out += text::ascii_lower(g.front());
     return out;
 }
 
 std::vector<std::string> gene_genotypes(std::string_view pair) {
     char c = pair.empty() ? 'a' : pair.front();
-    char u = upper(c), l = lower(c);
+    char u = text::ascii_upper(c), l = text::ascii_lower(c);
     std::string mixed =
         pair.size() == 2 && pair[0] != pair[1] ? std::string(pair) : std::string{u, l};
     return {std::string{u, u}, mixed, std::string{l, l}};

@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::size_t kMaxListItems = 400;
 
-bool ends_with(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 bool is_unit_shown(std::string_view unit) { return !unit.empty() && unit != "1"; }
 
 // The number of characters of two texts together.
@@ -159,7 +155,9 @@ std::vector<OutputRef> plotted_outputs(const std::vector<AnswerOutput>& outputs,
 
 std::optional<std::string> categorical_output(const std::vector<AnswerOutput>& outputs) {
     for (const AnswerOutput& o : outputs) {
-        if (ends_with(o.name, "_exact") || o.name.find("form") != std::string::npos) continue;
+        if (std::string_view(o.name).ends_with("_exact") ||
+            o.name.find("form") != std::string::npos)
+            continue;
         if (short_value_text(o.value)) return o.name;
     }
     return std::nullopt;

@@ -41,19 +41,19 @@ std::string fs(double x, unsigned digits) {
     return digits == 4 ? figkit::number_text(x) : num::format_significant(x, digits);
 }
 
-bool contains(const std::vector<std::string>& list, std::string_view s) {
+bool is_listed(const std::vector<std::string>& list, std::string_view s) {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-std::optional<coerce::CoercedInput> coerced(const InputInfo* info,
-                                            const engine::InputValue& value) {
+std::optional<coerce::CoercedInput> coerced_at(const InputInfo* info,
+                                               const engine::InputValue& value) {
     if (info == nullptr || !info->spec) return std::nullopt;
     auto c = coerce::coerce_input(*info->spec, value);
     if (!c.ok()) return std::nullopt;
     return std::move(c).value();
 }
 
-// The payloads of a coerced input (pointers into it: keep the input alive).
+// The payloads of a coerced_at input (pointers into it: keep the input alive).
 const std::vector<std::vector<double>>* as_matrix(const std::optional<coerce::CoercedInput>& c) {
     if (!c || coerce::input_tag(*c) != coerce::InputTag::Matrix) return nullptr;
     return &std::get<std::vector<std::vector<double>>>(*c);
@@ -99,7 +99,7 @@ std::optional<GraphSource> graph_edges(const AnswerFacts& facts) {
     for (const engine::NamedInput& in : facts.request_inputs) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
         if (info == nullptr || info->type != pack::InputType::Edges) continue;
-        std::optional<coerce::CoercedInput> c = coerced(info, in.value);
+        std::optional<coerce::CoercedInput> c = coerced_at(info, in.value);
         if (!c || coerce::input_tag(*c) != coerce::InputTag::Edges) continue;
         src.name = in.name;
         src.from_input = true;
@@ -133,7 +133,7 @@ std::optional<std::vector<std::pair<double, double>>> node_coordinates(
     for (const engine::NamedInput& in : facts.request_inputs) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
         if (info == nullptr || info->type != pack::InputType::Matrix) continue;
-        std::optional<coerce::CoercedInput> c = coerced(info, in.value);
+        std::optional<coerce::CoercedInput> c = coerced_at(info, in.value);
         const auto* m = as_matrix(c);
         if (m == nullptr || m->empty() || m->front().size() != 2) continue;
         std::vector<std::pair<double, double>> at;
@@ -167,8 +167,8 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
     const std::vector<Edge>& edges = src->edges;
     std::vector<std::string> nodes;
     for (const Edge& e : edges) {
-        if (!contains(nodes, e.from)) nodes.push_back(e.from);
-        if (!contains(nodes, e.to)) nodes.push_back(e.to);
+        if (!is_listed(nodes, e.from)) nodes.push_back(e.from);
+        if (!is_listed(nodes, e.to)) nodes.push_back(e.to);
     }
     if (nodes.size() > kMaxNodes) return std::nullopt;
     std::optional<std::vector<std::pair<double, double>>> coords = node_coordinates(facts, nodes);
@@ -186,7 +186,7 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
                 if (!finite_number(item)) all_numbers = false;
             }
             bool all_nodes = std::all_of(texts.begin(), texts.end(), [&](const auto& t) {
-                return t.has_value() && contains(nodes, *t);
+                return t.has_value() && is_listed(nodes, *t);
             });
             if (texts.size() == nodes.size() && all_numbers && !values && !all_nodes) {
                 std::vector<std::string> shown;
@@ -197,7 +197,7 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
             }
             if (all_nodes && texts.size() < nodes.size()) {
                 for (const auto& t : texts)
-                    if (!contains(filled, *t)) filled.push_back(*t);
+                    if (!is_listed(filled, *t)) filled.push_back(*t);
             }
             continue;
         }
@@ -207,7 +207,7 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
         } else if (std::optional<std::int64_t> i = v.to_i64()) {
             t = std::to_string(*i);
         }
-        if (!t || !contains(nodes, *t)) continue;
+        if (!t || !is_listed(nodes, *t)) continue;
         for (std::string_view word : {"best", "most", "node", "nearest", "farthest"}) {
             if (o.name.find(word) != std::string::npos) {
                 filled.push_back(*t);
@@ -235,10 +235,10 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
         }
         if (pieces.size() >= nodes.size()) continue;
         if (!std::all_of(pieces.begin(), pieces.end(),
-                         [&](const std::string& p) { return contains(nodes, p); }))
+                         [&](const std::string& p) { return is_listed(nodes, p); }))
             continue;
         for (const std::string& p : pieces)
-            if (!contains(ringed, p)) ringed.push_back(p);
+            if (!is_listed(ringed, p)) ringed.push_back(p);
     }
 
     // Positions.
@@ -284,10 +284,10 @@ std::optional<BuiltFigure> graph_figure(const AnswerFacts& facts) {
     double r = n <= 16 ? 13.0 : 9.0;
     for (std::size_t i = 0; i < n; ++i) {
         auto [x, y] = at[i];
-        if (contains(ringed, nodes[i]))
+        if (is_listed(ringed, nodes[i]))
             body += "<circle class=\"vnp-k\" cx=\"" + f1(x) + "\" cy=\"" + f1(y) + "\" r=\"" +
                     f1(r + 5.0) + "\"/>";
-        body += "<circle class=\"" + std::string(contains(filled, nodes[i]) ? "vnp-d" : "vnp-d4") +
+        body += "<circle class=\"" + std::string(is_listed(filled, nodes[i]) ? "vnp-d" : "vnp-d4") +
                 "\" cx=\"" + f1(x) + "\" cy=\"" + f1(y) + "\" r=\"" + figkit::plain(r) +
                 "\"/><text class=\"vnp-bt vnp-hd\" x=\"" + f1(x) + "\" y=\"" + f1(y + 4.5) +
                 "\" text-anchor=\"middle\">" + figkit::xml_escape(figkit::truncate(nodes[i], 4)) +
@@ -372,7 +372,7 @@ std::optional<BuiltFigure> points_form(const AnswerFacts& facts, const PointSet&
     if (!labels) {
         for (const engine::NamedInput& in : facts.request_inputs) {
             std::optional<coerce::CoercedInput> c =
-                coerced(find_input_info(facts.inputs, in.name), in.value);
+                coerced_at(find_input_info(facts.inputs, in.name), in.value);
             const auto* vec = as_vector(c);
             if (vec != nullptr && vec->size() == n) {
                 labels = std::pair{in.name, number_texts(*vec)};
@@ -392,7 +392,7 @@ std::optional<BuiltFigure> points_form(const AnswerFacts& facts, const PointSet&
     for (const engine::NamedInput& in : facts.request_inputs) {
         if (in.name == points.name) continue;
         std::optional<coerce::CoercedInput> c =
-            coerced(find_input_info(facts.inputs, in.name), in.value);
+            coerced_at(find_input_info(facts.inputs, in.name), in.value);
         const auto* m = as_matrix(c);
         if (m == nullptr || m->empty() || m->front().size() != 2 || m->size() > kMaxInputSquares)
             continue;
@@ -578,7 +578,7 @@ std::optional<BuiltFigure> points_figure(const AnswerFacts& facts) {
     std::vector<PlaneVector> vectors;
     for (const engine::NamedInput& in : facts.request_inputs) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
-        std::optional<coerce::CoercedInput> c = coerced(info, in.value);
+        std::optional<coerce::CoercedInput> c = coerced_at(info, in.value);
         if (const auto* m = as_matrix(c)) {
             if (!points && !m->empty() && m->front().size() == 2 && m->size() >= 3 &&
                 m->size() <= kMaxPoints) {

@@ -16,8 +16,6 @@ using figkit::f1;
 using figkit::PlotAxis;
 
 constexpr std::string_view kBandClasses[] = {"vnp-s", "vnp-s2", "vnp-s3", "vnp-s4"};
-constexpr std::string_view kSwatchClasses[] = {"vnp-b", "vnp-b2", "vnp-b3", "vnp-b4"};
-
 constexpr std::string_view kClipOpen =
     "<clipPath id=\"CLIPID\"><rect x=\"96\" y=\"44\" width=\"408\" height=\"234\"/></clipPath>"
     "<g clip-path=\"url(#CLIPID)\">";

@@ -32,6 +32,9 @@ struct BandEntry {
     std::optional<std::string> label;
 };
 
+// The swatch classes of the first four bands or series, in order.
+inline constexpr std::string_view kSwatchClasses[] = {"vnp-b", "vnp-b2", "vnp-b3", "vnp-b4"};
+
 // A legend entry: its name and its swatch class ("vnp-b", "vnp-b2", ...).
 struct LegendEntry {
     std::string name;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "base/utf8.h"
 #include "figures/figkit.h"
 
@@ -12,18 +13,10 @@ namespace {
 constexpr std::size_t kMaxText = 400;
 constexpr std::size_t kMaxVariables = 6;
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_word(char c) { return is_letter(c) || figkit::is_digit(c) || c == '_'; }
+bool is_word(char c) { return text::is_letter(c) || text::is_digit(c) || c == '_'; }
 // Assignment white space: tab, line feed, form feed, carriage return, space.
 bool is_blank(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 bool is_separator(char c) { return is_blank(c) || c == ',' || c == ';'; }
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool is_operator_char(char32_t c) {
     switch (c) {
@@ -64,7 +57,7 @@ std::optional<std::vector<AssignmentItem>> parse_assignment(std::string_view tex
             if (items.empty()) return std::nullopt;
             return items;
         }
-        if (!is_letter(text[i]) && text[i] != '_') return std::nullopt;
+        if (!text::is_letter(text[i]) && text[i] != '_') return std::nullopt;
         std::size_t name_start = i;
         while (i < text.size() && is_word(text[i])) ++i;
         std::string name(text.substr(name_start, i - name_start));
@@ -73,9 +66,9 @@ std::optional<std::vector<AssignmentItem>> parse_assignment(std::string_view tex
         ++i;
         while (i < text.size() && is_blank(text[i])) ++i;
         std::size_t value_start = i;
-        while (i < text.size() && (is_letter(text[i]) || figkit::is_digit(text[i]))) ++i;
+        while (i < text.size() && (text::is_letter(text[i]) || text::is_digit(text[i]))) ++i;
         if (i == value_start) return std::nullopt;
-        std::string value = ascii_lower(text.substr(value_start, i - value_start));
+        std::string value = text::ascii_lower(text.substr(value_start, i - value_start));
         if (value != "true" && value != "false" && value != "1" && value != "0" && value != "t" &&
             value != "f")
             return std::nullopt;
@@ -119,14 +112,14 @@ std::optional<FormulaVariables> formula_variables(std::string_view text) {
         }
         if (c == U'0' || c == U'1') {
             if (i < text.size() &&
-                (text[i] == '.' || is_letter(text[i]) || figkit::is_digit(text[i])))
+                (text[i] == '.' || text::is_letter(text[i]) || text::is_digit(text[i])))
                 return std::nullopt;
             continue;
         }
-        if (c < 0x80 && (is_letter(static_cast<char>(c)) || c == U'_')) {
+        if (c < 0x80 && (text::is_letter(static_cast<char>(c)) || c == U'_')) {
             while (i < text.size() && is_word(text[i])) ++i;
             std::string_view word = text.substr(at, i - at);
-            std::string lowered = ascii_lower(word);
+            std::string lowered = text::ascii_lower(word);
             if (is_operator_word(lowered)) {
                 ++operators;
             } else if (lowered != "true" && lowered != "false") {

@@ -50,10 +50,6 @@ Reading read(const Watched& w, const std::vector<AnswerOutput>& outputs) {
     return r;
 }
 
-bool ends_with(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 Watched watched(const AnswerFacts& facts) {
     Watched w;
     if (!facts.plotted.empty() && facts.plotted.front().index) {
@@ -68,7 +64,7 @@ Watched watched(const AnswerFacts& facts) {
     if (facts.categorical) w.texts.push_back(*facts.categorical);
     for (const AnswerOutput& o : facts.outputs) {
         if (w.texts.size() >= kMaxWatchedTexts) break;
-        if (ends_with(o.name, "_exact") || !short_value_text(o.value)) continue;
+        if (std::string_view(o.name).ends_with("_exact") || !short_value_text(o.value)) continue;
         if (std::find(w.texts.begin(), w.texts.end(), o.name) == w.texts.end())
             w.texts.push_back(o.name);
     }

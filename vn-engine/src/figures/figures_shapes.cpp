@@ -6,11 +6,13 @@
 #include <cmath>
 
 #include "base/num.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "figures/figkit.h"
 #include "figures/figures_charts.h"
 #include "figures/figures_graph.h"
 #include "figures/figures_lines.h"
+#include "figures/figures_text.h"
 #include "figures/figures_values.h"
 
 namespace figures {
@@ -33,15 +35,6 @@ bool values_differ(const std::vector<std::optional<double>>& values, std::size_t
     return *hi - *lo > 1e-12 * std::max(std::fabs(*hi), std::fabs(*lo));
 }
 
-// The plotted output's value in the answer to these inputs, or none.
-std::optional<double> solve_plotted(FigureBudget& budget,
-                                    const std::vector<engine::NamedInput>& inputs,
-                                    const OutputRef& ref) {
-    std::optional<engine::Answer> answer = solve_within_budget(budget, inputs);
-    if (!answer) return std::nullopt;
-    return output_is_finite(answer_outputs(*budget.engine, budget.key, *answer), ref);
-}
-
 // The first k characters of a text.
 std::string prefix(std::string_view text, std::size_t k) {
     return std::string(text.substr(0, utf8::byte_of_char(text, k)));
@@ -51,11 +44,9 @@ std::string prefix(std::string_view text, std::size_t k) {
 std::string letters_of(std::string_view text) {
     std::string out;
     for (char c : text)
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) out += c;
+        if (text::is_letter(c)) out += c;
     return out;
 }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -225,13 +216,14 @@ std::optional<BuiltFigure> letter_shift_figure(const AnswerFacts& facts) {
             std::string b = letters_of(o.value.as_string());
             if (b.size() != count || count < 2 || count > kMostLetters) continue;
             bool differ = false;
-            for (std::size_t k = 0; k < count; ++k) differ = differ || upper(a[k]) != upper(b[k]);
+            for (std::size_t k = 0; k < count; ++k)
+                differ = differ || text::ascii_upper(a[k]) != text::ascii_upper(b[k]);
             if (!differ) continue;
 
             std::vector<std::string> groups;
             BarSeries shifts{"", {}};
             for (std::size_t k = 0; k < std::min(count, kMostShifts); ++k) {
-                int shift = ((upper(b[k]) - upper(a[k])) % 26 + 26) % 26;
+                int shift = ((text::ascii_upper(b[k]) - text::ascii_upper(a[k])) % 26 + 26) % 26;
                 groups.push_back(std::string{a[k], b[k]});
                 shifts.values.push_back(static_cast<double>(shift));
             }

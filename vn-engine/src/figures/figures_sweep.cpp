@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/num.h"
+#include "base/text.h"
 #include "capability/coerce.h"
 #include "figures/figkit.h"
 #include "figures/figures_logic.h"
@@ -23,16 +24,9 @@ constexpr std::size_t kMaxVector = 64;
 constexpr std::size_t kEntriesPerVector = 6;
 constexpr std::size_t kMaxCells = 400;
 constexpr std::size_t kCellsPerMatrix = 4;
-constexpr std::size_t kMaxEdges = 200;
+constexpr std::size_t kMaxSweptEdges = 200;
 constexpr std::size_t kMaxExplicit = 64;
 constexpr std::uint64_t kMaxCount = std::numeric_limits<std::uint64_t>::max();
-
-// A double truncated to a count: negative and NaN give 0, too large the largest.
-std::uint64_t to_count(double x) {
-    if (!(x > 0.0)) return 0;
-    if (x >= 18446744073709551616.0) return kMaxCount;
-    return static_cast<std::uint64_t>(x);
-}
 
 std::optional<coerce::CoercedInput> coerced(const InputInfo& info,
                                             const engine::InputValue& value) {
@@ -49,15 +43,15 @@ void text_numbers(const engine::NamedInput& in, const std::string& t,
     std::size_t found = 0;
     std::size_t i = 0;
     while (i < t.size() && found < kNumbersPerText) {
-        if (!figkit::is_digit(t[i])) {
+        if (!text::is_digit(t[i])) {
             ++i;
             continue;
         }
         std::size_t start = i;
-        while (i < t.size() && figkit::is_digit(t[i])) ++i;
+        while (i < t.size() && text::is_digit(t[i])) ++i;
         std::size_t end = i;
         bool after_point = start > 0 && t[start - 1] == '.';
-        bool before_fraction = end + 1 < t.size() && t[end] == '.' && figkit::is_digit(t[end + 1]);
+        bool before_fraction = end + 1 < t.size() && t[end] == '.' && text::is_digit(t[end + 1]);
         if (after_point || before_fraction || end - start > kMaxDigits) continue;
         double value = 0.0;
         for (std::size_t k = start; k < end; ++k) value = value * 10.0 + (t[k] - '0');
@@ -172,7 +166,7 @@ std::vector<std::string> edge_nodes(const AnswerFacts& facts) {
         std::optional<coerce::CoercedInput> c = coerced(*info, in.value);
         if (!c || coerce::input_tag(*c) != coerce::InputTag::Edges) continue;
         const auto& edges = std::get<std::vector<coerce::Edge>>(*c);
-        for (std::size_t i = 0; i < std::min(edges.size(), kMaxEdges); ++i) {
+        for (std::size_t i = 0; i < std::min(edges.size(), kMaxSweptEdges); ++i) {
             add(edges[i].from);
             add(edges[i].to);
         }
@@ -180,13 +174,13 @@ std::vector<std::string> edge_nodes(const AnswerFacts& facts) {
     return nodes;
 }
 
-bool same_trial(double x, double v) {
-    return std::fabs(x - v) <= std::max(std::fabs(v), 1e-300) * 1e-12;
-}
-
 }  // namespace
 
 std::string whole_text(double x) { return std::to_string(figkit::round_saturating(x)); }
+
+bool same_trial(double x, double v) {
+    return std::fabs(x - v) <= std::max(std::fabs(v), 1e-300) * 1e-12;
+}
 
 void sort_doubles(std::vector<double>& xs) {
     std::stable_sort(xs.begin(), xs.end(), [](double a, double b) {

@@ -86,5 +86,7 @@ std::string axis_label(const SweepParam& param);
 std::string whole_text(double x);
 // Sorts doubles ascending, keeping the order of equal ones; NaN goes last.
 void sort_doubles(std::vector<double>& xs);
+// Whether a trial value x is the value v itself, within a relative 1e-12.
+bool same_trial(double x, double v);
 
 }  // namespace figures

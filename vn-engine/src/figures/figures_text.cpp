@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/num.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "figures/figkit.h"
 #include "figures/figures_facts.h"
@@ -19,14 +20,13 @@ std::size_t number_length(std::string_view s) {
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     bool digit = false;
-    while (i < s.size() && (figkit::is_digit(s[i]) || s[i] == '.'))
-        digit |= figkit::is_digit(s[i++]);
+    while (i < s.size() && (text::is_digit(s[i]) || s[i] == '.')) digit |= text::is_digit(s[i++]);
     if (!digit) return 0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-        if (j < s.size() && figkit::is_digit(s[j])) {
-            while (j < s.size() && figkit::is_digit(s[j])) ++j;
+        if (j < s.size() && text::is_digit(s[j])) {
+            while (j < s.size() && text::is_digit(s[j])) ++j;
             i = j;
         }
     }
@@ -48,6 +48,14 @@ std::optional<double> output_is_finite(const std::vector<AnswerOutput>& outputs,
     std::optional<double> d = v->to_f64();
     if (!d || !std::isfinite(*d)) return std::nullopt;
     return d;
+}
+
+std::optional<double> solve_plotted(FigureBudget& budget,
+                                    const std::vector<engine::NamedInput>& inputs,
+                                    const OutputRef& ref) {
+    std::optional<engine::Answer> answer = solve_within_budget(budget, inputs);
+    if (!answer) return std::nullopt;
+    return output_is_finite(answer_outputs(*budget.engine, budget.key, *answer), ref);
 }
 
 std::string output_axis_label(const std::vector<AnswerOutput>& outputs, const OutputRef& ref) {

@@ -27,6 +27,12 @@ struct OutputRef {
 // index is out of range or the number is not finite.
 std::optional<double> output_is_finite(const std::vector<AnswerOutput>& outputs,
                                        const OutputRef& ref);
+// The plotted output's value in the answer to these inputs: none when the
+// budget refuses the solve, the solve gives no answer or the value is not a
+// finite number (output_is_finite).
+std::optional<double> solve_plotted(FigureBudget& budget,
+                                    const std::vector<engine::NamedInput>& inputs,
+                                    const OutputRef& ref);
 // "{meaning or name, capitalised, cut to 48}{, entry n}{ (unit)}".
 std::string output_axis_label(const std::vector<AnswerOutput>& outputs, const OutputRef& ref);
 // The meaning of the first output of that name when not empty, else the name.

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "base/num.h"
+#include "base/text.h"
 #include "figures/figkit.h"
 #include "figures/figkit_plot.h"
 
@@ -57,13 +58,6 @@ std::optional<double> solve_read(FigureBudget& budget,
     return usable_output(answer_outputs(*budget.engine, budget.key, *answer), name);
 }
 
-std::string lowered(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 
 // The bit of variable i (of n) in row r: the first variable is the most
@@ -72,7 +66,7 @@ bool bit_of(std::size_t r, std::size_t i, std::size_t n) { return ((r >> (n - 1 
 
 // A typed truth value rewritten as the bit, in the notation it was typed in.
 std::string rewrite_value(std::string_view typed, bool bit) {
-    std::string low = lowered(typed);
+    std::string low = text::ascii_lower(typed);
     if (low == "0" || low == "1") return bit ? "1" : "0";
     std::string value = low.size() == 1 ? (bit ? "t" : "f") : (bit ? "true" : "false");
     bool all_upper = std::all_of(typed.begin(), typed.end(), is_upper);
@@ -124,7 +118,7 @@ std::optional<BuiltFigure> assignment_form(const AnswerFacts& facts, FigureBudge
     if (solves_left(budget) + 1 < rows) return std::nullopt;
     std::size_t user = 0;
     for (const AssignmentItem& it : items) {
-        std::string v = lowered(
+        std::string v = text::ascii_lower(
             std::string_view(input.text).substr(it.value_start, it.value_end - it.value_start));
         user = (user << 1) | (v == "true" || v == "1" || v == "t" ? 1U : 0U);
     }

@@ -46,7 +46,7 @@ std::optional<double> constant_value(const sym::ExprRef& e) {
     return r.value;
 }
 
-std::optional<double> value_at(const sym::ExprRef& e, std::string_view var, double x) {
+std::optional<double> real_value_at(const sym::ExprRef& e, std::string_view var, double x) {
     const sym::SymbolLookup lookup = [var, x](std::string_view name) -> std::optional<double> {
         if (name == var) return x;
         return std::nullopt;
@@ -67,14 +67,14 @@ bool check_sampled(const sym::ExprRef& u, ConditionKind kind, std::string_view v
     auto end_value = [&](const sym::Rational& q, double x) -> std::optional<double> {
         const sym::ExprRef s = pylimit::substitute(u, var, sym::make_number(q));
         if (s->is_number()) return sym::rational_to_f64(s->number());
-        return value_at(u, var, x);
+        return real_value_at(u, var, x);
     };
     for (int i = 0; i <= kSamples; ++i) {
         const double x = lo + i * (hi - lo) / kSamples;
         xs[static_cast<std::size_t>(i)] = x;
         std::optional<double> y = i == 0          ? end_value(lo_q, lo)
                                   : i == kSamples ? end_value(hi_q, hi)
-                                                  : value_at(u, var, x);
+                                                  : real_value_at(u, var, x);
         if (!y || !std::isfinite(*y)) return false;
         ys[static_cast<std::size_t>(i)] = *y;
     }
@@ -95,7 +95,7 @@ bool check_sampled(const sym::ExprRef& u, ConditionKind kind, std::string_view v
         double l = xs[i - 1], r = xs[i + 1];
         for (int round = 0; round < 80; ++round) {
             const double cc = l + 0.381966 * (r - l), dd = l + 0.618034 * (r - l);
-            const auto uc = value_at(u, var, cc), ud = value_at(u, var, dd);
+            const auto uc = real_value_at(u, var, cc), ud = real_value_at(u, var, dd);
             if (!uc || !ud) return false;
             if (std::fabs(*uc) < std::fabs(*ud)) {
                 r = dd;
@@ -103,7 +103,7 @@ bool check_sampled(const sym::ExprRef& u, ConditionKind kind, std::string_view v
                 l = cc;
             }
         }
-        const auto v = value_at(u, var, (l + r) * 0.5);
+        const auto v = real_value_at(u, var, (l + r) * 0.5);
         if (!v) return false;
         if (std::fabs(*v) <= tol && !zero_allowed) return false;
         if (kind == ConditionKind::NonZero && *v == 0) return false;

@@ -49,7 +49,7 @@ SignedLog zero_log() { return {0, Mpf::zero(64)}; }
 
 double to_f64(const Mpf& x) { return mpfr_get_d(x.raw(), MPFR_RNDN); }
 
-py::PyError not_defined(EvalFailure f) {
+py::PyError not_defined_because(EvalFailure f) {
     return py::PyError::value("the expression is not defined there (" +
                               std::string(sym::eval_failure_name(f)) + ")");
 }
@@ -229,10 +229,10 @@ py::Result<py::Value> verify_ratio(const py::Value& i, const py::Value& o) {
     mpfr_set_ui(n1.raw(), 1000000000000UL, MPFR_RNDN);
     mpfr_set_ui(n2.raw(), 1000000000001UL, MPFR_RNDN);
     LogResult a1 = log_magnitude(*term, n1, kRatioBits, 0);
-    if (!a1.ok()) return py::fail(not_defined(a1.error()));
+    if (!a1.ok()) return py::fail(not_defined_because(a1.error()));
     LogResult a2 = log_magnitude(*term, n2, kRatioBits, 0);
-    if (!a2.ok()) return py::fail(not_defined(a2.error()));
-    if (a1.value().s == 0) return py::fail(not_defined(kZeroDivision));
+    if (!a2.ok()) return py::fail(not_defined_because(a2.error()));
+    if (a1.value().s == 0) return py::fail(not_defined_because(kZeroDivision));
     double r = 0.0;
     if (a2.value().s != 0) {
         Mpf d = mpf_at(kRatioBits);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/num.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_text.h"
@@ -37,7 +38,6 @@ std::size_t first_char_len(std::string_view s) {
 }
 
 bool is_align(char c) { return c == '<' || c == '=' || c == '>' || c == '^'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 PyError too_many_digits() { return PyError::value("Too many decimal digits in format string"); }
 PyError precision_too_big() { return PyError::value("precision too big"); }
@@ -82,7 +82,7 @@ ParsedSpec parse_spec(std::string_view s) {
         ++i;
     }
     std::size_t w0 = i;
-    while (i < s.size() && is_digit(s[i])) ++i;
+    while (i < s.size() && text::is_digit(s[i])) ++i;
     if (i > w0) {
         auto w = digits_value(s.substr(w0, i - w0));
         if (!w || *w > kMaxWidth) {
@@ -95,7 +95,7 @@ ParsedSpec parse_spec(std::string_view s) {
     if (i < s.size() && s[i] == '.') {
         ++i;
         std::size_t p0 = i;
-        while (i < s.size() && is_digit(s[i])) ++i;
+        while (i < s.size() && text::is_digit(s[i])) ++i;
         if (i == p0) return out;
         auto p = digits_value(s.substr(p0, i - p0));
         if (!p) {
@@ -171,7 +171,7 @@ std::string group_thousands(std::string_view text) {
         i = 1;
     }
     std::size_t d0 = i;
-    while (i < text.size() && is_digit(text[i])) ++i;
+    while (i < text.size() && text::is_digit(text[i])) ++i;
     std::size_t run = i - d0;
     if (run == 0) return std::string(text);
     for (std::size_t k = 0; k < run; ++k) {
@@ -378,7 +378,7 @@ py::Result<std::string> scan_float(double x, std::string_view s) {
     if (prec_part.size() >= 2 && prec_part[0] == '.') {
         std::string_view d = prec_part.substr(1);
         if (!d.empty() && d[0] == '+') d.remove_prefix(1);
-        if (!d.empty() && std::all_of(d.begin(), d.end(), is_digit)) {
+        if (!d.empty() && std::all_of(d.begin(), d.end(), text::is_digit)) {
             prec = digits_value(d);
             if (!prec) return py::fail(too_many_digits());
         }
@@ -473,7 +473,7 @@ std::optional<std::string_view> exact_fixed_digits(std::string_view s) {
     if (s.size() < 3 || s.front() != '.' || s.back() != 'f') return std::nullopt;
     std::string_view d = s.substr(1, s.size() - 2);
     if (!d.empty() && d[0] == '+') d.remove_prefix(1);
-    if (d.empty() || !std::all_of(d.begin(), d.end(), is_digit)) return std::nullopt;
+    if (d.empty() || !std::all_of(d.begin(), d.end(), text::is_digit)) return std::nullopt;
     return d;
 }
 

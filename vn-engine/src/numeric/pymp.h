@@ -132,6 +132,8 @@ void sort_polyroots_f64(std::vector<Cplx>& roots);
 // pair with its name.
 using Kwarg = std::pair<std::string, py::Value>;
 using Kwargs = std::span<const Kwarg>;
+// The value of the first keyword argument with this name; null when none.
+const py::Value* find_kwarg(Kwargs kwargs, std::string_view name);
 
 // Services of the symbolic layer that diff uses, installed once at start-up
 // by the layer that compiles expressions into functions.

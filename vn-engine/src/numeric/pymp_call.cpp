@@ -19,9 +19,8 @@ namespace {
 
 using py::Kind;
 using py::PyError;
+using py::Result;
 using py::Value;
-template <class T>
-using Result = py::Result<T>;
 
 struct Call {
     std::string_view name;
@@ -34,13 +33,6 @@ struct Call {
 
 PyError missing(std::string_view name) {
     return PyError::type(std::string(name) + "() missing an argument");
-}
-
-const Value* find_kwarg(Kwargs kwargs, std::string_view name) {
-    for (const auto& kw : kwargs) {
-        if (kw.first == name) return &kw.second;
-    }
-    return nullptr;
 }
 
 Result<Value> math1(std::string_view name, double v) {

@@ -12,21 +12,19 @@
 
 namespace pymp {
 
-namespace {
-
-using py::Kind;
-using py::PyError;
-using py::Value;
-template <class T>
-using Result = py::Result<T>;
-
-// The first keyword argument with this name.
-const Value* find_kwarg(Kwargs kwargs, std::string_view name) {
+const py::Value* find_kwarg(Kwargs kwargs, std::string_view name) {
     for (const auto& kw : kwargs) {
         if (kw.first == name) return &kw.second;
     }
     return nullptr;
 }
+
+namespace {
+
+using py::Kind;
+using py::PyError;
+using py::Result;
+using py::Value;
 
 // float() truncated to an unsigned count: negatives and NaN give 0, huge
 // values saturate.

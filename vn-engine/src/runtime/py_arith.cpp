@@ -34,10 +34,6 @@ PyError sequence_overflow(const char* what) {
         (std::string_view(what).find("text") != std::string_view::npos ? "characters" : "items"));
 }
 
-ComplexPair cmul(ComplexPair a, ComplexPair b) {
-    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
-}
-
 // Smith's division; none for a zero divisor.
 std::optional<ComplexPair> cdiv(ComplexPair a, ComplexPair b) {
     const double p = a.re, q = a.im, r = b.re, s = b.im;

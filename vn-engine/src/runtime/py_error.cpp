@@ -62,6 +62,8 @@ bool needs_unicode_escape(UChar32 c) {
     }
 }
 
+}  // namespace
+
 std::string quote_message(std::string_view s) {
     std::string out = "\"";
     std::int32_t i = 0;
@@ -107,8 +109,6 @@ std::string quote_message(std::string_view s) {
     out += '"';
     return out;
 }
-
-}  // namespace
 
 std::string debug_py_error(const PyError& e, bool alternate) {
     std::string out(error_kind_name(e.kind()));

@@ -76,5 +76,10 @@ void drop_error2(PyError&& e);
 std::string debug_py_error(const PyError& e, bool alternate = false);
 // The kind's name: "Value", "ZeroDivision", ... "Other".
 std::string_view error_kind_name(PyError::Kind k);
+// The text in double quotes with \\, \", tab, CR, LF and NUL escaped as
+// \\ \" \t \r \n \0 and control, format, private-use, unassigned and
+// separator characters (but the blank) as \u{hex}; a malformed UTF-8 byte
+// reads as U+FFFD.
+std::string quote_message(std::string_view s);
 
 }  // namespace py

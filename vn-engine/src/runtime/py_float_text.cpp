@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/text.h"
 #include "base/utf8.h"
 #include "runtime/py_detail.h"
 
@@ -12,20 +13,18 @@ namespace py {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Copies a run of digits with "_" allowed only between two digits; false when
 // the run breaks that rule. Stops at the first character that is neither.
 bool take_digits(std::string_view s, std::size_t& i, std::string& out, std::size_t& count) {
     count = 0;
     while (i < s.size()) {
         char c = s[i];
-        if (is_digit(c)) {
+        if (text::is_digit(c)) {
             out += c;
             ++count;
             ++i;
         } else if (c == '_') {
-            if (count == 0 || i + 1 >= s.size() || !is_digit(s[i + 1])) return false;
+            if (count == 0 || i + 1 >= s.size() || !text::is_digit(s[i + 1])) return false;
             ++i;
         } else {
             break;

@@ -17,14 +17,10 @@ bool float_convertible(const Value& v) {
            (v.is(Kind::Mpf) && payload_ops(Kind::Mpf).to_f64 != nullptr);
 }
 
-Result<Value> float_step(const Value& a, const Value& b) {
+Result<Value> float_pow_step(const Value& a, const Value& b) {
     VN_TRY(double x, to_float(a));
     VN_TRY(double y, to_float(b));
     return float_pow(x, y);
-}
-
-ComplexPair cmul(ComplexPair a, ComplexPair b) {
-    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
 
 ComplexPair cpow_uint(ComplexPair z, std::uint64_t n) {
@@ -60,7 +56,7 @@ Result<Value> small_int_pow(std::int64_t m, std::int64_t d) {
 
 Result<Value> exact_int_pow(const sym::BigInt& base, const sym::BigInt& e, const Value& a,
                             const Value& b) {
-    if (e < 0) return float_step(a, b);
+    if (e < 0) return float_pow_step(a, b);
     if (base == 0) return Value::from_int(0);
     if (base == 1) return Value::from_int(1);
     if (base == -1) return Value::from_int(mpz_odd_p(e.get_mpz_t()) ? -1 : 1);
@@ -186,7 +182,7 @@ Result<Value> op_pow(const Value& a, const Value& b) {
         }
         const bool a_real = float_convertible(a) || a.is(Kind::Fraction);
         if (!g) {
-            if (a_real) return float_step(a, b);
+            if (a_real) return float_pow_step(a, b);
             return fail(unsupported_operand("**"));
         }
         if (a.is_small_int() || a.is(Kind::BigInt)) {
@@ -198,7 +194,7 @@ Result<Value> op_pow(const Value& a, const Value& b) {
             VN_TRY(sym::Rational q, exact_pow(a.as_fraction(), *g));
             return new_fraction(std::move(q));
         }
-        if (a.is(Kind::Float)) return float_step(a, b);
+        if (a.is(Kind::Float)) return float_pow_step(a, b);
         return fail(unsupported_operand("**"));
     }
     // 5. Small integers.
@@ -208,7 +204,7 @@ Result<Value> op_pow(const Value& a, const Value& b) {
         return exact_int_pow(*to_bigint(a), *to_bigint(b), a, b);
     }
     // 7. Float.
-    if (float_convertible(a) && float_convertible(b)) return float_step(a, b);
+    if (float_convertible(a) && float_convertible(b)) return float_pow_step(a, b);
     return fail(unsupported_operand("**"));
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/json.h"
 #include "base/num.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "search/ask_tokens.h"
 
@@ -120,15 +121,9 @@ std::vector<std::vector<WordMatch>> match_query(const SearchIndex& index, std::s
         if (is_stop_word(w) && !last) continue;  // the raw word, not its normal form
         lists.push_back(match_word(index.vocabulary, normalize_word(w), last));
         if (w.find('-') == std::string::npos) continue;
-        std::size_t start = 0;
-        while (start <= w.size()) {
-            std::size_t dash = w.find('-', start);
-            if (dash == std::string::npos) dash = w.size();
-            std::string_view part = std::string_view(w).substr(start, dash - start);
+        for (std::string_view part : text::hyphen_pieces(w))
             if (part.size() >= 2)
                 lists.push_back(match_word(index.vocabulary, normalize_word(part), false));
-            start = dash + 1;
-        }
     }
     return lists;
 }

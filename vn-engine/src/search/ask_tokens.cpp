@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "base/utf8.h"
 #include "capability/units.h"
 #include "modules/py_str.h"
@@ -15,8 +16,6 @@ namespace ask {
 namespace {
 
 using Chars = std::vector<char32_t>;
-
-bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // Appends the folded form of one character.
 void fold(char32_t c, Chars& out) {
@@ -117,11 +116,11 @@ bool sign_may_start(const Chars& w, std::size_t j) {
 bool number_starts(const Chars& w, std::size_t j) {
     std::size_t n = w.size();
     char32_t c = w[j];
-    if (is_digit(c)) return true;
-    if (c == '.') return j + 1 < n && is_digit(w[j + 1]);
+    if (text::is_digit(c)) return true;
+    if (c == '.') return j + 1 < n && text::is_digit(w[j + 1]);
     if (c != '+' && c != '-') return false;
-    bool body =
-        j + 1 < n && (is_digit(w[j + 1]) || (w[j + 1] == '.' && j + 2 < n && is_digit(w[j + 2])));
+    bool body = j + 1 < n && (text::is_digit(w[j + 1]) ||
+                              (w[j + 1] == '.' && j + 2 < n && text::is_digit(w[j + 2])));
     return body && sign_may_start(w, j);
 }
 
@@ -129,16 +128,16 @@ bool number_starts(const Chars& w, std::size_t j) {
 std::size_t number_end(const Chars& w, std::size_t j) {
     std::size_t n = w.size(), k = j;
     if (w[k] == '+' || w[k] == '-') ++k;
-    while (k < n && is_digit(w[k])) ++k;
-    if (k + 1 < n && w[k] == '.' && is_digit(w[k + 1])) {
+    while (k < n && text::is_digit(w[k])) ++k;
+    if (k + 1 < n && w[k] == '.' && text::is_digit(w[k + 1])) {
         ++k;
-        while (k < n && is_digit(w[k])) ++k;
+        while (k < n && text::is_digit(w[k])) ++k;
     }
     if (k < n && (w[k] == 'e' || w[k] == 'E')) {
         std::size_t e = k + 1;
         if (e < n && (w[e] == '+' || w[e] == '-')) ++e;
         std::size_t digits = e;
-        while (e < n && is_digit(w[e])) ++e;
+        while (e < n && text::is_digit(w[e])) ++e;
         // The exponent belongs to the number only when it has digits and no
         // letter follows them ("2e5x" is the number 2 and the word e5x).
         if (e > digits && (e >= n || !is_letter(w[e]))) k = e;
@@ -169,7 +168,7 @@ bool is_letter(char32_t c) {
 }
 
 bool is_numeric(char32_t c) {
-    if (c < 0x80) return is_digit(c);
+    if (c < 0x80) return text::is_digit(c);
     switch (u_charType(static_cast<UChar32>(c))) {
     case U_DECIMAL_DIGIT_NUMBER:
     case U_LETTER_NUMBER:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "base/utf8.h"
 #include "search/ask_tokens.h"
 
@@ -104,14 +105,8 @@ std::vector<std::string> content_words(std::string_view text) {
         std::string n = normalize_word(w);
         if (!is_stop_word(w) && !is_stop_word(n)) out.push_back(std::move(n));
         if (w.find('-') == std::string::npos) continue;
-        std::size_t start = 0;
-        while (start <= w.size()) {
-            std::size_t dash = w.find('-', start);
-            if (dash == std::string::npos) dash = w.size();
-            std::string_view part = std::string_view(w).substr(start, dash - start);
+        for (std::string_view part : text::hyphen_pieces(w))
             if (!part.empty() && !is_stop_word(part)) out.push_back(normalize_word(part));
-            start = dash + 1;
-        }
     }
     return out;
 }

@@ -16,6 +16,7 @@
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_walk.h"
+#include "runtime/py_error.h"
 #include "symbolic/pylimit.h"
 #include "symbolic/pysym_eval.h"
 #include "symbolic/symparse.h"
@@ -64,40 +65,7 @@ Series terms_series(TermMap terms, std::optional<Rational> order) {
 
 // ---------------------------------------------------------------- [Primitives]
 
-std::string NotModelled::print() const {
-    std::string out = "NotModelled(\"";
-    for (const char* p = reason; *p; ++p) {
-        unsigned char ch = static_cast<unsigned char>(*p);
-        switch (ch) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (ch < 0x20) {
-                static const char* hex = "0123456789abcdef";
-                out += "\\u{";
-                out += hex[ch >> 4];
-                out += hex[ch & 15];
-                out += '}';
-            } else {
-                out += static_cast<char>(ch);
-            }
-        }
-    }
-    return out + "\")";
-}
+std::string NotModelled::print() const { return "NotModelled(" + py::quote_message(reason) + ")"; }
 
 Series series_from_terms(const TermMap& terms) {
     Series s;
