@@ -47,9 +47,9 @@ BENCHMARK(BM_RungeKutta4TPlusY)->Unit(benchmark::kMillisecond);
 // the work of one CPython loop.
 void BM_RungeKutta4TPlusYComputeOnly(benchmark::State& state) {
     for (auto _ : state) {
-        auto r = procedures::runge_kutta_4(py::new_str("t + y"), py::new_float(0.0),
-                                           py::new_float(1.0), py::new_float(1e-3),
-                                           py::new_int(10000));
+        auto r =
+            procedures::runge_kutta_4(py::new_str("t + y"), py::new_float(0.0), py::new_float(1.0),
+                                      py::new_float(1e-3), py::new_int(10000));
         if (!r.ok()) {
             state.SkipWithError("the procedure did not answer");
             return;

@@ -70,7 +70,6 @@ py::Result<py::Value> hyperbolic_by_exponents(const py::Value& a, const py::Valu
     return check_cancellation(sum, tuple2(T1, T2));
 }
 
-
 // For two real roots whose modes part by e^2 or more over t (sqrt(disc) |t| / |a| >= 2,
 // the case in which cosh and sinh of the half difference are large):
 // y0 e^(rs t) + (v0 - rs y0) f[rb, rs], rs the root of smaller rs t. A mode the data
