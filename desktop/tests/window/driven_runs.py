@@ -222,6 +222,31 @@ def video_seconds(path):
         return None
 
 
+def processes_gone(matches, limit):
+    """Waits until no process whose arguments match is left (at most limit
+    seconds); whether none is."""
+    deadline = time.time() + limit
+    while True:
+        left = []
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    args = [a.decode(errors="replace") for a in f.read().split(b"\0") if a]
+                with open("/proc/%s/stat" % pid) as f:
+                    state = f.read().rsplit(")", 1)[1].split()[0]
+            except (OSError, IndexError):
+                continue
+            if state != "Z" and matches(args):
+                left.append(pid)
+        if not left:
+            return True
+        if time.time() > deadline:
+            return False
+        time.sleep(0.05)
+
+
 def recorded_run(velnor, out, env, sig, headless=False):
     """Starts a recorded script run, sends sig once three steps have replied,
     and gives its status and reply lines."""
@@ -229,6 +254,9 @@ def recorded_run(velnor, out, env, sig, headless=False):
     steps = []
     for i in range(40):
         steps += ["theme dark", "theme light"]
+    # A last step that outlasts any signal's way here: the run cannot end on
+    # its own before it is stopped, however the machine schedules it.
+    steps.append("wait 300s")
     with open(script, "w") as f:
         json.dump({"size": "800x600", "record": "v.mp4", "steps": steps}, f)
     args = [velnor, "--script", script, "--out", out] + (["--headless"] if headless else [])
@@ -292,7 +320,10 @@ def stop(velnor, out):
     status, lines, err = recorded_run(velnor, out, env, signal.SIGKILL)
     if status != -signal.SIGKILL:
         fail("SIGKILL: the run ended with %d" % status)
-    time.sleep(2)  # the encoder, left alone, ends with its input
+    # The encoder, left alone, ends with its input: whatever it does, it has
+    # done once it is gone.
+    if not processes_gone(lambda args: any(out in a for a in args), 240):
+        fail("SIGKILL: the encoder did not end with its input")
     with open(video, "rb") as f:
         if f.read() != earlier:
             fail("SIGKILL: the earlier video was changed")
