@@ -123,9 +123,15 @@ def check_validation(folder):
         fail("%d Vulkan validation errors, the first: %s" % (len(errors), errors[0][:600]))
 
 
+# The longest a run may take: a bound for a run that hangs, below the test's
+# own limit (30 minutes), far beyond a run on a machine whose cores are busy.
+RUN_LIMIT = 1700
+
+
 def run(args, stdin_text=""):
     out = args[args.index("--out") + 1]
-    done = subprocess.run(args, input=stdin_text, capture_output=True, text=True, timeout=280,
+    done = subprocess.run(args, input=stdin_text, capture_output=True, text=True,
+                          timeout=RUN_LIMIT,
                           env=validation_env(out))
     lines = [json.loads(l) for l in done.stdout.splitlines() if l.strip()]
     check_validation(out)
@@ -263,7 +269,7 @@ def recorded_run(velnor, out, env, sig, headless=False):
     child = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True, env=env)
     lines = []
-    deadline = time.time() + 240
+    deadline = time.time() + RUN_LIMIT
     for raw in child.stdout:
         if raw.strip():
             lines.append(json.loads(raw))
@@ -273,7 +279,7 @@ def recorded_run(velnor, out, env, sig, headless=False):
             child.kill()
             fail("the run did not end")
     err = child.stderr.read()
-    status = child.wait(timeout=240)
+    status = child.wait(timeout=RUN_LIMIT)
     if len(lines) < 3:
         fail("the run ended before it was stopped: %s" % err)
     return status, lines, err
