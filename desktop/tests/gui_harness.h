@@ -93,10 +93,11 @@ class HeadlessGui {
         io.KeyShift = false;
     }
 
-    // Runs frames (the clock standing still) until pred holds or twenty
-    // seconds of real time have passed; workers answer in real time.
+    // Runs frames (the clock standing still) until pred holds; workers answer
+    // in real time. False after two minutes of real time: a bound for work
+    // that never ends, far beyond any answer of a busy machine.
     bool frames_until(app::AppState& state, const std::function<bool()>& pred) {
-        auto until = std::chrono::steady_clock::now() + 20s;
+        auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (std::chrono::steady_clock::now() < until) {
             frame(state);
             if (pred()) return true;

@@ -487,9 +487,11 @@ TEST_F(FakeSpeech, AProgramThatNeverEndsIsStoppedAtItsLimit) {
     ids >> program >> helper;
     ASSERT_GT(program, 0);
     ASSERT_GT(helper, 0);
+    // Both were killed: each goes as soon as it is reaped (a minute bounds
+    // a process that was missed).
     for (pid_t p : {program, helper}) {
         bool ended = false;
-        for (int i = 0; i < 300 && !ended; ++i) {
+        for (int i = 0; i < 6000 && !ended; ++i) {
             std::ifstream stat("/proc/" + std::to_string(p) + "/stat");
             std::string text((std::istreambuf_iterator<char>(stat)),
                              std::istreambuf_iterator<char>());

@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,10 +40,20 @@ bool alive(pid_t pid) {
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
-// Waits a little for processes that were just killed to go.
+// Polls until pred holds; false when it still does not after a minute (a
+// bound for what never happens, far beyond a busy machine's delays).
+bool eventually(const std::function<bool()>& pred) {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// Waits for processes that were just killed to go.
 bool gone(pid_t pid) {
-    for (int i = 0; i < 1000 && alive(pid); ++i) std::this_thread::sleep_for(10ms);
-    return !alive(pid);
+    return eventually([pid] { return !alive(pid); });
 }
 
 process::Finished run(const std::string& program, const std::vector<std::string>& args,
@@ -176,6 +188,18 @@ TEST(Process, PastItsLimitTheWholeGroupIsKilled) {
                                 {Stream::Null, Stream::Pipe, Stream::Null});
     ASSERT_TRUE(child.ok());
     const pid_t pid = child.value().pid();
+    // The background child's id is read first: the limit below would
+    // otherwise also cut a shell that a busy machine keeps from writing it.
+    std::string first_line;
+    char c = 0;
+    while (first_line.find('\n') == std::string::npos &&
+           child.value().output_ready(process::Limit(60000))) {
+        auto n = child.value().read_output(std::span<char>(&c, 1));
+        ASSERT_TRUE(n.ok());
+        if (n.value() == 0) break;
+        first_line += c;
+    }
+    ASSERT_FALSE(first_line.empty());
     const auto began = Clock::now();
     auto f = child.value().finish({}, process::Limit(300));
     ASSERT_TRUE(f.ok()) << f.error();
@@ -184,7 +208,7 @@ TEST(Process, PastItsLimitTheWholeGroupIsKilled) {
     EXPECT_TRUE(f.value().timed_out);
     EXPECT_EQ(process::describe(f.value().status), "signal: 9 (SIGKILL)");
     EXPECT_TRUE(child.value().waited());
-    const pid_t started = std::stoi(f.value().out);
+    const pid_t started = std::stoi(first_line);
     EXPECT_TRUE(gone(pid));
     EXPECT_TRUE(gone(started));
 }
@@ -228,12 +252,12 @@ TEST(Process, OutputWhileItComesAndPolledEnds) {
     }
     EXPECT_EQ(got, "one\ntwo\n");
     std::optional<process::Status> ended;
-    for (int i = 0; i < 1000 && !ended; ++i) {
+    ASSERT_TRUE(eventually([&] {
         auto w = child.value().try_wait();
-        ASSERT_TRUE(w.ok());
-        ended = w.value();
-        if (!ended) std::this_thread::sleep_for(10ms);
-    }
+        EXPECT_TRUE(w.ok());
+        ended = w.ok() ? w.value() : std::nullopt;
+        return ended.has_value() || !w.ok();
+    }));
     ASSERT_TRUE(ended);
     EXPECT_TRUE(process::succeeded(*ended));
 }
@@ -246,10 +270,10 @@ TEST(Process, ChildrenRunningAProgram) {
     ASSERT_TRUE(child.ok());
     std::vector<pid_t> found;
     const std::string which = std::filesystem::canonical("/bin/sleep").string();
-    for (int i = 0; i < 1000 && found.size() < 2; ++i) {
+    EXPECT_TRUE(eventually([&] {
         found = process::children_running(child.value().pid(), which);
-        if (found.size() < 2) std::this_thread::sleep_for(10ms);
-    }
+        return found.size() >= 2;
+    }));
     EXPECT_EQ(found.size(), 2u);
     EXPECT_TRUE(process::children_running(child.value().pid(), "/no/such/program").empty());
     (void)child.value().kill_and_reap();

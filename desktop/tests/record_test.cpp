@@ -333,6 +333,13 @@ TEST(RecordOff, StopCatchesUpWithNarrationAndCaption) {
 
 using RecordPipe = Temp;
 
+// Waits until the child `pid` has ended, leaving it to be reaped by whoever
+// waits for it; false when it cannot be waited for.
+bool has_ended(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) == 0;
+}
+
 TEST_F(RecordPipe, EncoderThatFailsIsReported) {
     // /bin/false reads nothing and exits with 1: frames cannot be written, the
     // process survives the broken pipe, and the stop reports the failure
@@ -345,7 +352,8 @@ TEST_F(RecordPipe, EncoderThatFailsIsReported) {
     EXPECT_EQ(rec.output.mode, record::Mode::Pipe);
     EXPECT_TRUE(fs::is_directory(dir_ / "out"));
     record::push_chapter(rec, "Intro");
-    ::usleep(100000);
+    // Once the encoder has ended, whatever it left in the pipe is refused.
+    ASSERT_TRUE(has_ended(rec.output.encoder.pid()));
     bool refused = false;
     for (int i = 0; i < 40 && !refused; ++i) {
         auto w = record::add_frame(rec);
@@ -370,7 +378,7 @@ TEST_F(RecordPipe, LostFramesFailTheStopEvenOnExitZero) {
     auto started = record::start_recording_with(s, solid(64, 48, 1, 2, 3), "/bin/true");
     ASSERT_TRUE(started.ok());
     Recorder rec = std::move(started).value();
-    ::usleep(100000);
+    ASSERT_TRUE(has_ended(rec.output.encoder.pid()));
     int failed = 0;
     for (int i = 0; i < 40; ++i) failed += record::add_frame(rec).ok() ? 0 : 1;
     ASSERT_GT(failed, 0);

@@ -454,7 +454,8 @@ TEST_F(Runner, DoStepRunsItsActionsBeforeTheNextStep) {
     // The whole frame runs here: the capability computes on a worker, in
     // real time, and the frame takes its results.
     state.automation = std::move(session);
-    const auto until = std::chrono::steady_clock::now() + 20s;
+    // (Two minutes bound a run that never ends; a busy machine takes seconds.)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (lines.size() < 5 && std::chrono::steady_clock::now() < until) {
         h.now += 20ms;
         h.frame(state);

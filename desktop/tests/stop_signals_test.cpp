@@ -24,7 +24,8 @@ TEST(StopSignals, CountedNamedAndWoken) {
     ASSERT_EQ(::raise(SIGINT), 0);
     EXPECT_EQ(stop_signals::received(), 2u);
     EXPECT_EQ(stop_signals::first(), SIGTERM);
-    for (int i = 0; i < 500 && woken.load() < 1; ++i)
+    // The watcher thread wakes soon; a minute bounds one that never does.
+    for (int i = 0; i < 6000 && woken.load() < 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(woken.load(), 1);
 

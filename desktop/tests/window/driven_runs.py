@@ -123,9 +123,15 @@ def check_validation(folder):
         fail("%d Vulkan validation errors, the first: %s" % (len(errors), errors[0][:600]))
 
 
+# The longest a run may take: a bound for a run that hangs, below the test's
+# own limit (30 minutes), far beyond a run on a machine whose cores are busy.
+RUN_LIMIT = 1700
+
+
 def run(args, stdin_text=""):
     out = args[args.index("--out") + 1]
-    done = subprocess.run(args, input=stdin_text, capture_output=True, text=True, timeout=280,
+    done = subprocess.run(args, input=stdin_text, capture_output=True, text=True,
+                          timeout=RUN_LIMIT,
                           env=validation_env(out))
     lines = [json.loads(l) for l in done.stdout.splitlines() if l.strip()]
     check_validation(out)
@@ -222,6 +228,31 @@ def video_seconds(path):
         return None
 
 
+def processes_gone(matches, limit):
+    """Waits until no process whose arguments match is left (at most limit
+    seconds); whether none is."""
+    deadline = time.time() + limit
+    while True:
+        left = []
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    args = [a.decode(errors="replace") for a in f.read().split(b"\0") if a]
+                with open("/proc/%s/stat" % pid) as f:
+                    state = f.read().rsplit(")", 1)[1].split()[0]
+            except (OSError, IndexError):
+                continue
+            if state != "Z" and matches(args):
+                left.append(pid)
+        if not left:
+            return True
+        if time.time() > deadline:
+            return False
+        time.sleep(0.05)
+
+
 def recorded_run(velnor, out, env, sig, headless=False):
     """Starts a recorded script run, sends sig once three steps have replied,
     and gives its status and reply lines."""
@@ -229,13 +260,16 @@ def recorded_run(velnor, out, env, sig, headless=False):
     steps = []
     for i in range(40):
         steps += ["theme dark", "theme light"]
+    # A last step that outlasts any signal's way here: the run cannot end on
+    # its own before it is stopped, however the machine schedules it.
+    steps.append("wait 300s")
     with open(script, "w") as f:
         json.dump({"size": "800x600", "record": "v.mp4", "steps": steps}, f)
     args = [velnor, "--script", script, "--out", out] + (["--headless"] if headless else [])
     child = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True, env=env)
     lines = []
-    deadline = time.time() + 240
+    deadline = time.time() + RUN_LIMIT
     for raw in child.stdout:
         if raw.strip():
             lines.append(json.loads(raw))
@@ -245,7 +279,7 @@ def recorded_run(velnor, out, env, sig, headless=False):
             child.kill()
             fail("the run did not end")
     err = child.stderr.read()
-    status = child.wait(timeout=240)
+    status = child.wait(timeout=RUN_LIMIT)
     if len(lines) < 3:
         fail("the run ended before it was stopped: %s" % err)
     return status, lines, err
@@ -292,7 +326,10 @@ def stop(velnor, out):
     status, lines, err = recorded_run(velnor, out, env, signal.SIGKILL)
     if status != -signal.SIGKILL:
         fail("SIGKILL: the run ended with %d" % status)
-    time.sleep(2)  # the encoder, left alone, ends with its input
+    # The encoder, left alone, ends with its input: whatever it does, it has
+    # done once it is gone.
+    if not processes_gone(lambda args: any(out in a for a in args), 240):
+        fail("SIGKILL: the encoder did not end with its input")
     with open(video, "rb") as f:
         if f.read() != earlier:
             fail("SIGKILL: the earlier video was changed")

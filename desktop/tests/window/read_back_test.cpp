@@ -4,6 +4,7 @@
 // build folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -51,8 +52,10 @@ TEST(WindowReadBack, EachRendererDeliversTheDrawnFrame) {
             auto state = app::initial_state(opts, a.number, gui);
             kept = state;
             auto frames = std::make_shared<int>(0);
+            // A bound for a window that never gets there, not a wait.
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
             window::Application app;
-            app.update = [&, state, frames](window::Gui& g) {
+            app.update = [&, state, frames, give_up](window::Gui& g) {
                 app::update(*state, g);
                 ++*frames;
                 if (auto p = g.port->frame_picture()) {
@@ -66,7 +69,7 @@ TEST(WindowReadBack, EachRendererDeliversTheDrawnFrame) {
                     g.port->request_picture();
                     asked_at = *frames;
                 }
-                if (*frames > 2000) g.port->close();
+                if (std::chrono::steady_clock::now() > give_up) g.port->close();
                 g.port->repaint();
             };
             return app;

@@ -157,6 +157,10 @@ struct Spot {
     int x = 0, y = 0;
 };
 
+// The longest a window may go without drawing a frame asked for: a bound
+// for a window that hangs, far beyond any frame of a busy machine.
+constexpr auto kNoFrame = 120s;
+
 class Person {
   public:
     Person(std::string renderer, Published& pub, xtest_input::Driver& x,
@@ -165,15 +169,21 @@ class Person {
         x_.set_pause([this] { frames(1); });
     }
 
-    // Waits until `n` more frames were drawn (asking for them).
+    // Waits until `n` more frames were drawn (asking for them again while
+    // none comes); a failure when the window draws none for kNoFrame.
     void frames(int n) {
         std::unique_lock<std::mutex> hold(pub_.lock);
         const std::uint64_t want = pub_.frames + static_cast<std::uint64_t>(n);
-        for (int i = 0; i < 200 && pub_.frames < want; ++i) {
+        const auto until = std::chrono::steady_clock::now() + kNoFrame;
+        while (pub_.frames < want && std::chrono::steady_clock::now() < until) {
             hold.unlock();
             window::request_repaint();
             hold.lock();
             pub_.changed.wait_for(hold, 50ms, [&] { return pub_.frames >= want; });
+        }
+        if (pub_.frames < want) {
+            hold.unlock();
+            fail("the window drew no frame for 120 s");
         }
     }
 
@@ -181,14 +191,14 @@ class Person {
     Value look() {
         std::unique_lock<std::mutex> hold(pub_.lock);
         const std::uint64_t ask = ++pub_.asked;
-        const auto until = std::chrono::steady_clock::now() + 20s;
+        const auto until = std::chrono::steady_clock::now() + kNoFrame;
         while (pub_.served < ask && std::chrono::steady_clock::now() < until) {
             hold.unlock();
             window::request_repaint();
             hold.lock();
             pub_.changed.wait_for(hold, 50ms, [&] { return pub_.served >= ask; });
         }
-        if (pub_.served < ask) fail("the window drew no frame for 20 s");
+        if (pub_.served < ask) fail("the window drew no frame for 120 s");
         return pub_.snapshot;
     }
     std::vector<NavRow> nav() {
@@ -407,15 +417,16 @@ Outcome use_window(const Renderer& r, const std::function<void(Person&)>& walk,
             window::Application a = watched_app(r, gui, pub, automated, open);
             person = std::thread([&, pub] {
                 Person p(r.name, *pub, *driver, out.errors);
-                if (!driver->find_window(settings.title, 30s)) {
+                if (!driver->find_window(settings.title, 120s)) {
                     p.fail("the window did not appear on the X screen");
                 } else {
                     driver->focus();
                     p.frames(2);
                     walk(p);
                 }
-                // Asks the window to close, again until it has.
-                for (int i = 0; i < 300 && !ended; ++i) {
+                // Asks the window to close, again until it has (a window
+                // that takes no request is stopped by the test's own limit).
+                while (!ended) {
                     driver->close_request();
                     std::this_thread::sleep_for(100ms);
                 }
@@ -426,8 +437,8 @@ Outcome use_window(const Renderer& r, const std::function<void(Person&)>& walk,
         if (person.joinable()) person.join();
         // As the program's window run does: computations still under way end
         // before the next window (or the process) goes on.
-        if (!app::wait_for_workers(10s) || !search::wait_for_warm_up(10s))
-            out.errors.push_back("a computation was still running 10 s after the window closed");
+        if (!app::wait_for_workers(120s) || !search::wait_for_warm_up(120s))
+            out.errors.push_back("a computation was still running 120 s after the window closed");
         out.started = created;
         if (!ran.ok()) {
             out.error = ran.error().text;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -83,8 +84,10 @@ app::ScreenRecord run_scene(const Scene& scene, bool dark) {
         auto frames = std::make_shared<int>(0);
         auto calm = std::make_shared<int>(0);
         auto hooked = std::make_shared<bool>(false);
+        // A bound for a window that never settles, not a wait.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         window::Application a;
-        a.update = [&, state, frames, calm, hooked](window::Gui& g) {
+        a.update = [&, state, frames, calm, hooked, give_up](window::Gui& g) {
             if ((*frames)++ == 1 && scene.start) scene.start(*state);
             // The display's pointer stays out of the pictures: no hover texts.
             ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
@@ -97,7 +100,9 @@ app::ScreenRecord run_scene(const Scene& scene, bool dark) {
             }
             const bool ok = *frames > 3 && settled(*state) && (!scene.ready || scene.ready(*state));
             *calm = ok ? *calm + 1 : 0;
-            if (*calm == 10 || *frames > 3000) {
+            const bool late = std::chrono::steady_clock::now() > give_up;
+            if (*calm == 10 || late) {
+                EXPECT_FALSE(late) << "the window did not settle";
                 shot = screen_grab::grab();
                 record = state->screen_record;
                 g.port->close();

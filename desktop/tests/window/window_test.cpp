@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@
 #include "app/app_update.h"
 #include "app/main.h"
 #include "bridge/data.h"
+#include "bridge/search.h"
 #include "need_display.h"
 #include "platform/data_folder.h"
 #include "platform/png.h"
@@ -89,6 +91,13 @@ std::vector<std::string> events(const fs::path& log) {
     }
     return out;
 }
+
+// The close at the end of a window run waits for the search index the run
+// builds on a thread of its own, and gives up on it after a few seconds (the
+// process then ends at once). Built here beforehand, the run's own build
+// finds it ready, so that how long a sanitised build of the index takes on a
+// busy machine has no part in how the window closes.
+void build_search_index_first() { (void)search::search_capabilities("index", 1); }
 
 fs::path build_folder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
@@ -215,6 +224,7 @@ vmain::RunOptions empty_script_run() {
 
 TEST(WindowStart, FallsBackFromDirect3D12AndFollowsTheRecord) {
     NEED_DISPLAY();
+    build_search_index_first();
     const fs::path log = data_folder::path() / "velnor.log";
     struct Case {
         std::optional<std::string> renderer;
@@ -282,11 +292,32 @@ int run_velnor(const std::vector<std::string>& args, const std::vector<std::stri
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Polls the log until pred holds of its text or `stop` is set; false when
+// neither happened within `limit` (a bound for a run that never gets there).
+bool log_reaches(const fs::path& log, const std::function<bool(const std::string&)>& pred,
+                 const std::atomic<bool>& stop, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (stop.load()) return false;
+        if (pred(read_text(log))) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+bool has_first_frame_line(const std::string& text) {
+    const std::vector<std::string> lines = lines_of(text);
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return is_first_frame_line(l.size() > 24 ? l.substr(24) : l);
+    });
+}
+
 // SIGTERM closes the window as the user does: the window run ends normally
 // with the log line of a normal close, on each renderer. The signal is sent
-// to this process once the log says the window is open.
+// to this process once the log says the first frame was drawn.
 TEST(WindowProgram, TerminateClosesNormally) {
     NEED_DISPLAY();
+    build_search_index_first();
     const fs::path log = data_folder::path() / "velnor.log";
     for (const char* r : {"vulkan", "gl", "opengl"}) {
         SCOPED_TRACE(r);
@@ -298,15 +329,15 @@ TEST(WindowProgram, TerminateClosesNormally) {
             fs::remove(log);
             vmain::RunOptions opts;
             opts.renderer = r;
+            std::atomic<bool> returned{false};
             std::thread terminator([&] {
-                auto until = std::chrono::steady_clock::now() + 60s;
-                while (std::chrono::steady_clock::now() < until &&
-                       read_text(log).find("window open (renderer ") == std::string::npos)
-                    std::this_thread::sleep_for(20ms);
-                std::this_thread::sleep_for(300ms);
-                ::kill(::getpid(), SIGTERM);
+                // A run that ended without a first frame gets no signal: with
+                // no window, nothing would catch it.
+                if (log_reaches(log, has_first_frame_line, returned, 300s) || !returned)
+                    ::kill(::getpid(), SIGTERM);
             });
             auto ran = vmain::run_window(opts);
+            returned = true;
             terminator.join();
             ASSERT_TRUE(ran.ok()) << ran.error();
             if (read_text(log).find(no_display) != std::string::npos) continue;
@@ -317,6 +348,61 @@ TEST(WindowProgram, TerminateClosesNormally) {
         EXPECT_EQ(ev.back(), "closed normally (renderer " + std::string(r) + ")") << read_text(log);
         // Start-up is measured by the CPU time the first frame took.
         EXPECT_EQ(std::count_if(ev.begin(), ev.end(), is_first_frame_line), 1) << read_text(log);
+    }
+}
+
+// The window's SDL events as they are queued, on the thread that queues
+// them: SIGTERM is raised when the window is shown, after the application
+// was made and before the loop has drawn anything.
+int terminate_when_shown(void* raised, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SHOWN &&
+        ++*static_cast<int*>(raised) == 1)
+        ::raise(SIGTERM);
+    return 1;
+}
+
+// SIGTERM that comes before the first frame closes the window as normally:
+// the run ends with the log line of a normal close and no first frame is
+// drawn (nor logged). The signal is raised from inside the window's start,
+// so that it comes before the first frame on any machine.
+TEST(WindowProgram, TerminateBeforeTheFirstFrameClosesNormally) {
+    NEED_DISPLAY();
+    build_search_index_first();
+    const fs::path log = data_folder::path() / "velnor.log";
+    for (const char* r : {"vulkan", "gl", "opengl"}) {
+        SCOPED_TRACE(r);
+        const std::string no_display = "renderer " + std::string(r) + " did not start: no display";
+        int raised = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            fs::remove(log);
+            raised = 0;
+            vmain::RunOptions opts;
+            opts.renderer = r;
+            // Kept until the run's video system ends: a renderer that does
+            // not start takes it with it, and the next one would run on. A
+            // first frame then ends that run the usual way.
+            SDL_AddEventWatch(terminate_when_shown, &raised);
+            std::atomic<bool> returned{false};
+            std::thread guard([&] {
+                if (log_reaches(log, has_first_frame_line, returned, 300s))
+                    ::kill(::getpid(), SIGTERM);
+            });
+            auto ran = vmain::run_window(opts);
+            returned = true;
+            guard.join();
+            SDL_DelEventWatch(terminate_when_shown, &raised);
+            ASSERT_TRUE(ran.ok()) << ran.error();
+            if (read_text(log).find(no_display) != std::string::npos) continue;
+            break;
+        }
+        EXPECT_EQ(raised, 1);
+        auto ev = events(log);
+        ASSERT_FALSE(ev.empty());
+        ev.erase(ev.begin());  // the start line, with the renderers to try
+        EXPECT_EQ(ev,
+                  (std::vector<std::string>{"window open (renderer " + std::string(r) + ")",
+                                            "closed normally (renderer " + std::string(r) + ")"}))
+            << read_text(log);
     }
 }
 
