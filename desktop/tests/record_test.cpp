@@ -628,6 +628,9 @@ TEST_F(RecordInPlace, AFailedStopKeepsTheEarlierVideo) {
         EnvVar mux("FAKE_FFMPEG_MUX", std::string(c.mux));
         Recorder rec = start(c.width, 120, 10);
         rec.limits.stalled = process::Limit(c.stalled);
+        // Only the limit a case is about may run out: an encoder slowed by a
+        // busy machine must not end the mux's case before the mux does.
+        if (*c.mux != '\0') rec.limits.finish = process::Limit(60000);
         const pid_t encoder_pid = rec.output.encoder.pid();
         // A spoken clip makes the stop mux (0.5 s of video: a 1 s track limit
         // and twice its length).
