@@ -357,7 +357,7 @@ TEST(RasterModelFigures, EveryKeyDrawsItsFigures) {
         EXPECT_EQ(mine, model_figures::builders_for(key).size());
         drawn += mine;
     }
-    EXPECT_EQ(drawn, 40u);
+    EXPECT_EQ(drawn, 42u);
 }
 
 }  // namespace VN_FILE_ID

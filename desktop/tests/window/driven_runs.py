@@ -292,8 +292,10 @@ def stop(velnor, out):
     with open(video, "wb") as f:
         f.write(b"an earlier recording")
 
-    # SIGTERM: the run ends as at the end of its steps; the recording is
-    # finished and put in place of the earlier one; the log says so.
+    # SIGTERM: the run ends as at the end of its steps, but it did not run
+    # them all: what it recorded is finished and kept as v.partial.mp4, the
+    # earlier video stays as it was, and the log says the run was stopped.
+    partial = os.path.join(out, "v.partial.mp4")
     for headless in (False, True):
         run_env = dict(env)
         if headless:
@@ -310,10 +312,17 @@ def stop(velnor, out):
             fail("%s: no good record stop line: %s" % (what, json.dumps(lines[-3:])))
         if lines[-1] != {"done": True, "steps": lines[-1].get("steps"), "ok": False}:
             fail("%s: the last line is %s" % (what, json.dumps(lines[-1])))
-        seconds = video_seconds(video)
+        if "partial" not in stops[0].get("recording", {}):
+            fail("%s: the record stop line does not say the video is partial: %s"
+                 % (what, json.dumps(stops[0])))
+        with open(video, "rb") as f:
+            if f.read() != b"an earlier recording":
+                fail("%s: the earlier video was changed" % what)
+        seconds = video_seconds(partial)
         recorded = stops[0]["recording"]["seconds"]
         if seconds is None or abs(seconds - recorded) > 0.2:
-            fail("%s: v.mp4 lasts %s s, the recording %s s" % (what, seconds, recorded))
+            fail("%s: v.partial.mp4 lasts %s s, the recording %s s" % (what, seconds, recorded))
+        os.remove(partial)
         if os.path.exists(os.path.join(out, "v.part.mp4")):
             fail("%s: the encoder's file was left behind" % what)
         with open(os.path.join(data, "velnor", "velnor.log")) as f:

@@ -81,14 +81,17 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 // The log lines without their time stamps and process numbers
 // ("YYYY-MM-DD hh:mm:ss UTC [1234] ").
+// The text of one log line after its time stamp and process id.
+std::string event_of(const std::string& line) {
+    std::string event = line.size() > 24 ? line.substr(24) : line;
+    if (event.starts_with('[') && event.find("] ") != std::string::npos)
+        event.erase(0, event.find("] ") + 2);
+    return event;
+}
+
 std::vector<std::string> events(const fs::path& log) {
     std::vector<std::string> out;
-    for (const std::string& l : lines_of(read_text(log))) {
-        std::string event = l.size() > 24 ? l.substr(24) : l;
-        if (event.starts_with('[') && event.find("] ") != std::string::npos)
-            event.erase(0, event.find("] ") + 2);
-        out.push_back(event);
-    }
+    for (const std::string& l : lines_of(read_text(log))) out.push_back(event_of(l));
     return out;
 }
 
@@ -308,7 +311,7 @@ bool log_reaches(const fs::path& log, const std::function<bool(const std::string
 bool has_first_frame_line(const std::string& text) {
     const std::vector<std::string> lines = lines_of(text);
     return std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return is_first_frame_line(l.size() > 24 ? l.substr(24) : l);
+        return is_first_frame_line(event_of(l));
     });
 }
 

@@ -173,8 +173,10 @@ std::string search_index(const SearchIndex& index, std::string_view query, std::
             s.score += sum * 3.0f / static_cast<float>(nw.words.size());
         }
         // A query (of 3 characters or more) of the words a capability's name
-        // starts with finds it first.
-        if (phrase_long && name_leads_with(e.name, typed, unfinished)) s.score += kLeadingName;
+        // starts with finds it first. One word is too weak a sign: "rk4" leads
+        // "RK4 for a system" but names the classical method as much.
+        if (phrase_long && typed.size() >= 2 && name_leads_with(e.name, typed, unfinished))
+            s.score += kLeadingName;
         if (phrase.empty()) continue;
         if (e.key_lower == phrase_key) {
             s.score += 10.0f;
