@@ -310,9 +310,8 @@ bool log_reaches(const fs::path& log, const std::function<bool(const std::string
 
 bool has_first_frame_line(const std::string& text) {
     const std::vector<std::string> lines = lines_of(text);
-    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return is_first_frame_line(event_of(l));
-    });
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& l) { return is_first_frame_line(event_of(l)); });
 }
 
 // SIGTERM closes the window as the user does: the window run ends normally
