@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <set>
 
 #include "test_files.h"
@@ -113,6 +114,22 @@ TEST(Files, ReadsOnlyRegularFilesWithinALimit) {
             EXPECT_EQ(r.error().message, "could not read " + c.path.string() + ": " + c.reason);
         }
     }
+}
+
+// A whole-file read stops at its bound, also on a device that never ends.
+TEST(Files, ReadWholeStopsAtItsBound) {
+    TempDir dir("velnor-files");
+    const fs::path small = dir.path / "small";
+    std::ofstream(small) << "0123456789";
+    auto ok = files::read_whole(small, 10);
+    ASSERT_TRUE(ok.ok()) << ok.error().message;
+    EXPECT_EQ(ok.value(), "0123456789");
+    auto over = files::read_whole(small, 9);
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.error().message, "could not read " + small.string() + ": larger than 9 bytes");
+    auto endless = files::read_whole("/dev/zero", 1 << 20);
+    ASSERT_FALSE(endless.ok());
+    EXPECT_EQ(endless.error().reason, "larger than 1048576 bytes");
 }
 
 TEST(Files, MessagesShowPathsAsText) {

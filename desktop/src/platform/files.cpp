@@ -208,7 +208,7 @@ void Staged::discard() {
     temp_.clear();
 }
 
-vn::Result<std::string, Error> read_whole(const fs::path& path) {
+vn::Result<std::string, Error> read_whole(const fs::path& path, std::uint64_t max_bytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return vn::Err{read_error(path, errno)};
     std::string text;
@@ -226,6 +226,13 @@ vn::Result<std::string, Error> read_whole(const fs::path& path) {
         }
         if (n == 0) break;
         text.append(buf, static_cast<std::size_t>(n));
+        // A device or a pipe that never ends (or a file that keeps growing)
+        // is refused once it passes the bound, not read until memory runs out.
+        if (text.size() > max_bytes) {
+            ::close(fd);
+            return vn::Err{
+                error_of("read", path, "larger than " + std::to_string(max_bytes) + " bytes")};
+        }
     }
     ::close(fd);
     return text;

@@ -34,9 +34,16 @@ struct Error {
 // well-formed sequence read as U+FFFD.
 std::string path_text(const std::filesystem::path& path);
 
-// The whole file as bytes. Error "could not read {path}: {reason}" (a
-// missing file, a folder, no permission).
-vn::Result<std::string, Error> read_whole(const std::filesystem::path& path);
+// What read_whole reads at most unless told otherwise: far beyond any script,
+// course, list or speech clip the program reads, and still a bound.
+inline constexpr std::uint64_t kReadWholeLimit = std::uint64_t{256} << 20;
+
+// The whole file as bytes, at most max_bytes of them (a pipe or a device is
+// read to its end, as a script given as a pipe must be). Error "could not
+// read {path}: {reason}" (a missing file, a folder, no permission, "larger
+// than {max} bytes").
+vn::Result<std::string, Error> read_whole(const std::filesystem::path& path,
+                                          std::uint64_t max_bytes = kReadWholeLimit);
 
 // Whether read_regular follows a symbolic link standing at the path.
 enum class Links : std::uint8_t { Follow, Refuse };

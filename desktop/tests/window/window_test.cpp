@@ -36,6 +36,7 @@
 #include "platform/png.h"
 #include "screen_grab.h"
 #include "state/app_state.h"
+#include "state/app_workers.h"
 #include "ui/app_fonts.h"
 #include "ui/app_screens.h"
 
@@ -46,6 +47,22 @@ namespace VN_FILE_ID {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// Windows run in this process leave detached workers behind them (a figure
+// drawn again in full once the window was idle, a question, the search
+// warm-up). The program waits for them before it ends; the test program does
+// the same after its last test, so that no worker is still using the shared
+// data or the system's libraries while the process takes them down.
+class WorkersEndFirst : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        EXPECT_TRUE(app::wait_for_workers(std::chrono::minutes(5)))
+            << "a worker was still running 5 minutes after the last test";
+        EXPECT_TRUE(search::wait_for_warm_up(std::chrono::minutes(5)));
+    }
+};
+[[maybe_unused]] const ::testing::Environment* const kWorkersEndFirst =
+    ::testing::AddGlobalTestEnvironment(new WorkersEndFirst);
 
 std::string make_temp_dir() {
     std::string tmpl = (fs::temp_directory_path() / "velnor-window-XXXXXX").string();

@@ -20,9 +20,11 @@ namespace {
 
 // The run-once slot: a mutex and the filled Engine. A failed initialisation
 // (a panic) leaves it empty so that a later call tries again; after the first
-// success readers take the published pointer without the lock.
+// success readers take the published pointer without the lock. The Engine is
+// never destroyed: detached workers (a figure drawn again in full, a search)
+// may still solve with it while the process runs its exit handlers.
 std::mutex g_slot_mutex;
-std::optional<engine::Engine> g_slot;
+engine::Engine* g_slot = nullptr;
 // Read without the lock once set: the Engine never changes afterwards.
 std::atomic<const engine::Engine*> g_ready{nullptr};
 
@@ -51,14 +53,16 @@ engine::Engine engine_from_pack_text(std::string_view text) {
 }
 
 void init_bundled_model() {
-    g_slot.emplace(engine_from_pack_text(model_resources::embedded("pack.json")));
+    engine::Engine* e =
+        new engine::Engine(engine_from_pack_text(model_resources::embedded("pack.json")));
+    delete std::exchange(g_slot, e);
 }
 
 const engine::Engine& bundled_model() {
     if (const engine::Engine* e = g_ready.load(std::memory_order_acquire)) return *e;
     std::lock_guard<std::mutex> lock(g_slot_mutex);
-    if (!g_slot) init_bundled_model();  // a panic propagates with the slot still empty
-    g_ready.store(&*g_slot, std::memory_order_release);
+    if (g_slot == nullptr) init_bundled_model();  // a panic propagates with the slot still empty
+    g_ready.store(g_slot, std::memory_order_release);
     return *g_slot;
 }
 
