@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ask/ask_shapes.h"
 #include "ask_fixtures.h"
 
 namespace {
@@ -29,11 +30,12 @@ std::string describe(const ask::LinearEquation& eq) {
     for (const ask::EquationTerm& t : eq.terms)
         out += std::to_string(t.kind.t_power) + "," + std::to_string(t.kind.order) + ":" +
                number(t.coefficient) + " ";
-    static constexpr const char* kNames[] = {"zero", "const", "exp",  "cos",
-                                             "sin",  "delta", "step", "other"};
+    static constexpr const char* kNames[] = {"zero",  "const", "exp",   "cos", "sin",
+                                             "delta", "step",  "other", "poly"};
     const ask::Forcing& f = eq.forcing;
     out += std::string("| ") + kNames[static_cast<int>(f.kind)];
     if (f.kind == ask::Forcing::Kind::Constant) out += " " + number(f.amplitude);
+    for (double c : f.coefficients) out += " " + number(c);
     if (f.kind == ask::Forcing::Kind::Exponential || f.kind == ask::Forcing::Kind::Cosine ||
         f.kind == ask::Forcing::Kind::Sine)
         out += " " + number(f.amplitude) + " " + number(f.rate);
@@ -58,6 +60,14 @@ TEST(AskEquations, LinearEquations) {
         {"roots of 2y'' - 3y' + y = 0", "y 0,2:2 0,1:-3 0,0:1 | zero [2y'' - 3y' + y = 0]"},
         // A sign written against the number after a blank: "+4y'".
         {"y'' +4y' +13y = 0", "y 0,2:1 0,1:4 0,0:13 | zero [y'' +4y' +13y = 0]"},
+        // The independent variable x of a Cauchy-Euler equation, "xy'" as one word.
+        {"x^2y'' + xy' - 4y = 0, y(1) = 1", "y 2,2:1 1,1:1 0,0:-4 | zero [x^2y'' + xy' - 4y = 0]"},
+        // A polynomial right-hand side, its coefficients ascending; the delta by its letter.
+        {"y'' + 2y' + y = 3 + 2t, y(0) = 0",
+         "y 0,2:1 0,1:2 0,0:1 | poly 3 2 [y'' + 2y' + y = 3 + 2t]"},
+        {"y''+y'+y=\u03b4(t)", "y 0,2:1 0,1:1 0,0:1 | delta [y''+y'+y=\u03b4(t)]"},
+        // A number followed by the variable and the unknown is no constant side.
+        {"solve dy/dt = 0.5 t y with y(0) = 4", "none"},
         {"x'' + 9x = 0 with x(0) = 1", "x 0,2:1 0,0:9 | zero [x'' + 9x = 0]"},
         {"t^2 y'' + 2t y' - 6y = 0", "y 2,2:1 1,1:2 0,0:-6 | zero [t^2 y'' + 2t y' - 6y = 0]"},
         {"solve y' + 2y = 6 with y(0) = 1", "y 0,1:1 0,0:2 | const 6 [y' + 2y = 6]"},
@@ -68,7 +78,7 @@ TEST(AskEquations, LinearEquations) {
         {"y'' + 2y' + 5y = delta(t) at t = 1",
          "y 0,2:1 0,1:2 0,0:5 | delta [y'' + 2y' + 5y = delta(t)]"},
         {"y'' + 3y' + 2y = u(t)", "y 0,2:1 0,1:3 0,0:2 | step [y'' + 3y' + 2y = u(t)]"},
-        {"y'' + 4y = t^2 + 1, y(0) = 0", "y 0,2:1 0,0:4 | other [y'' + 4y = t^2 + 1]"},
+        {"y'' + 4y = t^2 + 1, y(0) = 0", "y 0,2:1 0,0:4 | poly 1 0 1 [y'' + 4y = t^2 + 1]"},
         // Not linear equations: the unknown on the right, no derivative, a power.
         {"y' = t + y", "none"},
         {"y = 2 and x = 3", "none"},
@@ -294,6 +304,189 @@ TEST(AskEquationShapes, ProductWordsInExpressions) {
     auto span = ask::expression_span(tokens, 2, vars, std::vector<bool>(tokens.size(), false));
     ASSERT_TRUE(span);
     EXPECT_EQ(ask::expression_text(tokens, *span, vars), "-2t*y + 3x*y");
+}
+
+}  // namespace VN_FILE_ID
+}  // namespace
+
+namespace {
+namespace VN_FILE_ID {
+
+// Systems written out, read into the values of their textbook model.
+TEST(AskShapes, WrittenSystems) {
+    using K = ask::WrittenSystem::Kind;
+    struct Case {
+        std::string_view text;
+        bool found;
+        K kind;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"x' = x + 2y, y' = -3x - 4y: what type of equilibrium", true, K::Linear, {1, 2, -3, -4}},
+        {"dx/dt = -y and dy/dt = x", true, K::Linear, {0, -1, 1, 0}},
+        // Prey growth, predation, predator death, conversion.
+        {"x' = 0.8x - 0.02xy, y' = -0.5y + 0.01xy", true, K::PredatorPrey, {0.8, 0.02, 0.5, 0.01}},
+        {"Lotka-Volterra x' = 2x - 0.1xy, y' = -y + 0.05xy",
+         true,
+         K::PredatorPrey,
+         {2, 0.1, 1, 0.05}},
+        // The prey written second.
+        {"x' = -x + 0.5xy, y' = 3y - 2xy", true, K::PredatorPrey, {3, 2, 1, 0.5}},
+        {"x' = x(4 - x - 2y), y' = y(3 - x - y)", true, K::Competition, {4, 1, 2, 3, 1, 1}},
+        {"x' = x - xy, y' = -y + x^2", true, K::Other, {}},
+        {"x' = sin(y), y' = -x at (0, 0)", true, K::Other, {}},
+        // One equation is no system.
+        {"y' = 0.4y, y(0) = 12", false, K::Other, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<ask::Token> tokens = ask::tokenize(c.text);
+        auto s = ask::find_written_system(tokens, std::vector<bool>(tokens.size(), false));
+        ASSERT_EQ(s.has_value(), c.found);
+        if (!s) continue;
+        EXPECT_EQ(s->kind, c.kind);
+        ASSERT_EQ(s->values.size(), c.values.size());
+        for (std::size_t k = 0; k < c.values.size(); ++k)
+            EXPECT_NEAR(s->values[k], c.values[k], 1e-12);
+    }
+}
+
+// Recurrences and PDE shapes: the value their notation gives.
+TEST(AskShapes, WrittenRecurrences) {
+    using K = ask::WrittenRecurrence::Kind;
+    struct Case {
+        std::string_view text;
+        bool found;
+        K kind;
+        double value;
+    };
+    const Case cases[] = {
+        {"x_{n+1} = 2.2 x_n (1 - x_n), fixed points", true, K::LogisticMap, 2.2},
+        {"2-cycle for x -> 3.1x(1-x)?", true, K::LogisticMap, 3.1},
+        {"u_t = 2 u_xx on a rod", true, K::HeatEquation, 2},
+        // Not the logistic map: no parameter in front, or a differential equation.
+        {"x -> x(1-x)^2", false, K::LogisticMap, 0},
+        {"P' = 0.2P(1 - P)", false, K::LogisticMap, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<ask::Token> tokens = ask::tokenize(c.text);
+        auto r = ask::find_written_recurrence(tokens, std::vector<bool>(tokens.size(), false));
+        ASSERT_EQ(r.has_value(), c.found);
+        if (!r) continue;
+        EXPECT_EQ(r->kind, c.kind);
+        EXPECT_DOUBLE_EQ(r->value, c.value);
+    }
+}
+
+// Conditions on the unknown: "order@point=value", a Robin end "robin h@point".
+TEST(AskShapes, WrittenConditions) {
+    struct Case {
+        std::string_view text, want;
+    };
+    constexpr Case kCases[] = {
+        {"y'' + 4y = 0, y(0) = 1, y(1) = 2, find y(0.5)", "0@0=1 0@1=2"},
+        {"y(0)=0 and y(2)=3", "0@0=0 0@2=3"},
+        {"y(1) = 1, y'(1) = 0", "0@1=1 1@1=0"},
+        {"y(0) = 0, y(\u03c0) = 0", "0@0=0 0@3.14159=0"},
+        {"y(0) = 0, y'(1) + 2y(1) = 0", "0@0=0 robin 2@1"},
+        {"y'(L) + h y(L) = 0", "robin symbolic"},
+        // A value that goes on as a formula, and an asked value, are no conditions.
+        {"y(0) = 2t, y(3) = ?", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        std::vector<ask::Token> tokens = ask::tokenize(c.text);
+        std::string got;
+        for (const ask::WrittenCondition& w :
+             ask::find_written_conditions(tokens, std::vector<bool>(tokens.size(), false))) {
+            if (!got.empty()) got += " ";
+            if (w.symbolic) {
+                got += "robin symbolic";
+            } else if (w.robin) {
+                got += "robin " + number(*w.robin) + "@" + number(w.point);
+            } else {
+                got += std::to_string(w.order) + "@" + number(w.point) + "=" + number(w.value);
+            }
+        }
+        EXPECT_EQ(got, c.want);
+    }
+}
+
+// Which capability a written shape or its conditions name.
+TEST(AskShapes, TheCapabilityOfTheWrittenShape) {
+    const pack::Procedure portrait = procedure(
+        "portrait", "Linear 2x2 system", {input("A", "number", "matrix A of x' = A x", "matrix")},
+        {output("type", "phase portrait type")});
+    const pack::Procedure predator_prey = procedure(
+        "lv", "Lotka-Volterra",
+        {input("a", "number", "prey growth rate (> 0)"), input("b", "number", "predation rate"),
+         input("c", "number", "predator death rate"),
+         input("d", "number", "predator growth per prey")},
+        {output("x_eq", "prey at equilibrium")});
+    const pack::Procedure map = procedure("map", "Logistic map: period-2 cycle",
+                                          {input("r", "number", "parameter r (3 < r <= 4)")},
+                                          {output("p", "lower cycle point")});
+    const pack::Procedure bvp = procedure(
+        "bvp", "Two-point boundary value problem",
+        {input("p", "number", "coefficient of y'"), input("q", "number", "coefficient of y"),
+         input("xa", "number", "left end"), input("xb", "number", "right end"),
+         input("ya", "number", "value at xa"), input("yb", "number", "value at xb")},
+        {output("y", "value y(x)")});
+    const pack::Procedure ivp = procedure(
+        "ivp", "Second-order initial value problem",
+        {input("b", "number", "coefficient of y'"), input("c", "number", "coefficient of y"),
+         input("y0", "number", "initial value y(0)"), input("v0", "number", "initial slope y'(0)")},
+        {output("y", "value y(t)")});
+    const pack::Procedure roots = procedure(
+        "roots", "Characteristic roots",
+        {input("b", "number", "coefficient of y'"), input("c", "number", "coefficient of y")},
+        {output("r1", "first root")});
+    pack::InputSpec bc = input("bc", "number", "boundary conditions at x = 0 and x = L", "choice");
+    bc.choices = {"dirichlet-dirichlet", "dirichlet-neumann", "neumann-dirichlet",
+                  "neumann-neumann"};
+    const pack::Procedure ends =
+        procedure("ends", "Eigenvalues with Dirichlet/Neumann ends",
+                  {bc, input("L", "number", "interval length (> 0)"),
+                   input("n", "number", "index of the eigenvalue (>= 1)", "integer")},
+                  {output("lambda_n", "n-th eigenvalue")});
+    const pack::Procedure robin =
+        procedure("robin", "Eigenvalues with a Robin end",
+                  {input("L", "number", "interval length (> 0)"),
+                   input("h", "number", "Robin coefficient (> 0)"),
+                   input("n", "number", "index of the eigenvalue (>= 1)", "integer")},
+                  {output("lambda_n", "n-th eigenvalue")});
+    const pack::Procedure* all[] = {&portrait, &predator_prey, &map,  &bvp,
+                                    &ivp,      &roots,         &ends, &robin};
+    struct Case {
+        std::string_view question, named, suited;
+    };
+    constexpr Case kCases[] = {
+        {"x' = x + 2y, y' = -3x - 4y: type?", "portrait", "portrait lv map ivp roots ends robin"},
+        {"x' = 2x - 0.1xy, y' = -y + 0.05xy, equilibrium", "lv",
+         "portrait lv map ivp roots ends robin"},
+        {"period 2 cycle of x -> 3.4x(1 - x)", "map", "portrait lv map ivp roots ends robin"},
+        // Values at two points: the two-point problem, never the initial values.
+        {"y'' + 4y = 0, y(0) = 1, y(1) = 2", "", "portrait lv map bvp roots ends robin"},
+        {"y'' + 4y = 0, y(0) = 1, y'(0) = 2", "", "portrait lv map ivp roots ends robin"},
+        {"y'' + \u03bby = 0, y(0) = 0, y(\u03c0) = 0", "ends",
+         "portrait lv map bvp roots ends robin"},
+        {"y'' + lambda y = 0, y(0) = 0, y'(1) + 2y(1) = 0", "robin",
+         "portrait lv map ivp roots ends robin"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.question);
+        std::vector<ask::Token> tokens = ask::tokenize(c.question);
+        ask::WrittenShapes shapes = ask::find_written_shapes(tokens);
+        std::string named, suited;
+        for (const pack::Procedure* p : all) {
+            if (ask::shape_names_procedure(*p, shapes))
+                named += (named.empty() ? "" : " ") + p->key;
+            if (ask::conditions_suit(*p, shapes)) suited += (suited.empty() ? "" : " ") + p->key;
+        }
+        EXPECT_EQ(named, c.named);
+        EXPECT_EQ(suited, c.suited);
+    }
 }
 
 }  // namespace VN_FILE_ID

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "exact/sym_eval.h"
 #include "search/ask_tokens.h"
+#include "symbolic/pysym.h"
+#include "symbolic/pysym_eval.h"
 #include "symbolic/symparse.h"
 
 namespace ask {
@@ -124,8 +127,32 @@ std::optional<Term> read_term(Cursor& c, std::string_view unknown, bool first) {
         if (c.is_punct("*")) ++c.i;
     }
     term.coefficient *= sign;
-    // A power of t before the unknown: "t^2 y''", "2t y'".
-    if (c.is_word("t") && c.peek(1) != nullptr &&
+    // A power of the independent variable (t, or x of "x^2 y''") before the
+    // unknown: "t^2 y''", "2t y'"; "xy'" and "ty'" are written as one word.
+    if (const Token* w = c.peek();
+        w != nullptr && w->kind == TokenKind::Word && w->text.size() == 2 &&
+        (w->text[0] == 't' || w->text[0] == 'x') && w->text[1] != w->text[0] &&
+        c.is_punct("'", 1) && !c.peek(1)->space_before) {
+        std::string u(1, w->text[1]);
+        if (!unknown.empty() && u != unknown) {
+            c = start;
+            return std::nullopt;
+        }
+        term.kind.t_power = 1;
+        ++c.i;
+        while (c.is_punct("'") && !c.peek()->space_before) {
+            ++term.kind.order;
+            ++c.i;
+        }
+        if (c.is_punct("^") || c.is_punct("(") ||
+            (c.peek() && c.peek()->kind == TokenKind::Word && !c.peek()->space_before)) {
+            c = start;
+            return std::nullopt;
+        }
+        term.unknown = u;
+        return term;
+    }
+    if ((c.is_word("t") || (c.is_word("x") && unknown != "x")) && c.peek(1) != nullptr &&
         (c.is_punct("^", 1) || c.is_punct("*", 1) || is_letter_word(*c.peek(1)))) {
         ++c.i;
         term.kind.t_power = 1;
@@ -222,7 +249,7 @@ std::optional<Forcing> read_forcing(Cursor& c, std::string_view unknown) {
         return c.at_end() || stops_formula(*c.peek()) ||
                (c.peek()->kind == TokenKind::Word && c.peek()->space_before &&
                 c.peek()->lower != "e" && c.peek()->lower != "exp" && c.peek()->lower != "cos" &&
-                c.peek()->lower != "sin");
+                c.peek()->lower != "sin" && c.peek()->text != "t" && c.peek()->text != unknown);
     };
     if (has_amplitude && ends_here()) {
         f.kind = amplitude == 0.0 ? Forcing::Kind::Zero : Forcing::Kind::Constant;
@@ -250,9 +277,9 @@ std::optional<Forcing> read_forcing(Cursor& c, std::string_view unknown) {
                 if (ends_here()) return f;
             }
         }
-    } else if (!has_amplitude && (c.is_word("delta") || c.is_word("u")) && c.is_punct("(", 1) &&
-               c.is_word("t", 2) && c.is_punct(")", 3)) {
-        f.kind = c.is_word("delta") ? Forcing::Kind::Impulse : Forcing::Kind::Step;
+    } else if (!has_amplitude && (c.is_word("delta") || c.is_word("\u03b4") || c.is_word("u")) &&
+               c.is_punct("(", 1) && c.is_word("t", 2) && c.is_punct(")", 3)) {
+        f.kind = c.is_word("u") ? Forcing::Kind::Step : Forcing::Kind::Impulse;
         c.i += 4;
         if (ends_here()) return f;
     }
@@ -266,10 +293,29 @@ std::optional<Forcing> read_forcing(Cursor& c, std::string_view unknown) {
     c.i = span->second;
     // The side ends at a stop: "t + y" read as far as "t" is no side of its own.
     if (!c.at_end() && (is_arithmetic_operator(*c.peek()) ||
-                        (c.peek()->kind == TokenKind::Word && !c.peek()->space_before)))
+                        (c.peek()->kind == TokenKind::Word &&
+                         (!c.peek()->space_before || c.peek()->text == unknown))))
         return std::nullopt;
     f = Forcing{};
     f.kind = Forcing::Kind::Other;
+    // A polynomial in t of degree 1 or more: its coefficients, ascending.
+    if (auto p = symparse::parse_expression(
+            expression_text(c.tokens, *span, std::span<const std::string>(t)), {"t"});
+        p.ok()) {
+        if (auto in_t = pysym::poly_coeffs(p.value(), "t"); in_t && in_t->size() >= 2) {
+            std::vector<double> values;
+            for (const sym::ExprRef& e : *in_t) {
+                pysym::EvalResult v = pysym::eval_f64(*e, sym::lookup_nothing());
+                if (!v.ok() || !std::isfinite(v.value)) return f;
+                values.push_back(v.value);
+            }
+            while (values.size() > 1 && values.back() == 0.0) values.pop_back();
+            if (values.size() >= 2) {
+                f.kind = Forcing::Kind::Polynomial;
+                f.coefficients = std::move(values);
+            }
+        }
+    }
     return f;
 }
 
@@ -313,7 +359,8 @@ std::optional<LinearEquation> find_linear_equation(std::span<const Token> tokens
 
 bool equation_fits(const pack::Procedure& p, const LinearEquation& eq) {
     std::vector<TermKind> kinds;
-    bool constant = false, amplitude = false, exponent = false, frequency = false;
+    bool constant = false, amplitude = false, exponent = false, frequency = false,
+         polynomial = false;
     for (const pack::InputSpec& in : p.inputs) {
         if (auto kind = coefficient_term(in.meaning)) kinds.push_back(*kind);
         std::string m = lower_text(in.meaning);
@@ -322,6 +369,7 @@ bool equation_fits(const pack::Procedure& p, const LinearEquation& eq) {
         amplitude = amplitude || m.find("forcing amplitude") != std::string::npos;
         exponent = exponent || m.find("forcing exponent") != std::string::npos;
         frequency = frequency || m.find("forcing angular frequency") != std::string::npos;
+        polynomial = polynomial || m.find("forcing coefficients") != std::string::npos;
     }
     if (kinds.empty()) return false;
     // The equation has the capability's order: its highest derivative is the
@@ -345,12 +393,12 @@ bool equation_fits(const pack::Procedure& p, const LinearEquation& eq) {
     bool only_coefficients = std::all_of(
         p.inputs.begin(), p.inputs.end(),
         [](const pack::InputSpec& in) { return coefficient_term(in.meaning).has_value(); });
-    bool forced = constant || amplitude || impulse || step || !only_coefficients;
+    bool forced = constant || amplitude || impulse || step || polynomial || !only_coefficients;
     if (name.find("homogeneous") != std::string::npos)
         return eq.forcing.kind == Forcing::Kind::Zero;
     switch (eq.forcing.kind) {
     case Forcing::Kind::Zero:
-        return !amplitude && !impulse && !step;
+        return !amplitude && !impulse && !step && !polynomial;
     case Forcing::Kind::Constant:
         return constant || !forced;
     case Forcing::Kind::Exponential:
@@ -361,6 +409,8 @@ bool equation_fits(const pack::Procedure& p, const LinearEquation& eq) {
         return impulse || !forced;
     case Forcing::Kind::Step:
         return step || !forced;
+    case Forcing::Kind::Polynomial:
+        return polynomial || !forced;
     case Forcing::Kind::Sine:
     case Forcing::Kind::Other:
         return !forced;

@@ -38,10 +38,11 @@ struct EquationTerm {
 
 // The right-hand side of a linear equation.
 struct Forcing {
-    enum class Kind { Zero, Constant, Exponential, Cosine, Sine, Impulse, Step, Other };
+    enum class Kind { Zero, Constant, Exponential, Cosine, Sine, Impulse, Step, Other, Polynomial };
     Kind kind = Kind::Zero;
-    double amplitude = 0.0;  // the constant, or the factor before e^, cos, sin
-    double rate = 0.0;       // the factor of t in e^(rate t), cos(rate t), sin(rate t)
+    double amplitude = 0.0;            // the constant, or the factor before e^, cos, sin
+    double rate = 0.0;                 // the factor of t in e^(rate t), cos(rate t), sin(rate t)
+    std::vector<double> coefficients;  // a polynomial in t of degree >= 1: p0, p1, ... ascending
 };
 
 // A linear equation in an unknown function of t with constant coefficients
@@ -58,7 +59,8 @@ struct LinearEquation {
 // terms "[sign] [number] [t[^k]] u'...'" joined by "+" and "-" with at
 // least one derivative, "=", and a right-hand side without the unknown (a
 // number, "[A] e^(r t)", "[A] exp(r t)", "[A] cos(w t)", "[A] sin(w t)",
-// "delta(t)", "u(t)", or something else, read as Other up to the next ",",
+// "delta(t)" or "δ(t)", "u(t)", a polynomial in t ("3 + 2t"), or something
+// else, read as Other up to the next ",",
 // ";", sentence end or word that cannot stand in a formula).
 std::optional<LinearEquation> find_linear_equation(std::span<const Token> tokens,
                                                    const std::vector<bool>& used);
@@ -67,7 +69,8 @@ std::optional<LinearEquation> find_linear_equation(std::span<const Token> tokens
 // name coefficients ("coefficient of y'"), the equation has its order, every
 // written term is one of them or the leading term with coefficient 1 that
 // the capability takes as given ("y'" of "y' + a y = b"), and the
-// right-hand side is one it takes: a constant for an input "constant
+// right-hand side is one it takes: a polynomial in t for an input "forcing
+// coefficients", a constant for an input "constant
 // forcing" or "constant right-hand side", "A e^(r t)" for inputs "forcing
 // amplitude" and "forcing exponent", "A cos(w t)" for "forcing amplitude"
 // and "forcing angular frequency", "delta(t)" for an impulse response,

@@ -14,6 +14,7 @@
 #include "ask/ask_inputs.h"
 #include "ask/ask_phrase.h"
 #include "ask/ask_place.h"
+#include "ask/ask_shapes.h"
 #include "base/json.h"
 #include "base/utf8.h"
 #include "search/ask_forms.h"
@@ -77,7 +78,7 @@ void add_equation_candidates(const engine::Engine& engine, const SearchIndex& in
     std::vector<bool> none(tokens.size(), false);
     auto shape = find_equation_shape(tokens, none);
     auto eq = find_linear_equation(tokens, none);
-    if (!eq && !shape) return;
+    const WrittenShapes written = find_written_shapes(tokens);
     // Above the best score by the words: the equation says more than they do.
     const float best = (candidates.empty() ? 1.0f : candidates[0].score) * 1.25f;
     bool added = false;
@@ -87,7 +88,10 @@ void add_equation_candidates(const engine::Engine& engine, const SearchIndex& in
         if (p == nullptr) continue;
         // The equation's own capability: a textbook shape it has, or the
         // linear equation it reads.
-        if (!(shape && shape_inputs(*p, *shape)) && !(eq && equation_fits(*p, *eq))) continue;
+        if (!(shape && shape_inputs(*p, *shape)) &&
+            !(eq && equation_fits(*p, *eq) && conditions_suit(*p, written)) &&
+            !shape_names_procedure(*p, written))
+            continue;
         auto it = std::find_if(candidates.begin(), candidates.end(),
                                [&](const CapabilityScore& c) { return c.entry == e; });
         if (it == candidates.end()) {

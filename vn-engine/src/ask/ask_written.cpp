@@ -10,6 +10,7 @@
 
 #include "ask/ask_equations.h"
 #include "ask/ask_place.h"
+#include "ask/ask_shapes.h"
 #include "search/ask_numbers.h"
 #include "search/ask_values.h"
 #include "search/ask_words.h"
@@ -74,6 +75,15 @@ void place_equation(PlaceState& s) {
     case Forcing::Kind::Cosine:
         put("forcing amplitude", f.amplitude);
         put("forcing angular frequency", f.rate);
+        break;
+    case Forcing::Kind::Polynomial:
+        for (const pack::InputSpec& in : p.inputs)
+            if (in.input_type() == pack::InputType::Vector &&
+                lower_text(in.meaning).find("forcing coefficients") != std::string::npos) {
+                json::Value list = json::Value::array();
+                for (double v : f.coefficients) list.push_back(json_number(v));
+                s.placed.insert_or_assign(in.symbol, engine::InputValue::json(std::move(list)));
+            }
         break;
     case Forcing::Kind::Sine:
     case Forcing::Kind::Impulse:
@@ -274,6 +284,7 @@ void place_shape(PlaceState& s) {
 }
 
 void place_written_equations(PlaceState& s) {
+    place_textbook_shapes(s);
     place_shape(s);
     place_equation(s);
     place_polynomial(s);
