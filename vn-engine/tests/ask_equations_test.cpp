@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <string>
 
+#include "ask/ask_read.h"
 #include "ask/ask_shapes.h"
 #include "ask_fixtures.h"
+#include "base/json.h"
 
 namespace {
 namespace VN_FILE_ID {
 
 using ask_fixtures::input;
+using ask_fixtures::make_engine;
 using ask_fixtures::output;
 using ask_fixtures::procedure;
 
@@ -486,6 +489,112 @@ TEST(AskShapes, TheCapabilityOfTheWrittenShape) {
         }
         EXPECT_EQ(named, c.named);
         EXPECT_EQ(suited, c.suited);
+    }
+}
+
+}  // namespace VN_FILE_ID
+}  // namespace
+
+namespace {
+namespace VN_FILE_ID {
+
+// Questions written as textbooks write them, read whole by a model of the
+// capabilities they belong to: the capability and the values placed, worked
+// out by hand from the notation.
+TEST(AskShapes, QuestionsInTextbookShapes) {
+    auto second_order = [](std::string key, std::string name, std::vector<pack::InputSpec> more,
+                           std::string result) {
+        std::vector<pack::InputSpec> in = {input("a", "number", "coefficient of y''"),
+                                           input("b", "number", "coefficient of y'"),
+                                           input("c", "number", "coefficient of y")};
+        in.insert(in.end(), more.begin(), more.end());
+        return procedure(std::move(key), std::move(name), in, {output("r1", std::move(result))});
+    };
+    pack::InputSpec bc = input("bc", "number", "boundary conditions at x = 0 and x = L", "choice");
+    bc.choices = {"dirichlet-dirichlet", "dirichlet-neumann", "neumann-dirichlet",
+                  "neumann-neumann"};
+    const engine::Engine e = make_engine({
+        second_order("characteristic_roots", "Second-order ODE: characteristic roots", {},
+                     "first root"),
+        second_order("homogeneous_ivp",
+                     "Second-order homogeneous linear ODE: initial value problem",
+                     {input("y0", "number", "initial value y(0)"),
+                      input("v0", "number", "initial slope y'(0)"), input("t", "number", "time")},
+                     "value y(t)"),
+        procedure(
+            "boundary_value_problem", "Linear two-point boundary value problem",
+            {input("p", "number", "coefficient of y'"), input("q", "number", "coefficient of y"),
+             input("r", "number", "constant right-hand side"), input("xa", "number", "left end"),
+             input("xb", "number", "right end (> xa)"), input("ya", "number", "value at xa"),
+             input("yb", "number", "value at xb"), input("x", "number", "point in [xa, xb]")},
+            {output("y", "value y(x)")}),
+        procedure("phase_portrait", "Linear 2x2 system: equilibrium type",
+                  {input("A", "number", "matrix A of x' = A x (2x2)", "matrix")},
+                  {output("type", "phase portrait type")}),
+        procedure(
+            "linear_system_solution", "Linear system x' = A x: solution at a time",
+            {input("A", "number", "matrix A (n x n)", "matrix"),
+             input("x0", "number", "initial vector x(0)", "vector"), input("t", "number", "time")},
+            {output("x1", "first component x1(t)")}),
+        procedure("lotka_volterra", "Lotka-Volterra predator-prey: coexistence equilibrium",
+                  {input("a", "number", "prey growth rate (> 0)"),
+                   input("b", "number", "predation rate (> 0)"),
+                   input("c", "number", "predator death rate (> 0)"),
+                   input("d", "number", "predator growth per prey (> 0)")},
+                  {output("x_eq", "prey at equilibrium c/d")}),
+        procedure("logistic_map_two_cycle", "Logistic map: period-2 cycle and its stability",
+                  {input("r", "number", "parameter r (3 < r <= 4)")},
+                  {output("p", "lower cycle point")}),
+        procedure("robin_eigenvalues", "Eigenvalues with a Robin (convective) end condition",
+                  {input("L", "number", "interval length (> 0)"),
+                   input("h", "number", "Robin coefficient (> 0)"),
+                   input("n", "number", "index of the eigenvalue (>= 1)", "integer")},
+                  {output("lambda_n", "n-th eigenvalue")}),
+        procedure("end_eigenvalues", "Eigenvalues with Dirichlet/Neumann ends",
+                  {bc, input("L", "number", "interval length (> 0)"),
+                   input("n", "number", "index of the eigenvalue (>= 1)", "integer")},
+                  {output("lambda_n", "n-th eigenvalue")}),
+        procedure(
+            "laplace_time_shift", "Laplace transform of a delayed function",
+            {input("f", "number", "function f(t)", "text"), input("c", "number", "delay (>= 0)"),
+             input("s", "number", "transform variable")},
+            {output("F", "transform of the delayed function")}),
+        procedure("fourier_sine_coefficient", "Fourier sine series coefficient",
+                  {input("f", "number", "f(x), a polynomial in x", "text"),
+                   input("L", "number", "length of the interval (> 0)"),
+                   input("n", "number", "index n (>= 1)", "integer")},
+                  {output("b_n", "sine coefficient b_n")}),
+    });
+    struct Case {
+        std::string_view question, capability, inputs;
+    };
+    constexpr Case kCases[] = {
+        // No condition: the roots, not the two-point problem.
+        {"find r for y'' + 2y' + 10y = 0", "characteristic_roots", R"({"a":1.0,"b":2.0,"c":10.0})"},
+        // Values at two points: the two-point problem with both ends.
+        {"solve y'' - y = 2 with y(0)=0 and y(2)=3, value at x=1", "boundary_value_problem",
+         R"({"p":0.0,"q":-1.0,"r":2.0,"xa":0.0,"xb":2.0,"ya":0.0,"yb":3.0,"x":1.0})"},
+        {"x' = x + 2y, y' = -3x - 4y: what type of equilibrium is the origin?", "phase_portrait",
+         R"({"A":[[1.0,2.0],[-3.0,-4.0]]})"},
+        {"solve x' = -x, y' = x - 2y with x(0) = 3, y(0) = 1 at t = 1", "linear_system_solution",
+         R"({"A":[[-1.0,0.0],[1.0,-2.0]],"x0":[3.0,1.0],"t":1.0})"},
+        {"x' = 0.8x - 0.02xy, y' = -0.5y + 0.01xy: find the coexistence equilibrium",
+         "lotka_volterra", R"({"a":0.8,"b":0.02,"c":0.5,"d":0.01})"},
+        {"the 2-cycle of x_{n+1} = 3.3 x_n (1 - x_n)", "logistic_map_two_cycle", R"({"r":3.3})"},
+        {"y'' + lambda y = 0, y(0) = 0, y'(2) + 0.5y(2) = 0: the third eigenvalue",
+         "robin_eigenvalues", R"({"L":2.0,"h":0.5,"n":3})"},
+        {"eigenvalues of y'' + lambda y = 0, y'(0) = 0, y(3) = 0, the 2nd one", "end_eigenvalues",
+         R"({"bc":"neumann-dirichlet","L":3.0,"n":2})"},
+        {"L{u(t-2) (t-2)^2} at s = 1", "laplace_time_shift", R"({"f":"(t)^2","c":2.0,"s":1.0})"},
+        {"b_3 of the sine series of f(x) = x on [0, 2]", "fourier_sine_coefficient",
+         R"({"f":"x","L":2.0,"n":3})"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.question);
+        ask::AskResult r = ask::read_question(e, c.question);
+        EXPECT_EQ(r.get("capability").as_string(), c.capability);
+        EXPECT_EQ(json::write(r.get("inputs")), c.inputs);
+        EXPECT_EQ(r.get("outcome").as_string(), "SOLVED") << json::write(r);
     }
 }
 

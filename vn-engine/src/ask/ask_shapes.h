@@ -79,6 +79,7 @@ struct WrittenShapes {
     std::optional<WrittenSystem> system;
     std::optional<WrittenRecurrence> recurrence;
     std::vector<WrittenCondition> conditions;
+    bool transform = false;  // "L{...}" or "ℒ{...}": a Laplace transform is asked
 };
 
 WrittenShapes find_written_shapes(std::span<const Token> tokens);

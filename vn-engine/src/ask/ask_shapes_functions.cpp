@@ -189,10 +189,30 @@ void place_function_pair(PlaceState& s) {
     }
 }
 
+// "the transform of 5 at s = 2": a constant function, which the words of a
+// formula cannot tell from a stated value, is one when "of" gives it to the
+// capability's only function and "at" follows.
+void place_constant_function(PlaceState& s) {
+    const pack::InputSpec* f = shape_input_starting(s.procedure, "function f(t)", true);
+    if (!f || s.placed.count(f->symbol)) return;
+    for (const pack::InputSpec& in : s.procedure.inputs)
+        if (in.input_type() == pack::InputType::Text && &in != f) return;
+    std::span<const Token> t = s.tokens();
+    for (std::size_t k = 0; k + 2 < t.size(); ++k) {
+        if (!shape_free_token(s, k) || t[k].lower != "of" || !shape_free_token(s, k + 1) ||
+            t[k + 1].kind != TokenKind::Number || t[k + 2].lower != "at")
+            continue;
+        s.placed.insert_or_assign(f->symbol, engine::InputValue::str(t[k + 1].text));
+        s.used[k + 1] = true;
+        return;
+    }
+}
+
 }  // namespace
 
 void place_written_functions(PlaceState& s) {
     place_transform_notation(s);
+    place_constant_function(s);
     place_step_delay(s);
     place_function_pair(s);
 }

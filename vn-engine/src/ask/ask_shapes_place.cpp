@@ -8,6 +8,7 @@
 
 #include "ask/ask_place.h"
 #include "ask/ask_shapes.h"
+#include "search/ask_numbers.h"
 #include "search/ask_values.h"
 
 namespace ask {
@@ -300,13 +301,21 @@ bool is_eigenvalue_problem(const pack::Procedure& p) {
 
 WrittenShapes find_written_shapes(std::span<const Token> tokens) {
     std::vector<bool> none(tokens.size(), false);
-    return {find_written_system(tokens, none), find_written_recurrence(tokens, none),
-            find_written_conditions(tokens, none)};
+    WrittenShapes shapes{find_written_system(tokens, none), find_written_recurrence(tokens, none),
+                         find_written_conditions(tokens, none)};
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k)
+        if ((tokens[k].text == "L" || tokens[k].text == "\u2112") && tokens[k + 1].text == "{" &&
+            !tokens[k + 1].space_before)
+            shapes.transform = true;
+    return shapes;
 }
 
 bool shape_names_procedure(const pack::Procedure& p, const WrittenShapes& shapes) {
     if (shapes.system && system_inputs(p, *shapes.system)) return true;
     if (shapes.recurrence && recurrence_input(p, *shapes.recurrence)) return true;
+    if (shapes.transform && shape_input_with(p, "function f(t)", true) &&
+        shape_input_with(p, "transform variable", true))
+        return true;
     if (!is_eigenvalue_problem(p)) return false;
     std::span<const WrittenCondition> conditions = shapes.conditions;
     if (shape_input_with(p, "robin coefficient", true)) return robin_end(conditions).has_value();
@@ -570,9 +579,88 @@ void place_indexed_symbol(PlaceState& s) {
     }
 }
 
+// "the 2nd one", "the third one": an ordinal standing for the item asked is
+// the index input ("index of the eigenvalue").
+void place_ordinal_index(PlaceState& s) {
+    const pack::InputSpec* index = nullptr;
+    for (const pack::InputSpec& in : s.procedure.inputs)
+        if (in.input_type() == pack::InputType::Integer &&
+            shape_lower(in.meaning).starts_with("index"))
+            index = &in;
+    if (!index || s.placed.count(index->symbol)) return;
+    std::span<const Token> t = s.tokens();
+    for (std::size_t k = 0; k + 1 < t.size(); ++k) {
+        if (!shape_unused_at(s.used, k)) continue;
+        std::optional<std::uint64_t> ordinal;
+        std::size_t end = k + 1;
+        if (t[k].kind == TokenKind::Number && t[k + 1].kind == TokenKind::Word &&
+            !t[k + 1].space_before) {
+            ordinal = ordinal_value(t[k].lower + t[k + 1].lower);
+            end = k + 2;
+        } else if (t[k].kind == TokenKind::Word) {
+            ordinal = ordinal_value(t[k].lower);
+        }
+        if (!ordinal || *ordinal < 1 || end >= t.size() || t[end].lower != "one" ||
+            !shape_unused_at(s.used, end))
+            continue;
+        put_number(s, *index, static_cast<double>(*ordinal));
+        for (std::size_t m = k; m <= end; ++m) s.used[m] = true;
+        return;
+    }
+}
+
+// The length of the interval as notation gives it: "[0, 2]" after "on" or
+// "over", "length pi", "length 2pi".
+void place_interval_length(PlaceState& s) {
+    const pack::InputSpec* length = nullptr;
+    for (const pack::InputSpec& in : s.procedure.inputs)
+        if (is_number_type(in.input_type()) &&
+            shape_lower(in.meaning).find("length") != std::string::npos)
+            length = &in;
+    if (!length || s.placed.count(length->symbol)) return;
+    std::span<const Token> t = s.tokens();
+    for (std::size_t k = 1; k < t.size(); ++k) {
+        if (!shape_unused_at(s.used, k)) continue;
+        if (t[k].kind == TokenKind::List && t[k].text.starts_with("[") &&
+            (t[k - 1].lower == "on" || t[k - 1].lower == "over")) {
+            auto list = read_number_list(t[k].text);
+            if (!list || !list->is_array() || list->items().size() != 2) continue;
+            auto a = list->items()[0].to_f64();
+            auto b = list->items()[1].to_f64();
+            if (!a || !b || *a != 0.0 || !(*b > 0.0)) continue;
+            put_number(s, *length, *b);
+            s.used[k] = true;
+            return;
+        }
+        if (t[k - 1].lower != "length") continue;
+        auto point = read_point(t, k);
+        if (!point || !(is_pi_word(t[k]) || is_pi_word(t[point->second - 1]))) continue;
+        put_number(s, *length, point->first);
+        for (std::size_t m = k; m < point->second; ++m) s.used[m] = true;
+        return;
+    }
+}
+
+// "period 2 cycle" for the capability named "period-2 cycle": the number is
+// part of the name, no stated value.
+void use_number_of_name(PlaceState& s) {
+    const std::string name = shape_lower(s.procedure.name);
+    std::span<const Token> t = s.tokens();
+    for (std::size_t k = 1; k + 1 < t.size(); ++k) {
+        if (!shape_unused_at(s.used, k) || t[k].kind != TokenKind::Number ||
+            t[k - 1].kind != TokenKind::Word || t[k + 1].kind != TokenKind::Word)
+            continue;
+        if (name.find(t[k - 1].lower + "-" + t[k].text + " " + t[k + 1].lower) != std::string::npos)
+            s.used[k] = true;
+    }
+}
+
 }  // namespace
 
 void place_textbook_shapes(PlaceState& s) {
+    place_ordinal_index(s);
+    place_interval_length(s);
+    use_number_of_name(s);
     place_system(s);
     place_recurrence(s);
     place_conditions(s);

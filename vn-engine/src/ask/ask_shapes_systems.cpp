@@ -216,8 +216,10 @@ std::optional<WrittenSystem> find_written_system(std::span<const Token> tokens,
 
 namespace {
 
-// "x_{n+1}", "x_(n+1)", "x_n+1", "x[n+1]" ending just before `eq`: the letter.
-std::optional<std::string> next_iterate_before(std::span<const Token> t, std::size_t eq) {
+// "x_{n+1}", "x_(n+1)", "x_n+1", "x[n+1]" ending just before `eq`: the letter
+// and the position where it starts.
+std::optional<std::pair<std::string, std::size_t>> next_iterate_before(std::span<const Token> t,
+                                                                       std::size_t eq) {
     std::string text;
     std::size_t k = eq;
     while (k > 0 && eq - k < 8) {
@@ -230,7 +232,7 @@ std::optional<std::string> next_iterate_before(std::span<const Token> t, std::si
         if (c != '{' && c != '}' && c != '(' && c != ')' && c != '[' && c != ']' && c != '_')
             plain += c;
     if (plain.size() == 4 && plain.substr(1) == "n+1" && std::isalpha(plain[0]))
-        return plain.substr(0, 1);
+        return std::pair{plain.substr(0, 1), k};
     return std::nullopt;
 }
 
@@ -269,18 +271,16 @@ std::optional<WrittenRecurrence> find_written_recurrence(std::span<const Token> 
                    tokens[i - 1].kind == TokenKind::Word && tokens[i - 1].text.size() == 1) {
             letter = tokens[i - 1].text;
             after = i + 1;
-        } else if (tok.text == "=") {
+        }
+        std::size_t from = i > 0 ? i - 1 : 0;
+        if (tok.text == "=") {
             if (auto u = next_iterate_before(tokens, i)) {
-                letter = *u;
+                letter = u->first;
+                from = u->second;
                 after = i + 1;
             }
         }
         if (!letter.empty() && after < n) {
-            std::size_t from = i;
-            while (from > 0 && i - from < 8 && shape_token_free(used, from - 1) &&
-                   !tokens[from].space_before)
-                --from;
-            if (tok.text == "-" || tok.text != "=") from = i - 1;
             TokenSpan span{from, after};
             if (auto r = logistic_parameter(tokens, used, after, letter, span))
                 return WrittenRecurrence{WrittenRecurrence::Kind::LogisticMap, span, *r};
