@@ -559,6 +559,13 @@ TEST(AskShapes, QuestionsInTextbookShapes) {
             {input("f", "number", "function f(t)", "text"), input("c", "number", "delay (>= 0)"),
              input("s", "number", "transform variable")},
             {output("F", "transform of the delayed function")}),
+        procedure(
+            "euler_method", "Euler's method",
+            {input("f", "number", "right-hand side f(t, y) of y' = f(t, y)", "text"),
+             input("t0", "number", "initial time"), input("y0", "number", "initial value y(t0)"),
+             input("h", "number", "step size (> 0)"),
+             input("n", "number", "number of steps", "integer")},
+            {output("y_n", "approximation of y(t0 + n h)")}),
         procedure("fourier_sine_coefficient", "Fourier sine series coefficient",
                   {input("f", "number", "f(x), a polynomial in x", "text"),
                    input("L", "number", "length of the interval (> 0)"),
@@ -586,6 +593,9 @@ TEST(AskShapes, QuestionsInTextbookShapes) {
         {"eigenvalues of y'' + lambda y = 0, y'(0) = 0, y(3) = 0, the 2nd one", "end_eigenvalues",
          R"({"bc":"neumann-dirichlet","L":3.0,"n":2})"},
         {"L{u(t-2) (t-2)^2} at s = 1", "laplace_time_shift", R"({"f":"(t)^2","c":2.0,"s":1.0})"},
+        // The variable written x is the method's t; y(2) with h = 0.5 from 0 is 4 steps.
+        {"euler's method for dy/dx = x*y + 1, y(0) = 1, h = 0.5, approximate y(2)", "euler_method",
+         R"({"f":"t*y + 1","t0":0.0,"y0":1.0,"h":0.5,"n":4})"},
         {"b_3 of the sine series of f(x) = x on [0, 2]", "fourier_sine_coefficient",
          R"({"f":"x","L":2.0,"n":3})"},
     };

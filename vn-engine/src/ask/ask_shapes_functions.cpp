@@ -208,9 +208,45 @@ void place_constant_function(PlaceState& s) {
     }
 }
 
+// "dy/dx = x + y" for a capability of y' = f(t, y): the independent variable
+// written x is its t.
+void place_right_side_in_x(PlaceState& s) {
+    const pack::InputSpec* f = nullptr;
+    for (const pack::InputSpec& in : s.procedure.inputs)
+        if (in.input_type() == pack::InputType::Text &&
+            expression_variables(in.meaning, in.symbol) == std::vector<std::string>{"t", "y"})
+            f = &in;
+    if (!f || s.placed.count(f->symbol)) return;
+    std::span<const Token> t = s.tokens();
+    const std::vector<std::string> xy{"x", "y"};
+    for (std::size_t k = 0; k + 4 < t.size(); ++k) {
+        if (!shape_free_token(s, k) || t[k].text != "dy" || t[k + 1].text != "/" ||
+            t[k + 2].text != "dx" || t[k + 3].text != "=")
+            continue;
+        auto span = expression_span(t, k + 4, xy, s.used);
+        if (!span) return;
+        std::string text;
+        for (std::size_t m = span->first; m < span->second; ++m) {
+            if (m > span->first && t[m].space_before) text += ' ';
+            std::string piece = expression_text(t, {m, m + 1}, xy);
+            if (t[m].kind == TokenKind::Word &&
+                std::all_of(t[m].text.begin(), t[m].text.end(),
+                            [](char c) { return c == 'x' || c == 'y'; }))
+                std::replace(piece.begin(), piece.end(), 'x', 't');
+            text += piece;
+        }
+        const std::vector<std::string> ty{"t", "y"};
+        if (!reads_as_expression(text, ty)) return;
+        s.placed.insert_or_assign(f->symbol, engine::InputValue::str(text));
+        shape_mark_span(s, k, span->second);
+        return;
+    }
+}
+
 }  // namespace
 
 void place_written_functions(PlaceState& s) {
+    place_right_side_in_x(s);
     place_transform_notation(s);
     place_constant_function(s);
     place_step_delay(s);
