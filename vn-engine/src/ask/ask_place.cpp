@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 
+#include "ask/ask_meanings.h"
 #include "search/ask_numbers.h"
 #include "search/ask_values.h"
 #include "search/ask_words.h"
@@ -440,6 +441,7 @@ struct NumberRow {
     bool percentage = false;
     bool soft = false;  // an ordinal or a lone "one": only whole-number inputs, never unread
     std::vector<ContextWord> context;
+    std::vector<ContextWord> meaning;  // the context with the meaning words it implies
 };
 
 }  // namespace
@@ -518,6 +520,16 @@ void place_end_point(PlaceState& s) {
     ++s.reading.unread;
 }
 
+// "starting from rest", "holds pure water": a required input whose meaning
+// the question gives as zero without a number is 0 when nothing else filled it.
+void place_stated_zeros(PlaceState& s) {
+    for (std::string_view phrase : zero_meanings(s.tokens())) {
+        const pack::InputSpec* in = input_meaning_of(s.procedure, phrase);
+        if (in == nullptr || !in->required || s.placed.count(in->symbol) != 0) continue;
+        s.placed.insert_or_assign(in->symbol, engine::InputValue::real(0.0));
+    }
+}
+
 }  // namespace
 
 void place_numbers(PlaceState& s) {
@@ -536,6 +548,7 @@ void place_numbers(PlaceState& s) {
         r.soft = s.soft[p];
         std::size_t span = r.percentage ? 1 : (r.unit ? r.unit->tokens_used : 0);
         r.context = context_words(tokens, p, span);
+        r.meaning = meaning_context(tokens, p, span);
         rows.push_back(std::move(r));
     }
     std::vector<const pack::InputSpec*> open;
@@ -558,10 +571,56 @@ void place_numbers(PlaceState& s) {
             if (open[c]->input_type() == pack::InputType::Integer)
                 fits = fits && is_whole(row.x) && !row.percentage;
             if (row.soft) fits = fits && open[c]->input_type() == pack::InputType::Integer;
-            if (fits) scores[r][c] = context_score(row.context, words[c], weights);
+            if (dim == nullptr) {
+                std::size_t span = row.percentage ? 1 : (row.unit ? row.unit->tokens_used : 0);
+                fits = fits && quantity_fits(tokens, row.position, span, words[c]);
+            }
+            if (fits) scores[r][c] = context_score(row.meaning, words[c], weights);
         }
     }
+    // The same number with the same unit, pointing to the same input as an
+    // earlier one, is that number again: it takes no input of its own.
+    std::vector<std::optional<std::size_t>> repeat_of(rows.size());
+    auto best_column = [&](std::size_t r) -> std::optional<std::size_t> {
+        auto it = std::max_element(scores[r].begin(), scores[r].end());
+        if (it == scores[r].end() || !(*it > 0.0f)) return std::nullopt;
+        return static_cast<std::size_t>(it - scores[r].begin());
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t e = 0; e < r && !repeat_of[r]; ++e) {
+            const NumberRow &row = rows[r], &earlier = rows[e];
+            if (repeat_of[e] || earlier.x != row.x || earlier.percentage != row.percentage ||
+                (earlier.unit ? earlier.unit->text : "") != (row.unit ? row.unit->text : ""))
+                continue;
+            std::optional<std::size_t> c = best_column(r);
+            if (c && c == best_column(e)) repeat_of[r] = e;
+        }
+        if (repeat_of[r]) std::fill(scores[r].begin(), scores[r].end(), 0.0f);
+    }
     Assignment a = assign_by_margin(scores, kNumberMargin);
+    // A number whose words point as much to an input that another number
+    // took is read again among the numbers and inputs left ("a room at 25
+    // degrees" took the ambient temperature: the other temperature is the
+    // initial one).
+    if (!a.pairs.empty() && !a.rows_left.empty() && !a.columns_left.empty()) {
+        ScoreRows rest(a.rows_left.size(), std::vector<float>(a.columns_left.size(), 0.0f));
+        for (std::size_t i = 0; i < a.rows_left.size(); ++i)
+            for (std::size_t j = 0; j < a.columns_left.size(); ++j)
+                rest[i][j] = scores[a.rows_left[i]][a.columns_left[j]];
+        Assignment b = assign_by_margin(rest, kNumberMargin);
+        for (const auto& [i, j] : b.pairs) a.pairs.emplace_back(a.rows_left[i], a.columns_left[j]);
+        std::vector<std::size_t> rows_left, columns_left;
+        for (std::size_t i : b.rows_left) rows_left.push_back(a.rows_left[i]);
+        for (std::size_t j : b.columns_left) columns_left.push_back(a.columns_left[j]);
+        a.rows_left = std::move(rows_left);
+        a.columns_left = std::move(columns_left);
+    }
+    // A number written again for the input that took the same number ("flows
+    // in at 10 L/min ... leaves at 10 L/min") says the same thing once more.
+    std::erase_if(a.rows_left, [&](std::size_t r) {
+        return repeat_of[r] && std::any_of(a.pairs.begin(), a.pairs.end(),
+                                           [&](const auto& p) { return p.first == *repeat_of[r]; });
+    });
 
     // A lone number goes to the lone required input that no words describe.
     if (a.rows_left.size() == 1) {
@@ -613,7 +672,7 @@ void place_numbers(PlaceState& s) {
     }
     for (const auto& [r, c] : a.pairs) {
         const NumberRow& row = rows[r];
-        float own = context_score(row.context, words[c], weights);
+        float own = context_score(row.meaning, words[c], weights);
         for (const pack::OutputSpec& out : s.procedure.outputs) {
             WordSet set = content_word_set(out.meaning);
             for (std::string& p : symbol_pieces(out.symbol)) set.insert(std::move(p));
@@ -636,12 +695,17 @@ void place_numbers(PlaceState& s) {
         } else if (in.input_type() == pack::InputType::Integer) {
             value = engine::InputValue::integer(truncated(row.x));
         }
+        // "decays at 12% per hour" on a rate that is negative for a decay.
+        if (value.kind() == engine::InputValue::Kind::Float && negative_for_decrease(in.meaning) &&
+            describes_decrease(row.meaning) && std::get<double>(value.v) > 0.0)
+            value = engine::InputValue::real(-std::get<double>(value.v));
         if (dimensioned_kind(s.engine.pack, in.kind) == nullptr && !is_pure(row.unit))
             s.reading.notes.push_back(unit_not_used(row.unit->text));
         s.placed.insert_or_assign(in.symbol, std::move(value));
     }
     for (std::size_t r : a.rows_left)
         if (!rows[r].soft) ++s.reading.unread;
+    place_stated_zeros(s);
     place_end_point(s);
 }
 
