@@ -545,5 +545,18 @@ TEST(AskPlace, RatesWrittenAsPercentages) {
     check_words(kCases);
 }
 
+TEST(AskPlace, AfterOpensATimeOfItsOwn) {
+    // "temperature after 5 min": the words before "after" name the asked
+    // result, not the number; the minutes are read with it.
+    ask::Reading r = words().read(
+        "cooling", "a cup at 90 C in a 20 C room, k = 0.1: temperature after 5 minutes");
+    EXPECT_EQ(inputs_of(r), "T0=90.0 Ta=20.0 k=0.1 t=5.0");
+    EXPECT_EQ(r.unread, 0u);
+    EXPECT_FALSE(has_doubt(r, "the words before 5 describe a result, not t")) << joined(r.doubts);
+    EXPECT_FALSE(
+        has_doubt(r, "the question asks about 'minute', which this capability does not mention"))
+        << joined(r.doubts);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

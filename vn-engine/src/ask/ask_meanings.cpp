@@ -165,14 +165,14 @@ constexpr Cue kCues[] = {
     {"village", "capacity"},    {"town", "capacity"},       {"school", "capacity"},
     {"city", "capacity"},       {"island", "capacity"},     {"community", "capacity"},
     {"campus", "capacity"},     {"college", "capacity"},    {"reach", "target"},
-    {"reaches", "target"},      {"until", "target"},        {"goal", "target"},
-    {"after", "time"},          {"later", "time"},          {"elapsed", "time"},
-    {"within", "time"},         {"temp", "temperature"},    {"hot", "temperature"},
-    {"harvested", "harvest"},   {"harvesting", "harvest"},  {"caught", "harvest"},
-    {"fished", "harvest"},      {"removed", "harvest"},     {"salt", "solute"},
-    {"sugar", "solute"},        {"dye", "solute"},          {"chemical", "solute"},
-    {"pollutant", "solute"},    {"weighs", "mass"},         {"weighing", "mass"},
-    {"weight", "mass"},         {"grows", "growth"},        {"growing", "growth"},
+    {"reaches", "target"},      {"goal", "target"},         {"after", "time"},
+    {"later", "time"},          {"elapsed", "time"},        {"within", "time"},
+    {"temp", "temperature"},    {"hot", "temperature"},     {"harvested", "harvest"},
+    {"harvesting", "harvest"},  {"caught", "harvest"},      {"fished", "harvest"},
+    {"removed", "harvest"},     {"salt", "solute"},         {"sugar", "solute"},
+    {"dye", "solute"},          {"chemical", "solute"},     {"pollutant", "solute"},
+    {"weighs", "mass"},         {"weighing", "mass"},       {"weight", "mass"},
+    {"grows", "growth"},        {"growing", "growth"},
 };
 
 // Words that open the phrase after a number's own words ("90 C in a room").

@@ -676,7 +676,7 @@ void place_numbers(PlaceState& s) {
         for (const pack::OutputSpec& out : s.procedure.outputs) {
             WordSet set = content_word_set(out.meaning);
             for (std::string& p : symbol_pieces(out.symbol)) set.insert(std::move(p));
-            if (context_score(row.context, set, weights) > own) {
+            if (context_score(row.meaning, set, weights) > own) {
                 s.reading.doubts.push_back(
                     {DoubtKind::DescribesResult, tokens[row.position].text, open[c]->symbol});
                 break;
@@ -702,6 +702,12 @@ void place_numbers(PlaceState& s) {
         if (dimensioned_kind(s.engine.pack, in.kind) == nullptr && !is_pure(row.unit))
             s.reading.notes.push_back(unit_not_used(row.unit->text));
         s.placed.insert_or_assign(in.symbol, std::move(value));
+        // "8 minutes", "0.5 per day": the unit written in words was read with
+        // the number, so the wording checks do not take it for a word of the question.
+        const std::size_t span = row.percentage ? 1 : (row.unit ? row.unit->tokens_used : 0);
+        const std::size_t from = row.position + span + 1;
+        const std::size_t count = word_unit_length(tokens, row.position, span);
+        for (std::size_t k = from; k < from + count && k < s.used.size(); ++k) s.used[k] = true;
     }
     for (std::size_t r : a.rows_left)
         if (!rows[r].soft) ++s.reading.unread;
