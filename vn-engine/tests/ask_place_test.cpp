@@ -449,6 +449,10 @@ std::vector<pack::Procedure> word_procedures() {
                    input("v0", "number", "initial velocity (downward positive)"),
                    input("t", "number", "time")},
                   {output("v", "velocity v(t)")}),
+        procedure("points", "Exponential model through two measurements",
+                  {input("t1", "number", "first time"), input("y1", "number", "value at t1"),
+                   input("t2", "number", "second time"), input("y2", "number", "value at t2")},
+                  {output("k", "rate constant")}),
     };
 }
 
@@ -556,6 +560,19 @@ TEST(AskPlace, AfterOpensATimeOfItsOwn) {
     EXPECT_FALSE(
         has_doubt(r, "the question asks about 'minute', which this capability does not mention"))
         << joined(r.doubts);
+}
+
+TEST(AskPlace, TwoMeasurementsAreTwoPoints) {
+    const PlaceCase kCases[] = {
+        // "N at t = T": a value and its time, the first and the second.
+        {"points", "the culture goes from 200 cells at t = 1 to 1,600 cells at t = 4",
+         "t1=1.0 y1=200.0 t2=4.0 y2=1600.0", 0, ""},
+        {"points", "bacteria: 50 at time 0 and 400 at time 3 h. rate?",
+         "t1=0.0 y1=50.0 t2=3.0 y2=400.0", 0, ""},
+        // One measurement alone is no pair: neither value finds an input.
+        {"points", "50 at t = 0, rate?", "", 2, ""},
+    };
+    check_words(kCases);
 }
 
 }  // namespace VN_FILE_ID

@@ -8,6 +8,7 @@
 #include "ask/ask_place.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -332,7 +333,63 @@ bool place_function_value(PlaceState& s, std::size_t i) {
 
 }  // namespace
 
+namespace {
+
+// "200 at t = 1 h and 1,600 at t = 4 h", "from 3 grams at t = 2 to 12 grams
+// at t = 5": two measurements, each a value at a time, for the inputs whose
+// meanings are the first and second time and the values at them. Both or
+// nothing are placed.
+void place_two_points(PlaceState& s) {
+    const pack::Procedure& p = s.procedure;
+    const pack::InputSpec* t1 = input_meaning_of(p, "first time");
+    const pack::InputSpec* t2 = input_meaning_of(p, "second time");
+    if (t1 == nullptr || t2 == nullptr) return;
+    const pack::InputSpec* y1 = input_meaning_of(p, "value at " + lower_text(t1->symbol));
+    const pack::InputSpec* y2 = input_meaning_of(p, "value at " + lower_text(t2->symbol));
+    if (y1 == nullptr || y2 == nullptr) return;
+    std::span<const Token> tokens = s.tokens();
+    const std::size_t n = tokens.size();
+    struct Point {
+        std::size_t value, time, end;  // token positions; end is past the last token read
+    };
+    std::vector<Point> points;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (tokens[i].kind != TokenKind::Number || s.used[i]) continue;
+        std::size_t k = i + 1;
+        if (auto unit = read_unit_after_number(tokens, i))
+            k += unit->tokens_used;
+        else if (k < n && tokens[k].kind == TokenKind::Word && tokens[k].lower != "at")
+            ++k;
+        if (k + 1 >= n || tokens[k].lower != "at") continue;
+        ++k;
+        if (tokens[k].lower == "t" || tokens[k].lower == "time") {
+            ++k;
+            if (k < n && (tokens[k].text == "=" || tokens[k].lower == "of")) ++k;
+        }
+        if (k >= n || tokens[k].kind != TokenKind::Number || !all_free(s, i, k + 1)) continue;
+        std::size_t end = k + 1;
+        if (auto unit = read_unit_after_number(tokens, k)) end += unit->tokens_used;
+        points.push_back({i, k, end});
+        i = end - 1;
+    }
+    if (points.size() != 2 || s.placed.count(t1->symbol) != 0 || s.placed.count(t2->symbol) != 0)
+        return;
+    const std::array<std::pair<const pack::InputSpec*, const pack::InputSpec*>, 2> inputs = {
+        {{y1, t1}, {y2, t2}}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const Point& pt = points[k];
+        s.placed.insert_or_assign(inputs[k].first->symbol,
+                                  engine::InputValue::real(tokens[pt.value].value));
+        s.placed.insert_or_assign(inputs[k].second->symbol,
+                                  engine::InputValue::real(tokens[pt.time].value));
+        for (std::size_t j = pt.value; j < pt.end; ++j) s.used[j] = true;
+    }
+}
+
+}  // namespace
+
 void place_by_symbol(PlaceState& s) {
+    place_two_points(s);
     std::span<const Token> tokens = s.tokens();
     const std::size_t n = tokens.size();
     if (n < 3) return;
