@@ -513,7 +513,7 @@ TEST(AskPlace, WordsBesideANumberNameItsInput) {
 TEST(AskPlace, UnitsTellTheQuantity) {
     const PlaceCase kCases[] = {
         // Litres are a volume, kg/L a concentration, L/min a flow rate, minutes a
-        // time, kg an amount; "pure water" holds no solute.
+        // time, salt the solute; "pure water" holds no solute.
         {"tank",
          "tank holds 100 L of pure water, brine with 0.5 kg/L flows in at 4 L/min and out at "
          "the same rate. salt after 10 min?",

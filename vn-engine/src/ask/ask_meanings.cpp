@@ -115,7 +115,7 @@ std::span<const std::string_view> quantity_words(Quantity q) {
     static constexpr std::string_view kVolume[] = {"volume"};
     static constexpr std::string_view kConcentration[] = {"concentration"};
     static constexpr std::string_view kFlow[] = {"flow", "rate"};
-    static constexpr std::string_view kMass[] = {"mass", "amount"};
+    static constexpr std::string_view kMass[] = {"mass"};
     static constexpr std::string_view kLength[] = {"length", "height"};
     static constexpr std::string_view kRate[] = {"rate"};
     switch (q) {
