@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
 #include "ask_fixtures.h"
 #include "search/ask_values.h"
@@ -410,6 +411,168 @@ TEST(AskPlace, AnUnnamedResultIsThePrimaryOutput) {
     r = written().read("ode2", "Find y for y'' + y = 0, y(0) = 1, y'(0) = 0 at t = 1.");
     EXPECT_EQ(r.target, "y");
     EXPECT_TRUE(r.complete()) << joined(r.doubts);
+}
+
+// Word problems: capabilities whose inputs are described in words, as the
+// model describes its applications.
+std::vector<pack::Procedure> word_procedures() {
+    return {
+        procedure("cooling", "Newton's law of cooling: temperature at a time",
+                  {input("T0", "number", "initial temperature"),
+                   input("Ta", "number", "ambient temperature"),
+                   input("k", "number", "cooling constant (> 0)"), input("t", "number", "time")},
+                  {output("T", "temperature T(t)")}),
+        procedure("tank", "Mixing tank (brine): amount of salt at a time",
+                  {input("V", "number", "volume (constant, > 0)"),
+                   input("r", "number", "flow rate in = out (> 0)"),
+                   input("c_in", "number", "inflow concentration (>= 0)"),
+                   input("A0", "number", "initial amount of solute"), input("t", "number", "time")},
+                  {output("A", "amount A(t)")}),
+        procedure("logistic", "Logistic growth: population at a time",
+                  {input("P0", "number", "initial population (> 0)"),
+                   input("r", "number", "intrinsic growth rate (> 0)"),
+                   input("K", "number", "carrying capacity (> 0)"), input("t", "number", "time")},
+                  {output("P", "population P(t)")}),
+        procedure("growth", "Exponential growth or decay: value at a time",
+                  {input("y0", "number", "initial value y(0)"),
+                   input("k", "number", "growth rate (negative for decay)"),
+                   input("t", "number", "time")},
+                  {output("y", "value y(t)")}),
+        procedure("reach", "Time for exponential growth or decay to reach a value",
+                  {input("y0", "number", "initial value"), input("y1", "number", "target value"),
+                   input("k", "number", "rate constant")},
+                  {output("t", "time to reach y1")}),
+        procedure("drag", "Falling body with linear drag: velocity",
+                  {input("m", "number", "mass (> 0)"),
+                   input("c", "number", "linear drag coefficient (> 0)"),
+                   input("g", "number", "gravitational acceleration"),
+                   input("v0", "number", "initial velocity (downward positive)"),
+                   input("t", "number", "time")},
+                  {output("v", "velocity v(t)")}),
+        procedure("points", "Exponential model through two measurements",
+                  {input("t1", "number", "first time"), input("y1", "number", "value at t1"),
+                   input("t2", "number", "second time"), input("y2", "number", "value at t2")},
+                  {output("k", "rate constant")}),
+    };
+}
+
+struct WordFixture {
+    engine::Engine engine = ask_fixtures::make_engine(word_procedures());
+    ask::SearchIndex index = ask::build_index(engine.pack);
+
+    ask::Reading read(std::string_view key, std::string_view question) const {
+        std::vector<ask::Token> tokens = ask::tokenize(question);
+        ask::QuestionWords words = ask::question_words(index, tokens);
+        return ask::place_values(engine, index,
+                                 *engine::find_procedure(engine.pack.procedures, key), words);
+    }
+};
+
+const WordFixture& words() {
+    static const WordFixture* f = new WordFixture();
+    return *f;
+}
+
+void check_words(std::span<const PlaceCase> cases) {
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.question);
+        ask::Reading r = words().read(c.key, c.question);
+        EXPECT_EQ(inputs_of(r), c.inputs);
+        EXPECT_EQ(r.unread, c.unread);
+    }
+}
+
+TEST(AskPlace, WordsBesideANumberNameItsInput) {
+    const PlaceCase kCases[] = {
+        // The room, office or kitchen is the surroundings; the other
+        // temperature is the initial one, the minutes the time.
+        {"cooling",
+         "a cup of coffee at 90 C is left in a 20 C office, k = 0.05 per minute; how hot "
+         "after 15 min?",
+         "T0=90.0 Ta=20.0 k=0.05 t=15.0", 0, ""},
+        {"cooling",
+         "a thermometer reading 5 degrees is brought into a room at 22 degrees, k = 0.2. "
+         "reading after 3 min?",
+         "T0=5.0 Ta=22.0 k=0.2 t=3.0", 0, ""},
+        {"cooling", "a pie at 180 C goes into a kitchen at 22 C, cooling constant 0.03, 30 min",
+         "T0=180.0 Ta=22.0 k=0.03 t=30.0", 0, ""},
+        // A village of N people is the capacity, "starting with" the initial value.
+        {"logistic",
+         "a rumour spreads through a village of 800 people, starting with 4, rate 0.5 per day. "
+         "how many know after 10 days?",
+         "P0=4.0 r=0.5 K=800.0 t=10.0", 0, ""},
+        {"logistic", "carrying capacity 1200, starts at 100, growth rate 0.25; size after 8 years",
+         "P0=100.0 r=0.25 K=1200.0 t=8.0", 0, ""},
+        // "from A to B": A the initial value, B the target.
+        {"reach", "how long to grow from 1000 to 5000 at a rate of 6%?",
+         "y0=1000.0 y1=5000.0 k=0.06", 0, ""},
+    };
+    check_words(kCases);
+}
+
+TEST(AskPlace, UnitsTellTheQuantity) {
+    const PlaceCase kCases[] = {
+        // Litres are a volume, kg/L a concentration, L/min a flow rate, minutes a
+        // time, salt the solute; "pure water" holds no solute.
+        {"tank",
+         "tank holds 100 L of pure water, brine with 0.5 kg/L flows in at 4 L/min and out at "
+         "the same rate. salt after 10 min?",
+         "V=100.0 r=4.0 c_in=0.5 A0=0.0 t=10.0", 0, ""},
+        // The same flow written for the inflow and the outflow is one value.
+        {"tank",
+         "a tank with 200 L contains 5 kg of salt. water with 0.2 kg/L of salt enters at 10 "
+         "L/min, leaves at 10 L/min. salt after 15 min?",
+         "V=200.0 r=10.0 c_in=0.2 A0=5.0 t=15.0", 0, ""},
+        // A mass fits no temperature and no time: it stays unplaced.
+        {"cooling", "a 300 g cup at 90 C in a 20 C room, k = 0.1, after 5 min",
+         "T0=90.0 Ta=20.0 k=0.1 t=5.0", 1, ""},
+        // A mass in kg is the mass; "starting from rest" is no initial velocity.
+        {"drag",
+         "a 5 kg ball falls with drag c = 2, g = 9.8, starting from rest. velocity at t = 2?",
+         "m=5.0 c=2.0 g=9.8 v0=0.0 t=2.0", 0, ""},
+    };
+    check_words(kCases);
+}
+
+TEST(AskPlace, RatesWrittenAsPercentages) {
+    const PlaceCase kCases[] = {
+        // A percentage rate is a fraction; a decay is negative where the
+        // input's meaning says so.
+        {"growth", "bacteria decay at 8% per day, starting with 500. how many after 3 days?",
+         "y0=500.0 k=-0.08 t=3.0", 0, ""},
+        {"growth", "a colony grows 7% per day from 200; size after 5 days?",
+         "y0=200.0 k=0.07 t=5.0", 0, ""},
+        // The sign is the input's convention: a rate constant takes 6% as written.
+        {"reach", "how long to decay from 5000 to 1000 at a rate of 6%?",
+         "y0=5000.0 y1=1000.0 k=0.06", 0, ""},
+    };
+    check_words(kCases);
+}
+
+TEST(AskPlace, AfterOpensATimeOfItsOwn) {
+    // "temperature after 5 min": the words before "after" name the asked
+    // result, not the number; the minutes are read with it.
+    ask::Reading r = words().read(
+        "cooling", "a cup at 90 C in a 20 C room, k = 0.1: temperature after 5 minutes");
+    EXPECT_EQ(inputs_of(r), "T0=90.0 Ta=20.0 k=0.1 t=5.0");
+    EXPECT_EQ(r.unread, 0u);
+    EXPECT_FALSE(has_doubt(r, "the words before 5 describe a result, not t")) << joined(r.doubts);
+    EXPECT_FALSE(
+        has_doubt(r, "the question asks about 'minute', which this capability does not mention"))
+        << joined(r.doubts);
+}
+
+TEST(AskPlace, TwoMeasurementsAreTwoPoints) {
+    const PlaceCase kCases[] = {
+        // "N at t = T": a value and its time, the first and the second.
+        {"points", "the culture goes from 200 cells at t = 1 to 1,600 cells at t = 4",
+         "t1=1.0 y1=200.0 t2=4.0 y2=1600.0", 0, ""},
+        {"points", "bacteria: 50 at time 0 and 400 at time 3 h. rate?",
+         "t1=0.0 y1=50.0 t2=3.0 y2=400.0", 0, ""},
+        // One measurement alone is no pair: neither value finds an input.
+        {"points", "50 at t = 0, rate?", "", 2, ""},
+    };
+    check_words(kCases);
 }
 
 }  // namespace VN_FILE_ID

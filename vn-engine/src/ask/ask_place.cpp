@@ -8,11 +8,13 @@
 #include "ask/ask_place.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 
+#include "ask/ask_meanings.h"
 #include "search/ask_numbers.h"
 #include "search/ask_values.h"
 #include "search/ask_words.h"
@@ -331,7 +333,63 @@ bool place_function_value(PlaceState& s, std::size_t i) {
 
 }  // namespace
 
+namespace {
+
+// "200 at t = 1 h and 1,600 at t = 4 h", "from 3 grams at t = 2 to 12 grams
+// at t = 5": two measurements, each a value at a time, for the inputs whose
+// meanings are the first and second time and the values at them. Both or
+// nothing are placed.
+void place_two_points(PlaceState& s) {
+    const pack::Procedure& p = s.procedure;
+    const pack::InputSpec* t1 = input_meaning_of(p, "first time");
+    const pack::InputSpec* t2 = input_meaning_of(p, "second time");
+    if (t1 == nullptr || t2 == nullptr) return;
+    const pack::InputSpec* y1 = input_meaning_of(p, "value at " + lower_text(t1->symbol));
+    const pack::InputSpec* y2 = input_meaning_of(p, "value at " + lower_text(t2->symbol));
+    if (y1 == nullptr || y2 == nullptr) return;
+    std::span<const Token> tokens = s.tokens();
+    const std::size_t n = tokens.size();
+    struct Point {
+        std::size_t value, time, end;  // token positions; end is past the last token read
+    };
+    std::vector<Point> points;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (tokens[i].kind != TokenKind::Number || s.used[i]) continue;
+        std::size_t k = i + 1;
+        if (auto unit = read_unit_after_number(tokens, i))
+            k += unit->tokens_used;
+        else if (k < n && tokens[k].kind == TokenKind::Word && tokens[k].lower != "at")
+            ++k;
+        if (k + 1 >= n || tokens[k].lower != "at") continue;
+        ++k;
+        if (tokens[k].lower == "t" || tokens[k].lower == "time") {
+            ++k;
+            if (k < n && (tokens[k].text == "=" || tokens[k].lower == "of")) ++k;
+        }
+        if (k >= n || tokens[k].kind != TokenKind::Number || !all_free(s, i, k + 1)) continue;
+        std::size_t end = k + 1;
+        if (auto unit = read_unit_after_number(tokens, k)) end += unit->tokens_used;
+        points.push_back({i, k, end});
+        i = end - 1;
+    }
+    if (points.size() != 2 || s.placed.count(t1->symbol) != 0 || s.placed.count(t2->symbol) != 0)
+        return;
+    const std::array<std::pair<const pack::InputSpec*, const pack::InputSpec*>, 2> inputs = {
+        {{y1, t1}, {y2, t2}}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const Point& pt = points[k];
+        s.placed.insert_or_assign(inputs[k].first->symbol,
+                                  engine::InputValue::real(tokens[pt.value].value));
+        s.placed.insert_or_assign(inputs[k].second->symbol,
+                                  engine::InputValue::real(tokens[pt.time].value));
+        for (std::size_t j = pt.value; j < pt.end; ++j) s.used[j] = true;
+    }
+}
+
+}  // namespace
+
 void place_by_symbol(PlaceState& s) {
+    place_two_points(s);
     std::span<const Token> tokens = s.tokens();
     const std::size_t n = tokens.size();
     if (n < 3) return;
@@ -440,6 +498,7 @@ struct NumberRow {
     bool percentage = false;
     bool soft = false;  // an ordinal or a lone "one": only whole-number inputs, never unread
     std::vector<ContextWord> context;
+    std::vector<ContextWord> meaning;  // the context with the meaning words it implies
 };
 
 }  // namespace
@@ -518,6 +577,16 @@ void place_end_point(PlaceState& s) {
     ++s.reading.unread;
 }
 
+// "starting from rest", "holds pure water": a required input whose meaning
+// the question gives as zero without a number is 0 when nothing else filled it.
+void place_stated_zeros(PlaceState& s) {
+    for (std::string_view phrase : zero_meanings(s.tokens())) {
+        const pack::InputSpec* in = input_meaning_of(s.procedure, phrase);
+        if (in == nullptr || !in->required || s.placed.count(in->symbol) != 0) continue;
+        s.placed.insert_or_assign(in->symbol, engine::InputValue::real(0.0));
+    }
+}
+
 }  // namespace
 
 void place_numbers(PlaceState& s) {
@@ -536,6 +605,7 @@ void place_numbers(PlaceState& s) {
         r.soft = s.soft[p];
         std::size_t span = r.percentage ? 1 : (r.unit ? r.unit->tokens_used : 0);
         r.context = context_words(tokens, p, span);
+        r.meaning = meaning_context(tokens, p, span);
         rows.push_back(std::move(r));
     }
     std::vector<const pack::InputSpec*> open;
@@ -558,10 +628,56 @@ void place_numbers(PlaceState& s) {
             if (open[c]->input_type() == pack::InputType::Integer)
                 fits = fits && is_whole(row.x) && !row.percentage;
             if (row.soft) fits = fits && open[c]->input_type() == pack::InputType::Integer;
-            if (fits) scores[r][c] = context_score(row.context, words[c], weights);
+            if (dim == nullptr) {
+                std::size_t span = row.percentage ? 1 : (row.unit ? row.unit->tokens_used : 0);
+                fits = fits && quantity_fits(tokens, row.position, span, words[c]);
+            }
+            if (fits) scores[r][c] = context_score(row.meaning, words[c], weights);
         }
     }
+    // The same number with the same unit, pointing to the same input as an
+    // earlier one, is that number again: it takes no input of its own.
+    std::vector<std::optional<std::size_t>> repeat_of(rows.size());
+    auto best_column = [&](std::size_t r) -> std::optional<std::size_t> {
+        auto it = std::max_element(scores[r].begin(), scores[r].end());
+        if (it == scores[r].end() || !(*it > 0.0f)) return std::nullopt;
+        return static_cast<std::size_t>(it - scores[r].begin());
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t e = 0; e < r && !repeat_of[r]; ++e) {
+            const NumberRow &row = rows[r], &earlier = rows[e];
+            if (repeat_of[e] || earlier.x != row.x || earlier.percentage != row.percentage ||
+                (earlier.unit ? earlier.unit->text : "") != (row.unit ? row.unit->text : ""))
+                continue;
+            std::optional<std::size_t> c = best_column(r);
+            if (c && c == best_column(e)) repeat_of[r] = e;
+        }
+        if (repeat_of[r]) std::fill(scores[r].begin(), scores[r].end(), 0.0f);
+    }
     Assignment a = assign_by_margin(scores, kNumberMargin);
+    // A number whose words point as much to an input that another number
+    // took is read again among the numbers and inputs left ("a room at 25
+    // degrees" took the ambient temperature: the other temperature is the
+    // initial one).
+    if (!a.pairs.empty() && !a.rows_left.empty() && !a.columns_left.empty()) {
+        ScoreRows rest(a.rows_left.size(), std::vector<float>(a.columns_left.size(), 0.0f));
+        for (std::size_t i = 0; i < a.rows_left.size(); ++i)
+            for (std::size_t j = 0; j < a.columns_left.size(); ++j)
+                rest[i][j] = scores[a.rows_left[i]][a.columns_left[j]];
+        Assignment b = assign_by_margin(rest, kNumberMargin);
+        for (const auto& [i, j] : b.pairs) a.pairs.emplace_back(a.rows_left[i], a.columns_left[j]);
+        std::vector<std::size_t> rows_left, columns_left;
+        for (std::size_t i : b.rows_left) rows_left.push_back(a.rows_left[i]);
+        for (std::size_t j : b.columns_left) columns_left.push_back(a.columns_left[j]);
+        a.rows_left = std::move(rows_left);
+        a.columns_left = std::move(columns_left);
+    }
+    // A number written again for the input that took the same number ("flows
+    // in at 10 L/min ... leaves at 10 L/min") says the same thing once more.
+    std::erase_if(a.rows_left, [&](std::size_t r) {
+        return repeat_of[r] && std::any_of(a.pairs.begin(), a.pairs.end(),
+                                           [&](const auto& p) { return p.first == *repeat_of[r]; });
+    });
 
     // A lone number goes to the lone required input that no words describe.
     if (a.rows_left.size() == 1) {
@@ -613,11 +729,11 @@ void place_numbers(PlaceState& s) {
     }
     for (const auto& [r, c] : a.pairs) {
         const NumberRow& row = rows[r];
-        float own = context_score(row.context, words[c], weights);
+        float own = context_score(row.meaning, words[c], weights);
         for (const pack::OutputSpec& out : s.procedure.outputs) {
             WordSet set = content_word_set(out.meaning);
             for (std::string& p : symbol_pieces(out.symbol)) set.insert(std::move(p));
-            if (context_score(row.context, set, weights) > own) {
+            if (context_score(row.meaning, set, weights) > own) {
                 s.reading.doubts.push_back(
                     {DoubtKind::DescribesResult, tokens[row.position].text, open[c]->symbol});
                 break;
@@ -636,12 +752,23 @@ void place_numbers(PlaceState& s) {
         } else if (in.input_type() == pack::InputType::Integer) {
             value = engine::InputValue::integer(truncated(row.x));
         }
+        // "decays at 12% per hour" on a rate that is negative for a decay.
+        if (value.kind() == engine::InputValue::Kind::Float && negative_for_decrease(in.meaning) &&
+            describes_decrease(row.meaning) && std::get<double>(value.v) > 0.0)
+            value = engine::InputValue::real(-std::get<double>(value.v));
         if (dimensioned_kind(s.engine.pack, in.kind) == nullptr && !is_pure(row.unit))
             s.reading.notes.push_back(unit_not_used(row.unit->text));
         s.placed.insert_or_assign(in.symbol, std::move(value));
+        // "8 minutes", "0.5 per day": the unit written in words was read with
+        // the number, so the wording checks do not take it for a word of the question.
+        const std::size_t span = row.percentage ? 1 : (row.unit ? row.unit->tokens_used : 0);
+        const std::size_t from = row.position + span + 1;
+        const std::size_t count = word_unit_length(tokens, row.position, span);
+        for (std::size_t k = from; k < from + count && k < s.used.size(); ++k) s.used[k] = true;
     }
     for (std::size_t r : a.rows_left)
         if (!rows[r].soft) ++s.reading.unread;
+    place_stated_zeros(s);
     place_end_point(s);
 }
 
