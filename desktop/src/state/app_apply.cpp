@@ -315,22 +315,6 @@ struct Run {
         reply.append("copied", json::Value::string(text));
         return reply;
     }
-
-    // The step runner carries these out itself; here they change nothing.
-    Reply operator()(const action::kind::Wait&) const { return json::Value(); }
-    Reply operator()(const action::kind::WaitIdle&) const { return json::Value(); }
-    Reply operator()(const action::kind::Screenshot&) const { return json::Value(); }
-    Reply operator()(const action::kind::State&) const { return json::Value(); }
-    Reply operator()(const action::kind::Quit&) const { return json::Value(); }
-    Reply operator()(const action::kind::Do&) const { return json::Value(); }
-    Reply operator()(const action::kind::RecordStart&) const { return json::Value(); }
-    Reply operator()(const action::kind::RecordStop&) const { return json::Value(); }
-    Reply operator()(const action::kind::Caption&) const { return json::Value(); }
-    Reply operator()(const action::kind::Title&) const { return json::Value(); }
-    Reply operator()(const action::kind::Narrate&) const { return json::Value(); }
-    Reply operator()(const action::kind::Chapter&) const { return json::Value(); }
-    Reply operator()(const action::kind::Zoom&) const { return json::Value(); }
-    Reply operator()(const action::kind::Highlight&) const { return json::Value(); }
 };
 
 }  // namespace
