@@ -20,6 +20,7 @@
 #include "automation/typing_steps.h"
 #include "automation/window_pictures.h"
 #include "base/utf8.h"
+#include "bridge/search.h"
 #include "record/record.h"
 #include "state/app_apply.h"
 
@@ -35,6 +36,7 @@ constexpr auto kSettleTimeOut = 120s;
 constexpr auto kSettledFor = 120ms;
 constexpr std::uint32_t kSettleFrames = 6;
 constexpr auto kResizeTimeOut = 10s;
+constexpr auto kIndexPoll = 20ms;
 constexpr std::uint32_t kResizeAttempts = 600;
 
 constexpr const char* kNotIdle = "the window did not become idle within 120 s";
@@ -250,7 +252,25 @@ struct TakeStep {
                    typing_interval(prefixes.size()), into_ask};
     }
 
-    void operator()(const ak::Search& s) const { typed(s.text, false); }
+    // A Search or Choose step while the search index is still being built
+    // (on its warm-up thread) waits for it a frame at a time, taken again
+    // under the same number, so that the reducer never waits and counts all
+    // the results. True when the step waits.
+    bool waits_for_search_index(std::string_view query) const {
+        if (search::try_search_capabilities(query, search::kPanelLimit)) return false;
+        AutomationSession& s = f.session;
+        --s.steps;
+        s.pending.push_front(a);
+        f.port.repaint_after(kIndexPoll);
+        return true;
+    }
+
+    void operator()(const ak::Search& s) const {
+        if (!waits_for_search_index(s.text)) typed(s.text, false);
+    }
+    void operator()(const ak::Choose&) const {
+        if (!waits_for_search_index(f.state.search_text)) through_run_action();
+    }
     void operator()(const ak::Ask& q) const { typed(q.question, true); }
     void operator()(const ak::Set&) const {
         AutomationSession& s = f.session;
