@@ -38,7 +38,7 @@ LIBRARIES = [
     ("vn-engine/src", ["base", "exact", "runtime", "numeric", "modules", "symbolic",
                        "methods", "capability", "handwritten", "figures", "search", "ask"]),
     ("differential-equations/src", ["support", "procedures", "model_figures", "model"]),
-    ("desktop/src", ["platform", "bridge", "state", "ui", "intent", "record", "automation", "course",
+    ("desktop/src", ["platform", "bridge", "state", "ui", "record", "automation", "intent", "course",
                      "app"]),
 ]
 

@@ -8,8 +8,11 @@
 namespace {
 namespace VN_FILE_ID {
 
-using action::Action;
-namespace k = action::kind;
+using Action = step::Step;
+namespace k {
+using namespace action::kind;
+using namespace step::kind;
+}  // namespace k
 
 action::Read<Action> step(const char* text) {
     auto v = json::parse(text);
@@ -30,63 +33,63 @@ TEST(ActionJson, ReadsActions) {
     };
     const Case cases[] = {
         {R"("open differential_equations/robin_eigenvalues")",
-         action::make(k::Open{"differential_equations", "robin_eigenvalues"})},
+         step::make(k::Open{"differential_equations", "robin_eigenvalues"})},
         {R"({"action":"open","path":"differential_equations/robin_eigenvalues"})",
-         action::make(k::Open{"differential_equations", "robin_eigenvalues"})},
+         step::make(k::Open{"differential_equations", "robin_eigenvalues"})},
         {R"({"action":"open","model":"differential_equations","capability":"robin_eigenvalues"})",
-         action::make(k::Open{"differential_equations", "robin_eigenvalues"})},
+         step::make(k::Open{"differential_equations", "robin_eigenvalues"})},
         {R"({"action":"open","model":"differential_equations","capability":""})",
-         action::make(k::Open{"differential_equations", std::nullopt})},
+         step::make(k::Open{"differential_equations", std::nullopt})},
         {R"({"action":"set","input":"y0","value":1.50,"unit":"m"})",
-         action::make(k::Set{"y0", "1.50", "m"})},
+         step::make(k::Set{"y0", "1.50", "m"})},
         {R"({"action":"set","symbol":"T","value":"5730 yr"})",
-         action::make(k::Set{"T", "5730 yr", std::nullopt})},
-        {R"({"action":"wait"})", action::make(k::WaitIdle{})},
-        {R"({"action":"wait","ms":1.5})", action::make(k::WaitIdle{})},
-        {R"({"action":"wait","ms":600000})", action::make(k::Wait{600000})},
-        {R"({"action":"choose","index":2})", action::make(k::Choose{2})},
-        {R"({"action":"figure","title":"3"})", action::make(k::ShowFigure{action::ByNumber{3}})},
-        {R"({"action":"enlarge","number":2})", action::make(k::Enlarge{action::ByNumber{2}})},
+         step::make(k::Set{"T", "5730 yr", std::nullopt})},
+        {R"({"action":"wait"})", step::make(k::WaitIdle{})},
+        {R"({"action":"wait","ms":1.5})", step::make(k::WaitIdle{})},
+        {R"({"action":"wait","ms":600000})", step::make(k::Wait{600000})},
+        {R"({"action":"choose","index":2})", step::make(k::Choose{2})},
+        {R"({"action":"figure","title":"3"})", step::make(k::ShowFigure{action::ByNumber{3}})},
+        {R"({"action":"enlarge","number":2})", step::make(k::Enlarge{action::ByNumber{2}})},
         {R"({"action":"reading","name":"Phase line"})",
-         action::make(k::OpenReading{action::ByTitle{"Phase line"}})},
+         step::make(k::OpenReading{action::ByTitle{"Phase line"}})},
         {R"({"action":"record","file":"a.mp4","fps":30})",
-         action::make(k::RecordStart{"a.mp4", 30u})},
-        {R"({"action":"record","text":"stop"})", action::make(k::RecordStop{})},
+         step::make(k::RecordStart{"a.mp4", 30u})},
+        {R"({"action":"record","text":"stop"})", step::make(k::RecordStop{})},
         {R"({"action":"narrate","text":"Hello","caption":true})",
-         action::make(k::Narrate{"Hello", "Hello", false})},
+         step::make(k::Narrate{"Hello", "Hello", false})},
         {R"({"action":"say","say":"Hi","caption":"cap","block":true})",
-         action::make(k::Narrate{"Hi", "cap", true})},
+         step::make(k::Narrate{"Hi", "cap", true})},
         {R"({"action":"title","title":"Intro"})",
-         action::make(k::Title{"Intro", "", std::nullopt, "Intro", std::nullopt})},
+         step::make(k::Title{"Intro", "", std::nullopt, "Intro", std::nullopt})},
         {R"({"action":"title","text":"Intro","chapter":false,"sub":"s","say":"x","secs":2})",
-         action::make(k::Title{"Intro", "s", "x", std::nullopt, 2.0f})},
+         step::make(k::Title{"Intro", "s", "x", std::nullopt, 2.0f})},
         {R"({"action":"resize","width":1600,"height":1000})",
-         action::make(k::Resize{1600.0f, 1000.0f})},
-        {R"({"action":"resize","size":"1280x800"})", action::make(k::Resize{1280.0f, 800.0f})},
-        {R"({"action":"zoom","region":"out"})", action::make(k::Zoom{std::nullopt, std::nullopt})},
-        {R"({"action":"zoom","region":"Out","seconds":1.5})", action::make(k::Zoom{"Out", 1.5f})},
+         step::make(k::Resize{1600.0f, 1000.0f})},
+        {R"({"action":"resize","size":"1280x800"})", step::make(k::Resize{1280.0f, 800.0f})},
+        {R"({"action":"zoom","region":"out"})", step::make(k::Zoom{std::nullopt, std::nullopt})},
+        {R"({"action":"zoom","region":"Out","seconds":1.5})", step::make(k::Zoom{"Out", 1.5f})},
         {R"({"action":"highlight","region":" answer "})",
-         action::make(k::Highlight{" answer ", std::nullopt})},
-        {R"({"action":"close","text":"reading"})", action::make(k::CloseReading{})},
-        {R"({"action":"Compute"})", action::make(k::Compute{})},
-        {R"({"action":"toggle theme"})", action::make(k::Theme{action::ThemeChoice::Toggle})},
-        {R"({"action":"theme","value":"dark"})", action::make(k::Theme{action::ThemeChoice::Dark})},
-        {R"({"action":"nav","show":false})", action::make(k::Nav{action::ShowHide::Hide})},
-        {R"({"action":"navigation"})", action::make(k::Nav{action::ShowHide::Toggle})},
-        {R"({"action":"tab","name":"figures"})", action::make(k::Tab{action::TabPart::Figures})},
+         step::make(k::Highlight{" answer ", std::nullopt})},
+        {R"({"action":"close","text":"reading"})", step::make(k::CloseReading{})},
+        {R"({"action":"Compute"})", step::make(k::Compute{})},
+        {R"({"action":"toggle theme"})", step::make(k::Theme{action::ThemeChoice::Toggle})},
+        {R"({"action":"theme","value":"dark"})", step::make(k::Theme{action::ThemeChoice::Dark})},
+        {R"({"action":"nav","show":false})", step::make(k::Nav{action::ShowHide::Hide})},
+        {R"({"action":"navigation"})", step::make(k::Nav{action::ShowHide::Toggle})},
+        {R"({"action":"tab","name":"figures"})", step::make(k::Tab{action::TabPart::Figures})},
         {R"({"action":"scroll","region":"Answer","by":"end"})",
-         action::make(k::Scroll{"answer", action::Bottom{}})},
+         step::make(k::Scroll{"answer", action::Bottom{}})},
         {R"({"action":"plan","text":"open logistic","run":true})",
-         action::make(k::Do{"open logistic", false})},
+         step::make(k::Do{"open logistic", false})},
         {R"({"action":"intent","sentence":"compute","run":false})",
-         action::make(k::Do{"compute", false})},
-        {R"({"action":"state"})", action::make(k::State{std::nullopt})},
-        {R"({"action":"state","file":"s.json"})", action::make(k::State{"s.json"})},
+         step::make(k::Do{"compute", false})},
+        {R"({"action":"state"})", step::make(k::State{std::nullopt})},
+        {R"({"action":"state","file":"s.json"})", step::make(k::State{"s.json"})},
         {R"({"action":"screenshot","path":"a.png","region":""})",
-         action::make(k::Screenshot{"a.png", std::nullopt})},
-        {R"({"action":"search"})", action::make(k::Search{""})},
+         step::make(k::Screenshot{"a.png", std::nullopt})},
+        {R"({"action":"search"})", step::make(k::Search{""})},
         {R"({"action":"caption","file":"Say \"hi\"","seconds":0})",
-         action::make(k::Caption{"Say \"hi\"", 0.0f})},
+         step::make(k::Caption{"Say \"hi\"", 0.0f})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -182,7 +185,7 @@ TEST(ActionJson, TextsAndFilters) {
 }
 
 TEST(ActionJson, TextsOfActions) {
-    std::vector<Action> list = {action::make(k::Compute{}), action::make(k::Home{})};
+    std::vector<Action> list = {step::make(k::Compute{}), step::make(k::Home{})};
     EXPECT_EQ(action::actions_to_texts(list), (std::vector<std::string>{"compute", "home"}));
 }
 

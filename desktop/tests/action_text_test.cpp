@@ -7,8 +7,11 @@
 namespace {
 namespace VN_FILE_ID {
 
-using action::Action;
-namespace k = action::kind;
+using Action = step::Step;
+namespace k {
+using namespace action::kind;
+using namespace step::kind;
+}  // namespace k
 
 TEST(ActionArgs, SplitFirstWord) {
     struct Case {
@@ -123,7 +126,7 @@ TEST(ActionArgs, ReadersAndTheirMessages) {
 TEST(ActionText, LinesAndTheirTextForm) {
     struct Case {
         const char* line;
-        action::Kind kind;
+        step::Kind kind;
         const char* text;
     };
     const Case cases[] = {
@@ -241,7 +244,7 @@ TEST(ActionText, FloatText) {
 namespace {
 namespace VN_FILE_ID {
 
-Action act(action::Kind k) { return action::make(std::move(k)); }
+Action act(step::Kind k) { return step::make(std::move(k)); }
 
 // Every kind's text form reads back as the same action: files with blanks,
 // captions holding quotes, values with their units, titles that are numbers.
@@ -334,7 +337,7 @@ TEST(ActionText, MendedForms) {
     // An unquoted value still reads as written, unit and all.
     auto plain = action::parse_action_text("set T 5730 yr");
     ASSERT_TRUE(plain.ok());
-    EXPECT_TRUE(plain.value().kind == action::Kind(k::Set{"T", "5730 yr", std::nullopt}));
+    EXPECT_TRUE(plain.value().kind == step::Kind(k::Set{"T", "5730 yr", std::nullopt}));
 }
 
 }  // namespace VN_FILE_ID

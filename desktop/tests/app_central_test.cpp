@@ -171,7 +171,7 @@ TEST(Central, TabsAndScrollsReachTheContentOfASmallWindow) {
         return false;
     };
     const auto run = [&](action::Kind kind) {
-        s.queued_actions.push_back(action::Action{std::move(kind), std::nullopt, true});
+        s.queued_actions.push_back(action::Action{std::move(kind)});
         for (int i = 0; i < 3; ++i) h.frame(s);
     };
     run(action::kind::Tab{action::TabPart::Explanation});

@@ -18,7 +18,7 @@ using harness::HeadlessGui;
 using namespace std::chrono_literals;
 
 void queue(app::AppState& s, action::Kind k) {
-    s.queued_actions.push_back(action::Action{std::move(k), std::nullopt, true});
+    s.queued_actions.push_back(action::Action{std::move(k)});
 }
 
 // A capability opened without computing, so that the test decides when.
@@ -169,7 +169,7 @@ TEST(AppUpdate, CtrlKShowsTheSearchInANarrowWindow) {
         // The text as the search box would hold it once typed.
         ImGui::ClearActiveID();
         s.search_text = "logistic";
-        s.queued_actions.push_back(action::Action{done, std::nullopt, true});
+        s.queued_actions.push_back(action::Action{done});
         h.frame(s);
         EXPECT_EQ(s.nav_shown, 2);
         h.frame(s);
@@ -180,7 +180,7 @@ TEST(AppUpdate, CtrlKShowsTheSearchInANarrowWindow) {
     app::AppState s;
     h.frame(s, {SDL_SCANCODE_K}, true);
     EXPECT_EQ(s.nav_shown, 2);
-    s.queued_actions.push_back(action::Action{action::kind::Search{""}, std::nullopt, true});
+    s.queued_actions.push_back(action::Action{action::kind::Search{""}});
     h.frame(s);
     EXPECT_EQ(s.nav_shown, 2);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "automation/step.h"
 #include "gui_harness.h"
 #include "state/app_actions.h"
 #include "state/app_results.h"
@@ -15,7 +16,7 @@ using harness::HeadlessGui;
 namespace k = action::kind;
 
 vn::Result<json::Value, std::string> run(app::AppState& s, HeadlessGui& h, action::Kind kind) {
-    return automation::run_action(s, h.gui, action::Action{std::move(kind), std::nullopt, true});
+    return automation::run_action(s, h.gui, action::Action{std::move(kind)});
 }
 
 std::string error_of(const vn::Result<json::Value, std::string>& r) {
@@ -316,17 +317,17 @@ TEST(RunAction, SearchAndChoose) {
     EXPECT_EQ(automation::search_results_error(3, 4), "there are 3 search results, not 4");
 }
 
-TEST(RunAction, StepKindsChangeNothingHere) {
-    HeadlessGui h;
-    app::AppState s;
-    const action::Kind kinds[] = {k::Wait{5}, k::WaitIdle{},    k::Screenshot{"a.png", {}},
-                                  k::Quit{},  k::Do{"x", true}, k::RecordStop{}};
-    for (const action::Kind& kind : kinds) {
-        auto r = run(s, h, kind);
-        ASSERT_TRUE(r.ok());
-        EXPECT_TRUE(r.value().is_null());
-    }
-    EXPECT_TRUE(std::holds_alternative<app::Home>(s.view));
+// The run-only steps are no actions: run_action cannot be handed one, so
+// the reducer has no case for them.
+TEST(RunAction, RunOnlyStepsAreNoActions) {
+    static_assert(!std::is_constructible_v<action::Kind, step::kind::Wait>);
+    static_assert(!std::is_constructible_v<action::Kind, step::kind::WaitIdle>);
+    static_assert(!std::is_constructible_v<action::Kind, step::kind::Screenshot>);
+    static_assert(!std::is_constructible_v<action::Kind, step::kind::Quit>);
+    static_assert(!std::is_constructible_v<action::Kind, step::kind::Do>);
+    static_assert(!std::is_constructible_v<action::Kind, step::kind::RecordStop>);
+    static_assert(!std::is_constructible_v<action::Kind, step::RunOnly>);
+    EXPECT_EQ(step::action_of(step::make(step::kind::Quit{}).kind), nullptr);
 }
 
 TEST(ActionTargets, ModelsAndCapabilities) {

@@ -85,8 +85,8 @@ std::vector<Row> read_table() {
 intent::ScreenContext page(const std::string& key) {
     intent::ScreenContext c = intent::context_from_snapshot(fx::parse(fx::kHome));
     if (key == "-") return c;
-    intent::update_context(
-        c, action::make(action::kind::Open{std::string(data::kCatalogModelId), key}));
+    intent::update_context(c,
+                           step::make(action::kind::Open{std::string(data::kCatalogModelId), key}));
     auto form = data::find_capability(key);
     EXPECT_TRUE(form.has_value()) << key;
     if (!form) return c;
@@ -114,13 +114,13 @@ std::optional<std::string> set_beside_its_input(const std::string& key,
     app::AppState s;
     app::Effects effects;
     if (key != "-") app::open_capability(s, effects, app::kModelId, key, false);
-    for (const action::Action& a : plan.actions) {
-        const auto* set = std::get_if<action::kind::Set>(&a.kind);
-        if (!set && !std::holds_alternative<action::kind::Open>(a.kind)) continue;
+    for (const step::Step& a : plan.actions) {
+        const auto* set = step::find<action::kind::Set>(a.kind);
+        if (!set && !step::is<action::kind::Open>(a.kind)) continue;
         const app::OpenCapability* cap = app::open_capability_of(s);
         std::vector<data::InputField> before;
         if (cap) before = cap->form.inputs;
-        auto done = app::apply(s, a, effects);
+        auto done = app::apply(s, action::Action{*step::action_of(a.kind)}, effects);
         cap = app::open_capability_of(s);
         if (!set || !done.ok() || !cap || cap->form.inputs.size() != before.size()) continue;
         for (std::size_t i = 0; i < before.size(); ++i)

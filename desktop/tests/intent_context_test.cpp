@@ -93,18 +93,18 @@ TEST(IntentContext, LoadsACapabilityOfTheModel) {
 
 TEST(IntentContext, UpdatesAfterActions) {
     ScreenContext c = intent::context_from_snapshot(fx::parse(fx::kLogistic));
-    intent::update_context(c, action::make(action::kind::Set{"K", "500", std::nullopt}));
+    intent::update_context(c, step::make(action::kind::Set{"K", "500", std::nullopt}));
     EXPECT_EQ(c.inputs[2].value, "500");
     EXPECT_EQ(c.last_set, "K");
     EXPECT_TRUE(c.answer_values.empty());
     EXPECT_TRUE(c.figures_pending);
-    intent::update_context(c, action::make(action::kind::Enlarge{action::ByNumber{2}}));
+    intent::update_context(c, step::make(action::kind::Enlarge{action::ByNumber{2}}));
     EXPECT_EQ(c.enlarged_figure, 2u);
-    intent::update_context(c, action::make(action::kind::Close{}));
+    intent::update_context(c, step::make(action::kind::Close{}));
     EXPECT_FALSE(c.enlarged_figure);
-    intent::update_context(c, action::make(action::kind::Theme{action::ThemeChoice::Toggle}));
+    intent::update_context(c, step::make(action::kind::Theme{action::ThemeChoice::Toggle}));
     EXPECT_TRUE(c.dark);
-    intent::update_context(c, action::make(action::kind::Home{}));
+    intent::update_context(c, step::make(action::kind::Home{}));
     EXPECT_EQ(c.view, "home");
     EXPECT_TRUE(c.inputs.empty());
     EXPECT_TRUE(c.dark);
@@ -130,7 +130,7 @@ TEST(IntentContext, FigureTitlesAreComputedOncePerCapability) {
 TEST(IntentContext, TheFormCarriesTheInputsOnScreen) {
     ScreenContext c;
     intent::load_capability_context(c, "differential_equations", "radiometric_age");
-    intent::update_context(c, action::make(action::kind::Set{"p", "0.5", std::nullopt}));
+    intent::update_context(c, step::make(action::kind::Set{"p", "0.5", std::nullopt}));
     std::string seen;
     intent::open_capability_figure_titles_with(c, [&](const data::CapabilityForm& form) {
         for (const data::InputField& f : form.inputs)

@@ -104,7 +104,7 @@ inline json::Value with(std::string_view fixture, std::string_view key, std::str
 // The text forms of a plan's actions.
 inline std::vector<std::string> texts(const intent::CommandPlan& plan) {
     std::vector<std::string> out;
-    for (const action::Action& a : plan.actions) out.push_back(action::action_to_text(a));
+    for (const step::Step& a : plan.actions) out.push_back(action::action_to_text(a));
     return out;
 }
 

@@ -202,7 +202,7 @@ intent::ScreenContext on(std::string_view key) {
     intent::ScreenContext c = intent::context_from_snapshot(fx::parse(fx::kHome));
     if (!key.empty())
         intent::update_context(
-            c, action::make(action::kind::Open{"differential_equations", std::string(key)}));
+            c, step::make(action::kind::Open{"differential_equations", std::string(key)}));
     return c;
 }
 

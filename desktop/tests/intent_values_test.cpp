@@ -64,7 +64,7 @@ std::string outcome(const intent::ReaderOutcome& out) {
     if (const auto* m = std::get_if<intent::Message>(&out)) return "message: " + m->text;
     std::string text;
     const intent::CommandPlan& plan = std::get<intent::CommandPlan>(out);
-    for (const action::Action& a : plan.actions)
+    for (const step::Step& a : plan.actions)
         text += (text.empty() ? "" : "; ") + action::action_to_text(a);
     if (plan.say) text += " | say: " + *plan.say;
     return text;

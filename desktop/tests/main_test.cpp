@@ -220,11 +220,11 @@ TEST(MainArgs, ScaleEnlargeFps) {
 using vmain::RecordSettings;
 using vmain::RunMode;
 
-action::Action DoStep(std::string sentence, bool run) {
-    return action::make(action::kind::Do{std::move(sentence), run});
+step::Step DoStep(std::string sentence, bool run) {
+    return step::make(step::kind::Do{std::move(sentence), run});
 }
-action::Action ScreenshotStep(std::string file) {
-    return action::make(action::kind::Screenshot{std::move(file), std::nullopt});
+step::Step ScreenshotStep(std::string file) {
+    return step::make(step::kind::Screenshot{std::move(file), std::nullopt});
 }
 
 TEST(MainRunMode, ChoiceAndSteps) {
@@ -234,7 +234,7 @@ TEST(MainRunMode, ChoiceAndSteps) {
         Args args;
         K kind;
         std::string out;                       // Control and Script runs
-        std::vector<action::Action> steps;     // Script runs
+        std::vector<step::Step> steps;         // Script runs
         std::optional<RecordSettings> record;  // Script runs
     };
     const RecordSettings v30{"v.mp4", 30, 1.2f, true, false};

@@ -403,7 +403,7 @@ class EarlyEnd : public Faults {
         session.stop_requested = [this] { return stop; };
     }
     void script(const std::vector<std::string>& texts) {
-        std::deque<action::Action> steps;
+        std::deque<step::Step> steps;
         for (const std::string& t : texts) steps.push_back(action::parse_action_text(t).value());
         session.source = std::move(steps);
         session.scripted = true;

@@ -7,7 +7,10 @@
 namespace {
 namespace VN_FILE_ID {
 
-namespace k = action::kind;
+namespace k {
+using namespace action::kind;
+using namespace step::kind;
+}  // namespace k
 using automation::load_script;
 
 TEST(ScriptFile, ListsObjectsAndComments) {
@@ -27,7 +30,7 @@ TEST(ScriptFile, ListsObjectsAndComments) {
     const automation::Script& s = full.value();
     EXPECT_EQ(s.steps.size(), 2u);
     EXPECT_EQ(s.steps[0].hold, 2.0f);
-    EXPECT_TRUE(s.steps[1].kind == action::Kind(k::Compute{}));
+    EXPECT_TRUE(s.steps[1].kind == step::Kind(k::Compute{}));
     EXPECT_EQ(s.size, (std::pair<float, float>{1600.0f, 1000.0f}));
     EXPECT_EQ(s.theme, "dark");
     EXPECT_EQ(s.renderer, "gl");

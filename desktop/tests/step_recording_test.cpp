@@ -14,7 +14,10 @@ namespace {
 namespace VN_FILE_ID {
 
 using harness::HeadlessGui;
-namespace k = action::kind;
+namespace k {
+using namespace action::kind;
+using namespace step::kind;
+}  // namespace k
 
 record::Recorder counting_recorder(std::uint32_t fps, bool pointer, std::uint32_t w = 1320,
                                    std::uint32_t h = 860) {
@@ -36,13 +39,13 @@ struct Fake {
 TEST(VideoOnlySteps, NoteWithoutARecording) {
     EXPECT_EQ(json::write(automation::not_recording_reply()),
               R"({"note":"not recording: this shows only in a video"})");
-    const action::Kind video[] = {k::Caption{"x", {}},
-                                  k::Title{"t", "", {}, {}, {}},
-                                  k::Narrate{"x", {}, false},
-                                  k::Chapter{"c"},
-                                  k::Zoom{{}, {}},
-                                  k::Highlight{"ask_box", {}}};
-    for (const action::Kind& kind : video) EXPECT_TRUE(automation::video_only(kind));
+    const step::Kind video[] = {k::Caption{"x", {}},
+                                k::Title{"t", "", {}, {}, {}},
+                                k::Narrate{"x", {}, false},
+                                k::Chapter{"c"},
+                                k::Zoom{{}, {}},
+                                k::Highlight{"ask_box", {}}};
+    for (const step::Kind& kind : video) EXPECT_TRUE(automation::video_only(kind));
     EXPECT_FALSE(automation::video_only(k::Compute{}));
     EXPECT_FALSE(automation::video_only(k::Wait{10}));
 }
@@ -63,7 +66,7 @@ TEST(ActionRegion, OnlyRegionsDrawnInTheLastFrame) {
                              "closest:1", "reading:2", "copy_button", "ask_box"})
         regions[name] = {0.0f, 0.0f, 10.0f, 10.0f};
     struct Case {
-        action::Kind kind;
+        step::Kind kind;
         std::optional<std::string> want;
     };
     const Case kCases[] = {
@@ -84,7 +87,7 @@ TEST(ActionRegion, OnlyRegionsDrawnInTheLastFrame) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.want.value_or("(none)"));
-        EXPECT_EQ(automation::action_region(s, action::Action{c.kind, std::nullopt, true}), c.want);
+        EXPECT_EQ(automation::action_region(s, step::Step{c.kind, std::nullopt, true}), c.want);
     }
 }
 
@@ -96,7 +99,7 @@ TEST(AnimatePointer, MovesClicksAndHolds) {
     Fake fake;
     record::Recorder rec = counting_recorder(30, true);
     const std::uint64_t n = rec.frames;
-    auto done = automation::animate_pointer(rec, s, fake.port, action::make(k::Compute{}));
+    auto done = automation::animate_pointer(rec, s, fake.port, step::make(k::Compute{}));
     ASSERT_TRUE(done.ok()) << done.error();
     EXPECT_EQ(rec.frames - n, 21u + 11u);
     ASSERT_TRUE(rec.pointer);
@@ -107,17 +110,17 @@ TEST(AnimatePointer, MovesClicksAndHolds) {
 
     // A typed step aims at 0.86 across and 0.6 down its box.
     s.last_screen_record.regions["ask_box"] = {0.0f, 0.0f, 100.0f, 50.0f};
-    ASSERT_TRUE(automation::animate_pointer(rec, s, fake.port, action::make(k::Ask{"q"})).ok());
+    ASSERT_TRUE(automation::animate_pointer(rec, s, fake.port, step::make(k::Ask{"q"})).ok());
     EXPECT_FLOAT_EQ(rec.pointer->x, 86.0f / 1320.0f);
     EXPECT_FLOAT_EQ(rec.pointer->y, 30.0f / 860.0f);
 
     // No region on screen, or no pointer drawn: nothing moves.
     const std::uint64_t m = rec.frames;
-    ASSERT_TRUE(automation::animate_pointer(rec, s, fake.port, action::make(k::Reset{})).ok());
+    ASSERT_TRUE(automation::animate_pointer(rec, s, fake.port, step::make(k::Reset{})).ok());
     EXPECT_EQ(rec.frames, m);
     record::Recorder quiet = counting_recorder(30, false);
     const std::uint64_t q = quiet.frames;
-    ASSERT_TRUE(automation::animate_pointer(quiet, s, fake.port, action::make(k::Compute{})).ok());
+    ASSERT_TRUE(automation::animate_pointer(quiet, s, fake.port, step::make(k::Compute{})).ok());
     EXPECT_EQ(quiet.frames, q);
 }
 
@@ -140,32 +143,30 @@ TEST(RecordingEffect, CaptionZoomHighlightChapter) {
     automation::EffectContext ctx{&s, &fake.port, nullptr, nullptr};
 
     auto caption =
-        automation::recording_effect(rec, ctx, action::make(k::Caption{"one two three", {}}));
+        automation::recording_effect(rec, ctx, step::make(k::Caption{"one two three", {}}));
     ASSERT_TRUE(caption.ok()) << caption.error();
     EXPECT_TRUE(caption.value().is_null());
     ASSERT_TRUE(rec.caption);
     EXPECT_EQ(rec.caption->end - rec.caption->start, 75u);  // 2.5 s
 
     std::uint64_t n = rec.frames;
-    ASSERT_TRUE(automation::recording_effect(rec, ctx, action::make(k::Zoom{{}, {}})).ok());
+    ASSERT_TRUE(automation::recording_effect(rec, ctx, step::make(k::Zoom{{}, {}})).ok());
     EXPECT_EQ(rec.frames - n, 27u);  // zoom out: 0.9 s
     n = rec.frames;
-    ASSERT_TRUE(
-        automation::recording_effect(rec, ctx, action::make(k::Zoom{"ask_box", 1.0f})).ok());
+    ASSERT_TRUE(automation::recording_effect(rec, ctx, step::make(k::Zoom{"ask_box", 1.0f})).ok());
     EXPECT_EQ(rec.frames - n, 30u);
     EXPECT_FLOAT_EQ(rec.view.w, 0.58f);  // the recorder frames the half-wide region with a margin
 
     ASSERT_TRUE(
-        automation::recording_effect(rec, ctx, action::make(k::Highlight{"ask_box", {}})).ok());
+        automation::recording_effect(rec, ctx, step::make(k::Highlight{"ask_box", {}})).ok());
     ASSERT_TRUE(rec.ring);
     EXPECT_EQ(rec.ring->rect, (record::Rect{0.0f, 0.0f, 0.5f, 0.5f}));
-    auto missing =
-        automation::recording_effect(rec, ctx, action::make(k::Highlight{"nowhere", {}}));
+    auto missing = automation::recording_effect(rec, ctx, step::make(k::Highlight{"nowhere", {}}));
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error(),
               "no region \"nowhere\" on screen: give x,y,w,h in pixels or one of ask_box");
 
-    ASSERT_TRUE(automation::recording_effect(rec, ctx, action::make(k::Chapter{"Inputs"})).ok());
+    ASSERT_TRUE(automation::recording_effect(rec, ctx, step::make(k::Chapter{"Inputs"})).ok());
     ASSERT_FALSE(rec.chapters.empty());
     EXPECT_EQ(rec.chapters.back().title, "Inputs");
 }
@@ -177,13 +178,13 @@ TEST(RecordingEffect, SilentNarrationAndTitle) {
     rec.narration.settings = narrate::not_configured();
     bool warned = true;  // the warning was given already
     automation::EffectContext ctx{&s, &fake.port, nullptr, &warned};
-    auto said = automation::recording_effect(
-        rec, ctx, action::make(k::Narrate{"a few words here", {}, false}));
+    auto said = automation::recording_effect(rec, ctx,
+                                             step::make(k::Narrate{"a few words here", {}, false}));
     ASSERT_TRUE(said.ok()) << said.error();
     EXPECT_TRUE(said.value().find("seconds"));
     const std::uint64_t n = rec.frames;
     auto title = automation::recording_effect(
-        rec, ctx, action::make(k::Title{"Logistic growth", "", {}, {}, {}}));
+        rec, ctx, step::make(k::Title{"Logistic growth", "", {}, {}, {}}));
     ASSERT_TRUE(title.ok()) << title.error();
     EXPECT_TRUE(title.value().is_null());
     EXPECT_GE(rec.frames - n, 90u);  // 3 s of title card
@@ -193,14 +194,13 @@ TEST(Reveal, AnInputNotDrawnIsRevealedOnce) {
     HeadlessGui h;
     app::AppState s;
     app::open_capability(s, h.effects, app::kModelId, "radiometric_age", false);
-    const action::Action step = action::make(k::Set{"t", "5730", {}});
+    const step::Step step = step::make(k::Set{"t", "5730", {}});
     EXPECT_EQ(automation::unrevealed_input(s, step, std::nullopt, "set t 5730"), "T");
     EXPECT_EQ(automation::unrevealed_input(s, step, "set t 5730", "set t 5730"), std::nullopt);
     s.last_screen_record.regions["input:T"] = {0.0f, 0.0f, 1.0f, 1.0f};
     EXPECT_EQ(automation::unrevealed_input(s, step, std::nullopt, "set t 5730"), std::nullopt);
-    EXPECT_EQ(
-        automation::unrevealed_input(s, action::make(k::Set{"q", "1", {}}), std::nullopt, "x"),
-        std::nullopt);
+    EXPECT_EQ(automation::unrevealed_input(s, step::make(k::Set{"q", "1", {}}), std::nullopt, "x"),
+              std::nullopt);
 }
 
 TEST(TypedPrefix, SearchGoesBackToTheFirstResult) {

@@ -9,6 +9,7 @@
 #include "automation/action_text.h"
 #include "automation/step_reply.h"
 #include "gui_harness.h"
+#include "intent/intent.h"
 #include "test_files.h"
 
 namespace {
@@ -16,7 +17,10 @@ namespace VN_FILE_ID {
 
 using namespace std::chrono_literals;
 using harness::HeadlessGui;
-namespace k = action::kind;
+namespace k {
+using namespace action::kind;
+using namespace step::kind;
+}  // namespace k
 
 constexpr const char* kNotIdle = "the window did not become idle within 120 s";
 
@@ -36,7 +40,7 @@ class Runner : public testing::Test {
     }
 
     void script(std::vector<std::string> texts) {
-        std::deque<action::Action> steps;
+        std::deque<step::Step> steps;
         for (const std::string& t : texts) {
             auto a = action::parse_action_text(t);
             EXPECT_TRUE(a.ok()) << t;
@@ -44,6 +48,7 @@ class Runner : public testing::Test {
         }
         session.source = std::move(steps);
         session.scripted = true;
+        session.read_command = intent::read_command;
     }
     // A control run whose lines are sent now; `end` sends the end of input.
     void control(const std::vector<std::string>& texts, bool end) {
@@ -55,6 +60,7 @@ class Runner : public testing::Test {
             sender.emplace(std::move(tx));
         session.source = std::move(rx);
         session.scripted = false;
+        session.read_command = intent::read_command;
     }
 
     // One frame after the clock moved on by `step`.
@@ -141,9 +147,9 @@ TEST_F(Runner, StrictWaitNeedsSixFramesAnd120msSettled) {
 TEST_F(Runner, LenientStepRepliesInTheNextFrameEvenWhileBusy) {
     state.asking = true;  // never settles
     auto a = action::parse_action_text("about");
-    action::Action step = std::move(a).value();
+    step::Step step = std::move(a).value();
     step.wait = false;
-    session.source = std::deque<action::Action>{step};
+    session.source = std::deque<step::Step>{step};
     session.scripted = true;
     frame();
     EXPECT_TRUE(lines.empty());
@@ -425,7 +431,7 @@ TEST_F(Runner, QuitRepliesBeforeTheEnd) {
 
 TEST_F(Runner, PendingStepsRunFirst) {
     script({"theme dark"});
-    session.pending.push_back(action::make(k::About{}));
+    session.pending.push_back(step::make(k::About{}));
     ASSERT_GT(frames_until_lines(2), 0);
     EXPECT_EQ(text(0, "action"), "about");
     EXPECT_EQ(text(1, "action"), "theme dark");
@@ -453,7 +459,7 @@ TEST_F(Runner, DoStepRunsItsActionsBeforeTheNextStep) {
     script({"do open radiometric dating and set p to 0.5", "theme dark"});
     // The whole frame runs here: the capability computes on a worker, in
     // real time, and the frame takes its results.
-    state.automation = std::move(session);
+    state.automation = std::make_shared<automation::AutomationSession>(std::move(session));
     // (Two minutes bound a run that never ends; a busy machine takes seconds.)
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (lines.size() < 5 && std::chrono::steady_clock::now() < until) {
@@ -511,7 +517,7 @@ TEST_F(Runner, SetStepsChangeTheInputSpelledAsTyped) {
         else
             control(run.steps, true);
         // The opened capability computes on a worker, in real time.
-        state.automation = std::move(session);
+        state.automation = std::make_shared<automation::AutomationSession>(std::move(session));
         const auto until = std::chrono::steady_clock::now() + 20s;
         while (lines.size() < run.steps.size() && std::chrono::steady_clock::now() < until) {
             h.now += 20ms;
@@ -526,7 +532,7 @@ TEST_F(Runner, SetStepsChangeTheInputSpelledAsTyped) {
 
 TEST_F(Runner, UnreadSentenceFailsTheStep) {
     script({});
-    session.source = std::deque<action::Action>{action::make(k::Do{"zzq wibble frob", true})};
+    session.source = std::deque<step::Step>{step::make(k::Do{"zzq wibble frob", true})};
     ASSERT_GT(frames_until_lines(2), 0);
     EXPECT_EQ(text(0, "ok"), "false");
     EXPECT_EQ(text(0, "error").rfind("Not understood: ", 0), 0u) << text(0, "error");

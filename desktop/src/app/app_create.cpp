@@ -13,6 +13,7 @@
 #include "base/panic.h"
 #include "base/utf8.h"
 #include "bridge/search.h"
+#include "intent/intent.h"
 #include "platform/crash_signals.h"
 #include "platform/data_folder.h"
 #include "platform/desktop_theme.h"
@@ -32,11 +33,12 @@ namespace {
 // The longest the search warm-up waits for the window's first frame.
 constexpr auto kWarmUpWait = std::chrono::seconds(1);
 
-// The fields every driven run shares: the output folder, the exit status
-// and the narration of the recordings it makes.
+// The fields every driven run shares: the output folder, the command
+// reader, the exit status and the narration of the recordings it makes.
 void common_fields(automation::AutomationSession& s, const std::string& out,
                    narrate::NarrationSettings narration) {
     s.out_folder = out;
+    s.read_command = intent::read_command;
     s.set_exit_status = [](int status) { vmain::EXIT_CODE.store(status); };
     // SIGINT and SIGTERM (counted by the handlers main installed for driven
     // runs) end the run in its next frame, which the signal asks for.
@@ -69,12 +71,12 @@ automation::AutomationSession control_session(const std::string& out, Gui& gui) 
 
 automation::AutomationSession script_session(const vmain::RunMode::Script& run) {
     const vmain::Script& script = run.script;
-    std::deque<action::Action> steps(script.steps.begin(), script.steps.end());
+    std::deque<step::Step> steps(script.steps.begin(), script.steps.end());
     automation::AutomationSession s{};
     if (script.record) {
         const vmain::RecordSettings& r = *script.record;
-        steps.push_front(action::make(action::kind::RecordStart{r.file, r.fps}));
-        steps.push_back(action::make(action::kind::RecordStop{}));
+        steps.push_front(step::make(step::kind::RecordStart{r.file, r.fps}));
+        steps.push_back(step::make(step::kind::RecordStop{}));
         s.default_fps = r.fps;
         s.default_hold = r.hold;
         s.draw_pointer = r.pointer;
@@ -115,12 +117,13 @@ std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t ren
                                         std::shared_future<void> first_frame) {
     auto state = std::make_shared<AppState>();
     if (auto* c = std::get_if<vmain::RunMode::Control>(&opts.run.mode)) {
-        state->automation = control_session(c->out, gui);
+        state->automation =
+            std::make_shared<automation::AutomationSession>(control_session(c->out, gui));
         state->automated = true;
     } else if (auto* s = std::get_if<vmain::RunMode::Script>(&opts.run.mode)) {
         // A window closed before the script has ended ends the program with 1.
         vmain::EXIT_CODE.store(1);
-        state->automation = script_session(*s);
+        state->automation = std::make_shared<automation::AutomationSession>(script_session(*s));
         state->automated = true;
     }
     state->pending_enlarge = opts.enlarge;

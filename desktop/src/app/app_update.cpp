@@ -59,7 +59,7 @@ bool enter_pressed_any() {
 }
 
 void queue(AppState& state, action::Kind kind) {
-    state.queued_actions.push_back(action::Action{std::move(kind), std::nullopt, true});
+    state.queued_actions.push_back(action::Action{std::move(kind)});
 }
 
 // The identity under which the navigation's slide keeps its fraction.
@@ -270,10 +270,10 @@ void update(AppState& state, Gui& gui) {
     if (state.automation) {
         // One frame of the driven run: the run is taken out of the state for
         // the call, so that its steps change the state and never the run.
-        automation::AutomationSession session = std::move(*state.automation);
+        std::shared_ptr<automation::AutomationSession> session = std::move(state.automation);
         state.automation.reset();
         automation_port::Port port = automation_port::from_gui(gui);
-        automation::run_next_step(session, state, gui, port);
+        automation::run_next_step(*session, state, gui, port);
         state.automation = std::move(session);
     }
 

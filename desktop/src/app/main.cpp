@@ -364,7 +364,7 @@ RunOptions script_run_options(Script script, NarrationSettings narration, const 
 
 RunMode screenshot_run(std::string file, std::string out) {
     Script s;
-    s.steps.push_back(action::make(action::kind::Screenshot{std::move(file), std::nullopt}));
+    s.steps.push_back(step::make(step::kind::Screenshot{std::move(file), std::nullopt}));
     s.narration = narrate::not_configured();
     return RunMode{RunMode::Script{std::move(s), std::move(out)}};
 }
@@ -435,10 +435,9 @@ vn::Result<RunOptions, int> run_options_from_args(const Args& args) {
             opts.run = RunMode{RunMode::Control{out}};
         } else if (sentence) {
             Script s;
-            s.steps.push_back(action::make(action::kind::Do{*sentence, !plan}));
+            s.steps.push_back(step::make(step::kind::Do{*sentence, !plan}));
             if (screenshot && !plan)
-                s.steps.push_back(
-                    action::make(action::kind::Screenshot{*screenshot, std::nullopt}));
+                s.steps.push_back(step::make(step::kind::Screenshot{*screenshot, std::nullopt}));
             if (record_file && !plan) s.record = record_settings_from_args(args, *record_file);
             s.narration = narrate::not_configured();
             opts.run = RunMode{RunMode::Script{std::move(s), out}};

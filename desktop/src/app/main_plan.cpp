@@ -47,8 +47,7 @@ PlanOutput plan_output(const Args& args) {
         out.status = 1;
         return out;
     }
-    for (const action::Action& a : plan.value().actions)
-        out.out += action::action_to_text(a) + "\n";
+    for (const step::Step& a : plan.value().actions) out.out += action::action_to_text(a) + "\n";
     if (plan.value().say) {
         std::string say = *plan.value().say;
         std::size_t start = 0;

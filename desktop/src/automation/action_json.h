@@ -9,6 +9,7 @@
 // the text it was written with (1.50 stays 1.50).
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -36,13 +37,27 @@ std::optional<std::string> keep_zoom_region(std::optional<std::string> text);
 // "give \"index\" (from 1) or \"title\"", and those of read_item_ref.
 Read<ItemRef> json_item_ref(const json::Value& object);
 
-// One JSON step as an action. Errors: "an action is a string or an object
+// One JSON step, read by the row of its "action" name in the verb table
+// (automation/verbs.h). Errors: "an action is a string or an object
 // {\"action\": ...}", "the object has no \"action\"", "\"seconds\" is 0 to
 // 600", "\"hold\" is seconds of video, 0 to 600", the "... needs ..." message
 // of the action, or a message of the action-line reader or an argument reader.
-Read<Action> parse_action_json(const json::Value& step);
+Read<step::Step> parse_action_json(const json::Value& step);
 
-// The text form of each action, in order.
-std::vector<std::string> actions_to_texts(const std::vector<Action>& actions);
+// The text form of each step, in order.
+std::vector<std::string> actions_to_texts(const std::vector<step::Step>& actions);
+
+namespace detail {
+
+// A JSON number written as digits only (JSON numbers carry no "+"), fitting
+// 64 bits; none for anything else (and for null).
+std::optional<std::uint64_t> json_whole(const json::Value* v);
+// A JSON number that reads as a finite number from 0 to 600, as a 32-bit
+// float; none for anything else.
+std::optional<float> json_seconds(const json::Value& v);
+// The shortest decimal text that reads back to the double.
+std::string shortest(double d);
+
+}  // namespace detail
 
 }  // namespace action

@@ -1,5 +1,5 @@
-// The text form of actions: the readers of single action arguments, the
-// reader of one action line (`parse_action_text`), the one-line text form
+// The text form of steps: the readers of single action arguments, the
+// reader of one step line (`parse_action_text`), the one-line text form
 // written back into replies, plans and logs (`action_to_text`), and the copy.
 //
 // Every reader gives its value or one message for the user; none changes
@@ -7,12 +7,16 @@
 // ASCII letters only.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
+#include "automation/step.h"
 #include "base/result.h"
 #include "state/action.h"
 
@@ -68,22 +72,78 @@ std::string quoted(std::string_view text);
 Read<ItemRef> read_item_ref(std::string_view text);
 
 // ---------------------------------------------------------------------------
-// Actions
+// Steps
 // ---------------------------------------------------------------------------
 
-// One action line (for example "open differential_equations/doubling_time",
-// "set k 0.07", "compute"), with no hold and a strict wait. Errors: "empty
+// One step line (for example "open differential_equations/doubling_time",
+// "set k 0.07", "compute"), with no hold and a strict wait, read by the row
+// of its first word in the verb table (automation/verbs.h). Errors: "empty
 // action", "unknown action \"{}\" (docs/DESKTOP_AUTOMATION.md lists them)",
 // the usage line of an action whose arguments are missing, or a message of
 // an argument reader.
-Read<Action> parse_action_text(std::string_view line);
-// The one-line text form of an action ("compute", "close", "ask {}", ...).
+Read<step::Step> parse_action_text(std::string_view line);
+// The one-line text form of a step or an action ("compute", "close", "ask
+// {}", ...), written by its verb's row.
+std::string action_to_text(const step::Step& step);
 std::string action_to_text(const Action& action);
 // An independent copy with all its texts.
-Action clone_action(const Action& action);
+step::Step clone_action(const step::Step& step);
 
 // A 32-bit float in plain decimal notation with the fewest digits that read
 // back to it, without a fractional part when whole (1600, 1.5, 0.25).
 std::string float_text(float value);
+
+// ---------------------------------------------------------------------------
+// Text helpers shared with the verb table
+// ---------------------------------------------------------------------------
+
+namespace detail {
+
+// A decimal number: an optional sign, digits with an optional fraction, an
+// optional exponent; also "inf" and "nan", which no range test lets pass.
+template <class F>
+std::optional<F> read_number(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    if (s.front() == '+') {
+        s.remove_prefix(1);
+        if (s.empty() || s.front() == '-' || s.front() == '+') return std::nullopt;
+    }
+    F v{};
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (p != s.data() + s.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        // Too large for the type: an infinity, which fails every range test.
+        return s.front() == '-' ? -std::numeric_limits<F>::infinity()
+                                : std::numeric_limits<F>::infinity();
+    }
+    if (ec != std::errc()) return std::nullopt;
+    return v;
+}
+
+// Decimal digits with an optional leading "+", no other sign, fitting T.
+template <class T>
+std::optional<T> read_whole(std::string_view s) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    for (char c : s)
+        if (c < '0' || c > '9') return std::nullopt;
+    T v{};
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+// Byte offset and length of the first (last) white space character; none
+// without one.
+std::optional<std::pair<std::size_t, std::size_t>> first_white(std::string_view s);
+std::optional<std::pair<std::size_t, std::size_t>> last_white(std::string_view s);
+// The text with every white space character removed.
+std::string without_white(std::string_view s);
+// The text, in double quotes when it holds white space.
+std::string quote_if_spaced(std::string_view s);
+// " {seconds}s", or nothing without seconds.
+std::string seconds_suffix(const std::optional<float>& seconds);
+
+}  // namespace detail
 
 }  // namespace action

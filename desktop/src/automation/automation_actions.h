@@ -19,10 +19,9 @@
 namespace automation {
 
 // Carries out one action. The reply is null, except {"results": n} for
-// Search and {"copied": text} for CopyAnswer. Kinds that the step runner
-// handles itself (waits, screenshots, state, quit, commands, recording and
-// its effects) change nothing here and reply null. A failure is a message for
-// the user and leaves the state as it was.
+// Search and {"copied": text} for CopyAnswer. A failure is a message for the
+// user and leaves the state as it was. (The run-only steps never come here:
+// the step runner carries them out itself.)
 vn::Result<json::Value, std::string> run_action(app::AppState& state, app::Gui& gui,
                                                 const action::Action& action);
 

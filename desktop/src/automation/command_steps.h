@@ -6,13 +6,13 @@
 #include <string>
 
 #include "automation/automation_port.h"
+#include "automation/automation_session.h"
 #include "state/app_state.h"
-#include "state/automation_session.h"
 
 namespace automation {
 
 // Carries out the Command follow-up of a settled window: reads the sentence
-// against the state snapshot (intent::read_command), writes the step's reply
+// against the state snapshot (the run's read_command), writes the step's reply
 // ({"plan": the actions' text forms, "runs", and "say" when the reader has
 // something to say; or the reader's message as the failure) and, when run is
 // on, puts the actions at the front of `pending`, in order, each with no hold

@@ -90,7 +90,7 @@ ControlTake take_control_line(threads::Receiver<ControlMessage>& rx) {
     return ControlText{std::move(m->text)};
 }
 
-action::Read<action::Action> read_control_step(std::string_view trimmed) {
+action::Read<step::Step> read_control_step(std::string_view trimmed) {
     if (!trimmed.empty() && (trimmed.front() == '{' || trimmed.front() == '"')) {
         auto value = json::parse(trimmed);
         if (!value.ok()) return vn::Err{"not valid JSON: " + value.error()};

@@ -17,7 +17,7 @@
 #include <variant>
 
 #include "automation/action_text.h"
-#include "state/automation_session.h"
+#include "automation/automation_session.h"
 
 namespace automation {
 
@@ -50,6 +50,6 @@ ControlTake take_control_line(threads::Receiver<ControlMessage>& rx);
 // A trimmed control line as a step: JSON when it begins with "{" or a
 // double quote (error "not valid JSON: {}" with the reader's message), else
 // an action line. Errors: those of the JSON step and action line readers.
-action::Read<action::Action> read_control_step(std::string_view trimmed);
+action::Read<step::Step> read_control_step(std::string_view trimmed);
 
 }  // namespace automation

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "automation/step.h"
 #include "base/json.h"
 #include "base/result.h"
 #include "record/narrate.h"
-#include "state/action.h"
 
 namespace automation {
 
@@ -30,7 +30,7 @@ struct RecordSettings {
 // A loaded script. `narration` is filled by the program from
 // `narration_raw` (narrate::read_narration_settings) before the run starts.
 struct Script {
-    std::vector<action::Action> steps;
+    std::vector<step::Step> steps;
     std::optional<std::pair<float, float>> size;  // width, height in points
     std::optional<std::string> theme;             // dark, light, toggle or empty, lower case
     std::optional<std::string> renderer;          // as written

@@ -36,7 +36,7 @@ const char* tab_word(action::TabPart t) {
 }
 
 // The region a step names before checking that it was drawn.
-std::optional<std::string> named_region(const app::AppState& state, const action::Kind& kind) {
+std::optional<std::string> named_region(const app::AppState& state, const step::Kind& kind) {
     using namespace action::kind;
     using R = std::optional<std::string>;
     struct Visit {
@@ -92,23 +92,11 @@ std::optional<std::string> named_region(const app::AppState& state, const action
         R operator()(const Nav&) const { return "nav_button"; }
         R operator()(const Scroll&) const { return std::nullopt; }
         R operator()(const Resize&) const { return std::nullopt; }
-        R operator()(const Wait&) const { return std::nullopt; }
-        R operator()(const WaitIdle&) const { return std::nullopt; }
-        R operator()(const Screenshot&) const { return std::nullopt; }
         R operator()(const CopyAnswer&) const { return "copy_button"; }
-        R operator()(const State&) const { return std::nullopt; }
-        R operator()(const Quit&) const { return std::nullopt; }
-        R operator()(const Do&) const { return std::nullopt; }
-        R operator()(const RecordStart&) const { return std::nullopt; }
-        R operator()(const RecordStop&) const { return std::nullopt; }
-        R operator()(const Caption&) const { return std::nullopt; }
-        R operator()(const Title&) const { return std::nullopt; }
-        R operator()(const Narrate&) const { return std::nullopt; }
-        R operator()(const Chapter&) const { return std::nullopt; }
-        R operator()(const Zoom&) const { return std::nullopt; }
-        R operator()(const Highlight&) const { return std::nullopt; }
     };
-    return std::visit(Visit{state}, kind);
+    // Run-only steps point at nothing.
+    const action::Kind* a = step::action_of(kind);
+    return a ? std::visit(Visit{state}, *a) : std::nullopt;
 }
 
 vn::Result<record::Rect, std::string> region_fractions(record::Recorder& recorder,
@@ -122,13 +110,10 @@ vn::Result<record::Rect, std::string> region_fractions(record::Recorder& recorde
 
 }  // namespace
 
-bool video_only(const action::Kind& kind) {
-    return std::holds_alternative<action::kind::Caption>(kind) ||
-           std::holds_alternative<action::kind::Title>(kind) ||
-           std::holds_alternative<action::kind::Narrate>(kind) ||
-           std::holds_alternative<action::kind::Chapter>(kind) ||
-           std::holds_alternative<action::kind::Zoom>(kind) ||
-           std::holds_alternative<action::kind::Highlight>(kind);
+bool video_only(const step::Kind& kind) {
+    return step::is<step::kind::Caption>(kind) || step::is<step::kind::Title>(kind) ||
+           step::is<step::kind::Narrate>(kind) || step::is<step::kind::Chapter>(kind) ||
+           step::is<step::kind::Zoom>(kind) || step::is<step::kind::Highlight>(kind);
 }
 
 json::Value not_recording_reply() {
@@ -137,8 +122,8 @@ json::Value not_recording_reply() {
     return o;
 }
 
-std::optional<std::string> action_region(const app::AppState& state, const action::Action& step) {
-    auto name = named_region(state, step.kind);
+std::optional<std::string> action_region(const app::AppState& state, const step::Step& st) {
+    auto name = named_region(state, st.kind);
     if (!name || !drawn(state, *name)) return std::nullopt;
     return name;
 }
@@ -167,15 +152,15 @@ record::Rect picture_fractions(const record::Recorder& recorder, const PixelBox&
 vn::Result<vn::Unit, std::string> animate_pointer(record::Recorder& recorder,
                                                   const app::AppState& state,
                                                   automation_port::Port& port,
-                                                  const action::Action& step) {
+                                                  const step::Step& st) {
     if (!recorder.pointer_switch) return vn::Unit{};
-    auto region = action_region(state, step);
+    auto region = action_region(state, st);
     if (!region) return vn::Unit{};
     auto rect = region_fractions(recorder, state, port, *region);
     if (!rect.ok()) return vn::Err{rect.error()};
     const record::Rect& r = rect.value();
-    const bool typed = std::holds_alternative<action::kind::Search>(step.kind) ||
-                       std::holds_alternative<action::kind::Ask>(step.kind);
+    const bool typed =
+        step::is<action::kind::Search>(st.kind) || step::is<action::kind::Ask>(st.kind);
     const record::Point target{r.x + (typed ? 0.86f : 0.5f) * r.w,
                                r.y + (typed ? 0.6f : 0.5f) * r.h};
     const record::Point start = recorder.pointer.value_or(record::Point{0.5f, 0.62f});
@@ -198,16 +183,16 @@ vn::Result<vn::Unit, std::string> animate_pointer(record::Recorder& recorder,
     return vn::Unit{};
 }
 
-std::optional<std::string> unrevealed_input(const app::AppState& state, const action::Action& step,
+std::optional<std::string> unrevealed_input(const app::AppState& state, const step::Step& st,
                                             const std::optional<std::string>& revealed,
                                             const std::string& action_text) {
-    const auto* set = std::get_if<action::kind::Set>(&step.kind);
+    const auto* set = step::find<action::kind::Set>(st.kind);
     const app::OpenCapability* cap = app::open_capability_of(state);
     if (!set || !cap) return std::nullopt;
     auto index = app::find_input_except(cap->form.inputs, cap->form.target, set->input);
     if (!index) return std::nullopt;
     const data::InputField* field = &cap->form.inputs[*index];
-    if (action_region(state, step) || (revealed && *revealed == action_text)) return std::nullopt;
+    if (action_region(state, st) || (revealed && *revealed == action_text)) return std::nullopt;
     return field->symbol;
 }
 
@@ -255,18 +240,18 @@ float typing_interval(std::size_t prefixes) {
 
 vn::Result<json::Value, std::string> recording_effect(record::Recorder& recorder,
                                                       const EffectContext& context,
-                                                      const action::Action& step) {
-    using namespace action::kind;
+                                                      const step::Step& st) {
+    using namespace step::kind;
     bool local_warned = false;
     bool& warned = context.silence_warned ? *context.silence_warned : local_warned;
     const narrate::NarrationSettings& run =
         context.narration ? *context.narration : recorder.narration.settings;
-    if (const auto* k = std::get_if<Caption>(&step.kind)) {
+    if (const auto* k = step::find<Caption>(st.kind)) {
         VN_CHECK(record::caption_box(recorder, k->text,
                                      k->seconds.value_or(narration_seconds(k->text))));
         return json::Value();
     }
-    if (const auto* k = std::get_if<Title>(&step.kind)) {
+    if (const auto* k = step::find<Title>(st.kind)) {
         float seconds = k->seconds.value_or(3.0f);
         json::Value spoken;
         if (k->narrate) {
@@ -281,15 +266,15 @@ vn::Result<json::Value, std::string> recording_effect(record::Recorder& recorder
         VN_CHECK(record::title_card(recorder, k->title, k->subtitle, seconds, k->chapter));
         return spoken;
     }
-    if (const auto* k = std::get_if<Narrate>(&step.kind)) {
+    if (const auto* k = step::find<Narrate>(st.kind)) {
         narrate::Recording rec = record::narration_recording(recorder);
         return narrate::speak(run, warned, &rec, k->text, k->caption, k->block);
     }
-    if (const auto* k = std::get_if<Chapter>(&step.kind)) {
+    if (const auto* k = step::find<Chapter>(st.kind)) {
         VN_CHECK(record::mark_chapter(recorder, k->title));
         return json::Value();
     }
-    if (const auto* k = std::get_if<Zoom>(&step.kind)) {
+    if (const auto* k = step::find<Zoom>(st.kind)) {
         std::optional<record::Rect> rect;
         if (k->region) {
             if (!context.state || !context.port)
@@ -301,7 +286,7 @@ vn::Result<json::Value, std::string> recording_effect(record::Recorder& recorder
         VN_CHECK(record::zoom_to_region(recorder, rect, k->seconds.value_or(0.9f)));
         return json::Value();
     }
-    if (const auto* k = std::get_if<Highlight>(&step.kind)) {
+    if (const auto* k = step::find<Highlight>(st.kind)) {
         if (!context.state || !context.port)
             return vn::Err{"no region \"" + k->region + "\" on screen"};
         auto r = region_fractions(recorder, *context.state, *context.port, k->region);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "automation/automation_port.h"
+#include "automation/step.h"
 #include "base/json.h"
 #include "base/result.h"
 #include "record/narrate.h"
@@ -29,13 +30,13 @@ inline constexpr std::string_view kNotRecordingNote = "not recording: this shows
 
 // True for Caption, Title, Narrate, Chapter, Zoom and Highlight: the steps
 // that only a video shows.
-bool video_only(const action::Kind& kind);
+bool video_only(const step::Kind& kind);
 // {"note": "not recording: this shows only in a video"}.
 json::Value not_recording_reply();
 
 // The name of the region that the step points at when that region was drawn
 // in the last frame; none otherwise (and for kinds that point at nothing).
-std::optional<std::string> action_region(const app::AppState& state, const action::Action& step);
+std::optional<std::string> action_region(const app::AppState& state, const step::Step& st);
 
 // A rectangle in window pixels (x, y, width, height).
 struct PixelBox {
@@ -58,13 +59,13 @@ record::Rect picture_fractions(const record::Recorder& recorder, const PixelBox&
 vn::Result<vn::Unit, std::string> animate_pointer(record::Recorder& recorder,
                                                   const app::AppState& state,
                                                   automation_port::Port& port,
-                                                  const action::Action& step);
+                                                  const step::Step& st);
 
 // The symbol of the input that a Set step must first bring into view: the
 // open capability's input named by the step (as the reducer finds it), kept only
 // when the step's region was not drawn in the last frame and the step is not
 // the one revealed last (`revealed` against `action_text`).
-std::optional<std::string> unrevealed_input(const app::AppState& state, const action::Action& step,
+std::optional<std::string> unrevealed_input(const app::AppState& state, const step::Step& st,
                                             const std::optional<std::string>& revealed,
                                             const std::string& action_text);
 // The figure number (from 1) a target names among the open capability's
@@ -97,6 +98,6 @@ struct EffectContext {
 // or the step's failure. Any other kind replies null.
 vn::Result<json::Value, std::string> recording_effect(record::Recorder& recorder,
                                                       const EffectContext& context,
-                                                      const action::Action& step);
+                                                      const step::Step& st);
 
 }  // namespace automation

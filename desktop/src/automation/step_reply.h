@@ -10,9 +10,9 @@
 #include <string>
 
 #include "automation/automation_port.h"
+#include "automation/automation_session.h"
 #include "base/json.h"
 #include "state/app_state.h"
-#include "state/automation_session.h"
 
 namespace automation {
 

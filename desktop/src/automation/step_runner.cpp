@@ -20,6 +20,7 @@
 #include "automation/typing_steps.h"
 #include "automation/window_pictures.h"
 #include "base/utf8.h"
+#include "bridge/search.h"
 #include "record/record.h"
 #include "state/app_apply.h"
 
@@ -28,12 +29,14 @@ namespace automation {
 namespace {
 
 using namespace std::chrono_literals;
-namespace k = action::kind;
+namespace ak = action::kind;
+namespace sk = step::kind;
 
 constexpr auto kSettleTimeOut = 120s;
 constexpr auto kSettledFor = 120ms;
 constexpr std::uint32_t kSettleFrames = 6;
 constexpr auto kResizeTimeOut = 10s;
+constexpr auto kIndexPoll = 20ms;
 constexpr std::uint32_t kResizeAttempts = 600;
 
 constexpr const char* kNotIdle = "the window did not become idle within 120 s";
@@ -142,19 +145,19 @@ struct Frame {
 };
 
 // The next step, or none when this frame takes none (the run may have ended).
-std::optional<action::Action> next_step(Frame& f) {
+std::optional<step::Step> next_step(Frame& f) {
     AutomationSession& s = f.session;
     if (!s.pending.empty()) {
-        action::Action a = std::move(s.pending.front());
+        step::Step a = std::move(s.pending.front());
         s.pending.pop_front();
         return a;
     }
-    if (auto* steps = std::get_if<std::deque<action::Action>>(&s.source)) {
+    if (auto* steps = std::get_if<std::deque<step::Step>>(&s.source)) {
         if (steps->empty()) {
             finish_run(s, f.port);
             return std::nullopt;
         }
-        action::Action a = std::move(steps->front());
+        step::Step a = std::move(steps->front());
         steps->pop_front();
         return a;
     }
@@ -197,7 +200,7 @@ std::optional<std::string> step_output(Frame& f, const std::string& name,
 
 // The pointer of a running recording travels to the step's target first;
 // false when that failed (the failure is replied).
-bool pointer_to_target(Frame& f, const action::Action& a) {
+bool pointer_to_target(Frame& f, const step::Step& a) {
     if (!f.session.recorder) return true;
     auto moved = animate_pointer(*f.session.recorder, f.state, f.port, a);
     if (!moved.ok()) {
@@ -207,41 +210,32 @@ bool pointer_to_target(Frame& f, const action::Action& a) {
     return true;
 }
 
-// Carries out one step by its kind.
+// Carries out one step: an action through run_action (a few with something
+// of their own first), a run-only step here.
 struct TakeStep {
     Frame& f;
-    const action::Action& a;
+    const step::Step& a;
     float hold;
 
     Instant now() const { return f.port.now(); }
     void settle(FollowUp then, bool strict) const {
         f.session.state.value = Settling{std::move(then), now(), now(), 0, strict};
     }
-    // Every kind that run_action carries out.
+    // The step's action.
+    action::Action action() const { return action::Action{*step::action_of(a.kind)}; }
+
+    // --- Actions ---
+
+    // An action handed to the reducer.
     void through_run_action() const {
         if (!pointer_to_target(f, a)) return;
-        auto done = run_action(f.state, f.gui, a);
+        auto done = run_action(f.state, f.gui, action());
         if (!done.ok()) {
             f.reply(Failed{done.error()});
             return;
         }
         if (f.session.recorder) f.session.recorder->dark = f.state.dark;
         reply_when_idle(f.session, f.port, a.wait, Succeeded{std::move(done).value()}, hold);
-    }
-    // Caption, Title, Narrate, Chapter, Zoom, Highlight: only a video shows them.
-    void for_the_video() const {
-        AutomationSession& s = f.session;
-        if (!s.recorder) {
-            f.reply(Succeeded{not_recording_reply()});
-            return;
-        }
-        EffectContext context{&f.state, &f.port, s.narration.get(), &s.silence_warned};
-        auto done = recording_effect(*s.recorder, context, a);
-        if (!done.ok()) {
-            f.reply(Failed{done.error()});
-            return;
-        }
-        f.reply(Succeeded{std::move(done).value()});
     }
     // Search and Ask with a text, while recording: typed prefix by prefix.
     void typed(const std::string& text, bool into_ask) const {
@@ -251,16 +245,34 @@ struct TakeStep {
         }
         if (!pointer_to_target(f, a)) return;
         std::vector<std::string> prefixes = typing_steps(text);
-        action::Action typed_action = a;
-        typed_action.hold = hold;
+        step::Step typed_step = a;
+        typed_step.hold = hold;
         f.session.state.value =
-            Typing{std::deque<std::string>(prefixes.begin(), prefixes.end()),
-                   std::move(typed_action), typing_interval(prefixes.size()), into_ask};
+            Typing{std::deque<std::string>(prefixes.begin(), prefixes.end()), std::move(typed_step),
+                   typing_interval(prefixes.size()), into_ask};
     }
 
-    void operator()(const k::Search& s) const { typed(s.text, false); }
-    void operator()(const k::Ask& q) const { typed(q.question, true); }
-    void operator()(const k::Set&) const {
+    // A Search or Choose step while the search index is still being built
+    // (on its warm-up thread) waits for it a frame at a time, taken again
+    // under the same number, so that the reducer never waits and counts all
+    // the results. True when the step waits.
+    bool waits_for_search_index(std::string_view query) const {
+        if (search::try_search_capabilities(query, search::kPanelLimit)) return false;
+        AutomationSession& s = f.session;
+        --s.steps;
+        s.pending.push_front(a);
+        f.port.repaint_after(kIndexPoll);
+        return true;
+    }
+
+    void operator()(const ak::Search& s) const {
+        if (!waits_for_search_index(s.text)) typed(s.text, false);
+    }
+    void operator()(const ak::Choose&) const {
+        if (!waits_for_search_index(f.state.search_text)) through_run_action();
+    }
+    void operator()(const ak::Ask& q) const { typed(q.question, true); }
+    void operator()(const ak::Set&) const {
         AutomationSession& s = f.session;
         if (s.recorder) {
             // An input that was not drawn is first brought into view and
@@ -278,11 +290,34 @@ struct TakeStep {
         }
         through_run_action();
     }
-    void operator()(const k::Resize& r) const {
-        (void)run_action(f.state, f.gui, a);
+    void operator()(const ak::Resize& r) const {
+        (void)run_action(f.state, f.gui, action());
         f.session.state.value = Resizing{now(), r.width, r.height, 0, hold};
     }
-    void operator()(const k::Wait& w) const {
+    template <class Other>
+    void operator()(const Other&) const {
+        through_run_action();
+    }
+
+    // --- Run-only steps ---
+
+    // Caption, Title, Narrate, Chapter, Zoom, Highlight: only a video shows them.
+    void for_the_video() const {
+        AutomationSession& s = f.session;
+        if (!s.recorder) {
+            f.reply(Succeeded{not_recording_reply()});
+            return;
+        }
+        EffectContext context{&f.state, &f.port, s.narration.get(), &s.silence_warned};
+        auto done = recording_effect(*s.recorder, context, a);
+        if (!done.ok()) {
+            f.reply(Failed{done.error()});
+            return;
+        }
+        f.reply(Succeeded{std::move(done).value()});
+    }
+
+    void operator()(const sk::Wait& w) const {
         if (f.session.recorder) {
             auto held = hold_frames(*f.session.recorder, w.ms);
             if (!held.ok())
@@ -295,12 +330,14 @@ struct TakeStep {
             Waiting{ReplyWith{Succeeded{json::Value()}},
                     now() + std::chrono::milliseconds(static_cast<std::int64_t>(w.ms))};
     }
-    void operator()(const k::WaitIdle&) const { settle(ReplyWith{Succeeded{json::Value()}}, true); }
-    void operator()(const k::Screenshot& s) const {
+    void operator()(const sk::WaitIdle&) const {
+        settle(ReplyWith{Succeeded{json::Value()}}, true);
+    }
+    void operator()(const sk::Screenshot& s) const {
         auto path = step_output(f, s.file);
         if (path) settle(CaptureThen{ScreenshotFile{*path, s.region}}, true);
     }
-    void operator()(const k::State& s) const {
+    void operator()(const sk::State& s) const {
         std::optional<std::string> path;
         if (s.file) {
             path = step_output(f, *s.file);
@@ -308,12 +345,12 @@ struct TakeStep {
         }
         settle(SnapshotThen{path}, a.wait);
     }
-    void operator()(const k::Quit&) const {
+    void operator()(const sk::Quit&) const {
         f.reply(Succeeded{json::Value()});
         if (!std::holds_alternative<Finished>(f.session.state.value)) finish_run(f.session, f.port);
     }
-    void operator()(const k::Do& d) const { settle(CommandThen{d.text, d.run}, true); }
-    void operator()(const k::RecordStart& r) const {
+    void operator()(const sk::Do& d) const { settle(CommandThen{d.text, d.run}, true); }
+    void operator()(const sk::RecordStart& r) const {
         AutomationSession& s = f.session;
         if (s.recorder) {
             f.reply(Failed{"a recording is running already (record stop first)"});
@@ -327,7 +364,7 @@ struct TakeStep {
             s, f.port,
             CaptureThen{RecordingStart{*path, fps, s.default_hold, s.draw_pointer, s.keep_frames}});
     }
-    void operator()(const k::RecordStop&) const {
+    void operator()(const sk::RecordStop&) const {
         AutomationSession& s = f.session;
         if (!s.recorder) {
             f.reply(Failed{"nothing is being recorded"});
@@ -342,20 +379,20 @@ struct TakeStep {
         }
         f.reply(Succeeded{recording_reply(std::move(stopped).value())});
     }
-    void operator()(const k::Caption&) const { for_the_video(); }
-    void operator()(const k::Title&) const { for_the_video(); }
-    void operator()(const k::Narrate&) const { for_the_video(); }
-    void operator()(const k::Chapter&) const { for_the_video(); }
-    void operator()(const k::Zoom&) const { for_the_video(); }
-    void operator()(const k::Highlight&) const { for_the_video(); }
-    template <class Other>
-    void operator()(const Other&) const {
-        through_run_action();
-    }
+    void operator()(const sk::Caption&) const { for_the_video(); }
+    void operator()(const sk::Title&) const { for_the_video(); }
+    void operator()(const sk::Narrate&) const { for_the_video(); }
+    void operator()(const sk::Chapter&) const { for_the_video(); }
+    void operator()(const sk::Zoom&) const { for_the_video(); }
+    void operator()(const sk::Highlight&) const { for_the_video(); }
+
+    // Either half of the step's kind.
+    void operator()(const action::Kind& k) const { std::visit(*this, k); }
+    void operator()(const step::RunOnly& k) const { std::visit(*this, k); }
 };
 
 void take_step(Frame& f) {
-    std::optional<action::Action> a = next_step(f);
+    std::optional<step::Step> a = next_step(f);
     if (!a) return;
     AutomationSession& s = f.session;
     ++s.steps;
@@ -505,13 +542,13 @@ void typing(Frame& f, Typing t) {
                        CaptureThen{VideoFrame{json::Value(), std::move(rest), interval}});
         return;
     }
-    auto done = run_action(f.state, f.gui, t.typed_action);
+    auto done = run_action(f.state, f.gui, action::Action{*step::action_of(t.typed_step.kind)});
     if (!done.ok()) {
         f.reply(Failed{done.error()});
         return;
     }
-    reply_when_idle(f.session, f.port, t.typed_action.wait, Succeeded{std::move(done).value()},
-                    t.typed_action.hold.value_or(f.session.default_hold));
+    reply_when_idle(f.session, f.port, t.typed_step.wait, Succeeded{std::move(done).value()},
+                    t.typed_step.hold.value_or(f.session.default_hold));
 }
 
 // A run asked to stop by a signal ends as at the end of its steps: a step in

@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "automation/automation_port.h"
+#include "automation/automation_session.h"
 #include "base/result.h"
 #include "state/app_state.h"
-#include "state/automation_session.h"
 
 namespace automation {
 

@@ -232,7 +232,7 @@ bool moves_away(const Words& clause) {
 }
 
 CommandPlan ask(SV trimmed) {
-    return CommandPlan{{action::make(action::kind::Ask{std::string(trimmed)})}, std::nullopt};
+    return CommandPlan{{step::make(action::kind::Ask{std::string(trimmed)})}, std::nullopt};
 }
 
 }  // namespace
@@ -373,8 +373,8 @@ CommandResult read_command_in(SV sentence, ScreenContext context) {
             continue;
         }
         CommandPlan& part = std::get<CommandPlan>(out);
-        for (const action::Action& a : part.actions) update_context(context, a);
-        for (action::Action& a : part.actions) plan.actions.push_back(std::move(a));
+        for (const step::Step& a : part.actions) update_context(context, a);
+        for (step::Step& a : part.actions) plan.actions.push_back(std::move(a));
         if (part.say) plan.say = plan.say ? *plan.say + " " + *part.say : *part.say;
     }
     // Clauses that read are done, and the student is told which did not;

@@ -1,6 +1,6 @@
 // The command reader: turns one typed sentence ("open radiometric dating and
 // set p to 0.5", "switch to dark mode", "take a screenshot of the figures")
-// into a plan of automation actions to run in order, with an optional text to
+// into a plan of automation steps to run in order, with an optional text to
 // say, or into a message that says why nothing will be done. It never acts
 // itself: the automation runner runs the plan (the "do" step) or only reports
 // it (the "plan" step, `velnor --do ... --plan`).
@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "automation/step.h"
 #include "base/result.h"
 #include "capability/pack.h"
 #include "state/action.h"
@@ -102,13 +103,9 @@ struct ScreenContext {
     bool screen_changed = false;              // this command moved away, so `rects` are stale
 };
 
-// What a sentence (or one clause of it) comes to: actions to run in order
+// What a sentence (or one clause of it) comes to: steps to run in order
 // and, optionally, a text for the user.
-struct CommandPlan {
-    std::vector<action::Action> actions;
-    std::optional<std::string> say;
-    bool operator==(const CommandPlan&) const = default;
-};
+using CommandPlan = step::CommandPlan;
 
 // What a recogniser answers for one clause: not for it (the next one is
 // tried), a message (the whole sentence fails with it), or a plan.
@@ -159,6 +156,6 @@ std::vector<Word> split_words(std::string_view sentence);
 // Updates the picture as if the action had run (opening a capability loads
 // its inputs, a set changes an input's value, a close closes the enlarged
 // figure, ...).
-void update_context(ScreenContext& context, const action::Action& action);
+void update_context(ScreenContext& context, const step::Step& step);
 
 }  // namespace intent

@@ -221,7 +221,7 @@ ReaderOutcome refusal_reply(std::span<const Word> words) {
 
 ReaderOutcome read_quit(std::span<const Word> clause) {
     if (!clause_is(clause, kQuitPhrases)) return NotMine{};
-    return one(action::kind::Quit{});
+    return one(step::kind::Quit{});
 }
 
 // ---------------------------------------------------------------------------
@@ -383,7 +383,7 @@ ReaderOutcome read_screenshot(std::span<const Word> words, ScreenContext& contex
     if (!file)
         file =
             region ? "screenshot-" + replace_chars(*region, ":_", '-') + ".png" : "screenshot.png";
-    return one(action::kind::Screenshot{*file, region});
+    return one(step::kind::Screenshot{*file, region});
 }
 
 // ---------------------------------------------------------------------------
@@ -421,7 +421,7 @@ ReaderOutcome read_reset_or_compute(std::span<const Word> words, SV view) {
     for (SV tail : {SV(" again"), SV(" now")})
         if (text.ends_with(tail) && !is_one_of(text, kComputePhrases))
             text.erase(text.size() - tail.size());
-    std::optional<action::Kind> kind;
+    std::optional<step::Kind> kind;
     if (is_one_of(text, kComputePhrases))
         kind = action::kind::Compute{};
     else if (is_one_of(text, kResetPhrases))
@@ -495,7 +495,7 @@ ReaderOutcome read_wait(std::span<const Word> words) {
     if (!has_any(words, kWait)) return NotMine{};
     if (words.size() == 1 || phrase_position(words, "until done") ||
         phrase_position(words, "until it is done"))
-        return one(action::kind::WaitIdle{});
+        return one(step::kind::WaitIdle{});
     std::optional<NumberPhrase> number;
     for (std::size_t i = 0; i < words.size() && !number; ++i) number = read_number_at(words, i);
     if (!number) return NotMine{};
@@ -511,7 +511,7 @@ ReaderOutcome read_wait(std::span<const Word> words) {
     else
         return NotMine{};
     if (!(ms >= 0.0 && ms <= 600000.0)) return Message{"a wait is at most 10 minutes"};
-    return one(action::kind::Wait{static_cast<std::uint64_t>(std::round(ms))});
+    return one(step::kind::Wait{static_cast<std::uint64_t>(std::round(ms))});
 }
 
 // ---------------------------------------------------------------------------

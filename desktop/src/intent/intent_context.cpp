@@ -249,31 +249,31 @@ std::optional<std::string> open_capability_figure_titles_with(ScreenContext& c,
 // Updates after a clause
 // ---------------------------------------------------------------------------
 
-void update_context(ScreenContext& c, const action::Action& a) {
+void update_context(ScreenContext& c, const step::Step& a) {
     namespace k = action::kind;
-    if (std::holds_alternative<k::Home>(a.kind)) {
+    if (step::is<k::Home>(a.kind)) {
         clear_screen(c, "home");
-    } else if (const auto* open = std::get_if<k::Open>(&a.kind)) {
+    } else if (const auto* open = step::find<k::Open>(a.kind)) {
         if (open->capability) {
             load_capability_context(c, open->model, *open->capability);
         } else {
             clear_screen(c, "model");
             c.model = open->model;
         }
-    } else if (const auto* search = std::get_if<k::Search>(&a.kind)) {
+    } else if (const auto* search = step::find<k::Search>(a.kind)) {
         c.search_text = search->text;
         c.search_results.clear();
         for (const search::SearchResult& r :
              search::search_capabilities(search->text, search::kPanelLimit))
             c.search_results.push_back(SearchEntry{r.name, r.model + "/" + r.key});
-    } else if (const auto* choose = std::get_if<k::Choose>(&a.kind)) {
+    } else if (const auto* choose = step::find<k::Choose>(a.kind)) {
         if (choose->index >= 1 && choose->index <= c.search_results.size()) {
             if (auto parts = split_model_path(c.search_results[choose->index - 1].open))
                 load_capability_context(c, parts->first, parts->second);
         }
         c.search_text.clear();
         c.search_results.clear();
-    } else if (const auto* set = std::get_if<k::Set>(&a.kind)) {
+    } else if (const auto* set = step::find<k::Set>(a.kind)) {
         for (ScreenInput& in : c.inputs)
             if (in.symbol == set->input) {
                 in.value = set->value;
@@ -284,21 +284,21 @@ void update_context(ScreenContext& c, const action::Action& a) {
         c.answer_state.clear();
         c.answer_values.clear();
         c.figures_pending = true;
-    } else if (std::holds_alternative<k::Reset>(a.kind)) {
+    } else if (step::is<k::Reset>(a.kind)) {
         if (c.open_path)
             if (auto parts = split_model_path(*c.open_path))
                 load_capability_context(c, parts->first, parts->second);
-    } else if (const auto* enlarge = std::get_if<k::Enlarge>(&a.kind)) {
+    } else if (const auto* enlarge = step::find<k::Enlarge>(a.kind)) {
         if (const auto* n = std::get_if<action::ByNumber>(&enlarge->target))
             c.enlarged_figure = n->number;
-    } else if (std::holds_alternative<k::CloseReading>(a.kind)) {
+    } else if (step::is<k::CloseReading>(a.kind)) {
         c.banner_shown = false;
-    } else if (std::holds_alternative<k::Close>(a.kind)) {
+    } else if (step::is<k::Close>(a.kind)) {
         c.enlarged_figure.reset();
         c.about_shown = false;
-    } else if (std::holds_alternative<k::About>(a.kind)) {
+    } else if (step::is<k::About>(a.kind)) {
         c.about_shown = true;
-    } else if (const auto* theme = std::get_if<k::Theme>(&a.kind)) {
+    } else if (const auto* theme = step::find<k::Theme>(a.kind)) {
         c.dark = action::dark_after(theme->theme, c.dark);
     }
 }

@@ -72,8 +72,8 @@ bool mentions_figures(std::span<const Word> words);
 ReaderOutcome read_figure_view(std::span<const Word> words, ScreenContext& context);
 
 // The plan of one action, recorded as typed; the plan of a reply only.
-inline CommandPlan one(action::Kind kind) {
-    return CommandPlan{{action::Action{std::move(kind), std::nullopt, true}}, std::nullopt};
+inline CommandPlan one(step::Kind kind) {
+    return CommandPlan{{step::Step{std::move(kind), std::nullopt, true}}, std::nullopt};
 }
 inline CommandPlan say(std::string text) { return CommandPlan{{}, std::move(text)}; }
 

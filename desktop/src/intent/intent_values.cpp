@@ -237,8 +237,8 @@ std::optional<std::string> read_choice_value(const ScreenInput& in, std::span<co
     return std::nullopt;
 }
 
-action::Action set_action(std::string symbol, std::string value, std::optional<std::string> unit) {
-    return action::make(action::kind::Set{std::move(symbol), std::move(value), std::move(unit)});
+step::Step set_action(std::string symbol, std::string value, std::optional<std::string> unit) {
+    return step::make(action::kind::Set{std::move(symbol), std::move(value), std::move(unit)});
 }
 
 bool number_follows(std::span<const Word> words, std::size_t p) {
@@ -377,7 +377,7 @@ ReaderOutcome read_change(std::span<const Word> words, const ScreenContext& cont
         input = input_by_symbol(context.inputs, *context.last_set);
         if (!input) return NotMine{};
     } else if (pointing && name.empty() && !number && context.enlarged_figure && decrease) {
-        return CommandPlan{{action::make(action::kind::Close{})}, std::nullopt};
+        return CommandPlan{{step::make(action::kind::Close{})}, std::nullopt};
     } else if (name.empty() && (factor || pointing)) {
         if (context.inputs.empty()) return NotMine{};
         return Message{which_input_message(context.inputs)};

@@ -75,7 +75,7 @@ vn::Result<double, std::string> amount_in_input_unit(const ScreenInput& input,
 // the longest choice contained in the joined words wins); none otherwise.
 std::optional<std::string> read_choice_value(const ScreenInput& input, std::span<const Word> words);
 // The Set action for an input.
-action::Action set_action(std::string symbol, std::string value, std::optional<std::string> unit);
+step::Step set_action(std::string symbol, std::string value, std::optional<std::string> unit);
 // True when a number starts at word p + 1.
 bool number_follows(std::span<const Word> words, std::size_t p);
 

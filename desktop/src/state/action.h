@@ -1,12 +1,13 @@
-// The record of one automation action: its kind with the kind's arguments,
-// and the two step settings. Scripts, the control channel, typed commands and
-// the window's own widgets and keys all end in an Action; the text form and
-// the reader of action lines live in automation/action_text.h, and the
-// reducer app::apply (state/app_apply.h) carries an action out.
+// The record of one action: a change of the application state, with its
+// arguments. The window's own widgets and keys queue Actions, and the steps
+// of a driven run hand theirs on (automation/step.h: a step is an action or
+// a step that only the run carries out, such as a wait or a screenshot); the
+// reducer app::apply (state/app_apply.h) carries an action out, and every
+// kind here changes something there.
 //
 // The record sits below the screens and the automation because the
-// application state holds actions (the queue of the frame, the steps of a
-// run) and both read and write that state.
+// application state holds actions (the queue of the frame) and both read and
+// write that state.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +59,7 @@ constexpr bool dark_after(ThemeChoice choice, bool dark) {
 }
 enum class ShowHide : std::uint8_t { Hide, Show, Toggle };
 
-// The 37 kinds, in their declaration order, each with its arguments.
+// The kinds that change the application state, each with its arguments.
 namespace kind {
 #define VN_ACTION_EQ(T) bool operator==(const T&) const = default
 struct Home {
@@ -146,99 +147,28 @@ struct Resize {
     float height = 0.0f;
     VN_ACTION_EQ(Resize);
 };
-struct Wait {
-    std::uint64_t ms = 0;  // at most 600000
-    VN_ACTION_EQ(Wait);
-};
-struct WaitIdle {
-    VN_ACTION_EQ(WaitIdle);
-};
-struct Screenshot {
-    std::string file;
-    std::optional<std::string> region;
-    VN_ACTION_EQ(Screenshot);
-};
 struct CopyAnswer {
     VN_ACTION_EQ(CopyAnswer);
-};
-struct State {
-    std::optional<std::string> file;
-    VN_ACTION_EQ(State);
-};
-struct Quit {
-    VN_ACTION_EQ(Quit);
-};
-struct Do {
-    std::string text;  // a sentence for the command reader
-    bool run = true;   // false: only plan it
-    VN_ACTION_EQ(Do);
-};
-struct RecordStart {
-    std::string file;                  // the video file
-    std::optional<std::uint32_t> fps;  // 1 to 120
-    VN_ACTION_EQ(RecordStart);
-};
-struct RecordStop {
-    VN_ACTION_EQ(RecordStop);
-};
-struct Caption {
-    std::string text;  // may be empty
-    std::optional<float> seconds;
-    VN_ACTION_EQ(Caption);
-};
-struct Title {
-    std::string title;  // never empty
-    std::string subtitle;
-    std::optional<std::string> narrate;
-    std::optional<std::string> chapter;
-    std::optional<float> seconds;
-    VN_ACTION_EQ(Title);
-};
-struct Narrate {
-    std::string text;
-    std::optional<std::string> caption;
-    bool block = false;
-    VN_ACTION_EQ(Narrate);
-};
-struct Chapter {
-    std::string title;
-    VN_ACTION_EQ(Chapter);
-};
-struct Zoom {
-    std::optional<std::string> region;  // none: zoom out
-    std::optional<float> seconds;
-    VN_ACTION_EQ(Zoom);
-};
-struct Highlight {
-    std::string region;
-    std::optional<float> seconds;
-    VN_ACTION_EQ(Highlight);
 };
 #undef VN_ACTION_EQ
 }  // namespace kind
 
-using Kind =
-    std::variant<kind::Home, kind::Search, kind::Choose, kind::Open, kind::Ask, kind::Set,
-                 kind::Find, kind::Compute, kind::Reset, kind::Tab, kind::ShowFigure, kind::Enlarge,
-                 kind::NextFigure, kind::PreviousFigure, kind::OpenReading, kind::CloseReading,
-                 kind::Close, kind::About, kind::Theme, kind::Nav, kind::Scroll, kind::Resize,
-                 kind::Wait, kind::WaitIdle, kind::Screenshot, kind::CopyAnswer, kind::State,
-                 kind::Quit, kind::Do, kind::RecordStart, kind::RecordStop, kind::Caption,
-                 kind::Title, kind::Narrate, kind::Chapter, kind::Zoom, kind::Highlight>;
-static_assert(std::variant_size_v<Kind> == 37);
+using Kind = std::variant<kind::Home, kind::Search, kind::Choose, kind::Open, kind::Ask, kind::Set,
+                          kind::Find, kind::Compute, kind::Reset, kind::Tab, kind::ShowFigure,
+                          kind::Enlarge, kind::NextFigure, kind::PreviousFigure, kind::OpenReading,
+                          kind::CloseReading, kind::Close, kind::About, kind::Theme, kind::Nav,
+                          kind::Scroll, kind::Resize, kind::CopyAnswer>;
 
-// One action: what to do, and the step settings of a script step.
+// One action: what the reducer is to do.
 struct Action {
     Kind kind;
-    std::optional<float> hold;  // seconds of video held after the step (0 to 600)
-    bool wait = true;           // wait strictly for the window to settle before replying
     bool operator==(const Action&) const = default;
 };
 
-// An action of this kind with the default step settings.
+// An action of this kind.
 template <class K>
 Action make(K k) {
-    return Action{Kind(std::move(k)), std::nullopt, true};
+    return Action{Kind(std::move(k))};
 }
 
 }  // namespace action

@@ -10,7 +10,16 @@ namespace app {
 
 namespace {
 
-constexpr std::size_t kSearchLimit = 60;
+constexpr std::size_t kSearchLimit = search::kPanelLimit;
+
+// The search results for the query without waiting for the search index:
+// none while it is still being built (the screens show their searching
+// state until then, and the step runner hands a Search or Choose step on
+// only once the index is there, so that its count is the full one).
+std::vector<search::SearchResult> results_now(std::string_view query) {
+    return search::try_search_capabilities(query, kSearchLimit)
+        .value_or(std::vector<search::SearchResult>{});
+}
 
 // The navigation that Ctrl+K showed in a window where it is hidden goes back
 // to its automatic mode once the search is done with.
@@ -40,14 +49,14 @@ struct Run {
         state.search_text = k.text;
         state.search_selected = 0;
         if (utf8::trim_white_space(k.text).empty()) hide_navigation_after_search(state);
-        std::size_t n = search::search_capabilities(k.text, kSearchLimit).size();
+        std::size_t n = results_now(k.text).size();
         json::Value reply = json::Value::object();
         reply.append("results", json::Value::number(static_cast<std::uint64_t>(n)));
         return reply;
     }
 
     Reply operator()(const action::kind::Choose& k) const {
-        auto results = search::search_capabilities(state.search_text, kSearchLimit);
+        const std::vector<search::SearchResult> results = results_now(state.search_text);
         if (k.index < 1 || k.index - 1 >= results.size())
             return vn::Err{search_results_error(results.size(), k.index)};
         state.search_selected = k.index - 1;
@@ -315,22 +324,6 @@ struct Run {
         reply.append("copied", json::Value::string(text));
         return reply;
     }
-
-    // The step runner carries these out itself; here they change nothing.
-    Reply operator()(const action::kind::Wait&) const { return json::Value(); }
-    Reply operator()(const action::kind::WaitIdle&) const { return json::Value(); }
-    Reply operator()(const action::kind::Screenshot&) const { return json::Value(); }
-    Reply operator()(const action::kind::State&) const { return json::Value(); }
-    Reply operator()(const action::kind::Quit&) const { return json::Value(); }
-    Reply operator()(const action::kind::Do&) const { return json::Value(); }
-    Reply operator()(const action::kind::RecordStart&) const { return json::Value(); }
-    Reply operator()(const action::kind::RecordStop&) const { return json::Value(); }
-    Reply operator()(const action::kind::Caption&) const { return json::Value(); }
-    Reply operator()(const action::kind::Title&) const { return json::Value(); }
-    Reply operator()(const action::kind::Narrate&) const { return json::Value(); }
-    Reply operator()(const action::kind::Chapter&) const { return json::Value(); }
-    Reply operator()(const action::kind::Zoom&) const { return json::Value(); }
-    Reply operator()(const action::kind::Highlight&) const { return json::Value(); }
 };
 
 }  // namespace

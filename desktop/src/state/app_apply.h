@@ -70,9 +70,9 @@ struct Effects {
 using Reply = vn::Result<json::Value, std::string>;
 
 // Carries out one action against the state, reading the time and the window
-// width from state.now and state.screen_width. Kinds that the step runner
-// carries out itself (waits, screenshots, state, quit, commands, recording
-// and its effects) change nothing here and reply null.
+// width from state.now and state.screen_width. Search and Choose read the
+// search results without waiting: while the search index is still being
+// built there are none.
 Reply apply(AppState& state, const action::Action& action, Effects& effects);
 
 // An input of the open capability was edited at state.now: it no longer

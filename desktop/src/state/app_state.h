@@ -35,7 +35,10 @@
 #include "platform/threads.h"
 #include "platform/window.h"
 #include "state/action.h"
-#include "state/automation_session.h"
+
+namespace automation {
+struct AutomationSession;  // automation/automation_session.h
+}
 
 namespace app {
 
@@ -226,7 +229,8 @@ struct AppState {
     std::optional<std::uint64_t> pending_enlarge;  // enlarge when an answer brings it
     threads::Sender<WorkerMessage> worker_tx{nullptr};
     threads::Receiver<WorkerMessage> worker_rx{nullptr};
-    std::optional<automation::AutomationSession> automation;
+    // The driven run, owned by the automation layer above this one.
+    std::shared_ptr<automation::AutomationSession> automation;
     bool automated = false;  // a script or the control channel drives the window
 
     std::string search_text;

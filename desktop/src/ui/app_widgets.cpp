@@ -64,12 +64,10 @@ Rect current_window_rect() { return rect_of(ImGui::GetWindowPos(), ImGui::GetWin
 ImVec4 colour_vec(ImU32 colour) { return ImGui::ColorConvertU32ToFloat4(colour); }
 
 void queue_action(AppState& state, action::Kind kind) {
-    state.queued_actions.push_back(action::Action{std::move(kind), std::nullopt, true});
+    state.queued_actions.push_back(action::Action{std::move(kind)});
 }
 
-void FrameOutput::queue(action::Kind kind) {
-    actions.push_back(action::Action{std::move(kind), std::nullopt, true});
-}
+void FrameOutput::queue(action::Kind kind) { actions.push_back(action::Action{std::move(kind)}); }
 
 void begin_area(const char* id, Rect area) {
     ImGui::SetCursorScreenPos(rect_min(area));

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 fs::path build_folder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
 void queue(app::AppState& state, action::Kind kind) {
-    state.queued_actions.push_back(action::Action{std::move(kind), std::nullopt, true});
+    state.queued_actions.push_back(action::Action{std::move(kind)});
 }
 
 // Nothing is being computed, asked or drawn.

@@ -565,9 +565,8 @@ TEST(WindowPictures, Screens) {
         return cap && cap->result && !cap->computing;
     };
     auto queue = [](action::Kind k) {
-        return [k](app::AppState& s, window::Gui&) {
-            s.queued_actions.push_back(action::Action{k, std::nullopt, true});
-        };
+        return
+            [k](app::AppState& s, window::Gui&) { s.queued_actions.push_back(action::Action{k}); };
     };
     const std::vector<Shot> shots = {
         {"home", [](app::AppState&, window::Gui&) {}, [](const app::AppState&) { return true; }},

@@ -1,8 +1,8 @@
-// The record of a driven run (a script or the control channel) as the
-// application state holds it: where the steps come from, the steps waiting
-// in front of them, the runner's state between frames, the recording and the
-// run's settings. The step runner (automation/step_runner.h) reads and
-// advances it once per frame; the application creator fills it in.
+// The record of a driven run (a script or the control channel): where the
+// steps come from, the steps waiting in front of them, the runner's state
+// between frames, the recording and the run's settings. The application
+// state holds it through a handle; the step runner (automation/step_runner.h)
+// reads and advances it once per frame; the application creator fills it in.
 //
 // The recorder and the narration settings belong to the recording layer,
 // which stands above this one: the record holds them through shared handles
@@ -18,9 +18,9 @@
 #include <string>
 #include <variant>
 
+#include "automation/step.h"
 #include "base/json.h"
 #include "platform/threads.h"
-#include "state/action.h"
 
 namespace record {
 struct Recorder;
@@ -42,7 +42,7 @@ struct ControlLine {
 // Where the steps come from: the script's steps in order, or the lines that
 // the control-input thread reads from standard input (none: the input ended).
 using ControlMessage = std::optional<ControlLine>;
-using StepSource = std::variant<std::deque<action::Action>, threads::Receiver<ControlMessage>>;
+using StepSource = std::variant<std::deque<step::Step>, threads::Receiver<ControlMessage>>;
 
 // The result of a step: a message, or the reply value (an object's members
 // become the reply's keys; null adds none).
@@ -118,7 +118,7 @@ struct Capturing {
 };
 struct Typing {
     std::deque<std::string> prefixes;
-    action::Action typed_action;
+    step::Step typed_step;
     float interval = 0.0f;  // seconds between two prefixes
     bool into_ask = false;
 };
@@ -129,7 +129,7 @@ struct RunnerState {
 
 struct AutomationSession {
     std::shared_ptr<record::Recorder> recorder;  // present while a recording runs
-    std::deque<action::Action> pending;          // run before the next step of the source
+    std::deque<step::Step> pending;              // run before the next step of the source
     std::string action_text;                     // the current step's text form
     std::string out_folder;                      // relative output files are placed here
     std::shared_ptr<const narrate::NarrationSettings> narration;  // copied into each recorder
@@ -151,6 +151,8 @@ struct AutomationSession {
     // named even in a confined run.
     std::optional<std::string> user_record_file;
     bool silence_warned = false;  // the run has warned once that narration is silent
+    // Reads the sentence of a "do" or "plan" step (none: such a step fails).
+    step::CommandReader read_command = nullptr;
     // Where reply lines go (none: standard output) and how the run sets the
     // process's exit status (none: it is left alone).
     std::function<void(const std::string&)> write_line;
