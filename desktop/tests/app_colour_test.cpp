@@ -9,14 +9,14 @@ namespace VN_FILE_ID {
 
 using app::Premul;
 
-// Slots of the palette by name, as the screens use them.
-constexpr std::size_t kAccent = 9;
-constexpr std::size_t kError = 12;
+using Colour = std::uint32_t app::Palette::*;
+constexpr Colour kAccent = &app::Palette::accent;
+constexpr Colour kError = &app::Palette::error;
 
 TEST(Colour, ScalingIsPremultipliedAndRoundsHalvesUp) {
     struct Case {
         bool dark;
-        std::size_t slot;
+        Colour colour;
         double factor;
         Premul want;
     };
@@ -28,8 +28,7 @@ TEST(Colour, ScalingIsPremultipliedAndRoundsHalvesUp) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.factor);
-        const Premul got =
-            app::scaled(app::from_imgui(app::palette(c.dark).slot[c.slot]), c.factor);
+        const Premul got = app::scaled(app::from_imgui(app::palette(c.dark).*c.colour), c.factor);
         EXPECT_EQ(got, c.want);
     }
 }

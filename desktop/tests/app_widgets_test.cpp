@@ -164,7 +164,7 @@ TEST(Theme, SelectionFillAndTextStyles) {
     ImGuiStyle style;
     app::apply_theme_to(style, false);
     EXPECT_EQ(ImGui::ColorConvertFloat4ToU32(style.Colors[ImGuiCol_TextSelectedBg]),
-              app::at_opacity(app::palette(false).slot[9], 0.22));
+              app::at_opacity(app::palette(false).accent, 0.22));
     EXPECT_EQ(style.ItemSpacing.x, 8.0f);
     EXPECT_EQ(style.ItemSpacing.y, 8.0f);
     EXPECT_EQ(app::text_style(app::TextStyle::Heading).size, 22.0f);

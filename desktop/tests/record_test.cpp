@@ -79,6 +79,9 @@ Recorder off_recorder(std::uint32_t w, std::uint32_t h, std::uint32_t fps = 30) 
     return std::move(rec).value();
 }
 
+// The key of the next frame, its overlays computed as add_frame computes them.
+std::string next_key(Recorder& rec) { return record::frame_key(rec, record::next_overlays(rec)); }
+
 std::array<std::uint8_t, 4> pixel(const std::vector<std::uint8_t>& f, std::uint32_t w,
                                   std::uint32_t x, std::uint32_t y) {
     std::size_t i = (std::size_t{y} * w + x) * 4;
@@ -849,9 +852,9 @@ TEST(RecordCompose, CaptionAlphaAndFadeOpacity) {
     EXPECT_DOUBLE_EQ(*record::fade_opacity(rec), 1 - 1.0 / 16);
     rec.frames = 64;
     EXPECT_DOUBLE_EQ(*record::fade_opacity(rec), 1.0 / 16);
-    EXPECT_NE(record::next_frame_key(rec).find(":fade:0.0625"), std::string::npos);
+    EXPECT_NE(next_key(rec).find(":fade:0.0625"), std::string::npos);
     rec.frames = 65;
-    record::next_frame_key(rec);
+    EXPECT_FALSE(record::next_overlays(rec).fade);
     EXPECT_FALSE(rec.fade);  // removed once it has run out
 }
 
@@ -859,11 +862,11 @@ TEST(RecordCompose, ClickMarkLastsElevenFramesAtThirty) {
     Recorder rec = off_recorder(8, 6);
     rec.click = record::ClickMark{{0.5f, 0.5f}, 200};
     rec.frames = 200;
-    EXPECT_NE(record::next_frame_key(rec).find(":click:0"), std::string::npos);
+    EXPECT_NE(next_key(rec).find(":click:0"), std::string::npos);
     rec.frames = 210;
-    EXPECT_NE(record::next_frame_key(rec).find(":click:10"), std::string::npos);
+    EXPECT_NE(next_key(rec).find(":click:10"), std::string::npos);
     rec.frames = 211;
-    EXPECT_EQ(record::next_frame_key(rec).find(":click"), std::string::npos);
+    EXPECT_EQ(next_key(rec).find(":click"), std::string::npos);
 }
 
 TEST(RecordCompose, RepeatsReuseTheCacheAndNewPicturesRecompose) {
@@ -978,6 +981,23 @@ TEST(RecordCompose, CaptionRisesOutOfTheTargetsWay) {
     std::string key = rec.cached->key;
     ASSERT_TRUE(record::add_frame(rec).ok());
     EXPECT_EQ(rec.caption->lift, 1.0f);
+}
+
+TEST(RecordCompose, TheKeyOnlyReadsTheFramesOverlays) {
+    // A caption rising out of the target's way under a fading title card:
+    // the frame's overlays move the lift one step, its key moves nothing.
+    Recorder rec = off_recorder(960, 540);
+    ASSERT_TRUE(record::caption_box(rec, "Hello", 5).ok());
+    rec.target = Rect{0.0f, 0.8f, 1.0f, 0.2f};
+    rec.fade = record::Fade{solid(960, 540, 0, 0, 0), 0};
+    const record::Overlays o = record::next_overlays(rec);
+    ASSERT_TRUE(o.caption);
+    ASSERT_TRUE(o.fade);
+    EXPECT_EQ(rec.caption->lift, 1.0f / 11.0f);  // one step of 11 at 30 fps
+    const std::string key = record::frame_key(rec, o);
+    EXPECT_EQ(record::frame_key(rec, o), key);
+    EXPECT_EQ(rec.caption->lift, 1.0f / 11.0f);
+    EXPECT_TRUE(rec.fade);
 }
 
 // ---------------------------------------------------------------------------

@@ -203,12 +203,14 @@ void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 
     }
     std::size_t index = *state.enlarged_figure;
     Regions regions;
-    ModalLook look{IM_COL32(0, 0, 0, state.dark ? 190 : 120),
-                   palette.slot[2],
-                   palette.slot[5],
-                   16.0f,
-                   20.0f,
-                   static_cast<std::uint8_t>(state.dark ? 140 : 40)};
+    ModalLook look{
+        IM_COL32(0, 0, 0, state.dark ? 190 : 120),
+        palette.card,
+        palette.border,
+        16.0f,
+        20.0f,
+        static_cast<std::uint8_t>(state.dark ? 140 : 40),
+    };
     // The window holds the contents (picture, header and caption at the
     // figure's enlarged scale) inside 20-point margins.
     const ImVec2 content = enlarged_content_size(*cap, index, display);
@@ -229,12 +231,14 @@ void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 
 void about_overlay(AppState& state, const Palette& palette, ImVec2 display, const Rect& screen) {
     if (!state.about_open) return;
     bool close = false;
-    ModalLook look{IM_COL32(0, 0, 0, 100),
-                   palette.slot[2],
-                   palette.slot[5],
-                   16.0f,
-                   24.0f,
-                   static_cast<std::uint8_t>(state.dark ? 140 : 40)};
+    ModalLook look{
+        IM_COL32(0, 0, 0, 100),
+        palette.card,
+        palette.border,
+        16.0f,
+        24.0f,
+        static_cast<std::uint8_t>(state.dark ? 140 : 40),
+    };
     ImVec2 size(std::min(kAboutWidth, display.x - 40.0f), 0.0f);
     ModalResult in = overlay("##about", display, size, look, [&] {
         close = show_about_window(palette, vmain::renderer_long_name(vmain::current_renderer()),
@@ -288,11 +292,11 @@ void update(AppState& state, Gui& gui) {
     const bool nav = navigation_shown(state.nav_shown, display.x);
 
     // The top bar.
-    if (begin_panel({"##top_bar", ImVec2(0, 0), ImVec2(display.x, kTopBarHeight), pal.slot[1],
-                     pal.slot[5], ImVec4(14, 14, 0, 0)})) {
+    if (begin_panel({"##top_bar", ImVec2(0, 0), ImVec2(display.x, kTopBarHeight), pal.panel,
+                     pal.border, ImVec4(14, 14, 0, 0)})) {
         top_bar(state, pal, nav);
         edge_line(ImVec2(0, kTopBarHeight - 0.5f), ImVec2(display.x, kTopBarHeight - 0.5f),
-                  pal.slot[5]);
+                  pal.border);
     }
     register_region(state, "top_bar", window_rect(), screen);
     ImGui::End();
@@ -306,8 +310,8 @@ void update(AppState& state, Gui& gui) {
         const ImGuiWindow* last = ImGui::FindWindowByName("##navigation");
         const float full = last ? last->SizeFull.x : kNavDefault;
         if (begin_panel({"##navigation_slide", ImVec2(0, kTopBarHeight),
-                         ImVec2(std::max(slide * full, 1.0f), display.y - kTopBarHeight),
-                         pal.slot[1], pal.slot[5], ImVec4(0, 0, 0, 0)})) {
+                         ImVec2(std::max(slide * full, 1.0f), display.y - kTopBarHeight), pal.panel,
+                         pal.border, ImVec4(0, 0, 0, 0)})) {
             nav_width = ImGui::GetWindowWidth();
         }
         ImGui::End();
@@ -318,14 +322,14 @@ void update(AppState& state, Gui& gui) {
         // Resizable by its right edge, except while a run drives the window.
         ImGuiWindowFlags resize = state.automated ? ImGuiWindowFlags_NoResize : 0;
         if (begin_panel({"##navigation", ImVec2(0, kTopBarHeight),
-                         ImVec2(kNavDefault, display.y - kTopBarHeight), pal.slot[1], pal.slot[5],
+                         ImVec2(kNavDefault, display.y - kTopBarHeight), pal.panel, pal.border,
                          ImVec4(12, 10, 14, 10), resize},
                         ImGuiCond_Once)) {
             navigation_panel(state, gui, pal);
         }
         Rect r = window_rect();
         nav_width = r.x1 - r.x0;
-        edge_line(ImVec2(r.x1 - 0.5f, r.y0), ImVec2(r.x1 - 0.5f, r.y1), pal.slot[5]);
+        edge_line(ImVec2(r.x1 - 0.5f, r.y0), ImVec2(r.x1 - 0.5f, r.y1), pal.border);
         register_region(state, "navigation", r, screen);
         ImGui::End();
     }
@@ -341,7 +345,7 @@ void update(AppState& state, Gui& gui) {
                                         ImVec2(display.x - nav_width, display.y * 0.5f));
     float ask_height = 0.0f;
     // Its height follows its content; it stands on the bottom edge.
-    if (begin_panel({"##ask_panel", ImVec2(nav_width, display.y), ImVec2(0, 0), pal.slot[0],
+    if (begin_panel({"##ask_panel", ImVec2(nav_width, display.y), ImVec2(0, 0), pal.window,
                      std::nullopt, ImVec4(18, 18, 8, 10),
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize,
                      ImVec2(0.0f, 1.0f)})) {
@@ -364,7 +368,7 @@ void update(AppState& state, Gui& gui) {
     // The central panel.
     if (begin_panel({"##content", ImVec2(nav_width, kTopBarHeight),
                      ImVec2(display.x - nav_width, display.y - kTopBarHeight - ask_height),
-                     pal.slot[0], std::nullopt, ImVec4(18, 18, 16, 6)})) {
+                     pal.window, std::nullopt, ImVec4(18, 18, 16, 6)})) {
         central_view(state, gui, pal);
     }
     register_region(state, "content", window_rect(), screen);

@@ -1,26 +1,17 @@
 // The recorder: starting, writing frames, stopping; frame composition; timed
 // effects.
 //
-// Index: small helpers; file and program functions; starting; window
-// pictures; writing frames; stopping; composition (key, overlays, crop);
-// timed effects.
+// Index: small helpers; file names; starting; window pictures; writing
+// frames; stopping; composition (overlays, key, crop); timed effects.
 #include "record/record.h"
-
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <limits>
 #include <utility>
 
@@ -123,29 +114,7 @@ std::uint64_t frames_for(double seconds, std::uint32_t fps) {
     return static_cast<std::uint64_t>(v);
 }
 
-// --- Files and programs ------------------------------------------------------------------
-
-vn::Result<std::optional<std::string>, std::string> probe_ffmpeg(process::Limit probe) {
-    if (const char* named = std::getenv("VELNOR_FFMPEG"); named != nullptr && named[0] != '\0') {
-        std::error_code ec;
-        (void)fs::status(named, ec);
-        if (!ec) return std::optional<std::string>(named);
-    }
-    auto child =
-        process::start("ffmpeg", {"-version"},
-                       {process::Stream::Null, process::Stream::Null, process::Stream::Null});
-    if (!child) return std::optional<std::string>();
-    auto done = child.value().finish({}, probe);
-    if (!done) return std::optional<std::string>();
-    if (done.value().timed_out) return vn::Err{process::overdue_text("ffmpeg -version", probe)};
-    if (!process::succeeded(done.value().status)) return std::optional<std::string>();
-    return std::optional<std::string>("ffmpeg");
-}
-
-std::optional<std::string> find_ffmpeg(process::Limit probe) {
-    auto found = probe_ffmpeg(probe);
-    return found.ok() ? found.value() : std::nullopt;
-}
+// --- File names --------------------------------------------------------------------------
 
 std::string shell_quote(std::string_view text) {
     std::string out = "'";
@@ -199,49 +168,6 @@ fs::path partial_path(const fs::path& video) {
     return video.parent_path() / (stem + ".partial" + ext);
 }
 
-std::string ffmpeg_path_argument(const fs::path& path) {
-    std::string text = path.string();
-    if (!text.empty() && text[0] == '-') return "./" + text;
-    return text;
-}
-
-std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t height,
-                                           std::uint32_t fps, const fs::path& video) {
-    return {"-y",
-            "-hide_banner",
-            "-loglevel",
-            "error",
-            "-f",
-            "rawvideo",
-            "-pix_fmt",
-            "rgba",
-            "-s",
-            std::to_string(width) + "x" + std::to_string(height),
-            "-framerate",
-            std::to_string(fps),
-            "-i",
-            "-",
-            "-vf",
-            "pad=ceil(iw/2)*2:ceil(ih/2)*2",
-            "-c:v",
-            "libx264",
-            "-preset",
-            "medium",
-            "-crf",
-            "18",
-            "-pix_fmt",
-            "yuv420p",
-            "-movflags",
-            "+faststart",
-            "-map_metadata",
-            "-1",
-            "-fflags",
-            "+bitexact",
-            "-flags:v",
-            "+bitexact",
-            ffmpeg_path_argument(video)};
-}
-
 std::string make_video_command(std::uint32_t fps, const fs::path& video) {
     std::string name = file_name_of(video);
     if (name[0] == '-') name = "./" + name;
@@ -268,119 +194,11 @@ std::string write_error_text(const fs::path& path, std::string_view error) {
     return "could not write " + files::path_text(path) + ": " + std::string(error);
 }
 
-// --- Checking the encoded file -------------------------------------------------------------
-
-std::string ffprobe_for(const std::string& ffmpeg) {
-    const fs::path program(ffmpeg);
-    const std::string name = program.filename().string();
-    const auto at = name.rfind("ffmpeg");
-    if (ffmpeg.find('/') != std::string::npos && at != std::string::npos) {
-        std::string probe_name = name;
-        probe_name.replace(at, 6, "ffprobe");
-        const fs::path beside = program.parent_path() / probe_name;
-        std::error_code ec;
-        if (fs::is_regular_file(beside, ec)) return beside.string();
-    }
-    return "ffprobe";
-}
-
-namespace {
-
-// The text as UTF-8, each byte that starts no well-formed sequence read as
-// U+FFFD.
-std::string lossy_text(std::string_view bytes) {
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size();) utf8::append(out, utf8::decode(bytes, i));
-    return out;
-}
-
-// A duration as ffprobe prints it ("2.800000"); none for "N/A" and the like.
-std::optional<double> seconds_text(const json::Value& v) {
-    if (!v.is_string()) return std::nullopt;
-    const std::string& t = v.as_string();
-    double d = 0;
-    auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
-}  // namespace
-
-vn::Result<Probed, std::string> probe_video(const std::string& ffprobe, const fs::path& file,
-                                            process::Limit limit) {
-    auto child = process::start(
-        ffprobe,
-        {"-v", "error", "-show_entries", "stream=codec_type,duration:format=duration", "-of",
-         "json", ffmpeg_path_argument(file)},
-        {process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe});
-    if (!child) return vn::Err{"could not start ffprobe: " + child.error()};
-    auto done = child.value().finish({}, limit);
-    if (!done) return vn::Err{"ffprobe: " + done.error()};
-    if (done.value().timed_out) return vn::Err{process::overdue_text("ffprobe", limit)};
-    if (!process::succeeded(done.value().status)) {
-        std::string err(utf8::trim_white_space(lossy_text(done.value().err)));
-        if (auto nl = err.rfind('\n'); nl != std::string::npos) err = err.substr(nl + 1);
-        if (err.empty()) err = process::describe(done.value().status);
-        return vn::Err{"ffprobe: " + err};
-    }
-    auto parsed = json::parse(done.value().out);
-    if (!parsed.ok() || !parsed.value().get("streams").is_array())
-        return vn::Err{std::string("ffprobe gave no streams")};
-    Probed p;
-    std::optional<double> video_seconds;
-    for (const json::Value& stream : parsed.value().get("streams").items()) {
-        const json::Value& type = stream.get("codec_type");
-        if (!type.is_string()) continue;
-        if (type.as_string() == "video") {
-            if (p.video_streams++ == 0) video_seconds = seconds_text(stream.get("duration"));
-        } else if (type.as_string() == "audio") {
-            ++p.audio_streams;
-        }
-    }
-    p.seconds =
-        video_seconds ? video_seconds : seconds_text(parsed.value().get("format").get("duration"));
-    return p;
-}
-
-vn::Result<vn::Unit, std::string> check_probed(const Probed& probed, std::uint64_t frames,
-                                               std::uint32_t fps, bool narrated) {
-    if (probed.video_streams == 0) return vn::Err{std::string("the file it made holds no video")};
-    if (narrated && probed.audio_streams == 0)
-        return vn::Err{std::string("the file it made holds no sound")};
-    const double rate = fps == 0 ? 1.0 : fps;
-    const double expected = static_cast<double>(frames) / rate;
-    if (!probed.seconds) return vn::Err{std::string("the file it made has no length")};
-    // Two frames either way, and a little for the container's rounding.
-    if (std::abs(*probed.seconds - expected) > 2.0 / rate + 0.0015)
-        return vn::Err{"the file it made lasts " + printf_text("%.3f", *probed.seconds) +
-                       " s, not the " + printf_text("%.3f", expected) + " s recorded"};
-    return vn::Unit{};
-}
-
-std::optional<std::string> error_line(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t nl = text.find('\n', at);
-        std::string_view line =
-            text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
-        if (line.find("Error") != std::string_view::npos)
-            return std::string(utf8::trim_white_space(lossy_text(line)));
-        if (nl == std::string_view::npos) break;
-        at = nl + 1;
-    }
-    return std::nullopt;
-}
-
 // --- Starting ------------------------------------------------------------------------------
 
 Output::Output(Output&& o) noexcept
     : mode(std::exchange(o.mode, Mode::Off)),
       encoder(std::move(o.encoder)),
-      program(std::move(o.program)),
-      encoder_errors(std::exchange(o.encoder_errors, -1)),
-      pipe_open(std::exchange(o.pipe_open, false)),
-      frames_lost(o.frames_lost),
       part(std::move(o.part)),
       folder(std::exchange(o.folder, {})),
       list(std::move(o.list)),
@@ -392,10 +210,6 @@ Output& Output::operator=(Output&& o) noexcept {
         abandon();
         mode = std::exchange(o.mode, Mode::Off);
         encoder = std::move(o.encoder);
-        program = std::move(o.program);
-        encoder_errors = std::exchange(o.encoder_errors, -1);
-        pipe_open = std::exchange(o.pipe_open, false);
-        frames_lost = o.frames_lost;
         part = std::move(o.part);
         folder = std::exchange(o.folder, {});
         list = std::move(o.list);
@@ -408,12 +222,7 @@ Output& Output::operator=(Output&& o) noexcept {
 Output::~Output() { abandon(); }
 
 void Output::abandon() {
-    // An encoder of a recording that did not stop well writes nothing more,
-    // and what it wrote is not a video.
-    if (!encoder.waited()) (void)encoder.kill_and_reap();
-    pipe_open = false;
-    if (encoder_errors >= 0) ::close(encoder_errors);
-    encoder_errors = -1;
+    encoder.kill();
     part.discard();
     if (mode == Mode::Folder && !folder.empty()) {
         std::error_code ec;
@@ -470,20 +279,9 @@ vn::Result<Recorder, std::string> start_recording_with(const StartSettings& sett
         if (!part.ok()) return vn::Err{std::move(part).error().message};
         out.part = std::move(part).value();
         (void)out.part.close();
-        // The encoder's error output is kept in memory, where a full disk
-        // cannot lose it, and read once it has ended: ffmpeg may exit with
-        // 0 after failing to finish its file.
-        out.encoder_errors = ::memfd_create("velnor-ffmpeg-errors", MFD_CLOEXEC);
-        process::Streams streams{process::Stream::Pipe, process::Stream::Null,
-                                 process::Stream::Inherit};
-        streams.err_file = out.encoder_errors;
-        auto child = process::start(
-            *ffmpeg, encoder_arguments(rec.width, rec.height, rec.fps, out.part.temp()), streams);
-        if (!child) return vn::Err{"could not start ffmpeg: " + child.error()};
+        VN_TRY(out.encoder,
+               Encoder::start(*ffmpeg, rec.width, rec.height, rec.fps, out.part.temp()));
         out.mode = Mode::Pipe;
-        out.encoder = std::move(child).value();
-        out.program = *ffmpeg;
-        out.pipe_open = true;
     } else {
         // The frames go into a staging folder that becomes the frames folder
         // at the stop.
@@ -563,14 +361,8 @@ vn::Result<vn::Unit, std::string> write_frame(Recorder& rec, std::span<const std
     rec.digest = digest_step(rec.digest, hash);
     switch (rec.output.mode) {
     case Mode::Pipe: {
-        if (!rec.output.pipe_open) return vn::Err{std::string("ffmpeg is closed")};
-        auto sent = rec.output.encoder.write_input(
-            std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size()),
-            rec.limits.stalled);
-        if (!sent) {
-            ++rec.output.frames_lost;
-            return vn::Err{"ffmpeg stopped taking frames: " + sent.error()};
-        }
+        auto sent = rec.output.encoder.send(frame, rec.limits.stalled);
+        if (!sent) return sent;
         break;
     }
     case Mode::Folder: {
@@ -646,65 +438,19 @@ vn::Result<vn::Unit, std::string> some_frame(const Recorder& rec) {
                    files::path_text(rec.video)};
 }
 
-// What the encoder wrote on its error output: all of it, or its first and
-// last 512 KiB when it wrote more.
-std::string encoder_error_text(int fd) {
-    if (fd < 0) return {};
-    constexpr std::size_t kPart = 512 * 1024;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size <= 0) return {};
-    const auto size = static_cast<std::size_t>(st.st_size);
-    auto read_at = [fd](std::size_t at, std::size_t n) {
-        std::string out(n, '\0');
-        std::size_t got = 0;
-        while (got < n) {
-            ssize_t r = ::pread(fd, out.data() + got, n - got, static_cast<off_t>(at + got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<std::size_t>(r);
-        }
-        out.resize(got);
-        return out;
-    };
-    if (size <= 2 * kPart) return read_at(0, size);
-    return read_at(0, kPart) + "\n...\n" + read_at(size - kPart, kPart);
-}
-
 // Pipe mode: ends the encoder and reads its error output, then stages the
 // side files, mixes and muxes the narration into the encoder's file, checks
 // that file with ffprobe, and puts everything in place under target's name.
 vn::Result<vn::Unit, std::string> stop_pipe(Recorder& rec, Output& out, json::Value& reply,
                                             const fs::path& target) {
     const double seconds = static_cast<double>(rec.frames) / (rec.fps == 0 ? 1 : rec.fps);
-    out.encoder.close_input();
-    out.pipe_open = false;
-    const process::Limit limit = plus_seconds(rec.limits.finish, seconds);
-    auto finished = out.encoder.finish({}, limit);
-    if (!finished) return vn::Err{"ffmpeg: " + finished.error()};
-    if (finished.value().timed_out) return vn::Err{process::overdue_text("ffmpeg", limit)};
-    // What ffmpeg said goes on to this program's error output, as it would
-    // have gone there directly.
-    const std::string errors = encoder_error_text(out.encoder_errors);
-    if (!errors.empty()) {
-        std::cerr << errors;
-        if (errors.back() != '\n') std::cerr << '\n';
-        std::cerr.flush();
-    }
     const std::string video_text = files::path_text(target);
-    process::Status status = finished.value().status;
-    if (!process::succeeded(status))
-        return vn::Err{"ffmpeg could not write " + video_text + " (" + process::describe(status) +
-                       ")"};
-    // Frames lost on the way make the file a partial video, not the
-    // recording: the stop fails rather than reporting it.
-    if (out.frames_lost > 0)
-        return vn::Err{"ffmpeg could not write " + video_text + " (" +
-                       std::to_string(out.frames_lost) + " frames were not taken)"};
+    std::optional<std::string> error;
+    VN_TRY(error, out.encoder.finish(plus_seconds(rec.limits.finish, seconds), video_text));
     VN_CHECK(some_frame(rec));
     // ffmpeg exits with 0 when only the end of the file could not be written
     // (a full disk): its error output tells.
-    if (auto line = error_line(errors))
-        return vn::Err{"ffmpeg could not write " + video_text + ": " + *line};
+    if (error) return vn::Err{"ffmpeg could not write " + video_text + ": " + *error};
     reply.set("file", json::Value::string(video_text));
     Batch batch;
     VN_CHECK(stage_side_files(rec, target, reply, batch));
@@ -733,7 +479,7 @@ vn::Result<vn::Unit, std::string> stop_pipe(Recorder& rec, Output& out, json::Va
     }
     // The file replaces nothing before it reads back as the recording.
     const process::Limit probe_limit = std::max(rec.limits.probe, rec.limits.finish);
-    auto probed = probe_video(ffprobe_for(out.program), out.part.temp(), probe_limit);
+    auto probed = probe_video(ffprobe_for(out.encoder.program()), out.part.temp(), probe_limit);
     if (!probed.ok()) {
         if (probed.error().starts_with("ffprobe: "))
             return vn::Err{"ffmpeg could not write " + video_text +
@@ -911,17 +657,25 @@ bool target_over_caption(const Recorder& rec, double left_x, double bottom_y, do
            top < bottom_y + box_h + m;
 }
 
-std::string next_frame_key(Recorder& rec) {
-    std::string key = std::to_string(rec.generation) + ":" + rect_text(rec.view) + ":";
-    if (rec.pointer) {
-        key += rect_text({rec.pointer->x, rec.pointer->y, 0.0f, 0.0f});
-    } else {
-        key += "-";
+Overlays next_overlays(Recorder& rec) {
+    Overlays o;
+    if (auto a = ring_alpha(rec)) o.ring = RingOverlay{rec.ring->rect, *a};
+    if (click_active(rec)) {
+        const std::uint64_t age = rec.frames - rec.click->start;
+        o.click = ClickOverlay{rec.click->point, age,
+                               static_cast<double>(age) / static_cast<double>(click_frames(rec))};
     }
-    if (auto a = ring_alpha(rec))
-        key += ":ring:" + rect_text(rec.ring->rect) + printf_text(":%.3f", *a);
-    if (click_active(rec)) key += ":click:" + std::to_string(rec.frames - rec.click->start);
+    if (rec.pointer_switch && rec.pointer) o.pointer = *rec.pointer;
+    if (rec.fade) {
+        if (auto opacity = fade_opacity(rec)) {
+            o.fade = FadeOverlay{&rec.fade->picture, *opacity};
+        } else {
+            rec.fade.reset();
+        }
+    }
     if (rec.caption) {
+        // The lift moves one step a frame towards the position out of the
+        // target's way, whether the caption shows yet or not.
         Caption& c = *rec.caption;
         float target =
             target_over_caption(rec, c.left_x, c.bottom_y, c.picture.width, c.picture.height)
@@ -934,17 +688,32 @@ std::string next_frame_key(Recorder& rec) {
         } else if (target < c.lift) {
             c.lift = std::max(c.lift - step, 0.0f);
         }
-        if (auto a = caption_alpha(rec))
-            key += ":cap:" + std::to_string(c.start) + ":" + std::to_string(c.end) +
-                   printf_text(":%.3f", *a) + printf_text(":%.3f", static_cast<double>(c.lift));
-    }
-    if (rec.fade) {
-        if (auto o = fade_opacity(rec)) {
-            key += printf_text(":fade:%.4f", *o);
-        } else {
-            rec.fade.reset();
+        if (auto a = caption_alpha(rec)) {
+            double t = std::clamp(static_cast<double>(c.lift), 0.0, 1.0);
+            double e = t * t * (3 - 2 * t);
+            std::int32_t y = saturate_i32(static_cast<double>(c.bottom_y) +
+                                          (static_cast<double>(c.top_y) - c.bottom_y) * e);
+            o.caption = CaptionOverlay{&c.picture, c.start, c.end, *a, c.lift, c.left_x, y};
         }
     }
+    return o;
+}
+
+std::string frame_key(const Recorder& rec, const Overlays& o) {
+    std::string key = std::to_string(rec.generation) + ":" + rect_text(rec.view) + ":";
+    if (rec.pointer) {
+        key += rect_text({rec.pointer->x, rec.pointer->y, 0.0f, 0.0f});
+    } else {
+        key += "-";
+    }
+    if (o.ring) key += ":ring:" + rect_text(o.ring->rect) + printf_text(":%.3f", o.ring->alpha);
+    if (o.click) key += ":click:" + std::to_string(o.click->age);
+    if (o.caption) {
+        const CaptionOverlay& c = *o.caption;
+        key += ":cap:" + std::to_string(c.start) + ":" + std::to_string(c.end) +
+               printf_text(":%.3f", c.alpha) + printf_text(":%.3f", static_cast<double>(c.lift));
+    }
+    if (o.fade) key += printf_text(":fade:%.4f", o.fade->opacity);
     key += rec.dark ? ":d" : ":l";
     return key;
 }
@@ -1021,19 +790,15 @@ std::vector<std::uint8_t> crop_to_view(const Recorder& rec) {
     return frame;
 }
 
-vn::Result<vn::Unit, std::string> add_frame(Recorder& rec) {
-    std::string key = next_frame_key(rec);
-    if (rec.cached && rec.cached->key == key) {
-        // The same state as the last frame: its pixels, neither composed nor
-        // hashed again (write_frame reuses the cached hash).
-        return write_frame(rec, rec.cached->pixels, key);
-    }
-    std::vector<std::uint8_t> frame = crop_to_view(rec);
+namespace {
+
+// The overlays drawn onto a frame of the recorder's size, in their order.
+void draw_overlays(const Recorder& rec, const Overlays& o, std::vector<std::uint8_t>& frame) {
     const double s = scale_of(rec);
     const paint::Color acc = accent(rec.dark);
     std::vector<paint::Item> items;
-    if (auto a = ring_alpha(rec)) {
-        const Rect& r = rec.ring->rect;
+    if (o.ring) {
+        const Rect& r = o.ring->rect;
         double x0 = to_frame_x(rec, r.x) - 6 * s, y0 = to_frame_y(rec, r.y) - 6 * s;
         double x1 = to_frame_x(rec, static_cast<double>(r.x) + r.w) + 6 * s;
         double y1 = to_frame_y(rec, static_cast<double>(r.y) + r.h) + 6 * s;
@@ -1041,16 +806,15 @@ vn::Result<vn::Unit, std::string> add_frame(Recorder& rec) {
         double radius = std::max(std::min({10 * s, w / 2, h / 2}), 0.0);
         paint::Path path = rounded_rect(x0, y0, w, h, radius);
         paint::Item wide{paint::Kind::Stroke, path, acc, 9 * s};
-        wide.color.alpha = byte_alpha(70 * *a);
+        wide.color.alpha = byte_alpha(70 * o.ring->alpha);
         paint::Item thin{paint::Kind::Stroke, path, acc, 3 * s};
-        thin.color.alpha = byte_alpha(255 * *a);
+        thin.color.alpha = byte_alpha(255 * o.ring->alpha);
         items.push_back(std::move(wide));
         items.push_back(std::move(thin));
     }
-    if (click_active(rec)) {
-        double p = static_cast<double>(rec.frames - rec.click->start) /
-                   static_cast<double>(click_frames(rec));
-        double cx = to_frame_x(rec, rec.click->point.x), cy = to_frame_y(rec, rec.click->point.y);
+    if (o.click) {
+        const double p = o.click->progress;
+        double cx = to_frame_x(rec, o.click->point.x), cy = to_frame_y(rec, o.click->point.y);
         double radius = (26 * p + 10) * s;
         if (std::isfinite(cx - radius) && std::isfinite(cx + radius) &&
             std::isfinite(cy - radius) && std::isfinite(cy + radius)) {
@@ -1059,8 +823,8 @@ vn::Result<vn::Unit, std::string> add_frame(Recorder& rec) {
             items.push_back(std::move(ring));
         }
     }
-    if (rec.pointer_switch && rec.pointer) {
-        double tx = to_frame_x(rec, rec.pointer->x), ty = to_frame_y(rec, rec.pointer->y);
+    if (o.pointer) {
+        double tx = to_frame_x(rec, o.pointer->x), ty = to_frame_y(rec, o.pointer->y);
         items.push_back(
             {paint::Kind::Fill, pointer_arrow(s, 2 * s, 3 * s, tx, ty), {0, 0, 0, 70.0 / 255.0}});
         paint::Path arrow = pointer_arrow(s, 0, 0, tx, ty);
@@ -1069,25 +833,35 @@ vn::Result<vn::Unit, std::string> add_frame(Recorder& rec) {
         edge.join = paint::Join::Round;
         items.push_back(std::move(edge));
     }
-    if (auto o = fade_opacity(rec)) {
+    if (o.fade) {
         paint::Item image{paint::Kind::Image};
-        image.picture = &rec.fade->picture;
-        image.opacity = *o;
+        image.picture = o.fade->picture;
+        image.opacity = o.fade->opacity;
         items.push_back(std::move(image));
     }
-    if (auto a = caption_alpha(rec)) {
-        const Caption& c = *rec.caption;
-        double t = std::clamp(static_cast<double>(c.lift), 0.0, 1.0);
-        double e = t * t * (3 - 2 * t);
+    if (o.caption) {
         paint::Item image{paint::Kind::Image};
-        image.picture = &c.picture;
-        image.x = c.left_x;
-        image.y = saturate_i32(static_cast<double>(c.bottom_y) +
-                               (static_cast<double>(c.top_y) - c.bottom_y) * e);
-        image.opacity = *a;
+        image.picture = o.caption->picture;
+        image.x = o.caption->x;
+        image.y = o.caption->y;
+        image.opacity = o.caption->alpha;
         items.push_back(std::move(image));
     }
     paint::draw(frame, rec.width, rec.height, items);
+}
+
+}  // namespace
+
+vn::Result<vn::Unit, std::string> add_frame(Recorder& rec) {
+    const Overlays overlays = next_overlays(rec);
+    std::string key = frame_key(rec, overlays);
+    if (rec.cached && rec.cached->key == key) {
+        // The same state as the last frame: its pixels, neither composed nor
+        // hashed again (write_frame reuses the cached hash).
+        return write_frame(rec, rec.cached->pixels, key);
+    }
+    std::vector<std::uint8_t> frame = crop_to_view(rec);
+    draw_overlays(rec, overlays, frame);
     return write_frame(rec, frame, key);
 }
 

@@ -21,7 +21,8 @@
 // card, caption); timed effects (zoom, highlight, hold, chapter), title cards
 // and captions add frames through record::add_frame. The SVG text functions
 // and the cards live in record_text.cpp, the side files (subtitles, chapters,
-// narration script) in record_side.cpp; all share this namespace.
+// narration script) in record_side.cpp, finding and running ffmpeg in
+// record_ffmpeg.h; all share this namespace.
 //
 // Index: recorder state; starting, writing, stopping; composition; timed
 // effects; title cards and captions; SVG text; side files.
@@ -44,6 +45,7 @@
 #include "platform/process.h"
 #include "platform/svg.h"
 #include "record/narrate.h"
+#include "record/record_ffmpeg.h"
 
 namespace record {
 
@@ -123,30 +125,13 @@ struct LastFile {
     std::uint64_t repeats = 0;
 };
 
-// How long the recorder waits for ffmpeg. The defaults suit long recordings
-// on a busy machine; tests shorten them.
-struct Limits {
-    process::Limit probe{5000};     // "ffmpeg -version"
-    process::Limit stalled{60000};  // a frame the encoder takes nothing of
-    // The encoder's end after its input closed: this plus the video's length.
-    process::Limit finish{120000};
-    // Each loudness and mux pass: this plus twice the narration track's length.
-    process::Limit mux{60000};
-};
-
 // The output of a recording. Destroying one that was not stopped (an
 // abandoned recording) kills the encoder and removes what was staged.
 struct Output {
     Mode mode = Mode::Off;
-    // Pipe: the encoder (the program started), its input pipe open until the
-    // stop closes it, its error output (a file in memory, -1 when none could
-    // be made: it then goes to this program's own), and the file it writes
-    // ("{stem}.part.{ext}" beside the video).
-    process::Child encoder;
-    std::string program;
-    int encoder_errors = -1;
-    bool pipe_open = false;
-    std::uint64_t frames_lost = 0;  // frames the encoder did not take
+    // Pipe: the encoder and the file it writes ("{stem}.part.{ext}" beside
+    // the video).
+    Encoder encoder;
     files::Staged part;
     // Folder: the staging folder of the frames (it becomes the frames folder
     // at the stop), the concat list, the last file (forgotten after a failed
@@ -222,14 +207,6 @@ std::uint64_t digest_step(std::uint64_t digest, std::uint64_t hash);
 // not-a-number durations.
 std::uint64_t frames_for(double seconds, std::uint32_t fps);
 
-// The ffmpeg program: VELNOR_FFMPEG when it names an existing file, else
-// "ffmpeg" when "ffmpeg -version" runs and exits with 0 within the probe
-// limit; none otherwise.
-std::optional<std::string> find_ffmpeg(process::Limit probe = Limits{}.probe);
-// The same, but an "ffmpeg -version" that did not finish in time is an
-// error: "ffmpeg -version did not finish within {} and was stopped".
-vn::Result<std::optional<std::string>, std::string> probe_ffmpeg(process::Limit probe);
-
 // The text as one word of the POSIX shell: in single quotes, a single quote
 // written '\''.
 std::string shell_quote(std::string_view text);
@@ -240,38 +217,6 @@ std::filesystem::path part_path(const std::filesystem::path& video);
 // Where a recording of a run that stopped early is kept: "{stem}.partial.{ext}"
 // beside the video (a stem too long for its side files' names cut as above).
 std::filesystem::path partial_path(const std::filesystem::path& video);
-// The ffprobe that goes with an ffmpeg program: the program's path with
-// "ffmpeg" in its file name replaced by "ffprobe", when that file exists;
-// else "ffprobe" from the search path.
-std::string ffprobe_for(const std::string& ffmpeg);
-// What ffprobe reads of a video file: its streams of each kind and its
-// length (the first video stream's, else the container's; none when neither
-// is given).
-struct Probed {
-    std::uint64_t video_streams = 0;
-    std::uint64_t audio_streams = 0;
-    std::optional<double> seconds;
-};
-// Reads the file with ffprobe. Errors: "could not start ffprobe: {}",
-// "ffprobe did not finish within {} and was stopped", "ffprobe: {}" (its last
-// error line when it fails), "ffprobe gave no streams".
-vn::Result<Probed, std::string> probe_video(const std::string& ffprobe,
-                                            const std::filesystem::path& file,
-                                            process::Limit limit);
-// Whether a probed file is the recording: at least one video stream, an audio
-// stream when the recording is narrated, and a length within two frames of
-// frames / fps. Error: why not, as "the file it made {}".
-vn::Result<vn::Unit, std::string> check_probed(const Probed& probed, std::uint64_t frames,
-                                               std::uint32_t fps, bool narrated);
-// The first line of an encoder's error output that holds "Error" (trimmed);
-// none when no line does.
-std::optional<std::string> error_line(std::string_view text);
-// A path as an argument for ffmpeg: one beginning with "-" gets "./" before
-// it, so that ffmpeg cannot read it as an option.
-std::string ffmpeg_path_argument(const std::filesystem::path& path);
-// The encoder's arguments (without the program) for frames of width x height.
-std::vector<std::string> encoder_arguments(std::uint32_t width, std::uint32_t height,
-                                           std::uint32_t fps, const std::filesystem::path& video);
 // The folder-mode command line that makes the video from "frames.txt".
 std::string make_video_command(std::uint32_t fps, const std::filesystem::path& video);
 // "{stem}.{suffix}" beside the video ("video" when the path has no file name).
@@ -335,11 +280,51 @@ narrate::Recording narration_recording(Recorder& rec);
 // Frame composition
 // ---------------------------------------------------------------------------
 
+// The overlays of one frame, each with its progress at that frame.
+struct RingOverlay {
+    Rect rect;
+    double alpha = 0.0;
+};
+struct ClickOverlay {
+    Point point;
+    std::uint64_t age = 0;  // frames since the click
+    double progress = 0.0;  // age over the circle's frames
+};
+struct FadeOverlay {
+    const Picture* picture = nullptr;  // the fade overlay's
+    double opacity = 0.0;
+};
+struct CaptionOverlay {
+    const Picture* picture = nullptr;  // the caption's
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+    double alpha = 0.0;
+    float lift = 0.0f;
+    std::int32_t x = 0;  // where its top-left corner is drawn
+    std::int32_t y = 0;
+};
+// What a frame shows over the window, in drawing order; an overlay that is not
+// drawn is absent. The frame's key and its drawing both read it, so a frame's
+// look is decided once. The pictures are the recorder's: valid until it
+// changes its fade overlay or caption.
+struct Overlays {
+    std::optional<RingOverlay> ring;
+    std::optional<ClickOverlay> click;
+    std::optional<Point> pointer;  // drawn: the pointer switch is on
+    std::optional<FadeOverlay> fade;
+    std::optional<CaptionOverlay> caption;
+};
+
 // Composes the next frame (or reuses the cached one) and writes it.
 vn::Result<vn::Unit, std::string> add_frame(Recorder& rec);
-// The frame key of the next frame; moves the caption's lift one step and ends
-// a fade that has run out (what add_frame does before composing).
-std::string next_frame_key(Recorder& rec);
+// The overlays of the next frame. Advances the animations that keep state in
+// the recorder: the caption's lift moves one step and a fade that has run out
+// ends. add_frame calls it once per frame.
+Overlays next_overlays(Recorder& rec);
+// The key of a frame with these overlays: the picture generation, the view,
+// the pointer, each overlay with its progress and the theme. Equal keys mean
+// equal pixels.
+std::string frame_key(const Recorder& rec, const Overlays& overlays);
 // The view rectangle of the window picture at the frame size (straight RGBA,
 // alpha 255), sampled bilinearly unless the view is the whole picture at its
 // own size.

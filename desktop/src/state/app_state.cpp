@@ -24,13 +24,20 @@ constexpr std::uint32_t rgb(std::uint32_t hex) {
     return 0xff000000u | (hex & 0xff) << 16 | (hex & 0xff00) | (hex >> 16 & 0xff);
 }
 
-constexpr std::array<std::uint32_t, 14> kDark = {
-    0x0b0b10, 0x101017, 0x15151d, 0x1c1c26, 0x22222e, 0x262631, 0xeeedf3,
-    0xa4a1ad, 0x6f6c7a, 0xf0347a, 0x3a1628, 0x3ddc97, 0xff867a, 0x34181a,
+// Each colour of the palette as 0xRRGGBB in the dark and the light theme.
+struct PaletteColour {
+    std::uint32_t Palette::*colour;
+    std::uint32_t dark;
+    std::uint32_t light;
 };
-constexpr std::array<std::uint32_t, 14> kLight = {
-    0xf6f4ef, 0xefece5, 0xffffff, 0xf7f5f1, 0xece8e0, 0xe2ded5, 0x19171f,
-    0x57545f, 0x8e8a95, 0xc8155a, 0xfbe4ed, 0x0f8055, 0xb03528, 0xfcece9,
+constexpr PaletteColour kPaletteColours[] = {
+    {&Palette::window, 0x0b0b10, 0xf6f4ef},      {&Palette::panel, 0x101017, 0xefece5},
+    {&Palette::card, 0x15151d, 0xffffff},        {&Palette::card_alt, 0x1c1c26, 0xf7f5f1},
+    {&Palette::hover, 0x22222e, 0xece8e0},       {&Palette::border, 0x262631, 0xe2ded5},
+    {&Palette::text, 0xeeedf3, 0x19171f},        {&Palette::text_secondary, 0xa4a1ad, 0x57545f},
+    {&Palette::text_faint, 0x6f6c7a, 0x8e8a95},  {&Palette::accent, 0xf0347a, 0xc8155a},
+    {&Palette::accent_soft, 0x3a1628, 0xfbe4ed}, {&Palette::success, 0x3ddc97, 0x0f8055},
+    {&Palette::error, 0xff867a, 0xb03528},       {&Palette::error_soft, 0x34181a, 0xfcece9},
 };
 
 std::mutex g_log_mutex;
@@ -41,8 +48,7 @@ std::function<void(std::string_view)> g_log_sink;
 Palette palette(bool dark) {
     Palette p;
     p.dark = dark;
-    const auto& table = dark ? kDark : kLight;
-    for (std::size_t i = 0; i < table.size(); ++i) p.slot[i] = rgb(table[i]);
+    for (const PaletteColour& c : kPaletteColours) p.*c.colour = rgb(dark ? c.dark : c.light);
     return p;
 }
 

@@ -280,28 +280,24 @@ const OpenCapability* open_capability_of(const AppState& state);
 // Theme colours of a frame
 // ---------------------------------------------------------------------------
 
-// The dark flag and the theme's 14 colours (opaque).
+// The dark flag and the theme's 14 colours, each opaque and packed as the
+// toolkit packs colours (0xAABBGGRR). The screens name a colour by its role.
 struct Palette {
-    // The slots by name, in order.
-    enum Name : std::size_t {
-        window,
-        panel,
-        card,
-        card_alt,
-        hover,
-        border,
-        text,
-        text_secondary,
-        text_faint,
-        accent,
-        accent_soft,
-        success,
-        error,
-        error_soft
-    };
     bool dark = false;
-    std::array<std::uint32_t, 14> slot{};  // packed as the toolkit packs colours: 0xAABBGGRR
-    std::uint32_t operator[](Name name) const { return slot[name]; }
+    std::uint32_t window = 0;          // central panel and Ask panel background
+    std::uint32_t panel = 0;           // top bar and navigation panel background
+    std::uint32_t card = 0;            // cards, banners, the About window
+    std::uint32_t card_alt = 0;        // search box, topic cards, fields
+    std::uint32_t hover = 0;           // hovered rows
+    std::uint32_t border = 0;          // outlines
+    std::uint32_t text = 0;            // main text
+    std::uint32_t text_secondary = 0;  // secondary text, button texts
+    std::uint32_t text_faint = 0;      // section headings, notes, icons
+    std::uint32_t accent = 0;          // selection, links, the product name
+    std::uint32_t accent_soft = 0;     // selected rows and chips
+    std::uint32_t success = 0;         // a solved answer
+    std::uint32_t error = 0;           // a failed answer, a question not read
+    std::uint32_t error_soft = 0;      // the unread-question card's background
 };
 // The palette of the dark or the light theme.
 Palette palette(bool dark);

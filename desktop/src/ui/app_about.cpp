@@ -50,38 +50,38 @@ bool show_about_window(const Palette& palette, std::string_view interface_name,
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 5.0f));
     // 460 points wide, narrower in a window that has less room.
     const float width = std::min(kWidth, std::max(ImGui::GetContentRegionAvail().x, 120.0f));
-    text_label(data::display_name(), palette.slot[9],
-               TextOptions{Family::Bold, 24.0f, width, 0.0f});
-    text_label("Version " + std::string(version::kText), palette.slot[7]);
+    text_label(data::display_name(), palette.accent, TextOptions{Family::Bold, 24.0f, width, 0.0f});
+    text_label("Version " + std::string(version::kText), palette.text_secondary);
     space(8.0f);
-    text_label(about_counts_line(), palette.slot[6],
+    text_label(about_counts_line(), palette.text,
                TextOptions{Family::Proportional, 14.5f, 0.0f, width});
     text_label("Everything is computed on this computer. The app makes no network connection.",
-               palette.slot[6], TextOptions{Family::Proportional, 14.5f, 0.0f, width});
+               palette.text, TextOptions{Family::Proportional, 14.5f, 0.0f, width});
     space(8.0f);
-    section_heading(palette.slot[8], "Keyboard");
-    small(kAboutKeys, palette.slot[7], width);
+    section_heading(palette.text_faint, "Keyboard");
+    small(kAboutKeys, palette.text_secondary, width);
     space(8.0f);
-    section_heading(palette.slot[8], "This computer");
+    section_heading(palette.text_faint, "This computer");
     small("Drawn with " + std::string(interface_name) + " (" + std::string(renderer_kind) + ").",
-          palette.slot[7], width);
-    small("Crash reports and the log: " + data_folder::path().string(), palette.slot[7], width);
+          palette.text_secondary, width);
+    small("Crash reports and the log: " + data_folder::path().string(), palette.text_secondary,
+          width);
     space(8.0f);
     small(
         "Help, the source and how to report a problem: see the README that comes with the "
         "program.",
-        palette.slot[7], width);
+        palette.text_secondary, width);
     small(
         "Fonts: DejaVu (DejaVu fonts licence, Bitstream Vera terms); Liberation and Noto (SIL "
         "Open Font License 1.1). Libraries: SDL2 (zlib licence), Dear ImGui (MIT), FreeType "
         "(FreeType licence), librsvg, cairo and pango (LGPL 2.1 or later), libpng (libpng "
         "licence).",
-        palette.slot[8], width, 11.5f);
+        palette.text_faint, width, 11.5f);
     space(8.0f);
     // The Close button at the right end of its row.
     const float w = text_size("Close", Family::Proportional, 13.0f).x + 24.0f;
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + width - w);
-    ButtonResponse close = outline_button(palette.slot[5], palette.slot[7], "Close");
+    ButtonResponse close = outline_button(palette.border, palette.text_secondary, "Close");
     ImGui::PopStyleVar();
     return close.clicked;
 }

@@ -24,8 +24,7 @@ struct BodyOutput {
 };
 
 void copy_button(TabContext& tab, BodyOutput& body) {
-    const ButtonResponse r =
-        outline_button(tab.palette[Palette::border], tab.palette[Palette::text_secondary], "Copy");
+    const ButtonResponse r = outline_button(tab.palette.border, tab.palette.text_secondary, "Copy");
     hover_text("Copy every digit");
     body.copy = clip_region(r.rect, current_clip_rect());
     if (r.clicked) tab.out.queue(action::kind::CopyAnswer{});
@@ -53,18 +52,18 @@ void answer_heading(TabContext& tab) {
          8.0f;
     if (!tab.cap.edited) {
         const float h = text_size("worked example", Family::Proportional, 12.0f).y;
-        paint_text_line("worked example", p[Palette::text_faint], false, x,
-                        start.y + (row_h - h) * 0.5f, 12.0f);
+        paint_text_line("worked example", p.text_faint, false, x, start.y + (row_h - h) * 0.5f,
+                        12.0f);
     }
     const float right = start.x + width;
     if (tab.cap.computing) {
         ImGui::SetCursorScreenPos(ImVec2(right - 16.0f, start.y + (row_h - 16.0f) * 0.5f));
-        spinner(16.0f, p[Palette::text_secondary]);
+        spinner(16.0f, p.text_secondary);
     } else if (tab.cap.result && tab.cap.result->solved && !tab.state.automated) {
         const std::string note = compute_time_note_text(tab.cap.result->elapsed_ms);
         const ImVec2 s = text_size(note, Family::Proportional, 12.0f);
-        paint_text_line(note, p[Palette::text_faint], false, right - s.x,
-                        start.y + (row_h - s.y) * 0.5f, 12.0f);
+        paint_text_line(note, p.text_faint, false, right - s.x, start.y + (row_h - s.y) * 0.5f,
+                        12.0f);
     }
     ImGui::SetCursorScreenPos(start);
     ImGui::Dummy(ImVec2(width, row_h));
@@ -73,9 +72,9 @@ void answer_heading(TabContext& tab) {
 std::vector<LabelSection> value_sections(const std::string& text, float size,
                                          const compute::ResultRow& row, float unit_size,
                                          const Palette& p) {
-    std::vector<LabelSection> s{{text, Family::Bold, size, p[Palette::text]}};
+    std::vector<LabelSection> s{{text, Family::Bold, size, p.text}};
     if (!row.unit.empty())
-        s.push_back({" " + row.unit, Family::Proportional, unit_size, p[Palette::text_secondary]});
+        s.push_back({" " + row.unit, Family::Proportional, unit_size, p.text_secondary});
     return s;
 }
 
@@ -86,7 +85,7 @@ void primary_value_narrow(TabContext& tab, const compute::ResultRow& row, const 
     const Palette& p = tab.palette;
     const PrimarySizes sizes = primary_value_sizes(width, utf8::count(text));
     const ImVec2 start = ImGui::GetCursorScreenPos();
-    text_label(row.symbol, p[Palette::accent], {Family::Monospace, 15.0f});
+    text_label(row.symbol, p.accent, {Family::Monospace, 15.0f});
     ImGui::SameLine();
     const float unit_w =
         row.unit.empty() ? 0.0f : text_size(" " + row.unit, Family::Proportional, 15.0f).x;
@@ -100,7 +99,7 @@ void primary_value_narrow(TabContext& tab, const compute::ResultRow& row, const 
     if (!row.label.empty()) {
         const ImVec2 m = text_size(row.label, Family::Proportional, 12.5f);
         const float mx = std::max(x - 8.0f - m.x, value.x1 + 8.0f);
-        paint_text_line(row.label, p[Palette::text_secondary], false, mx, start.y + 6.0f, 12.5f,
+        paint_text_line(row.label, p.text_secondary, false, mx, start.y + 6.0f, 12.5f,
                         x - 8.0f - mx);
     }
     ImGui::SetCursorScreenPos(ImVec2(x, start.y));
@@ -112,11 +111,11 @@ void primary_value_wide(TabContext& tab, const compute::ResultRow& row, const st
     const Palette& p = tab.palette;
     const PrimarySizes sizes = primary_value_sizes(width, utf8::count(text));
     // Caption: symbol and meaning.
-    text_label(row.symbol, p[Palette::accent], {Family::Monospace, 14.0f});
+    text_label(row.symbol, p.accent, {Family::Monospace, 14.0f});
     if (!row.label.empty()) {
         ImGui::SameLine();
         text_label(
-            row.label, p[Palette::text_secondary],
+            row.label, p.text_secondary,
             {Family::Proportional, 13.0f, std::max(ImGui::GetContentRegionAvail().x, 40.0f)});
     }
     // The value, wrapped at W - 70, and the Copy button centred at the right.
@@ -140,7 +139,7 @@ void value_row(TabContext& tab, const compute::ResultRow& row, const std::string
     const Palette& p = tab.palette;
     const ImVec2 cell = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(70.0f, 20.0f));
-    paint_text_line(row.symbol, p[Palette::accent], false, cell.x, cell.y, 13.5f, 70.0f);
+    paint_text_line(row.symbol, p.accent, false, cell.x, cell.y, 13.5f, 70.0f);
     ImGui::SameLine();
     const Rect value = multi_section_label(value_sections(text, 15.5f, row, 13.5f, p),
                                            std::max(width * 0.5f, 120.0f));
@@ -148,7 +147,7 @@ void value_row(TabContext& tab, const compute::ResultRow& row, const std::string
     if (!row.label.empty()) {
         ImGui::SameLine();
         text_label(
-            row.label, p[Palette::text_faint],
+            row.label, p.text_faint,
             {Family::Proportional, 12.5f, 0.0f, std::max(ImGui::GetContentRegionAvail().x, 60.0f)});
     }
 }
@@ -158,12 +157,12 @@ void answer_body(TabContext& tab, BodyOutput& body) {
     // The scroll area's floating bar keeps 6 points at the right.
     const float width = ImGui::GetContentRegionAvail().x - 6.0f;
     if (!tab.cap.result) {
-        text_label("The answer appears here.", p[Palette::text_faint]);
+        text_label("The answer appears here.", p.text_faint);
         return;
     }
     const compute::ComputeResult& r = *tab.cap.result;
     if (!r.solved) {
-        text_label(shown_message(r, tab.cap.form), p[Palette::text],
+        text_label(shown_message(r, tab.cap.form), p.text,
                    {Family::Proportional, 15.0f, 0.0f, width});
         return;
     }
@@ -188,13 +187,12 @@ void answer_body(TabContext& tab, BodyOutput& body) {
                                      ? r.name_line
                                      : r.name_line.substr(0, colon + 2) +
                                            readable_formula(r.name_line.substr(colon + 2));
-        text_label(line, p[Palette::text_faint], {Family::Proportional, 12.5f, 0.0f, width});
+        text_label(line, p.text_faint, {Family::Proportional, 12.5f, 0.0f, width});
     }
     if (!r.assumptions.empty()) {
         std::string joined;
         for (const std::string& a : r.assumptions) joined += (joined.empty() ? "" : "; ") + a;
-        text_label("Assumes: " + joined, p[Palette::text_faint],
-                   {Family::Proportional, 12.5f, 0.0f, width});
+        text_label("Assumes: " + joined, p.text_faint, {Family::Proportional, 12.5f, 0.0f, width});
     }
 }
 
@@ -312,9 +310,9 @@ std::string shown_message(const compute::ComputeResult& result, const data::Capa
 }
 
 AnswerStatus answer_status(const OpenCapability& cap, const Palette& palette) {
-    if (!cap.result) return {"Computing", palette[Palette::text_secondary]};
-    if (cap.result->solved) return {"Answer", palette[Palette::success]};
-    return {std::string(compute::outcome_heading(cap.result->outcome)), palette[Palette::error]};
+    if (!cap.result) return {"Computing", palette.text_secondary};
+    if (cap.result->solved) return {"Answer", palette.success};
+    return {std::string(compute::outcome_heading(cap.result->outcome)), palette.error};
 }
 
 void answer_tab(TabContext& tab) {

@@ -54,22 +54,21 @@ void ask_text_edit(AppState& state, const Palette& p, const AskFrame& frame, flo
     if (changed) state.history_cursor.reset();
     // The hint, painted while the box is empty (a multi-line edit has none).
     if (state.ask_text.empty())
-        paint_text_line("Ask in words, e.g. " + example, p[Palette::text_faint], false, edit.x0,
+        paint_text_line("Ask in words, e.g. " + example, p.text_faint, false, edit.x0,
                         edit.y0 + 4.0f, kTextSize, width);
 }
 
 void ask_hint_line(const AppState& state, const Palette& p) {
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 6.0f);
     if (state.asking) {
-        spinner(14.0f, p[Palette::text_secondary]);
+        spinner(14.0f, p.text_secondary);
         ImGui::SameLine();
-        text_label("Reading the question", p[Palette::text_secondary],
-                   {Family::Proportional, 12.0f});
+        text_label("Reading the question", p.text_secondary, {Family::Proportional, 12.0f});
     } else {
         text_label(
             "Enter to ask  \u00b7  Shift+Enter for a new line  \u00b7  \u2191 \u2193 earlier "
             "questions  \u00b7  Ctrl+K search",
-            p[Palette::text_faint], {Family::Proportional, 12.0f});
+            p.text_faint, {Family::Proportional, 12.0f});
     }
 }
 
@@ -140,12 +139,12 @@ void ask_area(AppState& state, const Palette& p, AskFrame& frame) {
     splitter.SetCurrentChannel(list, 0);
     const Rect box{x0, origin.y, x0 + column.width, box_bottom};
     blurred_shadow(list, box, 16.0f, ImVec2(0.0f, 4.0f), 16.0f, p.dark ? 90 : 18);
-    list->AddRectFilled(rect_min(box), rect_max(box), p[Palette::card], 16.0f);
+    list->AddRectFilled(rect_min(box), rect_max(box), p.card, 16.0f);
     if (frame.has_focus) {
-        list->AddRect(rect_min(box), rect_max(box),
-                      to_imgui(scaled(from_imgui(p[Palette::accent]), 0.8)), 16.0f, 0, 1.5f);
+        list->AddRect(rect_min(box), rect_max(box), to_imgui(scaled(from_imgui(p.accent), 0.8)),
+                      16.0f, 0, 1.5f);
     } else {
-        list->AddRect(rect_min(box), rect_max(box), p[Palette::border], 16.0f, 0, 1.0f);
+        list->AddRect(rect_min(box), rect_max(box), p.border, 16.0f, 0, 1.0f);
     }
     splitter.Merge(list);
     frame.regions.emplace_back("ask_box", box);

@@ -133,8 +133,8 @@ namespace {
 // The unread-question card in its frame, above any view.
 void unread_card(AppState& state, const Palette& palette, FrameOutput& out, float width) {
     FrameLook look;
-    look.fill = palette.slot[13];
-    look.stroke = at_opacity(palette.slot[12], 0.35);
+    look.fill = palette.error_soft;
+    look.stroke = at_opacity(palette.error, 0.35);
     look.rounding = 12.0f;
     look.left = 16.0f;
     look.right = 16.0f;
@@ -151,21 +151,22 @@ void unread_card(AppState& state, const Palette& palette, FrameOutput& out, floa
 // drawn.
 void capability_header(AppState& state, OpenCapability& cap, const Palette& palette,
                        FrameOutput& out, float width, float height_before) {
-    section_heading(palette.slot[8], capability_topic_line(cap.model.id, cap.topic));
-    text_label(cap.title, palette.slot[6], TextOptions{Family::Bold, 23.0f, width, 0.0f});
+    section_heading(palette.text_faint, capability_topic_line(cap.model.id, cap.topic));
+    text_label(cap.title, palette.text, TextOptions{Family::Bold, 23.0f, width, 0.0f});
     record_item_region(state.screen_record, "capability_name");
     bool first_choice = false;
     const bool banner = reading_banner_shown(state, cap, first_choice);
     const std::string purpose = cap.capdata ? cap.capdata->purpose : std::string();
     if (!purpose.empty() && (!banner || height_before > 760.0f)) {
-        text_label(purpose, palette.slot[7], TextOptions{Family::Proportional, 14.5f, width, 0.0f});
+        text_label(purpose, palette.text_secondary,
+                   TextOptions{Family::Proportional, 14.5f, width, 0.0f});
         hover_text(purpose);
     }
     ImGui::Dummy(ImVec2(0.0f, 6.0f - ImGui::GetStyle().ItemSpacing.y));
     if (banner) {
         FrameLook look;
-        look.fill = palette.slot[2];
-        look.stroke = palette.slot[5];
+        look.fill = palette.card;
+        look.stroke = palette.border;
         look.rounding = 12.0f;
         look.left = 16.0f;
         look.right = 16.0f;

@@ -19,23 +19,23 @@ void move_down(float points) {
 }
 
 void heading(const Palette& p, const char* text) {
-    text_label(text, p[Palette::text], {Family::Bold, 15.0f});
+    text_label(text, p.text, {Family::Bold, 15.0f});
 }
 
 void condition_row(const Palette& p, const json::Value& condition, const json::Value* math,
                    float width) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    text_label("\u2022", p[Palette::accent]);
+    text_label("\u2022", p.accent);
     ImGui::SameLine();
     bool drawn = false;
     if (math) {
         ImGui::BeginGroup();
-        drawn = math::show_condition_math(*math, p[Palette::text]);
+        drawn = math::show_condition_math(*math, p.text);
         ImGui::EndGroup();
         if (!drawn) ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, at.y));
     }
     if (!drawn)
-        text_label(condition_text(condition), p[Palette::text],
+        text_label(condition_text(condition), p.text,
                    {Family::Proportional, 14.5f, 0.0f, std::max(width - 20.0f, 40.0f)});
 }
 
@@ -47,8 +47,7 @@ void details_contents(TabContext& tab) {
     if (cap.result && cap.result->solved && cap.result->explanation) {
         heading(p, "What this means");
         move_down(2.0f);
-        text_label(*cap.result->explanation, p[Palette::text],
-                   {Family::Proportional, 14.5f, 0.0f, width});
+        text_label(*cap.result->explanation, p.text, {Family::Proportional, 14.5f, 0.0f, width});
         move_down(12.0f);
     }
     const data::CapData* d = cap.capdata;
@@ -60,24 +59,23 @@ void details_contents(TabContext& tab) {
         heading(p, "Formula");
         move_down(2.0f);
         FrameLook look;
-        look.fill = p[Palette::card_alt];
+        look.fill = p.card_alt;
         look.rounding = 10.0f;
         look.left = 14.0f;
         look.right = 14.0f;
         look.top = 10.0f;
         look.bottom = 10.0f;
         begin_frame(look, width);
-        math::show_formula(*d, p[Palette::text]);
+        math::show_formula(*d, p.text);
         end_frame();
         move_down(8.0f);
     }
     if (!d->purpose.empty()) {
-        text_label(d->purpose, p[Palette::text_secondary],
-                   {Family::Proportional, 14.5f, 0.0f, width});
+        text_label(d->purpose, p.text_secondary, {Family::Proportional, 14.5f, 0.0f, width});
         move_down(8.0f);
     }
     if (!d->conditions.empty()) {
-        section_heading(p[Palette::text_faint], "Holds when");
+        section_heading(p.text_faint, "Holds when");
         for (std::size_t i = 0; i < d->conditions.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
             condition_row(p, d->conditions[i], condition_math(*d, i), width);

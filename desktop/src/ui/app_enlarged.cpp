@@ -75,8 +75,7 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, std::size_t in
     float x = right - button_width("Close");
     auto button = [&](const char* text, const char* region, action::Kind kind) {
         ImGui::SetCursorScreenPos(ImVec2(x, start.y + 1.0f));
-        const ButtonResponse r =
-            outline_button(p[Palette::border], p[Palette::text_secondary], text);
+        const ButtonResponse r = outline_button(p.border, p.text_secondary, text);
         regions.emplace_back(region, r.rect);
         if (r.clicked) queue_action(state, std::move(kind));
     };
@@ -90,14 +89,12 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, std::size_t in
         const std::string counter = std::to_string(index + 1) + " of " + std::to_string(n);
         const ImVec2 cs = text_size(counter, Family::Proportional, 12.5f);
         x -= 10.0f + cs.x;
-        paint_text_line(counter, p[Palette::text_faint], false, x, start.y + (28.0f - cs.y) * 0.5f,
-                        12.5f);
+        paint_text_line(counter, p.text_faint, false, x, start.y + (28.0f - cs.y) * 0.5f, 12.5f);
         left_of = x;
     }
     ImGui::SetCursorScreenPos(start);
     const float title_w = std::max(left_of - 12.0f - start.x, 40.0f);
-    const Rect title =
-        text_label(f.figure.title, p[Palette::text], {Family::Bold, 17.0f, 0.0f, title_w});
+    const Rect title = text_label(f.figure.title, p.text, {Family::Bold, 17.0f, 0.0f, title_w});
     const float below = std::max(title.y1, start.y + kEnlargedHeaderHeight);
     ImGui::SetCursorScreenPos(ImVec2(start.x, below + 6.0f));
 
@@ -109,13 +106,12 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, std::size_t in
         window::image(*tex, d);
         regions.emplace_back("enlarged_figure", Rect{at.x, at.y, at.x + d.x, at.y + d.y});
     } else {
-        text_label("This figure could not be drawn.", p[Palette::error]);
+        text_label("This figure could not be drawn.", p.error);
     }
     if (!f.figure.caption.empty()) {
         ImGui::SetCursorScreenPos(ImVec2(
             start.x, ImGui::GetCursorScreenPos().y + 4.0f - ImGui::GetStyle().ItemSpacing.y));
-        text_label(f.figure.caption, p[Palette::text_secondary],
-                   {Family::Proportional, 13.0f, 0.0f, d.x});
+        text_label(f.figure.caption, p.text_secondary, {Family::Proportional, 13.0f, 0.0f, d.x});
     }
 }
 

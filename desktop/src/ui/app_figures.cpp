@@ -21,17 +21,17 @@ void figures_header(TabContext& tab, const Rect& inner) {
     const Palette& p = tab.palette;
     const float h = text_size("Figures", Family::Bold, 15.0f).y;
     const float y = inner.y0 + (kCardHeaderHeight - h) * 0.5f;
-    float x = inner.x0 + paint_text_line("Figures", p[Palette::text], true, inner.x0, y, 15.0f);
+    float x = inner.x0 + paint_text_line("Figures", p.text, true, inner.x0, y, 15.0f);
     const std::size_t n = tab.cap.figures.size();
     if (n == 0) return;
     const std::string count = std::to_string(n);
     const float ch = text_size(count, Family::Proportional, 12.5f).y;
-    paint_text_line(count, p[Palette::text_faint], false, x + 8.0f,
+    paint_text_line(count, p.text_faint, false, x + 8.0f,
                     inner.y0 + (kCardHeaderHeight - ch) * 0.5f, 12.5f);
     const char* hint = "click a figure to enlarge";
     const ImVec2 hs = text_size(hint, Family::Proportional, 12.0f);
     if (inner.x1 - hs.x > x + 40.0f)
-        paint_text_line(hint, p[Palette::text_faint], false, inner.x1 - hs.x,
+        paint_text_line(hint, p.text_faint, false, inner.x1 - hs.x,
                         inner.y0 + (kCardHeaderHeight - hs.y) * 0.5f, 12.0f);
 }
 
@@ -39,10 +39,10 @@ void figures_placeholder(TabContext& tab, const Rect& area) {
     const Palette& p = tab.palette;
     ImGui::SetCursorScreenPos(ImVec2(area.x0, area.y0 + 4.0f));
     if (tab.cap.computing || tab.cap.figures_due) {
-        spinner(16.0f, p[Palette::text_secondary]);
+        spinner(16.0f, p.text_secondary);
         ImGui::SameLine();
     }
-    text_label(figures_placeholder_text(tab.cap), p[Palette::text_faint]);
+    text_label(figures_placeholder_text(tab.cap), p.text_faint);
 }
 
 // One figure's cell: title (grid), picture or failure text, hover and click.
@@ -51,8 +51,8 @@ void figure_cell(TabContext& tab, std::size_t i, const Rect& cell, bool grid) {
     ShownFigure& f = tab.cap.figures[i];
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (grid)
-        paint_text_line(f.figure.title, p[Palette::text_secondary], true, cell.x0 + 2.0f,
-                        cell.y0 + 2.0f, 13.5f, std::max(cell.x1 - cell.x0 - 4.0f, 1.0f));
+        paint_text_line(f.figure.title, p.text_secondary, true, cell.x0 + 2.0f, cell.y0 + 2.0f,
+                        13.5f, std::max(cell.x1 - cell.x0 - 4.0f, 1.0f));
     const float nw = std::max(f.display_size.x, 1.0f);
     const float nh = std::max(f.display_size.y, 1.0f);
     const Rect image = figure_image_rect(cell, nw, nh, grid);
@@ -64,7 +64,7 @@ void figure_cell(TabContext& tab, std::size_t i, const Rect& cell, bool grid) {
     const bool hovered = ImGui::IsItemHovered();
     const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
     record_region(tab.state.screen_record, "figure:" + std::to_string(i + 1), image);
-    list->AddRectFilled(rect_min(image), rect_max(image), p[Palette::card_alt], 10.0f);
+    list->AddRectFilled(rect_min(image), rect_max(image), p.card_alt, 10.0f);
     request_figure_picture(tab.state, tab.gui, f, false, i, image.x1 - image.x0, p.dark);
     if (f.in_place.texture) {
         window::add_image(list, *f.in_place.texture, rect_min(image), rect_max(image));
@@ -74,13 +74,12 @@ void figure_cell(TabContext& tab, std::size_t i, const Rect& cell, bool grid) {
         const bool failed = !f.in_place.pending;
         const char* text = failed ? "This figure could not be drawn." : "Drawing the figure";
         const ImVec2 s = text_size(text, Family::Proportional, 13.0f);
-        paint_text_line(text, failed ? p[Palette::error] : p[Palette::text_faint], false,
+        paint_text_line(text, failed ? p.error : p.text_faint, false,
                         std::max((image.x0 + image.x1 - s.x) * 0.5f, image.x0),
                         (image.y0 + image.y1 - s.y) * 0.5f, 13.0f, image.x1 - image.x0);
     }
-    list->AddRect(rect_min(image), rect_max(image),
-                  hovered ? at_opacity(p[Palette::accent], 0.6) : p[Palette::border], 10.0f, 0,
-                  1.0f);
+    list->AddRect(rect_min(image), rect_max(image), hovered ? at_opacity(p.accent, 0.6) : p.border,
+                  10.0f, 0, 1.0f);
     if (hovered) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         if (!f.figure.caption.empty()) ImGui::SetTooltip("%s", f.figure.caption.c_str());

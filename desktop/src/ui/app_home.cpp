@@ -21,15 +21,15 @@ std::size_t capability_count(const data::IndexModel& m) {
 // A card: a rounded rectangle filled `card` with a `border` outline.
 void paint_card(const Palette& palette, Rect r) {
     ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddRectFilled(rect_min(r), rect_max(r), palette.slot[2], 14.0f);
+    list->AddRectFilled(rect_min(r), rect_max(r), palette.card, 14.0f);
     list->AddRect(ImVec2(r.x0 + 0.5f, r.y0 + 0.5f), ImVec2(r.x1 - 0.5f, r.y1 - 0.5f),
-                  palette.slot[5], 14.0f, 0, 1.0f);
+                  palette.border, 14.0f, 0, 1.0f);
 }
 
 // One topic: its name, then a row per capability; a click remembers the key.
 void topic_card(AppState& state, const Palette& palette, const data::IndexTopic& topic, float width,
                 std::optional<std::string>& clicked) {
-    text_label(topic.name, palette.slot[6], TextOptions{Family::Bold, 14.5f, 0.0f, 0.0f});
+    text_label(topic.name, palette.text, TextOptions{Family::Bold, 14.5f, 0.0f, 0.0f});
     ImGui::Dummy(ImVec2(0.0f, 2.0f - ImGui::GetStyle().ItemSpacing.y));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 0.0f));
     for (const data::IndexCap& cap : topic.caps) {
@@ -57,7 +57,7 @@ void topic_grid(AppState& state, const Palette& palette, const data::IndexModel&
         ImGui::BeginGroup();
         for (std::size_t i : placed[c]) {
             FrameLook look;
-            look.fill = palette.slot[3];
+            look.fill = palette.card_alt;
             look.rounding = 10.0f;
             look.left = 14.0f;
             look.right = 14.0f;
@@ -109,12 +109,11 @@ void model_home(AppState& state, const Palette& palette, std::string_view model_
     ImGui::SetCursorScreenPos(ImVec2(header.x0 + 18.0f, header.y0 + 14.0f));
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8.0f, 4.0f));
-    section_heading(palette.slot[8], model->field);
-    text_label(model->display, palette.slot[6],
-               TextOptions{Family::Bold, 26.0f, width - 36.0f, 0.0f});
-    text_label(model->summary, palette.slot[7],
+    section_heading(palette.text_faint, model->field);
+    text_label(model->display, palette.text, TextOptions{Family::Bold, 26.0f, width - 36.0f, 0.0f});
+    text_label(model->summary, palette.text_secondary,
                TextOptions{Family::Proportional, 14.5f, 0.0f, text_width, 3.0f});
-    text_label(model_counts_line(*model), palette.slot[9],
+    text_label(model_counts_line(*model), palette.accent,
                TextOptions{Family::Proportional, 12.5f, width - 36.0f, 0.0f});
     ImGui::PopStyleVar();
     ImGui::EndGroup();

@@ -29,14 +29,14 @@ void input_label(const data::InputField& f, const Palette& p, float width) {
     const std::string symbol = ellipsize(f.symbol, Family::Monospace, 13.5f, width);
     const ImVec2 sym = text_size(symbol, Family::Monospace, 13.5f);
     ImGui::GetWindowDrawList()->AddText(font_for(Family::Monospace, 13.5f), 13.5f,
-                                        ImVec2(at.x, at.y + (h - sym.y) * 0.5f), p[Palette::accent],
+                                        ImVec2(at.x, at.y + (h - sym.y) * 0.5f), p.accent,
                                         symbol.data(), symbol.data() + symbol.size());
     const float sym_w = std::min(sym.x, width);
     const float rest = width - sym_w - 6.0f;
     if (rest > 10.0f) {
         const float lh = text_size(label, Family::Proportional, 12.5f).y;
-        paint_text_line(label, p[Palette::text_secondary], false, at.x + sym_w + 6.0f,
-                        at.y + (h - lh) * 0.5f, 12.5f, rest);
+        paint_text_line(label, p.text_secondary, false, at.x + sym_w + 6.0f, at.y + (h - lh) * 0.5f,
+                        12.5f, rest);
     }
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s: %s", f.symbol.c_str(), label.c_str());
 }
@@ -119,7 +119,7 @@ Rect input_editor(data::InputField& f, std::size_t index, const Palette& p, Fram
     if (unit) {
         ImGui::SameLine(0.0f, 6.0f);
         ImGui::SetNextItemWidth(58.0f);
-        ImGui::PushStyleColor(ImGuiCol_Text, colour_vec(p[Palette::text_secondary]));
+        ImGui::PushStyleColor(ImGuiCol_Text, colour_vec(p.text_secondary));
         if (ImGui::InputTextWithHint("##unit", f.kind_unit.c_str(), &f.unit)) out.edited = true;
         ImGui::PopStyleColor();
         if (ImGui::IsItemHovered())

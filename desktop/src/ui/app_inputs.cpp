@@ -28,8 +28,8 @@ void inputs_header(TabContext& tab) {
     const float row_h = 32.0f;
     const float title_h = text_size("Inputs", Family::Bold, 15.0f).y;
     float x = start.x +
-              paint_text_line("Inputs", p[Palette::text], true, start.x,
-                              start.y + (row_h - title_h) * 0.5f, 15.0f) +
+              paint_text_line("Inputs", p.text, true, start.x, start.y + (row_h - title_h) * 0.5f,
+                              15.0f) +
               8.0f;
     // Compute rightmost, Reset to its left.
     const float compute_w = std::max(96.0f, text_size("Compute", Family::Bold, 14.5f).x + 24.0f);
@@ -37,13 +37,12 @@ void inputs_header(TabContext& tab) {
     if (width > 420.0f) {
         const char* hint = "the answer follows every change";
         const float h = text_size(hint, Family::Proportional, 12.0f).y;
-        paint_text_line(hint, p[Palette::text_faint], false, x + 2.0f, start.y + (row_h - h) * 0.5f,
-                        12.0f, start.x + width - compute_w - reset_w - 16.0f - x);
+        paint_text_line(hint, p.text_faint, false, x + 2.0f, start.y + (row_h - h) * 0.5f, 12.0f,
+                        start.x + width - compute_w - reset_w - 16.0f - x);
     }
     ImGui::SetCursorScreenPos(
         ImVec2(start.x + width - compute_w - 8.0f - reset_w, start.y + (row_h - 28.0f) * 0.5f));
-    const ButtonResponse reset =
-        outline_button(p[Palette::border], p[Palette::text_secondary], "Reset");
+    const ButtonResponse reset = outline_button(p.border, p.text_secondary, "Reset");
     hover_text("Back to the worked example");
     record_region(tab.state.screen_record, "reset_button", reset.rect);
     if (reset.clicked) tab.out.queue(action::kind::Reset{});
@@ -60,7 +59,7 @@ void find_row(TabContext& tab) {
     data::CapabilityForm& form = tab.cap.form;
     const std::optional<std::string> before = form.target;
     ImGui::AlignTextToFramePadding();
-    text_label("Find", tab.palette[Palette::text_secondary]);
+    text_label("Find", tab.palette.text_secondary);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(std::min(ImGui::GetContentRegionAvail().x - 4.0f, 420.0f));
     if (ImGui::BeginCombo("##find", find_shown(form).c_str())) {
@@ -88,7 +87,7 @@ ListHeights input_list(TabContext& tab, const std::optional<std::string>& focus,
     ListHeights heights;
     const std::vector<std::size_t> shown = shown_inputs(form);
     if (shown.empty()) {
-        text_label("This capability needs no inputs.", tab.palette[Palette::text_faint]);
+        text_label("This capability needs no inputs.", tab.palette.text_faint);
         heights.all = heights.first_row = ImGui::GetCursorScreenPos().y - top;
         return heights;
     }
@@ -147,9 +146,9 @@ ButtonResponse accent_button(const Palette& p, std::string_view text, bool activ
         look.hover_fill = IM_COL32(0xea, 0x3b, 0x7e, 0xff);
         look.text = IM_COL32_WHITE;
     } else {
-        look.fill = p[Palette::accent_soft];
-        look.hover_fill = p[Palette::accent_soft];
-        look.text = at_opacity(p[Palette::accent], 0.75);
+        look.fill = p.accent_soft;
+        look.hover_fill = p.accent_soft;
+        look.text = at_opacity(p.accent, 0.75);
     }
     if (!active) ImGui::BeginDisabled(true);
     // The disabled style fades the whole item: keep it at full strength so

@@ -55,8 +55,8 @@ void magnifier(ImU32 colour) {
 // `deactivated` when it lost it this frame.
 bool search_row(AppState& state, const Palette& palette, bool& active, bool& deactivated) {
     FrameLook look;
-    look.fill = palette.slot[3];
-    look.stroke = palette.slot[5];
+    look.fill = palette.card_alt;
+    look.stroke = palette.border;
     look.rounding = 10.0f;
     look.left = 10.0f;
     look.right = 10.0f;
@@ -68,7 +68,7 @@ bool search_row(AppState& state, const Palette& palette, bool& active, bool& dea
     const float field_h = ImGui::GetFontSize() + 12.0f;
     ImGui::SetCursorScreenPos(
         ImVec2(ImGui::GetCursorScreenPos().x, row_y + (field_h - 16.0f) * 0.5f));
-    magnifier(palette.slot[8]);
+    magnifier(palette.text_faint);
     ImGui::SameLine(0.0f, 6.0f);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row_y));
     if (std::exchange(state.focus_search, false)) ImGui::SetKeyboardFocusHere();
@@ -94,7 +94,7 @@ void result_rows(AppState& state, const Palette& palette,
                  const std::vector<search::SearchResult>& results, bool arrows) {
     if (results.empty()) {
         text_label(
-            "Nothing matches. Try fewer or shorter words.", palette.slot[7],
+            "Nothing matches. Try fewer or shorter words.", palette.text_secondary,
             TextOptions{Family::Proportional, 14.0f, 0.0f, ImGui::GetContentRegionAvail().x});
         return;
     }
@@ -117,12 +117,12 @@ void result_rows(AppState& state, const Palette& palette,
         if (ImGui::ButtonBehavior(bb, gid, &hovered, &held)) clicked = i + 1;
         ImDrawList* list = window->DrawList;
         if (selected)
-            list->AddRectFilled(bb.Min, bb.Max, palette.slot[10], 8.0f);
+            list->AddRectFilled(bb.Min, bb.Max, palette.accent_soft, 8.0f);
         else if (hovered)
-            list->AddRectFilled(bb.Min, bb.Max, palette.slot[4], 8.0f);
-        paint_text_line(r.name, selected ? palette.slot[9] : palette.slot[6], false,
-                        bb.Min.x + 10.0f, bb.Min.y + 6.0f, 14.0f, width - 20.0f);
-        paint_text_line(r.model_display + " \xC2\xB7 " + r.topic, palette.slot[8], false,
+            list->AddRectFilled(bb.Min, bb.Max, palette.hover, 8.0f);
+        paint_text_line(r.name, selected ? palette.accent : palette.text, false, bb.Min.x + 10.0f,
+                        bb.Min.y + 6.0f, 14.0f, width - 20.0f);
+        paint_text_line(r.model_display + " \xC2\xB7 " + r.topic, palette.text_faint, false,
                         bb.Min.x + 10.0f, bb.Min.y + 26.0f, 12.0f, width - 20.0f);
         hand_cursor();
     }
@@ -158,10 +158,10 @@ void tree(AppState& state, const Palette& palette) {
         if (holds_reveal) ImGui::SetNextItemOpen(true);
         ImGui::PushFont(font);
         ImGui::SetWindowFontScale(13.5f / std::max(font->FontSize, 1.0f));
-        ImGui::PushStyleColor(ImGuiCol_Text, colour_vec(palette.slot[7]));
+        ImGui::PushStyleColor(ImGuiCol_Text, colour_vec(palette.text_secondary));
         ImGui::PushStyleColor(ImGuiCol_Header, ImVec4(0, 0, 0, 0));
-        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, colour_vec(palette.slot[4]));
-        ImGui::PushStyleColor(ImGuiCol_HeaderActive, colour_vec(palette.slot[4]));
+        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, colour_vec(palette.hover));
+        ImGui::PushStyleColor(ImGuiCol_HeaderActive, colour_vec(palette.hover));
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(6.0f, 6.0f));
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
         ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 7.0f);
@@ -222,9 +222,9 @@ void navigation_panel(AppState& state, Gui& gui, const Palette& palette) {
     ImGui::Dummy(ImVec2(0.0f, 8.0f - ImGui::GetStyle().ItemSpacing.y));
     begin_scroll_area(state, "navigation", ImVec2(0.0f, 0.0f));
     if (searching) {
-        spinner(16.0f, palette.slot[8]);
+        spinner(16.0f, palette.text_faint);
         ImGui::SameLine();
-        text_label("Searching\xE2\x80\xA6", palette.slot[7]);
+        text_label("Searching\xE2\x80\xA6", palette.text_secondary);
     } else if (shows_results(state.search_text)) {
         result_rows(state, palette, results, arrows);
     } else {

@@ -32,8 +32,8 @@ action::Kind reading_action(std::size_t n) {
 bool close_cross(const Palette& p, float right, float y) {
     const ImVec2 s = text_size("\u2715", Family::Proportional, 14.5f);
     ImGui::SetCursorScreenPos(ImVec2(right - s.x - 4.0f, y));
-    const ButtonResponse r = frameless_button("\u2715", Family::Proportional, 14.5f,
-                                              p[Palette::text_secondary], "close");
+    const ButtonResponse r =
+        frameless_button("\u2715", Family::Proportional, 14.5f, p.text_secondary, "close");
     hover_text("Close");
     return r.clicked;
 }
@@ -42,18 +42,17 @@ void reading_as_row(const Palette& p, const search::QuestionReading& reading, bo
                     const OpenCapability& cap, float width) {
     std::vector<LabelSection> s;
     s.push_back({reading_lead_word(reading, reading_open) + "  ", Family::Proportional, 12.5f,
-                 p[Palette::text_faint]});
-    s.push_back({cap.title, Family::Bold, 14.5f, p[Palette::accent]});
+                 p.text_faint});
+    s.push_back({cap.title, Family::Bold, 14.5f, p.accent});
     if (reading_open) {
         if (!reading.inputs.empty()) {
             std::string joined;
             for (const std::string& v : format_read_values(reading.inputs))
                 joined += (joined.empty() ? "" : ", ") + v;
-            s.push_back(
-                {"  with " + joined, Family::Proportional, 12.5f, p[Palette::text_secondary]});
+            s.push_back({"  with " + joined, Family::Proportional, 12.5f, p.text_secondary});
         }
     } else {
-        s.push_back({"  (your choice)", Family::Proportional, 12.5f, p[Palette::text_secondary]});
+        s.push_back({"  (your choice)", Family::Proportional, 12.5f, p.text_secondary});
     }
     multi_section_label(s, width);
 }
@@ -73,8 +72,7 @@ void other_readings_row(AppState& state, const Palette& p, const search::Questio
     {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         ImGui::Dummy(ImVec2(ls.x, 28.0f));
-        paint_text_line(lead, p[Palette::text_faint], false, at.x, at.y + (28.0f - ls.y) * 0.5f,
-                        12.5f);
+        paint_text_line(lead, p.text_faint, false, at.x, at.y + (28.0f - ls.y) * 0.5f, 12.5f);
     }
     if (inline_chips) {
         for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -90,8 +88,8 @@ void other_readings_row(AppState& state, const Palette& p, const search::Questio
         const std::string title = std::to_string(labels.size()) + " more \u25be";
         const ImVec2 ts = text_size(title, Family::Proportional, 13.0f);
         wrap_next(flow, ImVec2(ts.x + 8.0f, 28.0f));
-        const ButtonResponse r = frameless_button(title, Family::Proportional, 13.0f,
-                                                  p[Palette::accent], "readings_menu");
+        const ButtonResponse r =
+            frameless_button(title, Family::Proportional, 13.0f, p.accent, "readings_menu");
         record_region(state.screen_record, "readings_menu", r.rect);
         if (r.clicked) ImGui::OpenPopup("##other_readings");
         if (ImGui::BeginPopup("##other_readings")) {
@@ -143,22 +141,21 @@ void reading_banner(AppState& state, const Palette& p, FrameOutput& out, bool re
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const char* lead = "Your question";
     const ImVec2 ls = text_size(lead, Family::Proportional, 12.5f);
-    paint_text_line(lead, p[Palette::text_faint], false, start.x, start.y + (22.0f - ls.y) * 0.5f,
-                    12.5f);
+    paint_text_line(lead, p.text_faint, false, start.x, start.y + (22.0f - ls.y) * 0.5f, 12.5f);
     const float qx = start.x + ls.x + 8.0f;
     const float slot = std::max(start.x + width - qx - 34.0f, 40.0f);
     ImGui::SetCursorScreenPos(ImVec2(qx, start.y + 1.0f));
-    text_label(state.asked_question, p[Palette::text], {Family::Proportional, 14.5f, slot});
+    text_label(state.asked_question, p.text, {Family::Proportional, 14.5f, slot});
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", state.asked_question.c_str());
     if (close_cross(p, start.x + width, start.y)) out.queue(action::kind::CloseReading{});
     ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + 22.0f + 4.0f));
     // "Read as".
     reading_as_row(p, reading, reading_open, cap, width);
     if (reading_message_shown(reading, reading_open, cap))
-        text_label(reading.message, p[Palette::error], {Family::Proportional, 14.5f, 0.0f, width});
+        text_label(reading.message, p.error, {Family::Proportional, 14.5f, 0.0f, width});
     // What the reader left aside (a unit on a plain number, an unnamed result).
     for (const std::string& note : reading.notes)
-        text_label("Note: " + note + ".", p[Palette::text_secondary],
+        text_label("Note: " + note + ".", p.text_secondary,
                    {Family::Proportional, 13.0f, 0.0f, width});
     other_readings_row(state, p, reading, cap, out, width);
     ImGui::PopStyleVar();
@@ -169,14 +166,12 @@ void unread_question_card(AppState& state, const Palette& p, FrameOutput& out) {
     std::size_t chosen = 0;
     const float width = content_width();
     const ImVec2 start = ImGui::GetCursorScreenPos();
-    text_label("This question was not read", p[Palette::error], {Family::Bold, 15.0f});
+    text_label("This question was not read", p.error, {Family::Bold, 15.0f});
     const ImVec2 after = ImGui::GetCursorScreenPos();
     if (close_cross(p, start.x + width, start.y - 2.0f)) out.queue(action::kind::CloseReading{});
     ImGui::SetCursorScreenPos(after);
-    text_label(state.asked_question, p[Palette::text_secondary],
-               {Family::Proportional, 14.5f, width});
-    text_label(state.closest->message, p[Palette::text],
-               {Family::Proportional, 14.5f, 0.0f, width});
+    text_label(state.asked_question, p.text_secondary, {Family::Proportional, 14.5f, width});
+    text_label(state.closest->message, p.text, {Family::Proportional, 14.5f, 0.0f, width});
     const std::vector<search::SearchResult>& closest = state.closest->alternatives;
     if (closest.empty()) return;
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 2.0f);
@@ -188,8 +183,7 @@ void unread_question_card(AppState& state, const Palette& p, FrameOutput& out) {
     {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         ImGui::Dummy(ImVec2(ls.x, 28.0f));
-        paint_text_line(lead, p[Palette::text_secondary], false, at.x, at.y + (28.0f - ls.y) * 0.5f,
-                        12.5f);
+        paint_text_line(lead, p.text_secondary, false, at.x, at.y + (28.0f - ls.y) * 0.5f, 12.5f);
     }
     for (std::size_t i = 0; i < closest.size(); ++i) {
         const bool selected =
@@ -207,7 +201,7 @@ void unread_question_card(AppState& state, const Palette& p, FrameOutput& out) {
     text_label(
         "The first one is open below with its worked example: edit the inputs, the answer "
         "follows.",
-        p[Palette::text_faint], {Family::Proportional, 12.0f, 0.0f, width});
+        p.text_faint, {Family::Proportional, 12.0f, 0.0f, width});
 }
 
 }  // namespace app

@@ -44,9 +44,9 @@ void apply_theme_to(ImGuiStyle& style, bool dark) {
     else
         ImGui::StyleColorsLight(&style);
     const Palette p = palette(dark);
-    const ImU32 window = p.slot[0], panel = p.slot[1], card = p.slot[2], card_alt = p.slot[3],
-                hover = p.slot[4], border = p.slot[5], text = p.slot[6], faint = p.slot[8],
-                accent = p.slot[9], accent_soft = p.slot[10];
+    const ImU32 window = p.window, panel = p.panel, card = p.card, card_alt = p.card_alt,
+                hover = p.hover, border = p.border, text = p.text, faint = p.text_faint,
+                accent = p.accent, accent_soft = p.accent_soft;
     ImVec4* c = style.Colors;
     c[ImGuiCol_Text] = vec(text);
     c[ImGuiCol_TextDisabled] = vec(faint);

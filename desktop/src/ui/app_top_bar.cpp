@@ -39,10 +39,10 @@ void breadcrumb(const AppState& state, const Palette& palette, float width, floa
     constexpr float kLeast = 30.0f;  // a slash and an ellipsis
     for (const std::string& crumb : breadcrumb_trail(state)) {
         if (right - x < kLeast) break;
-        const float slash_w = paint_text_line("/", palette.slot[8], false, x, at.y + 2.0f, 14.0f);
+        const float slash_w =
+            paint_text_line("/", palette.text_faint, false, x, at.y + 2.0f, 14.0f);
         x += slash_w + 8.0f;
-        x +=
-            paint_text_line(crumb, palette.slot[6], false, x, at.y + 2.0f, 14.0f, right - x) + 8.0f;
+        x += paint_text_line(crumb, palette.text, false, x, at.y + 2.0f, 14.0f, right - x) + 8.0f;
     }
     ImGui::Dummy(ImVec2(width, 20.0f));
 }
@@ -82,7 +82,7 @@ void top_bar_actions(AppState& state, const Palette& palette) {
         x -= w;
         ImGui::SetCursorScreenPos(ImVec2(x, ImGui::GetWindowPos().y));
         centre_in_bar(28.0f);
-        ButtonResponse r = outline_button(palette.slot[5], palette.slot[7], a.text);
+        ButtonResponse r = outline_button(palette.border, palette.text_secondary, a.text);
         hover_text(a.hover);
         record_region(state.screen_record, a.region, r.rect);
         if (r.clicked) queue_action(state, a.kind);
@@ -97,7 +97,7 @@ void top_bar(AppState& state, const Palette& palette, bool nav_shown) {
 
     centre_in_bar(28.0f);
     ButtonResponse nav = frameless_button("\xE2\x98\xB0", Family::Proportional, 16.0f,
-                                          palette.slot[7], "##nav_toggle");
+                                          palette.text_secondary, "##nav_toggle");
     hover_text(nav_shown ? "Hide the navigation" : "Show the navigation");
     hand_cursor();
     record_region(state.screen_record, "nav_button", nav.rect);
@@ -107,8 +107,7 @@ void top_bar(AppState& state, const Palette& palette, bool nav_shown) {
 
     ImGui::SameLine(0.0f, 8.0f);
     centre_in_bar(28.0f);
-    ButtonResponse home =
-        frameless_button("VELNOR", Family::Bold, 18.0f, palette.slot[9], "##home");
+    ButtonResponse home = frameless_button("VELNOR", Family::Bold, 18.0f, palette.accent, "##home");
     hover_text("Home");
     hand_cursor();
     record_region(state.screen_record, "home_button", home.rect);
@@ -117,8 +116,7 @@ void top_bar(AppState& state, const Palette& palette, bool nav_shown) {
     if (const data::IndexModel* m = data::catalog_model(kModelId)) {
         ImGui::SameLine(0.0f, 6.0f);
         centre_in_bar(15.0f);
-        text_label(m->display, palette.slot[6],
-                   TextOptions{Family::Proportional, 15.0f, 0.0f, 0.0f});
+        text_label(m->display, palette.text, TextOptions{Family::Proportional, 15.0f, 0.0f, 0.0f});
     }
 
     ImGui::SameLine(0.0f, 14.0f);

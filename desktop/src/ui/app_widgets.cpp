@@ -89,8 +89,8 @@ std::optional<Rect> tab_card(TabContext& tab, const std::string& region) {
     const Rect card = tab.area;
     record_region(tab.state.screen_record, region, card);
     ImDrawList* list = ImGui::GetWindowDrawList();
-    list->AddRectFilled(rect_min(card), rect_max(card), tab.palette[Palette::card], kRounding);
-    list->AddRect(rect_min(card), rect_max(card), tab.palette[Palette::border], kRounding, 0, 1.0f);
+    list->AddRectFilled(rect_min(card), rect_max(card), tab.palette.card, kRounding);
+    list->AddRect(rect_min(card), rect_max(card), tab.palette.border, kRounding, 0, 1.0f);
     const Rect inner{card.x0 + kInsetX, card.y0 + kInsetY, card.x1 - kInsetX, card.y1 - kInsetY};
     if (inner.x1 <= inner.x0 || inner.y1 <= inner.y0) return std::nullopt;
     return inner;
@@ -280,14 +280,14 @@ ButtonResponse outline_button(ImU32 stroke, ImU32 text_colour, std::string_view 
 ButtonResponse chip_button(const Palette& palette, std::string_view text, bool selected) {
     ButtonLook look;
     if (selected) {
-        look.fill = palette.slot[10];
-        look.text = palette.slot[9];
-        look.outline = at_opacity(palette.slot[9], 0.5);
+        look.fill = palette.accent_soft;
+        look.text = palette.accent;
+        look.outline = at_opacity(palette.accent, 0.5);
     } else {
-        look.fill = palette.slot[3];
-        look.hover_fill = palette.slot[4];
-        look.text = palette.slot[6];
-        look.outline = palette.slot[5];
+        look.fill = palette.card_alt;
+        look.hover_fill = palette.hover;
+        look.text = palette.text;
+        look.outline = palette.border;
     }
     ButtonResponse r = styled_button(text, look);
     hand_cursor();
@@ -323,13 +323,13 @@ ButtonResponse nav_row(const Palette& palette, std::string_view text, bool selec
     r.clicked = ImGui::ButtonBehavior(bb, gid, &r.hovered, &held);
     ImDrawList* list = window->DrawList;
     if (selected) {
-        list->AddRectFilled(bb.Min, bb.Max, palette.slot[10], 7.0f);
+        list->AddRectFilled(bb.Min, bb.Max, palette.accent_soft, 7.0f);
         list->AddRectFilled(ImVec2(bb.Min.x, bb.Min.y + 6.0f),
-                            ImVec2(bb.Min.x + 3.0f, bb.Min.y + 21.0f), palette.slot[9], 2.0f);
+                            ImVec2(bb.Min.x + 3.0f, bb.Min.y + 21.0f), palette.accent, 2.0f);
     } else if (r.hovered) {
-        list->AddRectFilled(bb.Min, bb.Max, palette.slot[4], 7.0f);
+        list->AddRectFilled(bb.Min, bb.Max, palette.hover, 7.0f);
     }
-    const ImU32 colour = selected || emphasised ? palette.slot[9] : palette.slot[6];
+    const ImU32 colour = selected || emphasised ? palette.accent : palette.text;
     paint_text_line(text, colour, false, bb.Min.x + 10.0f, bb.Min.y + 27.0f * 0.5f - 9.0f, 13.5f,
                     std::max(width - 18.0f, 10.0f));
     hand_cursor();
