@@ -401,7 +401,7 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
     Clock::time_point last_input = Clock::now();
     bool blink_paused = false;  // the cursor stopped blinking for want of input
     bool fonts_released = false;
-    bool laid_out = false;      // the first frame was laid out once before it was drawn
+    int to_lay_out = 2;         // frames laid out and not drawn before the first one
     bool keep_request = false;  // a picture asked for in that frame is still wanted
     while (!quit && !st.close) {
         RawInput input;
@@ -431,13 +431,13 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         apply_zoom(st.zoom);
         ImGui::NewFrame();
         if (app.update) app.update(gui);
-        // The very first frame is laid out and not drawn: the toolkit sizes a
-        // window that fits its content (the Ask panel) only after a frame of
-        // it, hidden meanwhile, and the first frame on the screen shows every
-        // panel where it stays, so that a click aimed at it lands there. The
-        // next frame is drawn at once.
-        if (!laid_out) {
-            laid_out = true;
+        // The first frames are laid out and not drawn: the toolkit sizes a
+        // window that fits its content (the Ask panel) over the frames after
+        // it first appears, hidden meanwhile, and the first frame on the
+        // screen shows every panel where it stays, so that a click aimed at
+        // it lands there. The next frame is drawn at once.
+        if (to_lay_out > 0) {
+            --to_lay_out;
             ImGui::EndFrame();
             keep_request = st.picture_wanted;
             extra = std::max(extra, 1);
