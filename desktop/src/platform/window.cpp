@@ -435,8 +435,9 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         // window that fits its content (the Ask panel) over the frames after
         // it first appears, hidden meanwhile, and the first frame on the
         // screen shows every panel where it stays, so that a click aimed at
-        // it lands there. The next frame is drawn at once.
-        if (to_lay_out > 0) {
+        // it lands there. The next frame is drawn at once. A frame after which
+        // the window closes is drawn.
+        if (to_lay_out > 0 && !st.close) {
             --to_lay_out;
             ImGui::EndFrame();
             keep_request = st.picture_wanted;
