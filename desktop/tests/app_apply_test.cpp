@@ -82,10 +82,10 @@ TEST(Reducer, WindowRequestsAreEffects) {
     EXPECT_EQ(effects_of<app::ResizeWindow>(fx)[0]->width, 1600.0f);
 
     for (float width : {899.0f, 900.0f}) {
-        s.nav_shown = 2;
+        s.nav_shown = app::NavShown::ByWidth;
         s.screen_width = width;
         ASSERT_TRUE(act(s, fx, k::Nav{action::ShowHide::Toggle}).ok());
-        EXPECT_EQ(s.nav_shown, width < 900.0f ? 1u : 0u);
+        EXPECT_EQ(s.nav_shown, width < 900.0f ? app::NavShown::Shown : app::NavShown::Hidden);
     }
 
     app::open_capability(s, fx, app::kModelId, "doubling_time", false);

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "bridge/data.h"
 #include "gui_harness.h"
 #include "state/app_actions.h"
+#include "ui/app_fonts.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -126,31 +132,84 @@ TEST(Central, AnswerCardHeightIsReservedAndHeld) {
     EXPECT_EQ(app::answer_card_least(cap), 226.0f + 3.0f * 32.0f);
 }
 
-// The inputs card stays where it is (2 points at most) from the first frame
-// of an open capability through its answer and an error after it, in a wide
-// and a narrow window.
+// The controls of the inputs card (and the tab strip above it) in a frame's
+// record, by region name.
+std::map<std::string, float> control_tops(const app::AppState& s) {
+    std::map<std::string, float> out;
+    for (const auto& [name, r] : s.screen_record.regions)
+        if (name.starts_with("input:") || name.starts_with("tab:") || name == "compute_button" ||
+            name == "reset_button" || name == "find")
+            out[name] = r.y0;
+    return out;
+}
+
+// How far the controls drawn in both records moved, at most (0 when none is
+// in both).
+float largest_move(const std::map<std::string, float>& a, const std::map<std::string, float>& b) {
+    float most = 0.0f;
+    for (const auto& [name, y] : a)
+        if (auto it = b.find(name); it != b.end()) most = std::max(most, std::abs(it->second - y));
+    return most;
+}
+
+// The controls of every capability stay where they are (2 points at most)
+// from the first frame of the open capability through its answer, an error
+// (a letter typed into its first input), a long error message and the
+// answer again, in wide, narrow and small windows, with the program's fonts.
 TEST(Central, InputsStayPutWhileTheAnswerChanges) {
-    for (float width : {1320.0f, 820.0f}) {
-        SCOPED_TRACE(width);
-        HeadlessGui h(width, 860.0f);
-        app::AppState s;
-        app::open_capability(s, h.effects, app::kModelId, "heat_equation_series", false);
-        h.frame(s);
-        h.frame(s);
-        ASSERT_TRUE(s.screen_record.regions.count("compute_button"));
-        const float first = s.screen_record.regions.at("compute_button").y0;
-        app::OpenCapability& cap = std::get<app::OpenCapability>(s.view);
-        cap.result = compute::compute_request(compute::builtin_model(), cap.form).first;
-        ASSERT_TRUE(cap.result->solved);
-        for (int i = 0; i < 3; ++i) h.frame(s);
-        EXPECT_NEAR(s.screen_record.regions.at("compute_button").y0, first, 2.0f);
-        compute::ComputeResult error;
-        error.outcome = engine::Outcome::InvalidInput;
-        error.message = std::string(400, 'x');
-        cap.result = error;
-        for (int i = 0; i < 3; ++i) h.frame(s);
-        EXPECT_NEAR(s.screen_record.regions.at("compute_button").y0, first, 2.0f);
+    HeadlessGui h(1320.0f, 860.0f);
+    app::install_fonts(ImGui::GetCurrentContext());
+    const compute::ModelLink model = compute::builtin_model();
+    std::size_t checked = 0;
+    // Wide and narrow, 800 x 600, and 1280 x 800 at scales 1.5 and 2.
+    const ImVec2 sizes[] = {{1320.0f, 860.0f},
+                            {820.0f, 860.0f},
+                            {800.0f, 600.0f},
+                            {1280.0f / 1.5f, 800.0f / 1.5f},
+                            {640.0f, 400.0f}};
+    for (const ImVec2 size : sizes) {
+        ImGui::GetIO().DisplaySize = size;
+        const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+        for (const data::IndexTopic& topic : data::catalog_model(app::kModelId)->topics) {
+            for (const data::IndexCap& entry : topic.caps) {
+                SCOPED_TRACE(entry.key + " at " + std::to_string(width) + "x" +
+                             std::to_string(height));
+                app::AppState s;
+                app::open_capability(s, h.effects, app::kModelId, entry.key, false);
+                h.frame(s);
+                // In a small window the inputs may lie below the window's
+                // edge: those on screen are compared.
+                const std::map<std::string, float> first = control_tops(s);
+                if (size.y >= 800.0f) {
+                    ASSERT_TRUE(first.count("compute_button"));
+                }
+                app::OpenCapability& cap = std::get<app::OpenCapability>(s.view);
+                const auto shows = [&](std::optional<compute::ComputeResult> r, const char* what) {
+                    cap.result = std::move(r);
+                    for (int i = 0; i < 3; ++i) h.frame(s);
+                    EXPECT_LE(largest_move(first, control_tops(s)), 2.0f) << what;
+                };
+                shows(std::nullopt, "settled before the answer");
+                const data::CapabilityForm example = cap.form;
+                const compute::ComputeResult answer =
+                    compute::compute_request(model, cap.form).first;
+                ASSERT_TRUE(answer.solved) << answer.message;
+                shows(answer, "with the answer");
+                cap.form.inputs.front().value = "abc";
+                const compute::ComputeResult refused =
+                    compute::compute_request(model, cap.form).first;
+                shows(refused, "with an error");
+                compute::ComputeResult error;
+                error.outcome = engine::Outcome::InvalidInput;
+                error.message = std::string(400, 'x');
+                shows(error, "with a long error");
+                cap.form = example;
+                shows(answer, "with the answer again");
+                ++checked;
+            }
+        }
     }
+    EXPECT_EQ(checked, std::size(sizes) * 77u);
 }
 
 // In a small window the view scrolls: a Tab action brings the chosen tab's

@@ -116,7 +116,7 @@ TEST(CentralLayout, ShortWindowShowsFiguresAndExplanationAsTabs) {
     EXPECT_NEAR(out.arrangement.width, 472.0, 1e-3);
     expect_rect(out.figures, {392, 40, 900, 40 + 34 + 10 + kA * 472 + 54});
     expect_rect(out.explanation, {});
-    in.side_tab = 1;
+    in.side_tab = app::SideTab::Explanation;
     out = app::central_layout(in);
     expect_rect(out.figures, {});
     expect_rect(out.explanation, {392, 40, 900, 300});
@@ -149,21 +149,23 @@ TEST(CentralLayout, WidthThresholdAndNarrowTabs) {
     in.figure_aspect = kA;
     struct Case {
         float height;
-        int tab;
+        app::NarrowTab tab;
         float answer;
         float content;  // the tab's height
     };
     // The answer: its needs (150 before the first answer) held between 110
     // and max(0.7 H, 320); each tab at least fills the window.
+    using Tab = app::NarrowTab;
     const Case cases[] = {
-        {300.0f, 0, 150.0f, 140.0f},                       // the inputs' least height
-        {900.0f, 0, 150.0f, 900.0f - 202.0f},              // the rest of the window
-        {500.0f, 1, 150.0f, 24.0f + kA * 843.9f + 54.0f},  // one figure at the card's width
-        {500.0f, 2, 150.0f, 298.0f},
-        {300.0f, 2, 150.0f, 220.0f},  // the explanation's least height
+        {300.0f, Tab::Inputs, 150.0f, 140.0f},           // the inputs' least height
+        {900.0f, Tab::Inputs, 150.0f, 900.0f - 202.0f},  // the rest of the window
+        {500.0f, Tab::Figures, 150.0f,
+         24.0f + kA * 843.9f + 54.0f},  // one figure at the card's width
+        {500.0f, Tab::Explanation, 150.0f, 298.0f},
+        {300.0f, Tab::Explanation, 150.0f, 220.0f},  // the explanation's least height
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.height) + " tab " + std::to_string(c.tab));
+        SCOPED_TRACE(std::to_string(c.height) + " tab " + std::to_string(static_cast<int>(c.tab)));
         in.area.y1 = c.height;
         in.narrow_tab = c.tab;
         const CentralLayout out = app::central_layout(in);
@@ -173,10 +175,25 @@ TEST(CentralLayout, WidthThresholdAndNarrowTabs) {
         const float y = c.answer + 10.0f;
         expect_rect(out.tab_strip, {0, y, 879.9f, y + 34.0f});
         const Rect content{0, y + 42.0f, 879.9f, y + 42.0f + c.content};
-        expect_rect(out.inputs, c.tab == 0 ? content : Rect{});
-        expect_rect(out.figures, c.tab == 1 ? content : Rect{});
-        expect_rect(out.explanation, c.tab == 2 ? content : Rect{});
+        expect_rect(out.inputs, c.tab == Tab::Inputs ? content : Rect{});
+        expect_rect(out.figures, c.tab == Tab::Figures ? content : Rect{});
+        expect_rect(out.explanation, c.tab == Tab::Explanation ? content : Rect{});
         EXPECT_NEAR(out.bottom, content.y1, 1e-2);
+    }
+}
+
+// The answer card spans the narrow layout and the wide layout's left column,
+// and central_layout places it so.
+TEST(CentralLayout, AnswerCardWidthFollowsTheLayout) {
+    const std::pair<float, float> cases[] = {
+        {640.0f, 640.0f}, {879.9f, 879.9f}, {880.0f, 369.6f}, {1200.0f, 504.0f}, {2000.0f, 600.0f}};
+    for (const auto& [area, want] : cases) {
+        SCOPED_TRACE(area);
+        EXPECT_NEAR(app::answer_card_width(area), want, 1e-3);
+        app::CentralInput in;
+        in.area = {0.0f, 0.0f, area, 700.0f};
+        const CentralLayout out = app::central_layout(in);
+        EXPECT_NEAR(out.answer.x1 - out.answer.x0, want, 1e-3);
     }
 }
 

@@ -157,7 +157,7 @@ TEST(AppUpdate, CtrlKShowsTheSearchInANarrowWindow) {
             return ImGui::GetActiveID() == app::ask_box_text_id(app::ask_box_identity());
         }));
         h.frame(s, {SDL_SCANCODE_K}, true);
-        EXPECT_EQ(s.nav_shown, 1);
+        EXPECT_EQ(s.nav_shown, app::NavShown::Shown);
         EXPECT_TRUE(s.screen_record.regions.count("search_box"));  // in the same frame
         EXPECT_TRUE(h.frames_until(s, [] {
             ImGuiID id = ImGui::GetActiveID();
@@ -171,7 +171,7 @@ TEST(AppUpdate, CtrlKShowsTheSearchInANarrowWindow) {
         s.search_text = "logistic";
         s.queued_actions.push_back(action::Action{done});
         h.frame(s);
-        EXPECT_EQ(s.nav_shown, 2);
+        EXPECT_EQ(s.nav_shown, app::NavShown::ByWidth);
         h.frame(s);
         EXPECT_EQ(s.screen_record.regions.count("navigation"), 0u);
     }
@@ -179,10 +179,10 @@ TEST(AppUpdate, CtrlKShowsTheSearchInANarrowWindow) {
     HeadlessGui h(1320.0f, 860.0f);
     app::AppState s;
     h.frame(s, {SDL_SCANCODE_K}, true);
-    EXPECT_EQ(s.nav_shown, 2);
+    EXPECT_EQ(s.nav_shown, app::NavShown::ByWidth);
     s.queued_actions.push_back(action::Action{action::kind::Search{""}});
     h.frame(s);
-    EXPECT_EQ(s.nav_shown, 2);
+    EXPECT_EQ(s.nav_shown, app::NavShown::ByWidth);
 }
 
 // The Ask box's keys: Enter sends the question (not a computation), Shift+
@@ -289,14 +289,17 @@ TEST(AppUpdate, EscapeClosesTheAboutBox) {
 
 TEST(AppUpdate, NavigationShownByModeAndWidth) {
     struct Case {
-        std::uint8_t mode;
+        app::NavShown mode;
         float width;
         bool shown;
     };
-    const Case cases[] = {
-        {2, 899.0f, false}, {2, 900.0f, true}, {0, 1600.0f, false}, {1, 700.0f, true}};
+    using N = app::NavShown;
+    const Case cases[] = {{N::ByWidth, 899.0f, false},
+                          {N::ByWidth, 900.0f, true},
+                          {N::Hidden, 1600.0f, false},
+                          {N::Shown, 700.0f, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + " at " + std::to_string(c.width));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + " at " + std::to_string(c.width));
         EXPECT_EQ(app::navigation_shown(c.mode, c.width), c.shown);
         HeadlessGui h(c.width, 700.0f);
         app::AppState s;

@@ -210,11 +210,11 @@ TEST(RunAction, FiguresAndOverlays) {
               "nothing to close (no enlarged figure, no About box)");
 
     ASSERT_TRUE(run(s, h, k::Tab{action::TabPart::Explanation}).ok());
-    EXPECT_EQ(cap_of(s).narrow_tab, 2u);
-    EXPECT_EQ(cap_of(s).side_tab, 1u);
+    EXPECT_EQ(cap_of(s).narrow_tab, app::NarrowTab::Explanation);
+    EXPECT_EQ(cap_of(s).side_tab, app::SideTab::Explanation);
     ASSERT_TRUE(run(s, h, k::Tab{action::TabPart::Inputs}).ok());
-    EXPECT_EQ(cap_of(s).narrow_tab, 0u);
-    EXPECT_EQ(cap_of(s).side_tab, 1u);
+    EXPECT_EQ(cap_of(s).narrow_tab, app::NarrowTab::Inputs);
+    EXPECT_EQ(cap_of(s).side_tab, app::SideTab::Explanation);
 }
 
 TEST(RunAction, ThemeNavScrollResizeCopy) {
@@ -228,14 +228,14 @@ TEST(RunAction, ThemeNavScrollResizeCopy) {
     EXPECT_TRUE(s.dark);
 
     ASSERT_TRUE(run(s, h, k::Nav{action::ShowHide::Toggle}).ok());  // shown at 900: hide
-    EXPECT_EQ(s.nav_shown, 0u);
+    EXPECT_EQ(s.nav_shown, app::NavShown::Hidden);
     ASSERT_TRUE(run(s, h, k::Nav{action::ShowHide::Toggle}).ok());
-    EXPECT_EQ(s.nav_shown, 1u);
+    EXPECT_EQ(s.nav_shown, app::NavShown::Shown);
     HeadlessGui narrow(899.0f, 700.0f);
-    s.nav_shown = 2;
+    s.nav_shown = app::NavShown::ByWidth;
     ASSERT_TRUE(
         automation::run_action(s, narrow.gui, action::make(k::Nav{action::ShowHide::Toggle})).ok());
-    EXPECT_EQ(s.nav_shown, 1u);
+    EXPECT_EQ(s.nav_shown, app::NavShown::Shown);
 
     EXPECT_EQ(error_of(run(s, h, k::Scroll{"answer", action::Top{}})),
               "the answer region is not on screen");

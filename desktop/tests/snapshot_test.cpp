@@ -53,17 +53,17 @@ TEST(StateSnapshot, HomeListsTheModelPage) {
 TEST(StateSnapshot, WindowMemberAndAutomaticNavigation) {
     struct Case {
         float width;
-        std::uint8_t nav;
+        app::NavShown nav;
         std::string_view want;
     };
     const Case kCases[] = {
-        {899.5f, 2,
+        {899.5f, app::NavShown::ByWidth,
          R"({"width":900.0,"height":860.0,"pixels_per_point":1.5,"theme":"light","navigation":false,"renderer":"none"})"},
-        {900.0f, 2,
+        {900.0f, app::NavShown::ByWidth,
          R"({"width":900.0,"height":860.0,"pixels_per_point":1.5,"theme":"light","navigation":true,"renderer":"none"})"},
-        {1320.0f, 0,
+        {1320.0f, app::NavShown::Hidden,
          R"({"width":1320.0,"height":860.0,"pixels_per_point":1.5,"theme":"light","navigation":false,"renderer":"none"})"},
-        {700.0f, 1,
+        {700.0f, app::NavShown::Shown,
          R"({"width":700.0,"height":860.0,"pixels_per_point":1.5,"theme":"light","navigation":true,"renderer":"none"})"},
     };
     for (const Case& c : kCases) {
@@ -277,7 +277,7 @@ TEST(StateSnapshot, FiguresShownOneAtATimeAndEnlarged) {
     EXPECT_TRUE(snap.get("enlarged").is_null());
     // A layout tab: narrow with the figures part chosen; wide has none.
     s.last_screen_record.layout = "narrow";
-    cap->narrow_tab = 1;
+    cap->narrow_tab = app::NarrowTab::Figures;
     EXPECT_EQ(automation::state_snapshot(s, kScreen, 1.0f).get("capability").get("tab").as_string(),
               "figures");
     s.last_screen_record.layout = "wide";

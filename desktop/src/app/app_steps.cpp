@@ -49,7 +49,20 @@ bool user_input(const SDL_Event& e) {
 }  // namespace
 
 void raw_input_hook(AppState& state, window::RawInput& input) {
-    if (!state.automated) return;
+    if (!state.automated) {
+        // The first frames lay the window out (the toolkit sizes the Ask
+        // panel after its first frame) and give the Ask box the keys (a focus
+        // request made in one frame is taken in the next, and the box that
+        // takes it then takes a click of that frame too). What the user does
+        // meanwhile waits for the settled frame: a click lands where that
+        // frame shows its target.
+        if (state.settling_frames == 0) return;
+        for (const SDL_Event& e : input.events)
+            if (user_input(e)) input.held.push_back(e);
+        std::erase_if(input.events, user_input);
+        input.without_user_state = true;
+        return;
+    }
     std::erase_if(input.events, user_input);
     SDL_Event gone{};
     gone.type = SDL_WINDOWEVENT;

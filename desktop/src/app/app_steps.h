@@ -12,6 +12,8 @@ namespace app {
 // the window's own events stay (size, exposure, focus, repaints), one event
 // saying that the pointer left the window is added, and the frame is marked
 // to take neither the system's pointer and buttons nor its key modifiers.
+// In the first frames of a window used by a person (while
+// `settling_frames` counts), the user's input is held for the next frame.
 void raw_input_hook(AppState& state, window::RawInput& input);
 
 }  // namespace app

@@ -72,7 +72,7 @@ void global_shortcuts(AppState& state) {
         // is shown at once (no slide) so that the keys typed next reach the
         // search box, and whatever field had the keys lets them go.
         if (!navigation_shown(state.nav_shown, state.screen_width)) {
-            state.nav_shown = 1;
+            state.nav_shown = NavShown::Shown;
             state.navigation_for_search = true;
             ImGui::GetStateStorage()->SetFloat(ImHashStr(kNavigationShown), 1.0f);
         }
@@ -250,12 +250,6 @@ void about_overlay(AppState& state, const Palette& palette, ImVec2 display, cons
 
 }  // namespace
 
-bool navigation_shown(std::uint8_t nav_shown, float screen_width) {
-    if (nav_shown == 1) return true;
-    if (nav_shown == 0) return false;
-    return screen_width >= 900.0f;
-}
-
 // ---------------------------------------------------------------------------
 // [SECTION] The frame
 // ---------------------------------------------------------------------------
@@ -389,6 +383,7 @@ void update(AppState& state, Gui& gui) {
     }
     compute_when_due(state, effects);
     carry_out(state, effects, gui);
+    if (state.settling_frames > 0) --state.settling_frames;
 }
 
 }  // namespace app

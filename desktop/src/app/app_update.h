@@ -25,7 +25,4 @@ void update(AppState& state, Gui& gui);
 // that no widget drawn later in the frame sees it.
 bool consume_key(int key, bool ctrl);
 
-// Whether the navigation panel shows for this mode and screen width.
-bool navigation_shown(std::uint8_t nav_shown, float screen_width);
-
 }  // namespace app

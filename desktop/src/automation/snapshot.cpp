@@ -67,10 +67,11 @@ Value capability_member(const app::OpenCapability& cap, const app::AppState& sta
     const std::string& layout = state.last_screen_record.layout;
     Value tab;
     if (layout == "narrow") {
-        static constexpr std::string_view kParts[] = {"inputs", "figures", "explanation"};
-        tab = text(kParts[std::min<std::size_t>(cap.narrow_tab, 2)]);
+        tab = text(cap.narrow_tab == app::NarrowTab::Figures       ? "figures"
+                   : cap.narrow_tab == app::NarrowTab::Explanation ? "explanation"
+                                                                   : "inputs");
     } else if (layout == "wide, figures and explanation as tabs") {
-        tab = text(cap.side_tab == 1 ? "explanation" : "figures");
+        tab = text(cap.side_tab == app::SideTab::Explanation ? "explanation" : "figures");
     }
     Value o = Value::object();
     o.append("id", text(cap.key));
@@ -367,7 +368,7 @@ json::Value state_snapshot(const app::AppState& state, const automation_port::Sc
     const data::IndexModel* entry = data::catalog_model(model_id);
     const std::string model_name = entry ? entry->display : model_id;
 
-    const bool nav_shown = state.nav_shown == 0 ? false : state.nav_shown == 1 ? true : w >= 900.0f;
+    const bool nav_shown = app::navigation_shown(state.nav_shown, w);
     const std::string_view renderer = renderer_name(state.renderer);
 
     Value snap = Value::object();

@@ -229,6 +229,32 @@ ComputeResult result_from_answer(std::string_view answer_text, const data::Capab
     return result;
 }
 
+AnswerOutline answer_outline(const ModelLink& model, std::string_view key) {
+    AnswerOutline out;
+    const pack::Pack& pack = model.engine().pack;
+    const auto line = [](const std::string& name, const std::string& equation) {
+        return !equation.empty() && equation != name ? name + ": " + equation : name;
+    };
+    for (const pack::Relation& r : pack.relations) {
+        if (r.key != key) continue;
+        out.name_line = line(r.name, r.equation);
+        out.assumptions = r.assumptions;
+        if (!r.requires_.empty())
+            out.assumptions.push_back("the situation is: " + text::join(r.requires_, ", "));
+        return out;
+    }
+    for (const pack::Procedure& p : pack.procedures) {
+        if (p.key != key) continue;
+        out.name_line = line(p.name, p.method);
+        out.assumptions = p.assumptions;
+        for (const pack::OutputSpec& o : p.outputs)
+            if (o.kind == "vector" || o.kind == "matrix" || o.kind == "text")
+                out.long_outputs.push_back(o.symbol);
+        return out;
+    }
+    return out;
+}
+
 std::string_view outcome_heading(engine::Outcome outcome) {
     struct Heading {
         engine::Outcome outcome;

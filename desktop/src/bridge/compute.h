@@ -62,6 +62,19 @@ ComputeResult result_from_answer(std::string_view answer_text, const data::Capab
 // The heading shown for an outcome ("Answer", "Not computed", ...).
 std::string_view outcome_heading(engine::Outcome outcome);
 
+// What a solved answer of a capability holds besides its numbers, as the
+// model declares it before any answer: the summary line (as
+// ComputeResult.name_line), the assumptions (without those a formula adds
+// for the defaults it takes, which depend on the inputs), and the declared
+// outputs whose values are lists, matrices or texts, which run long. Empty
+// for a key the model lacks.
+struct AnswerOutline {
+    std::string name_line;
+    std::vector<std::string> assumptions;
+    std::vector<std::string> long_outputs;  // their symbols
+};
+AnswerOutline answer_outline(const ModelLink& model, std::string_view key);
+
 // The request text of a form: {"key", "inputs", "target"}, inputs sent as
 // their trimmed value, with the trimmed unit when the field has a unit; blank
 // values and the target's own field are not sent.

@@ -401,6 +401,8 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
     Clock::time_point last_input = Clock::now();
     bool blink_paused = false;  // the cursor stopped blinking for want of input
     bool fonts_released = false;
+    int to_lay_out = 2;         // frames laid out and not drawn before the first one
+    bool keep_request = false;  // a picture asked for in that frame is still wanted
     while (!quit && !st.close) {
         RawInput input;
         // A picture read back last frame is drawn for at once.
@@ -417,9 +419,10 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         // The picture read back after the last frame comes with this one only.
         st.frame_picture = std::move(st.picture_ready);
         st.picture_ready = nullptr;
-        st.picture_wanted = false;
+        if (!std::exchange(keep_request, false)) st.picture_wanted = false;
 
         if (app.raw_input) app.raw_input(input);
+        st.carried.insert(st.carried.begin(), input.held.begin(), input.held.end());
         for (const SDL_Event& e : input.events) take_event(e);
         renderer.r.new_frame();
         ImGui_ImplSDL2_NewFrame();
@@ -428,6 +431,19 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         apply_zoom(st.zoom);
         ImGui::NewFrame();
         if (app.update) app.update(gui);
+        // The first frames are laid out and not drawn: the toolkit sizes a
+        // window that fits its content (the Ask panel) over the frames after
+        // it first appears, hidden meanwhile, and the first frame on the
+        // screen shows every panel where it stays, so that a click aimed at
+        // it lands there. The next frame is drawn at once. A frame after which
+        // the window closes is drawn.
+        if (to_lay_out > 0 && !st.close) {
+            --to_lay_out;
+            ImGui::EndFrame();
+            keep_request = st.picture_wanted;
+            extra = std::max(extra, 1);
+            continue;
+        }
         ImGui::Render();
         std::optional<Rgba> picture;
         if (auto drawn =

@@ -118,6 +118,10 @@ struct RawInput {
     // modifiers from the system's state as well as from the events, so
     // dropping events alone does not keep them away.
     bool without_user_state = false;
+    // Set by the raw-input callback: events taken out of `events` to reach
+    // the next frame instead (drawn at once), in their order and before the
+    // events that come later.
+    std::vector<SDL_Event> held;
 };
 
 // The application's callbacks.

@@ -25,7 +25,7 @@ std::vector<search::SearchResult> results_now(std::string_view query) {
 // to its automatic mode once the search is done with.
 void hide_navigation_after_search(AppState& state) {
     if (!std::exchange(state.navigation_for_search, false)) return;
-    if (state.nav_shown == 1) state.nav_shown = 2;
+    if (state.nav_shown == NavShown::Shown) state.nav_shown = NavShown::ByWidth;
 }
 
 // The context of one apply call.
@@ -169,15 +169,15 @@ struct Run {
         VN_TRY(cap, capability());
         switch (k.tab) {
         case action::TabPart::Inputs:
-            cap->narrow_tab = 0;
+            cap->narrow_tab = NarrowTab::Inputs;
             break;
         case action::TabPart::Figures:
-            cap->narrow_tab = 1;
-            cap->side_tab = 0;
+            cap->narrow_tab = NarrowTab::Figures;
+            cap->side_tab = SideTab::Figures;
             break;
         case action::TabPart::Explanation:
-            cap->narrow_tab = 2;
-            cap->side_tab = 1;
+            cap->narrow_tab = NarrowTab::Explanation;
+            cap->side_tab = SideTab::Explanation;
             break;
         }
         cap->reveal_tab = true;
@@ -197,8 +197,8 @@ struct Run {
         cap->selected_figure = i;
         // Shown: in a layout where the figures are a tab, that tab is chosen,
         // and the figure is brought into view.
-        cap->narrow_tab = 1;
-        cap->side_tab = 0;
+        cap->narrow_tab = NarrowTab::Figures;
+        cap->side_tab = SideTab::Figures;
         cap->scroll_to_figure = i;
         return json::Value();
     }
@@ -285,17 +285,16 @@ struct Run {
     Reply operator()(const action::kind::Nav& k) const {
         switch (k.show) {
         case action::ShowHide::Hide:
-            state.nav_shown = 0;
+            state.nav_shown = NavShown::Hidden;
             break;
         case action::ShowHide::Show:
-            state.nav_shown = 1;
+            state.nav_shown = NavShown::Shown;
             break;
-        case action::ShowHide::Toggle: {
-            bool visible =
-                state.nav_shown == 1 || (state.nav_shown == 2 && state.screen_width >= 900.0f);
-            state.nav_shown = visible ? 0 : 1;
+        case action::ShowHide::Toggle:
+            state.nav_shown = navigation_shown(state.nav_shown, state.screen_width)
+                                  ? NavShown::Hidden
+                                  : NavShown::Shown;
             break;
-        }
         }
         return json::Value();
     }

@@ -17,6 +17,18 @@ const OpenCapability* open_capability_of(const AppState& state) {
     return std::get_if<OpenCapability>(&state.view);
 }
 
+bool navigation_shown(NavShown nav_shown, float screen_width) {
+    switch (nav_shown) {
+    case NavShown::Hidden:
+        return false;
+    case NavShown::Shown:
+        return true;
+    case NavShown::ByWidth:
+        return screen_width >= 900.0f;
+    }
+    return screen_width >= 900.0f;
+}
+
 namespace {
 
 // 0xRRGGBB as the toolkit packs an opaque colour: 0xAABBGGRR.

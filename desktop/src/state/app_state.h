@@ -86,6 +86,17 @@ struct ShownFigure {
 // The view
 // ---------------------------------------------------------------------------
 
+// The part of an open capability the narrow layout shows below its tab strip
+// (the values are those of the Tab action's parts).
+enum class NarrowTab : std::uint8_t { Inputs = 0, Figures = 1, Explanation = 2 };
+// The part the wide layout's second column shows when it holds tabs.
+enum class SideTab : std::uint8_t { Figures = 0, Explanation = 1 };
+// Whether the navigation panel is shown: by the window's width (from 900
+// points), or hidden or shown whatever the width.
+enum class NavShown : std::uint8_t { Hidden = 0, Shown = 1, ByWidth = 2 };
+// Whether the navigation panel shows in this mode at this screen width.
+bool navigation_shown(NavShown nav_shown, float screen_width);
+
 // The capability shown in the central view.
 struct OpenCapability {
     std::string key;
@@ -97,12 +108,12 @@ struct OpenCapability {
     compute::ModelLink model;
     const data::CapData* capdata = nullptr;  // its description, if any
     std::uint64_t selected_figure = 0;
-    bool computing = false;             // a computation of this capability is under way
-    bool figures_due = false;           // the answer came; the list of its figures has not
-    std::uint64_t figures_request = 0;  // the compute request whose answer brought `figures`
-    bool edited = false;                // the inputs no longer hold the worked example
-    std::uint8_t narrow_tab = 0;        // narrow layout: 0 inputs, 1 figures, 2 explanation
-    std::uint8_t side_tab = 0;          // wide layout's second tab: 0 figures, 1 explanation
+    bool computing = false;                    // a computation of this capability is under way
+    bool figures_due = false;                  // the answer came; the list of its figures has not
+    std::uint64_t figures_request = 0;         // the compute request whose answer brought `figures`
+    bool edited = false;                       // the inputs no longer hold the worked example
+    NarrowTab narrow_tab = NarrowTab::Inputs;  // the narrow layout's tab
+    SideTab side_tab = SideTab::Figures;       // the wide layout's second tab
     std::optional<std::string> scroll_to_input;   // one-shot: bring this input into view
     std::optional<std::size_t> scroll_to_figure;  // one-shot: bring this figure (index) into view
     bool reveal_tab = false;                      // one-shot: bring the chosen tab's part into view
@@ -245,7 +256,10 @@ struct AppState {
     std::vector<std::string> ask_history;  // oldest first, at most 100
     std::optional<std::size_t> history_cursor;
     bool focus_ask = false;  // one-shot
-    bool asking = false;     // an Ask worker runs
+    // The frames still to draw before the user's input reaches the window:
+    // its layout and the Ask box's focus settle in the first three.
+    std::uint8_t settling_frames = 3;
+    bool asking = false;  // an Ask worker runs
     std::uint64_t ask_request = 0;
     std::string asked_question;  // the question whose reading is on screen
     std::optional<search::QuestionReading> reading;
@@ -266,7 +280,7 @@ struct AppState {
     ScreenRecord screen_record;
     ScreenRecord last_screen_record;
     bool dark = false;
-    std::uint8_t nav_shown = 2;  // 2: shown when at least 900 points wide; 0 hidden; 1 shown
+    NavShown nav_shown = NavShown::ByWidth;
     bool about_open = false;
     std::uint8_t renderer = 0;  // a number of platform/renderer_names (a window::Api value)
     std::optional<PendingScroll> pending_scroll;

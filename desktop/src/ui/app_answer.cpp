@@ -315,6 +315,74 @@ AnswerStatus answer_status(const OpenCapability& cap, const Palette& palette) {
     return {std::string(compute::outcome_heading(cap.result->outcome)), palette.error};
 }
 
+float answer_outline_height(const OpenCapability& cap, float card_width) {
+    if (!cap.capdata || cap.capdata->outputs.empty()) return 0.0f;
+    const compute::AnswerOutline outline = compute::answer_outline(cap.model, cap.key);
+    const auto long_value = [&](const std::string& symbol) {
+        return std::find(outline.long_outputs.begin(), outline.long_outputs.end(), symbol) !=
+               outline.long_outputs.end();
+    };
+    const ImVec2 spacing = ImGui::GetStyle().ItemSpacing;
+    // The widths answer_body works with: the card's inner width (18-point
+    // insets), less the answer scroll area's 6 points at the right.
+    const float avail = std::max(card_width - 36.0f, 1.0f);
+    const float width = std::max(avail - 6.0f, 1.0f);
+    // A value that is a list, a matrix or a text is reserved the room of a
+    // list of four numbers, the longest text still set large, wrapped as
+    // the value is; any other value one line.
+    constexpr std::string_view kLongValue = "[0.000000, 0.000000, 0.000000, 0.000000]";
+    const auto value_height = [&](const data::Output& o, float size, float wrap) {
+        return text_size(long_value(o.symbol) ? kLongValue : std::string_view("0"), Family::Bold,
+                         size, wrap)
+            .y;
+    };
+    const std::vector<data::Output>& outputs = cap.capdata->outputs;
+    float h = 0.0f;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const data::Output& o = outputs[i];
+        if (i == 0) {
+            // The caption: symbol and meaning; the value below it.
+            const ImVec2 symbol = text_size(o.symbol, Family::Monospace, 14.0f);
+            const float meaning = o.meaning.empty()
+                                      ? 0.0f
+                                      : text_size(o.meaning, Family::Proportional, 13.0f,
+                                                  std::max(avail - symbol.x - spacing.x, 40.0f))
+                                            .y;
+            h += std::max(symbol.y, meaning) + spacing.y;
+            h += value_height(o, 30.0f, width - 70.0f) + spacing.y;
+            if (outputs.size() > 1) h += 6.0f + 2.0f * spacing.y;  // the space and separator
+        } else {
+            // The symbol cell, the value, and the meaning in what is left.
+            const float value_w = text_size("0.000000 ", Family::Bold, 15.5f).x +
+                                  text_size(o.unit, Family::Proportional, 13.5f).x;
+            const float left = std::max(avail - 70.0f - value_w - 2.0f * spacing.x, 60.0f);
+            const float meaning = o.meaning.empty()
+                                      ? 0.0f
+                                      : text_size(o.meaning, Family::Proportional, 12.5f, left).y;
+            const float value = value_height(o, 15.5f, std::max(width * 0.5f, 120.0f));
+            h += std::max({20.0f, value, meaning}) + spacing.y;
+        }
+    }
+    if (!outline.name_line.empty()) {
+        const std::size_t colon = outline.name_line.find(": ");
+        const std::string line = colon == std::string::npos
+                                     ? outline.name_line
+                                     : outline.name_line.substr(0, colon + 2) +
+                                           readable_formula(outline.name_line.substr(colon + 2));
+        h += 4.0f + spacing.y;
+        h += text_size(line, Family::Proportional, 12.5f, width).y + spacing.y;
+    }
+    if (!outline.assumptions.empty()) {
+        std::string joined;
+        for (const std::string& a : outline.assumptions) joined += (joined.empty() ? "" : "; ") + a;
+        h += text_size("Assumes: " + joined, Family::Proportional, 12.5f, width).y + spacing.y;
+    }
+    // The heading row and the space below it, the body less its last
+    // spacing, the few points kept below the last line, and a few more for
+    // what this outline leaves out (where a wrapped value breaks its lines).
+    return 26.0f + h - spacing.y + 3.0f + 8.0f;
+}
+
 void answer_tab(TabContext& tab) {
     const Rect card = tab.area;
     const std::optional<Rect> content = tab_card(tab, "answer");

@@ -16,6 +16,16 @@ namespace app {
 // primary value's every digit and its unit on the system clipboard).
 void answer_tab(TabContext& tab);
 
+// The height the card's content (heading and body) will take, in a card
+// `card_width` points wide, when the capability's solved answer arrives: a
+// row per declared value (the first with its caption and large value, a
+// value that is a list, a matrix or a text as long as a list of four
+// numbers, wrapped), the summary line
+// and the declared assumptions, each wrapped as the card wraps it. The card
+// is given this height before the answer comes, so that nothing below it
+// moves when it does.
+float answer_outline_height(const OpenCapability& cap, float card_width);
+
 // The status heading and its colour of an answer (none: "Computing").
 struct AnswerStatus {
     std::string heading;

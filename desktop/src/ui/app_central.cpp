@@ -46,6 +46,7 @@ constexpr CapabilityScreens kScreens{answer_tab,  inputs_tab,           figures_
                                      details_tab, unread_question_card, reading_banner};
 
 constexpr float kScrollBarRoom = 8.0f;       // the whole view's floating scroll bar
+constexpr float kAnswerInsets = 28.0f;       // the answer card's top and bottom insets
 const std::string kContentArea = "content";  // the scroll area of the whole view
 
 // The part of the view that the chosen tab shows, with the tab strip above
@@ -58,14 +59,14 @@ Rect chosen_part(const CentralLayout& layout, const OpenCapability& cap) {
         return part;
     };
     if (layout.kind == CentralKind::narrow) {
-        if (cap.narrow_tab == 1) return with_strip(layout.figures);
-        if (cap.narrow_tab == 2) return with_strip(layout.explanation);
+        if (cap.narrow_tab == NarrowTab::Figures) return with_strip(layout.figures);
+        if (cap.narrow_tab == NarrowTab::Explanation) return with_strip(layout.explanation);
         return with_strip(layout.inputs);
     }
     // The wide layouts: the last tab chosen names the part; inputs are
     // always beside the figures, so a Figures or Explanation tab wins.
-    if (cap.narrow_tab == 0) return layout.inputs;
-    return with_strip(cap.side_tab == 0 ? layout.figures : layout.explanation);
+    if (cap.narrow_tab == NarrowTab::Inputs) return layout.inputs;
+    return with_strip(cap.side_tab == SideTab::Figures ? layout.figures : layout.explanation);
 }
 
 // Scrolls the whole view (the current scroll area) so that `part` is in
@@ -205,17 +206,21 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
     // window has, so that no card is squeezed below its first rows.
     ImGui::SetCursorScreenPos(rect_min(avail));
     begin_scroll_area(state, kContentArea, rect_size(avail));
-    const bool scrolls = ImGui::GetScrollMaxY() > 0.0f;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    // The floating scroll bar keeps clear of the cards.
-    const float width = avail.x1 - avail.x0 - (scrolls ? kScrollBarRoom : 0.0f);
+    // The floating scroll bar keeps clear of the cards. Its room is kept
+    // also while the view does not scroll: the view begins to scroll when an
+    // answer or its figures arrive, and a narrower header would wrap anew and
+    // move every card below it.
+    const float width = avail.x1 - avail.x0 - kScrollBarRoom;
     capability_header(state, cap, palette, out, width, height_before);
     std::optional<std::string> focus = std::exchange(state.pending_input_focus, std::nullopt);
 
     CentralInput in;
     in.area = Rect{origin.x, ImGui::GetCursorScreenPos().y, origin.x + width,
                    origin.y + (avail.y1 - avail.y0)};
-    in.answer_estimate = answer_card_least(cap);
+    in.answer_estimate =
+        std::max(answer_card_least(cap),
+                 answer_outline_height(cap, answer_card_width(width)) + kAnswerInsets);
     in.answer_content = answer_card_content(cap);
     in.inputs_content = cap.measured.inputs;
     in.inputs_least = cap.measured.inputs_least;
@@ -231,12 +236,14 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
     if (layout.kind == CentralKind::narrow) {
         const std::pair<std::string, std::string> tabs[] = {
             {"inputs", "Inputs"}, {"figures", figures_label}, {"explanation", "What this means"}};
-        if (auto i = tab_strip(state, palette, layout.tab_strip, tabs, cap.narrow_tab))
+        if (auto i = tab_strip(state, palette, layout.tab_strip, tabs,
+                               static_cast<std::size_t>(cap.narrow_tab)))
             out.queue(action::kind::Tab{static_cast<action::TabPart>(*i)});
     } else if (layout.kind == CentralKind::wide_tabs) {
         const std::pair<std::string, std::string> tabs[] = {{"figures", figures_label},
                                                             {"explanation", "What this means"}};
-        if (auto i = tab_strip(state, palette, layout.tab_strip, tabs, cap.side_tab))
+        if (auto i = tab_strip(state, palette, layout.tab_strip, tabs,
+                               static_cast<std::size_t>(cap.side_tab)))
             out.queue(action::kind::Tab{static_cast<action::TabPart>(*i + 1)});
     }
 

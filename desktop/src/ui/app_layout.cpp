@@ -68,6 +68,11 @@ float answer_reserve(std::size_t outputs) {
     return 226.0f + 32.0f * static_cast<float>(outputs - 2);
 }
 
+float answer_card_width(float area_width) {
+    if (area_width < kWideFrom) return area_width;
+    return clampf(0.42f * area_width, 360.0f, 600.0f);
+}
+
 FigureArrangement arrange_figures(std::size_t n, float aspect, float inner_width, float room,
                                   float chips) {
     FigureArrangement out;
@@ -122,11 +127,11 @@ CentralLayout central_layout(const CentralInput& in) {
         const float top = y + 42.0f;
         const float rest = a.y1 - top;
         Rect content{a.x0, top, a.x1, top};
-        if (in.narrow_tab == 1) {
+        if (in.narrow_tab == NarrowTab::Figures) {
             out.figure_height = std::max(figures_card(w, rest), 0.0f);
             content.y1 = top + out.figure_height;
             out.figures = content;
-        } else if (in.narrow_tab == 2) {
+        } else if (in.narrow_tab == NarrowTab::Explanation) {
             content.y1 = top + std::max(rest, kExplanationLeast);
             out.explanation = content;
         } else {
@@ -137,7 +142,7 @@ CentralLayout central_layout(const CentralInput& in) {
         return out;
     }
 
-    out.left = clampf(0.42f * w, 360.0f, 600.0f);
+    out.left = answer_card_width(w);
     const float answer = std::clamp(answer_needed, 140.0f, std::max(0.7f * h, kAnswerMost));
     out.answer = {a.x0, a.y0, a.x0 + out.left, a.y0 + answer};
     const float inputs_top = a.y0 + answer + kGap;
@@ -157,7 +162,7 @@ CentralLayout central_layout(const CentralInput& in) {
         out.kind = CentralKind::wide_tabs;
         out.tab_strip = {xr, a.y0, xr + out.right, a.y0 + 32.0f};
         const float top = a.y0 + 40.0f;
-        if (in.side_tab == 0) {
+        if (in.side_tab == SideTab::Figures) {
             out.figure_height = figures_card(out.right, a.y1 - top);
             out.figures = {xr, top, a.x1, top + out.figure_height};
             right_bottom = out.figures.y1;

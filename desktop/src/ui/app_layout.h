@@ -49,6 +49,11 @@ float answer_estimate(const AnswerShape& shape);
 // one), so that the cards below it stay where they are when the answer comes.
 float answer_reserve(std::size_t outputs);
 
+// The answer card's width in a central area `area_width` wide: the whole
+// width in the narrow layout, else the left column's, 0.42 of it between 360
+// and 600.
+float answer_card_width(float area_width);
+
 // How the figures card shows n figures in an inner width W: in columns where
 // each figure is at least its natural width (520 points) when W has room for
 // that, each as wide as its column (at most 900 points) below a 24-point
@@ -81,8 +86,8 @@ struct CentralInput {
     std::size_t figures = 0;
     float figure_aspect = 0.654f;  // the largest height-to-width ratio of the figures
     float figure_chips = 34.0f;    // the height of the figure tabs' rows
-    int narrow_tab = 0;            // 0 inputs, 1 figures, 2 explanation
-    int side_tab = 0;              // 0 figures, 1 explanation
+    NarrowTab narrow_tab = NarrowTab::Inputs;
+    SideTab side_tab = SideTab::Figures;
 };
 
 // The rectangles of the central view; a part that is not shown is empty.

@@ -1,10 +1,8 @@
 // Small windows and large scales used as a person uses them: clicks and keys
 // sent through the X server (XTEST) to a window of 800 x 600 points, and to
 // one of 1280 x 800 pixels at scales 1.5 and 2, where the navigation is
-// hidden and the central view scrolls. The window runs in this process as
-// the program's window run makes it; after each frame it hands the state
-// snapshot to the "person" on another thread, who finds every place to click
-// there.
+// hidden and the central view scrolls, by the "person" of window_person.h,
+// who finds every place to click in the regions the screens drew.
 //
 // - SmallWindows.ClicksKeysAndTabs, per size: a click right after the first
 //   frame (pressed and released at once), Ctrl+K and a search typed and
@@ -15,48 +13,28 @@
 //   driven over its control channel at scale 2 reaches every input and the
 //   first figure with tab and scroll steps alone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/app_create.h"
-#include "app/app_steps.h"
-#include "app/app_update.h"
-#include "app/main.h"
-#include "automation/automation_port.h"
-#include "automation/snapshot.h"
 #include "base/json.h"
-#include "bridge/data.h"
-#include "bridge/search.h"
 #include "need_display.h"
-#include "platform/event_log.h"
-#include "platform/window.h"
-#include "state/app_state.h"
-#include "state/app_workers.h"
-#include "ui/app_fonts.h"
-#include "ui/app_screens.h"
-#include "xtest_input.h"
+#include "window_person.h"
 
 namespace {
 namespace VN_FILE_ID {
 
 using namespace std::chrono_literals;
 using json::Value;
-
-std::string str(const Value& v) { return v.is_string() ? v.as_string() : std::string(); }
-bool idle(const Value& s) { return s.get("idle").is_bool() && s.get("idle").as_bool(); }
 
 // A window size in points and the scale it is drawn at.
 struct Size {
@@ -65,169 +43,31 @@ struct Size {
     float scale;
 };
 
-// What the window's frames hand to the person.
-struct Published {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::uint64_t frames = 0;
-    std::uint64_t asked = 0;
-    std::uint64_t served = 0;
-    Value snapshot;
-};
+using window_person::Box;
+using window_person::has_prefix;
+using window_person::idle;
+using window_person::Person;
+using window_person::rect;
+using window_person::str;
 
-window::Application watched_app(window::Gui& gui, std::shared_ptr<Published> pub, float scale,
-                                std::optional<std::string> open) {
-    app::set_log_sink([](std::string_view line) { event_log::log_line(line); });
-    ImGui::SetCurrentContext(gui.imgui);
-    app::install_fonts(gui.imgui);
-    app::apply_theme(gui, false);
-    vmain::RunOptions opts;
-    opts.theme = "light";
-    opts.open = std::move(open);
-    if (scale != 1.0f) gui.port->set_zoom(scale);
-    auto state = app::initial_state(opts, 2, gui);
-    window::Application a;
-    a.raw_input = [state](window::RawInput& in) { app::raw_input_hook(*state, in); };
-    a.update = [state, pub](window::Gui& g) {
-        app::update(*state, g);
-        std::lock_guard<std::mutex> hold(pub->lock);
-        ++pub->frames;
-        if (pub->served < pub->asked) {
-            automation_port::Port port = automation_port::from_gui(g);
-            pub->snapshot = automation::state_snapshot(*state, port);
-            pub->served = pub->asked;
-        }
-        pub->changed.notify_all();
-    };
-    return a;
-}
-
-// A rectangle of the snapshot's "rects", in window pixels.
-struct Box {
-    double x = 0, y = 0, w = 0, h = 0;
-    int cx() const { return static_cast<int>(x + w / 2); }
-    int cy() const { return static_cast<int>(y + h / 2); }
-};
-std::optional<Box> rect(const Value& snap, const std::string& name) {
-    const Value* r = snap.get("rects").find(name);
-    if (!r || !r->is_array() || r->items().size() != 4) return std::nullopt;
-    const auto v = [&](std::size_t i) { return r->items()[i].to_f64().value_or(0.0); };
-    return Box{v(0), v(1), v(2), v(3)};
-}
-bool has_prefix(const Value& snap, const std::string& prefix) {
-    for (const json::Member& m : snap.get("rects").members())
-        if (m.key.starts_with(prefix)) return true;
-    return false;
-}
-
-class Person {
-  public:
-    Person(Published& pub, xtest_input::Driver& x, std::vector<std::string>& errors)
-        : pub_(pub), x_(x), errors_(errors) {}
-
-    void frames(int n) {
-        std::unique_lock<std::mutex> hold(pub_.lock);
-        const std::uint64_t want = pub_.frames + static_cast<std::uint64_t>(n);
-        for (int i = 0; i < 200 && pub_.frames < want; ++i) {
-            hold.unlock();
-            window::request_repaint();
-            hold.lock();
-            pub_.changed.wait_for(hold, 50ms, [&] { return pub_.frames >= want; });
-        }
-    }
-    Value look() {
-        std::unique_lock<std::mutex> hold(pub_.lock);
-        const std::uint64_t ask = ++pub_.asked;
-        const auto until = std::chrono::steady_clock::now() + 20s;
-        while (pub_.served < ask && std::chrono::steady_clock::now() < until) {
-            hold.unlock();
-            window::request_repaint();
-            hold.lock();
-            pub_.changed.wait_for(hold, 50ms, [&] { return pub_.served >= ask; });
-        }
-        if (pub_.served < ask) fail("the window drew no frame for 20 s");
-        return pub_.snapshot;
-    }
-    bool wait_for(const std::function<bool(const Value&)>& done, const std::string& what,
-                  std::chrono::seconds limit = 90s) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (done(look())) return true;
-            std::this_thread::sleep_for(30ms);
-        }
-        fail("timed out waiting for " + what);
-        return false;
-    }
-    bool settle(const std::string& what) { return wait_for(idle, "the window to settle " + what); }
-    bool click(const std::string& name) {
-        const auto at = rect(look(), name);
-        if (!at) {
-            fail("no region \"" + name + "\" on screen");
-            return false;
-        }
-        x_.click(at->cx(), at->cy());
-        frames(2);
-        return true;
-    }
-    void press(const std::string& key, bool ctrl = false) {
-        if (!x_.press(xtest_input::Key{key, ctrl, false})) fail("no key " + key);
-        frames(2);
-    }
-    void type(const std::string& text) {
-        if (!x_.type(text)) fail("cannot type \"" + text + "\"");
-        frames(2);
-    }
-    void fail(const std::string& what) { errors_.push_back(what); }
-    xtest_input::Driver& driver() { return x_; }
-
-  private:
-    Published& pub_;
-    xtest_input::Driver& x_;
-    std::vector<std::string>& errors_;
-};
-
-// Runs the window at `size` with `walk` as the person at it; the walk ends
-// by asking the window to close. The failures found are returned; a window
-// that could not start is a failure too.
+// Runs the window at `size` (on the gl renderer) with `walk` as the person at
+// it; the walk ends by asking the window to close. The failures found are
+// returned; a window that could not start is a failure too. A click sends
+// the move, press and release at once.
 std::vector<std::string> use_window(const Size& size, std::optional<std::string> open,
                                     const std::function<void(Person&)>& walk) {
-    std::vector<std::string> errors;
-    std::string why;
-    auto driver = xtest_input::Driver::open(&why);
-    if (!driver) return {"no XTEST: " + why};
-    window::Settings settings;
-    settings.title = data::display_name();
-    settings.app_name = settings.title;
-    settings.app_id = vmain::app_id();
-    settings.api = window::Api::OpenGlEs;
-    settings.width = size.width * size.scale;
-    settings.height = size.height * size.scale;
-    auto pub = std::make_shared<Published>();
-    std::atomic<bool> ended{false};
-    std::thread person;
-    auto ran = window::run(settings, [&](window::Gui& gui) {
-        window::Application a = watched_app(gui, pub, size.scale, open);
-        person = std::thread([&, pub] {
-            Person p(*pub, *driver, errors);
-            if (!driver->find_window(settings.title, 30s)) {
-                p.fail("the window did not appear on the X screen");
-            } else {
-                driver->focus();
-                walk(p);
-            }
-            for (int i = 0; i < 300 && !ended; ++i) {
-                driver->close_request();
-                std::this_thread::sleep_for(100ms);
-            }
-        });
-        return a;
-    });
-    ended = true;
-    if (person.joinable()) person.join();
-    if (!app::wait_for_workers(10s) || !search::wait_for_warm_up(10s))
-        errors.push_back("a computation was still running 10 s after the window closed");
-    if (!ran.ok()) errors.push_back("the window failed: " + ran.error().text);
-    return errors;
+    window_person::WindowRun run;
+    run.width = size.width;
+    run.height = size.height;
+    run.scale = size.scale;
+    run.open = std::move(open);
+    run.hand_rests = false;
+    window_person::Outcome o = window_person::use_window(run, walk);
+    if (!o.started)
+        o.errors.push_back("the window did not start: " + o.error);
+    else if (!o.error.empty())
+        o.errors.push_back("the window failed: " + o.error);
+    return o.errors;
 }
 
 constexpr Size kSizes[] = {
@@ -273,7 +113,7 @@ void every_tab(Person& p) {
             p.driver().wheel(over->cx(), over->cy(), 2);
             p.frames(3);
         }
-        if (!p.click(tab)) continue;
+        if (!p.click_region(tab)) continue;
         p.wait_for([&](const Value& s) { return idle(s) && has_prefix(s, content); },
                    std::string("the content of ") + tab + " in view", 20s);
     }
@@ -298,14 +138,14 @@ void search_by_keys(Person& p) {
     p.press("Return");
     p.wait_for([&](const Value& s) { return str(s.get("capability").get("open")) == first; },
                "Enter to open the first result " + first, 20s);
-    p.settle("after the search");
+    p.wait_idle("after the search");
 }
 
 // An input typed over with "abc" and Enter: the answer turns into an error,
 // and the inputs stay where they were (2 pixels at most), so that a click on
 // another input lands in it.
 void input_after_error(Person& p) {
-    if (!p.click("tab:inputs")) return;
+    if (!p.click_region("tab:inputs")) return;
     p.wait_for([](const Value& s) { return idle(s) && rect(s, "input:f") && rect(s, "input:L"); },
                "the inputs f and L in view", 20s);
     const Value before = p.look();

@@ -1,0 +1,375 @@
+#include "window_person.h"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "app/app_create.h"
+#include "app/app_steps.h"
+#include "app/app_update.h"
+#include "app/main.h"
+#include "automation/automation_port.h"
+#include "automation/snapshot.h"
+#include "bridge/data.h"
+#include "bridge/search.h"
+#include "platform/event_log.h"
+#include "platform/png.h"
+#include "screen_grab.h"
+#include "state/app_workers.h"
+#include "ui/app_fonts.h"
+#include "ui/app_screens.h"
+
+namespace window_person {
+
+using namespace std::chrono_literals;
+using json::Value;
+
+namespace {
+
+// A tooltip window drawn in this frame.
+bool tooltip_shown() {
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if ((w->Flags & ImGuiWindowFlags_Tooltip) && w->Active) return true;
+    return false;
+}
+
+// The application of the program's window run (app::create_app's steps)
+// with its frames published.
+window::Application watched_app(const WindowRun& run, window::Gui& gui,
+                                std::shared_ptr<Published> pub) {
+    app::set_log_sink([](std::string_view line) { event_log::log_line(line); });
+    ImGui::SetCurrentContext(gui.imgui);
+    app::install_fonts(gui.imgui);
+    app::apply_theme(gui, false);
+    vmain::RunOptions opts;
+    opts.theme = "light";
+    opts.open = run.open;
+    if (run.scale != 1.0f) gui.port->set_zoom(run.scale);
+    auto state = app::initial_state(opts, run.renderer.number, gui);
+    if (run.automated) state->automated = true;
+    window::Application a;
+    a.raw_input = [state](window::RawInput& in) { app::raw_input_hook(*state, in); };
+    a.update = [state, pub](window::Gui& g) {
+        app::update(*state, g);
+        const ImGuiIO& io = ImGui::GetIO();
+        std::lock_guard<std::mutex> hold(pub->lock);
+        ++pub->frames;
+        if (pub->frames == 1) pub->first_regions = state->screen_record.regions;
+        pub->pointer_valid = ImGui::IsMousePosValid(&io.MousePos);
+        pub->hovered = ImGui::IsAnyItemHovered();
+        pub->tooltip = tooltip_shown();
+        if (pub->served < pub->asked) {
+            automation_port::Port port = automation_port::from_gui(g);
+            pub->snapshot = automation::state_snapshot(*state, port);
+            pub->pixels_per_point = port.pixels_per_point();
+            pub->nav.clear();
+            for (const app::NavEntry& e : state->last_screen_record.nav_entries)
+                pub->nav.push_back(NavRow{e.kind, e.text, e.open.value_or(""),
+                                          e.expanded.value_or(false), e.visible, e.rect});
+            pub->served = pub->asked;
+        }
+        pub->changed.notify_all();
+    };
+    a.first_frame_drawn = [pub] {
+        std::lock_guard<std::mutex> hold(pub->lock);
+        pub->first_frame_drawn = true;
+        pub->changed.notify_all();
+    };
+    return a;
+}
+
+std::string topic_of(const std::string& key) {
+    for (const data::IndexModel& m : data::read_catalog())
+        for (const data::IndexTopic& t : m.topics)
+            for (const data::IndexCap& c : t.caps)
+                if (c.key == key) return t.name;
+    return {};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Regions of a snapshot
+// ---------------------------------------------------------------------------
+
+std::string str(const Value& v) { return v.is_string() ? v.as_string() : std::string(); }
+
+bool idle(const Value& s) { return s.get("idle").is_bool() && s.get("idle").as_bool(); }
+
+std::optional<Box> rect(const Value& snap, const std::string& name) {
+    const Value* r = snap.get("rects").find(name);
+    if (!r || !r->is_array() || r->items().size() != 4) return std::nullopt;
+    const auto v = [&](std::size_t i) { return r->items()[i].to_f64().value_or(0.0); };
+    return Box{v(0), v(1), v(2), v(3)};
+}
+
+bool has_prefix(const Value& snap, const std::string& prefix) {
+    for (const json::Member& m : snap.get("rects").members())
+        if (m.key.starts_with(prefix)) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The person at the keyboard
+// ---------------------------------------------------------------------------
+
+Person::Person(std::string picture, Published& pub, xtest_input::Driver& x,
+               std::vector<std::string>& errors, bool hand_rests)
+    : picture_(std::move(picture)), pub_(pub), x_(x), errors_(errors) {
+    if (hand_rests) x_.set_pause([this] { frames(1); });
+}
+
+void Person::frames(int n) {
+    std::unique_lock<std::mutex> hold(pub_.lock);
+    const std::uint64_t want = pub_.frames + static_cast<std::uint64_t>(n);
+    const auto until = std::chrono::steady_clock::now() + kNoFrame;
+    while (pub_.frames < want && std::chrono::steady_clock::now() < until) {
+        hold.unlock();
+        window::request_repaint();
+        hold.lock();
+        pub_.changed.wait_for(hold, 50ms, [&] { return pub_.frames >= want; });
+    }
+    if (pub_.frames < want) {
+        hold.unlock();
+        fail("the window drew no frame for 120 s");
+    }
+}
+
+Value Person::look() {
+    std::unique_lock<std::mutex> hold(pub_.lock);
+    const std::uint64_t ask = ++pub_.asked;
+    const auto until = std::chrono::steady_clock::now() + kNoFrame;
+    while (pub_.served < ask && std::chrono::steady_clock::now() < until) {
+        hold.unlock();
+        window::request_repaint();
+        hold.lock();
+        pub_.changed.wait_for(hold, 50ms, [&] { return pub_.served >= ask; });
+    }
+    if (pub_.served < ask) {
+        hold.unlock();
+        fail("the window drew no frame for 120 s");
+        hold.lock();
+    }
+    return pub_.snapshot;
+}
+
+std::vector<NavRow> Person::nav() {
+    look();
+    std::lock_guard<std::mutex> hold(pub_.lock);
+    return pub_.nav;
+}
+
+bool Person::wait_for(const std::function<bool(const Value&)>& done, const std::string& what,
+                      std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (done(look())) return true;
+        std::this_thread::sleep_for(30ms);
+    }
+    fail("timed out waiting for " + what);
+    return false;
+}
+
+bool Person::wait_idle(const std::string& what) {
+    return wait_for(idle, "the window to settle " + what);
+}
+
+std::optional<Spot> Person::region(const Value& snap, const std::string& name) {
+    const auto box = rect(snap, name);
+    if (!box) return std::nullopt;
+    return Spot{box->cx(), box->cy()};
+}
+
+bool Person::reveal(const std::string& prefix) {
+    for (int turn = 0; turn < 40; ++turn) {
+        const Value snap = look();
+        if (has_prefix(snap, prefix)) return true;
+        std::optional<Spot> over;
+        for (const json::Member& m : snap.get("rects").members())
+            if (m.key.starts_with("input:") || m.key.starts_with("tab:") ||
+                m.key.starts_with("figure") || m.key == "reset_button") {
+                over = region(snap, m.key);
+                break;
+            }
+        if (!over) return false;
+        x_.wheel(over->x, over->y, turn < 15 ? 2 : -2);
+        frames(3);
+    }
+    return has_prefix(look(), prefix);
+}
+
+bool Person::click_region(const std::string& name) {
+    auto at = region(look(), name);
+    if (!at) {
+        fail("no region \"" + name + "\" on screen");
+        return false;
+    }
+    x_.click(at->x, at->y);
+    frames(2);
+    return true;
+}
+
+void Person::press(const std::string& key, bool ctrl, bool shift) {
+    if (!x_.press(xtest_input::Key{key, ctrl, shift})) fail("no key " + key);
+    frames(2);
+}
+
+void Person::type(const std::string& text) {
+    if (!x_.type(text)) fail("cannot type \"" + text + "\"");
+    frames(2);
+}
+
+bool Person::open_from_navigation(const std::string& key) {
+    const std::string open = "differential_equations/" + key;
+    const std::string topic = topic_of(key);
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        const Value snap = look();
+        if (str(snap.get("capability").get("open")) == open) return true;
+        std::vector<NavRow> rows = nav();
+        auto spots = list_area(snap);
+        if (!spots) {
+            fail("no navigation on screen");
+            return false;
+        }
+        const float top = std::get<0>(*spots), bottom = std::get<1>(*spots);
+        const int mid_x = std::get<2>(*spots);
+        const auto inside = [&](const NavRow& r) {
+            const float y = (r.rect.y0 + r.rect.y1) / 2 * pub_.pixels_per_point;
+            return r.visible && y > top && y < bottom;
+        };
+        const auto centre = [&](const NavRow& r) {
+            return Spot{static_cast<int>((r.rect.x0 + r.rect.x1) / 2 * pub_.pixels_per_point),
+                        static_cast<int>((r.rect.y0 + r.rect.y1) / 2 * pub_.pixels_per_point)};
+        };
+        auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const NavRow& r) { return r.open == open; });
+        auto header = std::find_if(rows.begin(), rows.end(), [&](const NavRow& r) {
+            return r.kind == "topic" && r.text == topic;
+        });
+        if (row != rows.end() && inside(*row)) {
+            const Spot at = centre(*row);
+            x_.click(at.x, at.y);
+            return wait_for(
+                [&](const Value& s) { return str(s.get("capability").get("open")) == open; },
+                "\"" + key + "\" to open from its row");
+        }
+        if (header != rows.end() && !header->expanded && inside(*header)) {
+            const Spot at = centre(*header);
+            x_.click(at.x, at.y);
+            frames(3);
+            continue;
+        }
+        auto other = std::find_if(rows.begin(), rows.end(), [&](const NavRow& r) {
+            return r.kind == "topic" && r.expanded && r.text != topic && inside(r);
+        });
+        if (other != rows.end()) {
+            const Spot at = centre(*other);
+            x_.click(at.x, at.y);
+            frames(3);
+            continue;
+        }
+        // Out of sight: turn the wheel towards it.
+        const NavRow* target = row != rows.end()      ? &*row
+                               : header != rows.end() ? &*header
+                                                      : nullptr;
+        const bool down = target && target->rect.y0 * pub_.pixels_per_point >= bottom;
+        x_.wheel(mid_x, static_cast<int>((top + bottom) / 2), down ? 2 : -2);
+        frames(3);
+    }
+    fail("could not reach the navigation row of \"" + key + "\"");
+    return false;
+}
+
+void Person::fail(const std::string& what) {
+    if (errors_.empty() && !picture_.empty()) {
+        const auto file =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / (picture_ + ".png");
+        (void)png::write_rgba(file.string(), screen_grab::grab());
+    }
+    errors_.push_back(what);
+}
+
+std::optional<std::tuple<float, float, int>> Person::list_area(const Value& snap) {
+    const Value* nav = snap.get("rects").find("navigation");
+    const Value* box = snap.get("rects").find("search_box");
+    if (!nav || !box) return std::nullopt;
+    const auto v = [](const Value* r, std::size_t i) {
+        return static_cast<float>(r->items()[i].to_f64().value_or(0.0));
+    };
+    const float top = v(box, 1) + v(box, 3) + 8.0f;
+    const float bottom = v(nav, 1) + v(nav, 3) - 8.0f;
+    return std::tuple<float, float, int>{top, bottom, static_cast<int>(v(nav, 0) + v(nav, 2) / 2)};
+}
+
+// ---------------------------------------------------------------------------
+// One window with the person at it
+// ---------------------------------------------------------------------------
+
+Outcome use_window(const WindowRun& run, const std::function<void(Person&)>& walk) {
+    Outcome out;
+    std::string why;
+    auto driver = xtest_input::Driver::open(&why);
+    if (!driver) {
+        out.error = why;
+        return out;
+    }
+    window::Settings settings;
+    settings.title = data::display_name();
+    settings.app_name = settings.title;
+    settings.app_id = vmain::app_id();
+    settings.api = run.renderer.api;
+    if (run.width > 0.0f && run.height > 0.0f) {
+        settings.width = run.width * run.scale;
+        settings.height = run.height * run.scale;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto pub = std::make_shared<Published>();
+        std::atomic<bool> created{false};
+        std::atomic<bool> ended{false};
+        std::thread person;
+        auto ran = window::run(settings, [&](window::Gui& gui) {
+            created = true;
+            window::Application a = watched_app(run, gui, pub);
+            person = std::thread([&, pub] {
+                Person p(run.picture, *pub, *driver, out.errors, run.hand_rests);
+                if (!driver->find_window(settings.title, 120s)) {
+                    p.fail("the window did not appear on the X screen");
+                } else {
+                    driver->focus();
+                    walk(p);
+                }
+                // Asks the window to close, again until it has (a window
+                // that takes no request is stopped by the test's own limit).
+                while (!ended) {
+                    driver->close_request();
+                    std::this_thread::sleep_for(100ms);
+                }
+            });
+            return a;
+        });
+        ended = true;
+        if (person.joinable()) person.join();
+        // As the program's window run does: computations still under way end
+        // before the next window (or the process) goes on.
+        if (!app::wait_for_workers(120s) || !search::wait_for_warm_up(120s))
+            out.errors.push_back("a computation was still running 120 s after the window closed");
+        out.started = created;
+        if (!ran.ok()) {
+            out.error = ran.error().text;
+            // A virtual display now and then refuses a window that opens right
+            // after another closed: such a start is tried again.
+            if (!created && out.error.starts_with("no display")) {
+                std::this_thread::sleep_for(500ms);
+                continue;
+            }
+        }
+        break;
+    }
+    return out;
+}
+
+}  // namespace window_person
