@@ -141,11 +141,16 @@ void prefer_whole_question(const engine::Engine& engine, std::span<const Token> 
         if (p == nullptr) continue;
         pool.push_back({k, p, name_fit(*p, r, question)});
     }
-    if (pool.size() < 2) return;
+    if (pool.empty()) return;
     const Fitting* best = &pool[0];
     for (const Fitting& f : pool)
         if (best->fit < f.fit) best = &f;
-    if (best == &pool[0]) return;
+    if (best->position == 0) return;
+    // Ahead of a best reading that left values unplaced or needs some, only
+    // by the margin by which a complete reading is answered before it.
+    if (!placed_everything(readings[0]) &&
+        !(readings[best->position].score * kCompleteOverBetterMargin > top))
+        return;
     for (const Fitting& f : pool) {
         if (&f == best || !(f.fit < best->fit)) continue;
         if (auto word = unsaid_name_word(*f.procedure, *best->procedure, question))

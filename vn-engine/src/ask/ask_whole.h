@@ -18,7 +18,9 @@ namespace ask {
 // Among the readings that placed every stated value and doubt only words
 // (within a factor 2 of the best score), the one whose capability's name the
 // question says most (then: whose asked result the words name, then the
-// larger share of its name said) goes first, with the best score. Each other
+// larger share of its name said) goes first, with the best score; ahead of
+// a best reading that did not place everything only when its score x 1.5
+// is above the best one's. Each other
 // such reading that fits worse gets a doubt naming a word of its own name the
 // question does not say, so that it no longer competes as a complete
 // reading. Nothing changes when the first of them already fits best.
