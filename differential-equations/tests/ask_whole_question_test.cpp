@@ -79,6 +79,9 @@ TEST(AskWholeQuestion, TheNameAndTheAskedResultPickTheCapability) {
         // y_n = 2 / (1 + 10 * 0.05)^4
         {"backward euler for y' = -10y, y(0) = 2, h = 0.05, 4 steps", "backward_euler_method",
          "y_n", 2.0 / 5.0625},
+        // R = 1 / (1 - h lam): "euler" is written only inside "backward euler"
+        {"the amplification factor of backward euler at lam = -4 and h = 0.25",
+         "amplification_factor", "R", 0.5},
         // omega_r = sqrt(k/m - c^2 / (2 m^2))
         {"at what frequency is the amplitude largest: m = 2, c = 1, k = 8, F0 = 3",
          "practical_resonance", "omega_r", 1.9685019685029528},
@@ -99,6 +102,15 @@ TEST(AskWholeQuestion, TheNameAndTheAskedResultPickTheCapability) {
         }
         EXPECT_TRUE(found) << c.question << " has no " << c.output;
     }
+}
+
+// Two methods written, each on its own: the reader does not pick one.
+TEST(AskWholeQuestion, TwoWrittenChoicesAreNotOne) {
+    const engine::Engine& e = model_lib::bundled_model();
+    json::Value r = ask::read_question(
+        e, "amplification factor of euler and of backward euler for lam = -4, h = 0.25");
+    EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
+    EXPECT_EQ(r.find("answer"), nullptr);
 }
 
 }  // namespace VN_FILE_ID
