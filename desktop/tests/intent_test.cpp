@@ -464,10 +464,16 @@ TEST(Intent, ReadsTyposThroughTheSearchMatch) {
          "increse K by 100",
          {"set K 1100", "say: Read \"increse\" as \"increase\"."}},
         {"euler_method", "sett h to 0.2", {"set h 0.2", "say: Read \"sett\" as \"set\"."}},
-        // "tape" is one typo from both "take" and "type": not read.
+        // Two letters the wrong way round are one typo.
+        {"euler_method", "comptue", {"compute", "say: Read \"comptue\" as \"compute\"."}},
+        {"euler_method",
+         "calcualte the answer",
+         {"compute", "say: Read \"calcualte\" as \"calculate\"."}},
+        // "tape" is one typo from both "take" and "type": neither is run,
+        // the user is asked.
         {"euler_method",
          "tape h",
-         {"error: Not understood: \"tape h\". " + std::string(intent::kHelpText)}},
+         {"error: \"tape\" could be \"take\" or \"type\": type it again."}},
         // Nothing near enough ("dubble" is two typos from "double").
         {"newton_cooling_constant",
          "dubble t1",

@@ -198,7 +198,9 @@ TEST(AskPlace, FreeNumbers) {
 TEST(AskPlace, Choices) {
     const PlaceCase kCases[] = {
         {"circuit", "use rk4", R"(method="rk4")", 0, ""},
-        {"circuit", "use backward euler", "", 0, "several values of method are written"},
+        // "euler" is written only inside "backward euler": one choice.
+        {"circuit", "use backward euler", R"(method="backward euler")", 0, ""},
+        {"circuit", "use euler, not backward euler", "", 0, "several values of method are written"},
         {"circuit", "midpoints please", R"(method="midpoint")", 0, ""},
     };
     for (const PlaceCase& c : kCases) check(c);

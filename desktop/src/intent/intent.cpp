@@ -166,6 +166,19 @@ ReaderOutcome read_clause_as_typed(const Words& clause, ScreenContext& context,
     return NotMine{};
 }
 
+// A word equally near two words is not guessed: the user is asked to type
+// it again ("opne" and the like never run another verb than the one meant).
+Message unsure_typo_message(
+    std::span<const std::pair<std::string, std::vector<std::string>>> unsure) {
+    const auto& [typed, nearest] = unsure.front();
+    std::string words;
+    for (std::size_t i = 0; i < nearest.size(); ++i) {
+        if (i > 0) words += i + 1 == nearest.size() ? " or " : ", ";
+        words += "\"" + nearest[i] + "\"";
+    }
+    return Message{"\"" + typed + "\" could be " + words + ": type it again."};
+}
+
 // A clause read as typed; when no reader takes it, or a reader refuses it,
 // it is read again with its typos corrected, and that reading counts only
 // when it is a plan, which then says how it read the words.
@@ -176,8 +189,11 @@ ReaderOutcome read_clause(const Words& clause, ScreenContext& context,
     auto corrected = correct_typos(clause, context);
     if (!corrected) return out;
     ReaderOutcome again =
-        read_clause_as_typed(corrected->words, context, later_symbols, later_clauses);
+        corrected->read_as.empty()
+            ? out
+            : read_clause_as_typed(corrected->words, context, later_symbols, later_clauses);
     auto* plan = std::get_if<CommandPlan>(&again);
+    if (!plan && !corrected->unsure.empty()) return unsure_typo_message(corrected->unsure);
     if (!plan) return out;
     std::string note = "Read ";
     for (std::size_t i = 0; i < corrected->read_as.size(); ++i)

@@ -827,6 +827,28 @@ std::vector<std::string> typo_vocabulary(const ScreenContext& context) {
     return out;
 }
 
+// The vocabulary words the typed word is once two neighbouring letters are
+// put the right way round, by the search's match (exact matches only).
+std::vector<std::string> swapped_letter_words(std::span<const std::string> vocabulary,
+                                              std::string_view typed) {
+    std::vector<char32_t> chars;
+    std::size_t i = 0;
+    while (i < typed.size()) chars.push_back(utf8::next(typed, i));
+    std::vector<std::string> out;
+    for (std::size_t k = 0; k + 1 < chars.size(); ++k) {
+        if (chars[k] == chars[k + 1]) continue;
+        std::vector<char32_t> swapped = chars;
+        std::swap(swapped[k], swapped[k + 1]);
+        std::string variant;
+        for (char32_t c : swapped) utf8::append(variant, c);
+        for (const ask::WordMatch& m : ask::match_word(vocabulary, variant, false))
+            if (m.weight == ask::kExactWeight &&
+                std::find(out.begin(), out.end(), m.word) == out.end())
+                out.push_back(m.word);
+    }
+    return out;
+}
+
 bool all_letters(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size())
@@ -840,7 +862,8 @@ std::optional<Corrected> correct_typos(std::span<const Word> clause, const Scree
     std::vector<std::string> vocabulary;
     Corrected out;
     out.words.assign(clause.begin(), clause.end());
-    for (Word& w : out.words) {
+    for (std::size_t at = 0; at < out.words.size(); ++at) {
+        Word& w = out.words[at];
         if (utf8::count(w.lower) < 4 || !all_letters(w.lower)) continue;
         if (vocabulary.empty()) vocabulary = typo_vocabulary(context);
         if (std::binary_search(vocabulary.begin(), vocabulary.end(), w.lower)) continue;
@@ -854,12 +877,33 @@ std::optional<Corrected> correct_typos(std::span<const Word> clause, const Scree
         std::erase_if(matches, [](const ask::WordMatch& m) {
             return m.weight != ask::kOneTypoWeight && m.weight != ask::kTwoTyposWeight;
         });
+        // Letters typed the wrong way round are one typo, as near as one
+        // wrong letter.
+        for (std::string& word : swapped_letter_words(vocabulary, w.lower))
+            if (std::none_of(matches.begin(), matches.end(),
+                             [&](const ask::WordMatch& m) { return m.word == word; }))
+                matches.push_back({std::move(word), ask::kOneTypoWeight});
+        std::stable_sort(
+            matches.begin(), matches.end(),
+            [](const ask::WordMatch& a, const ask::WordMatch& b) { return a.weight > b.weight; });
         if (matches.empty()) continue;
-        if (matches.size() > 1 && matches[1].weight == matches[0].weight) continue;
+        if (matches.size() > 1 && matches[1].weight == matches[0].weight) {
+            // The clause's verb equally near two command words: which one
+            // is meant is asked, never guessed.
+            std::vector<std::string> nearest;
+            for (const ask::WordMatch& m : matches)
+                if (m.weight == matches[0].weight) nearest.push_back(m.word);
+            bool commands = std::all_of(nearest.begin(), nearest.end(), [](const std::string& n) {
+                return std::find(std::begin(kCommandVocabulary), std::end(kCommandVocabulary), n) !=
+                       std::end(kCommandVocabulary);
+            });
+            if (at == 0 && commands) out.unsure.emplace_back(w.text, std::move(nearest));
+            continue;
+        }
         out.read_as.emplace_back(w.text, matches[0].word);
         w = Word{matches[0].word, matches[0].word};
     }
-    if (out.read_as.empty()) return std::nullopt;
+    if (out.read_as.empty() && out.unsure.empty()) return std::nullopt;
     return out;
 }
 

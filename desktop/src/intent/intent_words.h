@@ -167,13 +167,20 @@ bool mentions_this(std::span<const Word> words);
 struct Corrected {
     Words words;
     std::vector<std::pair<std::string, std::string>> read_as;  // (as typed, read as)
+    // Words equally near two or more words (as typed, the nearest words):
+    // they stay as typed, since neither reading is surely the one meant.
+    std::vector<std::pair<std::string, std::vector<std::string>>> unsure;
 };
 
 // The clause with each word that is no word of the readers or of the page
 // (its inputs, values, name and figure titles) replaced by the one such word
 // it is a typo of, through the search's typo-tolerant match ("compte" is
 // "compute", "temprature" "temperature"). Words under 4 letters, numbers,
-// number words and units stay. None when nothing was replaced.
+// number words and units stay. Two neighbouring letters typed the wrong way
+// round ("opne", "comptue") count as one typo. A word equally near two
+// words stays; when it is the clause's first word and they are command
+// words, it is listed as unsure. None when nothing was replaced and
+// nothing is unsure.
 std::optional<Corrected> correct_typos(std::span<const Word> clause, const ScreenContext& context);
 
 }  // namespace intent

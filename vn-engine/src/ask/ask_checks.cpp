@@ -3,6 +3,7 @@
 // every word the capability does not explain becomes a doubt.
 #include <algorithm>
 
+#include "ask/ask_context.h"
 #include "ask/ask_output.h"
 #include "ask/ask_place.h"
 #include "base/utf8.h"
@@ -140,6 +141,21 @@ void add_words(WordSet& set, std::string_view text) {
     for (std::string& w : content_words(text)) set.insert(std::move(w));
 }
 
+// The words of the choices placed on the capability's choice inputs ("backward
+// euler" for the method): the question's words that were read as a value.
+WordSet placed_choice_words(const PlaceState& s) {
+    WordSet out;
+    for (const pack::InputSpec& in : s.procedure.inputs) {
+        if (in.choices.empty()) continue;
+        for (const engine::NamedInput& placed : s.reading.inputs) {
+            const std::string* text = std::get_if<std::string>(&placed.value.v);
+            if (placed.name != in.symbol || text == nullptr) continue;
+            for (std::string& w : text_words(*text)) out.insert(std::move(w));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 // ---- Step 8 ---------------------------------------------------------------------------------
@@ -192,9 +208,11 @@ void check_foreign_words(PlaceState& s) {
     auto [start, end] = asked_span(tokens);
     if (start == end) return;
     const float threshold = distinctive_threshold(s.index);
+    const WordSet chosen = placed_choice_words(s);
     for (std::size_t i = start; i < end && i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (s.used[i]) continue;  // a value or the mathematics read
+        if (t.kind == TokenKind::Word && chosen.count(t.lower) != 0) continue;  // a choice read
         if (i > 0 && tokens[i - 1].lower == "how" && is_how_word(t.lower)) continue;
         if (is_command_verb(t.lower)) continue;
         if (is_doubted_operator(t) && in_equation(tokens, i)) continue;

@@ -138,6 +138,38 @@ void place_lists_in_order(PlaceState& s, std::vector<ListCandidate> lists,
     }
 }
 
+namespace {
+
+// How many times the phrase is a run of the words (0 for an empty phrase).
+std::size_t phrase_count(std::span<const std::string> phrase, std::span<const std::string> words) {
+    if (phrase.empty() || phrase.size() > words.size()) return 0;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + phrase.size() <= words.size(); ++i)
+        if (std::equal(phrase.begin(), phrase.end(),
+                       words.begin() + static_cast<std::ptrdiff_t>(i)))
+            ++n;
+    return n;
+}
+
+// A written choice that is only ever written as part of a longer written
+// choice ("euler" inside "backward euler") is not a choice of its own.
+void drop_choices_inside_longer(std::vector<const std::string*>& written,
+                                std::span<const std::string> words) {
+    std::vector<const std::string*> kept;
+    for (const std::string* shorter : written) {
+        std::vector<std::string> sw = text_words(*shorter);
+        bool inside = std::any_of(written.begin(), written.end(), [&](const std::string* longer) {
+            std::vector<std::string> lw = text_words(*longer);
+            return lw.size() > sw.size() && phrase_count(sw, lw) > 0 &&
+                   phrase_count(sw, words) <= phrase_count(lw, words) * phrase_count(sw, lw);
+        });
+        if (!inside) kept.push_back(shorter);
+    }
+    written = std::move(kept);
+}
+
+}  // namespace
+
 void place_choices(PlaceState& s) {
     std::vector<std::string> ql = token_words(s.tokens());
     std::vector<std::string> qn;
@@ -157,6 +189,7 @@ void place_choices(PlaceState& s) {
                 if (find_phrase_in_words(one, qn)) written.push_back(&choice);
             }
         }
+        if (written.size() > 1) drop_choices_inside_longer(written, ql);
         if (written.size() == 1) {
             s.placed.insert_or_assign(in->symbol, engine::InputValue::str(*written[0]));
         } else if (written.size() > 1) {

@@ -15,6 +15,7 @@
 #include "ask/ask_phrase.h"
 #include "ask/ask_place.h"
 #include "ask/ask_shapes.h"
+#include "ask/ask_whole.h"
 #include "base/json.h"
 #include "base/utf8.h"
 #include "search/ask_forms.h"
@@ -343,6 +344,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
 
     // 9-11. Order, negation doubts, formula preference.
     order_readings(readings);
+    prefer_whole_question(engine, tokens, readings);
     for (const std::string& w : token_words(tokens)) {
         if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end())
             continue;
@@ -371,10 +373,11 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     // question states is not offered.
     const bool none_complete = std::none_of(readings.begin(), readings.end(),
                                             [](const Reading& r) { return r.complete(); });
-    if (!readings.empty() && readings[0].inputs.empty() &&
-        ((none_complete && states_values(tokens)) ||
-         (mostly_foreign(ix, readings[0].key, core) &&
-          std::none_of(readings.begin(), readings.end(), fits_question)))) {
+    if ((!readings.empty() && readings[0].inputs.empty() &&
+         ((none_complete && states_values(tokens)) ||
+          (mostly_foreign(ix, readings[0].key, core) &&
+           std::none_of(readings.begin(), readings.end(), fits_question)))) ||
+        question_outside_model(engine, ix, tokens, core, readings)) {
         std::vector<std::string> keys;
         for (std::size_t k = 0; k < candidates.size() && k < kMaxAlternatives; ++k)
             keys.push_back(ix.entries[candidates[k].entry].key);
@@ -400,6 +403,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         const float distinctive = distinctive_threshold(ix);
         for (std::size_t k = 1; k < readings.size(); ++k) {
             if (readings[k].key == readings[0].key) continue;
+            // Only a reading near the best one says the question is about it.
+            if (readings[k].score * kSameQuantityMargin < readings[0].score) continue;
             const pack::Procedure* p = engine::find_procedure(pack.procedures, readings[k].key);
             if (p == nullptr) continue;
             for (const LabelWord& w : label_words(p->name)) {

@@ -1,0 +1,117 @@
+// The question reader over the built-in model, decided on the whole question:
+// questions about something this model does not do get the not-read card
+// (no capability, the closest ones as alternatives), while questions that
+// name a capability through its name's words and place every stated value
+// are answered by that capability rather than by one that merely shares its
+// inputs. Expected values are computed by hand (see each row).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ask/ask_read.h"
+#include "base/json.h"
+#include "model/lib.h"
+
+namespace {
+namespace VN_FILE_ID {
+
+std::string text_of(const json::Value& r, const char* member) {
+    const json::Value& v = r.get(member);
+    return v.is_string() ? v.as_string() : "";
+}
+
+// Arithmetic, calculus, linear algebra beyond systems of ODEs, algebra,
+// units, geography, fluid flow, chemistry, probability: none of it is a
+// capability of the model, whatever words it shares with one.
+TEST(AskWholeQuestion, OutOfModelQuestionsGetTheNotReadCard) {
+    const engine::Engine& e = model_lib::bundled_model();
+    const char* questions[] = {
+        "what is 45 divided by 9",
+        "differentiate x^3 + 2x",
+        "what is the derivative of cos(3x)",
+        "find the eigenvectors of [[1, 1], [0, 2]]",
+        "what is the inverse of the matrix [[1, 2], [3, 4]]",
+        "solve 3x + 5 = 20",
+        "what is the square root of 144",
+        "simplify (x+1)^2",
+        "find the limit of sin(x)/x as x goes to 0",
+        "how many centimetres are in 3 inches",
+        "what is the population of canada",
+        "find the area of a circle of radius 3",
+        "the reynolds number of water in a pipe of diameter 0.1 m at 2 m/s",
+        "what is the boiling point of water at 2 atm",
+        "what is the probability of two heads in three tosses",
+    };
+    for (const char* q : questions) {
+        json::Value r = ask::read_question(e, q);
+        std::string outcome = text_of(r, "outcome");
+        EXPECT_TRUE(r.get("capability").is_null()) << q << " -> " << json::write(r);
+        // With no capability word at all the question is not recognised; with
+        // some, it is out of scope and the closest capabilities are offered.
+        EXPECT_TRUE(outcome == "OUT_OF_SCOPE" || outcome == "UNRECOGNIZED_FORMAT")
+            << q << " -> " << outcome;
+        if (outcome == "OUT_OF_SCOPE") {
+            EXPECT_TRUE(r.find("alternatives") != nullptr) << q;
+        }
+        EXPECT_EQ(r.find("answer"), nullptr) << q;
+    }
+}
+
+struct WholeCase {
+    const char* question;
+    const char* key;
+    const char* output;
+    double value;
+};
+
+// The capability's name said in the question decides between capabilities
+// that all place the stated values; a word the right capability does not
+// mention ("largest") is a note, not a failure.
+TEST(AskWholeQuestion, TheNameAndTheAskedResultPickTheCapability) {
+    const engine::Engine& e = model_lib::bundled_model();
+    const WholeCase cases[] = {
+        // y_n = (1 + 2 * 0.05)^4
+        {"euler's method for dy/dt = 2y, y(0) = 1, h = 0.05, 4 steps", "euler_method", "y_n",
+         1.4641},
+        // y_n = 3 * (1 - 0.2)^5
+        {"eulers method with step 0.2 for dy/dt = -y, y(0) = 3, 5 steps", "euler_method", "y_n",
+         0.98304},
+        // y_n = 2 / (1 + 10 * 0.05)^4
+        {"backward euler for y' = -10y, y(0) = 2, h = 0.05, 4 steps", "backward_euler_method",
+         "y_n", 2.0 / 5.0625},
+        // R = 1 / (1 - h lam): "euler" is written only inside "backward euler"
+        {"the amplification factor of backward euler at lam = -4 and h = 0.25",
+         "amplification_factor", "R", 0.5},
+        // omega_r = sqrt(k/m - c^2 / (2 m^2))
+        {"at what frequency is the amplitude largest: m = 2, c = 1, k = 8, F0 = 3",
+         "practical_resonance", "omega_r", 1.9685019685029528},
+    };
+    for (const WholeCase& c : cases) {
+        json::Value r = ask::read_question(e, c.question);
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << c.question << " -> " << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), c.key) << c.question;
+        const json::Value* answer = r.find("answer");
+        ASSERT_NE(answer, nullptr) << c.question;
+        bool found = false;
+        for (const json::Value& v : answer->get("values").items()) {
+            if (v.items().size() < 2 || !v.items()[0].is_string() ||
+                v.items()[0].as_string() != c.output)
+                continue;
+            found = true;
+            EXPECT_NEAR(v.items()[1].to_f64().value_or(0.0), c.value, 1e-9) << c.question;
+        }
+        EXPECT_TRUE(found) << c.question << " has no " << c.output;
+    }
+}
+
+// Two methods written, each on its own: the reader does not pick one.
+TEST(AskWholeQuestion, TwoWrittenChoicesAreNotOne) {
+    const engine::Engine& e = model_lib::bundled_model();
+    json::Value r = ask::read_question(
+        e, "amplification factor of euler and of backward euler for lam = -4, h = 0.25");
+    EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
+    EXPECT_EQ(r.find("answer"), nullptr);
+}
+
+}  // namespace VN_FILE_ID
+}  // namespace

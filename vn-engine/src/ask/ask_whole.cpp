@@ -1,0 +1,183 @@
+// The whole-question decisions: the best-fitting reading among those that
+// placed everything, and questions about something outside the model.
+#include "ask/ask_whole.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "ask/ask_context.h"
+#include "ask/ask_equations.h"
+#include "ask/ask_inputs.h"
+#include "ask/ask_output.h"
+#include "ask/ask_phrase.h"
+#include "ask/ask_read.h"
+#include "search/ask_words.h"
+
+namespace ask {
+
+namespace {
+
+// The question's words, normalised; a hyphenated word also by its pieces.
+WordSet whole_question_words(std::span<const Token> tokens) {
+    WordSet out;
+    for (const std::string& w : token_words(tokens)) out.insert(normalize_word(w));
+    for (const Token& t : tokens) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        out.insert(normalize_word(w));
+        if (w.find('-') == std::string::npos) continue;
+        for (std::string_view piece : hyphen_pieces(w))
+            if (!piece.empty()) out.insert(normalize_word(piece));
+    }
+    return out;
+}
+
+// Every stated value placed, nothing needed, and only doubts about words.
+bool placed_everything(const Reading& r) {
+    return r.unread == 0 && r.needs.empty() && !r.inputs.empty() &&
+           std::all_of(r.doubts.begin(), r.doubts.end(), [](const Doubt& d) {
+               return is_word_doubt(d) || d.kind == DoubtKind::Other;
+           });
+}
+
+// How well a reading fits the whole question: the words of its capability's
+// name the question says, whether the question's words name its result, and
+// the said words per thousand name words.
+struct NameFit {
+    std::size_t said = 0;
+    bool result_named = false;
+    std::size_t share = 0;
+
+    bool operator<(const NameFit& o) const {
+        return std::tie(said, result_named, share) < std::tie(o.said, o.result_named, o.share);
+    }
+};
+
+NameFit name_fit(const pack::Procedure& p, const Reading& r, const WordSet& question) {
+    NameFit fit;
+    std::vector<LabelWord> words = label_words(p.name);
+    WordSet distinct;
+    for (const LabelWord& l : words) distinct.insert(l.word);
+    for (const std::string& w : distinct) fit.said += question.count(w);
+    fit.result_named =
+        r.target.has_value() && std::none_of(r.doubts.begin(), r.doubts.end(), [](const Doubt& d) {
+            return d.kind == DoubtKind::NoResultNamed;
+        });
+    if (!distinct.empty()) fit.share = fit.said * 1000 / distinct.size();
+    return fit;
+}
+
+// The first word of the loser's name (in label-word order) that the
+// question does not say and the winner's name does not hold.
+std::optional<std::string> unsaid_name_word(const pack::Procedure& loser,
+                                            const pack::Procedure& winner,
+                                            const WordSet& question) {
+    WordSet theirs;
+    for (LabelWord& l : label_words(winner.name)) theirs.insert(std::move(l.word));
+    std::vector<LabelWord> own = label_words(loser.name);
+    std::stable_sort(own.begin(), own.end(), label_word_before);
+    for (const LabelWord& l : own)
+        if (theirs.count(l.word) == 0 && question.count(l.word) == 0) return l.word;
+    return std::nullopt;
+}
+
+// Mathematics written in the question: an "=" or "^", or a bracket opened
+// right after a word ("sin(x)", "y(0)").
+bool writes_mathematics(std::span<const Token> tokens) {
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (t.kind != TokenKind::Punct) continue;
+        if (t.text == "=" || t.text == "^") return true;
+        if (t.text == "(" && !t.space_before && k > 0 && tokens[k - 1].kind == TokenKind::Word)
+            return true;
+    }
+    return false;
+}
+
+// The written equation is the capability's own: a textbook shape it has, or
+// the linear equation it reads.
+bool equation_is_capabilitys(const pack::Procedure& p, std::span<const Token> tokens) {
+    std::vector<bool> none(tokens.size(), false);
+    if (auto shape = find_equation_shape(tokens, none); shape && shape_inputs(p, *shape))
+        return true;
+    auto eq = find_linear_equation(tokens, none);
+    return eq && equation_fits(p, *eq);
+}
+
+// The head word of the asked phrase when no capability knows it by any word,
+// nor by a prefix or a typo of one.
+bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tokens) {
+    std::vector<std::string> asked;
+    for (const std::string& w : asked_words(tokens)) {
+        std::string n = normalize_word(w);
+        if (!excluded_word(n) && !is_asking_verb(n)) asked.push_back(std::move(n));
+    }
+    std::string head;
+    for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it)
+        if (char_count(*it) >= 3) head = *it;
+    if (head.empty()) return false;
+    return match_word(index.vocabulary, head, false).empty();
+}
+
+}  // namespace
+
+void prefer_whole_question(const engine::Engine& engine, std::span<const Token> tokens,
+                           std::vector<Reading>& readings) {
+    if (readings.size() < 2) return;
+    const float top = readings[0].score;
+    const WordSet question = whole_question_words(tokens);
+    struct Fitting {
+        std::size_t position;
+        const pack::Procedure* procedure;
+        NameFit fit;
+    };
+    std::vector<Fitting> pool;
+    for (std::size_t k = 0; k < readings.size(); ++k) {
+        const Reading& r = readings[k];
+        if (!placed_everything(r) || r.score * kSameQuantityMargin < top) continue;
+        const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key);
+        if (p == nullptr) continue;
+        pool.push_back({k, p, name_fit(*p, r, question)});
+    }
+    if (pool.empty()) return;
+    const Fitting* best = &pool[0];
+    for (const Fitting& f : pool)
+        if (best->fit < f.fit) best = &f;
+    if (best->position == 0) return;
+    // Ahead of a best reading that left values unplaced or needs some, only
+    // by the margin by which a complete reading is answered before it.
+    if (!placed_everything(readings[0]) &&
+        !(readings[best->position].score * kCompleteOverBetterMargin > top))
+        return;
+    for (const Fitting& f : pool) {
+        if (&f == best || !(f.fit < best->fit)) continue;
+        if (auto word = unsaid_name_word(*f.procedure, *best->procedure, question))
+            readings[f.position].doubts.push_back(
+                {DoubtKind::SiblingUnsaid, *word, best->procedure->name});
+    }
+    Reading chosen = std::move(readings[best->position]);
+    readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(best->position));
+    chosen.score = std::max(chosen.score, top);
+    readings.insert(readings.begin(), std::move(chosen));
+}
+
+bool question_outside_model(const engine::Engine& engine, const SearchIndex& index,
+                            std::span<const Token> tokens, std::span<const Token> core,
+                            std::span<const Reading> readings) {
+    if (readings.empty()) return false;
+    const Reading& best = readings[0];
+    const bool none_complete = std::none_of(readings.begin(), readings.end(),
+                                            [](const Reading& r) { return r.complete(); });
+    if (!none_complete) return false;
+    if (best.inputs.empty()) {
+        if (states_values(tokens)) return true;
+        const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, best.key);
+        if (writes_mathematics(tokens) && (p == nullptr || !equation_is_capabilitys(*p, tokens)))
+            return true;
+    }
+    return mostly_foreign(index, best.key, core) && asks_for_unknown_thing(index, tokens);
+}
+
+}  // namespace ask

@@ -1,0 +1,40 @@
+// Two decisions taken on the whole question rather than on one reading:
+// which of several readings that placed every stated value fits the
+// question best (by the words of the capability's name and the asked
+// result), and whether the question is about something this model does not
+// do at all (then the not-read card is shown, never an unrelated capability).
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "ask/ask_result.h"
+#include "capability/engine.h"
+#include "search/ask_index.h"
+#include "search/ask_tokens.h"
+
+namespace ask {
+
+// Among the readings that placed every stated value and doubt only words
+// (within a factor 2 of the best score), the one whose capability's name the
+// question says most (then: whose asked result the words name, then the
+// larger share of its name said) goes first, with the best score; ahead of
+// a best reading that did not place everything only when its score x 1.5
+// is above the best one's. Each other
+// such reading that fits worse gets a doubt naming a word of its own name the
+// question does not say, so that it no longer competes as a complete
+// reading. Nothing changes when the first of them already fits best.
+void prefer_whole_question(const engine::Engine& engine, std::span<const Token> tokens,
+                           std::vector<Reading>& readings);
+
+// True when the question is about something this model does not do: the
+// best reading placed nothing the question states and no reading is
+// complete, while the question states values or writes mathematics that is
+// not the best capability's equation; or the question asks for a thing no
+// capability knows by any word (nor by a typo of one), most of its words are
+// foreign to the best capability and no reading is complete.
+bool question_outside_model(const engine::Engine& engine, const SearchIndex& index,
+                            std::span<const Token> tokens, std::span<const Token> core,
+                            std::span<const Reading> readings);
+
+}  // namespace ask
