@@ -143,7 +143,8 @@ TEST(AppResults, FigureRedraws) {
 
 // Figures drawn with fewer solutions to keep within their time are asked for
 // once more, in full, when the window has been idle for 1.5 s; the answer
-// stays as it is when they come.
+// stays as it is when they come. Until they come the window is not idle: a
+// driven run that waits for it sees the figures drawn in full.
 std::size_t full_figure_jobs(const app::Effects& effects) {
     std::size_t n = 0;
     for (const app::Effect& e : effects.list)
@@ -160,6 +161,8 @@ TEST(AppResults, FiguresDrawnWithLessAreDrawnAgainOnceIdle) {
     m.figures[1].caption = "A curve." + std::string(figures::kSimplifiedNote);
     app::apply_worker_message(o.s, o.h.gui, o.h.effects, std::move(m));
     ASSERT_TRUE(o.cap().result);
+    EXPECT_TRUE(app::full_figures_pending(o.cap()));
+    EXPECT_FALSE(automation::window_idle(o.s));
     // The window is asked for a frame when the idle time has passed.
     ASSERT_EQ(o.h.effects.list.size(), 1u);
     const auto* repaint = std::get_if<app::RepaintAfter>(&o.h.effects.list[0]);
@@ -181,6 +184,7 @@ TEST(AppResults, FiguresDrawnWithLessAreDrawnAgainOnceIdle) {
     // Under the same request: an edit in the meantime makes it stale.
     EXPECT_EQ(std::get<app::ComputeJob>(o.h.effects.list.back()).request, 1u);
     o.h.effects.list.clear();
+    EXPECT_FALSE(automation::window_idle(o.s));  // the full figures are under way
 
     // The full figures replace the figures only.
     app::Computed full = answer(1, 3);
@@ -189,6 +193,8 @@ TEST(AppResults, FiguresDrawnWithLessAreDrawnAgainOnceIdle) {
     app::apply_worker_message(o.s, o.h.gui, o.h.effects, std::move(full));
     EXPECT_EQ(o.cap().result->outcome, engine::Outcome::Solved);
     EXPECT_EQ(o.cap().figures.size(), 3u);
+    EXPECT_FALSE(app::full_figures_pending(o.cap()));
+    EXPECT_TRUE(automation::window_idle(o.s));
 
     // Figures drawn whole are never asked for again.
     app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(1, 2));

@@ -516,9 +516,12 @@ TEST_F(Runner, SetStepsChangeTheInputSpelledAsTyped) {
             script(run.steps);
         else
             control(run.steps, true);
-        // The opened capability computes on a worker, in real time.
+        // The opened capability computes on a worker, in real time, and
+        // figures drawn with less to keep within their time are drawn again in
+        // full before a step replies. (Two minutes bound a run that never
+        // ends; a busy machine takes seconds.)
         state.automation = std::make_shared<automation::AutomationSession>(std::move(session));
-        const auto until = std::chrono::steady_clock::now() + 20s;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (lines.size() < run.steps.size() && std::chrono::steady_clock::now() < until) {
             h.now += 20ms;
             h.frame(state);

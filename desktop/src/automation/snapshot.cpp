@@ -330,7 +330,9 @@ bool window_idle(const app::AppState& state) {
     if (state.asking || state.compute_due || !state.queued_actions.empty() || state.pending_scroll)
         return false;
     if (const app::OpenCapability* cap = app::open_capability_of(state)) {
-        if (cap->computing || cap->figures_due) return false;
+        // Figures drawn with fewer solutions are drawn again in full once the
+        // window has been quiet a while: until those come, more is to be drawn.
+        if (cap->computing || cap->figures_due || app::full_figures_pending(*cap)) return false;
         for (const app::ShownFigure& f : cap->figures)
             if (f.in_place.pending || f.enlarged.pending) return false;
     }

@@ -48,8 +48,9 @@ std::optional<json::Value> input_field_row(InputRows& rows);
 // True when the window has settled: no question is being read, no edit waits
 // for its computation, no queued interface action, no pending scroll, and an
 // open capability neither computes, nor waits for its answer's figures, nor
-// has a figure picture being drawn. The
-// snapshot's "idle" and the runner's settling use this one test.
+// has a figure picture being drawn, nor shows figures drawn with fewer
+// solutions that wait to be drawn in full. The snapshot's "idle" and the
+// runner's settling use this one test.
 bool window_idle(const app::AppState& state);
 
 // The name of a renderer number: 0 "Direct3D 12", 1 "Vulkan", 2 "OpenGL

@@ -134,13 +134,16 @@ void start_computing(AppState& state, Effects& effects) {
                            state.latest_compute});
 }
 
+bool full_figures_pending(const OpenCapability& cap) {
+    return cap.result && cap.result->solved &&
+           std::any_of(cap.figures.begin(), cap.figures.end(),
+                       [](const ShownFigure& f) { return compute::figure_simplified(f.figure); });
+}
+
 void redraw_figures_when_idle(AppState& state, Effects& effects) {
     OpenCapability* cap = open_capability_of(state);
     if (!cap || cap->computing || cap->figures_redrawn || state.compute_due || !cap->figures_at ||
-        !cap->result || !cap->result->solved)
-        return;
-    if (std::none_of(cap->figures.begin(), cap->figures.end(),
-                     [](const ShownFigure& f) { return compute::figure_simplified(f.figure); }))
+        !full_figures_pending(*cap))
         return;
     // Figures still being drawn by the answer's worker would land on the
     // figures drawn again: wait until every one has come.

@@ -38,10 +38,15 @@ void open_reading(AppState& state, Effects& effects, std::string_view model, std
 // open capability. A worker that cannot start clears the computing flag again
 // and logs why (ui/app_effects.h).
 void start_computing(AppState& state, Effects& effects);
+// Whether the capability's figures still wait to be drawn in full: its
+// answer is solved and one of its figures was drawn with fewer solutions to
+// keep within its time. True from the moment such figures arrive until the
+// full ones replace them (redraw_figures_when_idle asks for those).
+bool full_figures_pending(const OpenCapability& cap);
 // Once the window has been idle for kIdleBeforeFullFigures since the open
-// capability's figures arrived, and one of them was drawn with fewer
-// solutions to keep within its time: asks for the figures once more without
-// the time limit (the answer stays). Nothing otherwise.
+// capability's figures arrived, and they wait to be drawn in full
+// (full_figures_pending): asks for the figures once more without the time
+// limit (the answer stays). Nothing otherwise.
 void redraw_figures_when_idle(AppState& state, Effects& effects);
 // Asks for the trimmed Ask text to be read under a new request number and
 // records it in the history (last 100, no repeat of the last entry); nothing

@@ -178,9 +178,17 @@ def tour(velnor, source, out):
             fail("the tour's state file shows no capability")
 
 
+# The end of the caption of a figure drawn with fewer solutions than asked,
+# to keep within its time; the window draws it again in full once idle.
+SIMPLIFIED = "Drawn with fewer solutions to keep the window quick"
+
+
 def figure_shot(velnor, out, renderer):
     """The first figure of radiometric_age as a control run on `renderer`
-    saves it (the screenshot of its region)."""
+    saves it (the screenshot of its region). The window is idle only once
+    every figure is drawn in full: a figure drawn with less to keep within its
+    time (as on a busy machine) is drawn again first, and that full drawing
+    is the one compared."""
     folder = os.path.join(out, renderer)
     os.makedirs(folder)
     steps = ("open differential_equations/radiometric_age\nwait idle\n"
@@ -191,6 +199,12 @@ def figure_shot(velnor, out, renderer):
         fail("the figure run on %s: %d %s %s" % (renderer, status, json.dumps(lines)[:400], err))
     if lines[2].get("renderer") != renderer:
         fail("the figure run asked for %s drew on %s" % (renderer, lines[2].get("renderer")))
+    for line in lines[1:]:
+        figures = (line.get("state") or {}).get("figures") or {}
+        for item in figures.get("items", []):
+            if SIMPLIFIED in item.get("caption", ""):
+                fail("the figure run on %s replied to %s with figure %s not yet drawn in full"
+                     % (renderer, line.get("action"), item.get("index")))
     return png_rows(lines[2]["file"])
 
 

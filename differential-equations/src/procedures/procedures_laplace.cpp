@@ -272,6 +272,8 @@ py::Result<py::Value> partial_fraction_residues(py::Value F) {
     }
 
     VN_TRY(std::vector<py::Value> ordered_poles, items_of(ordered));
+    // The poles (a real one as a float) and their residues as computed; both
+    // lists are cleaned to 12 significant digits as they become outputs.
     std::vector<py::Value> poles;
     std::vector<py::Value> residues;
     for (const py::Value& p : ordered_poles) {
@@ -279,18 +281,13 @@ py::Result<py::Value> partial_fraction_residues(py::Value F) {
         py::Value key;
         if (is_complex) {
             key = p;
+            poles.push_back(p);
         } else {
             VN_TRY(key, mpc2(p, flt(0.0)));
+            VN_TRY(py::Value fp, py::builtin_float(p));
+            poles.push_back(std::move(fp));
         }
         VN_TRY(py::Value r, py::get_item(table, key));
-        if (is_complex) {
-            VN_TRY(py::Value cp, clean_result(p));
-            poles.push_back(std::move(cp));
-        } else {
-            VN_TRY(py::Value fp, py::builtin_float(p));
-            VN_TRY(py::Value cp, clean_result(fp));
-            poles.push_back(std::move(cp));
-        }
         VN_TRY(py::Value key_im, py::attr_imag(key));
         if (py::eq(key_im, num(0))) {
             // A real pole of a real function: the residue's imaginary part is
@@ -298,18 +295,14 @@ py::Result<py::Value> partial_fraction_residues(py::Value F) {
             VN_TRY(py::Value rr, py::attr_real(r));
             VN_TRY(py::Value rz, mpc2(rr, flt(0.0)));
             VN_TRY(py::Value rre, py::attr_real(rz));
-            VN_TRY(py::Value cr, clean_result(rre));
-            residues.push_back(std::move(cr));
+            residues.push_back(std::move(rre));
         } else {
-            VN_TRY(py::Value cr, clean_result(r));
-            residues.push_back(std::move(cr));
+            residues.push_back(std::move(r));
         }
     }
-    py::Value poles_list = py::new_list(std::move(poles));
-    VN_TRY(py::Value count, py::builtin_len(poles_list));
-    return out_dict({out("poles", std::move(poles_list)),
-                     out("residues", py::new_list(std::move(residues))),
-                     out("count", std::move(count))});
+    const auto count = static_cast<std::int64_t>(poles.size());
+    return out_dict({out("poles", cleaned_list(poles)), out("residues", cleaned_list(residues)),
+                     out("count", num(count))});
 }
 
 engine::NativeSolveResult run_partial_fraction_residues(const ProcedureRow&,

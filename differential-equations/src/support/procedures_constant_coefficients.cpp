@@ -133,7 +133,7 @@ py::Result<py::Value> eigenvalues_2x2(const py::Value& a, const py::Value& b, co
         // as det / that one, in exact arithmetic before the one rounding.
         VN_TRY(py::Value h, sqrt_exact(quarter));
         VN_TRY(py::Value sh, eval(copysign(h, m)));
-        VN_TRY(py::Value big_clean, clean_result(m + sh));
+        VN_TRY(py::Value big_clean, eval(cleaned(m + sh)));
         py::Value small = py::new_float(0.0);
         if (!py::eq(big_clean, py::new_int(0))) {
             VN_TRY(py::Value det, eval(A * D - BC));

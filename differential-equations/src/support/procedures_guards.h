@@ -24,6 +24,17 @@ py::Result<py::Value> check_inputs_finite(const py::Value& values);
 py::Result<py::Value> clean_result(const py::Value& x);
 // The same of a Num's value; a Num's error is returned as it is.
 py::Result<py::Value> clean_result(const Num& x);
+namespace detail {
+struct CleanOp {
+    static py::Result<py::Value> run(const py::Value& x) { return clean_result(x); }
+};
+}  // namespace detail
+// clean_result inside a formula, evaluated in its turn: a value cleaned on
+// its way into further arithmetic, its error carried on with the formula's.
+template <detail::NumOrFormula A>
+auto cleaned(A&& x) {
+    return detail::unary<detail::CleanOp>(std::forward<A>(x));
+}
 
 // math.exp(x); Value "the result overflows (exponent too large)" where the
 // exponential overflows; other errors unchanged.
