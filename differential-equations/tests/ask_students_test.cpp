@@ -130,7 +130,7 @@ double percent(std::size_t part, std::size_t whole) {
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
-constexpr std::size_t kHeldPercent = 50;
+constexpr std::size_t kHeldPercent = 60;
 
 enum class Verdict { Whole, Partial, WrongAnswer };
 
@@ -142,7 +142,11 @@ Verdict judge(const Row& row, const json::Value& r, std::string& why) {
     const std::string key = c.is_string() ? c.as_string() : "";
     if (row.key.empty()) {
         why = "read as " + (key.empty() ? outcome : key);
-        if (outcome == "OUT_OF_SCOPE" && key.empty()) return Verdict::Whole;
+        // No capability is the not-read card with the closest capabilities,
+        // whether the reader found the question outside the model or found no
+        // capability word in it at all.
+        if ((outcome == "OUT_OF_SCOPE" || outcome == "UNRECOGNIZED_FORMAT") && key.empty())
+            return Verdict::Whole;
         return answered ? Verdict::WrongAnswer : Verdict::Partial;
     }
     const bool inputs = inputs_agree(r.get("inputs"), row.inputs);

@@ -107,6 +107,27 @@ std::optional<int> leibniz_order(Cursor& c, std::string& unknown) {
     return order;
 }
 
+// The primes written right after an unknown's name, each one order more.
+void read_primes(Cursor& c, Term& term) {
+    while (c.is_punct("'") && !c.peek()->space_before) {
+        ++term.kind.order;
+        ++c.i;
+    }
+}
+
+// The end of a term after its unknown: nothing may join the name to more (a
+// power, a call or a product with another name is no linear term). On a
+// refusal the cursor goes back to `start`.
+std::optional<Term> finish_term(Cursor& c, const Cursor& start, Term term, std::string u) {
+    if (c.is_punct("^") || c.is_punct("(") ||
+        (c.peek() && c.peek()->kind == TokenKind::Word && !c.peek()->space_before)) {
+        c = start;
+        return std::nullopt;
+    }
+    term.unknown = std::move(u);
+    return term;
+}
+
 // One term at the cursor: [sign] [number] [*] [t [^ k]] [*] u '...' ; the
 // unknown must be `unknown` when that is given. The cursor moves past it.
 std::optional<Term> read_term(Cursor& c, std::string_view unknown, bool first) {
@@ -140,17 +161,8 @@ std::optional<Term> read_term(Cursor& c, std::string_view unknown, bool first) {
         }
         term.kind.t_power = 1;
         ++c.i;
-        while (c.is_punct("'") && !c.peek()->space_before) {
-            ++term.kind.order;
-            ++c.i;
-        }
-        if (c.is_punct("^") || c.is_punct("(") ||
-            (c.peek() && c.peek()->kind == TokenKind::Word && !c.peek()->space_before)) {
-            c = start;
-            return std::nullopt;
-        }
-        term.unknown = u;
-        return term;
+        read_primes(c, term);
+        return finish_term(c, start, std::move(term), std::move(u));
     }
     if ((c.is_word("t") || (c.is_word("x") && unknown != "x")) && c.peek(1) != nullptr &&
         (c.is_punct("^", 1) || c.is_punct("*", 1) || is_letter_word(*c.peek(1)))) {
@@ -173,23 +185,13 @@ std::optional<Term> read_term(Cursor& c, std::string_view unknown, bool first) {
         }
         u = w->text;
         ++c.i;
-        while (c.is_punct("'") && !c.peek()->space_before) {
-            ++term.kind.order;
-            ++c.i;
-        }
+        read_primes(c, term);
     }
     if (!unknown.empty() && u != unknown) {
         c = start;
         return std::nullopt;
     }
-    // A power, a call or a product with another name is no linear term.
-    if (c.is_punct("^") || c.is_punct("(") ||
-        (c.peek() && c.peek()->kind == TokenKind::Word && !c.peek()->space_before)) {
-        c = start;
-        return std::nullopt;
-    }
-    term.unknown = u;
-    return term;
+    return finish_term(c, start, std::move(term), std::move(u));
 }
 
 // ---- [right-hand sides] -----------------------------------------------------------------
