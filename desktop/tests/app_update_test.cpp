@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include "bridge/search.h"
 #include "gui_harness.h"
 #include "state/app_actions.h"
 #include "state/app_results.h"
@@ -166,7 +167,10 @@ TEST(AppUpdate, CtrlKShowsTheSearchInANarrowWindow) {
         }));
         const action::Kind done =
             choose ? action::Kind(action::kind::Choose{1}) : action::Kind(action::kind::Search{""});
-        // The text as the search box would hold it once typed.
+        // The text as the search box would hold it once typed, with the
+        // results the box shows only once the search index is built.
+        search::start_warm_up();
+        ASSERT_TRUE(h.frames_until(s, [] { return search::index_ready(); }));
         ImGui::ClearActiveID();
         s.search_text = "logistic";
         s.queued_actions.push_back(action::Action{done});

@@ -113,5 +113,19 @@ TEST(AskWholeQuestion, TwoWrittenChoicesAreNotOne) {
     EXPECT_EQ(r.find("answer"), nullptr);
 }
 
+// "From rest" is an initial velocity of 0, also where that input's meaning
+// has a word between ("initial downward velocity" of quadratic drag).
+TEST(AskWholeQuestion, FromRestIsNoInitialVelocity) {
+    const engine::Engine& e = model_lib::bundled_model();
+    json::Value r = ask::read_question(
+        e,
+        "an object of mass 5 falls from rest with drag coefficient c = 0.4, g = 9.8. its "
+        "velocity after 2 s?");
+    EXPECT_EQ(text_of(r, "capability"), "quadratic_drag_velocity") << json::write(r);
+    const json::Value* v0 = r.get("inputs").find("v0");
+    ASSERT_NE(v0, nullptr) << json::write(r);
+    EXPECT_EQ(v0->to_f64().value_or(-1.0), 0.0);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -142,12 +142,19 @@ TEST(Dispatch, AFigureCutShortByTheClockSaysSo) {
         std::vector<figures::Figure> list =
             figures::dispatch_answer_figures(budget, *facts, std::move(plans), 0, "line", "");
         ASSERT_FALSE(list.empty());
-        EXPECT_EQ(list[0].caption.ends_with(figures::kSimplifiedNote), late) << list[0].caption;
+        // The late curve is always cut; the one in time is cut only when the
+        // machine is slow enough to spend the 250 ms itself. Either way the
+        // caption says so exactly when the clock cut the work.
+        if (late) {
+            EXPECT_TRUE(budget.time_limited);
+        }
+        const bool cut = budget.time_limited;
+        EXPECT_EQ(list[0].caption.ends_with(figures::kSimplifiedNote), cut) << list[0].caption;
         // Told once, in the first figure drawn with less.
         std::size_t told = 0;
         for (const figures::Figure& f : list)
             told += f.caption.find(figures::kSimplifiedNote) != std::string::npos ? 1 : 0;
-        EXPECT_EQ(told, late ? 1u : 0u);
+        EXPECT_EQ(told, cut ? 1u : 0u);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "ask/ask_meanings.h"
+#include "base/text.h"
 #include "search/ask_numbers.h"
 #include "search/ask_values.h"
 #include "search/ask_words.h"
@@ -577,11 +578,42 @@ void place_end_point(PlaceState& s) {
     ++s.reading.unread;
 }
 
+// The number input whose meaning holds the words of `phrase` in their order,
+// other words allowed between them ("initial velocity" is also the meaning
+// "initial downward velocity").
+const pack::InputSpec* input_meaning_words_of(const pack::Procedure& p, std::string_view phrase) {
+    // The runs of letters of a lower-case text.
+    const auto letter_runs = [](std::string_view text) {
+        std::vector<std::string> out;
+        std::string word;
+        for (char c : text) {
+            if (text::is_letter(c)) {
+                word += c;
+            } else if (!word.empty()) {
+                out.push_back(std::move(word));
+                word.clear();
+            }
+        }
+        if (!word.empty()) out.push_back(std::move(word));
+        return out;
+    };
+    const std::vector<std::string> words = letter_runs(phrase);
+    if (words.empty()) return nullptr;
+    for (const pack::InputSpec& in : p.inputs) {
+        if (!is_number_type(in.input_type())) continue;
+        std::size_t at = 0;
+        for (const std::string& m : letter_runs(lower_text(in.meaning)))
+            if (at < words.size() && m == words[at]) ++at;
+        if (at == words.size()) return &in;
+    }
+    return nullptr;
+}
+
 // "starting from rest", "holds pure water": a required input whose meaning
 // the question gives as zero without a number is 0 when nothing else filled it.
 void place_stated_zeros(PlaceState& s) {
     for (std::string_view phrase : zero_meanings(s.tokens())) {
-        const pack::InputSpec* in = input_meaning_of(s.procedure, phrase);
+        const pack::InputSpec* in = input_meaning_words_of(s.procedure, phrase);
         if (in == nullptr || !in->required || s.placed.count(in->symbol) != 0) continue;
         s.placed.insert_or_assign(in->symbol, engine::InputValue::real(0.0));
     }

@@ -145,6 +145,18 @@ void prefer_whole_question(const engine::Engine& engine, std::span<const Token> 
     const Fitting* best = &pool[0];
     for (const Fitting& f : pool)
         if (best->fit < f.fit) best = &f;
+    // A reading as fully named as the best one whose own name word the
+    // question does not say either ("linear" against "quadratic"): the words
+    // tell the two apart no better than the reverse, so the best one keeps
+    // that doubt too and neither is answered with confidence.
+    for (const Fitting& f : pool) {
+        if (&f == best || f.fit.said != best->fit.said) continue;
+        if (auto word = unsaid_name_word(*best->procedure, *f.procedure, question)) {
+            readings[best->position].doubts.push_back(
+                {DoubtKind::SiblingUnsaid, *word, f.procedure->name});
+            return;
+        }
+    }
     if (best->position == 0) return;
     // Ahead of a best reading that left values unplaced or needs some, only
     // by the margin by which a complete reading is answered before it.
