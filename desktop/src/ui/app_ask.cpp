@@ -29,9 +29,11 @@ constexpr float kHintGap = 4.0f;
 
 // The text edit's height: a row per line of the question (at least two, one
 // in a short window), up to a limit past which it scrolls. Its line is the
-// text size under the global font scale, as the toolkit measures it.
+// text size under the font's and the global scale, as the toolkit measures
+// it once the font is scaled to that size.
 float edit_height(const AppState& state, bool short_window) {
-    const float line = kTextSize * ImGui::GetIO().FontGlobalScale;
+    const ImFont* font = font_for(Family::Proportional, kTextSize);
+    const float line = kTextSize * font->Scale * ImGui::GetIO().FontGlobalScale;
     const std::size_t lines =
         static_cast<std::size_t>(std::count(state.ask_text.begin(), state.ask_text.end(), '\n')) +
         1;
