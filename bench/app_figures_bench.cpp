@@ -110,7 +110,7 @@ void BM_EditToFigures(benchmark::State& state, const char* key, const char* symb
                 state.SkipWithError("the worker sent nothing for 30 s");
                 return;
             }
-            app::apply_worker_message(s, gui, effects, std::move(got).value());
+            (void)app::apply(s, app::worker_action(std::move(got).value()), effects);
             app::carry_out(s, effects, gui);
             cap = app::open_capability_of(s);
             if (!answer && !cap->computing && cap->result) answer = since();

@@ -1,9 +1,14 @@
-// Applying worker results: stale messages dropped by request number,
-// figures becoming textures (only from buffers of the right size), figure
-// redraws, and question readings.
+// Applying worker results through the reducer: stale messages dropped by
+// request number, figures becoming textures (only from buffers of the right
+// size, and only in the figure list they were drawn for), figure redraws, and
+// question readings.
 #include "state/app_results.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <span>
 
 #include "automation/snapshot.h"
 #include "figures/figures.h"
@@ -48,21 +53,51 @@ struct Opened {
     app::OpenCapability& cap() { return *app::open_capability_of(s); }
 };
 
+// Counts the textures the window's port is asked to upload.
+struct CountedUploads {
+    std::shared_ptr<int> count = std::make_shared<int>(0);
+    explicit CountedUploads(HeadlessGui& h) {
+        h.gui.port->load_texture = [count = count, upload = h.gui.port->load_texture](
+                                       std::span<const std::uint8_t> rgba, std::uint32_t w,
+                                       std::uint32_t h2) {
+            ++*count;
+            return upload(rgba, w, h2);
+        };
+    }
+};
+
+std::size_t uploads_asked(const app::Effects& effects) {
+    return static_cast<std::size_t>(std::count_if(
+        effects.list.begin(), effects.list.end(),
+        [](const app::Effect& e) { return std::holds_alternative<app::UploadFigure>(e); }));
+}
+
+app::FigureDrawn drawn_pixels(std::uint64_t request, std::uint64_t figure, bool enlarged) {
+    app::FigureDrawn m;
+    m.request = request;
+    m.figure = figure;
+    m.enlarged = enlarged;
+    m.width = 4;
+    m.dark = true;
+    m.pixels = pixels(4, 2, 4 * 2 * 4);
+    return m;
+}
+
 // Only the answer of the current request reaches the view, whenever it comes.
 TEST(AppResults, StaleAndMisplacedAnswersAreDropped) {
     Opened o;
     o.s.compute_request = 2;
     o.cap().computing = true;
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(1, 1));
+    o.h.apply_result(o.s, answer(1, 1));
     EXPECT_FALSE(o.cap().result);
     EXPECT_TRUE(o.cap().computing);
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(2, 1));
+    o.h.apply_result(o.s, answer(2, 1));
     EXPECT_TRUE(o.cap().result);
     EXPECT_FALSE(o.cap().computing);
 
     // Back on the home view: the answer is dropped.
     o.s.view = app::Home{};
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(2, 1));
+    o.h.apply_result(o.s, answer(2, 1));
     EXPECT_TRUE(std::holds_alternative<app::Home>(o.s.view));
 }
 
@@ -73,7 +108,7 @@ TEST(AppResults, FiguresBecomeTexturesOnlyFromWholeBuffers) {
     m.figures[0].pixels = pixels(4, 2, 4 * 2 * 4, 520.0f, 0.25f);
     m.figures[1].pixels = pixels(4, 2, 4 * 2 * 4 - 1);  // one byte short
     o.cap().selected_figure = 3;
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, std::move(m));
+    o.h.apply_result(o.s, std::move(m));
     ASSERT_EQ(o.cap().figures.size(), 3u);
     const app::ShownFigure& f0 = o.cap().figures[0];
     ASSERT_TRUE(f0.in_place.texture);
@@ -102,43 +137,145 @@ TEST(AppResults, PendingEnlargeIsTakenByTheNextAnswer) {
         SCOPED_TRACE(c.enlarge);
         Opened o;
         o.s.pending_enlarge = c.enlarge;
-        app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(0, c.figures));
+        o.h.apply_result(o.s, answer(0, c.figures));
         EXPECT_EQ(o.s.enlarged_figure, c.enlarged);
         EXPECT_FALSE(o.s.pending_enlarge);  // the request is gone either way
-        app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(0, 3));
+        o.h.apply_result(o.s, answer(0, 3));
         EXPECT_EQ(o.s.enlarged_figure, c.enlarged);
     }
 }
 
 TEST(AppResults, FigureRedraws) {
     Opened o;
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(0, 2));
+    o.h.apply_result(o.s, answer(0, 2));
     o.cap().figures[1].enlarged.pending = app::ImageSlot::Redraw{800, true};
 
     app::FigureDrawn beyond;
     beyond.figure = 2;  // the answer has two figures
     beyond.enlarged = true;
     beyond.pixels = pixels(2, 2, 16);
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, beyond);
+    o.h.apply_result(o.s, beyond);
     EXPECT_TRUE(o.cap().figures[1].enlarged.pending);
 
     app::FigureDrawn stale = beyond;
     stale.figure = 1;
     stale.request = 7;
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, stale);
+    o.h.apply_result(o.s, stale);
     EXPECT_TRUE(o.cap().figures[1].enlarged.pending);
 
     app::FigureDrawn drawn = stale;
     drawn.request = 0;
     drawn.width = 800;
     drawn.dark = true;
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, drawn);
+    o.h.apply_result(o.s, drawn);
     const app::ImageSlot& slot = o.cap().figures[1].enlarged;
     EXPECT_FALSE(slot.pending);
     ASSERT_TRUE(slot.texture);
     EXPECT_EQ(slot.width, 800u);
     EXPECT_TRUE(slot.dark);
     EXPECT_FALSE(o.cap().figures[1].in_place.texture);
+}
+
+// Pixels the reducer drops ask for no upload at all: pixels of an older
+// request, for a figure beyond the list, for the figures being replaced, or
+// for a list that an older answer brought. Kept pixels ask for one, which
+// replaces the slot's texture; a drawing without pixels keeps the texture
+// and still records its width and theme.
+TEST(AppResults, DroppedPixelsUploadNothing) {
+    Opened o;
+    o.s.compute_request = 2;
+    o.h.apply_result(o.s, answer(2, 2));
+    o.s.compute_request = 3;
+    o.h.apply_result(o.s, answer(3, 2));  // the list of request 3
+    CountedUploads uploads(o.h);
+    struct Case {
+        const char* name;
+        app::FigureDrawn m;
+        std::function<void(app::OpenCapability&)> before;
+    };
+    const Case cases[] = {
+        {"an older request", drawn_pixels(2, 0, false), {}},
+        {"a figure beyond the list", drawn_pixels(3, 2, true), {}},
+        {"figures being replaced", drawn_pixels(3, 0, false),
+         [](app::OpenCapability& c) { c.figures_due = true; }},
+        {"the list of an older answer", drawn_pixels(3, 0, false),
+         [](app::OpenCapability& c) { c.figures_request = 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::OpenCapability saved = o.cap();
+        if (c.before) c.before(o.cap());
+        o.h.effects.list.clear();
+        (void)app::apply(o.s, app::worker_action(c.m), o.h.effects);
+        EXPECT_EQ(uploads_asked(o.h.effects), 0u);
+        app::upload_figures(o.s, o.h.effects, o.h.gui);
+        EXPECT_EQ(*uploads.count, 0);
+        for (const app::ShownFigure& f : o.cap().figures) {
+            EXPECT_FALSE(f.in_place.texture || f.enlarged.texture);
+            EXPECT_FALSE(f.in_place.drawn || f.enlarged.drawn);
+        }
+        o.s.view = std::move(saved);
+    }
+
+    o.h.effects.list.clear();
+    o.h.apply_result(o.s, drawn_pixels(3, 1, true));
+    EXPECT_EQ(*uploads.count, 1);
+    EXPECT_TRUE(o.h.effects.list.empty());  // the upload was carried out
+    const app::ImageSlot& slot = o.cap().figures[1].enlarged;
+    ASSERT_TRUE(slot.texture);
+    const window::Texture first = slot.texture;
+    app::FigureDrawn none = drawn_pixels(3, 1, true);
+    none.pixels.reset();
+    none.width = 9;
+    none.dark = false;
+    o.h.apply_result(o.s, none);
+    EXPECT_EQ(*uploads.count, 1);
+    EXPECT_EQ(slot.texture, first);
+    EXPECT_EQ(slot.width, 9u);
+    EXPECT_FALSE(slot.dark);
+    EXPECT_TRUE(slot.drawn);
+}
+
+// Messages that arrive in one frame are all applied before their pixels are
+// uploaded: pixels kept for a figure list that a later message of the same
+// frame replaced, or for a capability closed since, upload nothing, and the
+// new list shows only its own pixels. The other effects wait for the end of
+// the frame.
+TEST(AppResults, UploadsLandOnlyInTheListTheyWereDrawnFor) {
+    Opened o;
+    o.s.compute_request = 1;
+    o.s.now = o.h.now;
+    o.h.apply_result(o.s, answer(1, 2));
+    CountedUploads uploads(o.h);
+
+    // Figure 0 drawn again, then the figures drawn in full (no pixels for
+    // figure 0, one of them simplified), under the same request.
+    ASSERT_TRUE(o.s.worker_tx.send(drawn_pixels(1, 0, false)));
+    app::Computed full = answer(1, 2);
+    full.full_figures = true;
+    full.figures[1].pixels = pixels(2, 2, 16);
+    full.figures[1].caption = "A curve." + std::string(figures::kSimplifiedNote);
+    ASSERT_TRUE(o.s.worker_tx.send(std::move(full)));
+    app::apply_worker_results(o.s, o.h.effects);
+    EXPECT_EQ(uploads_asked(o.h.effects), 2u);
+    app::upload_figures(o.s, o.h.effects, o.h.gui);
+    EXPECT_EQ(*uploads.count, 1);  // figure 1's own pixels only
+    EXPECT_FALSE(o.cap().figures[0].in_place.texture);
+    EXPECT_FALSE(o.cap().figures[0].in_place.drawn);
+    ASSERT_TRUE(o.cap().figures[1].in_place.texture);
+    EXPECT_EQ(o.cap().figures[1].in_place.texture->width, 2u);
+    ASSERT_EQ(o.h.effects.list.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<app::RepaintAfter>(o.h.effects.list[0]));
+
+    // The capability closed between applying and uploading.
+    o.h.effects.list.clear();
+    (void)app::apply(o.s, app::worker_action(drawn_pixels(1, 1, true)), o.h.effects);
+    EXPECT_EQ(uploads_asked(o.h.effects), 1u);
+    EXPECT_TRUE(o.cap().figures[1].enlarged.drawn);
+    o.s.view = app::Home{};
+    app::upload_figures(o.s, o.h.effects, o.h.gui);
+    EXPECT_EQ(*uploads.count, 1);
+    EXPECT_TRUE(o.h.effects.list.empty());
 }
 
 // Figures drawn with fewer solutions to keep within their time are asked for
@@ -159,7 +296,7 @@ TEST(AppResults, FiguresDrawnWithLessAreDrawnAgainOnceIdle) {
     o.s.now = o.h.now;
     app::Computed m = answer(1, 2);
     m.figures[1].caption = "A curve." + std::string(figures::kSimplifiedNote);
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, std::move(m));
+    o.h.apply_result(o.s, std::move(m));
     ASSERT_TRUE(o.cap().result);
     EXPECT_TRUE(app::full_figures_pending(o.cap()));
     EXPECT_FALSE(automation::window_idle(o.s));
@@ -190,14 +327,14 @@ TEST(AppResults, FiguresDrawnWithLessAreDrawnAgainOnceIdle) {
     app::Computed full = answer(1, 3);
     full.full_figures = true;
     full.result.outcome = engine::Outcome::InternalError;
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, std::move(full));
+    o.h.apply_result(o.s, std::move(full));
     EXPECT_EQ(o.cap().result->outcome, engine::Outcome::Solved);
     EXPECT_EQ(o.cap().figures.size(), 3u);
     EXPECT_FALSE(app::full_figures_pending(o.cap()));
     EXPECT_TRUE(automation::window_idle(o.s));
 
     // Figures drawn whole are never asked for again.
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(1, 2));
+    o.h.apply_result(o.s, answer(1, 2));
     o.s.now += std::chrono::seconds(10);
     app::redraw_figures_when_idle(o.s, o.h.effects);
     EXPECT_EQ(full_figure_jobs(o.h.effects), 0u);
@@ -207,7 +344,7 @@ TEST(AppResults, FiguresDrawnWithLessAreDrawnAgainOnceIdle) {
 // every frame: the slot remembers the drawing it tried even without pixels.
 TEST(AppResults, FailedDrawingIsNotRetriedForTheSameWidthAndTheme) {
     Opened o;
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(0, 1));
+    o.h.apply_result(o.s, answer(0, 1));
     // The enlarged slot: the figures tab keeps the in-place slot drawn at its
     // own width while the frames run.
     app::ImageSlot& slot = o.cap().figures[0].enlarged;
@@ -236,7 +373,7 @@ TEST(AppResults, FailedDrawingIsNotRetriedForTheSameWidthAndTheme) {
 TEST(AppResults, FiguresFollowTheirAnswer) {
     Opened o;
     o.s.compute_request = 2;
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, answer(2, 2));
+    o.h.apply_result(o.s, answer(2, 2));
     o.s.compute_request = 3;
     o.cap().selected_figure = 1;
     o.cap().computing = true;
@@ -244,7 +381,7 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
 
     app::Computed first = answer(3, 0);
     first.figures_follow = true;
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, std::move(first));
+    o.h.apply_result(o.s, std::move(first));
     EXPECT_FALSE(o.cap().computing);
     EXPECT_TRUE(o.cap().result);
     ASSERT_EQ(o.cap().figures.size(), 2u);  // the old ones, until the new list
@@ -257,7 +394,7 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
     old_redraw.request = 2;
     old_redraw.figure = 0;
     old_redraw.pixels = pixels(2, 2, 16);
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, old_redraw);
+    o.h.apply_result(o.s, old_redraw);
     EXPECT_FALSE(o.cap().figures[0].in_place.texture);
     EXPECT_EQ(o.cap().selected_figure, 1u);  // kept for the figures to come
     EXPECT_EQ(o.s.pending_enlarge, 1u);
@@ -276,10 +413,10 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
         }
         return m;
     };
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, listed(2, 3));  // an older request
+    o.h.apply_result(o.s, listed(2, 3));  // an older request
     EXPECT_TRUE(o.cap().figures_due);
     EXPECT_FALSE(o.cap().figures[0].in_place.pending->dark);  // still the old ones
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, listed(3, 2));
+    o.h.apply_result(o.s, listed(3, 2));
     EXPECT_FALSE(o.cap().figures_due);
     ASSERT_EQ(o.cap().figures.size(), 2u);
     EXPECT_EQ(o.cap().figures[0].display_size.y, 680.0f);
@@ -295,11 +432,11 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
     EXPECT_EQ(o.s.enlarged_figure, 1u);
     EXPECT_FALSE(o.s.pending_enlarge);
     // A second list for the same answer is not taken.
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, listed(3, 1));
+    o.h.apply_result(o.s, listed(3, 1));
     EXPECT_EQ(o.cap().figures.size(), 2u);
 
     // Nor after the list came.
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, old_redraw);
+    o.h.apply_result(o.s, old_redraw);
     EXPECT_FALSE(o.cap().figures[0].in_place.texture);
     EXPECT_TRUE(o.cap().figures[0].in_place.pending);
     for (std::size_t i = 0; i < 2; ++i) {
@@ -310,7 +447,7 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
         d.width = 1040;
         d.dark = true;
         d.pixels = pixels(4, 2, 4 * 2 * 4);
-        app::apply_worker_message(o.s, o.h.gui, o.h.effects, d);
+        o.h.apply_result(o.s, d);
         EXPECT_TRUE(o.cap().figures[i].in_place.texture);
         EXPECT_FALSE(o.cap().figures[i].in_place.pending);
     }
@@ -324,12 +461,12 @@ TEST(AppResults, QuestionNotRead) {
     search::SearchResult best{
         "gompertz_growth", "Gompertz growth", "", "", std::string(app::kModelId), 0.0f};
     app::Asked stale{"old question", search::NotRead{"no", {best}}, 2};
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, stale);
+    o.h.apply_result(o.s, stale);
     EXPECT_TRUE(o.s.asking);
     EXPECT_FALSE(o.s.closest);
 
     app::Asked m{"How fast?", search::NotRead{"No model reads this question.", {best}}, 3};
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, m);
+    o.h.apply_result(o.s, m);
     EXPECT_FALSE(o.s.asking);
     EXPECT_EQ(o.s.asked_question, "How fast?");
     ASSERT_TRUE(o.s.closest);
@@ -339,7 +476,7 @@ TEST(AppResults, QuestionNotRead) {
 
     // Without closest capabilities only the message shows.
     app::Asked empty{"Why?", search::NotRead{"Nothing.", {}}, 3};
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, empty);
+    o.h.apply_result(o.s, empty);
     EXPECT_EQ(o.s.closest->alternatives.size(), 0u);
     EXPECT_EQ(o.cap().key, "gompertz_growth");
 }
@@ -352,7 +489,7 @@ TEST(AppResults, QuestionReadOpensTheReadingWithItsValues) {
         search::SearchResult{"doubling_time", "Doubling", "", "", std::string(app::kModelId), 1.0f};
     r.inputs = {{"k", "2.0", ""}};
     r.outcome = engine::Outcome::Solved;
-    app::apply_worker_message(o.s, o.h.gui, o.h.effects, app::Asked{"q", search::AskReply{r}, 0});
+    o.h.apply_result(o.s, app::Asked{"q", search::AskReply{r}, 0});
     EXPECT_FALSE(o.s.closest);
     ASSERT_TRUE(o.s.reading);
     EXPECT_EQ(o.cap().form.inputs[0].value, "2");

@@ -111,7 +111,7 @@ TEST(AppUpdate, ComputeShortcuts) {
             app::Computed m;
             m.figures.resize(1);
             m.request = s.compute_request;
-            app::apply_worker_message(s, h.gui, h.effects, std::move(m));
+            h.apply_result(s, std::move(m));
             s.enlarged_figure = 0;
         }
         // The Compute action runs at the end of the very frame of the key.
@@ -257,7 +257,7 @@ void two_figures(app::AppState& s, HeadlessGui& h) {
     m.figures.resize(2);
     m.figures[0].title = "Phase line";
     m.figures[1].title = "Solution curve";
-    app::apply_worker_message(s, h.gui, h.effects, std::move(m));
+    h.apply_result(s, std::move(m));
     s.enlarged_figure = 0;
 }
 

@@ -180,7 +180,7 @@ TEST(RunAction, FiguresAndOverlays) {
     m.figures[0].title = "Solution curve";
     m.figures[1].title = "Phase portrait of the system";
     m.figures[2].title = "Phase portrait";
-    app::apply_worker_message(s, h.gui, h.effects, std::move(m));
+    h.apply_result(s, std::move(m));
 
     ASSERT_TRUE(run(s, h, k::ShowFigure{action::ByTitle{"portrait phase"}}).ok());
     EXPECT_EQ(cap_of(s).selected_figure, 1u);

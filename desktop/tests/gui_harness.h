@@ -19,6 +19,7 @@
 
 #include "app/app_update.h"
 #include "state/app_apply.h"
+#include "state/app_results.h"
 #include "state/app_state.h"
 #include "state/app_workers.h"
 #include "ui/app_effects.h"
@@ -104,6 +105,15 @@ class HeadlessGui {
             std::this_thread::sleep_for(2ms);
         }
         return false;
+    }
+
+    // Applies a worker's message as a frame's first stage does: the reducer
+    // carries out its action into `effects`, and the figure pixels it asks
+    // for are uploaded at once; the other effects stay in `effects`.
+    void apply_result(app::AppState& state, app::WorkerMessage message) {
+        ImGui::SetCurrentContext(ctx_);
+        (void)app::apply(state, app::worker_action(std::move(message)), effects);
+        app::upload_figures(state, effects, gui);
     }
 
     // Hands the work asked for through `effects` on, as a frame does at its end.

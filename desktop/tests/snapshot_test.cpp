@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/search.h"
 #include "gui_harness.h"
 #include "state/app_actions.h"
 
@@ -134,10 +135,21 @@ TEST(StateSnapshot, NavigationRowsVisibleTopToBottom) {
     EXPECT_EQ(text_of(searched.get("navigation").get("rows")), "[]");
 }
 
+// The snapshot never waits for the search index: until it is built the
+// search lists no results, as the navigation shows none; then it lists the
+// navigation's results.
 TEST(StateSnapshot, SearchRowsMarkTheHighlightedOne) {
     app::AppState s;
     s.search_text = "logistic";
     s.search_selected = 1;
+    const Value early = automation::state_snapshot(s, kScreen, 1.0f).get("search").get("results");
+    // Not built after the snapshot: not built during it either.
+    if (!search::index_ready()) {
+        EXPECT_TRUE(early.items().empty());
+    }
+    ASSERT_TRUE(search::start_warm_up());
+    ASSERT_TRUE(search::wait_for_warm_up(std::chrono::minutes(2)));
+    ASSERT_TRUE(search::index_ready());
     const Value results = automation::state_snapshot(s, kScreen, 1.0f).get("search").get("results");
     ASSERT_GE(results.items().size(), 2u);
     ASSERT_LE(results.items().size(), 60u);

@@ -1,6 +1,7 @@
 // The verb table: every step kind is written by exactly one row, whose word
 // begins the text it writes; every text form and every JSON object step
-// reads back, through the same table, as the step it stands for.
+// reads back, through the same table, as the step it stands for. The kinds
+// that carry worker results are no steps and have no row.
 #include "automation/verbs.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ namespace VN_FILE_ID {
 namespace ak = action::kind;
 namespace sk = step::kind;
 
-// One step of each kind (two where a kind has two words or forms).
+// One step of each kind (two where a kind has two words or forms), the
+// worker kinds aside.
 std::vector<step::Step> samples() {
     using action::ByNumber;
     using action::ByTitle;
@@ -72,6 +74,8 @@ std::pair<std::size_t, std::size_t> alternative(const step::Kind& k) {
 TEST(Verbs, EveryKindHasOneWritingRowAndReadsBack) {
     std::set<std::pair<std::size_t, std::size_t>> seen;
     for (const step::Step& s : samples()) {
+        const action::Kind* a = step::action_of(s.kind);
+        ASSERT_FALSE(a && action::from_worker(*a));
         seen.insert(alternative(s.kind));
         const verbs::Verb* writer = nullptr;
         std::string text;
@@ -95,8 +99,31 @@ TEST(Verbs, EveryKindHasOneWritingRowAndReadsBack) {
         EXPECT_TRUE(back.value() == s);
         EXPECT_EQ(action::action_to_text(back.value()), text);
     }
-    // Every kind of both halves has a sample, so every kind was checked.
-    EXPECT_EQ(seen.size(), std::variant_size_v<action::Kind> + std::variant_size_v<step::RunOnly>);
+    // Every kind of both halves but the worker kinds has a sample, so every
+    // such kind was checked.
+    EXPECT_EQ(seen.size(), std::variant_size_v<action::Kind> - action::WorkerKinds::size +
+                               std::variant_size_v<step::RunOnly>);
+}
+
+// The worker kinds are written by no row, so no step text stands for one.
+TEST(Verbs, WorkerKindsHaveNoRow) {
+    const action::Kind kinds[] = {action::kind::AnswerComputed{}, action::kind::FiguresListed{},
+                                  action::kind::FigureDrawn{}, action::kind::QuestionRead{}};
+    static_assert(std::size(kinds) == action::WorkerKinds::size);
+    std::set<std::size_t> seen;
+    for (const action::Kind& k : kinds) {
+        EXPECT_TRUE(action::from_worker(k));
+        seen.insert(k.index());
+        const step::Kind kind(k);
+        for (const verbs::Verb& v : verbs::table()) {
+            if (v.write != nullptr) {
+                EXPECT_FALSE(v.write(kind)) << v.name;
+            }
+        }
+        EXPECT_EQ(verbs::write(kind), "");
+    }
+    EXPECT_EQ(seen.size(), action::WorkerKinds::size);
+    EXPECT_FALSE(action::from_worker(action::kind::Compute{}));
 }
 
 TEST(Verbs, NamesAreUniqueAndEveryRowReadsSomething) {

@@ -262,7 +262,8 @@ void update(AppState& state, Gui& gui) {
     Effects effects;
 
     // What the workers sent, the screen records, the driven run.
-    apply_worker_results(state, gui, effects);
+    apply_worker_results(state, effects);
+    upload_figures(state, effects, gui);
     state.last_screen_record = std::move(state.screen_record);
     state.screen_record = ScreenRecord{};
     if (state.automation) {

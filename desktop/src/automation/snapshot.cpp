@@ -16,6 +16,7 @@
 #include "bridge/data.h"
 #include "platform/renderer_names.h"
 #include "state/app_actions.h"
+#include "state/app_apply.h"
 #include "ui/app_screens.h"
 
 namespace automation {
@@ -412,10 +413,13 @@ json::Value state_snapshot(const app::AppState& state, const automation_port::Sc
     }
     snap.append("path", std::move(path));
 
+    // The results as the reducer reads them, never waiting for the search
+    // index: none while it is being built, as the navigation shows none then.
+    // A driven Search step waits for the index before it runs, so the state
+    // that follows it counts all its results.
     Value results = Value::array();
     std::size_t i = 0;
-    for (const search::SearchResult& r :
-         search::search_capabilities(state.search_text, search::kPanelLimit)) {
+    for (const search::SearchResult& r : app::search_results_now(state.search_text)) {
         Value row = result_row(r, i);
         if (i == state.search_selected) row.append("selected", Value::boolean(true));
         results.push_back(std::move(row));

@@ -660,6 +660,7 @@ struct TextOf {
 // The text of the step when it is of one of the kinds Ks; none otherwise.
 template <class... Ks>
 std::optional<std::string> writes(const step::Kind& k) {
+    static_assert((!action::WorkerKinds::holds<Ks> && ...), "worker results are no steps");
     std::optional<std::string> out;
     auto one = [&](const auto* p) {
         if (!out && p) out = TextOf{}(*p);
@@ -684,6 +685,8 @@ namespace t = text_form;
 namespace j = json_form;
 
 // One row per verb: the word, its line reader, its JSON reader, its writer.
+// The kinds that carry worker results (action::WorkerKinds) have none: no
+// row reads or writes them.
 constexpr Verb kVerbs[] = {
     {"home", t::plain<ak::Home>, nullptr, writes<ak::Home>},
     {"search", t::read_search, j::read_search, writes<ak::Search>},
@@ -747,7 +750,9 @@ std::string write(const step::Kind& kind) {
         if (v.write == nullptr) continue;
         if (std::optional<std::string> text = v.write(kind)) return std::move(*text);
     }
-    return std::string();  // every kind has its row (the tests check it)
+    // Every kind has its row (the tests check it) but the worker kinds, which
+    // no step holds.
+    return std::string();
 }
 
 }  // namespace verbs

@@ -3,7 +3,10 @@
 // the steps it stands for are written back. The text reader
 // (action::parse_action_text), the JSON reader (action::parse_action_json)
 // and the writer (action::action_to_text) all read this one table, so a new
-// verb is one row here (and, for an action, one case of the reducer).
+// verb is one row here (and, for an action, one case of the reducer). Every
+// kind of step has its row except the kinds that carry worker results
+// (action::WorkerKinds): only the frame makes those, so no script, control
+// line or command can send one.
 #pragma once
 
 #include <optional>
@@ -48,11 +51,12 @@ struct Verb {
     bool json_seconds = false;  // the object's "seconds" (or "secs") is read first
 };
 
-// Every row, in the table's order. Each step kind is written by exactly one row.
+// Every row, in the table's order. Each step kind but the worker kinds is
+// written by exactly one row.
 std::span<const Verb> table();
 // The row of the word or name (lower case); null when no row has it.
 const Verb* find(std::string_view name);
-// The text form of the step, written by its verb's row.
+// The text form of the step, written by its verb's row; empty for a worker kind.
 std::string write(const step::Kind& kind);
 // "unknown action \"{}\" (docs/DESKTOP_AUTOMATION.md lists them)" with the
 // whole line.

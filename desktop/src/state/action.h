@@ -1,20 +1,33 @@
 // The record of one action: a change of the application state, with its
-// arguments. The window's own widgets and keys queue Actions, and the steps
-// of a driven run hand theirs on (automation/step.h: a step is an action or
-// a step that only the run carries out, such as a wait or a screenshot); the
-// reducer app::apply (state/app_apply.h) carries an action out, and every
-// kind here changes something there.
+// arguments. The window's own widgets and keys queue Actions, the steps of a
+// driven run hand theirs on (automation/step.h: a step is an action or a step
+// that only the run carries out, such as a wait or a screenshot), and the
+// frame turns each message that a worker sent into one (state/app_results.h);
+// the reducer app::apply (state/app_apply.h) carries an action out, and every
+// kind here changes something there. The kinds that carry worker results
+// (WorkerKinds) are the frame's alone: no step, command or key names them.
 //
 // The record sits below the screens and the automation because the
 // application state holds actions (the queue of the frame) and both read and
 // write that state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
+
+namespace app {
+// The messages of the worker threads (state/app_state.h).
+struct Computed;
+struct FiguresListed;
+struct FigureDrawn;
+struct Asked;
+}  // namespace app
 
 namespace action {
 
@@ -150,6 +163,32 @@ struct Resize {
 struct CopyAnswer {
     VN_ACTION_EQ(CopyAnswer);
 };
+
+// What a worker sent, taken from the worker channel by the frame: the answer
+// of a computation, the list of its figures, the pixels of one figure, the
+// reading of a question. The message (never null) is moved in once and held
+// immutable and shared, so that the action is cheap to move and copy; the
+// reducer copies into the state the texts it keeps, while figure pixels stay
+// shared by reference count. The messages have no comparison of their own:
+// two such actions are equal when they hold the very same message, which
+// never changes once sent (its request number and all the rest are then
+// equal too).
+struct AnswerComputed {
+    std::shared_ptr<const app::Computed> message;
+    VN_ACTION_EQ(AnswerComputed);
+};
+struct FiguresListed {
+    std::shared_ptr<const app::FiguresListed> message;
+    VN_ACTION_EQ(FiguresListed);
+};
+struct FigureDrawn {
+    std::shared_ptr<const app::FigureDrawn> message;
+    VN_ACTION_EQ(FigureDrawn);
+};
+struct QuestionRead {
+    std::shared_ptr<const app::Asked> message;
+    VN_ACTION_EQ(QuestionRead);
+};
 #undef VN_ACTION_EQ
 }  // namespace kind
 
@@ -157,7 +196,28 @@ using Kind = std::variant<kind::Home, kind::Search, kind::Choose, kind::Open, ki
                           kind::Find, kind::Compute, kind::Reset, kind::Tab, kind::ShowFigure,
                           kind::Enlarge, kind::NextFigure, kind::PreviousFigure, kind::OpenReading,
                           kind::CloseReading, kind::Close, kind::About, kind::Theme, kind::Nav,
-                          kind::Scroll, kind::Resize, kind::CopyAnswer>;
+                          kind::Scroll, kind::Resize, kind::CopyAnswer, kind::AnswerComputed,
+                          kind::FiguresListed, kind::FigureDrawn, kind::QuestionRead>;
+
+// Some of the kinds, listed at compile time.
+template <class... Ks>
+struct KindList {
+    static constexpr std::size_t size = sizeof...(Ks);
+    template <class K>
+    static constexpr bool holds = (std::is_same_v<K, Ks> || ...);
+};
+
+// The kinds that carry worker results. Only the frame makes them, from the
+// messages it receives; the verb table (automation/verbs.h) has no row for
+// them, so no step read from a script, a control line or a command is one.
+using WorkerKinds =
+    KindList<kind::AnswerComputed, kind::FiguresListed, kind::FigureDrawn, kind::QuestionRead>;
+
+// Whether the kind carries a worker's result.
+inline bool from_worker(const Kind& k) {
+    return std::visit([](const auto& x) { return WorkerKinds::holds<std::decay_t<decltype(x)>>; },
+                      k);
+}
 
 // One action: what the reducer is to do.
 struct Action {

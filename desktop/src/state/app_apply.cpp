@@ -4,22 +4,12 @@
 #include "base/utf8.h"
 #include "bridge/search.h"
 #include "state/app_actions.h"
+#include "state/app_results.h"
 #include "state/app_targets.h"
 
 namespace app {
 
 namespace {
-
-constexpr std::size_t kSearchLimit = search::kPanelLimit;
-
-// The search results for the query without waiting for the search index:
-// none while it is still being built (the screens show their searching
-// state until then, and the step runner hands a Search or Choose step on
-// only once the index is there, so that its count is the full one).
-std::vector<search::SearchResult> results_now(std::string_view query) {
-    return search::try_search_capabilities(query, kSearchLimit)
-        .value_or(std::vector<search::SearchResult>{});
-}
 
 // The navigation that Ctrl+K showed in a window where it is hidden goes back
 // to its automatic mode once the search is done with.
@@ -49,14 +39,14 @@ struct Run {
         state.search_text = k.text;
         state.search_selected = 0;
         if (utf8::trim_white_space(k.text).empty()) hide_navigation_after_search(state);
-        std::size_t n = results_now(k.text).size();
+        std::size_t n = search_results_now(k.text).size();
         json::Value reply = json::Value::object();
         reply.append("results", json::Value::number(static_cast<std::uint64_t>(n)));
         return reply;
     }
 
     Reply operator()(const action::kind::Choose& k) const {
-        const std::vector<search::SearchResult> results = results_now(state.search_text);
+        const std::vector<search::SearchResult> results = search_results_now(state.search_text);
         if (k.index < 1 || k.index - 1 >= results.size())
             return vn::Err{search_results_error(results.size(), k.index)};
         state.search_selected = k.index - 1;
@@ -323,9 +313,35 @@ struct Run {
         reply.append("copied", json::Value::string(text));
         return reply;
     }
+
+    // What the workers sent (state/app_results.h).
+    Reply operator()(const action::kind::AnswerComputed& k) const {
+        worker_cases::apply_computed(state, effects, *k.message);
+        return json::Value();
+    }
+    Reply operator()(const action::kind::FiguresListed& k) const {
+        worker_cases::apply_figures_listed(state, effects, *k.message);
+        return json::Value();
+    }
+    Reply operator()(const action::kind::FigureDrawn& k) const {
+        worker_cases::apply_figure_drawn(state, effects, *k.message);
+        return json::Value();
+    }
+    Reply operator()(const action::kind::QuestionRead& k) const {
+        worker_cases::apply_asked(state, effects, *k.message);
+        return json::Value();
+    }
 };
 
 }  // namespace
+
+// The screens show their searching state until the index is there, and the
+// step runner hands a Search or Choose step on only once it is, so that the
+// count of its reply is the full one.
+std::vector<search::SearchResult> search_results_now(std::string_view query) {
+    return search::try_search_capabilities(query, search::kPanelLimit)
+        .value_or(std::vector<search::SearchResult>{});
+}
 
 Reply apply(AppState& state, const action::Action& action, Effects& effects) {
     return std::visit(Run{state, effects}, action.kind);

@@ -1,14 +1,17 @@
 // The reducer of the window: `apply` carries out one Action against the
 // application state, and it is the only code that does. Every action goes
-// through it: the clicks and keys that the screens queue during a frame, the
-// steps of a driven run and typed commands (automation::run_action).
+// through it: the results of the worker threads, which the frame takes from
+// the worker channel first (state/app_results.h), the clicks and keys that
+// the screens queue during a frame, the steps of a driven run and typed
+// commands (automation::run_action).
 //
-// It never blocks and starts nothing itself: the work an action asks for is
-// added to an Effects list, which the caller hands on once the action is
-// applied (ui/app_effects.h): computations and questions go to workers; the
-// clipboard, the window's size, the toolkit's style and delayed repaints go
-// to the window. A failure is a message for the user and leaves the state as
-// it was, with no effect added.
+// It never blocks, starts nothing and never touches the window itself: the
+// work an action asks for is added to an Effects list, which the caller hands
+// on once the action is applied (ui/app_effects.h): computations and
+// questions go to workers; the clipboard, the window's size, the toolkit's
+// style, delayed repaints and the figure pixels to upload as textures go to
+// the window. A failure is a message for the user and leaves the state as it
+// was, with no effect added.
 //
 // The edit pause lives here too. An edit of an input (typed in the inputs
 // card, or set by an action) stamps its time with note_edit; compute_when_due,
@@ -17,7 +20,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -50,12 +56,26 @@ struct RestyleTheme {};
 struct RepaintAfter {
     Clock::duration delay{};
 };
+// Uploads figure pixels as the texture of one image slot of the open
+// capability: the in-place or the enlarged slot of figure `figure` in the
+// figure list numbered `list` (OpenCapability::figures_list), which the
+// answer of `request` brought. The slot's other fields were set when the
+// pixels' message was applied; the texture is stored only while that very
+// slot is still there, and nothing is uploaded otherwise.
+struct UploadFigure {
+    std::uint64_t request = 0;
+    std::uint64_t list = 0;
+    std::uint64_t figure = 0;
+    bool enlarged = false;
+    std::shared_ptr<const figure_raster::FigurePixels> pixels;  // never null
+};
 
 // One piece of work: a computation or a question for a worker (the job
 // complete but for its link to the window), or a request to the window.
-using Effect = std::variant<ComputeJob, AskJob, CopyText, ResizeWindow, RestyleTheme, RepaintAfter>;
+using Effect = std::variant<ComputeJob, AskJob, CopyText, ResizeWindow, RestyleTheme, RepaintAfter,
+                            UploadFigure>;
 
-// The work asked for while actions and worker results were applied, in order.
+// The work asked for while actions were applied, in order.
 struct Effects {
     std::vector<Effect> list;
     // Built in place in the list: no effect is moved through a temporary.
@@ -74,6 +94,11 @@ using Reply = vn::Result<json::Value, std::string>;
 // search results without waiting: while the search index is still being
 // built there are none.
 Reply apply(AppState& state, const action::Action& action, Effects& effects);
+
+// The search results for the query, best first, as Search and Choose read
+// them: without waiting for the search index, so none while it is still
+// being built.
+std::vector<search::SearchResult> search_results_now(std::string_view query);
 
 // An input of the open capability was edited at state.now: it no longer
 // holds the worked example, and it is computed after the edit pause. Nothing

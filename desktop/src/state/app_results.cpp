@@ -1,9 +1,9 @@
 #include "state/app_results.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "state/app_actions.h"
-#include "state/app_apply.h"
 #include "state/app_workers.h"
 
 namespace app {
@@ -27,12 +27,33 @@ void note_figures_arrived(const AppState& state, Effects& effects, OpenCapabilit
         effects.add(RepaintAfter{kIdleBeforeFullFigures});
 }
 
-void apply_message(AppState& state, Gui& gui, Effects& effects, Computed& m) {
+// The action of one kind of message.
+action::Action action_carrying(Computed&& m) {
+    return action::make(
+        action::kind::AnswerComputed{std::make_shared<const Computed>(std::move(m))});
+}
+action::Action action_carrying(FiguresListed&& m) {
+    return action::make(
+        action::kind::FiguresListed{std::make_shared<const FiguresListed>(std::move(m))});
+}
+action::Action action_carrying(FigureDrawn&& m) {
+    return action::make(
+        action::kind::FigureDrawn{std::make_shared<const FigureDrawn>(std::move(m))});
+}
+action::Action action_carrying(Asked&& m) {
+    return action::make(action::kind::QuestionRead{std::make_shared<const Asked>(std::move(m))});
+}
+
+}  // namespace
+
+namespace worker_cases {
+
+void apply_computed(AppState& state, Effects& effects, const Computed& m) {
     OpenCapability* cap = open_capability_of(state);
     if (m.request != state.compute_request || !cap) return;
     if (!m.full_figures) {
         cap->computing = false;
-        cap->result = std::move(m.result);
+        cap->result = m.result;
         cap->figures_redrawn = false;
     }
     if (m.figures_follow) {
@@ -49,36 +70,40 @@ void apply_message(AppState& state, Gui& gui, Effects& effects, Computed& m) {
     }
     note_figures_arrived(state, effects, *cap, m.figures);
 
+    const std::uint64_t list = ++state.figure_lists;
     std::vector<ShownFigure> figures;
     figures.reserve(m.figures.size());
-    for (compute::FigureImage& image : m.figures) {
+    for (const compute::FigureImage& image : m.figures) {
         ShownFigure f;
         if (image.pixels) {
-            f.in_place.texture = load_figure_texture(gui, *image.pixels);
+            // The texture comes with the upload, before the frame draws.
+            effects.add(UploadFigure{m.request, list, static_cast<std::uint64_t>(figures.size()),
+                                     false, image.pixels});
             f.in_place.width = image.pixels->width;
             f.in_place.dark = m.dark;
             f.in_place.drawn = true;
             f.display_size = Extent{std::max(image.pixels->svg_width, 1.0f),
                                     std::max(image.pixels->svg_height, 1.0f)};
         }
-        f.figure = std::move(image);
+        f.figure = image;
         figures.push_back(std::move(f));
     }
     cap->figures = std::move(figures);
     cap->figures_request = m.request;
+    cap->figures_list = list;
     cap->figures_due = false;
     if (cap->selected_figure >= cap->figures.size()) cap->selected_figure = 0;
     take_pending_enlarge(state, *cap);
 }
 
-void apply_message(AppState& state, Gui&, Effects& effects, FiguresListed& m) {
+void apply_figures_listed(AppState& state, Effects& effects, const FiguresListed& m) {
     OpenCapability* cap = open_capability_of(state);
     if (m.request != state.compute_request || !cap || !cap->figures_due) return;
     cap->figures_due = false;
     note_figures_arrived(state, effects, *cap, m.figures);
     std::vector<ShownFigure> figures;
     figures.reserve(m.figures.size());
-    for (compute::FigureImage& image : m.figures) {
+    for (const compute::FigureImage& image : m.figures) {
         ShownFigure f;
         // Laid out at its final size from the start; its pixels are on the
         // way from the compute worker.
@@ -86,11 +111,12 @@ void apply_message(AppState& state, Gui&, Effects& effects, FiguresListed& m) {
             f.display_size = Extent{std::max(image.width, 1.0f), std::max(image.height, 1.0f)};
         f.in_place.pending =
             ImageSlot::Redraw{figure_raster::pixel_extent(f.display_size.x, kFigureScale), m.dark};
-        f.figure = std::move(image);
+        f.figure = image;
         figures.push_back(std::move(f));
     }
     cap->figures = std::move(figures);
     cap->figures_request = m.request;
+    cap->figures_list = ++state.figure_lists;
     if (cap->selected_figure >= cap->figures.size()) cap->selected_figure = 0;
     take_pending_enlarge(state, *cap);
 }
@@ -98,7 +124,7 @@ void apply_message(AppState& state, Gui&, Effects& effects, FiguresListed& m) {
 // Pixels of figure `figure` of the list that the answer of `request` brought:
 // a figure is named by that request and its place, so pixels drawn for the
 // figures of an older answer never land on a newer one.
-void apply_message(AppState& state, Gui& gui, Effects&, FigureDrawn& m) {
+void apply_figure_drawn(AppState& state, Effects& effects, const FigureDrawn& m) {
     OpenCapability* cap = open_capability_of(state);
     if (m.request != state.compute_request || !cap || cap->figures_due ||
         m.request != cap->figures_request || m.figure >= cap->figures.size())
@@ -106,52 +132,47 @@ void apply_message(AppState& state, Gui& gui, Effects&, FigureDrawn& m) {
     ShownFigure& f = cap->figures[static_cast<std::size_t>(m.figure)];
     ImageSlot& slot = m.enlarged ? f.enlarged : f.in_place;
     slot.pending.reset();
-    if (m.pixels) slot.texture = load_figure_texture(gui, *m.pixels);
+    // The pixels replace the slot's texture with the upload.
+    if (m.pixels)
+        effects.add(UploadFigure{m.request, cap->figures_list, m.figure, m.enlarged, m.pixels});
     // Also without pixels, so that the same drawing is not asked for again.
     slot.width = m.width;
     slot.dark = m.dark;
     slot.drawn = true;
 }
 
-void apply_message(AppState& state, Gui&, Effects& effects, Asked& m) {
+void apply_asked(AppState& state, Effects& effects, const Asked& m) {
     if (m.request != state.ask_request) return;
     state.asking = false;
-    state.asked_question = std::move(m.question);
-    if (auto* read = std::get_if<search::QuestionReading>(&m.outcome.v)) {
+    state.asked_question = m.question;
+    if (const auto* read = std::get_if<search::QuestionReading>(&m.outcome.v)) {
         state.closest.reset();
-        state.reading = std::move(*read);
+        state.reading = *read;
         std::string model(state.reading->capability.model);
         std::string key = state.reading->capability.key;
         open_reading(state, effects, model, key);
         return;
     }
-    auto& not_read = std::get<search::NotRead>(m.outcome.v);
+    const auto& not_read = std::get<search::NotRead>(m.outcome.v);
     state.reading.reset();
-    state.closest = std::move(not_read);
+    state.closest = not_read;
     if (!state.closest->alternatives.empty()) {
         const search::SearchResult best = state.closest->alternatives.front();
         open_capability(state, effects, best.model, best.key, true);
     }
 }
 
-}  // namespace
+}  // namespace worker_cases
 
-window::Texture load_figure_texture(Gui& gui, const figure_raster::FigurePixels& pixels) {
-    std::size_t want = std::size_t{pixels.width} * pixels.height * 4;
-    if (pixels.width == 0 || pixels.height == 0 || pixels.pixels.size() != want) return {};
-    if (!gui.port || !gui.port->load_texture) return {};
-    return gui.port->load_texture(pixels.pixels, pixels.width, pixels.height);
+action::Action worker_action(WorkerMessage message) {
+    return std::visit([](auto& m) { return action_carrying(std::move(m)); }, message);
 }
 
-void apply_worker_message(AppState& state, Gui& gui, Effects& effects, WorkerMessage message) {
-    std::visit([&](auto& m) { apply_message(state, gui, effects, m); }, message);
-}
-
-void apply_worker_results(AppState& state, Gui& gui, Effects& effects) {
+void apply_worker_results(AppState& state, Effects& effects) {
     for (;;) {
         auto got = state.worker_rx.try_recv();
         if (!got.ok()) return;  // empty, or every sender gone
-        apply_worker_message(state, gui, effects, std::move(got).value());
+        (void)apply(state, worker_action(std::move(got).value()), effects);
     }
 }
 

@@ -1,24 +1,39 @@
-// The first stage of every frame: applying what the workers sent. A message
-// is applied only while its request number is the current one, so results of
-// older computations and questions are dropped; figure pixels become
-// textures here, on the user-interface thread. The work a message leads to
-// (a question's reading opens and computes a capability; figures drawn with
-// less are drawn again once the window idles) is added to the Effects list.
+// The first stage of every frame: what the workers sent becomes actions. The
+// frame drains the worker channel without waiting and hands each message, in
+// the order it arrived, to the reducer as the action that carries it
+// (action::WorkerKinds); the window then uploads the figure pixels that those
+// actions asked for (ui/app_effects.h), so that they show in this very frame.
+//
+// The reducer's cases of those kinds live here too. A message is applied only
+// while its request number is the current one, so results of older
+// computations and questions are dropped. The work a message leads to (a
+// question's reading opens and computes a capability; figures drawn with less
+// are drawn again once the window idles; figure pixels become textures) is
+// added to the Effects list.
 #pragma once
 
+#include "state/action.h"
 #include "state/app_apply.h"
 #include "state/app_state.h"
 
 namespace app {
 
-// Receives without waiting until the worker channel is empty, applying each
-// message in the order it arrived.
-void apply_worker_results(AppState& state, Gui& gui, Effects& effects);
-// Applies one message.
-void apply_worker_message(AppState& state, Gui& gui, Effects& effects, WorkerMessage message);
+// The action that carries the message, which is moved into it (its texts and
+// pixels are not copied).
+action::Action worker_action(WorkerMessage message);
 
-// Uploads a figure's pixels as a texture; none when the buffer does not hold
-// exactly width * height * 4 bytes, the size is zero, or the renderer refuses.
-window::Texture load_figure_texture(Gui& gui, const figure_raster::FigurePixels& pixels);
+// Receives without waiting until the worker channel is empty (or every
+// sender is gone), applying the action of each message in the order it
+// arrived.
+void apply_worker_results(AppState& state, Effects& effects);
+
+// The reducer's cases of the worker kinds, for app::apply alone: everything
+// else applies a worker's message through app::apply.
+namespace worker_cases {
+void apply_computed(AppState& state, Effects& effects, const Computed& m);
+void apply_figures_listed(AppState& state, Effects& effects, const FiguresListed& m);
+void apply_figure_drawn(AppState& state, Effects& effects, const FigureDrawn& m);
+void apply_asked(AppState& state, Effects& effects, const Asked& m);
+}  // namespace worker_cases
 
 }  // namespace app

@@ -5,10 +5,11 @@
 // of the frame, and what each frame drew.
 //
 // The user-interface thread owns the state. Workers never touch it: they send
-// one WorkerMessage each over the worker channel. The screens (ui/) and the
-// automation (automation/) read it, and change it through the reducer
-// (state/app_apply.h: every action, the edit pause) and the operations beside
-// it (state/app_actions.h, app_results.h), which ask for work through an
+// one WorkerMessage each over the worker channel, which the frame turns into
+// actions (state/app_results.h). The screens (ui/) and the automation
+// (automation/) read it, and change it through the reducer (state/app_apply.h:
+// every action, the worker results among them, and the edit pause) and the
+// operations beside it (state/app_actions.h), which ask for work through an
 // Effects list instead of starting it; the screens write directly only the
 // text being typed and their one-shot requests.
 #pragma once
@@ -111,6 +112,7 @@ struct OpenCapability {
     bool computing = false;                    // a computation of this capability is under way
     bool figures_due = false;                  // the answer came; the list of its figures has not
     std::uint64_t figures_request = 0;         // the compute request whose answer brought `figures`
+    std::uint64_t figures_list = 0;            // the number of `figures` (AppState::figure_lists)
     bool edited = false;                       // the inputs no longer hold the worked example
     NarrowTab narrow_tab = NarrowTab::Inputs;  // the narrow layout's tab
     SideTab side_tab = SideTab::Figures;       // the wide layout's second tab
@@ -271,6 +273,10 @@ struct AppState {
     std::optional<std::pair<std::string, std::string>> reveal_in_navigation;  // one-shot
 
     std::uint64_t compute_request = 0;
+    // The figure lists that open capabilities have taken so far. Each list is
+    // numbered by this count when it arrives, so that pixels uploaded after
+    // their message was applied land only in the list they were drawn for.
+    std::uint64_t figure_lists = 0;
     // compute_request as the compute workers see it: a worker whose request
     // is no longer the latest stops drawing figures nobody will show.
     std::shared_ptr<std::atomic<std::uint64_t>> latest_compute =

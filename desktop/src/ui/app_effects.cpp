@@ -1,6 +1,7 @@
 #include "ui/app_effects.h"
 
 #include <utility>
+#include <vector>
 
 #include "state/app_workers.h"
 #include "ui/app_theme.h"
@@ -55,6 +56,16 @@ struct CarryOut {
         if (state.automated) set_automation_style(gui);
     }
     void operator()(RepaintAfter& r) const { gui.port->repaint_after(r.delay); }
+    void operator()(UploadFigure& u) const {
+        // The figure list may have been replaced since the pixels' message
+        // was applied: they belong to no other list.
+        OpenCapability* cap = open_capability_of(state);
+        if (!cap || !u.pixels || cap->figures_request != u.request || cap->figures_list != u.list ||
+            u.figure >= cap->figures.size())
+            return;
+        ShownFigure& f = cap->figures[static_cast<std::size_t>(u.figure)];
+        (u.enlarged ? f.enlarged : f.in_place).texture = load_figure_texture(gui, *u.pixels);
+    }
 };
 
 }  // namespace
@@ -63,6 +74,21 @@ void carry_out(AppState& state, Effects& effects, Gui& gui) {
     std::vector<Effect> list = std::move(effects.list);
     effects.list.clear();
     for (Effect& effect : list) std::visit(CarryOut{state, gui}, effect);
+}
+
+void upload_figures(AppState& state, Effects& effects, Gui& gui) {
+    for (Effect& effect : effects.list)
+        if (auto* upload = std::get_if<UploadFigure>(&effect)) CarryOut{state, gui}(*upload);
+    std::erase_if(effects.list, [](const Effect& effect) {
+        return std::holds_alternative<UploadFigure>(effect);
+    });
+}
+
+window::Texture load_figure_texture(Gui& gui, const figure_raster::FigurePixels& pixels) {
+    std::size_t want = std::size_t{pixels.width} * pixels.height * 4;
+    if (pixels.width == 0 || pixels.height == 0 || pixels.pixels.size() != want) return {};
+    if (!gui.port || !gui.port->load_texture) return {};
+    return gui.port->load_texture(pixels.pixels, pixels.width, pixels.height);
 }
 
 }  // namespace app
