@@ -83,6 +83,17 @@ app::FigureDrawn drawn_pixels(std::uint64_t request, std::uint64_t figure, bool 
     return m;
 }
 
+// An action of a worker holds its message itself: a copy of the action is
+// equal to it, an action made from another message is not, alike as the
+// messages may be.
+TEST(AppResults, WorkerActionsCompareByTheirMessage) {
+    const action::Action a = app::worker_action(drawn_pixels(1, 0, false));
+    const action::Action copy = a;
+    EXPECT_TRUE(copy == a);
+    EXPECT_FALSE(app::worker_action(drawn_pixels(1, 0, false)) == a);
+    EXPECT_TRUE(action::from_worker(a.kind));
+}
+
 // Only the answer of the current request reaches the view, whenever it comes.
 TEST(AppResults, StaleAndMisplacedAnswersAreDropped) {
     Opened o;
