@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "automation/snapshot.h"
 #include "bridge/search.h"
 #include "gui_harness.h"
 #include "state/app_actions.h"
@@ -415,6 +416,28 @@ TEST(AppUpdate, HomePageFirstFrameIsItsSettledLayout) {
         EXPECT_LE(settled_link->second.y1, settled.at("ask_box").y0);
         EXPECT_LE(settled.at("content").y1, settled.at("ask_box").y0);
     }
+}
+
+// A view that a frame tells to scroll moves only at the start of the next
+// frame: until then the frame on screen is not where the window settles, and
+// the window does not count as idle.
+TEST(AppUpdate, AViewToldToScrollIsNotIdleUntilItMoved) {
+    HeadlessGui h(800.0f, 600.0f);
+    app::AppState s = opened(h, "heat_equation_series");
+    for (int i = 0; i < 4; ++i) h.frame(s);
+    ASSERT_TRUE(s.screen_record.scroll_areas.count("content"));
+    const float top = s.screen_record.scroll_offsets["content"];
+    queue(s, action::kind::Scroll{"content", action::Points{120.0f}});
+    h.frame(s);  // the scroll request is taken at the frame's end
+    h.frame(s);  // the view is told to scroll
+    EXPECT_TRUE(s.screen_record.scroll_landing);
+    EXPECT_EQ(s.screen_record.scroll_offsets["content"], top);
+    h.frame(s);                                // it moves
+    EXPECT_FALSE(automation::window_idle(s));  // as the frame before it left it
+    EXPECT_FALSE(s.screen_record.scroll_landing);
+    EXPECT_GT(s.screen_record.scroll_offsets["content"], top);
+    h.frame(s);
+    EXPECT_TRUE(automation::window_idle(s));
 }
 
 }  // namespace VN_FILE_ID
