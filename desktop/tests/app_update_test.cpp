@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "automation/snapshot.h"
 #include "bridge/search.h"
 #include "gui_harness.h"
 #include "state/app_actions.h"
@@ -167,12 +174,14 @@ TEST(AppUpdate, CtrlKShowsTheSearchInANarrowWindow) {
         }));
         const action::Kind done =
             choose ? action::Kind(action::kind::Choose{1}) : action::Kind(action::kind::Search{""});
-        // The text as the search box would hold it once typed, with the
-        // results the box shows only once the search index is built.
+        // The text as the search box would hold it once typed, and its
+        // results once the search index is built (a Choose refuses to wait).
         search::start_warm_up();
-        ASSERT_TRUE(h.frames_until(s, [] { return search::index_ready(); }));
         ImGui::ClearActiveID();
         s.search_text = "logistic";
+        if (choose) {
+            ASSERT_TRUE(h.frames_until(s, [] { return search::index_ready(); }));
+        }
         s.queued_actions.push_back(action::Action{done});
         h.frame(s);
         EXPECT_EQ(s.nav_shown, app::NavShown::ByWidth);
@@ -364,6 +373,71 @@ TEST(AppUpdate, SearchBoxListsTheCapabilitiesFound) {
     s.search_text.clear();
     h.frame(s);
     EXPECT_FALSE(s.search_results.has_value());
+}
+
+// The home page's first frame already shows the Ask panel at its final
+// height: the lowest capability link, the central panel and the Ask box stand
+// where they stay, so that a click aimed at the first frame lands there.
+TEST(AppUpdate, HomePageFirstFrameIsItsSettledLayout) {
+    const ImVec2 sizes[] = {{1320.0f, 860.0f}, {800.0f, 600.0f}};
+    for (const ImVec2 size : sizes) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        HeadlessGui h(size.x, size.y);
+        app::AppState s;
+        // The lowest capability link of the home page, and the panels.
+        auto lowest_link = [&] {
+            std::optional<std::pair<std::string, app::Rect>> low;
+            for (const auto& [name, r] : s.screen_record.regions)
+                if (name.starts_with("capability:") && (!low || r.y1 > low->second.y1))
+                    low = {name, r};
+            return low;
+        };
+        h.frame(s);
+        const auto first_link = lowest_link();
+        ASSERT_TRUE(first_link);
+        const std::map<std::string, app::Rect> first = s.screen_record.regions;
+        for (int i = 0; i < 10; ++i) h.frame(s);
+        const auto settled_link = lowest_link();
+        ASSERT_TRUE(settled_link);
+        EXPECT_EQ(settled_link->first, first_link->first);
+        const std::map<std::string, app::Rect> settled = s.screen_record.regions;
+        for (const std::string& name :
+             std::vector<std::string>{"ask_box", "ask_button", "content", first_link->first}) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(first.count(name));
+            ASSERT_TRUE(settled.count(name));
+            const app::Rect a = first.at(name), b = settled.at(name);
+            EXPECT_NEAR(a.x0, b.x0, 2.0f);
+            EXPECT_NEAR(a.y0, b.y0, 2.0f);
+            EXPECT_NEAR(a.x1, b.x1, 2.0f);
+            EXPECT_NEAR(a.y1, b.y1, 2.0f);
+        }
+        // The link stays above the Ask box.
+        EXPECT_LE(settled_link->second.y1, settled.at("ask_box").y0);
+        EXPECT_LE(settled.at("content").y1, settled.at("ask_box").y0);
+    }
+}
+
+// A view that a frame tells to scroll moves only at the start of the next
+// frame: until then the frame on screen is not where the window settles, and
+// the window does not count as idle.
+TEST(AppUpdate, AViewToldToScrollIsNotIdleUntilItMoved) {
+    HeadlessGui h(800.0f, 600.0f);
+    app::AppState s = opened(h, "heat_equation_series");
+    for (int i = 0; i < 4; ++i) h.frame(s);
+    ASSERT_TRUE(s.screen_record.scroll_areas.count("content"));
+    const float top = s.screen_record.scroll_offsets["content"];
+    queue(s, action::kind::Scroll{"content", action::Points{120.0f}});
+    h.frame(s);  // the scroll request is taken at the frame's end
+    h.frame(s);  // the view is told to scroll
+    EXPECT_TRUE(s.screen_record.scroll_landing);
+    EXPECT_EQ(s.screen_record.scroll_offsets["content"], top);
+    h.frame(s);                                // it moves
+    EXPECT_FALSE(automation::window_idle(s));  // as the frame before it left it
+    EXPECT_FALSE(s.screen_record.scroll_landing);
+    EXPECT_GT(s.screen_record.scroll_offsets["content"], top);
+    h.frame(s);
+    EXPECT_TRUE(automation::window_idle(s));
 }
 
 }  // namespace VN_FILE_ID

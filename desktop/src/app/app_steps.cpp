@@ -50,8 +50,8 @@ bool user_input(const SDL_Event& e) {
 
 void raw_input_hook(AppState& state, window::RawInput& input) {
     if (!state.automated) {
-        // The first frames lay the window out (the toolkit sizes the Ask
-        // panel after its first frame) and give the Ask box the keys (a focus
+        // The first frames lay the window out (windows that appear in them
+        // settle their scroll and focus) and give the Ask box the keys (a focus
         // request made in one frame is taken in the next, and the box that
         // takes it then takes a click of that frame too). What the user does
         // meanwhile waits for the settled frame: a click lands where that

@@ -336,25 +336,28 @@ void update(AppState& state, Gui& gui) {
     if (ask_focused) ask_keys(state, submit);
     const std::string hint = ask_example_question(state);
     Regions ask_regions;
-    ImGui::SetNextWindowSizeConstraints(ImVec2(display.x - nav_width, 20.0f),
-                                        ImVec2(display.x - nav_width, display.y * 0.5f));
-    float ask_height = 0.0f;
-    // Its height follows its content; it stands on the bottom edge.
-    if (begin_panel({"##ask_panel", ImVec2(nav_width, display.y), ImVec2(0, 0), pal.window,
-                     std::nullopt, ImVec4(18, 18, 8, 10),
-                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoResize,
+    // Its height is that of its content, known from the state before it is
+    // drawn (the toolkit's own fit to the content would lag a frame behind
+    // and let the panel grow over the central panel after the first frames):
+    // the margin the toolkit keeps above and below the area alike, the area,
+    // and a foot under it. It stands on the bottom edge.
+    const bool short_window = display.y < kNarrow;
+    constexpr float kAskMarginY = 8.0f, kAskFoot = 10.0f;
+    const float ask_height = std::min(
+        2.0f * kAskMarginY + ask_area_height(state, short_window) + kAskFoot, display.y * 0.5f);
+    if (begin_panel({"##ask_panel", ImVec2(nav_width, display.y),
+                     ImVec2(display.x - nav_width, ask_height), pal.window, std::nullopt,
+                     ImVec4(18, 18, kAskMarginY, kAskFoot), ImGuiWindowFlags_NoResize,
                      ImVec2(0.0f, 1.0f)})) {
         AskFrame frame;
         frame.identity = ask_identity;
         frame.has_focus = ImGui::GetActiveID() == ask_box_text_id(ask_identity);
-        frame.short_window = display.y < kNarrow;
+        frame.short_window = short_window;
         frame.example = hint;
         ask_area(state, pal, frame);
         for (auto& r : frame.regions) ask_regions.push_back(std::move(r));
         if (frame.ask_requested) submit = true;
-        ImGui::Dummy(ImVec2(0.0f, 10.0f - ImGui::GetStyle().ItemSpacing.y));
     }
-    ask_height = ImGui::GetWindowHeight();
     ImGui::End();
     for (const auto& [name, r] : ask_regions) register_region(state, name, r, screen);
     if (submit && !utf8::trim_white_space(state.ask_text).empty())
@@ -372,6 +375,7 @@ void update(AppState& state, Gui& gui) {
     // The overlays.
     enlarged_overlay(state, gui, pal, display, screen);
     about_overlay(state, pal, display, screen);
+    state.screen_record.scroll_landing = scroll_landing();
 
     // The actions queued during the frame, then the edit pause (an edit of
     // this frame asks for its repaint here), then the frame's work.

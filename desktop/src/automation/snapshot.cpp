@@ -330,6 +330,8 @@ std::optional<json::Value> input_field_row(InputRows& rows) {
 bool window_idle(const app::AppState& state) {
     if (state.asking || state.compute_due || !state.queued_actions.empty() || state.pending_scroll)
         return false;
+    // The frame on screen was drawn before a view moved that it told to.
+    if (state.last_screen_record.scroll_landing) return false;
     if (const app::OpenCapability* cap = app::open_capability_of(state)) {
         // Figures drawn with fewer solutions are drawn again in full once the
         // window has been quiet a while: until those come, more is to be drawn.

@@ -46,8 +46,9 @@ struct InputRows {
 std::optional<json::Value> input_field_row(InputRows& rows);
 
 // True when the window has settled: no question is being read, no edit waits
-// for its computation, no queued interface action, no pending scroll, and an
-// open capability neither computes, nor waits for its answer's figures, nor
+// for its computation, no queued interface action, no pending scroll, no
+// view that the frame on screen told to scroll and that moves in the next,
+// and an open capability neither computes, nor waits for its answer's figures, nor
 // has a figure picture being drawn, nor shows figures drawn with fewer
 // solutions that wait to be drawn in full. The snapshot's "idle" and the
 // runner's settling use this one test.

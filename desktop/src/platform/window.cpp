@@ -431,12 +431,11 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         apply_zoom(st.zoom);
         ImGui::NewFrame();
         if (app.update) app.update(gui);
-        // The first frames are laid out and not drawn: the toolkit sizes a
-        // window that fits its content (the Ask panel) over the frames after
-        // it first appears, hidden meanwhile, and the first frame on the
-        // screen shows every panel where it stays, so that a click aimed at
-        // it lands there. The next frame is drawn at once. A frame after which
-        // the window closes is drawn.
+        // The first frames are laid out and not drawn: a window the toolkit
+        // shows for the first time is hidden in its first frame and settles
+        // over the next, and the first frame on the screen shows every panel
+        // where it stays, so that a click aimed at it lands there. The next frame is drawn at once.
+        // A frame after which the window closes is drawn.
         if (to_lay_out > 0 && !st.close) {
             --to_lay_out;
             ImGui::EndFrame();

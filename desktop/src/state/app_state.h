@@ -169,6 +169,7 @@ struct ScreenRecord {
     std::unordered_set<std::string> scroll_areas;  // names of the scroll areas drawn
     std::map<std::string, float> scroll_offsets;   // vertical offset of each named scroll area
     bool figures_one_at_a_time = false;
+    bool scroll_landing = false;  // a view moves at the start of the next frame
 };
 
 // ---------------------------------------------------------------------------

@@ -23,18 +23,36 @@ constexpr float kPadLeft = 16.0f, kPadRight = 10.0f, kPadY = 10.0f;
 constexpr float kTextSize = 15.5f;
 constexpr float kMaxTextHeight = 132.0f;
 
+constexpr float kHintSize = 12.0f;
+constexpr float kSpinnerSize = 14.0f;
+constexpr float kHintGap = 4.0f;
+
+// The text edit's height: a row per line of the question (at least two, one
+// in a short window), up to a limit past which it scrolls. Its line is the
+// text size under the font's and the global scale, as the toolkit measures
+// it once the font is scaled to that size.
+float edit_height(const AppState& state, bool short_window) {
+    const ImFont* font = font_for(Family::Proportional, kTextSize);
+    const float line = kTextSize * font->Scale * ImGui::GetIO().FontGlobalScale;
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(state.ask_text.begin(), state.ask_text.end(), '\n')) +
+        1;
+    const std::size_t rows = std::max<std::size_t>(short_window ? 1 : 2, lines);
+    return std::min(static_cast<float>(rows) * line + 8.0f, kMaxTextHeight);
+}
+
+// Whether the hint line shows under the box.
+bool hint_line_shown(const AppState& state, bool short_window) {
+    return !short_window || state.asking;
+}
+
 void ask_text_edit(AppState& state, const Palette& p, const AskFrame& frame, float width,
                    const std::string& example) {
     ImFont* font = font_for(Family::Proportional, kTextSize);
     ImGui::PushFont(font);
     const float scale = kTextSize / std::max(font->FontSize, 1.0f);
     ImGui::SetWindowFontScale(scale);
-    const float line = ImGui::GetTextLineHeight();
-    const std::size_t lines =
-        static_cast<std::size_t>(std::count(state.ask_text.begin(), state.ask_text.end(), '\n')) +
-        1;
-    const std::size_t rows = std::max<std::size_t>(frame.short_window ? 1 : 2, lines);
-    const float height = std::min(static_cast<float>(rows) * line + 8.0f, kMaxTextHeight);
+    const float height = edit_height(state, frame.short_window);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0.0f, 4.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
@@ -61,14 +79,14 @@ void ask_text_edit(AppState& state, const Palette& p, const AskFrame& frame, flo
 void ask_hint_line(const AppState& state, const Palette& p) {
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 6.0f);
     if (state.asking) {
-        spinner(14.0f, p.text_secondary);
+        spinner(kSpinnerSize, p.text_secondary);
         ImGui::SameLine();
-        text_label("Reading the question", p.text_secondary, {Family::Proportional, 12.0f});
+        text_label("Reading the question", p.text_secondary, {Family::Proportional, kHintSize});
     } else {
         text_label(
             "Enter to ask  \u00b7  Shift+Enter for a new line  \u00b7  \u2191 \u2193 earlier "
             "questions  \u00b7  Ctrl+K search",
-            p.text_faint, {Family::Proportional, 12.0f});
+            p.text_faint, {Family::Proportional, kHintSize});
     }
 }
 
@@ -151,10 +169,18 @@ void ask_area(AppState& state, const Palette& p, AskFrame& frame) {
 
     ImGui::SetCursorScreenPos(ImVec2(x0, box_bottom));
     ImGui::Dummy(ImVec2(column.width, 0.0f));
-    if (!frame.short_window || state.asking) {
-        ImGui::SetCursorScreenPos(ImVec2(x0, box_bottom + 4.0f));
+    if (hint_line_shown(state, frame.short_window)) {
+        ImGui::SetCursorScreenPos(ImVec2(x0, box_bottom + kHintGap));
         ask_hint_line(state, p);
     }
+}
+
+float ask_area_height(const AppState& state, bool short_window) {
+    const float row = std::max(edit_height(state, short_window), kButtonHeight);
+    float height = kPadY + row + kPadY;
+    if (hint_line_shown(state, short_window))
+        height += kHintGap + (state.asking ? std::max(kSpinnerSize, kHintSize) : kHintSize);
+    return height;
 }
 
 }  // namespace app

@@ -51,4 +51,10 @@ struct AskFrame {
 // Takes `focus_ask`; ends a history walk when the text is edited.
 void ask_area(AppState& state, const Palette& palette, AskFrame& frame);
 
+// The height that ask_area draws for the state as it stands, from the top of
+// the box to the foot of the hint line (or of the box where none shows):
+// known before the area is drawn, so that its panel has its height from the
+// first frame.
+float ask_area_height(const AppState& state, bool short_window);
+
 }  // namespace app

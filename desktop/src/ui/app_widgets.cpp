@@ -656,6 +656,12 @@ void end_scroll_area(AppState& state, const std::string& name) {
     ImGui::EndChild();
 }
 
+bool scroll_landing() {
+    for (const ImGuiWindow* w : GImGui->Windows)
+        if (w->Active && (w->ScrollTarget.x < FLT_MAX || w->ScrollTarget.y < FLT_MAX)) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] Animation
 // ---------------------------------------------------------------------------

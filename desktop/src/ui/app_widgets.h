@@ -294,6 +294,11 @@ void remember_scroll_offset(AppState& state, const std::string& name, float offs
 // Always pair with end_scroll_area.
 void begin_scroll_area(AppState& state, const std::string& name, ImVec2 size);
 void end_scroll_area(AppState& state, const std::string& name);
+// Whether a view drawn in this frame was told to scroll (a tab, a figure or
+// an input brought into sight, a scroll request, a wheel turn): the toolkit
+// moves it at the start of the next frame, so what this frame drew is not
+// yet where it will stay.
+bool scroll_landing();
 
 // ---------------------------------------------------------------------------
 // Animation

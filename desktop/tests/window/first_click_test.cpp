@@ -4,8 +4,8 @@
 // - FirstClick.OpensItsCapabilityInEveryFreshStart: VELNOR_FIRST_CLICK_STARTS
 //   (20) windows started one after another; in each, as soon as the first
 //   frame is on the screen, the pointer goes to a capability link of the home
-//   page as that frame drew it (above the lowest quarter of the window) and
-//   the button is pressed and released there,
+//   page as that frame drew it (the lowest ones by the Ask panel included)
+//   and the button is pressed and released there,
 //   all sent at once (so that the move, the press and the release reach the
 //   window within one frame). Every such click opens its capability.
 #include <gtest/gtest.h>
@@ -46,14 +46,11 @@ std::vector<std::pair<std::string, app::Rect>> first_links(Person& p) {
         p.fail("the first frame was not drawn within 120 s");
         return {};
     }
-    // Links in the lowest quarter of the window are left out: the Ask panel
-    // along the bottom still grows over them after the first frame drawn.
-    float bottom = 0.0f;
-    for (const auto& [name, r] : pub.first_regions) bottom = std::max(bottom, r.y1);
+    // Every link the frame drew, the lowest ones by the Ask panel included:
+    // the first frame on the screen shows the panels at their settled size.
     std::vector<std::pair<std::string, app::Rect>> out;
     for (const auto& [name, r] : pub.first_regions)
-        if (name.starts_with("capability:") && (r.y0 + r.y1) / 2 < 0.75f * bottom)
-            out.emplace_back(name.substr(11), r);
+        if (name.starts_with("capability:")) out.emplace_back(name.substr(11), r);
     return out;
 }
 

@@ -179,8 +179,7 @@ void tour(Person& p) {
         const double x = r.items()[0].to_f64().value_or(0), w = r.items()[2].to_f64().value_or(0);
         const double y = r.items()[1].to_f64().value_or(0), h = r.items()[3].to_f64().value_or(0);
         // The value field lies right of the label, left of any unit box.
-        p.driver().click(static_cast<int>(x + w * 0.62), static_cast<int>(y + h / 2));
-        p.frames(2);
+        p.click(static_cast<int>(x + w * 0.62), static_cast<int>(y + h / 2));
         p.press("a", true);
         p.type("3");
         p.wait_for(

@@ -151,8 +151,7 @@ void input_after_error(Person& p) {
     const Value before = p.look();
     const Box l = *rect(before, "input:L"), f = *rect(before, "input:f");
     // The value field lies right of the label.
-    p.driver().click(static_cast<int>(l.x + l.w * 0.62), l.cy());
-    p.frames(2);
+    p.click(static_cast<int>(l.x + l.w * 0.62), l.cy());
     p.press("a", true);
     p.type("abc");
     p.press("Return");
@@ -166,8 +165,7 @@ void input_after_error(Person& p) {
     if (!moved || std::abs(moved->y - f.y) > 2.0)
         return p.fail("the input f moved from y " + std::to_string(f.y) + " to " +
                       (moved ? std::to_string(moved->y) : std::string("out of sight")));
-    p.driver().click(static_cast<int>(moved->x + moved->w * 0.62), moved->cy());
-    p.frames(2);
+    p.click(static_cast<int>(moved->x + moved->w * 0.62), moved->cy());
     p.press("a", true);
     p.type("x");
     p.wait_for(

@@ -52,7 +52,14 @@ window::Application watched_app(const WindowRun& run, window::Gui& gui,
     auto state = app::initial_state(opts, run.renderer.number, gui);
     if (run.automated) state->automated = true;
     window::Application a;
-    a.raw_input = [state](window::RawInput& in) { app::raw_input_hook(*state, in); };
+    a.raw_input = [state, pub](window::RawInput& in) {
+        app::raw_input_hook(*state, in);
+        std::uint64_t n = 0;
+        for (const SDL_Event& e : in.events)
+            if (e.type == SDL_MOUSEBUTTONUP || e.type == SDL_KEYUP || e.type == SDL_MOUSEWHEEL) ++n;
+        std::lock_guard<std::mutex> hold(pub->lock);
+        pub->taken += n;
+    };
     a.update = [state, pub](window::Gui& g) {
         app::update(*state, g);
         const ImGuiIO& io = ImGui::GetIO();
@@ -63,6 +70,10 @@ window::Application watched_app(const WindowRun& run, window::Gui& gui,
         pub->hovered = ImGui::IsAnyItemHovered();
         pub->tooltip = tooltip_shown();
         if (pub->served < pub->asked) {
+            // The snapshot shows the frame just drawn, as a driven run's
+            // snapshot at the start of the next frame does: this frame's
+            // record stands as the last one meanwhile.
+            std::swap(state->last_screen_record, state->screen_record);
             automation_port::Port port = automation_port::from_gui(g);
             pub->snapshot = automation::state_snapshot(*state, port);
             pub->pixels_per_point = port.pixels_per_point();
@@ -70,6 +81,7 @@ window::Application watched_app(const WindowRun& run, window::Gui& gui,
             for (const app::NavEntry& e : state->last_screen_record.nav_entries)
                 pub->nav.push_back(NavRow{e.kind, e.text, e.open.value_or(""),
                                           e.expanded.value_or(false), e.visible, e.rect});
+            std::swap(state->last_screen_record, state->screen_record);
             pub->served = pub->asked;
         }
         pub->changed.notify_all();
@@ -208,19 +220,49 @@ bool Person::click_region(const std::string& name) {
         fail("no region \"" + name + "\" on screen");
         return false;
     }
-    x_.click(at->x, at->y);
-    frames(2);
+    click(at->x, at->y);
     return true;
 }
 
-void Person::press(const std::string& key, bool ctrl, bool shift) {
-    if (!x_.press(xtest_input::Key{key, ctrl, shift})) fail("no key " + key);
+std::uint64_t Person::taken() {
+    std::lock_guard<std::mutex> hold(pub_.lock);
+    return pub_.taken;
+}
+
+void Person::took(std::uint64_t before, std::uint64_t count, const std::string& what) {
+    std::unique_lock<std::mutex> hold(pub_.lock);
+    const auto until = std::chrono::steady_clock::now() + kNoFrame;
+    while (pub_.taken < before + count && std::chrono::steady_clock::now() < until) {
+        hold.unlock();
+        window::request_repaint();
+        hold.lock();
+        pub_.changed.wait_for(hold, 50ms, [&] { return pub_.taken >= before + count; });
+    }
+    const bool got = pub_.taken >= before + count;
+    hold.unlock();
+    if (!got) return fail("the window did not take " + what);
     frames(2);
 }
 
+void Person::click(int x, int y) {
+    const std::uint64_t before = taken();
+    x_.click(x, y);
+    took(before, 1, "the click at " + std::to_string(x) + ", " + std::to_string(y));
+}
+
+void Person::press(const std::string& key, bool ctrl, bool shift) {
+    const std::uint64_t before = taken();
+    if (!x_.press(xtest_input::Key{key, ctrl, shift})) return fail("no key " + key);
+    took(before, 1, "the key " + key);
+}
+
 void Person::type(const std::string& text) {
-    if (!x_.type(text)) fail("cannot type \"" + text + "\"");
-    frames(2);
+    const std::uint64_t before = taken();
+    if (!x_.type(text)) return fail("cannot type \"" + text + "\"");
+    // The keys go in order; the window's taking the first one is waited
+    // for (a key's release now and then does not reach the window as one,
+    // though its character does).
+    took(before, text.empty() ? 0 : 1, "the typed \"" + text + "\"");
 }
 
 bool Person::open_from_navigation(const std::string& key) {

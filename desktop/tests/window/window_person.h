@@ -68,6 +68,8 @@ struct Published {
     bool pointer_valid = false;  // the toolkit had a pointer position
     bool hovered = false;        // some item was hovered
     bool tooltip = false;        // a tooltip was shown
+    // The button and key releases and wheel turns that have reached a frame.
+    std::uint64_t taken = 0;
     // The first frame: the regions it drew (in points) and whether the
     // window has drawn it on the screen (the moment the program logs it).
     std::map<std::string, app::Rect> first_regions;
@@ -137,8 +139,12 @@ class Person {
     // A click at the centre of a region of the next frame; false (and a
     // failure) when it is not on screen.
     bool click_region(const std::string& name);
+    // A click at (x, y) in window pixels.
+    void click(int x, int y);
     void press(const std::string& key, bool ctrl = false, bool shift = false);
     void type(const std::string& text);
+    // Each of these returns once the window's frames have taken what was
+    // sent (the X server hands it on in its own time) and drawn two more.
 
     // Opens a capability by clicking its row in the navigation tree: opens
     // its topic first, closes other topics or turns the wheel when the row
@@ -151,6 +157,12 @@ class Person {
     xtest_input::Driver& driver() { return x_; }
 
   private:
+    // Waits until `count` more releases or wheel turns than `before` reached
+    // a frame, then for two more frames; a failure naming `what` when none
+    // comes while the window draws.
+    void took(std::uint64_t before, std::uint64_t count, const std::string& what);
+    std::uint64_t taken();
+
     // The navigation list's top and bottom (below the search box) and its
     // middle, in pixels.
     std::optional<std::tuple<float, float, int>> list_area(const json::Value& snap);
