@@ -113,16 +113,30 @@ void top_bar(AppState& state, const Palette& palette, bool nav_shown) {
     record_region(state.screen_record, "home_button", home.rect);
     if (home.clicked) queue_action(state, action::kind::Home{});
 
+    // The model's name, cut with an ellipsis where the buttons on the right
+    // leave it too little room (a narrow window, a large scale), and left out
+    // where not even that fits: it is never drawn over them.
+    const float actions_at = actions_left(state, bar_right) - 8.0f;
     if (const data::IndexModel* m = data::catalog_model(kModelId)) {
         ImGui::SameLine(0.0f, 6.0f);
         centre_in_bar(15.0f);
-        text_label(m->display, palette.text, TextOptions{Family::Proportional, 15.0f, 0.0f, 0.0f});
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const float room = actions_at - at.x;
+        constexpr float kLeast = 40.0f;  // a few letters and an ellipsis
+        if (text_size(m->display, Family::Proportional, 15.0f).x <= room) {
+            text_label(m->display, palette.text,
+                       TextOptions{Family::Proportional, 15.0f, 0.0f, 0.0f});
+        } else if (room >= kLeast) {
+            const float w =
+                paint_text_line(m->display, palette.text, false, at.x, at.y, 15.0f, room);
+            ImGui::Dummy(ImVec2(w, 15.0f));
+        }
     }
 
     ImGui::SameLine(0.0f, 14.0f);
     centre_in_bar(20.0f);
     const float avail = bar_right - ImGui::GetCursorScreenPos().x;
-    breadcrumb(state, palette, breadcrumb_width(avail), actions_left(state, bar_right) - 8.0f);
+    breadcrumb(state, palette, breadcrumb_width(avail), actions_at);
 
     top_bar_actions(state, palette);
 }
