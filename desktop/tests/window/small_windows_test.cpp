@@ -1,8 +1,9 @@
 // Small windows and large scales used as a person uses them: clicks and keys
-// sent through the X server (XTEST) to a window of 800 x 600 points, and to
-// one of 1280 x 800 pixels at scales 1.5 and 2, where the navigation is
-// hidden and the central view scrolls, by the "person" of window_person.h,
-// who finds every place to click in the regions the screens drew.
+// sent through the X server (XTEST) to windows of 1024 x 640 and 800 x 600
+// points, and to one of 1280 x 800 pixels at scales 1.5 and 2, where the
+// navigation is hidden and the central view scrolls, by the "person" of
+// window_person.h, who finds every place to click in the regions the screens
+// drew.
 //
 // - SmallWindows.ClicksKeysAndTabs, per size: a click right after the first
 //   frame (pressed and released at once), Ctrl+K and a search typed and
@@ -71,6 +72,7 @@ std::vector<std::string> use_window(const Size& size, std::optional<std::string>
 }
 
 constexpr Size kSizes[] = {
+    {"1024x640", 1024.0f, 640.0f, 1.0f},
     {"800x600", 800.0f, 600.0f, 1.0f},
     {"1280x800 at scale 1.5", 1280.0f / 1.5f, 800.0f / 1.5f, 1.5f},
     {"1280x800 at scale 2", 640.0f, 400.0f, 2.0f},
