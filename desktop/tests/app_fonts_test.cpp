@@ -246,6 +246,31 @@ TEST_F(InstalledFonts, FamiliesAreDrawnFromTheSmallestBakeAtLeastAsLarge) {
     EXPECT_EQ(ImGui::GetIO().FontDefault, app::family_font(app::Family::Proportional, 15.0f));
 }
 
+// The screens draw small text (12 to 14 points) from the 15-pixel bakes. A
+// glyph whose quad is then under a pixel high or wide (the underscore is one
+// pixel high at 15 px) may cover no pixel centre and vanish, as it did on the
+// OpenGL renderers: every glyph spans at least one pixel at 12 points.
+TEST_F(InstalledFonts, EveryGlyphSpansAPixelInSmallText) {
+    constexpr float kSmallest = 12.0f;
+    for (app::Family f : {app::Family::Proportional, app::Family::Monospace, app::Family::Bold}) {
+        const ImFont* font = app::family_font(f, kSmallest);
+        ASSERT_NE(font, nullptr);
+        const float scale = kSmallest / font->FontSize;
+        std::size_t checked = 0;
+        for (const ImFontGlyph& g : font->Glyphs) {
+            if (!g.Visible) continue;
+            SCOPED_TRACE(std::string(app::family_name(f)) + " " + std::to_string(g.Codepoint));
+            EXPECT_GE((g.Y1 - g.Y0) * scale, 1.0f);
+            EXPECT_GE((g.X1 - g.X0) * scale, 1.0f);
+            ++checked;
+        }
+        EXPECT_GT(checked, 90u);
+        const ImFontGlyph* underscore = font->FindGlyphNoFallback('_');
+        ASSERT_NE(underscore, nullptr);
+        EXPECT_TRUE(underscore->Visible);
+    }
+}
+
 TEST_F(InstalledFonts, InstallingAgainKeepsTheBuiltFonts) {
     const ImFont* before = app::family_font(app::Family::Math, 21.0f);
     const int count = ImGui::GetIO().Fonts->Fonts.Size;

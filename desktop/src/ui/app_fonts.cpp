@@ -250,6 +250,39 @@ void add_family(ImFontAtlas& atlas, const FontDefinitions& defs, Family family, 
     }
 }
 
+// Glyphs under two pixels high or wide (an underscore, a hyphen, a dot, at
+// 15 px one pixel high) are drawn smaller than their bake at 12 to 14 points:
+// a quad under one pixel high can then fall between two rows of pixel
+// centres and not be drawn at all, on one renderer and not on another (their
+// rules for a centre on an edge differ), and "attack_rate" reads "attack
+// rate". Each such quad grows by a quarter pixel on both sides into the
+// transparent padding around every glyph of the atlas, so that it always
+// spans a pixel centre; at its baked size it covers the same pixels as
+// before.
+void widen_thin_glyphs(ImFontAtlas& atlas) {
+    if (atlas.TexWidth <= 0 || atlas.TexHeight <= 0 || atlas.TexGlyphPadding < 1) return;
+    constexpr float kGrow = 0.25f, kThin = 2.0f;
+    const float du = kGrow / static_cast<float>(atlas.TexWidth);
+    const float dv = kGrow / static_cast<float>(atlas.TexHeight);
+    for (ImFont* font : atlas.Fonts) {
+        for (ImFontGlyph& g : font->Glyphs) {
+            if (!g.Visible) continue;
+            if (g.Y1 - g.Y0 < kThin) {
+                g.Y0 -= kGrow;
+                g.Y1 += kGrow;
+                g.V0 -= dv;
+                g.V1 += dv;
+            }
+            if (g.X1 - g.X0 < kThin) {
+                g.X0 -= kGrow;
+                g.X1 += kGrow;
+                g.U0 -= du;
+                g.U1 += du;
+            }
+        }
+    }
+}
+
 // ImGui indexes every font's glyphs in tables as long as its highest code
 // point: with the replacement character U+FFFD (the glyph drawn for a
 // character no font has) that is 65,534 entries of 6 bytes per font. The
@@ -470,6 +503,9 @@ FontsFrom install_fonts(ImGuiContext* context, const std::filesystem::path& cach
                     (void)files::write_whole(cache, bytes);
             }
         }
+        // After the cache is written or read: the cache holds the glyphs as
+        // built.
+        widen_thin_glyphs(atlas);
     }
     io.FontDefault = family_font(Family::Proportional, 15.0f);
     ImGui::SetCurrentContext(previous);
