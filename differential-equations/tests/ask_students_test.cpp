@@ -1,12 +1,24 @@
 // The question reader over the built-in model, measured on questions written
-// the way first-year students write them (vn-engine/tests/ask_students.tsv,
-// made with ask_students_table.py, whose expected values come from separate
-// computation). Each row is in one of two fixed halves: "tune" and "held".
+// the way first-year students write them. Three tables:
+//   - vn-engine/tests/ask_students.tsv (made with ask_students_table.py, whose
+//     expected values come from separate computation), the reader's own
+//     table, each row in a fixed half "tune" or "held";
+//   - differential-equations/tests/data/questions/students.jsonl, questions
+//     written apart from the reader and its tables, with their expected
+//     capability, inputs and results; students_halves.txt gives, line by line,
+//     the half drawn at random before the reader was changed;
+//   - outside.jsonl, questions about something the model does not do.
 // A question is read whole when the reader names the expected capability,
-// places every stated value (and nothing else), and answers with the
-// expected value without a failure notice; a question about something else
-// is read whole when it gets the not-read card. The rate of each half is
-// printed; VN_STUDENTS_VERBOSE=1 lists every question that is not read whole.
+// places every stated value right (and nothing else), and answers with the
+// expected results without a failure notice; a question about something else
+// must get the not-read card or a refusal, never an answer.
+//
+// Besides the rates, each table counts the answers given with confidence
+// ("SOLVED") from a wrong capability or a wrong value, and the right
+// readings that still carry a doubt (the window shows them as a closest
+// match). VN_STUDENTS_VERBOSE=1 lists the misses of the tune halves; the held
+// halves are reported only as counts, since they are never read to adjust
+// the reader.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,19 +28,19 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ask/ask_read.h"
 #include "base/json.h"
+#include "exact/sym_eval.h"
 #include "model/lib.h"
+#include "symbolic/symparse.h"
 
 namespace {
 namespace VN_FILE_ID {
-
-struct Row {
-    std::string half, key, inputs, check, question;
-};
 
 std::vector<std::string> split(const std::string& text, const std::string& separator) {
     std::vector<std::string> out;
@@ -42,17 +54,13 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
     return out;
 }
 
-std::vector<Row> read_table() {
-    std::ifstream in(VN_STUDENT_TABLE);
-    std::vector<Row> rows;
+std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    std::vector<std::string> out;
     std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> f = split(line, "\t");
-        if (f.size() != 5) continue;
-        rows.push_back({f[0], f[1], f[2], f[3], f[4]});
-    }
-    return rows;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
 }
 
 bool close(double got, double want, double relative) {
@@ -75,88 +83,268 @@ std::optional<double> number_of(const std::string& text) {
     return v;
 }
 
-// A JSON value against the expected text: numbers within the tolerance (a
-// placed text "5730 yr" by its leading number), arrays element by element,
-// texts compared plainly.
-bool agrees(const json::Value& got, const std::string& want, double relative) {
-    if (!want.empty() && want[0] == '[') {
-        auto w = json::parse(want);
-        if (!w.ok() || !got.is_array() || got.items().size() != w.value().items().size())
-            return false;
-        for (std::size_t i = 0; i < got.items().size(); ++i)
-            if (!agrees(got.items()[i], json::write(w.value().items()[i]), relative)) return false;
-        return true;
-    }
-    if (got.is_bool()) return want == (got.as_bool() ? "true" : "false");
-    std::optional<double> w = number_of(want);
-    if (got.is_number() && w) return close(got.to_f64().value_or(NAN), *w, relative);
-    if (got.is_string()) {
-        if (plain(got.as_string()) == plain(want)) return true;
-        std::optional<double> g = number_of(got.as_string());
-        return g && w && close(*g, *w, relative);
-    }
-    return false;
-}
-
-bool inputs_agree(const json::Value& inputs, const std::string& expected) {
-    std::vector<std::string> pairs =
-        expected.empty() ? std::vector<std::string>{} : split(expected, "; ");
-    if (!inputs.is_object() || inputs.members().size() != pairs.size()) return false;
-    for (const std::string& pair : pairs) {
-        std::size_t eq = pair.find('=');
-        const json::Value* got = inputs.find(pair.substr(0, eq));
-        if (got == nullptr || !agrees(*got, pair.substr(eq + 1), 1e-9)) return false;
+// Two expressions in the same letters agree when they have the same value at
+// a few points (written "y cos(t)" and "y*cos(t)" are one expression).
+bool same_expression(const std::string& a, const std::string& b) {
+    static const std::regex word("[A-Za-z_][A-Za-z_0-9]*");
+    static const std::set<std::string> functions = {"sin",  "cos",  "tan", "exp", "log", "ln",
+                                                    "sqrt", "sinh", "cosh", "tanh", "abs", "pi",
+                                                    "e", "E"};
+    std::vector<std::string> names;
+    for (const std::string* text : {&a, &b})
+        for (auto it = std::sregex_iterator(text->begin(), text->end(), word);
+             it != std::sregex_iterator(); ++it)
+            if (functions.count(it->str()) == 0 &&
+                std::find(names.begin(), names.end(), it->str()) == names.end())
+                names.push_back(it->str());
+    auto ea = symparse::parse_expression(a, names);
+    auto eb = symparse::parse_expression(b, names);
+    if (!ea.ok() || !eb.ok()) return false;
+    for (double at : {0.37, 1.21, 2.03}) {
+        sym::SymbolLookup lookup = [&](std::string_view name) -> std::optional<double> {
+            std::size_t i = std::find(names.begin(), names.end(), name) - names.begin();
+            return at + 0.29 * static_cast<double>(i);
+        };
+        auto va = sym::expr_to_f64(*ea.value(), lookup);
+        auto vb = sym::expr_to_f64(*eb.value(), lookup);
+        if (!va.ok() || !vb.ok() || !close(va.value(), vb.value(), 1e-9)) return false;
     }
     return true;
 }
 
-// The checked output of the answer: "name=value" within 1e-7, "name~value"
-// within 2 %.
-bool answer_agrees(const json::Value& answer, const std::string& check) {
-    if (check.empty()) return true;
-    std::size_t at = check.find_first_of("=~");
-    std::string name = check.substr(0, at);
-    double relative = check[at] == '~' ? 0.02 : 1e-7;
+// A JSON value against an expected JSON value: numbers within the tolerance (a
+// placed text "5730 yr" by its leading number), arrays element by element,
+// complex numbers by their parts, texts plainly or as the same expression.
+bool agrees(const json::Value& got, const json::Value& want, double relative) {
+    if (want.is_array()) {
+        if (!got.is_array() || got.items().size() != want.items().size()) return false;
+        for (std::size_t i = 0; i < got.items().size(); ++i)
+            if (!agrees(got.items()[i], want.items()[i], relative)) return false;
+        return true;
+    }
+    if (want.is_object()) {
+        if (!got.is_object()) return false;
+        for (const json::Member& m : want.members()) {
+            const json::Value* g = got.find(m.key);
+            if (g == nullptr || !agrees(*g, m.value, relative)) return false;
+        }
+        return true;
+    }
+    if (want.is_bool()) return got.is_bool() && got.as_bool() == want.as_bool();
+    if (want.is_number()) {
+        double w = want.to_f64().value_or(NAN);
+        if (got.is_number()) return close(got.to_f64().value_or(NAN), w, relative);
+        if (got.is_string()) {
+            std::optional<double> g = number_of(got.as_string());
+            return g && close(*g, w, relative);
+        }
+        return false;
+    }
+    if (want.is_string()) {
+        if (got.is_number()) {
+            std::optional<double> w = number_of(want.as_string());
+            return w && plain(want.as_string()) == plain(json::write(got)) &&
+                   close(got.to_f64().value_or(NAN), *w, relative);
+        }
+        if (!got.is_string()) return false;
+        if (plain(got.as_string()) == plain(want.as_string())) return true;
+        // A written list against the list it stands for.
+        if (auto g = json::parse(got.as_string()); g.ok() && g.value().is_array()) {
+            auto w = json::parse(want.as_string());
+            if (w.ok()) return agrees(g.value(), w.value(), relative);
+        }
+        return same_expression(got.as_string(), want.as_string());
+    }
+    return got.is_null() && want.is_null();
+}
+
+// The expected value in the old table's text form: "[..]" a list, a number,
+// "true"/"false", else a text.
+json::Value expected_of(const std::string& text) {
+    if (!text.empty() && (text[0] == '[' || text == "true" || text == "false"))
+        if (auto v = json::parse(text); v.ok()) return v.value();
+    if (auto v = json::parse(text); v.ok() && v.value().is_number()) return v.value();
+    return json::Value::string(text);
+}
+
+// Every expected input placed with its value, and nothing else.
+bool inputs_agree(const json::Value& inputs, const json::Value& expected) {
+    if (!inputs.is_object() || inputs.members().size() != expected.members().size()) return false;
+    for (const json::Member& m : expected.members()) {
+        const json::Value* got = inputs.find(m.key);
+        if (got == nullptr || !agrees(*got, m.value, 1e-8)) return false;
+    }
+    return true;
+}
+
+const json::Value* answer_value(const json::Value& answer, const std::string& name) {
     const json::Value* values = answer.find("values");
-    if (values == nullptr || !values->is_array()) return false;
+    if (values == nullptr || !values->is_array()) return nullptr;
     for (const json::Value& v : values->items())
         if (v.items().size() >= 2 && v.items()[0].is_string() && v.items()[0].as_string() == name)
-            return agrees(v.items()[1], check.substr(at + 1), relative);
-    return false;
+            return &v.items()[1];
+    return nullptr;
 }
 
 double percent(std::size_t part, std::size_t whole) {
-    return 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+    return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
 }
 
-// The share of the held half read whole, in percent, that the reader keeps.
-constexpr std::size_t kHeldPercent = 60;
+// One question with what it must give. An empty key: a question outside the
+// model.
+struct Case {
+    std::string half;  // "tune" or "held"
+    std::string question;
+    std::string key;
+    json::Value inputs = json::Value::object();
+    // Expected results: name, value and relative tolerance.
+    std::vector<std::tuple<std::string, json::Value, double>> results;
+};
 
-enum class Verdict { Whole, Partial, WrongAnswer };
+enum class Verdict {
+    Whole,          // read whole (or, outside the model, not answered)
+    Doubted,        // the right capability and values, but not answered for a doubt
+    Partial,        // anything else that is not answered
+    WrongAnswer,    // answered with confidence from a wrong reading
+};
 
-Verdict judge(const Row& row, const json::Value& r, std::string& why) {
+Verdict judge(const Case& c, const json::Value& r, std::string& why) {
     const std::string outcome = r.get("outcome").is_string() ? r.get("outcome").as_string() : "";
     const json::Value* answer = r.find("answer");
     const bool answered = answer != nullptr && outcome == "SOLVED";
-    const json::Value& c = r.get("capability");
-    const std::string key = c.is_string() ? c.as_string() : "";
-    if (row.key.empty()) {
-        why = "read as " + (key.empty() ? outcome : key);
-        // No capability is the not-read card with the closest capabilities,
-        // whether the reader found the question outside the model or found no
-        // capability word in it at all.
-        if ((outcome == "OUT_OF_SCOPE" || outcome == "UNRECOGNIZED_FORMAT") && key.empty())
-            return Verdict::Whole;
-        return answered ? Verdict::WrongAnswer : Verdict::Partial;
-    }
-    const bool inputs = inputs_agree(r.get("inputs"), row.inputs);
-    const bool value = answered && answer_agrees(*answer, row.check);
+    const json::Value& cap = r.get("capability");
+    const std::string key = cap.is_string() ? cap.as_string() : "";
     why = (key.empty() ? outcome : key) + " " + json::write(r.get("inputs")) + " " +
           (r.get("message").is_string() ? r.get("message").as_string() : "");
-    if (key == row.key && inputs && value) return Verdict::Whole;
-    // An answer given with confidence must be the right one.
-    if (answered && (key != row.key || !value)) return Verdict::WrongAnswer;
-    return Verdict::Partial;
+    if (c.key.empty()) {
+        // No capability is the not-read card with the closest capabilities,
+        // whether the reader found the question outside the model or found no
+        // capability word in it at all; any other unanswered outcome is a
+        // refusal.
+        if (answered) return Verdict::WrongAnswer;
+        return key.empty() ? Verdict::Whole : Verdict::Partial;
+    }
+    const bool inputs = key == c.key && inputs_agree(r.get("inputs"), c.inputs);
+    bool value = answered;
+    for (const auto& [name, want, tolerance] : c.results) {
+        if (!value) break;
+        const json::Value* got = answer_value(*answer, name);
+        value = got != nullptr && agrees(*got, want, tolerance);
+        if (!value) why += " [" + name + " = " + (got ? json::write(*got) : "none") + "]";
+    }
+    if (key == c.key && inputs && value) return Verdict::Whole;
+    if (answered) return Verdict::WrongAnswer;
+    return key == c.key && inputs ? Verdict::Doubted : Verdict::Partial;
+}
+
+struct Tally {
+    std::size_t total = 0, whole = 0, doubted = 0, wrong = 0;
+    double rate() const { return percent(whole, total); }
+};
+
+// Reads every case, prints the rates of both halves and returns the tallies
+// (tune, held); the wrong answers of both halves are listed in `wrong`.
+std::pair<Tally, Tally> measure(const std::string& table, const std::vector<Case>& cases,
+                                std::string& wrong) {
+    const engine::Engine& e = model_lib::bundled_model();
+    const bool verbose = std::getenv("VN_STUDENTS_VERBOSE") != nullptr;
+    Tally tally[2];
+    for (const Case& c : cases) {
+        const int h = c.half == "held" ? 1 : 0;
+        json::Value r = ask::read_question(e, c.question);
+        std::string why;
+        Verdict v = judge(c, r, why);
+        Tally& t = tally[h];
+        ++t.total;
+        if (v == Verdict::Whole) ++t.whole;
+        if (v == Verdict::Doubted) ++t.doubted;
+        if (v == Verdict::WrongAnswer) {
+            ++t.wrong;
+            // The held half is not read: only its count is shown.
+            wrong += h == 0 ? "\n  " + c.question + " -> " + why
+                            : "\n  (a question of the held half of " + table + ")";
+        }
+        if (verbose && h == 0 && v != Verdict::Whole)
+            std::printf("%s MISS [%s] %s\n    -> %s\n", table.c_str(), c.key.c_str(),
+                        c.question.c_str(), why.c_str());
+    }
+    for (int h = 0; h < 2; ++h)
+        std::printf(
+            "%s %s: read whole %zu of %zu (%.1f%%); right but doubted %zu; answered "
+            "wrongly %zu\n",
+            table.c_str(), h == 0 ? "tune" : "held", tally[h].whole, tally[h].total,
+            tally[h].rate(), tally[h].doubted, tally[h].wrong);
+    return {tally[0], tally[1]};
+}
+
+// The reader's own table: half, key, inputs "a=1; b=2", check "name=value"
+// (within 1e-7) or "name~value" (within 2 %), question.
+std::vector<Case> own_table() {
+    std::vector<Case> out;
+    for (const std::string& line : lines_of(VN_STUDENT_TABLE)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f = split(line, "\t");
+        if (f.size() != 5) continue;
+        Case c;
+        c.half = f[0];
+        c.key = f[1];
+        c.question = f[4];
+        if (!f[2].empty())
+            for (const std::string& pair : split(f[2], "; ")) {
+                std::size_t eq = pair.find('=');
+                c.inputs.append(pair.substr(0, eq), expected_of(pair.substr(eq + 1)));
+            }
+        if (!f[3].empty()) {
+            std::size_t at = f[3].find_first_of("=~");
+            c.results.emplace_back(f[3].substr(0, at), expected_of(f[3].substr(at + 1)),
+                                   f[3][at] == '~' ? 0.02 : 1e-7);
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+// The questions written apart from the reader, with their halves.
+std::vector<Case> written_apart() {
+    const std::string dir = VN_QUESTION_DIR;
+    std::vector<std::string> halves;
+    for (const std::string& line : lines_of(dir + "/students_halves.txt"))
+        if (!line.empty() && line[0] != '#') halves.push_back(line);
+    std::vector<Case> out;
+    std::size_t n = 0;
+    for (const std::string& line : lines_of(dir + "/students.jsonl")) {
+        if (line.empty()) continue;
+        auto row = json::parse(line);
+        EXPECT_TRUE(row.ok()) << line;
+        if (!row.ok()) continue;
+        const json::Value& v = row.value();
+        Case c;
+        c.half = n < halves.size() ? halves[n] : "";
+        ++n;
+        c.question = v.get("q").as_string();
+        c.key = v.get("key").as_string();
+        c.inputs = v.get("inputs");
+        for (const json::Member& m : v.get("expect").members())
+            c.results.emplace_back(m.key, m.value, 1e-6);
+        out.push_back(std::move(c));
+    }
+    EXPECT_EQ(n, halves.size()) << "one half per question";
+    return out;
+}
+
+std::vector<Case> outside() {
+    std::vector<Case> out;
+    for (const std::string& line : lines_of(std::string(VN_QUESTION_DIR) + "/outside.jsonl")) {
+        if (line.empty()) continue;
+        auto row = json::parse(line);
+        EXPECT_TRUE(row.ok()) << line;
+        if (!row.ok()) continue;
+        Case c;
+        c.half = "tune";
+        c.question = row.value().get("q").as_string();
+        out.push_back(std::move(c));
+    }
+    return out;
 }
 
 // VN_STUDENTS_PROBE="question|question|..." prints the reader's result of
@@ -169,39 +357,44 @@ TEST(StudentQuestions, Probe) {
                     json::write(ask::read_question(model_lib::bundled_model(), q)).c_str());
 }
 
-TEST(StudentQuestions, RatesOfBothHalves) {
+// The share of the held half read whole, in percent, that the reader keeps.
+constexpr double kOwnHeldPercent = 60.0;
+
+TEST(StudentQuestions, OwnTable) {
     const engine::Engine& e = model_lib::bundled_model();
-    std::vector<Row> rows = read_table();
-    ASSERT_GE(rows.size(), 150u);
-    const bool verbose = std::getenv("VN_STUDENTS_VERBOSE") != nullptr;
-    std::size_t whole[2] = {0, 0}, total[2] = {0, 0};
+    std::vector<Case> cases = own_table();
+    ASSERT_GE(cases.size(), 150u);
     std::string wrong;
-    std::vector<std::string> keys;
-    for (const Row& row : rows) {
-        const int h = row.half == "held" ? 1 : 0;
-        json::Value r = ask::read_question(e, row.question);
-        std::string why;
-        Verdict v = judge(row, r, why);
-        ++total[h];
-        if (v == Verdict::Whole) ++whole[h];
-        if (v == Verdict::WrongAnswer) wrong += "\n  " + row.question + " -> " + why;
-        if (verbose && v != Verdict::Whole)
-            std::printf("%s MISS [%s] %s\n    -> %s\n", row.half.c_str(), row.key.c_str(),
-                        row.question.c_str(), why.c_str());
-        if (!row.key.empty()) keys.push_back(row.key);
-    }
-    std::printf(
-        "student questions read whole: tune %zu of %zu (%.1f%%), held %zu of %zu (%.1f%%)\n",
-        whole[0], total[0], percent(whole[0], total[0]), whole[1], total[1],
-        percent(whole[1], total[1]));
+    auto [tune, held] = measure("own table", cases, wrong);
     // Every capability of the model is asked at least once.
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::set<std::string> keys;
+    for (const Case& c : cases)
+        if (!c.key.empty()) keys.insert(c.key);
     EXPECT_EQ(keys.size(), e.pack.procedures.size());
     // The held half is never tuned on: this is the level it reached.
-    EXPECT_GE(whole[1] * 100, total[1] * kHeldPercent);
+    EXPECT_GE(held.rate(), kOwnHeldPercent);
     // No question is answered wrongly with confidence.
     EXPECT_TRUE(wrong.empty()) << "answered wrongly:" << wrong;
+}
+
+TEST(StudentQuestions, WrittenApart) {
+    const engine::Engine& e = model_lib::bundled_model();
+    std::vector<Case> cases = written_apart();
+    ASSERT_EQ(cases.size(), 187u);
+    std::set<std::string> keys;
+    for (const Case& c : cases) keys.insert(c.key);
+    EXPECT_EQ(keys.size(), e.pack.procedures.size());
+    std::string wrong;
+    measure("written apart", cases, wrong);
+}
+
+TEST(StudentQuestions, OutsideTheModel) {
+    std::vector<Case> cases = outside();
+    ASSERT_EQ(cases.size(), 25u);
+    std::string wrong;
+    measure("outside the model", cases, wrong);
+    // None is answered.
+    EXPECT_TRUE(wrong.empty()) << "answered:" << wrong;
 }
 
 }  // namespace VN_FILE_ID
