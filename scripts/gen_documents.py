@@ -3,9 +3,11 @@
 
 Each capability is written once (scripts/documents/caps_*.py) and gives both its
 distribution-pack entry and its model-description entry, so the two documents
-cannot drift apart. Run from the repository root:
+cannot drift apart. What the model declares for the question reader (roles of
+inputs, equations, cue words: scripts/documents/reading*.py) becomes the third
+document, the reading table. Run from the repository root:
 
-    python3 scripts/gen_documents.py           # rewrite both documents
+    python3 scripts/gen_documents.py           # rewrite the three documents
     python3 scripts/gen_documents.py --check   # fail when they are out of date
 
 The structural checks at the end (counts, input order, placeholders, math
@@ -31,10 +33,13 @@ import caps_numerical  # noqa: E402
 import caps_linear_systems  # noqa: E402
 import caps_pde  # noqa: E402
 import caps_dynamical  # noqa: E402
+import reading  # noqa: E402
+import reading_caps  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 PACK_PATH = os.path.join(ROOT, "resources", "differential_equations.pack.json")
 MODEL_PATH = os.path.join(ROOT, "resources", "differential_equations.model.json")
+READING_PATH = os.path.join(ROOT, "resources", "differential_equations.reading.json")
 
 MODEL_ID = "differential_equations"
 DISTRIBUTION = "differential-equations-velnor"
@@ -311,6 +316,126 @@ def build_model(caps):
     }
 
 
+# ---- The reading table --------------------------------------------------------------------
+
+# Names an equation may hold besides inputs, variables and free symbols.
+READING_FUNCTIONS = {"exp", "log", "sqrt", "sin", "cos", "tan", "delta", "u", "pi", "e"}
+_NAME = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+
+
+def reading_input(decl):
+    d = {"role": decl} if isinstance(decl, str) else dict(decl)
+    out = {"role": d.pop("role")}
+    for k in ("cues", "of", "order", "point", "implied"):
+        if k in d:
+            out[k] = d.pop(k)
+    if d:
+        raise SystemExit(f"reading: unknown input keys {sorted(d)}")
+    return out
+
+
+def reading_cap(cap, r):
+    out = {}
+    if "vars" in r:
+        out["vars"] = r["vars"]
+    eqs = r.get("equations", [])
+    if eqs and isinstance(eqs[0], str):
+        eqs = [eqs]
+    if eqs:
+        out["equations"] = eqs
+    groups = []
+    for g in r.get("given", []):
+        if isinstance(g, str):
+            groups.append({"given": [g]})
+        else:
+            groups.append({"given": list(g["given"]), "sets": dict(g.get("sets", {})), "whole": True})
+    if groups:
+        out["given"] = groups
+    for k in ("asks", "free", "where", "transform"):
+        if k in r:
+            out[k] = r[k]
+    out["cues"] = list(r.get("cues", []))
+    out["inputs"] = {i.symbol: reading_input(r["inputs"][i.symbol]) for i in cap.inputs if i.symbol in r["inputs"]}
+    return out
+
+
+def build_reading(caps):
+    return {
+        "model": MODEL_ID,
+        "version": VERSION,
+        "quantities": reading.QUANTITIES,
+        "decrease": reading.DECREASE_WORDS,
+        "links": reading.LINKS,
+        "roles": reading.ROLES,
+        "spellings": reading.SPELLINGS,
+        "points": reading.POINTS,
+        "capabilities": {c.key: reading_cap(c, reading_caps.READS[c.key]) for c in caps
+                         if c.key in reading_caps.READS},
+    }
+
+
+def unknown_names(text, allowed):
+    """The names of an equation template that are not allowed; a name with a
+    subscript ("u_xx", "x_n", "x_{n+1}") counts by the part before it."""
+    text = re.sub(r"\{[A-Za-z_][A-Za-z0-9_]*\}", " ", text)  # expression slots
+    text = re.sub(r"_\{[^}]*\}", "_n", text)
+    out = set()
+    for m in _NAME.finditer(text):
+        w = m.group(0)
+        if w not in allowed and not ("_" in w and w.split("_")[0] in allowed):
+            out.add(w)
+    return out
+
+
+def check_reading(caps, table):
+    problems = []
+    quantities, roles, links = table["quantities"], table["roles"], table["links"]
+    for name, role in roles.items():
+        qs = role["quantity"] if isinstance(role["quantity"], list) else [role["quantity"]]
+        for q in qs:
+            if q not in quantities:
+                problems.append(f"reading: role {name}: no quantity {q}")
+        for link in role.get("links", []):
+            if link not in links:
+                problems.append(f"reading: role {name}: no link {link}")
+    for name, link in links.items():
+        for ph in link["phrases"]:
+            if ph.count("{}") != 1:
+                problems.append(f"reading: link {name}: phrase {ph!r} needs one slot")
+    for c in caps:
+        r = table["capabilities"].get(c.key)
+        if r is None:
+            problems.append(f"reading: {c.key} declares nothing")
+            continue
+        syms = [i.symbol for i in c.inputs]
+        for s in syms:
+            if s not in r["inputs"]:
+                problems.append(f"reading: {c.key}: input {s} has no role")
+            elif r["inputs"][s]["role"] not in roles:
+                problems.append(f"reading: {c.key}: input {s}: no role {r['inputs'][s]['role']}")
+        extra = set(reading_caps.READS[c.key]["inputs"]) - set(syms)
+        if extra:
+            problems.append(f"reading: {c.key}: roles of no input {sorted(extra)}")
+        variables = {v.split("_")[0] for v in _NAME.findall(r.get("vars", ""))}
+        allowed = (set(syms) | variables | set(r.get("free", [])) | READING_FUNCTIONS
+                   | {o.symbol for o in c.outputs})
+        texts = [e for alt in r.get("equations", []) for e in alt]
+        texts += [g for grp in r.get("given", []) for g in grp["given"]]
+        texts += r.get("asks", []) + r.get("where", [])
+        for text in texts:
+            unknown = unknown_names(text, allowed)
+            if unknown:
+                problems.append(f"reading: {c.key}: {text!r} names {sorted(unknown)}")
+            for slot in re.findall(r"\{([A-Za-z_][A-Za-z0-9_]*)\}", text):
+                if slot not in syms:
+                    problems.append(f"reading: {c.key}: slot {{{slot}}} is no input")
+        for grp in r.get("given", []):
+            for k in grp.get("sets", {}):
+                if k not in syms:
+                    problems.append(f"reading: {c.key}: sets {k}, no input")
+    return problems
+
+
 PLACEHOLDER = re.compile(r"\{(in|out|val|unit):([A-Za-z_][A-Za-z0-9_]*)\}")
 
 
@@ -395,11 +520,13 @@ def main():
     caps = all_caps()
     pack = build_pack(caps)
     model = build_model(caps)
+    table = build_reading(caps)
     problems, stats = check(caps, pack, model)
+    problems += check_reading(caps, table)
     print(stats)
     for p in problems:
         print("problem:", p)
-    texts = {PACK_PATH: dump(pack), MODEL_PATH: dump(model)}
+    texts = {PACK_PATH: dump(pack), MODEL_PATH: dump(model), READING_PATH: dump(table)}
     if "--check" in sys.argv:
         stale = [p for p, t in texts.items() if not os.path.exists(p) or open(p, encoding="utf-8").read() != t]
         for p in stale:

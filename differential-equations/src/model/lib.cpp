@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/json.h"
 #include "base/panic.h"
 #include "capability/coerce_input.h"
 #include "capability/pack.h"
@@ -55,6 +56,11 @@ engine::Engine engine_from_pack_text(std::string_view text) {
 void init_bundled_model() {
     engine::Engine* e =
         new engine::Engine(engine_from_pack_text(model_resources::embedded("pack.json")));
+    auto reading = json::parse(model_resources::embedded("reading.json"));
+    if (!reading.ok()) {
+        panic::raise("the bundled model data is valid: " + quoted(reading.error()));
+    }
+    e->reading = std::move(reading).value();
     delete std::exchange(g_slot, e);
 }
 

@@ -1,8 +1,11 @@
 // Value placement: one question read against one procedure capability. The
-// values written in the question (numbers with or without units, lists,
-// choice words, values given to a symbol) are placed on the capability's
-// inputs in thirteen fixed steps; the result is a Reading with what is still
-// needed, the values nobody took, the asked output and every doubt.
+// values written in the question (equations and conditions, numbers with or
+// without units, lists, choice words, values given to a symbol) are placed on
+// the capability's inputs in a fixed pipeline of named steps; the result is a
+// Reading with what is still needed, the values nobody took, the asked output
+// and every doubt. The steps that read what the capability declares for the
+// reader (its equations and the roles of its inputs) are in ask_roles.h; a
+// capability that declares nothing is read by the words of its pack alone.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +17,8 @@
 
 #include "ask/ask_context.h"
 #include "ask/ask_inputs.h"
+#include "ask/ask_match.h"
+#include "ask/ask_math.h"
 #include "ask/ask_phrase.h"
 #include "ask/ask_result.h"
 #include "capability/engine.h"
@@ -24,12 +29,13 @@
 namespace ask {
 
 // What every candidate of one question shares: the whole token list, the
-// question word set (token words, normalised) and the index's input symbols
-// lower-cased.
+// question word set (token words, normalised), the index's input symbols
+// lower-cased and the mathematics written in the question.
 struct QuestionWords {
     std::span<const Token> tokens;
     WordSet words;
     WordSet input_symbols;
+    std::vector<MathPiece> math;
 };
 
 QuestionWords question_words(const SearchIndex& index, std::span<const Token> tokens);
@@ -45,11 +51,15 @@ struct PlaceState {
     std::vector<bool> soft;    // numbers that may stay unplaced unnoticed (ordinals, "one")
     PlacedValues placed;
     Reading reading;
-    PhraseWords asked;                // the asked phrase of step 11, read again by steps 12 and 13
-    WordSet formula_words;            // words of the equations and expressions read in step 0
-    bool equation_read = false;       // step 0 read a linear equation into the coefficients
-    WordSet stated_symbols;           // input symbols given values in step 1, as typed ("n", "f")
-    std::optional<double> end_point;  // "approximate y(2)": where the steps must end
+    PhraseWords asked;       // the asked phrase of step 11, read again by steps 12 and 13
+    WordSet formula_words;   // words of the mathematics read by the declarations
+    bool equation_read = false;  // the capability's declared equations read the written ones
+    WordSet stated_symbols;  // input symbols given values by symbol, as typed ("n", "f")
+    // What the capability declares (none: it is read by the words of its pack
+    // alone), and what its declarations read in the written mathematics.
+    const CapabilityDecl* decl = nullptr;
+    MathMatch math;
+    std::vector<bool> math_read;  // one mark per written piece
 
     PlaceState(const engine::Engine& e, const SearchIndex& ix, const pack::Procedure& p,
                const QuestionWords& q);
@@ -68,9 +78,11 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
                      const pack::Procedure& procedure, const QuestionWords& question);
 
 // --- The steps, in their order ------------------------------------------------------
+// (The declared steps of ask_roles.h come in between: the written
+// mathematics first, links, numbers by role, implied values and asked points
+// in place of step 5's free numbers.)
 
-void place_written_equations(PlaceState& state);                    // 0: equations, expressions
-void fold_written_numbers(PlaceState& state);                       // 0: numbers in words
+void fold_written_numbers(PlaceState& state);                       // numbers in words
 void place_by_symbol(PlaceState& state);                            // 1
 std::vector<ListCandidate> find_written_lists(PlaceState& state);   // 2
 std::vector<ListCandidate> place_lists_by_words(PlaceState& state,  // 3
@@ -89,6 +101,14 @@ void check_asked_words(PlaceState& state);        // 12
 void check_result_words(PlaceState& state);       // 13
 
 // --- Shared notions -----------------------------------------------------------------
+
+// Two placed values that say the same (numbers within relative 1e-9, the
+// same text, the same list).
+bool same_value(const engine::InputValue& a, const engine::InputValue& b);
+
+// Places the value on the input; a different value placed before on it is
+// a doubt ("given twice"), the same one is not.
+void place_value(PlaceState& state, const pack::InputSpec& input, engine::InputValue value);
 
 // The text with its spaces left out ("dy / dt" -> "dy/dt").
 std::string without_spaces(std::string_view text);

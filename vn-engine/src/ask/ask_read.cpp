@@ -2,19 +2,22 @@
 // ranking, negation doubts, the trace and the choice rule.
 #include "ask/ask_read.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <unordered_set>
 
 #include "ask/ask_context.h"
 #include "ask/ask_documented.h"
-#include "ask/ask_equations.h"
 #include "ask/ask_formula.h"
 #include "ask/ask_inputs.h"
 #include "ask/ask_phrase.h"
 #include "ask/ask_place.h"
-#include "ask/ask_shapes.h"
+#include "ask/ask_match.h"
+#include "ask/ask_math.h"
+#include "ask/ask_roles.h"
 #include "ask/ask_whole.h"
 #include "base/json.h"
 #include "base/utf8.h"
@@ -73,36 +76,87 @@ AskResult ambiguous_result(const engine::Engine& engine, const Reading& reading,
 
 }  // namespace
 
-void add_equation_candidates(const engine::Engine& engine, const SearchIndex& index,
-                             std::span<const Token> tokens,
-                             std::vector<CapabilityScore>& candidates) {
-    std::vector<bool> none(tokens.size(), false);
-    auto shape = find_equation_shape(tokens, none);
-    auto eq = find_linear_equation(tokens, none);
-    const WrittenShapes written = find_written_shapes(tokens);
-    // Above the best score by the words: the equation says more than they do.
-    const float best = (candidates.empty() ? 1.0f : candidates[0].score) * 1.25f;
-    bool added = false;
-    for (std::size_t e = 0; e < index.entries.size(); ++e) {
-        const pack::Procedure* p =
-            engine::find_procedure(engine.pack.procedures, index.entries[e].key);
-        if (p == nullptr) continue;
-        // The equation's own capability: a textbook shape it has, or the
-        // linear equation it reads.
-        if (!(shape && shape_inputs(*p, *shape)) &&
-            !(eq && equation_fits(*p, *eq) && conditions_suit(*p, written)) &&
-            !shape_names_procedure(*p, written))
-            continue;
-        auto it = std::find_if(candidates.begin(), candidates.end(),
-                               [&](const CapabilityScore& c) { return c.entry == e; });
-        if (it == candidates.end()) {
-            candidates.push_back({e, best});
-        } else {
-            it->score = std::max(it->score, best);
+std::vector<Token> read_spellings(const Declarations& declared, std::vector<Token> tokens) {
+    if (declared.spellings.empty()) return tokens;
+    std::vector<Token> out;
+    for (std::size_t k = 0; k < tokens.size();) {
+        bool replaced = false;
+        for (const auto& [written, read] : declared.spellings) {
+            // The written form as words ("eigen value") against the tokens.
+            std::vector<Token> form = tokenize(written);
+            if (form.empty() || k + form.size() > tokens.size()) continue;
+            bool same = true;
+            for (std::size_t i = 0; i < form.size() && same; ++i)
+                same = tokens[k + i].kind == form[i].kind && tokens[k + i].lower == form[i].lower &&
+                       (i == 0 || tokens[k + i].space_before == form[i].space_before);
+            if (!same) continue;
+            std::vector<Token> as_read = tokenize(read);
+            if (as_read.empty()) continue;
+            as_read[0].space_before = tokens[k].space_before;
+            for (Token& t : as_read) out.push_back(std::move(t));
+            k += form.size();
+            replaced = true;
+            break;
         }
-        added = true;
+        if (!replaced) out.push_back(std::move(tokens[k++]));
     }
-    if (!added) return;
+    return out;
+}
+
+std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
+                                                const SearchIndex& index,
+                                                std::span<const Token> tokens,
+                                                std::span<const MathPiece> pieces) {
+    std::vector<DeclaredEvidence> out;
+    const Declarations& declared = index.declared;
+    if (declared.empty()) return out;
+    std::vector<StreamWord> stream = word_stream(tokens);
+    // How many capabilities declare each cue phrase: a phrase of few weighs more.
+    std::map<Phrase, std::size_t> counts;
+    for (const auto& [key, decl] : declared.capabilities)
+        for (const Phrase& cue : decl.cues) ++counts[cue];
+    const float n = static_cast<float>(std::max<std::size_t>(declared.capabilities.size(), 1));
+    std::vector<bool> none(pieces.size(), false);
+    const bool any_math = !pieces.empty();
+    for (std::size_t e = 0; e < index.entries.size(); ++e) {
+        const CapabilityDecl* decl = declared.capability(index.entries[e].key);
+        const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, index.entries[e].key);
+        if (decl == nullptr || p == nullptr) continue;
+        DeclaredEvidence ev;
+        ev.entry = e;
+        for (const Phrase& cue : decl->cues)
+            if (phrase_in(stream, cue))
+                ev.cues += std::log(n / static_cast<float>(counts[cue]) + 1.0f) *
+                           (1.0f + 0.5f * static_cast<float>(cue.size() - 1));
+        if (any_math) {
+            MathMatch m = match_declared(*decl, *p, pieces, none);
+            const bool whole = m.dropped.empty() && m.unused.empty() && m.conflicts.empty();
+            if (whole) {
+                ev.math = 6.0f * static_cast<float>(m.equations - std::min(m.equations, m.slots)) +
+                          3.0f * static_cast<float>(std::min(m.equations, m.slots)) +
+                          1.0f * static_cast<float>(m.pieces.size()) -
+                          1.5f * static_cast<float>(m.zero_terms);
+                if (m.equations == 0 && m.pieces.empty()) ev.math = 0.0f;
+            }
+        }
+        if (ev.cues > 0.0f || ev.math != 0.0f) out.push_back(ev);
+    }
+    return out;
+}
+
+void add_declared_candidates(const SearchIndex& index, std::span<const DeclaredEvidence> evidence,
+                             std::vector<CapabilityScore>& candidates) {
+    if (evidence.empty()) return;
+    for (const DeclaredEvidence& ev : evidence) {
+        auto it = std::find_if(candidates.begin(), candidates.end(),
+                               [&](const CapabilityScore& c) { return c.entry == ev.entry; });
+        const float bonus = ev.cues + std::max(ev.math, 0.0f);
+        if (it == candidates.end()) {
+            if (bonus > 0.0f) candidates.push_back({ev.entry, bonus});
+        } else {
+            it->score += bonus;
+        }
+    }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [&](const CapabilityScore& a, const CapabilityScore& b) {
                          if (a.score != b.score) return a.score > b.score;
@@ -197,8 +251,34 @@ std::optional<std::vector<std::string>> target_meaning_words(
     return std::nullopt;
 }
 
+bool reads_more_structure(const Reading& a, const Reading& b) {
+    if (a.equations != b.equations) return a.equations > b.equations;
+    if (a.zero_terms != b.zero_terms) return a.zero_terms < b.zero_terms;
+    return a.pieces > b.pieces;
+}
+
+void prefer_structure(std::vector<Reading>& readings) {
+    std::optional<std::size_t> first;
+    for (std::size_t k = 0; k < readings.size(); ++k) {
+        if (!readings[k].complete()) continue;
+        if (!first) {
+            first = k;
+            continue;
+        }
+        const Reading& f = readings[*first];
+        const Reading& x = readings[k];
+        if (!reads_more_structure(x, f) || x.score * kSameQuantityMargin < f.score) continue;
+        Reading moved = std::move(readings[k]);
+        moved.score = std::max(moved.score, readings[*first].score);
+        readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(k));
+        readings.insert(readings.begin() + static_cast<std::ptrdiff_t>(*first), std::move(moved));
+    }
+}
+
 bool competes(std::span<const pack::Procedure> procedures, const Reading& first,
               const Reading& later) {
+    // The written mathematics tells them apart.
+    if (reads_more_structure(first, later)) return false;
     if (later.score * kCompetingMargin >= first.score) return true;
     bool same = first.target && later.target && *first.target == *later.target;
     if (!same) {
@@ -295,6 +375,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
             engine::Outcome::InvalidInput,
             "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
     std::vector<Token> tokens = tokenize(question);
+    std::shared_ptr<const SearchIndex> shared = index(engine);
+    tokens = read_spellings(shared->declared, std::move(tokens));
     if (tokens.size() > kMaxQuestionTokens)
         return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
     if (tokens.empty())
@@ -302,7 +384,6 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
                             "Type a question, e.g. one of the documented examples.");
 
     // 3-4. The core, and the documented questions first.
-    std::shared_ptr<const SearchIndex> shared = index(engine);
     const SearchIndex& ix = *shared;
     const pack::Pack& pack = engine.pack;
     auto [core_start, core_end] = trim_lead_in(tokens);
@@ -312,7 +393,10 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
 
     // 5-6. Query words and candidates.
     std::vector<CapabilityScore> candidates = score_capabilities(ix, query_word_groups(core));
-    add_equation_candidates(engine, ix, tokens, candidates);
+    QuestionWords words = question_words(ix, tokens);
+    words.math = read_math(tokens, std::vector<bool>(tokens.size(), false));
+    std::vector<DeclaredEvidence> evidence = declared_evidence(engine, ix, tokens, words.math);
+    add_declared_candidates(ix, evidence, candidates);
     if (candidates.empty())
         return error_result(engine::Outcome::UnrecognizedFormat,
                             "No capability of this model matches these words. Search the "
@@ -328,7 +412,6 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     }
 
     // 8. Procedure readings of the best candidates.
-    QuestionWords words = question_words(ix, tokens);
     const float threshold = candidates[0].score * kCandidateShare;
     for (std::size_t k = 0; k < candidates.size() && k < kMaxCandidatesRead; ++k) {
         if (candidates[k].score < threshold) break;
@@ -337,6 +420,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         if (p == nullptr) continue;
         Reading r = place_values(engine, ix, *p, words);
         r.score = candidates[k].score + r.target_score;
+        for (const DeclaredEvidence& ev : evidence)
+            if (ev.entry == candidates[k].entry) r.cue_score = ev.cues;
         for (const std::string& note : notes)
             if (note.starts_with("the wording")) r.doubts.push_back(note);
         readings.push_back(std::move(r));
@@ -344,6 +429,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
 
     // 9-11. Order, negation doubts, formula preference.
     order_readings(readings);
+    prefer_structure(readings);
     prefer_whole_question(engine, tokens, readings);
     for (const std::string& w : token_words(tokens)) {
         if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end())

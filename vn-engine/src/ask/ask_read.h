@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ask/ask_context.h"
+#include "ask/ask_math.h"
 #include "ask/ask_result.h"
 #include "capability/engine.h"
 #include "search/ask_index.h"
@@ -54,7 +55,18 @@ std::vector<std::vector<WordMatch>> query_word_groups(std::span<const Token> cor
 std::optional<std::vector<std::string>> target_meaning_words(
     std::span<const pack::Procedure> procedures, const Reading& reading);
 
-// True when a later complete reading competes with the first complete one.
+// True when the first reading's declarations read more of the written
+// mathematics than the second's: more declared equations read whole, then
+// fewer declared terms the question leaves out, then more written pieces.
+bool reads_more_structure(const Reading& a, const Reading& b);
+
+// The first complete reading is the one that reads the most of the written
+// mathematics, when its words score at least half as well: it moves ahead of
+// the complete readings before it, with their score.
+void prefer_structure(std::vector<Reading>& readings);
+
+// True when a later complete reading competes with the first complete one
+// (never when the first reads more of the written mathematics).
 bool competes(std::span<const pack::Procedure> procedures, const Reading& first,
               const Reading& later);
 
@@ -73,13 +85,33 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
                          std::span<const Reading> readings, std::span<const std::string> notes,
                          std::span<const std::string> candidate_keys);
 
-// A linear equation written in the question makes every capability that
-// reads it (equation_fits) a candidate at 1.25 times the best candidate's
-// score, so
-// "solve y' + 2y = 6 with y(0) = 1" reaches the capability its words do not
-// name; the candidates are ordered again.
-void add_equation_candidates(const engine::Engine& engine, const SearchIndex& index,
-                             std::span<const Token> tokens,
+// What a capability's declarations say about a question: its declared cue
+// phrases the question says (each weighted by how few capabilities declare
+// it) and how well its declared equations, conditions and asked values read
+// the written mathematics (equations read whole count most, those read into
+// an expression input less, and each declared term the question leaves out
+// counts against).
+struct DeclaredEvidence {
+    std::size_t entry = 0;  // in the index's entries
+    float cues = 0.0f;
+    float math = 0.0f;
+};
+
+// The question's tokens with the model's declared spellings read as their
+// forms ("halflife" as "half-life", "eigen value" as "eigenvalue").
+std::vector<Token> read_spellings(const Declarations& declared, std::vector<Token> tokens);
+
+// The evidence of every capability that declares something the question
+// says or writes.
+std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
+                                                const SearchIndex& index,
+                                                std::span<const Token> tokens,
+                                                std::span<const MathPiece> pieces);
+
+// The candidates with the evidence added to their scores; a capability the
+// words did not find but whose declarations the question says or writes
+// becomes a candidate. Ordered again.
+void add_declared_candidates(const SearchIndex& index, std::span<const DeclaredEvidence> evidence,
                              std::vector<CapabilityScore>& candidates);
 
 // True when at least half of the content words of the question's core (each

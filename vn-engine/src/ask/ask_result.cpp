@@ -42,6 +42,10 @@ std::string Doubt::text() const {
         return word + " is written as an expression this reader does not read";
     case DoubtKind::EquationUnread:
         return "the equation " + word + " is not one this capability solves";
+    case DoubtKind::PartDropped:
+        return "the reading leaves out " + word + " of what is written";
+    case DoubtKind::ComputedGiven:
+        return "the question gives a value of " + word + ", which this capability computes";
     case DoubtKind::Negation:
         return "the word '" + word + "' changes the meaning in a way this reader does not read";
     case DoubtKind::Other:

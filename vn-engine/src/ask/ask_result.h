@@ -40,6 +40,8 @@ enum class DoubtKind {
     NeedsUnit,          // word: the input symbol
     ExpressionUnread,   // word: the input symbol
     EquationUnread,     // word: the equation as written
+    PartDropped,        // word: a written part no declared term reads ("sqrt(h)", "u(t - 1)")
+    ComputedGiven,      // word: the symbol of what the capability computes, given a number
     Negation,           // word: the negation word
     Other,              // word: the whole sentence (wording notes, lists, formulas)
 };
@@ -80,6 +82,13 @@ struct Reading {
     std::uint64_t unread = 0;                // stated values placed on no input
     float score = 0.0f;                      // search score plus target_score
     float target_score = 0.0f;               // how well the asked output was found
+    // What the capability's declarations read in the question's mathematics:
+    // declared equations matched whole, their terms the question leaves out,
+    // and written pieces read.
+    std::size_t equations = 0;
+    std::size_t zero_terms = 0;
+    std::size_t pieces = 0;
+    float cue_score = 0.0f;  // the capability's declared cue phrases the question says
 
     // Nothing unread, nothing needed, no doubt: only such a reading is solved.
     bool complete() const { return unread == 0 && needs.empty() && doubts.empty(); }

@@ -8,7 +8,6 @@
 #include <tuple>
 
 #include "ask/ask_context.h"
-#include "ask/ask_equations.h"
 #include "ask/ask_inputs.h"
 #include "ask/ask_output.h"
 #include "ask/ask_phrase.h"
@@ -96,16 +95,6 @@ bool writes_mathematics(std::span<const Token> tokens) {
     return false;
 }
 
-// The written equation is the capability's own: a textbook shape it has, or
-// the linear equation it reads.
-bool equation_is_capabilitys(const pack::Procedure& p, std::span<const Token> tokens) {
-    std::vector<bool> none(tokens.size(), false);
-    if (auto shape = find_equation_shape(tokens, none); shape && shape_inputs(p, *shape))
-        return true;
-    auto eq = find_linear_equation(tokens, none);
-    return eq && equation_fits(p, *eq);
-}
-
 // The head word of the asked phrase when no capability knows it by any word,
 // nor by a prefix or a typo of one.
 bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tokens) {
@@ -134,9 +123,17 @@ void prefer_whole_question(const engine::Engine& engine, std::span<const Token> 
         NameFit fit;
     };
     std::vector<Fitting> pool;
+    // Only readings that read as much of the written mathematics as the best
+    // of them are told apart by their names.
+    const Reading* most = nullptr;
+    for (const Reading& r : readings)
+        if (placed_everything(r) && r.score * kSameQuantityMargin >= top &&
+            (most == nullptr || reads_more_structure(r, *most)))
+            most = &r;
     for (std::size_t k = 0; k < readings.size(); ++k) {
         const Reading& r = readings[k];
         if (!placed_everything(r) || r.score * kSameQuantityMargin < top) continue;
+        if (most != nullptr && reads_more_structure(*most, r)) continue;
         const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key);
         if (p == nullptr) continue;
         pool.push_back({k, p, name_fit(*p, r, question)});
@@ -175,7 +172,7 @@ void prefer_whole_question(const engine::Engine& engine, std::span<const Token> 
     readings.insert(readings.begin(), std::move(chosen));
 }
 
-bool question_outside_model(const engine::Engine& engine, const SearchIndex& index,
+bool question_outside_model(const engine::Engine& /*engine*/, const SearchIndex& index,
                             std::span<const Token> tokens, std::span<const Token> core,
                             std::span<const Reading> readings) {
     if (readings.empty()) return false;
@@ -185,9 +182,8 @@ bool question_outside_model(const engine::Engine& engine, const SearchIndex& ind
     if (!none_complete) return false;
     if (best.inputs.empty()) {
         if (states_values(tokens)) return true;
-        const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, best.key);
-        if (writes_mathematics(tokens) && (p == nullptr || !equation_is_capabilitys(*p, tokens)))
-            return true;
+        // Mathematics that the best capability's declarations do not read.
+        if (writes_mathematics(tokens) && best.pieces == 0) return true;
     }
     return mostly_foreign(index, best.key, core) && asks_for_unknown_thing(index, tokens);
 }

@@ -131,6 +131,9 @@ struct Engine {
     pack::Pack pack;
     NativeSolveFn native_solve;  // empty until the model library sets it
     FigureFn native_figures;     // empty until the model library sets it
+    // The model's reading table (what it declares for the question reader),
+    // or null when the model declares none; set by the model library.
+    json::Value reading;
     // Caches keyed by an engine's address also compare this number, so that an
     // engine built where a dropped one stood is never taken for it.
     std::uint64_t generation = next_engine_generation();

@@ -341,7 +341,9 @@ std::shared_ptr<const SearchIndex> cached_index(const engine::Engine& engine) {
 std::shared_ptr<const SearchIndex> index(const engine::Engine& engine) {
     std::uint64_t fp = pack_fingerprint(engine.pack);
     if (auto found = look_up(engine, fp)) return found;
-    auto built = std::make_shared<const SearchIndex>(build_index(engine.pack));
+    SearchIndex fresh = build_index(engine.pack);
+    fresh.declared = read_declarations(engine.reading);
+    auto built = std::make_shared<const SearchIndex>(std::move(fresh));
     IndexCache& c = cache();
     CacheLock lock(c);
     if (!c.poisoned) {

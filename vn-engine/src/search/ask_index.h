@@ -20,6 +20,7 @@
 
 #include "capability/engine.h"
 #include "capability/pack.h"
+#include "search/ask_declared.h"
 #include "search/ask_forms.h"
 
 namespace ask {
@@ -99,6 +100,9 @@ struct SearchIndex {
     std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> word_ids;
     std::vector<std::vector<Posting>> postings;
     std::vector<UnreadForm> unread_forms;
+    // What the engine's model declares for the question reader (empty when it
+    // declares nothing); set by index(), not by build_index().
+    Declarations declared;
 
     // The idf of a word; 0 for a word outside the vocabulary.
     float idf_of(std::string_view word) const;

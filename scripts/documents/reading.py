@@ -1,0 +1,296 @@
+"""What the model declares for the question reader: the quantities a stated
+value can have, the roles an input plays, the phrases that link a stated value
+to a role by a formula, and the spellings students use for the model's words.
+
+The per-capability part (equations, conditions, asked values, cue words and
+the role of every input) is in reading_caps.py. gen_documents.py writes both
+into resources/differential_equations.reading.json, the model's reading table,
+and checks them (every input has a role, every role a quantity, every
+equation names only inputs, variables and functions).
+
+A role's cue words are phrases (one or more words, compared after the
+reader's word normalisation) that stand near a value stated for it. A link
+phrase holds one slot, "{}", where a stated number stands; its formula gives
+the input's value from that number x. Every text here is data the reader
+reads: the reader itself holds no word of any input.
+"""
+
+# Exponents of kg, m, s, A, K, mol, cd, angle.
+def dim(kg=0, m=0, s=0, K=0):
+    return [kg, m, s, 0, K, 0, 0, 0]
+
+
+# name: dimension, unit words (word -> factor to SI; the reader also reads
+# every unit its unit parser knows), and whether a stated value of it is a
+# count (a whole number).
+QUANTITIES = {
+    "number": {"dim": dim()},
+    "count": {"dim": dim(), "whole": True},
+    "fraction": {"dim": dim(), "percent": True},
+    "time": {"dim": dim(s=1), "units": {
+        "s": 1, "sec": 1, "secs": 1, "second": 1, "ms": 0.001, "millisecond": 0.001,
+        "min": 60, "mins": 60, "minute": 60, "h": 3600, "hr": 3600, "hrs": 3600, "hour": 3600,
+        "day": 86400, "week": 604800, "month": 2629800, "year": 31557600, "yr": 31557600,
+        "yrs": 31557600, "annum": 31557600}},
+    "rate": {"dim": dim(s=-1), "percent": True},
+    "temperature": {"dim": dim(K=1), "units": {
+        "c": 1, "f": 1, "k": 1, "\u00b0c": 1, "\u00b0f": 1, "\u00b0": 1, "degree": 1, "deg": 1,
+        "celsius": 1, "fahrenheit": 1, "kelvin": 1}},
+    "mass": {"dim": dim(kg=1), "units": {
+        "kg": 1, "g": 0.001, "mg": 1e-6, "gram": 0.001, "kilogram": 1, "milligram": 1e-6,
+        "lb": 0.45359237, "lbs": 0.45359237, "pound": 0.45359237, "tonne": 1000, "ton": 1000}},
+    "length": {"dim": dim(m=1), "units": {
+        "m": 1, "cm": 0.01, "mm": 0.001, "km": 1000, "metre": 1, "meter": 1, "centimetre": 0.01,
+        "centimeter": 0.01, "ft": 0.3048, "foot": 0.3048, "feet": 0.3048, "inch": 0.0254}},
+    "velocity": {"dim": dim(m=1, s=-1)},
+    "acceleration": {"dim": dim(m=1, s=-2)},
+    "volume": {"dim": dim(m=3), "units": {
+        "l": 0.001, "litre": 0.001, "liter": 0.001, "ml": 1e-6, "gal": 0.003785411784,
+        "gallon": 0.003785411784}},
+    "flow": {"dim": dim(m=3, s=-1)},
+    "concentration": {"dim": dim(kg=1, m=-3)},
+    "linear_drag": {"dim": dim(kg=1, s=-1)},
+    "quadratic_drag": {"dim": dim(kg=1, m=-1)},
+    "stiffness": {"dim": dim(kg=1, s=-2)},
+    "force": {"dim": dim(kg=1, m=1, s=-2)},
+    "diffusivity": {"dim": dim(m=2, s=-1)},
+    "expression": {"dim": dim()},
+    "list": {"dim": dim()},
+    "matrix": {"dim": dim()},
+    "choice": {"dim": dim()},
+}
+
+# Words that say a quantity goes down: a role whose sign is "decrease" takes a
+# stated magnitude as negative when one of them stands near it.
+DECREASE_WORDS = ["decay", "decays", "decaying", "decayed", "decrease", "decreases", "decreasing",
+                  "decline", "declines", "declining", "lose", "loses", "losing", "shrink", "shrinks",
+                  "shrinking", "depreciate", "depreciates", "depreciating", "eliminated",
+                  "elimination", "dies", "dying", "falls", "drops"]
+
+# Links: phrases that state a value of a role through a formula of the stated
+# number x. A role lists the links it takes.
+LINKS = {
+    # A growth rate from the time it takes to double, triple, ... or halve.
+    "doubling": {"phrases": ["doubles every {}", "doubles in {}", "double every {}", "doubling every {}",
+                             "doubling time of {}", "doubling time {}", "doubles each {}"],
+                 "value": "log(2)/x"},
+    "tripling": {"phrases": ["triples every {}", "triples in {}", "triple every {}", "tripling every {}",
+                             "triples each {}"],
+                 "value": "log(3)/x"},
+    "quadrupling": {"phrases": ["quadruples every {}", "quadruples in {}"], "value": "log(4)/x"},
+    "halving": {"phrases": ["halves every {}", "halves in {}", "half-life of {}", "half-life is {}",
+                            "half-life {}", "half life of {}", "half life {}", "halflife of {}",
+                            "halflife {}"],
+                "value": "-log(2)/x"},
+    # A fraction remaining from the fraction lost.
+    "complement": {"phrases": ["lost {}", "loses {}", "has decayed {}", "{} has decayed", "{} decayed",
+                               "{} has disappeared", "{} is gone", "{} has been lost", "lost about {}"],
+                   "value": "1 - x"},
+    # A rate from the time one unit lasts ("infectious for 5 days").
+    "duration": {"phrases": ["infectious for {}", "infected for {}", "sick for {}", "recover in {}",
+                             "recover after {}", "recovers in {}", "recovers after {}",
+                             "recovery takes {}", "lasts {}"],
+                 "value": "1/x"},
+}
+
+# Roles: what an input is. quantity: a name of QUANTITIES (or a list of them);
+# cues: phrases that stand near a value stated for it; sign: "decrease" when
+# the value is negative for a decrease; links: names of LINKS; implied:
+# phrases that state the value without a number, with that value.
+ROLES = {
+    # ---- times
+    "elapsed_time": {"quantity": "time", "cues": ["after", "later", "elapsed", "time", "for", "in",
+                                                  "at", "t", "until", "within", "how much after"]},
+    "half_life": {"quantity": "time", "cues": ["half-life", "half life", "halflife", "half-lives"]},
+    "measurement_time": {"quantity": "time", "cues": ["after", "later", "in", "within", "time", "minutes later",
+                                                      "measured after"]},
+    "first_time": {"quantity": "time", "cues": ["first", "at", "time", "initially"]},
+    "second_time": {"quantity": "time", "cues": ["second", "at", "later", "time"]},
+    "initial_time": {"quantity": "number", "cues": ["initial time", "start time", "starting at", "t0",
+                                                    "starts at"]},
+    "time_step": {"quantity": "time", "cues": ["time step", "timestep", "dt", "step"]},
+    # ---- rates
+    "growth_rate": {"quantity": "rate", "sign": "decrease", "links": ["doubling", "tripling", "quadrupling",
+                                                                      "halving"],
+                    "cues": ["rate", "growth rate", "grows", "growth", "grow", "growing", "interest",
+                             "compounded", "compounding", "continuously", "continuous", "rate constant",
+                             "increases", "increasing", "k", "relative rate", "decay rate", "decay constant",
+                             "decays", "eliminated", "per"]},
+    "logistic_rate": {"quantity": "rate", "cues": ["rate", "growth rate", "intrinsic", "intrinsic rate", "r",
+                                                   "grows", "growth", "per capita", "reproduction"]},
+    "cooling_constant": {"quantity": "rate", "cues": ["cooling constant", "constant", "k", "cooling rate",
+                                                      "rate constant", "rate"]},
+    "drain_constant": {"quantity": ["rate", "number"], "cues": ["drain constant", "constant", "k",
+                                                                "drain", "leak constant"]},
+    "harvest_rate": {"quantity": ["rate", "count"], "cues": ["harvest", "harvested", "harvesting", "caught",
+                                                             "catch", "fished", "removed", "hunted",
+                                                             "taken", "h"]},
+    "transmission_rate": {"quantity": "rate", "cues": ["transmission", "transmission rate", "infection rate",
+                                                       "contact rate", "beta", "infects", "spread"]},
+    "recovery_rate": {"quantity": "rate", "links": ["duration"],
+                      "cues": ["recovery", "recovery rate", "recover", "recovers", "gamma", "removal rate"]},
+    "prey_growth": {"quantity": "rate", "cues": ["prey grow", "prey growth", "grow", "growth", "birth",
+                                                 "reproduce", "a"]},
+    "predation": {"quantity": "rate", "cues": ["eaten", "predation", "encounter", "per encounter", "caught",
+                                               "interaction", "b", "hunting", "eats"]},
+    "predator_death": {"quantity": "rate", "cues": ["predators die", "die", "death", "mortality", "starve",
+                                                    "c"]},
+    "predator_gain": {"quantity": "rate", "cues": ["gain", "predators grow", "conversion", "per prey",
+                                                   "benefit", "d"]},
+    # ---- temperatures
+    "initial_temperature": {"quantity": "temperature",
+                            "cues": ["initially", "initial", "starts", "start", "started", "starting",
+                                     "from", "out of", "taken out", "comes out", "removed from", "poured",
+                                     "boiling", "at first", "is at", "hot", "heated", "at"]},
+    "ambient_temperature": {"quantity": "temperature",
+                            "cues": ["room", "ambient", "surrounding", "surroundings", "air", "environment",
+                                     "outside", "outdoors", "kitchen", "office", "fridge", "refrigerator",
+                                     "freezer", "bath", "medium", "kept at", "placed in", "put in",
+                                     "left in", "set to", "water bath", "room temperature"]},
+    "target_temperature": {"quantity": "temperature",
+                           "cues": ["reach", "reaches", "until", "till", "cool to", "cools to", "drop to",
+                                    "drops to", "down to", "target", "become", "becomes", "get to", "hit"]},
+    "measured_temperature": {"quantity": "temperature",
+                             "cues": ["to", "later", "after", "drops to", "dropped to", "cooled to",
+                                      "cools to", "measured", "reads", "is now", "falls to", "fell to",
+                                      "has cooled", "went down to"]},
+    # ---- amounts
+    "initial_amount": {"quantity": ["number", "mass", "count"],
+                       "cues": ["initial", "initially", "start", "starts", "starting", "started", "begin",
+                                "begins", "at first", "originally", "original", "had", "has", "contains",
+                                "sample", "dose", "invest", "invested", "deposit", "deposited",
+                                "principal", "balance", "culture", "of", "amount"]},
+    "initial_population": {"quantity": "count",
+                           "cues": ["initial", "initially", "start", "starts", "starting", "started", "stocked",
+                                    "introduced", "begins", "at first", "population of", "with", "released"]},
+    "initial_value": {"quantity": "number", "cues": ["initial", "initially", "start", "starts", "starting",
+                                                     "y0", "at first"]},
+    "target_value": {"quantity": ["number", "count", "mass"],
+                     "cues": ["reach", "reaches", "until", "till", "to", "become", "becomes", "grow to",
+                              "get to", "hit", "target", "worth"]},
+    "measured_value": {"quantity": ["number", "count", "mass"], "cues": ["at", "value", "then", "and"]},
+    "carrying_capacity": {"quantity": "count",
+                          "cues": ["carrying capacity", "capacity", "support", "supports", "can support",
+                                   "maximum", "max", "at most", "hold", "holds", "limit", "village", "town",
+                                   "school", "city", "island", "community", "campus", "college", "k"]},
+    "fraction_remaining": {"quantity": "fraction", "links": ["complement"],
+                           "cues": ["remaining", "remains", "left", "retains", "keeps", "contains", "still",
+                                    "has", "only has", "of its original", "of the original", "remain"]},
+    "initial_fraction_susceptible": {"quantity": "fraction", "cues": ["susceptible", "s0", "uninfected"]},
+    "initial_fraction_infected": {"quantity": "fraction", "cues": ["infected", "infectious", "infective", "sick",
+                                                                   "ill", "i0"]},
+    # ---- mixing
+    "tank_volume": {"quantity": "volume", "cues": ["tank", "volume", "holds", "contains", "full", "capacity"]},
+    "flow_rate": {"quantity": "flow", "cues": ["flow", "flows", "runs", "run", "pumped", "enters", "leaves",
+                                               "in at", "out at", "rate", "drains"]},
+    "inflow_concentration": {"quantity": "concentration",
+                             "cues": ["concentration", "brine", "containing", "salt water", "with", "of salt",
+                                      "per litre", "per liter"]},
+    "initial_solute": {"quantity": ["mass", "number"],
+                       "cues": ["initially", "dissolved", "contains", "initial", "start", "at first"],
+                       "implied": [{"phrases": ["pure water", "fresh water", "clean water", "pure"], "value": 0}]},
+    # ---- draining
+    "initial_height": {"quantity": "length", "cues": ["height", "depth", "deep", "level", "filled to", "high",
+                                                      "initially", "starting"]},
+    # ---- falling bodies and oscillators
+    "mass": {"quantity": "mass", "cues": ["mass", "weighs", "weight", "weighing", "object", "ball", "body",
+                                          "block", "m"]},
+    "linear_drag": {"quantity": "linear_drag", "cues": ["drag", "air resistance", "resistance", "constant",
+                                                        "coefficient", "proportional to velocity",
+                                                        "linear drag", "c", "friction"]},
+    "quadratic_drag": {"quantity": "quadratic_drag", "cues": ["drag", "air resistance", "resistance", "quadratic",
+                                                              "coefficient", "constant", "square",
+                                                              "quadratic drag", "c"]},
+    "gravity": {"quantity": "acceleration", "cues": ["g", "gravity", "gravitational", "take g"]},
+    "initial_velocity": {"quantity": "velocity",
+                         "cues": ["initial velocity", "initially", "moving", "moving down", "thrown",
+                                  "launched", "speed", "velocity", "at", "downward", "down at", "v0"],
+                         "implied": [{"phrases": ["from rest", "at rest", "dropped", "released", "starts from rest",
+                                                  "let go"], "value": 0}]},
+    "spring_constant": {"quantity": "stiffness", "cues": ["spring constant", "stiffness", "spring", "k"]},
+    "damping": {"quantity": "linear_drag", "cues": ["damping", "damper", "dashpot", "friction", "resistance",
+                                                    "damping coefficient", "c"]},
+    "forcing_amplitude": {"quantity": "force", "cues": ["force", "amplitude", "forcing", "driven", "external",
+                                                        "f0", "driving"]},
+    "forcing_frequency": {"quantity": "rate", "cues": ["frequency", "angular frequency", "omega", "w",
+                                                       "rad/s"]},
+    "initial_position": {"quantity": "length",
+                         "cues": ["displaced", "pulled", "stretched", "compressed", "initial position",
+                                  "position", "released at", "starts at", "x0", "initially"],
+                         "implied": [{"phrases": ["at equilibrium", "from equilibrium", "equilibrium position"],
+                                      "value": 0}]},
+    "initial_slope": {"quantity": ["number", "velocity"],
+                      "cues": ["slope", "derivative", "initial velocity", "initial slope", "v0"],
+                      "implied": [{"phrases": ["from rest", "at rest", "starts from rest", "initially at rest"],
+                                   "value": 0}]},
+    "initial_displacement": {"quantity": ["number", "length"],
+                             "cues": ["initial value", "initial displacement", "initially", "y0"],
+                             "implied": [{"phrases": ["at equilibrium", "from equilibrium", "equilibrium position",
+                                                      "initially at rest", "at rest"], "value": 0}]},
+    "coefficient": {"quantity": "number", "cues": []},
+    "exponent": {"quantity": "number", "cues": ["power", "exponent", "n"]},
+    # ---- numerical methods
+    "step_size": {"quantity": ["number", "time"], "cues": ["step size", "step", "h", "stepsize", "with a step",
+                                                           "increment", "steps of", "step length"]},
+    "step_count": {"quantity": "count", "cues": ["steps", "step", "iterations", "iterates", "n", "times"]},
+    "lambda": {"quantity": "number", "cues": ["lambda", "eigenvalue", "lam"]},
+    "mesh_ratio": {"quantity": "number", "cues": ["mesh ratio", "ratio", "r"]},
+    "grid_values": {"quantity": "list", "cues": ["grid", "values", "temperatures", "u"]},
+    "grid_spacing": {"quantity": "length", "cues": ["grid spacing", "spacing", "dx", "mesh", "grid", "cells"]},
+    "advection_speed": {"quantity": "velocity", "cues": ["speed", "advection", "velocity", "wave speed", "c"]},
+    "diffusivity": {"quantity": "diffusivity", "cues": ["diffusivity", "thermal diffusivity", "alpha",
+                                                        "diffusion", "conductivity"]},
+    # ---- series and boundary problems
+    "interval_length": {"quantity": "length", "cues": ["length", "long", "interval", "rod", "string", "l"]},
+    "width": {"quantity": "length", "cues": ["width", "wide", "a"]},
+    "height": {"quantity": "length", "cues": ["height", "tall", "high", "b"]},
+    "term_count": {"quantity": "count", "cues": ["terms", "term", "partial sum", "modes", "n"]},
+    "eigen_index": {"quantity": "count", "cues": ["eigenvalue", "eigenvalues", "mode", "index", "n"]},
+    "series_index": {"quantity": "count", "cues": ["coefficient", "index", "n", "term"]},
+    "position": {"quantity": "length", "cues": ["position", "at x", "point", "x"]},
+    "wave_speed": {"quantity": "velocity", "cues": ["wave speed", "speed", "c", "velocity"]},
+    "robin_coefficient": {"quantity": "number", "cues": ["robin", "convective", "heat transfer", "h"]},
+    "point_value": {"quantity": "number", "cues": ["value"]},
+    "point": {"quantity": "number", "cues": ["point", "at"]},
+    # ---- maps and systems
+    "map_parameter": {"quantity": "number", "cues": ["r", "parameter", "map", "logistic map"]},
+    "iterate_count": {"quantity": "count", "cues": ["iterations", "iterates", "iterate", "steps", "average over",
+                                                    "n"]},
+    "parameter": {"quantity": "number", "cues": []},
+    "transform_variable": {"quantity": "number", "cues": ["s", "at s"]},
+    "delay": {"quantity": ["number", "time"], "cues": ["delay", "delayed", "shift", "shifted", "c"]},
+    # ---- texts, lists and choices (read as expressions, lists or choices)
+    "expression": {"quantity": "expression", "cues": []},
+    "polynomial": {"quantity": "list", "cues": ["coefficients", "polynomial"]},
+    "matrix": {"quantity": "matrix", "cues": ["matrix", "a"]},
+    "vector": {"quantity": "list", "cues": ["initial", "vector", "x0"]},
+    "choice": {"quantity": "choice", "cues": []},
+}
+
+# Words that give a position as a part of a length: an input whose "point"
+# names one of these takes that part of the length input it names.
+POINTS = {
+    "middle": {"phrases": ["middle", "midpoint", "center", "centre", "halfway", "mid-point"],
+               "fraction": 0.5},
+}
+
+# Spellings students use for the model's words: each written form is read as
+# the form on the right before anything else.
+SPELLINGS = {
+    "halflife": "half-life", "halflives": "half-lives", "half-live": "half-life",
+    "runge-kutte": "runge-kutta", "rungekutta": "runge-kutta", "runge-kuta": "runge-kutta",
+    "eigen value": "eigenvalue", "eigen values": "eigenvalues", "eigen-value": "eigenvalue",
+    "continously": "continuously", "continuosly": "continuously", "contineously": "continuously",
+    "populaton": "population", "poplation": "population", "exponental": "exponential",
+    "expotential": "exponential", "logisitic": "logistic", "logistc": "logistic",
+    "temprature": "temperature", "tempreature": "temperature", "ambiant": "ambient",
+    "equilibirum": "equilibrium", "equilbrium": "equilibrium", "laplase": "laplace",
+    "lapace": "laplace", "oscilator": "oscillator", "resonnance": "resonance",
+    "bernouli": "bernoulli", "bernouilli": "bernoulli", "torricelli's": "torricelli",
+    "newtons": "newton", "newton's": "newton", "eulers": "euler", "euler's": "euler",
+    "heuns": "heun", "heun's": "heun", "d'alembert's": "d'alembert", "dalembert": "d'alembert",
+    "lotka volterra": "lotka-volterra", "predator-prey": "predator prey",
+    "crank nicolson": "crank-nicolson", "crank-nicholson": "crank-nicolson",
+    "cauchy euler": "cauchy-euler", "euler cauchy": "cauchy-euler", "euler-cauchy": "cauchy-euler",
+    "sturm liouville": "sturm-liouville", "routh hurwitz": "routh-hurwitz",
+}

@@ -1,0 +1,1312 @@
+// Declared equations, conditions and asked values matched by structure
+// against the written ones.
+//
+// Index: [expressions] [letters] [unification] [equations] [conditions and
+// asked values] [expressions and transforms] [the whole match] [declared
+// formulas]
+#include "ask/ask_match.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "exact/sym_arith.h"
+#include "exact/sym_eval.h"
+#include "exact/sym_pow.h"
+#include "exact/sym_print.h"
+#include "symbolic/pysym_sympy.h"
+#include "symbolic/symparse.h"
+
+namespace ask {
+
+using sym::ExprRef;
+
+const MatchedValue* MathMatch::value_of(std::string_view input) const {
+    for (const MatchedValue& v : values)
+        if (v.input == input) return &v;
+    return nullptr;
+}
+
+namespace {
+namespace matching {
+
+// ---- [expressions] ---------------------------------------------------------------------------
+
+// A declared text: every name it holds is a symbol ("lam", "c_in", "F0").
+std::optional<ExprRef> parse_text(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    auto r = symparse::parse_expression(text, math_names(text));
+    if (!r.ok()) return std::nullopt;
+    return r.value();
+}
+
+// A written text: a run of letters that is no name ("xt") is a product of
+// its letters.
+std::optional<ExprRef> parse_written(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    auto r = symparse::parse_expression(text, math_names(text, true));
+    if (!r.ok()) return std::nullopt;
+    return r.value();
+}
+
+bool is_constant(const ExprRef& e) { return sym::is_constant_expr(e); }
+
+std::optional<double> number_of(const ExprRef& e) {
+    if (!is_constant(e)) return std::nullopt;
+    auto v = sym::expr_to_f64(*e, sym::lookup_nothing());
+    if (!v.ok() || !std::isfinite(v.value())) return std::nullopt;
+    return v.value();
+}
+
+std::vector<std::string> symbols_of(const ExprRef& e) {
+    std::vector<std::string> names;
+    sym::collect_symbols(*e, names);
+    return names;
+}
+
+bool holds_any(const ExprRef& e, const std::set<std::string>& names) {
+    for (const std::string& n : symbols_of(e))
+        if (names.count(n) != 0) return true;
+    return false;
+}
+
+sym::ExprList factors_of(const ExprRef& e) {
+    if (e->is(sym::ExprKind::Mul)) return e->children();
+    return {e};
+}
+
+sym::ExprList terms_of(const ExprRef& e) {
+    if (sym::is_zero(e)) return {};
+    if (e->is(sym::ExprKind::Add)) return e->children();
+    return {e};
+}
+
+ExprRef difference(const ExprRef& a, const ExprRef& b) {
+    return pysym::expand(sym::expr_add_many({a, sym::expr_neg(b)}));
+}
+
+// ---- [letters] -----------------------------------------------------------------------------
+
+// "y(t)" -> unknowns {y}, variables {t}; "u(x, t)" -> {u}, {x, t}; "x(t),
+// y(t)" -> {x, y}, {t}; "x_n" -> {x}, map.
+struct Vars {
+    std::vector<std::string> unknowns;
+    std::vector<std::string> variables;
+    bool map = false;
+};
+
+Vars vars_of(std::string_view text) {
+    Vars v;
+    std::string word;
+    bool inside = false;
+    auto flush = [&] {
+        if (word.empty()) return;
+        if (inside) {
+            if (std::find(v.variables.begin(), v.variables.end(), word) == v.variables.end())
+                v.variables.push_back(word);
+        } else if (word.size() >= 3 && word[1] == '_') {
+            v.unknowns.push_back(word.substr(0, 1));
+            v.map = true;
+        } else {
+            v.unknowns.push_back(word);
+        }
+        word.clear();
+    };
+    for (char c : text) {
+        if (c == '(') {
+            flush();
+            inside = true;
+        } else if (c == ')') {
+            flush();
+            inside = false;
+        } else if (c == ',' || c == ' ') {
+            flush();
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    return v;
+}
+
+// A renaming of names: a written letter to a declared one, applied to every
+// name that is the letter or starts with the letter and "__".
+struct Renames {
+    std::vector<std::pair<std::string, std::string>> letters;
+
+    std::string name(const std::string& n) const {
+        for (const auto& [from, to] : letters) {
+            if (n == from) return to;
+            if (n.size() > from.size() + 2 && n.compare(0, from.size(), from) == 0 &&
+                n.compare(from.size(), 2, "__") == 0)
+                return to + n.substr(from.size());
+        }
+        return n;
+    }
+    ExprRef apply(const ExprRef& e) const {
+        std::vector<symparse::SymbolSubst> pairs;
+        for (const std::string& n : symbols_of(e)) {
+            std::string to = name(n);
+            if (to != n) pairs.push_back({n, sym::make_symbol(to)});
+        }
+        return pairs.empty() ? e : symparse::substitute(e, pairs);
+    }
+    // The names of a normalised text renamed (numbers and functions kept).
+    std::string text(std::string_view s) const {
+        std::string out;
+        std::size_t i = 0;
+        while (i < s.size()) {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            if (std::isalpha(c) || c == '_') {
+                std::size_t j = i;
+                while (j < s.size() &&
+                       (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_'))
+                    ++j;
+                out += name(std::string(s.substr(i, j - i)));
+                i = j;
+            } else if (std::isdigit(c) || c == '.') {
+                while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
+                    out += s[i++];
+            } else {
+                out += s[i++];
+            }
+        }
+        return out;
+    }
+};
+
+// ---- [unification] ---------------------------------------------------------------------------
+
+// One equation between a declared coefficient (a formula of inputs) and a
+// written number: declared = scale x written (scaled) or declared = written.
+struct CoefficientEquation {
+    ExprRef declared;
+    ExprRef written;
+    bool scaled = true;
+};
+
+// The names of one side: the inputs and free symbols that are solved for
+// (declared side only), the slot names, and the calls of each side.
+struct Sides {
+    std::set<std::string> params;
+    std::set<std::string> slots;
+    const std::vector<MathCall>* declared_calls = nullptr;
+    const std::vector<MathCall>* written_calls = nullptr;
+    Renames renames;  // written letters to declared ones
+    std::set<std::string> variables;  // declared variables that args may name
+};
+
+const MathCall* call_named(const std::vector<MathCall>* calls, const std::string& name,
+                           const Renames* renames = nullptr) {
+    if (calls == nullptr) return nullptr;
+    for (const MathCall& c : *calls)
+        if (c.name == name || (renames != nullptr && renames->name(c.name) == name)) return &c;
+    return nullptr;
+}
+
+struct Unifier {
+    const Sides& sides;
+    std::vector<CoefficientEquation> equations;
+
+    bool holds_param(const ExprRef& e) const { return holds_any(e, sides.params); }
+
+    bool unify_arg(const std::string& declared, const std::string& written) {
+        if (declared == written) return true;
+        auto d = parse_text(declared);
+        auto w = parse_written(sides.renames.text(written));
+        if (!d || !w) return false;
+        if (auto wv = number_of(*w)) {
+            if (holds_param(*d)) {
+                equations.push_back({*d, *w, false});
+                return true;
+            }
+            auto dv = number_of(*d);
+            return dv && std::fabs(*dv - *wv) <= 1e-12 * std::max(1.0, std::fabs(*dv));
+        }
+        return sym::expr_equal(*d, *w);
+    }
+
+    bool unify_call(const MathCall& d, const MathCall& w) {
+        if (d.letter != sides.renames.name(w.letter) || d.order != w.order ||
+            d.partial != w.partial || d.args.size() != w.args.size())
+            return false;
+        for (std::size_t k = 0; k < d.args.size(); ++k)
+            if (!unify_arg(d.args[k], w.args[k])) return false;
+        return true;
+    }
+
+    bool unify(const ExprRef& d, const ExprRef& w) {
+        if (d->is(sym::ExprKind::Symbol)) {
+            const std::string& n = d->name();
+            if (sides.params.count(n) != 0) {
+                if (!is_constant(w)) return false;
+                equations.push_back({d, w, false});
+                return true;
+            }
+            if (const MathCall* dc = call_named(sides.declared_calls, n)) {
+                if (!w->is(sym::ExprKind::Symbol)) return false;
+                const MathCall* wc = call_named(sides.written_calls, w->name(), &sides.renames);
+                return wc != nullptr && unify_call(*dc, *wc);
+            }
+            return w->is(sym::ExprKind::Symbol) && w->name() == n;
+        }
+        if (!holds_param(d) && !d->is(sym::ExprKind::Mul) && !d->is(sym::ExprKind::Add))
+            return sym::expr_equal(d, w);
+        if (d->is(sym::ExprKind::Pow)) {
+            if (w->is(sym::ExprKind::Pow))
+                return unify(d->base(), w->base()) && unify(d->exponent(), w->exponent());
+            if (holds_param(d->exponent()) && unify(d->base(), w)) {
+                equations.push_back({d->exponent(), sym::one(), false});
+                return true;
+            }
+            return false;
+        }
+        if (d->is(sym::ExprKind::Function))
+            return w->is(sym::ExprKind::Function) && w->func() == d->func() &&
+                   unify(d->arg(), w->arg());
+        if (d->is(sym::ExprKind::Mul)) return unify_product(d, w);
+        if (d->is(sym::ExprKind::Add)) return unify_sum(d, w);
+        return sym::expr_equal(d, w);
+    }
+
+    // Products: the declared factors without state (inputs, numbers) against
+    // the written number; the others pair with written factors one to one.
+    bool unify_product(const ExprRef& d, const ExprRef& w) {
+        sym::ExprList dc, ds, wc, ws;
+        for (const ExprRef& f : factors_of(d)) (holds_state_d(f) ? ds : dc).push_back(f);
+        for (const ExprRef& f : factors_of(w)) (is_constant(f) ? wc : ws).push_back(f);
+        if (ds.size() != ws.size()) return false;
+        if (!pair_factors(ds, ws)) return false;
+        ExprRef dcoef = sym::expr_mul_many(dc), wcoef = sym::expr_mul_many(wc);
+        if (holds_param(dcoef)) {
+            equations.push_back({dcoef, wcoef, false});
+            return true;
+        }
+        auto a = number_of(dcoef), b = number_of(wcoef);
+        return a && b && std::fabs(*a - *b) <= 1e-12 * std::max(1.0, std::fabs(*a));
+    }
+
+    bool unify_sum(const ExprRef& d, const ExprRef& w) {
+        sym::ExprList dt = terms_of(d), wt = terms_of(w);
+        std::vector<bool> taken(wt.size(), false);
+        for (const ExprRef& term : dt) {
+            bool found = false;
+            for (std::size_t j = 0; j < wt.size() && !found; ++j) {
+                if (taken[j]) continue;
+                Unifier trial{sides, equations};
+                if (trial.unify_term(term, wt[j])) {
+                    equations = std::move(trial.equations);
+                    taken[j] = true;
+                    found = true;
+                }
+            }
+            // A declared term of inputs only ("t - c" against "t") is 0.
+            if (!found) {
+                if (!holds_param(term) || holds_state_d(term)) return false;
+                equations.push_back({term, sym::zero(), false});
+            }
+        }
+        return std::all_of(taken.begin(), taken.end(), [](bool b) { return b; });
+    }
+
+    // A term of a sum: coefficient and shape.
+    bool unify_term(const ExprRef& d, const ExprRef& w) {
+        if (!holds_state_d(d)) {
+            if (!is_constant(w)) return false;
+            equations.push_back({d, w, false});
+            return true;
+        }
+        return unify(d, w);
+    }
+
+    bool holds_state_d(const ExprRef& e) const {
+        for (const std::string& n : symbols_of(e))
+            if (sides.params.count(n) == 0) return true;
+        return false;
+    }
+
+    bool pair_factors(const sym::ExprList& ds, const sym::ExprList& ws) {
+        std::vector<bool> taken(ws.size(), false);
+        for (const ExprRef& f : ds) {
+            bool found = false;
+            for (std::size_t j = 0; j < ws.size() && !found; ++j) {
+                if (taken[j]) continue;
+                Unifier trial{sides, equations};
+                if (trial.unify(f, ws[j])) {
+                    equations = std::move(trial.equations);
+                    taken[j] = true;
+                    found = true;
+                }
+            }
+            if (!found) return false;
+        }
+        return true;
+    }
+};
+
+// ---- [equations] ---------------------------------------------------------------------------
+
+// The coefficient and the shape of a term: the factors without state (inputs,
+// numbers) and the others.
+std::pair<ExprRef, ExprRef> split_term(const ExprRef& term, const std::set<std::string>& params,
+                                       bool declared) {
+    sym::ExprList coef, shape;
+    for (const ExprRef& f : factors_of(term)) {
+        bool state = false;
+        for (const std::string& n : symbols_of(f))
+            if (!declared || params.count(n) == 0) state = true;
+        (state ? shape : coef).push_back(f);
+    }
+    return {sym::expr_mul_many(coef), sym::expr_mul_many(shape)};
+}
+
+// How a declared equation read a written one.
+struct TermPairing {
+    std::vector<CoefficientEquation> equations;
+    std::size_t zero_terms = 0;
+    sym::ExprList unpaired;                // written terms nobody took
+    std::optional<ExprRef> slot_coef;  // the declared coefficient of the slot
+    std::string slot;                  // the slot's name
+    bool ok = false;
+};
+
+TermPairing pair_terms(const ExprRef& declared, const ExprRef& written, const Sides& sides) {
+    TermPairing out;
+    sym::ExprList dterms = terms_of(declared), wterms = terms_of(written);
+    std::vector<bool> taken(wterms.size(), false);
+    std::vector<std::pair<ExprRef, ExprRef>> wsplit;
+    for (const ExprRef& t : wterms) wsplit.push_back(split_term(t, sides.params, false));
+    struct DTerm {
+        ExprRef coef, shape;
+        bool pattern;
+        bool done = false;
+    };
+    std::vector<DTerm> ds;
+    Unifier probe{sides, {}};
+    for (const ExprRef& t : dterms) {
+        auto [c, s] = split_term(t, sides.params, true);
+        if (holds_any(s, sides.slots)) {
+            if (!s->is(sym::ExprKind::Symbol) || out.slot_coef) return out;  // a slot stands alone
+            out.slot_coef = c;
+            out.slot = s->name();
+            continue;
+        }
+        bool pattern = probe.holds_param(s);
+        for (const std::string& n : symbols_of(s))
+            if (call_named(sides.declared_calls, n)) pattern = true;
+        ds.push_back({c, s, pattern});
+    }
+    // Shapes without inputs first, then the patterns, each with the first
+    // written term that fits.
+    for (int pass = 0; pass < 2; ++pass)
+        for (DTerm& d : ds) {
+            if (d.done || d.pattern != (pass == 1)) continue;
+            for (std::size_t j = 0; j < wterms.size(); ++j) {
+                if (taken[j]) continue;
+                Unifier trial{sides, out.equations};
+                bool fits = pass == 0 ? sym::expr_equal(d.shape, wsplit[j].second)
+                                      : trial.unify(d.shape, wsplit[j].second);
+                if (!fits) continue;
+                if (pass == 1) out.equations = std::move(trial.equations);
+                out.equations.push_back({d.coef, wsplit[j].first, true});
+                taken[j] = true;
+                d.done = true;
+                break;
+            }
+        }
+    for (DTerm& d : ds)
+        if (!d.done) {
+            // A declared term the question leaves out: its coefficient is 0.
+            if (!probe.holds_param(d.coef)) return out;
+            out.equations.push_back({d.coef, sym::zero(), true});
+            ++out.zero_terms;
+        }
+    for (std::size_t j = 0; j < wterms.size(); ++j)
+        if (!taken[j]) out.unpaired.push_back(wterms[j]);
+    out.ok = true;
+    return out;
+}
+
+// The value of each input (and free symbol) from the coefficient equations;
+// false when they contradict each other.
+struct Solution {
+    std::map<std::string, ExprRef> values;
+    ExprRef scale = sym::one();
+    bool ok = true;
+};
+
+bool close_enough(double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
+
+ExprRef substitute_known(const ExprRef& e, const std::map<std::string, ExprRef>& values) {
+    std::vector<symparse::SymbolSubst> pairs;
+    for (const std::string& n : symbols_of(e)) {
+        auto it = values.find(n);
+        if (it != values.end()) pairs.push_back({n, it->second});
+    }
+    return pairs.empty() ? e : symparse::substitute(e, pairs);
+}
+
+// c * p^k with p the only symbol: (c, k), none otherwise.
+std::optional<std::pair<ExprRef, ExprRef>> monomial_in(const ExprRef& e, const std::string& p) {
+    sym::ExprList coef;
+    std::optional<ExprRef> power;
+    for (const ExprRef& f : factors_of(e)) {
+        if (is_constant(f)) {
+            coef.push_back(f);
+            continue;
+        }
+        if (power) return std::nullopt;
+        if (f->is(sym::ExprKind::Symbol) && f->name() == p) {
+            power = sym::one();
+        } else if (f->is(sym::ExprKind::Pow) && f->base()->is(sym::ExprKind::Symbol) &&
+                   f->base()->name() == p && is_constant(f->exponent())) {
+            power = f->exponent();
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!power) return std::nullopt;
+    return std::pair{sym::expr_mul_many(coef), *power};
+}
+
+Solution solve(const std::vector<CoefficientEquation>& equations) {
+    Solution s;
+    // The scale: from a declared coefficient that is a number.
+    for (const CoefficientEquation& eq : equations) {
+        if (!eq.scaled || !is_constant(eq.declared)) continue;
+        auto d = number_of(eq.declared), w = number_of(eq.written);
+        if (!d || !w || *w == 0.0) continue;
+        s.scale = sym::expr_div(eq.declared, eq.written);
+        break;
+    }
+    std::vector<bool> done(equations.size(), false);
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (std::size_t k = 0; k < equations.size(); ++k) {
+            if (done[k]) continue;
+            const CoefficientEquation& eq = equations[k];
+            ExprRef lhs = pysym::expand(substitute_known(eq.declared, s.values));
+            ExprRef rhs = eq.scaled ? sym::expr_mul(s.scale, eq.written) : eq.written;
+            std::vector<std::string> open = symbols_of(lhs);
+            if (open.empty()) {
+                auto a = number_of(lhs), b = number_of(rhs);
+                if (!a || !b || !close_enough(*a, *b)) {
+                    s.ok = false;
+                    return s;
+                }
+                done[k] = true;
+                continue;
+            }
+            if (open.size() != 1) continue;
+            auto m = monomial_in(lhs, open[0]);
+            if (!m) continue;
+            auto c = number_of(m->first), r = number_of(rhs), power = number_of(m->second);
+            if (!c || !r || !power || *c == 0.0) continue;
+            ExprRef value;
+            if (*r == 0.0) {
+                if (*power <= 0.0) {
+                    s.ok = false;
+                    return s;
+                }
+                value = sym::zero();
+            } else if (*power == 1.0) {
+                value = sym::expr_div(rhs, m->first);
+            } else {
+                ExprRef base = sym::expr_div(rhs, m->first);
+                auto b = number_of(base);
+                if (!b || (*b < 0.0 && std::fmod(*power, 2.0) == 0.0)) {
+                    s.ok = false;
+                    return s;
+                }
+                value = sym::expr_pow(base, sym::expr_div(sym::one(), m->second));
+            }
+            s.values[open[0]] = value;
+            done[k] = true;
+            progress = true;
+        }
+    }
+    return s;
+}
+
+// ---- [the whole match] -------------------------------------------------------------------------
+
+struct Declared {
+    MathPiece piece;
+    ExprRef expr;  // lhs - rhs, expanded
+};
+
+std::string slot_name(const std::string& input) { return "slot__" + input; }
+
+// The declared text with its slots "{f}" written as names.
+std::string with_slot_names(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{') {
+            std::size_t close = text.find('}', i);
+            std::string inner(text.substr(i + 1, close - i - 1));
+            bool name = !inner.empty() && std::all_of(inner.begin(), inner.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+            });
+            if (name && close != std::string_view::npos) {
+                out += slot_name(inner);
+                i = close;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::optional<Declared> declared_piece(std::string_view text) {
+    Declared d{read_declared_math(with_slot_names(text)), sym::zero()};
+    auto l = parse_text(d.piece.lhs);
+    if (!l) return std::nullopt;
+    ExprRef e = *l;
+    if (d.piece.equals) {
+        auto r = parse_text(d.piece.rhs);
+        if (!r) return std::nullopt;
+        e = difference(*l, *r);
+    } else {
+        e = pysym::expand(e);
+    }
+    d.expr = e;
+    return d;
+}
+
+std::optional<ExprRef> written_expr(const MathPiece& p, const Renames& renames) {
+    auto l = parse_written(renames.text(p.lhs));
+    if (!l) return std::nullopt;
+    if (!p.equals || p.rhs.empty()) return pysym::expand(*l);
+    auto r = parse_written(renames.text(p.rhs));
+    if (!r) return std::nullopt;
+    return difference(*l, *r);
+}
+
+bool is_input(const pack::Procedure& p, std::string_view name) {
+    return std::any_of(p.inputs.begin(), p.inputs.end(),
+                       [&](const pack::InputSpec& in) { return in.symbol == name; });
+}
+
+const pack::InputSpec* input_named(const pack::Procedure& p, std::string_view name) {
+    for (const pack::InputSpec& in : p.inputs)
+        if (in.symbol == name) return &in;
+    return nullptr;
+}
+
+// The variable a written equation runs in, when it writes one of t, x, s.
+std::string written_variable(std::span<const MathPiece> pieces, const std::vector<std::size_t>& eqs,
+                             const std::vector<std::string>& unknowns) {
+    for (std::size_t k : eqs)
+        if (!pieces[k].independent.empty()) return pieces[k].independent;
+    std::vector<std::string> seen;
+    for (std::size_t k : eqs)
+        for (const std::string* side : {&pieces[k].lhs, &pieces[k].rhs})
+            for (const std::string& n : math_names(*side, true)) {
+                if (n.size() != 1) continue;
+                if (std::find(unknowns.begin(), unknowns.end(), n) != unknowns.end()) continue;
+                if (n == "t" || n == "x" || n == "s")
+                    if (std::find(seen.begin(), seen.end(), n) == seen.end()) seen.push_back(n);
+            }
+    return seen.size() == 1 ? seen[0] : std::string();
+}
+
+// A slot's text: the written right-hand side as written when the declared
+// equation is "D = {f}" and the written one "D = ...", else the expression.
+std::string expression_text(const ExprRef& e) { return sym::expr_to_string(e); }
+
+bool only_variables(const ExprRef& e, const std::vector<std::string>& allowed) {
+    for (const std::string& n : symbols_of(e))
+        if (std::find(allowed.begin(), allowed.end(), n) == allowed.end()) return false;
+    return true;
+}
+
+void add_value(MathMatch& m, MatchedValue v) {
+    for (MatchedValue& old : m.values) {
+        if (old.input != v.input) continue;
+        const bool same = (old.number && v.number && close_enough(*old.number, *v.number)) ||
+                          (!old.number && !v.number && old.text == v.text && old.list == v.list);
+        if (!same) m.conflicts.push_back(v.input);
+        return;
+    }
+    m.values.push_back(std::move(v));
+}
+
+MatchedValue number_value(const std::string& input, const ExprRef& e) {
+    MatchedValue v;
+    v.input = input;
+    v.number = number_of(e);
+    return v;
+}
+
+// A polynomial in `variable` as its coefficients, lowest power first.
+std::optional<std::vector<double>> polynomial(const ExprRef& e, const std::string& variable) {
+    std::vector<double> out;
+    for (const ExprRef& term : terms_of(pysym::expand(e))) {
+        double c = 1.0;
+        long power = 0;
+        for (const ExprRef& f : factors_of(term)) {
+            if (auto v = number_of(f)) {
+                c *= *v;
+            } else if (f->is(sym::ExprKind::Symbol) && f->name() == variable) {
+                power += 1;
+            } else if (f->is(sym::ExprKind::Pow) && f->base()->is(sym::ExprKind::Symbol) &&
+                       f->base()->name() == variable && f->exponent()->is(sym::ExprKind::Number) &&
+                       sym::is_integer(f->exponent()->number())) {
+                auto p = number_of(f->exponent());
+                if (!p || *p < 0 || *p > 20) return std::nullopt;
+                power += static_cast<long>(*p);
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (out.size() <= static_cast<std::size_t>(power)) out.resize(static_cast<std::size_t>(power) + 1, 0.0);
+        out[static_cast<std::size_t>(power)] += c;
+    }
+    if (out.empty()) out.push_back(0.0);
+    return out;
+}
+
+json::Value number_list(const std::vector<double>& values) {
+    json::Value list = json::Value::array();
+    for (double v : values) list.push_back(json::Value::number(v));
+    return list;
+}
+
+// The value of a slot input from its expression.
+std::optional<MatchedValue> slot_value(const pack::Procedure& p, const InputDecl& in,
+                                       const ExprRef& e, const std::string& written_text) {
+    MatchedValue v;
+    v.input = in.symbol;
+    const pack::InputSpec* spec = input_named(p, in.symbol);
+    if (spec == nullptr) return std::nullopt;
+    if (!in.order.empty()) {
+        std::string var = in.of.empty() ? std::string("t") : in.of[0];
+        auto coeffs = polynomial(e, var);
+        if (!coeffs) return std::nullopt;
+        if (in.order == "descending") std::reverse(coeffs->begin(), coeffs->end());
+        v.list = number_list(*coeffs);
+        return v;
+    }
+    if (!in.of.empty() && !only_variables(e, in.of)) return std::nullopt;
+    v.text = written_text.empty() ? expression_text(e) : written_text;
+    return v;
+}
+
+}  // namespace matching
+}  // namespace
+
+MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& procedure,
+                         std::span<const MathPiece> pieces, const std::vector<bool>& taken) {
+    using namespace matching;
+    MathMatch best;
+    const Vars vars = vars_of(decl.vars);
+    std::set<std::string> params;
+    for (const pack::InputSpec& in : procedure.inputs) params.insert(in.symbol);
+    for (const std::string& f : decl.free) params.insert(f == "lambda" ? "lamda" : f);
+    // An input named as a variable ("t", "x", "y") is the variable in the
+    // equations; only asked values and conditions give it a value.
+    for (const std::string& v : vars.variables) params.erase(v);
+    for (const std::string& v : vars.unknowns) params.erase(v);
+    std::set<std::string> slots;
+    for (const InputDecl& in : decl.inputs) slots.insert(slot_name(in.symbol));
+    auto free_symbol = [&](const std::string& n) {
+        return std::find(decl.free.begin(), decl.free.end(), n) != decl.free.end() ||
+               (n == "lamda" && std::find(decl.free.begin(), decl.free.end(), "lambda") != decl.free.end());
+    };
+    auto input_decl_of_slot = [&](const std::string& slot) -> const InputDecl* {
+        return decl.input(slot.substr(6));
+    };
+
+    // The written equations: pieces with a derivative and "=".
+    std::vector<std::size_t> eq_pieces;
+    std::vector<std::string> written_unknowns;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (taken[k] || !pieces[k].equals || !pieces[k].differential()) continue;
+        eq_pieces.push_back(k);
+        for (const std::string& u : pieces[k].unknowns)
+            if (std::find(written_unknowns.begin(), written_unknowns.end(), u) == written_unknowns.end())
+                written_unknowns.push_back(u);
+    }
+    // A map's unknown is the letter of its "__next".
+    if (vars.map)
+        for (std::size_t k : eq_pieces)
+            for (const std::string& n : math_names(pieces[k].lhs + " " + pieces[k].rhs))
+                if (n.ends_with("__next")) {
+                    std::string u = n.substr(0, n.size() - 6);
+                    if (std::find(written_unknowns.begin(), written_unknowns.end(), u) ==
+                        written_unknowns.end())
+                        written_unknowns.push_back(u);
+                }
+
+    // Letters: the written unknowns to the declared ones in order, the written
+    // variable to the declared one.
+    Renames renames;
+    const bool matrix_system = std::any_of(decl.inputs.begin(), decl.inputs.end(), [&](const InputDecl& in) {
+        const pack::InputSpec* s = input_named(procedure, in.symbol);
+        return s != nullptr && s->type == "matrix";
+    });
+    if (!written_unknowns.empty() && !matrix_system) {
+        if (written_unknowns.size() == vars.unknowns.size())
+            for (std::size_t k = 0; k < written_unknowns.size(); ++k)
+                if (written_unknowns[k] != vars.unknowns[k])
+                    renames.letters.emplace_back(written_unknowns[k], vars.unknowns[k]);
+        std::string wv = written_variable(pieces, eq_pieces, written_unknowns);
+        if (!wv.empty() && !vars.variables.empty() && wv != vars.variables[0] &&
+            vars.variables.size() == 1)
+            renames.letters.emplace_back(wv, vars.variables[0]);
+    }
+    // Without a written equation, a letter the conditions give values of is
+    // the unknown when it is the declared one, or when the capability has one
+    // unknown and the conditions one letter that is no input.
+    if (written_unknowns.empty() && vars.unknowns.size() == 1) {
+        std::set<std::string> letters;
+        for (std::size_t k = 0; k < pieces.size(); ++k)
+            for (const MathCall& c : pieces[k].calls)
+                if (!is_input(procedure, c.letter) && c.letter.size() == 1) letters.insert(c.letter);
+        if (letters.size() == 1 && *letters.begin() != vars.unknowns[0] && !vars.map)
+            renames.letters.emplace_back(*letters.begin(), vars.unknowns[0]);
+    }
+
+    Sides sides;
+    sides.params = params;
+    sides.slots = slots;
+    sides.renames = renames;
+
+    // ---- the equations, each alternative in turn
+    std::vector<std::size_t> read_pieces;
+    MathMatch eqm;
+    bool equations_read = false;
+    if (!decl.equations.empty() && !eq_pieces.empty()) {
+        std::optional<MathMatch> chosen;
+        for (const std::vector<std::string>& alternative : decl.equations) {
+            MathMatch m;
+            bool ok = true;
+            std::vector<bool> used(eq_pieces.size(), false);
+            for (const std::string& text : alternative) {
+                auto d = declared_piece(text);
+                if (!d) {
+                    ok = false;
+                    break;
+                }
+                // A matrix input: a linear system of any size.
+                if (matrix_system && text.find("*x") != std::string::npos) {
+                    std::string matrix;
+                    for (const InputDecl& in : decl.inputs) {
+                        const pack::InputSpec* s = input_named(procedure, in.symbol);
+                        if (s != nullptr && s->type == "matrix") matrix = in.symbol;
+                    }
+                    json::Value rows = json::Value::array();
+                    std::vector<std::string> order;
+                    for (std::size_t k : eq_pieces) {
+                        if (pieces[k].unknowns.size() == 0) continue;
+                        auto l = parse_written(pieces[k].lhs);
+                        if (!l || !(*l)->is(sym::ExprKind::Symbol)) {
+                            ok = false;
+                            break;
+                        }
+                        std::string n = (*l)->name();
+                        if (!n.ends_with("__d1")) {
+                            ok = false;
+                            break;
+                        }
+                        order.push_back(n.substr(0, n.size() - 4));
+                    }
+                    if (!ok || order.size() < 2) {
+                        ok = false;
+                        break;
+                    }
+                    for (std::size_t k : eq_pieces) {
+                        auto r = parse_written(pieces[k].rhs);
+                        if (!r) {
+                            ok = false;
+                            break;
+                        }
+                        std::vector<double> row(order.size(), 0.0);
+                        for (const ExprRef& term : terms_of(pysym::expand(*r))) {
+                            auto [c, shape] = split_term(term, {}, false);
+                            auto cv = number_of(c);
+                            auto at = shape->is(sym::ExprKind::Symbol)
+                                          ? std::find(order.begin(), order.end(), shape->name())
+                                          : order.end();
+                            if (!cv || at == order.end()) {
+                                ok = false;
+                                break;
+                            }
+                            row[static_cast<std::size_t>(at - order.begin())] += *cv;
+                        }
+                        if (!ok) break;
+                        rows.push_back(number_list(row));
+                    }
+                    if (!ok) break;
+                    MatchedValue v;
+                    v.input = matrix;
+                    v.list = std::move(rows);
+                    add_value(m, std::move(v));
+                    for (std::size_t k = 0; k < eq_pieces.size(); ++k) used[k] = true;
+                    ++m.equations;
+                    // The system's letters, in order, for its conditions.
+                    renames.letters.clear();
+                    for (std::size_t k = 0; k < order.size() && k < 3; ++k)
+                        if (order[k] != std::string(1, "xyz"[k]))
+                            renames.letters.emplace_back(order[k], std::string(1, "xyz"[k]));
+                    sides.renames = renames;
+                    continue;
+                }
+                // The written equation of the same derivative (a system), or
+                // the first one left (one equation).
+                std::optional<std::size_t> at;
+                std::string lead;
+                for (const std::string& n : math_names(d->piece.lhs))
+                    if (n.find("__") != std::string::npos && !n.starts_with("slot__")) {
+                        lead = n;
+                        break;
+                    }
+                for (std::size_t k = 0; k < eq_pieces.size() && !at; ++k) {
+                    if (used[k]) continue;
+                    if (alternative.size() > 1) {
+                        bool same = false;
+                        for (const std::string& n : math_names(pieces[eq_pieces[k]].lhs))
+                            if (renames.name(n) == lead) same = true;
+                        if (!same) continue;
+                    }
+                    at = k;
+                }
+                if (!at) {
+                    ok = false;
+                    break;
+                }
+                const MathPiece& wp = pieces[eq_pieces[*at]];
+                auto w = written_expr(wp, renames);
+                if (!w) {
+                    ok = false;
+                    break;
+                }
+                sides.declared_calls = &d->piece.calls;
+                sides.written_calls = &wp.calls;
+                TermPairing pairing = pair_terms(d->expr, *w, sides);
+                if (!pairing.ok) {
+                    ok = false;
+                    break;
+                }
+                Solution sol = solve(pairing.equations);
+                if (!sol.ok) {
+                    ok = false;
+                    break;
+                }
+                used[*at] = true;
+                m.zero_terms += pairing.zero_terms;
+                // The slot takes every written term left over.
+                if (!pairing.slot.empty()) {
+                    const InputDecl* in = input_decl_of_slot(pairing.slot);
+                    auto c = number_of(*pairing.slot_coef);
+                    if (in == nullptr || !c || *c == 0.0) {
+                        ok = false;
+                        break;
+                    }
+                    ExprRef rest = sym::expr_div(
+                        sym::expr_mul(sol.scale, sym::expr_add_many(pairing.unpaired)),
+                        *pairing.slot_coef);
+                    rest = pysym::expand(rest);
+                    // The right-hand side as written when the declared one is the slot alone.
+                    std::string as_written;
+                    auto dl = parse_text(d->piece.lhs);
+                    auto wl = parse_written(renames.text(wp.lhs));
+                    if (dl && wl && sym::expr_equal(*dl, *wl) && d->piece.rhs == slot_name(in->symbol))
+                        as_written = renames.text(wp.rhs);
+                    auto v = slot_value(procedure, *in, rest, as_written);
+                    if (!v) {
+                        ok = false;
+                        break;
+                    }
+                    add_value(m, std::move(*v));
+                    ++m.slots;
+                } else {
+                    for (const ExprRef& t : pairing.unpaired) m.dropped.push_back(expression_text(t));
+                }
+                for (const auto& [name, value] : sol.values) {
+                    if (free_symbol(name)) {
+                        m.unused.push_back(name);
+                        continue;
+                    }
+                    if (!is_input(procedure, name)) continue;
+                    add_value(m, number_value(name, value));
+                }
+                ++m.equations;
+            }
+            if (!ok) continue;
+            for (std::size_t k = 0; k < eq_pieces.size(); ++k)
+                if (used[k]) m.pieces.push_back(eq_pieces[k]);
+            if (!chosen || m.dropped.size() < chosen->dropped.size()) chosen = std::move(m);
+            if (chosen && chosen->dropped.empty()) break;
+        }
+        if (chosen) {
+            eqm = std::move(*chosen);
+            equations_read = true;
+        }
+    }
+    best = std::move(eqm);
+    read_pieces = best.pieces;
+    auto piece_read = [&](std::size_t k) {
+        return taken[k] || std::find(read_pieces.begin(), read_pieces.end(), k) != read_pieces.end();
+    };
+    (void)equations_read;
+
+    // ---- conditions: each written condition against the declared ones
+    for (const GivenDecl& group : decl.given) {
+        std::vector<std::size_t> group_pieces;
+        std::vector<MatchedValue> group_values;
+        bool group_ok = true;
+        for (const std::string& text : group.given) {
+            auto d = declared_piece(text);
+            if (!d || d->piece.calls.empty()) {
+                group_ok = false;
+                break;
+            }
+            // A vector input: the values of the system's unknowns at one point.
+            const std::string rhs = d->piece.rhs;
+            const pack::InputSpec* vec = input_named(procedure, rhs);
+            if (vec != nullptr && vec->type == "vector" && d->piece.calls.size() == 1) {
+                const MathCall& dc = d->piece.calls[0];
+                std::vector<double> values;
+                std::vector<std::size_t> used_pieces;
+                for (const std::string& letter : {std::string("x"), std::string("y"), std::string("z")}) {
+                    bool found = false;
+                    for (std::size_t k = 0; k < pieces.size() && !found; ++k) {
+                        if (piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals) continue;
+                        const MathCall& wc = pieces[k].calls[0];
+                        if (renames.name(wc.letter) != letter || wc.order != 0 || wc.args != dc.args) continue;
+                        auto r = parse_written(pieces[k].rhs);
+                        auto v = r ? number_of(*r) : std::nullopt;
+                        if (!v || pieces[k].lhs != wc.name) continue;
+                        values.push_back(*v);
+                        used_pieces.push_back(k);
+                        found = true;
+                    }
+                    if (!found) break;
+                }
+                if (values.size() >= 2) {
+                    MatchedValue v;
+                    v.input = rhs;
+                    v.list = number_list(values);
+                    group_values.push_back(std::move(v));
+                    group_pieces.insert(group_pieces.end(), used_pieces.begin(), used_pieces.end());
+                } else if (group.whole) {
+                    group_ok = false;
+                }
+                continue;
+            }
+            bool found = false;
+            for (std::size_t k = 0; k < pieces.size() && !found; ++k) {
+                if (piece_read(k) || pieces[k].calls.empty() || !pieces[k].equals || pieces[k].asked) continue;
+                if (std::find(group_pieces.begin(), group_pieces.end(), k) != group_pieces.end()) continue;
+                const MathPiece& wp = pieces[k];
+                // Args naming a slot's variables stay variables.
+                Sides cs = sides;
+                for (const InputDecl& in : decl.inputs)
+                    if (text.find("{" + in.symbol + "}") != std::string::npos)
+                        for (const std::string& v : in.of) cs.params.erase(v);
+                cs.declared_calls = &d->piece.calls;
+                cs.written_calls = &wp.calls;
+                // A slot on the right: the written right-hand side as it is.
+                if (rhs.starts_with("slot__") && d->piece.calls.size() == 1 && wp.calls.size() == 1 &&
+                    wp.lhs == wp.calls[0].name) {
+                    Unifier u{cs, {}};
+                    if (!u.unify_call(d->piece.calls[0], wp.calls[0])) continue;
+                    Solution sol = solve(u.equations);
+                    if (!sol.ok) continue;
+                    const InputDecl* in = input_decl_of_slot(rhs);
+                    auto r = parse_written(renames.text(wp.rhs));
+                    if (in == nullptr || !r) continue;
+                    auto v = slot_value(procedure, *in, *r, renames.text(wp.rhs));
+                    if (!v) continue;
+                    group_values.push_back(std::move(*v));
+                    for (const auto& [name, value] : sol.values)
+                        if (is_input(procedure, name) && !free_symbol(name))
+                            group_values.push_back(number_value(name, value));
+                    group_pieces.push_back(k);
+                    found = true;
+                    continue;
+                }
+                auto w = written_expr(wp, renames);
+                if (!w) continue;
+                TermPairing pairing = pair_terms(d->expr, *w, cs);
+                if (!pairing.ok || !pairing.unpaired.empty()) continue;
+                Solution sol = solve(pairing.equations);
+                if (!sol.ok) continue;
+                for (const auto& [name, value] : sol.values)
+                    if (is_input(procedure, name) && !free_symbol(name))
+                        group_values.push_back(number_value(name, value));
+                group_pieces.push_back(k);
+                found = true;
+            }
+            if (!found && group.whole) group_ok = false;
+        }
+        if (!group_ok) continue;
+        for (MatchedValue& v : group_values) add_value(best, std::move(v));
+        for (const auto& [input, value] : group.sets) {
+            MatchedValue v;
+            v.input = input;
+            v.text = value;
+            add_value(best, std::move(v));
+        }
+        for (std::size_t k : group_pieces) {
+            best.pieces.push_back(k);
+            read_pieces.push_back(k);
+        }
+    }
+
+    // ---- asked values: "y(4)", "y(4) = ?", "u(0.5, 0.5)"
+    for (const std::string& text : decl.asks) {
+        auto d = declared_piece(text);
+        if (!d || d->piece.calls.size() != 1) continue;
+        const MathCall& dc = d->piece.calls[0];
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (piece_read(k)) continue;
+            const MathPiece& wp = pieces[k];
+            if (wp.calls.size() != 1 || wp.lhs != wp.calls[0].name) continue;
+            if (wp.equals && !wp.asked) continue;
+            const MathCall& wc = wp.calls[0];
+            if (renames.name(wc.letter) != dc.letter || wc.order != dc.order ||
+                wc.args.size() != dc.args.size())
+                continue;
+            bool fits = true;
+            std::vector<MatchedValue> vals;
+            std::vector<PendingPoint> pend;
+            for (std::size_t a = 0; a < dc.args.size() && fits; ++a) {
+                auto wv = parse_written(wc.args[a]);
+                auto x = wv ? number_of(*wv) : std::nullopt;
+                if (!x) {
+                    fits = false;
+                    break;
+                }
+                if (is_input(procedure, dc.args[a])) {
+                    MatchedValue v;
+                    v.input = dc.args[a];
+                    v.number = *x;
+                    vals.push_back(std::move(v));
+                } else if (auto dv = parse_text(dc.args[a]); dv && number_of(*dv)) {
+                    fits = close_enough(*number_of(*dv), *x);
+                } else {
+                    pend.push_back({dc.args[a], *x, k});
+                }
+            }
+            if (!fits) continue;
+            for (MatchedValue& v : vals) add_value(best, std::move(v));
+            for (PendingPoint& p : pend) best.pending.push_back(std::move(p));
+            best.pieces.push_back(k);
+            read_pieces.push_back(k);
+            break;
+        }
+    }
+    // "at x = 2" for an equation written in x that the capability writes in t.
+    for (const auto& [from, to] : renames.letters) {
+        if (from.size() != 1 || is_input(procedure, from) || !is_input(procedure, to)) continue;
+        if (std::find(vars.variables.begin(), vars.variables.end(), to) == vars.variables.end()) continue;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (piece_read(k) || !pieces[k].equals || pieces[k].lhs != from) continue;
+            auto r = parse_written(pieces[k].rhs);
+            auto v = r ? number_of(*r) : std::nullopt;
+            if (!v) continue;
+            MatchedValue mv;
+            mv.input = to;
+            mv.number = *v;
+            add_value(best, std::move(mv));
+            best.pieces.push_back(k);
+            read_pieces.push_back(k);
+        }
+    }
+
+    // ---- transforms, definitions and bare expressions for expression inputs
+    std::vector<const InputDecl*> open_slots;
+    for (const InputDecl& in : decl.inputs) {
+        const pack::InputSpec* s = input_named(procedure, in.symbol);
+        if (s == nullptr || s->type != "text" || best.value_of(in.symbol)) continue;
+        open_slots.push_back(&in);
+    }
+    bool inverse_next = false;
+    for (std::size_t k = 0; k < pieces.size() && !open_slots.empty(); ++k) {
+        if (piece_read(k)) continue;
+        const MathPiece& wp = pieces[k];
+        if (wp.transform_mark) {
+            inverse_next = true;
+            continue;
+        }
+        if (wp.differential()) continue;
+        int transform = wp.transform != 0 ? wp.transform : (inverse_next ? -1 : 0);
+        inverse_next = false;
+        std::string text;
+        // A definition "f(x) = x", "F(s) = ...", "f = t - y".
+        if (wp.equals && !wp.asked) {
+            std::string name = wp.calls.size() == 1 && wp.lhs == wp.calls[0].name ? wp.calls[0].letter
+                                                                                 : wp.lhs;
+            auto it = std::find_if(open_slots.begin(), open_slots.end(),
+                                   [&](const InputDecl* in) { return in->symbol == name; });
+            if (it == open_slots.end()) continue;
+            auto r = parse_written(wp.rhs);
+            if (!r) continue;
+            // The definition's variable renamed to the input's.
+            Renames rv;
+            if (wp.calls.size() == 1 && wp.calls[0].args.size() == 1 && (*it)->of.size() == 1 &&
+                wp.calls[0].args[0] != (*it)->of[0])
+                rv.letters.emplace_back(wp.calls[0].args[0], (*it)->of[0]);
+            auto v = slot_value(procedure, **it, rv.apply(*r), rv.text(wp.rhs));
+            if (!v) continue;
+            add_value(best, std::move(*v));
+            open_slots.erase(it);
+            best.pieces.push_back(k);
+            read_pieces.push_back(k);
+            continue;
+        }
+        if (wp.equals || !wp.calls.empty()) continue;
+        auto e = parse_written(wp.lhs);
+        if (!e) continue;
+        std::vector<std::string> names = symbols_of(*e);
+        // A transform this capability does not take is the question's, not its.
+        if (decl.transform.empty() && transform != 0) continue;
+        if (decl.transform == "inverse" && transform == 1) {
+            best.dropped.push_back(wp.written);
+            continue;
+        }
+        if ((decl.transform == "laplace" || decl.transform == "shift") && transform == -1) {
+            best.dropped.push_back(wp.written);
+            continue;
+        }
+        ExprRef expr = *e;
+        std::string written = wp.lhs;
+        bool has_step = false;
+        for (const std::string& n : names)
+            if (n.starts_with("step__") || n.starts_with("delta__")) has_step = true;
+        if (decl.transform == "shift") {
+            // f(t - c) u(t - c): the step gives c, f is the rest moved back.
+            std::optional<std::string> step;
+            sym::ExprList rest;
+            for (const ExprRef& f : factors_of(pysym::expand(expr))) {
+                if (f->is(sym::ExprKind::Symbol) && f->name().starts_with("step__") && !step) {
+                    step = f->name().substr(6);
+                    continue;
+                }
+                rest.push_back(f);
+            }
+            if (!step) continue;
+            std::string cs = *step;
+            for (char& ch : cs)
+                if (ch == 'p') ch = '.';
+            auto c = parse_text(cs);
+            auto cv = c ? number_of(*c) : std::nullopt;
+            if (!cv) continue;
+            ExprRef f = symparse::substitute(
+                sym::expr_mul_many(rest),
+                {{"t", sym::expr_add_many({sym::make_symbol("t"), *c})}});
+            if (!only_variables(f, {"t"})) continue;
+            MatchedValue mv;
+            mv.input = open_slots.front()->symbol;
+            mv.text = expression_text(pysym::expand(f));
+            add_value(best, std::move(mv));
+            if (const InputDecl* delay = [&]() -> const InputDecl* {
+                    for (const InputDecl& in : decl.inputs)
+                        if (in.symbol == "c") return &in;
+                    return nullptr;
+                }()) {
+                MatchedValue dv;
+                dv.input = delay->symbol;
+                dv.number = *cv;
+                add_value(best, std::move(dv));
+            }
+            open_slots.erase(open_slots.begin());
+            best.pieces.push_back(k);
+            read_pieces.push_back(k);
+            continue;
+        }
+        if (has_step) {
+            // A step or an impulse inside what is transformed: another capability.
+            if (transform != 0 || decl.transform == "laplace") best.dropped.push_back(wp.written);
+            continue;
+        }
+        // The first open input whose variables hold the expression's.
+        if (names.empty()) continue;
+        for (auto it = open_slots.begin(); it != open_slots.end(); ++it) {
+            if (!only_variables(expr, (*it)->of)) continue;
+            auto v = slot_value(procedure, **it, expr, written);
+            if (!v) continue;
+            add_value(best, std::move(*v));
+            open_slots.erase(it);
+            best.pieces.push_back(k);
+            read_pieces.push_back(k);
+            break;
+        }
+    }
+    // Slots that take a polynomial (a coefficient list) from a bare polynomial.
+    for (const InputDecl& in : decl.inputs) {
+        const pack::InputSpec* s = input_named(procedure, in.symbol);
+        if (s == nullptr || in.order.empty() || best.value_of(in.symbol)) continue;
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (piece_read(k) || pieces[k].differential() || !pieces[k].calls.empty()) continue;
+            auto e = parse_written(pieces[k].lhs);
+            if (!e) continue;
+            ExprRef expr = *e;
+            if (pieces[k].equals) {
+                auto r = parse_written(pieces[k].rhs);
+                auto rv = r ? number_of(*r) : std::nullopt;
+                if (!rv || *rv != 0.0) continue;  // "... = 0" only
+            }
+            std::string var = in.of.empty() ? std::string("s") : in.of[0];
+            auto names = symbols_of(expr);
+            if (names.size() != 1 || names[0] != var) continue;
+            auto v = slot_value(procedure, in, expr, "");
+            if (!v || v->list.items().size() < 2) continue;
+            add_value(best, std::move(*v));
+            best.pieces.push_back(k);
+            read_pieces.push_back(k);
+            break;
+        }
+    }
+    std::sort(best.pieces.begin(), best.pieces.end());
+    best.pieces.erase(std::unique(best.pieces.begin(), best.pieces.end()), best.pieces.end());
+    return best;
+}
+
+// ---- [declared formulas] -----------------------------------------------------------------------
+
+std::optional<double> evaluate_declared(std::string_view expression,
+                                        std::span<const std::pair<std::string, double>> known) {
+    using namespace matching;
+    auto e = parse_text(std::string(expression));
+    if (!e) return std::nullopt;
+    auto v = sym::expr_to_f64(**e, [&](std::string_view name) -> std::optional<double> {
+        for (const auto& [n, x] : known)
+            if (n == name) return x;
+        return std::nullopt;
+    });
+    if (!v.ok() || !std::isfinite(v.value())) return std::nullopt;
+    return v.value();
+}
+
+std::optional<double> solve_declared(std::string_view expression, std::string_view unknown,
+                                     double value,
+                                     std::span<const std::pair<std::string, double>> known) {
+    using namespace matching;
+    // Linear in the unknown: f(u) = a u + b, a from two evaluations.
+    std::vector<std::pair<std::string, double>> with(known.begin(), known.end());
+    with.emplace_back(std::string(unknown), 0.0);
+    auto b = evaluate_declared(expression, with);
+    with.back().second = 1.0;
+    auto ab = evaluate_declared(expression, with);
+    with.back().second = 2.0;
+    auto a2b = evaluate_declared(expression, with);
+    if (!b || !ab || !a2b) return std::nullopt;
+    const double a = *ab - *b;
+    if (a == 0.0 || !close_enough(*a2b - *ab, a)) return std::nullopt;
+    return (value - *b) / a;
+}
+
+std::optional<double> link_value(std::string_view formula, double x) {
+    using namespace matching;
+    std::vector<std::pair<std::string, double>> known{{"x", x}};
+    return evaluate_declared(formula, known);
+}
+
+}  // namespace ask

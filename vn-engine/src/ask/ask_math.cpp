@@ -1,0 +1,779 @@
+// The mathematics written in a question: pieces found among the tokens and
+// brought to the one notation of the expression reader.
+//
+// Index: [word classes] [pieces] [derivatives, calls and products] [names]
+#include "ask/ask_math.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "base/utf8.h"
+#include "search/ask_values.h"
+
+namespace ask {
+
+namespace {
+namespace notation {
+
+// ---- [word classes] --------------------------------------------------------------------------
+
+constexpr std::string_view kFunctions[] = {"sin",  "cos",  "tan",  "sec",  "csc",  "cot",
+                                           "exp",  "ln",   "log",  "sqrt", "sinh", "cosh",
+                                           "tanh", "abs",  "asin", "acos", "atan", "arctan"};
+
+constexpr std::string_view kGreek[] = {"lambda", "alpha", "beta", "gamma", "delta", "sigma",
+                                       "rho",    "omega", "theta", "mu",   "tau",   "phi",
+                                       "epsilon", "pi",   "kappa", "nu",   "zeta",  "eta"};
+
+// Two-letter words of English that never stand for a product of letters.
+constexpr std::string_view kShortWords[] = {"is", "at", "of", "on", "to", "in", "by", "or", "an",
+                                            "as", "if", "it", "up", "so", "no", "we", "be", "do",
+                                            "my", "me", "us", "go", "he", "am", "hi", "ok", "vs", "eq", "de", "ic", "bc", "eqn", "ode", "pde", "ivp", "bvp"};
+
+template <std::size_t N>
+bool listed(const std::string_view (&list)[N], std::string_view w) {
+    return std::find(std::begin(list), std::end(list), w) != std::end(list);
+}
+
+bool is_function_word(std::string_view w) { return listed(kFunctions, w); }
+
+bool ascii_letters(std::string_view w) {
+    return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) != 0;
+    });
+}
+
+// The Greek letters the tokenizer keeps as one-character words.
+std::optional<std::string_view> greek_name(std::string_view w) {
+    static constexpr std::pair<std::string_view, std::string_view> kLetters[] = {
+        {"\u03bb", "lambda"}, {"\u03b1", "alpha"}, {"\u03b2", "beta"},  {"\u03b3", "gamma"},
+        {"\u03b4", "delta"},  {"\u03c3", "sigma"}, {"\u03c1", "rho"},   {"\u03c9", "omega"},
+        {"\u03b8", "theta"},  {"\u03bc", "mu"},    {"\u03c4", "tau"},   {"\u03c0", "pi"},
+        {"\u0394", "delta"},  {"\u03c6", "phi"},   {"\u03b5", "epsilon"}};
+    for (const auto& [c, name] : kLetters)
+        if (w == c) return name;
+    return std::nullopt;
+}
+
+// A Greek letter followed by one or two ASCII letters ("λy"): the letter's
+// name and where the rest begins.
+std::optional<std::pair<std::string_view, std::size_t>> greek_prefix(std::string_view w) {
+    std::size_t i = 0;
+    if (w.empty()) return std::nullopt;
+    (void)utf8::next(w, i);
+    auto g = greek_name(w.substr(0, i));
+    if (!g || i >= w.size() || w.size() - i > 2 || !ascii_letters(w.substr(i))) return std::nullopt;
+    return std::pair{*g, i};
+}
+
+// "u_xx", "u_t": a partial derivative written with its variables.
+bool partial_subscript(std::string_view w, std::string* base, std::string* sub) {
+    std::size_t u = w.find('_');
+    if (u != 1 || w.size() < 3 || w.size() > 4) return false;
+    std::string_view s = w.substr(2);
+    if (!std::all_of(s.begin(), s.end(), [](char c) { return c == 't' || c == 'x' || c == 'y'; }))
+        return false;
+    if (!std::isalpha(static_cast<unsigned char>(w[0]))) return false;
+    if (base) *base = std::string(w.substr(0, 1));
+    if (sub) *sub = std::string(s);
+    return true;
+}
+
+// A word of a formula: a function, a Greek letter, e, pi, a letter or a short
+// run of letters that no English word is, a letter with digits or a
+// subscript, a Leibniz "dy", "d2y".
+bool math_word(const Token& t, bool glued) {
+    const std::string& w = t.lower;
+    if (is_function_word(w) || listed(kGreek, w) || greek_name(t.text) || w == "e") return true;
+    if (greek_prefix(t.text)) return true;
+    if (w.find('_') != std::string::npos) return w.size() <= 8;
+    bool superscript = false;
+    std::size_t letters = 0, digits = 0;
+    for (std::size_t i = 0; i < w.size();) {
+        char32_t c = utf8::next(w, i);
+        if (c < 128 && std::isalpha(static_cast<int>(c))) {
+            ++letters;
+        } else if (c < 128 && std::isdigit(static_cast<int>(c))) {
+            ++digits;
+        } else if (c == U'\u00b2' || c == U'\u00b3') {
+            superscript = true;
+        } else {
+            return false;
+        }
+    }
+    if (superscript) return letters <= 3;
+    if (digits > 0) return letters >= 1 && letters <= 3 && w.size() <= 5 &&
+                           std::isalpha(static_cast<unsigned char>(w[0]));
+    if (letters == 1) return w != "a" || glued;
+    if (letters == 2) return !listed(kShortWords, w) || glued;
+    // "xt", "xy" and "d2y" are formulas; a longer run only when glued to a number.
+    return letters <= 3 && glued && w[0] != 'a';
+}
+
+bool opens(const Token& t) { return t.text == "(" || t.text == "[" || t.text == "{"; }
+bool closes(const Token& t) { return t.text == ")" || t.text == "]" || t.text == "}"; }
+
+bool operator_char(const Token& t) {
+    return t.kind == TokenKind::Punct &&
+           (t.text == "+" || t.text == "-" || t.text == "*" || t.text == "/" || t.text == "^" ||
+            t.text == "=" || t.text == "'" || t.text == "|");
+}
+
+// ---- [pieces] ------------------------------------------------------------------------------
+
+bool piece_token(std::span<const Token> tokens, std::size_t k) {
+    const Token& t = tokens[k];
+    switch (t.kind) {
+    case TokenKind::Number:
+    case TokenKind::List:
+        return true;
+    case TokenKind::Punct:
+        return operator_char(t) || opens(t) || closes(t) || t.text == "," || t.text == "?" ||
+               t.text == "." || t.text == "_";
+    case TokenKind::Word: {
+        const bool glued = !t.space_before && k > 0 &&
+                           (tokens[k - 1].kind == TokenKind::Number || closes(tokens[k - 1]) ||
+                            operator_char(tokens[k - 1]));
+        const bool glued_after = k + 1 < tokens.size() && !tokens[k + 1].space_before &&
+                                 (opens(tokens[k + 1]) || tokens[k + 1].text == "'" ||
+                                  tokens[k + 1].text == "^");
+        return math_word(t, glued || glued_after);
+    }
+    }
+    return false;
+}
+
+// The token spans of pieces: runs of formula tokens, cut at a comma, ";",
+// "?" or a full stop outside brackets (a "?" right after "=" stays in).
+std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Token> tokens,
+                                                             const std::vector<bool>& used) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    std::size_t k = 0;
+    const std::size_t n = tokens.size();
+    while (k < n) {
+        if ((k < used.size() && used[k]) || !piece_token(tokens, k) || tokens[k].text == "," ||
+            tokens[k].text == "?" || tokens[k].text == "." || closes(tokens[k])) {
+            ++k;
+            continue;
+        }
+        std::size_t start = k;
+        int depth = 0;
+        while (k < n && !(k < used.size() && used[k]) && piece_token(tokens, k)) {
+            const Token& t = tokens[k];
+            if (opens(t)) ++depth;
+            if (closes(t)) {
+                if (depth == 0) break;
+                --depth;
+            }
+            if (depth == 0 && (t.text == "," || t.text == ";")) break;
+            if (t.text == "?" && !(k > start && tokens[k - 1].text == "=")) break;
+            if (t.text == "." && depth == 0) break;
+            ++k;
+        }
+        // Brackets left open end the piece before them.
+        while (depth > 0 && k > start) {
+            --k;
+            if (opens(tokens[k])) --depth;
+            if (closes(tokens[k])) ++depth;
+        }
+        std::size_t end = k;
+        // Several equations written one after another without commas
+        // ("y'=-0.5y y(0)=10 h=0.5"): each "=" after the first starts a new
+        // piece at the name on its left.
+        std::size_t from = start;
+        bool seen = false;
+        for (std::size_t e = start; e < end; ++e) {
+            if (tokens[e].text != "=") continue;
+            if (!seen) {
+                seen = true;
+                continue;
+            }
+            std::size_t j = e;
+            if (j > from && tokens[j - 1].text == ")") {
+                int d = 0;
+                while (j > from) {
+                    --j;
+                    if (closes(tokens[j])) ++d;
+                    if (opens(tokens[j]) && --d == 0) break;
+                }
+            } else if (j > from && tokens[j - 1].kind == TokenKind::List) {
+                --j;
+            }
+            while (j > from && tokens[j - 1].text == "'") --j;
+            if (j > from && tokens[j - 1].kind == TokenKind::Word && tokens[j - 1].space_before) {
+                --j;
+                if (j > from) {
+                    out.emplace_back(from, j);
+                    from = j;
+                }
+            }
+        }
+        if (end > from) out.emplace_back(from, end);
+        if (k == start) ++k;
+    }
+    return out;
+}
+
+// ---- [derivatives, calls and products] -------------------------------------------------------
+
+struct Writer {
+    std::span<const Token> t;
+    std::size_t end;
+    MathPiece& piece;
+    std::vector<std::string>& unknowns;  // the question's unknowns (both passes)
+    bool final_pass;
+    std::string out;
+    bool last_operand = false;  // the text so far ends with an operand
+    bool last_function = false;
+    bool declared = false;  // a capability's own text: any coordinates in a call
+
+    void emit(const std::string& text, bool operand, bool space_before, bool function = false) {
+        if (operand && last_operand && space_before && !last_function) out += "*";
+        if (!out.empty() && space_before) out += ' ';
+        out += text;
+        last_operand = operand;
+        last_function = function;
+    }
+};
+
+std::string number_text(const Token& t) { return t.text; }
+
+void add_unknown(std::vector<std::string>& list, const std::string& letter) {
+    if (std::find(list.begin(), list.end(), letter) == list.end()) list.push_back(letter);
+}
+
+// The name of a letter as the expression reader takes it.
+std::string letter_name(const Token& t) {
+    if (auto g = greek_name(t.text)) return *g == "lambda" ? "lamda" : std::string(*g);
+    if (t.lower == "lambda") return "lamda";
+    return t.text;
+}
+
+// "t", "t - 1", "t-2.5", "t + 3" inside a step or an impulse: the shift c of
+// f(t - c) as text; none for anything else.
+std::optional<std::string> shift_of(std::span<const Token> t, std::size_t from, std::size_t to) {
+    if (to <= from || t[from].text != "t") return std::nullopt;
+    if (to == from + 1) return std::string("0");
+    if (to == from + 2 && t[from + 1].kind == TokenKind::Number && t[from + 1].value < 0)
+        return t[from + 1].text.substr(1);
+    if (to == from + 3 && (t[from + 1].text == "-" || t[from + 1].text == "+") &&
+        t[from + 2].kind == TokenKind::Number)
+        return (t[from + 1].text == "+" ? "-" : "") + t[from + 2].text;
+    return std::nullopt;
+}
+
+// The position of the bracket that closes the one at k, or none.
+std::optional<std::size_t> closing(std::span<const Token> t, std::size_t k, std::size_t end) {
+    int depth = 0;
+    for (std::size_t i = k; i < end; ++i) {
+        if (opens(t[i])) ++depth;
+        if (closes(t[i]) && --depth == 0) return i;
+    }
+    return std::nullopt;
+}
+
+// The coordinates of a call "(0)", "(x, 1)", "(0.5, 0.5)", "(2pi)" between k
+// (the opening bracket or a list token) and its end; none when they are not
+// plain coordinates.
+std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::span<const Token> t,
+                                                                          std::size_t k,
+                                                                          std::size_t end,
+                                                                          bool any = false) {
+    if (t[k].kind == TokenKind::List && t[k].text.starts_with("(")) {
+        std::vector<std::string> args;
+        std::string inner = t[k].text.substr(1, t[k].text.size() - 2);
+        std::string item;
+        for (char c : inner) {
+            if (c == ',') {
+                args.push_back(item);
+                item.clear();
+            } else if (c != ' ') {
+                item += c;
+            }
+        }
+        args.push_back(item);
+        return std::pair{args, k + 1};
+    }
+    if (t[k].text != "(") return std::nullopt;
+    auto close = closing(t, k, end);
+    if (!close) return std::nullopt;
+    std::vector<std::string> args;
+    std::string item;
+    for (std::size_t i = k + 1; i < *close; ++i) {
+        const Token& a = t[i];
+        if (any && a.text != ",") {
+            item += a.text;
+            continue;
+        }
+        if (a.text == ",") {
+            if (item.empty()) return std::nullopt;
+            args.push_back(item);
+            item.clear();
+            continue;
+        }
+        const bool coordinate =
+            a.kind == TokenKind::Number || (a.kind == TokenKind::Word && a.text.size() == 1) ||
+            a.lower == "pi" || greek_name(a.text) == "pi" ||
+            (a.text == "-" && item.empty() && i + 1 < *close && t[i + 1].kind == TokenKind::Number);
+        if (!coordinate) return std::nullopt;
+        item += (a.lower == "pi" || greek_name(a.text) == "pi") ? std::string("pi") : a.text;
+    }
+    if (item.empty()) return std::nullopt;
+    args.push_back(item);
+    return std::pair{args, *close + 1};
+}
+
+// A call of a letter at k: the letter (or a Greek name) written right before
+// its coordinates.
+bool is_call_letter(const Token& t) {
+    return t.kind == TokenKind::Word && (ascii_letters(t.text) && t.text.size() <= 2);
+}
+
+void write_piece(Writer& w, std::size_t start) {
+    std::span<const Token> t = w.t;
+    const std::size_t end = w.end;
+    MathPiece& piece = w.piece;
+    for (std::size_t k = start; k < end;) {
+        const Token& tok = t[k];
+        const bool space = tok.space_before && k > start;
+        // Transforms: "L{...}", "L^-1{...}", "L^{-1}{...}".
+        if ((tok.text == "L" || tok.text == "\u2112") && k + 1 < end && !t[k + 1].space_before) {
+            std::size_t i = k + 1;
+            int sign = 1;
+            if (t[i].text == "^") {
+                ++i;
+                if (i < end && t[i].text == "{" && i + 2 < end && t[i + 1].text == "-1" &&
+                    t[i + 2].text == "}") {
+                    i += 3;
+                    sign = -1;
+                } else if (i < end && t[i].text == "-1") {
+                    ++i;
+                    sign = -1;
+                } else if (i + 1 < end && t[i].text == "-" && t[i + 1].text == "1") {
+                    i += 2;
+                    sign = -1;
+                } else {
+                    i = k + 1;
+                }
+            }
+            if (i < end && (t[i].text == "{" || t[i].text == "(" || t[i].text == "[")) {
+                if (auto close = closing(t, i, end)) {
+                    if (w.final_pass) piece.transform = sign;
+                    Writer inner{t, *close, piece, w.unknowns, w.final_pass, {}, false, false};
+                    write_piece(inner, i + 1);
+                    w.emit("(" + inner.out + ")", true, space);
+                    k = *close + 1;
+                    continue;
+                }
+            }
+            if (sign == -1 && i >= end) {
+                if (w.final_pass) piece.transform_mark = true;
+                k = i;
+                continue;
+            }
+        }
+        if (tok.kind == TokenKind::Word) {
+            const std::string& lw = tok.lower;
+            // A Greek letter glued to a letter: "λy" is lambda times y.
+            if (auto g = greek_prefix(tok.text)) {
+                std::string name = g->first == "lambda" ? std::string("lamda") : std::string(g->first);
+                w.emit(name, true, space);
+                w.emit("*" + tok.text.substr(g->second), true, false);
+                ++k;
+                continue;
+            }
+            // Leibniz: "dy/dt", "dT/dt", "d2y/dt2", "d^2y/dt^2".
+            if (lw.size() >= 2 && lw[0] == 'd' && k + 2 < end && t[k + 1].text == "/" &&
+                t[k + 2].kind == TokenKind::Word && t[k + 2].lower.size() >= 2 &&
+                t[k + 2].lower[0] == 'd') {
+                std::string num = tok.text.substr(1), den = t[k + 2].lower.substr(1);
+                int order = 1;
+                std::size_t next = k + 3;
+                if (!num.empty() && num[0] == '2') {
+                    order = 2;
+                    num = num.substr(1);
+                }
+                if (!den.empty() && den.back() == '2') {
+                    den.pop_back();
+                } else if (order == 2 && next + 1 < end && t[next].text == "^" &&
+                           t[next + 1].text == "2") {
+                    next += 2;
+                }
+                if (ascii_letters(num) && num.size() <= 2 && den.size() == 1) {
+                    add_unknown(w.unknowns, num);
+                    if (w.final_pass) {
+                        add_unknown(piece.unknowns, num);
+                        piece.independent = den;
+                    }
+                    w.emit(num + "__d" + std::to_string(order), true, space);
+                    k = next;
+                    continue;
+                }
+            }
+            if (lw == "d" && k + 5 < end && t[k + 1].text == "^" && t[k + 2].text == "2" &&
+                t[k + 3].kind == TokenKind::Word && t[k + 4].text == "/") {
+                // "d^2y/dt^2"
+                std::string num = t[k + 3].text;
+                std::size_t i = k + 5;
+                if (i < end && t[i].lower.size() == 2 && t[i].lower[0] == 'd') {
+                    std::string den = t[i].lower.substr(1);
+                    ++i;
+                    if (i + 1 < end && t[i].text == "^" && t[i + 1].text == "2") i += 2;
+                    add_unknown(w.unknowns, num);
+                    if (w.final_pass) {
+                        add_unknown(piece.unknowns, num);
+                        piece.independent = den;
+                    }
+                    w.emit(num + "__d2", true, space);
+                    k = i;
+                    continue;
+                }
+            }
+            // A map: "x_{n+1}", "x_n", "x_0".
+            if (lw.size() == 2 && lw[1] == '_' && k + 1 < end && t[k + 1].text == "{") {
+                if (auto close = closing(t, k + 1, end)) {
+                    std::string inner;
+                    for (std::size_t i = k + 2; i < *close; ++i) inner += t[i].text;
+                    std::string base = tok.text.substr(0, 1);
+                    std::string name;
+                    if (inner == "n+1") name = base + "__next";
+                    if (inner == "n") name = base + "__now";
+                    if (!name.empty()) {
+                        if (w.final_pass) piece.map = true;
+                        w.emit(name, true, space);
+                        k = *close + 1;
+                        continue;
+                    }
+                }
+            }
+            if (lw.size() == 3 && lw[1] == '_' && lw[2] == 'n') {
+                w.emit(tok.text.substr(0, 1) + "__now", true, space);
+                ++k;
+                continue;
+            }
+            // A partial derivative "u_xx", possibly at a point "u_t(x, 0)".
+            std::string base, sub;
+            if (partial_subscript(tok.text, &base, &sub)) {
+                add_unknown(w.unknowns, base);
+                if (w.final_pass) add_unknown(piece.unknowns, base);
+                std::string name = base + "__" + sub;
+                if (k + 1 < end && !t[k + 1].space_before) {
+                    if (auto args = call_args(t, k + 1, end, w.declared)) {
+                        if (w.final_pass) {
+                            std::string cname = name + "__c" + std::to_string(piece.calls.size());
+                            piece.calls.push_back({base, 0, sub, args->first, cname});
+                            name = cname;
+                        } else {
+                            name += "__c";
+                        }
+                        w.emit(name, true, space);
+                        k = args->second;
+                        continue;
+                    }
+                }
+                w.emit(name, true, space);
+                ++k;
+                continue;
+            }
+            // Primes: "y'", "x''", possibly at a point "y'(0)".
+            std::size_t i = k + 1;
+            int order = 0;
+            while (i < end && t[i].text == "'" && !t[i].space_before) {
+                ++order;
+                ++i;
+            }
+            const bool letter = is_call_letter(tok) || greek_name(tok.text) ||
+                                lw == "theta" || lw == "phi";
+            if (order > 0 && letter) {
+                std::string name = letter_name(tok);
+                add_unknown(w.unknowns, name);
+                if (w.final_pass) add_unknown(piece.unknowns, name);
+                std::string d = name + "__d" + std::to_string(order);
+                if (i < end && !t[i].space_before) {
+                    if (auto args = call_args(t, i, end, w.declared)) {
+                        // y'(t) is the derivative itself.
+                        if (args->first.size() == 1 && args->first[0].size() == 1 &&
+                            std::isalpha(static_cast<unsigned char>(args->first[0][0]))) {
+                            w.emit(d, true, space);
+                        } else if (w.final_pass) {
+                            std::string cname = d + "__c" + std::to_string(piece.calls.size());
+                            piece.calls.push_back({name, order, "", args->first, cname});
+                            w.emit(cname, true, space);
+                        } else {
+                            w.emit(d + "__c", true, space);
+                        }
+                        k = args->second;
+                        continue;
+                    }
+                }
+                w.emit(d, true, space);
+                k = i;
+                continue;
+            }
+            // Steps and impulses: "u(t - 1)", "delta(t)", "δ(t)".
+            const bool impulse = lw == "delta" || greek_name(tok.text) == "delta";
+            const bool step = tok.text == "u" &&
+                              std::find(w.unknowns.begin(), w.unknowns.end(), "u") == w.unknowns.end();
+            if ((impulse || step) && k + 1 < end && t[k + 1].text == "(" && !t[k + 1].space_before) {
+                if (auto close = closing(t, k + 1, end))
+                    if (auto shift = shift_of(t, k + 2, *close)) {
+                        std::string name = (impulse ? "delta__" : "step__") + *shift;
+                        for (char& c : name)
+                            if (c == '.') c = 'p';
+                        w.emit(name, true, space);
+                        k = *close + 1;
+                        continue;
+                    }
+            }
+            // A value at a point: "y(0)", "T(5)", "u(x, 1)", "f(x)", "u(0.5, 0.5)".
+            if (letter && k + 1 < end && !t[k + 1].space_before) {
+                if (auto args = call_args(t, k + 1, end, w.declared)) {
+                    std::string name = letter_name(tok);
+                    const bool unknown =
+                        std::find(w.unknowns.begin(), w.unknowns.end(), name) != w.unknowns.end();
+                    bool plain = true;  // every coordinate a number
+                    bool letters = true;
+                    for (const std::string& a : args->first) {
+                        bool num = !a.empty() && (std::isdigit(static_cast<unsigned char>(a[0])) ||
+                                                  a[0] == '-' || a[0] == '.' || a == "pi" ||
+                                                  a.ends_with("pi"));
+                        plain = plain && num;
+                        letters = letters && !num;
+                    }
+                    // y(t) in an equation of y is y itself.
+                    if (unknown && letters && args->first.size() == 1 &&
+                        name != args->first[0]) {
+                        w.emit(name, true, space);
+                        k = args->second;
+                        continue;
+                    }
+                    if (unknown || plain || letters || args->first.size() > 1) {
+                        if (w.final_pass) {
+                            std::string cname = name + "__c" + std::to_string(piece.calls.size());
+                            piece.calls.push_back({name, 0, "", args->first, cname});
+                            w.emit(cname, true, space);
+                        } else {
+                            w.emit(name + "__c", true, space);
+                        }
+                        k = args->second;
+                        continue;
+                    }
+                }
+            }
+            // A function written without brackets: "sin 2t", "cos t".
+            if (is_function_word(lw) && k + 1 < end && !opens(t[k + 1]) && t[k + 1].space_before) {
+                std::size_t j = k + 1;
+                std::string arg;
+                while (j < end && (t[j].kind == TokenKind::Number || t[j].kind == TokenKind::Word) &&
+                       (j == k + 1 || !t[j].space_before) && !is_function_word(t[j].lower)) {
+                    arg += t[j].text;
+                    ++j;
+                }
+                if (!arg.empty()) {
+                    w.emit(lw + "(" + arg + ")", true, space);
+                    k = j;
+                    continue;
+                }
+            }
+            if (is_function_word(lw)) {
+                if (w.last_operand && space) w.out += "*";
+                w.emit(lw == "ln" ? std::string("log") : lw, false, space, true);
+                ++k;
+                continue;
+            }
+            w.emit(letter_name(tok), true, space);
+            ++k;
+            continue;
+        }
+        if (tok.kind == TokenKind::Number) {
+            if (w.final_pass) piece.numbers.push_back(tok.value);
+            // "-3" after an operand is a subtraction.
+            std::string text = number_text(tok);
+            if (w.last_operand && (text[0] == '-' || text[0] == '+')) {
+                w.out += ' ';
+                w.out += text[0];
+                w.last_operand = false;
+                text = text.substr(1);
+                w.emit(text, true, true);
+            } else {
+                w.emit(text, true, space);
+            }
+            ++k;
+            continue;
+        }
+        if (tok.kind == TokenKind::List) {
+            w.emit(tok.text, true, space);
+            ++k;
+            continue;
+        }
+        // Punctuation.
+        if (tok.text == "{" || tok.text == "[") {
+            w.emit("(", false, space);
+            w.last_operand = false;
+            ++k;
+            continue;
+        }
+        if (tok.text == "}" || tok.text == "]") {
+            w.emit(")", true, space);
+            w.last_operand = true;
+            w.last_function = false;
+            ++k;
+            continue;
+        }
+        if (tok.text == "(") {
+            const bool after_function = w.last_function;
+            if (w.last_operand && !after_function && space) w.out += "*";
+            if (!w.out.empty() && space) w.out += ' ';
+            w.out += "(";
+            w.last_operand = false;
+            w.last_function = false;
+            ++k;
+            continue;
+        }
+        if (tok.text == ")") {
+            w.out += ")";
+            w.last_operand = true;
+            w.last_function = false;
+            ++k;
+            continue;
+        }
+        if (tok.text == "'") {  // a stray prime
+            ++k;
+            continue;
+        }
+        w.emit(tok.text, false, space);
+        w.last_operand = false;
+        ++k;
+    }
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    return s.substr(i);
+}
+
+MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t end,
+                     std::vector<std::string>& unknowns, bool declared = false) {
+    MathPiece piece;
+    piece.start = start;
+    piece.end = end;
+    for (std::size_t k = start; k < end; ++k) {
+        if (k > start && t[k].space_before) piece.written += ' ';
+        piece.written += t[k].text;
+    }
+    // "= ?" and a final "?" ask for the value.
+    std::size_t stop = end;
+    if (stop > start && t[stop - 1].text == "?") {
+        piece.asked = true;
+        --stop;
+    }
+    std::size_t eq = stop;
+    for (std::size_t k = start; k < stop; ++k)
+        if (t[k].text == "=") {
+            eq = k;
+            break;
+        }
+    MathPiece scratch;
+    std::vector<std::string> none;
+    if (eq < stop) {
+        piece.equals = true;
+        Writer l{t, eq, piece, unknowns, true, {}, false, false, declared};
+        write_piece(l, start);
+        piece.lhs = trimmed(l.out);
+        Writer r{t, stop, piece, unknowns, true, {}, false, false, declared};
+        write_piece(r, eq + 1);
+        piece.rhs = trimmed(r.out);
+        if (piece.rhs.empty()) piece.asked = true;
+    } else {
+        Writer l{t, stop, piece, unknowns, true, {}, false, false, declared};
+        write_piece(l, start);
+        piece.lhs = trimmed(l.out);
+    }
+    return piece;
+}
+
+}  // namespace notation
+}  // namespace
+
+std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vector<bool>& used) {
+    using namespace notation;
+    std::vector<std::pair<std::size_t, std::size_t>> spans = piece_spans(tokens, used);
+    // First pass: the unknowns of the question (so that "u(t - 1)" of a
+    // question about u is a value of u, not a step).
+    std::vector<std::string> unknowns;
+    for (const auto& [start, end] : spans) {
+        MathPiece scratch;
+        Writer w{tokens, end, scratch, unknowns, false, {}, false, false};
+        write_piece(w, start);
+    }
+    std::vector<MathPiece> out;
+    for (const auto& [start, end] : spans) {
+        // One number or one word alone is no piece of mathematics.
+        bool formula = false;
+        for (std::size_t k = start; k < end; ++k) {
+            const Token& t = tokens[k];
+            if (operator_char(t) || opens(t) || t.text == "=" ||
+                (t.kind == TokenKind::List && k > start) ||
+                (t.kind == TokenKind::Word && (is_function_word(t.lower) || t.lower.find('_') != std::string::npos)))
+                formula = true;
+        }
+        if (!formula) continue;
+        out.push_back(make_piece(tokens, start, end, unknowns));
+    }
+    return out;
+}
+
+std::vector<std::string> math_names(std::string_view text, bool split) {
+    using namespace notation;
+    std::vector<std::string> out;
+    auto add = [&](std::string name) {
+        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (std::isalpha(c) || c == '_') {
+            std::size_t j = i;
+            while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'))
+                ++j;
+            std::string name(text.substr(i, j - i));
+            if (is_function_word(name) || name == "e" || name == "pi" || name == "E") {
+                i = j;
+                continue;
+            }
+            const bool plain = std::all_of(name.begin(), name.end(), [](char ch) {
+                return std::isalpha(static_cast<unsigned char>(ch)) != 0;
+            });
+            if (split && plain && name.size() > 1 && !listed(kGreek, name) && name != "lamda") {
+                for (char ch : name) add(std::string(1, ch));
+            } else {
+                add(std::move(name));
+            }
+            i = j;
+        } else if (std::isdigit(c) || c == '.') {
+            // A number with the letters glued to it ("2t") stays a number here.
+            while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+                ++i;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+MathPiece read_declared_math(std::string_view text) {
+    using namespace notation;
+    std::vector<Token> tokens = tokenize(text);
+    std::vector<std::string> unknowns;
+    // The unknowns first, as for a question.
+    MathPiece scratch;
+    Writer w{tokens, tokens.size(), scratch, unknowns, false, {}, false, false, true};
+    write_piece(w, 0);
+    return make_piece(tokens, 0, tokens.size(), unknowns, true);
+}
+
+}  // namespace ask

@@ -1,0 +1,182 @@
+// Value placement: numbers said in words ("a dozen", "two", "three point
+// two", "a quarter"), grouped digits ("12,500"), quotients ("8/3"), ordinals
+// ("the 3rd") and percent words, folded into number tokens for the later
+// steps.
+#include <algorithm>
+
+#include "ask/ask_place.h"
+#include "search/ask_numbers.h"
+#include "search/ask_values.h"
+#include "search/ask_words.h"
+
+namespace ask {
+
+namespace {
+
+// ---- Numbers in words -----------------------------------------------------------------------
+
+Token number_token(double value, bool space_before) {
+    Token n;
+    n.text = shortest_text(value);
+    n.lower = n.text;
+    n.value = value;
+    n.space_before = space_before;
+    n.kind = TokenKind::Number;
+    return n;
+}
+
+bool joined_to_word(std::span<const Token> t, std::size_t k) {
+    // "carbon-14", "period-2", "5-year": a number joined to a word by a hyphen.
+    bool before = k >= 2 && t[k - 1].text == "-" && !t[k - 1].space_before && !t[k].space_before &&
+                  t[k - 2].kind == TokenKind::Word;
+    bool after = k + 2 < t.size() && t[k + 1].text == "-" && !t[k + 1].space_before &&
+                 !t[k + 2].space_before && t[k + 2].kind == TokenKind::Word;
+    return before || after;
+}
+
+// A word that makes a compound noun with the number word before it ("half
+// life").
+bool starts_compound(std::string_view next) { return next == "life" || next == "lives"; }
+
+// One to three digits without a leading zero (the first group of "12,500"),
+// or exactly three digits (a later group).
+bool is_digit_group(std::string_view text, bool later) {
+    if (text.empty() || text.size() > 3 || (later && text.size() != 3)) return false;
+    if (!later && text[0] == '0') return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+void fold_written_numbers(PlaceState& s) {
+    std::span<const Token> t = s.tokens();
+    std::vector<Token> out;
+    std::vector<bool> used, soft;
+    auto keep = [&](std::size_t k, bool is_used, bool is_soft) {
+        out.push_back(t[k]);
+        used.push_back(is_used);
+        soft.push_back(is_soft);
+    };
+    auto push = [&](Token tok, bool is_soft) {
+        out.push_back(std::move(tok));
+        used.push_back(false);
+        soft.push_back(is_soft);
+    };
+    auto free = [&](std::size_t k) { return k < t.size() && !s.used[k]; };
+    for (std::size_t k = 0; k < t.size();) {
+        if (s.used[k]) {
+            keep(k, true, false);
+            ++k;
+            continue;
+        }
+        const Token& tok = t[k];
+        if (tok.kind == TokenKind::Number) {
+            if (joined_to_word(t, k)) {  // a name, never a stated value
+                keep(k, true, false);
+                ++k;
+                continue;
+            }
+            // "12,500" and "1,600": groups of three digits after a comma with no
+            // blank are one number.
+            if (free(k + 1) && free(k + 2) && t[k + 1].text == "," && !t[k + 1].space_before &&
+                !t[k + 2].space_before && is_digit_group(tok.text, false) &&
+                is_digit_group(t[k + 2].text, true)) {
+                double value = tok.value;
+                std::size_t end = k;
+                while (free(end + 1) && free(end + 2) && t[end + 1].text == "," &&
+                       !t[end + 1].space_before && !t[end + 2].space_before &&
+                       is_digit_group(t[end + 2].text, true)) {
+                    value = value * 1000.0 + t[end + 2].value;
+                    end += 2;
+                }
+                push(number_token(value, tok.space_before), false);
+                k = end + 1;
+                continue;
+            }
+            // "8/3": one number, never the numerator alone.
+            if (free(k + 1) && free(k + 2) && t[k + 1].text == "/" &&
+                t[k + 2].kind == TokenKind::Number && !t[k + 2].text.starts_with('-') &&
+                !t[k + 2].text.starts_with('+') && t[k + 2].value != 0.0 &&
+                !(k > 0 && t[k - 1].text == "^")) {
+                push(number_token(tok.value / t[k + 2].value, tok.space_before), false);
+                k += 3;
+                continue;
+            }
+            // "1/(s + 1)": the numerator of a quotient that is not read.
+            if (free(k + 1) && t[k + 1].text == "/" && free(k + 2) && t[k + 2].text == "(") {
+                keep(k, true, false);
+                ++s.reading.unread;
+                ++k;
+                continue;
+            }
+            // "3rd": an ordinal, a whole number that may stay unplaced.
+            if (free(k + 1) && t[k + 1].kind == TokenKind::Word && !t[k + 1].space_before &&
+                ordinal_value(tok.lower + t[k + 1].lower)) {
+                push(number_token(tok.value, tok.space_before), true);
+                k += 2;
+                continue;
+            }
+            keep(k, false, false);
+            // "40 percent", "40 per cent": the percent sign.
+            if (free(k + 1) && t[k + 1].lower == "percent") {
+                Token pct = t[k + 1];
+                pct.text = pct.lower = "%";
+                pct.kind = TokenKind::Punct;
+                push(pct, false);
+                k += 2;
+                continue;
+            }
+            if (free(k + 1) && free(k + 2) && t[k + 1].lower == "per" && t[k + 2].lower == "cent") {
+                Token pct = t[k + 1];
+                pct.text = pct.lower = "%";
+                pct.kind = TokenKind::Punct;
+                push(pct, false);
+                k += 3;
+                continue;
+            }
+            ++k;
+            continue;
+        }
+        if (tok.kind == TokenKind::Word && (tok.lower == "pi" || tok.lower == "\u03c0") && k > 0 &&
+            (t[k - 1].text == "=" || t[k - 1].lower == "is")) {
+            Token pi = number_token(3.141592653589793, tok.space_before);
+            push(pi, false);  // "L = pi": the number pi
+            ++k;
+            continue;
+        }
+        if (tok.kind == TokenKind::Word) {
+            // A run of free word tokens read as a number said in words.
+            std::vector<std::string_view> run;
+            std::vector<std::string> lowered;
+            for (std::size_t j = k; j < t.size() && !s.used[j] && t[j].kind == TokenKind::Word; ++j)
+                lowered.push_back(without_apostrophes(t[j].lower));
+            for (const std::string& w : lowered) run.push_back(w);
+            auto spoken = read_spoken_number(run, 0);
+            // "a half life", "its half lives": number words that begin a compound
+            // noun name a quantity, not its value.
+            if (spoken && spoken->words < run.size() && starts_compound(run[spoken->words]))
+                spoken.reset();
+            if (spoken) {
+                bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a");
+                push(number_token(spoken->value, tok.space_before), lone_one);
+                k += spoken->words;
+                continue;
+            }
+            // "the second eigenvalue": an ordinal before a noun, not after a number.
+            if (auto ord = ordinal_value(tok.lower);
+                ord && lowered.size() >= 2 &&
+                !(!out.empty() && out.back().kind == TokenKind::Number)) {
+                push(number_token(static_cast<double>(*ord), tok.space_before), true);
+                ++k;
+                continue;
+            }
+        }
+        keep(k, false, false);
+        ++k;
+    }
+    s.words = std::move(out);
+    s.used = std::move(used);
+    s.soft = std::move(soft);
+}
+
+}  // namespace ask

@@ -1,0 +1,674 @@
+// The declared steps of value placement: the written mathematics, link
+// phrases, free numbers by role, values stated without a number and asked
+// points that depend on other inputs.
+//
+// Index: [word stream] [units and quantities] [written mathematics] [links]
+// [numbers by role] [implied values] [asked points]
+#include "ask/ask_roles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "ask/ask_context.h"
+#include "search/ask_numbers.h"
+#include "search/ask_values.h"
+#include "search/ask_words.h"
+
+namespace ask {
+
+namespace {
+namespace by_role {
+
+bool is_whole(double x) { return std::isfinite(x) && x == std::trunc(x); }
+
+// A sentence end, a comma, or "and": the words on its two sides describe
+// two different values.
+bool boundary(const Token& t) {
+    if (t.kind == TokenKind::Word) return t.lower == "and";
+    return t.kind == TokenKind::Punct && t.text.size() == 1 &&
+           std::string_view(".?!;,:").find(t.text[0]) != std::string_view::npos;
+}
+
+std::string without_marks(std::string_view w) {
+    std::string out;
+    for (char c : w)
+        if (c != '\'') out += c;
+    return out;
+}
+
+// ---- [units and quantities] -------------------------------------------------------------------
+
+bool same_dim(const units::DimensionVector& a, const units::DimensionVector& b) { return a == b; }
+
+units::DimensionVector per_time(units::DimensionVector d) {
+    units::Exponent& s = d.e[2];
+    s = units::Exponent{s.num - s.den, s.den};
+    return d;
+}
+
+std::optional<std::size_t> quantity_of_dim(const Declarations& d, const units::DimensionVector& dim) {
+    // A quantity with unit words or a dimension: the first declared with the dimension.
+    for (std::size_t k = 0; k < d.quantities.size(); ++k)
+        if (same_dim(d.quantities[k].dim, dim) && !is_dimensionless(dim)) return k;
+    return std::nullopt;
+}
+
+// A unit word the declarations list, at token k: (quantity, factor).
+std::optional<std::pair<std::size_t, double>> declared_unit(const Declarations& d,
+                                                             std::span<const Token> t,
+                                                             std::size_t k) {
+    if (k >= t.size()) return std::nullopt;
+    std::string w = t[k].lower;
+    // "°C" is two tokens.
+    if (t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before)
+        w += t[k + 1].lower;
+    if (t[k].kind != TokenKind::Word && t[k].text != "\u00b0") return std::nullopt;
+    std::string n = normalize_word(without_marks(w));
+    for (std::size_t q = 0; q < d.quantities.size(); ++q)
+        for (const auto& [unit, factor] : d.quantities[q].units)
+            if (unit == w || unit == n) return std::pair{q, factor};
+    return std::nullopt;
+}
+
+std::size_t declared_unit_tokens(std::span<const Token> t, std::size_t k) {
+    return t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before ? 2 : 1;
+}
+
+// A time unit word at k ("day", "hours", "yr"): its factor.
+std::optional<double> time_unit(const Declarations& d, std::span<const Token> t, std::size_t k) {
+    auto time = d.quantity_named("time");
+    auto u = declared_unit(d, t, k);
+    if (u && time && u->first == *time) return u->second;
+    if (k < t.size() && t[k].kind == TokenKind::Word) {
+        units::DimensionVector seconds;
+        seconds.e[2] = units::Exponent{1, 1};
+        auto parsed = units::parse_unit(t[k].text);
+        if (parsed.ok() && same_dim(parsed.value().dim, seconds)) return parsed.value().factor;
+    }
+    return std::nullopt;
+}
+
+}  // namespace by_role
+}  // namespace
+
+NumberQuantity number_quantity(const Declarations& declared, std::span<const Token> t,
+                               std::size_t position) {
+    using namespace by_role;
+    NumberQuantity q;
+    std::size_t k = position + 1;
+    if (k < t.size() && t[k].text == "%") {
+        q.percent = true;
+        q.tokens = 1;
+        k += 1;
+    } else if (auto u = declared_unit(declared, t, k)) {
+        q.quantity = u->first;
+        q.factor = u->second;
+        q.tokens = declared_unit_tokens(t, k);
+        q.unit = t[k].text;
+        k += q.tokens;
+        if (declared.quantities[u->first].name == "time") q.time_factor = u->second;
+    } else if (auto unit = read_unit_after_number(t, position)) {
+        // A compound unit the unit parser knows ("kg/s", "N/m", "m^2/s").
+        if (!is_dimensionless(unit->unit.dim)) {
+            q.quantity = quantity_of_dim(declared, unit->unit.dim);
+            if (q.quantity) {
+                q.factor = unit->unit.factor;
+                q.tokens = unit->tokens_used;
+                q.unit = unit->text;
+                k += q.tokens;
+            }
+        }
+    }
+    // A rate: "per day", "/ h", "a year", "each minute".
+    if (k + 1 < t.size()) {
+        const Token& a = t[k];
+        const bool per = a.lower == "per" || a.text == "/" || a.lower == "a" || a.lower == "an" ||
+                         a.lower == "each" || a.lower == "every";
+        if (per) {
+            if (auto f = time_unit(declared, t, k + 1)) {
+                units::DimensionVector dim =
+                    q.quantity ? declared.quantities[*q.quantity].dim : units::DimensionVector{};
+                if (auto r = quantity_of_dim(declared, per_time(dim))) {
+                    q.quantity = r;
+                    q.factor /= *f;
+                    q.time_factor = *f;
+                    q.tokens = k + 1 - position;
+                    q.unit += " per " + t[k + 1].text;
+                }
+            }
+        }
+    }
+    return q;
+}
+
+// ---- [word stream] ---------------------------------------------------------------------------
+
+std::vector<StreamWord> word_stream(std::span<const Token> tokens) {
+    using namespace by_role;
+    std::vector<StreamWord> out;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (t.kind == TokenKind::Number) {
+            out.push_back({"", k, true});
+            continue;
+        }
+        if (boundary(t)) {
+            out.push_back({"", k, false});
+            continue;
+        }
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_marks(t.lower);
+        std::size_t start = 0;
+        while (start <= w.size()) {
+            std::size_t dash = w.find('-', start);
+            std::string piece = w.substr(start, dash == std::string::npos ? std::string::npos : dash - start);
+            if (!piece.empty()) out.push_back({normalize_word(piece), k, false});
+            if (dash == std::string::npos) break;
+            start = dash + 1;
+        }
+    }
+    return out;
+}
+
+bool phrase_at(std::span<const StreamWord> stream, std::size_t at, const Phrase& phrase) {
+    if (phrase.empty() || at + phrase.size() > stream.size()) return false;
+    for (std::size_t k = 0; k < phrase.size(); ++k)
+        if (stream[at + k].number || stream[at + k].word != phrase[k]) return false;
+    return true;
+}
+
+bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase) {
+    for (std::size_t at = 0; at < stream.size(); ++at)
+        if (phrase_at(stream, at, phrase)) return true;
+    return false;
+}
+
+namespace {
+namespace by_role {
+
+// ---- [numbers by role] -----------------------------------------------------------------------
+
+bool is_number_input(const pack::InputSpec& in) {
+    return in.type.empty() || in.type == "number" || in.type == "integer";
+}
+
+// The quantities a role takes.
+bool role_takes(const Declarations& d, const RoleDecl& role, const NumberQuantity& q, double x) {
+    bool whole_only = true, percent = false;
+    for (std::size_t k : role.quantities) {
+        const QuantityDecl& decl = d.quantities[k];
+        whole_only = whole_only && decl.whole;
+        percent = percent || decl.percent;
+    }
+    if (whole_only && (!is_whole(x) || q.percent)) return false;
+    if (q.percent) return percent;
+    if (!q.quantity) return true;  // a plain number fits any role
+    for (std::size_t k : role.quantities)
+        if (same_dim(d.quantities[k].dim, d.quantities[*q.quantity].dim)) return true;
+    return false;
+}
+
+bool role_has_quantity(const Declarations& d, const RoleDecl& role, std::size_t quantity) {
+    for (std::size_t k : role.quantities)
+        if (same_dim(d.quantities[k].dim, d.quantities[quantity].dim)) return true;
+    return false;
+}
+
+// The stream positions around the number at token `position` (its unit's
+// tokens skipped): up to 6 words before, 4 after, each side stopped by a
+// boundary or another number.
+struct Window {
+    std::vector<std::pair<std::size_t, float>> before, after;  // stream position, weight
+};
+
+Window window_of(std::span<const StreamWord> stream, std::size_t position, std::size_t span) {
+    Window w;
+    std::size_t at = 0;
+    while (at < stream.size() && stream[at].token < position) ++at;
+    std::size_t taken = 0;
+    for (std::size_t i = at; i > 0 && taken < 6; --i) {
+        const StreamWord& s = stream[i - 1];
+        if (s.number || s.word.empty()) break;
+        w.before.emplace_back(i - 1, taken < 2 ? 1.0f : 0.8f);
+        ++taken;
+    }
+    std::size_t after = at;
+    while (after < stream.size() && stream[after].token <= position + span) ++after;
+    taken = 0;
+    for (std::size_t i = after; i < stream.size() && taken < 4; ++i) {
+        const StreamWord& s = stream[i];
+        if (s.number || s.word.empty()) break;
+        w.after.emplace_back(i, taken == 0 ? 1.5f : 0.5f);
+        ++taken;
+    }
+    return w;
+}
+
+// How much the declared cue phrases point to the input from the number's
+// window: each phrase once, with the weight of the window place it ends at
+// (before the number) or starts at (after it); a longer phrase counts more.
+float cue_score(std::span<const StreamWord> stream, const Window& w, const std::vector<Phrase>& cues) {
+    float total = 0.0f;
+    for (const Phrase& cue : cues) {
+        float best = 0.0f;
+        for (const auto& [pos, weight] : w.before) {
+            if (pos + 1 < cue.size()) continue;
+            std::size_t start = pos + 1 - cue.size();
+            // The phrase lies wholly inside the window before the number.
+            bool inside = std::any_of(w.before.begin(), w.before.end(),
+                                      [&](const auto& b) { return b.first == start; });
+            if (inside && phrase_at(stream, start, cue)) best = std::max(best, weight);
+        }
+        for (const auto& [pos, weight] : w.after)
+            if (phrase_at(stream, pos, cue) && pos + cue.size() <= w.after.back().first + 1)
+                best = std::max(best, weight);
+        if (best > 0.0f) total += best * (1.0f + 0.5f * static_cast<float>(cue.size() - 1));
+    }
+    return total;
+}
+
+bool decrease_near(std::span<const StreamWord> stream, const Window& w, const Declarations& d) {
+    for (const auto& side : {w.before, w.after})
+        for (const auto& [pos, weight] : side)
+            for (const Phrase& p : d.decrease)
+                if (phrase_at(stream, pos, p)) return true;
+    return false;
+}
+
+void put_number(PlaceState& s, const pack::InputSpec& in, double x) {
+    place_value(s, in,
+                in.type == "integer"
+                    ? engine::InputValue::integer(static_cast<std::int64_t>(std::llround(x)))
+                    : engine::InputValue::real(x));
+}
+
+const pack::InputSpec* spec_of(const pack::Procedure& p, std::string_view symbol) {
+    for (const pack::InputSpec& in : p.inputs)
+        if (in.symbol == symbol) return &in;
+    return nullptr;
+}
+
+// The time unit of the question: the first time unit written (of a time or
+// of a rate), as its factor to seconds; 0 when none is written.
+double question_time_unit(const Declarations& d, std::span<const Token> t) {
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (t[k].kind != TokenKind::Number) continue;
+        NumberQuantity q = number_quantity(d, t, k);
+        if (q.time_factor > 0.0) return q.time_factor;
+    }
+    return 0.0;
+}
+
+// The value of a stated number for a role: percent, one time unit for the
+// question, the sign convention. Appends a note when it converted a time.
+double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease) {
+    const Declarations& d = s.index.declared;
+    double v = q.percent ? x / 100.0 : x;
+    if (q.time_factor > 0.0) {
+        const double unit = question_time_unit(d, s.tokens());
+        if (unit > 0.0 && unit != q.time_factor) {
+            auto time = d.quantity_named("time");
+            const bool is_time = time && q.quantity == time;
+            v = is_time ? v * q.time_factor / unit : v * unit / q.time_factor;
+            s.reading.notes.push_back("times are read in the question's first time unit");
+        }
+    }
+    if (decrease && v > 0.0) v = -v;
+    return v;
+}
+
+// The best total of a one-to-one assignment of rows to columns (a row may
+// stay unassigned), with one cell forbidden; the pairs through `pairs`.
+float best_total(const ScoreRows& scores, std::size_t columns, std::optional<std::pair<std::size_t, std::size_t>> forbid,
+                 std::vector<std::pair<std::size_t, std::size_t>>* pairs) {
+    const std::size_t rows = scores.size();
+    const std::size_t states = std::size_t{1} << columns;
+    std::vector<std::vector<float>> best(rows + 1, std::vector<float>(states, -1.0f));
+    std::vector<std::vector<int>> choice(rows + 1, std::vector<int>(states, -1));
+    best[rows].assign(states, 0.0f);
+    for (std::size_t r = rows; r-- > 0;) {
+        for (std::size_t mask = 0; mask < states; ++mask) {
+            float top = best[r + 1][mask];  // the row stays unassigned
+            int pick = -1;
+            for (std::size_t c = 0; c < columns; ++c) {
+                if ((mask >> c) & 1U) continue;
+                if (forbid && forbid->first == r && forbid->second == c) continue;
+                if (!(scores[r][c] > 0.0f)) continue;
+                float v = scores[r][c] + best[r + 1][mask | (std::size_t{1} << c)];
+                if (v > top) {
+                    top = v;
+                    pick = static_cast<int>(c);
+                }
+            }
+            best[r][mask] = top;
+            choice[r][mask] = pick;
+        }
+    }
+    if (pairs != nullptr) {
+        std::size_t mask = 0;
+        for (std::size_t r = 0; r < rows; ++r) {
+            int c = choice[r][mask];
+            if (c < 0) continue;
+            pairs->emplace_back(r, static_cast<std::size_t>(c));
+            mask |= std::size_t{1} << c;
+        }
+    }
+    return best[0][0];
+}
+
+// The assignment of the largest total score; a pair is kept only when every
+// assignment without it totals at least half its own score less (the words
+// point to it clearly, not about as much to another way of reading them).
+Assignment assign_by_total(const ScoreRows& scores, std::size_t columns) {
+    Assignment a;
+    if (scores.empty() || columns == 0 || columns > 16) {
+        for (std::size_t r = 0; r < scores.size(); ++r) a.rows_left.push_back(r);
+        for (std::size_t c = 0; c < columns; ++c) a.columns_left.push_back(c);
+        return a;
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    const float total = best_total(scores, columns, std::nullopt, &pairs);
+    std::vector<bool> row_done(scores.size(), false), column_done(columns, false);
+    for (const auto& [r, c] : pairs) {
+        const float without = best_total(scores, columns, std::pair{r, c}, nullptr);
+        if (total - without < 0.5f * scores[r][c]) continue;
+        a.pairs.emplace_back(r, c);
+        row_done[r] = true;
+        column_done[c] = true;
+    }
+    for (std::size_t r = 0; r < scores.size(); ++r)
+        if (!row_done[r]) a.rows_left.push_back(r);
+    for (std::size_t c = 0; c < columns; ++c)
+        if (!column_done[c]) a.columns_left.push_back(c);
+    return a;
+}
+
+}  // namespace by_role
+}  // namespace
+
+// ---- [written mathematics] ----------------------------------------------------------------------
+
+void read_written_math(PlaceState& s) {
+    using namespace by_role;
+    if (s.decl == nullptr) return;
+    const std::vector<MathPiece>& pieces = s.question.math;
+    s.math_read.assign(pieces.size(), false);
+    std::vector<bool> none(pieces.size(), false);
+    s.math = match_declared(*s.decl, s.procedure, pieces, none);
+    const MathMatch& m = s.math;
+    for (std::size_t k : m.pieces) s.math_read[k] = true;
+    // The tokens of every piece read are used; so are those of an equation or
+    // a condition of the question that the capability does not read (its
+    // numbers are not values to place by words).
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const MathPiece& p = pieces[k];
+        const bool read = s.math_read[k];
+        const bool assignment = p.equals && p.calls.empty() && !p.differential() &&
+                                math_names(p.lhs).size() == 1 && p.lhs == math_names(p.lhs)[0];
+        const bool counted = !read && !assignment && (p.differential() || !p.calls.empty() ||
+                                                      p.transform != 0);
+        if (!read && !counted) continue;
+        for (std::size_t t = p.start; t < p.end && t < s.used.size(); ++t) {
+            s.used[t] = true;
+            if (s.words[t].kind == TokenKind::Word) s.formula_words.insert(s.words[t].lower);
+        }
+        if (counted) {
+            ++s.reading.unread;
+            s.reading.doubts.push_back({DoubtKind::EquationUnread, p.written});
+        }
+    }
+    for (const std::string& part : m.dropped) s.reading.doubts.push_back({DoubtKind::PartDropped, part});
+    for (const std::string& symbol : m.unused) s.reading.doubts.push_back({DoubtKind::ComputedGiven, symbol});
+    for (const std::string& input : m.conflicts) s.reading.doubts.push_back({DoubtKind::GivenTwice, input});
+    for (const MatchedValue& v : m.values) {
+        const pack::InputSpec* in = spec_of(s.procedure, v.input);
+        if (in == nullptr) continue;
+        if (v.number) {
+            if (is_number_input(*in)) {
+                put_number(s, *in, *v.number);
+            } else if (in->type == "text") {
+                s.placed.insert_or_assign(in->symbol, engine::InputValue::str(shortest_text(*v.number)));
+            }
+        } else if (!v.list.is_null()) {
+            s.placed.insert_or_assign(in->symbol, engine::InputValue::json(v.list));
+        } else {
+            s.placed.insert_or_assign(in->symbol, engine::InputValue::str(v.text));
+        }
+    }
+    s.equation_read = m.equations > 0 && m.dropped.empty();
+    s.reading.equations = m.dropped.empty() ? m.equations : 0;
+    s.reading.zero_terms = m.zero_terms;
+    s.reading.pieces = m.pieces.size();
+}
+
+// ---- [links] -----------------------------------------------------------------------------------
+
+void place_linked_values(PlaceState& s) {
+    using namespace by_role;
+    if (s.decl == nullptr) return;
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
+    std::vector<StreamWord> stream = word_stream(t);
+    for (const InputDecl& in : s.decl->inputs) {
+        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        if (spec == nullptr || !is_number_input(*spec) || s.placed.count(in.symbol) != 0) continue;
+        const RoleDecl& role = d.role_of(in);
+        bool placed = false;
+        for (std::size_t li : role.links) {
+            const LinkDecl& link = d.links[li];
+            for (const LinkPhrase& phrase : link.phrases) {
+                for (std::size_t at = 0; at < stream.size() && !placed; ++at) {
+                    if (!phrase.before.empty() && !phrase_at(stream, at, phrase.before)) continue;
+                    const std::size_t slot = at + phrase.before.size();
+                    if (slot >= stream.size() || !stream[slot].number) continue;
+                    const std::size_t k = stream[slot].token;
+                    if (s.used[k] || (k > 0 && t[k - 1].text == "^")) continue;
+                    NumberQuantity q = number_quantity(d, t, k);
+                    // The words after the slot follow the number's unit.
+                    std::size_t after = slot + 1;
+                    while (after < stream.size() && stream[after].token <= k + q.tokens) ++after;
+                    if (!phrase.after.empty() && !phrase_at(stream, after, phrase.after)) continue;
+                    double x = q.percent ? t[k].value / 100.0 : t[k].value;
+                    if (q.time_factor > 0.0) x = role_value(s, q, t[k].value, false);
+                    auto v = link_value(link.value, x);
+                    if (!v) continue;
+                    put_number(s, *spec, *v);
+                    for (std::size_t j = stream[at].token; j <= k + q.tokens && j < s.used.size(); ++j)
+                        s.used[j] = true;
+                    placed = true;
+                }
+                if (placed) break;
+            }
+            if (placed) break;
+        }
+    }
+}
+
+// ---- [numbers by role] ---------------------------------------------------------------------
+
+void place_numbers_by_role(PlaceState& s) {
+    using namespace by_role;
+    if (s.decl == nullptr) return;
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
+    std::vector<StreamWord> stream = word_stream(t);
+    struct Row {
+        std::size_t position;
+        NumberQuantity q;
+        Window window;
+        bool soft;
+    };
+    std::vector<Row> rows;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (t[k].kind != TokenKind::Number || s.used[k]) continue;
+        if (k > 0 && t[k - 1].text == "^") continue;
+        NumberQuantity q = number_quantity(d, t, k);
+        rows.push_back({k, q, window_of(stream, k, q.tokens), s.soft[k]});
+    }
+    std::vector<const InputDecl*> open;
+    for (const InputDecl& in : s.decl->inputs) {
+        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        if (spec == nullptr || !is_number_input(*spec) || s.placed.count(in.symbol) != 0) continue;
+        open.push_back(&in);
+    }
+    ScoreRows scores(rows.size(), std::vector<float>(open.size(), 0.0f));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        const double x = t[row.position].value;
+        // The one open input of the number's quantity takes it without words.
+        std::size_t same_quantity = 0;
+        if (row.q.quantity)
+            for (const InputDecl* in : open)
+                if (role_has_quantity(d, d.role_of(*in), *row.q.quantity)) ++same_quantity;
+        for (std::size_t c = 0; c < open.size(); ++c) {
+            const InputDecl& in = *open[c];
+            const RoleDecl& role = d.role_of(in);
+            if (!role_takes(d, role, row.q, x)) continue;
+            if (row.soft) {
+                bool whole = std::all_of(role.quantities.begin(), role.quantities.end(),
+                                         [&](std::size_t k) { return d.quantities[k].whole; });
+                if (!whole) continue;
+            }
+            float score = cue_score(stream, row.window, in.cues);
+            if (row.q.quantity && same_quantity == 1) score += 1.0f;
+            scores[r][c] = score;
+        }
+    }
+    if (const char* dbg = std::getenv("VN_ROLE_DEBUG"); dbg != nullptr) {
+        std::fprintf(stderr, "roles %s:", s.procedure.key.c_str());
+        for (std::size_t c = 0; c < open.size(); ++c) std::fprintf(stderr, " %s", open[c]->symbol.c_str());
+        std::fprintf(stderr, "\n");
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            std::fprintf(stderr, "  %s q=%d pct=%d tok=%zu:", t[rows[r].position].text.c_str(),
+                         rows[r].q.quantity ? static_cast<int>(*rows[r].q.quantity) : -1,
+                         rows[r].q.percent ? 1 : 0, rows[r].q.tokens);
+            for (float v : scores[r]) std::fprintf(stderr, " %.2f", static_cast<double>(v));
+            std::fprintf(stderr, "\n");
+        }
+    }
+    Assignment a = assign_by_total(scores, open.size());
+    // A lone number and a lone required input that takes it.
+    std::vector<std::size_t> hard_left;
+    for (std::size_t r : a.rows_left)
+        if (!rows[r].soft) hard_left.push_back(r);
+    std::vector<std::size_t> required_left;
+    for (std::size_t c : a.columns_left) {
+        const pack::InputSpec* spec = spec_of(s.procedure, open[c]->symbol);
+        if (spec != nullptr && spec->required) required_left.push_back(c);
+    }
+    if (hard_left.size() == 1 && required_left.size() == 1) {
+        const Row& row = rows[hard_left[0]];
+        const InputDecl& in = *open[required_left[0]];
+        if (role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
+            a.pairs.emplace_back(hard_left[0], required_left[0]);
+            std::erase(a.rows_left, hard_left[0]);
+        }
+    }
+    for (const auto& [r, c] : a.pairs) {
+        const Row& row = rows[r];
+        const InputDecl& in = *open[c];
+        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        const bool decrease = d.role_of(in).decrease && decrease_near(stream, row.window, d);
+        put_number(s, *spec, role_value(s, row.q, t[row.position].value, decrease));
+        for (std::size_t k = row.position; k <= row.position + row.q.tokens && k < s.used.size(); ++k)
+            s.used[k] = true;
+    }
+    for (std::size_t r : a.rows_left)
+        if (!rows[r].soft) ++s.reading.unread;
+}
+
+// ---- [implied values] --------------------------------------------------------------------------
+
+void place_implied_values(PlaceState& s) {
+    using namespace by_role;
+    if (s.decl == nullptr) return;
+    std::vector<StreamWord> stream = word_stream(s.tokens());
+    for (const InputDecl& in : s.decl->inputs) {
+        if (s.placed.count(in.symbol) != 0) continue;
+        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        if (spec == nullptr) continue;
+        bool done = false;
+        for (const ImpliedDecl& implied : in.implied) {
+            for (const Phrase& p : implied.phrases) {
+                if (!phrase_in(stream, p)) continue;
+                if (implied.value.is_string()) {
+                    s.placed.insert_or_assign(in.symbol, engine::InputValue::str(implied.value.as_string()));
+                } else if (auto v = implied.value.to_f64(); v && is_number_input(*spec)) {
+                    put_number(s, *spec, *v);
+                }
+                done = true;
+                break;
+            }
+            if (done) break;
+        }
+    }
+    // A position said as a part of a length ("the middle").
+    for (const InputDecl& in : s.decl->inputs) {
+        if (in.point.empty() || s.placed.count(in.symbol) != 0) continue;
+        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        auto of = s.placed.find(in.point_of);
+        if (spec == nullptr || of == s.placed.end()) continue;
+        const double* length = std::get_if<double>(&of->second.v);
+        if (length == nullptr) continue;
+        for (const auto& [name, point] : s.index.declared.points) {
+            if (name != in.point) continue;
+            bool said = std::any_of(point.phrases.begin(), point.phrases.end(),
+                                    [&](const Phrase& p) { return phrase_in(stream, p); });
+            if (said) put_number(s, *spec, *length * point.fraction);
+        }
+    }
+}
+
+// ---- [asked points] -----------------------------------------------------------------------------
+
+void place_pending_points(PlaceState& s) {
+    using namespace by_role;
+    if (s.decl == nullptr) return;
+    for (const PendingPoint& pending : s.math.pending) {
+        std::vector<std::pair<std::string, double>> known;
+        std::vector<std::string> open;
+        for (const std::string& name : math_names(pending.expression)) {
+            auto it = s.placed.find(name);
+            const double* x = it == s.placed.end() ? nullptr : std::get_if<double>(&it->second.v);
+            const std::int64_t* n =
+                it == s.placed.end() ? nullptr : std::get_if<std::int64_t>(&it->second.v);
+            if (x != nullptr) {
+                known.emplace_back(name, *x);
+            } else if (n != nullptr) {
+                known.emplace_back(name, static_cast<double>(*n));
+            } else {
+                open.push_back(name);
+            }
+        }
+        if (open.empty()) {
+            auto v = evaluate_declared(pending.expression, known);
+            if (!v || std::fabs(*v - pending.value) > 1e-9 * std::max(1.0, std::fabs(*v))) ++s.reading.unread;
+            continue;
+        }
+        if (open.size() != 1) {
+            ++s.reading.unread;
+            continue;
+        }
+        const pack::InputSpec* spec = spec_of(s.procedure, open[0]);
+        auto v = solve_declared(pending.expression, open[0], pending.value, known);
+        if (spec == nullptr || !v || !(*v > 0.0)) {
+            ++s.reading.unread;
+            continue;
+        }
+        if (spec->type == "integer") {
+            double whole = std::round(*v);
+            if (std::fabs(*v - whole) > 1e-9 * std::max(1.0, whole) || whole < 1.0) {
+                ++s.reading.unread;
+                continue;
+            }
+            *v = whole;
+        }
+        put_number(s, *spec, *v);
+    }
+}
+
+}  // namespace ask

@@ -1,0 +1,64 @@
+// The steps of value placement that read what the capability declares
+// (search/ask_declared.h): the mathematics written in the question matched
+// against its equations, conditions and asked values; values stated through
+// a link ("doubles every 3 hours", "lost 40%") or without a number ("from
+// rest"); the free numbers placed on inputs by role (the quantity of their
+// unit, the declared cue words around them, the sign convention) with one
+// unit per quantity for the whole question; and asked points that depend on
+// other inputs ("y(2)" with t0 and h giving the number of steps). A
+// capability that declares nothing takes none of these steps.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ask/ask_place.h"
+
+namespace ask {
+
+// One word of the question as phrases are compared: a normalised word piece
+// with the token it comes from; a number (`number` set) or a boundary (a
+// sentence end or a comma: `word` empty) keeps its place in the stream.
+struct StreamWord {
+    std::string word;
+    std::size_t token = 0;
+    bool number = false;
+};
+
+// The question's tokens as a stream of words, numbers and boundaries.
+std::vector<StreamWord> word_stream(std::span<const Token> tokens);
+
+// True when the phrase's words stand in the stream from `at` on.
+bool phrase_at(std::span<const StreamWord> stream, std::size_t at, const Phrase& phrase);
+
+// True when the phrase stands anywhere in the stream.
+bool phrase_in(std::span<const StreamWord> stream, const Phrase& phrase);
+
+// The quantity of a number read with its unit: the declared quantity (a
+// position in Declarations::quantities), the factor of its unit to SI and the
+// tokens after the number that the unit and a rate ("per day") take.
+struct NumberQuantity {
+    std::optional<std::size_t> quantity;
+    double factor = 1.0;       // of the unit (a rate: per second, so 1/60 for "per minute")
+    double time_factor = 0.0;  // the time unit the value is counted in (0: none)
+    std::size_t tokens = 0;
+    bool percent = false;
+    std::string unit;  // as written
+};
+
+NumberQuantity number_quantity(const Declarations& declared, std::span<const Token> tokens,
+                               std::size_t position);
+
+// ---- The steps, in their order (each does nothing for a capability that
+// declares nothing) --------------------------------------------------------------------
+
+void read_written_math(PlaceState& state);      // equations, conditions, asked values
+void place_linked_values(PlaceState& state);    // link phrases
+void place_numbers_by_role(PlaceState& state);  // free numbers by role
+void place_implied_values(PlaceState& state);   // values stated without a number
+void place_pending_points(PlaceState& state);   // asked points that depend on inputs
+
+}  // namespace ask

@@ -1,0 +1,215 @@
+// The reading table of a model read into plain records.
+#include "search/ask_declared.h"
+
+#include <algorithm>
+
+#include "search/ask_tokens.h"
+#include "search/ask_words.h"
+
+namespace ask {
+
+namespace {
+
+std::vector<std::string> texts_of(const json::Value& v) {
+    std::vector<std::string> out;
+    if (!v.is_array()) return out;
+    for (const json::Value& item : v.items())
+        if (item.is_string()) out.push_back(item.as_string());
+    return out;
+}
+
+const std::vector<json::Member>& members_of(const json::Value& v) {
+    static const std::vector<json::Member> kNone;
+    return v.is_object() ? v.members() : kNone;
+}
+
+const std::vector<json::Value>& items_of(const json::Value& v) {
+    static const std::vector<json::Value> kNone;
+    return v.is_array() ? v.items() : kNone;
+}
+
+std::string text_of(const json::Value& v) { return v.is_string() ? v.as_string() : std::string(); }
+
+std::vector<Phrase> phrases_of(const json::Value& v) {
+    std::vector<Phrase> out;
+    for (const std::string& text : texts_of(v)) {
+        Phrase p = phrase_of(text);
+        if (!p.empty()) out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::vector<ImpliedDecl> implied_of(const json::Value& v) {
+    std::vector<ImpliedDecl> out;
+    if (!v.is_array()) return out;
+    for (const json::Value& item : v.items()) {
+        if (!item.is_object()) continue;
+        ImpliedDecl d;
+        d.phrases = phrases_of(item.get("phrases"));
+        d.value = item.get("value");
+        if (!d.phrases.empty()) out.push_back(std::move(d));
+    }
+    return out;
+}
+
+// "a, b" -> {a, b}.
+std::vector<std::string> names_of(std::string_view list) {
+    std::vector<std::string> out;
+    std::string name;
+    for (char c : list) {
+        if (c == ',' || c == ' ') {
+            if (!name.empty()) out.push_back(std::move(name));
+            name.clear();
+        } else {
+            name += c;
+        }
+    }
+    if (!name.empty()) out.push_back(std::move(name));
+    return out;
+}
+
+QuantityDecl quantity_of(const std::string& name, const json::Value& v) {
+    QuantityDecl q;
+    q.name = name;
+    const json::Value& dim = v.get("dim");
+    if (dim.is_array())
+        for (std::size_t k = 0; k < dim.items().size() && k < q.dim.e.size(); ++k)
+            q.dim.e[k] = units::Exponent{dim.items()[k].to_i64().value_or(0), 1};
+    for (const json::Member& m : members_of(v.get("units")))
+        if (auto f = m.value.to_f64()) q.units.emplace_back(lower_text(m.key), *f);
+    q.whole = v.get("whole").is_bool() && v.get("whole").as_bool();
+    q.percent = v.get("percent").is_bool() && v.get("percent").as_bool();
+    return q;
+}
+
+LinkDecl link_of(const std::string& name, const json::Value& v) {
+    LinkDecl l;
+    l.name = name;
+    for (const std::string& text : texts_of(v.get("phrases"))) {
+        std::size_t at = text.find("{}");
+        if (at == std::string::npos) continue;
+        l.phrases.push_back({phrase_of(text.substr(0, at)), phrase_of(text.substr(at + 2))});
+    }
+    l.value = text_of(v.get("value"));
+    return l;
+}
+
+template <class T>
+std::optional<std::size_t> position_of(const std::vector<T>& list, std::string_view name) {
+    for (std::size_t k = 0; k < list.size(); ++k)
+        if (list[k].name == name) return k;
+    return std::nullopt;
+}
+
+RoleDecl role_of(const Declarations& d, const std::string& name, const json::Value& v) {
+    RoleDecl r;
+    r.name = name;
+    const json::Value& q = v.get("quantity");
+    std::vector<std::string> names = q.is_array() ? texts_of(q) : std::vector{text_of(q)};
+    for (const std::string& n : names)
+        if (auto k = position_of(d.quantities, n)) r.quantities.push_back(*k);
+    if (r.quantities.empty())
+        if (auto k = position_of(d.quantities, "number")) r.quantities.push_back(*k);
+    r.cues = phrases_of(v.get("cues"));
+    r.decrease = text_of(v.get("sign")) == "decrease";
+    for (const std::string& n : texts_of(v.get("links")))
+        if (auto k = position_of(d.links, n)) r.links.push_back(*k);
+    r.implied = implied_of(v.get("implied"));
+    return r;
+}
+
+CapabilityDecl capability_of(const Declarations& d, const std::string& key, const json::Value& v) {
+    CapabilityDecl c;
+    c.key = key;
+    c.vars = text_of(v.get("vars"));
+    for (const json::Value& alt : items_of(v.get("equations"))) c.equations.push_back(texts_of(alt));
+    for (const json::Value& g : items_of(v.get("given"))) {
+            GivenDecl gd;
+            gd.given = texts_of(g.get("given"));
+            for (const json::Member& m : members_of(g.get("sets")))
+                gd.sets.emplace_back(m.key, text_of(m.value));
+            gd.whole = g.get("whole").is_bool() && g.get("whole").as_bool();
+            c.given.push_back(std::move(gd));
+        }
+    c.asks = texts_of(v.get("asks"));
+    c.free = texts_of(v.get("free"));
+    c.where = texts_of(v.get("where"));
+    c.transform = text_of(v.get("transform"));
+    c.cues = phrases_of(v.get("cues"));
+    for (const json::Member& m : members_of(v.get("inputs"))) {
+        InputDecl in;
+        in.symbol = m.key;
+        auto role = position_of(d.roles, text_of(m.value.get("role")));
+        if (!role) continue;
+        in.role = *role;
+        const RoleDecl& r = d.roles[*role];
+        in.cues = r.cues;
+        for (Phrase& p : phrases_of(m.value.get("cues"))) in.cues.push_back(std::move(p));
+        in.implied = implied_of(m.value.get("implied"));
+        in.implied.insert(in.implied.end(), r.implied.begin(), r.implied.end());
+        in.of = names_of(text_of(m.value.get("of")));
+        in.order = text_of(m.value.get("order"));
+        in.point = text_of(m.value.get("point"));
+        in.point_of = in.point.empty() ? std::string() : text_of(m.value.get("of"));
+        if (!in.point.empty()) in.of.clear();
+        c.inputs.push_back(std::move(in));
+    }
+    return c;
+}
+
+}  // namespace
+
+Phrase phrase_of(std::string_view text) {
+    std::string spaced(text);
+    for (char& c : spaced)
+        if (c == '-' || c == '_') c = ' ';
+    Phrase out;
+    for (const Token& t : tokenize(spaced)) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string w;
+        for (char c : t.lower)
+            if (c != '\'') w += c;
+        if (!w.empty()) out.push_back(normalize_word(w));
+    }
+    return out;
+}
+
+const InputDecl* CapabilityDecl::input(std::string_view symbol) const {
+    for (const InputDecl& in : inputs)
+        if (in.symbol == symbol) return &in;
+    return nullptr;
+}
+
+const CapabilityDecl* Declarations::capability(std::string_view key) const {
+    auto it = capabilities.find(std::string(key));
+    return it == capabilities.end() ? nullptr : &it->second;
+}
+
+std::optional<std::size_t> Declarations::quantity_named(std::string_view name) const {
+    return position_of(quantities, name);
+}
+
+Declarations read_declarations(const json::Value& table) {
+    Declarations d;
+    if (!table.is_object()) return d;
+    for (const json::Member& m : members_of(table.get("quantities")))
+        d.quantities.push_back(quantity_of(m.key, m.value));
+    for (const json::Member& m : members_of(table.get("links")))
+        d.links.push_back(link_of(m.key, m.value));
+    for (const json::Member& m : members_of(table.get("roles")))
+        d.roles.push_back(role_of(d, m.key, m.value));
+    d.decrease = phrases_of(table.get("decrease"));
+    for (const json::Member& m : members_of(table.get("spellings")))
+        if (m.value.is_string()) d.spellings.emplace_back(lower_text(m.key), lower_text(m.value.as_string()));
+    for (const json::Member& m : members_of(table.get("points"))) {
+        PointDecl p;
+        p.phrases = phrases_of(m.value.get("phrases"));
+        p.fraction = m.value.get("fraction").to_f64().value_or(0.5);
+        d.points.emplace_back(m.key, std::move(p));
+    }
+    for (const json::Member& m : members_of(table.get("capabilities")))
+        d.capabilities.emplace(m.key, capability_of(d, m.key, m.value));
+    return d;
+}
+
+}  // namespace ask

@@ -1,0 +1,133 @@
+// What a model declares for the question reader (its reading table), read
+// into plain records: the quantities a stated value can have (dimension, unit
+// words), the roles inputs play (quantity, cue phrases, sign convention,
+// links and implied values), the link phrases that give a role's value by a
+// formula of a stated number, the spellings students use, and per capability
+// its unknowns, equations, conditions, asked values, cue phrases and the
+// role of every input. The reader reads a question through these records
+// only; a model without a reading table declares nothing and is read by the
+// words of its pack alone.
+//
+// Phrases are kept as word lists in the form the reader compares question
+// words in (lower case, hyphens and underscores as blanks, apostrophes
+// removed, each word normalised), so "half-life" is the two words half, life.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/json.h"
+#include "capability/units.h"
+
+namespace ask {
+
+// A phrase as normalised words.
+using Phrase = std::vector<std::string>;
+
+// The words of a text as the reader compares them: lower-cased, "-" and "_"
+// read as blanks, apostrophes removed, each word normalised.
+Phrase phrase_of(std::string_view text);
+
+struct QuantityDecl {
+    std::string name;
+    units::DimensionVector dim;
+    // Unit words (normalised) and their factor to SI.
+    std::vector<std::pair<std::string, double>> units;
+    bool whole = false;    // a count: a whole number
+    bool percent = false;  // a percentage reads as its hundredth
+};
+
+// A link phrase: its words with the slot of the stated number at `slot`
+// (the words before the slot, then the words after it).
+struct LinkPhrase {
+    Phrase before, after;
+};
+
+struct LinkDecl {
+    std::string name;
+    std::vector<LinkPhrase> phrases;
+    std::string value;  // a formula of x, the stated number
+};
+
+// Phrases that state a value without a number.
+struct ImpliedDecl {
+    std::vector<Phrase> phrases;
+    json::Value value;
+};
+
+struct RoleDecl {
+    std::string name;
+    std::vector<std::size_t> quantities;  // positions in Declarations::quantities
+    std::vector<Phrase> cues;
+    bool decrease = false;  // negative for a decrease
+    std::vector<std::size_t> links;  // positions in Declarations::links
+    std::vector<ImpliedDecl> implied;
+};
+
+struct InputDecl {
+    std::string symbol;
+    std::size_t role = 0;       // position in Declarations::roles
+    std::vector<Phrase> cues;   // the role's cues, then the input's own
+    std::vector<ImpliedDecl> implied;  // the input's own, then the role's
+    std::vector<std::string> of;       // the variables of an expression input
+    std::string order;                 // "ascending" | "descending" for a polynomial's list
+    std::string point;                 // "middle": a word gives half of the input `point_of`
+    std::string point_of;
+};
+
+// A set of conditions; `whole` when they count only together, then setting
+// the choice values of `sets`.
+struct GivenDecl {
+    std::vector<std::string> given;
+    std::vector<std::pair<std::string, std::string>> sets;
+    bool whole = false;
+};
+
+struct CapabilityDecl {
+    std::string key;
+    std::string vars;                                 // "y(t)", "u(x, t)", "x(t), y(t)", "x_n"
+    std::vector<std::vector<std::string>> equations;  // alternatives, each a list of equations
+    std::vector<GivenDecl> given;
+    std::vector<std::string> asks;
+    std::vector<std::string> free;
+    std::vector<std::string> where;
+    std::string transform;  // "laplace", "inverse", "shift" or empty
+    std::vector<Phrase> cues;
+    std::vector<InputDecl> inputs;  // in the capability's input order
+
+    const InputDecl* input(std::string_view symbol) const;
+};
+
+// Words that give a position as a part of a length ("the middle": half).
+struct PointDecl {
+    std::vector<Phrase> phrases;
+    double fraction = 0.5;
+};
+
+struct Declarations {
+    std::vector<QuantityDecl> quantities;
+    std::vector<LinkDecl> links;
+    std::vector<RoleDecl> roles;
+    std::vector<Phrase> decrease;  // words that say a quantity goes down
+    // Written form and the form it is read as, both as lower-case texts.
+    std::vector<std::pair<std::string, std::string>> spellings;
+    std::unordered_map<std::string, CapabilityDecl> capabilities;
+    std::vector<std::pair<std::string, PointDecl>> points;
+
+    bool empty() const { return capabilities.empty(); }
+    const CapabilityDecl* capability(std::string_view key) const;
+    const RoleDecl& role_of(const InputDecl& input) const { return roles[input.role]; }
+    std::optional<std::size_t> quantity_named(std::string_view name) const;
+};
+
+// The records of a reading table; an empty Declarations for null or for a
+// table that is not an object. Members that do not fit are passed over
+// (a role without a known quantity takes "number").
+Declarations read_declarations(const json::Value& table);
+
+}  // namespace ask
