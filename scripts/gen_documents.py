@@ -351,7 +351,7 @@ def reading_cap(cap, r):
             groups.append({"given": list(g["given"]), "sets": dict(g.get("sets", {})), "whole": True})
     if groups:
         out["given"] = groups
-    for k in ("asks", "free", "where", "transform"):
+    for k in ("asks", "free", "where", "transform", "interval", "assumes"):
         if k in r:
             out[k] = r[k]
     out["cues"] = list(r.get("cues", []))
@@ -402,6 +402,11 @@ def check_reading(caps, table):
         for ph in link["phrases"]:
             if ph.count("{}") != 1:
                 problems.append(f"reading: link {name}: phrase {ph!r} needs one slot")
+    for key, r in table["capabilities"].items():
+        for a in r.get("assumes", []):
+            for ph in a["phrases"]:
+                if ph.count("{}") != 1:
+                    problems.append(f"reading: {key}: assumed phrase {ph!r} needs one slot")
     for c in caps:
         r = table["capabilities"].get(c.key)
         if r is None:

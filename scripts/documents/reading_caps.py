@@ -22,6 +22,11 @@ One entry per capability key:
              "point": "middle" (a position that a word gives as half the
              length input named by "of")}
   transform  "laplace", "inverse" or "shift" for transform capabilities
+  assumes    values the capability assumes that a question may state anyway:
+             phrases with a slot "{}" for the number and the value it must
+             have ("ends kept at {}" with 0); such a number is no input's
+  interval   the interval the question writes for inputs: "[0, L]", "[0, a] x
+             [0, b]" (written "on [0, 2]", "[0,1]x[0,1]")
 """
 
 # Second-order constant coefficients, used by several capabilities.
@@ -403,7 +408,7 @@ READS = {
     },
     # ---------------------------------------------------------------- classic PDEs
     "sturm_liouville_eigenvalues": {
-        "vars": "y(x)", "equations": ["y'' + lambda*y = 0"], "free": ["lambda"],
+        "vars": "y(x)", "equations": ["y'' + lambda*y = 0"], "free": ["lambda"], "interval": "[0, L]",
         "given": [
             {"given": ["y(0) = 0", "y(L) = 0"], "sets": {"bc": "dirichlet-dirichlet"}},
             {"given": ["y(0) = 0", "y'(L) = 0"], "sets": {"bc": "dirichlet-neumann"}},
@@ -421,13 +426,16 @@ READS = {
     },
     "fourier_sine_coefficient": {
         "cues": ["fourier sine", "sine coefficient", "sine series", "half-range", "fourier", "b_n"],
-        "asks": ["b_n"],
+        "asks": ["b_n"], "interval": "[0, L]",
         "inputs": {"f": {"role": "expression", "of": "x"}, "L": "interval_length", "n": "series_index"},
     },
     "heat_equation_series": {
         "vars": "u(x, t)", "equations": ["u_t = alpha*u_xx"], "given": ["u(x, 0) = {f}"],
-        "asks": ["u(x, t)"],
+        "asks": ["u(x, t)"], "interval": "[0, L]",
         "cues": ["heat equation", "heat", "rod", "temperature", "diffusion", "fourier series", "series"],
+        "assumes": [{"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", "ends fixed at {}",
+                      "both ends at {}", "ends are kept at {}", "ends are held at {}", "ends are at {}",
+                      "boundary at {}", "ends maintained at {}"], "value": 0}],
         "inputs": {"f": {"role": "expression", "of": "x", "cues": ["initial temperature", "initial temp",
                                                                     "starts at", "initially", "profile"]},
                    "L": "interval_length", "alpha": "diffusivity", "N": "term_count",
@@ -435,15 +443,22 @@ READS = {
     },
     "laplace_equation_rectangle": {
         "vars": "u(x, y)", "equations": ["u_xx + u_yy = 0"], "given": ["u(x, b) = {f}"], "asks": ["u(x, y)"],
+        "interval": "[0, a] x [0, b]",
         "cues": ["laplace's equation", "laplace equation", "rectangle", "steady-state temperature", "plate",
                  "harmonic"],
+        "assumes": [{"phrases": ["{} on the other sides", "{} on the other three sides", "other sides at {}",
+                                 "other sides are {}", "other edges at {}", "{} on the other edges",
+                                 "{} elsewhere"], "value": 0}],
         "inputs": {"f": {"role": "expression", "of": "x"}, "a": "width", "b": "height", "N": "term_count",
                    "x": "position", "y": "position"},
     },
     "wave_equation_string_series": {
         "vars": "u(x, t)", "equations": ["u_tt = c^2*u_xx"], "given": ["u(x, 0) = {f}", "u_t(x, 0) = {g}"],
-        "asks": ["u(x, t)"],
+        "asks": ["u(x, t)"], "interval": "[0, L]",
         "cues": ["wave equation", "string", "vibrating", "plucked", "guitar", "fixed ends"],
+        "assumes": [{"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", "ends fixed at {}",
+                      "both ends at {}", "ends are kept at {}", "ends are held at {}", "ends are at {}",
+                      "boundary at {}", "ends maintained at {}"], "value": 0}],
         "inputs": {"f": {"role": "expression", "of": "x", "cues": ["shape", "plucked", "displacement",
                                                                     "initial displacement"]},
                    "L": "interval_length", "c": "wave_speed", "N": "term_count", "x": "position",

@@ -156,6 +156,19 @@ WordSet placed_choice_words(const PlaceState& s) {
     return out;
 }
 
+// The words of the capability's declared cue phrases and of its inputs' cue
+// phrases: words the capability is known by, as much as those of its pack.
+WordSet declared_words(const PlaceState& s) {
+    WordSet out;
+    if (s.decl == nullptr) return out;
+    for (const Phrase& p : s.decl->cues)
+        for (const std::string& w : p) out.insert(w);
+    for (const InputDecl& in : s.decl->inputs)
+        for (const Phrase& p : in.cues)
+            for (const std::string& w : p) out.insert(w);
+    return out;
+}
+
 }  // namespace
 
 // ---- Step 8 ---------------------------------------------------------------------------------
@@ -190,8 +203,9 @@ void check_target_qualifiers(PlaceState& s) {
 void check_foreign_words(PlaceState& s) {
     std::optional<std::size_t> own = own_entry(s);
     if (!own) return;
+    const WordSet declared = declared_words(s);
     auto mentions = [&](std::string_view w) {
-        return word_in_entry_groups(s.index.entries, *own, w);
+        return word_in_entry_groups(s.index.entries, *own, w) || declared.count(w) != 0;
     };
     auto doubt = [&](std::string_view w) {
         s.reading.doubts.push_back({DoubtKind::ForeignWord, std::string(w)});
@@ -263,6 +277,9 @@ void check_sibling_words(PlaceState& s) {
         if (examined++ == kMaxSiblings) break;
         const pack::Procedure* other = engine::find_procedure(s.engine.pack.procedures, key);
         if (other == nullptr) continue;
+        // The declared cue phrases the question says tell the two apart.
+        if (s.decl != nullptr && s.question.cue_score(s.procedure.key) > s.question.cue_score(key))
+            continue;
         WordSet theirs;
         for (LabelWord& l : label_words(other->name)) theirs.insert(std::move(l.word));
         std::vector<LabelWord> differ;
@@ -314,7 +331,7 @@ void check_asked_quantity(PlaceState& s) {
 // ---- Step 12 --------------------------------------------------------------------------------
 
 void check_asked_words(PlaceState& s) {
-    WordSet v;
+    WordSet v = declared_words(s);
     add_words(v, s.procedure.name);
     add_words(v, s.procedure.topic);
     for (const std::string& k : s.procedure.keywords) add_words(v, k);
@@ -356,7 +373,7 @@ void check_asked_words(PlaceState& s) {
 
 void check_result_words(PlaceState& s) {
     if (s.asked.qualifiers.empty()) return;
-    WordSet w;
+    WordSet w = declared_words(s);
     add_words(w, s.procedure.name);
     for (const pack::OutputSpec& out : s.procedure.outputs) {
         add_words(w, out.meaning);

@@ -1226,8 +1226,9 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             if (transform != 0 || decl.transform == "laplace") best.dropped.push_back(wp.written);
             continue;
         }
-        // The first open input whose variables hold the expression's.
-        if (names.empty()) continue;
+        // The first open input whose variables hold the expression's (plain
+        // expressions of other capabilities are placed by their words later).
+        if (names.empty() || (decl.transform.empty() && transform == 0)) continue;
         for (auto it = open_slots.begin(); it != open_slots.end(); ++it) {
             if (!only_variables(expr, (*it)->of)) continue;
             auto v = slot_value(procedure, **it, expr, written);

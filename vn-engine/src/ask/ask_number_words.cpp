@@ -34,6 +34,17 @@ bool joined_to_word(std::span<const Token> t, std::size_t k) {
     return before || after;
 }
 
+// A unit word the model declares for one of its quantities ("week",
+// "hours").
+bool is_declared_unit(const PlaceState& s, std::string_view lower) {
+    if (s.decl == nullptr) return false;
+    const std::string n = normalize_word(lower);
+    for (const QuantityDecl& q : s.index.declared.quantities)
+        for (const auto& [unit, factor] : q.units)
+            if (unit.size() > 1 && (unit == lower || unit == n)) return true;
+    return false;
+}
+
 // A word that makes a compound noun with the number word before it ("half
 // life").
 bool starts_compound(std::string_view next) { return next == "life" || next == "lives"; }
@@ -141,6 +152,16 @@ void fold_written_numbers(PlaceState& s) {
             (t[k - 1].text == "=" || t[k - 1].lower == "is")) {
             Token pi = number_token(3.141592653589793, tok.space_before);
             push(pi, false);  // "L = pi": the number pi
+            ++k;
+            continue;
+        }
+        // "for a week", "an hour later": one of a unit the model declares,
+        // unless the article follows a number ("3% a year" is a rate).
+        if (tok.kind == TokenKind::Word && (tok.lower == "a" || tok.lower == "an") && free(k + 1) &&
+            t[k + 1].kind == TokenKind::Word && is_declared_unit(s, t[k + 1].lower) &&
+            !(k > 0 && (t[k - 1].kind == TokenKind::Number || t[k - 1].text == "%" ||
+                        is_declared_unit(s, t[k - 1].lower)))) {
+            push(number_token(1.0, tok.space_before), false);
             ++k;
             continue;
         }

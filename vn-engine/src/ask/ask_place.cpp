@@ -95,6 +95,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     // numbers are no values to place by words.
     read_written_math(state);
     fold_written_numbers(state);
+    place_declared_shapes(state);
     place_by_symbol(state);
     std::vector<ListCandidate> lists = find_written_lists(state);
     // Steps 3 and 4 share one list of the open list inputs.
@@ -106,6 +107,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     place_lists_in_order(state, std::move(lists), open);
     if (state.decl != nullptr) {
         place_linked_values(state);
+        place_expressions_by_role(state);
         place_numbers_by_role(state);
         place_implied_values(state);
         place_pending_points(state);

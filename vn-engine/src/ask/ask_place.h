@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ask/ask_context.h"
@@ -36,6 +37,14 @@ struct QuestionWords {
     WordSet words;
     WordSet input_symbols;
     std::vector<MathPiece> math;
+    // The weight of the declared cue phrases of each capability the question
+    // says (capability key to weight; a capability not listed says none).
+    std::unordered_map<std::string, float> cue_scores;
+
+    float cue_score(const std::string& key) const {
+        auto it = cue_scores.find(key);
+        return it == cue_scores.end() ? 0.0f : it->second;
+    }
 };
 
 QuestionWords question_words(const SearchIndex& index, std::span<const Token> tokens);

@@ -267,7 +267,9 @@ void prefer_structure(std::vector<Reading>& readings) {
         }
         const Reading& f = readings[*first];
         const Reading& x = readings[k];
-        if (!reads_more_structure(x, f) || x.score * kSameQuantityMargin < f.score) continue;
+        const bool ahead = reads_more_structure(x, f) ||
+                           (!reads_more_structure(f, x) && x.cue_score >= f.cue_score + 1.0f);
+        if (!ahead || x.score * kSameQuantityMargin < f.score) continue;
         Reading moved = std::move(readings[k]);
         moved.score = std::max(moved.score, readings[*first].score);
         readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(k));
@@ -277,8 +279,11 @@ void prefer_structure(std::vector<Reading>& readings) {
 
 bool competes(std::span<const pack::Procedure> procedures, const Reading& first,
               const Reading& later) {
-    // The written mathematics tells them apart.
+    // The written mathematics tells them apart, or the capability's declared
+    // cue words that the question says.
     if (reads_more_structure(first, later)) return false;
+    if (!reads_more_structure(later, first) && first.cue_score >= later.cue_score + 1.0f)
+        return false;
     if (later.score * kCompetingMargin >= first.score) return true;
     bool same = first.target && later.target && *first.target == *later.target;
     if (!same) {
@@ -396,6 +401,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     QuestionWords words = question_words(ix, tokens);
     words.math = read_math(tokens, std::vector<bool>(tokens.size(), false));
     std::vector<DeclaredEvidence> evidence = declared_evidence(engine, ix, tokens, words.math);
+    for (const DeclaredEvidence& ev : evidence)
+        words.cue_scores[ix.entries[ev.entry].key] = ev.cues;
     add_declared_candidates(ix, evidence, candidates);
     if (candidates.empty())
         return error_result(engine::Outcome::UnrecognizedFormat,
@@ -420,8 +427,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         if (p == nullptr) continue;
         Reading r = place_values(engine, ix, *p, words);
         r.score = candidates[k].score + r.target_score;
-        for (const DeclaredEvidence& ev : evidence)
-            if (ev.entry == candidates[k].entry) r.cue_score = ev.cues;
+        r.cue_score = words.cue_score(r.key);
         for (const std::string& note : notes)
             if (note.starts_with("the wording")) r.doubts.push_back(note);
         readings.push_back(std::move(r));

@@ -100,28 +100,36 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
     using namespace by_role;
     NumberQuantity q;
     std::size_t k = position + 1;
+    auto parsed = read_unit_after_number(t, position);
+    auto word = declared_unit(declared, t, k);
+    const std::size_t word_tokens = word ? declared_unit_tokens(t, k) : 0;
+    std::optional<std::size_t> parsed_quantity;
+    if (parsed && !is_dimensionless(parsed->unit.dim))
+        parsed_quantity = quantity_of_dim(declared, parsed->unit.dim);
     if (k < t.size() && t[k].text == "%") {
         q.percent = true;
         q.tokens = 1;
         k += 1;
-    } else if (auto u = declared_unit(declared, t, k)) {
-        q.quantity = u->first;
-        q.factor = u->second;
-        q.tokens = declared_unit_tokens(t, k);
+    } else if (parsed_quantity && parsed->tokens_used > word_tokens) {
+        // A compound unit the unit parser knows ("kg/L", "N/m", "m^2/s").
+        q.quantity = parsed_quantity;
+        q.factor = parsed->unit.factor;
+        q.tokens = parsed->tokens_used;
+        q.unit = parsed->text;
+        k += q.tokens;
+    } else if (word) {
+        q.quantity = word->first;
+        q.factor = word->second;
+        q.tokens = word_tokens;
         q.unit = t[k].text;
         k += q.tokens;
-        if (declared.quantities[u->first].name == "time") q.time_factor = u->second;
-    } else if (auto unit = read_unit_after_number(t, position)) {
-        // A compound unit the unit parser knows ("kg/s", "N/m", "m^2/s").
-        if (!is_dimensionless(unit->unit.dim)) {
-            q.quantity = quantity_of_dim(declared, unit->unit.dim);
-            if (q.quantity) {
-                q.factor = unit->unit.factor;
-                q.tokens = unit->tokens_used;
-                q.unit = unit->text;
-                k += q.tokens;
-            }
-        }
+        if (declared.quantities[word->first].name == "time") q.time_factor = word->second;
+    } else if (parsed_quantity) {
+        q.quantity = parsed_quantity;
+        q.factor = parsed->unit.factor;
+        q.tokens = parsed->tokens_used;
+        q.unit = parsed->text;
+        k += q.tokens;
     }
     // A rate: "per day", "/ h", "a year", "each minute".
     if (k + 1 < t.size()) {
@@ -194,6 +202,11 @@ namespace by_role {
 
 bool is_number_input(const pack::InputSpec& in) {
     return in.type.empty() || in.type == "number" || in.type == "integer";
+}
+
+bool is_expression_role(const Declarations& d, const RoleDecl& role) {
+    return std::any_of(role.quantities.begin(), role.quantities.end(),
+                       [&](std::size_t k) { return d.quantities[k].name == "expression"; });
 }
 
 // The quantities a role takes.
@@ -445,7 +458,176 @@ void read_written_math(PlaceState& s) {
     s.reading.pieces = m.pieces.size();
 }
 
+// ---- [points, intervals and indices] ---------------------------------------------------------------
+
+namespace {
+namespace by_role {
+
+// The names inside "(t, y)" or "[0, L]": the texts between the commas.
+std::vector<std::string> bracket_items(std::string_view text) {
+    std::vector<std::string> out;
+    std::string item;
+    for (char c : text) {
+        if (c == '(' || c == '[' || c == ' ') continue;
+        if (c == ',' || c == ')' || c == ']') {
+            if (!item.empty()) out.push_back(item);
+            item.clear();
+            continue;
+        }
+        item += c;
+    }
+    return out;
+}
+
+// The numbers of a list token "(1, 3)" or "[0, 2]" with its bracket.
+std::optional<std::vector<double>> list_numbers(const Token& t, char open) {
+    if (t.kind != TokenKind::List || t.text.empty() || t.text[0] != open) return std::nullopt;
+    auto list = read_number_list(t.text);
+    if (!list || !list->is_array()) return std::nullopt;
+    std::vector<double> out;
+    for (const json::Value& v : list->items()) {
+        auto x = v.to_f64();
+        if (!x) return std::nullopt;
+        out.push_back(*x);
+    }
+    return out;
+}
+
+// Binds the declared names to the written numbers: a declared number must
+// be written as itself; a name of an input takes the number.
+bool bind_items(PlaceState& s, const std::vector<std::string>& names, const std::vector<double>& values,
+                std::vector<std::pair<const pack::InputSpec*, double>>& out) {
+    if (names.size() != values.size()) return false;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (const pack::InputSpec* in = spec_of(s.procedure, names[k])) {
+            out.emplace_back(in, values[k]);
+            continue;
+        }
+        char* end = nullptr;
+        double x = std::strtod(names[k].c_str(), &end);
+        if (end == names[k].c_str() || *end != '\0' || x != values[k]) return false;
+    }
+    return true;
+}
+
+}  // namespace by_role
+}  // namespace
+
+void place_declared_shapes(PlaceState& s) {
+    using namespace by_role;
+    if (s.decl == nullptr) return;
+    std::span<const Token> t = s.tokens();
+    // An asked point "(t, y)": a pair written in brackets.
+    for (const std::string& ask : s.decl->asks) {
+        if (ask.empty() || ask[0] != '(') continue;
+        std::vector<std::string> names = bracket_items(ask);
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            if (s.used[k]) continue;
+            auto values = list_numbers(t[k], '(');
+            std::vector<std::pair<const pack::InputSpec*, double>> bound;
+            if (!values || !bind_items(s, names, *values, bound)) continue;
+            for (const auto& [in, x] : bound) put_number(s, *in, x);
+            s.used[k] = true;
+            break;
+        }
+    }
+    // An interval "on [0, 2]", a rectangle "[0,1]x[0,1]".
+    if (!s.decl->interval.empty()) {
+        std::vector<std::vector<std::string>> segments;
+        std::string seg;
+        for (char c : s.decl->interval) {
+            seg += c;
+            if (c == ']') {
+                segments.push_back(bracket_items(seg));
+                seg.clear();
+            }
+        }
+        for (std::size_t k = 0; k + 2 * (segments.size() - 1) < t.size(); ++k) {
+            std::vector<std::pair<const pack::InputSpec*, double>> bound;
+            bool fits = true;
+            std::size_t last = k;
+            for (std::size_t g = 0; g < segments.size() && fits; ++g) {
+                std::size_t at = k + 2 * g;
+                if (g > 0) {
+                    const Token& times = t[at - 1];
+                    fits = times.lower == "x" || times.text == "*" || times.text == "\u00d7";
+                }
+                if (!fits || s.used[at]) {
+                    fits = false;
+                    break;
+                }
+                auto values = list_numbers(t[at], '[');
+                fits = values && bind_items(s, segments[g], *values, bound);
+                last = at;
+            }
+            if (!fits) continue;
+            for (const auto& [in, x] : bound) put_number(s, *in, x);
+            for (std::size_t j = k; j <= last; ++j) s.used[j] = true;
+            break;
+        }
+    }
+    // An index written on the asked symbol: "b_2", "b2", "b_{2}" for "b_n".
+    for (const std::string& ask : s.decl->asks) {
+        std::size_t u = ask.find('_');
+        if (u == std::string::npos || ask.find('(') != std::string::npos) continue;
+        const std::string stem = lower_text(ask.substr(0, u));
+        const pack::InputSpec* in = spec_of(s.procedure, ask.substr(u + 1));
+        if (in == nullptr || s.placed.count(in->symbol) != 0) continue;
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            if (s.used[k] || t[k].kind != TokenKind::Word || !t[k].lower.starts_with(stem)) continue;
+            std::string rest = t[k].lower.substr(stem.size());
+            std::size_t end = k + 1;
+            if (rest == "_" && k + 3 < t.size() && t[k + 1].text == "{" &&
+                t[k + 2].kind == TokenKind::Number && t[k + 3].text == "}") {
+                rest = t[k + 2].text;
+                end = k + 4;
+            }
+            if (!rest.empty() && rest[0] == '_') rest = rest.substr(1);
+            if (rest.empty() || rest.size() > 3 ||
+                !std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
+            put_number(s, *in, std::stod(rest));
+            for (std::size_t j = k; j < end; ++j) s.used[j] = true;
+            break;
+        }
+    }
+}
+
 // ---- [links] -----------------------------------------------------------------------------------
+
+namespace {
+namespace by_role {
+
+// Where a link phrase stands at stream position `at` with a free number in
+// its slot: the first token, the number's token and its quantity.
+struct LinkAt {
+    std::size_t first = 0, number = 0;
+    NumberQuantity q;
+};
+
+std::optional<LinkAt> link_at(const PlaceState& s, std::span<const StreamWord> stream, std::size_t at,
+                              const LinkPhrase& phrase) {
+    std::span<const Token> t = s.tokens();
+    if (!phrase.before.empty() && !phrase_at(stream, at, phrase.before)) return std::nullopt;
+    const std::size_t slot = at + phrase.before.size();
+    if (slot >= stream.size() || !stream[slot].number) return std::nullopt;
+    const std::size_t k = stream[slot].token;
+    if (s.used[k] || (k > 0 && t[k - 1].text == "^")) return std::nullopt;
+    NumberQuantity q = number_quantity(s.index.declared, t, k);
+    // The words after the slot follow the number's unit.
+    std::size_t after = slot + 1;
+    while (after < stream.size() && stream[after].token <= k + q.tokens) ++after;
+    if (!phrase.after.empty() && !phrase_at(stream, after, phrase.after)) return std::nullopt;
+    return LinkAt{phrase.before.empty() ? k : stream[at].token, k, q};
+}
+
+void use_link(PlaceState& s, const LinkAt& l, std::size_t words_after) {
+    std::size_t end = l.number + l.q.tokens + words_after;
+    for (std::size_t j = l.first; j <= end && j < s.used.size(); ++j) s.used[j] = true;
+}
+
+}  // namespace by_role
+}  // namespace
 
 void place_linked_values(PlaceState& s) {
     using namespace by_role;
@@ -453,6 +635,14 @@ void place_linked_values(PlaceState& s) {
     const Declarations& d = s.index.declared;
     std::span<const Token> t = s.tokens();
     std::vector<StreamWord> stream = word_stream(t);
+    // Values the capability assumes ("ends kept at 0"): the number is read.
+    for (const AssumedDecl& assumed : s.decl->assumes)
+        for (const LinkPhrase& phrase : assumed.phrases)
+            for (std::size_t at = 0; at < stream.size(); ++at) {
+                auto l = link_at(s, stream, at, phrase);
+                if (!l || t[l->number].value != assumed.value) continue;
+                use_link(s, *l, 0);
+            }
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
         if (spec == nullptr || !is_number_input(*spec) || s.placed.count(in.symbol) != 0) continue;
@@ -462,23 +652,14 @@ void place_linked_values(PlaceState& s) {
             const LinkDecl& link = d.links[li];
             for (const LinkPhrase& phrase : link.phrases) {
                 for (std::size_t at = 0; at < stream.size() && !placed; ++at) {
-                    if (!phrase.before.empty() && !phrase_at(stream, at, phrase.before)) continue;
-                    const std::size_t slot = at + phrase.before.size();
-                    if (slot >= stream.size() || !stream[slot].number) continue;
-                    const std::size_t k = stream[slot].token;
-                    if (s.used[k] || (k > 0 && t[k - 1].text == "^")) continue;
-                    NumberQuantity q = number_quantity(d, t, k);
-                    // The words after the slot follow the number's unit.
-                    std::size_t after = slot + 1;
-                    while (after < stream.size() && stream[after].token <= k + q.tokens) ++after;
-                    if (!phrase.after.empty() && !phrase_at(stream, after, phrase.after)) continue;
-                    double x = q.percent ? t[k].value / 100.0 : t[k].value;
-                    if (q.time_factor > 0.0) x = role_value(s, q, t[k].value, false);
+                    auto l = link_at(s, stream, at, phrase);
+                    if (!l) continue;
+                    double x = l->q.percent ? t[l->number].value / 100.0 : t[l->number].value;
+                    if (l->q.time_factor > 0.0) x = role_value(s, l->q, t[l->number].value, false);
                     auto v = link_value(link.value, x);
                     if (!v) continue;
                     put_number(s, *spec, *v);
-                    for (std::size_t j = stream[at].token; j <= k + q.tokens && j < s.used.size(); ++j)
-                        s.used[j] = true;
+                    use_link(s, *l, 0);
                     placed = true;
                 }
                 if (placed) break;
@@ -512,8 +693,9 @@ void place_numbers_by_role(PlaceState& s) {
     std::vector<const InputDecl*> open;
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || !is_number_input(*spec) || s.placed.count(in.symbol) != 0) continue;
-        open.push_back(&in);
+        if (spec == nullptr || s.placed.count(in.symbol) != 0) continue;
+        if (is_number_input(*spec) || (spec->type == "text" && is_expression_role(d, d.role_of(in))))
+            open.push_back(&in);
     }
     ScoreRows scores(rows.size(), std::vector<float>(open.size(), 0.0f));
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -527,6 +709,12 @@ void place_numbers_by_role(PlaceState& s) {
         for (std::size_t c = 0; c < open.size(); ++c) {
             const InputDecl& in = *open[c];
             const RoleDecl& role = d.role_of(in);
+            // An expression input takes a constant only when its words say so
+            // ("starts at 50 degrees throughout").
+            if (is_expression_role(d, role)) {
+                scores[r][c] = row.soft ? 0.0f : cue_score(stream, row.window, in.cues);
+                continue;
+            }
             if (!role_takes(d, role, row.q, x)) continue;
             if (row.soft) {
                 bool whole = std::all_of(role.quantities.begin(), role.quantities.end(),
@@ -573,12 +761,67 @@ void place_numbers_by_role(PlaceState& s) {
         const InputDecl& in = *open[c];
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
         const bool decrease = d.role_of(in).decrease && decrease_near(stream, row.window, d);
-        put_number(s, *spec, role_value(s, row.q, t[row.position].value, decrease));
+        if (spec->type == "text") {
+            place_value(s, *spec, engine::InputValue::str(t[row.position].text));
+        } else {
+            put_number(s, *spec, role_value(s, row.q, t[row.position].value, decrease));
+        }
         for (std::size_t k = row.position; k <= row.position + row.q.tokens && k < s.used.size(); ++k)
             s.used[k] = true;
     }
     for (std::size_t r : a.rows_left)
         if (!rows[r].soft) ++s.reading.unread;
+}
+
+// ---- [expressions] ---------------------------------------------------------------------------
+
+void place_expressions_by_role(PlaceState& s) {
+    using namespace by_role;
+    if (s.decl == nullptr) return;
+    const Declarations& d = s.index.declared;
+    const std::vector<MathPiece>& pieces = s.question.math;
+    std::vector<StreamWord> stream = word_stream(s.tokens());
+    std::vector<const InputDecl*> open;
+    for (const InputDecl& in : s.decl->inputs) {
+        const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
+        if (spec == nullptr || spec->type != "text" || s.placed.count(in.symbol) != 0 || in.of.empty())
+            continue;
+        if (is_expression_role(d, d.role_of(in))) open.push_back(&in);
+    }
+    if (open.empty()) return;
+    // Bare expressions no declaration read: "x(3 - x)", "exp(-x^2)", "cos(x)".
+    std::vector<std::size_t> rows;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const MathPiece& p = pieces[k];
+        if (s.math_read.size() > k && s.math_read[k]) continue;
+        if (p.equals || !p.calls.empty() || p.differential() || p.transform != 0 || p.transform_mark) continue;
+        bool free = true;
+        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j) free = free && !s.used[j];
+        if (free && !math_names(p.lhs, true).empty()) rows.push_back(k);
+    }
+    ScoreRows scores(rows.size(), std::vector<float>(open.size(), 0.0f));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const MathPiece& p = pieces[rows[r]];
+        std::vector<std::string> names = math_names(p.lhs, true);
+        Window w = window_of(stream, p.start, p.end - p.start - 1);
+        for (std::size_t c = 0; c < open.size(); ++c) {
+            const std::vector<std::string>& of = open[c]->of;
+            bool fits = std::all_of(names.begin(), names.end(), [&](const std::string& n) {
+                return std::find(of.begin(), of.end(), n) != of.end();
+            });
+            // An expression whose variables the input takes counts a little by
+            // itself, and more by the words before it.
+            if (fits) scores[r][c] = 0.25f + cue_score(stream, w, open[c]->cues);
+        }
+    }
+    Assignment a = assign_by_total(scores, open.size());
+    for (const auto& [r, c] : a.pairs) {
+        const MathPiece& p = pieces[rows[r]];
+        const pack::InputSpec* spec = spec_of(s.procedure, open[c]->symbol);
+        place_value(s, *spec, engine::InputValue::str(p.lhs));
+        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j) s.used[j] = true;
+        if (s.math_read.size() > rows[r]) s.math_read[rows[r]] = true;
+    }
 }
 
 // ---- [implied values] --------------------------------------------------------------------------

@@ -56,7 +56,9 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
 // declares nothing) --------------------------------------------------------------------
 
 void read_written_math(PlaceState& state);      // equations, conditions, asked values
-void place_linked_values(PlaceState& state);    // link phrases
+void place_declared_shapes(PlaceState& state);  // points "(1, 3)", intervals "[0, 2]", "b_2"
+void place_linked_values(PlaceState& state);    // link phrases, values assumed anyway
+void place_expressions_by_role(PlaceState& state);  // bare expressions by their words
 void place_numbers_by_role(PlaceState& state);  // free numbers by role
 void place_implied_values(PlaceState& state);   // values stated without a number
 void place_pending_points(PlaceState& state);   // asked points that depend on inputs

@@ -135,6 +135,17 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
     c.free = texts_of(v.get("free"));
     c.where = texts_of(v.get("where"));
     c.transform = text_of(v.get("transform"));
+    c.interval = text_of(v.get("interval"));
+    for (const json::Value& a : items_of(v.get("assumes"))) {
+        AssumedDecl ad;
+        for (const std::string& text : texts_of(a.get("phrases"))) {
+            std::size_t at = text.find("{}");
+            if (at == std::string::npos) continue;
+            ad.phrases.push_back({phrase_of(text.substr(0, at)), phrase_of(text.substr(at + 2))});
+        }
+        ad.value = a.get("value").to_f64().value_or(0.0);
+        c.assumes.push_back(std::move(ad));
+    }
     c.cues = phrases_of(v.get("cues"));
     for (const json::Member& m : members_of(v.get("inputs"))) {
         InputDecl in;

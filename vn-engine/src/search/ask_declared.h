@@ -88,6 +88,13 @@ struct GivenDecl {
     bool whole = false;
 };
 
+// Values a capability assumes that a question may state anyway ("ends kept
+// at 0"): link phrases whose number must be `value`.
+struct AssumedDecl {
+    std::vector<LinkPhrase> phrases;
+    double value = 0.0;
+};
+
 struct CapabilityDecl {
     std::string key;
     std::string vars;                                 // "y(t)", "u(x, t)", "x(t), y(t)", "x_n"
@@ -97,6 +104,8 @@ struct CapabilityDecl {
     std::vector<std::string> free;
     std::vector<std::string> where;
     std::string transform;  // "laplace", "inverse", "shift" or empty
+    std::string interval;   // "[0, L]", "[0, a] x [0, b]" or empty
+    std::vector<AssumedDecl> assumes;
     std::vector<Phrase> cues;
     std::vector<InputDecl> inputs;  // in the capability's input order
 

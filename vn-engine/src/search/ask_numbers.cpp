@@ -25,7 +25,7 @@ constexpr WordValue kNumberWords[] = {
     {"ten", 10},     {"eleven", 11},  {"twelve", 12},    {"thirteen", 13}, {"fourteen", 14},
     {"fifteen", 15}, {"sixteen", 16}, {"seventeen", 17}, {"eighteen", 18}, {"nineteen", 19},
     {"twenty", 20},  {"thirty", 30},  {"forty", 40},     {"fifty", 50},    {"sixty", 60},
-    {"seventy", 70}, {"eighty", 80},  {"ninety", 90},
+    {"seventy", 70}, {"eighty", 80},  {"ninety", 90},    {"single", 1},
 };
 
 constexpr WordValue kOrdinalWords[] = {
@@ -52,7 +52,7 @@ std::optional<double> lookup(std::span<const WordValue> table, SV word) {
     return std::nullopt;
 }
 
-bool is_scale(SV w) { return w == "hundred" || w == "thousand" || w == "million"; }
+bool is_scale(SV w) { return w == "hundred" || w == "thousand" || w == "million" || w == "dozen"; }
 bool is_article(SV w) { return w == "a" || w == "an"; }
 
 std::optional<double> plain_number(SV text) {
@@ -120,6 +120,7 @@ std::optional<SpokenNumber> read_spoken_number(std::span<const SV> words, std::s
         return std::nullopt;
     }
     if (auto v = hyphenated_fraction(first)) return SpokenNumber{*v, 1};
+    if (first == "dozen") return SpokenNumber{12.0, 1};
     double total = 0.0, group = 0.0;
     bool seen = false;
     std::size_t j = i;
@@ -143,6 +144,8 @@ std::optional<SpokenNumber> read_spoken_number(std::span<const SV> words, std::s
             seen = true;
         } else if (w == "hundred" && (seen || group > 0)) {
             group *= 100.0;
+        } else if (w == "dozen" && (seen || group > 0)) {
+            group *= 12.0;
         } else if (w == "thousand" && (seen || group > 0)) {
             total += group * 1000.0;
             group = 0.0;

@@ -16,7 +16,8 @@
 
 namespace ask {
 
-// The value of a number word: "zero" to "twenty" and the tens to "ninety".
+// The value of a number word: "zero" to "twenty", the tens to "ninety", and
+// "single" (one).
 std::optional<double> number_word_value(std::string_view lower);
 
 // The value of a compound number word written with a hyphen: a ten and a
@@ -41,8 +42,9 @@ struct SpokenNumber {
 
 // The number said in words from word i on (lower-case words):
 //   - number words summed into groups ("twenty five", "twenty-five") and
-//     scaled by "hundred", "thousand" and "million" ("two hundred fifty",
-//     "a thousand five hundred": "a" counts as one before a scale word);
+//     scaled by "dozen", "hundred", "thousand" and "million" ("two hundred
+//     fifty", "a thousand five hundred", "a dozen": "a" counts as one before
+//     a scale word, and "dozen" alone is twelve);
 //   - "point" and single-digit words for decimals ("three point one four");
 //   - a count and a fraction word ("one half", "a quarter", "two thirds",
 //     "three quarters"), and "half" before "a"/"an" ("half an hour");
