@@ -239,6 +239,9 @@ Verdict judge(const Case& c, const json::Value& r, std::string& why) {
 
 struct Tally {
     std::size_t total = 0, whole = 0, doubted = 0, wrong = 0;
+    // The misses by class: the not-read card, another capability (not
+    // answered), the right capability with values missing or wrong.
+    std::size_t not_read = 0, other_capability = 0, values_missed = 0;
     double rate() const { return percent(whole, total); }
 };
 
@@ -258,6 +261,16 @@ std::pair<Tally, Tally> measure(const std::string& table, const std::vector<Case
         ++t.total;
         if (v == Verdict::Whole) ++t.whole;
         if (v == Verdict::Doubted) ++t.doubted;
+        if (v == Verdict::Partial) {
+            const json::Value& cap = r.get("capability");
+            if (!cap.is_string()) {
+                ++t.not_read;
+            } else if (cap.as_string() != c.key) {
+                ++t.other_capability;
+            } else {
+                ++t.values_missed;
+            }
+        }
         if (v == Verdict::WrongAnswer) {
             ++t.wrong;
             // The held half is not read: only its count is shown.
@@ -271,9 +284,10 @@ std::pair<Tally, Tally> measure(const std::string& table, const std::vector<Case
     for (int h = 0; h < 2; ++h)
         std::printf(
             "%s %s: read whole %zu of %zu (%.1f%%); right but doubted %zu; answered "
-            "wrongly %zu\n",
+            "wrongly %zu; not read %zu, another capability %zu, values missed %zu\n",
             table.c_str(), h == 0 ? "tune" : "held", tally[h].whole, tally[h].total,
-            tally[h].rate(), tally[h].doubted, tally[h].wrong);
+            tally[h].rate(), tally[h].doubted, tally[h].wrong, tally[h].not_read,
+            tally[h].other_capability, tally[h].values_missed);
     return {tally[0], tally[1]};
 }
 

@@ -251,7 +251,7 @@ READS = {
     },
     "undamped_resonance": {
         "vars": "y(t)", "equations": ["m*y'' + k*y = F0*cos(w*t)"], "free": ["w"],
-        "where": ["w^2*m = k"],
+        "where": ["w^2*m = k"], "asks": ["y(t)"],
         "cues": ["resonance", "resonant", "at resonance", "natural frequency", "grows without bound",
                  "unbounded", "pure resonance"],
         "inputs": {"m": "mass", "k": "spring_constant", "F0": "forcing_amplitude", "t": "elapsed_time"},
@@ -275,12 +275,14 @@ READS = {
     # ---------------------------------------------------------------- Laplace transforms
     "convolution_integral": {
         "cues": ["convolution", "convolve", "convolved", "(f*g)", "f * g"],
-        "inputs": {"f": {"role": "expression", "of": "t"}, "g": {"role": "expression", "of": "t"},
+        "inputs": {"f": {"role": "expression", "of": "t", "cues": ["convolution of {}", "of {}"]},
+                   "g": {"role": "expression", "of": "t", "cues": ["and {}", "with {}"]},
                    "t": "elapsed_time"},
     },
     "ode_impulse_response": {
         "vars": "y(t)", "equations": [ABC + " = delta(t)"], "asks": ["y(t)"],
-        "cues": ["impulse response", "impulse", "delta", "dirac", "hammer", "tap", "kick", "struck"],
+        "cues": ["impulse response", "impulse", "delta", "dirac", "hammer", "tap", "taps", "kick", "struck",
+                 "mass", "spring", "hit"],
         "inputs": {"a": "coefficient", "b": "coefficient", "c": "coefficient", "t": "elapsed_time"},
     },
     "inverse_laplace_transform": {
@@ -329,7 +331,7 @@ READS = {
                    "h": "step_size", "n": "step_count"},
     },
     "crank_nicolson_steps": {
-        "cues": ["crank-nicolson", "crank", "nicolson", "implicit scheme"],
+        "cues": ["crank-nicolson", "crank", "nicolson", "implicit scheme", "rod", "grid"],
         "inputs": {"u": "grid_values", "r": "mesh_ratio", "n": "step_count"},
     },
     "euler_method": {
@@ -345,7 +347,8 @@ READS = {
         "inputs": {"k": "coefficient", "y0": "initial_value", "h": "step_size", "n": "step_count"},
     },
     "heat_ftcs_steps": {
-        "cues": ["ftcs", "explicit", "finite difference", "finite-difference", "forward time", "explicit scheme"],
+        "cues": ["ftcs", "explicit", "finite difference", "finite-difference", "forward time", "explicit scheme",
+                 "rod", "grid", "forward time centered space", "grid temperatures"],
         "inputs": {"u": "grid_values", "r": "mesh_ratio", "n": "step_count"},
     },
     "midpoint_method": {
@@ -363,7 +366,7 @@ READS = {
     "explicit_step_limit": {
         "vars": "y(t)", "equations": ["y' = lam*y"],
         "cues": ["largest stable step", "max step", "maximum step", "step limit", "stable step", "blow up",
-                 "stability limit", "largest step", "biggest step"],
+                 "stability limit", "largest step", "biggest step", "step size", "maximum step size"],
         "inputs": {"method": "choice", "lam": "lambda"},
     },
     "runge_kutta_4_system": {
@@ -381,7 +384,8 @@ READS = {
     },
     "explicit_heat_stability": {
         "vars": "u(x, t)", "equations": ["u_t = alpha*u_xx"],
-        "cues": ["stable", "stability", "explicit", "ftcs", "scheme", "largest dt", "mesh ratio"],
+        "cues": ["stable", "stability", "explicit", "ftcs", "scheme", "largest dt", "mesh ratio", "rod",
+                 "discretised", "discretized", "grid"],
         "inputs": {"alpha": "diffusivity", "dt": "time_step", "dx": "grid_spacing"},
     },
     # ---------------------------------------------------------------- linear systems
@@ -448,8 +452,11 @@ READS = {
                  "harmonic"],
         "assumes": [{"phrases": ["{} on the other sides", "{} on the other three sides", "other sides at {}",
                                  "other sides are {}", "other edges at {}", "{} on the other edges",
-                                 "{} elsewhere"], "value": 0}],
-        "inputs": {"f": {"role": "expression", "of": "x"}, "a": "width", "b": "height", "N": "term_count",
+                                 "{} elsewhere", "others {}", "other sides {}", "other edges {}",
+                                 "others at {}"], "value": 0}],
+        "inputs": {"f": {"role": "expression", "of": "x", "cues": ["top edge", "top", "upper edge", "top side",
+                                                                    "on top", "u(x, b)"]},
+                   "a": "width", "b": "height", "N": "term_count",
                    "x": "position", "y": "position"},
     },
     "wave_equation_string_series": {
@@ -460,7 +467,7 @@ READS = {
                       "both ends at {}", "ends are kept at {}", "ends are held at {}", "ends are at {}",
                       "boundary at {}", "ends maintained at {}"], "value": 0}],
         "inputs": {"f": {"role": "expression", "of": "x", "cues": ["shape", "plucked", "displacement",
-                                                                    "initial displacement"]},
+                                                                    "initial displacement", "initial shape"]},
                    "L": "interval_length", "c": "wave_speed", "N": "term_count", "x": "position",
                    "t": "elapsed_time",
                    "g": {"role": "expression", "of": "x", "cues": ["initial velocity"],
@@ -509,7 +516,8 @@ READS = {
     "lorenz_hopf_threshold": {
         "vars": "x(t), y(t), z(t)",
         "equations": ["x' = sigma*(y - x)", "y' = x*(rho - z) - y", "z' = x*y - beta*z"], "free": ["rho"],
-        "cues": ["lorenz", "hopf", "threshold", "lose stability", "loses stability", "critical rho"],
+        "cues": ["lorenz", "hopf", "threshold", "lose stability", "loses stability", "critical rho",
+                 "equilibria", "c+", "c-"],
         "inputs": {"sigma": "parameter", "beta": "parameter"},
     },
     "lotka_volterra_equilibrium": {

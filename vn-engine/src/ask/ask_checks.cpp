@@ -164,8 +164,8 @@ WordSet declared_words(const PlaceState& s) {
     for (const Phrase& p : s.decl->cues)
         for (const std::string& w : p) out.insert(w);
     for (const InputDecl& in : s.decl->inputs)
-        for (const Phrase& p : in.cues)
-            for (const std::string& w : p) out.insert(w);
+        for (const CuePhrase& p : in.cues)
+            for (const std::string& w : p.words) out.insert(w);
     return out;
 }
 

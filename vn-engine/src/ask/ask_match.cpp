@@ -16,6 +16,7 @@
 #include "exact/sym_pow.h"
 #include "exact/sym_print.h"
 #include "symbolic/pysym_sympy.h"
+#include "search/ask_numbers.h"
 #include "symbolic/symparse.h"
 
 namespace ask {
@@ -351,11 +352,14 @@ struct Unifier {
 // numbers) and the others.
 std::pair<ExprRef, ExprRef> split_term(const ExprRef& term, const std::set<std::string>& params,
                                        bool declared) {
+    // A written term may write an input by its name ("y'' + lambda y = 0"):
+    // that name is a coefficient on both sides.
+    (void)declared;
     sym::ExprList coef, shape;
     for (const ExprRef& f : factors_of(term)) {
         bool state = false;
         for (const std::string& n : symbols_of(f))
-            if (!declared || params.count(n) == 0) state = true;
+            if (params.count(n) == 0) state = true;
         (state ? shape : coef).push_back(f);
     }
     return {sym::expr_mul_many(coef), sym::expr_mul_many(shape)};
@@ -433,6 +437,7 @@ TermPairing pair_terms(const ExprRef& declared, const ExprRef& written, const Si
 struct Solution {
     std::map<std::string, ExprRef> values;
     ExprRef scale = sym::one();
+    bool scale_fixed = false;  // a declared coefficient that is a number gave the scale
     bool ok = true;
 };
 
@@ -480,6 +485,7 @@ Solution solve(const std::vector<CoefficientEquation>& equations) {
         auto d = number_of(eq.declared), w = number_of(eq.written);
         if (!d || !w || *w == 0.0) continue;
         s.scale = sym::expr_div(eq.declared, eq.written);
+        s.scale_fixed = true;
         break;
     }
     std::vector<bool> done(equations.size(), false);
@@ -578,12 +584,12 @@ std::optional<Declared> declared_piece(std::string_view text) {
 }
 
 std::optional<ExprRef> written_expr(const MathPiece& p, const Renames& renames) {
-    auto l = parse_written(renames.text(p.lhs));
+    auto l = parse_written(p.lhs);
     if (!l) return std::nullopt;
-    if (!p.equals || p.rhs.empty()) return pysym::expand(*l);
-    auto r = parse_written(renames.text(p.rhs));
+    if (!p.equals || p.rhs.empty()) return pysym::expand(renames.apply(*l));
+    auto r = parse_written(p.rhs);
     if (!r) return std::nullopt;
-    return difference(*l, *r);
+    return difference(renames.apply(*l), renames.apply(*r));
 }
 
 bool is_input(const pack::Procedure& p, std::string_view name) {
@@ -792,6 +798,24 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                     ok = false;
                     break;
                 }
+                // The equation written as the capability writes it, its inputs
+                // by name ("x' = Ax", "y'' + lambda y = 0"): it says which
+                // capability is meant and gives no value.
+                {
+                    bool same = false;
+                    for (std::size_t k = 0; k < eq_pieces.size() && !same; ++k) {
+                        if (used[k]) continue;
+                        auto w = written_expr(pieces[eq_pieces[k]], renames);
+                        if (w && sym::expr_equal(*w, d->expr)) {
+                            used[k] = true;
+                            same = true;
+                        }
+                    }
+                    if (same) {
+                        ++m.equations;
+                        continue;
+                    }
+                }
                 // A matrix input: a linear system of any size.
                 if (matrix_system && text.find("*x") != std::string::npos) {
                     std::string matrix;
@@ -899,6 +923,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                 }
                 used[*at] = true;
                 m.zero_terms += pairing.zero_terms;
+                if (!sol.scale_fixed && pairing.slot.empty()) ++m.scale_assumed;
                 // The slot takes every written term left over.
                 if (!pairing.slot.empty()) {
                     const InputDecl* in = input_decl_of_slot(pairing.slot);
@@ -914,8 +939,11 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                     // The right-hand side as written when the declared one is the slot alone.
                     std::string as_written;
                     auto dl = parse_text(d->piece.lhs);
-                    auto wl = parse_written(renames.text(wp.lhs));
-                    if (dl && wl && sym::expr_equal(*dl, *wl) && d->piece.rhs == slot_name(in->symbol))
+                    auto wl = parse_written(wp.lhs);
+                    auto wr = parse_written(renames.text(wp.rhs));
+                    if (dl && wl && wr && sym::expr_equal(*dl, renames.apply(*wl)) &&
+                        d->piece.rhs == slot_name(in->symbol) &&
+                        sym::expr_equal(pysym::expand(*wr), rest))
                         as_written = renames.text(wp.rhs);
                     auto v = slot_value(procedure, *in, rest, as_written);
                     if (!v) {
@@ -947,6 +975,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             eqm = std::move(*chosen);
             equations_read = true;
         }
+        eqm.renamed = renames.letters.size();
     }
     best = std::move(eqm);
     read_pieces = best.pieces;
@@ -988,13 +1017,30 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                     }
                     if (!found) break;
                 }
+                // "x(0) = [3, 1]": the vector written whole.
+                if (values.size() < 2)
+                    for (std::size_t k = 0; k < pieces.size(); ++k) {
+                        if (piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals) continue;
+                        const MathCall& wc = pieces[k].calls[0];
+                        if (wc.order != 0 || wc.args != dc.args || pieces[k].lhs != wc.name) continue;
+                        auto list = read_number_list(pieces[k].rhs);
+                        if (!list || !list->is_array() || list->items().size() < 2) continue;
+                        MatchedValue v;
+                        v.input = rhs;
+                        v.list = std::move(*list);
+                        group_values.push_back(std::move(v));
+                        group_pieces.push_back(k);
+                        values.clear();
+                        values.push_back(0.0);  // found: not "missing"
+                        break;
+                    }
                 if (values.size() >= 2) {
                     MatchedValue v;
                     v.input = rhs;
                     v.list = number_list(values);
                     group_values.push_back(std::move(v));
                     group_pieces.insert(group_pieces.end(), used_pieces.begin(), used_pieces.end());
-                } else if (group.whole) {
+                } else if (values.empty() && group.whole) {
                     group_ok = false;
                 }
                 continue;
@@ -1033,6 +1079,11 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                 }
                 auto w = written_expr(wp, renames);
                 if (!w) continue;
+                if (sym::expr_equal(*w, d->expr)) {  // "y'(L) + h y(L) = 0" as declared
+                    group_pieces.push_back(k);
+                    found = true;
+                    continue;
+                }
                 TermPairing pairing = pair_terms(d->expr, *w, cs);
                 if (!pairing.ok || !pairing.unpaired.empty()) continue;
                 Solution sol = solve(pairing.equations);
@@ -1201,11 +1252,17 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             ExprRef f = symparse::substitute(
                 sym::expr_mul_many(rest),
                 {{"t", sym::expr_add_many({sym::make_symbol("t"), *c})}});
-            if (!only_variables(f, {"t"})) continue;
-            MatchedValue mv;
-            mv.input = open_slots.front()->symbol;
-            mv.text = expression_text(pysym::expand(f));
-            add_value(best, std::move(mv));
+            const std::string slot = open_slots.front()->symbol;
+            // "u(t - 3) f(t - 3)" with f given apart: the step gives only c.
+            const std::vector<std::string> f_names = symbols_of(f);
+            const bool named = std::find(f_names.begin(), f_names.end(), slot) != f_names.end();
+            if (!named && !only_variables(f, {"t"})) continue;
+            if (!named) {
+                MatchedValue mv;
+                mv.input = slot;
+                mv.text = expression_text(pysym::expand(f));
+                add_value(best, std::move(mv));
+            }
             if (const InputDecl* delay = [&]() -> const InputDecl* {
                     for (const InputDecl& in : decl.inputs)
                         if (in.symbol == "c") return &in;
@@ -1216,7 +1273,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                 dv.number = *cv;
                 add_value(best, std::move(dv));
             }
-            open_slots.erase(open_slots.begin());
+            if (!named) open_slots.erase(open_slots.begin());
             best.pieces.push_back(k);
             read_pieces.push_back(k);
             continue;
@@ -1268,6 +1325,17 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     std::sort(best.pieces.begin(), best.pieces.end());
     best.pieces.erase(std::unique(best.pieces.begin(), best.pieces.end()), best.pieces.end());
     return best;
+}
+
+std::vector<std::string> sign_breaks(const MathMatch& match, const CapabilityDecl& decl,
+                                     const Declarations& declared) {
+    std::vector<std::string> out;
+    for (const MatchedValue& v : match.values) {
+        const InputDecl* in = decl.input(v.input);
+        if (in == nullptr || !v.number || !declared.role_of(*in).positive) continue;
+        if (!(*v.number > 0.0)) out.push_back(v.input);
+    }
+    return out;
 }
 
 // ---- [declared formulas] -----------------------------------------------------------------------

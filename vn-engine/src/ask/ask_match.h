@@ -52,6 +52,10 @@ struct MathMatch {
     std::size_t equations = 0;        // declared equations matched whole
     std::size_t slots = 0;            // expression inputs filled from an equation
     std::size_t zero_terms = 0;       // declared terms left out by the question (inputs set to 0)
+    // Equations whose scale no declared number fixed (m*v' = ... read with m
+    // = 1), and written letters renamed to the capability's.
+    std::size_t scale_assumed = 0;
+    std::size_t renamed = 0;
     std::vector<std::string> dropped;  // written terms no declared term reads
     std::vector<PendingPoint> pending;
     // A number written where the capability has no input (a free symbol of
@@ -68,6 +72,11 @@ struct MathMatch {
 // already read by an earlier step are passed in `taken` and not read again.
 MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& procedure,
                          std::span<const MathPiece> pieces, const std::vector<bool>& taken);
+
+// The inputs whose value from the mathematics breaks their declared sign (a
+// negative half-life: the written equation is not this capability's).
+std::vector<std::string> sign_breaks(const MathMatch& match, const CapabilityDecl& decl,
+                                     const Declarations& declared);
 
 // The value of the declared expression (a formula of inputs, e.g. "t0 +
 // n*h") with the known inputs; none when it is not a number.

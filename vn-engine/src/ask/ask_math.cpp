@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/utf8.h"
+#include "search/ask_numbers.h"
 #include "search/ask_values.h"
 
 namespace ask {
@@ -486,6 +487,19 @@ void write_piece(Writer& w, std::size_t start) {
             }
             const bool letter = is_call_letter(tok) || greek_name(tok.text) ||
                                 lw == "theta" || lw == "phi";
+            // "xy'" and "ty''": the letters before the unknown are factors.
+            if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 && tok.text.size() <= 3 &&
+                !listed(kGreek, lw)) {
+                std::string factors = tok.text.substr(0, tok.text.size() - 1);
+                for (char c : factors) w.emit(std::string(1, c), true, space && c == factors[0]);
+                std::string name = tok.text.substr(tok.text.size() - 1);
+                add_unknown(w.unknowns, name);
+                if (w.final_pass) add_unknown(piece.unknowns, name);
+                w.out += "*";
+                w.emit(name + "__d" + std::to_string(order), true, false);
+                k = i;
+                continue;
+            }
             if (order > 0 && letter) {
                 std::string name = letter_name(tok);
                 add_unknown(w.unknowns, name);
@@ -722,6 +736,11 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
                 formula = true;
         }
         if (!formula) continue;
+        // "5 m/s", "0.2 kg/L": a number with its unit is a value, not mathematics.
+        if (tokens[start].kind == TokenKind::Number) {
+            auto unit = read_unit_after_number(tokens, start);
+            if (unit && start + 1 + unit->tokens_used == end) continue;
+        }
         out.push_back(make_piece(tokens, start, end, unknowns));
     }
     return out;

@@ -197,8 +197,8 @@ SymbolTarget symbol_target(const PlaceState& s, const Token& name) {
     if (word == name.lower && char_count(word) < 3) return {};  // a Greek sign becomes its name
     const pack::InputSpec* by_cue = nullptr;
     for (const InputDecl& in : s.decl->inputs)
-        for (const Phrase& cue : in.cues)
-            if (cue.size() == 1 && cue[0] == word)
+        for (const CuePhrase& cue : in.cues)
+            if (cue.words.size() == 1 && cue.words[0] == word)
                 for (const pack::InputSpec& spec : p.inputs)
                     if (spec.symbol == in.symbol) {
                         if (by_cue != nullptr && by_cue != &spec) return {};

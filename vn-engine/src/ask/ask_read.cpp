@@ -116,6 +116,32 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
     for (const auto& [key, decl] : declared.capabilities)
         for (const Phrase& cue : decl.cues) ++counts[cue];
     const float n = static_cast<float>(std::max<std::size_t>(declared.capabilities.size(), 1));
+    // Every place a declared cue phrase stands: a phrase inside a longer cue
+    // phrase of another capability at the same place does not count ("euler"
+    // in "improved euler").
+    struct Said {
+        std::string key;
+        const Phrase* cue;
+        std::size_t at;
+    };
+    std::vector<Said> said;
+    for (const auto& [key, decl] : declared.capabilities)
+        for (const Phrase& cue : decl.cues)
+            for (std::size_t at = 0; at < stream.size(); ++at)
+                if (phrase_at(stream, at, cue)) said.push_back({key, &cue, at});
+    std::map<std::string, float> cue_weight;
+    for (const Said& a : said) {
+        bool inside = std::any_of(said.begin(), said.end(), [&](const Said& b) {
+            return b.key != a.key && b.cue->size() > a.cue->size() && b.at <= a.at &&
+                   a.at + a.cue->size() <= b.at + b.cue->size() &&
+                   std::find(declared.capabilities.at(a.key).cues.begin(),
+                             declared.capabilities.at(a.key).cues.end(),
+                             *b.cue) == declared.capabilities.at(a.key).cues.end();
+        });
+        if (inside) continue;
+        cue_weight[a.key] += std::log(n / static_cast<float>(counts[*a.cue]) + 1.0f) *
+                             (1.0f + 0.5f * static_cast<float>(a.cue->size() - 1));
+    }
     std::vector<bool> none(pieces.size(), false);
     const bool any_math = !pieces.empty();
     for (std::size_t e = 0; e < index.entries.size(); ++e) {
@@ -124,18 +150,17 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
         if (decl == nullptr || p == nullptr) continue;
         DeclaredEvidence ev;
         ev.entry = e;
-        for (const Phrase& cue : decl->cues)
-            if (phrase_in(stream, cue))
-                ev.cues += std::log(n / static_cast<float>(counts[cue]) + 1.0f) *
-                           (1.0f + 0.5f * static_cast<float>(cue.size() - 1));
+        if (auto it = cue_weight.find(decl->key); it != cue_weight.end()) ev.cues = it->second;
         if (any_math) {
             MathMatch m = match_declared(*decl, *p, pieces, none);
-            const bool whole = m.dropped.empty() && m.unused.empty() && m.conflicts.empty();
+            const bool whole = m.dropped.empty() && m.unused.empty() && m.conflicts.empty() &&
+                               sign_breaks(m, *decl, declared).empty();
             if (whole) {
                 ev.math = 6.0f * static_cast<float>(m.equations - std::min(m.equations, m.slots)) +
                           3.0f * static_cast<float>(std::min(m.equations, m.slots)) +
                           1.0f * static_cast<float>(m.pieces.size()) -
-                          1.5f * static_cast<float>(m.zero_terms);
+                          1.5f * static_cast<float>(m.zero_terms) -
+                          0.5f * static_cast<float>(m.scale_assumed + m.renamed);
                 if (m.equations == 0 && m.pieces.empty()) ev.math = 0.0f;
             }
         }
@@ -253,11 +278,37 @@ std::optional<std::vector<std::string>> target_meaning_words(
 
 bool reads_more_structure(const Reading& a, const Reading& b) {
     if (a.equations != b.equations) return a.equations > b.equations;
-    if (a.zero_terms != b.zero_terms) return a.zero_terms < b.zero_terms;
+    const std::size_t pa = a.zero_terms + a.renamed + a.scale_assumed;
+    const std::size_t pb = b.zero_terms + b.renamed + b.scale_assumed;
+    if (pa != pb) return pa < pb;
     return a.pieces > b.pieces;
 }
 
+int compare_readings(const Reading& a, const Reading& b) {
+    if (reads_more_structure(a, b)) return 1;
+    if (reads_more_structure(b, a)) return -1;
+    if (a.cue_score >= b.cue_score + 1.0f) return 1;
+    if (b.cue_score >= a.cue_score + 1.0f) return -1;
+    if (a.equations > 0 && a.slots != b.slots) return a.slots < b.slots ? 1 : -1;
+    return 0;
+}
+
 void prefer_structure(std::vector<Reading>& readings) {
+    // A complete reading that reads no less of the written mathematics than
+    // an incomplete one ranked first goes ahead of it.
+    if (!readings.empty() && !readings[0].complete()) {
+        for (std::size_t k = 1; k < readings.size(); ++k) {
+            const Reading& x = readings[k];
+            if (!x.complete() || x.pieces == 0 || compare_readings(readings[0], x) > 0 ||
+                x.score * kSameQuantityMargin < readings[0].score)
+                continue;
+            Reading moved = std::move(readings[k]);
+            moved.score = std::max(moved.score, readings[0].score);
+            readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(k));
+            readings.insert(readings.begin(), std::move(moved));
+            break;
+        }
+    }
     std::optional<std::size_t> first;
     for (std::size_t k = 0; k < readings.size(); ++k) {
         if (!readings[k].complete()) continue;
@@ -267,9 +318,7 @@ void prefer_structure(std::vector<Reading>& readings) {
         }
         const Reading& f = readings[*first];
         const Reading& x = readings[k];
-        const bool ahead = reads_more_structure(x, f) ||
-                           (!reads_more_structure(f, x) && x.cue_score >= f.cue_score + 1.0f);
-        if (!ahead || x.score * kSameQuantityMargin < f.score) continue;
+        if (compare_readings(x, f) <= 0 || x.score * kSameQuantityMargin < f.score) continue;
         Reading moved = std::move(readings[k]);
         moved.score = std::max(moved.score, readings[*first].score);
         readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(k));
@@ -281,9 +330,7 @@ bool competes(std::span<const pack::Procedure> procedures, const Reading& first,
               const Reading& later) {
     // The written mathematics tells them apart, or the capability's declared
     // cue words that the question says.
-    if (reads_more_structure(first, later)) return false;
-    if (!reads_more_structure(later, first) && first.cue_score >= later.cue_score + 1.0f)
-        return false;
+    if (compare_readings(first, later) > 0) return false;
     if (later.score * kCompetingMargin >= first.score) return true;
     bool same = first.target && later.target && *first.target == *later.target;
     if (!same) {

@@ -57,8 +57,15 @@ std::optional<std::vector<std::string>> target_meaning_words(
 
 // True when the first reading's declarations read more of the written
 // mathematics than the second's: more declared equations read whole, then
-// fewer declared terms the question leaves out, then more written pieces.
+// fewer declared terms the question leaves out, letters renamed and scales
+// assumed, then more written pieces.
 bool reads_more_structure(const Reading& a, const Reading& b);
+
+// 1 when the first reading fits the question better than the second by what
+// the capabilities declare (more of the written mathematics; then clearly
+// more of their cue phrases said; then fewer equations read into an
+// expression input), -1 when the second does, 0 when they do not differ.
+int compare_readings(const Reading& a, const Reading& b);
 
 // The first complete reading is the one that reads the most of the written
 // mathematics, when its words score at least half as well: it moves ahead of

@@ -46,6 +46,8 @@ std::string Doubt::text() const {
         return "the reading leaves out " + word + " of what is written";
     case DoubtKind::ComputedGiven:
         return "the question gives a value of " + word + ", which this capability computes";
+    case DoubtKind::SignBroken:
+        return "the written mathematics gives " + word + " a value it cannot have";
     case DoubtKind::Negation:
         return "the word '" + word + "' changes the meaning in a way this reader does not read";
     case DoubtKind::Other:

@@ -42,6 +42,7 @@ enum class DoubtKind {
     EquationUnread,     // word: the equation as written
     PartDropped,        // word: a written part no declared term reads ("sqrt(h)", "u(t - 1)")
     ComputedGiven,      // word: the symbol of what the capability computes, given a number
+    SignBroken,         // word: an input the mathematics gives a value of the wrong sign
     Negation,           // word: the negation word
     Other,              // word: the whole sentence (wording notes, lists, formulas)
 };
@@ -88,6 +89,9 @@ struct Reading {
     std::size_t equations = 0;
     std::size_t zero_terms = 0;
     std::size_t pieces = 0;
+    std::size_t slots = 0;          // equations read into an expression input
+    std::size_t scale_assumed = 0;  // equations whose scale no declared number fixed
+    std::size_t renamed = 0;        // written letters renamed to the capability's
     float cue_score = 0.0f;  // the capability's declared cue phrases the question says
 
     // Nothing unread, nothing needed, no doubt: only such a reading is solved.

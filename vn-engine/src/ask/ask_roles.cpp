@@ -7,6 +7,7 @@
 #include "ask/ask_roles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
@@ -264,11 +265,14 @@ Window window_of(std::span<const StreamWord> stream, std::size_t position, std::
 // How much the declared cue phrases point to the input from the number's
 // window: each phrase once, with the weight of the window place it ends at
 // (before the number) or starts at (after it); a longer phrase counts more.
-float cue_score(std::span<const StreamWord> stream, const Window& w, const std::vector<Phrase>& cues) {
+float cue_score(std::span<const StreamWord> stream, const Window& w,
+                const std::vector<CuePhrase>& cues) {
     float total = 0.0f;
-    for (const Phrase& cue : cues) {
+    for (const CuePhrase& c : cues) {
+        const Phrase& cue = c.words;
         float best = 0.0f;
         for (const auto& [pos, weight] : w.before) {
+            if (c.side > 0) break;
             if (pos + 1 < cue.size()) continue;
             std::size_t start = pos + 1 - cue.size();
             // The phrase lies wholly inside the window before the number.
@@ -277,7 +281,7 @@ float cue_score(std::span<const StreamWord> stream, const Window& w, const std::
             if (inside && phrase_at(stream, start, cue)) best = std::max(best, weight);
         }
         for (const auto& [pos, weight] : w.after)
-            if (phrase_at(stream, pos, cue) && pos + cue.size() <= w.after.back().first + 1)
+            if (c.side >= 0 && phrase_at(stream, pos, cue) && pos + cue.size() <= w.after.back().first + 1)
                 best = std::max(best, weight);
         if (best > 0.0f) total += best * (1.0f + 0.5f * static_cast<float>(cue.size() - 1));
     }
@@ -316,11 +320,31 @@ double question_time_unit(const Declarations& d, std::span<const Token> t) {
     return 0.0;
 }
 
+// True when the question writes another value in a unit of SI (factor 1)
+// that shares a base unit with the dimension ("1.5 m/s" beside "10 cm").
+bool question_writes_si(const Declarations& d, std::span<const Token> t, const units::DimensionVector& dim) {
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (t[k].kind != TokenKind::Number) continue;
+        NumberQuantity q = number_quantity(d, t, k);
+        if (!q.quantity || q.time_factor > 0.0 || std::fabs(q.factor - 1.0) > 1e-12) continue;
+        const units::DimensionVector& other = d.quantities[*q.quantity].dim;
+        for (std::size_t b = 0; b < 8; ++b)
+            if (other.e[b].num != 0 && dim.e[b].num != 0 && b != 2) return true;
+    }
+    return false;
+}
+
 // The value of a stated number for a role: percent, one time unit for the
-// question, the sign convention. Appends a note when it converted a time.
+// question, a unit of another size converted to SI when the question writes
+// SI units beside it, the sign convention. Appends a note when it converted.
 double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease) {
     const Declarations& d = s.index.declared;
     double v = q.percent ? x / 100.0 : x;
+    if (q.quantity && q.time_factor == 0.0 && std::fabs(q.factor - 1.0) > 1e-12 &&
+        question_writes_si(d, s.tokens(), d.quantities[*q.quantity].dim)) {
+        v *= q.factor;
+        s.reading.notes.push_back("a value in " + q.unit + " is read in SI units, as the question's other units");
+    }
     if (q.time_factor > 0.0) {
         const double unit = question_time_unit(d, s.tokens());
         if (unit > 0.0 && unit != q.time_factor) {
@@ -417,13 +441,22 @@ void read_written_math(PlaceState& s) {
     // The tokens of every piece read are used; so are those of an equation or
     // a condition of the question that the capability does not read (its
     // numbers are not values to place by words).
+    // A transform sign alone ("L^-1 of ...") is read with the piece after it.
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k)
+        if (pieces[k].transform_mark && s.math_read[k + 1]) s.math_read[k] = true;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
         const bool read = s.math_read[k];
+        // "find f(t)": a function named with its variables is no value.
+        const bool named = !p.equals && p.calls.size() == 1 && p.lhs == p.calls[0].name &&
+                           std::all_of(p.calls[0].args.begin(), p.calls[0].args.end(),
+                                       [](const std::string& a) {
+                                           return a.size() == 1 && std::isalpha(static_cast<unsigned char>(a[0]));
+                                       });
         const bool assignment = p.equals && p.calls.empty() && !p.differential() &&
                                 math_names(p.lhs).size() == 1 && p.lhs == math_names(p.lhs)[0];
-        const bool counted = !read && !assignment && (p.differential() || !p.calls.empty() ||
-                                                      p.transform != 0);
+        const bool counted = !read && !assignment && !named &&
+                             (p.differential() || !p.calls.empty() || p.transform != 0);
         if (!read && !counted) continue;
         for (std::size_t t = p.start; t < p.end && t < s.used.size(); ++t) {
             s.used[t] = true;
@@ -437,6 +470,8 @@ void read_written_math(PlaceState& s) {
     for (const std::string& part : m.dropped) s.reading.doubts.push_back({DoubtKind::PartDropped, part});
     for (const std::string& symbol : m.unused) s.reading.doubts.push_back({DoubtKind::ComputedGiven, symbol});
     for (const std::string& input : m.conflicts) s.reading.doubts.push_back({DoubtKind::GivenTwice, input});
+    for (const std::string& input : sign_breaks(m, *s.decl, s.index.declared))
+        s.reading.doubts.push_back({DoubtKind::SignBroken, input});
     for (const MatchedValue& v : m.values) {
         const pack::InputSpec* in = spec_of(s.procedure, v.input);
         if (in == nullptr) continue;
@@ -456,6 +491,9 @@ void read_written_math(PlaceState& s) {
     s.reading.equations = m.dropped.empty() ? m.equations : 0;
     s.reading.zero_terms = m.zero_terms;
     s.reading.pieces = m.pieces.size();
+    s.reading.slots = m.slots;
+    s.reading.scale_assumed = m.scale_assumed;
+    s.reading.renamed = m.renamed;
 }
 
 // ---- [points, intervals and indices] ---------------------------------------------------------------
@@ -769,8 +807,23 @@ void place_numbers_by_role(PlaceState& s) {
         for (std::size_t k = row.position; k <= row.position + row.q.tokens && k < s.used.size(); ++k)
             s.used[k] = true;
     }
-    for (std::size_t r : a.rows_left)
-        if (!rows[r].soft) ++s.reading.unread;
+    for (std::size_t r : a.rows_left) {
+        if (rows[r].soft) continue;
+        // The same number with the same unit said again for an input that
+        // took it ("runs in at 5 L/min ... leaves at 5 L/min").
+        const Row& row = rows[r];
+        bool again = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& pair) {
+            const Row& placed = rows[pair.first];
+            return t[placed.position].value == t[row.position].value && placed.q.unit == row.q.unit &&
+                   placed.q.percent == row.q.percent && scores[r][pair.second] > 0.0f;
+        });
+        if (again) {
+            for (std::size_t k = row.position; k <= row.position + row.q.tokens && k < s.used.size(); ++k)
+                s.used[k] = true;
+            continue;
+        }
+        ++s.reading.unread;
+    }
 }
 
 // ---- [expressions] ---------------------------------------------------------------------------

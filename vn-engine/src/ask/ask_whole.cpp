@@ -128,12 +128,12 @@ void prefer_whole_question(const engine::Engine& engine, std::span<const Token> 
     const Reading* most = nullptr;
     for (const Reading& r : readings)
         if (placed_everything(r) && r.score * kSameQuantityMargin >= top &&
-            (most == nullptr || reads_more_structure(r, *most)))
+            (most == nullptr || compare_readings(r, *most) > 0))
             most = &r;
     for (std::size_t k = 0; k < readings.size(); ++k) {
         const Reading& r = readings[k];
         if (!placed_everything(r) || r.score * kSameQuantityMargin < top) continue;
-        if (most != nullptr && reads_more_structure(*most, r)) continue;
+        if (most != nullptr && compare_readings(*most, r) > 0) continue;
         const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, r.key);
         if (p == nullptr) continue;
         pool.push_back({k, p, name_fit(*p, r, question)});

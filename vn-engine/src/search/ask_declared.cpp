@@ -39,6 +39,26 @@ std::vector<Phrase> phrases_of(const json::Value& v) {
     return out;
 }
 
+// Cue phrases; "{}" marks where the number stands.
+std::vector<CuePhrase> cue_phrases_of(const json::Value& v) {
+    std::vector<CuePhrase> out;
+    for (const std::string& text : texts_of(v)) {
+        CuePhrase c;
+        std::size_t at = text.find("{}");
+        if (at == std::string::npos) {
+            c.words = phrase_of(text);
+        } else if (at == 0) {
+            c.words = phrase_of(text.substr(2));
+            c.side = 1;
+        } else {
+            c.words = phrase_of(text.substr(0, at));
+            c.side = -1;
+        }
+        if (!c.words.empty()) out.push_back(std::move(c));
+    }
+    return out;
+}
+
 std::vector<ImpliedDecl> implied_of(const json::Value& v) {
     std::vector<ImpliedDecl> out;
     if (!v.is_array()) return out;
@@ -110,8 +130,9 @@ RoleDecl role_of(const Declarations& d, const std::string& name, const json::Val
         if (auto k = position_of(d.quantities, n)) r.quantities.push_back(*k);
     if (r.quantities.empty())
         if (auto k = position_of(d.quantities, "number")) r.quantities.push_back(*k);
-    r.cues = phrases_of(v.get("cues"));
+    r.cues = cue_phrases_of(v.get("cues"));
     r.decrease = text_of(v.get("sign")) == "decrease";
+    r.positive = text_of(v.get("sign")) == "positive";
     for (const std::string& n : texts_of(v.get("links")))
         if (auto k = position_of(d.links, n)) r.links.push_back(*k);
     r.implied = implied_of(v.get("implied"));
@@ -155,7 +176,7 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
         in.role = *role;
         const RoleDecl& r = d.roles[*role];
         in.cues = r.cues;
-        for (Phrase& p : phrases_of(m.value.get("cues"))) in.cues.push_back(std::move(p));
+        for (CuePhrase& p : cue_phrases_of(m.value.get("cues"))) in.cues.push_back(std::move(p));
         in.implied = implied_of(m.value.get("implied"));
         in.implied.insert(in.implied.end(), r.implied.begin(), r.implied.end());
         in.of = names_of(text_of(m.value.get("of")));

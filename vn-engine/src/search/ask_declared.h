@@ -29,6 +29,13 @@ namespace ask {
 // A phrase as normalised words.
 using Phrase = std::vector<std::string>;
 
+// A cue phrase of an input and where it stands: before the number ("step
+// {}": -1), after it ("{} steps": 1) or on either side (0).
+struct CuePhrase {
+    Phrase words;
+    int side = 0;
+};
+
 // The words of a text as the reader compares them: lower-cased, "-" and "_"
 // read as blanks, apostrophes removed, each word normalised.
 Phrase phrase_of(std::string_view text);
@@ -63,8 +70,9 @@ struct ImpliedDecl {
 struct RoleDecl {
     std::string name;
     std::vector<std::size_t> quantities;  // positions in Declarations::quantities
-    std::vector<Phrase> cues;
+    std::vector<CuePhrase> cues;
     bool decrease = false;  // negative for a decrease
+    bool positive = false;  // never zero or negative
     std::vector<std::size_t> links;  // positions in Declarations::links
     std::vector<ImpliedDecl> implied;
 };
@@ -72,7 +80,7 @@ struct RoleDecl {
 struct InputDecl {
     std::string symbol;
     std::size_t role = 0;       // position in Declarations::roles
-    std::vector<Phrase> cues;   // the role's cues, then the input's own
+    std::vector<CuePhrase> cues;  // the role's cues, then the input's own
     std::vector<ImpliedDecl> implied;  // the input's own, then the role's
     std::vector<std::string> of;       // the variables of an expression input
     std::string order;                 // "ascending" | "descending" for a polynomial's list
