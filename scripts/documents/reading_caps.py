@@ -72,7 +72,8 @@ READS = {
         "cues": ["exponential growth", "exponential decay", "grows exponentially", "exponentially",
                  "compounded continuously", "compounding continuously", "continuous interest",
                  "continuously compounded", "interest", "bacteria", "population", "cells", "culture",
-                 "savings", "account", "invest"],
+                 "savings", "account", "invest", "doubles every", "triples every", "quadruples every",
+                 "decays", "drug", "continuous", "grows continuously", "how many", "how much"],
         "inputs": {"y0": "initial_amount", "k": "growth_rate", "t": "elapsed_time"},
     },
     "exponential_from_two_points": {
@@ -165,7 +166,8 @@ READS = {
     "half_life_decay": {
         "vars": "N(t)", "equations": ["N' = -log(2)*N/T"], "given": ["N(0) = N0"], "asks": ["N(t)"],
         "cues": ["half-life", "half life", "radioactive", "decay", "isotope", "remains", "remaining",
-                 "left", "drug", "caffeine", "dose", "medication"],
+                 "left", "drug", "caffeine", "dose", "medication", "fraction left", "fraction remains",
+                 "what fraction"],
         "inputs": {"N0": "initial_amount", "T": "half_life", "t": "elapsed_time"},
     },
     "separable_power": {
@@ -181,7 +183,8 @@ READS = {
     "exponential_time_to_reach": {
         "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(0) = y0"],
         "cues": ["how long", "until", "till", "reach", "reaches", "time to reach", "when will",
-                 "continuous interest", "compounded continuously", "invest"],
+                 "continuous interest", "compounded continuously", "invest", "population", "grow to",
+                 "grows to", "investment"],
         "inputs": {"y0": "initial_amount", "y1": "target_value", "k": "growth_rate"},
     },
     # ---------------------------------------------------------------- second order
@@ -282,7 +285,9 @@ READS = {
     "ode_impulse_response": {
         "vars": "y(t)", "equations": [ABC + " = delta(t)"], "asks": ["y(t)"],
         "cues": ["impulse response", "impulse", "delta", "dirac", "hammer", "tap", "taps", "kick", "struck",
-                 "mass", "spring", "hit"],
+                 "mass", "spring", "hit", "initial conditions", "at rest"],
+        "assumes": [{"phrases": ["{} initial conditions", "initial conditions {}", "initial conditions are {}"],
+                     "value": 0}],
         "inputs": {"a": "coefficient", "b": "coefficient", "c": "coefficient", "t": "elapsed_time"},
     },
     "inverse_laplace_transform": {
@@ -291,13 +296,13 @@ READS = {
         "inputs": {"F": {"role": "expression", "of": "s"}, "t": "elapsed_time"},
     },
     "laplace_time_shift": {
-        "transform": "shift",
+        "transform": "shift", "asks": ["F(s)"],
         "cues": ["time shift", "shifted", "delayed", "step function", "unit step", "heaviside",
                  "laplace transform", "laplace"],
         "inputs": {"f": {"role": "expression", "of": "t"}, "c": "delay", "s": "transform_variable"},
     },
     "laplace_transform": {
-        "transform": "laplace",
+        "transform": "laplace", "asks": ["F(s)"],
         "cues": ["laplace transform", "laplace", "transform"],
         "inputs": {"f": {"role": "expression", "of": "t"}, "s": "transform_variable"},
     },
@@ -308,7 +313,10 @@ READS = {
     },
     "ode_step_response": {
         "vars": "y(t)", "equations": [ABC + " = u(t)"], "asks": ["y(t)"],
-        "cues": ["step response", "unit step", "step input", "heaviside", "final value"],
+        "cues": ["step response", "unit step", "step input", "heaviside", "final value", "initial conditions",
+                 "at rest", "initially at rest"],
+        "assumes": [{"phrases": ["{} initial conditions", "initial conditions {}", "initial conditions are {}"],
+                     "value": 0}],
         "inputs": {"a": "coefficient", "b": "coefficient", "c": "coefficient", "t": "elapsed_time"},
     },
     # ---------------------------------------------------------------- numerical methods
@@ -434,7 +442,8 @@ READS = {
         "inputs": {"f": {"role": "expression", "of": "x"}, "L": "interval_length", "n": "series_index"},
     },
     "heat_equation_series": {
-        "vars": "u(x, t)", "equations": ["u_t = alpha*u_xx"], "given": ["u(x, 0) = {f}"],
+        "vars": "u(x, t)", "equations": ["u_t = alpha*u_xx"],
+        "given": ["u(x, 0) = {f}", "u(0, t) = 0", "u(L, t) = 0"],
         "asks": ["u(x, t)"], "interval": "[0, L]",
         "cues": ["heat equation", "heat", "rod", "temperature", "diffusion", "fourier series", "series"],
         "assumes": [{"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", "ends fixed at {}",
@@ -543,7 +552,9 @@ READS = {
         "given": ["S(0) = S0", "I(0) = I0"],
         "cues": ["sir", "epidemic", "flu", "infection", "infected", "disease", "outbreak", "r0",
                  "susceptible", "virus"],
-        "inputs": {"beta": "transmission_rate", "gamma": "recovery_rate", "S0": "initial_fraction_susceptible",
+        "inputs": {"beta": "transmission_rate", "gamma": "recovery_rate", "S0": {"role": "initial_fraction_susceptible",
+                          "implied": [{"phrases": ["the rest", "everyone else", "all the others", "the others",
+                                                   "all others"], "value": "1 - I0"}]},
                    "I0": "initial_fraction_infected"},
     },
 }

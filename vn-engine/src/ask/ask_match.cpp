@@ -731,7 +731,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     std::vector<std::size_t> eq_pieces;
     std::vector<std::string> written_unknowns;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (taken[k] || !pieces[k].equals || !pieces[k].differential()) continue;
+        if (taken[k] || !pieces[k].differential()) continue;
+        if (!pieces[k].equals && pieces[k].calls.size() > 0) continue;
         eq_pieces.push_back(k);
         for (const std::string& u : pieces[k].unknowns)
             if (std::find(written_unknowns.begin(), written_unknowns.end(), u) == written_unknowns.end())
@@ -909,9 +910,20 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                     ok = false;
                     break;
                 }
+                // "impulse response of y'' + 4y' + 13y": the operator alone is
+                // the declared left side.
+                ExprRef declared_expr = d->expr;
+                if (!wp.equals) {
+                    auto dl = parse_text(d->piece.lhs);
+                    if (!dl) {
+                        ok = false;
+                        break;
+                    }
+                    declared_expr = pysym::expand(*dl);
+                }
                 sides.declared_calls = &d->piece.calls;
                 sides.written_calls = &wp.calls;
-                TermPairing pairing = pair_terms(d->expr, *w, sides);
+                TermPairing pairing = pair_terms(declared_expr, *w, sides);
                 if (!pairing.ok) {
                     ok = false;
                     break;
@@ -932,6 +944,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                         ok = false;
                         break;
                     }
+                    // Nothing written for the expression: a term left out.
+                    if (pairing.unpaired.empty()) ++m.zero_terms;
                     ExprRef rest = sym::expr_div(
                         sym::expr_mul(sol.scale, sym::expr_add_many(pairing.unpaired)),
                         *pairing.slot_coef);
@@ -1189,6 +1203,16 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
         if (wp.differential()) continue;
         int transform = wp.transform != 0 ? wp.transform : (inverse_next ? -1 : 0);
         inverse_next = false;
+        // "L{sinh(2t)}(5)": the point goes to the argument of the asked value.
+        if (!wp.transform_point.empty() && !decl.transform.empty())
+            for (const std::string& ask : decl.asks) {
+                std::size_t open = ask.find('('), close = ask.find(')');
+                if (open == std::string::npos || close == std::string::npos) continue;
+                const std::string arg = ask.substr(open + 1, close - open - 1);
+                auto x = parse_written(wp.transform_point);
+                auto xv = x ? number_of(*x) : std::nullopt;
+                if (is_input(procedure, arg) && xv) add_value(best, number_value(arg, *x));
+            }
         std::string text;
         // A definition "f(x) = x", "F(s) = ...", "f = t - y".
         if (wp.equals && !wp.asked) {
@@ -1235,7 +1259,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             // f(t - c) u(t - c): the step gives c, f is the rest moved back.
             std::optional<std::string> step;
             sym::ExprList rest;
-            for (const ExprRef& f : factors_of(pysym::expand(expr))) {
+            for (const ExprRef& f : factors_of(expr)) {
                 if (f->is(sym::ExprKind::Symbol) && f->name().starts_with("step__") && !step) {
                     step = f->name().substr(6);
                     continue;

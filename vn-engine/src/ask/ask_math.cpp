@@ -326,6 +326,10 @@ std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::s
     return std::pair{args, *close + 1};
 }
 
+// A letter that stands for the variable of a function ("t" of y(t), "x" of
+// y(x)), not for a point such as L.
+bool is_variable_letter(std::string_view a) { return a == "t" || a == "x" || a == "s"; }
+
 // A call of a letter at k: the letter (or a Greek name) written right before
 // its coordinates.
 bool is_call_letter(const Token& t) {
@@ -366,6 +370,12 @@ void write_piece(Writer& w, std::size_t start) {
                     write_piece(inner, i + 1);
                     w.emit("(" + inner.out + ")", true, space);
                     k = *close + 1;
+                    // "L{sinh(2t)}(5)": the point it is taken at.
+                    if (k + 2 < end && t[k].text == "(" && !t[k].space_before &&
+                        t[k + 1].kind == TokenKind::Number && t[k + 2].text == ")") {
+                        if (w.final_pass) piece.transform_point = t[k + 1].text;
+                        k += 3;
+                    }
                     continue;
                 }
             }
@@ -507,9 +517,9 @@ void write_piece(Writer& w, std::size_t start) {
                 std::string d = name + "__d" + std::to_string(order);
                 if (i < end && !t[i].space_before) {
                     if (auto args = call_args(t, i, end, w.declared)) {
-                        // y'(t) is the derivative itself.
-                        if (args->first.size() == 1 && args->first[0].size() == 1 &&
-                            std::isalpha(static_cast<unsigned char>(args->first[0][0]))) {
+                        // y'(t) is the derivative itself (a question's variable, not
+                        // a point such as L).
+                        if (!w.declared && args->first.size() == 1 && is_variable_letter(args->first[0])) {
                             w.emit(d, true, space);
                         } else if (w.final_pass) {
                             std::string cname = d + "__c" + std::to_string(piece.calls.size());
@@ -557,8 +567,8 @@ void write_piece(Writer& w, std::size_t start) {
                         letters = letters && !num;
                     }
                     // y(t) in an equation of y is y itself.
-                    if (unknown && letters && args->first.size() == 1 &&
-                        name != args->first[0]) {
+                    if (!w.declared && unknown && args->first.size() == 1 &&
+                        is_variable_letter(args->first[0]) && name != args->first[0]) {
                         w.emit(name, true, space);
                         k = args->second;
                         continue;
@@ -742,6 +752,17 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
             if (unit && start + 1 + unit->tokens_used == end) continue;
         }
         out.push_back(make_piece(tokens, start, end, unknowns));
+    }
+    // "u(0,t) = u(2,t) = 0": a side left empty by the next equation takes
+    // its value.
+    for (std::size_t k = 0; k + 1 < out.size(); ++k) {
+        MathPiece& p = out[k];
+        const MathPiece& q = out[k + 1];
+        const bool questioned = p.written.find('?') != std::string::npos;
+        if (p.equals && p.rhs.empty() && !questioned && p.end == q.start && q.equals && !q.rhs.empty()) {
+            p.rhs = q.rhs;
+            p.asked = false;
+        }
     }
     return out;
 }

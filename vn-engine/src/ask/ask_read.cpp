@@ -484,9 +484,13 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     order_readings(readings);
     prefer_structure(readings);
     prefer_whole_question(engine, tokens, readings);
-    for (const std::string& w : token_words(tokens)) {
+    const std::vector<std::string> question_tokens_words = token_words(tokens);
+    for (std::size_t i = 0; i < question_tokens_words.size(); ++i) {
+        const std::string& w = question_tokens_words[i];
         if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end())
             continue;
+        // "stable or not": an alternative, not a negation.
+        if (i > 0 && question_tokens_words[i - 1] == "or" && (w == "not" || w == "no")) continue;
         for (Reading& r : readings) r.doubts.push_back({DoubtKind::Negation, w});
     }
     if (!pack.relations.empty()) {

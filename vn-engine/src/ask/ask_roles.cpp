@@ -321,17 +321,28 @@ double question_time_unit(const Declarations& d, std::span<const Token> t) {
 }
 
 // True when the question writes another value in a unit of SI (factor 1)
-// that shares a base unit with the dimension ("1.5 m/s" beside "10 cm").
-bool question_writes_si(const Declarations& d, std::span<const Token> t, const units::DimensionVector& dim) {
+// that shares a base unit (time left aside) with the dimension ("1.5 m/s"
+// beside "10 cm"), and no value in another unit of another size that shares
+// one ("500 L" beside "0.2 kg/L": the question counts in litres).
+bool question_writes_si(const Declarations& d, std::span<const Token> t, const units::DimensionVector& dim,
+                        std::string_view unit) {
+    bool si = false;
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind != TokenKind::Number) continue;
         NumberQuantity q = number_quantity(d, t, k);
-        if (!q.quantity || q.time_factor > 0.0 || std::fabs(q.factor - 1.0) > 1e-12) continue;
+        if (!q.quantity || q.time_factor > 0.0) continue;
         const units::DimensionVector& other = d.quantities[*q.quantity].dim;
+        bool shares = false;
         for (std::size_t b = 0; b < 8; ++b)
-            if (other.e[b].num != 0 && dim.e[b].num != 0 && b != 2) return true;
+            if (other.e[b].num != 0 && dim.e[b].num != 0 && b != 2) shares = true;
+        if (!shares) continue;
+        if (std::fabs(q.factor - 1.0) <= 1e-12) {
+            si = true;
+        } else if (q.unit != unit) {
+            return false;
+        }
     }
-    return false;
+    return si;
 }
 
 // The value of a stated number for a role: percent, one time unit for the
@@ -341,7 +352,7 @@ double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decreas
     const Declarations& d = s.index.declared;
     double v = q.percent ? x / 100.0 : x;
     if (q.quantity && q.time_factor == 0.0 && std::fabs(q.factor - 1.0) > 1e-12 &&
-        question_writes_si(d, s.tokens(), d.quantities[*q.quantity].dim)) {
+        question_writes_si(d, s.tokens(), d.quantities[*q.quantity].dim, q.unit)) {
         v *= q.factor;
         s.reading.notes.push_back("a value in " + q.unit + " is read in SI units, as the question's other units");
     }
@@ -580,7 +591,28 @@ void place_declared_shapes(PlaceState& s) {
                 seg.clear();
             }
         }
-        for (std::size_t k = 0; k + 2 * (segments.size() - 1) < t.size(); ++k) {
+        // "0 < x < 2", "0 <= x <= 2" for one interval.
+        bool read = false;
+        if (segments.size() == 1)
+            for (std::size_t k = 0; k < t.size() && !read; ++k) {
+                if (s.used[k] || t[k].kind != TokenKind::Number) continue;
+                std::size_t j = k + 1;
+                auto less = [&](std::size_t& at) {
+                    if (at >= t.size() || t[at].text != "<") return false;
+                    ++at;
+                    if (at < t.size() && t[at].text == "=") ++at;
+                    return true;
+                };
+                if (!less(j) || j >= t.size() || t[j].kind != TokenKind::Word || t[j].text.size() != 1) continue;
+                ++j;
+                if (!less(j) || j >= t.size() || t[j].kind != TokenKind::Number) continue;
+                std::vector<std::pair<const pack::InputSpec*, double>> bound;
+                if (!bind_items(s, segments[0], {t[k].value, t[j].value}, bound)) continue;
+                for (const auto& [in, x] : bound) put_number(s, *in, x);
+                for (std::size_t m = k; m <= j; ++m) s.used[m] = true;
+                read = true;
+            }
+        for (std::size_t k = 0; !read && k + 2 * (segments.size() - 1) < t.size(); ++k) {
             std::vector<std::pair<const pack::InputSpec*, double>> bound;
             bool fits = true;
             std::size_t last = k;
@@ -891,7 +923,15 @@ void place_implied_values(PlaceState& s) {
         for (const ImpliedDecl& implied : in.implied) {
             for (const Phrase& p : implied.phrases) {
                 if (!phrase_in(stream, p)) continue;
-                if (implied.value.is_string()) {
+                if (implied.value.is_string() && is_number_input(*spec)) {
+                    // A formula of other inputs ("1 - I0" for "the rest").
+                    std::vector<std::pair<std::string, double>> known;
+                    for (const auto& [name, value] : s.placed)
+                        if (const double* x = std::get_if<double>(&value.v)) known.emplace_back(name, *x);
+                    auto v = evaluate_declared(implied.value.as_string(), known);
+                    if (!v) continue;
+                    put_number(s, *spec, *v);
+                } else if (implied.value.is_string()) {
                     s.placed.insert_or_assign(in.symbol, engine::InputValue::str(implied.value.as_string()));
                 } else if (auto v = implied.value.to_f64(); v && is_number_input(*spec)) {
                     put_number(s, *spec, *v);
