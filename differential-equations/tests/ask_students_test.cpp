@@ -242,6 +242,8 @@ struct Tally {
     // The misses by class: the not-read card, another capability (not
     // answered), the right capability with values missing or wrong.
     std::size_t not_read = 0, other_capability = 0, values_missed = 0;
+    // The wrong answers by class: another capability, or its own with a wrong value.
+    std::size_t wrong_capability = 0;
     double rate() const { return percent(whole, total); }
 };
 
@@ -273,6 +275,8 @@ std::pair<Tally, Tally> measure(const std::string& table, const std::vector<Case
         }
         if (v == Verdict::WrongAnswer) {
             ++t.wrong;
+            const json::Value& cap = r.get("capability");
+            if (!cap.is_string() || cap.as_string() != c.key) ++t.wrong_capability;
             // The held half is not read: only its count is shown.
             wrong += h == 0 ? "\n  " + c.question + " -> " + why
                             : "\n  (a question of the held half of " + table + ")";
@@ -284,10 +288,11 @@ std::pair<Tally, Tally> measure(const std::string& table, const std::vector<Case
     for (int h = 0; h < 2; ++h)
         std::printf(
             "%s %s: read whole %zu of %zu (%.1f%%); right but doubted %zu; answered "
-            "wrongly %zu; not read %zu, another capability %zu, values missed %zu\n",
+            "wrongly %zu (%zu by another capability); not read %zu, another capability %zu, "
+            "values missed %zu\n",
             table.c_str(), h == 0 ? "tune" : "held", tally[h].whole, tally[h].total,
-            tally[h].rate(), tally[h].doubted, tally[h].wrong, tally[h].not_read,
-            tally[h].other_capability, tally[h].values_missed);
+            tally[h].rate(), tally[h].doubted, tally[h].wrong, tally[h].wrong_capability,
+            tally[h].not_read, tally[h].other_capability, tally[h].values_missed);
     return {tally[0], tally[1]};
 }
 

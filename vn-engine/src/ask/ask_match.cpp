@@ -766,18 +766,6 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             vars.variables.size() == 1)
             renames.letters.emplace_back(wv, vars.variables[0]);
     }
-    // Without a written equation, a letter the conditions give values of is
-    // the unknown when it is the declared one, or when the capability has one
-    // unknown and the conditions one letter that is no input.
-    if (written_unknowns.empty() && vars.unknowns.size() == 1) {
-        std::set<std::string> letters;
-        for (std::size_t k = 0; k < pieces.size(); ++k)
-            for (const MathCall& c : pieces[k].calls)
-                if (!is_input(procedure, c.letter) && c.letter.size() == 1) letters.insert(c.letter);
-        if (letters.size() == 1 && *letters.begin() != vars.unknowns[0] && !vars.map)
-            renames.letters.emplace_back(*letters.begin(), vars.unknowns[0]);
-    }
-
     Sides sides;
     sides.params = params;
     sides.slots = slots;
@@ -1093,7 +1081,16 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                 }
                 auto w = written_expr(wp, renames);
                 if (!w) continue;
-                if (sym::expr_equal(*w, d->expr)) {  // "y'(L) + h y(L) = 0" as declared
+                // "y'(L) + h y(L) = 0" as declared: the same expression with the
+                // same points written by name.
+                const bool same_calls =
+                    wp.calls.size() == d->piece.calls.size() &&
+                    std::equal(wp.calls.begin(), wp.calls.end(), d->piece.calls.begin(),
+                               [&](const MathCall& a, const MathCall& b) {
+                                   return renames.name(a.letter) == b.letter && a.order == b.order &&
+                                          a.partial == b.partial && a.args == b.args;
+                               });
+                if (same_calls && sym::expr_equal(*w, d->expr)) {
                     group_pieces.push_back(k);
                     found = true;
                     continue;

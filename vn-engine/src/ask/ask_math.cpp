@@ -180,6 +180,12 @@ std::vector<std::pair<std::size_t, std::size_t>> piece_spans(std::span<const Tok
             if (closes(tokens[k])) ++depth;
         }
         std::size_t end = k;
+        // A piece never ends in an operator ("2x = 0 -- is it ..."): the
+        // dashes belong to the words after it.
+        while (end > start + 1 && tokens[end - 1].kind == TokenKind::Punct &&
+               std::string_view("+-*/^").find(tokens[end - 1].text) != std::string_view::npos &&
+               tokens[end - 1].text.size() == 1)
+            --end;
         // Several equations written one after another without commas
         // ("y'=-0.5y y(0)=10 h=0.5"): each "=" after the first starts a new
         // piece at the name on its left.

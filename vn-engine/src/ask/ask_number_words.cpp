@@ -62,21 +62,32 @@ bool is_digit_group(std::string_view text, bool later) {
 void fold_written_numbers(PlaceState& s) {
     std::span<const Token> t = s.tokens();
     std::vector<Token> out;
-    std::vector<bool> used, soft;
+    std::vector<bool> used, soft, worded;
     auto keep = [&](std::size_t k, bool is_used, bool is_soft) {
         out.push_back(t[k]);
         used.push_back(is_used);
         soft.push_back(is_soft);
+        worded.push_back(false);
     };
     auto push = [&](Token tok, bool is_soft) {
         out.push_back(std::move(tok));
         used.push_back(false);
         soft.push_back(is_soft);
+        worded.push_back(false);
     };
-    auto free = [&](std::size_t k) { return k < t.size() && !s.used[k]; };
+    // Tokens keep their places: a number folded from several tokens takes
+    // the first place and the others stay behind, used.
+    auto push_over = [&](Token tok, bool is_soft, std::size_t from, std::size_t count) {
+        push(std::move(tok), is_soft);
+        for (std::size_t j = from + 1; j < from + count && j < t.size(); ++j) keep(j, true, false);
+    };
+    auto free = [&](std::size_t k) {
+        return k < t.size() && !s.used[k] && !(k < s.math_token.size() && s.math_token[k]);
+    };
     for (std::size_t k = 0; k < t.size();) {
-        if (s.used[k]) {
-            keep(k, true, false);
+        // Used tokens, and the tokens of written mathematics, stay as they are.
+        if (s.used[k] || (k < s.math_token.size() && s.math_token[k])) {
+            keep(k, s.used[k], false);
             ++k;
             continue;
         }
@@ -100,7 +111,7 @@ void fold_written_numbers(PlaceState& s) {
                     value = value * 1000.0 + t[end + 2].value;
                     end += 2;
                 }
-                push(number_token(value, tok.space_before), false);
+                push_over(number_token(value, tok.space_before), false, k, end + 1 - k);
                 k = end + 1;
                 continue;
             }
@@ -109,7 +120,7 @@ void fold_written_numbers(PlaceState& s) {
                 t[k + 2].kind == TokenKind::Number && !t[k + 2].text.starts_with('-') &&
                 !t[k + 2].text.starts_with('+') && t[k + 2].value != 0.0 &&
                 !(k > 0 && t[k - 1].text == "^")) {
-                push(number_token(tok.value / t[k + 2].value, tok.space_before), false);
+                push_over(number_token(tok.value / t[k + 2].value, tok.space_before), false, k, 3);
                 k += 3;
                 continue;
             }
@@ -123,7 +134,7 @@ void fold_written_numbers(PlaceState& s) {
             // "3rd": an ordinal, a whole number that may stay unplaced.
             if (free(k + 1) && t[k + 1].kind == TokenKind::Word && !t[k + 1].space_before &&
                 ordinal_value(tok.lower + t[k + 1].lower)) {
-                push(number_token(tok.value, tok.space_before), true);
+                push_over(number_token(tok.value, tok.space_before), true, k, 2);
                 k += 2;
                 continue;
             }
@@ -141,17 +152,16 @@ void fold_written_numbers(PlaceState& s) {
                 Token pct = t[k + 1];
                 pct.text = pct.lower = "%";
                 pct.kind = TokenKind::Punct;
-                push(pct, false);
+                push_over(pct, false, k + 1, 2);
                 k += 3;
                 continue;
             }
             ++k;
             continue;
         }
-        if (tok.kind == TokenKind::Word && (tok.lower == "pi" || tok.lower == "\u03c0") && k > 0 &&
-            (t[k - 1].text == "=" || t[k - 1].lower == "is")) {
+        if (tok.kind == TokenKind::Word && (tok.lower == "pi" || tok.lower == "\u03c0")) {
             Token pi = number_token(3.141592653589793, tok.space_before);
-            push(pi, false);  // "L = pi": the number pi
+            push(pi, false);  // "L = pi", "length pi": the number pi
             ++k;
             continue;
         }
@@ -169,7 +179,7 @@ void fold_written_numbers(PlaceState& s) {
             // A run of free word tokens read as a number said in words.
             std::vector<std::string_view> run;
             std::vector<std::string> lowered;
-            for (std::size_t j = k; j < t.size() && !s.used[j] && t[j].kind == TokenKind::Word; ++j)
+            for (std::size_t j = k; j < t.size() && free(j) && t[j].kind == TokenKind::Word; ++j)
                 lowered.push_back(without_apostrophes(t[j].lower));
             for (const std::string& w : lowered) run.push_back(w);
             auto spoken = read_spoken_number(run, 0);
@@ -179,7 +189,8 @@ void fold_written_numbers(PlaceState& s) {
                 spoken.reset();
             if (spoken) {
                 bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a");
-                push(number_token(spoken->value, tok.space_before), lone_one);
+                push_over(number_token(spoken->value, tok.space_before), lone_one, k, spoken->words);
+                worded[out.size() - spoken->words] = true;
                 k += spoken->words;
                 continue;
             }
@@ -198,6 +209,7 @@ void fold_written_numbers(PlaceState& s) {
     s.words = std::move(out);
     s.used = std::move(used);
     s.soft = std::move(soft);
+    s.worded = std::move(worded);
 }
 
 }  // namespace ask

@@ -61,7 +61,10 @@ bool is_word(const Token& t) { return t.kind == TokenKind::Word; }
 }  // namespace
 
 bool is_collection_word(std::string_view word) { return in_list(COLLECTION_WORDS, word); }
-bool is_asking_verb(std::string_view word) { return in_list(ASKING_VERBS, word); }
+// "what's" and "whats" ask as "what" does.
+bool is_asking_verb(std::string_view word) {
+    return in_list(ASKING_VERBS, word) || word == "what's" || word == "whats";
+}
 bool is_question_opener(std::string_view word) { return in_list(QUESTION_OPENERS, word); }
 bool is_phrase_boundary(std::string_view word) { return in_list(PHRASE_BOUNDARY_WORDS, word); }
 bool is_leading_filler(std::string_view word) { return in_list(LEADING_FILLERS, word); }

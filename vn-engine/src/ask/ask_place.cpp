@@ -59,7 +59,8 @@ PlaceState::PlaceState(const engine::Engine& e, const SearchIndex& ix, const pac
       question(q),
       words(q.tokens.begin(), q.tokens.end()),
       used(q.tokens.size(), false),
-      soft(q.tokens.size(), false) {
+      soft(q.tokens.size(), false),
+      worded(q.tokens.size(), false) {
     reading.key = p.key;
 }
 

@@ -58,6 +58,7 @@ struct PlaceState {
     std::vector<Token> words;  // the question's tokens; numbers in words folded after step 0
     std::vector<bool> used;    // one mark per token
     std::vector<bool> soft;    // numbers that may stay unplaced unnoticed (ordinals, "one")
+    std::vector<bool> worded;  // numbers said in words ("two species"): never unread
     PlacedValues placed;
     Reading reading;
     PhraseWords asked;       // the asked phrase of step 11, read again by steps 12 and 13
@@ -68,7 +69,8 @@ struct PlaceState {
     // alone), and what its declarations read in the written mathematics.
     const CapabilityDecl* decl = nullptr;
     MathMatch math;
-    std::vector<bool> math_read;  // one mark per written piece
+    std::vector<bool> math_read;   // one mark per written piece
+    std::vector<bool> math_token;  // one mark per token: it stands in written mathematics
 
     PlaceState(const engine::Engine& e, const SearchIndex& ix, const pack::Procedure& p,
                const QuestionWords& q);

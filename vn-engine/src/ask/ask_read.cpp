@@ -220,6 +220,25 @@ bool states_values(std::span<const Token> tokens) {
     return false;
 }
 
+bool declares_word(const SearchIndex& index, std::string_view key, std::string_view word) {
+    const Declarations& d = index.declared;
+    auto holds = [&](const CapabilityDecl& c) {
+        for (const Phrase& p : c.cues)
+            if (std::find(p.begin(), p.end(), word) != p.end()) return true;
+        for (const InputDecl& in : c.inputs)
+            for (const CuePhrase& p : in.cues)
+                if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
+        return false;
+    };
+    if (!key.empty()) {
+        const CapabilityDecl* c = d.capability(key);
+        return c != nullptr && holds(*c);
+    }
+    for (const auto& [k, c] : d.capabilities)
+        if (holds(c)) return true;
+    return false;
+}
+
 bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
     std::optional<std::size_t> entry;
     for (std::size_t k = 0; k < index.entries.size(); ++k)
@@ -236,7 +255,8 @@ bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<co
         for (const std::string& p : pieces) {
             if (is_stop_word(p) || is_collection_word(p) || is_asking_verb(p)) continue;
             ++words;
-            if (!word_in_entry_groups(index.entries, *entry, p)) ++foreign;
+            if (!word_in_entry_groups(index.entries, *entry, p) && !declares_word(index, key, p))
+                ++foreign;
         }
     }
     return words > 0 && foreign * 2 >= words;
@@ -506,6 +526,9 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     // capability, and no other reading placed values without a word foreign
     // to its capability (an unrelated capability must not be offered with
     // its worked example).
+    if (const char* debug = std::getenv("VN_ASK_DEBUG"); debug != nullptr && std::string_view(debug) == "2")
+        for (std::size_t k = 0; k < readings.size() && k < kMaxTraced; ++k)
+            std::cerr << (trace_line(readings[k]) + "\n") << std::flush;
     auto fits_question = [&](const Reading& r) {
         bool foreign = std::any_of(r.doubts.begin(), r.doubts.end(),
                                    [](const Doubt& d) { return d.kind == DoubtKind::ForeignWord; });

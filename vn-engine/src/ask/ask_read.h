@@ -121,10 +121,14 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
 void add_declared_candidates(const SearchIndex& index, std::span<const DeclaredEvidence> evidence,
                              std::vector<CapabilityScore>& candidates);
 
+// True when the capability (any capability for an empty key) declares the
+// normalised word among its cue phrases or its inputs' cue phrases.
+bool declares_word(const SearchIndex& index, std::string_view key, std::string_view word);
+
 // True when at least half of the content words of the question's core (each
 // word normalised, a hyphenated word also by its pieces) are in none of the
 // word fields of the capability's search entry: the question is about
-// something else.
+// something else. Words the capability declares as cues are its own.
 bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core);
 
 // A reading that placed every stated value and needs nothing keeps the

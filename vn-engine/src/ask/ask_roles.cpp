@@ -445,6 +445,10 @@ void read_written_math(PlaceState& s) {
     if (s.decl == nullptr) return;
     const std::vector<MathPiece>& pieces = s.question.math;
     s.math_read.assign(pieces.size(), false);
+    s.math_token.assign(s.tokens().size(), false);
+    for (const MathPiece& p : pieces)
+        for (std::size_t t = p.start; t < p.end && t < s.math_token.size(); ++t)
+            s.math_token[t] = true;
     std::vector<bool> none(pieces.size(), false);
     s.math = match_declared(*s.decl, s.procedure, pieces, none);
     const MathMatch& m = s.math;
@@ -818,6 +822,13 @@ void place_numbers_by_role(PlaceState& s) {
         const pack::InputSpec* spec = spec_of(s.procedure, open[c]->symbol);
         if (spec != nullptr && spec->required) required_left.push_back(c);
     }
+    // An ordinal alone ("the 2nd one") for the one count left open.
+    if (hard_left.empty() && a.rows_left.size() == 1 && required_left.size() == 1) {
+        const RoleDecl& role = d.role_of(*open[required_left[0]]);
+        bool whole = std::all_of(role.quantities.begin(), role.quantities.end(),
+                                 [&](std::size_t k) { return d.quantities[k].whole; });
+        if (whole) hard_left.push_back(a.rows_left[0]);
+    }
     if (hard_left.size() == 1 && required_left.size() == 1) {
         const Row& row = rows[hard_left[0]];
         const InputDecl& in = *open[required_left[0]];
@@ -840,7 +851,7 @@ void place_numbers_by_role(PlaceState& s) {
             s.used[k] = true;
     }
     for (std::size_t r : a.rows_left) {
-        if (rows[r].soft) continue;
+        if (rows[r].soft || s.worded[rows[r].position]) continue;
         // The same number with the same unit said again for an input that
         // took it ("runs in at 5 L/min ... leaves at 5 L/min").
         const Row& row = rows[r];

@@ -107,7 +107,7 @@ bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tok
     for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it)
         if (char_count(*it) >= 3) head = *it;
     if (head.empty()) return false;
-    return match_word(index.vocabulary, head, false).empty();
+    return match_word(index.vocabulary, head, false).empty() && !declares_word(index, "", head);
 }
 
 }  // namespace
