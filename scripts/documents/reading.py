@@ -255,7 +255,7 @@ ROLES = {
     "series_index": {"sign": "positive", "quantity": "count", "cues": ["coefficient", "index", "n", "term"]},
     "position": {"quantity": "length", "cues": ["position", "at x", "point", "x"]},
     "wave_speed": {"sign": "positive", "quantity": "velocity", "cues": ["wave speed", "speed", "c", "velocity"]},
-    "robin_coefficient": {"quantity": "number", "cues": ["robin", "convective", "heat transfer", "h"]},
+    "robin_coefficient": {"sign": "positive", "quantity": "number", "cues": ["robin", "convective", "heat transfer", "h"]},
     "point_value": {"quantity": "number", "cues": ["value"]},
     "point": {"quantity": "number", "cues": ["point", "at"]},
     # ---- maps and systems

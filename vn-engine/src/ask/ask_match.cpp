@@ -1201,7 +1201,9 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
         int transform = wp.transform != 0 ? wp.transform : (inverse_next ? -1 : 0);
         inverse_next = false;
         // "L{sinh(2t)}(5)": the point goes to the argument of the asked value.
-        if (!wp.transform_point.empty() && !decl.transform.empty())
+        const bool forward = decl.transform == "laplace" || decl.transform == "shift";
+        if (!wp.transform_point.empty() && !decl.transform.empty() &&
+            (transform == 1) == forward && (transform == -1) == !forward)
             for (const std::string& ask : decl.asks) {
                 std::size_t open = ask.find('('), close = ask.find(')');
                 if (open == std::string::npos || close == std::string::npos) continue;

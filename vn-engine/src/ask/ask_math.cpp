@@ -752,6 +752,21 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
                 formula = true;
         }
         if (!formula) continue;
+        // "carbon-14", "C-14", "period-2": a name joined to a number by a hyphen.
+        {
+            std::size_t a = start;
+            if (a < end && tokens[a].kind == TokenKind::Word && a + 1 < end && tokens[a + 1].text == "-")
+                ++a;
+            if (a + 2 == end && tokens[a].text == "-" && !tokens[a].space_before &&
+                tokens[a + 1].kind == TokenKind::Number && !tokens[a + 1].space_before && a > 0 &&
+                tokens[a - 1].kind == TokenKind::Word)
+                continue;
+        }
+        // Numbers and operators alone ("1/8", "8/3") are values, not mathematics.
+        if (std::none_of(tokens.begin() + static_cast<std::ptrdiff_t>(start),
+                         tokens.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const Token& t) { return t.kind == TokenKind::Word || t.text == "="; }))
+            continue;
         // "5 m/s", "0.2 kg/L": a number with its unit is a value, not mathematics.
         if (tokens[start].kind == TokenKind::Number) {
             auto unit = read_unit_after_number(tokens, start);

@@ -194,8 +194,13 @@ SymbolTarget symbol_target(const PlaceState& s, const Token& name) {
         if (count > 1) return {};
     }
     if (s.decl == nullptr) return {};
+    // Only a Greek letter, by sign or by name, names an input through its cues.
+    static constexpr std::string_view kGreekNames[] = {
+        "alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "kappa", "lambda",
+        "mu",    "nu",   "rho",   "sigma", "tau",     "phi",  "omega"};
     const std::string word = normalize_word(name.lower);
-    if (word == name.lower && char_count(word) < 3) return {};  // a Greek sign becomes its name
+    if (std::find(std::begin(kGreekNames), std::end(kGreekNames), word) == std::end(kGreekNames))
+        return {};
     const pack::InputSpec* by_cue = nullptr;
     for (const InputDecl& in : s.decl->inputs)
         for (const CuePhrase& cue : in.cues)
