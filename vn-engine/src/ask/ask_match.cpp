@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "exact/sym_arith.h"
 #include "exact/sym_eval.h"
@@ -35,20 +36,32 @@ namespace matching {
 // ---- [expressions] ---------------------------------------------------------------------------
 
 // A declared text: every name it holds is a symbol ("lam", "c_in", "F0").
-std::optional<ExprRef> parse_text(const std::string& text) {
+// The same few texts are parsed for every capability and every question:
+// the parsed forms are kept per thread (expressions never leave the thread
+// that made them), and the store is emptied when it grows large.
+using ParsedTexts = std::unordered_map<std::string, std::optional<ExprRef>>;
+
+std::optional<ExprRef> parse_kept(ParsedTexts& kept, const std::string& text, bool split) {
     if (text.empty()) return std::nullopt;
-    auto r = symparse::parse_expression(text, math_names(text));
-    if (!r.ok()) return std::nullopt;
-    return r.value();
+    if (auto it = kept.find(text); it != kept.end()) return it->second;
+    if (kept.size() > 4096) kept.clear();
+    auto r = symparse::parse_expression(text, math_names(text, split));
+    std::optional<ExprRef> e;
+    if (r.ok()) e = r.value();
+    kept.emplace(text, e);
+    return e;
+}
+
+std::optional<ExprRef> parse_text(const std::string& text) {
+    thread_local ParsedTexts kept;
+    return parse_kept(kept, text, false);
 }
 
 // A written text: a run of letters that is no name ("xt") is a product of
 // its letters.
 std::optional<ExprRef> parse_written(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    auto r = symparse::parse_expression(text, math_names(text, true));
-    if (!r.ok()) return std::nullopt;
-    return r.value();
+    thread_local ParsedTexts kept;
+    return parse_kept(kept, text, true);
 }
 
 bool is_constant(const ExprRef& e) { return sym::is_constant_expr(e); }
@@ -567,7 +580,7 @@ std::string with_slot_names(std::string_view text) {
     return out;
 }
 
-std::optional<Declared> declared_piece(std::string_view text) {
+std::optional<Declared> read_declared_piece(std::string_view text) {
     Declared d{read_declared_math(with_slot_names(text)), sym::zero()};
     auto l = parse_text(d.piece.lhs);
     if (!l) return std::nullopt;
@@ -583,13 +596,44 @@ std::optional<Declared> declared_piece(std::string_view text) {
     return d;
 }
 
-std::optional<ExprRef> written_expr(const MathPiece& p, const Renames& renames) {
+// A declared piece, read once per thread.
+std::optional<Declared> declared_piece(std::string_view text) {
+    thread_local std::unordered_map<std::string, std::optional<Declared>> kept;
+    std::string key(text);
+    if (auto it = kept.find(key); it != kept.end()) return it->second;
+    if (kept.size() > 4096) kept.clear();
+    auto d = read_declared_piece(text);
+    kept.emplace(std::move(key), d);
+    return d;
+}
+
+std::optional<ExprRef> read_written_expr(const MathPiece& p, const Renames& renames) {
     auto l = parse_written(p.lhs);
     if (!l) return std::nullopt;
     if (!p.equals || p.rhs.empty()) return pysym::expand(renames.apply(*l));
     auto r = parse_written(p.rhs);
     if (!r) return std::nullopt;
     return difference(renames.apply(*l), renames.apply(*r));
+}
+
+// A written piece as one expression under the renames, kept per thread: every
+// capability that renames alike asks for the same expression.
+std::optional<ExprRef> written_expr(const MathPiece& p, const Renames& renames) {
+    thread_local std::unordered_map<std::string, std::optional<ExprRef>> kept;
+    std::string key = p.lhs;
+    key += p.equals ? '=' : '|';
+    key += p.rhs;
+    for (const auto& [from, to] : renames.letters) {
+        key += '\x1f';
+        key += from;
+        key += '>';
+        key += to;
+    }
+    if (auto it = kept.find(key); it != kept.end()) return it->second;
+    if (kept.size() > 4096) kept.clear();
+    auto e = read_written_expr(p, renames);
+    kept.emplace(std::move(key), e);
+    return e;
 }
 
 bool is_input(const pack::Procedure& p, std::string_view name) {

@@ -77,21 +77,19 @@ AskResult ambiguous_result(const engine::Engine& engine, const Reading& reading,
 }  // namespace
 
 std::vector<Token> read_spellings(const Declarations& declared, std::vector<Token> tokens) {
-    if (declared.spellings.empty()) return tokens;
+    if (declared.spelling_tokens.empty()) return tokens;
     std::vector<Token> out;
     for (std::size_t k = 0; k < tokens.size();) {
         bool replaced = false;
-        for (const auto& [written, read] : declared.spellings) {
+        for (const auto& [form, read] : declared.spelling_tokens) {
             // The written form as words ("eigen value") against the tokens.
-            std::vector<Token> form = tokenize(written);
-            if (form.empty() || k + form.size() > tokens.size()) continue;
+            if (form.empty() || read.empty() || k + form.size() > tokens.size()) continue;
             bool same = true;
             for (std::size_t i = 0; i < form.size() && same; ++i)
                 same = tokens[k + i].kind == form[i].kind && tokens[k + i].lower == form[i].lower &&
                        (i == 0 || tokens[k + i].space_before == form[i].space_before);
             if (!same) continue;
-            std::vector<Token> as_read = tokenize(read);
-            if (as_read.empty()) continue;
+            std::vector<Token> as_read = read;
             as_read[0].space_before = tokens[k].space_before;
             for (Token& t : as_read) out.push_back(std::move(t));
             k += form.size();

@@ -232,7 +232,11 @@ Declarations read_declarations(const json::Value& table) {
         d.roles.push_back(role_of(d, m.key, m.value));
     d.decrease = phrases_of(table.get("decrease"));
     for (const json::Member& m : members_of(table.get("spellings")))
-        if (m.value.is_string()) d.spellings.emplace_back(lower_text(m.key), lower_text(m.value.as_string()));
+        if (m.value.is_string()) {
+            d.spellings.emplace_back(lower_text(m.key), lower_text(m.value.as_string()));
+            d.spelling_tokens.emplace_back(tokenize(d.spellings.back().first),
+                                           tokenize(d.spellings.back().second));
+        }
     for (const json::Member& m : members_of(table.get("points"))) {
         PointDecl p;
         p.phrases = phrases_of(m.value.get("phrases"));

@@ -23,6 +23,7 @@
 
 #include "base/json.h"
 #include "capability/units.h"
+#include "search/ask_tokens.h"
 
 namespace ask {
 
@@ -133,6 +134,8 @@ struct Declarations {
     std::vector<Phrase> decrease;  // words that say a quantity goes down
     // Written form and the form it is read as, both as lower-case texts.
     std::vector<std::pair<std::string, std::string>> spellings;
+    // The same pairs as tokens, read once.
+    std::vector<std::pair<std::vector<Token>, std::vector<Token>>> spelling_tokens;
     std::unordered_map<std::string, CapabilityDecl> capabilities;
     std::vector<std::pair<std::string, PointDecl>> points;
 
