@@ -171,9 +171,37 @@ WordSet declared_words(const PlaceState& s) {
 
 }  // namespace
 
+namespace {
+
+// The result asked in the written mathematics: "k = ?" or "k?" for an
+// output of that name; "y(4) = ?" read by the capability for its first result.
+std::optional<std::string> math_asked_output(const PlaceState& s) {
+    const std::vector<MathPiece>& pieces = s.question.math;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const MathPiece& p = pieces[k];
+        if (!p.asked) continue;
+        if (p.calls.empty() && !p.differential()) {
+            for (const pack::OutputSpec& out : s.procedure.outputs)
+                if (out.symbol == p.lhs) return out.symbol;
+            continue;
+        }
+        if (k < s.math_read.size() && s.math_read[k]) return s.procedure.primary;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 // ---- Step 8 ---------------------------------------------------------------------------------
 
 void check_target_qualifiers(PlaceState& s) {
+    if (s.decl != nullptr) {
+        if (auto asked = math_asked_output(s)) {
+            s.reading.target = asked;
+            s.asked_in_math = true;
+            return;
+        }
+    }
     s.reading.target = words_asked_output(s.procedure, s.tokens());
     if (!s.reading.target) {
         // "how long", "when", "how old": the kind of quantity names the result,
@@ -257,6 +285,7 @@ void check_foreign_words(PlaceState& s) {
 void check_sibling_words(PlaceState& s) {
     constexpr std::size_t kMaxSiblings = 64;
     if (s.equation_read) return;  // the written equation tells the capability from its siblings
+    if (s.asked_in_math) return;  // so does a result asked by its symbol ("k = ?")
     std::vector<std::string> keys = capabilities_with_same_inputs(s.index, s.procedure.inputs);
     if (keys.size() < 2) return;
     WordSet s2, s3;
@@ -302,6 +331,7 @@ void check_sibling_words(PlaceState& s) {
 
 void check_asked_quantity(PlaceState& s) {
     s.asked = asked_phrase(s.tokens());
+    if (s.asked_in_math) return;
     if (s.asked.head.empty()) s.reading.doubts.push_back({DoubtKind::NoQuantitySaid});
     WordSet asked;
     for (const std::string& w : s.asked.head)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <set>
 #include <unordered_set>
 
 #include "ask/ask_context.h"
@@ -139,6 +140,38 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
         if (inside) continue;
         cue_weight[a.key] += std::log(n / static_cast<float>(counts[*a.cue]) + 1.0f) *
                              (1.0f + 0.5f * static_cast<float>(a.cue->size() - 1));
+    }
+    // A value stated for a name ("T_a = 25", "k = ?") speaks for the
+    // capabilities with an input or a free unknown of that name, the more so
+    // the fewer they are; a name counts once, and half as much as a cue.
+    std::set<std::string> named;
+    for (const MathPiece& piece : pieces) {
+        if (!piece.equals || piece.differential() || !piece.calls.empty() || piece.transform != 0)
+            continue;
+        std::vector<std::string> names = math_names(piece.lhs);
+        if (names.size() == 1 && names[0] == piece.lhs) named.insert(names[0]);
+    }
+    auto bare = [](std::string_view name) {
+        std::string out;
+        for (char c : name)
+            if (c != '_') out += c;
+        return out;
+    };
+    auto declares_name = [&](const CapabilityDecl& decl, const std::string& name) {
+        const std::string b = bare(name);
+        for (const InputDecl& in : decl.inputs)
+            if (in.symbol == name || bare(in.symbol) == b) return true;
+        for (const std::string& f : decl.free)
+            if (f == name || bare(f) == b) return true;
+        return false;
+    };
+    for (const std::string& name : named) {
+        std::vector<const CapabilityDecl*> holders;
+        for (const auto& [key, decl] : declared.capabilities)
+            if (declares_name(decl, name)) holders.push_back(&decl);
+        if (holders.empty()) continue;
+        const float w = 0.5f * std::log(n / static_cast<float>(holders.size()) + 1.0f);
+        for (const CapabilityDecl* decl : holders) cue_weight[decl->key] += w;
     }
     std::vector<bool> none(pieces.size(), false);
     const bool any_math = !pieces.empty();
