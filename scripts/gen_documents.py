@@ -369,6 +369,7 @@ def build_reading(caps):
         "roles": reading.ROLES,
         "spellings": reading.SPELLINGS,
         "points": reading.POINTS,
+        "conditions": reading.CONDITIONS,
         "capabilities": {c.key: reading_cap(c, reading_caps.READS[c.key]) for c in caps
                          if c.key in reading_caps.READS},
     }
@@ -402,6 +403,10 @@ def check_reading(caps, table):
         for ph in link["phrases"]:
             if ph.count("{}") != 1:
                 problems.append(f"reading: link {name}: phrase {ph!r} needs one slot")
+    for c in table["conditions"]:
+        shape = c["shape"]
+        if shape.count("{value}") != 1 or shape.count("{time}") != (0 if "time" in c else 1):
+            problems.append(f"reading: condition {shape!r} needs one {{value}} and one {{time}} or a time")
     for key, r in table["capabilities"].items():
         for a in r.get("assumes", []):
             for ph in a["phrases"]:

@@ -273,6 +273,30 @@ ROLES = {
     "choice": {"quantity": "choice", "cues": []},
 }
 
+# Shapes that state a value of the unknown at a time in words ("200 cells at
+# t = 1 h", "250 after 5 years", "100 initially"). "{value}" and "{time}" mark
+# where the two numbers stand; up to two words (a unit, a noun: "cells",
+# "degrees") may follow the value. A time written without "t =" before it
+# must carry a time unit. A shape without "{time}" gives its time as "time".
+# The reader reads them for a capability whose given conditions hold a value
+# at a time that is an input ("y(t1) = y1").
+CONDITIONS = [
+    {"shape": "{value} at t = {time}"},
+    {"shape": "{value} when t = {time}"},
+    {"shape": "{value} at time {time}"},
+    {"shape": "{value} at {time}"},
+    {"shape": "{value} after {time}"},
+    {"shape": "{value} after t = {time}"},
+    {"shape": "{value} {time} later"},
+    {"shape": "after {time} it is {value}"},
+    {"shape": "after {time} there are {value}"},
+    {"shape": "after {time} it has {value}"},
+    {"shape": "{value} initially", "time": 0},
+    {"shape": "initially {value}", "time": 0},
+    {"shape": "{value} at first", "time": 0},
+    {"shape": "{value} at the start", "time": 0},
+]
+
 # Words that give a position as a part of a length: an input whose "point"
 # names one of these takes that part of the length input it names.
 POINTS = {

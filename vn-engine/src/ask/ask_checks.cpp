@@ -286,6 +286,7 @@ void check_sibling_words(PlaceState& s) {
     constexpr std::size_t kMaxSiblings = 64;
     if (s.equation_read) return;  // the written equation tells the capability from its siblings
     if (s.asked_in_math) return;  // so does a result asked by its symbol ("k = ?")
+    if (s.timed_read) return;     // and values stated at times for its conditions
     std::vector<std::string> keys = capabilities_with_same_inputs(s.index, s.procedure.inputs);
     if (keys.size() < 2) return;
     WordSet s2, s3;

@@ -76,10 +76,19 @@ void fold_written_numbers(PlaceState& s) {
         worded.push_back(false);
     };
     // Tokens keep their places: a number folded from several tokens takes
-    // the first place and the others stay behind, used.
+    // the first place and the others stay behind as used fillers (no text),
+    // which the readers of units and of the word stream pass over.
     auto push_over = [&](Token tok, bool is_soft, std::size_t from, std::size_t count) {
         push(std::move(tok), is_soft);
-        for (std::size_t j = from + 1; j < from + count && j < t.size(); ++j) keep(j, true, false);
+        for (std::size_t j = from + 1; j < from + count && j < t.size(); ++j) {
+            Token filler;
+            filler.kind = TokenKind::Punct;
+            filler.space_before = t[j].space_before;
+            out.push_back(std::move(filler));
+            used.push_back(true);
+            soft.push_back(false);
+            worded.push_back(false);
+        }
     };
     auto free = [&](std::size_t k) {
         return k < t.size() && !s.used[k] && !(k < s.math_token.size() && s.math_token[k]);

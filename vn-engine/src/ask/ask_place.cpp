@@ -97,6 +97,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     read_written_math(state);
     fold_written_numbers(state);
     place_declared_shapes(state);
+    place_stated_conditions(state);
     place_by_symbol(state);
     std::vector<ListCandidate> lists = find_written_lists(state);
     // Steps 3 and 4 share one list of the open list inputs.

@@ -173,6 +173,17 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
         const float w = 0.5f * std::log(n / static_cast<float>(holders.size()) + 1.0f);
         for (const CapabilityDecl* decl : holders) cue_weight[decl->key] += w;
     }
+    // Values stated at times in words ("200 cells at t = 1 h and 1,600 at
+    // t = 4 h") speak for the capabilities whose conditions take them.
+    std::size_t timed_stated = 0;
+    {
+        std::vector<bool> in_math(tokens.size(), false);
+        for (const MathPiece& piece : pieces)
+            for (std::size_t t = piece.start; t < piece.end && t < in_math.size(); ++t)
+                if (piece.differential() || !piece.calls.empty()) in_math[t] = true;
+        for (const StatedCondition& c : stated_conditions(declared, tokens, in_math))
+            if (c.time) ++timed_stated;
+    }
     std::vector<bool> none(pieces.size(), false);
     const bool any_math = !pieces.empty();
     for (std::size_t e = 0; e < index.entries.size(); ++e) {
@@ -195,6 +206,8 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
                 if (m.equations == 0 && m.pieces.empty()) ev.math = 0.0f;
             }
         }
+        if (timed_stated > 0)
+            ev.math += 4.0f * static_cast<float>(std::min(timed_stated, timed_conditions(*decl)));
         if (ev.cues > 0.0f || ev.math != 0.0f) out.push_back(ev);
     }
     return out;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <map>
 
 #include "ask/ask_context.h"
@@ -100,6 +101,12 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
                                std::size_t position) {
     using namespace by_role;
     NumberQuantity q;
+    // Fillers a folded number left behind ("1,600": the "," and "600").
+    std::size_t skip = 0;
+    while (position + 1 + skip < t.size() && t[position + 1 + skip].kind == TokenKind::Punct &&
+           t[position + 1 + skip].text.empty())
+        ++skip;
+    position += skip;
     std::size_t k = position + 1;
     auto parsed = read_unit_after_number(t, position);
     auto word = declared_unit(declared, t, k);
@@ -151,6 +158,7 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
             }
         }
     }
+    if (q.tokens > 0 || q.percent) q.tokens += skip;
     return q;
 }
 
@@ -668,6 +676,190 @@ void place_declared_shapes(PlaceState& s) {
 }
 
 // ---- [links] -----------------------------------------------------------------------------------
+
+namespace {
+namespace by_role {
+
+// A given condition that holds a value at a time: "y(t1) = y1" (the time an
+// input) or "T(0) = T0" (a fixed time).
+struct ConditionSlot {
+    const pack::InputSpec* value = nullptr;
+    const pack::InputSpec* time = nullptr;
+    double fixed = 0.0;
+    bool filled = false;
+};
+
+std::vector<ConditionSlot> condition_slots(const PlaceState& s) {
+    std::vector<ConditionSlot> out;
+    for (const GivenDecl& g : s.decl->given) {
+        for (const std::string& text : g.given) {
+            MathPiece d = read_declared_math(text);
+            if (!d.equals || d.calls.size() != 1 || d.lhs != d.calls[0].name) continue;
+            const MathCall& c = d.calls[0];
+            if (c.order != 0 || !c.partial.empty() || c.args.size() != 1) continue;
+            ConditionSlot slot;
+            slot.value = spec_of(s.procedure, d.rhs);
+            if (slot.value == nullptr || !is_number_input(*slot.value)) continue;
+            slot.time = spec_of(s.procedure, c.args[0]);
+            if (slot.time == nullptr) {
+                char* end = nullptr;
+                slot.fixed = std::strtod(c.args[0].c_str(), &end);
+                if (end == c.args[0].c_str() || *end != '\0') continue;
+            } else if (!is_number_input(*slot.time)) {
+                continue;
+            }
+            out.push_back(slot);
+        }
+    }
+    return out;
+}
+
+}  // namespace by_role
+}  // namespace
+
+namespace {
+namespace by_role {
+
+// A value at a time stated in words: the tokens of the two numbers (the time
+// token none for a shape that gives its time) and the stream places covered.
+std::optional<StatedCondition> condition_at(const Declarations& d, std::span<const Token> tokens,
+                                            const std::vector<bool>& used,
+                                            std::span<const StreamWord> stream, std::size_t at,
+                                            const ConditionShape& shape) {
+    using Item = ConditionShape::Item;
+    const auto time_q = d.quantity_named("time");
+    StatedCondition found;
+    auto free_number = [&](std::size_t p) {
+        return p < stream.size() && stream[p].number && !(stream[p].token < used.size() && used[stream[p].token]);
+    };
+    auto plain_word = [&](std::size_t p) {
+        return p < stream.size() && !stream[p].number && !stream[p].word.empty();
+    };
+    // The stream place after a number's unit tokens.
+    auto after_unit = [&](std::size_t p, std::size_t tokens) {
+        std::size_t q = p + 1;
+        while (q < stream.size() && !stream[q].number && !stream[q].word.empty() &&
+               stream[q].token <= stream[p].token + tokens)
+            ++q;
+        return q;
+    };
+    std::function<bool(std::size_t, std::size_t)> match = [&](std::size_t i, std::size_t p) -> bool {
+        if (i == shape.items.size()) {
+            found.end = p;
+            return true;
+        }
+        const auto& [kind, word] = shape.items[i];
+        switch (kind) {
+        case Item::Word:
+            return plain_word(p) && stream[p].word == word && match(i + 1, p + 1);
+        case Item::Value: {
+            if (!free_number(p)) return false;
+            NumberQuantity q = number_quantity(d, tokens, stream[p].token);
+            if (time_q && q.quantity == time_q) return false;
+            found.value = stream[p].token;
+            std::size_t next = after_unit(p, q.tokens);
+            if (i + 1 == shape.items.size()) return match(i + 1, next);
+            // A noun or two may stand between the value and the shape's words.
+            for (std::size_t skip = 0; skip <= 2; ++skip) {
+                bool words = true;
+                for (std::size_t k = next; k < next + skip && words; ++k) words = plain_word(k);
+                if (!words) break;
+                if (match(i + 1, next + skip)) return true;
+            }
+            return false;
+        }
+        case Item::Time: {
+            if (!free_number(p)) return false;
+            NumberQuantity q = number_quantity(d, tokens, stream[p].token);
+            const bool after_t = i > 0 && shape.items[i - 1].first == Item::Word && shape.items[i - 1].second == "t";
+            if (!after_t && !(time_q && q.quantity == time_q)) return false;
+            found.time = stream[p].token;
+            return match(i + 1, after_unit(p, q.tokens));
+        }
+        }
+        return false;
+    };
+    if (!match(0, at)) return std::nullopt;
+    if (!found.time) found.at = shape.time.value_or(0.0);
+    return found;
+}
+
+}  // namespace by_role
+}  // namespace
+
+std::vector<StatedCondition> stated_conditions(const Declarations& d, std::span<const Token> tokens,
+                                               const std::vector<bool>& used) {
+    using namespace by_role;
+    std::vector<StatedCondition> out;
+    if (d.conditions.empty()) return out;
+    std::vector<StreamWord> stream = word_stream(tokens);
+    for (std::size_t at = 0; at < stream.size();) {
+        std::optional<StatedCondition> found;
+        for (const ConditionShape& shape : d.conditions)
+            if ((found = condition_at(d, tokens, used, stream, at, shape))) break;
+        if (!found) {
+            ++at;
+            continue;
+        }
+        at = std::max(found->end, at + 1);
+        out.push_back(*found);
+    }
+    return out;
+}
+
+std::size_t timed_conditions(const CapabilityDecl& decl) {
+    std::size_t n = 0;
+    for (const GivenDecl& g : decl.given)
+        for (const std::string& text : g.given) {
+            MathPiece d = read_declared_math(text);
+            if (d.equals && d.calls.size() == 1 && d.calls[0].order == 0 && d.calls[0].args.size() == 1 &&
+                decl.input(d.calls[0].args[0]) != nullptr && decl.input(d.rhs) != nullptr)
+                ++n;
+        }
+    return n;
+}
+
+void place_stated_conditions(PlaceState& s) {
+    using namespace by_role;
+    if (s.decl == nullptr || s.index.declared.conditions.empty()) return;
+    std::vector<ConditionSlot> slots = condition_slots(s);
+    if (std::none_of(slots.begin(), slots.end(), [](const ConditionSlot& c) { return c.time != nullptr; }))
+        return;
+    for (ConditionSlot& c : slots) c.filled = s.placed.count(c.value->symbol) != 0;
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
+    for (const StatedCondition& stated : stated_conditions(d, t, s.used)) {
+        const StatedCondition* found = &stated;
+        NumberQuantity vq = number_quantity(d, t, found->value);
+        double value = role_value(s, vq, t[found->value].value, false);
+        double time = found->at;
+        NumberQuantity tq;
+        if (found->time) {
+            tq = number_quantity(d, t, *found->time);
+            time = role_value(s, tq, t[*found->time].value, false);
+        }
+        // A value at a fixed time goes to its condition; any other to the next
+        // condition whose time is an input.
+        ConditionSlot* slot = nullptr;
+        for (ConditionSlot& c : slots)
+            if (!c.filled && c.time == nullptr && c.fixed == time) slot = &c;
+        if (slot == nullptr)
+            for (ConditionSlot& c : slots)
+                if (slot == nullptr && !c.filled && c.time != nullptr) slot = &c;
+        if (slot == nullptr) break;
+        slot->filled = true;
+        put_number(s, *slot->value, value);
+        if (slot->time != nullptr) {
+            put_number(s, *slot->time, time);
+            s.timed_read = true;
+        }
+        for (std::size_t k = found->value; k <= found->value + vq.tokens && k < s.used.size(); ++k)
+            s.used[k] = true;
+        if (found->time)
+            for (std::size_t k = *found->time; k <= *found->time + tq.tokens && k < s.used.size(); ++k)
+                s.used[k] = true;
+    }
+}
 
 namespace {
 namespace by_role {

@@ -52,11 +52,31 @@ struct NumberQuantity {
 NumberQuantity number_quantity(const Declarations& declared, std::span<const Token> tokens,
                                std::size_t position);
 
+// A value of the unknown at a time stated in words by a declared shape
+// ("200 cells at t = 1 h", "250 after 5 years", "100 initially"): the tokens
+// of the value and of the time (none when the shape gives its time, `at`).
+struct StatedCondition {
+    std::size_t value = 0;
+    std::optional<std::size_t> time;
+    double at = 0.0;
+    std::size_t end = 0;  // the word-stream place after the shape
+};
+
+// The stated conditions of the tokens, in question order; numbers marked in
+// `used` are passed over.
+std::vector<StatedCondition> stated_conditions(const Declarations& declared, std::span<const Token> tokens,
+                                               const std::vector<bool>& used);
+
+// How many given conditions of the capability hold a value at a time that is
+// an input ("y(t1) = y1").
+std::size_t timed_conditions(const CapabilityDecl& decl);
+
 // ---- The steps, in their order (each does nothing for a capability that
 // declares nothing) --------------------------------------------------------------------
 
 void read_written_math(PlaceState& state);      // equations, conditions, asked values
 void place_declared_shapes(PlaceState& state);  // points "(1, 3)", intervals "[0, 2]", "b_2"
+void place_stated_conditions(PlaceState& state);  // "200 cells at t = 1 h", "250 after 5 years"
 void place_linked_values(PlaceState& state);    // link phrases, values assumed anyway
 void place_expressions_by_role(PlaceState& state);  // bare expressions by their words
 void place_numbers_by_role(PlaceState& state);  // free numbers by role

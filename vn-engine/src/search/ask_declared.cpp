@@ -231,6 +231,27 @@ Declarations read_declarations(const json::Value& table) {
     for (const json::Member& m : members_of(table.get("roles")))
         d.roles.push_back(role_of(d, m.key, m.value));
     d.decrease = phrases_of(table.get("decrease"));
+    for (const json::Value& c : items_of(table.get("conditions"))) {
+        ConditionShape shape;
+        std::string text = text_of(c.get("shape"));
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find(' ', at);
+            if (end == std::string::npos) end = text.size();
+            std::string_view w(text.data() + at, end - at);
+            if (w == "{value}") {
+                shape.items.emplace_back(ConditionShape::Item::Value, "");
+            } else if (w == "{time}") {
+                shape.items.emplace_back(ConditionShape::Item::Time, "");
+            } else {
+                for (std::string& piece : phrase_of(w))
+                    shape.items.emplace_back(ConditionShape::Item::Word, std::move(piece));
+            }
+            at = end + 1;
+        }
+        if (auto t = c.get("time").to_f64()) shape.time = *t;
+        if (!shape.items.empty()) d.conditions.push_back(std::move(shape));
+    }
     for (const json::Member& m : members_of(table.get("spellings")))
         if (m.value.is_string()) {
             d.spellings.emplace_back(lower_text(m.key), lower_text(m.value.as_string()));

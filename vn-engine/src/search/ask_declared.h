@@ -127,6 +127,15 @@ struct PointDecl {
     double fraction = 0.5;
 };
 
+// A shape that states a value of the unknown at a time in words: its words
+// with the two slots ("{value} at t = {time}": value, at, t, time); a shape
+// without a time slot gives its `time`.
+struct ConditionShape {
+    enum class Item { Word, Value, Time };
+    std::vector<std::pair<Item, std::string>> items;
+    std::optional<double> time;
+};
+
 struct Declarations {
     std::vector<QuantityDecl> quantities;
     std::vector<LinkDecl> links;
@@ -138,6 +147,7 @@ struct Declarations {
     std::vector<std::pair<std::vector<Token>, std::vector<Token>>> spelling_tokens;
     std::unordered_map<std::string, CapabilityDecl> capabilities;
     std::vector<std::pair<std::string, PointDecl>> points;
+    std::vector<ConditionShape> conditions;
 
     bool empty() const { return capabilities.empty(); }
     const CapabilityDecl* capability(std::string_view key) const;
