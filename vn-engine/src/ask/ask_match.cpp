@@ -726,6 +726,35 @@ json::Value number_list(const std::vector<double>& values) {
     return list;
 }
 
+// A written expression with a run of its variables' letters written as the
+// product it stands for ("ty" in "y' = ty" is t*y), so that the form shows
+// what is read.
+std::string spelled_products(const std::string& text, const std::vector<std::string>& of) {
+    auto variable = [&](char c) {
+        return std::any_of(of.begin(), of.end(), [&](const std::string& v) { return v.size() == 1 && v[0] == c; });
+    };
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!std::isalpha(c)) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_')) ++j;
+        const bool call = j < text.size() && text[j] == '(';
+        bool all = j - i > 1 && !call;
+        for (std::size_t k = i; k < j && all; ++k) all = variable(text[k]);
+        for (std::size_t k = i; k < j; ++k) {
+            if (all && k > i) out += '*';
+            out += text[k];
+        }
+        i = j;
+    }
+    return out;
+}
+
 // The value of a slot input from its expression.
 std::optional<MatchedValue> slot_value(const pack::Procedure& p, const InputDecl& in,
                                        const ExprRef& e, const std::string& written_text) {
@@ -742,7 +771,7 @@ std::optional<MatchedValue> slot_value(const pack::Procedure& p, const InputDecl
         return v;
     }
     if (!in.of.empty() && !only_variables(e, in.of)) return std::nullopt;
-    v.text = written_text.empty() ? expression_text(e) : written_text;
+    v.text = written_text.empty() ? expression_text(e) : spelled_products(written_text, in.of);
     return v;
 }
 
@@ -1392,6 +1421,97 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     std::sort(best.pieces.begin(), best.pieces.end());
     best.pieces.erase(std::unique(best.pieces.begin(), best.pieces.end()), best.pieces.end());
     return best;
+}
+
+std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
+                                                    const pack::Procedure& procedure,
+                                                    const std::string& written) {
+    using namespace matching;
+    const Vars vars = vars_of(decl.vars);
+    if (vars.map || decl.equations.empty()) return std::nullopt;
+    std::set<std::string> params;
+    for (const pack::InputSpec& in : procedure.inputs) params.insert(in.symbol);
+    for (const std::string& f : decl.free) params.insert(f == "lambda" ? "lamda" : f);
+    for (const std::string& v : vars.variables) params.erase(v);
+    for (const std::string& v : vars.unknowns) params.erase(v);
+    auto w = parse_written(written);
+    if (!w || is_constant(*w)) return std::nullopt;
+    // Every written letter is an unknown, a variable or an input named by
+    // itself ("w" in "2cos(wt)": it stays a letter on both sides).
+    std::set<std::string> state;
+    for (const std::string& n : symbols_of(*w)) {
+        const bool known = std::find(vars.unknowns.begin(), vars.unknowns.end(), n) != vars.unknowns.end() ||
+                           std::find(vars.variables.begin(), vars.variables.end(), n) != vars.variables.end();
+        if (!known && params.count(n) == 0) return std::nullopt;
+        if (params.count(n) != 0) params.erase(n);
+        if (known) state.insert(n);
+    }
+    if (state.empty()) return std::nullopt;
+    Sides sides;
+    sides.params = params;
+    auto [wcoef, wshape] = split_term(*w, params, false);
+    if (!number_of(wcoef)) return std::nullopt;
+    std::optional<std::vector<MatchedValue>> found;
+    bool several = false;
+    for (const std::vector<std::string>& alternative : decl.equations) {
+        for (const std::string& text : alternative) {
+            auto d = declared_piece(text);
+            if (!d) continue;
+            for (const ExprRef& term : terms_of(d->expr)) {
+                auto [c, shape] = split_term(term, params, true);
+                if (!holds_any(c, params)) continue;
+                bool has_state = false;
+                for (const std::string& n : symbols_of(shape))
+                    if (params.count(n) == 0) has_state = true;
+                if (!has_state) continue;
+                Unifier u{sides, {}};
+                if (!sym::expr_equal(shape, wshape) && !u.unify(shape, wshape)) continue;
+                // The written term gives the size of the declared one: its
+                // sign is the equation's.
+                ExprRef coef = c;
+                if (auto sign = number_of(sym::expr_mul_many([&] {
+                        sym::ExprList nums;
+                        for (const ExprRef& f : factors_of(c))
+                            if (is_constant(f)) nums.push_back(f);
+                        return nums;
+                    }()));
+                    sign && *sign < 0.0)
+                    coef = sym::expr_neg(c);
+                std::vector<CoefficientEquation> eqs = u.equations;
+                eqs.push_back({coef, wcoef, false});
+                Solution sol = solve(eqs);
+                if (!sol.ok) continue;
+                std::vector<MatchedValue> values;
+                bool whole = true;
+                for (const CoefficientEquation& eq : eqs)
+                    for (const std::string& n : symbols_of(eq.declared)) {
+                        auto it = sol.values.find(n);
+                        if (it == sol.values.end() || !number_of(it->second)) {
+                            whole = false;
+                            continue;
+                        }
+                        if (input_named(procedure, n) == nullptr) continue;
+                        if (std::any_of(values.begin(), values.end(),
+                                        [&](const MatchedValue& v) { return v.input == n; }))
+                            continue;
+                        values.push_back(number_value(n, it->second));
+                    }
+                if (!whole || values.empty()) continue;
+                auto same = [&](const std::vector<MatchedValue>& a) {
+                    if (a.size() != values.size()) return false;
+                    for (std::size_t i = 0; i < a.size(); ++i)
+                        if (a[i].input != values[i].input || !a[i].number || !values[i].number ||
+                            !close_enough(*a[i].number, *values[i].number))
+                            return false;
+                    return true;
+                };
+                if (found && !same(*found)) several = true;
+                if (!found) found = std::move(values);
+            }
+        }
+    }
+    if (several) return std::nullopt;
+    return found;
 }
 
 std::vector<std::string> sign_breaks(const MathMatch& match, const CapabilityDecl& decl,

@@ -73,6 +73,14 @@ struct MathMatch {
 MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& procedure,
                          std::span<const MathPiece> pieces, const std::vector<bool>& taken);
 
+// A term of the capability's equations written alone ("16v" for the drag
+// term c*v, "0.002v^2" for c*v^2, "2cos(3t)" for F0*cos(w*t)): the values
+// it gives the inputs of the one declared term it fits (its size: the sign
+// is the equation's); none when no term or terms giving different values fit.
+std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
+                                                    const pack::Procedure& procedure,
+                                                    const std::string& written);
+
 // The inputs whose value from the mathematics breaks their declared sign (a
 // negative half-life: the written equation is not this capability's).
 std::vector<std::string> sign_breaks(const MathMatch& match, const CapabilityDecl& decl,

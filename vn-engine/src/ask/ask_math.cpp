@@ -769,7 +769,7 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
             continue;
         // "5 m/s", "0.2 kg/L": a number with its unit is a value, not mathematics.
         if (tokens[start].kind == TokenKind::Number) {
-            auto unit = read_unit_after_number(tokens, start);
+            auto unit = read_spaced_unit_after_number(tokens, start);
             if (unit && start + 1 + unit->tokens_used == end) continue;
         }
         out.push_back(make_piece(tokens, start, end, unknowns));

@@ -109,10 +109,12 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     place_lists_in_order(state, std::move(lists), open);
     if (state.decl != nullptr) {
         place_linked_values(state);
+        place_declared_terms(state);
         place_expressions_by_role(state);
         place_numbers_by_role(state);
         place_implied_values(state);
         place_pending_points(state);
+        note_unread_terms(state);
     } else {
         place_numbers(state);
     }

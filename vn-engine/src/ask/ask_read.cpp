@@ -208,6 +208,9 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
         }
         if (timed_stated > 0)
             ev.math += 4.0f * static_cast<float>(std::min(timed_stated, timed_conditions(*decl)));
+        // Terms of its equations written alone ("air resistance 0.002v^2").
+        for (const WrittenTerm& term : written_terms(declared, *decl, tokens, pieces))
+            if (match_term(*decl, *p, term.text)) ev.math += 2.0f;
         if (ev.cues > 0.0f || ev.math != 0.0f) out.push_back(ev);
     }
     return out;

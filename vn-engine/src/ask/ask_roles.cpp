@@ -108,7 +108,7 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         ++skip;
     position += skip;
     std::size_t k = position + 1;
-    auto parsed = read_unit_after_number(t, position);
+    auto parsed = read_spaced_unit_after_number(t, position);
     auto word = declared_unit(declared, t, k);
     const std::size_t word_tokens = word ? declared_unit_tokens(t, k) : 0;
     std::optional<std::size_t> parsed_quantity;
@@ -950,8 +950,14 @@ void place_numbers_by_role(PlaceState& s) {
         bool soft;
     };
     std::vector<Row> rows;
+    // A number inside an expression in letters ("0.002v^2", "2cos(3t)") is
+    // no value by itself.
+    std::vector<bool> in_expression(t.size(), false);
+    for (const MathPiece& p : s.question.math)
+        if (!p.equals && p.calls.empty() && !p.differential() && !math_names(p.lhs, true).empty())
+            for (std::size_t j = p.start; j < p.end && j < t.size(); ++j) in_expression[j] = true;
     for (std::size_t k = 0; k < t.size(); ++k) {
-        if (t[k].kind != TokenKind::Number || s.used[k]) continue;
+        if (t[k].kind != TokenKind::Number || s.used[k] || in_expression[k]) continue;
         if (k > 0 && t[k - 1].text == "^") continue;
         NumberQuantity q = number_quantity(d, t, k);
         rows.push_back({k, q, window_of(stream, k, q.tokens), s.soft[k]});
@@ -1062,6 +1068,95 @@ void place_numbers_by_role(PlaceState& s) {
 }
 
 // ---- [expressions] ---------------------------------------------------------------------------
+
+std::vector<WrittenTerm> written_terms(const Declarations& declared, const CapabilityDecl& decl,
+                                       std::span<const Token> tokens, std::span<const MathPiece> pieces) {
+    std::vector<WrittenTerm> out;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const MathPiece& p = pieces[k];
+        if (p.equals || !p.calls.empty() || p.differential() || p.transform != 0 || p.transform_mark) continue;
+        if (math_names(p.lhs, true).empty()) continue;
+        out.push_back({p.start, p.end, p.lhs, k});
+    }
+    // The letters of the unknowns ("v" of "v(t)").
+    std::vector<std::string> letters;
+    std::string word;
+    bool inside = false;
+    for (char c : decl.vars + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += c;
+            continue;
+        }
+        if (!inside && word.size() == 1) letters.push_back(word);
+        word.clear();
+        if (c == '(') inside = true;
+        if (c == ')') inside = false;
+    }
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+        const Token& n = tokens[k];
+        const Token& w = tokens[k + 1];
+        if (n.kind != TokenKind::Number || w.kind != TokenKind::Word || w.space_before) continue;
+        if (std::find(letters.begin(), letters.end(), w.text) == letters.end()) continue;
+        if (std::any_of(pieces.begin(), pieces.end(), [&](const MathPiece& p) { return p.start <= k && k < p.end; }))
+            continue;
+        NumberQuantity q = number_quantity(declared, tokens, k);
+        if (q.quantity || q.percent) continue;
+        out.push_back({k, k + 2, n.text + "*" + w.text, std::nullopt});
+    }
+    std::sort(out.begin(), out.end(), [](const WrittenTerm& a, const WrittenTerm& b) { return a.start < b.start; });
+    return out;
+}
+
+void place_declared_terms(PlaceState& s) {
+    using namespace by_role;
+    if (s.decl == nullptr) return;
+    for (const WrittenTerm& term : written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
+        if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
+        bool free = true;
+        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j) free = free && !s.used[j];
+        if (!free) continue;
+        auto values = match_term(*s.decl, s.procedure, term.text);
+        if (!values) continue;
+        for (const MatchedValue& v : *values) {
+            const pack::InputSpec* in = spec_of(s.procedure, v.input);
+            if (in == nullptr || !v.number || !is_number_input(*in)) continue;
+            put_number(s, *in, *v.number);
+        }
+        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j) s.used[j] = true;
+        if (term.piece && s.math_read.size() > *term.piece) s.math_read[*term.piece] = true;
+    }
+}
+
+void note_unread_terms(PlaceState& s) {
+    using namespace by_role;
+    if (s.decl == nullptr) return;
+    std::vector<std::string> letters;
+    for (const WrittenTerm& term : written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
+        if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
+        bool free = true;
+        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j) free = free && !s.used[j];
+        if (!free) continue;
+        // Only a term in the letter of an unknown of the capability says
+        // something its equations should have read.
+        bool unknown_letter = false;
+        for (const WrittenTerm& glued : written_terms(s.index.declared, *s.decl, s.tokens(), {}))
+            if (glued.start == term.start) unknown_letter = true;
+        if (!unknown_letter && term.piece) {
+            std::string vars = s.decl->vars;
+            for (const std::string& n : math_names(term.text, true)) {
+                const std::size_t at = vars.find(n);
+                if (n.size() == 1 && at != std::string::npos && at + 1 < vars.size() && vars[at + 1] == '(')
+                    unknown_letter = true;
+            }
+        }
+        if (!unknown_letter) continue;
+        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j) s.used[j] = true;
+        ++s.reading.unread;
+        s.reading.doubts.push_back({DoubtKind::EquationUnread, term.piece ? s.question.math[*term.piece].written
+                                                                          : s.tokens()[term.start].text +
+                                                                                s.tokens()[term.start + 1].text});
+    }
+}
 
 void place_expressions_by_role(PlaceState& s) {
     using namespace by_role;

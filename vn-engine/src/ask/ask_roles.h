@@ -71,6 +71,19 @@ std::vector<StatedCondition> stated_conditions(const Declarations& declared, std
 // an input ("y(t1) = y1").
 std::size_t timed_conditions(const CapabilityDecl& decl);
 
+// A term written alone that may be a term of the capability's equations: a
+// bare piece of mathematics ("0.002v^2", "2cos(3t)") or a number glued to
+// the letter of one of the capability's unknowns ("16v"; a unit word such as
+// "2h" is none).
+struct WrittenTerm {
+    std::size_t start = 0, end = 0;  // its tokens, [start, end)
+    std::string text;
+    std::optional<std::size_t> piece;  // its piece, when it is one
+};
+
+std::vector<WrittenTerm> written_terms(const Declarations& declared, const CapabilityDecl& decl,
+                                       std::span<const Token> tokens, std::span<const MathPiece> pieces);
+
 // ---- The steps, in their order (each does nothing for a capability that
 // declares nothing) --------------------------------------------------------------------
 
@@ -78,9 +91,11 @@ void read_written_math(PlaceState& state);      // equations, conditions, asked 
 void place_declared_shapes(PlaceState& state);  // points "(1, 3)", intervals "[0, 2]", "b_2"
 void place_stated_conditions(PlaceState& state);  // "200 cells at t = 1 h", "250 after 5 years"
 void place_linked_values(PlaceState& state);    // link phrases, values assumed anyway
+void place_declared_terms(PlaceState& state);       // "air resistance 16v": terms of the equations
 void place_expressions_by_role(PlaceState& state);  // bare expressions by their words
 void place_numbers_by_role(PlaceState& state);  // free numbers by role
 void place_implied_values(PlaceState& state);   // values stated without a number
 void place_pending_points(PlaceState& state);   // asked points that depend on inputs
+void note_unread_terms(PlaceState& state);      // terms in the unknown's letter nothing read
 
 }  // namespace ask

@@ -225,6 +225,38 @@ std::optional<UnitReading> read_unit_after_number(std::span<const Token> tokens,
     return best;
 }
 
+std::optional<UnitReading> read_spaced_unit_after_number(std::span<const Token> tokens,
+                                                         std::size_t number_position) {
+    std::optional<UnitReading> best = read_unit_after_number(tokens, number_position);
+    std::string text;
+    bool spaced = false;
+    for (std::size_t i = 1; i <= kMaxUnitTokens; ++i) {
+        std::size_t at = number_position + i;
+        if (at >= tokens.size()) break;
+        const Token& t = tokens[at];
+        if (i >= 2 && t.space_before) {
+            // A part after a blank is a unit word by itself.
+            if (t.kind != TokenKind::Word || !units::parse_unit(t.text).ok()) break;
+            char last = text.back();
+            if (last != '/' && last != '*') text += '*';
+            text += t.text;
+            spaced = true;
+        } else if (t.kind == TokenKind::Word || (i == 1 && (t.text == "%" || t.text == "\u00B0"))) {
+            text += t.text;
+        } else if (i >= 2 && (t.kind == TokenKind::Number || t.text == "/" || t.text == "^" ||
+                              t.text == "*" || t.text == "-")) {
+            text += t.text;
+        } else {
+            break;
+        }
+        char last = text.back();
+        if (last == '*' || last == '-' || last == '/' || last == '^') continue;
+        auto unit = units::parse_unit(text);
+        if (unit.ok() && spaced && (!best || i > best->tokens_used)) best = UnitReading{text, i, unit.value()};
+    }
+    return best;
+}
+
 bool same_dimension(const units::DimensionVector& a, const units::DimensionVector& b) {
     for (std::size_t k = 0; k < a.e.size(); ++k)
         if (a.e[k].num != b.e[k].num || a.e[k].den != b.e[k].den) return false;

@@ -73,6 +73,11 @@ inline constexpr std::size_t kMaxUnitTokens = 7;
 std::optional<UnitReading> read_unit_after_number(std::span<const Token> tokens,
                                                   std::size_t number_position);
 
+// As read_unit_after_number, and a unit whose parts stand apart, each a unit
+// by itself ("N s/m" read as N*s/m, "kg m/s^2"): the longer of the two.
+std::optional<UnitReading> read_spaced_unit_after_number(std::span<const Token> tokens,
+                                                         std::size_t number_position);
+
 // All eight numerators and denominators equal (fractions are not reduced).
 bool same_dimension(const units::DimensionVector& a, const units::DimensionVector& b);
 // Every exponent held as 0 over 1.
