@@ -454,9 +454,14 @@ void read_written_math(PlaceState& s) {
     const std::vector<MathPiece>& pieces = s.question.math;
     s.math_read.assign(pieces.size(), false);
     s.math_token.assign(s.tokens().size(), false);
-    for (const MathPiece& p : pieces)
+    for (const MathPiece& p : pieces) {
+        // A value given to a name ("beta = 8/3") is read as a stated value.
+        const std::vector<std::string> names = math_names(p.lhs);
+        if (p.equals && p.calls.empty() && !p.differential() && names.size() == 1 && names[0] == p.lhs)
+            continue;
         for (std::size_t t = p.start; t < p.end && t < s.math_token.size(); ++t)
             s.math_token[t] = true;
+    }
     std::vector<bool> none(pieces.size(), false);
     s.math = match_declared(*s.decl, s.procedure, pieces, none);
     const MathMatch& m = s.math;
