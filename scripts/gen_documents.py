@@ -356,6 +356,8 @@ def reading_cap(cap, r):
             out[k] = r[k]
     out["cues"] = list(r.get("cues", []))
     out["inputs"] = {i.symbol: reading_input(r["inputs"][i.symbol]) for i in cap.inputs if i.symbol in r["inputs"]}
+    if "computes" in r:
+        out["computes"] = {sym: reading_input(decl) for sym, decl in r["computes"].items()}
     return out
 
 
@@ -423,6 +425,12 @@ def check_reading(caps, table):
                 problems.append(f"reading: {c.key}: input {s} has no role")
             elif r["inputs"][s]["role"] not in roles:
                 problems.append(f"reading: {c.key}: input {s}: no role {r['inputs'][s]['role']}")
+        outputs = {o.symbol for o in c.outputs} | set(r.get("free", []))
+        for sym, decl in r.get("computes", {}).items():
+            if sym not in outputs:
+                problems.append(f"reading: {c.key}: computes {sym}, no output or free unknown")
+            if decl["role"] not in roles:
+                problems.append(f"reading: {c.key}: computes {sym}: no role {decl['role']}")
         extra = set(reading_caps.READS[c.key]["inputs"]) - set(syms)
         if extra:
             problems.append(f"reading: {c.key}: roles of no input {sorted(extra)}")

@@ -27,6 +27,10 @@ One entry per capability key:
              have ("ends kept at {}" with 0); such a number is no input's
   interval   the interval the question writes for inputs: "[0, L]", "[0, a] x
              [0, b]" (written "on [0, 2]", "[0,1]x[0,1]")
+  computes   result (or free unknown) symbol -> role, as for inputs: a value
+             the question states in that role is one this capability would
+             compute ("after 30 min" for the capability that finds the time),
+             so the question is not this capability's as it stands
 """
 
 # Second-order constant coefficients, used by several capabilities.
@@ -38,6 +42,7 @@ READS = {
         "cues": ["radiocarbon", "carbon dating", "carbon-14", "c-14", "c14", "carbon 14", "radiometric",
                  "dating", "how old", "age", "uranium", "isotope", "artifact", "fossil", "sample"],
         "inputs": {"T": "half_life", "p": "fraction_remaining"},
+        "computes": {"t": "elapsed_time"},
     },
     "bernoulli_equation": {
         "vars": "y(t)", "equations": ["y' + p*y = q*y^n"], "given": ["y(0) = y0"], "asks": ["y(t)"],
@@ -82,6 +87,7 @@ READS = {
         "cues": ["two measurements", "exponential model", "growth rate", "rate constant", "find k",
                  "through"],
         "inputs": {"t1": "first_time", "y1": "measured_value", "t2": "second_time", "y2": "measured_value"},
+        "computes": {"k": "growth_rate"},
     },
     "linear_drag_velocity": {
         "vars": "v(t)", "equations": ["m*v' = m*g - c*v"], "given": ["v(0) = v0"], "asks": ["v(t)"],
@@ -126,6 +132,7 @@ READS = {
         "cues": ["inflection", "fastest", "growing fastest", "maximum growth rate", "max growth",
                  "logistic"],
         "inputs": {"P0": "initial_population", "r": "logistic_rate", "K": "carrying_capacity"},
+        "computes": {"t_inflection": "elapsed_time"},
     },
     "logistic_value": {
         "vars": "P(t)", "equations": ["P' = r*P*(1 - P/K)"], "given": ["P(0) = P0"], "asks": ["P(t)"],
@@ -148,6 +155,7 @@ READS = {
                  "tea", "room"],
         "inputs": {"T0": "initial_temperature", "Ta": "ambient_temperature", "T1": "measured_temperature",
                    "t1": "measurement_time"},
+        "computes": {"k": "cooling_constant"},
     },
     "newton_cooling_temperature": {
         "vars": "T(t)", "equations": ["T' = -k*(T - Ta)"], "given": ["T(0) = T0"], "asks": ["T(t)"],
@@ -162,6 +170,7 @@ READS = {
                  "coffee", "soup", "tea", "room"],
         "inputs": {"T0": "initial_temperature", "Ta": "ambient_temperature", "k": "cooling_constant",
                    "T1": "target_temperature"},
+        "computes": {"t": "elapsed_time"},
     },
     "half_life_decay": {
         "vars": "N(t)", "equations": ["N' = -log(2)*N/T"], "given": ["N(0) = N0"], "asks": ["N(t)"],
@@ -186,6 +195,7 @@ READS = {
                  "continuous interest", "compounded continuously", "invest", "population", "grow to",
                  "grows to", "investment"],
         "inputs": {"y0": "initial_amount", "y1": "target_value", "k": "growth_rate"},
+        "computes": {"t": "elapsed_time"},
     },
     # ---------------------------------------------------------------- second order
     "cauchy_euler_ivp": {

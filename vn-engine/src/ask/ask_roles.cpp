@@ -974,6 +974,11 @@ void place_numbers_by_role(PlaceState& s) {
         if (is_number_input(*spec) || (spec->type == "text" && is_expression_role(d, d.role_of(in))))
             open.push_back(&in);
     }
+    // The results in a role: a number they take is stated for something the
+    // capability computes.
+    const std::size_t inputs_open = open.size();
+    for (const InputDecl& out : s.decl->computes) open.push_back(&out);
+    auto computed = [&](std::size_t c) { return c >= inputs_open; };
     ScoreRows scores(rows.size(), std::vector<float>(open.size(), 0.0f));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const Row& row = rows[r];
@@ -981,8 +986,8 @@ void place_numbers_by_role(PlaceState& s) {
         // The one open input of the number's quantity takes it without words.
         std::size_t same_quantity = 0;
         if (row.q.quantity)
-            for (const InputDecl* in : open)
-                if (role_has_quantity(d, d.role_of(*in), *row.q.quantity)) ++same_quantity;
+            for (std::size_t c = 0; c < inputs_open; ++c)
+                if (role_has_quantity(d, d.role_of(*open[c]), *row.q.quantity)) ++same_quantity;
         for (std::size_t c = 0; c < open.size(); ++c) {
             const InputDecl& in = *open[c];
             const RoleDecl& role = d.role_of(in);
@@ -999,7 +1004,7 @@ void place_numbers_by_role(PlaceState& s) {
                 if (!whole) continue;
             }
             float score = cue_score(stream, row.window, in.cues);
-            if (row.q.quantity && same_quantity == 1) score += 1.0f;
+            if (row.q.quantity && same_quantity == 1 && !computed(c)) score += 1.0f;
             scores[r][c] = score;
         }
     }
@@ -1043,6 +1048,13 @@ void place_numbers_by_role(PlaceState& s) {
     for (const auto& [r, c] : a.pairs) {
         const Row& row = rows[r];
         const InputDecl& in = *open[c];
+        if (computed(c)) {
+            for (std::size_t k = row.position; k <= row.position + row.q.tokens && k < s.used.size(); ++k)
+                s.used[k] = true;
+            ++s.reading.unread;
+            s.reading.doubts.push_back({DoubtKind::ComputedGiven, in.symbol});
+            continue;
+        }
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
         const bool decrease = d.role_of(in).decrease && decrease_near(stream, row.window, d);
         if (spec->type == "text") {

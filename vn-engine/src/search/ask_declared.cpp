@@ -139,6 +139,8 @@ RoleDecl role_of(const Declarations& d, const std::string& name, const json::Val
     return r;
 }
 
+std::vector<InputDecl> inputs_of(const Declarations& d, const json::Value& members);
+
 CapabilityDecl capability_of(const Declarations& d, const std::string& key, const json::Value& v) {
     CapabilityDecl c;
     c.key = key;
@@ -168,7 +170,14 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
         c.assumes.push_back(std::move(ad));
     }
     c.cues = phrases_of(v.get("cues"));
-    for (const json::Member& m : members_of(v.get("inputs"))) {
+    c.inputs = inputs_of(d, v.get("inputs"));
+    c.computes = inputs_of(d, v.get("computes"));
+    return c;
+}
+
+std::vector<InputDecl> inputs_of(const Declarations& d, const json::Value& members) {
+    std::vector<InputDecl> out;
+    for (const json::Member& m : members_of(members)) {
         InputDecl in;
         in.symbol = m.key;
         auto role = position_of(d.roles, text_of(m.value.get("role")));
@@ -184,9 +193,9 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
         in.point = text_of(m.value.get("point"));
         in.point_of = in.point.empty() ? std::string() : text_of(m.value.get("of"));
         if (!in.point.empty()) in.of.clear();
-        c.inputs.push_back(std::move(in));
+        out.push_back(std::move(in));
     }
-    return c;
+    return out;
 }
 
 }  // namespace

@@ -117,6 +117,9 @@ struct CapabilityDecl {
     std::vector<AssumedDecl> assumes;
     std::vector<Phrase> cues;
     std::vector<InputDecl> inputs;  // in the capability's input order
+    // Results (or free unknowns) with a role: a value stated in that role is
+    // one the capability computes.
+    std::vector<InputDecl> computes;
 
     const InputDecl* input(std::string_view symbol) const;
 };
