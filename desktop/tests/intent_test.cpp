@@ -303,6 +303,35 @@ TEST(IntentTable, CommandsAsStudentsTypeThem) {
 
 // Several capabilities fit and a later clause waits for one of them: the
 // sentence stops with a message that says so, and a lone open shows them.
+// Inputs named by the words of their role in the model's reading table, not
+// only by their meaning; verbs spelled as they sound.
+TEST(IntentTable, InputsByRole) {
+    struct Case {
+        std::string_view page, sentence;
+        Texts want;
+    };
+    const Case kCases[] = {
+        {"newton_cooling_temperature", "set the room temperature to 18", {"set Ta 18"}},
+        {"newton_cooling_temperature", "set the starting temperature to 90", {"set T0 90"}},
+        {"newton_cooling_temperature", "make the starting temperature 85", {"set T0 85"}},
+        // Words of no role of any input name nothing.
+        {"newton_cooling_temperature",
+         "set the purple temperature to 18",
+         {"error: the open capability has no input \"purple temperature\": its inputs are T0, "
+          "Ta, k, t"}},
+        {"newton_cooling_temperature",
+         "dubble the cooling constant",
+         {"set k 0.2", "say: Read \"dubble\" as \"double\"."}},
+        {"newton_cooling_temperature",
+         "tripple the cooling constant",
+         {"set k 0.3", "say: Read \"tripple\" as \"triple\"."}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sentence);
+        EXPECT_EQ(plan_on(c.page, c.sentence), c.want);
+    }
+}
+
 TEST(IntentTable, SeveralCapabilitiesFit) {
     Texts got = plan_on("", "open rk4");
     ASSERT_EQ(got.size(), 2u);
@@ -474,10 +503,14 @@ TEST(Intent, ReadsTyposThroughTheSearchMatch) {
         {"euler_method",
          "tape h",
          {"error: \"tape\" could be \"take\" or \"type\": type it again."}},
-        // Nothing near enough ("dubble" is two typos from "double").
+        // A verb spelled as it sounds ("dubble" is two typos from "double").
         {"newton_cooling_constant",
          "dubble t1",
-         {"error: Not understood: \"dubble t1\". " + std::string(intent::kHelpText)}},
+         {"set t1 10", "say: Read \"dubble\" as \"double\"."}},
+        // Nothing near enough: another first letter.
+        {"newton_cooling_constant",
+         "bubble t1",
+         {"error: Not understood: \"bubble t1\". " + std::string(intent::kHelpText)}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.sentence);

@@ -87,9 +87,9 @@ std::optional<double> number_of(const std::string& text) {
 // a few points (written "y cos(t)" and "y*cos(t)" are one expression).
 bool same_expression(const std::string& a, const std::string& b) {
     static const std::regex word("[A-Za-z_][A-Za-z_0-9]*");
-    static const std::set<std::string> functions = {"sin",  "cos",  "tan", "exp", "log", "ln",
-                                                    "sqrt", "sinh", "cosh", "tanh", "abs", "pi",
-                                                    "e", "E"};
+    static const std::set<std::string> functions = {"sin", "cos",  "tan",  "exp",  "log",
+                                                    "ln",  "sqrt", "sinh", "cosh", "tanh",
+                                                    "abs", "pi",   "e",    "E"};
     std::vector<std::string> names;
     for (const std::string* text : {&a, &b})
         for (auto it = std::sregex_iterator(text->begin(), text->end(), word);
@@ -202,10 +202,10 @@ struct Case {
 };
 
 enum class Verdict {
-    Whole,          // read whole (or, outside the model, not answered)
-    Doubted,        // the right capability and values, but not answered for a doubt
-    Partial,        // anything else that is not answered
-    WrongAnswer,    // answered with confidence from a wrong reading
+    Whole,        // read whole (or, outside the model, not answered)
+    Doubted,      // the right capability and values, but not answered for a doubt
+    Partial,      // anything else that is not answered
+    WrongAnswer,  // answered with confidence from a wrong reading
 };
 
 Verdict judge(const Case& c, const json::Value& r, std::string& why) {
@@ -377,7 +377,7 @@ TEST(StudentQuestions, Probe) {
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
-constexpr double kOwnHeldPercent = 60.0;
+constexpr double kOwnHeldPercent = 81.0;
 
 TEST(StudentQuestions, OwnTable) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -396,6 +396,11 @@ TEST(StudentQuestions, OwnTable) {
     EXPECT_TRUE(wrong.empty()) << "answered wrongly:" << wrong;
 }
 
+// The share of the held half of the questions written apart read whole, in
+// percent, and the wrong answers of both halves, at the last measurement.
+constexpr double kApartHeldPercent = 60.0;
+constexpr std::size_t kApartMostWrong = 5;
+
 TEST(StudentQuestions, WrittenApart) {
     const engine::Engine& e = model_lib::bundled_model();
     std::vector<Case> cases = written_apart();
@@ -404,7 +409,50 @@ TEST(StudentQuestions, WrittenApart) {
     for (const Case& c : cases) keys.insert(c.key);
     EXPECT_EQ(keys.size(), e.pack.procedures.size());
     std::string wrong;
-    measure("written apart", cases, wrong);
+    auto [tune, held] = measure("written apart", cases, wrong);
+    // The held half is never tuned on: the level it reached, and no more
+    // wrong answers given with confidence than at that measurement.
+    EXPECT_GE(held.rate(), kApartHeldPercent);
+    EXPECT_LE(tune.wrong + held.wrong, kApartMostWrong) << "answered wrongly:" << wrong;
+}
+
+// Questions the reader once read wrongly: each is read right, or not
+// answered (a doubt), never answered wrongly. The values are worked by hand:
+// t = T ln(1/p) / ln 2; v = (m g / c)(1 - e^{-c t / m}); L{u(t-1) sin(t-1)}
+// = e^{-s} / (s^2 + 1).
+TEST(StudentQuestions, ReadRightOrDoubted) {
+    const engine::Engine& e = model_lib::bundled_model();
+    struct Once {
+        const char* question;
+        const char* key;
+        const char* result;
+        double value;
+    };
+    const Once kCases[] = {
+        {"A bone has lost 40% of its carbon-14. The half life of carbon-14 is 5730 years. How "
+         "old is the bone?",
+         "radiometric_age", "t", 4222.812854572362},
+        {"A 70kg skydiver falls from rest. Air resistance is proportional to velocity with c = 14 "
+         "kg/s and g = 9.8. What is the velocity after 10 s?",
+         "linear_drag_velocity", "v", 42.36857112140598},
+        {"A 70kg skydiver falls from rest with air resistance proportional to velocity with c = "
+         "14 kg/s. How fast after 10 seconds?",
+         "linear_drag_velocity", "v", 42.36857112140598},
+        {"Laplace transform of sin(t-1)u(t-1) at s = 2", "laplace_time_shift", "F",
+         0.027067056647322542},
+    };
+    for (const Once& c : kCases) {
+        SCOPED_TRACE(c.question);
+        json::Value r = ask::read_question(e, c.question);
+        ASSERT_TRUE(r.get("capability").is_string()) << json::write(r);
+        EXPECT_EQ(r.get("capability").as_string(), c.key);
+        if (r.get("outcome").as_string() != "SOLVED") continue;  // a doubt
+        const json::Value* answer = r.find("answer");
+        ASSERT_NE(answer, nullptr);
+        const json::Value* got = answer_value(*answer, c.result);
+        ASSERT_NE(got, nullptr) << json::write(r);
+        EXPECT_NEAR(got->to_f64().value_or(NAN), c.value, 1e-9 * c.value);
+    }
 }
 
 TEST(StudentQuestions, OutsideTheModel) {

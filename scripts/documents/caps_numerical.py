@@ -23,7 +23,7 @@ CAPS = [
         name="Backward (implicit) Euler method",
         topic=ONE_STEP,
         method="implicit step y_{k+1} = y_k + h f(t_{k+1}, y_{k+1}), solved by Newton's method",
-        assumptions=["h > 0", "1 <= n <= 10000", "h |df/dy| < 1 at each step"],
+        assumptions=["h > 0", "1 <= n <= 10000", "h df/dy < 1 at each step"],
         primary="y_n",
         keywords=["implicit euler", "stiff equations"],
         inputs=one_step_inputs(False),

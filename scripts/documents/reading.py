@@ -323,6 +323,7 @@ SPELLINGS = {
     "crank nicolson": "crank-nicolson", "crank-nicholson": "crank-nicolson",
     "cauchy euler": "cauchy-euler", "euler cauchy": "cauchy-euler", "euler-cauchy": "cauchy-euler",
     "sturm liouville": "sturm-liouville", "routh hurwitz": "routh-hurwitz",
+    "temp": "temperature", "temps": "temperatures",
     # Greek letters standing alone, read by their names.
     "\u03c3": "sigma", "\u03c1": "rho", "\u03b2": "beta", "\u03b3": "gamma", "\u03b1": "alpha",
     "\u03bb": "lambda", "\u03c9": "omega",

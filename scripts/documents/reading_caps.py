@@ -361,7 +361,7 @@ READS = {
     "euler_error_exponential": {
         "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(0) = y0"],
         "cues": ["error", "how far off", "accuracy", "accurate", "exact", "global error", "compare",
-                 "how good", "off by"],
+                 "how good", "off by", "exact solution", "from the exact", "how far"],
         "inputs": {"k": "coefficient", "y0": "initial_value", "h": "step_size", "n": "step_count"},
     },
     "heat_ftcs_steps": {

@@ -401,6 +401,29 @@ std::vector<std::string> capability_keywords(std::string_view key) {
     return {};
 }
 
+std::vector<std::string> input_role_words(std::string_view key, std::string_view symbol) {
+    std::shared_ptr<const ask::SearchIndex> ix = ask::index(model_engine());
+    const ask::Declarations& d = ix->declared;
+    auto cap = d.capabilities.find(std::string(key));
+    if (cap == d.capabilities.end()) return {};
+    std::vector<std::string> out;
+    auto add = [&](std::string phrase) {
+        if (!phrase.empty() && std::find(out.begin(), out.end(), phrase) == out.end())
+            out.push_back(std::move(phrase));
+    };
+    for (const ask::InputDecl& in : cap->second.inputs) {
+        if (in.symbol != symbol) continue;
+        for (const ask::CuePhrase& cue : in.cues) {
+            std::string phrase;
+            for (const std::string& w : cue.words) phrase += (phrase.empty() ? "" : " ") + w;
+            add(std::move(phrase));
+        }
+        for (std::size_t q : d.role_of(in).quantities)
+            if (q < d.quantities.size()) add(d.quantities[q].name);
+    }
+    return out;
+}
+
 AskReply ask_question(std::string_view question) {
     std::string_view trimmed = utf8::trim_white_space(question);
     if (trimmed.empty())

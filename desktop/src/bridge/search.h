@@ -167,6 +167,13 @@ std::pair<std::string, std::string> input_text_from_json(const json::Value& valu
 // none for a key it does not have. Builds the model on first use.
 std::vector<std::string> capability_keywords(std::string_view key);
 
+// The words the built-in model's reading declarations give an input of a
+// capability: its role's cue phrases and the names of the role's quantities
+// ("room temperature", "ambient", "temperature" for an ambient temperature),
+// lower-cased, in declared order; none for a key or symbol the model does not
+// declare. Builds the model on first use.
+std::vector<std::string> input_role_words(std::string_view key, std::string_view symbol);
+
 // --- Parts of the above, for tests ---------------------------------------------------------------
 
 // Steps of a search after the engine answered: the hits of the engine's JSON

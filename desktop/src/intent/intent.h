@@ -53,6 +53,10 @@ struct ScreenInput {
     std::string type;   // "number", "integer", "choice", "boolean", "text", ...
     bool takes_unit = false;
     std::vector<std::string> choices;
+    // The words the model's reading declarations give the input's role (cue
+    // phrases and quantity names, lower-case): a name in other words than
+    // the meaning's ("the room temperature") finds the input by them.
+    std::vector<std::string> role_words;
 
     pack::InputType input_type() const { return pack::input_type_of(type); }
 };

@@ -121,6 +121,11 @@ ScreenContext context_from_snapshot(const json::Value& s) {
     const json::Value& fields = s.get("inputs").get("fields");
     if (fields.is_array())
         for (const json::Value& f : fields.items()) c.inputs.push_back(input_of(f));
+    if (c.open_path && c.model && *c.model == data::kCatalogModelId &&
+        c.open_path->starts_with(*c.model + "/")) {
+        const std::string key = c.open_path->substr(c.model->size() + 1);
+        for (ScreenInput& in : c.inputs) in.role_words = search::input_role_words(key, in.symbol);
+    }
     const json::Value& answer = s.get("answer");
     c.answer_state = json_value_text(answer.get("state"));
     c.answer_message = json_value_text(answer.get("message"));
@@ -213,6 +218,7 @@ void load_capability_context(ScreenContext& c, SV model_id, SV key) {
         in.unit = in.takes_unit ? f.unit : std::string();
         in.type = f.type;
         in.choices = f.choices;
+        in.role_words = search::input_role_words(key, f.symbol);
         c.inputs.push_back(std::move(in));
     }
 }

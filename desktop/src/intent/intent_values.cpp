@@ -14,6 +14,7 @@
 #include "base/utf8.h"
 #include "modules/py_str.h"
 #include "search/ask_numbers.h"
+#include "search/ask_words.h"
 
 namespace intent {
 
@@ -77,6 +78,53 @@ std::optional<double> read_float(SV text) {
 // [input matching]
 // ---------------------------------------------------------------------------
 
+namespace {
+
+std::vector<std::string> split_text(std::string_view text, char sep) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t at = text.find(sep, start);
+        std::string_view piece = text.substr(start, at == std::string_view::npos ? at : at - start);
+        if (!piece.empty()) out.emplace_back(piece);
+        if (at == std::string_view::npos) return out;
+        start = at + 1;
+    }
+}
+
+// The input whose role the words name ("the room temperature", "the
+// starting temperature"): every significant word is a word of one of its
+// role's cue phrases or quantity names, compared in the model's normal form
+// and by stem. One such input is the answer; none or several name nothing.
+InputMatch match_by_role(std::span<const ScreenInput> inputs, std::span<const Word> words) {
+    std::vector<std::string> pieces;
+    for (const std::string& w : significant_words(words))
+        for (std::string& piece : split_text(w, '-'))
+            if (!piece.empty()) pieces.push_back(std::move(piece));
+    if (pieces.empty()) return NoInput{};
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        std::vector<std::string> role;
+        for (const std::string& phrase : inputs[i].role_words)
+            for (std::string& w : split_text(phrase, ' ')) role.push_back(std::move(w));
+        if (role.empty()) continue;
+        const bool all = std::all_of(pieces.begin(), pieces.end(), [&](const std::string& p) {
+            const std::string normal = ask::normalize_word(p);
+            const std::string stem = word_stem(p);
+            return std::any_of(role.begin(), role.end(), [&](const std::string& r) {
+                return r == normal || r == p || word_stem(r) == stem;
+            });
+        });
+        if (!all) continue;
+        if (found) return NoInput{};
+        found = i;
+    }
+    if (!found) return NoInput{};
+    return *found;
+}
+
+}  // namespace
+
 InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word> words) {
     if (inputs.empty() || words.empty()) return NoInput{};
     std::vector<std::string> stems;
@@ -132,7 +180,7 @@ InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word
         candidates.push_back(i);
         if (meaning == stems) exact.push_back(i);
     }
-    if (candidates.empty()) return NoInput{};
+    if (candidates.empty()) return match_by_role(inputs, words);
     if (candidates.size() == 1) return candidates[0];
     if (exact.size() == 1) return exact[0];
     // "20 steps": the meaning that ends with the words ("number of steps")

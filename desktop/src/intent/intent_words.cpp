@@ -849,6 +849,42 @@ std::vector<std::string> swapped_letter_words(std::span<const std::string> vocab
     return out;
 }
 
+// A word as it sounds, roughly: its first letter, then its consonants with
+// doubled letters written once ("dubble" and "double" are both "dbl").
+std::string consonant_skeleton(std::string_view word) {
+    std::string out;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        const char c = word[k];
+        const bool vowel = c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
+        if (k > 0 && vowel) continue;
+        if (!out.empty() && out.back() == c) continue;
+        out += c;
+    }
+    return out;
+}
+
+// The one command word of at least 5 letters that sounds like the typed
+// word ("dubble", "tripple", "halv"), when the typed word is no further
+// from it than two letters.
+std::optional<std::string> sounds_like_command(std::string_view typed) {
+    const std::string skeleton = consonant_skeleton(typed);
+    std::optional<std::string> found;
+    for (SV word : kCommandVocabulary) {
+        if (word.size() < 5 || word[0] != typed[0] || consonant_skeleton(word) != skeleton)
+            continue;
+        const std::size_t longer = std::max(word.size(), typed.size());
+        const std::size_t shorter = std::min(word.size(), typed.size());
+        if (longer - shorter > 2) continue;
+        if (found && *found != word) return std::nullopt;
+        found = std::string(word);
+    }
+    return found;
+}
+
+bool all_ascii_lower(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 bool all_letters(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size())
@@ -886,7 +922,14 @@ std::optional<Corrected> correct_typos(std::span<const Word> clause, const Scree
         std::stable_sort(
             matches.begin(), matches.end(),
             [](const ask::WordMatch& a, const ask::WordMatch& b) { return a.weight > b.weight; });
-        if (matches.empty()) continue;
+        if (matches.empty()) {
+            // A verb spelled as it sounds.
+            if (auto word = sounds_like_command(w.lower); word && all_ascii_lower(w.lower)) {
+                out.read_as.emplace_back(w.text, *word);
+                w = Word{*word, *word};
+            }
+            continue;
+        }
         if (matches.size() > 1 && matches[1].weight == matches[0].weight) {
             // The clause's verb equally near two command words: which one
             // is meant is asked, never guessed.

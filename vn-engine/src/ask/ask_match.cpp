@@ -16,8 +16,8 @@
 #include "exact/sym_eval.h"
 #include "exact/sym_pow.h"
 #include "exact/sym_print.h"
-#include "symbolic/pysym_sympy.h"
 #include "search/ask_numbers.h"
+#include "symbolic/pysym_sympy.h"
 #include "symbolic/symparse.h"
 
 namespace ask {
@@ -180,7 +180,8 @@ struct Renames {
                 out += name(std::string(s.substr(i, j - i)));
                 i = j;
             } else if (std::isdigit(c) || c == '.') {
-                while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
+                while (i < s.size() &&
+                       (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
                     out += s[i++];
             } else {
                 out += s[i++];
@@ -207,7 +208,7 @@ struct Sides {
     std::set<std::string> slots;
     const std::vector<MathCall>* declared_calls = nullptr;
     const std::vector<MathCall>* written_calls = nullptr;
-    Renames renames;  // written letters to declared ones
+    Renames renames;                  // written letters to declared ones
     std::set<std::string> variables;  // declared variables that args may name
 };
 
@@ -382,7 +383,7 @@ std::pair<ExprRef, ExprRef> split_term(const ExprRef& term, const std::set<std::
 struct TermPairing {
     std::vector<CoefficientEquation> equations;
     std::size_t zero_terms = 0;
-    sym::ExprList unpaired;                // written terms nobody took
+    sym::ExprList unpaired;            // written terms nobody took
     std::optional<ExprRef> slot_coef;  // the declared coefficient of the slot
     std::string slot;                  // the slot's name
     bool ok = false;
@@ -713,7 +714,8 @@ std::optional<std::vector<double>> polynomial(const ExprRef& e, const std::strin
                 return std::nullopt;
             }
         }
-        if (out.size() <= static_cast<std::size_t>(power)) out.resize(static_cast<std::size_t>(power) + 1, 0.0);
+        if (out.size() <= static_cast<std::size_t>(power))
+            out.resize(static_cast<std::size_t>(power) + 1, 0.0);
         out[static_cast<std::size_t>(power)] += c;
     }
     if (out.empty()) out.push_back(0.0);
@@ -731,7 +733,8 @@ json::Value number_list(const std::vector<double>& values) {
 // what is read.
 std::string spelled_products(const std::string& text, const std::vector<std::string>& of) {
     auto variable = [&](char c) {
-        return std::any_of(of.begin(), of.end(), [&](const std::string& v) { return v.size() == 1 && v[0] == c; });
+        return std::any_of(of.begin(), of.end(),
+                           [&](const std::string& v) { return v.size() == 1 && v[0] == c; });
     };
     std::string out;
     std::size_t i = 0;
@@ -742,7 +745,9 @@ std::string spelled_products(const std::string& text, const std::vector<std::str
             continue;
         }
         std::size_t j = i;
-        while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_')) ++j;
+        while (j < text.size() &&
+               (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'))
+            ++j;
         const bool call = j < text.size() && text[j] == '(';
         bool all = j - i > 1 && !call;
         for (std::size_t k = i; k < j && all; ++k) all = variable(text[k]);
@@ -794,7 +799,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     for (const InputDecl& in : decl.inputs) slots.insert(slot_name(in.symbol));
     auto free_symbol = [&](const std::string& n) {
         return std::find(decl.free.begin(), decl.free.end(), n) != decl.free.end() ||
-               (n == "lamda" && std::find(decl.free.begin(), decl.free.end(), "lambda") != decl.free.end());
+               (n == "lamda" &&
+                std::find(decl.free.begin(), decl.free.end(), "lambda") != decl.free.end());
     };
     auto input_decl_of_slot = [&](const std::string& slot) -> const InputDecl* {
         return decl.input(slot.substr(6));
@@ -808,7 +814,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
         if (!pieces[k].equals && pieces[k].calls.size() > 0) continue;
         eq_pieces.push_back(k);
         for (const std::string& u : pieces[k].unknowns)
-            if (std::find(written_unknowns.begin(), written_unknowns.end(), u) == written_unknowns.end())
+            if (std::find(written_unknowns.begin(), written_unknowns.end(), u) ==
+                written_unknowns.end())
                 written_unknowns.push_back(u);
     }
     // A map's unknown is the letter of its "__next".
@@ -825,10 +832,11 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     // Letters: the written unknowns to the declared ones in order, the written
     // variable to the declared one.
     Renames renames;
-    const bool matrix_system = std::any_of(decl.inputs.begin(), decl.inputs.end(), [&](const InputDecl& in) {
-        const pack::InputSpec* s = input_named(procedure, in.symbol);
-        return s != nullptr && s->type == "matrix";
-    });
+    const bool matrix_system =
+        std::any_of(decl.inputs.begin(), decl.inputs.end(), [&](const InputDecl& in) {
+            const pack::InputSpec* s = input_named(procedure, in.symbol);
+            return s != nullptr && s->type == "matrix";
+        });
     if (!written_unknowns.empty() && !matrix_system) {
         if (written_unknowns.size() == vars.unknowns.size())
             for (std::size_t k = 0; k < written_unknowns.size(); ++k)
@@ -1028,7 +1036,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                     add_value(m, std::move(*v));
                     ++m.slots;
                 } else {
-                    for (const ExprRef& t : pairing.unpaired) m.dropped.push_back(expression_text(t));
+                    for (const ExprRef& t : pairing.unpaired)
+                        m.dropped.push_back(expression_text(t));
                 }
                 for (const auto& [name, value] : sol.values) {
                     if (free_symbol(name)) {
@@ -1055,7 +1064,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     best = std::move(eqm);
     read_pieces = best.pieces;
     auto piece_read = [&](std::size_t k) {
-        return taken[k] || std::find(read_pieces.begin(), read_pieces.end(), k) != read_pieces.end();
+        return taken[k] ||
+               std::find(read_pieces.begin(), read_pieces.end(), k) != read_pieces.end();
     };
     (void)equations_read;
 
@@ -1077,12 +1087,16 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                 const MathCall& dc = d->piece.calls[0];
                 std::vector<double> values;
                 std::vector<std::size_t> used_pieces;
-                for (const std::string& letter : {std::string("x"), std::string("y"), std::string("z")}) {
+                for (const std::string& letter :
+                     {std::string("x"), std::string("y"), std::string("z")}) {
                     bool found = false;
                     for (std::size_t k = 0; k < pieces.size() && !found; ++k) {
-                        if (piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals) continue;
+                        if (piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals)
+                            continue;
                         const MathCall& wc = pieces[k].calls[0];
-                        if (renames.name(wc.letter) != letter || wc.order != 0 || wc.args != dc.args) continue;
+                        if (renames.name(wc.letter) != letter || wc.order != 0 ||
+                            wc.args != dc.args)
+                            continue;
                         auto r = parse_written(pieces[k].rhs);
                         auto v = r ? number_of(*r) : std::nullopt;
                         if (!v || pieces[k].lhs != wc.name) continue;
@@ -1095,9 +1109,11 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                 // "x(0) = [3, 1]": the vector written whole.
                 if (values.size() < 2)
                     for (std::size_t k = 0; k < pieces.size(); ++k) {
-                        if (piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals) continue;
+                        if (piece_read(k) || pieces[k].calls.size() != 1 || !pieces[k].equals)
+                            continue;
                         const MathCall& wc = pieces[k].calls[0];
-                        if (wc.order != 0 || wc.args != dc.args || pieces[k].lhs != wc.name) continue;
+                        if (wc.order != 0 || wc.args != dc.args || pieces[k].lhs != wc.name)
+                            continue;
                         auto list = read_number_list(pieces[k].rhs);
                         if (!list || !list->is_array() || list->items().size() < 2) continue;
                         MatchedValue v;
@@ -1122,8 +1138,11 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             }
             bool found = false;
             for (std::size_t k = 0; k < pieces.size() && !found; ++k) {
-                if (piece_read(k) || pieces[k].calls.empty() || !pieces[k].equals || pieces[k].asked) continue;
-                if (std::find(group_pieces.begin(), group_pieces.end(), k) != group_pieces.end()) continue;
+                if (piece_read(k) || pieces[k].calls.empty() || !pieces[k].equals ||
+                    pieces[k].asked)
+                    continue;
+                if (std::find(group_pieces.begin(), group_pieces.end(), k) != group_pieces.end())
+                    continue;
                 const MathPiece& wp = pieces[k];
                 // Args naming a slot's variables stay variables.
                 Sides cs = sides;
@@ -1133,8 +1152,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                 cs.declared_calls = &d->piece.calls;
                 cs.written_calls = &wp.calls;
                 // A slot on the right: the written right-hand side as it is.
-                if (rhs.starts_with("slot__") && d->piece.calls.size() == 1 && wp.calls.size() == 1 &&
-                    wp.lhs == wp.calls[0].name) {
+                if (rhs.starts_with("slot__") && d->piece.calls.size() == 1 &&
+                    wp.calls.size() == 1 && wp.lhs == wp.calls[0].name) {
                     Unifier u{cs, {}};
                     if (!u.unify_call(d->piece.calls[0], wp.calls[0])) continue;
                     Solution sol = solve(u.equations);
@@ -1160,8 +1179,9 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                     wp.calls.size() == d->piece.calls.size() &&
                     std::equal(wp.calls.begin(), wp.calls.end(), d->piece.calls.begin(),
                                [&](const MathCall& a, const MathCall& b) {
-                                   return renames.name(a.letter) == b.letter && a.order == b.order &&
-                                          a.partial == b.partial && a.args == b.args;
+                                   return renames.name(a.letter) == b.letter &&
+                                          a.order == b.order && a.partial == b.partial &&
+                                          a.args == b.args;
                                });
                 if (same_calls && sym::expr_equal(*w, d->expr)) {
                     group_pieces.push_back(k);
@@ -1240,7 +1260,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     // "at x = 2" for an equation written in x that the capability writes in t.
     for (const auto& [from, to] : renames.letters) {
         if (from.size() != 1 || is_input(procedure, from) || !is_input(procedure, to)) continue;
-        if (std::find(vars.variables.begin(), vars.variables.end(), to) == vars.variables.end()) continue;
+        if (std::find(vars.variables.begin(), vars.variables.end(), to) == vars.variables.end())
+            continue;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             if (piece_read(k) || !pieces[k].equals || pieces[k].lhs != from) continue;
             auto r = parse_written(pieces[k].rhs);
@@ -1275,8 +1296,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
         inverse_next = false;
         // "L{sinh(2t)}(5)": the point goes to the argument of the asked value.
         const bool forward = decl.transform == "laplace" || decl.transform == "shift";
-        if (!wp.transform_point.empty() && !decl.transform.empty() &&
-            (transform == 1) == forward && (transform == -1) == !forward)
+        if (!wp.transform_point.empty() && !decl.transform.empty() && (transform == 1) == forward &&
+            (transform == -1) == !forward)
             for (const std::string& ask : decl.asks) {
                 std::size_t open = ask.find('('), close = ask.find(')');
                 if (open == std::string::npos || close == std::string::npos) continue;
@@ -1288,8 +1309,8 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
         std::string text;
         // A definition "f(x) = x", "F(s) = ...", "f = t - y".
         if (wp.equals && !wp.asked) {
-            std::string name = wp.calls.size() == 1 && wp.lhs == wp.calls[0].name ? wp.calls[0].letter
-                                                                                 : wp.lhs;
+            std::string name =
+                wp.calls.size() == 1 && wp.lhs == wp.calls[0].name ? wp.calls[0].letter : wp.lhs;
             auto it = std::find_if(open_slots.begin(), open_slots.end(),
                                    [&](const InputDecl* in) { return in->symbol == name; });
             if (it == open_slots.end()) continue;
@@ -1346,8 +1367,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             auto cv = c ? number_of(*c) : std::nullopt;
             if (!cv) continue;
             ExprRef f = symparse::substitute(
-                sym::expr_mul_many(rest),
-                {{"t", sym::expr_add_many({sym::make_symbol("t"), *c})}});
+                sym::expr_mul_many(rest), {{"t", sym::expr_add_many({sym::make_symbol("t"), *c})}});
             const std::string slot = open_slots.front()->symbol;
             // "u(t - 3) f(t - 3)" with f given apart: the step gives only c.
             const std::vector<std::string> f_names = symbols_of(f);
@@ -1440,8 +1460,9 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
     // itself ("w" in "2cos(wt)": it stays a letter on both sides).
     std::set<std::string> state;
     for (const std::string& n : symbols_of(*w)) {
-        const bool known = std::find(vars.unknowns.begin(), vars.unknowns.end(), n) != vars.unknowns.end() ||
-                           std::find(vars.variables.begin(), vars.variables.end(), n) != vars.variables.end();
+        const bool known =
+            std::find(vars.unknowns.begin(), vars.unknowns.end(), n) != vars.unknowns.end() ||
+            std::find(vars.variables.begin(), vars.variables.end(), n) != vars.variables.end();
         if (!known && params.count(n) == 0) return std::nullopt;
         if (params.count(n) != 0) params.erase(n);
         if (known) state.insert(n);

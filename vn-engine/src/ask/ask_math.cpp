@@ -20,18 +20,19 @@ namespace notation {
 
 // ---- [word classes] --------------------------------------------------------------------------
 
-constexpr std::string_view kFunctions[] = {"sin",  "cos",  "tan",  "sec",  "csc",  "cot",
-                                           "exp",  "ln",   "log",  "sqrt", "sinh", "cosh",
-                                           "tanh", "abs",  "asin", "acos", "atan", "arctan"};
+constexpr std::string_view kFunctions[] = {"sin",  "cos", "tan",  "sec",  "csc",  "cot",
+                                           "exp",  "ln",  "log",  "sqrt", "sinh", "cosh",
+                                           "tanh", "abs", "asin", "acos", "atan", "arctan"};
 
-constexpr std::string_view kGreek[] = {"lambda", "alpha", "beta", "gamma", "delta", "sigma",
-                                       "rho",    "omega", "theta", "mu",   "tau",   "phi",
-                                       "epsilon", "pi",   "kappa", "nu",   "zeta",  "eta"};
+constexpr std::string_view kGreek[] = {"lambda",  "alpha", "beta",  "gamma", "delta", "sigma",
+                                       "rho",     "omega", "theta", "mu",    "tau",   "phi",
+                                       "epsilon", "pi",    "kappa", "nu",    "zeta",  "eta"};
 
 // Two-letter words of English that never stand for a product of letters.
-constexpr std::string_view kShortWords[] = {"is", "at", "of", "on", "to", "in", "by", "or", "an",
-                                            "as", "if", "it", "up", "so", "no", "we", "be", "do",
-                                            "my", "me", "us", "go", "he", "am", "hi", "ok", "vs", "eq", "de", "ic", "bc", "eqn", "ode", "pde", "ivp", "bvp"};
+constexpr std::string_view kShortWords[] = {
+    "is", "at", "of", "on", "to", "in", "by", "or",  "an",  "as",  "if",  "it",
+    "up", "so", "no", "we", "be", "do", "my", "me",  "us",  "go",  "he",  "am",
+    "hi", "ok", "vs", "eq", "de", "ic", "bc", "eqn", "ode", "pde", "ivp", "bvp"};
 
 template <std::size_t N>
 bool listed(const std::string_view (&list)[N], std::string_view w) {
@@ -49,9 +50,9 @@ bool ascii_letters(std::string_view w) {
 // The Greek letters the tokenizer keeps as one-character words.
 std::optional<std::string_view> greek_name(std::string_view w) {
     static constexpr std::pair<std::string_view, std::string_view> kLetters[] = {
-        {"\u03bb", "lambda"}, {"\u03b1", "alpha"}, {"\u03b2", "beta"},  {"\u03b3", "gamma"},
-        {"\u03b4", "delta"},  {"\u03c3", "sigma"}, {"\u03c1", "rho"},   {"\u03c9", "omega"},
-        {"\u03b8", "theta"},  {"\u03bc", "mu"},    {"\u03c4", "tau"},   {"\u03c0", "pi"},
+        {"\u03bb", "lambda"}, {"\u03b1", "alpha"}, {"\u03b2", "beta"},   {"\u03b3", "gamma"},
+        {"\u03b4", "delta"},  {"\u03c3", "sigma"}, {"\u03c1", "rho"},    {"\u03c9", "omega"},
+        {"\u03b8", "theta"},  {"\u03bc", "mu"},    {"\u03c4", "tau"},    {"\u03c0", "pi"},
         {"\u0394", "delta"},  {"\u03c6", "phi"},   {"\u03b5", "epsilon"}};
     for (const auto& [c, name] : kLetters)
         if (w == c) return name;
@@ -105,8 +106,9 @@ bool math_word(const Token& t, bool glued) {
         }
     }
     if (superscript) return letters <= 3;
-    if (digits > 0) return letters >= 1 && letters <= 3 && w.size() <= 5 &&
-                           std::isalpha(static_cast<unsigned char>(w[0]));
+    if (digits > 0)
+        return letters >= 1 && letters <= 3 && w.size() <= 5 &&
+               std::isalpha(static_cast<unsigned char>(w[0]));
     if (letters == 1) return w != "a" || glued;
     if (letters == 2) return !listed(kShortWords, w) || glued;
     // "xt", "xy" and "d2y" are formulas; a longer run only when glued to a number.
@@ -137,9 +139,9 @@ bool piece_token(std::span<const Token> tokens, std::size_t k) {
         const bool glued = !t.space_before && k > 0 &&
                            (tokens[k - 1].kind == TokenKind::Number || closes(tokens[k - 1]) ||
                             operator_char(tokens[k - 1]));
-        const bool glued_after = k + 1 < tokens.size() && !tokens[k + 1].space_before &&
-                                 (opens(tokens[k + 1]) || tokens[k + 1].text == "'" ||
-                                  tokens[k + 1].text == "^");
+        const bool glued_after =
+            k + 1 < tokens.size() && !tokens[k + 1].space_before &&
+            (opens(tokens[k + 1]) || tokens[k + 1].text == "'" || tokens[k + 1].text == "^");
         return math_word(t, glued || glued_after);
     }
     }
@@ -395,7 +397,8 @@ void write_piece(Writer& w, std::size_t start) {
             const std::string& lw = tok.lower;
             // A Greek letter glued to a letter: "λy" is lambda times y.
             if (auto g = greek_prefix(tok.text)) {
-                std::string name = g->first == "lambda" ? std::string("lamda") : std::string(g->first);
+                std::string name =
+                    g->first == "lambda" ? std::string("lamda") : std::string(g->first);
                 w.emit(name, true, space);
                 w.emit("*" + tok.text.substr(g->second), true, false);
                 ++k;
@@ -501,11 +504,11 @@ void write_piece(Writer& w, std::size_t start) {
                 ++order;
                 ++i;
             }
-            const bool letter = is_call_letter(tok) || greek_name(tok.text) ||
-                                lw == "theta" || lw == "phi";
+            const bool letter =
+                is_call_letter(tok) || greek_name(tok.text) || lw == "theta" || lw == "phi";
             // "xy'" and "ty''": the letters before the unknown are factors.
-            if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 && tok.text.size() <= 3 &&
-                !listed(kGreek, lw)) {
+            if (order > 0 && ascii_letters(tok.text) && tok.text.size() >= 2 &&
+                tok.text.size() <= 3 && !listed(kGreek, lw)) {
                 std::string factors = tok.text.substr(0, tok.text.size() - 1);
                 for (char c : factors) w.emit(std::string(1, c), true, space && c == factors[0]);
                 std::string name = tok.text.substr(tok.text.size() - 1);
@@ -525,7 +528,8 @@ void write_piece(Writer& w, std::size_t start) {
                     if (auto args = call_args(t, i, end, w.declared)) {
                         // y'(t) is the derivative itself (a question's variable, not
                         // a point such as L).
-                        if (!w.declared && args->first.size() == 1 && is_variable_letter(args->first[0])) {
+                        if (!w.declared && args->first.size() == 1 &&
+                            is_variable_letter(args->first[0])) {
                             w.emit(d, true, space);
                         } else if (w.final_pass) {
                             std::string cname = d + "__c" + std::to_string(piece.calls.size());
@@ -544,9 +548,10 @@ void write_piece(Writer& w, std::size_t start) {
             }
             // Steps and impulses: "u(t - 1)", "delta(t)", "δ(t)".
             const bool impulse = lw == "delta" || greek_name(tok.text) == "delta";
-            const bool step = tok.text == "u" &&
-                              std::find(w.unknowns.begin(), w.unknowns.end(), "u") == w.unknowns.end();
-            if ((impulse || step) && k + 1 < end && t[k + 1].text == "(" && !t[k + 1].space_before) {
+            const bool step = tok.text == "u" && std::find(w.unknowns.begin(), w.unknowns.end(),
+                                                           "u") == w.unknowns.end();
+            if ((impulse || step) && k + 1 < end && t[k + 1].text == "(" &&
+                !t[k + 1].space_before) {
                 if (auto close = closing(t, k + 1, end))
                     if (auto shift = shift_of(t, k + 2, *close)) {
                         std::string name = (impulse ? "delta__" : "step__") + *shift;
@@ -566,9 +571,9 @@ void write_piece(Writer& w, std::size_t start) {
                     bool plain = true;  // every coordinate a number
                     bool letters = true;
                     for (const std::string& a : args->first) {
-                        bool num = !a.empty() && (std::isdigit(static_cast<unsigned char>(a[0])) ||
-                                                  a[0] == '-' || a[0] == '.' || a == "pi" ||
-                                                  a.ends_with("pi"));
+                        bool num = !a.empty() &&
+                                   (std::isdigit(static_cast<unsigned char>(a[0])) || a[0] == '-' ||
+                                    a[0] == '.' || a == "pi" || a.ends_with("pi"));
                         plain = plain && num;
                         letters = letters && !num;
                     }
@@ -596,7 +601,8 @@ void write_piece(Writer& w, std::size_t start) {
             if (is_function_word(lw) && k + 1 < end && !opens(t[k + 1]) && t[k + 1].space_before) {
                 std::size_t j = k + 1;
                 std::string arg;
-                while (j < end && (t[j].kind == TokenKind::Number || t[j].kind == TokenKind::Word) &&
+                while (j < end &&
+                       (t[j].kind == TokenKind::Number || t[j].kind == TokenKind::Word) &&
                        (j == k + 1 || !t[j].space_before) && !is_function_word(t[j].lower)) {
                     arg += t[j].text;
                     ++j;
@@ -748,14 +754,16 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
             const Token& t = tokens[k];
             if (operator_char(t) || opens(t) || t.text == "=" ||
                 (t.kind == TokenKind::List && k > start) ||
-                (t.kind == TokenKind::Word && (is_function_word(t.lower) || t.lower.find('_') != std::string::npos)))
+                (t.kind == TokenKind::Word &&
+                 (is_function_word(t.lower) || t.lower.find('_') != std::string::npos)))
                 formula = true;
         }
         if (!formula) continue;
         // "carbon-14", "C-14", "period-2": a name joined to a number by a hyphen.
         {
             std::size_t a = start;
-            if (a < end && tokens[a].kind == TokenKind::Word && a + 1 < end && tokens[a + 1].text == "-")
+            if (a < end && tokens[a].kind == TokenKind::Word && a + 1 < end &&
+                tokens[a + 1].text == "-")
                 ++a;
             if (a + 2 == end && tokens[a].text == "-" && !tokens[a].space_before &&
                 tokens[a + 1].kind == TokenKind::Number && !tokens[a + 1].space_before && a > 0 &&
@@ -780,7 +788,8 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
         MathPiece& p = out[k];
         const MathPiece& q = out[k + 1];
         const bool questioned = p.written.find('?') != std::string::npos;
-        if (p.equals && p.rhs.empty() && !questioned && p.end == q.start && q.equals && !q.rhs.empty()) {
+        if (p.equals && p.rhs.empty() && !questioned && p.end == q.start && q.equals &&
+            !q.rhs.empty()) {
             p.rhs = q.rhs;
             p.asked = false;
         }
@@ -799,7 +808,8 @@ std::vector<std::string> math_names(std::string_view text, bool split) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (std::isalpha(c) || c == '_') {
             std::size_t j = i;
-            while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'))
+            while (j < text.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_'))
                 ++j;
             std::string name(text.substr(i, j - i));
             if (is_function_word(name) || name == "e" || name == "pi" || name == "E") {
@@ -817,7 +827,8 @@ std::vector<std::string> math_names(std::string_view text, bool split) {
             i = j;
         } else if (std::isdigit(c) || c == '.') {
             // A number with the letters glued to it ("2t") stays a number here.
-            while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+            while (i < text.size() &&
+                   (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
                 ++i;
         } else {
             ++i;

@@ -198,7 +198,8 @@ void fold_written_numbers(PlaceState& s) {
                 spoken.reset();
             if (spoken) {
                 bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a");
-                push_over(number_token(spoken->value, tok.space_before), lone_one, k, spoken->words);
+                push_over(number_token(spoken->value, tok.space_before), lone_one, k,
+                          spoken->words);
                 worded[out.size() - spoken->words] = true;
                 k += spoken->words;
                 continue;

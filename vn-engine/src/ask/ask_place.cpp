@@ -134,7 +134,10 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
         std::all_of(r.doubts.begin(), r.doubts.end(),
                     [](const Doubt& d) { return is_result_doubt(d); })) {
         if (!r.target) r.target = procedure.primary;
-        for (const Doubt& d : r.doubts) r.notes.push_back(d.text());
+        for (const Doubt& d : r.doubts) {
+            if (d.kind == DoubtKind::NoResultNamed) r.result_unnamed = true;
+            r.notes.push_back(d.text());
+        }
         r.doubts.clear();
     }
     return std::move(state.reading);
@@ -199,8 +202,8 @@ SymbolTarget symbol_target(const PlaceState& s, const Token& name) {
     if (s.decl == nullptr) return {};
     // Only a Greek letter, by sign or by name, names an input through its cues.
     static constexpr std::string_view kGreekNames[] = {
-        "alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "kappa", "lambda",
-        "mu",    "nu",   "rho",   "sigma", "tau",     "phi",  "omega"};
+        "alpha",  "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "kappa",
+        "lambda", "mu",   "nu",    "rho",   "sigma",   "tau",  "phi", "omega"};
     const std::string word = normalize_word(name.lower);
     if (std::find(std::begin(kGreekNames), std::end(kGreekNames), word) == std::end(kGreekNames))
         return {};
@@ -283,7 +286,8 @@ void place_by_symbol(PlaceState& s) {
         const pack::InputSpec* in = named.input;
         if (in == nullptr) {
             bool elsewhere = named.output || s.question.input_symbols.count(name.lower) != 0;
-            if (elsewhere && sep > 0 && (v.kind == TokenKind::Number || v.kind == TokenKind::List)) {
+            if (elsewhere && sep > 0 &&
+                (v.kind == TokenKind::Number || v.kind == TokenKind::List)) {
                 s.used[vi] = true;
                 ++s.reading.unread;
             }

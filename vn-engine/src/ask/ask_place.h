@@ -61,12 +61,12 @@ struct PlaceState {
     std::vector<bool> worded;  // numbers said in words ("two species"): never unread
     PlacedValues placed;
     Reading reading;
-    PhraseWords asked;       // the asked phrase of step 11, read again by steps 12 and 13
-    WordSet formula_words;   // words of the mathematics read by the declarations
+    PhraseWords asked;           // the asked phrase of step 11, read again by steps 12 and 13
+    WordSet formula_words;       // words of the mathematics read by the declarations
     bool equation_read = false;  // the capability's declared equations read the written ones
     bool asked_in_math = false;  // the result is asked in the mathematics ("t = ?")
     bool timed_read = false;     // values at times stated in words filled timed conditions
-    WordSet stated_symbols;  // input symbols given values by symbol, as typed ("n", "f")
+    WordSet stated_symbols;      // input symbols given values by symbol, as typed ("n", "f")
     // What the capability declares (none: it is read by the words of its pack
     // alone), and what its declarations read in the written mathematics.
     const CapabilityDecl* decl = nullptr;

@@ -2,6 +2,7 @@
 // ranking, negation doubts, the trace and the choice rule.
 #include "ask/ask_read.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +15,10 @@
 #include "ask/ask_documented.h"
 #include "ask/ask_formula.h"
 #include "ask/ask_inputs.h"
-#include "ask/ask_phrase.h"
-#include "ask/ask_place.h"
 #include "ask/ask_match.h"
 #include "ask/ask_math.h"
+#include "ask/ask_phrase.h"
+#include "ask/ask_place.h"
 #include "ask/ask_roles.h"
 #include "ask/ask_whole.h"
 #include "base/json.h"
@@ -152,10 +153,10 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
         if (names.size() == 1 && names[0] == piece.lhs) named.insert(names[0]);
     }
     auto bare = [](std::string_view name) {
-        std::string out;
+        std::string kept;
         for (char c : name)
-            if (c != '_') out += c;
-        return out;
+            if (c != '_') kept += c;
+        return kept;
     };
     auto declares_name = [&](const CapabilityDecl& decl, const std::string& name) {
         const std::string b = bare(name);
@@ -188,7 +189,8 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
     const bool any_math = !pieces.empty();
     for (std::size_t e = 0; e < index.entries.size(); ++e) {
         const CapabilityDecl* decl = declared.capability(index.entries[e].key);
-        const pack::Procedure* p = engine::find_procedure(engine.pack.procedures, index.entries[e].key);
+        const pack::Procedure* p =
+            engine::find_procedure(engine.pack.procedures, index.entries[e].key);
         if (decl == nullptr || p == nullptr) continue;
         DeclaredEvidence ev;
         ev.entry = e;
@@ -249,7 +251,10 @@ bool neutralise_word_doubts(const pack::Pack& pack, Reading& reading, bool alone
     if (!reading.target)
         if (const pack::Procedure* p = engine::find_procedure(pack.procedures, reading.key))
             reading.target = p->primary;
-    for (const Doubt& d : reading.doubts) reading.notes.push_back(d.text());
+    for (const Doubt& d : reading.doubts) {
+        if (d.kind == DoubtKind::NoResultNamed) reading.result_unnamed = true;
+        reading.notes.push_back(d.text());
+    }
     reading.doubts.clear();
     return true;
 }
@@ -464,10 +469,21 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
             if (readings[k].key != best.key) keys.push_back(readings[k].key);
         return build_ask_result(engine, best, "reader", alternatives_json(engine, keys));
     }
-    const Reading& first = *complete[0];
+    // Two complete readings that name no result and that nothing tells apart
+    // (the same score) are not chosen between by their order.
     std::vector<std::string> competitors;
+    if (complete[0]->result_unnamed)
+        for (std::size_t k = 1; k < complete.size(); ++k) {
+            const Reading& x = *complete[k];
+            if (x.result_unnamed && x.key != complete[0]->key &&
+                std::fabs(x.score - complete[0]->score) <= 1e-4f * complete[0]->score)
+                competitors.push_back(x.key);
+        }
+    const Reading& first = *complete[0];
     for (std::size_t k = 1; k < complete.size(); ++k)
-        if (competes(engine.pack.procedures, first, *complete[k]))
+        if (competes(engine.pack.procedures, first, *complete[k]) &&
+            std::find(competitors.begin(), competitors.end(), complete[k]->key) ==
+                competitors.end())
             competitors.push_back(complete[k]->key);
     if (!competitors.empty()) {
         std::vector<std::string> all{first.key};
@@ -573,7 +589,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     // capability, and no other reading placed values without a word foreign
     // to its capability (an unrelated capability must not be offered with
     // its worked example).
-    if (const char* debug = std::getenv("VN_ASK_DEBUG"); debug != nullptr && std::string_view(debug) == "2")
+    if (const char* debug = std::getenv("VN_ASK_DEBUG");
+        debug != nullptr && std::string_view(debug) == "2")
         for (std::size_t k = 0; k < readings.size() && k < kMaxTraced; ++k)
             std::cerr << (trace_line(readings[k]) + "\n") << std::flush;
     auto fits_question = [&](const Reading& r) {

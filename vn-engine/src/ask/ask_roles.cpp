@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "ask/ask_context.h"
@@ -52,7 +52,8 @@ units::DimensionVector per_time(units::DimensionVector d) {
     return d;
 }
 
-std::optional<std::size_t> quantity_of_dim(const Declarations& d, const units::DimensionVector& dim) {
+std::optional<std::size_t> quantity_of_dim(const Declarations& d,
+                                           const units::DimensionVector& dim) {
     // A quantity with unit words or a dimension: the first declared with the dimension.
     for (std::size_t k = 0; k < d.quantities.size(); ++k)
         if (same_dim(d.quantities[k].dim, dim) && !is_dimensionless(dim)) return k;
@@ -61,13 +62,12 @@ std::optional<std::size_t> quantity_of_dim(const Declarations& d, const units::D
 
 // A unit word the declarations list, at token k: (quantity, factor).
 std::optional<std::pair<std::size_t, double>> declared_unit(const Declarations& d,
-                                                             std::span<const Token> t,
-                                                             std::size_t k) {
+                                                            std::span<const Token> t,
+                                                            std::size_t k) {
     if (k >= t.size()) return std::nullopt;
     std::string w = t[k].lower;
     // "°C" is two tokens.
-    if (t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before)
-        w += t[k + 1].lower;
+    if (t[k].text == "\u00b0" && k + 1 < t.size() && !t[k + 1].space_before) w += t[k + 1].lower;
     if (t[k].kind != TokenKind::Word && t[k].text != "\u00b0") return std::nullopt;
     std::string n = normalize_word(without_marks(w));
     for (std::size_t q = 0; q < d.quantities.size(); ++q)
@@ -182,7 +182,8 @@ std::vector<StreamWord> word_stream(std::span<const Token> tokens) {
         std::size_t start = 0;
         while (start <= w.size()) {
             std::size_t dash = w.find('-', start);
-            std::string piece = w.substr(start, dash == std::string::npos ? std::string::npos : dash - start);
+            std::string piece =
+                w.substr(start, dash == std::string::npos ? std::string::npos : dash - start);
             if (!piece.empty()) out.push_back({normalize_word(piece), k, false});
             if (dash == std::string::npos) break;
             start = dash + 1;
@@ -288,9 +289,16 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
                                       [&](const auto& b) { return b.first == start; });
             if (inside && phrase_at(stream, start, cue)) best = std::max(best, weight);
         }
-        for (const auto& [pos, weight] : w.after)
-            if (c.side >= 0 && phrase_at(stream, pos, cue) && pos + cue.size() <= w.after.back().first + 1)
-                best = std::max(best, weight);
+        for (const auto& [pos, weight] : w.after) {
+            if (c.side < 0 || !phrase_at(stream, pos, cue) ||
+                pos + cue.size() > w.after.back().first + 1)
+                continue;
+            // A phrase that leads straight into the next number is said of
+            // that number ("at 95 C cools to 50 C").
+            const std::size_t end = pos + cue.size();
+            if (end < stream.size() && stream[end].number) continue;
+            best = std::max(best, weight);
+        }
         if (best > 0.0f) total += best * (1.0f + 0.5f * static_cast<float>(cue.size() - 1));
     }
     return total;
@@ -332,8 +340,8 @@ double question_time_unit(const Declarations& d, std::span<const Token> t) {
 // that shares a base unit (time left aside) with the dimension ("1.5 m/s"
 // beside "10 cm"), and no value in another unit of another size that shares
 // one ("500 L" beside "0.2 kg/L": the question counts in litres).
-bool question_writes_si(const Declarations& d, std::span<const Token> t, const units::DimensionVector& dim,
-                        std::string_view unit) {
+bool question_writes_si(const Declarations& d, std::span<const Token> t,
+                        const units::DimensionVector& dim, std::string_view unit) {
     bool si = false;
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind != TokenKind::Number) continue;
@@ -362,7 +370,8 @@ double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decreas
     if (q.quantity && q.time_factor == 0.0 && std::fabs(q.factor - 1.0) > 1e-12 &&
         question_writes_si(d, s.tokens(), d.quantities[*q.quantity].dim, q.unit)) {
         v *= q.factor;
-        s.reading.notes.push_back("a value in " + q.unit + " is read in SI units, as the question's other units");
+        s.reading.notes.push_back("a value in " + q.unit +
+                                  " is read in SI units, as the question's other units");
     }
     if (q.time_factor > 0.0) {
         const double unit = question_time_unit(d, s.tokens());
@@ -379,7 +388,8 @@ double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decreas
 
 // The best total of a one-to-one assignment of rows to columns (a row may
 // stay unassigned), with one cell forbidden; the pairs through `pairs`.
-float best_total(const ScoreRows& scores, std::size_t columns, std::optional<std::pair<std::size_t, std::size_t>> forbid,
+float best_total(const ScoreRows& scores, std::size_t columns,
+                 std::optional<std::pair<std::size_t, std::size_t>> forbid,
                  std::vector<std::pair<std::size_t, std::size_t>>* pairs) {
     const std::size_t rows = scores.size();
     const std::size_t states = std::size_t{1} << columns;
@@ -457,7 +467,8 @@ void read_written_math(PlaceState& s) {
     for (const MathPiece& p : pieces) {
         // A value given to a name ("beta = 8/3") is read as a stated value.
         const std::vector<std::string> names = math_names(p.lhs);
-        if (p.equals && p.calls.empty() && !p.differential() && names.size() == 1 && names[0] == p.lhs)
+        if (p.equals && p.calls.empty() && !p.differential() && names.size() == 1 &&
+            names[0] == p.lhs)
             continue;
         for (std::size_t t = p.start; t < p.end && t < s.math_token.size(); ++t)
             s.math_token[t] = true;
@@ -476,11 +487,11 @@ void read_written_math(PlaceState& s) {
         const MathPiece& p = pieces[k];
         const bool read = s.math_read[k];
         // "find f(t)": a function named with its variables is no value.
-        const bool named = !p.equals && p.calls.size() == 1 && p.lhs == p.calls[0].name &&
-                           std::all_of(p.calls[0].args.begin(), p.calls[0].args.end(),
-                                       [](const std::string& a) {
-                                           return a.size() == 1 && std::isalpha(static_cast<unsigned char>(a[0]));
-                                       });
+        const bool named =
+            !p.equals && p.calls.size() == 1 && p.lhs == p.calls[0].name &&
+            std::all_of(p.calls[0].args.begin(), p.calls[0].args.end(), [](const std::string& a) {
+                return a.size() == 1 && std::isalpha(static_cast<unsigned char>(a[0]));
+            });
         const bool assignment = p.equals && p.calls.empty() && !p.differential() &&
                                 math_names(p.lhs).size() == 1 && p.lhs == math_names(p.lhs)[0];
         const bool counted = !read && !assignment && !named &&
@@ -495,9 +506,12 @@ void read_written_math(PlaceState& s) {
             s.reading.doubts.push_back({DoubtKind::EquationUnread, p.written});
         }
     }
-    for (const std::string& part : m.dropped) s.reading.doubts.push_back({DoubtKind::PartDropped, part});
-    for (const std::string& symbol : m.unused) s.reading.doubts.push_back({DoubtKind::ComputedGiven, symbol});
-    for (const std::string& input : m.conflicts) s.reading.doubts.push_back({DoubtKind::GivenTwice, input});
+    for (const std::string& part : m.dropped)
+        s.reading.doubts.push_back({DoubtKind::PartDropped, part});
+    for (const std::string& symbol : m.unused)
+        s.reading.doubts.push_back({DoubtKind::ComputedGiven, symbol});
+    for (const std::string& input : m.conflicts)
+        s.reading.doubts.push_back({DoubtKind::GivenTwice, input});
     for (const std::string& input : sign_breaks(m, *s.decl, s.index.declared))
         s.reading.doubts.push_back({DoubtKind::SignBroken, input});
     for (const MatchedValue& v : m.values) {
@@ -507,7 +521,8 @@ void read_written_math(PlaceState& s) {
             if (is_number_input(*in)) {
                 put_number(s, *in, *v.number);
             } else if (in->type == "text") {
-                s.placed.insert_or_assign(in->symbol, engine::InputValue::str(shortest_text(*v.number)));
+                s.placed.insert_or_assign(in->symbol,
+                                          engine::InputValue::str(shortest_text(*v.number)));
             }
         } else if (!v.list.is_null()) {
             s.placed.insert_or_assign(in->symbol, engine::InputValue::json(v.list));
@@ -524,7 +539,8 @@ void read_written_math(PlaceState& s) {
     s.reading.renamed = m.renamed;
 }
 
-// ---- [points, intervals and indices] ---------------------------------------------------------------
+// ---- [points, intervals and indices]
+// ---------------------------------------------------------------
 
 namespace {
 namespace by_role {
@@ -561,7 +577,8 @@ std::optional<std::vector<double>> list_numbers(const Token& t, char open) {
 
 // Binds the declared names to the written numbers: a declared number must
 // be written as itself; a name of an input takes the number.
-bool bind_items(PlaceState& s, const std::vector<std::string>& names, const std::vector<double>& values,
+bool bind_items(PlaceState& s, const std::vector<std::string>& names,
+                const std::vector<double>& values,
                 std::vector<std::pair<const pack::InputSpec*, double>>& out) {
     if (names.size() != values.size()) return false;
     for (std::size_t k = 0; k < names.size(); ++k) {
@@ -620,7 +637,9 @@ void place_declared_shapes(PlaceState& s) {
                     if (at < t.size() && t[at].text == "=") ++at;
                     return true;
                 };
-                if (!less(j) || j >= t.size() || t[j].kind != TokenKind::Word || t[j].text.size() != 1) continue;
+                if (!less(j) || j >= t.size() || t[j].kind != TokenKind::Word ||
+                    t[j].text.size() != 1)
+                    continue;
                 ++j;
                 if (!less(j) || j >= t.size() || t[j].kind != TokenKind::Number) continue;
                 std::vector<std::pair<const pack::InputSpec*, double>> bound;
@@ -661,7 +680,8 @@ void place_declared_shapes(PlaceState& s) {
         const pack::InputSpec* in = spec_of(s.procedure, ask.substr(u + 1));
         if (in == nullptr || s.placed.count(in->symbol) != 0) continue;
         for (std::size_t k = 0; k < t.size(); ++k) {
-            if (s.used[k] || t[k].kind != TokenKind::Word || !t[k].lower.starts_with(stem)) continue;
+            if (s.used[k] || t[k].kind != TokenKind::Word || !t[k].lower.starts_with(stem))
+                continue;
             std::string rest = t[k].lower.substr(stem.size());
             std::size_t end = k + 1;
             if (rest == "_" && k + 3 < t.size() && t[k + 1].text == "{" &&
@@ -735,20 +755,22 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
     const auto time_q = d.quantity_named("time");
     StatedCondition found;
     auto free_number = [&](std::size_t p) {
-        return p < stream.size() && stream[p].number && !(stream[p].token < used.size() && used[stream[p].token]);
+        return p < stream.size() && stream[p].number &&
+               !(stream[p].token < used.size() && used[stream[p].token]);
     };
     auto plain_word = [&](std::size_t p) {
         return p < stream.size() && !stream[p].number && !stream[p].word.empty();
     };
     // The stream place after a number's unit tokens.
-    auto after_unit = [&](std::size_t p, std::size_t tokens) {
+    auto after_unit = [&](std::size_t p, std::size_t unit_tokens) {
         std::size_t q = p + 1;
         while (q < stream.size() && !stream[q].number && !stream[q].word.empty() &&
-               stream[q].token <= stream[p].token + tokens)
+               stream[q].token <= stream[p].token + unit_tokens)
             ++q;
         return q;
     };
-    std::function<bool(std::size_t, std::size_t)> match = [&](std::size_t i, std::size_t p) -> bool {
+    std::function<bool(std::size_t, std::size_t)> match = [&](std::size_t i,
+                                                              std::size_t p) -> bool {
         if (i == shape.items.size()) {
             found.end = p;
             return true;
@@ -776,7 +798,8 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
         case Item::Time: {
             if (!free_number(p)) return false;
             NumberQuantity q = number_quantity(d, tokens, stream[p].token);
-            const bool after_t = i > 0 && shape.items[i - 1].first == Item::Word && shape.items[i - 1].second == "t";
+            const bool after_t =
+                i > 0 && shape.items[i - 1].first == Item::Word && shape.items[i - 1].second == "t";
             if (!after_t && !(time_q && q.quantity == time_q)) return false;
             found.time = stream[p].token;
             return match(i + 1, after_unit(p, q.tokens));
@@ -817,8 +840,9 @@ std::size_t timed_conditions(const CapabilityDecl& decl) {
     for (const GivenDecl& g : decl.given)
         for (const std::string& text : g.given) {
             MathPiece d = read_declared_math(text);
-            if (d.equals && d.calls.size() == 1 && d.calls[0].order == 0 && d.calls[0].args.size() == 1 &&
-                decl.input(d.calls[0].args[0]) != nullptr && decl.input(d.rhs) != nullptr)
+            if (d.equals && d.calls.size() == 1 && d.calls[0].order == 0 &&
+                d.calls[0].args.size() == 1 && decl.input(d.calls[0].args[0]) != nullptr &&
+                decl.input(d.rhs) != nullptr)
                 ++n;
         }
     return n;
@@ -828,7 +852,8 @@ void place_stated_conditions(PlaceState& s) {
     using namespace by_role;
     if (s.decl == nullptr || s.index.declared.conditions.empty()) return;
     std::vector<ConditionSlot> slots = condition_slots(s);
-    if (std::none_of(slots.begin(), slots.end(), [](const ConditionSlot& c) { return c.time != nullptr; }))
+    if (std::none_of(slots.begin(), slots.end(),
+                     [](const ConditionSlot& c) { return c.time != nullptr; }))
         return;
     for (ConditionSlot& c : slots) c.filled = s.placed.count(c.value->symbol) != 0;
     const Declarations& d = s.index.declared;
@@ -861,7 +886,8 @@ void place_stated_conditions(PlaceState& s) {
         for (std::size_t k = found->value; k <= found->value + vq.tokens && k < s.used.size(); ++k)
             s.used[k] = true;
         if (found->time)
-            for (std::size_t k = *found->time; k <= *found->time + tq.tokens && k < s.used.size(); ++k)
+            for (std::size_t k = *found->time; k <= *found->time + tq.tokens && k < s.used.size();
+                 ++k)
                 s.used[k] = true;
     }
 }
@@ -876,8 +902,8 @@ struct LinkAt {
     NumberQuantity q;
 };
 
-std::optional<LinkAt> link_at(const PlaceState& s, std::span<const StreamWord> stream, std::size_t at,
-                              const LinkPhrase& phrase) {
+std::optional<LinkAt> link_at(const PlaceState& s, std::span<const StreamWord> stream,
+                              std::size_t at, const LinkPhrase& phrase) {
     std::span<const Token> t = s.tokens();
     if (!phrase.before.empty() && !phrase_at(stream, at, phrase.before)) return std::nullopt;
     const std::size_t slot = at + phrase.before.size();
@@ -971,7 +997,8 @@ void place_numbers_by_role(PlaceState& s) {
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
         if (spec == nullptr || s.placed.count(in.symbol) != 0) continue;
-        if (is_number_input(*spec) || (spec->type == "text" && is_expression_role(d, d.role_of(in))))
+        if (is_number_input(*spec) ||
+            (spec->type == "text" && is_expression_role(d, d.role_of(in))))
             open.push_back(&in);
     }
     // The results in a role: a number they take is stated for something the
@@ -1010,7 +1037,8 @@ void place_numbers_by_role(PlaceState& s) {
     }
     if (const char* dbg = std::getenv("VN_ROLE_DEBUG"); dbg != nullptr) {
         std::fprintf(stderr, "roles %s:", s.procedure.key.c_str());
-        for (std::size_t c = 0; c < open.size(); ++c) std::fprintf(stderr, " %s", open[c]->symbol.c_str());
+        for (std::size_t c = 0; c < open.size(); ++c)
+            std::fprintf(stderr, " %s", open[c]->symbol.c_str());
         std::fprintf(stderr, "\n");
         for (std::size_t r = 0; r < rows.size(); ++r) {
             std::fprintf(stderr, "  %s q=%d pct=%d tok=%zu:", t[rows[r].position].text.c_str(),
@@ -1049,7 +1077,8 @@ void place_numbers_by_role(PlaceState& s) {
         const Row& row = rows[r];
         const InputDecl& in = *open[c];
         if (computed(c)) {
-            for (std::size_t k = row.position; k <= row.position + row.q.tokens && k < s.used.size(); ++k)
+            for (std::size_t k = row.position;
+                 k <= row.position + row.q.tokens && k < s.used.size(); ++k)
                 s.used[k] = true;
             ++s.reading.unread;
             s.reading.doubts.push_back({DoubtKind::ComputedGiven, in.symbol});
@@ -1062,7 +1091,8 @@ void place_numbers_by_role(PlaceState& s) {
         } else {
             put_number(s, *spec, role_value(s, row.q, t[row.position].value, decrease));
         }
-        for (std::size_t k = row.position; k <= row.position + row.q.tokens && k < s.used.size(); ++k)
+        for (std::size_t k = row.position; k <= row.position + row.q.tokens && k < s.used.size();
+             ++k)
             s.used[k] = true;
     }
     for (std::size_t r : a.rows_left) {
@@ -1072,11 +1102,13 @@ void place_numbers_by_role(PlaceState& s) {
         const Row& row = rows[r];
         bool again = std::any_of(a.pairs.begin(), a.pairs.end(), [&](const auto& pair) {
             const Row& placed = rows[pair.first];
-            return t[placed.position].value == t[row.position].value && placed.q.unit == row.q.unit &&
-                   placed.q.percent == row.q.percent && scores[r][pair.second] > 0.0f;
+            return t[placed.position].value == t[row.position].value &&
+                   placed.q.unit == row.q.unit && placed.q.percent == row.q.percent &&
+                   scores[r][pair.second] > 0.0f;
         });
         if (again) {
-            for (std::size_t k = row.position; k <= row.position + row.q.tokens && k < s.used.size(); ++k)
+            for (std::size_t k = row.position;
+                 k <= row.position + row.q.tokens && k < s.used.size(); ++k)
                 s.used[k] = true;
             continue;
         }
@@ -1087,11 +1119,14 @@ void place_numbers_by_role(PlaceState& s) {
 // ---- [expressions] ---------------------------------------------------------------------------
 
 std::vector<WrittenTerm> written_terms(const Declarations& declared, const CapabilityDecl& decl,
-                                       std::span<const Token> tokens, std::span<const MathPiece> pieces) {
+                                       std::span<const Token> tokens,
+                                       std::span<const MathPiece> pieces) {
     std::vector<WrittenTerm> out;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
-        if (p.equals || !p.calls.empty() || p.differential() || p.transform != 0 || p.transform_mark) continue;
+        if (p.equals || !p.calls.empty() || p.differential() || p.transform != 0 ||
+            p.transform_mark)
+            continue;
         if (math_names(p.lhs, true).empty()) continue;
         out.push_back({p.start, p.end, p.lhs, k});
     }
@@ -1114,23 +1149,27 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
         const Token& w = tokens[k + 1];
         if (n.kind != TokenKind::Number || w.kind != TokenKind::Word || w.space_before) continue;
         if (std::find(letters.begin(), letters.end(), w.text) == letters.end()) continue;
-        if (std::any_of(pieces.begin(), pieces.end(), [&](const MathPiece& p) { return p.start <= k && k < p.end; }))
+        if (std::any_of(pieces.begin(), pieces.end(),
+                        [&](const MathPiece& p) { return p.start <= k && k < p.end; }))
             continue;
         NumberQuantity q = number_quantity(declared, tokens, k);
         if (q.quantity || q.percent) continue;
         out.push_back({k, k + 2, n.text + "*" + w.text, std::nullopt});
     }
-    std::sort(out.begin(), out.end(), [](const WrittenTerm& a, const WrittenTerm& b) { return a.start < b.start; });
+    std::sort(out.begin(), out.end(),
+              [](const WrittenTerm& a, const WrittenTerm& b) { return a.start < b.start; });
     return out;
 }
 
 void place_declared_terms(PlaceState& s) {
     using namespace by_role;
     if (s.decl == nullptr) return;
-    for (const WrittenTerm& term : written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
+    for (const WrittenTerm& term :
+         written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
         bool free = true;
-        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j) free = free && !s.used[j];
+        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j)
+            free = free && !s.used[j];
         if (!free) continue;
         auto values = match_term(*s.decl, s.procedure, term.text);
         if (!values) continue;
@@ -1148,10 +1187,12 @@ void note_unread_terms(PlaceState& s) {
     using namespace by_role;
     if (s.decl == nullptr) return;
     std::vector<std::string> letters;
-    for (const WrittenTerm& term : written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
+    for (const WrittenTerm& term :
+         written_terms(s.index.declared, *s.decl, s.tokens(), s.question.math)) {
         if (term.piece && s.math_read.size() > *term.piece && s.math_read[*term.piece]) continue;
         bool free = true;
-        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j) free = free && !s.used[j];
+        for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j)
+            free = free && !s.used[j];
         if (!free) continue;
         // Only a term in the letter of an unknown of the capability says
         // something its equations should have read.
@@ -1162,16 +1203,18 @@ void note_unread_terms(PlaceState& s) {
             std::string vars = s.decl->vars;
             for (const std::string& n : math_names(term.text, true)) {
                 const std::size_t at = vars.find(n);
-                if (n.size() == 1 && at != std::string::npos && at + 1 < vars.size() && vars[at + 1] == '(')
+                if (n.size() == 1 && at != std::string::npos && at + 1 < vars.size() &&
+                    vars[at + 1] == '(')
                     unknown_letter = true;
             }
         }
         if (!unknown_letter) continue;
         for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j) s.used[j] = true;
         ++s.reading.unread;
-        s.reading.doubts.push_back({DoubtKind::EquationUnread, term.piece ? s.question.math[*term.piece].written
-                                                                          : s.tokens()[term.start].text +
-                                                                                s.tokens()[term.start + 1].text});
+        s.reading.doubts.push_back(
+            {DoubtKind::EquationUnread,
+             term.piece ? s.question.math[*term.piece].written
+                        : s.tokens()[term.start].text + s.tokens()[term.start + 1].text});
     }
 }
 
@@ -1184,7 +1227,8 @@ void place_expressions_by_role(PlaceState& s) {
     std::vector<const InputDecl*> open;
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        if (spec == nullptr || spec->type != "text" || s.placed.count(in.symbol) != 0 || in.of.empty())
+        if (spec == nullptr || spec->type != "text" || s.placed.count(in.symbol) != 0 ||
+            in.of.empty())
             continue;
         if (is_expression_role(d, d.role_of(in))) open.push_back(&in);
     }
@@ -1194,9 +1238,12 @@ void place_expressions_by_role(PlaceState& s) {
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
         if (s.math_read.size() > k && s.math_read[k]) continue;
-        if (p.equals || !p.calls.empty() || p.differential() || p.transform != 0 || p.transform_mark) continue;
+        if (p.equals || !p.calls.empty() || p.differential() || p.transform != 0 ||
+            p.transform_mark)
+            continue;
         bool free = true;
-        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j) free = free && !s.used[j];
+        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j)
+            free = free && !s.used[j];
         if (free && !math_names(p.lhs, true).empty()) rows.push_back(k);
     }
     ScoreRows scores(rows.size(), std::vector<float>(open.size(), 0.0f));
@@ -1242,12 +1289,14 @@ void place_implied_values(PlaceState& s) {
                     // A formula of other inputs ("1 - I0" for "the rest").
                     std::vector<std::pair<std::string, double>> known;
                     for (const auto& [name, value] : s.placed)
-                        if (const double* x = std::get_if<double>(&value.v)) known.emplace_back(name, *x);
+                        if (const double* x = std::get_if<double>(&value.v))
+                            known.emplace_back(name, *x);
                     auto v = evaluate_declared(implied.value.as_string(), known);
                     if (!v) continue;
                     put_number(s, *spec, *v);
                 } else if (implied.value.is_string()) {
-                    s.placed.insert_or_assign(in.symbol, engine::InputValue::str(implied.value.as_string()));
+                    s.placed.insert_or_assign(in.symbol,
+                                              engine::InputValue::str(implied.value.as_string()));
                 } else if (auto v = implied.value.to_f64(); v && is_number_input(*spec)) {
                     put_number(s, *spec, *v);
                 }
@@ -1297,7 +1346,8 @@ void place_pending_points(PlaceState& s) {
         }
         if (open.empty()) {
             auto v = evaluate_declared(pending.expression, known);
-            if (!v || std::fabs(*v - pending.value) > 1e-9 * std::max(1.0, std::fabs(*v))) ++s.reading.unread;
+            if (!v || std::fabs(*v - pending.value) > 1e-9 * std::max(1.0, std::fabs(*v)))
+                ++s.reading.unread;
             continue;
         }
         if (open.size() != 1) {

@@ -64,7 +64,8 @@ struct StatedCondition {
 
 // The stated conditions of the tokens, in question order; numbers marked in
 // `used` are passed over.
-std::vector<StatedCondition> stated_conditions(const Declarations& declared, std::span<const Token> tokens,
+std::vector<StatedCondition> stated_conditions(const Declarations& declared,
+                                               std::span<const Token> tokens,
                                                const std::vector<bool>& used);
 
 // How many given conditions of the capability hold a value at a time that is
@@ -82,20 +83,21 @@ struct WrittenTerm {
 };
 
 std::vector<WrittenTerm> written_terms(const Declarations& declared, const CapabilityDecl& decl,
-                                       std::span<const Token> tokens, std::span<const MathPiece> pieces);
+                                       std::span<const Token> tokens,
+                                       std::span<const MathPiece> pieces);
 
 // ---- The steps, in their order (each does nothing for a capability that
 // declares nothing) --------------------------------------------------------------------
 
-void read_written_math(PlaceState& state);      // equations, conditions, asked values
-void place_declared_shapes(PlaceState& state);  // points "(1, 3)", intervals "[0, 2]", "b_2"
-void place_stated_conditions(PlaceState& state);  // "200 cells at t = 1 h", "250 after 5 years"
-void place_linked_values(PlaceState& state);    // link phrases, values assumed anyway
+void read_written_math(PlaceState& state);          // equations, conditions, asked values
+void place_declared_shapes(PlaceState& state);      // points "(1, 3)", intervals "[0, 2]", "b_2"
+void place_stated_conditions(PlaceState& state);    // "200 cells at t = 1 h", "250 after 5 years"
+void place_linked_values(PlaceState& state);        // link phrases, values assumed anyway
 void place_declared_terms(PlaceState& state);       // "air resistance 16v": terms of the equations
 void place_expressions_by_role(PlaceState& state);  // bare expressions by their words
-void place_numbers_by_role(PlaceState& state);  // free numbers by role
-void place_implied_values(PlaceState& state);   // values stated without a number
-void place_pending_points(PlaceState& state);   // asked points that depend on inputs
-void note_unread_terms(PlaceState& state);      // terms in the unknown's letter nothing read
+void place_numbers_by_role(PlaceState& state);      // free numbers by role
+void place_implied_values(PlaceState& state);       // values stated without a number
+void place_pending_points(PlaceState& state);       // asked points that depend on inputs
+void note_unread_terms(PlaceState& state);          // terms in the unknown's letter nothing read
 
 }  // namespace ask

@@ -145,15 +145,16 @@ CapabilityDecl capability_of(const Declarations& d, const std::string& key, cons
     CapabilityDecl c;
     c.key = key;
     c.vars = text_of(v.get("vars"));
-    for (const json::Value& alt : items_of(v.get("equations"))) c.equations.push_back(texts_of(alt));
+    for (const json::Value& alt : items_of(v.get("equations")))
+        c.equations.push_back(texts_of(alt));
     for (const json::Value& g : items_of(v.get("given"))) {
-            GivenDecl gd;
-            gd.given = texts_of(g.get("given"));
-            for (const json::Member& m : members_of(g.get("sets")))
-                gd.sets.emplace_back(m.key, text_of(m.value));
-            gd.whole = g.get("whole").is_bool() && g.get("whole").as_bool();
-            c.given.push_back(std::move(gd));
-        }
+        GivenDecl gd;
+        gd.given = texts_of(g.get("given"));
+        for (const json::Member& m : members_of(g.get("sets")))
+            gd.sets.emplace_back(m.key, text_of(m.value));
+        gd.whole = g.get("whole").is_bool() && g.get("whole").as_bool();
+        c.given.push_back(std::move(gd));
+    }
     c.asks = texts_of(v.get("asks"));
     c.free = texts_of(v.get("free"));
     c.where = texts_of(v.get("where"));

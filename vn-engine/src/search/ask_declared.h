@@ -72,16 +72,16 @@ struct RoleDecl {
     std::string name;
     std::vector<std::size_t> quantities;  // positions in Declarations::quantities
     std::vector<CuePhrase> cues;
-    bool decrease = false;  // negative for a decrease
-    bool positive = false;  // never zero or negative
+    bool decrease = false;           // negative for a decrease
+    bool positive = false;           // never zero or negative
     std::vector<std::size_t> links;  // positions in Declarations::links
     std::vector<ImpliedDecl> implied;
 };
 
 struct InputDecl {
     std::string symbol;
-    std::size_t role = 0;       // position in Declarations::roles
-    std::vector<CuePhrase> cues;  // the role's cues, then the input's own
+    std::size_t role = 0;              // position in Declarations::roles
+    std::vector<CuePhrase> cues;       // the role's cues, then the input's own
     std::vector<ImpliedDecl> implied;  // the input's own, then the role's
     std::vector<std::string> of;       // the variables of an expression input
     std::string order;                 // "ascending" | "descending" for a polynomial's list

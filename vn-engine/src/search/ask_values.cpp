@@ -252,7 +252,8 @@ std::optional<UnitReading> read_spaced_unit_after_number(std::span<const Token> 
         char last = text.back();
         if (last == '*' || last == '-' || last == '/' || last == '^') continue;
         auto unit = units::parse_unit(text);
-        if (unit.ok() && spaced && (!best || i > best->tokens_used)) best = UnitReading{text, i, unit.value()};
+        if (unit.ok() && spaced && (!best || i > best->tokens_used))
+            best = UnitReading{text, i, unit.value()};
     }
     return best;
 }

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Checks that the engine's question reader reads no English input description.
+
+    python3 scripts/check_reader_words.py              exit 1 on any finding
+    python3 scripts/check_reader_words.py --self-test  runs the check on planted text
+
+What a reader needs to know about an input (its role, cue words, sign, the
+equations it appears in) is declared by the model in its reading table
+(resources/*.reading.json, generated from scripts/documents). The reader's
+sources must not carry their own copies of the model's input descriptions:
+a string literal of two or more words that occurs, as whole words, in the
+meaning of an input of a built-in pack is a finding. So are the names of the
+readers of English descriptions that the reading table replaced.
+"""
+
+import argparse
+import glob
+import json
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# The sources of the engine's question reader.
+READER_SOURCES = ["vn-engine/src/ask/*.cpp", "vn-engine/src/ask/*.h",
+                  "vn-engine/src/search/ask_declared.cpp", "vn-engine/src/search/ask_declared.h"]
+
+# Readers of English input descriptions that must stay gone.
+GONE = ["system_inputs", "find_linear_equation", "equation_fits", "find_equation_shape",
+        "shape_inputs", "find_written_shapes", "shape_names_procedure", "conditions_suit"]
+
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+COMMENT = re.compile(r"//[^\n]*")
+
+
+def words_of(text):
+    return re.findall(r"[a-z0-9']+", text.lower())
+
+
+def meanings():
+    """The lower-case word lists of every input meaning of the built-in packs."""
+    out = []
+    for path in sorted(glob.glob(os.path.join(ROOT, "resources", "*.pack.json"))):
+        with open(path, encoding="utf-8") as f:
+            pack = json.load(f)
+        for proc in pack.get("procedures", []) + pack.get("relations", []):
+            for spec in proc.get("inputs", []):
+                w = words_of(spec.get("meaning", ""))
+                if w:
+                    out.append(w)
+    return out
+
+
+def contains(words, phrase):
+    n = len(phrase)
+    return any(words[k:k + n] == phrase for k in range(len(words) - n + 1))
+
+
+def findings(sources, descriptions):
+    """(file, line, text) for each literal that is an input description and
+    each name of a gone reader."""
+    found = []
+    for path, text in sources:
+        code = COMMENT.sub("", text)
+        for m in LITERAL.finditer(code):
+            phrase = words_of(m.group(1))
+            # Notation ("n+1", "y'") is no description: two words, one a word
+            # of three letters or more.
+            if len(phrase) < 2 or not any(re.fullmatch(r"[a-z']{3,}", w) for w in phrase):
+                continue
+            if any(contains(d, phrase) for d in descriptions):
+                line = code.count("\n", 0, m.start()) + 1
+                found.append((path, line, '"' + m.group(1) + '" is an input description'))
+        for name in GONE:
+            for m in re.finditer(r"\b" + name + r"\b", code):
+                line = code.count("\n", 0, m.start()) + 1
+                found.append((path, line, name + " reads English input descriptions"))
+    return found
+
+
+def self_test():
+    descriptions = [words_of("coefficient of y''"), words_of("initial value y(0)")]
+    planted = [
+        ("a.cpp", 'if (meaning.find("coefficient of") != npos) {}\n'),
+        ("b.cpp", 'auto x = system_inputs(p);\n'),
+        ("c.cpp", '// "initial value" in a comment\nstd::string s = "value";\n'
+                  'std::string t = "the question does not name a result";\n'),
+    ]
+    got = findings(planted, descriptions)
+    want_files = ["a.cpp", "b.cpp"]
+    if sorted(f for f, _, _ in got) != want_files:
+        print("self-test failed:", got)
+        return 1
+    print("self-test passed")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--self-test", action="store_true")
+    args = parser.parse_args()
+    if args.self_test:
+        return self_test()
+    sources = []
+    for pattern in READER_SOURCES:
+        for path in sorted(glob.glob(os.path.join(ROOT, pattern))):
+            with open(path, encoding="utf-8") as f:
+                sources.append((os.path.relpath(path, ROOT), f.read()))
+    if not sources:
+        print("no reader sources found")
+        return 1
+    found = findings(sources, meanings())
+    for path, line, why in found:
+        print(f"{path}:{line}: {why}")
+    if found:
+        return 1
+    print(f"{len(sources)} reader files read no English input description")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
