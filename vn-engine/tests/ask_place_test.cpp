@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <span>
 
+#include "ask/ask_math.h"
 #include "ask_fixtures.h"
+#include "ask_place_tables.h"
+#include "base/json.h"
+#include "search/ask_declared.h"
 #include "search/ask_values.h"
 
 namespace {
@@ -270,6 +274,16 @@ TEST(AskPlace, TargetAndItsScore) {
     EXPECT_EQ(r.target_score, 0.0f);
 }
 
+// The index of a pack with the reading table its model declares.
+ask::SearchIndex declared_index(const pack::Pack& pack, const char* table) {
+    ask::SearchIndex index = ask::build_index(pack);
+    auto parsed = json::parse(table);
+    EXPECT_TRUE(parsed.ok()) << parsed.error();
+    if (parsed.ok()) index.declared = ask::read_declarations(parsed.value());
+    EXPECT_FALSE(index.declared.empty());
+    return index;
+}
+
 // ---- Questions as students write them -------------------------------------------------------
 
 // Procedures shaped like the built-in model's: plain-number inputs only.
@@ -318,11 +332,12 @@ std::vector<pack::Procedure> written_procedures() {
 
 struct WrittenFixture {
     engine::Engine engine = ask_fixtures::make_engine(written_procedures());
-    ask::SearchIndex index = ask::build_index(engine.pack);
+    ask::SearchIndex index = declared_index(engine.pack, ask_place_tables::kWritten);
 
     ask::Reading read(std::string_view key, std::string_view question) const {
         std::vector<ask::Token> tokens = ask::tokenize(question);
         ask::QuestionWords words = ask::question_words(index, tokens);
+        words.math = ask::read_math(tokens, std::vector<bool>(tokens.size(), false));
         return ask::place_values(engine, index,
                                  *engine::find_procedure(engine.pack.procedures, key), words);
     }
@@ -362,13 +377,14 @@ TEST(AskPlace, QuestionsAsStudentsWriteThem) {
          "a=1.0 b=4.0 c=13.0 y0=1.0 v0=0.0 t=2.0", 0},
         {"ode2", "2y'' - 3y' + y = 0, y(0) = -1, y'(0) = 2, at t = 0.5",
          "a=2.0 b=-3.0 c=1.0 y0=-1.0 v0=2.0 t=0.5", 0},
-        {"stepper", "y' = t + y, y(0) = 1, h = 0.1, n = 2",
-         R"(f="t + y" t0=0.0 y0=1.0 h=0.1 n=2.0)", 0},
+        {"stepper", "y' = t + y, y(0) = 1, h = 0.1, n = 2", R"(f="t + y" t0=0.0 y0=1.0 h=0.1 n=2)",
+         0},
         {"stepper", "dy/dt = -2*y with y(0.5) = 3, h = 0.25 and n = ten",
-         R"(f="-2*y" t0=0.5 y0=3.0 h=0.25 n=10.0)", 0},
-        // A number for an expression input is that constant.
-        {"stepper", "f = 5, y(0) = 1, h = 0.1, n = 2", R"(f="5" t0=0.0 y0=1.0 h=0.1 n=2.0)", 0},
-        {"routh", "Is s^3 + 2s^2 + 3s + 10 stable?", "coeffs=[1.0,2.0,3.0,10.0]", 0},
+         R"(f="-2*y" t0=0.5 y0=3.0 h=0.25 n=10)", 0},
+        // A number for an expression input is that constant; a count is a
+        // whole number, and a list keeps its numbers as written.
+        {"stepper", "f = 5, y(0) = 1, h = 0.1, n = 2", R"(f="5" t0=0.0 y0=1.0 h=0.1 n=2)", 0},
+        {"routh", "Is s^3 + 2s^2 + 3s + 10 stable?", "coeffs=[1,2,3,10]", 0},
         // An ordinal before a noun for a whole-number input; "one" left alone is no value.
         {"eigen", "the 3rd eigenvalue on an interval of length L = 2", "L=2.0 n=3", 0},
         {"eigen", "the second eigenvalue for L = 2", "L=2.0 n=2", 0},
@@ -377,7 +393,7 @@ TEST(AskPlace, QuestionsAsStudentsWriteThem) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.question);
         ask::Reading r = written().read(c.key, c.question);
-        EXPECT_EQ(inputs_of(r), c.inputs);
+        EXPECT_EQ(inputs_of(r), c.inputs) << joined(r.doubts);
         EXPECT_EQ(r.unread, c.unread);
     }
 }
@@ -460,11 +476,12 @@ std::vector<pack::Procedure> word_procedures() {
 
 struct WordFixture {
     engine::Engine engine = ask_fixtures::make_engine(word_procedures());
-    ask::SearchIndex index = ask::build_index(engine.pack);
+    ask::SearchIndex index = declared_index(engine.pack, ask_place_tables::kWords);
 
     ask::Reading read(std::string_view key, std::string_view question) const {
         std::vector<ask::Token> tokens = ask::tokenize(question);
         ask::QuestionWords words = ask::question_words(index, tokens);
+        words.math = ask::read_math(tokens, std::vector<bool>(tokens.size(), false));
         return ask::place_values(engine, index,
                                  *engine::find_procedure(engine.pack.procedures, key), words);
     }
@@ -479,7 +496,7 @@ void check_words(std::span<const PlaceCase> cases) {
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.question);
         ask::Reading r = words().read(c.key, c.question);
-        EXPECT_EQ(inputs_of(r), c.inputs);
+        EXPECT_EQ(inputs_of(r), c.inputs) << joined(r.doubts);
         EXPECT_EQ(r.unread, c.unread);
     }
 }

@@ -332,10 +332,12 @@ void place_by_symbol(PlaceState& s) {
                 value = engine::InputValue::real(v.value);
                 if (s.decl != nullptr) {
                     // A unit the declarations read ("95 degrees", "3 hours") is
-                    // part of the value.
+                    // part of the value; a value given to a symbol is taken as
+                    // written, so its unit is noted as not used.
                     NumberQuantity q = number_quantity(s.index.declared, tokens, vi);
                     if (q.tokens > 0) {
                         unit_tokens = q.tokens;
+                        if (!is_pure(unit)) s.reading.notes.push_back(unit_not_used(unit->text));
                         break;
                     }
                 }

@@ -1031,7 +1031,7 @@ void place_numbers_by_role(PlaceState& s) {
                 if (!whole) continue;
             }
             float score = cue_score(stream, row.window, in.cues);
-            if (row.q.quantity && same_quantity == 1 && !computed(c)) score += 1.0f;
+            if (row.q.quantity && same_quantity == 1 && !computed(c) && !row.soft) score += 1.0f;
             scores[r][c] = score;
         }
     }
@@ -1048,18 +1048,37 @@ void place_numbers_by_role(PlaceState& s) {
             std::fprintf(stderr, "\n");
         }
     }
+    // The same number with the same unit said again ("in at 5 L/min ... out
+    // at 5 L/min") is one value: only its first place competes, so that the
+    // repeat does not make the choice look unclear.
+    ScoreRows repeated(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t e = 0; e < r; ++e) {
+            const Row& a = rows[e];
+            const Row& b = rows[r];
+            if (repeated[e].empty() && t[a.position].value == t[b.position].value &&
+                a.q.unit == b.q.unit && a.q.percent == b.q.percent && a.soft == b.soft &&
+                !b.q.unit.empty()) {
+                repeated[r] = scores[r];
+                std::fill(scores[r].begin(), scores[r].end(), 0.0f);
+                break;
+            }
+        }
     Assignment a = assign_by_total(scores, open.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (!repeated[r].empty()) scores[r] = repeated[r];
     // A lone number and a lone required input that takes it.
     std::vector<std::size_t> hard_left;
     for (std::size_t r : a.rows_left)
-        if (!rows[r].soft) hard_left.push_back(r);
+        if (!rows[r].soft && repeated[r].empty()) hard_left.push_back(r);
     std::vector<std::size_t> required_left;
     for (std::size_t c : a.columns_left) {
         const pack::InputSpec* spec = spec_of(s.procedure, open[c]->symbol);
         if (spec != nullptr && spec->required) required_left.push_back(c);
     }
-    // An ordinal alone ("the 2nd one") for the one count left open.
-    if (hard_left.empty() && a.rows_left.size() == 1 && required_left.size() == 1) {
+    // An ordinal alone ("the 2nd one") for the one count left open; a lone "one" is no value.
+    if (hard_left.empty() && a.rows_left.size() == 1 && required_left.size() == 1 &&
+        !s.worded[rows[a.rows_left[0]].position]) {
         const RoleDecl& role = d.role_of(*open[required_left[0]]);
         bool whole = std::all_of(role.quantities.begin(), role.quantities.end(),
                                  [&](std::size_t k) { return d.quantities[k].whole; });
