@@ -125,6 +125,17 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         q.tokens = parsed->tokens_used;
         q.unit = parsed->text;
         k += q.tokens;
+        // A quantity per a time unit ("L/min") counts in that time unit, as
+        // "per minute" does.
+        if (auto slash = q.unit.rfind('/'); slash != std::string::npos) {
+            units::DimensionVector seconds;
+            seconds.e[2] = units::Exponent{1, 1};
+            auto per = units::parse_unit(q.unit.substr(slash + 1));
+            if (per.ok() && same_dim(per.value().dim, seconds)) {
+                q.time_factor = per.value().factor;
+                q.compound = true;
+            }
+        }
     } else if (word) {
         q.quantity = word->first;
         q.factor = word->second;
@@ -346,7 +357,7 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind != TokenKind::Number) continue;
         NumberQuantity q = number_quantity(d, t, k);
-        if (!q.quantity || q.time_factor > 0.0) continue;
+        if (!q.quantity || (q.time_factor > 0.0 && !q.compound)) continue;
         const units::DimensionVector& other = d.quantities[*q.quantity].dim;
         bool shares = false;
         for (std::size_t b = 0; b < 8; ++b)
@@ -367,13 +378,15 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
 double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease) {
     const Declarations& d = s.index.declared;
     double v = q.percent ? x / 100.0 : x;
-    if (q.quantity && q.time_factor == 0.0 && std::fabs(q.factor - 1.0) > 1e-12 &&
+    bool si = false;
+    if (q.quantity && (q.time_factor == 0.0 || q.compound) && std::fabs(q.factor - 1.0) > 1e-12 &&
         question_writes_si(d, s.tokens(), d.quantities[*q.quantity].dim, q.unit)) {
         v *= q.factor;
+        si = true;
         s.reading.notes.push_back("a value in " + q.unit +
                                   " is read in SI units, as the question's other units");
     }
-    if (q.time_factor > 0.0) {
+    if (q.time_factor > 0.0 && !si) {
         const double unit = question_time_unit(d, s.tokens());
         if (unit > 0.0 && unit != q.time_factor) {
             auto time = d.quantity_named("time");

@@ -44,6 +44,7 @@ struct NumberQuantity {
     std::optional<std::size_t> quantity;
     double factor = 1.0;       // of the unit (a rate: per second, so 1/60 for "per minute")
     double time_factor = 0.0;  // the time unit the value is counted in (0: none)
+    bool compound = false;     // the time unit is the divisor of a compound unit ("L/min")
     std::size_t tokens = 0;
     bool percent = false;
     std::string unit;  // as written

@@ -95,19 +95,17 @@ bool writes_mathematics(std::span<const Token> tokens) {
     return false;
 }
 
-// The head word of the asked phrase when no capability knows it by any word,
-// nor by a prefix or a typo of one.
+// True when a word of the asked phrase ("the boiling point": boiling or
+// point) is known to no capability by any word, nor by a prefix or a typo of
+// one: the question asks for a thing the model does not have.
 bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tokens) {
-    std::vector<std::string> asked;
     for (const std::string& w : asked_words(tokens)) {
         std::string n = normalize_word(w);
-        if (!excluded_word(n) && !is_asking_verb(n)) asked.push_back(std::move(n));
+        if (excluded_word(n) || is_asking_verb(n) || char_count(n) < 3) continue;
+        if (match_word(index.vocabulary, n, false).empty() && !declares_word(index, "", n))
+            return true;
     }
-    std::string head;
-    for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it)
-        if (char_count(*it) >= 3) head = *it;
-    if (head.empty()) return false;
-    return match_word(index.vocabulary, head, false).empty() && !declares_word(index, "", head);
+    return false;
 }
 
 }  // namespace
