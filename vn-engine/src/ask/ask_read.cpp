@@ -607,7 +607,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
          ((none_complete && states_values(tokens)) ||
           (mostly_foreign(ix, readings[0].key, core) &&
            std::none_of(readings.begin(), readings.end(), fits_question)))) ||
-        question_outside_model(engine, ix, tokens, core, readings)) {
+        (!readings.empty() && question_outside_model(engine, ix, tokens, core, readings,
+                                                     words.cue_score(readings[0].key)))) {
         std::vector<std::string> keys;
         for (std::size_t k = 0; k < candidates.size() && k < kMaxAlternatives; ++k)
             keys.push_back(ix.entries[candidates[k].entry].key);

@@ -95,17 +95,19 @@ bool writes_mathematics(std::span<const Token> tokens) {
     return false;
 }
 
-// True when a word of the asked phrase ("the boiling point": boiling or
-// point) is known to no capability by any word, nor by a prefix or a typo of
-// one: the question asks for a thing the model does not have.
+// The head word of the asked phrase when no capability knows it by any word,
+// nor by a prefix or a typo of one.
 bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tokens) {
+    std::vector<std::string> asked;
     for (const std::string& w : asked_words(tokens)) {
         std::string n = normalize_word(w);
-        if (excluded_word(n) || is_asking_verb(n) || char_count(n) < 3) continue;
-        if (match_word(index.vocabulary, n, false).empty() && !declares_word(index, "", n))
-            return true;
+        if (!excluded_word(n) && !is_asking_verb(n)) asked.push_back(std::move(n));
     }
-    return false;
+    std::string head;
+    for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it)
+        if (char_count(*it) >= 3) head = *it;
+    if (head.empty()) return false;
+    return match_word(index.vocabulary, head, false).empty() && !declares_word(index, "", head);
 }
 
 }  // namespace
@@ -172,7 +174,7 @@ void prefer_whole_question(const engine::Engine& engine, std::span<const Token> 
 
 bool question_outside_model(const engine::Engine& /*engine*/, const SearchIndex& index,
                             std::span<const Token> tokens, std::span<const Token> core,
-                            std::span<const Reading> readings) {
+                            std::span<const Reading> readings, float best_cues) {
     if (readings.empty()) return false;
     const Reading& best = readings[0];
     const bool none_complete = std::none_of(readings.begin(), readings.end(),
@@ -183,7 +185,15 @@ bool question_outside_model(const engine::Engine& /*engine*/, const SearchIndex&
         // Mathematics that the best capability's declarations do not read.
         if (writes_mathematics(tokens) && best.pieces == 0) return true;
     }
-    return mostly_foreign(index, best.key, core) && asks_for_unknown_thing(index, tokens);
+    // So is mathematics the best capability does not read while the question
+    // says none of its cue phrases ("the limit of sin(x)/x"). Only a model
+    // that declares cue phrases says anything by their absence.
+    const bool uncued = !index.declared.empty() && best_cues <= 0.0f;
+    if (uncued && writes_mathematics(tokens) && best.pieces == 0) return true;
+    if (!mostly_foreign(index, best.key, core)) return false;
+    if (asks_for_unknown_thing(index, tokens)) return true;
+    return uncued && std::any_of(best.doubts.begin(), best.doubts.end(),
+                                 [](const Doubt& d) { return d.kind == DoubtKind::AskedNotAWord; });
 }
 
 }  // namespace ask
