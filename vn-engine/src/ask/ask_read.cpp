@@ -509,18 +509,26 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         return error_result(
             engine::Outcome::InvalidInput,
             "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
-    std::vector<Token> tokens = tokenize(question);
+    const std::vector<Token> written = tokenize(question);
     std::shared_ptr<const SearchIndex> shared = index(engine);
-    tokens = read_spellings(shared->declared, std::move(tokens));
-    if (tokens.size() > kMaxQuestionTokens)
+    std::vector<Token> tokens = read_spellings(shared->declared, written);
+    if (tokens.size() > kMaxQuestionTokens || written.size() > kMaxQuestionTokens)
         return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
     if (tokens.empty())
         return error_result(engine::Outcome::UnrecognizedFormat,
                             "Type a question, e.g. one of the documented examples.");
 
-    // 3-4. The core, and the documented questions first.
+    // 3-4. The core, and the documented questions first: as written (a
+    // documented question keeps its own spelling, "Torricelli's law"), then
+    // with the spellings read.
     const SearchIndex& ix = *shared;
     const pack::Pack& pack = engine.pack;
+    {
+        auto [start, end] = trim_lead_in(written);
+        std::span<const Token> as_written(written.data() + start, end - start);
+        std::vector<FormMatch> matches = match_forms(ix, as_written);
+        if (!matches.empty()) return documented_result(engine, matches, as_written, written);
+    }
     auto [core_start, core_end] = trim_lead_in(tokens);
     std::span<const Token> core(tokens.data() + core_start, core_end - core_start);
     std::vector<FormMatch> matches = match_forms(ix, core);
