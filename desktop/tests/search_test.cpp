@@ -804,8 +804,8 @@ const StudentQuestion kStudentQuestions[] = {
     {"Crank-Nicolson steps for u = [0, 20, 40, 20, 0] with r = 0.5 and n = 4.",
      "crank_nicolson_steps", "u=[0,20,40,20,0]; r=0.5; n=4", true, kUnchecked},
     // Linear systems: a polynomial written out, matrices.
-    {"Is the polynomial s^3 + 2s^2 + 3s + 10 stable?", "routh_hurwitz", "coeffs=[1.0,2.0,3.0,10.0]",
-     true, kUnchecked},
+    {"Is the polynomial s^3 + 2s^2 + 3s + 10 stable?", "routh_hurwitz", "coeffs=[1,2,3,10]", true,
+     kUnchecked},
     {"What type of equilibrium has x' = A x with A = [[1, 2], [3, -4]]?", "phase_portrait_2x2",
      "A=[[1,2],[3,-4]]", true, kUnchecked},
     {"Solve x' = A x with A = [[0, 1], [-4, 0]] and x(0) = [1, 0]; find x at t = 0.5.",

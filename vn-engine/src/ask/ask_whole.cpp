@@ -186,10 +186,14 @@ bool question_outside_model(const engine::Engine& /*engine*/, const SearchIndex&
         if (writes_mathematics(tokens) && best.pieces == 0) return true;
     }
     // So is mathematics the best capability does not read while the question
-    // says none of its cue phrases ("the limit of sin(x)/x"). Only a model
-    // that declares cue phrases says anything by their absence.
+    // says none of its cue phrases and words it does not mention ("the limit
+    // of sin(x)/x"). Only a model that declares cue phrases says anything by
+    // their absence.
     const bool uncued = !index.declared.empty() && best_cues <= 0.0f;
-    if (uncued && writes_mathematics(tokens) && best.pieces == 0) return true;
+    const bool foreign_words =
+        std::any_of(best.doubts.begin(), best.doubts.end(),
+                    [](const Doubt& d) { return d.kind == DoubtKind::ForeignWord; });
+    if (uncued && foreign_words && writes_mathematics(tokens) && best.pieces == 0) return true;
     if (!mostly_foreign(index, best.key, core)) return false;
     if (asks_for_unknown_thing(index, tokens)) return true;
     return uncued && std::any_of(best.doubts.begin(), best.doubts.end(),

@@ -31,8 +31,8 @@ void prefer_whole_question(const engine::Engine& engine, std::span<const Token> 
 // best reading placed nothing the question states and no reading is
 // complete, while the question states values or writes mathematics that is
 // not the best capability's equation; or, with no reading complete, the
-// question writes mathematics the best capability does not read and says
-// none of its cue phrases; or the question asks for a thing no
+// question writes mathematics the best capability does not read, says none
+// of its cue phrases and words it does not mention; or the question asks for a thing no
 // capability knows by any word (nor by a typo of one), most of its words are
 // foreign to the best capability and no reading is complete; or most of its
 // words are foreign to the best capability, the question says none of that
