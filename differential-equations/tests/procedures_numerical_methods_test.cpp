@@ -204,7 +204,7 @@ TEST(BackwardEuler, Refusals) {
         {"backward_euler_method", one_step("y", 0, 1, 1, 1),
          "Newton's method met a zero derivative"},
         {"backward_euler_method", one_step("y", 0, 1, 2, 1),
-         "the step is too large for a unique implicit solution (needs h*|df/dy| < 1)"},
+         "the step is too large for a unique implicit solution (needs h*df/dy < 1)"},
         {"backward_euler_method", one_step("y", 0, 1, 0, 1), "needs h > 0 and 1 <= n <= 10000"},
         {"backward_euler_method", one_step("y +", 0, 1, 0, 1), "needs h > 0 and 1 <= n <= 10000"},
         {"backward_euler_method", one_step("x*y", 0, 1, 0.1, 1),
