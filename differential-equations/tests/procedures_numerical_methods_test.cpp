@@ -495,6 +495,23 @@ TEST(FiniteDifferenceStability, Values) {
     });
 }
 
+// Inputs typed as ratios are decided on the ratios: c = 5/9 gives C = 5/9 * 0.9 / 0.5 = 1
+// and alpha = 5/9 gives r = 5/9 * 0.009 / 0.01 = 1/2, both on the bound, though computed
+// from the double nearest 5/9 they come out one unit in the last place above it.
+TEST(FiniteDifferenceStability, TypedRatios) {
+    run_solved({
+        {"cfl_condition",
+         {text("c", "5/9"), num("dt", 0.9), num("dx", 0.5)},
+         {number("courant", 1.0), flag("stable", true), number("dt_max", 0.9)}},
+        {"cfl_condition",
+         {text("c", "0.1/0.3"), num("dt", 0.3), num("dx", 0.1)},
+         {number("courant", 1.0), flag("stable", true), number("dt_max", 0.3)}},
+        {"explicit_heat_stability",
+         {text("alpha", "5/9"), num("dt", 0.009), num("dx", 0.1)},
+         {number("r", 0.5), flag("stable", true), number("dt_max", 0.009)}},
+    });
+}
+
 TEST(FiniteDifferenceStability, Refusals) {
     run_refused({
         {"explicit_heat_stability", heat_ratio(0, 1, 1), "needs alpha, dt, dx > 0"},
