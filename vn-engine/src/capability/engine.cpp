@@ -354,6 +354,8 @@ std::optional<double> plain_number_text(std::string_view s) {
         auto n = side(s.substr(0, slash));
         auto d = side(s.substr(slash + 1));
         if (!n || !d || *d == 0.0) return std::nullopt;
+        // The double nearest the ratio typed: "0.3/0.1" is 3, not 2.9999999999999996.
+        if (auto ratio = coerce::typed_ratio(s)) return sym::rational_to_f64(*ratio);
         return *n / *d;
     }
     for (std::size_t i = 0; i < s.size();)
@@ -427,6 +429,7 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
                                       ". It takes: " + declared_list(proc) + ".");
         if (spec->type.empty() || spec->input_type() == pack::InputType::Number) {
             double si = 0.0;
+            table.typed_ratios.erase(spec->symbol);  // a later value replaces an earlier one
             auto kind_it = engine.pack.kinds.find(spec->kind);
             if (spec->kind != "number" && kind_it != engine.pack.kinds.end()) {
                 const pack::KindSpec& kind = kind_it->second;
@@ -448,6 +451,8 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
                         Outcome::InvalidInput,
                         ni.name + "=" + shown_value(ni.value) + " is not a number.");
                 si = *x;
+                if (auto ratio = coerce::typed_ratio(ni.value))
+                    table.typed_ratios[spec->symbol] = std::move(*ratio);
             }
             bool seen = false;
             for (const std::string& o : order) seen = seen || o == spec->symbol;
