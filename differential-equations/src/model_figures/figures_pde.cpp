@@ -269,7 +269,7 @@ std::optional<figures::Figure> series_profiles_figure(engine::SolveContext& cont
     }
     std::string body =
         figkit::multi_line_plot(series, "Position x", "u(x, t)", "u = " + sig4(*u), {true, *x, *u},
-                                "x = " + sig4(*x) + ", t = " + sig4(*t), false, true);
+                                "x = " + sig4(*x) + ", t = " + sig4(*t), false, true, true);
     return figkit::build_model_figure(context, "profiles", title, 340, caption, body);
 }
 

@@ -14,6 +14,8 @@ namespace figures {
 namespace {
 
 constexpr std::size_t kStepPathLeast = 24;
+// A title of at most this many characters is shown whole on its figure tab.
+constexpr std::size_t kShortTitle = 34;
 constexpr std::size_t kStepPathInformative = 16;
 constexpr int kStepPathReach = 400;
 constexpr std::uint64_t kRefineLeast = 8;
@@ -337,10 +339,13 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
                              : "your " + symbol + " = " + figkit::number_text(v);
     }
 
+    // A plain real number is drawn as a smooth curve through its solved
+    // points; whole, stepped and listed values keep their straight segments.
+    const bool smooth = !param.whole && !param.step && !param.explicit_values;
     BuiltFigure fig;
-    fig.body =
-        line_plot(series, bands, axis_label(param), xlo, xhi, y_label, mark, mark_label,
-                  facts.summary, param.whole || param.step.has_value(), param.by_factors, false);
+    fig.body = line_plot(series, bands, axis_label(param), xlo, xhi, y_label, mark, mark_label,
+                         facts.summary, param.whole || param.step.has_value(), param.by_factors,
+                         false, smooth);
 
     std::string ytext;
     if (!param.plotted.empty() && !flat) {
@@ -349,8 +354,21 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
         ytext = output_label(facts.outputs, *param.categorical);
     }
     // The input's name without its domain note: "mass", not "mass (> 0)".
-    fig.title = capitalize_first(figkit::truncate(strip_paren_suffix(ytext), 60)) + " as " +
-                uncapitalize(figkit::truncate(strip_paren_suffix(param.label), 50)) + " varies";
+    const std::string y_title = capitalize_first(figkit::truncate(strip_paren_suffix(ytext), 60));
+    if (param.element || in_text) {
+        // An entry of a list or a number in a text is named by its symbol
+        // ("A[1,2]", "the number 2 in F"); a long title leads with it, so that
+        // the first words of the figures' titles tell them apart.
+        const std::string name =
+            param.element ? symbol : uncapitalize(strip_paren_suffix(param.label));
+        const std::string short_title = y_title + " as " + name + " varies";
+        fig.title = utf8::count(short_title) <= kShortTitle
+                        ? short_title
+                        : "As " + name + " varies: " + uncapitalize(y_title);
+    } else {
+        fig.title = y_title + " as " +
+                    uncapitalize(figkit::truncate(strip_paren_suffix(param.label), 50)) + " varies";
+    }
 
     std::string unit = unit_suffix(param.unit);
     std::string& c = fig.caption;

@@ -86,15 +86,15 @@ bool more_curves(FigureBudget& budget, const AnswerFacts& facts,
 
 }  // namespace
 
+bool is_time_param(const SweepParam& p) { return !p.element && !p.text && is_time_input(p.label); }
+
 std::vector<SweepParam> rank_plans(std::vector<SweepPlan> plans) {
     // Numbers written inside a text ("the number 2 in F") come after every
     // named input, whatever their scores: a student asks first how the
     // answer follows the inputs it names.
     // Among the named inputs a time comes first: an answer that changes
     // with time is seen first against time.
-    const auto is_time = [](const SweepPlan& p) {
-        return !p.param.element && !p.param.text && is_time_input(p.param.label);
-    };
+    const auto is_time = [](const SweepPlan& p) { return is_time_param(p.param); };
     std::stable_sort(plans.begin(), plans.end(), [&](const SweepPlan& a, const SweepPlan& b) {
         const bool at = a.param.text.has_value(), bt = b.param.text.has_value();
         if (at != bt) return bt;
@@ -120,7 +120,9 @@ std::size_t more_curve_samples(std::uint64_t n) {
 
 std::vector<Figure> dispatch_answer_figures(FigureBudget& budget, const AnswerFacts& facts,
                                             std::vector<SweepPlan> plans, std::size_t model,
-                                            std::string_view prefix, std::string_view note) {
+                                            std::string_view prefix, std::string_view note,
+                                            bool complex_drawn, bool* over_time) {
+    if (over_time != nullptr) *over_time = false;
     Figures out{budget, prefix, note, {}};
     std::vector<SweepParam> ranked = rank_plans(std::move(plans));
     // Gate: without room for a sweep no figure varies a ranked parameter.
@@ -132,6 +134,8 @@ std::vector<Figure> dispatch_answer_figures(FigureBudget& budget, const AnswerFa
             sweep_figure(budget, facts, ranked.front(), first_curve_samples(solves_left(budget)));
         first_curve = fig.has_value();
         out.push(curve_kind(ranked.front()), std::move(fig));
+        if (over_time != nullptr)
+            *over_time = first_curve && !out.list.empty() && is_time_param(ranked.front());
     }
 
     choice_bars_step(budget, facts, out);
@@ -147,6 +151,9 @@ std::vector<Figure> dispatch_answer_figures(FigureBudget& budget, const AnswerFa
         {"points", points_figure(facts)},
         {"complex",
          complex_roots_figure(budget, facts, ranked.empty() ? nullptr : &ranked.front())},
+        // A list of complex numbers has no bars; the plane shows it, unless a
+        // figure of the model's own already does.
+        {"complex", complex_drawn ? std::nullopt : complex_entries_figure(facts)},
         {"series", entries_figure(facts)},
         {"matrix", matrix_figure(facts)},
         {"bars", entry_values_figure(facts, 2)},

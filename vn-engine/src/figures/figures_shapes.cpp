@@ -19,6 +19,8 @@ namespace figures {
 namespace {
 
 constexpr std::size_t kMostRoots = 4;
+// The most entries of a list output drawn as points of the complex plane.
+constexpr std::size_t kMostEntryPoints = 12;
 constexpr std::size_t kMostShifts = 40;
 constexpr std::size_t kMostLetters = 400;
 constexpr std::size_t kMostPrefixes = 40;
@@ -177,6 +179,39 @@ std::optional<BuiltFigure> complex_roots_figure(FigureBudget& budget, const Answ
     }
     if (unit_circle) fig.caption += " Dashed: the unit circle.";
     return fig;
+}
+
+std::optional<BuiltFigure> complex_entries_figure(const AnswerFacts& facts) {
+    for (const AnswerOutput& o : facts.outputs) {
+        if (!o.value.is_array() || o.value.items().empty() ||
+            o.value.items().size() > kMostEntryPoints)
+            continue;
+        std::vector<ComplexPoint> points;
+        bool readable = true, non_real = false;
+        for (const json::Value& item : o.value.items()) {
+            std::optional<std::pair<double, double>> c = complex_value(item);
+            if (!c) {
+                readable = false;
+                break;
+            }
+            non_real = non_real || c->second != 0.0;
+            points.push_back(
+                {o.name + "[" + std::to_string(points.size() + 1) + "]", c->first, c->second});
+        }
+        if (!readable || !non_real) continue;
+        std::vector<std::string> listed;
+        for (const ComplexPoint& p : points) listed.push_back(complex_text(p.re, p.im));
+        BuiltFigure fig;
+        fig.body = complex_plane({}, points, false, facts.summary);
+        fig.title = computed_phrase(strip_paren_suffix(o.meaning.empty() ? o.name : o.meaning)) +
+                    " in the complex plane";
+        fig.caption = "Every entry of " + o.name +
+                      " as computed for your inputs, drawn in the complex plane (" +
+                      std::to_string(points.size()) + " entries: " + figkit::join(listed, ", ") +
+                      ").";
+        return fig;
+    }
+    return std::nullopt;
 }
 
 // [SECTION] Matrix heat map --------------------------------------------------------------
