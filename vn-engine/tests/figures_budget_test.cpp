@@ -164,6 +164,26 @@ TEST(Budget, SolvesLeft) {
     EXPECT_EQ(figures::solves_left(b), 1u);  // 12000 units left at 12000 a solve
 }
 
+TEST(Budget, TheClockCutsOnlyAFigureThatWantsMore) {
+    figtest::FakeModel m;
+    // 100 solves in 100 ms: the 150 ms left hold about 150 more (fewer as
+    // the clock runs on, but at least 50 for another 60 ms); the count
+    // allows 300. A figure that wants at most 50 gets them all and is not
+    // cut; one that would take 202 gets fewer and is.
+    FigureBudget b = make_budget(m.engine, "grow", std::nullopt, 400, std::nullopt, true, 4000);
+    b.solves = 100;
+    b.start = figures::MonoClock::now() - std::chrono::milliseconds(100);
+    EXPECT_EQ(figures::solves_left_for(b, 50), 50u);
+    EXPECT_FALSE(b.time_limited);
+    EXPECT_LE(figures::solves_left_for(b, 202), 150u);
+    EXPECT_TRUE(b.time_limited);
+    // Without the clock nothing is cut.
+    FigureBudget free = make_budget(m.engine, "grow", std::nullopt, 400, std::nullopt, false, 4000);
+    free.solves = 100;
+    EXPECT_EQ(figures::solves_left_for(free, 202), 202u);
+    EXPECT_FALSE(free.time_limited);
+}
+
 TEST(AnswerOutputs, ProcedureValuesInOrder) {
     figtest::FakeModel m;
     engine::Answer a;

@@ -125,6 +125,8 @@ void step_path(Sweep& s, std::size_t count) {
 // coarsely than it oscillates is drawn aliased and broken.
 void refine_by_variation(Sweep& s) {
     for (int pass = 0; pass < kVariationPasses; ++pass) {
+        // These passes only follow bends more closely; a curve that the time
+        // leaves without them is not cut short (solves_left notes nothing).
         std::uint64_t left = solves_left(s.budget);
         if (left < kRefineLeast) return;
         std::vector<double> trials = variation_trials(s.points, s.param.plotted.size());
@@ -151,7 +153,7 @@ void sample_path(Sweep& s, std::size_t count) {
     if (plain) refine_by_variation(s);
     informative = s.informative();
     if (!plain || informative == 0 || 2 * informative >= s.points.size() ||
-        solves_left(s.budget) < kRefineLeast)
+        solves_left_for(s.budget, kRefineLeast) < kRefineLeast)
         return;
     // Refine between the neighbours of the first and last informative points.
     std::size_t first = 0, last = 0;
@@ -165,7 +167,7 @@ void sample_path(Sweep& s, std::size_t count) {
     std::size_t a = first == 0 ? 0 : first - 1;
     std::size_t b = std::min(last + 1, s.points.size() - 1);
     double lo = s.points[a].x, hi = s.points[b].x;
-    std::uint64_t r = solves_left(s.budget);
+    std::uint64_t r = solves_left_for(s.budget, 50);
     std::uint64_t m = std::min<std::uint64_t>(std::max<std::uint64_t>(8, r / 2), 25);
     std::vector<double> trials;
     for (std::uint64_t k = 1; k < m; ++k)

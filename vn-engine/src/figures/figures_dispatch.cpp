@@ -17,6 +17,10 @@ namespace {
 
 constexpr std::size_t kMostChoices = 12;
 constexpr std::size_t kRowPushes = 2;
+// The solves left from which the curves take their most samples (41 for the
+// first, 29 for later ones): fewer left for lack of time cut them.
+constexpr std::uint64_t kFirstCurveSaturates = 103;
+constexpr std::uint64_t kMoreCurveSaturates = 49;
 
 std::string_view curve_kind(const SweepParam& p) { return p.element ? "sensitivity" : "curve"; }
 
@@ -49,7 +53,7 @@ void choice_bars_step(FigureBudget& budget, const AnswerFacts& facts, Figures& o
             continue;
         std::size_t choices = info->choices.size();
         if (choices < 2 || choices > kMostChoices) continue;
-        if (solves_left(budget) < choices - 1) continue;
+        if (solves_left_for(budget, choices - 1) < choices - 1) continue;
         if (std::optional<BuiltFigure> fig = choice_bars(budget, facts, in, *info)) {
             out.push("bars", std::move(fig));
             return;
@@ -67,7 +71,7 @@ bool more_curves(FigureBudget& budget, const AnswerFacts& facts,
     const SweepParam* second = made + 1 < ranked.size() ? &ranked[made + 1] : nullptr;
     if (out.size() == 3) return false;
     std::optional<BuiltFigure> fig;
-    std::size_t m = more_curve_samples(solves_left(budget));
+    std::size_t m = more_curve_samples(solves_left_for(budget, kMoreCurveSaturates));
     if (m >= 5) {
         fig = sweep_figure(budget, facts, *first, std::min<std::size_t>(m, 29));
         bool made_one = fig.has_value();
@@ -76,7 +80,7 @@ bool more_curves(FigureBudget& budget, const AnswerFacts& facts,
     }
     if (second != nullptr) {
         if (out.size() >= 3) return false;
-        m = more_curve_samples(solves_left(budget));
+        m = more_curve_samples(solves_left_for(budget, kMoreCurveSaturates));
         if (m >= 5)
             out.push(curve_kind(*second),
                      sweep_figure(budget, facts, *second, std::min<std::size_t>(m, 29)));
@@ -131,7 +135,8 @@ std::vector<Figure> dispatch_answer_figures(FigureBudget& budget, const AnswerFa
     bool first_curve = false;
     if (!ranked.empty()) {
         std::optional<BuiltFigure> fig =
-            sweep_figure(budget, facts, ranked.front(), first_curve_samples(solves_left(budget)));
+            sweep_figure(budget, facts, ranked.front(),
+                         first_curve_samples(solves_left_for(budget, kFirstCurveSaturates)));
         first_curve = fig.has_value();
         out.push(curve_kind(ranked.front()), std::move(fig));
         if (over_time != nullptr)

@@ -21,6 +21,8 @@ namespace {
 constexpr std::size_t kMostRoots = 4;
 // The most entries of a list output drawn as points of the complex plane.
 constexpr std::size_t kMostEntryPoints = 12;
+// The solves left from which the root paths take their most samples (31).
+constexpr std::uint64_t kLongestTrack = 104;
 constexpr std::size_t kMostShifts = 40;
 constexpr std::size_t kMostLetters = 400;
 constexpr std::size_t kMostPrefixes = 40;
@@ -123,7 +125,7 @@ std::optional<BuiltFigure> complex_roots_figure(FigureBudget& budget, const Answ
     }
     std::vector<std::vector<std::pair<double, double>>> tracks(names.size());
     if (param != nullptr) {
-        std::uint64_t n = solves_left(budget);
+        std::uint64_t n = solves_left_for(budget, kLongestTrack);
         std::uint64_t m =
             std::max<std::uint64_t>(std::min<std::uint64_t>(n, 9),
                                     static_cast<std::uint64_t>(0.3 * static_cast<double>(n)));
@@ -309,7 +311,10 @@ std::optional<BuiltFigure> prefix_figure(FigureBudget& budget, const AnswerFacts
     if (words.empty()) return std::nullopt;
     const OutputRef& ref = facts.plotted.front();
     std::string y = output_axis_label(facts.outputs, ref);
-    std::uint64_t n = solves_left(budget);
+    // A line of prefixes takes at most kMostPrefixes solves, a grid of two
+    // words at most kMostPrefixGrid squared.
+    std::uint64_t n = solves_left_for(
+        budget, words.size() == 1 ? kMostPrefixes : kMostPrefixGrid * kMostPrefixGrid);
     std::optional<double> own = output_is_finite(facts.outputs, ref);
     BuiltFigure fig;
 
