@@ -136,7 +136,7 @@ std::string multi_line_plot(const std::vector<XYSeries>& series, std::string_vie
         hi = std::max(hi, x);
     };
     for (const XYSeries& s : series) {
-        figures::LineSeries line{s.name, {}};
+        figures::LineSeries line{s.name, {}, s.colour};
         for (const auto& [x, y] : s.points) {
             line.points.push_back({std::isfinite(x) && std::isfinite(y), x, y});
             take(x);

@@ -38,6 +38,8 @@ std::string field_heat_map(const std::vector<double>& xs, const std::vector<doub
 struct XYSeries {
     std::string name;
     std::vector<std::pair<double, double>> points;
+    // The series colour, as figures::LineSeries takes it.
+    std::optional<unsigned> colour = std::nullopt;
 };
 
 // A line plot of the series over the range of their finite x values (and the

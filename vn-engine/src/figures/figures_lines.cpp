@@ -203,7 +203,7 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
 
     body += kClipOpen;
     for (std::size_t k = 0; k < series.size(); ++k) {
-        unsigned index = static_cast<unsigned>(k % 4);
+        unsigned index = series[k].colour.value_or(static_cast<unsigned>(k)) % 4;
         std::string d = series_path_data(series[k].points, x, *y, smooth);
         if (!d.empty()) {
             body +=
@@ -229,7 +229,10 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
     if (series.size() > 1) {
         std::vector<LegendEntry> entries;
         for (std::size_t k = 0; k < series.size(); ++k)
-            entries.push_back({series[k].name, std::string(kSwatchClasses[k % 4])});
+            entries.push_back(
+                {series[k].name,
+                 std::string(
+                     kSwatchClasses[series[k].colour.value_or(static_cast<unsigned>(k)) % 4])});
         draw_legend(body, entries);
     }
     draw_mark(body, mark, mark_label, x, *y, occupied);

@@ -23,6 +23,10 @@ struct LinePoint {
 struct LineSeries {
     std::string name;
     std::vector<LinePoint> points;
+    // The series colour (0 rose, 1 green, 2 violet, 3 grey) when the series
+    // has a meaning of its own (a stable run green, an unstable one rose);
+    // else its position in the list, modulo 4.
+    std::optional<unsigned> colour = std::nullopt;
 };
 
 // One entry of a shaded band list: consecutive entries with the same label
