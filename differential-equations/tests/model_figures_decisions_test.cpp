@@ -315,7 +315,13 @@ TEST(TraceDeterminant, CellsStandBetweenTheExactBorders) {
         const double w = std::stod(rect.at("width")), hh = std::stod(rect.at("height"));
         if (x <= px(0.4) && px(0.4) < x + w && y <= py(1) && py(1) < y + hh) at_point = rect;
     }
-    EXPECT_EQ(cells, 154u);
+    // A cell the parabola crosses is drawn as two pieces, one on either side.
+    std::size_t pieces = 0;
+    for (const auto& path : elements(f->svg, "path"))
+        if (path.count("shape-rendering")) ++pieces;
+    EXPECT_EQ(pieces % 2, 0u);
+    EXPECT_GT(pieces, 0u);
+    EXPECT_EQ(cells + pieces / 2, 154u);
     ASSERT_FALSE(at_point.empty());
     // Unstable: rose, and a spiral its light shade (as in every figure).
     EXPECT_EQ(at_point.at("class"), "vnp-s");
@@ -344,6 +350,20 @@ TEST(TraceDeterminant, CellsStandBetweenTheExactBorders) {
         if (points.front().first >= px(0) - 0.06) parabola_right = path.at("class") == "vnp-c";
     }
     EXPECT_TRUE(centre_line);
+    // The parabola crosses the spiral cell of trace 3 .. 4.5 and determinant
+    // h/8 .. h/4 (D = T^2/4 runs from 2.25 to 5.06 there): its part below the
+    // parabola is an unstable node (strong rose) like the cell under it.
+    const double v = h / 8;
+    bool node_piece = false;
+    for (const auto& path : elements(f->svg, "path")) {
+        if (!path.count("d") || path.at("class") != "vnp-b") continue;
+        const auto points = path_points(path.at("d"));
+        node_piece |= std::all_of(points.begin(), points.end(), [&](const auto& p) {
+            return p.first > px(3) - 0.06 && p.first < px(4.5) + 0.06 && p.second < py(v) + 0.06 &&
+                   p.second > py(2 * v) - 0.06;
+        });
+    }
+    EXPECT_TRUE(node_piece);
     EXPECT_TRUE(parabola_left);
     EXPECT_TRUE(parabola_right);
     EXPECT_NE(f->svg.find("stroke-dasharray=\"6 4\""), std::string::npos);

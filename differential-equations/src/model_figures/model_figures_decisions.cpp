@@ -235,7 +235,62 @@ std::optional<figures::Figure> trace_determinant_figure(engine::SolveContext& co
     figkit::Plot plot = figkit::plot_for_ranges(
         "Trace", "Determinant", *type + ": trace " + sig4(*trace) + ", det " + sig4(*det), -s, s,
         grid.det_low, h);
+    // Where the parabola D = T^2/4 crosses a cell, the part of the cell
+    // beyond it takes the type of the nearest cell of its column whose centre
+    // lies on that side (above D = 0), so that nodes and spirals meet on the
+    // parabola itself. No further runs: the types are the cells' own.
+    auto beyond_parabola = [&](const figures::DecisionCell& cell) {
+        const figures::DecisionCell* other = nullptr;
+        const double a = grid.trace_edges[cell.column], b = grid.trace_edges[cell.column + 1];
+        const double c = grid.det_edges[cell.row], d = grid.det_edges[cell.row + 1];
+        const double fa = a * a / 4.0, fb = b * b / 4.0;
+        if (c < 0.0 || !(std::max(fa, fb) > c && std::min(fa, fb) < d)) return other;
+        const double t = grid.trace[cell.column];
+        auto above = [&](std::size_t row) { return grid.det[row] > t * t / 4.0; };
+        auto gap = [&](std::size_t r) { return r > cell.row ? r - cell.row : cell.row - r; };
+        for (const figures::DecisionCell& o : cells.cells) {
+            if (o.column != cell.column || above(o.row) == above(cell.row) ||
+                !(grid.det[o.row] > 0.0))
+                continue;
+            if (other == nullptr || gap(o.row) < gap(other->row)) other = &o;
+        }
+        if (other != nullptr && other->category == cell.category) other = nullptr;
+        return other;
+    };
+    // The part of a cell above the parabola or below it: along the cell's
+    // top or bottom edge, then back along the parabola (held within the
+    // cell), through the points where it meets the cell's edges.
+    auto piece = [&](const figures::DecisionCell& cell, bool upper, std::string_view piece_type) {
+        const double a = grid.trace_edges[cell.column], b = grid.trace_edges[cell.column + 1];
+        const double c = grid.det_edges[cell.row], d = grid.det_edges[cell.row + 1];
+        std::vector<double> ts;
+        for (int i = 0; i <= 16; ++i) ts.push_back(a + (b - a) * static_cast<double>(i) / 16.0);
+        for (double level : {c, d}) {
+            for (double t : {-2.0 * std::sqrt(level), 2.0 * std::sqrt(level)})
+                if (t > a && t < b) ts.push_back(t);
+        }
+        std::sort(ts.begin(), ts.end());
+        std::string path;
+        auto to = [&](double t, double dv) {
+            auto [px, py] = figkit::plot_to_pixel(plot, t, dv);
+            path += (path.empty() ? "M" : " L") + figkit::f1(std::round(px * 10.0) / 10.0) + "," +
+                    figkit::f1(std::round(py * 10.0) / 10.0);
+        };
+        to(a, upper ? d : c);
+        to(b, upper ? d : c);
+        for (auto it = ts.rbegin(); it != ts.rend(); ++it)
+            to(*it, std::clamp(*it * *it / 4.0, c, d));
+        figkit::plot_append(plot, "<path class=\"" + std::string(type_cell_class(piece_type)) +
+                                      "\" shape-rendering=\"crispEdges\" d=\"" + path + "\"/>");
+    };
     for (const figures::DecisionCell& cell : cells.cells) {
+        if (const figures::DecisionCell* other = beyond_parabola(cell)) {
+            const double t = grid.trace[cell.column];
+            const bool own_upper = grid.det[cell.row] > t * t / 4.0;
+            piece(cell, own_upper, cell.category);
+            piece(cell, !own_upper, other->category);
+            continue;
+        }
         // Neighbouring cells share their edges exactly: no seam, no overlap.
         auto [px0, py1] = figkit::plot_to_pixel(plot, grid.trace_edges[cell.column],
                                                 grid.det_edges[cell.row + 1]);
@@ -306,7 +361,9 @@ std::optional<figures::Figure> trace_determinant_figure(engine::SolveContext& co
         " cells is the 2 x 2 system with the trace and determinant at its centre ([[0, 1], "
         "[-det, trace]]) classified by the model (" +
         join(summary, ", ") +
-        " cells). Drawn over them, the exact borders T = 0 (D > 0), D = 0 and D = T^2/4, "
+        " cells); where the parabola crosses a cell, the part beyond it takes the type of the "
+        "nearest cell on that side. Drawn over them, the exact borders T = 0 (D > 0), D = 0 and "
+        "D = T^2/4, "
         "each classified by the model at one of its points" +
         (line_types.empty() ? std::string() : " (" + join(line_types, ", ") + ")") +
         ". Marked: the request's matrix, trace " + sig4(*trace) + ", determinant " + sig4(*det) +
