@@ -238,7 +238,8 @@ TEST(FigureTexts, BoxesOfAFigure) {
 
 // Where the answer changes with time, its first figure shows it against
 // time: the model's own time figures, else the sweep over the time input
-// before the sweeps over the other inputs (which come first in the form).
+// before the sweeps over the other inputs (which come first in the form) and
+// before the model's figures drawn against something else.
 TEST(AnswerFigures, TimeComesFirst) {
     const struct {
         const char* key;
@@ -249,6 +250,10 @@ TEST(AnswerFigures, TimeComesFirst) {
         {"sir_epidemic", "time", "The epidemic over time: S, I and R"},
         {"linear_drag_velocity", nullptr, "Velocity v(t) as time varies"},
         {"mixing_tank", nullptr, nullptr},
+        // The model's own figures of these are drawn against c or along x:
+        // the sweep over time comes before them.
+        {"second_order_homogeneous_ivp", "curve", "Value y(t) as time varies"},
+        {"dalembert_solution", "curve", "Displacement u(x, t) as time varies"},
     };
     compute::ModelLink link = compute::builtin_model();
     for (const auto& c : cases) {

@@ -297,19 +297,29 @@ TEST(FigureImage, ScaledCentredAndAtLeastFiveHundredths) {
     EXPECT_NEAR(tiny.x0, -20.0, 1e-3);
 }
 
-TEST(FigureTabLabels, CutFrom35CharactersKeepingWhatDiffers) {
+TEST(FigureTabLabels, CutAtTheEndFrom35CharactersKeepingWhatDiffers) {
     const std::string t34(34, 'a');
     const std::string t35 = std::string(34, 'a') + "\u00e9";
     EXPECT_EQ(app::figure_tab_labels({t34, t35}),
               (std::vector<std::string>{t34, std::string(32, 'a') + "\u2026"}));
-    // Two long titles that share their first 32 characters keep their ends.
-    const std::vector<std::string> titles = {"First eigenvalue as matrix A, row 1 column 1 varies",
-                                             "First eigenvalue as matrix A, row 1 column 2 varies",
-                                             "Trace as matrix A, row 2 column 2 varies"};
+    // Two long titles that share their first 32 characters are cut at their
+    // ends, after the word where they differ; never in the middle.
+    const std::vector<std::string> titles = {
+        "First eigenvalue as matrix A, row 1 column 1 varies",
+        "First eigenvalue as matrix A, row 1 column 2 varies",
+        "Trace as matrix A, row 2 column 2 varies",
+        "Number of eigenvalues with positive real part as matrix A of x' = A x, row 1 column 1",
+        "Number of eigenvalues with positive real part as matrix A of x' = A x, row 1 column 2"};
     const std::vector<std::string> labels = app::figure_tab_labels(titles);
-    EXPECT_EQ(labels[0], "First eigenvalue\u2026column 1 varies");
-    EXPECT_EQ(labels[1], "First eigenvalue\u2026column 2 varies");
+    EXPECT_EQ(labels[0], "First eigenvalue as matrix A, row 1 column 1\u2026");
+    EXPECT_EQ(labels[1], "First eigenvalue as matrix A, row 1 column 2\u2026");
     EXPECT_EQ(labels[2], "Trace as matrix A, row 2 column \u2026");
+    // A difference past 60 characters keeps the first 60.
+    EXPECT_EQ(labels[3], titles[3].substr(0, 60) + "\u2026");
+    EXPECT_EQ(labels[3], labels[4]);
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(labels[i].substr(0, labels[i].size() - 3),
+                  titles[i].substr(0, labels[i].size() - 3));
 }
 
 TEST(AnswerTexts, PreparedValueSizesAndTimeNote) {

@@ -256,6 +256,7 @@ std::string first_chars(std::string_view s, std::size_t n) {
 std::vector<std::string> figure_tab_labels(const std::vector<std::string>& titles) {
     constexpr std::size_t kWhole = 35;  // shorter titles are shown whole
     constexpr std::size_t kKept = 32;   // characters of a cut label before the "…"
+    constexpr std::size_t kMost = 60;   // characters kept at most to tell titles apart
     std::vector<std::string> out;
     for (const std::string& t : titles)
         out.push_back(utf8::count(t) < kWhole ? t : first_chars(t, kKept) + "\u2026");
@@ -280,19 +281,24 @@ std::vector<std::string> figure_tab_labels(const std::vector<std::string>& title
             differ = std::max(differ, k);
         }
         if (differ == 0) continue;
-        // The first words, then the end of the title from a few characters
-        // before the difference, the whole within the cut label's length.
+        // The label is still cut at its end, only later: through the end of
+        // the word where the titles differ.
         const std::size_t n = utf8::count(t);
-        const std::size_t from = differ > 8 ? differ - 8 : 0;
-        const std::size_t tail = std::min(n - from, kKept - 12);
-        const std::size_t head = kKept - tail;
-        std::string label = first_chars(t, head);
+        std::size_t keep = differ + 1;
+        const std::size_t at = utf8::byte_of_char(t, std::min(keep, n));
+        const std::size_t word_end = t.find(' ', at);
+        if (word_end != std::string::npos)
+            keep = utf8::count(std::string_view(t).substr(0, word_end));
+        else
+            keep = n;
+        keep = std::min(keep, kMost);
+        if (keep + 1 >= n) {
+            out[i] = t;
+            continue;
+        }
+        std::string label = first_chars(t, keep);
         while (!label.empty() && label.back() == ' ') label.pop_back();
-        const std::size_t tail_at = utf8::byte_of_char(t, from);
-        std::string end = t.substr(tail_at);
-        if (utf8::count(end) > tail) end = first_chars(end, tail - 1) + "\u2026";
-        while (!end.empty() && end.front() == ' ') end.erase(0, 1);
-        out[i] = label + "\u2026" + end;
+        out[i] = label + "\u2026";
     }
     return out;
 }

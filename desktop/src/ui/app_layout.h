@@ -162,9 +162,9 @@ std::vector<Rect> figure_cells(std::size_t n, float aspect, const FigureArrangem
 Rect figure_image_rect(const Rect& cell, float natural_width, float natural_height, bool grid);
 
 // The labels of the figure tabs: each title whole under 35 characters, else
-// cut to 32 characters and "…"; when titles that long share their first 32
-// characters, the part where they differ is kept instead: the first words,
-// "…", and the end from a little before the first difference.
+// cut at its end to 32 characters and "…"; when titles that long share their
+// first 32 characters, each is cut later, after the word where they differ
+// (at most 60 characters), never in its middle.
 std::vector<std::string> figure_tab_labels(const std::vector<std::string>& titles);
 
 // A value text as the answer shows it: whole up to 1500 characters, else its
