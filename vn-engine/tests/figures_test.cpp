@@ -150,6 +150,39 @@ TEST_F(Entry, ReusesTheAnswerJustSolved) {
     EXPECT_EQ(model.calls, 3);
 }
 
+// A clock that cuts the work wherever it does, before any figure is drawn
+// after the cut too, leaves the note on exactly one figure (the last when
+// none came later), so that the window draws the list again in full; without
+// the clock nothing is cut and nothing says so.
+TEST_F(Entry, AListTheClockCutSaysSoOnce) {
+    const std::string request = R"({"key":"grow","inputs":{"x":"3"},"target":null})";
+    auto told = [](const std::string& list) {
+        auto parsed = json::parse(list);
+        EXPECT_TRUE(parsed.ok());
+        std::size_t n = 0;
+        for (const json::Value& f : parsed.value().items()) {
+            const bool in_caption =
+                f.get("caption").as_string().find(figures::kSimplifiedNote) != std::string::npos;
+            EXPECT_EQ(f.get("svg").as_string().find(figures::kSimplifiedNote) != std::string::npos,
+                      in_caption);
+            n += in_caption ? 1 : 0;
+        }
+        return n;
+    };
+    lib::solve_json(model.engine, request);
+    EXPECT_EQ(told(figures::figures_for_request(model.engine, R"({"key":"grow","inputs":{"x":"3"},)"
+                                                              R"("target":null,"clock":false})")),
+              0u);
+    // Every solve after the answer's own outlasts the 250 ms.
+    auto quick = model.engine.native_solve;
+    model.engine.native_solve = [quick](std::string_view key, const engine::InputTable& in) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return quick(key, in);
+    };
+    lib::solve_json(model.engine, request);
+    EXPECT_EQ(told(figures::figures_for_request(model.engine, request)), 1u);
+}
+
 TEST_F(Entry, NoFiguresWithoutASolvedAnswer) {
     EXPECT_EQ(figures::figures_for_request(model.engine, "not json"), "[]");
     EXPECT_EQ(figures::figures_for_request(model.engine, "[1]"), "[]");

@@ -144,7 +144,21 @@ std::vector<Figure> build_answer_figures(const engine::Engine& engine, const Fig
         at = 1;
     }
     for (std::size_t i = at; i < answers.size(); ++i) result.push_back(std::move(answers[i]));
+    // The clock may cut the work before a figure is drawn after the cut (a
+    // figure it would have drawn is left out): the last figure then says so,
+    // so that the window still asks for the list again in full.
+    const bool told = std::any_of(result.begin(), result.end(), [](const Figure& f) {
+        return f.caption.find(kSimplifiedNote) != std::string::npos;
+    });
+    if (budget.time_limited && !told && !result.empty()) tell_drawn_with_less(result.back());
     return result;
+}
+
+void tell_drawn_with_less(Figure& figure) {
+    figure.caption += kSimplifiedNote;
+    // The note is plain text, the same in the SVG's description.
+    const std::size_t end = figure.svg.find("</desc>");
+    if (end != std::string::npos) figure.svg.insert(end, kSimplifiedNote);
 }
 
 // [SECTION] Model figures --------------------------------------------------------------

@@ -18,12 +18,12 @@
 
 namespace figures {
 
-// The sentence that ends the caption of a figure drawn with fewer solutions
-// than asked because the 250 ms limit ran out; the window asks for the
-// figures again without the limit once it is idle.
 // The kind of a model figure drawn against time.
 inline constexpr std::string_view kTimeKind = "time";
 
+// The sentence that ends the caption of a figure drawn with fewer solutions
+// than asked because the 250 ms limit ran out; the window asks for the
+// figures again without the limit once it is idle.
 inline constexpr std::string_view kSimplifiedNote =
     " Drawn with fewer solutions to keep the window quick; it is drawn again in full when the "
     "window is idle.";
@@ -63,6 +63,10 @@ std::string figures_for_request(const engine::Engine& engine, std::string_view r
 // when the request has no "SOLVED" answer or the answer has no outputs.
 std::vector<Figure> build_answer_figures(const engine::Engine& engine, const FigureRequest& request,
                                          std::optional<CachedAnswer> cached);
+
+// Ends a figure's caption (and its SVG's description) with the note that it
+// was drawn with fewer solutions.
+void tell_drawn_with_less(Figure& figure);
 
 // The model figures of an answer through the engine's hook, called with a
 // fresh solve context (limit 400): the first four whose drawing holds no NaN
