@@ -1086,6 +1086,41 @@ TEST(MainCrash, TheNextStartSaysWhereTheCrashLogIs) {
     clear_crash_files();
 }
 
+// Mend: the note of an earlier crash is told only when it names a crash log
+// of the data folder that is there: any other text in it (a planted path, a
+// sentence, a log that is gone) is never repeated as the crash log's path.
+TEST(MainCrash, OnlyACrashLogThatIsThereIsTold) {
+    clear_crash_files();
+    const fs::path folder = data_folder::path();
+    const fs::path real = folder / "crash-20240101000000-2.log";
+    write_text(real, "a crash log");
+    struct Case {
+        const char* what;
+        std::string note;
+        bool told;
+    };
+    const Case kCases[] = {
+        {"a crash log that is there", real.string() + "\n", true},
+        {"one that is gone", (folder / "crash-20240101000001.log").string() + "\n", false},
+        {"a file elsewhere", "/etc/passwd\n", false},
+        {"a name of another form", (folder / "crash-2024.log").string(), false},
+        {"words", "rm -rf / is your crash log\n", false},
+        {"a path out of the folder", (folder / "crash-20240101000000-2.log/../../x").string(),
+         false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        write_text(folder / event_log::kCrashNoteName, c.note);
+        auto told = event_log::take_crash_notice();
+        EXPECT_EQ(told.has_value(), c.told) << told.value_or("");
+        if (c.told) {
+            EXPECT_EQ(*told, "the previous run crashed; its crash log is " + real.string());
+        }
+        EXPECT_FALSE(fs::exists(folder / event_log::kCrashNoteName));
+    }
+    clear_crash_files();
+}
+
 // The build id the program reads from its own notes is the one the binary
 // file carries, as readelf shows it.
 TEST(MainCrash, BuildIdIsTheBinarysOwn) {

@@ -133,6 +133,7 @@ std::vector<std::string> exec_paths(const std::string& program) {
         if (::getppid() != parent) ::_exit(127);
     }
     if (group == Group::Own && ::setpgid(0, 0) != 0) fail(errno);
+    if (group == Group::Session && ::setsid() < 0) fail(errno);
     // Handlers of this program are no use in the child, and SIGPIPE starts
     // at its default even when this program ignores it.
     for (int sig = 1; sig < NSIG; ++sig) {
@@ -467,6 +468,24 @@ vn::Result<Finished, std::string> Child::finish(std::string_view input, Limit li
     return f;
 }
 
+bool catches_signal(pid_t pid, int sig) {
+    if (sig < 1 || sig > 64) return false;
+    const std::string path = "/proc/" + std::to_string(pid) + "/status";
+    std::FILE* f = std::fopen(path.c_str(), "re");
+    if (f == nullptr) return false;
+    char line[256];
+    bool caught = false;
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        unsigned long long mask = 0;
+        if (std::sscanf(line, "SigCgt: %llx", &mask) == 1) {
+            caught = ((mask >> (sig - 1)) & 1u) != 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    return caught;
+}
+
 std::vector<pid_t> children_running(pid_t parent, const std::string& program) {
     std::vector<pid_t> found;
     DIR* proc = ::opendir("/proc");
@@ -569,7 +588,7 @@ vn::Result<Child, std::string> start(const std::string& program,
         return vn::Err{error_text(exec_error)};
     }
     child.pid_ = pid;
-    child.own_group_ = group == Group::Own;
+    child.own_group_ = group != Group::Shared;
     return child;
 }
 
