@@ -135,15 +135,23 @@ std::vector<std::string> exec_paths(const std::string& program) {
     if (group == Group::Own && ::setpgid(0, 0) != 0) fail(errno);
     if (group == Group::Session && ::setsid() < 0) fail(errno);
     // Handlers of this program are no use in the child, and SIGPIPE starts
-    // at its default even when this program ignores it.
+    // at its default even when this program ignores it. A child that has left
+    // the caller's group drops the handled signals that reached it while it
+    // was still in that group (blocked since the fork): they were the
+    // caller's (a terminal's Ctrl+C), which the caller handles. Setting a
+    // signal to be ignored discards what is pending of it.
     for (int sig = 1; sig < NSIG; ++sig) {
         struct sigaction sa {};
         if (::sigaction(sig, nullptr, &sa) != 0) continue;
         const bool handled = sa.sa_handler != SIG_DFL && sa.sa_handler != SIG_IGN;
         if (!handled && !(sig == SIGPIPE && sa.sa_handler == SIG_IGN)) continue;
         sa = {};
-        sa.sa_handler = SIG_DFL;
         ::sigemptyset(&sa.sa_mask);
+        if (handled && group != Group::Shared) {
+            sa.sa_handler = SIG_IGN;
+            (void)::sigaction(sig, &sa, nullptr);
+        }
+        sa.sa_handler = SIG_DFL;
         (void)::sigaction(sig, &sa, nullptr);
     }
     for (int target = 0; target < 3; ++target) {
