@@ -3,6 +3,7 @@
 // log and the crash log.
 #include "app/main.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -1118,6 +1119,25 @@ TEST(MainCrash, OnlyACrashLogThatIsThereIsTold) {
         }
         EXPECT_FALSE(fs::exists(folder / event_log::kCrashNoteName));
     }
+    clear_crash_files();
+}
+
+// Mend: the crash note is written only into a regular file; a FIFO at its
+// name, even one that a reader holds open, gets nothing.
+TEST(MainCrash, TheCrashNoteGoesIntoAFileOnly) {
+    clear_crash_files();
+    const fs::path note = data_folder::path() / event_log::kCrashNoteName;
+    ASSERT_EQ(::mkfifo(note.c_str(), 0600), 0);
+    const int reader = ::open(note.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    panic::Info info{std::string("table broken"), "a.cpp", 1, 2};
+    auto report =
+        event_log::detail::write_crash_log_at(info, vmain::crash_report_header(), 1700000000);
+    ASSERT_TRUE(report);
+    char buf[256];
+    EXPECT_LE(::read(reader, buf, sizeof buf), 0);
+    ::close(reader);
+    EXPECT_EQ(event_log::take_crash_notice(), std::nullopt);
     clear_crash_files();
 }
 

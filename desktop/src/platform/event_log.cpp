@@ -189,10 +189,13 @@ namespace {
 // is not followed).
 void note_crash(const std::filesystem::path& report) {
     const std::filesystem::path note = data_folder::path() / kCrashNoteName;
+    // Written only into a regular file: a device or a FIFO at the note's name
+    // gets nothing (nor is it emptied: O_TRUNC leaves those alone).
     int fd = ::open(note.c_str(),
                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return;
-    (void)write_all(fd, report.string() + "\n");
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)write_all(fd, report.string() + "\n");
     ::close(fd);
 }
 
