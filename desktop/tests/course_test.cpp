@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -397,13 +398,16 @@ TEST_F(CourseRun, ASignalStopsTheCourseCleanly) {
     testfiles::EnvVar marks_var("FAKE_LESSON_MARKS", marks.string());
     stop_signals::forget();
     stop_signals::install(false);
-    // The signal comes once b's child waits in its step.
-    std::thread stopper([&marks] {
-        for (int i = 0; i < 6000 && !fs::exists(marks / "sleeping.txt"); ++i)
+    // The signal comes once b's child waits in its step, however long its
+    // start takes (a run that ends without it gets none).
+    std::atomic<bool> ran{false};
+    std::thread stopper([&marks, &ran] {
+        while (!ran && !fs::exists(marks / "sleeping.txt"))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ::kill(::getpid(), SIGTERM);
+        if (!ran) ::kill(::getpid(), SIGTERM);
     });
     const int code = run(course);
+    ran = true;
     stopper.join();
     stop_signals::restore_defaults();
     stop_signals::forget();

@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -859,15 +860,19 @@ TEST(CourseSummary, AStoppedCourseKeepsTheEarlierSummary) {
     tools.program = VN_FAKE_LESSON;
     stop_signals::forget();
     stop_signals::install(false);
-    std::thread stopper([&marks] {
-        for (int i = 0; i < 6000 && !fs::exists(marks / "sleeping.txt"); ++i)
+    // The signal comes once the lesson's child waits in its step, however
+    // long its start takes (a run that ends without it gets none).
+    std::atomic<bool> ran{false};
+    std::thread stopper([&marks, &ran] {
+        while (!ran && !fs::exists(marks / "sleeping.txt"))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ::kill(::getpid(), SIGTERM);
+        if (!ran) ::kill(::getpid(), SIGTERM);
     });
     std::ostringstream out, err;
     const int code =
         course::run_course_with((dir.path / "course.json").string(), (dir.path / "out").string(),
                                 false, {}, tools, out, err);
+    ran = true;
     stopper.join();
     stop_signals::restore_defaults();
     stop_signals::forget();

@@ -341,14 +341,11 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
     // 8: the summary. A summary that cannot be written fails the run: the
     // course's record would otherwise be missing behind a success. Every run
     // (of some lessons, stopped, or with a lesson that failed and so kept its
-    // earlier files) keeps the entries of the summary it finds for the
-    // lessons it did not make anew, each lesson's entry replaced by its new
-    // one (matched by "id").
-    const fs::path summary_file = out / "course.json";
-    // The lessons this run did not make anew are listed as their folders
+    // earlier files) lists the lessons it did not make anew as their folders
     // record them: the record is written with the folder's files, so it never
     // describes files that a later or killed run replaced. A folder made
     // before records were kept has its entry of the summary found here.
+    const fs::path summary_file = out / "course.json";
     json::Value earlier;
     if (auto found = files::read_regular(summary_file, files::kReadWholeLimit); found.ok()) {
         if (auto read = json::parse(found.value()); read.ok()) earlier = read.value();
