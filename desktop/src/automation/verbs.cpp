@@ -421,6 +421,11 @@ ReadKind read_wait(const JsonStep& s) {
             if (!n || *n > 600000) return need("wait at most 600000 ms");
             return step::Kind(sk::Wait{*n});
         }
+        // A number in another form (a fraction, an exponent, a sign) that
+        // lies outside the range is refused, not read as "wait idle".
+        const std::optional<double> v = ms->to_f64();
+        if (!v || !(*v <= 600000.0)) return need("wait at most 600000 ms");
+        if (*v < 0.0) return need("wait at least 0 ms");
     }
     return step::Kind(sk::WaitIdle{});
 }
