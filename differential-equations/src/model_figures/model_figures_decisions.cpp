@@ -12,6 +12,7 @@
 #include "figures/figkit_plot.h"
 #include "figures/figkit_text.h"
 #include "figures/figures_charts.h"
+#include "procedures/procedures_keys.h"
 
 namespace model_figures {
 namespace {
@@ -202,7 +203,7 @@ std::optional<figures::Figure> trace_determinant_figure(engine::SolveContext& co
     for (std::size_t k = 0; k < tr.size(); ++k) {
         for (std::size_t j = 0; j < dt.size(); ++j) {
             std::string matrix = "[[0, 1], [" + plain(-dt[j]) + ", " + plain(tr[k]) + "]]";
-            auto a = engine::solve_with_inputs(context, "phase_portrait_2x2",
+            auto a = engine::solve_with_inputs(context, procedures::keys::phase_portrait_2x2,
                                                {{"A", engine::InputValue::str(matrix)}});
             if (!a) continue;
             if (auto v = answer_verdict(a->values, "type")) add_decision_cell(grid, k, j, *v);
