@@ -23,6 +23,7 @@
 #include "figures/figkit.h"
 #include "figures/figkit_text.h"
 #include "figures/figures.h"
+#include "pack_counts.h"
 #include "platform/figure_raster.h"
 #include "test_files.h"
 
@@ -304,7 +305,7 @@ TEST(AnswerFigures, EveryWorkedExampleGetsFigures) {
             }
         }
     }
-    EXPECT_EQ(capabilities, 77u);
+    EXPECT_EQ(capabilities, pack_counts::capabilities());
 }
 
 }  // namespace VN_FILE_ID

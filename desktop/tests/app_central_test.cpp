@@ -11,6 +11,7 @@
 
 #include "bridge/data.h"
 #include "gui_harness.h"
+#include "pack_counts.h"
 #include "state/app_actions.h"
 #include "ui/app_fonts.h"
 
@@ -209,7 +210,7 @@ TEST(Central, InputsStayPutWhileTheAnswerChanges) {
             }
         }
     }
-    EXPECT_EQ(checked, std::size(sizes) * 77u);
+    EXPECT_EQ(checked, std::size(sizes) * pack_counts::capabilities());
 }
 
 // In a small window the view scrolls: a Tab action brings the chosen tab's

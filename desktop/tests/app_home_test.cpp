@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_harness.h"
+#include "pack_counts.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -17,8 +18,10 @@ TEST(Home, TopicsFillColumnsRowByRow) {
 TEST(Home, CountsLine) {
     for (const data::IndexModel& m : data::read_catalog()) {
         if (m.id != "differential_equations") continue;
-        EXPECT_EQ(app::model_counts_line(m),
-                  "77 capabilities in 7 topics \xC2\xB7 version " + m.version);
+        EXPECT_EQ(app::model_counts_line(m), std::to_string(pack_counts::capabilities()) +
+                                                 " capabilities in " +
+                                                 std::to_string(pack_counts::topics()) +
+                                                 " topics \xC2\xB7 version " + m.version);
     }
 }
 

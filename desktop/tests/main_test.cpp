@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bridge/data.h"
+#include "pack_counts.h"
 #include "platform/data_folder.h"
 #include "platform/event_log.h"
 #include "platform/process.h"
@@ -657,7 +658,8 @@ TEST(MainEntry, SelftestRunsAndItsStatusFollowsTheVerdict) {
     Outcome r = run_main({"--selftest", "--course", "c.json"});
     EXPECT_EQ(r.out.rfind("VELNOR Differential Equations 1.5.0 self-test: 1 models\n", 0), 0u)
         << r.out;
-    std::size_t summary = r.out.rfind("SUMMARY models=1 capabilities=77 ");
+    std::size_t summary = r.out.rfind(
+        "SUMMARY models=1 capabilities=" + std::to_string(pack_counts::capabilities()) + " ");
     ASSERT_NE(summary, std::string::npos) << r.out;
     bool pass = r.out.size() >= 5 && r.out.compare(r.out.size() - 5, 5, "PASS\n") == 0;
     EXPECT_EQ(r.status, pass ? 0 : 1);

@@ -17,6 +17,7 @@
 #include "figures/figkit_plot.h"
 #include "figures/figures_text.h"
 #include "model_figures/model_figures_common.h"
+#include "procedures/procedures_keys.h"
 
 namespace figures_phase {
 
@@ -47,7 +48,7 @@ std::vector<double> ys_of(const std::vector<figkit::Point>& points) {
 
 std::optional<double> model_slope(engine::SolveContext& context, std::string_view f, double t,
                                   double y) {
-    auto a = engine::solve_with_inputs(context, "slope_field",
+    auto a = engine::solve_with_inputs(context, procedures::keys::slope_field,
                                        {{"f", engine::InputValue::str(std::string(f))},
                                         {"t", engine::InputValue::real(t)},
                                         {"y", engine::InputValue::real(y)}});
@@ -294,7 +295,7 @@ std::optional<figures::Figure> logistic_bifurcation_figure(engine::SolveContext&
     std::vector<figkit::Point> stable_fixed, unstable_fixed, stable_cycle, unstable_cycle;
     for (int i = 0; i <= 55; ++i) {
         double ri = 0.05 + (r_max - 0.05) * static_cast<double>(i) / 55.0;
-        auto fixed = engine::solve_with_inputs(context, "logistic_map_fixed_points",
+        auto fixed = engine::solve_with_inputs(context, procedures::keys::logistic_map_fixed_points,
                                                {{"r", engine::InputValue::real(ri)}});
         if (fixed) {
             const json::Value* stab = engine::answer_value(fixed->values, "stability");
@@ -390,7 +391,7 @@ std::optional<figures::Figure> lorenz_pitchfork_figure(engine::SolveContext& con
     if (stable.size() + unstable.size() < 10) return std::nullopt;
 
     std::optional<double> rho_H;
-    if (auto h = engine::solve_with_inputs(context, "lorenz_hopf_threshold",
+    if (auto h = engine::solve_with_inputs(context, procedures::keys::lorenz_hopf_threshold,
                                            {{"sigma", engine::InputValue::real(*sigma)},
                                             {"beta", engine::InputValue::real(*beta)}}))
         rho_H = engine::answer_number(*h, "rho_H");
@@ -455,7 +456,7 @@ std::vector<figkit::Point> trajectory(engine::SolveContext& context, std::string
     std::vector<figkit::Point> out{{x0, y0}};
     double x = x0, y = y0;
     for (std::int64_t i = 0; i < count; ++i) {
-        auto a = engine::solve_with_inputs(context, "runge_kutta_4_system",
+        auto a = engine::solve_with_inputs(context, procedures::keys::runge_kutta_4_system,
                                            {{"f", engine::InputValue::str(std::string(f))},
                                             {"g", engine::InputValue::str(std::string(g))},
                                             {"t0", engine::InputValue::real(0.0)},

@@ -17,6 +17,7 @@
 #include "figures/figkit_composite.h"
 #include "model_figures/figures_phase.h"
 #include "model_figures/model_figures_common.h"
+#include "procedures/procedures_keys.h"
 
 namespace figures_phase {
 
@@ -345,7 +346,7 @@ std::optional<figures::Figure> linear_portrait_figure(engine::SolveContext& cont
         std::string start = plain(cx) + ", " + plain(cy);
         std::vector<figkit::CurvePoint> curve{state(0.0, cx, cy)};
         for (std::size_t i = 1; i < times.size(); ++i) {
-            auto a = engine::solve_with_inputs(context, "linear_system_solution",
+            auto a = engine::solve_with_inputs(context, procedures::keys::linear_system_solution,
                                                {{"A", engine::InputValue::str(matrix)},
                                                 {"x0", engine::InputValue::str(start)},
                                                 {"t", engine::InputValue::real(times[i])}});
@@ -424,7 +425,7 @@ std::optional<figures::Figure> slope_field_figure(engine::SolveContext& context)
         Path path{c.start};
         figkit::Point at = c.start;
         for (int i = 0; i < c.runs; ++i) {
-            auto a = engine::solve_with_inputs(context, "runge_kutta_4",
+            auto a = engine::solve_with_inputs(context, procedures::keys::runge_kutta_4,
                                                {{"f", engine::InputValue::str(*f)},
                                                 {"t0", engine::InputValue::real(at.x)},
                                                 {"y0", engine::InputValue::real(at.y)},

@@ -12,6 +12,7 @@
 #include "figures/figkit_plot.h"
 #include "figures/figkit_text.h"
 #include "figures/figures_charts.h"
+#include "procedures/procedures_keys.h"
 
 namespace model_figures {
 namespace {
@@ -195,7 +196,7 @@ std::optional<figures::Figure> trace_determinant_figure(engine::SolveContext& co
     const PlaneGrid grid = plane_grid(s, h);
     auto classify = [&](double tr, double dt) -> std::optional<std::string> {
         std::string matrix = "[[0, 1], [" + plain(-dt) + ", " + plain(tr) + "]]";
-        auto a = engine::solve_with_inputs(context, "phase_portrait_2x2",
+        auto a = engine::solve_with_inputs(context, procedures::keys::phase_portrait_2x2,
                                            {{"A", engine::InputValue::str(matrix)}});
         if (!a) return std::nullopt;
         return answer_verdict(a->values, "type");

@@ -11,12 +11,13 @@
 #include "figures/figkit_composite.h"
 #include "figures/figkit_plot.h"
 #include "model_figures/model_figures_common.h"
+#include "procedures/procedures_keys.h"
 
 namespace model_figures {
 
 std::optional<double> natural_frequency(engine::SolveContext& context, double m, double c,
                                         double k) {
-    auto a = engine::solve_with_inputs(context, "damped_oscillator_parameters",
+    auto a = engine::solve_with_inputs(context, procedures::keys::damped_oscillator_parameters,
                                        {{"m", engine::InputValue::real(m)},
                                         {"c", engine::InputValue::real(c)},
                                         {"k", engine::InputValue::real(k)}});
@@ -41,7 +42,7 @@ std::optional<figures::Figure> practical_resonance_figure(engine::SolveContext& 
     std::vector<double> grid = figkit::sample_points(61, 0.02 * *w0, 2.5 * *w0, false);
     std::vector<figkit::Point> curve;
     for (double w : grid) {
-        auto a = engine::solve_with_inputs(context, "steady_state_amplitude",
+        auto a = engine::solve_with_inputs(context, procedures::keys::steady_state_amplitude,
                                            {{"a", engine::InputValue::real(*m)},
                                             {"b", engine::InputValue::real(*c)},
                                             {"c", engine::InputValue::real(*k)},
