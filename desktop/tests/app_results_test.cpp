@@ -465,8 +465,13 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
     EXPECT_TRUE(automation::window_idle(o.s));
 }
 
-TEST(AppResults, QuestionNotRead) {
+// A question no capability reads leaves the student's page as it is, its
+// inputs too; the notice offers the closest capabilities, and Back returns
+// from one of them to the page.
+TEST(AppResults, QuestionNotReadKeepsThePage) {
     Opened o;
+    o.cap().form.inputs[0].value = "7";
+    o.cap().edited = true;
     o.s.ask_request = 3;
     o.s.asking = true;
     search::SearchResult best{
@@ -482,14 +487,28 @@ TEST(AppResults, QuestionNotRead) {
     EXPECT_EQ(o.s.asked_question, "How fast?");
     ASSERT_TRUE(o.s.closest);
     EXPECT_EQ(o.s.closest->message, "No model reads this question.");
+    EXPECT_EQ(o.cap().key, "doubling_time");
+    EXPECT_EQ(o.cap().form.inputs[0].value, "7");
+    EXPECT_FALSE(o.cap().computing);
+    EXPECT_EQ(o.s.back_pages.size(), 1u);  // only the page before it
+
+    // The closest capability opened from the notice; Back shows the page
+    // again with the student's input, computed anew.
+    ASSERT_TRUE(
+        app::apply(o.s, action::make(action::kind::OpenReading{action::ByNumber{1}}), o.h.effects)
+            .ok());
     EXPECT_EQ(o.cap().key, "gompertz_growth");
+    ASSERT_TRUE(app::apply(o.s, action::make(action::kind::Back{}), o.h.effects).ok());
+    EXPECT_EQ(o.cap().key, "doubling_time");
+    EXPECT_EQ(o.cap().form.inputs[0].value, "7");
+    EXPECT_TRUE(o.cap().edited);
     EXPECT_TRUE(o.cap().computing);
 
     // Without closest capabilities only the message shows.
     app::Asked empty{"Why?", search::NotRead{"Nothing.", {}}, 3};
     o.h.apply_result(o.s, empty);
     EXPECT_EQ(o.s.closest->alternatives.size(), 0u);
-    EXPECT_EQ(o.cap().key, "gompertz_growth");
+    EXPECT_EQ(o.cap().key, "doubling_time");
 }
 
 TEST(AppResults, QuestionReadOpensTheReadingWithItsValues) {

@@ -47,6 +47,7 @@ std::vector<step::Step> samples() {
         step::make(ak::Scroll{"inputs", action::Points{-120.5f}}),
         step::make(ak::Resize{1600.0f, 1000.0f}),
         step::make(ak::CopyAnswer{}),
+        step::make(ak::Back{}),
         step::make(sk::Wait{2500}),
         step::make(sk::WaitIdle{}),
         step::make(sk::Screenshot{"my shots/a b.png", "answer"}),

@@ -1,5 +1,7 @@
 // The per-frame update of the window: applies what the workers sent, lets
-// the driven run take at most one step, handles the global shortcuts, lays
+// the driven run take at most one step, passes a wheel turn that a view at
+// its end cannot take on to the view around it, handles the global
+// shortcuts (Ctrl+K, Ctrl+L, Ctrl+Enter, Enter, Alt+Left for Back), lays
 // out the top bar, the navigation panel, the Ask panel and the central view,
 // shows the enlarged figure and the About box over the window, then applies
 // the actions that widgets and keys queued during the frame (through the

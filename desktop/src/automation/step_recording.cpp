@@ -93,6 +93,7 @@ std::optional<std::string> named_region(const app::AppState& state, const step::
         R operator()(const Scroll&) const { return std::nullopt; }
         R operator()(const Resize&) const { return std::nullopt; }
         R operator()(const CopyAnswer&) const { return "copy_button"; }
+        R operator()(const Back&) const { return "back_button"; }
         // Worker results are no steps.
         R operator()(const AnswerComputed&) const { return std::nullopt; }
         R operator()(const FiguresListed&) const { return std::nullopt; }

@@ -163,6 +163,10 @@ struct Resize {
 struct CopyAnswer {
     VN_ACTION_EQ(CopyAnswer);
 };
+// The page shown before this one, as it was left.
+struct Back {
+    VN_ACTION_EQ(Back);
+};
 
 // What a worker sent, taken from the worker channel by the frame: the answer
 // of a computation, the list of its figures, the pixels of one figure, the
@@ -192,12 +196,13 @@ struct QuestionRead {
 #undef VN_ACTION_EQ
 }  // namespace kind
 
-using Kind = std::variant<kind::Home, kind::Search, kind::Choose, kind::Open, kind::Ask, kind::Set,
-                          kind::Find, kind::Compute, kind::Reset, kind::Tab, kind::ShowFigure,
-                          kind::Enlarge, kind::NextFigure, kind::PreviousFigure, kind::OpenReading,
-                          kind::CloseReading, kind::Close, kind::About, kind::Theme, kind::Nav,
-                          kind::Scroll, kind::Resize, kind::CopyAnswer, kind::AnswerComputed,
-                          kind::FiguresListed, kind::FigureDrawn, kind::QuestionRead>;
+using Kind =
+    std::variant<kind::Home, kind::Search, kind::Choose, kind::Open, kind::Ask, kind::Set,
+                 kind::Find, kind::Compute, kind::Reset, kind::Tab, kind::ShowFigure, kind::Enlarge,
+                 kind::NextFigure, kind::PreviousFigure, kind::OpenReading, kind::CloseReading,
+                 kind::Close, kind::About, kind::Theme, kind::Nav, kind::Scroll, kind::Resize,
+                 kind::CopyAnswer, kind::Back, kind::AnswerComputed, kind::FiguresListed,
+                 kind::FigureDrawn, kind::QuestionRead>;
 
 // Some of the kinds, listed at compile time.
 template <class... Ks>

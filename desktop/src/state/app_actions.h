@@ -19,12 +19,23 @@ namespace app {
 struct Effects;  // state/app_apply.h
 
 // Opens the capability when the model is the built-in one and the pack has
-// the key (else nothing changes): the view becomes it with the worked
-// example's inputs; the navigation is asked to reveal it; the reading's
-// banner, an enlarged figure and a pending edit are dropped. Computes at once
-// when start is set.
+// the key (else nothing changes): the page on screen is kept for Back, the
+// view becomes the capability with the worked example's inputs, seen from
+// its top (every scroll area of the view at its start); the navigation is
+// asked to reveal it; the reading's banner, an enlarged figure and a pending
+// edit are dropped. Computes at once when start is set.
 void open_capability(AppState& state, Effects& effects, std::string_view model,
                      std::string_view key, bool start);
+// Keeps the page on screen for Back as the student leaves it, with the
+// offsets its scroll areas had in the last frame drawn (the figures keep
+// their titles and sizes, not their pictures, which are drawn anew when the
+// page is shown again); the oldest page goes beyond kBackPages. Every
+// operation that replaces the view calls it first.
+void remember_page(AppState& state);
+// Shows the page kept last for Back again as it was left, its scroll areas
+// where they stood (an open capability is computed again from its inputs,
+// its answer shown meanwhile); false when no page is kept.
+bool go_back(AppState& state, Effects& effects);
 // Removes the not-read notice and opens the capability with start set.
 void open_chosen_capability(AppState& state, Effects& effects, std::string_view model,
                             std::string_view key);

@@ -153,13 +153,10 @@ void apply_asked(AppState& state, Effects& effects, const Asked& m) {
         open_reading(state, effects, model, key);
         return;
     }
-    const auto& not_read = std::get<search::NotRead>(m.outcome.v);
+    // A question not read leaves the page as the student has it (its inputs
+    // too): the notice offers the closest capabilities above it.
     state.reading.reset();
-    state.closest = not_read;
-    if (!state.closest->alternatives.empty()) {
-        const search::SearchResult best = state.closest->alternatives.front();
-        open_capability(state, effects, best.model, best.key, true);
-    }
+    state.closest = std::get<search::NotRead>(m.outcome.v);
 }
 
 }  // namespace worker_cases

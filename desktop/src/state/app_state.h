@@ -140,6 +140,31 @@ struct ModelPage {
 };
 using View = std::variant<Home, ModelPage, OpenCapability>;
 
+// The offsets of named scroll areas, in points from their start.
+using ScrollOffsets = std::map<std::string, float>;
+
+// A page shown before the one on screen, as Back shows it again: the view as
+// the student left it (an open capability with its inputs, target, tabs,
+// answer and the sizes of its figures) and where its scroll areas stood.
+struct PastPage {
+    View view;
+    ScrollOffsets scroll;
+};
+// The most pages Back goes back through.
+inline constexpr std::size_t kBackPages = 50;
+
+// One-shot: where the scroll areas of the central view start on the page
+// just put on screen: each area named here at its offset, every other one at
+// its start (a page newly opened is seen from its top, a page gone back to
+// where it was left). The screens place the areas in the first `frames`
+// frames that draw the page, since an area's end is known only once it was
+// drawn with the page's content; a scroll request for an area ends the
+// placement.
+struct ScrollPlacement {
+    ScrollOffsets offsets;
+    std::uint8_t frames = 3;
+};
+
 // ---------------------------------------------------------------------------
 // What a frame drew
 // ---------------------------------------------------------------------------
@@ -291,6 +316,9 @@ struct AppState {
     bool about_open = false;
     std::uint8_t renderer = 0;  // a number of platform/renderer_names (a window::Api value)
     std::optional<PendingScroll> pending_scroll;
+    std::optional<ScrollPlacement> place_scroll;
+    // The pages Back shows again, the most recent last (at most kBackPages).
+    std::vector<PastPage> back_pages;
 };
 
 // The open capability, or null when the view is not a capability.

@@ -1,6 +1,7 @@
 // The central view: what the large middle panel shows. Home and model pages
 // go to the model home; an open capability gets its header (topic line,
-// name, purpose), the reading banner when a question opened it, and the
+// name, purpose; in a view under 220 points high the name alone, the purpose
+// its hover text), the reading banner when a question opened it, and the
 // answer, inputs, figures and explanation laid out by `central_layout`
 // ("wide", "narrow" or "wide, figures and explanation as tabs"), with the
 // tab strips of the tabbed layouts. The unread-question card stands above

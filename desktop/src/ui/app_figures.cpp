@@ -82,7 +82,7 @@ void figure_cell(TabContext& tab, std::size_t i, const Rect& cell, bool grid) {
                   10.0f, 0, 1.0f);
     if (hovered) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        if (!f.figure.caption.empty()) ImGui::SetTooltip("%s", f.figure.caption.c_str());
+        tooltip(f.figure.caption);
     }
     if (clicked)
         tab.out.queue(action::kind::Enlarge{action::ByNumber{static_cast<std::uint64_t>(i + 1)}});
