@@ -109,7 +109,8 @@ TEST(Verbs, EveryKindHasOneWritingRowAndReadsBack) {
 // The worker kinds are written by no row, so no step text stands for one.
 TEST(Verbs, WorkerKindsHaveNoRow) {
     const action::Kind kinds[] = {action::kind::AnswerComputed{}, action::kind::FiguresListed{},
-                                  action::kind::FigureDrawn{}, action::kind::QuestionRead{}};
+                                  action::kind::FigureDrawn{}, action::kind::QuestionRead{},
+                                  action::kind::WorkerNotStarted{}};
     static_assert(std::size(kinds) == action::WorkerKinds::size);
     std::set<std::size_t> seen;
     for (const action::Kind& k : kinds) {

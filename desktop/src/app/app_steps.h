@@ -4,6 +4,7 @@
 // change what the run does or sees.
 #pragma once
 
+#include "platform/window.h"
 #include "state/app_state.h"
 
 namespace app {

@@ -237,8 +237,8 @@ bool escape_for_topmost() {
            consume_key(SDL_SCANCODE_ESCAPE, false);
 }
 
-void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 display,
-                      const Rect& screen) {
+void enlarged_overlay(AppState& state, Gui& gui, const FigureTextures& textures, Effects& effects,
+                      const Palette& palette, ImVec2 display, const Rect& screen) {
     if (!state.enlarged_figure) return;
     const OpenCapability* cap = open_capability_of(state);
     if (!cap || *state.enlarged_figure >= cap->figures.size()) {
@@ -261,8 +261,9 @@ void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 
     const Rect& f = window.frame;
     const Rect inner{f.x0 + window.margin, f.y0 + window.margin, f.x1 - window.margin,
                      f.y1 - window.margin};
-    ModalResult in = overlay("##enlarged", display, rect_size(f), look, rect_min(f),
-                             [&] { enlarged_figure(state, gui, palette, index, inner, regions); });
+    ModalResult in = overlay("##enlarged", display, rect_size(f), look, rect_min(f), [&] {
+        enlarged_figure(state, gui, palette, textures, effects, index, inner, regions);
+    });
     std::optional<action::Kind> chosen;
     if (consume_key(SDL_SCANCODE_RIGHT, false)) chosen = action::kind::NextFigure{};
     if (consume_key(SDL_SCANCODE_LEFT, false)) chosen = action::kind::PreviousFigure{};
@@ -293,13 +294,19 @@ void about_overlay(AppState& state, const Palette& palette, ImVec2 display, cons
     if (close || in.backdrop_clicked || escape_for_topmost()) queue(state, action::kind::Close{});
 }
 
+// The number of the figure list on screen; 0 for none.
+std::uint64_t figure_list_shown(const AppState& state) {
+    const OpenCapability* cap = open_capability_of(state);
+    return cap ? cap->figures_list : 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // [SECTION] The frame
 // ---------------------------------------------------------------------------
 
-void update(AppState& state, Gui& gui) {
+void update(AppState& state, Shell& shell, Gui& gui) {
     // The frame's clock and width, as the state's operations read them; the
     // work this frame asks for, handed on at its end.
     state.now = gui.port->now();
@@ -308,17 +315,14 @@ void update(AppState& state, Gui& gui) {
 
     // What the workers sent, the screen records, the driven run.
     apply_worker_results(state, effects);
-    upload_figures(state, effects, gui);
+    upload_figures(state, effects, gui, shell.textures);
+    shell.textures.keep_only(figure_list_shown(state));
     state.last_screen_record = std::move(state.screen_record);
     state.screen_record = ScreenRecord{};
-    if (state.automation) {
-        // One frame of the driven run: the run is taken out of the state for
-        // the call, so that its steps change the state and never the run.
-        std::shared_ptr<automation::AutomationSession> session = std::move(state.automation);
-        state.automation.reset();
+    if (shell.run) {
+        // One frame of the driven run; its steps change the state.
         automation_port::Port port = automation_port::from_gui(gui);
-        automation::run_next_step(*session, state, gui, port);
-        state.automation = std::move(session);
+        automation::run_next_step(*shell.run, state, gui, port);
     }
 
     redraw_figures_when_idle(state, effects);
@@ -416,13 +420,13 @@ void update(AppState& state, Gui& gui) {
     if (begin_panel({"##content", ImVec2(nav_width, kTopBarHeight),
                      ImVec2(display.x - nav_width, display.y - kTopBarHeight - ask_height),
                      pal.window, std::nullopt, ImVec4(18, 18, 16, 6)})) {
-        central_view(state, gui, pal);
+        central_view(state, gui, pal, shell.textures, effects);
     }
     register_region(state, "content", window_rect(), screen);
     ImGui::End();
 
     // The overlays.
-    enlarged_overlay(state, gui, pal, display, screen);
+    enlarged_overlay(state, gui, shell.textures, effects, pal, display, screen);
     about_overlay(state, pal, display, screen);
     state.screen_record.scroll_landing = scroll_landing();
 
@@ -437,6 +441,8 @@ void update(AppState& state, Gui& gui) {
     }
     compute_when_due(state, effects);
     carry_out(state, effects, gui);
+    // The textures of a list no longer on screen are let go.
+    shell.textures.keep_only(figure_list_shown(state));
     if (state.settling_frames > 0) --state.settling_frames;
 }
 

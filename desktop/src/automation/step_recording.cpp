@@ -99,6 +99,7 @@ std::optional<std::string> named_region(const app::AppState& state, const step::
         R operator()(const FiguresListed&) const { return std::nullopt; }
         R operator()(const FigureDrawn&) const { return std::nullopt; }
         R operator()(const QuestionRead&) const { return std::nullopt; }
+        R operator()(const WorkerNotStarted&) const { return std::nullopt; }
     };
     // Run-only steps point at nothing.
     const action::Kind* a = step::action_of(kind);

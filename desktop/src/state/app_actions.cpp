@@ -75,6 +75,7 @@ void remember_page(AppState& state) {
     for (const auto& [name, offset] : drawn.scroll_offsets)
         if (name != "navigation") page.scroll[name] = offset;
     if (auto* cap = std::get_if<OpenCapability>(&page.view)) {
+        cap->figures_list = 0;
         for (ShownFigure& f : cap->figures) {
             f.in_place = ImageSlot{};
             f.enlarged = ImageSlot{};
@@ -205,6 +206,26 @@ void redraw_figures_when_idle(AppState& state, Effects& effects) {
     // The same request number: an edit in the meantime makes the result stale.
     effects.add(ComputeJob{cap->form, cap->model, state.compute_request, state.dark, WorkerLink{},
                            state.latest_compute, true});
+}
+
+void redraw_figure(AppState& state, Effects& effects, std::size_t figure, bool enlarged,
+                   std::uint32_t width, float scale, bool dark) {
+    OpenCapability* cap = open_capability_of(state);
+    if (!cap || figure >= cap->figures.size()) return;
+    ShownFigure& f = cap->figures[figure];
+    ImageSlot& slot = enlarged ? f.enlarged : f.in_place;
+    if (slot.pending) return;
+    if (slot.drawn && slot.width == width && slot.dark == dark) return;
+    slot.pending = ImageSlot::Redraw{width, dark};
+    FigureJob job;
+    job.svg = f.figure.svg;
+    job.scale = scale;
+    job.dark = dark;
+    job.request = cap->figures_request;
+    job.figure = figure;
+    job.width = width;
+    job.enlarged = enlarged;
+    effects.add(std::move(job));
 }
 
 void start_asking(AppState& state, Effects& effects) {

@@ -338,6 +338,10 @@ struct Run {
         worker_cases::apply_asked(state, effects, *k.message);
         return json::Value();
     }
+    Reply operator()(const action::kind::WorkerNotStarted& k) const {
+        worker_cases::apply_not_started(state, k);
+        return json::Value();
+    }
 };
 
 }  // namespace

@@ -214,7 +214,8 @@ bool tab_chosen_by_pointer() { return ImGui::GetFrameCount() - g_tab_clicked_fra
 // ---------------------------------------------------------------------------
 
 void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapability& cap,
-                     FrameOutput& out, Rect avail, float height_before) {
+                     FrameOutput& out, const FigureTextures& textures, Effects& effects, Rect avail,
+                     float height_before) {
     // The view scrolls as a whole when its cards need more height than the
     // window has, so that no card is squeezed below its first rows.
     // A part of the page asked to be brought into sight wins over where the
@@ -270,7 +271,7 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
 
     auto draw = [&](Rect area, auto&& screen) {
         if (area.x1 <= area.x0 || area.y1 <= area.y0) return;
-        TabContext ctx{state, gui, palette, area, cap, out, layout.figure_room};
+        TabContext ctx{state, gui, palette, area, cap, out, textures, effects, layout.figure_room};
         screen(ctx);
     };
     draw(layout.answer, [&](TabContext& c) { kScreens.answer(c); });
@@ -290,7 +291,8 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
 
 }  // namespace
 
-void central_view(AppState& state, Gui& gui, const Palette& palette) {
+void central_view(AppState& state, Gui& gui, const Palette& palette, const FigureTextures& textures,
+                  Effects& effects) {
     const PageScrollAreas page_areas(state);
     FrameOutput out;
     const ImVec2 start = ImGui::GetCursorScreenPos();
@@ -306,7 +308,8 @@ void central_view(AppState& state, Gui& gui, const Palette& palette) {
         model_home(state, palette, page->model, avail);
     } else {
         OpenCapability& cap = std::get<OpenCapability>(state.view);
-        capability_view(state, gui, palette, cap, out, avail, avail.y1 - avail.y0);
+        capability_view(state, gui, palette, cap, out, textures, effects, avail,
+                        avail.y1 - avail.y0);
         if (out.edited) note_edit(state);
     }
     for (action::Action& a : out.actions) state.queued_actions.push_back(std::move(a));

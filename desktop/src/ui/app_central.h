@@ -24,8 +24,10 @@ namespace app {
 
 // The contents of the central panel, drawn from the cursor to the panel's
 // content corner; records "not_read", "capability_name", "reading", the
-// "tab:{}" chips and the layout kind in the screen record.
-void central_view(AppState& state, Gui& gui, const Palette& palette);
+// "tab:{}" chips and the layout kind in the screen record. The figures show
+// their textures and ask for their drawings through `effects`.
+void central_view(AppState& state, Gui& gui, const Palette& palette, const FigureTextures& textures,
+                  Effects& effects);
 
 // The header's topic line of an open capability: "{model} · {topic}" with the
 // model's catalog name (its id when the catalog lacks it); "{model}" alone

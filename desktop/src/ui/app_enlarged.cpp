@@ -33,7 +33,8 @@ struct HeaderItem {
 
 }  // namespace
 
-void enlarged_figure(AppState& state, Gui& gui, const Palette& p, std::size_t index, Rect inner,
+void enlarged_figure(AppState& state, Gui& gui, const Palette& p, const FigureTextures& textures,
+                     Effects& effects, std::size_t index, Rect inner,
                      std::vector<std::pair<std::string, Rect>>& regions) {
     OpenCapability& cap = std::get<OpenCapability>(state.view);
     ShownFigure& f = cap.figures[index];
@@ -105,8 +106,9 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, std::size_t in
     const float x = inner.x0 + std::floor((width - d.x) * 0.5f);
 
     // The picture, drawn for its enlarged width.
-    request_figure_picture(state, gui, f, true, index, d.x, p.dark);
-    const window::Texture& tex = f.enlarged.texture ? f.enlarged.texture : f.in_place.texture;
+    request_figure_picture(state, gui, effects, index, true, d.x, p.dark);
+    const window::TextureData* tex = textures.find(cap.figures_list, index, true);
+    if (!tex) tex = textures.find(cap.figures_list, index, false);
     ImGui::SetCursorScreenPos(ImVec2(x, top));
     if (tex) {
         window::image(*tex, ImVec2(d.x, d.y));

@@ -23,11 +23,12 @@ namespace app {
 // large as the room below the header leaves, and the caption below it (the
 // caption takes at most a third of that room, one line of it where the room
 // is under 200 points, and scrolls when longer); asks
-// the figure worker for a picture at the enlarged width. Buttons queue
+// for a picture at the enlarged width through `effects`. Buttons queue
 // PreviousFigure, NextFigure and Close; the regions "enlarged_figure",
 // "close_button", "next_button" and "previous_button" are appended to
 // `regions`.
-void enlarged_figure(AppState& state, Gui& gui, const Palette& palette, std::size_t index,
+void enlarged_figure(AppState& state, Gui& gui, const Palette& palette,
+                     const FigureTextures& textures, Effects& effects, std::size_t index,
                      Rect inner, std::vector<std::pair<std::string, Rect>>& regions);
 
 }  // namespace app

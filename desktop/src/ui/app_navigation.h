@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "state/app_state.h"
+#include "ui/app_gui.h"
 
 namespace app {
 

@@ -23,8 +23,11 @@
 #include <string_view>
 #include <vector>
 
+#include "state/app_apply.h"
 #include "state/app_state.h"
 #include "ui/app_fonts.h"
+#include "ui/app_gui.h"
+#include "ui/figure_textures.h"
 
 namespace app {
 
@@ -75,7 +78,8 @@ struct FrameOutput {
 
 // What the central view hands to every capability tab: the state, the
 // window, the frame's palette, the tab's rectangle (points), the open
-// capability and the frame's output record. Tabs record their regions in
+// capability, the frame's output record, the figures' textures and the
+// frame's effects (figure drawings asked for). Tabs record their regions in
 // `state.screen_record`.
 struct TabContext {
     AppState& state;
@@ -84,6 +88,8 @@ struct TabContext {
     Rect area;
     OpenCapability& cap;
     FrameOutput& out;
+    const FigureTextures& textures;
+    Effects& effects;
     float figure_room = 0.0f;  // the figures card: the height it can show at once
 };
 

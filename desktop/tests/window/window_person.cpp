@@ -51,6 +51,7 @@ window::Application watched_app(const WindowRun& run, window::Gui& gui,
     opts.open = run.open;
     if (run.scale != 1.0f) gui.port->set_zoom(run.scale);
     auto state = app::initial_state(opts, run.renderer.number, gui);
+    auto shell = std::make_shared<app::Shell>();
     if (run.automated) state->automated = true;
     window::Application a;
     a.raw_input = [state, pub](window::RawInput& in) {
@@ -61,8 +62,8 @@ window::Application watched_app(const WindowRun& run, window::Gui& gui,
         std::lock_guard<std::mutex> hold(pub->lock);
         pub->taken += n;
     };
-    a.update = [state, pub](window::Gui& g) {
-        app::update(*state, g);
+    a.update = [state, shell, pub](window::Gui& g) {
+        app::update(*state, *shell, g);
         const ImGuiIO& io = ImGui::GetIO();
         std::lock_guard<std::mutex> hold(pub->lock);
         ++pub->frames;
