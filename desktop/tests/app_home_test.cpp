@@ -46,5 +46,33 @@ TEST(Home, OnlyRowsInViewAreRecorded) {
         s.screen_record.regions.count("capability:" + model->topics.back().caps.back().key));
 }
 
+// Where the page has room for the header card and about seven rows of
+// topics, the header stands fixed above the topics card; lower, the page
+// scrolls as a whole and the header card leaves the view as the rows come.
+TEST(Home, LowPagesScrollAsAWhole) {
+    EXPECT_FALSE(app::home_scrolls_as_a_page(364.0f, 122.0f));  // 200 points of rows
+    EXPECT_TRUE(app::home_scrolls_as_a_page(363.9f, 122.0f));
+    const data::IndexModel* model = data::catalog_model("differential_equations");
+    ASSERT_NE(model, nullptr);
+    const std::string last = "capability:" + model->topics.back().caps.back().key;
+    struct Case {
+        float width, height;
+        bool header_stays;
+    };
+    const Case kCases[] = {{1320, 860, true}, {320, 240, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.height);
+        harness::HeadlessGui h(c.width, c.height);
+        app::AppState s;
+        h.frame(s);
+        h.frame(s);
+        EXPECT_TRUE(s.screen_record.regions.count("model_header"));
+        s.pending_scroll = app::PendingScroll{"model", action::Bottom{}};
+        for (int i = 0; i < 3; ++i) h.frame(s);
+        EXPECT_TRUE(s.screen_record.regions.count(last));
+        EXPECT_EQ(s.screen_record.regions.count("model_header") == 1, c.header_stays);
+    }
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

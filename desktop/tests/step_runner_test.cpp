@@ -460,7 +460,7 @@ TEST_F(Runner, DoStepRunsItsActionsBeforeTheNextStep) {
     script({"do open radiometric dating and set p to 0.5", "theme dark"});
     // The whole frame runs here: the capability computes on a worker, in
     // real time, and the frame takes its results.
-    state.automation = std::make_shared<automation::AutomationSession>(std::move(session));
+    h.shell.run = std::make_shared<automation::AutomationSession>(std::move(session));
     // (Two minutes bound a run that never ends; a busy machine takes seconds.)
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (lines.size() < 5 && std::chrono::steady_clock::now() < until) {
@@ -507,6 +507,7 @@ TEST_F(Runner, SetStepsChangeTheInputSpelledAsTyped) {
         SCOPED_TRACE(run.steps[0]);
         lines.clear();
         state = app::AppState();
+        h.shell = app::Shell();
         session = automation::AutomationSession();
         session.write_line = [this](const std::string& line) {
             auto parsed = json::parse(line);
@@ -521,7 +522,7 @@ TEST_F(Runner, SetStepsChangeTheInputSpelledAsTyped) {
         // figures drawn with less to keep within their time are drawn again in
         // full before a step replies. (Two minutes bound a run that never
         // ends; a busy machine takes seconds.)
-        state.automation = std::make_shared<automation::AutomationSession>(std::move(session));
+        h.shell.run = std::make_shared<automation::AutomationSession>(std::move(session));
         const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (lines.size() < run.steps.size() && std::chrono::steady_clock::now() < until) {
             h.now += 20ms;

@@ -634,6 +634,7 @@ struct TextOf {
                (k.region ? " " + *k.region : std::string());
     }
     std::string operator()(const ak::CopyAnswer&) const { return "copy answer"; }
+    std::string operator()(const ak::Back&) const { return "back"; }
     std::string operator()(const sk::State& k) const {
         return k.file ? "state " + quote_if_spaced(*k.file) : "state";
     }
@@ -723,6 +724,7 @@ constexpr Verb kVerbs[] = {
     {"wait", t::read_wait, j::read_wait, writes<sk::Wait, sk::WaitIdle>},
     {"screenshot", t::read_screenshot, j::read_screenshot, writes<sk::Screenshot>},
     {"copy", t::read_copy, nullptr, writes<ak::CopyAnswer>},
+    {"back", t::plain<ak::Back>, nullptr, writes<ak::Back>},
     {"state", t::read_state, j::read_state, writes<sk::State>},
     {"quit", t::plain<sk::Quit>, nullptr, writes<sk::Quit>},
     {"exit", t::plain<sk::Quit>},

@@ -208,12 +208,23 @@ AskColumn ask_column(float width) {
     return {column, std::max((width - column) / 2.0f, 0.0f)};
 }
 
-float enlarged_scale(float screen_width, float screen_height, float figure_width,
-                     float figure_height) {
-    const float by_width = 0.86f * screen_width / figure_width;
-    const float by_height = (0.8f * screen_height - 90.0f) / figure_height;
-    const float s = std::isnan(by_height) ? by_width : std::min(by_width, by_height);
-    return s >= 0.2f ? s : 0.2f;
+EnlargedWindow enlarged_window(float screen_width, float screen_height, float bar) {
+    const float below = std::max(screen_height - bar, 0.0f);
+    const float gap_x = clampf(0.04f * screen_width, 8.0f, 40.0f);
+    const float gap_y = clampf(0.04f * below, 6.0f, 32.0f);
+    EnlargedWindow out;
+    out.frame = {gap_x, bar + gap_y, std::max(screen_width - gap_x, gap_x + 1.0f),
+                 std::max(screen_height - gap_y, bar + gap_y + 1.0f)};
+    out.margin = out.frame.x1 - out.frame.x0 < 480.0f ? 12.0f : 20.0f;
+    return out;
+}
+
+Extent fit_picture(float width, float height, float figure_width, float figure_height) {
+    const float fw = std::max(figure_width, 1.0f);
+    const float fh = std::max(figure_height, 1.0f);
+    float s = std::min(width / fw, height / fh);
+    if (!(s >= 0.05f)) s = 0.05f;
+    return {s * fw, s * fh};
 }
 
 std::vector<Rect> figure_cells(std::size_t n, float aspect, const FigureArrangement& arrangement,
