@@ -509,6 +509,15 @@ TEST(AppResults, QuestionNotReadKeepsThePage) {
     o.h.apply_result(o.s, empty);
     EXPECT_EQ(o.s.closest->alternatives.size(), 0u);
     EXPECT_EQ(o.cap().key, "doubling_time");
+
+    // Back over the notice closes it and leaves the page where it is; the
+    // next Back goes to the page before.
+    const std::size_t kept = o.s.back_pages.size();
+    ASSERT_TRUE(app::apply(o.s, action::make(action::kind::Back{}), o.h.effects).ok());
+    EXPECT_FALSE(o.s.closest);
+    EXPECT_EQ(o.cap().key, "doubling_time");
+    EXPECT_EQ(o.cap().form.inputs[0].value, "7");
+    EXPECT_EQ(o.s.back_pages.size(), kept);
 }
 
 TEST(AppResults, QuestionReadOpensTheReadingWithItsValues) {

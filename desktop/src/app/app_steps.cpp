@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "state/app_actions.h"
+
 namespace app {
 
 namespace {
@@ -61,7 +63,7 @@ void raw_input_hook(AppState& state, window::RawInput& input) {
             // its first three buttons).
             for (const SDL_Event& e : input.events)
                 if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_X1 &&
-                    !state.back_pages.empty())
+                    can_go_back(state))
                     state.queued_actions.push_back(action::make(action::kind::Back{}));
             return;
         }

@@ -86,7 +86,7 @@ void global_shortcuts(AppState& state) {
     // caret) and under an overlay (where Left is the overlay's).
     const ImGuiIO& io = ImGui::GetIO();
     if (io.KeyAlt && !state.enlarged_figure && !state.about_open && ImGui::GetActiveID() == 0 &&
-        !state.back_pages.empty() && ImGui::IsKeyPressed(SDL_SCANCODE_LEFT, false))
+        can_go_back(state) && ImGui::IsKeyPressed(SDL_SCANCODE_LEFT, false))
         queue(state, action::kind::Back{});
     if (!open_capability_of(state) || state.enlarged_figure) return;
     if (enter_taken(true)) {

@@ -92,7 +92,27 @@ void remember_page(AppState& state) {
                                state.back_pages.end() - static_cast<std::ptrdiff_t>(kBackPages));
 }
 
+namespace {
+
+// The not-read notice stands over the page it was asked on (not over one
+// opened from it since).
+bool notice_over_its_page(const AppState& state) {
+    if (!state.closest) return false;
+    const OpenCapability* cap = open_capability_of(state);
+    return (cap ? cap->key : std::string()) == state.closest_over;
+}
+
+}  // namespace
+
+bool can_go_back(const AppState& state) {
+    return !state.back_pages.empty() || notice_over_its_page(state);
+}
+
 bool go_back(AppState& state, Effects& effects) {
+    if (notice_over_its_page(state)) {
+        state.closest.reset();
+        return true;
+    }
     if (state.back_pages.empty()) return false;
     PastPage page = std::move(state.back_pages.back());
     state.back_pages.pop_back();

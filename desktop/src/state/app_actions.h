@@ -38,8 +38,13 @@ void open_capability(AppState& state, Effects& effects, std::string_view model,
 void remember_page(AppState& state);
 // Shows the page kept last for Back again as it was left, its scroll areas
 // where they stood (an open capability is computed again from its inputs,
-// its answer shown meanwhile); false when no page is kept.
+// its answer shown meanwhile); false when no page is kept. A note about a
+// question not read stands over the page the student had: there Back
+// closes it, leaving that page as it was (from a page opened from the
+// notice, Back first returns to that page).
 bool go_back(AppState& state, Effects& effects);
+// Whether Back has something to do: a page kept or a note to close.
+bool can_go_back(const AppState& state);
 // Removes the not-read notice and opens the capability with start set.
 void open_chosen_capability(AppState& state, Effects& effects, std::string_view model,
                             std::string_view key);

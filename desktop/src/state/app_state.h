@@ -290,6 +290,9 @@ struct AppState {
     // The not-read notice: the message and the closest capabilities of the
     // last question that no capability read.
     std::optional<search::NotRead> closest;
+    // The page the notice came over: the key of the capability open then,
+    // empty when none was. Back on that page closes the notice.
+    std::string closest_over;
     std::optional<std::pair<std::string, std::string>> reading_opened;        // (model, key)
     std::optional<std::string> pending_input_focus;                           // one-shot
     std::optional<std::pair<std::string, std::string>> reveal_in_navigation;  // one-shot

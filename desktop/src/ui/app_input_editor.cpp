@@ -119,7 +119,12 @@ Rect input_editor(data::InputField& f, std::size_t index, const Palette& p, Fram
             ImGui::PushStyleColor(ImGuiCol_Border, colour_vec(p.error));
             ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
         }
-        const char* hint = asked ? "Enter a value" : editor.hint.c_str();
+        // The whole request ("Enter a value for h (step size, > 0)") stands in
+        // the field where it fits, so that it is read beside the input even
+        // when the answer card is out of view; a narrow field says less.
+        const std::string request(missing);
+        const bool fits = ImGui::CalcTextSize(request.c_str()).x + 16.0f <= value_w;
+        const char* hint = asked ? (fits ? request.c_str() : "Enter a value") : editor.hint.c_str();
         if (ImGui::InputTextWithHint("##value", hint, &f.value)) out.edited = true;
         if (asked) {
             ImGui::PopStyleVar();

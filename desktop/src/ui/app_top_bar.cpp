@@ -4,6 +4,7 @@
 #include <array>
 
 #include "bridge/data.h"
+#include "state/app_actions.h"
 #include "ui/app_colour.h"
 #include "ui/app_widgets.h"
 
@@ -110,16 +111,16 @@ void top_bar(AppState& state, const Palette& palette, bool nav_shown) {
     // comes to have a page to go back to; faint and inert while it has none.
     ImGui::SameLine(0.0f, 2.0f);
     centre_in_bar(28.0f);
-    const bool can_go_back = !state.back_pages.empty();
+    const bool back_possible = can_go_back(state);
     ButtonResponse back = frameless_button(
         "\xE2\x80\xB9", Family::Proportional, 20.0f,
-        can_go_back ? palette.text_secondary : at_opacity(palette.text_faint, 0.5), "##back");
-    if (can_go_back) {
+        back_possible ? palette.text_secondary : at_opacity(palette.text_faint, 0.5), "##back");
+    if (back_possible) {
         hover_text("Back to the page before (Alt+\xE2\x86\x90)");
         hand_cursor();
     }
     record_region(state.screen_record, "back_button", back.rect);
-    if (back.clicked && can_go_back) queue_action(state, action::kind::Back{});
+    if (back.clicked && back_possible) queue_action(state, action::kind::Back{});
 
     ImGui::SameLine(0.0f, 6.0f);
     centre_in_bar(28.0f);

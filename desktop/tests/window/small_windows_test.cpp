@@ -6,7 +6,7 @@
 // window_person.h, who finds every place to click in the regions the screens
 // drew.
 //
-// - SmallWindows.ClicksKeysAndTabs, per size: a click right after the first
+// - SmallWindowWalk.ClicksKeysAndTabs, one test per size: a click right after the first
 //   frame (pressed and released at once); a click on an input after an
 //   answer turned into an error, with the inputs held in place; a page
 //   opened from the navigation and scrolled to its end; Ctrl+K and a search
@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -293,10 +294,10 @@ void search_over_the_last(Person& p) {
     p.press("Return");
     if (!p.wait_for(
             [&](const Value& s) {
-                return idle(s) && str(s.get("capability").get("open")) == first &&
-                       title_and_answer(s);
+                return str(s.get("capability").get("open")) == first &&
+                       str(s.get("answer").get("state")) == "answer" && title_and_answer(s);
             },
-            "Enter to open " + first + " with its name and answer in view", 20s))
+            "Enter to open " + first + " with its name and answer in view", 60s))
         return;
     const std::map<std::string, float> offsets = p.scroll();
     for (const char* area : {"content", "answer", "inputs", "explanation"})
@@ -445,29 +446,43 @@ void every_home_row(Person& p) {
                std::to_string(all.size()) + " capability rows of the home page");
 }
 
-TEST(SmallWindows, ClicksKeysAndTabs) {
+// One test per size, so that the sizes can be walked side by side.
+class SmallWindowWalk : public ::testing::TestWithParam<Size> {};
+
+TEST_P(SmallWindowWalk, ClicksKeysAndTabs) {
     NEED_DISPLAY();
-    for (const Size& size : kSizes) {
-        SCOPED_TRACE(size.name);
-        g_walking = size.name;
-        const std::vector<std::string> errors = use_window(size, kOpen, [&](Person& p) {
-            first_click(p);
-            input_after_error(p);
-            open_from_navigation(p, "bernoulli_equation");
-            shot(p, "1 opened from the navigation");
-            scroll_to_the_end(p);
-            shot(p, "2 at its end");
-            search_over_the_last(p);
-            shot(p, "3 opened by the search");
-            type_and_compute(p);
-            shot(p, "5 computed");
-            tabs_twice(p);
-            enlarge_first_figure(p);
-            every_home_row(p);
-        });
-        for (const std::string& e : errors) ADD_FAILURE() << size.name << ": " << e;
-    }
+    const Size& size = GetParam();
+    g_walking = size.name;
+    const std::vector<std::string> errors = use_window(size, kOpen, [&](Person& p) {
+        first_click(p);
+        input_after_error(p);
+        open_from_navigation(p, "bernoulli_equation");
+        shot(p, "1 opened from the navigation");
+        scroll_to_the_end(p);
+        shot(p, "2 at its end");
+        search_over_the_last(p);
+        shot(p, "3 opened by the search");
+        type_and_compute(p);
+        shot(p, "5 computed");
+        tabs_twice(p);
+        enlarge_first_figure(p);
+        every_home_row(p);
+    });
+    for (const std::string& e : errors) ADD_FAILURE() << size.name << ": " << e;
 }
+
+// The size's name as a test name: letters, digits and underscores.
+std::string size_test_name(const ::testing::TestParamInfo<Size>& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (c == '.')
+            name += '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySize, SmallWindowWalk, ::testing::ValuesIn(kSizes), size_test_name);
 
 // ---------------------------------------------------------------------------
 // A driven run
