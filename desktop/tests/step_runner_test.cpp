@@ -624,7 +624,7 @@ TEST_F(Runner, ControlRunAnswersEveryLineAfterAFailedPlannedStep) {
         h.gui.port->set_inner_size = [](float w, float ht) {
             ImGui::GetIO().DisplaySize = ImVec2(w, ht);
         };
-        state.automation = std::make_shared<automation::AutomationSession>(std::move(session));
+        h.shell.run = std::make_shared<automation::AutomationSession>(std::move(session));
         h.closed = false;
         bool asked = true;
         const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
