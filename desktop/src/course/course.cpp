@@ -67,6 +67,28 @@ std::string video_description(std::string_view description, std::string_view cha
     return text;
 }
 
+namespace {
+
+// The slug itself when no folder has taken it, else the first "<slug>-N"
+// (N from 2) that is neither taken nor the plain slug of any lesson. Each
+// slug keeps the next suffix to try, so that many lessons of one slug cost
+// one step each, not a walk over the suffixes taken.
+std::string free_folder_name(const std::string& s, const std::unordered_set<std::string>& taken,
+                             const std::unordered_set<std::string>& plain,
+                             std::unordered_map<std::string, std::uint64_t>& next_suffix) {
+    if (!taken.count(s)) return s;
+    std::uint64_t& n = next_suffix.try_emplace(s, 2).first->second;
+    std::string name;
+    for (;; ++n) {
+        name = s + "-" + std::to_string(n);
+        if (!taken.count(name) && !plain.count(name)) break;
+    }
+    ++n;
+    return name;
+}
+
+}  // namespace
+
 std::vector<std::string> lesson_slugs(const json::Value& lessons) {
     std::vector<std::string> base;
     if (lessons.is_array()) {
@@ -76,23 +98,13 @@ std::vector<std::string> lesson_slugs(const json::Value& lessons) {
         }
     }
     // A suffixed name must not be the plain slug of any lesson, before or after.
-    // Each base slug keeps the next suffix to try, so that many lessons of
-    // one slug cost one step each, not a walk over the suffixes taken.
     const std::unordered_set<std::string> plain(base.begin(), base.end());
     std::unordered_set<std::string> taken = {"tts-cache"};
     std::unordered_map<std::string, std::uint64_t> next_suffix;
     std::vector<std::string> out;
     out.reserve(base.size());
     for (const std::string& s : base) {
-        std::string name = s;
-        if (taken.count(name)) {
-            std::uint64_t& n = next_suffix.try_emplace(s, 2).first->second;
-            for (;; ++n) {
-                name = s + "-" + std::to_string(n);
-                if (!taken.count(name) && !plain.count(name)) break;
-            }
-            ++n;
-        }
+        std::string name = free_folder_name(s, taken, plain, next_suffix);
         taken.insert(name);
         out.push_back(std::move(name));
     }
@@ -132,15 +144,7 @@ std::vector<std::string> lesson_folders(const json::Value& lessons,
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (placed[i]) continue;
         const std::string& s = plain_slugs[i];
-        std::string name = s;
-        if (taken.count(name)) {
-            std::uint64_t& n = next_suffix.try_emplace(s, 2).first->second;
-            for (;; ++n) {
-                name = s + "-" + std::to_string(n);
-                if (!taken.count(name) && !plain.count(name)) break;
-            }
-            ++n;
-        }
+        std::string name = free_folder_name(s, taken, plain, next_suffix);
         taken.insert(name);
         out[i] = std::move(name);
     }
