@@ -69,6 +69,7 @@ void BM_EditToFigures(benchmark::State& state, const char* key, const char* symb
     app::Gui gui{nullptr, window::detached_port()};
     app::AppState s;
     app::Effects effects;
+    app::FigureTextures textures;
     app::open_capability(s, effects, app::kModelId, key, false);
     app::OpenCapability* cap = app::open_capability_of(s);
     if (cap == nullptr) {
@@ -101,8 +102,11 @@ void BM_EditToFigures(benchmark::State& state, const char* key, const char* symb
         auto since = [&edit] {
             return std::chrono::duration<double, std::milli>(Clock::now() - edit).count();
         };
-        auto new_pixels = [&](const app::ShownFigure& f) {
-            return f.in_place.texture && !f.in_place.pending;
+        auto new_pixels = [&](const app::OpenCapability& c) {
+            for (std::size_t i = 0; i < c.figures.size(); ++i)
+                if (textures.find(c.figures_list, i, false) && !c.figures[i].in_place.pending)
+                    return true;
+            return false;
         };
         for (;;) {
             auto got = s.worker_rx.recv_timeout(std::chrono::seconds(30));
@@ -111,13 +115,12 @@ void BM_EditToFigures(benchmark::State& state, const char* key, const char* symb
                 return;
             }
             (void)app::apply(s, app::worker_action(std::move(got).value()), effects);
+            app::upload_figures(s, effects, gui, textures);
             app::carry_out(s, effects, gui);
             cap = app::open_capability_of(s);
             if (!answer && !cap->computing && cap->result) answer = since();
             const bool listed = cap->figures_request == request && !cap->figures_due;
-            if (!first && listed &&
-                std::any_of(cap->figures.begin(), cap->figures.end(), new_pixels))
-                first = since();
+            if (!first && listed && new_pixels(*cap)) first = since();
             if (listed && automation::window_idle(s)) break;
         }
         const double all = since();

@@ -2,6 +2,8 @@
 """Checks that every source file stands above what it uses: it includes only
 files of its own layer or of lower layers, and, given a build folder, its
 object file calls and reads only symbols defined in its own or a lower layer.
+It also checks that the layers that hold state only name nothing of the
+window.
 
     python3 scripts/check_layers.py [--build BUILD_FOLDER]
     python3 scripts/check_layers.py --self-test [--cxx COMPILER]
@@ -18,10 +20,19 @@ be defined by an object of the same layer or a lower one. A declaration that a
 higher layer happens to define (a call that runs upward without an include)
 fails here. Objects not built yet are skipped.
 
-Exits with status 1 and lists every include and every call that runs upward.
---self-test compiles two small objects, one standing in a runtime source that
-calls a function of a symbolic source and one the other way round, and checks
-that the link rule finds the upward call and only that one.
+The window rule reads the files of the layers that hold state only (the
+application state): their code (comments and quoted texts aside) may neither
+include a header of the window, its toolkit or its graphics APIs nor name one
+of their types: Dear ImGui's (`Im...`), SDL's (`SDL_...`), Vulkan's and
+OpenGL's (`Vk...`, `vk...`, `GL...`, `gl...`), the platform window's
+(`window::...`), a texture of any of them (`...Texture...`) or the driven
+run's (`automation::...`). Those live in the screens and the shell above.
+
+Exits with status 1 and lists every include and every call that runs upward
+and every window type a state file names. --self-test compiles two small
+objects, one standing in a runtime source that calls a function of a symbolic
+source and one the other way round, and checks that the link rule finds the
+upward call and only that one; and runs the window rule on planted texts.
 """
 import argparse
 import json
@@ -43,6 +54,23 @@ LIBRARIES = [
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+# The layers that hold state only, (library source folder, layer): nothing of
+# the window is named there.
+WINDOW_FREE = [("desktop/src", "state")]
+
+# The headers of the window, its toolkit and its graphics APIs.
+WINDOW_INCLUDE = re.compile(
+    r'^[ \t]*#[ \t]*include[ \t]*[<"]((?:SDL|imgui|vulkan/|GL/|GLES\d*/|EGL/|'
+    r'platform/window|platform/vulkan_loader)[^>"]*)[>"]', re.M)
+# The names of their types and calls, of textures, and of the driven run.
+WINDOW_NAME = re.compile(
+    r'\b(Im[A-Z]\w*|SDL_\w+|Vk[A-Z]\w*|vk[A-Z]\w*|GL[a-z]\w*|gl[A-Z]\w*|window::\w+|'
+    r'\w*Texture\w*|automation::\w+)\b')
+# Comments and quoted texts, which the window rule does not read.
+COMMENT_OR_QUOTE = re.compile(
+    r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'',
+    re.S)
 
 # nm's one-letter symbol types: undefined references, and definitions that
 # another object can bind to (global and weak, of code and of data).
@@ -108,6 +136,32 @@ def check_includes():
                         continue
                     if where > here:
                         problems.append(f"{src}/{rel}/{f}: includes {inc}, a higher layer")
+    return problems
+
+
+def window_names(text):
+    """The window headers a source text includes and the window names its code
+    uses, in order of appearance, each once."""
+    found = [m.group(1) for m in WINDOW_INCLUDE.finditer(text)]
+    code = COMMENT_OR_QUOTE.sub(" ", INCLUDE.sub("", WINDOW_INCLUDE.sub("", text)))
+    found += [m.group(1) for m in WINDOW_NAME.finditer(code)]
+    return list(dict.fromkeys(found))
+
+
+def check_window_free():
+    problems = []
+    for src, layer in WINDOW_FREE:
+        folder = os.path.join(ROOT, src, layer)
+        for dirpath, _, files in os.walk(folder):
+            for f in sorted(files):
+                if not f.endswith((".h", ".cpp", ".inc")):
+                    continue
+                path = os.path.join(dirpath, f)
+                with open(path, encoding="utf-8") as fh:
+                    names = window_names(fh.read())
+                rel = os.path.relpath(path, ROOT)
+                problems += [f"{rel}: names {name}, a part of the window, in a layer that holds "
+                             f"state only" for name in names]
     return problems
 
 
@@ -190,9 +244,43 @@ def check_calls(build):
             for source, name, (_, other) in found]
 
 
+# Planted texts of a state file and the window names the rule must find.
+WINDOW_SAMPLES = [
+    ('#include "platform/window.h"\n#include "state/app_state.h"\n'
+     'struct Slot { window::Texture texture; std::uint32_t width = 0; };\n'
+     "namespace automation { struct AutomationSession; }\n"
+     "struct State { std::shared_ptr<automation::AutomationSession> run; };\n",
+     ["platform/window.h", "window::Texture", "automation::AutomationSession"]),
+    ("#include <imgui.h>\n#include <SDL.h>\nImTextureID id; SDL_Event e; VkImage i; GLuint g;\n"
+     "void f() { glBindTexture(0, 0); vkDestroyImage(0, 0, 0); }\n",
+     ["imgui.h", "SDL.h", "ImTextureID", "SDL_Event", "VkImage", "GLuint", "glBindTexture",
+      "vkDestroyImage"]),
+    ("// The window::Texture and ImGui are named in comments only.\n"
+     "/* SDL_Event, VkImage */\nconst char* k = \"ImGui texture\"; char c = 'I';\n"
+     "std::uint64_t figures_list = 0;  // the screens keep their textures\n", []),
+]
+
+
+def self_test_window_rule():
+    """0 when the window rule finds the window names of the planted texts and
+    nothing in their comments and quoted texts, else 1."""
+    failed = 0
+    for text, expected in WINDOW_SAMPLES:
+        found = window_names(text)
+        if found != expected:
+            print("check_layers self-test: the window rule read a planted text wrongly")
+            print(f"  expected {expected}")
+            print(f"  found    {found}")
+            failed = 1
+    if not failed:
+        print("check_layers self-test: the window names are found, comments and texts pass")
+    return failed
+
+
 def self_test(cxx):
     """0 when the link rule finds an upward call planted in a scratch build
-    folder and passes the downward one beside it, else 1."""
+    folder and passes the downward one beside it, and the window rule reads
+    its planted texts right, else 1."""
     # (source standing in a layer, its code): the runtime object calls upward
     # into the symbolic one, which calls downward into the runtime one.
     sources = [
@@ -223,20 +311,21 @@ def self_test(cxx):
             print(f"  {line}")
         return 1
     print("check_layers self-test: the upward call is found, the downward one passes")
-    return 0
+    return self_test_window_rule()
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", help="a build folder whose object files are checked too")
     parser.add_argument("--self-test", action="store_true",
-                        help="check that the link rule finds a planted upward call")
+                        help="check that the link rule finds a planted upward call and the "
+                             "window rule planted window names")
     parser.add_argument("--cxx", default=os.environ.get("CXX", "c++"),
                         help="the compiler of the self-test's objects")
     args = parser.parse_args()
     if args.self_test:
         return self_test(args.cxx)
-    problems = check_includes()
+    problems = check_includes() + check_window_free()
     if args.build:
         problems += check_calls(os.path.abspath(args.build))
     for p in problems:

@@ -8,7 +8,8 @@ critical damping, a point on a stability bound, a Hopf point, roots on the imagi
 axis, a blow-up time, parallel nullclines) gets points that lie exactly on its boundary
 in decimal arithmetic (0.6^2 = 4 * 0.09, 3 * 0.1 / 0.3 = 1) although the doubles of the
 typed numbers miss it, and the same points with one input moved by one unit of its last
-typed digit to each side. The expected answers are computed here, independently of the
+typed digit to each side. Points typed as ratios of two decimals ("5/9", "0.1/0.3") lie on
+the boundary in the exact ratios; they are sent as the texts a student types. The expected answers are computed here, independently of the
 program, from the exact rationals of the decimal texts (fractions) and, for values that
 are not rational, with mpmath at 50 digits.
 
@@ -39,8 +40,17 @@ BASE_RTOL = 1e-10
 
 
 def Q(text):
-    """The exact rational of a typed decimal."""
+    """The exact rational of a typed decimal, or of a typed ratio "a/b" of two decimals
+    (a/b exactly: "5/9" is 5/9, "0.1/0.3" is 1/3)."""
+    if "/" in text:
+        a, b = text.split("/", 1)
+        return Fraction(a) / Fraction(b)
     return Fraction(text)
+
+
+def double_of(text):
+    """The double the program computes with: the one nearest the decimal or the ratio."""
+    return float(Q(text))
 
 
 def M(q):
@@ -75,10 +85,13 @@ ABSENT = {"absent": True}
 
 
 def typed(inputs):
-    """The JSON inputs: each decimal text as its double, lists element by element."""
+    """The JSON inputs: each decimal text as its double, lists element by element; a ratio
+    stays the text the student types."""
     out = {}
     for k, v in inputs.items():
-        if isinstance(v, str) and k not in TEXT_INPUTS:
+        if isinstance(v, str) and "/" in v and k not in TEXT_INPUTS:
+            out[k] = v
+        elif isinstance(v, str) and k not in TEXT_INPUTS:
             out[k] = float(v)
         elif isinstance(v, list):
             out[k] = [[float(x) for x in row] if isinstance(row, list) else float(row)
@@ -233,6 +246,15 @@ def ref_explicit_heat_stability(i):
     r = alpha * dt / (dx * dx)
     return {"r": num(M(r)), "stable": flag(r <= Fraction(1, 2)),
             "dt_max": num(M(dx * dx / (2 * alpha)))}
+
+
+def ref_backward_euler_method(i):
+    # f = k*y: every implicit step is y / (1 - h k), refused where h df/dy = h k >= 1.
+    k = Q(i["f"].split("*")[0])
+    h, n = i["h"], i["n"]
+    if h * k >= 1:
+        raise Refused("the step is too large for a unique implicit solution (needs h*df/dy < 1)")
+    return {"y_n": num(M(i["y0"] / (1 - h * k) ** n)), "t_n": num(M(i["t0"] + n * h))}
 
 
 def ref_amplification_factor(i):
@@ -502,6 +524,42 @@ POINTS = [
     ("lorenz_hopf_threshold", "boundary", {"sigma": "2.14", "beta": "1.14"}, "sigma", ("2.13", "2.15")),
 ]
 
+# The same boundaries typed as ratios of two decimals: "5/9" is 5/9 exactly, though the
+# double the program computes with, the one nearest it, is not. The neighbours move a
+# ratio's denominator by one unit of its last digit typed (5/9.01, 5/8.99) or a decimal as
+# above.
+RATIO_POINTS = [
+    # the examples of the report: C = 1, r = 1/2, a repeated root, critical damping,
+    # H = r K / 4 and the Hopf point b = 1 + a^2
+    ("cfl_condition", "issue", {"c": "5/9", "dt": "0.9", "dx": "0.5"}, "c", ("5/9.01", "5/8.99")),
+    ("explicit_heat_stability", "issue", {"alpha": "5/9", "dt": "0.009", "dx": "0.1"}, "alpha",
+     ("5/9.01", "5/8.99")),
+    ("characteristic_roots", "issue", {"a": "1", "b": "2/3", "c": "1/9"}, "c", ("1/9.01", "1/8.99")),
+    ("damped_oscillator_parameters", "issue", {"m": "1", "c": "2/3", "k": "1/9"}, "k",
+     ("1/9.01", "1/8.99")),
+    ("logistic_harvesting", "issue", {"r": "1/3", "K": "300", "H": "25"}, "r", ("1/3.01", "1/2.99")),
+    ("brusselator_hopf", "issue", {"a": "1/3", "b": "10/9"}, "b", ("10/9.01", "10/8.99")),
+    # ratios of decimals and several ratios in one point
+    ("cfl_condition", "boundary", {"c": "0.1/0.3", "dt": "0.3", "dx": "0.1"}, "c",
+     ("0.1/0.31", "0.1/0.29")),
+    ("explicit_heat_stability", "boundary", {"alpha": "5/7", "dt": "0.007", "dx": "0.1"}, "dt",
+     ("0.006", "0.008")),
+    ("characteristic_roots", "boundary", {"a": "1/4", "b": "1/3", "c": "1/9"}, "c",
+     ("1/9.01", "1/8.99")),
+    ("damped_oscillator_parameters", "boundary", {"m": "1/2", "c": "2/3", "k": "2/9"}, "k",
+     ("2/9.01", "2/8.99")),
+    ("logistic_harvesting", "boundary", {"r": "2/3", "K": "0.3", "H": "0.05"}, "H",
+     ("0.049", "0.051")),
+    ("brusselator_hopf", "boundary", {"a": "2/3", "b": "13/9"}, "b", ("13/9.01", "13/8.99")),
+    ("lorenz_hopf_threshold", "boundary", {"sigma": "7/3", "beta": "4/3"}, "sigma",
+     ("7/3.01", "7/2.99")),
+    ("quadratic_ode_blowup", "boundary", {"k": "1/3", "y0": "0.3", "t": "10"}, "t", ("9.9", "10.1")),
+    ("amplification_factor", "boundary", {"method": "euler", "lam": "-2.4", "h": "5/6"}, "h",
+     ("5/6.01", "5/5.99")),
+    ("backward_euler_method", "boundary", {"f": "49*y", "t0": "0", "y0": "1", "h": "1/49", "n": 1},
+     "h", ("1/49.1", "1/48.9")),
+]
+
 # The same linear field read as a nonlinear one: f = y, g = -k x - c y, at the origin.
 LINEAR_FIELDS = [("0.49", "1.4", ("0.48", "0.5")), ("0.09", "0.6", ("0.08", "0.1")),
                  ("0.01", "-0.2", ("0.009", "0.011"))]
@@ -548,10 +606,10 @@ def binary_differs(key, inputs):
     bin_inputs = {}
     for k, v in inputs.items():
         if isinstance(v, str) and k not in TEXT_INPUTS:
-            bin_inputs[k] = Fraction(float(v))
+            bin_inputs[k] = Fraction(double_of(v))
         elif isinstance(v, list):
-            bin_inputs[k] = [[Fraction(float(x)) for x in row] if isinstance(row, list)
-                             else Fraction(float(row)) for row in v]
+            bin_inputs[k] = [[Fraction(double_of(x)) for x in row] if isinstance(row, list)
+                             else Fraction(double_of(row)) for row in v]
         else:
             bin_inputs[k] = v
     try:
@@ -580,6 +638,10 @@ def main():
         cases.append(case(key, tag, inputs))
         for value in sides:
             cases.append(case(key, "neighbour", moved(inputs, path, value)))
+    for key, tag, inputs, path, sides in RATIO_POINTS:
+        cases.append(case(key, tag, inputs))
+        for value in sides:
+            cases.append(case(key, "neighbour", moved(inputs, path, value)))
     for k, c, sides in LINEAR_FIELDS:
         for kk, tag in [(k, "boundary")] + [(s, "neighbour") for s in sides]:
             inputs = {"f": "y", "g": f"-{kk}*x - {c}*y" if not c.startswith("-")
@@ -593,6 +655,7 @@ def main():
             cases.append(case("competing_species_equilibrium", "neighbour",
                               moved(inputs, "b22", value)))
     missed = sum(1 for key, tag, inputs, _, _ in POINTS if binary_differs(key, inputs))
+    missed_ratios = sum(1 for key, _, inputs, _, _ in RATIO_POINTS if binary_differs(key, inputs))
     keys = sorted({c["key"] for c in cases})
     table = {"topic": "decimal_boundaries", "generator": "scripts/gen_decimal_boundaries.py",
              "base_rtol": BASE_RTOL, "keys": keys}
@@ -603,8 +666,9 @@ def main():
         f.write(' "cases": [\n')
         f.write(",\n".join("  " + json.dumps(c, separators=(",", ":")) for c in cases))
         f.write("\n ]\n}\n")
-    print(f"{len(cases)} cases; {missed} of {len(POINTS)} boundary points decided otherwise on the"
-          f" exact values of the doubles"
+    print(f"{len(cases)} cases; {missed} of {len(POINTS)} decimal and {missed_ratios} of"
+          f" {len(RATIO_POINTS)} ratio boundary points decided otherwise on the exact values of"
+          f" the doubles"
           f" -> {os.path.normpath(OUT)}")
 
 

@@ -161,6 +161,7 @@ TEST(ActionText, LinesAndTheirTextForm) {
         {"next", k::NextFigure{}, "next figure"},
         {"prev figure", k::PreviousFigure{}, "previous figure"},
         {"copy answer", k::CopyAnswer{}, "copy answer"},
+        {"Back", k::Back{}, "back"},
         {"figure Phase line", k::ShowFigure{action::ByTitle{"Phase line"}}, "figure Phase line"},
         {"enlarge 2", k::Enlarge{action::ByNumber{2}}, "enlarge 2"},
         {"scroll answer down", k::Scroll{"answer", action::Points{300}}, "scroll answer 300"},

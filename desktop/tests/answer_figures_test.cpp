@@ -23,6 +23,7 @@
 #include "figures/figkit.h"
 #include "figures/figkit_text.h"
 #include "figures/figures.h"
+#include "pack_counts.h"
 #include "platform/figure_raster.h"
 #include "test_files.h"
 
@@ -238,7 +239,8 @@ TEST(FigureTexts, BoxesOfAFigure) {
 
 // Where the answer changes with time, its first figure shows it against
 // time: the model's own time figures, else the sweep over the time input
-// before the sweeps over the other inputs (which come first in the form).
+// before the sweeps over the other inputs (which come first in the form) and
+// before the model's figures drawn against something else.
 TEST(AnswerFigures, TimeComesFirst) {
     const struct {
         const char* key;
@@ -249,6 +251,10 @@ TEST(AnswerFigures, TimeComesFirst) {
         {"sir_epidemic", "time", "The epidemic over time: S, I and R"},
         {"linear_drag_velocity", nullptr, "Velocity v(t) as time varies"},
         {"mixing_tank", nullptr, nullptr},
+        // The model's own figures of these are drawn against c or along x:
+        // the sweep over time comes before them.
+        {"second_order_homogeneous_ivp", "curve", "Value y(t) as time varies"},
+        {"dalembert_solution", "curve", "Displacement u(x, t) as time varies"},
     };
     compute::ModelLink link = compute::builtin_model();
     for (const auto& c : cases) {
@@ -299,7 +305,7 @@ TEST(AnswerFigures, EveryWorkedExampleGetsFigures) {
             }
         }
     }
-    EXPECT_EQ(capabilities, 77u);
+    EXPECT_EQ(capabilities, pack_counts::capabilities());
 }
 
 }  // namespace VN_FILE_ID

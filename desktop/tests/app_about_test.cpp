@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pack_counts.h"
+
 namespace {
 namespace VN_FILE_ID {
 
@@ -15,7 +17,9 @@ TEST(About, DigitsAndCounts) {
     constexpr Case kCases[] = {
         {0, "0"}, {77, "77"}, {999, "999"}, {1234, "1,234"}, {1234567, "1,234,567"}};
     for (const Case& c : kCases) EXPECT_EQ(app::group_digits(c.n), c.want);
-    EXPECT_EQ(app::about_counts_line().rfind("77 capabilities in 7 topics (model version ", 0), 0u);
+    const std::string counts = std::to_string(pack_counts::capabilities()) + " capabilities in " +
+                               std::to_string(pack_counts::topics()) + " topics (model version ";
+    EXPECT_EQ(app::about_counts_line().rfind(counts, 0), 0u);
     EXPECT_EQ(app::about_counts_line().find("http"), std::string::npos);
 }
 

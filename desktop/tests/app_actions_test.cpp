@@ -208,7 +208,8 @@ TEST(AppActions, ExampleQuestion) {
 }
 
 // A worker thread that cannot start does not leave the window waiting: the
-// computing or asking state is cleared again and the reason is logged.
+// computing, asking or drawing state is cleared again and the reason is
+// logged.
 TEST(AppActions, WorkerThatCannotStart) {
     HeadlessGui h;
     app::set_worker_starter(
@@ -224,10 +225,18 @@ TEST(AppActions, WorkerThatCannotStart) {
     h.carry_out(s);
     EXPECT_FALSE(s.asking);
     EXPECT_EQ(s.ask_request, 1u);
+    // A figure's drawing: its slot waits for no picture, and is asked again.
+    cap_of(s).figures.resize(1);
+    app::redraw_figure(s, h.effects, 0, true, 300, 1.0f, false);
+    EXPECT_TRUE(cap_of(s).figures[0].enlarged.pending);
+    h.carry_out(s);
+    EXPECT_FALSE(cap_of(s).figures[0].enlarged.pending);
+    EXPECT_FALSE(cap_of(s).figures[0].enlarged.drawn);
     app::set_worker_starter(nullptr);
     EXPECT_EQ(h.log_lines(),
               (std::vector<std::string>{"could not start a compute worker: no threads left",
-                                        "could not start an Ask worker: no threads left"}));
+                                        "could not start an Ask worker: no threads left",
+                                        "could not start a figure worker: no threads left"}));
 }
 
 // A computation that panics still answers, with the failure message.

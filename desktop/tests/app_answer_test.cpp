@@ -77,13 +77,21 @@ TEST(AnswerTexts, EmptyInputsAreNamedInTheWindow) {
     r.outcome = engine::Outcome::MissingInput;
     EXPECT_EQ(app::shown_message(r, form),
               "Enter values for L (rod length, > 0) and t (time, \u2265 0)");
+    // Each input asked for is told so where it stands; the others are not.
+    const char* at_input[] = {"Enter a value for L (rod length, > 0)",
+                              "Enter a value for t (time, \u2265 0)", "", ""};
+    for (std::size_t i = 0; i < form.inputs.size(); ++i)
+        EXPECT_EQ(app::missing_input_message(r, form, form.inputs[i]), at_input[i])
+            << form.inputs[i].symbol;
 
     // Nothing empty any more, or another kind of answer: the engine's text.
     for (data::InputField& f : form.inputs) f.value = "1";
     EXPECT_EQ(app::shown_message(r, form), engine_text);
+    EXPECT_EQ(app::missing_input_message(r, form, form.inputs[1]), "");
     form.inputs[1].value = "";
     r.outcome = engine::Outcome::InvalidInput;
     EXPECT_EQ(app::shown_message(r, form), engine_text);
+    EXPECT_EQ(app::missing_input_message(r, form, form.inputs[1]), "");
 }
 
 }  // namespace VN_FILE_ID

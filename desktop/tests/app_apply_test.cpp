@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "state/app_actions.h"
+#include "state/app_targets.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -204,6 +205,53 @@ TEST(Reducer, CaseBlindNamesThatFitTwoInputsOrTheTarget) {
     ASSERT_TRUE(act(s, fx, k::Find{"t"}).ok());
     EXPECT_EQ(cap.form.target, "t");
     EXPECT_FALSE(act(s, fx, k::Find{"aB"}).ok());
+}
+
+// Back shows the pages left, the last first, as the student left them: the
+// inputs typed, the tab chosen, the scroll areas where they stood (the
+// navigation's aside); a capability is computed again. Going home from home
+// keeps no page, and the oldest pages go beyond the limit.
+TEST(Reducer, BackShowsThePagesLeftAsTheyWere) {
+    app::AppState s;
+    app::Effects fx;
+    ASSERT_TRUE(act(s, fx, k::Home{}).ok());
+    EXPECT_TRUE(s.back_pages.empty());
+    ASSERT_TRUE(act(s, fx, k::Open{"differential_equations", "doubling_time"}).ok());
+    ASSERT_TRUE(act(s, fx, k::Set{"k", "0.5", {}}).ok());
+    ASSERT_TRUE(act(s, fx, k::Tab{action::TabPart::Explanation}).ok());
+    // What the last frame drew of the page.
+    s.last_screen_record.scroll_offsets = {{"content", 120.0f}, {"navigation", 30.0f}};
+    s.last_screen_record.scroll_areas = {"content", "navigation"};
+    ASSERT_TRUE(act(s, fx, k::Open{"differential_equations", "gompertz_growth"}).ok());
+    ASSERT_TRUE(s.place_scroll);
+    EXPECT_TRUE(s.place_scroll->offsets.empty());  // the new page from its top
+    ASSERT_EQ(s.back_pages.size(), 2u);
+    fx.list.clear();
+
+    ASSERT_TRUE(act(s, fx, k::Back{}).ok());
+    const app::OpenCapability* cap = app::open_capability_of(s);
+    ASSERT_NE(cap, nullptr);
+    EXPECT_EQ(cap->key, "doubling_time");
+    const auto k_input = app::find_input(cap->form.inputs, "k");
+    ASSERT_TRUE(k_input);
+    EXPECT_EQ(cap->form.inputs[*k_input].value, "0.5");
+    EXPECT_TRUE(cap->edited);
+    EXPECT_EQ(cap->narrow_tab, app::NarrowTab::Explanation);
+    ASSERT_TRUE(s.place_scroll);
+    EXPECT_EQ(s.place_scroll->offsets, (app::ScrollOffsets{{"content", 120.0f}}));
+    EXPECT_TRUE(cap->computing);
+    EXPECT_EQ(effects_of<app::ComputeJob>(fx).size(), 1u);
+
+    ASSERT_TRUE(act(s, fx, k::Back{}).ok());
+    EXPECT_TRUE(std::holds_alternative<app::Home>(s.view));
+    EXPECT_FALSE(act(s, fx, k::Back{}).ok());
+
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(
+            act(s, fx,
+                k::Open{"differential_equations", i % 2 ? "doubling_time" : "gompertz_growth"})
+                .ok());
+    EXPECT_EQ(s.back_pages.size(), app::kBackPages);
 }
 
 }  // namespace VN_FILE_ID

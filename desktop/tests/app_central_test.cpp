@@ -11,6 +11,7 @@
 
 #include "bridge/data.h"
 #include "gui_harness.h"
+#include "pack_counts.h"
 #include "state/app_actions.h"
 #include "ui/app_fonts.h"
 
@@ -209,7 +210,7 @@ TEST(Central, InputsStayPutWhileTheAnswerChanges) {
             }
         }
     }
-    EXPECT_EQ(checked, std::size(sizes) * 77u);
+    EXPECT_EQ(checked, std::size(sizes) * pack_counts::capabilities());
 }
 
 // In a small window the view scrolls: a Tab action brings the chosen tab's
@@ -249,6 +250,68 @@ TEST(Central, TabsAndScrollsReachTheContentOfASmallWindow) {
     EXPECT_FALSE(s.screen_record.regions.count("input:t"));  // the last input
     run(action::kind::Scroll{"inputs", action::Bottom{}});
     EXPECT_TRUE(s.screen_record.regions.count("input:t"));
+}
+
+// A capability opened after another was scrolled down starts at the top of
+// every scroll area of its view; Back shows the page left where it stood.
+TEST(Central, PagesOpenFromTheirTopAndBackRestoresWhereTheyStood) {
+    HeadlessGui h(640.0f, 400.0f);
+    app::AppState s;
+    const auto open = [&](const char* key) {
+        app::open_capability(s, h.effects, app::kModelId, key, false);
+        app::OpenCapability& cap = std::get<app::OpenCapability>(s.view);
+        cap.result = compute::compute_request(compute::builtin_model(), cap.form).first;
+        for (int i = 0; i < 4; ++i) h.frame(s);
+    };
+    const auto offset = [&](const char* area) {
+        const auto it = s.screen_record.scroll_offsets.find(area);
+        return it == s.screen_record.scroll_offsets.end() ? -1.0f : it->second;
+    };
+    open("heat_equation_series");
+    s.queued_actions.push_back(action::make(action::kind::Scroll{"content", action::Bottom{}}));
+    for (int i = 0; i < 4; ++i) h.frame(s);
+    const float left_at = offset("content");
+    ASSERT_GT(left_at, 100.0f);
+    EXPECT_FALSE(s.screen_record.regions.count("capability_name"));
+
+    open("laplace_transform");
+    EXPECT_EQ(offset("content"), 0.0f);
+    EXPECT_EQ(offset("answer"), 0.0f);
+    EXPECT_TRUE(s.screen_record.regions.count("capability_name"));
+    EXPECT_TRUE(s.screen_record.regions.count("answer"));
+    EXPECT_FALSE(s.place_scroll);  // taken by the first frames
+
+    s.queued_actions.push_back(action::make(action::kind::Back{}));
+    for (int i = 0; i < 4; ++i) h.frame(s);
+    EXPECT_EQ(std::get<app::OpenCapability>(s.view).key, "heat_equation_series");
+    EXPECT_NEAR(offset("content"), left_at, 0.5f);
+}
+
+// The wheel over a card whose own list is at its end scrolls the page.
+TEST(Central, WheelPassesFromACardAtItsEndToThePage) {
+    HeadlessGui h(640.0f, 400.0f);
+    app::AppState s;
+    app::open_capability(s, h.effects, app::kModelId, "heat_equation_series", false);
+    app::OpenCapability& cap = std::get<app::OpenCapability>(s.view);
+    cap.result = compute::compute_request(compute::builtin_model(), cap.form).first;
+    // An answer long enough to scroll inside its card.
+    ASSERT_TRUE(cap.result->solved);
+    while (cap.result->rows.size() < 30) cap.result->rows.push_back(cap.result->rows.back());
+    for (int i = 0; i < 4; ++i) h.frame(s);
+    ImGuiIO& io = ImGui::GetIO();
+    float answer_most = 0.0f;
+    for (int notch = 0; notch < 60; ++notch) {
+        const auto card = s.screen_record.regions.find("answer");
+        if (card == s.screen_record.regions.end()) break;  // the page moved past it
+        const app::Rect& r = card->second;
+        io.MousePos = ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+        io.MouseWheel = -1.0f;
+        h.frame(s);
+        h.frame(s);
+        answer_most = std::max(answer_most, s.screen_record.scroll_offsets.at("answer"));
+    }
+    EXPECT_GT(answer_most, 0.0f);                                   // the card's own list first
+    EXPECT_GT(s.screen_record.scroll_offsets.at("content"), 0.0f);  // then the page
 }
 
 TEST(Central, HomeRecordsTheModelPageAndNoLayout) {

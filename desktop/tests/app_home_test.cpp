@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_harness.h"
+#include "pack_counts.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -17,8 +18,10 @@ TEST(Home, TopicsFillColumnsRowByRow) {
 TEST(Home, CountsLine) {
     for (const data::IndexModel& m : data::read_catalog()) {
         if (m.id != "differential_equations") continue;
-        EXPECT_EQ(app::model_counts_line(m),
-                  "77 capabilities in 7 topics \xC2\xB7 version " + m.version);
+        EXPECT_EQ(app::model_counts_line(m), std::to_string(pack_counts::capabilities()) +
+                                                 " capabilities in " +
+                                                 std::to_string(pack_counts::topics()) +
+                                                 " topics \xC2\xB7 version " + m.version);
     }
 }
 
@@ -41,6 +44,34 @@ TEST(Home, OnlyRowsInViewAreRecorded) {
     h.frame(s);
     EXPECT_TRUE(
         s.screen_record.regions.count("capability:" + model->topics.back().caps.back().key));
+}
+
+// Where the page has room for the header card and about seven rows of
+// topics, the header stands fixed above the topics card; lower, the page
+// scrolls as a whole and the header card leaves the view as the rows come.
+TEST(Home, LowPagesScrollAsAWhole) {
+    EXPECT_FALSE(app::home_scrolls_as_a_page(364.0f, 122.0f));  // 200 points of rows
+    EXPECT_TRUE(app::home_scrolls_as_a_page(363.9f, 122.0f));
+    const data::IndexModel* model = data::catalog_model("differential_equations");
+    ASSERT_NE(model, nullptr);
+    const std::string last = "capability:" + model->topics.back().caps.back().key;
+    struct Case {
+        float width, height;
+        bool header_stays;
+    };
+    const Case kCases[] = {{1320, 860, true}, {320, 240, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.height);
+        harness::HeadlessGui h(c.width, c.height);
+        app::AppState s;
+        h.frame(s);
+        h.frame(s);
+        EXPECT_TRUE(s.screen_record.regions.count("model_header"));
+        s.pending_scroll = app::PendingScroll{"model", action::Bottom{}};
+        for (int i = 0; i < 3; ++i) h.frame(s);
+        EXPECT_TRUE(s.screen_record.regions.count(last));
+        EXPECT_EQ(s.screen_record.regions.count("model_header") == 1, c.header_stays);
+    }
 }
 
 }  // namespace VN_FILE_ID

@@ -256,10 +256,48 @@ TEST(PanelSizes, TopicsInputsAskAndEnlarged) {
     col = app::ask_column(800.0f);
     EXPECT_FLOAT_EQ(col.width, 800.0f);
     EXPECT_FLOAT_EQ(col.margin, 0.0f);
+}
 
-    EXPECT_FLOAT_EQ(app::enlarged_scale(1000.0f, 800.0f, 100.0f, 100.0f), 5.5f);
-    EXPECT_FLOAT_EQ(app::enlarged_scale(2000.0f, 2000.0f, 100.0f, 100.0f), 15.1f);
-    EXPECT_FLOAT_EQ(app::enlarged_scale(400.0f, 300.0f, 5000.0f, 5000.0f), 0.2f);
+TEST(EnlargedFigure, WindowTakesMostOfTheScreenBelowTheBar) {
+    // Screens in points as the window runs them: 1320 x 860, 1024 x 640,
+    // 800 x 600, 1280 x 800 pixels at scales 1.5 and 2, and the smallest
+    // window (640 x 480 pixels) at scale 2.
+    struct Case {
+        float w, h;
+        app::Rect frame;
+        float margin;
+    };
+    const Case kCases[] = {
+        {1320, 860, {40, 84, 1280, 828}, 20},         // both gaps at their largest
+        {1024, 640, {40, 75.52f, 984, 616.48f}, 20},  // 4 % of 588 below the bar
+        {800, 600, {32, 73.92f, 768, 578.08f}, 20},
+        {1280.0f / 1.5f, 800.0f / 1.5f, {34.133f, 71.253f, 819.2f, 514.08f}, 20},
+        {640, 400, {25.6f, 65.92f, 614.4f, 386.08f}, 20},
+        {320, 240, {12.8f, 59.52f, 307.2f, 232.48f}, 12},  // under 480 wide: a 12-point margin
+        {100, 60, {8, 58, 92, 59}, 12},                    // the least gaps; never empty
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.w);
+        const app::EnlargedWindow e = app::enlarged_window(c.w, c.h, 52.0f);
+        EXPECT_NEAR(e.frame.x0, c.frame.x0, 1e-3);
+        EXPECT_NEAR(e.frame.y0, c.frame.y0, 1e-3);
+        EXPECT_NEAR(e.frame.x1, c.frame.x1, 1e-3);
+        EXPECT_NEAR(e.frame.y1, c.frame.y1, 1e-3);
+        EXPECT_EQ(e.margin, c.margin);
+        if (c.w >= 320) {
+            EXPECT_GE(e.frame.x1 - e.frame.x0, 0.8f * c.w);
+            EXPECT_GE(e.frame.y1 - e.frame.y0, 0.8f * (c.h - 52.0f));
+        }
+    }
+    // The picture as large as fits, its aspect kept.
+    const app::Extent wide = app::fit_picture(800, 300, 520, 340);
+    EXPECT_NEAR(wide.x, 300.0f * 520.0f / 340.0f, 1e-3);
+    EXPECT_NEAR(wide.y, 300.0f, 1e-3);
+    const app::Extent tall = app::fit_picture(260, 900, 520, 340);
+    EXPECT_NEAR(tall.x, 260.0f, 1e-3);
+    EXPECT_NEAR(tall.y, 170.0f, 1e-3);
+    const app::Extent least = app::fit_picture(10, 10, 5000, 5000);
+    EXPECT_NEAR(least.x, 250.0f, 1e-3);  // never under 0.05 of its size
 }
 
 }  // namespace VN_FILE_ID
@@ -297,19 +335,29 @@ TEST(FigureImage, ScaledCentredAndAtLeastFiveHundredths) {
     EXPECT_NEAR(tiny.x0, -20.0, 1e-3);
 }
 
-TEST(FigureTabLabels, CutFrom35CharactersKeepingWhatDiffers) {
+TEST(FigureTabLabels, CutAtTheEndFrom35CharactersKeepingWhatDiffers) {
     const std::string t34(34, 'a');
     const std::string t35 = std::string(34, 'a') + "\u00e9";
     EXPECT_EQ(app::figure_tab_labels({t34, t35}),
               (std::vector<std::string>{t34, std::string(32, 'a') + "\u2026"}));
-    // Two long titles that share their first 32 characters keep their ends.
-    const std::vector<std::string> titles = {"First eigenvalue as matrix A, row 1 column 1 varies",
-                                             "First eigenvalue as matrix A, row 1 column 2 varies",
-                                             "Trace as matrix A, row 2 column 2 varies"};
+    // Two long titles that share their first 32 characters are cut at their
+    // ends, after the word where they differ; never in the middle.
+    const std::vector<std::string> titles = {
+        "First eigenvalue as matrix A, row 1 column 1 varies",
+        "First eigenvalue as matrix A, row 1 column 2 varies",
+        "Trace as matrix A, row 2 column 2 varies",
+        "Number of eigenvalues with positive real part as matrix A of x' = A x, row 1 column 1",
+        "Number of eigenvalues with positive real part as matrix A of x' = A x, row 1 column 2"};
     const std::vector<std::string> labels = app::figure_tab_labels(titles);
-    EXPECT_EQ(labels[0], "First eigenvalue\u2026column 1 varies");
-    EXPECT_EQ(labels[1], "First eigenvalue\u2026column 2 varies");
+    EXPECT_EQ(labels[0], "First eigenvalue as matrix A, row 1 column 1\u2026");
+    EXPECT_EQ(labels[1], "First eigenvalue as matrix A, row 1 column 2\u2026");
     EXPECT_EQ(labels[2], "Trace as matrix A, row 2 column \u2026");
+    // A difference past 60 characters keeps the first 60.
+    EXPECT_EQ(labels[3], titles[3].substr(0, 60) + "\u2026");
+    EXPECT_EQ(labels[3], labels[4]);
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(labels[i].substr(0, labels[i].size() - 3),
+                  titles[i].substr(0, labels[i].size() - 3));
 }
 
 TEST(AnswerTexts, PreparedValueSizesAndTimeNote) {

@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "gui_harness.h"
+#include "pack_counts.h"
 #include "ui/app_screens.h"
 
 namespace {
@@ -57,11 +58,12 @@ TEST(Navigation, FrameRecordsTheTreeAndTheSearchBox) {
     ASSERT_FALSE(s.screen_record.nav_entries.empty());
     const app::NavEntry& overview = s.screen_record.nav_entries.front();
     EXPECT_EQ(overview.kind, "overview");
-    EXPECT_EQ(overview.text, "Overview \xC2\xB7 77 capabilities");
+    EXPECT_EQ(overview.text,
+              "Overview \xC2\xB7 " + std::to_string(pack_counts::capabilities()) + " capabilities");
     EXPECT_EQ(overview.open, std::optional<std::string>("differential_equations"));
     std::size_t topics = 0;
     for (const app::NavEntry& e : s.screen_record.nav_entries) topics += e.kind == "topic";
-    EXPECT_EQ(topics, 7u);
+    EXPECT_EQ(topics, pack_counts::topics());
     EXPECT_TRUE(s.screen_record.regions.count("search_box"));
     EXPECT_TRUE(s.screen_record.scroll_offsets.count("navigation"));
 }

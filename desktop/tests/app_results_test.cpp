@@ -66,11 +66,7 @@ struct CountedUploads {
     }
 };
 
-std::size_t uploads_asked(const app::Effects& effects) {
-    return static_cast<std::size_t>(std::count_if(
-        effects.list.begin(), effects.list.end(),
-        [](const app::Effect& e) { return std::holds_alternative<app::UploadFigure>(e); }));
-}
+std::size_t uploads_asked(const app::Effects& effects) { return effects.uploads.size(); }
 
 app::FigureDrawn drawn_pixels(std::uint64_t request, std::uint64_t figure, bool enlarged) {
     app::FigureDrawn m;
@@ -122,16 +118,16 @@ TEST(AppResults, FiguresBecomeTexturesOnlyFromWholeBuffers) {
     o.h.apply_result(o.s, std::move(m));
     ASSERT_EQ(o.cap().figures.size(), 3u);
     const app::ShownFigure& f0 = o.cap().figures[0];
-    ASSERT_TRUE(f0.in_place.texture);
-    EXPECT_EQ(f0.in_place.texture->width, 4u);
+    ASSERT_TRUE(o.h.texture(o.s, 0));
+    EXPECT_EQ(o.h.texture(o.s, 0)->width, 4u);
     EXPECT_EQ(f0.in_place.width, 4u);
     EXPECT_TRUE(f0.in_place.dark);
     EXPECT_EQ(f0.display_size.x, 520.0f);
     EXPECT_EQ(f0.display_size.y, 1.0f);  // raised to at least 1
-    EXPECT_FALSE(f0.enlarged.texture);
-    EXPECT_FALSE(o.cap().figures[1].in_place.texture);
+    EXPECT_FALSE(o.h.texture(o.s, 0, true));
+    EXPECT_FALSE(o.h.texture(o.s, 1));
     const app::ShownFigure& f2 = o.cap().figures[2];
-    EXPECT_FALSE(f2.in_place.texture);
+    EXPECT_FALSE(o.h.texture(o.s, 2));
     EXPECT_EQ(f2.display_size.x, 520.0f);
     EXPECT_EQ(f2.display_size.y, 340.0f);
     EXPECT_EQ(o.cap().selected_figure, 0u);
@@ -181,10 +177,10 @@ TEST(AppResults, FigureRedraws) {
     o.h.apply_result(o.s, drawn);
     const app::ImageSlot& slot = o.cap().figures[1].enlarged;
     EXPECT_FALSE(slot.pending);
-    ASSERT_TRUE(slot.texture);
+    ASSERT_TRUE(o.h.texture(o.s, 1, true));
     EXPECT_EQ(slot.width, 800u);
     EXPECT_TRUE(slot.dark);
-    EXPECT_FALSE(o.cap().figures[1].in_place.texture);
+    EXPECT_FALSE(o.h.texture(o.s, 1));
 }
 
 // Pixels the reducer drops ask for no upload at all: pixels of an older
@@ -219,10 +215,11 @@ TEST(AppResults, DroppedPixelsUploadNothing) {
         o.h.effects.list.clear();
         (void)app::apply(o.s, app::worker_action(c.m), o.h.effects);
         EXPECT_EQ(uploads_asked(o.h.effects), 0u);
-        app::upload_figures(o.s, o.h.effects, o.h.gui);
+        app::upload_figures(o.s, o.h.effects, o.h.gui, o.h.shell.textures);
         EXPECT_EQ(*uploads.count, 0);
-        for (const app::ShownFigure& f : o.cap().figures) {
-            EXPECT_FALSE(f.in_place.texture || f.enlarged.texture);
+        for (std::uint64_t i = 0; i < o.cap().figures.size(); ++i) {
+            const app::ShownFigure& f = o.cap().figures[i];
+            EXPECT_FALSE(o.h.texture(o.s, i) || o.h.texture(o.s, i, true));
             EXPECT_FALSE(f.in_place.drawn || f.enlarged.drawn);
         }
         o.s.view = std::move(saved);
@@ -232,16 +229,17 @@ TEST(AppResults, DroppedPixelsUploadNothing) {
     o.h.apply_result(o.s, drawn_pixels(3, 1, true));
     EXPECT_EQ(*uploads.count, 1);
     EXPECT_TRUE(o.h.effects.list.empty());  // the upload was carried out
+    EXPECT_TRUE(o.h.effects.uploads.empty());
     const app::ImageSlot& slot = o.cap().figures[1].enlarged;
-    ASSERT_TRUE(slot.texture);
-    const window::Texture first = slot.texture;
+    const window::TextureData* first = o.h.texture(o.s, 1, true);
+    ASSERT_TRUE(first);
     app::FigureDrawn none = drawn_pixels(3, 1, true);
     none.pixels.reset();
     none.width = 9;
     none.dark = false;
     o.h.apply_result(o.s, none);
     EXPECT_EQ(*uploads.count, 1);
-    EXPECT_EQ(slot.texture, first);
+    EXPECT_EQ(o.h.texture(o.s, 1, true), first);
     EXPECT_EQ(slot.width, 9u);
     EXPECT_FALSE(slot.dark);
     EXPECT_TRUE(slot.drawn);
@@ -269,12 +267,12 @@ TEST(AppResults, UploadsLandOnlyInTheListTheyWereDrawnFor) {
     ASSERT_TRUE(o.s.worker_tx.send(std::move(full)));
     app::apply_worker_results(o.s, o.h.effects);
     EXPECT_EQ(uploads_asked(o.h.effects), 2u);
-    app::upload_figures(o.s, o.h.effects, o.h.gui);
+    app::upload_figures(o.s, o.h.effects, o.h.gui, o.h.shell.textures);
     EXPECT_EQ(*uploads.count, 1);  // figure 1's own pixels only
-    EXPECT_FALSE(o.cap().figures[0].in_place.texture);
+    EXPECT_FALSE(o.h.texture(o.s, 0));
     EXPECT_FALSE(o.cap().figures[0].in_place.drawn);
-    ASSERT_TRUE(o.cap().figures[1].in_place.texture);
-    EXPECT_EQ(o.cap().figures[1].in_place.texture->width, 2u);
+    ASSERT_TRUE(o.h.texture(o.s, 1));
+    EXPECT_EQ(o.h.texture(o.s, 1)->width, 2u);
     ASSERT_EQ(o.h.effects.list.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<app::RepaintAfter>(o.h.effects.list[0]));
 
@@ -284,9 +282,9 @@ TEST(AppResults, UploadsLandOnlyInTheListTheyWereDrawnFor) {
     EXPECT_EQ(uploads_asked(o.h.effects), 1u);
     EXPECT_TRUE(o.cap().figures[1].enlarged.drawn);
     o.s.view = app::Home{};
-    app::upload_figures(o.s, o.h.effects, o.h.gui);
+    app::upload_figures(o.s, o.h.effects, o.h.gui, o.h.shell.textures);
     EXPECT_EQ(*uploads.count, 1);
-    EXPECT_TRUE(o.h.effects.list.empty());
+    EXPECT_TRUE(o.h.effects.list.empty() && o.h.effects.uploads.empty());
 }
 
 // Figures drawn with fewer solutions to keep within their time are asked for
@@ -358,16 +356,17 @@ TEST(AppResults, FailedDrawingIsNotRetriedForTheSameWidthAndTheme) {
     o.h.apply_result(o.s, answer(0, 1));
     // The enlarged slot: the figures tab keeps the in-place slot drawn at its
     // own width while the frames run.
+    o.cap().figures[0].figure.svg = "<svg/>";
     app::ImageSlot& slot = o.cap().figures[0].enlarged;
     auto start = [&](std::uint32_t width, bool dark) {
-        app::start_figure_worker(slot, "<svg/>", width, 1.0f, dark, true, o.s.compute_request, 0,
-                                 o.s.worker_tx, o.h.gui);
+        app::redraw_figure(o.s, o.h.effects, 0, true, width, 1.0f, dark);
+        o.h.carry_out(o.s);
     };
     start(640, false);
     ASSERT_TRUE(slot.pending);
     ASSERT_TRUE(o.h.frames_until(o.s, [&] { return !slot.pending; }));
     EXPECT_TRUE(slot.drawn);
-    EXPECT_FALSE(slot.texture);  // an SVG without a size draws nothing
+    EXPECT_FALSE(o.h.texture(o.s, 0, true));  // an SVG without a size draws nothing
     EXPECT_EQ(slot.width, 640u);
 
     start(640, false);
@@ -406,7 +405,7 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
     old_redraw.figure = 0;
     old_redraw.pixels = pixels(2, 2, 16);
     o.h.apply_result(o.s, old_redraw);
-    EXPECT_FALSE(o.cap().figures[0].in_place.texture);
+    EXPECT_FALSE(o.h.texture(o.s, 0));
     EXPECT_EQ(o.cap().selected_figure, 1u);  // kept for the figures to come
     EXPECT_EQ(o.s.pending_enlarge, 1u);
     EXPECT_FALSE(automation::window_idle(o.s));
@@ -433,11 +432,12 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
     EXPECT_EQ(o.cap().figures[0].display_size.y, 680.0f);
     EXPECT_EQ(o.cap().figures[1].display_size.x, 520.0f);  // the usual size
     EXPECT_EQ(o.cap().figures[1].display_size.y, 340.0f);
-    for (const app::ShownFigure& f : o.cap().figures) {
+    for (std::uint64_t i = 0; i < o.cap().figures.size(); ++i) {
+        const app::ShownFigure& f = o.cap().figures[i];
         ASSERT_TRUE(f.in_place.pending);
         EXPECT_EQ(f.in_place.pending->width, 1040u);
         EXPECT_TRUE(f.in_place.pending->dark);
-        EXPECT_FALSE(f.in_place.texture);
+        EXPECT_FALSE(o.h.texture(o.s, i));
     }
     EXPECT_EQ(o.cap().selected_figure, 1u);
     EXPECT_EQ(o.s.enlarged_figure, 1u);
@@ -448,7 +448,7 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
 
     // Nor after the list came.
     o.h.apply_result(o.s, old_redraw);
-    EXPECT_FALSE(o.cap().figures[0].in_place.texture);
+    EXPECT_FALSE(o.h.texture(o.s, 0));
     EXPECT_TRUE(o.cap().figures[0].in_place.pending);
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_FALSE(automation::window_idle(o.s));
@@ -459,14 +459,19 @@ TEST(AppResults, FiguresFollowTheirAnswer) {
         d.dark = true;
         d.pixels = pixels(4, 2, 4 * 2 * 4);
         o.h.apply_result(o.s, d);
-        EXPECT_TRUE(o.cap().figures[i].in_place.texture);
+        EXPECT_TRUE(o.h.texture(o.s, i));
         EXPECT_FALSE(o.cap().figures[i].in_place.pending);
     }
     EXPECT_TRUE(automation::window_idle(o.s));
 }
 
-TEST(AppResults, QuestionNotRead) {
+// A question no capability reads leaves the student's page as it is, its
+// inputs too; the notice offers the closest capabilities, and Back returns
+// from one of them to the page.
+TEST(AppResults, QuestionNotReadKeepsThePage) {
     Opened o;
+    o.cap().form.inputs[0].value = "7";
+    o.cap().edited = true;
     o.s.ask_request = 3;
     o.s.asking = true;
     search::SearchResult best{
@@ -482,14 +487,37 @@ TEST(AppResults, QuestionNotRead) {
     EXPECT_EQ(o.s.asked_question, "How fast?");
     ASSERT_TRUE(o.s.closest);
     EXPECT_EQ(o.s.closest->message, "No model reads this question.");
+    EXPECT_EQ(o.cap().key, "doubling_time");
+    EXPECT_EQ(o.cap().form.inputs[0].value, "7");
+    EXPECT_FALSE(o.cap().computing);
+    EXPECT_EQ(o.s.back_pages.size(), 1u);  // only the page before it
+
+    // The closest capability opened from the notice; Back shows the page
+    // again with the student's input, computed anew.
+    ASSERT_TRUE(
+        app::apply(o.s, action::make(action::kind::OpenReading{action::ByNumber{1}}), o.h.effects)
+            .ok());
     EXPECT_EQ(o.cap().key, "gompertz_growth");
+    ASSERT_TRUE(app::apply(o.s, action::make(action::kind::Back{}), o.h.effects).ok());
+    EXPECT_EQ(o.cap().key, "doubling_time");
+    EXPECT_EQ(o.cap().form.inputs[0].value, "7");
+    EXPECT_TRUE(o.cap().edited);
     EXPECT_TRUE(o.cap().computing);
 
     // Without closest capabilities only the message shows.
     app::Asked empty{"Why?", search::NotRead{"Nothing.", {}}, 3};
     o.h.apply_result(o.s, empty);
     EXPECT_EQ(o.s.closest->alternatives.size(), 0u);
-    EXPECT_EQ(o.cap().key, "gompertz_growth");
+    EXPECT_EQ(o.cap().key, "doubling_time");
+
+    // Back over the notice closes it and leaves the page where it is; the
+    // next Back goes to the page before.
+    const std::size_t kept = o.s.back_pages.size();
+    ASSERT_TRUE(app::apply(o.s, action::make(action::kind::Back{}), o.h.effects).ok());
+    EXPECT_FALSE(o.s.closest);
+    EXPECT_EQ(o.cap().key, "doubling_time");
+    EXPECT_EQ(o.cap().form.inputs[0].value, "7");
+    EXPECT_EQ(o.s.back_pages.size(), kept);
 }
 
 TEST(AppResults, QuestionReadOpensTheReadingWithItsValues) {

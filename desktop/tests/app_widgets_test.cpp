@@ -88,6 +88,36 @@ TEST(Widgets, SectionsWrapAtSpacesAndKeepTheirStyles) {
     EXPECT_EQ(wrapped[1].x, 0.0f);
 }
 
+// Wrapped text breaks at spaces and line breaks only: numbers, symbols and
+// expressions without spaces stay whole; only a word wider than the line is
+// cut, where it reaches the edge.
+TEST(Widgets, WrappedLinesBreakOnlyBetweenWords) {
+    // Every byte 10 wide.
+    const auto measure = [](std::string_view t) { return 10.0f * static_cast<float>(t.size()); };
+    struct Case {
+        std::string_view text;
+        float width;
+        std::vector<std::string_view> lines;
+    };
+    const Case kCases[] = {
+        {"[0, 0.391955] and more", 100, {"[0,", "0.391955]", "and more"}},
+        {"r = 3.3 and f(2) = 1.13534", 70, {"r = 3.3", "and", "f(2) =", "1.13534"}},
+        {"y_k+1=y_k+h*f(t_k,y_k) fits", 90, {"y_k+1=y_k", "+h*f(t_k,", "y_k) fits"}},
+        {"abcdefghijkl", 50, {"abcde", "fghij", "kl"}},
+        {"ab\ncd ef", 100, {"ab", "cd ef"}},
+        {"  ab cd", 30, {"ab", "cd"}},
+        {"", 100, {""}},
+        {"x", 5, {"x"}},  // at least one character a line
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string_view> got;
+        for (const app::TextLine& l : app::wrap_lines(c.text, c.width, measure))
+            got.push_back(c.text.substr(l.begin, l.end - l.begin));
+        EXPECT_EQ(got, c.lines);
+    }
+}
+
 TEST(Widgets, AnimationStepsTowardsItsEnd) {
     EXPECT_FLOAT_EQ(app::step_fraction(0.0f, true, 0.05f, 0.2f), 0.25f);
     EXPECT_EQ(app::step_fraction(0.9f, true, 0.05f, 0.2f), 1.0f);

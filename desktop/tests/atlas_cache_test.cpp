@@ -195,7 +195,8 @@ TEST(FontCache, AnImageFitsOnlyTheFontsItWasMadeFrom) {
 // What stands at the cache's name may be no cache at all: a FIFO (which
 // would block an open for ever), a link to an endless device or to a good
 // image, a file larger than any atlas. Each is refused without being read
-// through, the fonts are built, and a good image takes the name's place.
+// through and the fonts are built; a good image takes the place of a link or
+// a file, and a FIFO is left as it stands.
 TEST(FontCache, AnythingButAPlainFileOfAnAtlasSizeIsBuiltAgain) {
     testfiles::TempDir dir;
     const std::filesystem::path cache = dir.path / "fonts.cache";
@@ -207,8 +208,18 @@ TEST(FontCache, AnythingButAPlainFileOfAnAtlasSizeIsBuiltAgain) {
         const char* what;
         std::function<void()> plant;
     };
+    // A FIFO is read as no cache and the fonts are built; it is not replaced
+    // (no output of the program takes the place of what is no regular file),
+    // so no cache is written in its place.
+    {
+        std::filesystem::remove(cache);
+        ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0);
+        Context again;
+        EXPECT_EQ(app::install_fonts(again.context, cache), app::FontsFrom::Built);
+        expect_same_atlas(reference.atlas(), again.atlas());
+        EXPECT_EQ(std::filesystem::symlink_status(cache).type(), std::filesystem::file_type::fifo);
+    }
     const Case cases[] = {
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(cache.c_str(), 0600), 0); }},
         {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", cache); }},
         {"a link to /dev/urandom", [&] { std::filesystem::create_symlink("/dev/urandom", cache); }},
         {"a link to a good image", [&] { std::filesystem::create_symlink(kept, cache); }},

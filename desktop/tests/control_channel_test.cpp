@@ -80,6 +80,15 @@ TEST(ControlChannel, LinesAsSteps) {
         {"{\"action\": ", "", "not valid JSON: "},
         {"fly", "", "unknown action \"fly\""},
         {"{\"action\": " + std::string(300, '['), "", "not valid JSON: "},
+        // A wait's "ms" in digits, or as no whole number (a wait until idle);
+        // mend: a number in any form that lies outside 0 to 600000 is refused,
+        // not read as a wait until idle.
+        {R"({"action": "wait", "ms": 600000})", "wait 600000", ""},
+        {R"({"action": "wait", "ms": 1.5})", "wait idle", ""},
+        {R"({"action": "wait", "ms": 600001})", "", "wait at most 600000 ms"},
+        {R"({"action": "wait", "ms": 1e308})", "", "wait at most 600000 ms"},
+        {R"({"action": "wait", "ms": 6.00001e5})", "", "wait at most 600000 ms"},
+        {R"({"action": "wait", "ms": -5})", "", "wait at least 0 ms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 40));

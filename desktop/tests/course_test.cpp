@@ -7,13 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "course/course_files.h"
+#include "platform/files.h"
 #include "platform/stop_signals.h"
 #include "record/record.h"
 #include "test_files.h"
@@ -133,6 +137,46 @@ TEST(CourseText, ManyLessonsOfOneSlug) {
     EXPECT_EQ(names[0], "a");
     EXPECT_EQ(names[1], "a-2");
     EXPECT_EQ(names[19999], "a-20000");
+}
+
+// Folders that record their lessons' ids keep them; the other lessons are
+// named as lesson_slugs names them, past every recorded name.
+TEST(CourseText, LessonsKeepTheFoldersThatRecordThem) {
+    struct Case {
+        const char* name;
+        std::string_view lessons;
+        std::map<std::string, std::string> recorded;  // folder: id
+        std::string_view want;
+    };
+    const Case kCases[] = {
+        {"nothing recorded: as lesson_slugs",
+         R"([{"id":"Intro"},{"id":"intro!"}])",
+         {},
+         R"(["intro","intro-2"])"},
+        {"reordered",
+         R"([{"id":"intro!"},{"id":"Intro"}])",
+         {{"intro", "Intro"}, {"intro-2", "intro!"}},
+         R"(["intro-2","intro"])"},
+        {"a folder of a lesson no longer in the course is not taken",
+         R"([{"id":"Intro"}])",
+         {{"intro", "intro?"}},
+         R"(["intro-2"])"},
+        {"one id twice: each its own folder, in name order",
+         R"([{"id":"a"},{"id":"a"},{"id":"a"}])",
+         {{"a-3", "a"}, {"a", "a"}},
+         R"(["a","a-3","a-2"])"},
+        {"a new lesson passes over recorded names",
+         R"([{"id":"b"},{"id":"B"},{"id":"a"}])",
+         {{"b", "b"}, {"b-2", "gone"}},
+         R"(["b","b-3","a"])"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        json::Value got = json::Value::array();
+        for (auto& f : course::lesson_folders(J(c.lessons), c.recorded))
+            got.push_back(json::Value::string(f));
+        EXPECT_EQ(json::write(got), json::write(J(c.want)));
+    }
 }
 
 TEST(CourseText, Total) {
@@ -273,18 +317,23 @@ TEST_F(CourseRun, LessonsInOrder) {
         J(testfiles::read_text(dir / "out" / "intro-2" / "intro-2.metadata.json")).get("lesson"),
         J("3"));
 
-    // --only: "INTRO" picks both lessons slugged intro, and nothing else;
-    // the suffixed folder name picks that lesson alone. (Without ffmpeg these
-    // lessons stop after their child run: the choice is what counts here.)
+    // --only names lessons by their ids exactly: "INTRO" is no lesson's (it
+    // once picked both lessons slugged intro), and "intro!" is the third
+    // lesson's alone, though its slug is the first's too. (Without ffmpeg
+    // these lessons stop after their child run: the choice is what counts
+    // here.)
     tools.find_ffmpeg = [] { return std::optional<std::string>(); };
     const std::string no_ffmpeg =
         "\"ok\":false,\"error\":\"ffmpeg is needed for a course (thumbnails, contact sheets)\"}";
     fs::remove_all(dir / "out");
-    EXPECT_EQ(run(course, {"INTRO"}), 1);
-    EXPECT_EQ(out.str(), "{\"lesson\":\"intro\"," + no_ffmpeg + "\n{\"lesson\":\"intro-2\"," +
-                             no_ffmpeg + "\n{\"done\":true,\"lessons\":0,\"total_seconds\":0," +
-                             "\"ok\":false}\n");
+    EXPECT_EQ(run(course, {"INTRO"}), 2);
+    EXPECT_EQ(err.str(), (dir / "course.json").string() +
+                             ": --only INTRO: no lesson has that id; nothing was run\n");
+    EXPECT_EQ(run(course, {"intro!"}), 1);
+    EXPECT_EQ(out.str(), "{\"lesson\":\"intro-2\"," + no_ffmpeg +
+                             "\n{\"done\":true,\"lessons\":0,\"total_seconds\":0,\"ok\":false}\n");
     EXPECT_FALSE(fs::exists(dir / "out" / "broken"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "intro"));
     // Chosen alone, the third lesson keeps its number in the whole list.
     tools.find_ffmpeg = nullptr;
     fs::remove_all(dir / "out");
@@ -349,13 +398,16 @@ TEST_F(CourseRun, ASignalStopsTheCourseCleanly) {
     testfiles::EnvVar marks_var("FAKE_LESSON_MARKS", marks.string());
     stop_signals::forget();
     stop_signals::install(false);
-    // The signal comes once b's child waits in its step.
-    std::thread stopper([&marks] {
-        for (int i = 0; i < 6000 && !fs::exists(marks / "sleeping.txt"); ++i)
+    // The signal comes once b's child waits in its step, however long its
+    // start takes (a run that ends without it gets none).
+    std::atomic<bool> ran{false};
+    std::thread stopper([&marks, &ran] {
+        while (!ran && !fs::exists(marks / "sleeping.txt"))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ::kill(::getpid(), SIGTERM);
+        if (!ran) ::kill(::getpid(), SIGTERM);
     });
     const int code = run(course);
+    ran = true;
     stopper.join();
     stop_signals::restore_defaults();
     stop_signals::forget();
@@ -385,6 +437,102 @@ TEST_F(CourseRun, ASignalStopsTheCourseCleanly) {
     auto summary = J(testfiles::read_text(dir / "out" / "course.json"));
     EXPECT_EQ(summary.get("lessons").items().size(), 1u);
     EXPECT_FALSE(summary.get("ok").as_bool());
+}
+
+// Mend: a lesson keeps its folder by its id when the course is reordered,
+// and --only names it by its id exactly. Two lessons whose ids give one
+// slug, reordered, the second run of one of them alone: the other lesson's
+// video stays, and the summary lists each lesson once, as it stands.
+TEST_F(CourseRun, LessonsKeepTheirFoldersByIdAcrossReorders) {
+    if (!record::find_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    EXPECT_EQ(run(R"({"lessons":[{"id":"Intro","steps":["seconds 1"]},)"
+                  R"({"id":"intro!","steps":["seconds 0.5"]}]})"),
+              0)
+        << out.str() << err.str();
+    const std::string intro_video = testfiles::read_text(dir / "out" / "intro" / "intro.mp4");
+    ASSERT_FALSE(intro_video.empty());
+    EXPECT_EQ(course::read_lesson_record(dir / "out" / "intro-2")->id, "intro!");
+
+    const std::string reordered = R"({"lessons":[{"id":"intro!","steps":["seconds 0.7"]},)"
+                                  R"({"id":"Intro","steps":["seconds 1"]}]})";
+    for (const char* only : {"intro!", "intro-2"}) {
+        SCOPED_TRACE(only);
+        EXPECT_EQ(run(reordered, {only}), 0) << out.str() << err.str();
+        auto lines = lines_of(out.str());
+        ASSERT_EQ(lines.size(), 2u) << out.str();
+        EXPECT_EQ(J(lines[0]).get("lesson").as_string(), "intro-2");
+        EXPECT_EQ(testfiles::read_text(dir / "out" / "intro" / "intro.mp4"), intro_video);
+        auto summary = J(testfiles::read_text(dir / "out" / "course.json"));
+        const auto& listed = summary.get("lessons").items();
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_EQ(listed[0].get("id").as_string(), "intro-2");
+        EXPECT_EQ(json::write(listed[0].get("seconds")), "0.7");
+        EXPECT_EQ(listed[1].get("id").as_string(), "intro");
+        EXPECT_EQ(json::write(listed[1].get("seconds")), "1.0");
+        EXPECT_EQ(json::write(summary.get("total_seconds")), "1.7");
+    }
+}
+
+// Mend: the summary describes the files that stand. A course killed after a
+// lesson's files were put in place but before its summary was written
+// leaves a summary that no longer describes that lesson; a later run of
+// another lesson lists the first as its folder now holds it.
+TEST_F(CourseRun, TheSummaryDescribesTheFilesThatStand) {
+    if (!record::find_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    const std::string before = R"({"lessons":[{"id":"a","steps":["seconds 1"]},)"
+                               R"({"id":"b","steps":["seconds 0.5"]}]})";
+    ASSERT_EQ(run(before), 0) << out.str() << err.str();
+    const std::string killed_summary = testfiles::read_text(dir / "out" / "course.json");
+    const std::string after = R"({"lessons":[{"id":"a","steps":["seconds 0.7"]},)"
+                              R"({"id":"b","steps":["seconds 0.5"]}]})";
+    ASSERT_EQ(run(after, {"a"}), 0) << out.str() << err.str();
+    testfiles::write_text(dir / "out" / "course.json", killed_summary);  // as a kill leaves it
+    ASSERT_EQ(run(after, {"b"}), 0) << out.str() << err.str();
+    auto summary = J(testfiles::read_text(dir / "out" / "course.json"));
+    const auto& listed = summary.get("lessons").items();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(json::write(listed[0].get("seconds")), "0.7");
+    EXPECT_EQ(
+        listed[0].get("digest"),
+        J(testfiles::read_text(dir / "out" / "a" / "a.metadata.json")).get("video").get("digest"));
+    EXPECT_EQ(json::write(summary.get("total_seconds")), "1.2");
+}
+
+// Mend: one run at a time writes an output folder, with a clear message for
+// the second; a run removes the staging folders and temporaries that killed
+// runs left (a staging folder holds a whole video), and nothing else.
+TEST_F(CourseRun, OneRunWritesAnOutputFolderAndClearsWhatKilledRunsLeft) {
+    const std::string course = R"({"lessons":[{"id":"a","steps":["fail on purpose"]}]})";
+    fs::create_directories(dir / "out" / "a.ab12cd.part");
+    testfiles::write_text(dir / "out" / "a.ab12cd.part" / "a.mp4", "a whole video");
+    testfiles::write_text(dir / "out" / "course.json.zz99yy.part", "{");
+    testfiles::write_text(dir / "out" / "notes.ab12cd.part", "the user's own");
+    {
+        auto held = files::NameLock::take(fs::canonical(dir / "out") / ".course.lock", "x");
+        ASSERT_TRUE(held.ok()) << held.error().message;
+        EXPECT_EQ(run(course), 2);
+        EXPECT_EQ(err.str(),
+                  "another run is writing " + fs::canonical(dir / "out").string() + "\n");
+        EXPECT_EQ(out.str(), "");
+        EXPECT_TRUE(fs::exists(dir / "out" / "a.ab12cd.part" / "a.mp4"));
+    }
+    EXPECT_EQ(run(course), 1);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "out"))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"a", "course.json", "notes.ab12cd.part"}));
+}
+
+// Mend: a lesson "script" that is a FIFO (or a device) fails at once; it
+// held the course for ever.
+TEST_F(CourseRun, ALessonScriptThatIsNoFileFails) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    EXPECT_EQ(run(R"({"lessons":[{"id":"f","script":"fifo.json"}]})"), 1);
+    auto lines = lines_of(out.str());
+    ASSERT_EQ(lines.size(), 2u) << out.str();
+    EXPECT_EQ(J(lines[0]).get("error").as_string(),
+              "lesson f: could not read " + (fs::canonical(dir) / "fifo.json").string() +
+                  ": not a regular file");
 }
 
 // A course file without a folder part: relative lesson paths resolve against

@@ -15,6 +15,7 @@
 #include "bridge/data.h"
 #include "capability/pack.h"
 #include "model/lib.h"
+#include "pack_counts.h"
 #include "platform/data_folder.h"
 
 namespace {
@@ -182,7 +183,7 @@ TEST(EmbeddedDescription, ReadsStrictly) {
     EXPECT_EQ(m.dist, "differential-equations-velnor");
     EXPECT_EQ(m.display, "Differential Equations");
     EXPECT_EQ(m.version, "1.5.0");
-    EXPECT_EQ(m.caps.size(), 77u);
+    EXPECT_EQ(m.caps.size(), pack_counts::capabilities());
     EXPECT_EQ(m.explain.size(), 75u);
     EXPECT_EQ(m.explain.count("linear_first_order_exponential_forcing"), 0u);
     EXPECT_EQ(m.explain.count("undetermined_coefficients_exponential"), 0u);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "pack_counts.h"
 #include "platform/data_folder.h"
 #include "resources_embedded.h"
 
@@ -65,7 +66,7 @@ TEST(DataCatalog, BuiltInEntryTopicsAndRows) {
         }
         rows += t.caps.size();
     }
-    EXPECT_EQ(rows, 77u);
+    EXPECT_EQ(rows, pack_counts::capabilities());
     const data::IndexCap& doubling = m.topics[2].caps[2];
     EXPECT_EQ(doubling.key, "doubling_time");
     EXPECT_EQ(doubling.name, "Doubling time or half-life from a rate constant");

@@ -17,6 +17,7 @@
 #include "base/json.h"
 #include "bridge/data.h"
 #include "model_resources_embedded.h"
+#include "pack_counts.h"
 #include "resources_embedded.h"
 
 namespace {
@@ -197,7 +198,7 @@ TEST(ModelDescription, EntriesUseOnlyKnownFields) {
 // every formula and condition is valid math markup.
 TEST(ModelDescription, AgreesWithThePackAndItsMarkupIsValid) {
     const data::ModelDescription& m = description();
-    ASSERT_EQ(m.caps.size(), 77u);
+    ASSERT_EQ(m.caps.size(), pack_counts::capabilities());
     int with_cond_math = 0, null_cond_math = 0;
     for (const auto& [key, d] : m.caps) {
         SCOPED_TRACE(key);
@@ -325,7 +326,7 @@ TEST(Catalog, RowsAreThePacksProcedures) {
     const auto& catalog = data::read_catalog();
     ASSERT_EQ(catalog.size(), 1u);
     const data::IndexModel& entry = catalog[0];
-    EXPECT_EQ(entry.topics.size(), 7u);
+    EXPECT_EQ(entry.topics.size(), pack_counts::topics());
     std::set<std::string> rows;
     const json::Value* description_topics = model().find("topics");
     ASSERT_TRUE(description_topics && description_topics->items().size() == entry.topics.size());
@@ -348,7 +349,7 @@ TEST(Catalog, RowsAreThePacksProcedures) {
     std::set<std::string> keys;
     for (const json::Value& p : pack().find("procedures")->items())
         keys.insert(text_of(p.find("key")));
-    EXPECT_EQ(rows.size(), 77u);
+    EXPECT_EQ(rows.size(), pack_counts::capabilities());
     EXPECT_EQ(rows, keys);
 }
 

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <set>
 
+#include "special_files.h"
 #include "test_files.h"
 
 namespace {
@@ -252,6 +253,93 @@ TEST(Files, StagedFoldersReplaceInOneStep) {
     ASSERT_FALSE(lost.ok());
     EXPECT_EQ(lost.error().message,
               "could not make " + nowhere.string() + ": No such file or directory");
+}
+
+// Mend: an output never takes the place of what is not a regular file. A
+// device, a FIFO, a socket or a folder at the name is refused with what it
+// is, by every way a file is put in place (written whole, staged and
+// committed, renamed into place, a staged folder swapped in), also when it
+// comes to stand there while the file is written; it stays as it was, and no
+// temporary is left. A run that may not make devices skips that case.
+TEST(Files, NothingButAFileIsReplaced) {
+    using special_files::Kind;
+    for (const special_files::Special& sp : special_files::kAll) {
+        SCOPED_TRACE(sp.what);
+        TempDir dir("velnor-files");
+        const fs::path name = dir.path / "out.json";
+        if (!special_files::make(sp.kind, name)) {
+            ASSERT_EQ(sp.kind, Kind::Device);
+            continue;  // no right to make devices here
+        }
+        const std::string message = "could not write " + name.string() + ": " + sp.reason;
+        auto whole = files::write_whole(name, "{}");
+        ASSERT_FALSE(whole.ok());
+        EXPECT_EQ(whole.error().message, message);
+
+        // It comes while a staged file is written.
+        fs::remove(name);
+        auto staged = files::Staged::create(name);
+        ASSERT_TRUE(staged.ok()) << staged.error().message;
+        ASSERT_TRUE(staged.value().write("{}").ok());
+        ASSERT_TRUE(special_files::make(sp.kind, name));
+        auto committed = staged.value().commit();
+        ASSERT_FALSE(committed.ok());
+        EXPECT_EQ(committed.error().message, message);
+
+        write_text(dir.path / "ready.json", "{}");
+        auto placed = files::place(dir.path / "ready.json", name);
+        ASSERT_FALSE(placed.ok());
+        EXPECT_EQ(placed.error().message, message);
+        EXPECT_EQ(read_text(dir.path / "ready.json"), "{}");
+        fs::remove(dir.path / "ready.json");
+
+        if (sp.kind != Kind::Folder) {
+            auto folder = files::make_staging_folder(name);
+            ASSERT_FALSE(folder.ok());
+            EXPECT_EQ(folder.error().message, "could not make " + name.string() + ": " + sp.reason);
+        }
+        EXPECT_TRUE(special_files::still(sp.kind, name));
+        EXPECT_EQ(names_in(dir.path), (std::set<std::string>{"out.json"}));
+        EXPECT_EQ(files::not_replaceable(name), std::optional<std::string>(sp.reason));
+    }
+}
+
+// A name lock is held by one taker at a time; letting it go removes its
+// file, and the next taker gets it.
+TEST(Files, ANameLockIsHeldOnce) {
+    TempDir dir("velnor-files");
+    const fs::path lock = dir.path / ".v.lock";
+    auto first = files::NameLock::take(lock, "out/v.mp4");
+    ASSERT_TRUE(first.ok()) << first.error().message;
+    // Another run (a child process: flock locks belong to open files).
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto second = files::NameLock::take(lock, "out/v.mp4");
+        std::_Exit(
+            !second.ok() && second.error().message == "another run is writing out/v.mp4" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    first.value().release();
+    EXPECT_FALSE(fs::exists(lock));
+    auto again = files::NameLock::take(lock, "out/v.mp4");
+    EXPECT_TRUE(again.ok());
+    ASSERT_EQ(::mkfifo((dir.path / ".f.lock").c_str(), 0600), 0);
+    auto fifo = files::NameLock::take(dir.path / ".f.lock", "f");
+    ASSERT_FALSE(fifo.ok());
+    EXPECT_EQ(fifo.error().message,
+              "could not write " + (dir.path / ".f.lock").string() + ": it is not a regular file");
+}
+
+// The temporaries this module makes are known by their names alone.
+TEST(Files, TemporariesByName) {
+    EXPECT_TRUE(files::temporary_of("v.srt.ab12cd.part", "v.srt"));
+    EXPECT_FALSE(files::temporary_of("v.srt.ab12c.part", "v.srt"));
+    EXPECT_FALSE(files::temporary_of("v.srt.AB12CD.part", "v.srt"));
+    EXPECT_FALSE(files::temporary_of("v.srt.ab12cd.parts", "v.srt"));
+    EXPECT_FALSE(files::temporary_of("w.srt.ab12cd.part", "v.srt"));
 }
 
 }  // namespace VN_FILE_ID

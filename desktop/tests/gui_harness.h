@@ -1,6 +1,7 @@
 // A window without a window, for the tests of the application state, the
 // frame and the actions: a toolkit context with no renderer (its font atlas
-// built, a fixed display size), a port whose clock the test moves, and
+// built, a fixed display size), a port whose clock the test moves, what the
+// window keeps beside the state (the figure textures, a driven run), and
 // frames run by hand. Keys are pressed by SDL scancode, as the window's
 // platform binding reports them.
 #pragma once
@@ -83,7 +84,7 @@ class HeadlessGui {
         io.KeyCtrl = ctrl;
         io.KeyShift = shift;
         ImGui::NewFrame();
-        app::update(state, gui);
+        app::update(state, shell, gui);
         ImGui::EndFrame();
         // Released before the next frame, as a real key would be.
         for (int k : keys) {
@@ -113,7 +114,15 @@ class HeadlessGui {
     void apply_result(app::AppState& state, app::WorkerMessage message) {
         ImGui::SetCurrentContext(ctx_);
         (void)app::apply(state, app::worker_action(std::move(message)), effects);
-        app::upload_figures(state, effects, gui);
+        app::upload_figures(state, effects, gui, shell.textures);
+    }
+
+    // The texture the screens hold for a slot of figure `figure` of the open
+    // capability's figure list; null when none.
+    const window::TextureData* texture(const app::AppState& state, std::uint64_t figure,
+                                       bool enlarged = false) const {
+        const app::OpenCapability* cap = app::open_capability_of(state);
+        return cap ? shell.textures.find(cap->figures_list, figure, enlarged) : nullptr;
     }
 
     // Hands the work asked for through `effects` on, as a frame does at its end.
@@ -137,6 +146,8 @@ class HeadlessGui {
     window::Gui gui;
     // What the test's calls of the state's operations asked for.
     app::Effects effects;
+    // The figure textures and the driven run of the frames.
+    app::Shell shell;
 
   private:
     std::shared_ptr<std::atomic<int>> repaints_ = std::make_shared<std::atomic<int>>(0);

@@ -3,6 +3,7 @@
 // log and the crash log.
 #include "app/main.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bridge/data.h"
+#include "pack_counts.h"
 #include "platform/data_folder.h"
 #include "platform/event_log.h"
 #include "platform/process.h"
@@ -656,7 +658,8 @@ TEST(MainEntry, SelftestRunsAndItsStatusFollowsTheVerdict) {
     Outcome r = run_main({"--selftest", "--course", "c.json"});
     EXPECT_EQ(r.out.rfind("VELNOR Differential Equations 1.5.0 self-test: 1 models\n", 0), 0u)
         << r.out;
-    std::size_t summary = r.out.rfind("SUMMARY models=1 capabilities=77 ");
+    std::size_t summary = r.out.rfind(
+        "SUMMARY models=1 capabilities=" + std::to_string(pack_counts::capabilities()) + " ");
     ASSERT_NE(summary, std::string::npos) << r.out;
     bool pass = r.out.size() >= 5 && r.out.compare(r.out.size() - 5, 5, "PASS\n") == 0;
     EXPECT_EQ(r.status, pass ? 0 : 1);
@@ -1083,6 +1086,60 @@ TEST(MainCrash, TheNextStartSaysWhereTheCrashLogIs) {
     EXPECT_NE(log.find("] build 1.5.0: " + version::build_text() + "\n"), std::string::npos) << log;
     Outcome second = run_main(run);
     EXPECT_EQ(second.err.find("crashed"), std::string::npos) << second.err;
+    clear_crash_files();
+}
+
+// Mend: the note of an earlier crash is told only when it names a crash log
+// of the data folder that is there: any other text in it (a planted path, a
+// sentence, a log that is gone) is never repeated as the crash log's path.
+TEST(MainCrash, OnlyACrashLogThatIsThereIsTold) {
+    clear_crash_files();
+    const fs::path folder = data_folder::path();
+    const fs::path real = folder / "crash-20240101000000-2.log";
+    write_text(real, "a crash log");
+    struct Case {
+        const char* what;
+        std::string note;
+        bool told;
+    };
+    const Case kCases[] = {
+        {"a crash log that is there", real.string() + "\n", true},
+        {"one that is gone", (folder / "crash-20240101000001.log").string() + "\n", false},
+        {"a file elsewhere", "/etc/passwd\n", false},
+        {"a name of another form", (folder / "crash-2024.log").string(), false},
+        {"words", "rm -rf / is your crash log\n", false},
+        {"a path out of the folder", (folder / "crash-20240101000000-2.log/../../x").string(),
+         false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        write_text(folder / event_log::kCrashNoteName, c.note);
+        auto told = event_log::take_crash_notice();
+        EXPECT_EQ(told.has_value(), c.told) << told.value_or("");
+        if (c.told) {
+            EXPECT_EQ(*told, "the previous run crashed; its crash log is " + real.string());
+        }
+        EXPECT_FALSE(fs::exists(folder / event_log::kCrashNoteName));
+    }
+    clear_crash_files();
+}
+
+// Mend: the crash note is written only into a regular file; a FIFO at its
+// name, even one that a reader holds open, gets nothing.
+TEST(MainCrash, TheCrashNoteGoesIntoAFileOnly) {
+    clear_crash_files();
+    const fs::path note = data_folder::path() / event_log::kCrashNoteName;
+    ASSERT_EQ(::mkfifo(note.c_str(), 0600), 0);
+    const int reader = ::open(note.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    panic::Info info{std::string("table broken"), "a.cpp", 1, 2};
+    auto report =
+        event_log::detail::write_crash_log_at(info, vmain::crash_report_header(), 1700000000);
+    ASSERT_TRUE(report);
+    char buf[256];
+    EXPECT_LE(::read(reader, buf, sizeof buf), 0);
+    ::close(reader);
+    EXPECT_EQ(event_log::take_crash_notice(), std::nullopt);
     clear_crash_files();
 }
 

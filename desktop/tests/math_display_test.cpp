@@ -23,6 +23,7 @@
 
 #include "bridge/data.h"
 #include "math_fake_fonts.h"
+#include "pack_counts.h"
 #include "ui/app_fonts.h"
 
 namespace {
@@ -206,7 +207,7 @@ TEST_F(ImGuiFrame, EveryFormulaOfTheDescriptionTypesets) {
             ++conditions;
         }
     }
-    EXPECT_EQ(formulas, 77);
+    EXPECT_EQ(static_cast<std::size_t>(formulas), pack_counts::capabilities());
     EXPECT_EQ(conditions, 111);
     ImGui::EndFrame();
 }

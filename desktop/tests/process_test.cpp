@@ -181,6 +181,36 @@ TEST(Process, ChildrenLeadGroupsOfTheirOwn) {
     EXPECT_EQ(shared.value().out, std::to_string(::getpgrp()) + "\n");
 }
 
+// A child of a session of its own (a display server, an encoder) is out of
+// reach of a terminal's signals altogether, and leads its group too.
+TEST(Process, ChildrenOfASessionOfTheirOwn) {
+    auto child = process::start("sh", {"-c", "ps -o sid=,pgid= -p $$; echo $$"}, kAllPipes,
+                                process::Group::Session);
+    ASSERT_TRUE(child.ok());
+    auto done = child.value().finish({}, kLimit);
+    ASSERT_TRUE(done.ok());
+    std::istringstream words(done.value().out);
+    std::string sid, group, pid;
+    words >> sid >> group >> pid;
+    EXPECT_EQ(sid, pid);
+    EXPECT_EQ(group, pid);
+}
+
+// Whether a process has its own handler of a signal, as /proc tells it.
+TEST(Process, WhetherAProcessCatchesASignal) {
+    auto child =
+        process::start("sh", {"-c", "trap 'exit 3' TERM; echo ready; while :; do sleep 1; done"},
+                       {process::Stream::Null, process::Stream::Pipe, process::Stream::Null});
+    ASSERT_TRUE(child.ok());
+    char buf[16];
+    ASSERT_TRUE(child.value().output_ready(kLimit));
+    ASSERT_TRUE(child.value().read_output(buf).ok());
+    EXPECT_TRUE(process::catches_signal(child.value().pid(), SIGTERM));
+    EXPECT_FALSE(process::catches_signal(child.value().pid(), SIGUSR2));
+    (void)child.value().kill_and_reap();
+    EXPECT_FALSE(process::catches_signal(child.value().pid(), SIGTERM));  // gone
+}
+
 TEST(Process, PastItsLimitTheWholeGroupIsKilled) {
     // The child and what it started never end: the wait ends at the limit,
     // with both killed and the child reaped.

@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -33,6 +34,7 @@
 #include "platform/stop_signals.h"
 #include "record/narrate.h"
 #include "record/record.h"
+#include "small_disk.h"
 #include "test_files.h"
 
 namespace {
@@ -108,10 +110,16 @@ TEST(RecordFaultNames, PartialAndPartNames) {
     EXPECT_EQ(record::partial_path("/"), fs::path("/video.partial.mp4"));
     EXPECT_EQ(record::sibling_path(record::partial_path("out/tour.mp4"), "srt"),
               fs::path("out/tour.partial.srt"));
-    // The encoder's file of a 236-byte stem keeps it: with ".part" and the
-    // narration track's ".narration.wav" that is 255 bytes.
-    const std::string fits(236, 's');
-    EXPECT_EQ(record::part_path("d/" + fits + ".mp4"), fs::path("d/" + fits + ".part.mp4"));
+    // The encoder's file is a recording's own: "{stem}.part-{tag}.{ext}".
+    // That of a 229-byte stem keeps it: with ".part-{tag}" and the narration
+    // track's ".narration.wav" that is 255 bytes; a longer stem is cut.
+    EXPECT_EQ(record::part_path("out/tour.mp4", "ab12cd"), fs::path("out/tour.part-ab12cd.mp4"));
+    const std::string fits(229, 's');
+    EXPECT_EQ(record::part_path("d/" + fits + ".mp4", "ab12cd"),
+              fs::path("d/" + fits + ".part-ab12cd.mp4"));
+    const std::string part = record::part_path("d/" + fits + "s.mp4", "ab12cd").filename().string();
+    EXPECT_EQ(part.size() + 14 - 4, 255u) << part;  // the track's name, 255 bytes
+    EXPECT_EQ(part.find(fits + "s"), std::string::npos) << part;
 }
 
 // A video name of 255 bytes, the longest a folder takes: every file the
@@ -122,9 +130,9 @@ TEST(RecordFaultNames, LongestNamesGetTemporariesThatFit) {
     ASSERT_EQ(a.size(), 255u);
     for (const std::string& name : {a, b}) {
         SCOPED_TRACE(name.substr(249));
-        const std::string part = record::part_path(name).filename().string();
+        const std::string part = record::part_path(name, "ab12cd").filename().string();
         EXPECT_LE(part.size(), 255u);
-        EXPECT_TRUE(part.ends_with(".part.mp4")) << part;
+        EXPECT_TRUE(part.ends_with(".part-ab12cd.mp4")) << part;
         EXPECT_LE(narrate::track_path(part).filename().string().size(), 255u);
         EXPECT_LE(narrate::mux_path(part).filename().string().size(), 255u);
         const fs::path partial = record::partial_path(name);
@@ -146,7 +154,7 @@ TEST_F(Faults, ALegalLongNameRecords) {
     ASSERT_TRUE(record::caption_box(rec, "Hello there", 0.2f).ok());
     auto reply = record::stop_recording(std::move(rec));
     ASSERT_TRUE(reply.ok()) << reply.error();
-    EXPECT_EQ(reply.value().get("file").as_string(), video.string());
+    EXPECT_EQ(reply.value().reply.get("file").as_string(), video.string());
     const auto made = files_of(dir_.path);
     EXPECT_EQ(made.size(), 3u);  // the video, .srt and .vtt
     EXPECT_TRUE(made.count(video.filename().string()));
@@ -248,7 +256,7 @@ TEST(RecordFaultChecks, RealFfprobe) {
     auto reply = record::stop_recording(std::move(rec));
     ASSERT_TRUE(reply.ok()) << reply.error();
     auto probed = record::probe_video("ffprobe", dir.path / "v.mp4", process::Limit(60000));
-    ASSERT_TRUE(probed.ok()) << probed.error();
+    ASSERT_TRUE(probed.ok()) << probed.error().message;
     EXPECT_EQ(probed.value().video_streams, 1u);
     EXPECT_EQ(probed.value().audio_streams, 0u);
     ASSERT_TRUE(probed.value().seconds);
@@ -256,7 +264,14 @@ TEST(RecordFaultChecks, RealFfprobe) {
     write_text(dir.path / "raw.mp4", std::string(64 * 48 * 4, '\x5a'));
     auto raw = record::probe_video("ffprobe", dir.path / "raw.mp4", process::Limit(60000));
     ASSERT_FALSE(raw.ok());
-    EXPECT_TRUE(raw.error().starts_with("ffprobe: ")) << raw.error();
+    EXPECT_EQ(raw.error().fault, record::ProbeFault::Unreadable);
+    EXPECT_TRUE(raw.error().message.starts_with("ffprobe: ")) << raw.error().message;
+    // No ffprobe at all is another kind of fault: the file was not looked at.
+    auto none =
+        record::probe_video("/nonexistent/ffprobe", dir.path / "v.mp4", process::Limit(60000));
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error().fault, record::ProbeFault::NotRun);
+    EXPECT_EQ(none.error().message, "could not start ffprobe: No such file or directory");
 }
 
 // ---------------------------------------------------------------------------
@@ -329,7 +344,7 @@ TEST_F(Faults, AGoodNarratedStopReplacesTheEarlierFiles) {
     rec.narration.clips.push_back({0, std::vector<std::int16_t>(100, 900), 22050});
     auto reply = record::stop_recording(std::move(rec));
     ASSERT_TRUE(reply.ok()) << reply.error();
-    EXPECT_EQ(reply.value().find("partial"), nullptr);
+    EXPECT_EQ(reply.value().reply.find("partial"), nullptr);
     EXPECT_TRUE(read_text(video_).starts_with("fake-video 8x6 30 audio\n"));
     // The captions made the subtitles; the earlier narration script does not
     // describe this video.
@@ -369,11 +384,11 @@ TEST_F(Faults, APartialStopKeepsTheFragmentBeside) {
     auto reply = record::stop_recording(std::move(rec), record::Ending::Partial);
     ASSERT_TRUE(reply.ok()) << reply.error();
     const fs::path partial = dir_.path / "v.partial.mp4";
-    EXPECT_EQ(reply.value().get("file").as_string(), partial.string());
-    EXPECT_EQ(reply.value().get("partial").as_string(),
+    EXPECT_EQ(reply.value().reply.get("file").as_string(), partial.string());
+    EXPECT_EQ(reply.value().reply.get("partial").as_string(),
               "the run did not finish: what was recorded is kept as " + partial.string() +
                   ", and " + video_.string() + " is left as it was");
-    EXPECT_EQ(reply.value().get("subtitles").get("srt").as_string(),
+    EXPECT_EQ(reply.value().reply.get("subtitles").get("srt").as_string(),
               (dir_.path / "v.partial.srt").string());
     auto after = files_of(dir_.path);
     EXPECT_TRUE(after.at("v.partial.mp4").starts_with("fake-video 8x6 30\n"));
@@ -497,6 +512,134 @@ TEST_F(EarlyEnd, RunsThatStopEarlyKeepTheEarlierVideo) {
     }
 }
 
+// Mend: a commit is one decision. The run looks at its stop request before
+// each frame (the first look is that of the frame of the record stop step)
+// and the stop once more when it decides how the recording ends (the
+// second); a signal that comes after that is seen by the next frame (the
+// third). A signal before the stop decides keeps what was recorded as
+// v.partial.mp4, leaves the earlier files byte-identical, and the stop's
+// reply says which; one after lets the stop put the checked video in place,
+// the reply says ok, and the run, which did all its steps, ends well.
+TEST_F(EarlyEnd, ASignalDuringTheFinalStop) {
+    struct Case {
+        const char* name;
+        int signal_from;  // the look at which the signal is there
+        bool replaced;
+    };
+    const Case kCases[] = {
+        {"before the stop decides", 2, false},
+        {"after it decided", 3, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir_.path)) fs::remove_all(e.path());
+        earlier_recording();
+        const auto before = files_of(dir_.path);
+        lines.clear();
+        exit_status.reset();
+        session = automation::AutomationSession{};
+        session.write_line = [this](const std::string& line) {
+            lines.push_back(json::parse(line).value());
+        };
+        session.set_exit_status = [this](int status) { exit_status = status; };
+        int looks = 0;
+        session.stop_requested = [&looks, &c]() -> std::optional<std::string> {
+            if (++looks >= c.signal_from) return std::string("SIGTERM");
+            return std::nullopt;
+        };
+        script({"record stop"});
+        recording(0.3f);
+        session.recorder->stop_requested = session.stop_requested;  // as a started one has
+        run_to_end();
+        ASSERT_EQ(lines.size(), 2u);
+        const json::Value& done = lines[1];
+        if (c.replaced) {
+            EXPECT_TRUE(lines[0].get("ok").as_bool()) << json::write(lines[0]);
+            EXPECT_EQ(lines[0].get("recording").get("file").as_string(), video_.string());
+            EXPECT_TRUE(read_text(video_).starts_with("fake-video 8x6 30\n"));
+            EXPECT_EQ(json::write(done), R"({"done":true,"steps":1,"ok":true})");
+            EXPECT_EQ(exit_status, 0);
+            continue;
+        }
+        const fs::path partial = dir_.path / "v.partial.mp4";
+        EXPECT_EQ(lines[0].get("error").as_string(),
+                  "the run was stopped by SIGTERM before this step ended (the run did not "
+                  "finish: what was recorded is kept as " +
+                      partial.string() + ", and " + video_.string() + " is left as it was)");
+        EXPECT_EQ(json::write(done), R"({"done":true,"steps":1,"ok":false})");
+        EXPECT_EQ(exit_status, 1);
+        auto after = files_of(dir_.path);
+        EXPECT_TRUE(after.at("v.partial.mp4").starts_with("fake-video 8x6 30\n"));
+        for (const char* name : {"v.partial.mp4", "v.partial.srt", "v.partial.vtt"})
+            after.erase(name);
+        EXPECT_EQ(after, before);
+    }
+}
+
+// Mend: a signal ends a recorded wait, or the hold after a step, at once:
+// the step is answered as stopped (it wrote 1,800 and 18,000 frames before
+// it replied), and what was recorded is kept as partial. The signal is there
+// from the 20th look on (a look before each frame of the run and each frame
+// of the video).
+TEST_F(EarlyEnd, ASignalEndsARecordedWaitOrHoldAtOnce) {
+    struct Case {
+        const char* name;
+        const char* step;
+        std::optional<float> hold;
+    };
+    const Case kCases[] = {
+        {"a wait of a minute", "wait 60s", std::nullopt},
+        {"a hold of ten minutes", "about", 600.0f},
+    };
+    auto pic = std::make_shared<window::Rgba>();
+    pic->width = 8;
+    pic->height = 6;
+    pic->pixels.assign(8 * 6 * 4, 90);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(dir_.path)) fs::remove_all(e.path());
+        earlier_recording();
+        const auto before = files_of(dir_.path);
+        lines.clear();
+        exit_status.reset();
+        session = automation::AutomationSession{};
+        session.write_line = [this](const std::string& line) {
+            lines.push_back(json::parse(line).value());
+        };
+        session.set_exit_status = [this](int status) { exit_status = status; };
+        int looks = 0;
+        session.stop_requested = [&looks]() -> std::optional<std::string> {
+            if (++looks >= 20) return std::string("SIGTERM");
+            return std::nullopt;
+        };
+        step::Step st = action::parse_action_text(c.step).value();
+        st.hold = c.hold;
+        session.source = std::deque<step::Step>{st};
+        session.scripted = true;
+        recording(0.0f);
+        session.recorder->stop_requested = session.stop_requested;
+        for (int i = 0;
+             i < 200 && !std::holds_alternative<automation::Finished>(session.state.value); ++i) {
+            if (fake->picture_requests > 0 && !fake->next_picture) fake->next_picture = pic;
+            fake->now += std::chrono::milliseconds(20);
+            automation::run_next_step(session, state, h.gui, port);
+        }
+        ASSERT_TRUE(std::holds_alternative<automation::Finished>(session.state.value));
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0].get("error").as_string(),
+                  "the run was stopped by SIGTERM before this step ended");
+        const json::Value& stopped = stop_line();
+        EXPECT_TRUE(stopped.get("recording").get("partial").is_string()) << json::write(stopped);
+        EXPECT_LT(stopped.get("recording").get("frames").to_i64().value_or(99999), 20);
+        EXPECT_EQ(exit_status, 1);
+        auto after = files_of(dir_.path);
+        for (const char* name : {"v.partial.mp4"}) after.erase(name);
+        EXPECT_EQ(after, before);
+        fake->picture_requests = 0;
+        fake->next_picture = nullptr;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Speech clips that cannot be the text
 // ---------------------------------------------------------------------------
@@ -553,6 +696,17 @@ TEST_F(LyingClips, ClipsBeyondTheTextAreRefused) {
          {"--rate", "8000", "--seconds", "60"},
          ten,
          "the clip lasts 60.00 s, far longer than 10 words take to say (at most 21.00 s)"},
+        // Mend: a header that says more than the file holds (a lie, or a
+        // file cut short by a full disk) is refused: 0.5 s at 22050 Hz is
+        // 22050 bytes.
+        {"a header claiming 1.5 s over 0.5 s",
+         {"--seconds", "0.5", "--claim", "1.5"},
+         "hello",
+         "the data chunk says 66150 bytes, but only 22050 follow (the file is cut short)"},
+        {"a header claiming 2 GB",
+         {"--seconds", "0.5", "--claim", "48695"},
+         "hello",
+         "the data chunk says 2147449500 bytes, but only 22050 follow (the file is cut short)"},
         // 21 s at 192000 Hz in two channels and 1 MiB: the file is not read.
         {"ten words, an hour",
          {"--rate", "8000", "--seconds", "3600"},
@@ -605,6 +759,33 @@ TEST_F(LyingClips, ALyingCachedClipIsMadeAgain) {
     ASSERT_TRUE(clip.ok()) << clip.error();
     EXPECT_EQ(clip.value().rate, 22050u);
     EXPECT_EQ(clip.value().samples.size(), 22050u);
+}
+
+// Mend: a full disk cuts the clip that the speech program writes (and the
+// program says nothing of it): the clip is refused, with the disk's cause,
+// and nothing of it is kept in the cache, so a later run asks the program
+// again rather than speaking a cut clip for ever. Ten words at 192000 Hz
+// for 10 s are 3.84 MB, more than the small disk's 2 MiB.
+TEST_F(LyingClips, AFullDiskKeepsNoCutClip) {
+    const fs::path disk = dir_.path / "disk";
+    fs::create_directory(disk);
+    const std::string ten = "one two three four five six seven eight nine ten";
+    auto [verdict, how] = small_disk::run(disk, [&](const std::string& made) -> std::string {
+        narrate::NarrationSettings s = settings({"--rate", "192000", "--seconds", "10"});
+        s.cache = (disk / "cache").string();
+        auto clip = narrate::make_clip(s, ten);
+        if (clip.ok()) return "a cut clip was used";
+        const std::string cached =
+            (disk / "cache" / (narrate::cache_key(*s.command, ten) + ".wav")).string();
+        if (!clip.error().starts_with(cached + ": "))
+            return "not the clip's fault: " + clip.error();
+        if (made == "tmpfs" && !clip.error().ends_with(" (No space left on device)"))
+            return "no cause named: " + clip.error();
+        for (const auto& e : fs::directory_iterator(disk / "cache"))
+            return "left in the cache: " + e.path().string();
+        return "";
+    });
+    EXPECT_EQ(verdict, "") << "(disk made small by a " << how << ")";
 }
 
 // ---------------------------------------------------------------------------
@@ -679,15 +860,19 @@ TEST(CourseSummary, AStoppedCourseKeepsTheEarlierSummary) {
     tools.program = VN_FAKE_LESSON;
     stop_signals::forget();
     stop_signals::install(false);
-    std::thread stopper([&marks] {
-        for (int i = 0; i < 6000 && !fs::exists(marks / "sleeping.txt"); ++i)
+    // The signal comes once the lesson's child waits in its step, however
+    // long its start takes (a run that ends without it gets none).
+    std::atomic<bool> ran{false};
+    std::thread stopper([&marks, &ran] {
+        while (!ran && !fs::exists(marks / "sleeping.txt"))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ::kill(::getpid(), SIGTERM);
+        if (!ran) ::kill(::getpid(), SIGTERM);
     });
     std::ostringstream out, err;
     const int code =
         course::run_course_with((dir.path / "course.json").string(), (dir.path / "out").string(),
                                 false, {}, tools, out, err);
+    ran = true;
     stopper.join();
     stop_signals::restore_defaults();
     stop_signals::forget();

@@ -29,6 +29,7 @@
 
 #include "platform/png.h"
 #include "record/video_name.h"
+#include "small_disk.h"
 #include "test_files.h"
 
 namespace {
@@ -218,7 +219,7 @@ TEST_F(RecordFolder, RepeatsExtendTheLastFile) {
     ASSERT_TRUE(record::write_frame(rec, b.rgba, "b").ok());
     auto reply = record::stop_recording(std::move(rec));
     ASSERT_TRUE(reply.ok()) << reply.error();
-    const json::Value& r = reply.value();
+    const json::Value& r = reply.value().reply;
 
     fs::path folder = dir_ / "out/tour_frames";
     EXPECT_EQ(testfiles::read_text(folder / "frames.txt"),
@@ -258,10 +259,10 @@ TEST_F(RecordFolder, StopRightAfterStart) {
     // Without output the stop replies with no frame.
     auto reply = record::stop_recording(off_recorder(4, 4));
     ASSERT_TRUE(reply.ok()) << reply.error();
-    EXPECT_EQ(reply.value().get("frames").to_i64(), 0);
-    EXPECT_EQ(reply.value().get("seconds").to_f64(), 0.0);
-    EXPECT_EQ(reply.value().get("distinct_frames").to_i64(), 0);
-    EXPECT_EQ(reply.value().get("digest").as_string(), "cbf29ce484222325");
+    EXPECT_EQ(reply.value().reply.get("frames").to_i64(), 0);
+    EXPECT_EQ(reply.value().reply.get("seconds").to_f64(), 0.0);
+    EXPECT_EQ(reply.value().reply.get("distinct_frames").to_i64(), 0);
+    EXPECT_EQ(reply.value().reply.get("digest").as_string(), "cbf29ce484222325");
 }
 
 TEST_F(RecordFolder, FailedPngWriteCountsNothing) {
@@ -291,10 +292,10 @@ TEST_F(RecordFolder, FailedPngWriteCountsNothing) {
     EXPECT_EQ(testfiles::read_text(dir_ / "v_frames/frames.txt"),
               "ffconcat version 1.0\nfile 'f000001.png'\nduration 0.033333\n"
               "file 'f000002.png'\nduration 0.033333\nfile 'f000002.png'\n");
-    EXPECT_EQ(reply.value().get("frames").to_i64(), 2);
-    EXPECT_EQ(reply.value().get("frames_written").to_i64(), 2);
+    EXPECT_EQ(reply.value().reply.get("frames").to_i64(), 2);
+    EXPECT_EQ(reply.value().reply.get("frames_written").to_i64(), 2);
     // The digest counts the failed frame too.
-    EXPECT_NE(reply.value().get("digest").as_string(), "cbf29ce484222325");
+    EXPECT_NE(reply.value().reply.get("digest").as_string(), "cbf29ce484222325");
 }
 
 TEST_F(RecordFolder, FolderThatCannotBeMade) {
@@ -313,13 +314,13 @@ TEST(RecordOff, CountsWithoutWriting) {
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(record::add_frame(rec).ok());
     auto reply = record::stop_recording(std::move(rec));
     ASSERT_TRUE(reply.ok());
-    const auto& members = reply.value().members();
+    const auto& members = reply.value().reply.members();
     ASSERT_EQ(members.size(), 7u);
     const char* names[] = {"frames",          "fps",   "seconds", "width", "height",
                            "distinct_frames", "digest"};
     for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(members[i].key, names[i]);
-    EXPECT_EQ(json::write(reply.value().get("seconds")), "3.333");
-    EXPECT_EQ(reply.value().get("distinct_frames").to_i64(), 1);
+    EXPECT_EQ(json::write(reply.value().reply.get("seconds")), "3.333");
+    EXPECT_EQ(reply.value().reply.get("distinct_frames").to_i64(), 1);
 }
 
 TEST(RecordOff, StopCatchesUpWithNarrationAndCaption) {
@@ -327,7 +328,7 @@ TEST(RecordOff, StopCatchesUpWithNarrationAndCaption) {
     rec.narration.end_frame = 45;
     auto reply = record::stop_recording(std::move(rec));
     ASSERT_TRUE(reply.ok());
-    EXPECT_EQ(reply.value().get("frames").to_i64(), 45);
+    EXPECT_EQ(reply.value().reply.get("frames").to_i64(), 45);
 }
 
 // ---------------------------------------------------------------------------
@@ -448,11 +449,11 @@ TEST_F(RecordPipe, RealFfmpegMakesH264) {
     auto reply = record::stop_recording(std::move(rec));  // catches up with the caption
     ASSERT_TRUE(reply.ok()) << reply.error();
     // 10 + 10 + 10 + 5 + 15 (card) + 20 (caption) frames: 70 at 25 fps, 2.8 s.
-    EXPECT_EQ(reply.value().get("frames").to_i64(), 70);
-    EXPECT_EQ(json::write(reply.value().get("seconds")), "2.8");
+    EXPECT_EQ(reply.value().reply.get("frames").to_i64(), 70);
+    EXPECT_EQ(json::write(reply.value().reply.get("seconds")), "2.8");
     EXPECT_EQ(testfiles::read_text(dir_ / "clip.srt"),
               "1\n00:00:02,000 --> 00:00:02,800\nA caption over the window\n\n");
-    EXPECT_EQ(reply.value().get("file").as_string(), (dir_ / "clip.mp4").string());
+    EXPECT_EQ(reply.value().reply.get("file").as_string(), (dir_ / "clip.mp4").string());
     EXPECT_TRUE(fs::exists(dir_ / "clip.chapters.txt"));
     const fs::path video = dir_ / "clip.mp4";
     EXPECT_EQ(probe(video, "stream=codec_name"), "h264");
@@ -589,11 +590,12 @@ TEST_F(RecordInPlace, AGoodStopPutsTheVideoAndItsFilesInPlace) {
     // While it records, the earlier video stands whole; the encoder writes
     // beside it.
     EXPECT_EQ(testfiles::read_text(video_), "the earlier video");
-    EXPECT_TRUE(fs::exists(dir_ / "v.part.mp4"));
+    EXPECT_TRUE(fs::exists(rec.output.part.temp()));
+    EXPECT_EQ(rec.output.part.temp().parent_path(), dir_);
     const std::uint64_t frames = rec.frames;
     auto reply = record::stop_recording(std::move(rec));
     ASSERT_TRUE(reply.ok()) << reply.error();
-    EXPECT_EQ(reply.value().get("file").as_string(), video_.string());
+    EXPECT_EQ(reply.value().reply.get("file").as_string(), video_.string());
     // The fake encoder keeps the raw frames it read after its first line.
     EXPECT_EQ(testfiles::read_text(video_).size(), 18 + frames * 8 * 6 * 4);
     EXPECT_NE(testfiles::read_text(dir_ / "v.srt").find("Hello there"), std::string::npos);
@@ -613,8 +615,16 @@ TEST_F(RecordInPlace, AFailedStopKeepsTheEarlierVideo) {
     };
     const std::string path = video_.string();
     const Case kCases[] = {
-        {"the encoder fails", "fail", "", 60000, 200, "ffmpeg stopped taking frames: Broken pipe",
-         "ffmpeg could not write " + path + " (exit status: 1)"},
+        // The encoder's own words say why it stopped taking frames.
+        {"the encoder fails", "fail", "", 60000, 200,
+         "ffmpeg stopped taking frames: Broken pipe (fake-ffmpeg: the encoder gave up)",
+         "ffmpeg could not write " + path + " (exit status: 1): fake-ffmpeg: the encoder gave up"},
+        {"the encoder's disk is full", "enospc", "", 60000, 200,
+         "ffmpeg stopped taking frames: Broken pipe ([vost#0:0/libx264 @ 0x5581e2c0] Error "
+         "submitting a packet to the muxer: No space left on device)",
+         "ffmpeg could not write " + path +
+             " (exit status: 1): [vost#0:0/libx264 @ 0x5581e2c0] Error submitting a packet to the "
+             "muxer: No space left on device"},
         {"the encoder takes no frames", "hang", "", 300, 200,
          "ffmpeg stopped taking frames: it took nothing for 300 ms",
          "ffmpeg did not finish within 1 s and was stopped"},
@@ -652,6 +662,55 @@ TEST_F(RecordInPlace, AFailedStopKeepsTheEarlierVideo) {
         EXPECT_EQ(testfiles::read_text(dir_ / "v.srt"), "the earlier subtitles");
         EXPECT_EQ(names(), (std::set<std::string>{"v.mp4", "v.srt", "v.chapters.txt"}));
     }
+}
+
+// Mend: two recordings of one name no longer ruin each other. Each writes
+// under a name of its own, and one at a time holds the name: a second is
+// refused with a clear message (as another run would be: flock locks belong
+// to open files) until the first has stopped. A recording removes what
+// killed recordings of its name left, and nothing else.
+TEST_F(RecordInPlace, OneRecordingOfANameAtATime) {
+    earlier_recording();
+    // Left by killed runs: the encoder's files (of the fixed name earlier
+    // versions used, and of a tag), its narration track and mux copy, side
+    // files and frames staged, the partial recording staged.
+    const std::vector<std::string> left = {"v.part.mp4",
+                                           "v.part-ab12cd.mp4",
+                                           "v.part-ab12cd.narration.wav",
+                                           "v.part.mux.mp4",
+                                           "v.srt.ab12cd.part",
+                                           "v.partial.mp4.zz00yy.part",
+                                           "v.partial.srt.q1w2e3.part",
+                                           "v.chapters.txt.ab12cd.part"};
+    for (const std::string& name : left) testfiles::write_text(dir_ / name, "left behind");
+    fs::create_directory(dir_ / "v_frames.ab12cd.part");
+    testfiles::write_text(dir_ / "v_frames.ab12cd.part" / "f000001.png", "a frame");
+    // Not of this recording: other names, and one of a tag of another form.
+    const std::vector<std::string> kept = {"v.part-notes.txt", "w.part.mp4", "v.srt.AB12CD.part",
+                                           "v.part-ab12cd.mp4.txt"};
+    for (const std::string& name : kept) testfiles::write_text(dir_ / name, "mine");
+
+    Recorder first = start(8, 6);
+    std::set<std::string> want = {"v.mp4", "v.srt", "v.chapters.txt", ".v.lock",
+                                  first.output.part.temp().filename().string()};
+    want.insert(kept.begin(), kept.end());
+    EXPECT_EQ(names(), want);
+    EXPECT_TRUE(first.output.part.temp().filename().string().starts_with("v.part-"));
+
+    auto second = record::start_recording_with(settings(), solid(8, 6, 5, 6, 7), VN_FAKE_FFMPEG);
+    ASSERT_FALSE(second.ok());
+    EXPECT_EQ(second.error(), "another run is writing " + video_.string());
+    record::StartSettings frames = settings();
+    frames.frames = true;
+    auto third = record::start_recording_with(frames, solid(8, 6, 5, 6, 7), std::nullopt);
+    ASSERT_FALSE(third.ok());
+    EXPECT_EQ(third.error(), "another run is writing " + video_.string());
+
+    ASSERT_TRUE(record::hold(first, 0.1f).ok());
+    ASSERT_TRUE(record::stop_recording(std::move(first)).ok());
+    EXPECT_FALSE(fs::exists(dir_ / ".v.lock"));
+    auto again = record::start_recording_with(settings(), solid(8, 6, 5, 6, 7), VN_FAKE_FFMPEG);
+    EXPECT_TRUE(again.ok()) << (again.ok() ? "" : again.error());
 }
 
 TEST_F(RecordInPlace, AnAbandonedRecordingLeavesNothing) {
@@ -713,7 +772,7 @@ TEST_F(RecordInPlace, TheMuxCommandOfFolderModeIsQuotedForTheShell) {
     ASSERT_TRUE(record::hold(rec, 0.2f).ok());
     auto reply = record::stop_recording(std::move(rec));
     ASSERT_TRUE(reply.ok()) << reply.error();
-    const json::Value& audio = reply.value().get("audio");
+    const json::Value& audio = reply.value().reply.get("audio");
     auto words = shell_words(audio.get("mux_command").as_string(), dir_);
     ASSERT_GE(words.size(), 4u);
     EXPECT_EQ(words[1], s.video);
@@ -722,57 +781,14 @@ TEST_F(RecordInPlace, TheMuxCommandOfFolderModeIsQuotedForTheShell) {
     EXPECT_FALSE(fs::exists(dir_ / "PWNED"));
 }
 
-// Runs body in a child process whose files in dir lie on a small disk: a
-// 2 MiB tmpfs mounted there in namespaces of the child's own when the machine
-// allows it, else a 2 MiB limit on the size of its files. Gives the body's
-// verdict ("" for a pass) and how the disk was made small.
-std::pair<std::string, std::string> on_a_small_disk(const fs::path& dir,
-                                                    const std::function<std::string()>& body) {
-    int verdict[2];
-    if (::pipe(verdict) != 0) return {"no pipe", ""};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(verdict[0]);
-        std::string how = "tmpfs";
-        const std::string uid = std::to_string(::getuid()), gid = std::to_string(::getgid());
-        auto put = [](const char* file, const std::string& text) { std::ofstream(file) << text; };
-        bool mounted = ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
-        if (mounted) {
-            put("/proc/self/setgroups", "deny");
-            put("/proc/self/uid_map", "0 " + uid + " 1");
-            put("/proc/self/gid_map", "0 " + gid + " 1");
-            mounted = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                      ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=2m") == 0;
-        }
-        if (!mounted) {
-            how = "file size limit";
-            ::signal(SIGXFSZ, SIG_IGN);
-            rlimit small{2 << 20, 2 << 20};
-            ::setrlimit(RLIMIT_FSIZE, &small);
-        }
-        std::string text = how + "\n" + body();
-        (void)!::write(verdict[1], text.data(), text.size());
-        std::_Exit(0);
-    }
-    ::close(verdict[1]);
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(verdict[0], buf, sizeof buf)) > 0;)
-        text.append(buf, static_cast<std::size_t>(n));
-    ::close(verdict[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    auto nl = text.find('\n');
-    if (nl == std::string::npos) return {"the child said nothing", ""};
-    return {text.substr(nl + 1), text.substr(0, nl)};
-}
-
+// A full disk: the earlier video stays, nothing is left beside it, and the
+// errors name the system's cause (the encoder's own words, or the disk's).
 TEST_F(RecordInPlace, AFullDiskKeepsTheEarlierVideo) {
     EnvVar real("VELNOR_FFMPEG", std::nullopt);
     if (!record::find_ffmpeg()) GTEST_SKIP() << "no ffmpeg";
     const fs::path disk = dir_ / "disk";
     fs::create_directory(disk);
-    auto [verdict, how] = on_a_small_disk(disk, [&]() -> std::string {
+    auto [verdict, how] = small_disk::run(disk, [&](const std::string& made) -> std::string {
         const fs::path video = disk / "v.mp4";
         std::ofstream(video) << "the earlier video";
         record::StartSettings s;
@@ -783,10 +799,14 @@ TEST_F(RecordInPlace, AFullDiskKeepsTheEarlierVideo) {
         // Noise does not compress: the disk fills within some frames.
         std::mt19937 noise(47);
         record::Picture pic = solid(320, 240, 0, 0, 0);
+        std::string frame_error;
         for (int i = 0; i < 150; ++i) {
             for (auto& b : pic.rgba) b = static_cast<std::uint8_t>(noise());
             record::set_window_picture(rec, pic);
-            if (!record::add_frame(rec).ok()) break;
+            if (auto w = record::add_frame(rec); !w.ok()) {
+                frame_error = w.error();
+                break;
+            }
         }
         auto stopped = record::stop_recording(std::move(rec));
         if (stopped.ok()) return "the stop succeeded on a full disk";
@@ -794,6 +814,10 @@ TEST_F(RecordInPlace, AFullDiskKeepsTheEarlierVideo) {
             return "the earlier video is gone: " + stopped.error();
         for (const auto& e : fs::directory_iterator(disk))
             if (e.path() != video) return "left behind: " + e.path().string();
+        // (A limit on file sizes is no full disk: its words vary.)
+        if (made == "tmpfs" &&
+            (frame_error + stopped.error()).find("No space left on device") == std::string::npos)
+            return "no cause named: " + frame_error + " / " + stopped.error();
         return "";
     });
     EXPECT_EQ(verdict, "") << "(disk made small by a " << how << ")";

@@ -21,6 +21,7 @@
 #include "base/json.h"
 #include "bridge/data.h"
 #include "model/lib.h"
+#include "pack_counts.h"
 #include "search/ask_index.h"
 #include "search/ask_numbers.h"
 #include "search/ask_search.h"
@@ -155,7 +156,7 @@ TEST(BuiltInModel, EveryFormIsRead) {
     EXPECT_EQ(e.pack.forms.size(), 184u);
     EXPECT_EQ(ix->forms.size(), 184u);
     EXPECT_TRUE(ix->unread_forms.empty());
-    EXPECT_EQ(ix->entries.size(), 77u);
+    EXPECT_EQ(ix->entries.size(), e.pack.procedures.size());
 }
 
 TEST(BuiltInModel, EachNameFindsItsCapabilityFirst) {
@@ -169,7 +170,7 @@ TEST(BuiltInModel, EachNameFindsItsCapabilityFirst) {
                 EXPECT_EQ(r[0].key, c.key);
                 ++names;
             }
-    EXPECT_EQ(names, 77u);
+    EXPECT_EQ(names, pack_counts::capabilities());
 }
 
 // A query of the words a capability's name starts with (its main words,

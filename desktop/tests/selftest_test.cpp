@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "pack_counts.h"
+
 namespace {
 namespace VN_FILE_ID {
 
@@ -159,17 +161,17 @@ TEST(SelftestReport, AskLineBeforeTheFormulaLines) {
 
 TEST(SelftestQuestions, EveryDocumentedQuestionReadsAsItsOwnCapability) {
     selftest::QuestionCheck q = selftest::check_questions(selftest::model_list());
-    EXPECT_EQ(q.questions, 77u);
-    EXPECT_EQ(q.read_as_own, 77u);
-    EXPECT_EQ(q.own_in_top, 77u);
+    EXPECT_EQ(q.questions, pack_counts::capabilities());
+    EXPECT_EQ(q.read_as_own, pack_counts::capabilities());
+    EXPECT_EQ(q.own_in_top, pack_counts::capabilities());
     constexpr std::string_view kOther[] = {"other_model"};
     EXPECT_EQ(selftest::check_questions(kOther).questions, 0u);
 }
 
 TEST(SelftestFormulas, EveryFormulaOfTheBuiltInModelIsTypeset) {
     selftest::FormulaCheck f = selftest::check_formulas(selftest::model_list());
-    EXPECT_EQ(f.formulas, 77u);
-    EXPECT_EQ(f.typeset, 77u);
+    EXPECT_EQ(f.formulas, pack_counts::capabilities());
+    EXPECT_EQ(f.typeset, pack_counts::capabilities());
     EXPECT_EQ(f.conditions_typeset, 111u);
     EXPECT_GE(f.conditions, f.conditions_typeset);
     EXPECT_TRUE(f.failures.empty()) << f.failures.front();
@@ -195,10 +197,10 @@ TEST(SelftestChecks, EveryCapabilityIsCountedAndAModelWithoutEntryIsEmpty) {
     ASSERT_EQ(state.tallies.size(), 2u);
     const selftest::ModelTally& de = state.tallies[0];
     EXPECT_EQ(de.index, 0u);
-    EXPECT_EQ(de.capabilities, 77u);
+    EXPECT_EQ(de.capabilities, pack_counts::capabilities());
     EXPECT_TRUE(de.crashed.empty());
     // Every capability is either solved or listed, with its outcome.
-    EXPECT_EQ(de.solved + de.not_answered.size(), 77u);
+    EXPECT_EQ(de.solved + de.not_answered.size(), pack_counts::capabilities());
     for (const std::string& n : de.not_answered) {
         EXPECT_EQ(n.rfind("differential_equations/", 0), 0u) << n;
         EXPECT_NE(n.find(": "), std::string::npos) << n;

@@ -7,6 +7,7 @@
 
 #include "bridge/search.h"
 #include "gui_harness.h"
+#include "pack_counts.h"
 #include "state/app_actions.h"
 
 namespace {
@@ -37,11 +38,11 @@ TEST(StateSnapshot, HomeListsTheModelPage) {
     EXPECT_EQ(snap.get("model").get("id").as_string(), "differential_equations");
     EXPECT_EQ(snap.get("model").get("name").as_string(), "Differential Equations");
     const Value& page = snap.get("model_page");
-    EXPECT_EQ(text_of(page.get("capabilities")), "77");
-    EXPECT_EQ(page.get("topics").items().size(), 7u);
+    EXPECT_EQ(text_of(page.get("capabilities")), std::to_string(pack_counts::capabilities()));
+    EXPECT_EQ(page.get("topics").items().size(), pack_counts::topics());
     std::size_t rows = 0;
     for (const Value& t : page.get("topics").items()) rows += t.get("capabilities").items().size();
-    EXPECT_EQ(rows, 77u);
+    EXPECT_EQ(rows, pack_counts::capabilities());
     EXPECT_TRUE(snap.get("not_read").is_null());
     EXPECT_TRUE(snap.get("about").is_null());
     EXPECT_EQ(text_of(snap.get("rects")), "{}");

@@ -10,6 +10,7 @@
 #include "automation/step_reply.h"
 #include "gui_harness.h"
 #include "intent/intent.h"
+#include "special_files.h"
 #include "test_files.h"
 
 namespace {
@@ -459,7 +460,7 @@ TEST_F(Runner, DoStepRunsItsActionsBeforeTheNextStep) {
     script({"do open radiometric dating and set p to 0.5", "theme dark"});
     // The whole frame runs here: the capability computes on a worker, in
     // real time, and the frame takes its results.
-    state.automation = std::make_shared<automation::AutomationSession>(std::move(session));
+    h.shell.run = std::make_shared<automation::AutomationSession>(std::move(session));
     // (Two minutes bound a run that never ends; a busy machine takes seconds.)
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (lines.size() < 5 && std::chrono::steady_clock::now() < until) {
@@ -506,6 +507,7 @@ TEST_F(Runner, SetStepsChangeTheInputSpelledAsTyped) {
         SCOPED_TRACE(run.steps[0]);
         lines.clear();
         state = app::AppState();
+        h.shell = app::Shell();
         session = automation::AutomationSession();
         session.write_line = [this](const std::string& line) {
             auto parsed = json::parse(line);
@@ -520,7 +522,7 @@ TEST_F(Runner, SetStepsChangeTheInputSpelledAsTyped) {
         // figures drawn with less to keep within their time are drawn again in
         // full before a step replies. (Two minutes bound a run that never
         // ends; a busy machine takes seconds.)
-        state.automation = std::make_shared<automation::AutomationSession>(std::move(session));
+        h.shell.run = std::make_shared<automation::AutomationSession>(std::move(session));
         const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (lines.size() < run.steps.size() && std::chrono::steady_clock::now() < until) {
             h.now += 20ms;
@@ -594,6 +596,114 @@ TEST_F(Runner, ControlRunAsksForNoFrameWhileNothingArrives) {
     sender.reset();
     frame();
     EXPECT_TRUE(finished());
+}
+
+// Mend: a control run whose planned step fails still answers every line
+// after it, in the text and the JSON form of the "do" step. The window draws
+// a frame only when asked (by the runner, by a worker, by the control
+// reader, which asked once for these lines before the first frame), as the
+// real event loop does: a runner that forgets to ask leaves lines that are
+// never answered.
+TEST_F(Runner, ControlRunAnswersEveryLineAfterAFailedPlannedStep) {
+    const std::vector<std::string> kDo = {
+        "do tab figures and scroll content 300",
+        R"({"action": "do", "text": "tab figures and scroll content 300"})",
+    };
+    for (const std::string& planned : kDo) {
+        SCOPED_TRACE(planned);
+        lines.clear();
+        state = app::AppState();
+        session = automation::AutomationSession{};
+        session.write_line = [this](const std::string& line) {
+            lines.push_back(json::parse(line).value());
+        };
+        const std::vector<std::string> input = {"open differential_equations/radiometric_age",
+                                                "resize 800x600", planned, "theme dark", "state"};
+        control(input, true);
+        // The window takes the size asked for, as a real one does.
+        h.gui.port->set_inner_size = [](float w, float ht) {
+            ImGui::GetIO().DisplaySize = ImVec2(w, ht);
+        };
+        h.shell.run = std::make_shared<automation::AutomationSession>(std::move(session));
+        h.closed = false;
+        bool asked = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (asked && !h.closed && std::chrono::steady_clock::now() < until) {
+            const int repaints = h.repaints();
+            const std::size_t delays = h.delays.size();
+            h.now += 20ms;
+            h.frame(state);
+            // Wait for a request of the next frame: the frame's own, or a
+            // worker's that comes in real time (10 s bound it).
+            asked = false;
+            const auto wait_until = std::chrono::steady_clock::now() + 10s;
+            while (!asked && std::chrono::steady_clock::now() < wait_until) {
+                asked = h.repaints() != repaints || h.delays.size() != delays;
+                if (!asked) std::this_thread::sleep_for(1ms);
+            }
+            if (h.delays.size() != delays) h.now += h.delays.back();
+        }
+        EXPECT_TRUE(h.closed) << "the run ended without its input's end being read";
+        // Every line answered, a planned step among them failing.
+        std::size_t failed = 0;
+        for (const json::Value& l : lines) failed += l.get("ok").as_bool() ? 0 : 1;
+        EXPECT_GE(failed, 1u);
+
+        ASSERT_GE(lines.size(), input.size());
+        EXPECT_EQ(text(lines.size() - 2, "action"), "theme dark");
+        EXPECT_EQ(text(lines.size() - 1, "action"), "state");
+        EXPECT_TRUE(state.dark);
+    }
+}
+
+// Mend: a name where a device, a FIFO, a socket or a folder stands is never
+// replaced by a state file, a screenshot or a recording: each step fails
+// with what stands there, and it stays as it was. (A device needs the right
+// to make devices; without it that case is passed over.)
+TEST_F(Runner, OutputsNeverReplaceWhatIsNotAFile) {
+    testfiles::TempDir dir("velnor-runner-outputs");
+    for (const special_files::Special& sp : special_files::kAll) {
+        SCOPED_TRACE(sp.what);
+        const std::filesystem::path base =
+            dir.path / (std::string("thing") + std::to_string(static_cast<int>(sp.kind)));
+        std::vector<std::string> steps;
+        std::vector<std::filesystem::path> things;
+        for (const char* ext : {".json", ".png", ".mp4"}) {
+            std::filesystem::path p = base;
+            p += ext;
+            if (!special_files::make(sp.kind, p)) break;
+            things.push_back(p);
+        }
+        if (things.empty()) continue;  // no right to make devices here
+        ASSERT_EQ(things.size(), 3u);
+        lines.clear();
+        session = automation::AutomationSession{};
+        session.write_line = [this](const std::string& line) {
+            lines.push_back(json::parse(line).value());
+        };
+        control({"state " + things[0].string(), "screenshot " + things[1].string(),
+                 "record start " + things[2].string()},
+                true);
+        auto pic = std::make_shared<window::Rgba>();
+        pic->width = 4;
+        pic->height = 2;
+        pic->pixels.assign(4 * 2 * 4, 200);
+        for (int i = 0; i < 400 && !finished(); ++i) {
+            if (fake->picture_requests > 0 && !fake->next_picture) fake->next_picture = pic;
+            frame();
+        }
+        ASSERT_EQ(lines.size(), 3u);
+        const std::string state_error = "could not write " + things[0].string() + ": " + sp.reason;
+        EXPECT_EQ(text(0, "error"), state_error);
+        EXPECT_EQ(text(1, "error"), "could not save " + things[1].string() + ": " + sp.reason);
+        // A folder at the name of a recording was refused so before.
+        EXPECT_EQ(text(2, "error"),
+                  sp.kind == special_files::Kind::Folder
+                      ? "could not record " + things[2].string() + ": it is a folder"
+                      : "could not write " + things[2].string() + ": " + sp.reason);
+        for (const auto& p : things) EXPECT_TRUE(special_files::still(sp.kind, p)) << p;
+        fake->picture_requests = 0;
+    }
 }
 
 }  // namespace VN_FILE_ID

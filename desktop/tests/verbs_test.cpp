@@ -47,6 +47,7 @@ std::vector<step::Step> samples() {
         step::make(ak::Scroll{"inputs", action::Points{-120.5f}}),
         step::make(ak::Resize{1600.0f, 1000.0f}),
         step::make(ak::CopyAnswer{}),
+        step::make(ak::Back{}),
         step::make(sk::Wait{2500}),
         step::make(sk::WaitIdle{}),
         step::make(sk::Screenshot{"my shots/a b.png", "answer"}),
@@ -108,7 +109,8 @@ TEST(Verbs, EveryKindHasOneWritingRowAndReadsBack) {
 // The worker kinds are written by no row, so no step text stands for one.
 TEST(Verbs, WorkerKindsHaveNoRow) {
     const action::Kind kinds[] = {action::kind::AnswerComputed{}, action::kind::FiguresListed{},
-                                  action::kind::FigureDrawn{}, action::kind::QuestionRead{}};
+                                  action::kind::FigureDrawn{}, action::kind::QuestionRead{},
+                                  action::kind::WorkerNotStarted{}};
     static_assert(std::size(kinds) == action::WorkerKinds::size);
     std::set<std::size_t> seen;
     for (const action::Kind& k : kinds) {

@@ -90,6 +90,18 @@ TEST(SaveScreenshot, WholeWindowAndRegion) {
     EXPECT_EQ(read.value().rgba[0], 4);  // x of the first pixel
     EXPECT_EQ(read.value().rgba[1], 6);  // its y
 
+    // Mend: a rectangle wholly off the window's left or top gave the
+    // picture's own corner; one that reaches into the window keeps its size.
+    for (const char* off : {"-100,-100,10,10", "-10,2,10,5", "2,-5,4,5", "25,2,4,4"}) {
+        auto outside = automation::save_screenshot(*shot, part, off, s, 1.0f);
+        ASSERT_FALSE(outside.ok()) << off;
+        EXPECT_EQ(outside.error(), "the region \"" + std::string(off) + "\" is outside the window");
+    }
+    r = automation::save_screenshot(*shot, part, "-2,-2,4,3", s, 1.0f);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().get("width").to_i64(), 4);
+    EXPECT_EQ(r.value().get("height").to_i64(), 3);
+
     auto bad_region = automation::save_screenshot(*shot, part, "nowhere", s, 1.0f);
     ASSERT_FALSE(bad_region.ok());
     EXPECT_EQ(bad_region.error(),

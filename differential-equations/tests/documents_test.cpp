@@ -1,6 +1,6 @@
 // The model's distribution pack as the model library embeds it: its shape,
-// its 77 procedures and 184 documented questions, and the input order the
-// procedure dispatcher relies on.
+// its procedures (one per row of the procedure dispatcher) and 184 documented
+// questions, and the input order the procedure dispatcher relies on.
 //
 // Sections: [helpers] [pack] [input order]
 
@@ -17,6 +17,7 @@
 #include "base/json.h"
 #include "capability/pack.h"
 #include "model_resources_embedded.h"
+#include "procedures/procedures_table.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -96,7 +97,7 @@ TEST(Pack, TopLevelMembersAndKinds) {
 
 TEST(Pack, ProceduresTopicsAndAreas) {
     const auto& procedures = pack().find("procedures")->items();
-    ASSERT_EQ(procedures.size(), 77u);
+    ASSERT_EQ(procedures.size(), procedures::procedure_table().size());
     std::set<std::string> keys, topics, areas;
     for (const json::Value& p : procedures) {
         std::string key = text_of(p.find("key"));
@@ -127,7 +128,7 @@ TEST(Pack, ProceduresTopicsAndAreas) {
         std::string example = text_of(p.find("structured_example"));
         EXPECT_EQ(example.rfind("solve('" + key + "', ", 0), 0u) << example;
     }
-    EXPECT_EQ(keys.size(), 77u);
+    EXPECT_EQ(keys.size(), procedures.size());
     EXPECT_EQ(topics.size(), 40u);
     EXPECT_EQ(areas.size(), 7u);
 }
@@ -282,7 +283,7 @@ constexpr Order kDispatchOrder[] = {
 };
 
 TEST(Pack, InputOrderMatchesTheDispatcher) {
-    EXPECT_EQ(std::size(kDispatchOrder), 77u);
+    EXPECT_EQ(std::size(kDispatchOrder), pack().find("procedures")->items().size());
     for (const Order& o : kDispatchOrder) {
         SCOPED_TRACE(o.key);
         const json::Value* p = find_procedure(o.key);
@@ -352,8 +353,9 @@ TEST(Pack, DeclaredTypesAndLimits) {
 namespace {
 namespace VN_FILE_ID {
 
-// The engine's own pack reader takes the document: 77 native procedures under
-// 40 topics in 7 areas, 184 forms with the documented outcome counts.
+// The engine's own pack reader takes the document: a native procedure per
+// dispatcher row, under 40 topics in 7 areas; 184 forms with the documented
+// outcome counts.
 TEST(Pack, ReadsWithTheEnginesReader) {
     auto r = pack::read_pack(model_resources::embedded("pack.json"));
     ASSERT_TRUE(r.ok()) << r.error();
@@ -362,7 +364,7 @@ TEST(Pack, ReadsWithTheEnginesReader) {
     EXPECT_EQ(p.distribution, "differential-equations-velnor");
     EXPECT_EQ(p.version, "1.5.0");
     EXPECT_TRUE(p.relations.empty());
-    ASSERT_EQ(p.procedures.size(), 77u);
+    ASSERT_EQ(p.procedures.size(), procedures::procedure_table().size());
     std::set<std::string> topics, areas;
     for (const pack::Procedure& proc : p.procedures) {
         SCOPED_TRACE(proc.key);

@@ -78,10 +78,26 @@ TEST(HeatSteps, ExplicitAgainstTheOtherSideOfTheLimit) {
               "inputs: u = 0, 50, 100, 50, 0, r = 0.25, n = 1.");
     EXPECT_NE(f->svg.find(">node 2: 75<"), std::string::npos);
 
+    // Stable runs green, unstable ones rose, the initial profile grey, in
+    // the lines and the legend alike: r = 0.25 green and 0.6 rose here.
+    auto colour_of = [](const std::string& svg, const std::string& label) {
+        const std::size_t at = svg.find(">" + label + "</text>");
+        const std::size_t swatch = svg.rfind("<rect class=\"", at);
+        return svg.substr(swatch + 13, svg.find('"', swatch + 13) - swatch - 13);
+    };
+    EXPECT_EQ(colour_of(f->svg, "initial"), "vnp-b4");
+    EXPECT_EQ(colour_of(f->svg, "r = 0.25, n = 1"), "vnp-b2");
+    EXPECT_EQ(colour_of(f->svg, "r = 0.6, n = 1"), "vnp-b");
+    EXPECT_EQ(mftest::count(f->svg, "<path class=\"vnp-c2\""), 1u);
+
     r = mftest::solve(model, "heat_ftcs_steps", rod("0.51", "3"));
-    ASSERT_TRUE(figures_pde::heat_steps_figure(r->context, true).has_value());
+    f = figures_pde::heat_steps_figure(r->context, true);
+    ASSERT_TRUE(f.has_value());
     EXPECT_EQ(model.calls[0].number("r"), 0.25);
     EXPECT_EQ(model.calls[0].number("n"), 3.0);
+    // The request beyond the limit is the rose one now.
+    EXPECT_EQ(colour_of(f->svg, "r = 0.51, n = 3"), "vnp-b");
+    EXPECT_EQ(colour_of(f->svg, "r = 0.25, n = 3"), "vnp-b2");
 }
 
 TEST(HeatSteps, CrankNicolsonStepCounts) {
@@ -227,6 +243,13 @@ TEST(SeriesProfiles, HeatAtFourTimes) {
               "series at 31 positions for each time shown. Marked: u(0.5, 0.1) = 0.9048. Your "
               "inputs: f = x*(1 - x), L = 1, alpha = 1, N = 10, x = 0.5, t = 0.1.");
     EXPECT_EQ(f->title, "A heated rod cooling: temperature profiles");
+    // Every profile is drawn smooth through its 31 points: 30 cubic segments.
+    for (std::size_t at = f->svg.find("<path class=\"vnp-c"); at != std::string::npos;
+         at = f->svg.find("<path class=\"vnp-c", at + 1)) {
+        const std::string path = f->svg.substr(at, f->svg.find("/>", at) - at);
+        if (path.find("style=") != std::string::npos) continue;  // the mark's leader
+        EXPECT_EQ(mftest::count(path, " C"), 30u) << path.substr(0, 80);
+    }
 }
 
 TEST(SeriesProfiles, TimesWidthsAndDroppedProfiles) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "figures/figkit.h"
 #include "model_figures_test_util.h"
 
 namespace {
@@ -273,10 +274,51 @@ TEST(LinearPortrait, StiffNodeDrawnAsFarAsTheModelAnswers) {
     for (std::size_t k = 0; k < 8; ++k) {
         SCOPED_TRACE(k);
         ASSERT_LT(next, lines.size());
-        EXPECT_EQ(mftest::count(lines[next], " L") + 1, points[k]);
+        EXPECT_EQ(mftest::count(lines[next], " C") + mftest::count(lines[next], " L") + 1,
+                  points[k]);
         next += points[k] > 3 ? 2 : 1;
     }
     EXPECT_EQ(mftest::count(f->svg, "<circle class=\"vnp-d4\""), 8u);  // every start dot
+}
+
+TEST(LinearPortrait, SpiralOfCubicsWithTheTrueTangents) {
+    // A = [[1, -5], [1, -3]]: (A + I)^2 = -I, so x(t) = e^-t (cos t I +
+    // sin t (A + I)) x0, a stable spiral. The model gives its 136 states as
+    // before; each trajectory is drawn through them with 17 cubic segments
+    // whose tangents are A x at the states.
+    const double A[2][2] = {{1, -5}, {1, -3}};
+    mftest::ScriptedModel model;
+    model.script = [&](const Call& c) -> std::optional<Outputs> {
+        if (c.key == "phase_portrait_2x2")
+            return Outputs{{"type", text("stable spiral")},
+                           {"stability", text("asymptotically stable")},
+                           {"lambda1", mftest::complex(-1, 1)},
+                           {"lambda2", mftest::complex(-1, -1)}};
+        auto x0 = std::get<std::vector<double>>(c.inputs.at("x0"));
+        const double t = c.number("t"), e = std::exp(-t), co = std::cos(t), si = std::sin(t);
+        return Outputs{{"x", mftest::list({e * (co * x0[0] + si * (2 * x0[0] - 5 * x0[1])),
+                                           e * (co * x0[1] + si * (x0[0] - 2 * x0[1]))})}};
+    };
+    auto r = mftest::solve(model, "phase_portrait_2x2", {in("A", "[[1, -5], [1, -3]]")});
+    auto f = figures_phase::linear_portrait_figure(r->context);
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(model.calls.size(), 136u);
+    // The first trajectory, from (cos 0.2, sin 0.2) with the step 4/17: its
+    // first segment's first control point is P0 + (4/17)/3 A P0, in the
+    // pixels of the window [-1.6, 1.6] at equal scale.
+    const double half = 3.2 * 0.58, wide = half * 408 / 234;
+    auto px = [&](double x) { return 96 + 408 * (x + wide) / (2 * wide); };
+    auto py = [&](double y) { return 278 - 234 * (y + half) / (2 * half); };
+    const double x = std::cos(0.2), y = std::sin(0.2), third = 4.0 / 17 / 3;
+    const double cx = x + third * (A[0][0] * x + A[0][1] * y);
+    const double cy = y + third * (A[1][0] * x + A[1][1] * y);
+    const std::string start = "d=\"M" + figkit::f1(px(x)) + "," + figkit::f1(py(y)) + " C";
+    const std::size_t at = f->svg.find(start);
+    ASSERT_NE(at, std::string::npos) << start;
+    EXPECT_EQ(f->svg.substr(at + start.size(), 11), figkit::f1(px(cx)) + "," + figkit::f1(py(cy)));
+    const std::string d = f->svg.substr(at, f->svg.find('"', at + 3) - at);
+    EXPECT_EQ(mftest::count(d, " C"), 17u);
+    EXPECT_EQ(mftest::count(d, " L"), 0u);
 }
 
 TEST(LinearPortrait, HorizonAndTexts) {

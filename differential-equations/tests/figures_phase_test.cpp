@@ -352,12 +352,22 @@ TEST(Bifurcation, LogisticFixedPointsAndCycles) {
     EXPECT_EQ(model.calls[0].number("r"), 0.05);
     EXPECT_EQ(f->caption,
               "Period doubling of the logistic map x -> r x (1 - x): its fixed points and 2-cycles "
-              "for 56 values of r from 0.05 to 3.45, with their stability, all from the model; the "
-              "fixed point loses stability at r = 3 where the 2-cycle appears. Marked: r = 3.2, "
-              "cycle 0.513 <-> 0.7995 (multiplier 0.16). Your inputs: r = 3.2.");
-    // The cycle at 3.45 is past 1 + sqrt(6) and unstable.
-    EXPECT_NE(f->svg.find(">unstable 2-cycle<"), std::string::npos);
-    EXPECT_NE(f->svg.find(">stable 2-cycle<"), std::string::npos);
+              "for 56 values of r from 0.05 to 3.45, with their stability (green stable, rose "
+              "unstable; dots fixed points, rings the points of 2-cycles), all from the model; "
+              "the fixed point loses stability at r = 3 where the 2-cycle appears. Marked: r = "
+              "3.2, cycle 0.513 <-> 0.7995 (multiplier 0.16). Your inputs: r = 3.2.");
+    // Stability keeps its colour, as in every figure: the fixed points below
+    // r = 1 (x = 0) and below r = 3 (x = 1 - 1/r) green, x = 0 above 1 and
+    // the nonzero one above 3 rose; the cycle at 3.45, past 1 + sqrt(6),
+    // rose, the others green.
+    const std::string stable_ring = "<circle class=\"vnp-c2\" style=\"stroke-width:1.4\"";
+    const std::string unstable_ring = "<circle class=\"vnp-c\" style=\"stroke-width:1.4\"";
+    EXPECT_EQ(mftest::count(f->svg, unstable_ring), 2u);
+    EXPECT_EQ(mftest::count(f->svg, stable_ring), 14u);
+    EXPECT_GT(mftest::count(f->svg, "<circle class=\"vnp-d2\""), 20u);
+    EXPECT_GT(mftest::count(f->svg, "<circle class=\"vnp-d\""), 20u);
+    EXPECT_NE(f->svg.find(">stable</text>"), std::string::npos);
+    EXPECT_NE(f->svg.find(">unstable</text>"), std::string::npos);
 
     // The request's own cycle dot (radius 5) is coloured by its stability:
     // stable at 3.2, unstable at 3.5 (multiplier -1.25), as the legend says.
@@ -371,8 +381,7 @@ TEST(Bifurcation, LogisticFixedPointsAndCycles) {
     r = mftest::solve(model, "logistic_map_two_cycle", {in("r", "3.5")});
     f = figures_phase::logistic_bifurcation_figure(r->context);
     ASSERT_TRUE(f.has_value());
-    EXPECT_EQ(request_dot(f->svg), "vnp-d3");
-    EXPECT_NE(f->svg.find(">unstable 2-cycle<"), std::string::npos);
+    EXPECT_EQ(request_dot(f->svg), "vnp-d");
 
     r = mftest::solve(model, "logistic_map_two_cycle", {in("r", "3.9")});
     f = figures_phase::logistic_bifurcation_figure(r->context);
@@ -389,7 +398,7 @@ TEST(Bifurcation, LogisticFixedPointsAndCycles) {
     f = figures_phase::logistic_bifurcation_figure(r->context);
     ASSERT_TRUE(f.has_value());
     EXPECT_NE(f->caption.find("from 0.05 to 3.45,"), std::string::npos);
-    EXPECT_EQ(f->svg.find(">unstable 2-cycle<"), std::string::npos);
+    EXPECT_EQ(mftest::count(f->svg, unstable_ring), 0u);
 }
 
 std::optional<Outputs> lorenz(const Call& c) {
@@ -419,12 +428,17 @@ TEST(Bifurcation, LorenzPitchfork) {
     EXPECT_EQ(model.calls[60].key, "lorenz_hopf_threshold");
     EXPECT_EQ(f->caption,
               "Equilibria of the Lorenz system (sigma = 10, beta = 2) for 60 values of rho from "
-              "0.05 to 40, from the model: the origin (solid where stable, dashed where unstable) "
-              "and the pair C+ and C- at x = +-x_c that appears at rho = 1; the model's Hopf "
-              "threshold rho_H = 21.43 (dashed) is where C+ and C- lose stability. Marked: the "
-              "request rho = 10: 3 equilibria, origin unstable, x_c = 4.243. Your inputs: sigma = "
-              "10, rho = 10, beta = 2.");
+              "0.05 to 40, from the model: the origin and the pair C+ and C- at x = +-x_c that "
+              "appears at rho = 1 (solid green where stable, dashed rose where unstable); the "
+              "model's Hopf threshold rho_H = 21.43 (dashed) is where C+ and C- lose stability. "
+              "Marked: the request rho = 10: 3 equilibria, origin unstable, x_c = 4.243. Your "
+              "inputs: sigma = 10, rho = 10, beta = 2.");
     EXPECT_NE(f->svg.find("> rho_H = 21.43<"), std::string::npos);
+    // Solid green: the origin up to rho = 1 and C+, C- up to rho_H (and the
+    // legend's swatch); dashed rose: the origin beyond 1 and C+, C- beyond
+    // rho_H.
+    EXPECT_EQ(mftest::count(f->svg, "<path class=\"vnp-c2\" d="), 4u);
+    EXPECT_EQ(mftest::count(f->svg, "<path class=\"vnp-c\" stroke-dasharray=\"6 4\" d="), 3u);
 
     // Without x_c the mark sits on the axis; a Hopf threshold beyond the
     // range is named but not drawn.

@@ -188,7 +188,7 @@ TEST(Registration, EngineAnswersAnUnhandledProcedureAsInternalError) {
 TEST(Registration, TableMatchesThePackInputOrder) {
     const engine::Engine& e = model_lib::bundled_model();
     auto table = procedures::procedure_table();
-    EXPECT_EQ(table.size(), 77u);
+    EXPECT_EQ(table.size(), e.pack.procedures.size());
     int native = 0;
     for (const pack::Procedure& proc : e.pack.procedures) {
         SCOPED_TRACE(proc.key);
@@ -200,7 +200,7 @@ TEST(Registration, TableMatchesThePackInputOrder) {
         for (std::size_t i = 0; i < syms.size(); ++i)
             EXPECT_EQ(syms[i].name, proc.inputs[i].symbol);
     }
-    EXPECT_EQ(native, 77);
+    EXPECT_EQ(static_cast<std::size_t>(native), table.size());
 }
 
 TEST(Registration, OneEngineWithBothHooksForEveryThread) {

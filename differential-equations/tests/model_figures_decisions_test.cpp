@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "model_figures_test_util.h"
 
@@ -220,6 +223,157 @@ std::optional<Outputs> plane(const Call& c, const std::string& long_type) {
     return Outputs{{"type", text(type)}, {"trace", num(tr)}, {"det", num(det)}};
 }
 
+// The textbook classification of [[0, 1], [-det, trace]], computed here.
+std::optional<Outputs> textbook(const Call& c) {
+    const auto& A = std::get<std::vector<std::vector<double>>>(c.inputs.at("A"));
+    const double tr = A[1][1], det = -A[1][0], disc = tr * tr - 4 * det;
+    const std::string side = tr < 0 ? "stable " : "unstable ";
+    const std::string type = det < 0    ? "saddle"
+                             : det == 0 ? "degenerate (line of equilibria)"
+                             : tr == 0  ? "center"
+                             : disc < 0 ? side + "spiral"
+                             : disc > 0 ? side + "node"
+                                        : side + "degenerate node";
+    return Outputs{{"type", text(type)}, {"trace", num(tr)}, {"det", num(det)}};
+}
+
+// The attributes of every element of a kind in a document, in order.
+std::vector<std::map<std::string, std::string>> elements(std::string_view svg,
+                                                         std::string_view name) {
+    std::vector<std::map<std::string, std::string>> out;
+    const std::string open = "<" + std::string(name) + " ";
+    for (std::size_t at = svg.find(open); at != std::string_view::npos;
+         at = svg.find(open, at + 1)) {
+        std::string_view tag = svg.substr(at, svg.find('>', at) - at);
+        std::map<std::string, std::string> attributes;
+        for (std::size_t eq = tag.find("=\""); eq != std::string_view::npos;
+             eq = tag.find("=\"", eq + 2)) {
+            std::size_t key = tag.rfind(' ', eq) + 1;
+            std::size_t close = tag.find('"', eq + 2);
+            attributes[std::string(tag.substr(key, eq - key))] =
+                std::string(tag.substr(eq + 2, close - eq - 2));
+        }
+        out.push_back(std::move(attributes));
+    }
+    return out;
+}
+
+// The points a path passes: the last pair of numbers of each command.
+std::vector<std::pair<double, double>> path_points(const std::string& d) {
+    std::vector<std::pair<double, double>> out;
+    std::optional<std::pair<double, double>> pending;
+    std::size_t i = 0;
+    while (i < d.size()) {
+        std::size_t end = d.find(' ', i);
+        if (end == std::string::npos) end = d.size();
+        std::string token = d.substr(i, end - i);
+        i = end + 1;
+        if (token.empty()) continue;
+        if (std::isalpha(static_cast<unsigned char>(token[0]))) {
+            if (pending) out.push_back(*pending);
+            token.erase(0, 1);
+        }
+        const std::size_t comma = token.find(',');
+        pending = {std::stod(token.substr(0, comma)), std::stod(token.substr(comma + 1))};
+    }
+    if (pending) out.push_back(*pending);
+    return out;
+}
+
+TEST(TraceDeterminant, CellsStandBetweenTheExactBorders) {
+    // The request's trace 7 makes the plane 21 wide (s = 10.5), its columns
+    // 1.5 wide: the point (0.4, 1) lies in a cell of its own, an unstable
+    // spiral, not in a column of centres; the centres are the line T = 0
+    // above D = 0, drawn over the cells with the other borders.
+    mftest::ScriptedModel model;
+    model.script = textbook;
+    auto r = mftest::solve(model, "phase_portrait_2x2", {in("A", "[[0, 1], [-12, 7]]")});
+    auto f = model_figures::trace_determinant_figure(r->context);
+    ASSERT_TRUE(f.has_value());
+    mftest::expect_sound(*f, "phase_portrait_2x2", "stability");
+    // 14 x 11 cells, then one run on each of the five border pieces.
+    ASSERT_EQ(model.calls.size(), 159u);
+    const double s = 10.5, h = std::max(1.5 * 12, s * s * 0.25 * 1.3);
+    auto trace_of = [&](std::size_t i) {
+        return std::get<std::vector<std::vector<double>>>(model.calls[i].inputs.at("A"))[1][1];
+    };
+    for (std::size_t i = 0; i < 154; ++i) EXPECT_GE(std::fabs(trace_of(i)), 0.75 - 1e-12) << i;
+    EXPECT_EQ(trace_of(154), 0.0);
+
+    // The plot maps trace -s .. s and determinant -3h/8 .. h, each with 6 %
+    // margins, onto x 96 .. 504 and y 278 .. 44.
+    const double x0 = -s - 0.06 * 2 * s, x1 = s + 0.06 * 2 * s;
+    const double y0 = -3 * h / 8 - 0.06 * (11 * h / 8), y1 = h + 0.06 * (11 * h / 8);
+    auto px = [&](double t) { return 96 + 408 * (t - x0) / (x1 - x0); };
+    auto py = [&](double d) { return 278 - 234 * (d - y0) / (y1 - y0); };
+    std::map<std::string, std::string> at_point;
+    std::size_t cells = 0;
+    for (const auto& rect : elements(f->svg, "rect")) {
+        if (!rect.count("shape-rendering")) continue;
+        ++cells;
+        const double x = std::stod(rect.at("x")), y = std::stod(rect.at("y"));
+        const double w = std::stod(rect.at("width")), hh = std::stod(rect.at("height"));
+        if (x <= px(0.4) && px(0.4) < x + w && y <= py(1) && py(1) < y + hh) at_point = rect;
+    }
+    // A cell the parabola crosses is drawn as two pieces, one on either side.
+    std::size_t pieces = 0;
+    for (const auto& path : elements(f->svg, "path"))
+        if (path.count("shape-rendering")) ++pieces;
+    EXPECT_EQ(pieces % 2, 0u);
+    EXPECT_GT(pieces, 0u);
+    EXPECT_EQ(cells + pieces / 2, 154u);
+    ASSERT_FALSE(at_point.empty());
+    // Unstable: rose, and a spiral its light shade (as in every figure).
+    EXPECT_EQ(at_point.at("class"), "vnp-s");
+    EXPECT_EQ(f->svg.find(">center</text>") != std::string::npos, true);
+
+    // The borders: a grey line on T = 0 from D = 0 up, a dashed one on
+    // D = 0, and the parabola D = T^2/4 green on the left, rose on the right,
+    // through points that lie on it.
+    bool centre_line = false, parabola_left = false, parabola_right = false;
+    for (const auto& path : elements(f->svg, "path")) {
+        if (!path.count("d")) continue;
+        const auto points = path_points(path.at("d"));
+        const bool on_axis = std::all_of(points.begin(), points.end(), [&](const auto& p) {
+            return std::fabs(p.first - px(0)) < 0.06;
+        });
+        if (on_axis && points.size() == 2 && std::fabs(points[0].second - py(0)) < 0.06 &&
+            std::fabs(points[1].second - py(h)) < 0.06 && path.at("class") == "vnp-c4")
+            centre_line = true;
+        if (points.size() < 20) continue;
+        const bool on_parabola = std::all_of(points.begin(), points.end(), [&](const auto& p) {
+            const double t = x0 + (p.first - 96) * (x1 - x0) / 408;
+            return std::fabs(p.second - py(t * t / 4)) < 0.1;
+        });
+        if (!on_parabola) continue;
+        if (points.back().first <= px(0) + 0.06) parabola_left = path.at("class") == "vnp-c2";
+        if (points.front().first >= px(0) - 0.06) parabola_right = path.at("class") == "vnp-c";
+    }
+    EXPECT_TRUE(centre_line);
+    // The parabola crosses the spiral cell of trace 3 .. 4.5 and determinant
+    // h/8 .. h/4 (D = T^2/4 runs from 2.25 to 5.06 there): its part below the
+    // parabola is an unstable node (strong rose) like the cell under it.
+    const double v = h / 8;
+    bool node_piece = false;
+    for (const auto& path : elements(f->svg, "path")) {
+        if (!path.count("d") || path.at("class") != "vnp-b") continue;
+        const auto points = path_points(path.at("d"));
+        node_piece |= std::all_of(points.begin(), points.end(), [&](const auto& p) {
+            return p.first > px(3) - 0.06 && p.first < px(4.5) + 0.06 && p.second < py(v) + 0.06 &&
+                   p.second > py(2 * v) - 0.06;
+        });
+    }
+    EXPECT_TRUE(node_piece);
+    EXPECT_TRUE(parabola_left);
+    EXPECT_TRUE(parabola_right);
+    EXPECT_NE(f->svg.find("stroke-dasharray=\"6 4\""), std::string::npos);
+    // The cells' types, counted by the textbook rule at the cells' centres.
+    EXPECT_NE(f->caption.find("(saddle 42, stable node 15, stable spiral 41, unstable spiral 41, "
+                              "unstable node 15 cells)"),
+              std::string::npos)
+        << f->caption;
+}
+
 TEST(TraceDeterminant, GridLegendRowsAndEscaping) {
     mftest::ScriptedModel model;
     const std::string long_type(60, 's');
@@ -228,22 +382,32 @@ TEST(TraceDeterminant, GridLegendRowsAndEscaping) {
     auto f = model_figures::trace_determinant_figure(r->context);
     ASSERT_TRUE(f.has_value());
     mftest::expect_sound(*f, "phase_portrait_2x2", "stability");
-    ASSERT_EQ(model.calls.size(), 165u);
-    // T = 0, D = 0: trace from -4 to 4, determinant from -2.08 to 5.2.
+    ASSERT_EQ(model.calls.size(), 159u);
+    // T = 0, D = 0: s = 4 and h = 5.2; the first cell's centre is trace
+    // -4 + 4/7 / 2, determinant -3/8 h + h/16, the last cell's trace 4 - 2/7
+    // and determinant h - h/16; then the borders' points.
     auto matrix = [&](std::size_t i) {
         return std::get<std::vector<std::vector<double>>>(model.calls[i].inputs.at("A"));
     };
-    EXPECT_NEAR(matrix(0)[1][0], 2.08, 1e-15);
-    EXPECT_EQ(matrix(0)[1][1], -4.0);
-    EXPECT_EQ(matrix(77)[1][1], 0.0);
-    EXPECT_NEAR(matrix(164)[1][0], -5.2, 1e-12);
+    EXPECT_NEAR(matrix(0)[1][1], -4 + 2.0 / 7, 1e-12);
+    EXPECT_NEAR(matrix(0)[1][0], 5.2 * 5 / 16, 1e-12);
+    EXPECT_NEAR(matrix(153)[1][1], 4 - 2.0 / 7, 1e-12);
+    EXPECT_NEAR(matrix(153)[1][0], -5.2 * 15 / 16, 1e-12);
+    const double border[][2] = {{0, 2.6}, {-2, 0}, {2, 0}, {-2, 1}, {2, 1}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(matrix(154 + i)[1][1], border[i][0]) << i;
+        EXPECT_EQ(-matrix(154 + i)[1][0], border[i][1]) << i;
+    }
     // The 60-character type opens a new legend row even as the first entry;
-    // the next type does not fit beside it and opens a third.
-    EXPECT_EQ(mftest::svg_height(f->svg), "404");
+    // the next type does not fit beside it and opens a third; the borders'
+    // types ("unstable" on T = 0, "stable & <calm>" left of it) follow as
+    // lines on a fourth.
+    EXPECT_EQ(mftest::svg_height(f->svg), "424");
     EXPECT_NE(f->svg.find("<text class=\"vnp-lt\" x=\"112.0\" y=\"372.0\">" + long_type),
               std::string::npos);
     EXPECT_NE(f->svg.find(">stable &amp; &lt;calm>"), std::string::npos);
-    EXPECT_NE(f->caption.find("(" + long_type + " 45, stable & <calm> "), std::string::npos);
+    EXPECT_NE(f->caption.find("(" + long_type + " 42, stable & <calm> "), std::string::npos)
+        << f->caption;
     EXPECT_EQ(mftest::xml_error(f->svg), "");
 }
 
@@ -256,7 +420,7 @@ TEST(TraceDeterminant, TooFewCells) {
     };
     auto r = mftest::solve(model, "phase_portrait_2x2", {in("A", "[[0, 1], [-2, -3]]")});
     EXPECT_FALSE(model_figures::trace_determinant_figure(r->context).has_value());
-    EXPECT_EQ(r->context.solves, 165u);
+    EXPECT_EQ(r->context.solves, 154u);  // no border is run for a figure not drawn
 }
 
 }  // namespace VN_FILE_ID

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -93,15 +94,16 @@ Outputs portrait_script(const Call& c) {
     return {{"x", mftest::list(companion_solution(x0[0], x0[1], c.number("t")))}};
 }
 
-TEST(PhasePortrait2x2, TwoFiguresFrom301Solves) {
+TEST(PhasePortrait2x2, TwoFiguresFrom295Solves) {
     mftest::ScriptedModel model;
     model.script = [](const Call& c) -> std::optional<Outputs> { return portrait_script(c); };
     auto r = mftest::solve(model, "phase_portrait_2x2", {in("A", "[[0, 1], [-2, -3]]")});
     std::vector<figures::Figure> figs = model_figures::native_figures(r->context);
     ASSERT_EQ(figs.size(), 2u);
-    EXPECT_EQ(r->context.solves, 301u);
+    EXPECT_EQ(r->context.solves, 295u);
     EXPECT_EQ(model.calls_of("linear_system_solution").size(), 136u);
-    EXPECT_EQ(model.calls_of("phase_portrait_2x2").size(), 165u);
+    // 14 x 11 cells and one run on each of the plane's five border pieces.
+    EXPECT_EQ(model.calls_of("phase_portrait_2x2").size(), 159u);
     // The portrait's solves all come first.
     EXPECT_EQ(model.calls[135].key, "linear_system_solution");
     EXPECT_EQ(model.calls[136].key, "phase_portrait_2x2");
@@ -124,7 +126,7 @@ TEST(PhasePortrait2x2, TwoFiguresFrom301Solves) {
     std::vector<figures::Figure> second = model_figures::native_figures(again->context);
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(second[1].svg, figs[1].svg);
-    EXPECT_EQ(again->context.solves, 301u);
+    EXPECT_EQ(again->context.solves, 295u);
 }
 
 TEST(PhasePortrait2x2, RunLimitLeavesTheSecondFigureFewerCells) {
@@ -165,18 +167,30 @@ TEST(RealModel, PhasePortraitOfTheCompanionMatrix) {
     engine::SolveContext context{&e, "phase_portrait_2x2", &inputs, &answer, std::nullopt, 0, 400};
     std::vector<figures::Figure> figs = model_figures::native_figures(context);
     ASSERT_EQ(figs.size(), 2u);
-    EXPECT_EQ(context.solves, 301u);
+    EXPECT_EQ(context.solves, 295u);
     mftest::expect_sound(figs[0], "phase_portrait_2x2", "phase");
     mftest::expect_sound(figs[1], "phase_portrait_2x2", "stability");
     EXPECT_EQ(mftest::svg_height(figs[0].svg), "340");
-    // The model's six type texts need two legend rows: from x = 96 the widths
-    // 7 * length + 30 of "saddle", "stable node", "stable spiral", "center"
-    // reach 468, and "unstable spiral" (135) would pass 512.
-    EXPECT_EQ(mftest::svg_height(figs[1].svg), "384") << figs[1].caption;
-    EXPECT_NE(figs[1].caption.find("(saddle 45, stable node 17, stable spiral 39, center 8, "
-                                   "unstable spiral 39, unstable node 17 cells)"),
+    // The cells' types as the textbook rule gives them at the cells' centres
+    // (counted in Python); no cell is a centre: the centres, the line of
+    // equilibria and the degenerate nodes are the borders, drawn as lines.
+    EXPECT_NE(figs[1].caption.find("(saddle 42, stable node 15, stable spiral 41, "
+                                   "unstable spiral 41, unstable node 15 cells)"),
               std::string::npos)
         << figs[1].caption;
+    EXPECT_NE(figs[1].caption.find("(center, degenerate (line of equilibria), stable degenerate "
+                                   "node, unstable degenerate node)"),
+              std::string::npos)
+        << figs[1].caption;
+    // The legend's rows of 20 end 12 above the figure's foot.
+    double last_row = 0;
+    for (std::size_t at = figs[1].svg.find("<text class=\"vnp-lt\""); at != std::string::npos;
+         at = figs[1].svg.find("<text class=\"vnp-lt\"", at + 1)) {
+        const std::size_t y = figs[1].svg.find("y=\"", at) + 3;
+        last_row = std::max(last_row, std::stod(figs[1].svg.substr(y)));
+    }
+    EXPECT_GE(last_row, 372.0);
+    EXPECT_EQ(mftest::svg_height(figs[1].svg), std::to_string(static_cast<int>(last_row) + 12));
     EXPECT_NE(figs[0].caption.find("eigenvalues -2 and -1."), std::string::npos) << figs[0].caption;
 }
 

@@ -444,6 +444,9 @@ TEST(FirstOrder, LinearExponentialForcing) {
          "SOLVED y=1.47151776469 resonant=true"},
         {"linear_first_order_exponential_forcing", R"("a":1,"b":2,"c":-1,"y0":0,"t":2)",
          "SOLVED y=0.541341132946 resonant=true"},
+        // c = -0.1/0.3 is -1/3 = -a as typed: y = b t e^(-a t) = 3 / e.
+        {"linear_first_order_exponential_forcing", R"("a":"1/3","b":1,"c":"-0.1/0.3","y0":0,"t":3)",
+         "SOLVED y=1.10363832351 resonant=true"},
         // Near c = -a the forced part b (e^(c t) - e^(-a t)) / (a + c) is a divided
         // difference with a removable singularity: its value tends to b t e^(-a t).
         {"linear_first_order_exponential_forcing", R"("a":1,"b":2,"c":-0.99999,"y0":0,"t":2)",

@@ -400,6 +400,52 @@ TEST(TypedNumbers, DecimalTextOfEachDouble) {
     }
 }
 
+// While a solve's scope is open, the double of an input typed "a/b" reads as that ratio;
+// a double that two inputs share but read differently, a closed scope, and another
+// solve's scope inside it leave the shortest decimal text.
+TEST(TypedNumbers, RatiosTypedByTheInputsOfTheRunningSolve) {
+    const double five_ninths = 5.0 / 9.0;  // 0.5555555555555556
+    const char* decimal = "Fraction(1388888888888889, 2500000000000000)";
+    auto read = [](double x) {
+        return py::repr(procedures::fraction_of(py::new_float(x)).value());
+    };
+
+    engine::InputTable inputs{{"c", five_ninths}, {"dt", 0.9}, {"dx", 0.5}};
+    inputs.typed_ratios.emplace("c", sym::Rational(5, 9));
+    EXPECT_EQ(read(five_ninths), decimal);
+    {
+        const procedures::TypedRatios scope(inputs);
+        EXPECT_EQ(read(five_ninths), "Fraction(5, 9)");
+        EXPECT_EQ(read(0.9), "Fraction(9, 10)");
+        EXPECT_EQ(read(-five_ninths), "Fraction(-1388888888888889, 2500000000000000)");
+        {
+            const procedures::TypedRatios other(engine::InputTable{{"a", 0.25}});
+            EXPECT_EQ(read(five_ninths), decimal);
+        }
+        EXPECT_EQ(read(five_ninths), "Fraction(5, 9)");
+    }
+    EXPECT_EQ(read(five_ninths), decimal);
+
+    // The same double typed as 5/9 and as its 16 digits, or inside a vector: no reading
+    // wins. Typed as 10/18 beside 5/9 it is the same ratio.
+    struct Case {
+        engine::InputTable inputs;
+        const char* want;
+    };
+    Case cases[] = {
+        {{{"c", five_ninths}, {"k", five_ninths}}, decimal},
+        {{{"c", five_ninths}, {"w", std::vector<double>{1.0, five_ninths}}}, decimal},
+        {{{"c", five_ninths}, {"A", std::vector<std::vector<double>>{{five_ninths}}}}, decimal},
+        {{{"c", five_ninths}, {"k", five_ninths}}, "Fraction(5, 9)"},
+    };
+    cases[3].inputs.typed_ratios.emplace("k", sym::Rational(5, 9));  // typed 10/18
+    for (Case& c : cases) {
+        c.inputs.typed_ratios.emplace("c", sym::Rational(5, 9));
+        const procedures::TypedRatios scope(c.inputs);
+        EXPECT_EQ(read(five_ninths), c.want);
+    }
+}
+
 // A value decided beside a bound is never shown as the bound itself.
 TEST(TypedNumbers, CleanBesideABound) {
     struct Case {

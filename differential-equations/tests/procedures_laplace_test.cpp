@@ -244,6 +244,34 @@ TEST(Laplace, PartialFractions) {
     run_cases(cases);
 }
 
+// Both capabilities that read F(s) refuse it alike: a constant that is not rational
+// (sqrt(2), pi, e) needs rational coefficients, s under a function or a fractional power
+// makes no rational function of s.
+TEST(Laplace, BothTransformsRefuseFAlike) {
+    struct Refusal {
+        const char* F;
+        const char* message;
+    };
+    constexpr const char* kCoefficients = "INVALID_INPUT F(s) needs rational coefficients";
+    constexpr const char* kNotRational = "INVALID_INPUT F(s) must be a rational function of s";
+    const Refusal cases[] = {
+        {"sqrt(2)/(s + 1)", kCoefficients},    {"pi/(s + 1)", kCoefficients},
+        {"(s + pi)/(s^2 + 1)", kCoefficients}, {"1/(s^2 + sqrt(3)*s + 1)", kCoefficients},
+        {"exp(1)/(s + 1)", kCoefficients},     {"sin(s)/(s + 1)", kNotRational},
+        {"1/(sqrt(s) + 1)", kNotRational},     {"sqrt(2)*sin(s)/(s + 1)", kNotRational},
+    };
+    for (const Refusal& c : cases) {
+        const std::string F = json::quote(c.F);
+        const std::string partial = "\"F\":" + F;
+        const std::string inverse = partial + ",\"t\":1";
+        const Case both[] = {
+            {"partial_fraction_residues", partial, c.message},
+            {"inverse_laplace_transform", inverse, c.message},
+        };
+        run_cases(both);
+    }
+}
+
 TEST(Laplace, PartialFractionsAnswered) {
     struct Answered {
         const char* F;

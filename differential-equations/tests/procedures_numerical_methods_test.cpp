@@ -204,7 +204,7 @@ TEST(BackwardEuler, Refusals) {
         {"backward_euler_method", one_step("y", 0, 1, 1, 1),
          "Newton's method met a zero derivative"},
         {"backward_euler_method", one_step("y", 0, 1, 2, 1),
-         "the step is too large for a unique implicit solution (needs h*|df/dy| < 1)"},
+         "the step is too large for a unique implicit solution (needs h*df/dy < 1)"},
         {"backward_euler_method", one_step("y", 0, 1, 0, 1), "needs h > 0 and 1 <= n <= 10000"},
         {"backward_euler_method", one_step("y +", 0, 1, 0, 1), "needs h > 0 and 1 <= n <= 10000"},
         {"backward_euler_method", one_step("x*y", 0, 1, 0.1, 1),
@@ -492,6 +492,23 @@ TEST(FiniteDifferenceStability, Values) {
         {"cfl_condition",
          courant(3, 0.1, 0.3000000000000001),
          {number("courant", 0.999999999999), flag("stable", true), number("dt_max", 0.1)}},
+    });
+}
+
+// Inputs typed as ratios are decided on the ratios: c = 5/9 gives C = 5/9 * 0.9 / 0.5 = 1
+// and alpha = 5/9 gives r = 5/9 * 0.009 / 0.01 = 1/2, both on the bound, though computed
+// from the double nearest 5/9 they come out one unit in the last place above it.
+TEST(FiniteDifferenceStability, TypedRatios) {
+    run_solved({
+        {"cfl_condition",
+         {text("c", "5/9"), num("dt", 0.9), num("dx", 0.5)},
+         {number("courant", 1.0), flag("stable", true), number("dt_max", 0.9)}},
+        {"cfl_condition",
+         {text("c", "0.1/0.3"), num("dt", 0.3), num("dx", 0.1)},
+         {number("courant", 1.0), flag("stable", true), number("dt_max", 0.3)}},
+        {"explicit_heat_stability",
+         {text("alpha", "5/9"), num("dt", 0.009), num("dx", 0.1)},
+         {number("r", 0.5), flag("stable", true), number("dt_max", 0.009)}},
     });
 }
 

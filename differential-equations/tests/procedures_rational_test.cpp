@@ -189,6 +189,8 @@ TEST(RationalFunction, Refusals) {
         {"1/(s^17 + 1)",
          "cannot read the expression '1/(s^17 + 1)': only small rational exponents are allowed"},
         {"exp(s)/(s + 1)", "F(s) must be a rational function of s"},
+        {"sqrt(2)/(s + 1)", "F(s) needs rational coefficients"},
+        {"(s + pi)/(s^2 + 1)", "F(s) needs rational coefficients"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.F);

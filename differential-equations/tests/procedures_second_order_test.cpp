@@ -16,7 +16,7 @@
 #include "capability/engine.h"
 #include "capability/lib.h"
 #include "model/lib.h"
-#include "model/procedures_table.h"
+#include "procedures/procedures_table.h"
 #include "procedures_test_util.h"
 #include "runtime/py_error.h"
 

@@ -1,8 +1,8 @@
 // Boundary points typed as a student types them (scripts/gen_decimal_boundaries.py):
 // critical damping, repeated roots, C = 1, r = 1/2, Hopf points, roots on the imaginary
 // axis, a blow-up time, parallel nullclines, each exactly on its boundary in decimal
-// arithmetic though the doubles of the typed numbers miss it, with the same points one
-// unit of the last typed digit to each side.
+// arithmetic or in the ratios typed ("5/9") though the doubles of the typed numbers miss
+// it, with the same points one unit of the last typed digit to each side.
 #include <gtest/gtest.h>
 
 #include "reference_harness.h"

@@ -131,6 +131,50 @@ TEST(CoerceNumber, Ungroups) {
     EXPECT_EQ(*coerce::ungroup_digits("1,000e3", ','), "1000e3");
 }
 
+// A plain number typed as a ratio of two decimals is that ratio exactly; the expected
+// ratios are the typed sides' decimals divided by hand.
+TEST(CoerceNumber, TypedRatios) {
+    struct Case {
+        InputValue v;
+        const char* want;  // the ratio "p/q" in lowest terms, or nullptr for none
+    };
+    const Case cases[] = {
+        {S("5/9"), "5/9"},
+        {S("10/9"), "10/9"},
+        {S(" 1 000 / 3 "), "1000/3"},
+        {S("0.1/0.3"), "1/3"},
+        {S("-2.5/0.5"), "-5"},
+        {S("1e2/3"), "100/3"},
+        {S("5/9.01"), "500/901"},
+        {S(".5/-4"), "-1/8"},
+        {S("0/7"), "0"},
+        {S("5/0"), nullptr},
+        {S("5/0.0"), nullptr},
+        {S("inf/2"), nullptr},
+        {S("1/nan"), nullptr},
+        {S("1 2/3"), nullptr},
+        {S("a/b"), nullptr},
+        {S("5"), nullptr},
+        {S("0.5"), nullptr},
+        // The double quotient leaves the range: 1e-400 and 1e600 are no number computed with.
+        {S("1e-200/1e200"), nullptr},
+        {S("1e300/1e-300"), nullptr},
+        {I(5), nullptr},
+        {F(0.5), nullptr},
+        {J(R"("5/9")"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(coerce::input_repr(c.v));
+        auto q = coerce::typed_ratio(c.v);
+        if (c.want == nullptr) {
+            EXPECT_FALSE(q.has_value()) << q->get_str();
+        } else {
+            ASSERT_TRUE(q.has_value());
+            EXPECT_EQ(q->get_str(), c.want);
+        }
+    }
+}
+
 pack::InputSpec spec(std::string type) {
     pack::InputSpec s;
     s.symbol = "x";

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "capability/coerce.h"
@@ -389,6 +390,45 @@ TEST(EngineSolve, PlainNumbers) {
         ASSERT_EQ(engine::outcome_text(a.outcome), "SOLVED") << a.message;
         EXPECT_EQ(std::get<double>(hook.last.at("k")), c.want);
     }
+}
+
+// The dispatcher is handed the exact ratio of a plain number typed "a/b" beside the
+// double nearest it (the doubles of 0.3 and 0.1 divide to 2.9999999999999996); a later
+// value of the same input replaces both.
+TEST(EngineSolve, TypedRatiosReachTheDispatcher) {
+    Hook hook{outputs(0)};
+    engine::Engine e = make_engine(&hook);
+    struct Case {
+        InputValue v;
+        double want;
+        std::optional<sym::Rational> ratio;
+    };
+    const Case cases[] = {
+        {S("5/9"), 5.0 / 9.0, sym::Rational(5, 9)},
+        {S("0.1 / 0.3"), 1.0 / 3.0, sym::Rational(1, 3)},
+        {S("0.3/0.1"), 3.0, sym::Rational(3)},
+        {S("1 000/3"), 1000.0 / 3.0, sym::Rational(1000, 3)},
+        {S("1e-200/1e200"), 0.0, std::nullopt},
+        {S("0.5"), 0.5, std::nullopt},
+        {F(0.5), 0.5, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(coerce::input_repr(c.v));
+        Answer a = engine::solve(e, "motion", {{"d", I(1)}, {"t", I(1)}, {"k", c.v}}, std::nullopt);
+        ASSERT_EQ(engine::outcome_text(a.outcome), "SOLVED") << a.message;
+        EXPECT_EQ(std::get<double>(hook.last.at("k")), c.want);
+        auto it = hook.last.typed_ratios.find("k");
+        ASSERT_EQ(it != hook.last.typed_ratios.end(), c.ratio.has_value());
+        if (c.ratio) {
+            EXPECT_EQ(it->second, *c.ratio);
+        }
+        EXPECT_EQ(hook.last.typed_ratios.size(), c.ratio ? 1u : 0u);  // never d or t
+    }
+    Answer a = engine::solve(e, "motion", {{"d", I(1)}, {"t", I(1)}, {"k", S("5/9")}, {"k", I(2)}},
+                             std::nullopt);
+    ASSERT_EQ(engine::outcome_text(a.outcome), "SOLVED") << a.message;
+    EXPECT_EQ(std::get<double>(hook.last.at("k")), 2.0);
+    EXPECT_TRUE(hook.last.typed_ratios.empty());
 }
 
 TEST(EngineSolve, DispatcherOutcomes) {

@@ -52,6 +52,42 @@ TEST(Explain, Renders) {
     EXPECT_EQ(explain::render_template("plain", J(R"({"inputs": 3})")), "plain");
 }
 
+TEST(Explain, NumbersReadAsAlgebra) {
+    // A number in a formula reads as written algebra: a negative one after
+    // " + " or " - " turns the sign, a coefficient 1 or -1 before a symbol
+    // or a function is left out; words, units, other values and other
+    // places keep the number as it is.
+    const json::Value ctx = J(R"({
+      "inputs": {"p": {"value": -1, "unit": ""}, "q": {"value": -1, "unit": ""},
+                 "n": {"value": 1, "unit": ""}, "b": {"value": -3.5, "unit": ""},
+                 "a": {"value": 1, "unit": ""}, "c": {"value": 0, "unit": ""},
+                 "w": {"value": -1, "unit": ""}, "m": {"value": -2, "unit": "kg"},
+                 "z": {"value": {"re": -1, "im": 2}}, "s": {"value": "-x"}}})");
+    struct Case {
+        const char* tmpl;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"y' + {in:p} y = {in:q} y^n", "y' - y = -y^n"},
+        {"{in:a} y'' + {in:b} y' + {in:c} y", "y'' - 3.5 y' + 0 y"},
+        {"y - {in:b} t", "y + 3.5 t"},
+        {"= {in:a} cos({in:w} t)", "= cos(-t)"},
+        {"n = {in:n} turns", "n = 1 turns"},
+        {"at time {in:n} is", "at time 1 is"},
+        {"x + {in:m} y", "x + -2 kg y"},
+        {"x + {in:z} y", "x + -1 + 2i y"},
+        {"x + {in:s}", "x + -x"},
+        {"x+{in:b}", "x+-3.5"},
+        {"{in:p}", "-1"},
+        {"{in:p} y", "-y"},
+        {"{in:a} yes", "1 yes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmpl);
+        EXPECT_EQ(explain::render_template(c.tmpl, ctx), std::optional<std::string>(c.want));
+    }
+}
+
 TEST(Explain, FormatsValues) {
     struct Case {
         const char* json;

@@ -609,5 +609,174 @@ TEST(LongLines, ThinnedIndicesKeepRunEndsAndExtremes) {
     EXPECT_EQ(figkit::thinned_indices(few).size(), 816u);
 }
 
+// [smooth curves] -----------------------------------------------------------------------
+
+using figkit::CurvePoint;
+using figkit::Pixel;
+using figkit::Smooth;
+
+// The points of path data: each piece's start, then every segment's
+// control points (none for a straight one) and end.
+struct Segment {
+    Pixel from;
+    std::vector<Pixel> controls;
+    Pixel to;
+};
+std::vector<Segment> segments(std::string_view d) {
+    std::vector<Segment> out;
+    Pixel at{0, 0};
+    std::size_t i = 0;
+    auto number = [&]() {
+        while (i < d.size() && (d[i] == ' ' || d[i] == ',')) ++i;
+        std::size_t used = 0;
+        const double v = std::stod(std::string(d.substr(i)), &used);
+        i += used;
+        return v;
+    };
+    auto pixel = [&]() {
+        const double x = number();
+        return Pixel{x, number()};
+    };
+    while (i < d.size()) {
+        const char c = d[i++];
+        if (c == ' ') continue;
+        if (c == 'M') {
+            at = pixel();
+        } else if (c == 'L') {
+            Pixel to = pixel();
+            out.push_back({at, {}, to});
+            at = to;
+        } else if (c == 'C') {
+            Pixel c1 = pixel(), c2 = pixel(), to = pixel();
+            out.push_back({at, {c1, c2}, to});
+            at = to;
+        }
+    }
+    return out;
+}
+
+// The middle of a segment (t = 1/2 of the cubic, or of the chord).
+Pixel middle(const Segment& s) {
+    if (s.controls.empty())
+        return {(s.from.first + s.to.first) / 2, (s.from.second + s.to.second) / 2};
+    return figkit::bezier_samples(s.from, s.controls[0], s.controls[1], s.to, 2)[1];
+}
+
+TEST(SmoothCurves, HermiteSegmentsTakeTheVelocities) {
+    Plot p = pixel_plot();
+    // From (0, 0) moving (30, 60) to (30, 30) moving (30, -30) in one unit of
+    // t: the control points are P0 + V0/3 = (10, 20) and P1 - V1/3 = (20, 40).
+    EXPECT_EQ(figkit::curve_path_data(p, {{0, 0, 0, 30, 60}, {1, 30, 30, 30, -30}}),
+              "M96.0,278.0 C106.0,258.0 116.0,238.0 126.0,248.0");
+    // A point that cannot be drawn lifts the pen; a logarithmic axis draws
+    // straight segments.
+    EXPECT_EQ(figkit::curve_path_data(
+                  p, {{0, 0, 0, 1, 1}, {1, kNaN, 0, 1, 1}, {2, 10, 10, 1, 1}, {3, 20, 10, 0, 0}}),
+              "M96.0,278.0 M106.0,268.0 C106.3,267.7 116.0,268.0 116.0,268.0");
+    Plot log = figkit::new_plot(figkit::x_axis(1, 100), figkit::y_axis(0, 10), "", "", "");
+    log.x.log = true;
+    EXPECT_EQ(figkit::curve_path_data(log, {{0, 1, 0, 1, 1}, {1, 10, 5, 1, 1}}),
+              "M96.0,278.0 L300.0,161.0");
+
+    // Eight points of a circle of radius 100 with their true velocities:
+    // each cubic keeps within 0.15 pixels of the circle, where the chords
+    // fall 7.6 pixels inside it.
+    std::vector<CurvePoint> circle;
+    for (int k = 0; k <= 8; ++k) {
+        const double t = k * 3.141592653589793 / 4;
+        circle.push_back({t, 200 + 100 * std::cos(t), 117 + 100 * std::sin(t), -100 * std::sin(t),
+                          100 * std::cos(t)});
+    }
+    const std::vector<Segment> arcs = segments(figkit::curve_path_data(p, circle));
+    ASSERT_EQ(arcs.size(), 8u);
+    for (const Segment& s : arcs) {
+        ASSERT_EQ(s.controls.size(), 2u);
+        const Pixel m = middle(s);
+        EXPECT_NEAR(std::hypot(m.first - 296, m.second - 161), 100.0, 0.15);
+    }
+}
+
+TEST(SmoothCurves, FunctionsAndPathsThroughTheirPoints) {
+    // Nine samples of a sine wave of amplitude 80 over one period in pixels:
+    // the monotone cubics pass through every sample and, halfway between
+    // them, keep closer to the wave than a third of the chords' miss (2.3 to
+    // 5.6 pixels), and closer than the chords on the two end segments.
+    std::vector<Pixel> wave;
+    for (int k = 0; k <= 8; ++k) {
+        const double x = 100 + 40 * k;
+        wave.push_back({x, 150 - 80 * std::sin(k * 3.141592653589793 / 4)});
+    }
+    const std::vector<Segment> parts = segments(figkit::smooth_piece_data(wave, Smooth::function));
+    ASSERT_EQ(parts.size(), 8u);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        EXPECT_NEAR(parts[k].from.first, wave[k].first, 0.05);
+        EXPECT_NEAR(parts[k].to.second, wave[k + 1].second, 0.05);
+        const Pixel m = middle(parts[k]);
+        const double want = 150 - 80 * std::sin((m.first - 100) / 40 * 3.141592653589793 / 4);
+        const double chord = (wave[k].second + wave[k + 1].second) / 2;
+        const double wave_at_chord =
+            150 - 80 * std::sin((static_cast<double>(k) + 0.5) * 3.141592653589793 / 4);
+        // The end segments know their slope from one side only.
+        const double share = k == 0 || k + 1 == parts.size() ? 1.0 : 1.0 / 3;
+        EXPECT_LT(std::fabs(m.second - want), share * std::fabs(chord - wave_at_chord)) << k;
+    }
+    // A step stays within its levels: flat runs stay flat, the rise does not
+    // overshoot.
+    const std::vector<Pixel> step = {{0, 50}, {10, 50}, {20, 10}, {30, 10}, {40, 10}};
+    for (const auto& [c1, c2] : figkit::smooth_controls(step, Smooth::function)) {
+        EXPECT_GE(c1.second, 10.0);
+        EXPECT_LE(c1.second, 50.0);
+        EXPECT_GE(c2.second, 10.0);
+        EXPECT_LE(c2.second, 50.0);
+    }
+    EXPECT_EQ(figkit::smooth_controls(step, Smooth::function)[3].first.second, 10.0);
+
+    // A path: twelve points of a circle of radius 100, closed, through every
+    // point and within 0.6 pixels of the circle between them. A function
+    // whose x turns back is drawn as a path.
+    std::vector<Pixel> ring;
+    for (int k = 0; k <= 12; ++k) {
+        const double a = k * 3.141592653589793 / 6;
+        ring.push_back({300 + 100 * std::cos(a), 160 + 100 * std::sin(a)});
+    }
+    for (Smooth kind : {Smooth::path, Smooth::function}) {
+        const std::vector<Segment> arcs = segments(figkit::smooth_piece_data(ring, kind));
+        ASSERT_EQ(arcs.size(), 12u);
+        for (std::size_t k = 1; k + 1 < arcs.size(); ++k) {
+            const Pixel m = middle(arcs[k]);
+            EXPECT_NEAR(std::hypot(m.first - 300, m.second - 160), 100.0, 0.6) << k;
+        }
+    }
+    EXPECT_EQ(figkit::smooth_piece_data({{1, 2}}, Smooth::path), "M1.0,2.0");
+    EXPECT_EQ(figkit::smooth_piece_data({}, Smooth::path), "");
+}
+
+TEST(SmoothCurves, SmoothLinesTakeTheirRoomAndArrowsFollowThem) {
+    // A half circle drawn smooth through five points: a label where the curve
+    // bulges past its chords (more than 3 pixels from them) is not free.
+    Plot p = pixel_plot();
+    std::vector<Point> half;
+    for (int k = 0; k <= 4; ++k) {
+        const double a = k * 3.141592653589793 / 4;
+        half.push_back({200 + 100 * std::cos(a), 100 + 100 * std::sin(a)});
+    }
+    figkit::plot_smooth_line(p, half, 1, Smooth::path);
+    EXPECT_EQ(p.main.rfind("<path class=\"vnp-c2\" d=\"M396.0,178.0 C", 0), 0u);
+    EXPECT_EQ(figtest::count(p.main, " C"), 4u);
+    // Halfway between the first two points the circle stands 7.6 pixels
+    // outside the chord; a box just off the chord there touches the curve.
+    const double a = 3.141592653589793 / 8;
+    const Pixel at{96 + 200 + 99 * std::cos(a), 278 - (100 + 99 * std::sin(a))};
+    const figkit::Box near_arc{at.first - 1, at.second - 1, at.first + 1, at.second + 1};
+    EXPECT_GT(p.occupied.cost(near_arc), 0.0);
+    // An arrow along the direction (0, 1) at (50, 50): its tip there, its
+    // shaft straight below it.
+    Plot q = pixel_plot();
+    figkit::plot_arrow_along(q, 0, 50, 50, 0, 1);
+    EXPECT_EQ(q.main,
+              "<path class=\"vnp-c\" d=\"M146.0,244.0 L146.0,236.0\"/>"
+              "<path class=\"vnp-d\" d=\"M146.0,228.0 L149.6,236.0 L142.4,236.0 Z\"/>");
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

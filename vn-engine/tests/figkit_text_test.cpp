@@ -150,7 +150,11 @@ TEST(FigureText, APlaceThatIsFree) {
 TEST(FigureText, PositionsAroundAPoint) {
     const TextStyle mono{Face::mono, 10.0};
     auto around = figkit::positions_around(100, 50, 30, mono, 10);
-    ASSERT_EQ(around.size(), 24u);
+    ASSERT_EQ(around.size(), 48u);
+    // The rings stand 10, 25, 45, 70, 100 and 140 pixels out.
+    constexpr double kRings[] = {10, 25, 45, 70, 100, 140};
+    for (std::size_t ring = 0; ring < 6; ++ring)
+        EXPECT_EQ(around[8 * ring].first - 100, kRings[ring]);
     // Right of the point first, centred on it; then left of it.
     Box right = figkit::text_box("x", mono, around[0].first, around[0].second, "start");
     EXPECT_EQ(around[0].first, 110.0);
@@ -162,6 +166,27 @@ TEST(FigureText, PositionsAroundAPoint) {
               around[i].second + 2.36};
         EXPECT_FALSE(b.x0 < 100 && 100 < b.x1 && b.y0 < 50 && 50 < b.y1) << i;
     }
+}
+
+TEST(FigureText, LabelsKeepClearOfCurvesAndFarOnesGetALeader) {
+    // A label stands beside a curve, not on it: a curve 2 pixels from a box
+    // costs, one 4 pixels from it does not.
+    const Box box{0, 0, 10, 10};
+    for (const auto& [y, busy] : {std::pair{12.0, true}, std::pair{14.0, false}}) {
+        figkit::Occupied o;
+        o.add_line({{-20, y}, {30, y}});
+        EXPECT_EQ(o.cost(box) > 0.0, busy) << y;
+    }
+    // A label 80 pixels right of its point is tied to it from the point's
+    // ring (9 pixels out) to 2 pixels short of the label; a near one is not.
+    const Box far{100, 44, 150, 56};
+    auto leader = figkit::leader_line(far, 20, 50, 9, 24);
+    ASSERT_TRUE(leader.has_value());
+    EXPECT_NEAR(leader->first.first, 29.0, 1e-9);
+    EXPECT_NEAR(leader->first.second, 50.0, 1e-9);
+    EXPECT_NEAR(leader->second.first, 98.0, 1e-9);
+    EXPECT_NEAR(leader->second.second, 50.0, 1e-9);
+    EXPECT_FALSE(figkit::leader_line({40, 44, 90, 56}, 20, 50, 9, 24).has_value());
 }
 
 TEST(FigureText, CutToFit) {

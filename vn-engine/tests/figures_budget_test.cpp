@@ -164,6 +164,30 @@ TEST(Budget, SolvesLeft) {
     EXPECT_EQ(figures::solves_left(b), 1u);  // 12000 units left at 12000 a solve
 }
 
+TEST(Budget, TheClockCutsOnlyAFigureThatWantsMore) {
+    figtest::FakeModel m;
+    // 100 solves in 20 ms: the 230 ms left hold about 1150 more (still 50
+    // after a stall of well over 100 ms); the count allows 300. A figure that
+    // wants at most 50 gets them all and is not cut.
+    FigureBudget b = make_budget(m.engine, "grow", std::nullopt, 400, std::nullopt, true, 4000);
+    b.solves = 100;
+    b.start = figures::MonoClock::now() - std::chrono::milliseconds(20);
+    EXPECT_EQ(figures::solves_left_for(b, 50), 50u);
+    EXPECT_FALSE(b.time_limited);
+    // 100 solves in 200 ms: the 50 ms left hold at most 25 more (fewer as
+    // the clock runs on), so one that would take 202 gets fewer and is cut.
+    FigureBudget slow = make_budget(m.engine, "grow", std::nullopt, 400, std::nullopt, true, 4000);
+    slow.solves = 100;
+    slow.start = figures::MonoClock::now() - std::chrono::milliseconds(200);
+    EXPECT_LE(figures::solves_left_for(slow, 202), 25u);
+    EXPECT_TRUE(slow.time_limited);
+    // Without the clock nothing is cut.
+    FigureBudget free = make_budget(m.engine, "grow", std::nullopt, 400, std::nullopt, false, 4000);
+    free.solves = 100;
+    EXPECT_EQ(figures::solves_left_for(free, 202), 202u);
+    EXPECT_FALSE(free.time_limited);
+}
+
 TEST(AnswerOutputs, ProcedureValuesInOrder) {
     figtest::FakeModel m;
     engine::Answer a;

@@ -54,6 +54,11 @@ TEST(DecisionMap, OneColourForEachMeaning) {
         {{"asymptotically stable", "unstable node"}, V{1, 0}},
         {{"underdamped", "overdamped", "undamped"}, V{2, 0, 3}},
         {{"stable node", "stable focus"}, V{1, 2}},
+        // Stable without being drawn in, and neither: grey; a saddle has no
+        // fixed colour.
+        {{"stable (not asymptotically)", "unstable", "saddle"}, V{3, 0, 2}},
+        {{"semi-stable", "Stable"}, V{3, 1}},
+        {{"center", "converges", "diverges"}, V{3, 1, 0}},
         {{"a", "b", "c", "d", "e"}, V{2, 0, 1, 3, 0}},
         {{}, V{}},
     };

@@ -58,6 +58,42 @@ TEST_F(Curve, TitleCaptionAndMark) {
     EXPECT_NE(f->body.find(">Speed (m/s)</text>"), std::string::npos);
 }
 
+TEST_F(Curve, EntriesAndNumbersInTextsLeadLongTitles) {
+    // Titles whose first 32 characters tell the figures apart: an entry of a
+    // matrix or a number in a text is named by its symbol, and a title too
+    // long to show whole starts with it.
+    std::vector<SweepPoint> points;
+    for (int i = 0; i < 9; ++i) points.push_back(point(0.25 + 0.1875 * i, 1.0 + i));
+    param.input = "A";
+    param.label = "matrix A of x' = A x (2x2), row 1 column 2";
+    param.element = true;
+    param.columns = 2;
+    param.index = 1;
+    auto f = draw(points);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->title, "Speed as A[1,2] varies");
+    facts.outputs[0].meaning = "number of eigenvalues with positive real part";
+    param.index = 2;
+    f = draw(points);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->title, "As A[2,1] varies: number of eigenvalues with positive real part");
+
+    param.element = false;
+    param.columns.reset();
+    param.index = 0;
+    param.input = "F";
+    param.text = "(s + 2)";
+    param.label = "the number 2 in F";
+    f = draw(points);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->title,
+              "As the number 2 in F varies: number of eigenvalues with positive real part");
+    facts.outputs[0].meaning = "speed";
+    f = draw(points);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->title, "Speed as the number 2 in F varies");
+}
+
 TEST_F(Curve, EnoughUsefulPoints) {
     EXPECT_FALSE(draw({point(0.5, 1), point(1.5, 2)}));
     param.whole = true;
@@ -70,7 +106,12 @@ TEST_F(Curve, CategoriesShadeBands) {
     auto f = draw({point(0.5, 1, "yes"), point(1.0, 2, "yes"), point(1.5, 3, "no")});
     ASSERT_TRUE(f);
     EXPECT_NE(f->caption.find(" Shaded by is it fine: yes, no."), std::string::npos);
-    EXPECT_EQ(figtest::count(f->body, "class=\"vnp-s"), 4u);  // two bands, two swatches
+    // Two bands, yes green and no rose, and their swatches in the same
+    // colours at the legend's strength.
+    EXPECT_EQ(figtest::count(f->body, "class=\"vnp-s2\""), 1u);
+    EXPECT_EQ(figtest::count(f->body, "class=\"vnp-s\""), 1u);
+    EXPECT_EQ(figtest::count(f->body, "<rect class=\"vnp-b2\" x=\"104\""), 1u);
+    EXPECT_EQ(figtest::count(f->body, "<rect class=\"vnp-b\" x=\"104\""), 1u);
 
     // Flat values with two categories: bands alone, named after the category.
     auto flat = draw({point(0.5, 2, "yes"), point(1.0, 2, "yes"), point(1.5, 2, "no")});

@@ -163,6 +163,25 @@ TEST(SeriesPath, LongSeriesThinnedWithItsJumpsAndGaps) {
     EXPECT_NE(d.find("M" + at(3010)), std::string::npos);
 }
 
+TEST(SeriesPath, SmoothPiecesOfCubicsThroughTheSamePoints) {
+    const figkit::PlotAxis x = figkit::x_axis(0, 408);
+    const figkit::PlotAxis y = figkit::y_axis(-5, 5);
+    // Two pieces (a point is missing): 3 and 2 points, 2 and 1 cubic
+    // segments, each ending on a point of the straight path.
+    const std::vector<LinePoint> points = {{true, 0, 1},   {true, 10, 2},  {true, 20, 1},
+                                           {false, 30, 0}, {true, 40, -1}, {true, 50, 0}};
+    const std::string straight = figures::series_path_data(points, x, y);
+    const std::string smooth = figures::series_path_data(points, x, y, true);
+    EXPECT_EQ(straight, "M96.0,137.6 L106.0,114.2 L116.0,137.6 M136.0,184.4 L146.0,161.0");
+    EXPECT_EQ(figtest::count(smooth, " C"), 3u);
+    EXPECT_EQ(figtest::count(smooth, "M"), 2u);
+    for (const char* p :
+         {"M96.0,137.6", " 106.0,114.2 C", " 116.0,137.6 M136.0,184.4", " 146.0,161.0"})
+        EXPECT_NE(smooth.find(p), std::string::npos) << p;
+    // The peak at x = 10 is a sample's own: the curve is flat there.
+    EXPECT_NE(smooth.find(",114.2 106.0,114.2 C"), std::string::npos) << smooth;
+}
+
 // [line plot] --------------------------------------------------------------------------
 
 TEST(LinePlot, DotsForShortSeriesOnly) {
@@ -187,16 +206,18 @@ TEST(LinePlot, BandsLegendsAndMark) {
     std::string body = figures::line_plot(five, bands, "x", 0, 4, "y", LinePoint{true, 3.9, 4},
                                           "0123456789", "Title", false, false, false);
     EXPECT_BODY_XML(body);
-    // Three bands: a over 0 .. 1.5, b over 1.5 .. 2.5 and b over 3.5 .. 4.
+    // Three bands: a over 0 .. 1.5, b over 1.5 .. 2.5 and b over 3.5 .. 4,
+    // in the colours of categories without a known meaning (violet, rose).
     EXPECT_NE(
-        body.find("<rect class=\"vnp-s\" x=\"96.0\" y=\"44\" width=\"153.0\" height=\"234\"/>"),
+        body.find("<rect class=\"vnp-s3\" x=\"96.0\" y=\"44\" width=\"153.0\" height=\"234\"/>"),
         std::string::npos);
-    EXPECT_NE(body.find("<rect class=\"vnp-s2\" x=\"249.0\" y=\"44\" width=\"102.0\""),
+    EXPECT_NE(body.find("<rect class=\"vnp-s\" x=\"249.0\" y=\"44\" width=\"102.0\""),
               std::string::npos);
-    EXPECT_NE(body.find("<rect class=\"vnp-s2\" x=\"453.0\" y=\"44\" width=\"51.0\""),
+    EXPECT_NE(body.find("<rect class=\"vnp-s\" x=\"453.0\" y=\"44\" width=\"51.0\""),
               std::string::npos);
-    // The band legend: a at 254, b at 270.
-    EXPECT_NE(body.find("<rect class=\"vnp-s\" x=\"104\" y=\"245.0\" width=\"12\" height=\"10\"/>"
+    // The band legend: a at 254, b at 270, its swatches the bands' colours
+    // at the legend's strength.
+    EXPECT_NE(body.find("<rect class=\"vnp-b3\" x=\"104\" y=\"245.0\" width=\"12\" height=\"10\"/>"
                         "<text class=\"vnp-lt\" x=\"120\" y=\"254.0\">a</text>"),
               std::string::npos);
     // The series legend shows the last four of five.
@@ -220,6 +241,28 @@ TEST(LinePlot, BandsLegendsAndMark) {
     for (const figtest::TextBox& t : texts) {
         if (&t == &*label) continue;
         EXPECT_FALSE(figkit::overlaps(t.box, label->box)) << t.text;
+    }
+}
+
+TEST(LinePlot, VerdictBandsKeepTheirColoursWhateverComesFirst) {
+    // "no" first, then "yes": rose for no, green for yes, in the bands and in
+    // their key alike; the same order the other way round keeps them.
+    for (const auto& [first, second] :
+         {std::pair<std::string, std::string>{"no", "yes"}, {"yes", "no"}}) {
+        SCOPED_TRACE(first);
+        std::vector<figures::BandEntry> bands = {{0, first}, {1, first}, {2, second}, {3, second}};
+        const std::string body = figures::line_plot({series("s", {1, 2, 3, 4})}, bands, "x", 0, 3,
+                                                    "y", LinePoint{}, "", "", false, false, false);
+        auto band_of = [&](const std::string& verdict) {
+            const std::size_t at = body.find(">" + verdict + "</text>");
+            const std::size_t swatch = body.rfind("<rect class=\"", at);
+            return figtest::attribute(body.substr(swatch, at - swatch), "class");
+        };
+        EXPECT_EQ(band_of("yes"), "vnp-b2");
+        EXPECT_EQ(band_of("no"), "vnp-b");
+        const std::string first_band = first == "yes" ? "vnp-s2" : "vnp-s";
+        EXPECT_NE(body.find("<rect class=\"" + first_band + "\" x=\"96.0\" y=\"44\""),
+                  std::string::npos);
     }
 }
 

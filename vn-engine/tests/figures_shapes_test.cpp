@@ -69,6 +69,31 @@ TEST(ComplexRoots, PointsAndPaths) {
     EXPECT_BODY_XML(moving->body);
 }
 
+TEST(ComplexRoots, AListOfComplexNumbersInThePlane) {
+    // Poles as a list, one of them complex: every entry a point of the
+    // plane, labelled with its place in the list; no solve.
+    figures::AnswerFacts facts;
+    facts.summary = "F(s) = 1/((s + 2)(s^2 + 2s + 5))";
+    facts.outputs = {{"f", "", "value f(t)", json::parse("0.1").value()},
+                     {"poles", "", "poles of F(s) (canonical order)",
+                      json::parse(R"([-2, {"re": -1, "im": 2}, {"re": -1, "im": -2}])").value()}};
+    auto f = figures::complex_entries_figure(facts);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->title, "The computed poles of F(s) in the complex plane");
+    EXPECT_EQ(f->caption,
+              "Every entry of poles as computed for your inputs, drawn in the complex plane (3 "
+              "entries: -2, -1 + 2i, -1 - 2i).");
+    EXPECT_EQ(figtest::count(f->body, "<circle class=\"vnp-m\""), 3u);
+    EXPECT_NE(f->body.find(">poles[2] = -1 + 2i</text>"), std::string::npos);
+    EXPECT_BODY_XML(f->body);
+    // Real entries only (the bars show them), or an entry that is not a
+    // number: no plane.
+    for (const char* list : {"[-2, -1]", R"([{"re": -1, "im": 2}, "x"])", "[]"}) {
+        facts.outputs[1].value = json::parse(list).value();
+        EXPECT_FALSE(figures::complex_entries_figure(facts)) << list;
+    }
+}
+
 TEST(MatrixFigure, TheFirstMatrixOutput) {
     figtest::SynthModel m;
     auto facts = m.facts("quad", R"({"b":"3","c":"2"})");

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
 #include "capability/lib.h"
+#include "capability/pack.h"
 #include "figures_test_util.h"
 
 namespace {
@@ -148,6 +150,39 @@ TEST_F(Entry, ReusesTheAnswerJustSolved) {
     EXPECT_EQ(model.calls, 3);
 }
 
+// A clock that cuts the work wherever it does, before any figure is drawn
+// after the cut too, leaves the note on exactly one figure (the last when
+// none came later), so that the window draws the list again in full; without
+// the clock nothing is cut and nothing says so.
+TEST_F(Entry, AListTheClockCutSaysSoOnce) {
+    const std::string request = R"({"key":"grow","inputs":{"x":"3"},"target":null})";
+    auto told = [](const std::string& list) {
+        auto parsed = json::parse(list);
+        EXPECT_TRUE(parsed.ok());
+        std::size_t n = 0;
+        for (const json::Value& f : parsed.value().items()) {
+            const bool in_caption =
+                f.get("caption").as_string().find(figures::kSimplifiedNote) != std::string::npos;
+            EXPECT_EQ(f.get("svg").as_string().find(figures::kSimplifiedNote) != std::string::npos,
+                      in_caption);
+            n += in_caption ? 1 : 0;
+        }
+        return n;
+    };
+    lib::solve_json(model.engine, request);
+    EXPECT_EQ(told(figures::figures_for_request(model.engine, R"({"key":"grow","inputs":{"x":"3"},)"
+                                                              R"("target":null,"clock":false})")),
+              0u);
+    // Every solve after the answer's own outlasts the 250 ms.
+    auto quick = model.engine.native_solve;
+    model.engine.native_solve = [quick](std::string_view key, const engine::InputTable& in) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return quick(key, in);
+    };
+    lib::solve_json(model.engine, request);
+    EXPECT_EQ(told(figures::figures_for_request(model.engine, request)), 1u);
+}
+
 TEST_F(Entry, NoFiguresWithoutASolvedAnswer) {
     EXPECT_EQ(figures::figures_for_request(model.engine, "not json"), "[]");
     EXPECT_EQ(figures::figures_for_request(model.engine, "[1]"), "[]");
@@ -231,6 +266,61 @@ TEST(ModelFigures, SolveContextAllowsFourHundredSolves) {
     ASSERT_TRUE(parsed.ok()) << list;
     ASSERT_EQ(parsed.value().items().size(), 1u);
     EXPECT_EQ(parsed.value().items()[0].get("kind").as_string(), "bars");
+}
+
+TEST(ModelFigures, TheSweepOverTimeComesFirst) {
+    // y = x t^2 with a time input: its curve over t opens the list, before a
+    // model figure drawn against something else; after one drawn against
+    // time, it keeps its place.
+    engine::Engine e;
+    auto p = pack::read_pack(R"PACK({
+      "model": "t",
+      "kinds": {"number": {"dim": ["0","0","0","0","0","0","0","0"], "unit": "1"}},
+      "procedures": [
+        {"key": "rise", "name": "Rise", "method": "y = x t^2", "primary": "y", "native": true,
+         "inputs": [{"symbol": "x", "kind": "number", "meaning": "start", "type": "number"},
+                    {"symbol": "t", "kind": "number", "meaning": "time", "type": "number"}],
+         "outputs": [{"symbol": "y", "kind": "number", "meaning": "value"}]}],
+      "relations": []})PACK");
+    ASSERT_TRUE(p.ok());
+    e.pack = std::move(p).value();
+    e.native_solve = [](std::string_view, const engine::InputTable& in) {
+        auto number = [&](const char* name) {
+            const auto& v = in.at(name);
+            if (const double* d = std::get_if<double>(&v)) return *d;
+            return static_cast<double>(std::get<std::int64_t>(v));
+        };
+        engine::NativeSolveResult r;
+        r.kind = engine::NativeSolveResult::Kind::Outputs;
+        const double t = number("t");
+        r.outputs = {{"y", json::Value::number(number("x") * t * t)}};
+        return r;
+    };
+    for (const char* kind : {"curve-2", "time"}) {
+        SCOPED_TRACE(kind);
+        e.native_figures = [kind](engine::SolveContext& ctx) {
+            return std::vector<Figure>{clean_figure(ctx, kind)};
+        };
+        auto parsed = json::parse(figures::figures_for_request(
+            e, R"({"key":"rise","inputs":{"x":"2","t":"1.5"},"clock":false})"));
+        ASSERT_TRUE(parsed.ok());
+        std::vector<std::string> slugs, titles;
+        for (const json::Value& f : parsed.value().items()) {
+            slugs.push_back(f.get("slug").as_string());
+            titles.push_back(f.get("title").as_string());
+        }
+        ASSERT_GE(slugs.size(), 2u);
+        const std::string model = std::string("rise-") + kind;
+        if (std::string_view(kind) == "time") {
+            EXPECT_EQ(slugs[0], model);
+            EXPECT_EQ(slugs[1], "rise-live-1");
+        } else {
+            EXPECT_EQ(slugs[0], "rise-live-1");
+            EXPECT_EQ(slugs[1], model);
+        }
+        const auto live = std::find(slugs.begin(), slugs.end(), "rise-live-1") - slugs.begin();
+        EXPECT_EQ(titles[static_cast<std::size_t>(live)], "Value as time varies");
+    }
 }
 
 // [figure list] ------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exact/pysym_poly.h"
+#include "exact/sym.h"
 #include "py_test_util.h"
 #include "runtime/py.h"
 #include "runtime/py_iter.h"
@@ -44,6 +45,67 @@ TEST(Value, MoveAssignFromInsideItsOwnPayload) {
     Value t = py::new_tuple({py::new_tuple({V("1")})});
     t = t.as_tuple().items[0];
     EXPECT_EQ(py::repr(t), "(1,)");
+}
+
+// The kind list gives the kinds the numbers, type names and holding of the
+// value model: eighteen kinds in this order.
+TEST(Kinds, KeepTheirNumbersNamesAndHolding) {
+    struct Case {
+        Kind kind;
+        int number;
+        std::string_view name;
+        bool inline_held;
+    };
+    constexpr Case kCases[] = {
+        {Kind::None, 0, "NoneType", true},
+        {Kind::Bool, 1, "bool", true},
+        {Kind::Int, 2, "int", true},
+        {Kind::BigInt, 3, "int", false},
+        {Kind::Float, 4, "float", true},
+        {Kind::Complex, 5, "complex", true},
+        {Kind::Fraction, 6, "Fraction", false},
+        {Kind::Str, 7, "str", false},
+        {Kind::List, 8, "list", false},
+        {Kind::Tuple, 9, "tuple", false},
+        {Kind::Dict, 10, "dict", false},
+        {Kind::Set, 11, "set", false},
+        {Kind::Function, 12, "function", false},
+        {Kind::Regex, 13, "re.Pattern", false},
+        {Kind::Match, 14, "re.Match", false},
+        {Kind::Expr, 15, "Expr", false},
+        {Kind::Poly, 16, "Poly", false},
+        {Kind::Mpf, 17, "mpf", false},
+    };
+    EXPECT_EQ(static_cast<std::size_t>(py::kKindCount), std::size(kCases));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(static_cast<int>(c.kind), c.number);
+        EXPECT_EQ(py::kind_name(c.kind), c.name);
+        EXPECT_EQ(Value::is_inline(c.kind), c.inline_held);
+    }
+}
+
+// A copy of a shared value holds its own reference: it outlives the original
+// (the sanitizers see a copy that did not count, or a drop that did not give
+// its reference back).
+TEST(Value, CopiesOfEverySharedKindOutliveTheOriginal) {
+    std::vector<Value> values;
+    for (const char* lit : {"18446744073709551616", "Fraction(1, 3)", "'text'", "[1, 'a']",
+                            "(1, 2)", "{1: [2]}", "{3}", "function"}) {
+        values.push_back(V(lit));
+    }
+    values.push_back(Value::from_expr(sym::make_symbol("x")));
+    values.push_back(
+        Value::from_poly(vn::make_rc<const pysym::Poly>(std::vector<sym::Rational>{1, 2}, "x")));
+    for (Value& original : values) {
+        SCOPED_TRACE(py::kind_name(original.kind()));
+        const std::string want = py::repr(original);
+        Value copy = original;
+        EXPECT_TRUE(copy.same_block(original));
+        original = Value();
+        EXPECT_FALSE(copy.is(Kind::None));
+        EXPECT_EQ(py::repr(copy), want);
+    }
 }
 
 TEST(IntFromBigint, Boundaries) {

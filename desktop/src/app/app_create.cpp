@@ -113,19 +113,21 @@ bool initial_dark(const std::optional<std::string>& theme) {
     return desktop_theme::prefers_dark().value_or(false);
 }
 
+std::shared_ptr<automation::AutomationSession> driven_run(const vmain::RunOptions& opts, Gui& gui) {
+    if (const auto* c = std::get_if<vmain::RunMode::Control>(&opts.run.mode))
+        return std::make_shared<automation::AutomationSession>(control_session(c->out, gui));
+    if (const auto* s = std::get_if<vmain::RunMode::Script>(&opts.run.mode)) {
+        // A window closed before the script has ended ends the program with 1.
+        vmain::EXIT_CODE.store(1);
+        return std::make_shared<automation::AutomationSession>(script_session(*s));
+    }
+    return nullptr;
+}
+
 std::shared_ptr<AppState> initial_state(vmain::RunOptions opts, std::uint8_t renderer, Gui& gui,
                                         std::shared_future<void> first_frame) {
     auto state = std::make_shared<AppState>();
-    if (auto* c = std::get_if<vmain::RunMode::Control>(&opts.run.mode)) {
-        state->automation =
-            std::make_shared<automation::AutomationSession>(control_session(c->out, gui));
-        state->automated = true;
-    } else if (auto* s = std::get_if<vmain::RunMode::Script>(&opts.run.mode)) {
-        // A window closed before the script has ended ends the program with 1.
-        vmain::EXIT_CODE.store(1);
-        state->automation = std::make_shared<automation::AutomationSession>(script_session(*s));
-        state->automated = true;
-    }
+    state->automated = !std::holds_alternative<vmain::RunMode::Interactive>(opts.run.mode);
     state->pending_enlarge = opts.enlarge;
     state->focus_ask = !state->automated;
     state->dark = initial_dark(opts.theme);
@@ -172,6 +174,8 @@ window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gu
     // Ready once the first frame is drawn, or once the window goes without
     // drawing one (the promise is dropped with the application).
     auto drawn = std::make_shared<std::promise<void>>();
+    auto shell = std::make_shared<Shell>();
+    shell->run = driven_run(opts, gui);
     std::shared_ptr<AppState> state =
         initial_state(std::move(opts), renderer, gui, drawn->get_future().share());
     auto named = std::make_shared<std::string>();
@@ -182,8 +186,8 @@ window::Application create_app(vmain::RunOptions opts, std::uint8_t renderer, Gu
     if (crash_test == "segv" || crash_test == "native") std::raise(SIGSEGV);
     window::Application app;
     app.raw_input = [state](window::RawInput& input) { raw_input_hook(*state, input); };
-    app.update = [state, named](Gui& g) {
-        update(*state, g);
+    app.update = [state, shell, named](Gui& g) {
+        update(*state, *shell, g);
         name_capability_for_crashes(*state, *named);
     };
     // Start-up is measured by the CPU time the first frame took.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "state/app_actions.h"
+
 namespace app {
 
 namespace {
@@ -56,7 +58,15 @@ void raw_input_hook(AppState& state, window::RawInput& input) {
         // takes it then takes a click of that frame too). What the user does
         // meanwhile waits for the settled frame: a click lands where that
         // frame shows its target.
-        if (state.settling_frames == 0) return;
+        if (state.settling_frames == 0) {
+            // The pointer's back button goes back (the toolkit reads only
+            // its first three buttons).
+            for (const SDL_Event& e : input.events)
+                if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_X1 &&
+                    can_go_back(state))
+                    state.queued_actions.push_back(action::make(action::kind::Back{}));
+            return;
+        }
         for (const SDL_Event& e : input.events)
             if (user_input(e)) input.held.push_back(e);
         std::erase_if(input.events, user_input);

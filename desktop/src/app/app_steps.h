@@ -4,6 +4,7 @@
 // change what the run does or sees.
 #pragma once
 
+#include "platform/window.h"
 #include "state/app_state.h"
 
 namespace app {
@@ -13,7 +14,8 @@ namespace app {
 // saying that the pointer left the window is added, and the frame is marked
 // to take neither the system's pointer and buttons nor its key modifiers.
 // In the first frames of a window used by a person (while
-// `settling_frames` counts), the user's input is held for the next frame.
+// `settling_frames` counts), the user's input is held for the next frame;
+// after them the pointer's back button queues Back.
 void raw_input_hook(AppState& state, window::RawInput& input);
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/main.h"
 #include "automation/action_text.h"
@@ -23,6 +24,8 @@
 #include "ui/app_about.h"
 #include "ui/app_central.h"
 #include "ui/app_effects.h"
+#include "ui/app_enlarged.h"
+#include "ui/app_layout.h"
 #include "ui/app_navigation.h"
 #include "ui/app_screens.h"
 #include "ui/app_top_bar.h"
@@ -79,11 +82,52 @@ void global_shortcuts(AppState& state) {
         ImGui::ClearActiveID();
     }
     if (consume_key(SDL_SCANCODE_L, true)) state.focus_ask = true;
+    // Alt+Left goes back, except in a text being edited (where it moves the
+    // caret) and under an overlay (where Left is the overlay's).
+    const ImGuiIO& io = ImGui::GetIO();
+    if (io.KeyAlt && !state.enlarged_figure && !state.about_open && ImGui::GetActiveID() == 0 &&
+        can_go_back(state) && ImGui::IsKeyPressed(SDL_SCANCODE_LEFT, false))
+        queue(state, action::kind::Back{});
     if (!open_capability_of(state) || state.enlarged_figure) return;
     if (enter_taken(true)) {
         queue(state, action::kind::Compute{});
     } else if (ImGui::GetActiveID() == 0 && enter_pressed_any()) {
         queue(state, action::kind::Compute{});
+    }
+}
+
+// The wheel turns the view under the pointer (the toolkit has turned it by
+// now, when it could); a view already at its end in the wheel's direction
+// passes the turn to the nearest view around it that can still move that
+// way, so that a card's own list at its end never stops the page from
+// scrolling. The same steps as the toolkit's own.
+void pass_wheel_on() {
+    ImGuiContext& g = *GImGui;
+    const ImGuiIO& io = g.IO;
+    const float wheel = io.MouseWheel;
+    if (wheel == 0.0f || io.KeyCtrl || io.KeyShift) return;
+    if ((g.ActiveId != 0 && g.ActiveIdUsingMouseWheel) ||
+        (g.HoveredIdPreviousFrame != 0 && g.HoveredIdPreviousFrameUsingMouseWheel))
+        return;
+    const auto takes_wheel = [](const ImGuiWindow* w) {
+        return !(w->Flags & ImGuiWindowFlags_NoScrollWithMouse) &&
+               !(w->Flags & ImGuiWindowFlags_NoMouseInputs);
+    };
+    ImGuiWindow* w = g.WheelingWindow ? g.WheelingWindow : g.HoveredWindow;
+    if (!w) return;
+    while ((w->Flags & ImGuiWindowFlags_ChildWindow) && (w->ScrollMax.y == 0.0f || !takes_wheel(w)))
+        w = w->ParentWindow;
+    if (!takes_wheel(w)) return;
+    const auto at_end = [wheel](const ImGuiWindow* v) {
+        return wheel < 0.0f ? v->Scroll.y >= v->ScrollMax.y - 0.5f : v->Scroll.y <= 0.5f;
+    };
+    if (!at_end(w)) return;
+    for (ImGuiWindow* v = w->ParentWindow; v; v = v->ParentWindow) {
+        if (v->ScrollMax.y <= 0.0f || !takes_wheel(v) || at_end(v)) continue;
+        const float step =
+            std::floor(std::min(5.0f * v->CalcFontSize(), 0.67f * v->InnerRect.GetHeight()));
+        ImGui::SetScrollY(v, v->Scroll.y - wheel * step);
+        return;
     }
 }
 
@@ -181,8 +225,8 @@ void edge_line(ImVec2 a, ImVec2 b, ImU32 c) {
 // A modal layer over the whole window, its framed window drawn by body.
 template <class Body>
 ModalResult overlay(const char* name, ImVec2 display, ImVec2 size, const ModalLook& look,
-                    Body&& body) {
-    ModalResult out = begin_modal(name, display, size, look);
+                    std::optional<ImVec2> at, Body&& body) {
+    ModalResult out = begin_modal(name, display, size, look, at);
     body();
     end_modal();
     return out;
@@ -193,8 +237,8 @@ bool escape_for_topmost() {
            consume_key(SDL_SCANCODE_ESCAPE, false);
 }
 
-void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 display,
-                      const Rect& screen) {
+void enlarged_overlay(AppState& state, Gui& gui, const FigureTextures& textures, Effects& effects,
+                      const Palette& palette, ImVec2 display, const Rect& screen) {
     if (!state.enlarged_figure) return;
     const OpenCapability* cap = open_capability_of(state);
     if (!cap || *state.enlarged_figure >= cap->figures.size()) {
@@ -203,20 +247,22 @@ void enlarged_overlay(AppState& state, Gui& gui, const Palette& palette, ImVec2 
     }
     std::size_t index = *state.enlarged_figure;
     Regions regions;
+    // The window takes most of the screen below the top bar, whatever the
+    // figure: the figure is drawn as large as the window leaves it.
+    const EnlargedWindow window = enlarged_window(display.x, display.y, kTopBarHeight);
     ModalLook look{
         IM_COL32(0, 0, 0, state.dark ? 190 : 120),
         palette.card,
         palette.border,
         16.0f,
-        20.0f,
+        window.margin,
         static_cast<std::uint8_t>(state.dark ? 140 : 40),
     };
-    // The window holds the contents (picture, header and caption at the
-    // figure's enlarged scale) inside 20-point margins.
-    const ImVec2 content = enlarged_content_size(*cap, index, display);
-    ImVec2 size(content.x + 40.0f, content.y + 40.0f);
-    ModalResult in = overlay("##enlarged", display, size, look, [&] {
-        enlarged_figure(state, gui, palette, index, display, regions);
+    const Rect& f = window.frame;
+    const Rect inner{f.x0 + window.margin, f.y0 + window.margin, f.x1 - window.margin,
+                     f.y1 - window.margin};
+    ModalResult in = overlay("##enlarged", display, rect_size(f), look, rect_min(f), [&] {
+        enlarged_figure(state, gui, palette, textures, effects, index, inner, regions);
     });
     std::optional<action::Kind> chosen;
     if (consume_key(SDL_SCANCODE_RIGHT, false)) chosen = action::kind::NextFigure{};
@@ -240,12 +286,18 @@ void about_overlay(AppState& state, const Palette& palette, ImVec2 display, cons
         static_cast<std::uint8_t>(state.dark ? 140 : 40),
     };
     ImVec2 size(std::min(kAboutWidth, display.x - 40.0f), 0.0f);
-    ModalResult in = overlay("##about", display, size, look, [&] {
+    ModalResult in = overlay("##about", display, size, look, std::nullopt, [&] {
         close = show_about_window(palette, vmain::renderer_long_name(vmain::current_renderer()),
                                   vmain::renderer_short_name(state.renderer));
     });
     register_region(state, "about", in.frame, screen);
     if (close || in.backdrop_clicked || escape_for_topmost()) queue(state, action::kind::Close{});
+}
+
+// The number of the figure list on screen; 0 for none.
+std::uint64_t figure_list_shown(const AppState& state) {
+    const OpenCapability* cap = open_capability_of(state);
+    return cap ? cap->figures_list : 0;
 }
 
 }  // namespace
@@ -254,7 +306,7 @@ void about_overlay(AppState& state, const Palette& palette, ImVec2 display, cons
 // [SECTION] The frame
 // ---------------------------------------------------------------------------
 
-void update(AppState& state, Gui& gui) {
+void update(AppState& state, Shell& shell, Gui& gui) {
     // The frame's clock and width, as the state's operations read them; the
     // work this frame asks for, handed on at its end.
     state.now = gui.port->now();
@@ -263,20 +315,18 @@ void update(AppState& state, Gui& gui) {
 
     // What the workers sent, the screen records, the driven run.
     apply_worker_results(state, effects);
-    upload_figures(state, effects, gui);
+    upload_figures(state, effects, gui, shell.textures);
+    shell.textures.keep_only(figure_list_shown(state));
     state.last_screen_record = std::move(state.screen_record);
     state.screen_record = ScreenRecord{};
-    if (state.automation) {
-        // One frame of the driven run: the run is taken out of the state for
-        // the call, so that its steps change the state and never the run.
-        std::shared_ptr<automation::AutomationSession> session = std::move(state.automation);
-        state.automation.reset();
+    if (shell.run) {
+        // One frame of the driven run; its steps change the state.
         automation_port::Port port = automation_port::from_gui(gui);
-        automation::run_next_step(*session, state, gui, port);
-        state.automation = std::move(session);
+        automation::run_next_step(*shell.run, state, gui, port);
     }
 
     redraw_figures_when_idle(state, effects);
+    pass_wheel_on();
 
     // Palette, shortcuts.
     const Palette pal = palette(state.dark);
@@ -343,8 +393,10 @@ void update(AppState& state, Gui& gui) {
     // and a foot under it. It stands on the bottom edge.
     const bool short_window = display.y < kNarrow;
     constexpr float kAskMarginY = 8.0f, kAskFoot = 10.0f;
-    const float ask_height = std::min(
-        2.0f * kAskMarginY + ask_area_height(state, short_window) + kAskFoot, display.y * 0.5f);
+    const bool low_window = display.y < kLowWindow;
+    const float ask_height =
+        std::min(2.0f * kAskMarginY + ask_area_height(state, short_window, low_window) + kAskFoot,
+                 display.y * 0.5f);
     if (begin_panel({"##ask_panel", ImVec2(nav_width, display.y),
                      ImVec2(display.x - nav_width, ask_height), pal.window, std::nullopt,
                      ImVec4(18, 18, kAskMarginY, kAskFoot), ImGuiWindowFlags_NoResize,
@@ -353,6 +405,7 @@ void update(AppState& state, Gui& gui) {
         frame.identity = ask_identity;
         frame.has_focus = ImGui::GetActiveID() == ask_box_text_id(ask_identity);
         frame.short_window = short_window;
+        frame.low_window = low_window;
         frame.example = hint;
         ask_area(state, pal, frame);
         for (auto& r : frame.regions) ask_regions.push_back(std::move(r));
@@ -367,13 +420,13 @@ void update(AppState& state, Gui& gui) {
     if (begin_panel({"##content", ImVec2(nav_width, kTopBarHeight),
                      ImVec2(display.x - nav_width, display.y - kTopBarHeight - ask_height),
                      pal.window, std::nullopt, ImVec4(18, 18, 16, 6)})) {
-        central_view(state, gui, pal);
+        central_view(state, gui, pal, shell.textures, effects);
     }
     register_region(state, "content", window_rect(), screen);
     ImGui::End();
 
     // The overlays.
-    enlarged_overlay(state, gui, pal, display, screen);
+    enlarged_overlay(state, gui, shell.textures, effects, pal, display, screen);
     about_overlay(state, pal, display, screen);
     state.screen_record.scroll_landing = scroll_landing();
 
@@ -388,6 +441,8 @@ void update(AppState& state, Gui& gui) {
     }
     compute_when_due(state, effects);
     carry_out(state, effects, gui);
+    // The textures of a list no longer on screen are let go.
+    shell.textures.keep_only(figure_list_shown(state));
     if (state.settling_frames > 0) --state.settling_frames;
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -479,41 +480,52 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
-    // With input from a terminal the run shares this process's group, so
-    // that it can read the terminal, and the terminal's Ctrl+C reaches every
-    // part of it at once. Otherwise xvfb-run starts a group of its own, and
-    // SIGINT and SIGTERM sent here are passed on to the run itself (not to
-    // the display, which the run still needs while it ends).
-    const bool own_group = ::isatty(STDIN_FILENO) == 0;
-    if (own_group) stop_signals::install(false);
-    // xvfb-run cleans up after the run (its display, its files) only when
-    // the run ends: it is not killed with this process, but the run is tied
-    // to this process through a lifeline and ends when it does.
+    // xvfb-run, its display and the run start a session of their own, so
+    // that a terminal's Ctrl+C (or a signal to this process's group) reaches
+    // this process alone: the display must live on while the run ends. The
+    // run may still read this process's terminal, which is none of its own.
+    // SIGINT and SIGTERM that come here are passed on to the run itself, once
+    // it has its handlers, and it ends as it would on its own display.
+    // xvfb-run cleans up after the run (its display, its files) only when the
+    // run ends: it is not killed with this process, but the run is tied to
+    // this process through a lifeline and ends when it does.
     (void)process::hand_down_lifeline();
     // The child shares standard input, output and error; no shell is involved.
-    auto child = process::start("xvfb-run", xvfb_args, {},
-                                own_group ? process::Group::Own : process::Group::Shared,
-                                process::Life::Free);
+    auto child =
+        process::start("xvfb-run", xvfb_args, {}, process::Group::Session, process::Life::Free);
     if (!child.ok()) {
         std::cerr << "--headless needs xvfb-run (package xvfb) when there is no display: "
                   << child.error() << "\n";
         return kCannotRun;
     }
+    using Clock = std::chrono::steady_clock;
     std::uint64_t passed = 0;
+    std::optional<Clock::time_point> waiting_since;
     for (;;) {
         auto ended = child.value().try_wait();
         if (!ended.ok()) return 1;
         if (ended.value()) return process::exit_code(*ended.value()).value_or(1);
-        if (own_group && stop_signals::received() > passed) {
-            passed = stop_signals::received();
+        if (stop_signals::received() > passed) {
             const int sig = stop_signals::first();
-            auto runs = process::children_running(child.value().pid(), program);
-            if (runs.empty()) {
-                // The run has not started yet (or has ended): its display
-                // and xvfb-run go.
-                ::kill(-child.value().pid(), SIGTERM);
+            // A run that has just started counts signals only once its
+            // handlers are in: until then the signal waits here, so that the
+            // run still writes its last lines.
+            bool told = false;
+            for (pid_t run : process::children_running(child.value().pid(), program)) {
+                if (!process::catches_signal(run, sig)) continue;
+                ::kill(run, sig);
+                told = true;
             }
-            for (pid_t run : runs) ::kill(run, sig);
+            if (!waiting_since) waiting_since = Clock::now();
+            if (told) {
+                passed = stop_signals::received();
+                waiting_since.reset();
+            } else if (Clock::now() - *waiting_since > std::chrono::seconds(30)) {
+                // No run came to take it: the display and xvfb-run go.
+                ::kill(-child.value().pid(), SIGTERM);
+                passed = stop_signals::received();
+                waiting_since.reset();
+            }
         }
         ::usleep(50000);
     }
@@ -524,6 +536,16 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
 // ---------------------------------------------------------------------------
 
 int main(const Args& args) {
+    // A driven run ends cleanly on SIGINT or SIGTERM, however early they
+    // come: its handlers go in first, so that a stopped run still writes its
+    // last lines (a second signal ends it at once). A sentence that is only
+    // planned opens no window and keeps the default actions. Installed
+    // before the window, so that the window's own handlers (which would
+    // close it at once) stay out.
+    const bool driven = option_value(args, "--script") || has_flag(args, "--control") ||
+                        option_value(args, "--screenshot") || option_value(args, "--do");
+    if (driven && !(option_value(args, "--do") && has_flag(args, "--plan")))
+        stop_signals::install(true);
     engine::start();
     threads::install_terminate_handler();
     // A reader of the reply lines that goes away must not end the program:
@@ -547,8 +569,6 @@ int main(const Args& args) {
                                   has_flag(args, "--headless"), only_values(args));
     }
 
-    bool driven = option_value(args, "--script") || has_flag(args, "--control") ||
-                  option_value(args, "--screenshot") || option_value(args, "--do");
     // The run under xvfb-run prints the warnings, once.
     if (driven && has_flag(args, "--headless")) {
         if (auto status = rerun_under_xvfb(args)) return *status;
@@ -576,11 +596,6 @@ int main(const Args& args) {
 
     auto opts = run_options_from_args(args);
     if (!opts.ok()) return opts.error();
-    // A driven run ends cleanly on SIGINT or SIGTERM: its recording is
-    // finished and its last lines written (a second signal ends it at once).
-    // Installed before the window, so that the window's own handlers (which
-    // would close it at once) stay out.
-    if (driven) stop_signals::install(true);
     auto shown = run_window(opts.value());
     if (shown.ok()) return EXIT_CODE.load();
     event_log::log_line("the window could not open: " + shown.error());

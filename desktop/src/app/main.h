@@ -141,10 +141,11 @@ vn::Result<RunOptions, int> run_options_from_args(const Args& args);
 // counts as present) runs this program again under xvfb-run without
 // "--headless" and gives the status to end with: the child's, 1 when a signal
 // ended it, 2 when xvfb-run could not be started (message on standard error).
-// SIGINT and SIGTERM that come meanwhile are passed on to the program run
-// under xvfb-run (unless it shares this process's terminal input and group),
-// and it is waited for while it ends. With a display it returns none and the
-// run goes on here.
+// xvfb-run runs in a session of its own, so that a terminal's Ctrl+C reaches
+// this process alone; SIGINT and SIGTERM that come meanwhile (the caller has
+// installed the stop handlers) are passed on to the program run under
+// xvfb-run once it has its own handlers, and it is waited for while it ends.
+// With a display it returns none and the run goes on here.
 std::optional<int> rerun_under_xvfb(const Args& args);
 
 // Opens the window and runs it until it closes; the error text when it could

@@ -15,6 +15,7 @@
 #include "state/action.h"
 #include "state/app_state.h"
 #include "state/app_targets.h"
+#include "ui/app_gui.h"
 
 namespace automation {
 

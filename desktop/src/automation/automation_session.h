@@ -1,8 +1,9 @@
 // The record of a driven run (a script or the control channel): where the
 // steps come from, the steps waiting in front of them, the runner's state
-// between frames, the recording and the run's settings. The application
-// state holds it through a handle; the step runner (automation/step_runner.h)
-// reads and advances it once per frame; the application creator fills it in.
+// between frames, the recording and the run's settings. The shell holds it
+// beside the application state (app/app_update.h); the step runner
+// (automation/step_runner.h) reads and advances it once per frame; the
+// application creator fills it in.
 //
 // The recorder and the narration settings belong to the recording layer,
 // which stands above this one: the record holds them through shared handles

@@ -89,6 +89,11 @@ vn::Result<PixelRect, std::string> find_region_in(std::string_view name,
         }
         x = numbers[0], y = numbers[1], w = numbers[2], h = numbers[3];
     }
+    // A rectangle wholly left of or above the picture is outside it, though
+    // raising its corner to 0 would give pixels of the picture's own corner.
+    // (NaN fails every comparison: such a rectangle goes on below.)
+    if (x + std::max(1.0f, w) <= 0.0f || y + std::max(1.0f, h) <= 0.0f)
+        return vn::Err{"the region \"" + std::string(name) + "\" is outside the window"};
     // NaN fails every comparison: std::max keeps the bound then.
     std::uint32_t x0 = to_u32(std::max(0.0f, x));
     std::uint32_t y0 = to_u32(std::max(0.0f, y));

@@ -44,7 +44,8 @@ std::optional<float> next_region_number(NumberSplitter& splitter);
 // `pixels_per_point`: a region of the last frame's screen record (exact name;
 // its points times the factor, rounded half away from zero), else four
 // numbers x,y,w,h in pixels; then clipped to the picture (x, y raised to 0,
-// w, h to 1). Errors: "no region \"{}\" on screen: give x,y,w,h in pixels or
+// w, h to 1; a rectangle that ends left of or above the picture is outside
+// it). Errors: "no region \"{}\" on screen: give x,y,w,h in pixels or
 // one of {}" (with the region names, in order, joined by ", "), "the region
 // \"{}\" is outside the window".
 vn::Result<PixelRect, std::string> find_region(std::string_view name, const app::AppState& state,

@@ -93,11 +93,13 @@ std::optional<std::string> named_region(const app::AppState& state, const step::
         R operator()(const Scroll&) const { return std::nullopt; }
         R operator()(const Resize&) const { return std::nullopt; }
         R operator()(const CopyAnswer&) const { return "copy_button"; }
+        R operator()(const Back&) const { return "back_button"; }
         // Worker results are no steps.
         R operator()(const AnswerComputed&) const { return std::nullopt; }
         R operator()(const FiguresListed&) const { return std::nullopt; }
         R operator()(const FigureDrawn&) const { return std::nullopt; }
         R operator()(const QuestionRead&) const { return std::nullopt; }
+        R operator()(const WorkerNotStarted&) const { return std::nullopt; }
     };
     // Run-only steps point at nothing.
     const action::Kind* a = step::action_of(kind);

@@ -98,8 +98,12 @@ void finish_run(AutomationSession& session, automation_port::Port& port, bool st
             line.append("ok", json::Value::boolean(false));
             line.append("error", json::Value::string(stopped.error()));
         } else {
+            record::StopResult result = std::move(stopped).value();
+            // A signal before the stop decided kept the recording as partial:
+            // the run did not end as it was asked to.
+            if (result.stopped_by) session.failed = true;
             line.append("ok", json::Value::boolean(true));
-            line.append("recording", std::move(stopped).value());
+            line.append("recording", std::move(result.reply));
         }
         write_line(session, line);
     }

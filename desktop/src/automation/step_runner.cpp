@@ -139,7 +139,10 @@ struct Frame {
     app::Gui& gui;
     automation_port::Port& port;
     automation_port::Picture picture;  // this frame's picture of the window, if any
-    bool took_line = false;            // the control channel gave something this frame
+    // The frame took something: a line of the control channel, or a step of
+    // `pending` (a planned step that fails at once ends its step in this
+    // very frame, and the lines that came meanwhile woke no frame).
+    bool took_something = false;
 
     void reply(StepOutcome outcome) { write_reply(session, state, port, std::move(outcome)); }
 };
@@ -150,6 +153,7 @@ std::optional<step::Step> next_step(Frame& f) {
     if (!s.pending.empty()) {
         step::Step a = std::move(s.pending.front());
         s.pending.pop_front();
+        f.took_something = true;
         return a;
     }
     if (auto* steps = std::get_if<std::deque<step::Step>>(&s.source)) {
@@ -164,7 +168,7 @@ std::optional<step::Step> next_step(Frame& f) {
     auto& rx = std::get<threads::Receiver<ControlMessage>>(s.source);
     ControlTake took = take_control_line(rx);
     if (std::holds_alternative<NoLine>(took)) return std::nullopt;
-    f.took_line = true;
+    f.took_something = true;
     if (std::holds_alternative<InputEnded>(took)) {
         finish_run(s, f.port);
         return std::nullopt;
@@ -377,7 +381,18 @@ struct TakeStep {
             f.reply(Failed{stopped.error()});
             return;
         }
-        f.reply(Succeeded{recording_reply(std::move(stopped).value())});
+        record::StopResult result = std::move(stopped).value();
+        if (result.stopped_by) {
+            // A signal came before the stop decided: the earlier video stays,
+            // and this step did not do what it was asked.
+            std::string message =
+                "the run was stopped by " + *result.stopped_by + " before this step ended";
+            if (const json::Value* kept = result.reply.find("partial"); kept && kept->is_string())
+                message += " (" + kept->as_string() + ")";
+            f.reply(Failed{std::move(message)});
+            return;
+        }
+        f.reply(Succeeded{recording_reply(std::move(result.reply))});
     }
     void operator()(const sk::Caption&) const { for_the_video(); }
     void operator()(const sk::Title&) const { for_the_video(); }
@@ -428,6 +443,9 @@ void use_picture(Frame& f, const window::Rgba& picture, CaptureKind kind) {
         }
         StartedRecording r = std::move(started).value();
         s.recorder = std::make_shared<record::Recorder>(std::move(r.recorder));
+        // The recording looks at the run's stop request before each frame
+        // and when it stops.
+        s.recorder->stop_requested = s.stop_requested;
         f.reply(Succeeded{std::move(r.reply)});
         return;
     }
@@ -555,20 +573,27 @@ void typing(Frame& f, Typing t) {
 // flight is answered as failed, a running recording is stopped and kept as
 // a partial one beside the earlier video, and the last lines follow
 // (finish_run). A scripted run so stopped did not run all its steps: it ends
-// with "ok" false.
+// with "ok" false; one whose every step had ended before the signal could
+// stop anything (its last step was the stop of its recording, say) ends as
+// it would have without it.
 void stop_run(Frame& f, const std::string& signal) {
     AutomationSession& s = f.session;
     const bool in_step = !std::holds_alternative<Ready>(s.state.value);
+    const auto* queue = std::get_if<std::deque<step::Step>>(&s.source);
+    const bool all_done =
+        s.scripted && !in_step && !s.recorder && s.pending.empty() && queue && queue->empty();
     app::log("stopped by " + signal + " after step " + std::to_string(s.steps) +
-             (s.recorder ? ": the recording is stopped and kept as a partial one, and the run ends"
-                         : ": the run ends"));
+             (all_done ? ": every step had ended, and the run ends"
+              : s.recorder
+                  ? ": the recording is stopped and kept as a partial one, and the run ends"
+                  : ": the run ends"));
     s.state.value = Ready{};  // whatever the step waited for, it waits no more
     if (in_step) {
         f.reply(Failed{"the run was stopped by " + signal + " before this step ended"});
         if (std::holds_alternative<Finished>(s.state.value)) return;
     }
-    if (s.scripted) s.failed = true;
-    finish_run(s, f.port, true);
+    if (s.scripted && !all_done) s.failed = true;
+    finish_run(s, f.port, !all_done);
 }
 
 }  // namespace
@@ -613,10 +638,11 @@ void run_next_step(AutomationSession& session, app::AppState& state, app::Gui& g
     if (std::holds_alternative<Finished>(now_state)) return;
     // A control run that is ready and found its channel empty asks for no
     // frame: the control reader asks for one when the next line arrives. A
-    // frame that took a line, or ended a step, looks at the channel once more,
-    // since lines that came meanwhile woke no frame of their own.
+    // frame that took a line or a planned step, or ended a step, looks at the
+    // channel once more, since lines that came meanwhile woke no frame of
+    // their own.
     const bool waits_for_input = std::holds_alternative<Ready>(now_state) && was_ready &&
-                                 !session.scripted && session.pending.empty() && !f.took_line;
+                                 !session.scripted && session.pending.empty() && !f.took_something;
     if (!waits_for_input) port.repaint();
 }
 

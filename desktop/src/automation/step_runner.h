@@ -17,6 +17,7 @@
 #include "automation/automation_session.h"
 #include "base/result.h"
 #include "state/app_state.h"
+#include "ui/app_gui.h"
 
 namespace automation {
 

@@ -421,6 +421,11 @@ ReadKind read_wait(const JsonStep& s) {
             if (!n || *n > 600000) return need("wait at most 600000 ms");
             return step::Kind(sk::Wait{*n});
         }
+        // A number in another form (a fraction, an exponent, a sign) that
+        // lies outside the range is refused, not read as "wait idle".
+        const std::optional<double> v = ms->to_f64();
+        if (!v || !(*v <= 600000.0)) return need("wait at most 600000 ms");
+        if (*v < 0.0) return need("wait at least 0 ms");
     }
     return step::Kind(sk::WaitIdle{});
 }
@@ -629,6 +634,7 @@ struct TextOf {
                (k.region ? " " + *k.region : std::string());
     }
     std::string operator()(const ak::CopyAnswer&) const { return "copy answer"; }
+    std::string operator()(const ak::Back&) const { return "back"; }
     std::string operator()(const sk::State& k) const {
         return k.file ? "state " + quote_if_spaced(*k.file) : "state";
     }
@@ -718,6 +724,7 @@ constexpr Verb kVerbs[] = {
     {"wait", t::read_wait, j::read_wait, writes<sk::Wait, sk::WaitIdle>},
     {"screenshot", t::read_screenshot, j::read_screenshot, writes<sk::Screenshot>},
     {"copy", t::read_copy, nullptr, writes<ak::CopyAnswer>},
+    {"back", t::plain<ak::Back>, nullptr, writes<ak::Back>},
     {"state", t::read_state, j::read_state, writes<sk::State>},
     {"quit", t::plain<sk::Quit>, nullptr, writes<sk::Quit>},
     {"exit", t::plain<sk::Quit>},

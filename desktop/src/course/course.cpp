@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "base/utf8.h"
+#include "course/course_files.h"
 #include "platform/files.h"
 #include "platform/stop_signals.h"
 
@@ -66,6 +67,28 @@ std::string video_description(std::string_view description, std::string_view cha
     return text;
 }
 
+namespace {
+
+// The slug itself when no folder has taken it, else the first "<slug>-N"
+// (N from 2) that is neither taken nor the plain slug of any lesson. Each
+// slug keeps the next suffix to try, so that many lessons of one slug cost
+// one step each, not a walk over the suffixes taken.
+std::string free_folder_name(const std::string& s, const std::unordered_set<std::string>& taken,
+                             const std::unordered_set<std::string>& plain,
+                             std::unordered_map<std::string, std::uint64_t>& next_suffix) {
+    if (!taken.count(s)) return s;
+    std::uint64_t& n = next_suffix.try_emplace(s, 2).first->second;
+    std::string name;
+    for (;; ++n) {
+        name = s + "-" + std::to_string(n);
+        if (!taken.count(name) && !plain.count(name)) break;
+    }
+    ++n;
+    return name;
+}
+
+}  // namespace
+
 std::vector<std::string> lesson_slugs(const json::Value& lessons) {
     std::vector<std::string> base;
     if (lessons.is_array()) {
@@ -75,25 +98,55 @@ std::vector<std::string> lesson_slugs(const json::Value& lessons) {
         }
     }
     // A suffixed name must not be the plain slug of any lesson, before or after.
-    // Each base slug keeps the next suffix to try, so that many lessons of
-    // one slug cost one step each, not a walk over the suffixes taken.
     const std::unordered_set<std::string> plain(base.begin(), base.end());
     std::unordered_set<std::string> taken = {"tts-cache"};
     std::unordered_map<std::string, std::uint64_t> next_suffix;
     std::vector<std::string> out;
     out.reserve(base.size());
     for (const std::string& s : base) {
-        std::string name = s;
-        if (taken.count(name)) {
-            std::uint64_t& n = next_suffix.try_emplace(s, 2).first->second;
-            for (;; ++n) {
-                name = s + "-" + std::to_string(n);
-                if (!taken.count(name) && !plain.count(name)) break;
-            }
-            ++n;
-        }
+        std::string name = free_folder_name(s, taken, plain, next_suffix);
         taken.insert(name);
         out.push_back(std::move(name));
+    }
+    return out;
+}
+
+std::vector<std::string> lesson_folders(const json::Value& lessons,
+                                        const std::map<std::string, std::string>& recorded) {
+    const std::vector<json::Value> none;
+    const std::vector<json::Value>& items = lessons.is_array() ? lessons.items() : none;
+    std::vector<std::string> out(items.size());
+    std::vector<bool> placed(items.size(), false);
+    // Folders by the id they record, in name order (the map's).
+    std::unordered_map<std::string, std::vector<std::string>> by_id;
+    for (const auto& [folder, id] : recorded) by_id[id].push_back(folder);
+    std::unordered_map<std::string, std::size_t> next_of_id;
+    std::unordered_set<std::string> taken = {"tts-cache"};
+    for (const auto& [folder, id] : recorded) taken.insert(folder);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const json::Value& id = items[i].get("id");
+        if (!id.is_string()) continue;
+        auto it = by_id.find(id.as_string());
+        if (it == by_id.end()) continue;
+        std::size_t& next = next_of_id[id.as_string()];
+        if (next >= it->second.size()) continue;
+        out[i] = it->second[next++];
+        placed[i] = true;
+    }
+    // The others as lesson_slugs names them, past every name taken.
+    std::vector<std::string> plain_slugs;
+    for (const json::Value& lesson : items) {
+        const json::Value& id = lesson.get("id");
+        plain_slugs.push_back(slug(id.is_string() ? id.as_string() : std::string()));
+    }
+    const std::unordered_set<std::string> plain(plain_slugs.begin(), plain_slugs.end());
+    std::unordered_map<std::string, std::uint64_t> next_suffix;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (placed[i]) continue;
+        const std::string& s = plain_slugs[i];
+        std::string name = free_folder_name(s, taken, plain, next_suffix);
+        taken.insert(name);
+        out[i] = std::move(name);
     }
     return out;
 }
@@ -140,6 +193,27 @@ std::vector<json::Value> merged_lessons(const json::Value& earlier,
 
 namespace {
 
+// The lock file of a course run in its output folder.
+constexpr std::string_view kCourseLockName = ".course.lock";
+
+// Removes the staging folders and temporaries that runs of this course left
+// in the output folder when they were killed: the run holds the folder's
+// lock, so no live run writes them.
+void remove_leftovers(const fs::path& out, const std::vector<std::string>& folders) {
+    std::set<std::string> bases(folders.begin(), folders.end());
+    bases.insert("course.json");
+    for (const auto& [folder, id] : recorded_lessons(out)) bases.insert(folder);
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(out, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto dot = name.size() > 12 ? name.size() - 12 : 0;
+        if (bases.count(name.substr(0, dot)) && files::temporary_of(name, name.substr(0, dot)))
+            found.push_back(it->path());
+    }
+    for (const fs::path& p : found) fs::remove_all(p, ec);
+}
+
 fs::path canonical_or_same(const fs::path& p) {
     std::error_code ec;
     fs::path c = fs::canonical(p, ec);
@@ -181,41 +255,41 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
         errors << course_file << ": the course has no \"lessons\" list\n";
         return 2;
     }
-    // --only values name lessons by the slug of their id, or by their folder's
-    // name when that got a suffix (the name its lesson line shows). A run
-    // that would run nothing stops here, before anything is written.
-    const std::vector<std::string> folders = lesson_slugs(*lessons);
-    const auto& items = lessons->items();
-    std::vector<std::string> own(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const json::Value& id = items[i].get("id");
-        own[i] = slug(id.is_string() ? id.as_string() : std::string());
-    }
-    std::set<std::string> wanted;
-    for (const std::string& o : only) wanted.insert(slug(o));
-    auto chosen = [&](std::size_t i) {
-        return wanted.empty() || wanted.count(own[i]) || wanted.count(folders[i]);
-    };
-    if (!wanted.empty()) {
-        std::set<std::string> matched;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (wanted.count(own[i])) matched.insert(own[i]);
-            if (wanted.count(folders[i])) matched.insert(folders[i]);
-        }
-        std::vector<std::string> unmatched;
-        for (const std::string& o : only)
-            if (!matched.count(slug(o))) unmatched.push_back(o);
-        if (matched.empty()) {
-            errors << course_file << ": --only ";
-            for (std::size_t i = 0; i < only.size(); ++i) errors << (i ? ", " : "") << only[i];
-            errors << ": no lesson has that id; nothing was run\n";
-            return 2;
-        }
-        for (const std::string& o : unmatched)
-            errors << course_file << ": --only " << o << ": no lesson has that id\n";
-    }
-
+    // Lessons keep the folders that record their ids. --only values name
+    // lessons by their ids exactly; a value that is no lesson's id may name
+    // a lesson by its folder (the name its lesson line shows). A run that
+    // would run nothing stops here, before anything is written.
     fs::path out(out_text);
+    const std::vector<std::string> folders = lesson_folders(*lessons, recorded_lessons(out));
+    const auto& items = lessons->items();
+    auto id_of = [&items](std::size_t i) -> std::optional<std::string> {
+        const json::Value& id = items[i].get("id");
+        if (!id.is_string()) return std::nullopt;
+        return id.as_string();
+    };
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (auto id = id_of(i)) ids.insert(*id);
+    std::vector<bool> picked(items.size(), only.empty());
+    std::vector<std::string> unmatched;
+    for (const std::string& o : only) {
+        bool found = false;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const bool named = ids.count(o) ? id_of(i) == o : folders[i] == o;
+            if (named) picked[i] = found = true;
+        }
+        if (!found) unmatched.push_back(o);
+    }
+    if (!only.empty() && unmatched.size() == only.size()) {
+        errors << course_file << ": --only ";
+        for (std::size_t i = 0; i < only.size(); ++i) errors << (i ? ", " : "") << only[i];
+        errors << ": no lesson has that id; nothing was run\n";
+        return 2;
+    }
+    for (const std::string& o : unmatched)
+        errors << course_file << ": --only " << o << ": no lesson has that id\n";
+    auto chosen = [&picked](std::size_t i) { return static_cast<bool>(picked[i]); };
+
     std::error_code ec;
     fs::create_directories(out, ec);
     if (ec) {
@@ -223,6 +297,14 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
         return 2;
     }
     out = canonical_or_same(out);
+    // One run writes an output folder at a time; what killed runs left in it
+    // (staging folders holding whole videos, temporaries) goes.
+    auto lock = files::NameLock::take(out / kCourseLockName, files::path_text(out));
+    if (!lock.ok()) {
+        errors << lock.error().message << "\n";
+        return 2;
+    }
+    remove_leftovers(out, folders);
 
     // 7: the lessons, one line each as it ends; a signal stops the course
     // after the lesson it came in.
@@ -234,6 +316,7 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
         if (stop_signals::received() > signals_before) break;
         LessonPlace place;
         place.slug = folders[i];
+        place.id = id_of(i).value_or(std::string());
         place.number = i + 1;
         place.total = items.size();
         place.course_folder = course_folder;
@@ -262,15 +345,32 @@ int run_course_with(const std::string& course_file, const std::string& out_text,
     // 8: the summary. A summary that cannot be written fails the run: the
     // course's record would otherwise be missing behind a success. Every run
     // (of some lessons, stopped, or with a lesson that failed and so kept its
-    // earlier files) keeps the entries of the summary it finds for the
-    // lessons it did not make anew, each lesson's entry replaced by its new
-    // one (matched by "id").
+    // earlier files) lists the lessons it did not make anew as their folders
+    // record them: the record is written with the folder's files, so it never
+    // describes files that a later or killed run replaced. A folder made
+    // before records were kept has its entry of the summary found here.
     const fs::path summary_file = out / "course.json";
     json::Value earlier;
-    if (auto found = files::read_whole(summary_file); found.ok()) {
+    if (auto found = files::read_regular(summary_file, files::kReadWholeLimit); found.ok()) {
         if (auto read = json::parse(found.value()); read.ok()) earlier = read.value();
     }
-    const std::vector<json::Value> listed = merged_lessons(earlier, folders, results);
+    const std::vector<json::Value> none;
+    const std::vector<json::Value>& before =
+        earlier.get("lessons").is_array() ? earlier.get("lessons").items() : none;
+    json::Value standing = json::Value::array();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::optional<std::string> id = id_of(i);
+        if (auto record = read_lesson_record(out / folders[i])) {
+            if (id && record->id == *id && record->lesson.is_object())
+                standing.push_back(record->lesson);
+            continue;
+        }
+        for (const json::Value& entry : before)
+            if (entry.get("id").is_string() && entry.get("id").as_string() == folders[i])
+                standing.push_back(entry);
+    }
+    const std::vector<json::Value> listed =
+        merged_lessons(json::Value::object({{"lessons", std::move(standing)}}), folders, results);
     const double total = total_seconds(listed);
     json::Value summary = json::Value::object();
     summary.append("course", course.find("course") ? course.get("course") : json::Value::null());

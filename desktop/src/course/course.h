@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,15 @@ std::string video_description(std::string_view description, std::string_view cha
 // "tts-cache", gets the first suffix "-2", "-3", ... that no lesson's slug
 // holds, so that no two lessons write into one folder.
 std::vector<std::string> lesson_slugs(const json::Value& lessons);
+// The folder names of a course's lessons when the output folder holds
+// folders that record their lesson's id (course_files.h; `recorded` maps
+// folder names to those ids): a lesson whose id a folder records keeps that
+// folder, wherever it now stands in the list (of lessons with one id, each
+// takes the next such folder in name order); every other lesson is named as
+// lesson_slugs names it, passing over the names that a record holds for some
+// lesson, so that no lesson takes another's folder.
+std::vector<std::string> lesson_folders(const json::Value& lessons,
+                                        const std::map<std::string, std::string>& recorded);
 
 // The sum of the results' finite numeric "seconds", rounded to milliseconds
 // (half away from zero); 0 for none.
@@ -59,21 +69,28 @@ std::vector<json::Value> merged_lessons(const json::Value& earlier,
 // ---------------------------------------------------------------------------
 
 // Runs the course file's lessons (all when only is empty, else those whose
-// slug, or whose folder name, equals the slug of an entry of only) into the
+// id equals an entry of only exactly, or, for an entry that is no lesson's
+// id, whose folder name equals it: the name the lesson lines show) into the
 // output folder, one lesson line a lesson and a final line on standard
 // output, writes "course.json" there (written whole, then renamed into place)
 // and gives the exit code: 0 when every lesson run succeeded, 1 when one
 // failed, the course was stopped or "course.json" could not be written, 2
 // when the course could not start (message on standard error: "could not read
 // the course {}: {}", "{}: the course has no \"lessons\" list", "{}: --only
-// {}: no lesson has that id; nothing was run", "could not make {}: {}"; then
-// nothing is written). An only value that names no lesson, beside one that
-// does, is reported on standard error. "course.json" keeps the lessons of
-// the summary it finds there that this run did not make anew
-// (merged_lessons): a run of some lessons, a stopped run or a failed lesson
-// never drops a lesson whose files stand. SIGINT and SIGTERM (counted by
-// run_course's handlers) are passed on to the lesson that runs, and no
-// further lesson starts; the summary and the final line are still written.
+// {}: no lesson has that id; nothing was run", "could not make {}: {}",
+// "another run is writing {}"; then nothing is written). An only value that
+// names no lesson, beside one that does, is reported on standard error. One
+// run at a time writes an output folder (it holds the lock ".course.lock"
+// there), and removes the staging folders that killed runs left in it.
+// "course.json" lists, in the course's order, the lessons this run made and
+// the lessons whose folders hold a finished run, each as its folder records
+// it (lesson_folders; for a folder made before records were kept, the entry
+// of the summary found there under its name): a run of some lessons, a
+// stopped run or a failed lesson never drops a lesson whose files stand, and
+// never keeps an entry that no longer describes its files. SIGINT and SIGTERM
+// (counted by run_course's handlers) are passed on to the lesson that runs,
+// and no further lesson starts; the summary and the final line are still
+// written.
 int run_course(const std::string& course_file, const std::string& out, bool headless,
                const std::vector<std::string>& only);
 // The same with the lesson tools given and the lines written to these streams.

@@ -102,7 +102,8 @@ vn::Result<json::Value, std::string> build_lesson_script(const json::Value& cour
     const json::Value& steps = lesson.get("steps");
     if (script.is_string()) {
         const std::string path = resolve_path(course_folder, script.as_string());
-        auto text = files::read_whole(path);
+        // Only a regular file: a FIFO would hold the course for ever.
+        auto text = files::read_regular(path, files::kReadWholeLimit);
         if (!text.ok() || !is_utf8(text.value())) {
             std::string why = text.ok() ? "the file is not UTF-8 text" : text.error().reason;
             return vn::Err{"lesson " + slug + ": could not read " + path + ": " + why};
@@ -481,22 +482,30 @@ vn::Result<vn::Unit, std::string> place_run(const fs::path& staged, const fs::pa
 // with what it recorded before it stopped ("{slug}.partial.mp4" and its side
 // files, in place of those of an earlier attempt).
 void keep_attempt(const fs::path& staged, const fs::path& folder, const std::string& slug) {
+    // Renamed only over a file or a link: a device or a FIFO standing at a
+    // lesson file's name is left alone.
     for (const char* suffix : {".script.json", ".log.jsonl"}) {
         std::error_code ec;
         const std::string name = slug + suffix;
-        if (fs::exists(staged / name, ec)) fs::rename(staged / name, folder / name, ec);
+        if (fs::exists(staged / name, ec)) (void)files::place(staged / name, folder / name);
     }
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(staged / (slug + ".partial.mp4"), ec))) return;
     for (std::string_view suffix : kPartialSuffixes) {
         const std::string name = slug + std::string(suffix);
-        if (fs::is_directory(fs::symlink_status(folder / name, ec))) {
+        const fs::file_status old = fs::symlink_status(folder / name, ec);
+        if (fs::is_directory(old)) {
             fs::remove_all(folder / name, ec);
-        } else {
+        } else if (fs::is_regular_file(old) || fs::is_symlink(old)) {
             fs::remove(folder / name, ec);
         }
-        if (fs::exists(fs::symlink_status(staged / name, ec)))
-            fs::rename(staged / name, folder / name, ec);
+        const fs::file_status now = fs::symlink_status(staged / name, ec);
+        if (fs::is_directory(now)) {
+            if (!fs::exists(fs::symlink_status(folder / name, ec)))
+                fs::rename(staged / name, folder / name, ec);
+        } else if (fs::exists(now)) {
+            (void)files::place(staged / name, folder / name);
+        }
     }
 }
 
@@ -517,6 +526,7 @@ vn::Result<json::Value, std::string> run_lesson(const json::Value& course,
     const json::Value& id = lesson.get("id");
     LessonPlace place;
     place.slug = slug(id.is_string() ? id.as_string() : std::string());
+    place.id = id.is_string() ? id.as_string() : std::string();
     place.number = number;
     place.total = total;
     place.course_folder = course_folder;
@@ -544,10 +554,16 @@ vn::Result<json::Value, std::string> run_lesson_with(const json::Value& course,
     // the lesson has a video: the folder holds one run's files, never a mix.
     const fs::path folder = place.out / slug;
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    const bool made_now = fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec))
         return vn::Err{"could not make " + folder.string() + ": " +
                        (ec ? ec.message() : std::string(std::strerror(ENOTDIR)))};
+    // A new folder belongs to this lesson from now on, whatever becomes of
+    // the run: a later run finds it by the lesson's id.
+    if (made_now) {
+        auto recorded = write_lesson_record(folder, LessonRecord{place.id, json::Value()});
+        if (!recorded.ok()) return vn::Err{recorded.error()};
+    }
     auto staging = files::make_staging_folder(folder);
     if (!staging.ok())
         return vn::Err{"could not make " + folder.string() + ": " + staging.error().reason};
@@ -669,6 +685,12 @@ vn::Result<json::Value, std::string> run_lesson_with(const json::Value& course,
             return vn::Err{replaced(summary.error(), staged.string(), folder.string())};
         return summary;
     }();
+    // The folder's record goes in with its files: the summary of what it
+    // holds, or null for a run whose pictures or metadata failed.
+    auto recorded = write_lesson_record(
+        staged, LessonRecord{place.id, result.ok() ? result.value() : json::Value()});
+    if (!recorded.ok())
+        return vn::Err{replaced(recorded.error(), staged.string(), folder.string())};
     auto placed = place_run(staged, folder, slug);
     if (!placed.ok()) return vn::Err{placed.error()};
     remove_staged.path.clear();

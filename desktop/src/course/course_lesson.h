@@ -105,12 +105,13 @@ vn::Result<json::Value, std::string> write_lesson_metadata(const json::Value& co
 
 // Where a lesson stands and what it runs into.
 struct LessonPlace {
-    std::string slug;          // the lesson folder's name (see course::lesson_slugs)
+    std::string slug;          // the lesson folder's name (see course::lesson_folders)
     std::uint64_t number = 0;  // position in "lessons", from 1
     std::uint64_t total = 0;   // length of "lessons"
     std::filesystem::path course_folder;
     std::filesystem::path out;
     bool headless = false;
+    std::string id;  // the lesson's id, which its folder records
 };
 
 // The outside programs of a lesson and how long they may take.
@@ -133,11 +134,15 @@ struct LessonTools {
 // Runs one lesson with its folder named by the slug of its "id". The child
 // runs in a process group of its own with a staging folder beside the lesson
 // folder as its "--out"; SIGINT and SIGTERM that this process gets while the
-// child runs are passed on to it, and it is waited for. Once the child has
-// made the lesson's video, the staging folder, with the pictures and the
-// metadata made in it, replaces the lesson folder in one step (files there
-// that are no lesson file move along); a lesson whose child did not finish
-// keeps its folder as it was, but for this attempt's script and log. The
+// child runs are passed on to it, and it is waited for. A folder made new
+// records the lesson's id at once (course_files.h). Once the child has made
+// the lesson's video, the staging folder, with the pictures, the metadata
+// and the folder's record (the lesson summary, or null when a picture or the
+// metadata failed) made in it, replaces the lesson folder in one step (files
+// there that are no lesson file move along); a lesson whose child did not
+// finish keeps its folder as it was, but for this attempt's script and log.
+// A lesson "script" that names no regular file (a FIFO, a device) is not
+// read. The
 // paths of the staging folder in the log and the recording summary are
 // written as the lesson folder's. Gives the lesson summary, or the message
 // that says why the lesson failed: "a lesson has no \"id\"", the script's

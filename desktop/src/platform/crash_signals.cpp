@@ -251,8 +251,12 @@ void report(std::string_view signal) {
     *note.at = '\0';
     fd = ::open(g_line, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return;
-    const std::size_t path_length = ::strnlen(g_path, sizeof g_path);
-    (void)(write_all(fd, g_path, path_length) && write_all(fd, "\n", 1));
+    // Only into a regular file (a device or a FIFO there gets nothing).
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::size_t path_length = ::strnlen(g_path, sizeof g_path);
+        (void)(write_all(fd, g_path, path_length) && write_all(fd, "\n", 1));
+    }
     ::close(fd);
 }
 

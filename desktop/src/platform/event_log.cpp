@@ -189,10 +189,13 @@ namespace {
 // is not followed).
 void note_crash(const std::filesystem::path& report) {
     const std::filesystem::path note = data_folder::path() / kCrashNoteName;
+    // Written only into a regular file: a device or a FIFO at the note's name
+    // gets nothing (nor is it emptied: O_TRUNC leaves those alone).
     int fd = ::open(note.c_str(),
                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return;
-    (void)write_all(fd, report.string() + "\n");
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)write_all(fd, report.string() + "\n");
     ::close(fd);
 }
 
@@ -206,8 +209,24 @@ std::optional<std::string> take_crash_notice() {
     if (!text.ok()) return std::nullopt;
     std::string_view report = text.value();
     report = report.substr(0, report.find('\n'));
-    if (report.empty()) return std::nullopt;
+    // Only a crash log this program writes, and that is still there, is told.
+    if (!crash_log_name(report, data_folder::path())) return std::nullopt;
+    struct stat st;
+    if (::lstat(std::string(report).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     return "the previous run crashed; its crash log is " + std::string(report);
+}
+
+bool crash_log_name(std::string_view path, const std::filesystem::path& folder) {
+    const std::string prefix = (folder / "crash-").string();
+    if (!path.starts_with(prefix) || !path.ends_with(".log")) return false;
+    std::string_view rest = path.substr(prefix.size(), path.size() - prefix.size() - 4);
+    auto digits = [](std::string_view t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const auto dash = rest.find('-');
+    const std::string_view stamp = rest.substr(0, dash);
+    if (stamp.size() != 14 || !digits(stamp)) return false;
+    return dash == std::string_view::npos || digits(rest.substr(dash + 1));
 }
 
 namespace detail {

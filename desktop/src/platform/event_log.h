@@ -68,8 +68,14 @@ std::optional<std::filesystem::path> write_crash_log(const panic::Info& info, Re
 inline constexpr std::string_view kCrashNoteName = "last-crash.txt";
 // At a start: when an earlier run left a crash log, the sentence that says so
 // and where, "the previous run crashed; its crash log is {path}", once (the
-// note is removed); none otherwise.
+// note is removed); none otherwise, and none when the note names anything but
+// a crash log of the data folder that is there ("crash-{digits}.log" or
+// "crash-{digits}-{n}.log", a regular file): the note's text is never
+// repeated as it stands.
 std::optional<std::string> take_crash_notice();
+// Whether a path names a crash log in the folder by its form alone:
+// "{folder}/crash-{14 digits}.log" or "{folder}/crash-{14 digits}-{n}.log".
+bool crash_log_name(std::string_view path, const std::filesystem::path& folder);
 
 namespace detail {
 // Lets the next failed log line be told on standard error again.

@@ -5,7 +5,11 @@
 // killed leaves the earlier file of that name as it was. The temporary is
 // always made new (never opened through a symbolic link), and the rename
 // replaces a symbolic link standing at the final name rather than writing
-// through it to the link's target.
+// through it to the link's target. A name where something other than a
+// regular file or a link stands (a device, a FIFO, a socket, a folder) is
+// never replaced: the final name's folder is opened once and what stands at
+// the name is looked at in it before the temporary is made and again just
+// before the rename.
 //
 // Every error names the file it is about: `reason` is the system's text
 // ("No such file or directory"), `message` the sentence for the user
@@ -15,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +63,18 @@ enum class Links : std::uint8_t { Follow, Refuse };
 vn::Result<std::string, Error> read_regular(const std::filesystem::path& path,
                                             std::uint64_t max_bytes, Links links = Links::Follow);
 
+// What stands at a name that a file may not take the place of: "Is a
+// directory" (the system's text), "it is a device, not a regular file", "it
+// is a FIFO, not a regular file", "it is a socket, not a regular file"; none
+// when the name is free, a regular file or a symbolic link.
+std::optional<std::string> not_replaceable(const std::filesystem::path& path);
+
+// The system's cause of a failed write when the call that failed did not say
+// it: "No space left on device" when the file system of the path (or of its
+// folder, when the path is not there) has no free block left for this
+// process; none otherwise.
+std::optional<std::string> space_cause(const std::filesystem::path& path);
+
 // Writes the bytes as the whole file at path through a staged temporary
 // beside it: either the new file stands there afterwards or the earlier one
 // does, untouched, and no temporary is left. Error "could not write {path}:
@@ -73,10 +90,15 @@ class Staged {
     // target's folder, or, with a fixed name, that file of the folder (an
     // older file or link of that name is removed first; a folder of that
     // name is an error). Open for writing. Error "could not write {path}:
-    // {reason}".
+    // {reason}", also when something not_replaceable stands at target.
     static vn::Result<Staged, Error> create(
         const std::filesystem::path& target,
         const std::optional<std::string>& fixed_name = std::nullopt);
+    // The same with a name of the caller's: name_for(tag) for a tag of six
+    // random letters and digits, a new tag for each name taken already.
+    static vn::Result<Staged, Error> create_named(
+        const std::filesystem::path& target,
+        const std::function<std::string(std::string_view tag)>& name_for);
 
     Staged() = default;
     Staged(Staged&& o) noexcept;
@@ -93,8 +115,9 @@ class Staged {
     // Flushes the file to the disk and closes it (done by commit when not
     // yet). Error "could not write {target}: {reason}".
     vn::Result<vn::Unit, Error> close();
-    // Renames the temporary over the target. Error "could not write
-    // {target}: {reason}" (the temporary is then removed).
+    // Renames the temporary over the target, when what stands there may be
+    // replaced. Error "could not write {target}: {reason}" (the temporary is
+    // then removed).
     vn::Result<vn::Unit, Error> commit();
     // Makes commit put the temporary at another path (in the same folder).
     void retarget(const std::filesystem::path& target);
@@ -105,20 +128,63 @@ class Staged {
 
   private:
     Error error(int e) const;
+    // Opens the target's folder; Error when it cannot be opened.
+    vn::Result<vn::Unit, Error> open_folder();
 
     std::filesystem::path temp_;
     std::filesystem::path target_;
+    int fd_ = -1;
+    int folder_ = -1;  // the folder of temp_ and target_, opened once
+};
+
+// Renames the file `from` over `target` (both in one folder) as Staged's
+// commit does: only over a regular file, a link or nothing. Error "could not
+// write {target}: {reason}"; `from` stays where it was then.
+vn::Result<vn::Unit, Error> place(const std::filesystem::path& from,
+                                  const std::filesystem::path& target);
+
+// A lock that one run at a time holds on an output name: an advisory lock
+// (flock) on a small file of its own, made when missing and removed when the
+// lock is let go. Move-only.
+class NameLock {
+  public:
+    // Takes the lock of the file at path at once, or fails: "another run is
+    // writing {what}" when another process holds it, "could not write
+    // {path}: {reason}" when the lock file cannot be made (or is no regular
+    // file).
+    static vn::Result<NameLock, Error> take(const std::filesystem::path& path,
+                                            std::string_view what);
+
+    NameLock() = default;
+    NameLock(NameLock&& o) noexcept;
+    NameLock& operator=(NameLock&& o) noexcept;
+    NameLock(const NameLock&) = delete;
+    NameLock& operator=(const NameLock&) = delete;
+    ~NameLock();
+
+    bool held() const { return fd_ >= 0; }
+    // Removes the lock file and lets the lock go.
+    void release();
+
+  private:
+    std::filesystem::path path_;
     int fd_ = -1;
 };
 
 // A new private folder beside target ("{name}.{random}.part", permissions
 // as a new folder gets them) that becomes target with replace_folder. Error
-// "could not make {target}: {reason}".
+// "could not make {target}: {reason}", also when something other than a
+// folder, a regular file or a link stands at target.
 vn::Result<std::filesystem::path, Error> make_staging_folder(const std::filesystem::path& target);
 // Puts the folder staged in place of target in one step (an older target,
 // or a link there, changes places with it and is then removed with its
-// contents). Error "could not write {target}: {reason}".
+// contents). Error "could not write {target}: {reason}", also when a device,
+// a FIFO or a socket stands at target.
 vn::Result<vn::Unit, Error> replace_folder(const std::filesystem::path& staged,
                                            const std::filesystem::path& target);
+
+// Whether a file name is a temporary of this module made for `base`:
+// "{base}.{six letters or digits}.part".
+bool temporary_of(std::string_view name, std::string_view base);
 
 }  // namespace files

@@ -133,16 +133,25 @@ std::vector<std::string> exec_paths(const std::string& program) {
         if (::getppid() != parent) ::_exit(127);
     }
     if (group == Group::Own && ::setpgid(0, 0) != 0) fail(errno);
+    if (group == Group::Session && ::setsid() < 0) fail(errno);
     // Handlers of this program are no use in the child, and SIGPIPE starts
-    // at its default even when this program ignores it.
+    // at its default even when this program ignores it. A child that has left
+    // the caller's group drops the handled signals that reached it while it
+    // was still in that group (blocked since the fork): they were the
+    // caller's (a terminal's Ctrl+C), which the caller handles. Setting a
+    // signal to be ignored discards what is pending of it.
     for (int sig = 1; sig < NSIG; ++sig) {
         struct sigaction sa {};
         if (::sigaction(sig, nullptr, &sa) != 0) continue;
         const bool handled = sa.sa_handler != SIG_DFL && sa.sa_handler != SIG_IGN;
         if (!handled && !(sig == SIGPIPE && sa.sa_handler == SIG_IGN)) continue;
         sa = {};
-        sa.sa_handler = SIG_DFL;
         ::sigemptyset(&sa.sa_mask);
+        if (handled && group != Group::Shared) {
+            sa.sa_handler = SIG_IGN;
+            (void)::sigaction(sig, &sa, nullptr);
+        }
+        sa.sa_handler = SIG_DFL;
         (void)::sigaction(sig, &sa, nullptr);
     }
     for (int target = 0; target < 3; ++target) {
@@ -467,6 +476,24 @@ vn::Result<Finished, std::string> Child::finish(std::string_view input, Limit li
     return f;
 }
 
+bool catches_signal(pid_t pid, int sig) {
+    if (sig < 1 || sig > 64) return false;
+    const std::string path = "/proc/" + std::to_string(pid) + "/status";
+    std::FILE* f = std::fopen(path.c_str(), "re");
+    if (f == nullptr) return false;
+    char line[256];
+    bool caught = false;
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        unsigned long long mask = 0;
+        if (std::sscanf(line, "SigCgt: %llx", &mask) == 1) {
+            caught = ((mask >> (sig - 1)) & 1u) != 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    return caught;
+}
+
 std::vector<pid_t> children_running(pid_t parent, const std::string& program) {
     std::vector<pid_t> found;
     DIR* proc = ::opendir("/proc");
@@ -569,7 +596,7 @@ vn::Result<Child, std::string> start(const std::string& program,
         return vn::Err{error_text(exec_error)};
     }
     child.pid_ = pid;
-    child.own_group_ = group == Group::Own;
+    child.own_group_ = group != Group::Shared;
     return child;
 }
 

@@ -53,8 +53,11 @@ struct Streams {
 
 // Which process group a child joins.
 enum class Group : std::uint8_t {
-    Own,     // a new group led by the child (signals to the caller's group miss it)
-    Shared,  // the caller's group (a child that reads the caller's terminal)
+    Own,      // a new group led by the child (signals to the caller's group miss it)
+    Session,  // a new session led by the child: no terminal's signals reach it
+              // or what it starts (a display server, an encoder), while it may
+              // still read a terminal it was handed
+    Shared,   // the caller's group (a child that reads the caller's terminal)
 };
 
 // Whether a child may outlive the thread that started it.
@@ -165,6 +168,10 @@ class Child {
     bool own_group_ = true;
 };
 
+// Whether the process has a handler of its own for the signal (its "SigCgt"
+// mask in /proc); false when it has none, or cannot be looked at.
+bool catches_signal(pid_t pid, int sig);
+
 // The processes whose parent is `parent` and that run the program file
 // `program` (as /proc names it), in no particular order; empty when none.
 std::vector<pid_t> children_running(pid_t parent, const std::string& program);
@@ -173,7 +180,8 @@ std::vector<pid_t> children_running(pid_t parent, const std::string& program);
 // program without "/" is looked for on the search path. The error is the
 // system's text (for example "No such file or directory"). A child of its
 // own group that reads a terminal is stopped by it (SIGTTIN): one that
-// shares the caller's terminal input is started with Group::Shared. A Tied
+// shares the caller's terminal input is started with Group::Shared, or with
+// Group::Session, where that terminal is none of its own. A Tied
 // child is started and waited for on a thread that outlives it (the main
 // thread, or the thread that finishes it).
 vn::Result<Child, std::string> start(const std::string& program,

@@ -23,13 +23,18 @@
 #include "resources_embedded.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// Leak checking in sanitizer builds: fontconfig keeps the character sets of
-// scanned fonts behind offsets rather than pointers, and pango loads the
-// system configuration once on a thread of its own; neither is a leak of ours.
-// Without frame pointers in those libraries a leak's stack ends inside them,
-// so the libraries are named rather than their functions.
+// Leak checking in sanitizer builds, the program's own list (every run of it
+// carries it, with or without a suppressions file): fontconfig keeps the
+// character sets of scanned fonts behind offsets rather than pointers, and
+// pango loads the system configuration once on a thread of its own; the
+// D-Bus library, which the window's look-up of the desktop's colour scheme
+// uses, keeps one allocation of its own (about 1 KiB, made once) until the
+// process ends. None is a leak of ours. Without frame pointers in those
+// libraries a leak's stack ends inside them, so the libraries are named
+// rather than their functions. (desktop/tests/window/lsan.supp lists the
+// graphics libraries that the window tests need beside these.)
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libexpat.so\n";
+    return "leak:libfontconfig.so\nleak:libexpat.so\nleak:libdbus-1.so\n";
 }
 #endif
 

@@ -11,6 +11,7 @@
 //   [SECTION] ffmpeg, loudness and the mux
 #include "record/narrate.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unicode/uchar.h>
@@ -29,6 +30,7 @@
 #include "base/utf8.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "record/record_ffmpeg.h"
 
 namespace narrate {
 
@@ -402,13 +404,21 @@ vn::Result<fs::path, std::string> cache_folder(const NarrationSettings& s) {
     return folder;
 }
 
-// Reads a clip file: mono, trimmed; "could not read {}: {}" or "{}: {}".
-vn::Result<wav::Pcm16, std::string> read_clip(const fs::path& path) {
-    auto bytes = files::read_whole(path);
+// A clip as read: mono and trimmed, and the seconds of silence trimmed off.
+struct ReadClip {
+    wav::Pcm16 clip;
+    double trimmed_seconds = 0.0;
+};
+
+// Reads a clip file, named as `shown` in messages: mono, trimmed; "could not
+// read {}: {}" or "{}: {}". Only a regular file of at most max_bytes is read.
+vn::Result<ReadClip, std::string> read_clip(const fs::path& path, const fs::path& shown,
+                                            std::uint64_t max_bytes) {
+    auto bytes = files::read_regular(path, max_bytes, files::Links::Refuse);
     if (!bytes.ok())
-        return vn::Err{"could not read " + path.string() + ": " + bytes.error().reason};
+        return vn::Err{"could not read " + shown.string() + ": " + bytes.error().reason};
     auto pcm = wav::read(bytes.value());
-    if (!pcm.ok()) return vn::Err{path.string() + ": " + pcm.error()};
+    if (!pcm.ok()) return vn::Err{shown.string() + ": " + pcm.error()};
     wav::Pcm16 in = std::move(pcm).value();
 
     wav::Pcm16 mono;
@@ -438,30 +448,27 @@ vn::Result<wav::Pcm16, std::string> read_clip(const fs::path& path) {
             std::vector<std::int16_t>(mono.samples.begin() + static_cast<std::ptrdiff_t>(lo),
                                       mono.samples.begin() + static_cast<std::ptrdiff_t>(hi));
     }
-    return mono;
+    const double trimmed = static_cast<double>(frames - mono.samples.size()) / mono.rate;
+    return ReadClip{std::move(mono), trimmed};
 }
 
-// Runs the program into a fresh private folder beside the cached clips and
-// keeps its output as the clip. The folder's name is unique, so no other
-// user or run can put a file where the program writes.
+// A private folder of its own beside the cached clips, removed with all it
+// holds when it goes: its name is unique, so no other user or run can put a
+// file where the speech program writes.
+struct WorkFolder {
+    fs::path path;
+    ~WorkFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
+// Runs the program, writing into `partial` in the work folder. Errors as
+// make_clip's.
 vn::Result<vn::Unit, std::string> run_speech_program(const std::vector<std::string>& command,
                                                      const std::string& spoken,
-                                                     const fs::path& folder, const std::string& key,
-                                                     const fs::path& final_path,
+                                                     const std::string& partial,
                                                      process::Limit limit) {
-    std::string tmpl = (folder / (key + ".XXXXXX")).string();
-    if (::mkdtemp(tmpl.data()) == nullptr)
-        return vn::Err{"could not make " + tmpl + ": " + sys_error(errno)};
-    fs::path work = tmpl;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{work};
-    const std::string partial = (work / (key + ".part.wav")).string();
-
     std::vector<std::string> args;
     for (std::size_t i = 1; i < command.size(); ++i) {
         std::string a = command[i];
@@ -486,14 +493,44 @@ vn::Result<vn::Unit, std::string> run_speech_program(const std::vector<std::stri
     bool ok = process::succeeded(f.status);
     if (ok && f.input_error)
         return vn::Err{"the text-to-speech program did not take the text: " + *f.input_error};
-    if (ok && path_exists(partial)) {
-        std::error_code ec;
-        fs::rename(partial, final_path, ec);
-        if (ec) return vn::Err{"could not keep " + final_path.string() + ": " + ec.message()};
-        return vn::Unit{};
-    }
+    if (ok && path_exists(partial)) return vn::Unit{};
     return vn::Err{"the text-to-speech program failed (" + process::describe(f.status) +
                    "): " + last_line(lossy_utf8(f.err))};
+}
+
+// The ffprobe that the recorder uses, beside VELNOR_FFMPEG or on the search
+// path.
+std::string clip_ffprobe() {
+    return record::ffprobe_for(env("VELNOR_FFMPEG").value_or(std::string("ffmpeg")));
+}
+
+// Whether the clip file, as an outside reader reads it, can be the spoken
+// form's speech: ffprobe's length of it, less the silence that reading it
+// trimmed (`silence` seconds), within the word bound (when ffprobe can be
+// run at all). Errors "{}: ffprobe: {}", "{}: the clip lasts {} s, far longer
+// than {} words take to say (at most {} s)".
+vn::Result<vn::Unit, std::string> probe_clip(const fs::path& path, const fs::path& shown,
+                                             std::string_view spoken, double silence) {
+    auto probed = record::probe_video(clip_ffprobe(), path, process::Limit(30000));
+    if (!probed.ok()) {
+        switch (probed.error().fault) {
+        case record::ProbeFault::NotRun:
+            return vn::Unit{};  // no ffprobe here: the reader's own checks stand
+        case record::ProbeFault::Unreadable:
+            return vn::Err{shown.string() + ": " + probed.error().message};
+        }
+    }
+    const double longest = longest_clip_seconds(spoken);
+    std::optional<double> seconds = probed.value().seconds;
+    if (seconds) *seconds -= silence;
+    if (seconds && *seconds > longest) {
+        const std::size_t words = word_count(spoken);
+        return vn::Err{shown.string() + ": the clip lasts " + two_decimals(*seconds) +
+                       " s, far longer than " + std::to_string(words) +
+                       (words == 1 ? " word takes" : " words take") + " to say (at most " +
+                       two_decimals(longest) + " s)"};
+    }
+    return vn::Unit{};
 }
 
 }  // namespace
@@ -543,42 +580,63 @@ vn::Result<wav::Pcm16, std::string> make_clip(const NarrationSettings& settings,
     std::string spoken = apply_pronunciations(text, settings.pronunciations);
     std::string key = cache_key(command, spoken);
     VN_TRY(fs::path folder, cache_folder(settings));
-    fs::path final_path = folder / (key + ".wav");
+    const fs::path final_path = folder / (key + ".wav");
     // The clip that can be this text's speech, read only when the file is no
     // larger than the longest such clip at the highest rate in two channels
     // (and room for the header's chunks).
     const std::uintmax_t max_bytes =
         static_cast<std::uintmax_t>(longest_clip_seconds(spoken) * kHighestRate) * 4 + (1u << 20);
-    // Set when the file is a WAV file that cannot be this text's speech.
-    bool beyond = false;
-    auto read_fitting = [&]() -> vn::Result<wav::Pcm16, std::string> {
+    // A clip is used, and kept, only when it reads whole (its header agrees
+    // with its data), fits the text, and an outside reader finds it no longer
+    // than the text can take.
+    auto checked = [&](const fs::path& path) -> vn::Result<wav::Pcm16, std::string> {
         std::error_code ec;
-        const std::uintmax_t size = fs::file_size(final_path, ec);
-        beyond = !ec && size > max_bytes;
-        if (beyond)
+        const std::uintmax_t size = fs::file_size(path, ec);
+        if (!ec && size > max_bytes)
             return vn::Err{final_path.string() + ": the file holds " + std::to_string(size) +
                            " bytes, more than the speech of " + std::to_string(word_count(spoken)) +
                            " words can (at most " + std::to_string(max_bytes) + ")"};
-        VN_TRY(wav::Pcm16 clip, read_clip(final_path));
-        auto fits = check_clip(clip, spoken);
-        beyond = !fits.ok();
-        if (beyond) return vn::Err{final_path.string() + ": " + fits.error()};
-        return clip;
+        VN_TRY(ReadClip read, read_clip(path, final_path, max_bytes));
+        auto fits = check_clip(read.clip, spoken);
+        if (!fits.ok()) return vn::Err{final_path.string() + ": " + fits.error()};
+        VN_CHECK(probe_clip(path, final_path, spoken, read.trimmed_seconds));
+        return std::move(read.clip);
     };
-    // A cached clip that does not read (cut short, not a WAV file) or cannot
-    // be this text's is made again.
-    if (path_exists(final_path)) {
-        auto cached = read_fitting();
+    // A cached clip that does not pass (cut short, a lying header, not a WAV
+    // file) goes, and is made again.
+    struct stat st {};
+    if (::lstat(final_path.c_str(), &st) == 0) {
+        auto cached = checked(final_path);
         if (cached.ok()) return cached;
+        if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) ::unlink(final_path.c_str());
     }
-    VN_CHECK(run_speech_program(command, spoken, folder, key, final_path,
+    // The program writes into a private folder; its clip is checked there
+    // and only then renamed into the cache, so that the cache never holds a
+    // clip that was cut (a full disk) or cannot be the text's.
+    WorkFolder work;
+    {
+        std::string tmpl = (folder / (key + ".XXXXXX")).string();
+        if (::mkdtemp(tmpl.data()) == nullptr)
+            return vn::Err{"could not make " + tmpl + ": " + sys_error(errno)};
+        work.path = tmpl;
+    }
+    const fs::path partial = work.path / (key + ".part.wav");
+    VN_CHECK(run_speech_program(command, spoken, partial.string(),
                                 limit.value_or(speech_limit(spoken))));
-    auto clip = read_fitting();
-    if (beyond) {
-        // Not kept: a later run asks the program again.
-        std::error_code ec;
-        fs::remove(final_path, ec);
+    auto clip = checked(partial);
+    if (!clip.ok()) {
+        // A disk that is full is the cause the program did not tell.
+        std::string message = clip.error();
+        if (auto cause = files::space_cause(partial)) message += " (" + *cause + ")";
+        return vn::Err{std::move(message)};
     }
+    if (int fd = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+    auto kept = files::place(partial, final_path);
+    if (!kept.ok())
+        return vn::Err{"could not keep " + final_path.string() + ": " + kept.error().reason};
     return clip;
 }
 

@@ -146,17 +146,27 @@ std::filesystem::path default_cache_folder();
 
 // The clip of a text under settings with a command: mono (channels averaged,
 // rounding toward zero) and trimmed to 50 ms around its loud samples (above
-// 180). "{key}.wav" in the cache folder is used when it reads; otherwise the
-// program runs, the text's spoken form and a line feed on its standard input,
-// writing into a file under a fresh private name, which becomes "{key}.wav".
-// Errors: "could not make {}: {}", "could not start the text-to-speech program
-// {}: {}", "the text-to-speech program did not take the text: {}",
-// "text-to-speech: {}", "the text-to-speech program failed ({}): {}" (exit
-// status, last line of its standard error), "the text-to-speech program {}
-// did not finish within {} and was stopped" (past the limit, by default
-// speech_limit of the spoken form), "could not keep {}: {}", "could not read
-// {}: {}", "{}: {}" (the clip and its WAV problem, or check_clip's). A cached
-// clip that check_clip refuses is made again.
+// 180). A clip is used, and kept, only when it passes every check against
+// its own data: it is a regular file no larger than the text's longest clip
+// can be, its WAV header agrees with the bytes that follow (a header that
+// lies, or a file cut short by a full disk, is refused), check_clip accepts
+// it, and ffprobe (beside VELNOR_FFMPEG, else on the search path; passed
+// over when it cannot be run) finds it, less the silence trimmed, no longer
+// than the text can take. "{key}.wav" in the cache folder is used when it
+// passes; one that does not is removed and made again: the program runs, the
+// text's spoken form and a line feed on its standard input, writing into a
+// private folder of its own in the cache folder, and its clip is checked
+// there and only then renamed into place as "{key}.wav", so that the cache
+// never holds a clip that failed. Errors: "could not make {}: {}", "could
+// not start the text-to-speech program {}: {}", "the text-to-speech program
+// did not take the text: {}", "text-to-speech: {}", "the text-to-speech
+// program failed ({}): {}" (exit status, last line of its standard error),
+// "the text-to-speech program {} did not finish within {} and was stopped"
+// (past the limit, by default speech_limit of the spoken form), "could not
+// keep {}: {}", "could not read {}: {}", "{}: {}" (the clip and its WAV
+// problem, check_clip's, ffprobe's, or "the clip lasts {} s, far longer than
+// {} words take to say (at most {} s)" by ffprobe's length), the last with
+// " (No space left on device)" when the cache's disk is full.
 vn::Result<wav::Pcm16, std::string> make_clip(const NarrationSettings& settings,
                                               std::string_view text,
                                               std::optional<process::Limit> limit = std::nullopt);

@@ -5,6 +5,9 @@
 // frames; stopping; composition (overlays, key, crop); timed effects.
 #include "record/record.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -146,15 +149,66 @@ std::string fitted_stem(const fs::path& name, std::string stem, std::size_t long
 
 }  // namespace
 
-fs::path part_path(const fs::path& video) {
+namespace {
+
+// The stem of the encoder's file: its name and the names made from it fit
+// beside a video whose own name is as long as a name can be.
+std::string part_stem(const fs::path& video) {
     fs::path name = video.filename();
     std::string stem = name.empty() ? std::string("video") : name.stem().string();
     std::string ext = name.empty() ? std::string(".mp4") : name.extension().string();
-    // The encoder's file and the files named after it (the narration track
-    // "{}.narration.wav", the mux copy "{}.mux{ext}") fit also beside a video
-    // whose own name is as long as a name can be.
-    stem = fitted_stem(name, stem, 5 + std::max<std::size_t>(14, 4 + ext.size()));
-    return video.parent_path() / (stem + ".part" + ext);
+    // ".part" and "-{tag}", then the narration track's ".narration.wav" or the
+    // mux copy's ".mux{ext}".
+    return fitted_stem(name, stem, 5 + 7 + std::max<std::size_t>(14, 4 + ext.size()));
+}
+
+std::string extension_of(const fs::path& video) {
+    fs::path name = video.filename();
+    return name.empty() ? std::string(".mp4") : name.extension().string();
+}
+
+}  // namespace
+
+fs::path part_path(const fs::path& video, std::string_view tag) {
+    std::string part = part_stem(video) + ".part";
+    if (!tag.empty()) part += "-" + std::string(tag);
+    return video.parent_path() / (part + extension_of(video));
+}
+
+fs::path lock_path(const fs::path& video) {
+    fs::path name = video.filename();
+    if (name.empty() || name == "." || name == "..") name = "video.mp4";
+    // "." and ".lock" around it.
+    return video.parent_path() / ("." + fitted_stem(name, stem_of(video), 6) + ".lock");
+}
+
+bool leftover_of(std::string_view name, const fs::path& video) {
+    // The encoder's file, with or without a tag, and the files named after it.
+    const std::string part = part_stem(video) + ".part";
+    if (name.starts_with(part)) {
+        std::string_view rest = name.substr(part.size());
+        if (rest.starts_with("-") && rest.size() >= 7) {
+            for (std::size_t i = 1; i < 7; ++i) {
+                const char c = rest[i];
+                if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+            }
+            rest.remove_prefix(7);
+        }
+        const std::string ext = extension_of(video);
+        if (rest == ext || rest == ".narration.wav" || rest == ".mux" + ext) return true;
+    }
+    // Temporaries of the files a stop puts in place.
+    const fs::path partial = partial_path(video);
+    std::vector<std::string> bases = {frames_folder(video).filename().string(),
+                                      partial.filename().string(),
+                                      frames_folder(partial).filename().string()};
+    for (std::string_view suffix : kSideSuffixes) {
+        bases.push_back(sibling_path(video, suffix).filename().string());
+        bases.push_back(sibling_path(partial, suffix).filename().string());
+    }
+    for (const std::string& base : bases)
+        if (files::temporary_of(name, base)) return true;
+    return false;
 }
 
 fs::path partial_path(const fs::path& video) {
@@ -198,6 +252,7 @@ std::string write_error_text(const fs::path& path, std::string_view error) {
 
 Output::Output(Output&& o) noexcept
     : mode(std::exchange(o.mode, Mode::Off)),
+      lock(std::move(o.lock)),
       encoder(std::move(o.encoder)),
       part(std::move(o.part)),
       folder(std::exchange(o.folder, {})),
@@ -209,6 +264,7 @@ Output& Output::operator=(Output&& o) noexcept {
     if (this != &o) {
         abandon();
         mode = std::exchange(o.mode, Mode::Off);
+        lock = std::move(o.lock);
         encoder = std::move(o.encoder);
         part = std::move(o.part);
         folder = std::exchange(o.folder, {});
@@ -229,7 +285,32 @@ void Output::abandon() {
         fs::remove_all(folder, ec);
     }
     folder.clear();
+    lock.release();
 }
+
+namespace {
+
+// 0 when the video's folder can be opened, else the system's error number.
+int folder_error(const fs::path& video) {
+    const fs::path folder = video.parent_path().empty() ? fs::path(".") : video.parent_path();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+// Removes, beside the video, what recordings of it left when they were
+// killed. Called with the name's lock held: no live recording writes them.
+void remove_leftovers(const fs::path& video) {
+    const fs::path folder = video.parent_path().empty() ? fs::path(".") : video.parent_path();
+    std::error_code ec;
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (leftover_of(it->path().filename().string(), video)) found.push_back(it->path());
+    for (const fs::path& p : found) fs::remove_all(p, ec);
+}
+
+}  // namespace
 
 vn::Result<Recorder, std::string> start_recording(const StartSettings& settings,
                                                   const Picture& first) {
@@ -268,14 +349,33 @@ vn::Result<Recorder, std::string> start_recording_with(const StartSettings& sett
         if (fs::is_directory(rec.video, ec))
             return vn::Err{"could not record " + files::path_text(rec.video) + ": it is a folder"};
     }
-    if (ffmpeg && !settings.frames) {
-        if (rec.video.has_parent_path()) {
-            std::error_code ec;
-            fs::create_directories(rec.video.parent_path(), ec);
-        }
-        // The encoder writes beside the video; the video itself is touched
-        // only when the stop has a whole file to put there.
-        auto part = files::Staged::create(rec.video, part_path(rec.video).filename().string());
+    // A device, a FIFO or a socket at the name is never replaced: refused
+    // now, not after the whole recording.
+    if (auto why = files::not_replaceable(rec.video))
+        return vn::Err{write_error_text(rec.video, *why)};
+    if (rec.video.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(rec.video.parent_path(), ec);
+    }
+    // A folder that is not there (or is a file) is named as the file that
+    // cannot be made in it, before anything else.
+    const bool pipe = ffmpeg && !settings.frames;
+    if (int e = folder_error(rec.video); e != 0)
+        return vn::Err{pipe ? write_error_text(rec.video, std::strerror(e))
+                            : "could not make " + files::path_text(frames_folder(rec.video)) +
+                                  ": " + std::strerror(e)};
+    // One recording of a name at a time; what killed ones left goes.
+    auto lock = files::NameLock::take(lock_path(rec.video), files::path_text(rec.video));
+    if (!lock.ok()) return vn::Err{std::move(lock).error().message};
+    out.lock = std::move(lock).value();
+    remove_leftovers(rec.video);
+    if (pipe) {
+        // The encoder writes beside the video, under a name of this
+        // recording's own; the video itself is touched only when the stop has
+        // a whole file to put there.
+        auto part = files::Staged::create_named(rec.video, [&rec](std::string_view tag) {
+            return part_path(rec.video, tag).filename().string();
+        });
         if (!part.ok()) return vn::Err{std::move(part).error().message};
         out.part = std::move(part).value();
         (void)out.part.close();
@@ -290,9 +390,6 @@ vn::Result<Recorder, std::string> start_recording_with(const StartSettings& sett
         if (frames.filename().string().size() > 255)
             return vn::Err{"could not make " + files::path_text(frames) + ": " +
                            std::strerror(ENAMETOOLONG)};
-        std::error_code ec;
-        if (frames.has_parent_path() && !fs::exists(frames.parent_path(), ec))
-            fs::create_directories(frames.parent_path(), ec);
         auto staging = files::make_staging_folder(frames);
         if (!staging.ok()) return vn::Err{std::move(staging).error().message};
         out.mode = Mode::Folder;
@@ -356,6 +453,14 @@ vn::Result<vn::Unit, std::string> write_folder_frame(Recorder& rec,
 
 vn::Result<vn::Unit, std::string> write_frame(Recorder& rec, std::span<const std::uint8_t> frame,
                                               const std::string& key) {
+    // A run asked to stop takes no further frame of its steps: a hold of
+    // minutes ends at once. The stop's own frames are always taken.
+    if (!rec.stopping && rec.stop_requested) {
+        if (std::optional<std::string> signal = rec.stop_requested()) {
+            rec.stopped_by = signal;
+            return vn::Err{"the run was stopped by " + *signal + " before this step ended"};
+        }
+    }
     const bool same_key = rec.cached && rec.cached->key == key;
     const std::uint64_t hash = same_key ? rec.cached->hash : frame_hash(frame);
     rec.digest = digest_step(rec.digest, hash);
@@ -481,10 +586,14 @@ vn::Result<vn::Unit, std::string> stop_pipe(Recorder& rec, Output& out, json::Va
     const process::Limit probe_limit = std::max(rec.limits.probe, rec.limits.finish);
     auto probed = probe_video(ffprobe_for(out.encoder.program()), out.part.temp(), probe_limit);
     if (!probed.ok()) {
-        if (probed.error().starts_with("ffprobe: "))
+        const ProbeError& e = probed.error();
+        switch (e.fault) {
+        case ProbeFault::Unreadable:
             return vn::Err{"ffmpeg could not write " + video_text +
-                           ": the file it made does not read as a video (" + probed.error() + ")"};
-        return vn::Err{"could not check " + video_text + ": " + probed.error()};
+                           ": the file it made does not read as a video (" + e.message + ")"};
+        case ProbeFault::NotRun:
+            return vn::Err{"could not check " + video_text + ": " + e.message};
+        }
     }
     auto checked = check_probed(probed.value(), rec.frames, rec.fps, !rec.narration.clips.empty());
     if (!checked.ok())
@@ -547,11 +656,25 @@ vn::Result<vn::Unit, std::string> stop_folder(Recorder& rec, Output& out, json::
 
 }  // namespace
 
-vn::Result<json::Value, std::string> stop_recording(Recorder&& moved, Ending ending) {
+vn::Result<StopResult, std::string> stop_recording(Recorder&& moved, Ending ending) {
     // Owned here: whatever happens, the recording ends with this call. A
     // stop that fails leaves nothing of this recording in place: the output
     // is abandoned (encoder killed, staged files removed) when it goes.
     Recorder rec = std::move(moved);
+    // The one decision: a stop asked to be whole for which a signal has come
+    // keeps the recording as partial and leaves the earlier video alone; a
+    // signal that comes after this point lets the stop finish as decided.
+    StopResult result;
+    if (ending == Ending::Whole) {
+        std::optional<std::string> signal = rec.stopped_by;
+        if (!signal && rec.stop_requested) signal = rec.stop_requested();
+        if (signal) {
+            ending = Ending::Partial;
+            result.stopped_by = signal;
+        }
+    }
+    result.ending = ending;
+    rec.stopping = true;
     std::uint64_t owed = 0;
     if (rec.narration.end_frame > rec.frames) owed = rec.narration.end_frame - rec.frames;
     if (rec.caption && rec.caption->end > rec.frames)
@@ -592,7 +715,8 @@ vn::Result<json::Value, std::string> stop_recording(Recorder&& moved, Ending end
                   json::Value::string("the run did not finish: what was recorded is kept as " +
                                       files::path_text(target) + ", and " +
                                       files::path_text(rec.video) + " is left as it was"));
-    return reply;
+    result.reply = std::move(reply);
+    return result;
 }
 
 // --- Composition ---------------------------------------------------------------------------------

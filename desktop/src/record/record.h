@@ -9,12 +9,21 @@
 // counted, nothing is written).
 //
 // Nothing is written under a final name before the recording has stopped
-// well: the encoder writes "{stem}.part.{ext}" beside the video, folder mode
-// a staging folder, the side files and the narration track temporaries; a
-// successful stop renames them all into place (and removes side files of an
-// earlier recording of that name that this one does not have), a failed or
-// abandoned one removes them, so that an earlier video of the same name stays
-// whole until a new one is finished. Every wait for ffmpeg has a limit.
+// well: the encoder writes "{stem}.part-{tag}.{ext}" beside the video (the tag
+// new for each recording), folder mode a staging folder, the side files and
+// the narration track temporaries; a successful stop renames them all into
+// place (and removes side files of an earlier recording of that name that
+// this one does not have), a failed or abandoned one removes them, so that an
+// earlier video of the same name stays whole until a new one is finished.
+// One recording at a time writes a name: a recording holds the lock
+// ".{stem}.lock" beside the video from its start to its end, and removes what
+// earlier recordings of that name left behind when they were killed (their
+// temporaries). Every wait for ffmpeg has a limit.
+//
+// A recording can be asked to stop (a signal): from then on its frames are
+// refused, so that a long hold or wait ends at once, and its stop keeps what
+// was recorded as the partial recording. Once a stop has decided to put the
+// video in place it finishes, whatever comes.
 //
 // Frames are composed from the window picture inside the view rectangle with
 // up to five overlays (highlight ring, click circle, pointer, fading title
@@ -31,6 +40,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -129,6 +139,8 @@ struct LastFile {
 // abandoned recording) kills the encoder and removes what was staged.
 struct Output {
     Mode mode = Mode::Off;
+    // The lock on the video's name, held while the recording runs.
+    files::NameLock lock;
     // Pipe: the encoder and the file it writes ("{stem}.part.{ext}" beside
     // the video).
     Encoder encoder;
@@ -180,6 +192,13 @@ struct Recorder {
     std::vector<ChapterMark> chapters;
     // Narration: settings copy, end frame, cues, clips and texts not spoken.
     narrate::RecordingNarration narration;
+    // The name of the signal that asked the run to stop ("SIGTERM"); none
+    // (or no function): go on. Looked at before every frame and when the
+    // stop decides how the recording ends.
+    std::function<std::optional<std::string>()> stop_requested;
+    // The signal for which a frame was refused: the step was cut short.
+    std::optional<std::string> stopped_by;
+    bool stopping = false;  // the stop has begun: its frames are never refused
 };
 
 // What starting a recording takes: the video path (empty: off), frames per
@@ -211,9 +230,20 @@ std::uint64_t frames_for(double seconds, std::uint32_t fps);
 // written '\''.
 std::string shell_quote(std::string_view text);
 // The file the encoder writes before the stop puts it in place:
-// "{stem}.part.{ext}" beside the video. A stem too long for that name and
-// the names made from it is cut and ends in "~" and a hash of the whole name.
-std::filesystem::path part_path(const std::filesystem::path& video);
+// "{stem}.part-{tag}.{ext}" beside the video, or "{stem}.part.{ext}" without a
+// tag (the name that earlier versions used for every recording). A stem too
+// long for that name and the names made from it is cut and ends in "~" and a
+// hash of the whole name.
+std::filesystem::path part_path(const std::filesystem::path& video, std::string_view tag = {});
+// The lock file of a recording: ".{stem}.lock" beside the video (a stem too
+// long cut as above).
+std::filesystem::path lock_path(const std::filesystem::path& video);
+// Whether a file name in the video's folder is something a recording of that
+// video leaves only when it is killed: the encoder's file of any tag (with
+// its narration track and mux copy), the temporaries of the side files, of
+// the partial recording and its side files, and the staging folders of the
+// frames.
+bool leftover_of(std::string_view name, const std::filesystem::path& video);
 // Where a recording of a run that stopped early is kept: "{stem}.partial.{ext}"
 // beside the video (a stem too long for its side files' names cut as above).
 std::filesystem::path partial_path(const std::filesystem::path& video);
@@ -229,9 +259,12 @@ json::Value file_reply(const std::filesystem::path& path);
 std::string write_error_text(const std::filesystem::path& path, std::string_view error);
 
 // A new recorder over the first window picture (straight RGBA, width x height
-// x 4 bytes), with the ffmpeg of probe_ffmpeg. Errors: video_name::check's,
-// probe_ffmpeg's, "could not record {}: it is a folder", "could not start
-// ffmpeg: {}", "could not make {}: {}".
+// x 4 bytes), with the ffmpeg of probe_ffmpeg. It takes the lock of the name
+// and removes the leftovers of killed recordings of it (leftover_of). Errors:
+// video_name::check's, probe_ffmpeg's, "could not record {}: it is a folder",
+// "another run is writing {}", "could not start ffmpeg: {}", "could not make
+// {}: {}", "could not write {}: {}" (also for a name where a device, a FIFO or
+// a socket stands).
 vn::Result<Recorder, std::string> start_recording(const StartSettings& settings,
                                                   const Picture& first);
 // The same with the ffmpeg program given (none: folder mode unless off).
@@ -243,9 +276,11 @@ vn::Result<Recorder, std::string> start_recording_with(const StartSettings& sett
 // generation; a running highlight ring ends (from the second picture on).
 void set_window_picture(Recorder& rec, const Picture& picture);
 
-// Accepts one composed frame under its key. Errors: "ffmpeg is closed",
-// "ffmpeg stopped taking frames: {}", "frame size", "could not write {}: {}".
-// A failed frame leaves the counters and the cache unchanged.
+// Accepts one composed frame under its key. Errors: "the run was stopped by
+// {} before this step ended" (the recording was asked to stop, outside its
+// stop), "ffmpeg is closed", "ffmpeg stopped taking frames: {}", "frame
+// size", "could not write {}: {}". A failed frame leaves the counters and the
+// cache unchanged.
 vn::Result<vn::Unit, std::string> write_frame(Recorder& rec, std::span<const std::uint8_t> frame,
                                               const std::string& key);
 
@@ -257,11 +292,22 @@ vn::Result<vn::Unit, std::string> write_frame(Recorder& rec, std::span<const std
 // as they were.
 enum class Ending : std::uint8_t { Whole, Partial };
 
-// Catches up with narration and caption, ends the output and writes the side
-// files, the narration track and the mux, checks the encoded file (the
-// encoder's error output holds no "Error" line; ffprobe reads a video stream,
-// an audio stream when narrated, and the length of the frames written) and
-// then puts everything in place; returns the stop reply. Errors: the frame
+// How a stop ended: its reply, how the recording was kept, and the signal
+// that made a stop asked to be whole keep the recording as partial.
+struct StopResult {
+    json::Value reply;
+    Ending ending = Ending::Whole;
+    std::optional<std::string> stopped_by;
+};
+
+// Decides first how the recording ends: a stop asked to be whole that a
+// signal has come for (stop_requested, or a frame refused for one) keeps it
+// as partial; once decided, nothing changes it. Then catches up with
+// narration and caption, ends the output and writes the side files, the
+// narration track and the mux, checks the encoded file (the encoder's error
+// output holds no "Error" line; ffprobe reads a video stream, an audio stream
+// when narrated, and the length of the frames written) and then puts
+// everything in place; returns the stop reply. Errors: the frame
 // writer's, "no frame was recorded, so nothing was written to {}", "ffmpeg:
 // {}", "ffmpeg did not finish within {} and was stopped", "ffmpeg could not
 // write {} ({})", "ffmpeg could not write {}: {}" (an error line, or what the
@@ -270,7 +316,7 @@ enum class Ending : std::uint8_t { Whole, Partial };
 // a file in place), and those of the side files and the narration; after any
 // of them nothing of this recording is in place. Consumes the recorder: the
 // recording has ended either way.
-vn::Result<json::Value, std::string> stop_recording(Recorder&& rec, Ending ending = Ending::Whole);
+vn::Result<StopResult, std::string> stop_recording(Recorder&& rec, Ending ending = Ending::Whole);
 
 // The narration step's view of the recorder (valid while rec lives and does
 // not move).

@@ -16,6 +16,7 @@
 
 #include "base/json.h"
 #include "base/utf8.h"
+#include "platform/files.h"
 
 namespace record {
 
@@ -126,10 +127,14 @@ vn::Result<Encoder, std::string> Encoder::start(const std::string& program, std:
     process::Streams streams{process::Stream::Pipe, process::Stream::Null,
                              process::Stream::Inherit};
     streams.err_file = e.errors_;
-    auto child = process::start(program, encoder_arguments(width, height, fps, file), streams);
+    // A session of its own: a terminal's Ctrl+C reaches this program alone,
+    // which finishes the recording before the encoder ends.
+    auto child = process::start(program, encoder_arguments(width, height, fps, file), streams,
+                                process::Group::Session);
     if (!child) return vn::Err{"could not start ffmpeg: " + child.error()};
     e.child_ = std::move(child).value();
     e.program_ = program;
+    e.file_ = file;
     e.input_open_ = true;
     return e;
 }
@@ -137,6 +142,7 @@ vn::Result<Encoder, std::string> Encoder::start(const std::string& program, std:
 Encoder::Encoder(Encoder&& o) noexcept
     : child_(std::move(o.child_)),
       program_(std::move(o.program_)),
+      file_(std::move(o.file_)),
       errors_(std::exchange(o.errors_, -1)),
       input_open_(std::exchange(o.input_open_, false)),
       frames_lost_(o.frames_lost_) {}
@@ -146,6 +152,7 @@ Encoder& Encoder::operator=(Encoder&& o) noexcept {
         kill();
         child_ = std::move(o.child_);
         program_ = std::move(o.program_);
+        file_ = std::move(o.file_);
         errors_ = std::exchange(o.errors_, -1);
         input_open_ = std::exchange(o.input_open_, false);
         frames_lost_ = o.frames_lost_;
@@ -171,7 +178,9 @@ vn::Result<vn::Unit, std::string> Encoder::send(std::span<const std::uint8_t> fr
         std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size()), stalled);
     if (!sent) {
         ++frames_lost_;
-        return vn::Err{"ffmpeg stopped taking frames: " + sent.error()};
+        std::string message = "ffmpeg stopped taking frames: " + sent.error();
+        if (auto cause = fault_cause()) message += " (" + *cause + ")";
+        return vn::Err{std::move(message)};
     }
     return vn::Unit{};
 }
@@ -192,9 +201,12 @@ vn::Result<std::optional<std::string>, std::string> Encoder::finish(process::Lim
         std::cerr.flush();
     }
     process::Status status = finished.value().status;
-    if (!process::succeeded(status))
-        return vn::Err{"ffmpeg could not write " + video_text + " (" + process::describe(status) +
-                       ")"};
+    if (!process::succeeded(status)) {
+        std::string message =
+            "ffmpeg could not write " + video_text + " (" + process::describe(status) + ")";
+        if (auto cause = fault_cause()) message += ": " + *cause;
+        return vn::Err{std::move(message)};
+    }
     // Frames lost on the way make the file a partial video, not the
     // recording: the stop fails rather than reporting it.
     if (frames_lost_ > 0)
@@ -248,26 +260,30 @@ std::optional<double> seconds_text(const json::Value& v) {
 
 }  // namespace
 
-vn::Result<Probed, std::string> probe_video(const std::string& ffprobe, const fs::path& file,
-                                            process::Limit limit) {
+vn::Result<Probed, ProbeError> probe_video(const std::string& ffprobe, const fs::path& file,
+                                           process::Limit limit) {
+    auto fault = [](ProbeFault kind, std::string message) {
+        return vn::Err{ProbeError{kind, std::move(message)}};
+    };
     auto child = process::start(
         ffprobe,
         {"-v", "error", "-show_entries", "stream=codec_type,duration:format=duration", "-of",
          "json", ffmpeg_path_argument(file)},
         {process::Stream::Null, process::Stream::Pipe, process::Stream::Pipe});
-    if (!child) return vn::Err{"could not start ffprobe: " + child.error()};
+    if (!child) return fault(ProbeFault::NotRun, "could not start ffprobe: " + child.error());
     auto done = child.value().finish({}, limit);
-    if (!done) return vn::Err{"ffprobe: " + done.error()};
-    if (done.value().timed_out) return vn::Err{process::overdue_text("ffprobe", limit)};
+    if (!done) return fault(ProbeFault::NotRun, "ffprobe: " + done.error());
+    if (done.value().timed_out)
+        return fault(ProbeFault::NotRun, process::overdue_text("ffprobe", limit));
     if (!process::succeeded(done.value().status)) {
         std::string err(utf8::trim_white_space(lossy_text(done.value().err)));
         if (auto nl = err.rfind('\n'); nl != std::string::npos) err = err.substr(nl + 1);
         if (err.empty()) err = process::describe(done.value().status);
-        return vn::Err{"ffprobe: " + err};
+        return fault(ProbeFault::Unreadable, "ffprobe: " + err);
     }
     auto parsed = json::parse(done.value().out);
     if (!parsed.ok() || !parsed.value().get("streams").is_array())
-        return vn::Err{std::string("ffprobe gave no streams")};
+        return fault(ProbeFault::Unreadable, "ffprobe gave no streams");
     Probed p;
     std::optional<double> video_seconds;
     for (const json::Value& stream : parsed.value().get("streams").items()) {
@@ -311,6 +327,20 @@ std::optional<std::string> error_line(std::string_view text) {
         at = nl + 1;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> Encoder::fault_cause() const {
+    // An encoder that stopped reading has mostly ended already: its error
+    // output so far says why (a full disk, most often); it writes errors
+    // only, so its last line is one when no line says "Error".
+    const std::string errors = encoder_error_text(errors_);
+    if (auto line = error_line(errors)) return line;
+    std::string_view rest = utf8::trim_white_space(errors);
+    if (!rest.empty()) {
+        if (auto nl = rest.rfind('\n'); nl != std::string_view::npos) rest = rest.substr(nl + 1);
+        return lossy_text(utf8::trim_white_space(rest));
+    }
+    return files::space_cause(file_);
 }
 
 }  // namespace record

@@ -77,7 +77,9 @@ class Encoder {
 
     // Writes the frame's bytes to the input pipe, waiting no longer than
     // `stalled` while the encoder takes nothing. Errors: "ffmpeg is closed",
-    // "ffmpeg stopped taking frames: {}" (the frame is then lost).
+    // "ffmpeg stopped taking frames: {}" (the frame is then lost), followed
+    // by what the encoder said of its fault (its first error line, else "No
+    // space left on device" when its file's disk is full) in parentheses.
     vn::Result<vn::Unit, std::string> send(std::span<const std::uint8_t> frame,
                                            process::Limit stalled);
     // Closes the input pipe, so that ffmpeg sees the end of the frames, waits
@@ -93,9 +95,14 @@ class Encoder {
     void kill();
 
   private:
+    // The cause of a fault as the encoder tells it, or as the disk of its
+    // file does; none when neither says anything.
+    std::optional<std::string> fault_cause() const;
+
     process::Child child_;
     std::string program_;
-    int errors_ = -1;  // its error output; -1 when none could be made (it goes to ours)
+    std::filesystem::path file_;  // the file it writes
+    int errors_ = -1;             // its error output; -1 when none could be made (it goes to ours)
     bool input_open_ = false;
     std::uint64_t frames_lost_ = 0;  // frames it did not take
 };
@@ -116,12 +123,21 @@ struct Probed {
     std::uint64_t audio_streams = 0;
     std::optional<double> seconds;
 };
-// Reads the file with ffprobe. Errors: "could not start ffprobe: {}",
-// "ffprobe did not finish within {} and was stopped", "ffprobe: {}" (its last
-// error line when it fails), "ffprobe gave no streams".
-vn::Result<Probed, std::string> probe_video(const std::string& ffprobe,
-                                            const std::filesystem::path& file,
-                                            process::Limit limit);
+// Why ffprobe gave no description of a file, told apart where it happened.
+enum class ProbeFault : std::uint8_t {
+    Unreadable,  // ffprobe ran and read no media in the file
+    NotRun,      // ffprobe could not be started, waited for or finished in time
+};
+struct ProbeError {
+    ProbeFault fault = ProbeFault::NotRun;
+    std::string message;
+};
+// Reads the file with ffprobe. Errors: NotRun "could not start ffprobe: {}",
+// "ffprobe did not finish within {} and was stopped", "ffprobe: {}" (waiting
+// failed); Unreadable "ffprobe: {}" (its last error line when it fails),
+// "ffprobe gave no streams".
+vn::Result<Probed, ProbeError> probe_video(const std::string& ffprobe,
+                                           const std::filesystem::path& file, process::Limit limit);
 // Whether a probed file is the recording: at least one video stream, an audio
 // stream when the recording is narrated, and a length within two frames of
 // frames / fps. Error: why not, as "the file it made {}".

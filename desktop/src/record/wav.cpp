@@ -30,6 +30,9 @@ struct Fmt {
     std::uint32_t tag = 0, channels = 0, rate = 0, bits = 0;
 };
 
+// The data size of a WAV file written as a stream, before its length was known.
+constexpr std::uint64_t kUnknownSize = 0xffffffffu;
+
 }  // namespace
 
 vn::Result<Pcm16, std::string> read(std::string_view b) {
@@ -53,6 +56,14 @@ vn::Result<Pcm16, std::string> read(std::string_view b) {
             auto p = static_cast<std::size_t>(body);
             fmt = Fmt{u16_at(b, p), u16_at(b, p + 2), u32_at(b, p + 4), u16_at(b, p + 14)};
         } else if (id == "data") {
+            // A size the writer could not know (a stream) runs to the end of
+            // the file; any other size that runs past it is a header that
+            // lies, or a file cut short (a full disk): its samples are not
+            // the clip.
+            const std::uint64_t held = b.size() - body;
+            if (size > held && size != kUnknownSize)
+                return problem("the data chunk says " + std::to_string(size) + " bytes, but only " +
+                               std::to_string(held) + " follow (the file is cut short)");
             std::uint64_t end = std::min<std::uint64_t>(body + size, b.size());
             data = b.substr(static_cast<std::size_t>(body), static_cast<std::size_t>(end - body));
         }

@@ -22,11 +22,14 @@ struct Pcm16 {
 
 // Reads the bytes of a RIFF/WAVE file. Chunks are walked from the header; a
 // later "fmt " or "data" chunk replaces an earlier one, in either order; the
-// data is cut at the end of the file and to whole frames. The problem texts:
-// "not a WAV file", "no fmt chunk", "bad fmt" (an "fmt " chunk shorter than 16
-// bytes, or cut by the end of the file), "no data chunk", "only 16-bit PCM is
-// read (format {}, {} bits)" (format tag 1 or 65534, at least one channel and
-// 16 bits are read) and "the sample rate is 0 Hz".
+// data is cut to whole frames, and a data size of 0xffffffff (a stream whose
+// length was not known) at the end of the file. The problem texts: "not a WAV
+// file", "no fmt chunk", "bad fmt" (an "fmt " chunk shorter than 16 bytes, or
+// cut by the end of the file), "the data chunk says {} bytes, but only {}
+// follow (the file is cut short)" (a header that lies about its samples, or a
+// file cut by a full disk), "no data chunk", "only 16-bit PCM is read (format
+// {}, {} bits)" (format tag 1 or 65534, at least one channel and 16 bits are
+// read) and "the sample rate is 0 Hz".
 vn::Result<Pcm16, std::string> read(std::string_view bytes);
 
 // The canonical file of mono samples at rate: a 44-byte header ("RIFF", size,

@@ -2,10 +2,11 @@
 // arguments. The window's own widgets and keys queue Actions, the steps of a
 // driven run hand theirs on (automation/step.h: a step is an action or a step
 // that only the run carries out, such as a wait or a screenshot), and the
-// frame turns each message that a worker sent into one (state/app_results.h);
+// frame turns each message that a worker sent into one (state/app_results.h),
+// as the window does with a worker that could not start (ui/app_effects.h);
 // the reducer app::apply (state/app_apply.h) carries an action out, and every
 // kind here changes something there. The kinds that carry worker results
-// (WorkerKinds) are the frame's alone: no step, command or key names them.
+// (WorkerKinds) are the window's alone: no step, command or key names them.
 //
 // The record sits below the screens and the automation because the
 // application state holds actions (the queue of the frame) and both read and
@@ -71,6 +72,9 @@ constexpr bool dark_after(ThemeChoice choice, bool dark) {
     return dark;
 }
 enum class ShowHide : std::uint8_t { Hide, Show, Toggle };
+// What a worker does: a computation, the reading of a question, or a drawing
+// of a figure for one of its slots.
+enum class Work : std::uint8_t { Compute, Ask, Figure };
 
 // The kinds that change the application state, each with its arguments.
 namespace kind {
@@ -163,6 +167,10 @@ struct Resize {
 struct CopyAnswer {
     VN_ACTION_EQ(CopyAnswer);
 };
+// The page shown before this one, as it was left.
+struct Back {
+    VN_ACTION_EQ(Back);
+};
 
 // What a worker sent, taken from the worker channel by the frame: the answer
 // of a computation, the list of its figures, the pixels of one figure, the
@@ -189,15 +197,26 @@ struct QuestionRead {
     std::shared_ptr<const app::Asked> message;
     VN_ACTION_EQ(QuestionRead);
 };
+// The work of a worker that the window could not start (it logged why).
+// Its flag is cleared again while it is still the latest such work, as no
+// result will come to clear it.
+struct WorkerNotStarted {
+    Work work = Work::Compute;
+    std::uint64_t request = 0;  // the computation's or the question's number
+    std::uint64_t figure = 0;   // Figure: the figure, counted from 0
+    bool enlarged = false;      // Figure: which slot
+    VN_ACTION_EQ(WorkerNotStarted);
+};
 #undef VN_ACTION_EQ
 }  // namespace kind
 
-using Kind = std::variant<kind::Home, kind::Search, kind::Choose, kind::Open, kind::Ask, kind::Set,
-                          kind::Find, kind::Compute, kind::Reset, kind::Tab, kind::ShowFigure,
-                          kind::Enlarge, kind::NextFigure, kind::PreviousFigure, kind::OpenReading,
-                          kind::CloseReading, kind::Close, kind::About, kind::Theme, kind::Nav,
-                          kind::Scroll, kind::Resize, kind::CopyAnswer, kind::AnswerComputed,
-                          kind::FiguresListed, kind::FigureDrawn, kind::QuestionRead>;
+using Kind =
+    std::variant<kind::Home, kind::Search, kind::Choose, kind::Open, kind::Ask, kind::Set,
+                 kind::Find, kind::Compute, kind::Reset, kind::Tab, kind::ShowFigure, kind::Enlarge,
+                 kind::NextFigure, kind::PreviousFigure, kind::OpenReading, kind::CloseReading,
+                 kind::Close, kind::About, kind::Theme, kind::Nav, kind::Scroll, kind::Resize,
+                 kind::CopyAnswer, kind::Back, kind::AnswerComputed, kind::FiguresListed,
+                 kind::FigureDrawn, kind::QuestionRead, kind::WorkerNotStarted>;
 
 // Some of the kinds, listed at compile time.
 template <class... Ks>
@@ -207,11 +226,12 @@ struct KindList {
     static constexpr bool holds = (std::is_same_v<K, Ks> || ...);
 };
 
-// The kinds that carry worker results. Only the frame makes them, from the
-// messages it receives; the verb table (automation/verbs.h) has no row for
-// them, so no step read from a script, a control line or a command is one.
-using WorkerKinds =
-    KindList<kind::AnswerComputed, kind::FiguresListed, kind::FigureDrawn, kind::QuestionRead>;
+// The kinds that carry worker results. Only the window makes them, from the
+// messages it receives and the workers it could not start; the verb table
+// (automation/verbs.h) has no row for them, so no step read from a script, a
+// control line or a command is one.
+using WorkerKinds = KindList<kind::AnswerComputed, kind::FiguresListed, kind::FigureDrawn,
+                             kind::QuestionRead, kind::WorkerNotStarted>;
 
 // Whether the kind carries a worker's result.
 inline bool from_worker(const Kind& k) {

@@ -49,6 +49,7 @@ void open_capability(AppState& state, Effects& effects, std::string_view model,
     if (model != kModelId) return;
     auto form = data::find_capability(key);
     if (!form) return;
+    remember_page(state);
     OpenCapability cap;
     cap.key = std::string(key);
     cap.capdata = capdata_of(key);
@@ -61,7 +62,77 @@ void open_capability(AppState& state, Effects& effects, std::string_view model,
     state.reading_opened.reset();
     state.enlarged_figure.reset();
     state.compute_due.reset();
+    state.place_scroll = ScrollPlacement{};
     if (start) start_computing(state, effects);
+}
+
+void remember_page(AppState& state) {
+    PastPage page{state.view, {}};
+    // The record of the frame drawn last: the one being filled when an
+    // action runs at the end of a frame, else the one before.
+    const ScreenRecord& drawn =
+        state.screen_record.scroll_areas.empty() ? state.last_screen_record : state.screen_record;
+    for (const auto& [name, offset] : drawn.scroll_offsets)
+        if (name != "navigation") page.scroll[name] = offset;
+    if (auto* cap = std::get_if<OpenCapability>(&page.view)) {
+        cap->figures_list = 0;
+        for (ShownFigure& f : cap->figures) {
+            f.in_place = ImageSlot{};
+            f.enlarged = ImageSlot{};
+            f.figure.svg.clear();
+            f.figure.pixels.reset();
+        }
+        cap->scroll_to_input.reset();
+        cap->scroll_to_figure.reset();
+        cap->reveal_tab = false;
+    }
+    state.back_pages.push_back(std::move(page));
+    if (state.back_pages.size() > kBackPages)
+        state.back_pages.erase(state.back_pages.begin(),
+                               state.back_pages.end() - static_cast<std::ptrdiff_t>(kBackPages));
+}
+
+namespace {
+
+// The not-read notice stands over the page it was asked on (not over one
+// opened from it since).
+bool notice_over_its_page(const AppState& state) {
+    if (!state.closest) return false;
+    const OpenCapability* cap = open_capability_of(state);
+    return (cap ? cap->key : std::string()) == state.closest_over;
+}
+
+}  // namespace
+
+bool can_go_back(const AppState& state) {
+    return !state.back_pages.empty() || notice_over_its_page(state);
+}
+
+bool go_back(AppState& state, Effects& effects) {
+    if (notice_over_its_page(state)) {
+        state.closest.reset();
+        return true;
+    }
+    if (state.back_pages.empty()) return false;
+    PastPage page = std::move(state.back_pages.back());
+    state.back_pages.pop_back();
+    state.view = std::move(page.view);
+    state.place_scroll = ScrollPlacement{std::move(page.scroll)};
+    state.enlarged_figure.reset();
+    state.compute_due.reset();
+    state.reading_opened.reset();
+    if (const auto* model = std::get_if<ModelPage>(&state.view))
+        state.reveal_in_navigation = std::make_pair(model->model, std::string());
+    OpenCapability* cap = open_capability_of(state);
+    if (!cap) return true;
+    state.reveal_in_navigation = std::make_pair(std::string(cap->model.id), cap->key);
+    // Its figures hold their places until the answer computed again brings
+    // them anew; nothing draws them meanwhile.
+    cap->figures_due = false;
+    for (ShownFigure& f : cap->figures)
+        for (ImageSlot* slot : {&f.in_place, &f.enlarged}) slot->pending = ImageSlot::Redraw{};
+    start_computing(state, effects);
+    return true;
 }
 
 void open_chosen_capability(AppState& state, Effects& effects, std::string_view model,
@@ -157,6 +228,26 @@ void redraw_figures_when_idle(AppState& state, Effects& effects) {
                            state.latest_compute, true});
 }
 
+void redraw_figure(AppState& state, Effects& effects, std::size_t figure, bool enlarged,
+                   std::uint32_t width, float scale, bool dark) {
+    OpenCapability* cap = open_capability_of(state);
+    if (!cap || figure >= cap->figures.size()) return;
+    ShownFigure& f = cap->figures[figure];
+    ImageSlot& slot = enlarged ? f.enlarged : f.in_place;
+    if (slot.pending) return;
+    if (slot.drawn && slot.width == width && slot.dark == dark) return;
+    slot.pending = ImageSlot::Redraw{width, dark};
+    FigureJob job;
+    job.svg = f.figure.svg;
+    job.scale = scale;
+    job.dark = dark;
+    job.request = cap->figures_request;
+    job.figure = figure;
+    job.width = width;
+    job.enlarged = enlarged;
+    effects.add(std::move(job));
+}
+
 void start_asking(AppState& state, Effects& effects) {
     std::string question(utf8::trim_white_space(state.ask_text));
     if (question.empty()) return;
@@ -208,6 +299,8 @@ void open_at_start(AppState& state, Effects& effects, const std::optional<std::s
         state.ask_text = *ask;
         start_asking(state, effects);
     }
+    // The first page has none before it.
+    state.back_pages.clear();
 }
 
 std::string trim_point_zero(std::string_view text) {

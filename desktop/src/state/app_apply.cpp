@@ -30,6 +30,7 @@ struct Run {
     }
 
     Reply operator()(const action::kind::Home&) const {
+        if (!std::holds_alternative<Home>(state.view)) remember_page(state);
         state.view = Home{};
         state.closest.reset();
         return json::Value();
@@ -60,6 +61,7 @@ struct Run {
         std::string model;
         VN_TRY(model, find_model(k.model));
         if (!k.capability) {
+            if (!std::holds_alternative<Home>(state.view)) remember_page(state);
             state.view = Home{};
             state.reveal_in_navigation = std::make_pair(model, std::string());
             state.closest.reset();
@@ -314,6 +316,11 @@ struct Run {
         return reply;
     }
 
+    Reply operator()(const action::kind::Back&) const {
+        if (!go_back(state, effects)) return vn::Err{std::string("there is no page to go back to")};
+        return json::Value();
+    }
+
     // What the workers sent (state/app_results.h).
     Reply operator()(const action::kind::AnswerComputed& k) const {
         worker_cases::apply_computed(state, effects, *k.message);
@@ -329,6 +336,10 @@ struct Run {
     }
     Reply operator()(const action::kind::QuestionRead& k) const {
         worker_cases::apply_asked(state, effects, *k.message);
+        return json::Value();
+    }
+    Reply operator()(const action::kind::WorkerNotStarted& k) const {
+        worker_cases::apply_not_started(state, k);
         return json::Value();
     }
 };

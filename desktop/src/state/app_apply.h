@@ -7,11 +7,12 @@
 //
 // It never blocks, starts nothing and never touches the window itself: the
 // work an action asks for is added to an Effects list, which the caller hands
-// on once the action is applied (ui/app_effects.h): computations and
-// questions go to workers; the clipboard, the window's size, the toolkit's
-// style, delayed repaints and the figure pixels to upload as textures go to
-// the window. A failure is a message for the user and leaves the state as it
-// was, with no effect added.
+// on once the action is applied (ui/app_effects.h): computations, questions
+// and figure drawings go to workers; the clipboard, the window's size, the
+// toolkit's style and delayed repaints go to the window; figure pixels go to
+// the screens' textures. What comes of that work comes back as actions: the
+// workers' results, and a worker that could not start. A failure is a
+// message for the user and leaves the state as it was, with no effect added.
 //
 // The edit pause lives here too. An edit of an input (typed in the inputs
 // card, or set by an action) stamps its time with note_edit; compute_when_due,
@@ -56,12 +57,12 @@ struct RestyleTheme {};
 struct RepaintAfter {
     Clock::duration delay{};
 };
-// Uploads figure pixels as the texture of one image slot of the open
+// Figure pixels for the screens to show in one image slot of the open
 // capability: the in-place or the enlarged slot of figure `figure` in the
 // figure list numbered `list` (OpenCapability::figures_list), which the
-// answer of `request` brought. The slot's other fields were set when the
-// pixels' message was applied; the texture is stored only while that very
-// slot is still there, and nothing is uploaded otherwise.
+// answer of `request` brought. The slot's fields were set when the pixels'
+// message was applied; the screens upload the pixels as the slot's texture
+// only while that very slot is still there, and nothing otherwise.
 struct UploadFigure {
     std::uint64_t request = 0;
     std::uint64_t list = 0;
@@ -70,18 +71,25 @@ struct UploadFigure {
     std::shared_ptr<const figure_raster::FigurePixels> pixels;  // never null
 };
 
-// One piece of work: a computation or a question for a worker (the job
-// complete but for its link to the window), or a request to the window.
-using Effect = std::variant<ComputeJob, AskJob, CopyText, ResizeWindow, RestyleTheme, RepaintAfter,
-                            UploadFigure>;
+// One piece of work: a computation, a question or a figure drawing for a
+// worker (the job complete but for its link to the window), or a request to
+// the window.
+using Effect =
+    std::variant<ComputeJob, AskJob, FigureJob, CopyText, ResizeWindow, RestyleTheme, RepaintAfter>;
 
-// The work asked for while actions were applied, in order.
+// The work asked for while actions were applied, in order: the work for
+// workers and the window, and apart from it the figure pixels for the
+// screens, which the frame hands on at its start (ui/app_effects.h).
 struct Effects {
     std::vector<Effect> list;
+    std::vector<UploadFigure> uploads;
     // Built in place in the list: no effect is moved through a temporary.
     template <class E>
     void add(E&& effect) {
-        list.emplace_back(std::in_place_type<std::decay_t<E>>, std::forward<E>(effect));
+        if constexpr (std::is_same_v<std::decay_t<E>, UploadFigure>)
+            uploads.push_back(std::forward<E>(effect));
+        else
+            list.emplace_back(std::in_place_type<std::decay_t<E>>, std::forward<E>(effect));
     }
 };
 

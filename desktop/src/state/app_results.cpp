@@ -153,12 +153,31 @@ void apply_asked(AppState& state, Effects& effects, const Asked& m) {
         open_reading(state, effects, model, key);
         return;
     }
-    const auto& not_read = std::get<search::NotRead>(m.outcome.v);
+    // A question not read leaves the page as the student has it (its inputs
+    // too): the notice offers the closest capabilities above it.
     state.reading.reset();
-    state.closest = not_read;
-    if (!state.closest->alternatives.empty()) {
-        const search::SearchResult best = state.closest->alternatives.front();
-        open_capability(state, effects, best.model, best.key, true);
+    state.closest = std::get<search::NotRead>(m.outcome.v);
+    const OpenCapability* cap = open_capability_of(state);
+    state.closest_over = cap ? cap->key : std::string();
+}
+
+void apply_not_started(AppState& state, const action::kind::WorkerNotStarted& k) {
+    OpenCapability* cap = open_capability_of(state);
+    switch (k.work) {
+    case action::Work::Compute:
+        if (cap && k.request == state.compute_request) cap->computing = false;
+        return;
+    case action::Work::Ask:
+        if (k.request == state.ask_request) state.asking = false;
+        return;
+    case action::Work::Figure:
+        // The slot that asked, while its figures are the ones on screen.
+        if (!cap || cap->figures_due || k.request != cap->figures_request ||
+            k.figure >= cap->figures.size())
+            return;
+        ShownFigure& f = cap->figures[static_cast<std::size_t>(k.figure)];
+        (k.enlarged ? f.enlarged : f.in_place).pending.reset();
+        return;
     }
 }
 

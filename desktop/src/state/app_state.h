@@ -1,8 +1,10 @@
 // The application state of the window and the records it is made of: what
 // the central view shows, the open capability with its answer and figures,
 // the Ask box and its history, the reading of the last question, the worker
-// channel and its messages, the driven run, the actions queued for the end
-// of the frame, and what each frame drew.
+// channel and its messages, the actions queued for the end of the frame, and
+// what each frame drew. It holds state only: nothing of the window lives
+// here. The pictures of the figures are textures that the screens keep
+// (ui/figure_textures.h), and the driven run is the shell's (app/app_update.h).
 //
 // The user-interface thread owns the state. Workers never touch it: they send
 // one WorkerMessage each over the worker channel, which the frame turns into
@@ -34,17 +36,12 @@
 #include "bridge/data.h"
 #include "bridge/search.h"
 #include "platform/threads.h"
-#include "platform/window.h"
 #include "state/action.h"
-
-namespace automation {
-struct AutomationSession;  // automation/automation_session.h
-}
 
 namespace app {
 
-using Clock = window::Clock;
-using Gui = window::Gui;
+// The clock of the window's frames and of the state's times.
+using Clock = std::chrono::steady_clock;
 
 // The built-in model's id.
 inline constexpr std::string_view kModelId = "differential_equations";
@@ -56,14 +53,15 @@ inline constexpr std::chrono::milliseconds kIdleBeforeFullFigures{1500};
 // Figures on screen
 // ---------------------------------------------------------------------------
 
-// One picture slot of a figure: the texture it shows, the width and theme
-// that picture was drawn for, and a redraw under way.
+// One picture slot of a figure: the width and theme of its last drawing, and
+// a redraw under way. The pixels of a drawing become a texture that the
+// screens keep under the number of the figure list, the figure and the slot
+// (ui/figure_textures.h).
 struct ImageSlot {
     struct Redraw {
         std::uint32_t width = 0;
         bool dark = false;
     };
-    window::Texture texture;        // none: nothing to show
     std::optional<Redraw> pending;  // a figure worker is drawing for this slot
     std::uint32_t width = 0;        // pixel width of the last drawing (with or without pixels)
     bool dark = false;              // theme of the last drawing
@@ -109,13 +107,13 @@ struct OpenCapability {
     compute::ModelLink model;
     const data::CapData* capdata = nullptr;  // its description, if any
     std::uint64_t selected_figure = 0;
-    bool computing = false;                    // a computation of this capability is under way
-    bool figures_due = false;                  // the answer came; the list of its figures has not
-    std::uint64_t figures_request = 0;         // the compute request whose answer brought `figures`
-    std::uint64_t figures_list = 0;            // the number of `figures` (AppState::figure_lists)
-    bool edited = false;                       // the inputs no longer hold the worked example
-    NarrowTab narrow_tab = NarrowTab::Inputs;  // the narrow layout's tab
-    SideTab side_tab = SideTab::Figures;       // the wide layout's second tab
+    bool computing = false;             // a computation of this capability is under way
+    bool figures_due = false;           // the answer came; the list of its figures has not
+    std::uint64_t figures_request = 0;  // the compute request whose answer brought `figures`
+    std::uint64_t figures_list = 0;     // the number of `figures` (AppState::figure_lists); 0: none
+    bool edited = false;                // the inputs no longer hold the worked example
+    NarrowTab narrow_tab = NarrowTab::Inputs;     // the narrow layout's tab
+    SideTab side_tab = SideTab::Figures;          // the wide layout's second tab
     std::optional<std::string> scroll_to_input;   // one-shot: bring this input into view
     std::optional<std::size_t> scroll_to_figure;  // one-shot: bring this figure (index) into view
     bool reveal_tab = false;                      // one-shot: bring the chosen tab's part into view
@@ -139,6 +137,31 @@ struct ModelPage {
     std::string model;
 };
 using View = std::variant<Home, ModelPage, OpenCapability>;
+
+// The offsets of named scroll areas, in points from their start.
+using ScrollOffsets = std::map<std::string, float>;
+
+// A page shown before the one on screen, as Back shows it again: the view as
+// the student left it (an open capability with its inputs, target, tabs,
+// answer and the sizes of its figures) and where its scroll areas stood.
+struct PastPage {
+    View view;
+    ScrollOffsets scroll;
+};
+// The most pages Back goes back through.
+inline constexpr std::size_t kBackPages = 50;
+
+// One-shot: where the scroll areas of the central view start on the page
+// just put on screen: each area named here at its offset, every other one at
+// its start (a page newly opened is seen from its top, a page gone back to
+// where it was left). The screens place the areas in the first `frames`
+// frames that draw the page, since an area's end is known only once it was
+// drawn with the page's content; a scroll request for an area ends the
+// placement.
+struct ScrollPlacement {
+    ScrollOffsets offsets;
+    std::uint8_t frames = 3;
+};
 
 // ---------------------------------------------------------------------------
 // What a frame drew
@@ -243,8 +266,6 @@ struct AppState {
     std::optional<std::uint64_t> pending_enlarge;  // enlarge when an answer brings it
     threads::Sender<WorkerMessage> worker_tx{nullptr};
     threads::Receiver<WorkerMessage> worker_rx{nullptr};
-    // The driven run, owned by the automation layer above this one.
-    std::shared_ptr<automation::AutomationSession> automation;
     bool automated = false;  // a script or the control channel drives the window
 
     std::string search_text;
@@ -269,6 +290,9 @@ struct AppState {
     // The not-read notice: the message and the closest capabilities of the
     // last question that no capability read.
     std::optional<search::NotRead> closest;
+    // The page the notice came over: the key of the capability open then,
+    // empty when none was. Back on that page closes the notice.
+    std::string closest_over;
     std::optional<std::pair<std::string, std::string>> reading_opened;        // (model, key)
     std::optional<std::string> pending_input_focus;                           // one-shot
     std::optional<std::pair<std::string, std::string>> reveal_in_navigation;  // one-shot
@@ -276,7 +300,8 @@ struct AppState {
     std::uint64_t compute_request = 0;
     // The figure lists that open capabilities have taken so far. Each list is
     // numbered by this count when it arrives, so that pixels uploaded after
-    // their message was applied land only in the list they were drawn for.
+    // their message was applied land only in the list they were drawn for;
+    // the screens keep the textures of a list under its number.
     std::uint64_t figure_lists = 0;
     // compute_request as the compute workers see it: a worker whose request
     // is no longer the latest stops drawing figures nobody will show.
@@ -289,8 +314,11 @@ struct AppState {
     bool dark = false;
     NavShown nav_shown = NavShown::ByWidth;
     bool about_open = false;
-    std::uint8_t renderer = 0;  // a number of platform/renderer_names (a window::Api value)
+    std::uint8_t renderer = 0;  // a number of platform/renderer_names
     std::optional<PendingScroll> pending_scroll;
+    std::optional<ScrollPlacement> place_scroll;
+    // The pages Back shows again, the most recent last (at most kBackPages).
+    std::vector<PastPage> back_pages;
 };
 
 // The open capability, or null when the view is not a capability.

@@ -193,29 +193,4 @@ std::optional<std::string> start_worker(std::function<void()> body) {
     return failed;
 }
 
-void start_figure_worker(ImageSlot& slot, const std::string& svg, std::uint32_t width, float scale,
-                         bool dark, bool enlarged, std::uint64_t request, std::uint64_t figure,
-                         const threads::Sender<WorkerMessage>& tx, const Gui& gui) {
-    if (slot.pending) return;
-    // A drawing tried for this width and theme is not tried again, whether
-    // or not it gave pixels: a figure that cannot be drawn stays undrawn
-    // instead of starting a worker every frame.
-    if (slot.drawn && slot.width == width && slot.dark == dark) return;
-    FigureJob job;
-    job.svg = svg;
-    job.scale = scale;
-    job.dark = dark;
-    job.request = request;
-    job.figure = figure;
-    job.width = width;
-    job.enlarged = enlarged;
-    job.link = WorkerLink{tx, gui.port->repaint};
-    slot.pending = ImageSlot::Redraw{width, dark};
-    if (auto failed =
-            start_worker([job = std::move(job)]() mutable { figure_worker(std::move(job)); })) {
-        slot.pending.reset();
-        log("could not start a figure worker: " + *failed);
-    }
-}
-
 }  // namespace app

@@ -41,6 +41,8 @@ struct AskJob {
     WorkerLink link;
 };
 
+// The drawing of one figure again, for one of its slots at a new width or
+// theme (state/app_actions.h: redraw_figure asks for it).
 struct FigureJob {
     std::string svg;
     float scale = 2.0f;  // pixels per SVG unit
@@ -93,15 +95,5 @@ bool wait_for_workers(std::chrono::milliseconds limit);
 // restores the real start.
 using WorkerStarter = std::optional<std::string> (*)(std::function<void()>& body);
 void set_worker_starter(WorkerStarter starter);
-
-// Starts a figure worker that draws the figure's SVG again for this slot at
-// this pixel width and theme, unless the slot already has a drawing made (or
-// tried, even when it gave no pixels) for that width and theme, or a redraw
-// is pending. Records the pending width and theme in the slot. A worker that
-// cannot start leaves the slot as it was and logs why.
-// The scale is the pixels per SVG unit that give that width.
-void start_figure_worker(ImageSlot& slot, const std::string& svg, std::uint32_t width, float scale,
-                         bool dark, bool enlarged, std::uint64_t request, std::uint64_t figure,
-                         const threads::Sender<WorkerMessage>& tx, const Gui& gui);
 
 }  // namespace app

@@ -32,7 +32,7 @@ void copy_button(TabContext& tab, BodyOutput& body) {
 
 void hover_digits(const Rect& r, const std::string& digits) {
     if (ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(rect_min(r), rect_max(r)))
-        ImGui::SetTooltip("%s", digits.c_str());
+        tooltip(digits);
 }
 
 // The heading row: dot, status, "worked example", and at the right the
@@ -50,20 +50,30 @@ void answer_heading(TabContext& tab) {
     x += paint_text_line(status.heading, status.colour, true, x, start.y + (row_h - head_h) * 0.5f,
                          15.0f) +
          8.0f;
-    if (!tab.cap.edited) {
-        const float h = text_size("worked example", Family::Proportional, 12.0f).y;
-        paint_text_line("worked example", p.text_faint, false, x, start.y + (row_h - h) * 0.5f,
-                        12.0f);
-    }
     const float right = start.x + width;
+    // At the right the spinner or the time; the time is left out where it
+    // would run into the tag (a narrow card), the tag cut where even it
+    // alone has no room.
+    const char* tag = "worked example";
+    const float tag_w = tab.cap.edited ? 0.0f : text_size(tag, Family::Proportional, 12.0f).x;
+    float note_left = right;
     if (tab.cap.computing) {
-        ImGui::SetCursorScreenPos(ImVec2(right - 16.0f, start.y + (row_h - 16.0f) * 0.5f));
+        note_left = right - 16.0f;
+        ImGui::SetCursorScreenPos(ImVec2(note_left, start.y + (row_h - 16.0f) * 0.5f));
         spinner(16.0f, p.text_secondary);
     } else if (tab.cap.result && tab.cap.result->solved && !tab.state.automated) {
         const std::string note = compute_time_note_text(tab.cap.result->elapsed_ms);
         const ImVec2 s = text_size(note, Family::Proportional, 12.0f);
-        paint_text_line(note, p.text_faint, false, right - s.x, start.y + (row_h - s.y) * 0.5f,
-                        12.0f);
+        if (x + tag_w + 12.0f <= right - s.x) {
+            note_left = right - s.x;
+            paint_text_line(note, p.text_faint, false, note_left, start.y + (row_h - s.y) * 0.5f,
+                            12.0f);
+        }
+    }
+    if (!tab.cap.edited && note_left - 8.0f - x > 20.0f) {
+        const float h = text_size(tag, Family::Proportional, 12.0f).y;
+        paint_text_line(tag, p.text_faint, false, x, start.y + (row_h - h) * 0.5f, 12.0f,
+                        note_left - 8.0f - x);
     }
     ImGui::SetCursorScreenPos(start);
     ImGui::Dummy(ImVec2(width, row_h));
@@ -291,17 +301,37 @@ std::string plain_meaning(std::string_view meaning) {
     return out;
 }
 
+namespace {
+
+bool asks_for_inputs(const compute::ComputeResult& result) {
+    return result.outcome == engine::Outcome::NeedsInput ||
+           result.outcome == engine::Outcome::MissingInput;
+}
+
+// A required input that is not the target and holds no value.
+bool left_empty(const data::CapabilityForm& form, const data::InputField& f) {
+    if (!f.required || (form.target && f.symbol == *form.target)) return false;
+    return utf8::trim_white_space(f.value).empty();
+}
+
+std::string described(const data::InputField& f) {
+    const std::string meaning = plain_meaning(f.meaning);
+    return meaning.empty() ? f.symbol : f.symbol + " (" + meaning + ")";
+}
+
+}  // namespace
+
+std::string missing_input_message(const compute::ComputeResult& result,
+                                  const data::CapabilityForm& form, const data::InputField& field) {
+    if (!asks_for_inputs(result) || !left_empty(form, field)) return {};
+    return "Enter a value for " + described(field);
+}
+
 std::string shown_message(const compute::ComputeResult& result, const data::CapabilityForm& form) {
-    if (result.outcome != engine::Outcome::NeedsInput &&
-        result.outcome != engine::Outcome::MissingInput)
-        return result.message;
+    if (!asks_for_inputs(result)) return result.message;
     std::vector<std::string> empty;
-    for (const data::InputField& f : form.inputs) {
-        if (!f.required || (form.target && f.symbol == *form.target)) continue;
-        if (!utf8::trim_white_space(f.value).empty()) continue;
-        const std::string meaning = plain_meaning(f.meaning);
-        empty.push_back(meaning.empty() ? f.symbol : f.symbol + " (" + meaning + ")");
-    }
+    for (const data::InputField& f : form.inputs)
+        if (left_empty(form, f)) empty.push_back(described(f));
     if (empty.empty()) return result.message;
     std::string list = empty.front();
     for (std::size_t i = 1; i < empty.size(); ++i)

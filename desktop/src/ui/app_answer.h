@@ -40,6 +40,12 @@ AnswerStatus answer_status(const OpenCapability& cap, const Palette& palette);
 // state snapshot and the script replies keep that one in every case).
 std::string shown_message(const compute::ComputeResult& result, const data::CapabilityForm& form);
 
+// The message about one input of the form that the answer asks for: for an
+// answer that asks for inputs left empty, "Enter a value for {symbol}
+// ({meaning})" when this input is one of them; empty otherwise.
+std::string missing_input_message(const compute::ComputeResult& result,
+                                  const data::CapabilityForm& form, const data::InputField& field);
+
 // An input's meaning in a student's words: ">=", "<=" and "!=" as "≥", "≤"
 // and "≠", and a closing note in brackets joined with a comma: "time (>= 0)"
 // reads "time, ≥ 0".

@@ -17,9 +17,13 @@ namespace app {
 namespace {
 
 constexpr float kButtonWidth = 96.0f;
-constexpr float kButtonHeight = 42.0f;
 constexpr float kButtonGap = 12.0f;
-constexpr float kPadLeft = 16.0f, kPadRight = 10.0f, kPadY = 10.0f;
+constexpr float kPadLeft = 16.0f, kPadRight = 10.0f;
+
+// The button's height and the box's inner margin above and below, smaller in
+// a low window.
+float button_height(bool low_window) { return low_window ? 30.0f : 42.0f; }
+float pad_y(bool low_window) { return low_window ? 6.0f : 10.0f; }
 constexpr float kTextSize = 15.5f;
 constexpr float kMaxTextHeight = 132.0f;
 
@@ -138,18 +142,20 @@ void ask_area(AppState& state, const Palette& p, AskFrame& frame) {
     ImDrawListSplitter splitter;
     splitter.Split(list, 2);
     splitter.SetCurrentChannel(list, 1);
-    ImGui::SetCursorScreenPos(ImVec2(x0 + kPadLeft, origin.y + kPadY));
+    ImGui::SetCursorScreenPos(ImVec2(x0 + kPadLeft, origin.y + pad_y(frame.low_window)));
     ImGui::BeginGroup();
     ask_text_edit(state, p, frame, text_w, example);
     const Rect edit = last_item_rect();
     ImGui::EndGroup();
-    const float row_h = std::max(edit.y1 - edit.y0, kButtonHeight);
-    const float box_bottom = origin.y + kPadY + row_h + kPadY;
+    const float button_h = button_height(frame.low_window);
+    const float pad = pad_y(frame.low_window);
+    const float row_h = std::max(edit.y1 - edit.y0, button_h);
+    const float box_bottom = origin.y + pad + row_h + pad;
     ImGui::SetCursorScreenPos(ImVec2(x0 + column.width - kPadRight - kButtonWidth,
-                                     origin.y + kPadY + (row_h - kButtonHeight) * 0.5f));
+                                     origin.y + pad + (row_h - button_h) * 0.5f));
     const bool can_ask = !utf8::trim_white_space(state.ask_text).empty();
     const ButtonResponse button =
-        accent_button(p, state.asking ? "Reading" : "Ask", can_ask, kButtonWidth, kButtonHeight);
+        accent_button(p, state.asking ? "Reading" : "Ask", can_ask, kButtonWidth, button_h);
     hover_text("Enter");
     frame.regions.emplace_back("ask_button", button.rect);
     if (button.clicked) frame.ask_requested = true;
@@ -175,9 +181,9 @@ void ask_area(AppState& state, const Palette& p, AskFrame& frame) {
     }
 }
 
-float ask_area_height(const AppState& state, bool short_window) {
-    const float row = std::max(edit_height(state, short_window), kButtonHeight);
-    float height = kPadY + row + kPadY;
+float ask_area_height(const AppState& state, bool short_window, bool low_window) {
+    const float row = std::max(edit_height(state, short_window), button_height(low_window));
+    float height = pad_y(low_window) + row + pad_y(low_window);
     if (hint_line_shown(state, short_window))
         height += kHintGap + (state.asking ? std::max(kSpinnerSize, kHintSize) : kHintSize);
     return height;

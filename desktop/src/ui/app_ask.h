@@ -41,20 +41,26 @@ struct AskFrame {
     ImGuiID identity = 0;
     bool has_focus = false;      // the text edit held the focus at the start of the frame
     bool short_window = false;   // the window is under 800 points high
+    bool low_window = false;     // the window is under kLowWindow points high
     std::string example;         // the example question of the hint
     bool ask_requested = false;  // set by the Ask button
     std::vector<std::pair<std::string, Rect>> regions;  // "ask_box", "ask_button"
 };
 
 // Draws the Ask area at the cursor: the box centred in a column at most 1040
-// wide, the hint line below it in a tall window or while a question is read.
+// wide, the hint line below it in a tall window or while a question is read;
+// compact in a low window.
 // Takes `focus_ask`; ends a history walk when the text is edited.
 void ask_area(AppState& state, const Palette& palette, AskFrame& frame);
+
+// A window lower than this, in points, gets a compact Ask box (its button 30
+// points high, 6 points above and below it) so that the page keeps room.
+inline constexpr float kLowWindow = 320.0f;
 
 // The height that ask_area draws for the state as it stands, from the top of
 // the box to the foot of the hint line (or of the box where none shows):
 // known before the area is drawn, so that its panel has its height from the
 // first frame.
-float ask_area_height(const AppState& state, bool short_window);
+float ask_area_height(const AppState& state, bool short_window, bool low_window = false);
 
 }  // namespace app

@@ -46,6 +46,7 @@ constexpr CapabilityScreens kScreens{answer_tab,  inputs_tab,           figures_
                                      details_tab, unread_question_card, reading_banner};
 
 constexpr float kScrollBarRoom = 8.0f;       // the whole view's floating scroll bar
+constexpr float kLowView = 220.0f;           // a view lower than this shows the name alone
 constexpr float kAnswerInsets = 28.0f;       // the answer card's top and bottom insets
 const std::string kContentArea = "content";  // the scroll area of the whole view
 
@@ -152,13 +153,17 @@ void unread_card(AppState& state, const Palette& palette, FrameOutput& out, floa
 // drawn.
 void capability_header(AppState& state, OpenCapability& cap, const Palette& palette,
                        FrameOutput& out, float width, float height_before) {
-    section_heading(palette.text_faint, capability_topic_line(cap.model.id, cap.topic));
+    // In a view too low for the whole header and the answer below it, the
+    // header is the name alone, the purpose its hover text.
+    const bool low = height_before < kLowView;
+    const std::string purpose = cap.capdata ? cap.capdata->purpose : std::string();
+    if (!low) section_heading(palette.text_faint, capability_topic_line(cap.model.id, cap.topic));
     text_label(cap.title, palette.text, TextOptions{Family::Bold, 23.0f, width, 0.0f});
     record_item_region(state.screen_record, "capability_name");
+    if (low) hover_text(purpose);
     bool first_choice = false;
     const bool banner = reading_banner_shown(state, cap, first_choice);
-    const std::string purpose = cap.capdata ? cap.capdata->purpose : std::string();
-    if (!purpose.empty() && (!banner || height_before > 760.0f)) {
+    if (!low && !purpose.empty() && (!banner || height_before > 760.0f)) {
         text_label(purpose, palette.text_secondary,
                    TextOptions{Family::Proportional, 14.5f, width, 0.0f});
         hover_text(purpose);
@@ -181,6 +186,9 @@ void capability_header(AppState& state, OpenCapability& cap, const Palette& pale
     }
 }
 
+// The frame in which the pointer last clicked a tab of the view.
+int g_tab_clicked_frame = -10;
+
 // A row of chips in `strip`; returns the index clicked, if any.
 std::optional<std::size_t> tab_strip(AppState& state, const Palette& palette, Rect strip,
                                      std::span<const std::pair<std::string, std::string>> tabs,
@@ -193,17 +201,26 @@ std::optional<std::size_t> tab_strip(AppState& state, const Palette& palette, Re
         record_region(state.screen_record, "tab:" + tabs[i].first, r.rect);
         if (r.clicked) clicked = i;
     }
+    if (clicked) g_tab_clicked_frame = ImGui::GetFrameCount();
     return clicked;
 }
+
+// Whether the tab chosen now was clicked with the pointer (its action ran
+// at the end of the frame before): the row stays where the pointer is.
+bool tab_chosen_by_pointer() { return ImGui::GetFrameCount() - g_tab_clicked_frame <= 2; }
 
 // ---------------------------------------------------------------------------
 // [SECTION] The view
 // ---------------------------------------------------------------------------
 
 void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapability& cap,
-                     FrameOutput& out, Rect avail, float height_before) {
+                     FrameOutput& out, const FigureTextures& textures, Effects& effects, Rect avail,
+                     float height_before) {
     // The view scrolls as a whole when its cards need more height than the
     // window has, so that no card is squeezed below its first rows.
+    // A part of the page asked to be brought into sight wins over where the
+    // page was to start.
+    if (cap.reveal_tab || cap.scroll_to_input || cap.scroll_to_figure) state.place_scroll.reset();
     ImGui::SetCursorScreenPos(rect_min(avail));
     begin_scroll_area(state, kContentArea, rect_size(avail));
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -247,11 +264,14 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
             out.queue(action::kind::Tab{static_cast<action::TabPart>(*i + 1)});
     }
 
-    if (std::exchange(cap.reveal_tab, false)) show_chosen_part(chosen_part(layout, cap));
+    // A tab chosen by a step or a command brings its part into sight; one
+    // clicked shows its part below the row, which stays under the pointer.
+    if (std::exchange(cap.reveal_tab, false) && !tab_chosen_by_pointer())
+        show_chosen_part(chosen_part(layout, cap));
 
     auto draw = [&](Rect area, auto&& screen) {
         if (area.x1 <= area.x0 || area.y1 <= area.y0) return;
-        TabContext ctx{state, gui, palette, area, cap, out, layout.figure_room};
+        TabContext ctx{state, gui, palette, area, cap, out, textures, effects, layout.figure_room};
         screen(ctx);
     };
     draw(layout.answer, [&](TabContext& c) { kScreens.answer(c); });
@@ -259,15 +279,21 @@ void capability_view(AppState& state, Gui& gui, const Palette& palette, OpenCapa
     draw(layout.figures, [&](TabContext& c) { kScreens.figures(c); });
     draw(layout.explanation, [&](TabContext& c) { kScreens.details(c); });
 
-    // The scrolled content ends at the lowest card.
-    ImGui::SetCursorScreenPos(ImVec2(origin.x, layout.bottom));
+    // The scrolled content ends at the lowest card, and never above the
+    // view's bottom as it now stands: a part that is shorter than the one it
+    // replaces (another tab, another answer) leaves the view where it is
+    // instead of pulling it up under the pointer.
+    const float view_bottom = ImGui::GetCurrentWindow()->InnerRect.Max.y;
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, std::max(layout.bottom, view_bottom)));
     ImGui::Dummy(ImVec2(1.0f, 0.0f));
     end_scroll_area(state, kContentArea);
 }
 
 }  // namespace
 
-void central_view(AppState& state, Gui& gui, const Palette& palette) {
+void central_view(AppState& state, Gui& gui, const Palette& palette, const FigureTextures& textures,
+                  Effects& effects) {
+    const PageScrollAreas page_areas(state);
     FrameOutput out;
     const ImVec2 start = ImGui::GetCursorScreenPos();
     const ImVec2 corner(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x,
@@ -282,7 +308,8 @@ void central_view(AppState& state, Gui& gui, const Palette& palette) {
         model_home(state, palette, page->model, avail);
     } else {
         OpenCapability& cap = std::get<OpenCapability>(state.view);
-        capability_view(state, gui, palette, cap, out, avail, avail.y1 - avail.y0);
+        capability_view(state, gui, palette, cap, out, textures, effects, avail,
+                        avail.y1 - avail.y0);
         if (out.edited) note_edit(state);
     }
     for (action::Action& a : out.actions) state.queued_actions.push_back(std::move(a));

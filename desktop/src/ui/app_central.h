@@ -1,6 +1,7 @@
 // The central view: what the large middle panel shows. Home and model pages
 // go to the model home; an open capability gets its header (topic line,
-// name, purpose), the reading banner when a question opened it, and the
+// name, purpose; in a view under 220 points high the name alone, the purpose
+// its hover text), the reading banner when a question opened it, and the
 // answer, inputs, figures and explanation laid out by `central_layout`
 // ("wide", "narrow" or "wide, figures and explanation as tabs"), with the
 // tab strips of the tabbed layouts. The unread-question card stands above
@@ -23,8 +24,10 @@ namespace app {
 
 // The contents of the central panel, drawn from the cursor to the panel's
 // content corner; records "not_read", "capability_name", "reading", the
-// "tab:{}" chips and the layout kind in the screen record.
-void central_view(AppState& state, Gui& gui, const Palette& palette);
+// "tab:{}" chips and the layout kind in the screen record. The figures show
+// their textures and ask for their drawings through `effects`.
+void central_view(AppState& state, Gui& gui, const Palette& palette, const FigureTextures& textures,
+                  Effects& effects);
 
 // The header's topic line of an open capability: "{model} · {topic}" with the
 // model's catalog name (its id when the catalog lacks it); "{model}" alone

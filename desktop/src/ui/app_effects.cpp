@@ -10,13 +10,22 @@ namespace app {
 
 namespace {
 
+// A worker that could not start, reported as the action that says so.
+action::Action not_started(action::Work work, std::uint64_t request, std::uint64_t figure = 0,
+                           bool enlarged = false) {
+    return action::make(action::kind::WorkerNotStarted{work, request, figure, enlarged});
+}
+
 struct CarryOut {
     AppState& state;
     Gui& gui;
+    Effects& reports;  // the effects of the actions that report back
 
     WorkerLink link() const {
         return WorkerLink{state.worker_tx, gui.port ? gui.port->repaint : std::function<void()>{}};
     }
+
+    void report(const action::Action& a) const { (void)apply(state, a, reports); }
 
     void operator()(ComputeJob& job) const {
         const bool full_figures = job.full_figures;
@@ -33,10 +42,9 @@ struct CarryOut {
             log("could not start a worker for the figures: " + *failed);
             return;
         }
-        // Nothing would ever clear the flag: the computation is not under way.
-        OpenCapability* cap = open_capability_of(state);
-        if (cap && request == state.compute_request) cap->computing = false;
+        // Nothing else would ever clear the flag: the computation is not under way.
         log("could not start a compute worker: " + *failed);
+        report(not_started(action::Work::Compute, request));
     }
 
     void operator()(AskJob& job) const {
@@ -44,8 +52,19 @@ struct CarryOut {
         job.link = link();
         if (auto failed =
                 start_worker([job = std::move(job)]() mutable { ask_worker(std::move(job)); })) {
-            if (request == state.ask_request) state.asking = false;
             log("could not start an Ask worker: " + *failed);
+            report(not_started(action::Work::Ask, request));
+        }
+    }
+
+    void operator()(FigureJob& job) const {
+        const std::uint64_t request = job.request, figure = job.figure;
+        const bool enlarged = job.enlarged;
+        job.link = link();
+        if (auto failed =
+                start_worker([job = std::move(job)]() mutable { figure_worker(std::move(job)); })) {
+            log("could not start a figure worker: " + *failed);
+            report(not_started(action::Work::Figure, request, figure, enlarged));
         }
     }
 
@@ -56,32 +75,31 @@ struct CarryOut {
         if (state.automated) set_automation_style(gui);
     }
     void operator()(RepaintAfter& r) const { gui.port->repaint_after(r.delay); }
-    void operator()(UploadFigure& u) const {
-        // The figure list may have been replaced since the pixels' message
-        // was applied: they belong to no other list.
-        OpenCapability* cap = open_capability_of(state);
-        if (!cap || !u.pixels || cap->figures_request != u.request || cap->figures_list != u.list ||
-            u.figure >= cap->figures.size())
-            return;
-        ShownFigure& f = cap->figures[static_cast<std::size_t>(u.figure)];
-        (u.enlarged ? f.enlarged : f.in_place).texture = load_figure_texture(gui, *u.pixels);
-    }
 };
 
 }  // namespace
 
 void carry_out(AppState& state, Effects& effects, Gui& gui) {
-    std::vector<Effect> list = std::move(effects.list);
-    effects.list.clear();
-    for (Effect& effect : list) std::visit(CarryOut{state, gui}, effect);
+    // The reports of workers that could not start may ask for more work.
+    while (!effects.list.empty()) {
+        std::vector<Effect> list = std::move(effects.list);
+        effects.list.clear();
+        for (Effect& effect : list) std::visit(CarryOut{state, gui, effects}, effect);
+    }
 }
 
-void upload_figures(AppState& state, Effects& effects, Gui& gui) {
-    for (Effect& effect : effects.list)
-        if (auto* upload = std::get_if<UploadFigure>(&effect)) CarryOut{state, gui}(*upload);
-    std::erase_if(effects.list, [](const Effect& effect) {
-        return std::holds_alternative<UploadFigure>(effect);
-    });
+void upload_figures(const AppState& state, Effects& effects, Gui& gui, FigureTextures& textures) {
+    std::vector<UploadFigure> uploads = std::move(effects.uploads);
+    effects.uploads.clear();
+    for (const UploadFigure& u : uploads) {
+        // The figure list may have been replaced since the pixels' message
+        // was applied: they belong to no other list.
+        const OpenCapability* cap = open_capability_of(state);
+        if (!cap || !u.pixels || cap->figures_request != u.request || cap->figures_list != u.list ||
+            u.figure >= cap->figures.size())
+            continue;
+        textures.store(u.list, u.figure, u.enlarged, load_figure_texture(gui, *u.pixels));
+    }
 }
 
 window::Texture load_figure_texture(Gui& gui, const figure_raster::FigurePixels& pixels) {

@@ -14,104 +14,115 @@ namespace app {
 
 namespace {
 
-constexpr float kEnlargedHeaderHeight = 30.0f;
-
-constexpr float kWindowMargins = 2.0f * 20.0f;  // the window's inner margin, top and bottom
-constexpr float kHeaderButtons = 310.0f;        // the header's counter and buttons, about
-constexpr float kScreenShare = 0.94f;           // the window stays within this share of the height
-
-float caption_height(const ShownFigure& f, float width) {
-    if (f.figure.caption.empty()) return 0.0f;
-    return 4.0f + text_size(f.figure.caption, Family::Proportional, 13.0f, width).y + 8.0f;
-}
-
-// The picture's size: as large as the screen allows, and small enough that
-// the title row and the whole caption fit on the screen below it.
-ImVec2 display_size_of(const ShownFigure& f, ImVec2 display) {
-    const float fw = std::max(f.display_size.x, 1.0f);
-    const float fh = std::max(f.display_size.y, 1.0f);
-    float s = enlarged_scale(display.x, display.y, fw, fh);
-    const float limit = kScreenShare * display.y - kWindowMargins - 6.0f;
-    // A narrower picture wraps the title and the caption onto more lines: a
-    // few rounds settle it.
-    for (int round = 0; round < 4; ++round) {
-        const float title = std::max(
-            kEnlargedHeaderHeight,
-            text_size(f.figure.title, Family::Bold, 17.0f, std::max(s * fw - kHeaderButtons, 40.0f))
-                .y);
-        const float room = limit - title - caption_height(f, s * fw);
-        if (s * fh <= room) break;
-        s = std::max(room / fh, 0.2f);
-        if (s == 0.2f) break;
-    }
-    return ImVec2(s * fw, s * fh);
-}
+constexpr float kTitleSize = 17.0f;
+constexpr float kCaptionSize = 13.0f;
+constexpr float kButtonHeight = 28.0f;
+constexpr float kHeaderGap = 8.0f;
 
 float button_width(std::string_view text) {
     return text_size(text, Family::Proportional, 13.0f).x + 24.0f;
 }
 
+// One item of the header's row: a button, or the counter (no region).
+struct HeaderItem {
+    std::string text;
+    const char* region = nullptr;
+    action::Kind kind;
+    float width = 0.0f;
+};
+
 }  // namespace
 
-ImVec2 enlarged_content_size(const OpenCapability& cap, std::size_t index, ImVec2 display) {
-    const ShownFigure& f = cap.figures[index];
-    const ImVec2 d = display_size_of(f, display);
-    return ImVec2(d.x, kEnlargedHeaderHeight + 6.0f + d.y + caption_height(f, d.x));
-}
-
-void enlarged_figure(AppState& state, Gui& gui, const Palette& p, std::size_t index, ImVec2 display,
+void enlarged_figure(AppState& state, Gui& gui, const Palette& p, const FigureTextures& textures,
+                     Effects& effects, std::size_t index, Rect inner,
                      std::vector<std::pair<std::string, Rect>>& regions) {
     OpenCapability& cap = std::get<OpenCapability>(state.view);
     ShownFigure& f = cap.figures[index];
     const std::size_t n = cap.figures.size();
-    const ImVec2 d = display_size_of(f, display);
-    // The contents are the picture's width, centred in the window.
-    ImVec2 start = ImGui::GetCursorScreenPos();
-    const float avail = ImGui::GetContentRegionAvail().x;
-    if (avail > d.x) start.x += std::floor((avail - d.x) * 0.5f);
-    const float right = start.x + d.x;
+    const float width = std::max(inner.x1 - inner.x0, 1.0f);
 
-    // The header, from the right edge leftwards.
-    float x = right - button_width("Close");
-    auto button = [&](const char* text, const char* region, action::Kind kind) {
-        ImGui::SetCursorScreenPos(ImVec2(x, start.y + 1.0f));
-        const ButtonResponse r = outline_button(p.border, p.text_secondary, text);
-        regions.emplace_back(region, r.rect);
-        if (r.clicked) queue_action(state, std::move(kind));
-    };
-    button("Close", "close_button", action::kind::Close{});
-    float left_of = x;
+    // The header's items, left to right: the counter, "‹ Previous",
+    // "Next ›" (with more than one figure) and "Close".
+    std::vector<HeaderItem> items;
     if (n > 1) {
-        x -= 8.0f + button_width("Next \u203a");
-        button("Next \u203a", "next_button", action::kind::NextFigure{});
-        x -= 8.0f + button_width("\u2039 Previous");
-        button("\u2039 Previous", "previous_button", action::kind::PreviousFigure{});
         const std::string counter = std::to_string(index + 1) + " of " + std::to_string(n);
-        const ImVec2 cs = text_size(counter, Family::Proportional, 12.5f);
-        x -= 10.0f + cs.x;
-        paint_text_line(counter, p.text_faint, false, x, start.y + (28.0f - cs.y) * 0.5f, 12.5f);
-        left_of = x;
+        items.push_back({counter, nullptr, action::kind::Close{},
+                         text_size(counter, Family::Proportional, 12.5f).x + 2.0f});
+        items.push_back({"\u2039 Previous", "previous_button", action::kind::PreviousFigure{},
+                         button_width("\u2039 Previous")});
+        items.push_back({"Next \u203a", "next_button", action::kind::NextFigure{},
+                         button_width("Next \u203a")});
     }
-    ImGui::SetCursorScreenPos(start);
-    const float title_w = std::max(left_of - 12.0f - start.x, 40.0f);
-    const Rect title = text_label(f.figure.title, p.text, {Family::Bold, 17.0f, 0.0f, title_w});
-    const float below = std::max(title.y1, start.y + kEnlargedHeaderHeight);
-    ImGui::SetCursorScreenPos(ImVec2(start.x, below + 6.0f));
+    items.push_back({"Close", "close_button", action::kind::Close{}, button_width("Close")});
+    float row = 0.0f;
+    for (const HeaderItem& it : items) row += it.width + kHeaderGap;
+    row -= kHeaderGap;
+
+    // The title beside the buttons when that leaves it a readable width,
+    // else below them; it wraps at word breaks either way.
+    const float beside = width - row - 12.0f;
+    const bool title_beside = beside >= std::min(160.0f, 0.45f * width);
+    const float title_width = title_beside ? beside : width;
+    RowFlow flow;
+    flow.x0 = row <= width ? inner.x1 - row : inner.x0;
+    flow.y0 = inner.y0;
+    flow.width = row <= width ? row + 1.0f : width;  // a point more: no rounding wraps the row
+    flow.gap_x = kHeaderGap;
+    flow.gap_y = 6.0f;
+    for (const HeaderItem& it : items) {
+        const ImVec2 at = flow.place(ImVec2(it.width, kButtonHeight));
+        if (!it.region) {
+            const ImVec2 s = text_size(it.text, Family::Proportional, 12.5f);
+            paint_text_line(it.text, p.text_faint, false, at.x, at.y + (kButtonHeight - s.y) * 0.5f,
+                            12.5f);
+            continue;
+        }
+        ImGui::SetCursorScreenPos(at);
+        const ButtonResponse r = outline_button(p.border, p.text_secondary, it.text);
+        regions.emplace_back(it.region, r.rect);
+        if (r.clicked) queue_action(state, it.kind);
+    }
+    const float title_top = title_beside ? inner.y0 + 2.0f : inner.y0 + flow.height() + 6.0f;
+    ImGui::SetCursorScreenPos(ImVec2(inner.x0, title_top));
+    const Rect title =
+        text_label(f.figure.title, p.text, {Family::Bold, kTitleSize, 0.0f, title_width});
+    const float header_bottom =
+        std::max({title.y1, inner.y0 + (title_beside ? flow.height() : 0.0f)});
+
+    // The room below the header: the caption takes at most a third of it
+    // (scrolling when longer), the picture the rest, as large as fits.
+    const float top = header_bottom + 8.0f;
+    const float room = std::max(inner.y1 - top, 1.0f);
+    const float caption_full =
+        f.figure.caption.empty()
+            ? 0.0f
+            : text_size(f.figure.caption, Family::Proportional, kCaptionSize, width).y;
+    // In a low window the caption keeps one line (scrolling), and the
+    // picture the rest.
+    const float caption_most = room < 200.0f ? kCaptionSize + 2.0f : room / 3.0f;
+    const float caption = f.figure.caption.empty() ? 0.0f : std::min(caption_full, caption_most);
+    const float picture_room = std::max(room - (caption > 0.0f ? caption + 6.0f : 0.0f), 1.0f);
+    const Extent d = fit_picture(width, picture_room, f.display_size.x, f.display_size.y);
+    const float x = inner.x0 + std::floor((width - d.x) * 0.5f);
 
     // The picture, drawn for its enlarged width.
-    request_figure_picture(state, gui, f, true, index, d.x, p.dark);
-    const window::Texture& tex = f.enlarged.texture ? f.enlarged.texture : f.in_place.texture;
+    request_figure_picture(state, gui, effects, index, true, d.x, p.dark);
+    const window::TextureData* tex = textures.find(cap.figures_list, index, true);
+    if (!tex) tex = textures.find(cap.figures_list, index, false);
+    ImGui::SetCursorScreenPos(ImVec2(x, top));
     if (tex) {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        window::image(*tex, d);
-        regions.emplace_back("enlarged_figure", Rect{at.x, at.y, at.x + d.x, at.y + d.y});
+        window::image(*tex, ImVec2(d.x, d.y));
+        regions.emplace_back("enlarged_figure", Rect{x, top, x + d.x, top + d.y});
     } else {
         text_label("This figure could not be drawn.", p.error);
     }
-    if (!f.figure.caption.empty()) {
-        ImGui::SetCursorScreenPos(ImVec2(
-            start.x, ImGui::GetCursorScreenPos().y + 4.0f - ImGui::GetStyle().ItemSpacing.y));
-        text_label(f.figure.caption, p.text_secondary, {Family::Proportional, 13.0f, 0.0f, d.x});
+    if (caption > 0.0f) {
+        ImGui::SetCursorScreenPos(ImVec2(inner.x0, top + d.y + 6.0f));
+        const bool scrolls = caption_full > caption + 0.5f;
+        if (scrolls) begin_scroll_area(state, "enlarged_caption", ImVec2(width, caption));
+        text_label(f.figure.caption, p.text_secondary,
+                   {Family::Proportional, kCaptionSize, 0.0f, scrolls ? width - 8.0f : width});
+        if (scrolls) end_scroll_area(state, "enlarged_caption");
     }
 }
 

@@ -1,8 +1,11 @@
 // The enlarged-figure window's contents: one figure of the open capability
-// as large as the screen allows (0.86 of its width or 0.8 of its height less
-// 90, at least 0.2 of the natural size), its title, a counter "{} of {}",
-// the Previous, Next and Close buttons and the caption. The update owns the
-// modal window around it (backdrop, keys, closing gestures).
+// as large as the window allows, its title, a counter "{} of {}", the
+// Previous, Next and Close buttons and the caption. The window takes most of
+// the screen below the top bar at every size and scale (enlarged_window);
+// the header stands above the picture (its buttons beside the title, or in
+// a row of their own above it when the window is too narrow for both), so
+// that nothing covers the figure. The update owns the modal window around it
+// (backdrop, keys, closing gestures).
 #pragma once
 
 #include <string>
@@ -13,19 +16,19 @@
 
 namespace app {
 
-// The window's inner size (without its 20-point margins) for figure `index`
-// on a screen of `display` points: the picture's display width, and the
-// header, picture and caption heights.
-ImVec2 enlarged_content_size(const OpenCapability& cap, std::size_t index, ImVec2 display);
-
-// Draws the contents at the cursor: the header (title; with more than one
-// figure the counter, "‹ Previous" and "Next ›"; "Close"), the picture (the
-// enlarged slot's texture, else the in-place one, else "This figure could not
-// be drawn.") and the caption; asks the figure worker for a picture at the
-// enlarged width. Buttons queue PreviousFigure, NextFigure and Close; the
-// regions "enlarged_figure", "close_button", "next_button" and
-// "previous_button" are appended to `regions`.
-void enlarged_figure(AppState& state, Gui& gui, const Palette& palette, std::size_t index,
-                     ImVec2 display, std::vector<std::pair<std::string, Rect>>& regions);
+// Draws the contents into `inner` (the window less its margins): the header
+// (the title, wrapped at word breaks; with more than one figure the counter,
+// "‹ Previous" and "Next ›"; "Close"), the picture (the enlarged slot's
+// texture, else the in-place one, else "This figure could not be drawn.") as
+// large as the room below the header leaves, and the caption below it (the
+// caption takes at most a third of that room, one line of it where the room
+// is under 200 points, and scrolls when longer); asks
+// for a picture at the enlarged width through `effects`. Buttons queue
+// PreviousFigure, NextFigure and Close; the regions "enlarged_figure",
+// "close_button", "next_button" and "previous_button" are appended to
+// `regions`.
+void enlarged_figure(AppState& state, Gui& gui, const Palette& palette,
+                     const FigureTextures& textures, Effects& effects, std::size_t index,
+                     Rect inner, std::vector<std::pair<std::string, Rect>>& regions);
 
 }  // namespace app

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "state/app_workers.h"
+#include "state/app_actions.h"
 #include "ui/app_colour.h"
 #include "ui/app_layout.h"
 
@@ -65,9 +65,9 @@ void figure_cell(TabContext& tab, std::size_t i, const Rect& cell, bool grid) {
     const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
     record_region(tab.state.screen_record, "figure:" + std::to_string(i + 1), image);
     list->AddRectFilled(rect_min(image), rect_max(image), p.card_alt, 10.0f);
-    request_figure_picture(tab.state, tab.gui, f, false, i, image.x1 - image.x0, p.dark);
-    if (f.in_place.texture) {
-        window::add_image(list, *f.in_place.texture, rect_min(image), rect_max(image));
+    request_figure_picture(tab.state, tab.gui, tab.effects, i, false, image.x1 - image.x0, p.dark);
+    if (const window::TextureData* texture = tab.textures.find(tab.cap.figures_list, i, false)) {
+        window::add_image(list, *texture, rect_min(image), rect_max(image));
     } else {
         // Until its first picture comes the figure holds its place at its
         // final size, so that nothing moves when the picture arrives.
@@ -82,7 +82,7 @@ void figure_cell(TabContext& tab, std::size_t i, const Rect& cell, bool grid) {
                   10.0f, 0, 1.0f);
     if (hovered) {
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        if (!f.figure.caption.empty()) ImGui::SetTooltip("%s", f.figure.caption.c_str());
+        tooltip(f.figure.caption);
     }
     if (clicked)
         tab.out.queue(action::kind::Enlarge{action::ByNumber{static_cast<std::uint64_t>(i + 1)}});
@@ -111,17 +111,14 @@ float pixels_per_point(const Gui& gui) {
     return std::max(zoom, 0.01f) * (fb > 0.0f ? fb : 1.0f);
 }
 
-void request_figure_picture(AppState& state, const Gui& gui, ShownFigure& figure, bool enlarged,
-                            std::size_t index, float width_points, bool dark) {
-    const int width = raster_width(pixels_per_point(gui), width_points);
-    const float natural = std::max(figure.display_size.x, 1.0f);
-    ImageSlot& slot = enlarged ? figure.enlarged : figure.in_place;
-    // The figure is named by the answer that brought it and its place.
+void request_figure_picture(AppState& state, const Gui& gui, Effects& effects, std::size_t index,
+                            bool enlarged, float width_points, bool dark) {
     const OpenCapability* cap = open_capability_of(state);
-    start_figure_worker(slot, figure.figure.svg, static_cast<std::uint32_t>(width),
-                        static_cast<float>(width) / natural, dark, enlarged,
-                        cap ? cap->figures_request : state.compute_request, index, state.worker_tx,
-                        gui);
+    if (!cap || index >= cap->figures.size()) return;
+    const int width = raster_width(pixels_per_point(gui), width_points);
+    const float natural = std::max(cap->figures[index].display_size.x, 1.0f);
+    redraw_figure(state, effects, index, enlarged, static_cast<std::uint32_t>(width),
+                  static_cast<float>(width) / natural, dark);
 }
 
 float largest_aspect(const std::vector<ShownFigure>& figures) {

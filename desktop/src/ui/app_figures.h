@@ -2,9 +2,10 @@
 // the latest answer, all of them in the grid that makes them largest, or one
 // at a time behind a row of tabs when even the best grid would make them
 // small. Each figure is drawn from its SVG by a figure worker at the pixel
-// width it takes on screen and in the current theme; the pixels come back
-// through the worker channel and are loaded as the slot's texture (straight
-// RGBA, uploaded as it is).
+// width it takes on screen and in the current theme (a drawing asked for
+// through the frame's effects); the pixels come back through the worker
+// channel and are loaded as the slot's texture (straight RGBA, uploaded as it
+// is), which the tab finds in the figure textures under the list's number.
 #pragma once
 
 #include "ui/app_widgets.h"
@@ -28,9 +29,10 @@ std::string figures_placeholder_text(const OpenCapability& cap);
 // window's zoom.
 float pixels_per_point(const Gui& gui);
 
-// Asks for a picture of figure `index` for `slot` at `width_points` on
-// screen in the palette's theme (nothing when it is up to date or pending).
-void request_figure_picture(AppState& state, const Gui& gui, ShownFigure& figure, bool enlarged,
-                            std::size_t index, float width_points, bool dark);
+// Asks for a picture of figure `index` of the open capability for its
+// in-place or enlarged slot at `width_points` on screen in the palette's
+// theme, through the effects (nothing when it is up to date or pending).
+void request_figure_picture(AppState& state, const Gui& gui, Effects& effects, std::size_t index,
+                            bool enlarged, float width_points, bool dark);
 
 }  // namespace app

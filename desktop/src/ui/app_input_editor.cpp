@@ -38,7 +38,7 @@ void input_label(const data::InputField& f, const Palette& p, float width) {
         paint_text_line(label, p.text_secondary, false, at.x + sym_w + 6.0f, at.y + (h - lh) * 0.5f,
                         12.5f, rest);
     }
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s: %s", f.symbol.c_str(), label.c_str());
+    hover_text(f.symbol + ": " + label);
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ std::string input_label_text(const data::InputField& f) {
 }
 
 Rect input_editor(data::InputField& f, std::size_t index, const Palette& p, FrameOutput& out,
-                  const std::optional<std::string>& focus) {
+                  const std::optional<std::string>& focus, std::string_view missing) {
     ImGui::PushID(static_cast<int>(index));
     ImGui::PushID(f.symbol.c_str());
     const ImVec2 start = ImGui::GetCursorScreenPos();
@@ -113,7 +113,24 @@ Rect input_editor(data::InputField& f, std::size_t index, const Palette& p, Fram
     } else {
         if (focus && *focus == f.symbol) ImGui::SetKeyboardFocusHere();
         ImGui::SetNextItemWidth(value_w);
-        if (ImGui::InputTextWithHint("##value", editor.hint.c_str(), &f.value)) out.edited = true;
+        const bool asked = !missing.empty() && f.value.empty();
+        if (asked) {
+            ImGui::PushStyleColor(ImGuiCol_TextDisabled, colour_vec(p.error));
+            ImGui::PushStyleColor(ImGuiCol_Border, colour_vec(p.error));
+            ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 1.0f);
+        }
+        // The whole request ("Enter a value for h (step size, > 0)") stands in
+        // the field where it fits, so that it is read beside the input even
+        // when the answer card is out of view; a narrow field says less.
+        const std::string request(missing);
+        const bool fits = ImGui::CalcTextSize(request.c_str()).x + 16.0f <= value_w;
+        const char* hint = asked ? (fits ? request.c_str() : "Enter a value") : editor.hint.c_str();
+        if (ImGui::InputTextWithHint("##value", hint, &f.value)) out.edited = true;
+        if (asked) {
+            ImGui::PopStyleVar();
+            ImGui::PopStyleColor(2);
+            hover_text(missing);
+        }
         if (ImGui::IsItemDeactivated() && enter_pressed()) out.queue(action::kind::Compute{});
     }
     if (unit) {
@@ -122,8 +139,7 @@ Rect input_editor(data::InputField& f, std::size_t index, const Palette& p, Fram
         ImGui::PushStyleColor(ImGuiCol_Text, colour_vec(p.text_secondary));
         if (ImGui::InputTextWithHint("##unit", f.kind_unit.c_str(), &f.unit)) out.edited = true;
         ImGui::PopStyleColor();
-        if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("Unit (any unit of the same kind, e.g. %s)", f.kind_unit.c_str());
+        hover_text("Unit (any unit of the same kind, e.g. " + f.kind_unit + ")");
     }
     ImGui::PopStyleVar(2);
     ImGui::EndGroup();

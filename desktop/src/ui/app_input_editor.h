@@ -37,8 +37,13 @@ std::string input_label_text(const data::InputField& field);
 // Draws one input's row at the cursor in the available width; sets
 // `out.edited` when a text or choice changed and queues Compute when Enter
 // ends an edit of its text field; a text field whose symbol is `focus`
-// takes the keyboard focus. Returns the row's rectangle.
+// takes the keyboard focus. A `missing` message (the answer asks for this
+// input's value) is shown where the input is: its empty field outlined in
+// the error colour with the hint "Enter a value" in it, and the message as
+// the field's tooltip, so that the rows keep their places. Returns the row's
+// rectangle.
 Rect input_editor(data::InputField& field, std::size_t index, const Palette& palette,
-                  FrameOutput& out, const std::optional<std::string>& focus);
+                  FrameOutput& out, const std::optional<std::string>& focus,
+                  std::string_view missing = {});
 
 }  // namespace app

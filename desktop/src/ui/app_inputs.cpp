@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/app_answer.h"
 #include "ui/app_colour.h"
 #include "ui/app_input_editor.h"
 #include "ui/app_layout.h"
@@ -100,7 +101,9 @@ ListHeights input_list(TabContext& tab, const std::optional<std::string>& focus,
         if (k % columns == 0) ImGui::TableNextRow();
         ImGui::TableNextColumn();
         data::InputField& f = form.inputs[shown[k]];
-        const Rect row = input_editor(f, shown[k], tab.palette, tab.out, focus);
+        const std::string missing =
+            tab.cap.result ? missing_input_message(*tab.cap.result, form, f) : std::string();
+        const Rect row = input_editor(f, shown[k], tab.palette, tab.out, focus, missing);
         if (k < columns) heights.first_row = std::max(heights.first_row, row.y1 - top + 2.0f);
         const Rect clip = current_clip_rect();
         // Scrolls this list and the views around it (the whole central view

@@ -208,12 +208,23 @@ AskColumn ask_column(float width) {
     return {column, std::max((width - column) / 2.0f, 0.0f)};
 }
 
-float enlarged_scale(float screen_width, float screen_height, float figure_width,
-                     float figure_height) {
-    const float by_width = 0.86f * screen_width / figure_width;
-    const float by_height = (0.8f * screen_height - 90.0f) / figure_height;
-    const float s = std::isnan(by_height) ? by_width : std::min(by_width, by_height);
-    return s >= 0.2f ? s : 0.2f;
+EnlargedWindow enlarged_window(float screen_width, float screen_height, float bar) {
+    const float below = std::max(screen_height - bar, 0.0f);
+    const float gap_x = clampf(0.04f * screen_width, 8.0f, 40.0f);
+    const float gap_y = clampf(0.04f * below, 6.0f, 32.0f);
+    EnlargedWindow out;
+    out.frame = {gap_x, bar + gap_y, std::max(screen_width - gap_x, gap_x + 1.0f),
+                 std::max(screen_height - gap_y, bar + gap_y + 1.0f)};
+    out.margin = out.frame.x1 - out.frame.x0 < 480.0f ? 12.0f : 20.0f;
+    return out;
+}
+
+Extent fit_picture(float width, float height, float figure_width, float figure_height) {
+    const float fw = std::max(figure_width, 1.0f);
+    const float fh = std::max(figure_height, 1.0f);
+    float s = std::min(width / fw, height / fh);
+    if (!(s >= 0.05f)) s = 0.05f;
+    return {s * fw, s * fh};
 }
 
 std::vector<Rect> figure_cells(std::size_t n, float aspect, const FigureArrangement& arrangement,
@@ -256,6 +267,7 @@ std::string first_chars(std::string_view s, std::size_t n) {
 std::vector<std::string> figure_tab_labels(const std::vector<std::string>& titles) {
     constexpr std::size_t kWhole = 35;  // shorter titles are shown whole
     constexpr std::size_t kKept = 32;   // characters of a cut label before the "…"
+    constexpr std::size_t kMost = 60;   // characters kept at most to tell titles apart
     std::vector<std::string> out;
     for (const std::string& t : titles)
         out.push_back(utf8::count(t) < kWhole ? t : first_chars(t, kKept) + "\u2026");
@@ -280,19 +292,24 @@ std::vector<std::string> figure_tab_labels(const std::vector<std::string>& title
             differ = std::max(differ, k);
         }
         if (differ == 0) continue;
-        // The first words, then the end of the title from a few characters
-        // before the difference, the whole within the cut label's length.
+        // The label is still cut at its end, only later: through the end of
+        // the word where the titles differ.
         const std::size_t n = utf8::count(t);
-        const std::size_t from = differ > 8 ? differ - 8 : 0;
-        const std::size_t tail = std::min(n - from, kKept - 12);
-        const std::size_t head = kKept - tail;
-        std::string label = first_chars(t, head);
+        std::size_t keep = differ + 1;
+        const std::size_t at = utf8::byte_of_char(t, std::min(keep, n));
+        const std::size_t word_end = t.find(' ', at);
+        if (word_end != std::string::npos)
+            keep = utf8::count(std::string_view(t).substr(0, word_end));
+        else
+            keep = n;
+        keep = std::min(keep, kMost);
+        if (keep + 1 >= n) {
+            out[i] = t;
+            continue;
+        }
+        std::string label = first_chars(t, keep);
         while (!label.empty() && label.back() == ' ') label.pop_back();
-        const std::size_t tail_at = utf8::byte_of_char(t, from);
-        std::string end = t.substr(tail_at);
-        if (utf8::count(end) > tail) end = first_chars(end, tail - 1) + "\u2026";
-        while (!end.empty() && end.front() == ' ') end.erase(0, 1);
-        out[i] = label + "\u2026" + end;
+        out[i] = label + "\u2026";
     }
     return out;
 }

@@ -5,7 +5,7 @@
 // the answer, inputs, figures and explanation); the figure grid shared by
 // the central view and the Figures tab; raster widths of figure textures;
 // topic columns of the home page; input rows and editor widths; the Ask
-// column; the enlarged figure's size; the Figures tab's cells, image
+// column; the enlarged figure's window and picture; the Figures tab's cells, image
 // rectangles and tab labels; the answer's value texts
 // and sizes and its compute-time note; the Ask box's shortened example and
 // the reading banner's inline test.
@@ -142,11 +142,21 @@ struct AskColumn {
 };
 AskColumn ask_column(float width);
 
-// The enlarged figure's scale for a screen of SW x SH points and a figure of
-// natural size Fw x Fh: 0.86 of the screen width or 0.8 of its height less
-// 90, the smaller, never under 0.2.
-float enlarged_scale(float screen_width, float screen_height, float figure_width,
-                     float figure_height);
+// The enlarged figure's window on a screen of W x H points under a top bar
+// `bar` points high: the area below the bar less a gap on every side of 4 %
+// of its width (8 to 40 points) and of its height (6 to 32), so that at
+// every size and scale the window takes at least 80 % of the screen's width
+// and of the height below the bar; its inner margin is 20 points, 12 in a
+// window under 480 points wide.
+struct EnlargedWindow {
+    Rect frame;
+    float margin = 20.0f;
+};
+EnlargedWindow enlarged_window(float screen_width, float screen_height, float bar);
+
+// The size of a figure of natural size Fw x Fh shown as large as fits an
+// area W x H with its aspect kept (its scale at least 0.05).
+Extent fit_picture(float width, float height, float figure_width, float figure_height);
 
 // The cells of a grid arrangement in the area below the card's header: one
 // rectangle per figure, row by row from the top left, each the figure's width
@@ -162,9 +172,9 @@ std::vector<Rect> figure_cells(std::size_t n, float aspect, const FigureArrangem
 Rect figure_image_rect(const Rect& cell, float natural_width, float natural_height, bool grid);
 
 // The labels of the figure tabs: each title whole under 35 characters, else
-// cut to 32 characters and "…"; when titles that long share their first 32
-// characters, the part where they differ is kept instead: the first words,
-// "…", and the end from a little before the first difference.
+// cut at its end to 32 characters and "…"; when titles that long share their
+// first 32 characters, each is cut later, after the word where they differ
+// (at most 60 characters), never in its middle.
 std::vector<std::string> figure_tab_labels(const std::vector<std::string>& titles);
 
 // A value text as the answer shows it: whole up to 1500 characters, else its

@@ -40,6 +40,21 @@ namespace {
 
 bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
 
+// Ctrl+K asked for the search box: the text it holds is selected as the box
+// takes the keys, so that what is typed next replaces it.
+bool g_select_search_text = false;
+
+// The search text and highlighted result the list last showed: a change
+// brings the highlighted row into sight.
+std::string g_listed_text;
+std::size_t g_listed_selected = 0;
+
+// The page takes the keys from the search box that opened it.
+void keys_to_page() {
+    ImGui::ClearActiveID();
+    ImGui::SetWindowFocus("##content");
+}
+
 // A magnifier in a 16 x 16 cell at the cursor.
 void magnifier(ImU32 colour) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -71,7 +86,10 @@ bool search_row(AppState& state, const Palette& palette, bool& active, bool& dea
     magnifier(palette.text_faint);
     ImGui::SameLine(0.0f, 6.0f);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, row_y));
-    if (std::exchange(state.focus_search, false)) ImGui::SetKeyboardFocusHere();
+    if (std::exchange(state.focus_search, false)) {
+        ImGui::SetKeyboardFocusHere();
+        g_select_search_text = true;
+    }
     ImGui::SetNextItemWidth(width - 20.0f - 22.0f);
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
     ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(0, 0, 0, 0));
@@ -79,9 +97,11 @@ bool search_row(AppState& state, const Palette& palette, bool& active, bool& dea
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, 6.0f));
     const bool changed =
-        ImGui::InputTextWithHint("##search", "Search this model   Ctrl+K", &state.search_text);
+        ImGui::InputTextWithHint("##search", "Search this model   Ctrl+K", &state.search_text,
+                                 g_select_search_text ? ImGuiInputTextFlags_AutoSelectAll : 0);
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor(3);
+    if (ImGui::IsItemActive()) g_select_search_text = false;
     active = ImGui::IsItemActive() || ImGui::IsItemDeactivated();
     deactivated = ImGui::IsItemDeactivated();
     Rect frame = end_frame();
@@ -89,9 +109,10 @@ bool search_row(AppState& state, const Palette& palette, bool& active, bool& dea
     return changed;
 }
 
-// The ranked results; a click or Enter chooses one.
+// The ranked results; a click or Enter chooses one. The highlighted row is
+// brought into sight when `bring` is set.
 void result_rows(AppState& state, const Palette& palette,
-                 const std::vector<search::SearchResult>& results, bool arrows) {
+                 const std::vector<search::SearchResult>& results, bool bring) {
     if (results.empty()) {
         text_label(
             "Nothing matches. Try fewer or shorter words.", palette.text_secondary,
@@ -111,7 +132,7 @@ void result_rows(AppState& state, const Palette& palette,
         ImGui::ItemSize(bb);
         record_region(state.screen_record, id, Rect{bb.Min.x, bb.Min.y, bb.Max.x, bb.Max.y});
         const bool selected = i == state.search_selected;
-        if (selected && arrows && results.size() > 1) ImGui::ScrollToBringRectIntoView(window, bb);
+        if (selected && bring) ImGui::ScrollToBringRectIntoView(window, bb);
         if (!ImGui::ItemAdd(bb, gid)) continue;
         bool hovered = false, held = false;
         if (ImGui::ButtonBehavior(bb, gid, &hovered, &held)) clicked = i + 1;
@@ -127,7 +148,10 @@ void result_rows(AppState& state, const Palette& palette,
         hand_cursor();
     }
     ImGui::PopStyleVar();
-    if (clicked) queue_action(state, action::kind::Choose{*clicked});
+    if (clicked) {
+        queue_action(state, action::kind::Choose{*clicked});
+        keys_to_page();
+    }
 }
 
 // The topic tree of the built-in model.
@@ -216,8 +240,18 @@ void navigation_panel(AppState& state, Gui& gui, const Palette& palette) {
         state.search_selected = move_highlight(state.search_selected, results.size(), down, up);
         if (key_pressed(ImGuiKey_Escape)) queue_action(state, action::kind::Search{""});
     }
-    if (deactivated && key_pressed(ImGuiKey_Enter) && state.search_selected < results.size())
+    if (deactivated && key_pressed(ImGuiKey_Enter) && state.search_selected < results.size()) {
         queue_action(state, action::kind::Choose{state.search_selected + 1});
+        keys_to_page();
+    }
+    // The highlighted result stays in sight: brought in when the arrows or
+    // a new text moved the highlight.
+    const bool bring =
+        arrows || state.search_text != g_listed_text || state.search_selected != g_listed_selected;
+    if (!searching) {
+        g_listed_text = shows_results(state.search_text) ? state.search_text : std::string();
+        g_listed_selected = state.search_selected;
+    }
 
     ImGui::Dummy(ImVec2(0.0f, 8.0f - ImGui::GetStyle().ItemSpacing.y));
     begin_scroll_area(state, "navigation", ImVec2(0.0f, 0.0f));
@@ -226,7 +260,7 @@ void navigation_panel(AppState& state, Gui& gui, const Palette& palette) {
         ImGui::SameLine();
         text_label("Searching\xE2\x80\xA6", palette.text_secondary);
     } else if (shows_results(state.search_text)) {
-        result_rows(state, palette, results, arrows);
+        result_rows(state, palette, results, bring);
     } else {
         tree(state, palette);
     }

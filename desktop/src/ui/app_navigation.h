@@ -11,11 +11,16 @@
 #include <string_view>
 
 #include "state/app_state.h"
+#include "ui/app_gui.h"
 
 namespace app {
 
-// The panel's contents; takes `focus_search` and `reveal_in_navigation`.
-// Records "search_box", "result:{n}" and the NavEntries.
+// The panel's contents; takes `focus_search` (the search box takes the keys
+// with its text selected, so that typing replaces it) and
+// `reveal_in_navigation`. Records "search_box", "result:{n}" and the
+// NavEntries. The highlighted result is brought into sight whenever the text
+// or the highlight changes; choosing a result (Enter or a click) hands the
+// keys to the page.
 void navigation_panel(AppState& state, Gui& gui, const Palette& palette);
 
 // The highlighted result after this frame's arrow keys: Down moves one

@@ -146,7 +146,7 @@ void reading_banner(AppState& state, const Palette& p, FrameOutput& out, bool re
     const float slot = std::max(start.x + width - qx - 34.0f, 40.0f);
     ImGui::SetCursorScreenPos(ImVec2(qx, start.y + 1.0f));
     text_label(state.asked_question, p.text, {Family::Proportional, 14.5f, slot});
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", state.asked_question.c_str());
+    hover_text(state.asked_question);
     if (close_cross(p, start.x + width, start.y)) out.queue(action::kind::CloseReading{});
     ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + 22.0f + 4.0f));
     // "Read as".
@@ -199,8 +199,7 @@ void unread_question_card(AppState& state, const Palette& p, FrameOutput& out) {
     end_wrapping_row(flow);
     if (chosen > 0) out.queue(reading_action(chosen));
     text_label(
-        "The first one is open below with its worked example: edit the inputs, the answer "
-        "follows.",
+        "Open one of them, or close this note to go on with the page below; Back returns to it.",
         p.text_faint, {Family::Proportional, 12.0f, 0.0f, width});
 }
 

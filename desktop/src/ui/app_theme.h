@@ -7,6 +7,7 @@
 
 #include "state/app_state.h"
 #include "ui/app_fonts.h"
+#include "ui/app_gui.h"
 
 namespace app {
 

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "bridge/data.h"
+#include "state/app_actions.h"
+#include "ui/app_colour.h"
 #include "ui/app_widgets.h"
 
 namespace app {
@@ -105,7 +107,22 @@ void top_bar(AppState& state, const Palette& palette, bool nav_shown) {
         queue_action(
             state, action::kind::Nav{nav_shown ? action::ShowHide::Hide : action::ShowHide::Show});
 
-    ImGui::SameLine(0.0f, 8.0f);
+    // Back: always in its place, so that nothing after it moves when it
+    // comes to have a page to go back to; faint and inert while it has none.
+    ImGui::SameLine(0.0f, 2.0f);
+    centre_in_bar(28.0f);
+    const bool back_possible = can_go_back(state);
+    ButtonResponse back = frameless_button(
+        "\xE2\x80\xB9", Family::Proportional, 20.0f,
+        back_possible ? palette.text_secondary : at_opacity(palette.text_faint, 0.5), "##back");
+    if (back_possible) {
+        hover_text("Back to the page before (Alt+\xE2\x86\x90)");
+        hand_cursor();
+    }
+    record_region(state.screen_record, "back_button", back.rect);
+    if (back.clicked && back_possible) queue_action(state, action::kind::Back{});
+
+    ImGui::SameLine(0.0f, 6.0f);
     centre_in_bar(28.0f);
     ButtonResponse home = frameless_button("VELNOR", Family::Bold, 18.0f, palette.accent, "##home");
     hover_text("Home");

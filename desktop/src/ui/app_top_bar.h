@@ -1,6 +1,6 @@
-// The top bar: the navigation toggle, the product name (home), the model's
-// name, the breadcrumb of the open capability and, at the right, the theme
-// and About buttons.
+// The top bar: the navigation toggle, Back (the page before, faint while
+// there is none), the product name (home), the model's name, the breadcrumb
+// of the open capability and, at the right, the theme and About buttons.
 #pragma once
 
 #include <string>
@@ -11,8 +11,8 @@
 namespace app {
 
 // The bar's contents in the current (top bar) window. Records "nav_button",
-// "home_button", "theme_button" and "about_button"; clicks queue Nav, Home,
-// Theme and About.
+// "back_button", "home_button", "theme_button" and "about_button"; clicks
+// queue Nav, Back (while a page is kept for it), Home, Theme and About.
 void top_bar(AppState& state, const Palette& palette, bool nav_shown);
 
 // The breadcrumb row's width for the width left in the bar:

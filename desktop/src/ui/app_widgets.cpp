@@ -105,10 +105,76 @@ ImFont* font_for(Family family, float size) {
     return f ? f : ImGui::GetFont();
 }
 
+std::vector<TextLine> wrap_lines(std::string_view text, float width,
+                                 const std::function<float(std::string_view)>& measure) {
+    std::vector<TextLine> lines;
+    const auto char_end = [&](std::size_t i) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u) ++i;
+        return i;
+    };
+    std::size_t para = 0;
+    while (para <= text.size()) {
+        std::size_t para_end = text.find('\n', para);
+        if (para_end == std::string_view::npos) para_end = text.size();
+        // The words of the paragraph, placed on lines from `start`.
+        std::size_t start = text.find_first_not_of(' ', para);
+        if (start == std::string_view::npos || start > para_end) start = para_end;
+        std::size_t end = start;  // the end of the last word on the line
+        std::size_t i = start;
+        while (i < para_end) {
+            const std::size_t word = text.find_first_not_of(' ', i);
+            if (word == std::string_view::npos || word >= para_end) break;
+            std::size_t word_end = text.find(' ', word);
+            if (word_end == std::string_view::npos || word_end > para_end) word_end = para_end;
+            if (end > start && measure(text.substr(start, word_end - start)) > width) {
+                lines.push_back({start, end});
+                start = word;
+                end = word;
+            }
+            // A word wider than the line alone is cut where it reaches the edge.
+            while (measure(text.substr(start, word_end - start)) > width) {
+                std::size_t cut = std::min(char_end(start), word_end);  // a character at least
+                while (cut < word_end) {
+                    const std::size_t next = std::min(char_end(cut), word_end);
+                    if (measure(text.substr(start, next - start)) > width) break;
+                    cut = next;
+                }
+                if (cut >= word_end) break;
+                lines.push_back({start, cut});
+                start = cut;
+            }
+            end = word_end;
+            i = word_end;
+        }
+        lines.push_back({start, end});
+        para = para_end + 1;
+    }
+    return lines;
+}
+
+namespace {
+
+std::vector<TextLine> font_lines(std::string_view text, ImFont* font, float size, float width) {
+    return wrap_lines(text, width, [&](std::string_view piece) {
+        return font->CalcTextSizeA(size, FLT_MAX, 0.0f, piece.data(), piece.data() + piece.size())
+            .x;
+    });
+}
+
+}  // namespace
+
 ImVec2 text_size(std::string_view text, Family family, float size, float wrap_width) {
     ImFont* f = font_for(family, size);
-    return f->CalcTextSizeA(size, FLT_MAX, wrap_width > 0.0f ? wrap_width : 0.0f, text.data(),
-                            text.data() + text.size());
+    if (wrap_width <= 0.0f)
+        return f->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+    float width = 0.0f;
+    const std::vector<TextLine> lines = font_lines(text, f, size, wrap_width);
+    for (const TextLine& l : lines)
+        width = std::max(
+            width,
+            f->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data() + l.begin, text.data() + l.end).x);
+    return ImVec2(width, size * static_cast<float>(lines.size()));
 }
 
 std::string ellipsize(std::string_view text, Family family, float size, float max_width) {
@@ -142,25 +208,16 @@ float paint_text_line(std::string_view text, ImU32 colour, bool bold, float x, f
 namespace {
 
 // A wrapped label whose lines stand `gap` points apart (the toolkit sets
-// wrapped lines at the font size, which crowds small text).
+// wrapped lines at the font size, which crowds small text), broken as
+// wrap_lines breaks them.
 Rect spaced_label(std::string_view text, ImU32 colour, const TextOptions& options) {
     ImFont* font = font_for(options.family, options.size);
-    const float scale = options.size / font->FontSize;
-    std::vector<std::pair<const char*, const char*>> lines;
-    const char* s = text.data();
-    const char* end = text.data() + text.size();
+    const std::vector<TextLine> lines = font_lines(text, font, options.size, options.wrap_width);
     float width = 0.0f;
-    while (s < end) {
-        const char* cut = font->CalcWordWrapPositionA(scale, s, end, options.wrap_width);
-        if (cut == s) cut = s + 1;  // a character wider than the line stands alone
-        const char* line_end = cut;
-        while (line_end > s && (line_end[-1] == ' ' || line_end[-1] == '\n')) --line_end;
-        lines.push_back({s, line_end});
-        width = std::max(width, font->CalcTextSizeA(options.size, FLT_MAX, 0.0f, s, line_end).x);
-        s = cut;
-        while (s < end && (*s == ' ' || *s == '\n')) ++s;
-    }
-    if (lines.empty()) lines.push_back({end, end});
+    for (const TextLine& l : lines)
+        width = std::max(width, font->CalcTextSizeA(options.size, FLT_MAX, 0.0f,
+                                                    text.data() + l.begin, text.data() + l.end)
+                                    .x);
     const float step = options.size + options.line_gap;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImRect bb(at, ImVec2(at.x + width,
@@ -168,9 +225,9 @@ Rect spaced_label(std::string_view text, ImU32 colour, const TextOptions& option
     ImGui::ItemSize(bb);
     if (ImGui::ItemAdd(bb, 0)) {
         for (std::size_t i = 0; i < lines.size(); ++i)
-            ImGui::GetWindowDrawList()->AddText(font, options.size,
-                                                ImVec2(at.x, at.y + step * static_cast<float>(i)),
-                                                colour, lines[i].first, lines[i].second);
+            ImGui::GetWindowDrawList()->AddText(
+                font, options.size, ImVec2(at.x, at.y + step * static_cast<float>(i)), colour,
+                text.data() + lines[i].begin, text.data() + lines[i].end);
     }
     return Rect{bb.Min.x, bb.Min.y, bb.Max.x, bb.Max.y};
 }
@@ -179,37 +236,21 @@ Rect spaced_label(std::string_view text, ImU32 colour, const TextOptions& option
 
 float wrapped_height(std::string_view text, Family family, float size, float wrap_width,
                      float line_gap) {
-    ImFont* font = font_for(family, size);
-    const float scale = size / font->FontSize;
-    const char* s = text.data();
-    const char* end = text.data() + text.size();
-    std::size_t lines = 0;
-    while (s < end) {
-        const char* cut = font->CalcWordWrapPositionA(scale, s, end, wrap_width);
-        if (cut == s) cut = s + 1;
-        ++lines;
-        s = cut;
-        while (s < end && (*s == ' ' || *s == '\n')) ++s;
-    }
-    lines = std::max<std::size_t>(lines, 1);
-    return (size + line_gap) * static_cast<float>(lines) - line_gap;
+    const std::size_t lines = font_lines(text, font_for(family, size), size, wrap_width).size();
+    return (size + line_gap) * static_cast<float>(std::max<std::size_t>(lines, 1)) - line_gap;
 }
 
 Rect text_label(std::string_view text, ImU32 colour, const TextOptions& options) {
-    if (options.wrap_width > 0.0f && options.line_gap > 0.0f)
-        return spaced_label(text, colour, options);
-    std::string shown = options.wrap_width > 0.0f
-                            ? std::string(text)
-                            : ellipsize(text, options.family, options.size, options.max_width);
-    ImVec2 size = text_size(shown, options.family, options.size, options.wrap_width);
+    if (options.wrap_width > 0.0f) return spaced_label(text, colour, options);
+    std::string shown = ellipsize(text, options.family, options.size, options.max_width);
+    ImVec2 size = text_size(shown, options.family, options.size);
     size.y = std::max(size.y, options.size);
     ImVec2 at = ImGui::GetCursorScreenPos();
     ImRect bb(at, ImVec2(at.x + size.x, at.y + size.y));
     ImGui::ItemSize(bb);
     if (ImGui::ItemAdd(bb, 0)) {
         ImGui::GetWindowDrawList()->AddText(font_for(options.family, options.size), options.size,
-                                            at, colour, shown.data(), shown.data() + shown.size(),
-                                            options.wrap_width > 0.0f ? options.wrap_width : 0.0f);
+                                            at, colour, shown.data(), shown.data() + shown.size());
     }
     return Rect{bb.Min.x, bb.Min.y, bb.Max.x, bb.Max.y};
 }
@@ -336,13 +377,21 @@ ButtonResponse nav_row(const Palette& palette, std::string_view text, bool selec
     return r;
 }
 
-void hover_text(std::string_view text) {
-    if (!ImGui::IsItemHovered() || text.empty()) return;
+void tooltip(std::string_view text) {
+    if (text.empty()) return;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float display = ImGui::GetIO().DisplaySize.x;
+    // The tooltip's margins and a few points of the window's edge stay free.
+    const float room = display - 2.0f * style.WindowPadding.x - 16.0f;
+    const float width = std::max(std::min(ImGui::GetFontSize() * 30.0f, room), 40.0f);
     ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(ImGui::GetFontSize() * 30.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopTextWrapPos();
+    text_label(text, ImGui::GetColorU32(ImGuiCol_Text),
+               TextOptions{Family::Proportional, ImGui::GetFontSize(), 0.0f, width});
     ImGui::EndTooltip();
+}
+
+void hover_text(std::string_view text) {
+    if (ImGui::IsItemHovered()) tooltip(text);
 }
 
 void hand_cursor() {
@@ -592,6 +641,8 @@ bool pass_scroll_to_view(const action::ScrollAmount& amount) {
 
 void apply_scroll_request(AppState& state, const std::string& name) {
     if (!state.pending_scroll || state.pending_scroll->region != name) return;
+    // The scroll asked for wins over where the page was to start.
+    state.place_scroll.reset();
     if (pass_scroll_to_view(state.pending_scroll->amount)) {
         state.pending_scroll.reset();
         return;
@@ -609,7 +660,26 @@ void remember_scroll_offset(AppState& state, const std::string& name, float offs
     state.screen_record.scroll_areas.insert(name);
 }
 
+namespace {
+
+// Whether the scroll areas being begun are the central view's page's.
+bool g_page_areas = false;
+
+}  // namespace
+
+PageScrollAreas::PageScrollAreas(AppState& state) : state_(state) { g_page_areas = true; }
+
+PageScrollAreas::~PageScrollAreas() {
+    g_page_areas = false;
+    if (state_.place_scroll && --state_.place_scroll->frames == 0) state_.place_scroll.reset();
+}
+
 void begin_scroll_area(AppState& state, const std::string& name, ImVec2 size) {
+    if (g_page_areas && state.place_scroll) {
+        const auto it = state.place_scroll->offsets.find(name);
+        const float offset = it == state.place_scroll->offsets.end() ? 0.0f : it->second;
+        ImGui::SetNextWindowScroll(ImVec2(-1.0f, std::max(offset, 0.0f)));
+    }
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 0.0f);
     ImGui::BeginChild(name.c_str(), size, false,
@@ -692,14 +762,15 @@ float animated_fraction(ImGuiID id, bool shown, float duration) {
 // [SECTION] Modals
 // ---------------------------------------------------------------------------
 
-ModalResult begin_modal(const char* name, ImVec2 display, ImVec2 size, const ModalLook& look) {
+ModalResult begin_modal(const char* name, ImVec2 display, ImVec2 size, const ModalLook& look,
+                        std::optional<ImVec2> at) {
     ModalResult out;
     const bool auto_height = size.y <= 0.0f;
     if (auto_height) {
         const ImGuiWindow* last = ImGui::FindWindowByName(name);
         size.y = last ? last->SizeFull.y : 200.0f;
     }
-    const ImVec2 pos((display.x - size.x) * 0.5f, (display.y - size.y) * 0.5f);
+    const ImVec2 pos = at ? *at : ImVec2((display.x - size.x) * 0.5f, (display.y - size.y) * 0.5f);
     out.frame = rect_of(pos, size);
     std::string backdrop_name = std::string(name) + "##backdrop";
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -718,8 +789,11 @@ ModalResult begin_modal(const char* name, ImVec2 display, ImVec2 size, const Mod
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
 
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
+    if (at)
+        ImGui::SetNextWindowPos(*at, ImGuiCond_Always);
+    else
+        ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always,
+                                ImVec2(0.5f, 0.5f));
     if (auto_height)
         ImGui::SetNextWindowSizeConstraints(ImVec2(size.x, 0.0f),
                                             ImVec2(size.x, display.y - 20.0f));

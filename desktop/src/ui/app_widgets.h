@@ -23,8 +23,11 @@
 #include <string_view>
 #include <vector>
 
+#include "state/app_apply.h"
 #include "state/app_state.h"
 #include "ui/app_fonts.h"
+#include "ui/app_gui.h"
+#include "ui/figure_textures.h"
 
 namespace app {
 
@@ -75,7 +78,8 @@ struct FrameOutput {
 
 // What the central view hands to every capability tab: the state, the
 // window, the frame's palette, the tab's rectangle (points), the open
-// capability and the frame's output record. Tabs record their regions in
+// capability, the frame's output record, the figures' textures and the
+// frame's effects (figure drawings asked for). Tabs record their regions in
 // `state.screen_record`.
 struct TabContext {
     AppState& state;
@@ -84,6 +88,8 @@ struct TabContext {
     Rect area;
     OpenCapability& cap;
     FrameOutput& out;
+    const FigureTextures& textures;
+    Effects& effects;
     float figure_room = 0.0f;  // the figures card: the height it can show at once
 };
 
@@ -105,8 +111,21 @@ std::optional<Rect> tab_card(TabContext& tab, const std::string& region);
 // toolkit's current font when the program's fonts are not installed.
 ImFont* font_for(Family family, float size);
 
+// The lines of a text wrapped at `width`, as byte ranges of the text (each
+// without the spaces that end it). Lines break at spaces and at line breaks
+// only, so that a number ("0.391955"), a symbol name or an expression written
+// without spaces ("f(2)=1.13534") stays whole on its line; only a word wider
+// than the whole line is cut, at the last character that fits (at least one
+// a line). `measure` gives the width of a piece of the text.
+struct TextLine {
+    std::size_t begin = 0, end = 0;
+    bool operator==(const TextLine&) const = default;
+};
+std::vector<TextLine> wrap_lines(std::string_view text, float width,
+                                 const std::function<float(std::string_view)>& measure);
+
 // The size of a text at a size and family; wrapped at `wrap_width` when it
-// is above 0.
+// is above 0 (as wrap_lines wraps it, a line as high as the size).
 ImVec2 text_size(std::string_view text, Family family, float size, float wrap_width = 0.0f);
 
 // The text cut at a character boundary and ended with "…" so that it fits
@@ -194,7 +213,11 @@ ButtonResponse frameless_button(std::string_view text, Family family, float size
 ButtonResponse nav_row(const Palette& palette, std::string_view text, bool selected,
                        bool emphasised, std::string_view id = {}, float width = 0.0f);
 
-// While the last item is hovered: shows `text` as its hover text.
+// A tooltip at the pointer holding `text`, wrapped (as wrap_lines wraps)
+// to fit inside the window: at most 30 times the body size wide, never wider
+// than the window less its margins.
+void tooltip(std::string_view text);
+// While the last item is hovered: shows `text` as its tooltip.
 void hover_text(std::string_view text);
 // While the last item is hovered: the pointer is a pointing hand.
 void hand_cursor();
@@ -287,6 +310,22 @@ void apply_scroll_request(AppState& state, const std::string& name);
 // among the frame's scroll areas).
 void remember_scroll_offset(AppState& state, const std::string& name, float offset);
 
+// While an object of this lives, the scroll areas begun are those of the
+// page in the central view: where the state holds a placement for the page
+// (AppState::place_scroll), each takes the offset it names (its start when
+// it names none) as it begins. Its end counts one frame of the placement
+// and drops the placement after its last.
+class PageScrollAreas {
+  public:
+    explicit PageScrollAreas(AppState& state);
+    ~PageScrollAreas();
+    PageScrollAreas(const PageScrollAreas&) = delete;
+    PageScrollAreas& operator=(const PageScrollAreas&) = delete;
+
+  private:
+    AppState& state_;
+};
+
 // A named vertical scroll area of `size` (0 or less in a direction: the
 // available space) at the cursor: pending scroll request applied, the
 // toolkit's own bar hidden, the floating thin bar drawn by end_scroll_area
@@ -330,10 +369,11 @@ struct ModalResult {
     bool backdrop_clicked = false;
     Rect frame;  // the window's rectangle
 };
-// Begins the modal's window (always pair with end_modal). A size whose
-// height is 0 or less makes the window as high as its content (measured in
-// the frames before).
-ModalResult begin_modal(const char* name, ImVec2 display, ImVec2 size, const ModalLook& look);
+// Begins the modal's window (always pair with end_modal), its top left at
+// `at`, else centred on the display. A size whose height is 0 or less makes
+// the window as high as its content (measured in the frames before).
+ModalResult begin_modal(const char* name, ImVec2 display, ImVec2 size, const ModalLook& look,
+                        std::optional<ImVec2> at = std::nullopt);
 void end_modal();
 
 }  // namespace app

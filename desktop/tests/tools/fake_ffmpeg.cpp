@@ -11,7 +11,9 @@
 // first bytes ("fail"), stops reading and never ends ("hang"), reads to the
 // end of its input and then never ends ("hang-at-end"), writes its file whole
 // but says, as ffmpeg does on a full disk, "Error writing trailer of {file}:
-// No space left on device" and exits with 0 ("trailer"), writes other bytes
+// No space left on device" and exits with 0 ("trailer"), stops in the middle
+// of its frames as on a full disk, saying so, and exits with 1 ("enospc"),
+// writes other bytes
 // than a video and exits with 0 ("garbage"), or writes only the first half
 // of the frames and exits with 0 ("short"). A loudness measurement (an
 // argument "null") prints $FAKE_FFMPEG_FIRST, or for the measurement of a
@@ -26,10 +28,14 @@
 // As ffprobe (a program file whose name ends in "ffprobe"): the file named
 // by its last argument, when it is a fake video, is described as ffprobe
 // "-of json" does: a video stream (and an audio stream when muxed) lasting
-// its whole frames / FPS seconds; any other file gives "Invalid data found
-// when processing input" and exit status 1.
+// its whole frames / FPS seconds; a 16-bit WAV file as an audio stream as
+// long as the samples it holds (as ffprobe reads one whose header claims
+// more); any other file gives "Invalid data found when processing input"
+// and exit status 1.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -88,6 +94,11 @@ int encode(const std::vector<std::string>& args, const std::string& mode) {
             std::cerr << "fake-ffmpeg: the encoder gave up\n";
             return 1;
         }
+        if (mode == "enospc") {
+            std::cerr << "[vost#0:0/libx264 @ 0x5581e2c0] Error submitting a packet to the muxer: "
+                         "No space left on device\n";
+            return 1;
+        }
     }
     if (mode == "hang-at-end") hang();
     if (mode == "short") file.write(frames.data(), static_cast<std::streamsize>(frames.size() / 2));
@@ -109,9 +120,39 @@ int mux(const std::vector<std::string>& args) {
     return 0;
 }
 
+std::uint32_t le_at(const std::string& b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+// The seconds of sound a WAV file holds; a negative number when it is none.
+double wav_seconds(const std::string& b) {
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return -1;
+    double per_second = 0, held = -1;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::string id = b.substr(at, 4);
+        const std::uint64_t size = le_at(b, at + 4, 4);
+        if (id == "fmt " && at + 24 <= b.size()) per_second = le_at(b, at + 16, 4);
+        if (id == "data")
+            held = static_cast<double>(std::min<std::uint64_t>(size, b.size() - at - 8));
+        at += 8 + size + (size & 1);
+    }
+    return per_second > 0 && held >= 0 ? held / per_second : -1;
+}
+
 int probe(const std::vector<std::string>& args) {
     const std::string path = args.empty() ? std::string() : args.back();
     const std::string video = read_file(path);
+    if (const double sound = wav_seconds(video); sound >= 0) {
+        std::printf(
+            "{\n    \"programs\": [],\n    \"streams\": [\n        {\n"
+            "            \"codec_type\": \"audio\",\n            \"duration\": \"%.6f\"\n"
+            "        }\n    ],\n    \"format\": {\n        \"duration\": \"%.6f\"\n    }\n}\n",
+            sound, sound);
+        return 0;
+    }
     std::istringstream head(video.substr(0, video.find('\n')));
     std::string word, size;
     double fps = 0;

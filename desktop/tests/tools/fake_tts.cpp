@@ -3,10 +3,14 @@
 // WAV file:
 //   fake_tts --out FILE [--log FILE] [--seconds S] [--rate HZ] [--channels N]
 //            [--bits B] [--amp A] [--edge S] [--data-first] [--garbage]
-//            [--fail CODE] [--nowrite] [--hang [--pids FILE]]
+//            [--claim S] [--fail CODE] [--nowrite] [--hang [--pids FILE]]
 // The samples are a square wave: sample k of the loud part is +A when
 // (k / 50) is even and -A otherwise; a second channel holds a third of it
 // (rounded toward zero). --edge adds S seconds of silence on both sides.
+// --claim makes the data chunk's header say S seconds, whatever it holds (a
+// header that lies, or a file cut short by a full disk). A file that cannot
+// be written whole (a full disk) is left as far as it got, and the program
+// still ends with status 0, as some speech programs do.
 // --hang never ends once it has read the text: it starts a child that waits
 // too and writes both process ids, one a line, into the --pids file.
 #include <unistd.h>
@@ -30,7 +34,7 @@ void put(std::string& out, std::uint32_t v, int bytes) {
 
 int main(int argc, char** argv) {
     std::string out, log;
-    double seconds = 1.0, edge = 0.0;
+    double seconds = 1.0, edge = 0.0, claim = -1.0;
     std::uint32_t rate = 22050, channels = 1, bits = 16, fail = 0;
     int amp = 8000;
     bool data_first = false, garbage = false, nowrite = false, hang = false;
@@ -46,6 +50,8 @@ int main(int argc, char** argv) {
             seconds = std::atof(value().c_str());
         else if (a == "--edge")
             edge = std::atof(value().c_str());
+        else if (a == "--claim")
+            claim = std::atof(value().c_str());
         else if (a == "--rate")
             rate = static_cast<std::uint32_t>(std::atol(value().c_str()));
         else if (a == "--channels")
@@ -119,12 +125,16 @@ int main(int argc, char** argv) {
     put(fmt, channels * bits / 8, 2);
     put(fmt, bits, 2);
     std::string chunk = "data";
-    put(chunk, static_cast<std::uint32_t>(data.size()), 4);
+    const double claimed =
+        claim >= 0 ? claim * rate * channels * bits / 8 : static_cast<double>(data.size());
+    put(chunk, static_cast<std::uint32_t>(claimed), 4);
     chunk += data;
     std::string body = data_first ? chunk + fmt : fmt + chunk;
     std::string file = "RIFF";
     put(file, static_cast<std::uint32_t>(4 + body.size()), 4);
     file += "WAVE" + body;
     f << file;
+    f.flush();
+    if (!f) std::cerr << "fake-tts: " << out << " was not written whole\n";
     return 0;
 }

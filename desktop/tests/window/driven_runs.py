@@ -2,14 +2,27 @@
 """Driven runs of the velnor program on a virtual display: the control channel
 and the tour script, checked from their reply lines and their pictures; and
 recorded runs stopped by SIGTERM (also through the headless re-run under
-xvfb-run) and killed by SIGKILL, checked from their lines, their log and the
-video left under its name. On Vulkan the runs go through the Khronos
-validation layer when it is installed, and any validation error fails them.
+xvfb-run, and by a terminal's Ctrl+C there, also in the run's first moments)
+and killed by SIGKILL, checked from their lines, their log and the video left
+under its name; and narrated recordings stopped by signals at random moments,
+the moment of the final stop among them. On Vulkan the runs go through the
+Khronos validation layer when it is installed, and any validation error fails
+them.
 
 Usage: driven_runs.py control|tour|figures|stop VELNOR SOURCE_DIR
+       driven_runs.py signals VELNOR SOURCE_DIR [TRIALS [SEED]]
+
+"signals" repeats TRIALS (35) narrated recordings, each stopped by SIGTERM or
+SIGINT at a random moment (half of them while the final stop runs), and
+checks every trial: the earlier video and its side files are byte-identical,
+or they were replaced by a checked, complete video whose stop replied ok. The
+stop run does three such trials.
 """
+import glob
 import json
 import os
+import pty
+import random
 import signal
 import struct
 import subprocess
@@ -299,6 +312,206 @@ def recorded_run(velnor, out, env, sig, headless=False):
     return status, lines, err
 
 
+def left_behind(out, what):
+    """Fails when a recording left its temporaries (the encoder's file, its
+    lock, staged side files) in the folder."""
+    left = [os.path.basename(p) for p in
+            glob.glob(os.path.join(out, "v.part*")) + glob.glob(os.path.join(out, ".v.lock")) +
+            glob.glob(os.path.join(out, "v.*.part"))]
+    left = [name for name in left if not name.startswith("v.partial.")]
+    if left:
+        fail("%s: left behind: %s" % (what, left))
+
+
+def catches(pid, sig):
+    """Whether the process has a handler of its own for sig."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("SigCgt:"):
+                    return (int(line.split()[1], 16) >> (sig - 1)) & 1 == 1
+    except OSError:
+        pass
+    return False
+
+
+def children_of(pid):
+    """The processes whose parent is pid."""
+    found = []
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % name) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if int(fields[1]) == pid:
+            found.append(int(name))
+    return found
+
+
+def terminal_stop(velnor, out, env, video, earlier):
+    """A headless recorded run started from a terminal (its input the
+    terminal, in the terminal's foreground group) is stopped by Ctrl+C (SIGINT
+    to that whole group), once while it records and once in its first
+    moments: the display it runs on lives on while it ends, it writes its last
+    lines, keeps what it recorded as partial, and leaves the earlier video."""
+    run_env = dict(env)
+    run_env.pop("DISPLAY", None)
+    run_env.pop("WAYLAND_DISPLAY", None)
+    script = os.path.join(out, "long.json")
+    for moment in ("while recording", "in its first moments"):
+        what = "Ctrl+C %s" % moment
+        leader, follower = pty.openpty()
+        child = subprocess.Popen([velnor, "--script", script, "--out", out, "--headless"],
+                                 stdin=follower, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, text=True, env=run_env,
+                                 start_new_session=True)
+        os.close(follower)
+        if moment == "in its first moments":
+            # As soon as the program takes the signal at all.
+            deadline = time.time() + 60
+            while not catches(child.pid, signal.SIGINT) and time.time() < deadline:
+                time.sleep(0.001)
+            os.killpg(child.pid, signal.SIGINT)
+        lines = []
+        for raw in child.stdout:
+            if raw.strip():
+                lines.append(json.loads(raw))
+            if moment == "while recording" and len(lines) == 3:
+                os.killpg(child.pid, signal.SIGINT)
+        err = child.stderr.read()
+        status = child.wait(timeout=RUN_LIMIT)
+        os.close(leader)
+        if status != 1:
+            fail("%s: the run ended with %d: %s" % (what, status, err))
+        if not lines or lines[-1] != {"done": True, "steps": lines[-1].get("steps"), "ok": False}:
+            fail("%s: no last line: %s %s" % (what, json.dumps(lines[-2:]), err))
+        stops = [l for l in lines if l.get("action") == "record stop"]
+        if moment == "while recording" and (len(stops) != 1 or stops[0].get("ok") is not True or
+                                            "partial" not in stops[0].get("recording", {})):
+            fail("%s: no good record stop line: %s" % (what, json.dumps(lines[-3:])))
+        if "X connection" in err:
+            fail("%s: the display went first: %s" % (what, err))
+        with open(video, "rb") as f:
+            if f.read() != earlier:
+                fail("%s: the earlier video was changed" % what)
+        left_behind(out, what)
+        if os.path.exists(os.path.join(out, "v.partial.mp4")):
+            os.remove(os.path.join(out, "v.partial.mp4"))
+        if not processes_gone(lambda args: any(out in a for a in args), 120):
+            fail("%s: something of the run is still running" % what)
+
+
+# The earlier files of a narrated recording, which a stopped one leaves
+# byte-identical or replaces whole.
+EARLIER = {"v.mp4": b"an earlier recording", "v.srt": b"1\n00:00:00,000 --> 00:00:01,000\nEarlier\n",
+           "v.vtt": b"WEBVTT\n\nearlier\n", "v.narration.txt": b"[0:00] Earlier words\n",
+           "v.chapters.txt": b"0:00 Earlier\n"}
+
+
+def narrated_trial(velnor, out, env, rng, aim_at_stop, headless, log):
+    """One narrated recording stopped by a signal at a random moment; fails
+    unless the earlier files stay byte-identical or are replaced by a checked,
+    complete video whose stop replied ok."""
+    for name in os.listdir(out):
+        path = os.path.join(out, name)
+        if name in ("data", "tts-cache") or os.path.isdir(path):
+            continue
+        os.remove(path)
+    for name, data in EARLIER.items():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(data)
+    tts = os.path.join(os.path.dirname(velnor), "fake_tts")
+    steps = ["title \"Signals | at any moment\"", "chapter Start",
+             "narrate A quarter remains after two half lives.",
+             "open differential_equations/radiometric_age", "caption Half lives 2",
+             "narrate The answer follows every change.", "theme dark",
+             "narrate And the video ends here.", "theme light"]
+    script = os.path.join(out, "narrated.json")
+    with open(script, "w") as f:
+        json.dump({"size": "800x600", "record": {"file": "v.mp4", "fps": 15},
+                   "narration": {"command": [tts, "--out", "{wav}", "--seconds", "0.9"],
+                                 "cache": os.path.join(out, "tts-cache")},
+                   "steps": steps}, f)
+    sig = rng.choice([signal.SIGTERM, signal.SIGINT])
+    run_env = dict(env)
+    if headless:
+        run_env.pop("DISPLAY", None)
+        run_env.pop("WAYLAND_DISPLAY", None)
+    args = [velnor, "--script", script, "--out", out] + (["--headless"] if headless else [])
+    child = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, env=run_env)
+    lines = []
+    # The moment: after a random step's reply, or a random while after the
+    # last step before the final stop has replied (the stop then runs: the
+    # encoder's end, the narration's mix, loudness and mux, the checks).
+    after_step = len(steps) + 1 if aim_at_stop else rng.randint(1, len(steps) + 1)
+    delay = rng.uniform(0.0, 6.0) if aim_at_stop else rng.uniform(0.0, 0.5)
+    sent = None
+    for raw in child.stdout:
+        if raw.strip():
+            lines.append(json.loads(raw))
+        if sent is None and len(lines) >= after_step:
+            time.sleep(delay)
+            child.send_signal(sig)
+            sent = time.time()
+    err = child.stderr.read()
+    status = child.wait(timeout=RUN_LIMIT)
+    what = "%s %.2f s after step %d%s" % (signal.Signals(sig).name, delay, after_step,
+                                          " (headless)" if headless else "")
+    stops = [l for l in lines if l.get("action") == "record stop"]
+    stop_line = stops[-1] if stops else None
+    with open(os.path.join(out, "v.mp4"), "rb") as f:
+        video = f.read()
+    if video == EARLIER["v.mp4"]:
+        # Nothing replaced: every earlier file as it was, and no stop said ok
+        # to a whole video.
+        for name, data in EARLIER.items():
+            with open(os.path.join(out, name), "rb") as f:
+                if f.read() != data:
+                    fail("%s: %s was changed though the video was not" % (what, name))
+        if (stop_line is not None and stop_line.get("ok") is True and
+                "partial" not in stop_line.get("recording", {})):
+            fail("%s: the stop said the video was written: %s" % (what, json.dumps(stop_line)[:300]))
+        outcome = "kept the earlier files"
+    else:
+        # Replaced: by a whole, checked video whose stop said ok.
+        if (stop_line is None or stop_line.get("ok") is not True or
+                "partial" in stop_line.get("recording", {})):
+            fail("%s: the video was replaced, but the stop said %s"
+                 % (what, json.dumps(stop_line)[:300]))
+        seconds = video_seconds(os.path.join(out, "v.mp4"))
+        recorded = stop_line["recording"]["seconds"]
+        if seconds is None or abs(seconds - recorded) > 0.2:
+            fail("%s: v.mp4 lasts %s s, the recording %s s" % (what, seconds, recorded))
+        if status != 0 or lines[-1] != {"done": True, "steps": lines[-1].get("steps"), "ok": True}:
+            fail("%s: a run that did all its steps ended with %d: %s" % (what, status, lines[-1]))
+        outcome = "replaced the video (its stop said ok)"
+    if status not in (0, 1):
+        fail("%s: the run ended with %d: %s" % (what, status, err))
+    left_behind(out, what)
+    log("%s: %s" % (what, outcome))
+    return outcome
+
+
+def signal_trials(velnor, out, trials, seed):
+    """Narrated recordings stopped at random moments (half of them aimed at
+    the final stop), every one checked."""
+    data = os.path.join(out, "data")
+    env = dict(os.environ, XDG_DATA_HOME=data)
+    rng = random.Random(seed)
+    print("signal trials: %d, seed %d" % (trials, seed))
+    outcomes = {}
+    for trial in range(trials):
+        outcome = narrated_trial(velnor, out, env, rng, aim_at_stop=trial % 2 == 1,
+                                 headless=trial % 5 == 4,
+                                 log=lambda text: print("  %2d. %s" % (trial + 1, text)))
+        outcomes[outcome] = outcomes.get(outcome, 0) + 1
+    print("signal trials: " + ", ".join("%d %s" % (n, o) for o, n in sorted(outcomes.items())))
+
+
 def stop(velnor, out):
     data = os.path.join(out, "data")
     env = dict(os.environ, XDG_DATA_HOME=data)
@@ -337,8 +550,7 @@ def stop(velnor, out):
         if seconds is None or abs(seconds - recorded) > 0.2:
             fail("%s: v.partial.mp4 lasts %s s, the recording %s s" % (what, seconds, recorded))
         os.remove(partial)
-        if os.path.exists(os.path.join(out, "v.part.mp4")):
-            fail("%s: the encoder's file was left behind" % what)
+        left_behind(out, what)
         with open(os.path.join(data, "velnor", "velnor.log")) as f:
             if "stopped by SIGTERM" not in f.read():
                 fail("%s: the log does not say the run was stopped" % what)
@@ -357,6 +569,8 @@ def stop(velnor, out):
         if f.read() != earlier:
             fail("SIGKILL: the earlier video was changed")
     killed_headless(velnor, out, env, video, earlier)
+    terminal_stop(velnor, out, env, video, earlier)
+    signal_trials(velnor, out, 3, int(time.time()))
 
 
 def session_processes(sid):
@@ -395,12 +609,14 @@ def killed_headless(velnor, out, env, video, earlier):
             break
     if replies < 3:
         fail("killed headless: the run ended before it was killed")
+    # xvfb-run, its display and the run have a session of their own.
+    sessions = [child.pid] + children_of(child.pid)
     child.kill()
     child.wait(timeout=60)
     deadline = time.time() + 60
-    while session_processes(child.pid) and time.time() < deadline:
+    while any(session_processes(s) for s in sessions) and time.time() < deadline:
         time.sleep(0.1)
-    left = session_processes(child.pid)
+    left = [p for s in sessions for p in session_processes(s)]
     if left:
         names = []
         for pid in left:
@@ -424,6 +640,10 @@ def main():
             figures(velnor, out)
         elif which == "stop":
             stop(velnor, out)
+        elif which == "signals":
+            trials = int(sys.argv[4]) if len(sys.argv) > 4 else 35
+            seed = int(sys.argv[5]) if len(sys.argv) > 5 else int(time.time())
+            signal_trials(velnor, out, trials, seed)
         else:
             tour(velnor, source, out)
     print("ok")

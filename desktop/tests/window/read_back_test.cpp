@@ -50,13 +50,14 @@ TEST(WindowReadBack, EachRendererDeliversTheDrawnFrame) {
             vmain::RunOptions opts;
             opts.open = "differential_equations/logistic_value";
             auto state = app::initial_state(opts, a.number, gui);
+            auto shell = std::make_shared<app::Shell>();
             kept = state;
             auto frames = std::make_shared<int>(0);
             // A bound for a window that never gets there, not a wait.
             const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
             window::Application app;
-            app.update = [&, state, frames, give_up](window::Gui& g) {
-                app::update(*state, g);
+            app.update = [&, state, shell, frames, give_up](window::Gui& g) {
+                app::update(*state, *shell, g);
                 ++*frames;
                 if (auto p = g.port->frame_picture()) {
                     picture = p;

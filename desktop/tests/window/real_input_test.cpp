@@ -13,7 +13,7 @@
 // - RealInput.DrivenWindowIgnoresThePointer: while driven, the user's
 //   pointer hovers, shows and clicks nothing.
 //
-// Run them alone with xvfb-run and --gtest_filter='RealInput.*' (README,
+// Run them alone with xvfb-run and --gtest_filter='RealInput.*' (docs/DEVELOPERS.md,
 // "Tests with real input"). Vulkan runs under the Khronos validation layer
 // (vulkan_validation.h).
 #include <gtest/gtest.h>

@@ -80,6 +80,7 @@ app::ScreenRecord run_scene(const Scene& scene, bool dark) {
         opts.theme = dark ? "dark" : "light";
         opts.open = scene.open;
         auto state = app::initial_state(opts, 1, gui);
+        auto shell = std::make_shared<app::Shell>();
         state->automated = true;  // no compute times: the pictures stay the same
         auto frames = std::make_shared<int>(0);
         auto calm = std::make_shared<int>(0);
@@ -87,11 +88,11 @@ app::ScreenRecord run_scene(const Scene& scene, bool dark) {
         // A bound for a window that never settles, not a wait.
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         window::Application a;
-        a.update = [&, state, frames, calm, hooked, give_up](window::Gui& g) {
+        a.update = [&, state, shell, frames, calm, hooked, give_up](window::Gui& g) {
             if ((*frames)++ == 1 && scene.start) scene.start(*state);
             // The display's pointer stays out of the pictures: no hover texts.
             ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-            app::update(*state, g);
+            app::update(*state, *shell, g);
             if (scene.settled_once && !*hooked && *frames > 3 && settled(*state)) {
                 scene.settled_once(*state, g);
                 *hooked = true;
@@ -378,11 +379,12 @@ TEST_P(RegionsAtEverySize, EveryInputAndTheFirstFigure) {
         vmain::RunOptions opts;
         opts.theme = "light";
         auto state = app::initial_state(opts, 1, gui);
+        auto shell = std::make_shared<app::Shell>();
         state->automated = true;
         window::Application a;
-        a.update = [&, state](window::Gui& g) {
+        a.update = [&, state, shell](window::Gui& g) {
             ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-            app::update(*state, g);
+            app::update(*state, *shell, g);
             bool busy = true;
             if (walk.step(*state, g, busy)) g.port->close();
             if (busy) g.port->repaint();

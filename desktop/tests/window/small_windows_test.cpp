@@ -1,21 +1,33 @@
-// Small windows and large scales used as a person uses them: clicks and keys
-// sent through the X server (XTEST) to windows of 1024 x 640 and 800 x 600
-// points, and to one of 1280 x 800 pixels at scales 1.5 and 2, where the
+// Small windows and large scales used as a person uses them: clicks, wheel
+// turns and keys sent through the X server (XTEST) to windows of 1320 x 860,
+// 1024 x 640 and 800 x 600 points, to one of 1280 x 800 pixels at scales 1.5
+// and 2, and to the smallest window (640 x 480 pixels) at scale 2, where the
 // navigation is hidden and the central view scrolls, by the "person" of
 // window_person.h, who finds every place to click in the regions the screens
 // drew.
 //
-// - SmallWindows.ClicksKeysAndTabs, per size: a click right after the first
-//   frame (pressed and released at once), Ctrl+K and a search typed and
-//   chosen, a click on each tab showing that tab's content, and a click on
-//   an input after an answer turned into an error, with the inputs held in
-//   place.
+// - SmallWindowWalk.ClicksKeysAndTabs, one test per size: a click right after the first
+//   frame (pressed and released at once); a click on an input after an
+//   answer turned into an error, with the inputs held in place; a page
+//   opened from the navigation and scrolled to its end; Ctrl+K and a search
+//   typed over the last one, Enter opening the new page from its top with
+//   the keys gone from the search box; a value typed into an input and
+//   computed by Enter; each tab clicked twice, the tab row staying under the
+//   pointer and the tab's content shown; the first figure enlarged over most
+//   of the window; and every capability row of the home page reached with
+//   the wheel. With VELNOR_WINDOW_PICTURES naming a folder, a picture of each
+//   step is saved there (and VELNOR_WINDOW_THEME=dark walks the dark theme).
 // - SmallWindows.DrivenRunReachesEveryInputAndTheFirstFigure: the program
 //   driven over its control channel at scale 2 reaches every input and the
 //   first figure with tab and scroll steps alone.
+// - SmallWindows.DrivenRunOpensEachPageFromItsTop: over the control channel
+//   at scale 2, a capability opened after another was scrolled shows its
+//   answer where a fresh start shows it, and an enlarged figure takes most of
+//   the window.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -63,6 +75,8 @@ std::vector<std::string> use_window(const Size& size, std::optional<std::string>
     run.scale = size.scale;
     run.open = std::move(open);
     run.hand_rests = false;
+    const char* theme = std::getenv("VELNOR_WINDOW_THEME");
+    run.dark = theme && std::string(theme) == "dark";
     window_person::Outcome o = window_person::use_window(run, walk);
     if (!o.started)
         o.errors.push_back("the window did not start: " + o.error);
@@ -71,19 +85,38 @@ std::vector<std::string> use_window(const Size& size, std::optional<std::string>
     return o.errors;
 }
 
+// The window's own least size (640 x 480 pixels) holds the smallest: a
+// window asked for at 640 x 400 pixels at scale 2 opens at 320 x 240 points.
 constexpr Size kSizes[] = {
+    {"1320x860", 1320.0f, 860.0f, 1.0f},
     {"1024x640", 1024.0f, 640.0f, 1.0f},
     {"800x600", 800.0f, 600.0f, 1.0f},
     {"1280x800 at scale 1.5", 1280.0f / 1.5f, 800.0f / 1.5f, 1.5f},
     {"1280x800 at scale 2", 640.0f, 400.0f, 2.0f},
+    {"640x400 at scale 2", 320.0f, 200.0f, 2.0f},
 };
 
 constexpr const char* kOpen = "differential_equations/heat_equation_series";
 
+// The size being walked, which names the pictures of its steps.
+std::string g_walking;
+
+// A picture of a step (see Person::picture).
+void shot(Person& p, const std::string& step) { p.picture(g_walking + " " + step); }
+
+// The window's size in pixels, from the snapshot.
+std::pair<double, double> window_pixels(const Value& snap) {
+    const Value& w = snap.get("window");
+    const double ppp = w.get("pixels_per_point").to_f64().value_or(1.0);
+    return {w.get("width").to_f64().value_or(0.0) * ppp,
+            w.get("height").to_f64().value_or(0.0) * ppp};
+}
+
 // The first click: as soon as the window shows the theme switch, the pointer
 // is moved there (a frame is drawn with it over the switch, as a hand does)
 // and the button pressed and released at once, within one frame; the theme
-// must change.
+// must change. The walk goes on in the theme it began with: a second click
+// switches it back.
 void first_click(Person& p) {
     // The first frame's snapshot holds what that frame drew once the next
     // one starts: the first frames that show the switch.
@@ -97,61 +130,53 @@ void first_click(Person& p) {
     p.driver().set_pause([&p] { p.frames(1); });
     p.driver().click(at->cx(), at->cy());
     p.driver().set_pause(nullptr);
-    p.wait_for([&](const Value& s) { return str(s.get("window").get("theme")) != before; },
-               "the first click to switch the theme", 20s);
-}
-
-// Each tab clicked shows its content: its regions are on screen.
-void every_tab(Person& p) {
-    const std::pair<const char*, const char*> tabs[] = {
-        {"tab:figures", "figure:"}, {"tab:explanation", "explanation"}, {"tab:inputs", "input:"}};
-    p.wait_for([](const Value& s) { return idle(s) && s.get("figures").get("count").to_i64() > 0; },
-               "the figures");
-    for (const auto& [tab, content] : tabs) {
-        // The tab strip may lie below the window's edge: the wheel brings it.
-        for (int turn = 0; turn < 20 && !rect(p.look(), tab); ++turn) {
-            const auto over = rect(p.look(), "answer");
-            if (!over) break;
-            p.driver().wheel(over->cx(), over->cy(), 2);
-            p.frames(3);
-        }
-        if (!p.click_region(tab)) continue;
-        p.wait_for([&](const Value& s) { return idle(s) && has_prefix(s, content); },
-                   std::string("the content of ") + tab + " in view", 20s);
-    }
-}
-
-// Ctrl+K opens the search wherever it is; the typed words go to it, not the
-// Ask box, and Enter opens the first result.
-void search_by_keys(Person& p) {
-    p.press("k", true);
-    p.type("logistic");
-    if (!p.wait_for(
-            [](const Value& s) {
-                return str(s.get("search").get("text")) == "logistic" &&
-                       !s.get("search").get("results").items().empty();
-            },
-            "the search box to hold \"logistic\" after Ctrl+K", 20s))
+    if (!p.wait_for([&](const Value& s) { return str(s.get("window").get("theme")) != before; },
+                    "the first click to switch the theme", 20s))
         return;
-    const Value snap = p.look();
-    if (!str(snap.get("ask").get("text")).empty())
-        p.fail("the Ask box took the typed words: \"" + str(snap.get("ask").get("text")) + "\"");
-    const std::string first = str(snap.get("search").get("results").items()[0].get("open"));
-    p.press("Return");
-    p.wait_for([&](const Value& s) { return str(s.get("capability").get("open")) == first; },
-               "Enter to open the first result " + first, 20s);
-    p.wait_idle("after the search");
+    p.click_region("theme_button");
+    p.wait_for([&](const Value& s) { return str(s.get("window").get("theme")) == before; },
+               "a second click to switch the theme back", 20s);
+}
+
+// An input's row wholly in view (in a small window the wheel may leave it
+// cut at an edge, where a click would miss its field): the wheel brings it
+// into view, then a notch at a time nearer the middle.
+bool input_in_view(Person& p, const std::string& symbol) {
+    const std::string name = "input:" + symbol;
+    if (!p.reveal(name)) {
+        p.fail("the input " + symbol + " never came into view");
+        return false;
+    }
+    for (int turn = 0; turn < 12; ++turn) {
+        p.wait_idle("with " + name + " in view");
+        const Value s = p.look();
+        const auto row = rect(s, name);
+        const double ppp = s.get("window").get("pixels_per_point").to_f64().value_or(1.0);
+        if (row && row->h >= 31.0 * ppp) return true;
+        const double middle = window_pixels(s).second / 2;
+        const bool below = !row || row->cy() > middle;
+        const Box over = row ? *row : *rect(s, "answer");
+        p.driver().wheel(over.cx(), over.cy(), below ? 1 : -1);
+        p.frames(3);
+    }
+    p.fail("the input " + symbol + " never came wholly into view");
+    return false;
 }
 
 // An input typed over with "abc" and Enter: the answer turns into an error,
-// and the inputs stay where they were (2 pixels at most), so that a click on
-// another input lands in it.
+// and the inputs in view stay where they were (2 pixels at most), so that a
+// click on another input lands in it.
 void input_after_error(Person& p) {
-    if (!p.click_region("tab:inputs")) return;
-    p.wait_for([](const Value& s) { return idle(s) && rect(s, "input:f") && rect(s, "input:L"); },
-               "the inputs f and L in view", 20s);
+    p.wait_for([](const Value& s) { return idle(s) && s.get("figures").get("count").to_i64() > 0; },
+               "the figures");
+    if (rect(p.look(), "tab:inputs") && !p.click_region("tab:inputs")) return;
+    if (!input_in_view(p, "L")) return;
     const Value before = p.look();
-    const Box l = *rect(before, "input:L"), f = *rect(before, "input:f");
+    const double ppp = before.get("window").get("pixels_per_point").to_f64().value_or(1.0);
+    std::map<std::string, Box> inputs;
+    for (const json::Member& m : before.get("rects").members())
+        if (m.key.starts_with("input:")) inputs[m.key] = *rect(before, m.key);
+    const Box l = inputs.at("input:L");
     // The value field lies right of the label.
     p.click(static_cast<int>(l.x + l.w * 0.62), l.cy());
     p.press("a", true);
@@ -163,35 +188,301 @@ void input_after_error(Person& p) {
             },
             "the answer to turn into an error", 20s))
         return;
-    const auto moved = rect(p.look(), "input:f");
-    if (!moved || std::abs(moved->y - f.y) > 2.0)
-        return p.fail("the input f moved from y " + std::to_string(f.y) + " to " +
-                      (moved ? std::to_string(moved->y) : std::string("out of sight")));
-    p.click(static_cast<int>(moved->x + moved->w * 0.62), moved->cy());
+    const Value after = p.look();
+    std::string other;
+    for (const auto& [name, box] : inputs) {
+        const auto moved = rect(after, name);
+        if (!moved || std::abs(moved->y - box.y) > 2.0)
+            return p.fail("the " + name + " moved from y " + std::to_string(box.y) + " to " +
+                          (moved ? std::to_string(moved->y) : std::string("out of sight")));
+        // Another input whose whole row is in view.
+        if (name != "input:L" && box.h >= 31.0 * ppp && (other.empty() || name == "input:f"))
+            other = name;
+    }
+    if (other.empty()) {
+        // A window too low for two rows: the one above L.
+        p.driver().wheel(l.cx(), l.cy(), -1);
+        p.frames(3);
+        p.wait_idle("after a wheel turn");
+        for (const json::Member& m : p.look().get("rects").members())
+            if (m.key.starts_with("input:") && m.key != "input:L" &&
+                rect(p.look(), m.key)->h >= 31.0 * ppp)
+                other = m.key;
+        if (other.empty()) return p.fail("no input but L in view");
+    }
+    const Value after_turn = p.look();
+    const Box o = *rect(after_turn, other);
+    p.click(static_cast<int>(o.x + o.w * 0.62), o.cy());
     p.press("a", true);
     p.type("x");
+    const std::string symbol = other.substr(6);
     p.wait_for(
-        [](const Value& s) {
+        [&](const Value& s) {
             for (const Value& v : s.get("inputs").get("fields").items())
-                if (str(v.get("symbol")) == "f") return str(v.get("value")) == "x";
+                if (str(v.get("symbol")) == symbol) return str(v.get("value")) == "x";
             return false;
         },
-        "the click after the error to type into f", 20s);
+        "the click after the error to type into " + symbol, 20s);
 }
 
-TEST(SmallWindows, ClicksKeysAndTabs) {
-    NEED_DISPLAY();
-    for (const Size& size : kSizes) {
-        SCOPED_TRACE(size.name);
-        const std::vector<std::string> errors = use_window(size, kOpen, [](Person& p) {
-            first_click(p);
-            every_tab(p);
-            input_after_error(p);
-            search_by_keys(p);
-        });
-        for (const std::string& e : errors) ADD_FAILURE() << size.name << ": " << e;
+// The page's name and answer are in view (a part of each at least).
+bool title_and_answer(const Value& s) { return rect(s, "capability_name") && rect(s, "answer"); }
+
+// Opens the capability from its row in the navigation, showing the panel
+// with its button first where the window hides it (and hiding it again).
+void open_from_navigation(Person& p, const std::string& key) {
+    const bool hidden = !rect(p.look(), "navigation");
+    if (hidden) {
+        p.click_region("nav_button");
+        if (!p.wait_for([](const Value& s) { return idle(s) && rect(s, "navigation"); },
+                        "the navigation to show", 20s))
+            return;
+    }
+    if (!p.open_from_navigation(key)) return;
+    if (hidden) {
+        p.click_region("nav_button");
+        p.wait_for([](const Value& s) { return idle(s) && !rect(s, "navigation"); },
+                   "the navigation to hide", 20s);
+    }
+    if (!p.wait_for([](const Value& s) { return idle(s) && title_and_answer(s); },
+                    "the name and answer of " + key + " in view", 20s))
+        return;
+}
+
+// The wheel turned down over the page until its view stops moving.
+void scroll_to_the_end(Person& p) {
+    std::map<std::string, float> last = p.scroll();
+    for (int turn = 0; turn < 30; ++turn) {
+        const auto over = rect(p.look(), "answer");
+        if (!over) break;
+        p.driver().wheel(over->cx(), over->cy(), 3);
+        p.frames(3);
+        p.wait_idle("after a wheel turn");
+        const std::map<std::string, float> now = p.scroll();
+        if (now == last) break;
+        last = now;
     }
 }
+
+// Ctrl+K selects what the search box holds, so that the words typed replace
+// it; Enter opens the first result from its top and the keys leave the
+// search box.
+void search_over_the_last(Person& p) {
+    const auto search = [&p](const std::string& words) {
+        p.press("k", true);
+        p.type(words);
+        return p.wait_for(
+            [&](const Value& s) {
+                return str(s.get("search").get("text")) == words &&
+                       !s.get("search").get("results").items().empty();
+            },
+            "the search box to hold \"" + words + "\" after Ctrl+K", 20s);
+    };
+    if (!search("heat")) return;
+    p.press("Return");
+    if (!p.wait_for(
+            [](const Value& s) { return idle(s) && s.get("view").as_string() == "capability"; },
+            "Enter to open the first result for \"heat\"", 20s))
+        return;
+    scroll_to_the_end(p);
+    if (!search("wave")) return;
+    const Value snap = p.look();
+    if (!str(snap.get("ask").get("text")).empty())
+        p.fail("the Ask box took the typed words: \"" + str(snap.get("ask").get("text")) + "\"");
+    const std::string first = str(snap.get("search").get("results").items()[0].get("open"));
+    shot(p, "4 search typed over the last");
+    p.press("Return");
+    if (!p.wait_for(
+            [&](const Value& s) {
+                return str(s.get("capability").get("open")) == first &&
+                       str(s.get("answer").get("state")) == "answer" && title_and_answer(s);
+            },
+            "Enter to open " + first + " with its name and answer in view", 60s))
+        return;
+    const std::map<std::string, float> offsets = p.scroll();
+    for (const char* area : {"content", "answer", "inputs", "explanation"})
+        if (auto it = offsets.find(area); it != offsets.end() && it->second != 0.0f)
+            p.fail(std::string("the new page opened with ") + area + " scrolled by " +
+                   std::to_string(it->second));
+    // Keys typed now do not reach the search box.
+    p.type("q");
+    p.frames(3);
+    const Value after = p.look();
+    if (str(after.get("search").get("text")) != "wave")
+        p.fail("the keys stayed in the search box: \"" + str(after.get("search").get("text")) +
+               "\"");
+}
+
+// A value typed into the input c and Enter: the answer follows it.
+void type_and_compute(Person& p) {
+    if (rect(p.look(), "tab:inputs") && !p.click_region("tab:inputs")) return;
+    if (!input_in_view(p, "c")) return;
+    const Value before = p.look();
+    const std::string answer = json::write(before.get("answer").get("values"));
+    const Box c = *rect(before, "input:c");
+    p.click(static_cast<int>(c.x + c.w * 0.62), c.cy());
+    p.press("a", true);
+    p.type("3");
+    p.press("Return");
+    p.wait_for(
+        [&](const Value& s) {
+            if (!idle(s) || str(s.get("answer").get("state")) != "answer") return false;
+            for (const Value& v : s.get("inputs").get("fields").items())
+                if (str(v.get("symbol")) == "c" && str(v.get("value")) != "3") return false;
+            return json::write(s.get("answer").get("values")) != answer;
+        },
+        "Enter to compute the answer for c = 3", 20s);
+}
+
+// Each tab clicked twice: the row stays where it was (a pixel at most), and
+// the tab's content is in view below it.
+void tabs_twice(Person& p) {
+    const std::pair<const char*, const char*> tabs[] = {
+        {"tab:figures", "figure"}, {"tab:explanation", "explanation"}, {"tab:inputs", "inputs"}};
+    const Value first = p.look();
+    if (str(first.get("capability").get("layout")) == "wide") return;  // no tabs to click
+    // The row in the upper half of the view, where the content below it
+    // shows: the wheel brings it there from the page's top.
+    const double height = window_pixels(first).second;
+    int down = 1;  // out of sight, the row is looked for below, then above
+    for (int turn = 0; turn < 40; ++turn) {
+        const Value s = p.look();
+        const auto row = rect(s, "tab:figures");
+        if (row && row->y > 0.1 * height && row->y + row->h < 0.55 * height) break;
+        std::optional<Box> over;
+        for (const char* name : {"answer", "capability_name", "inputs", "figures", "explanation"})
+            if ((over = rect(s, name))) break;
+        if (!over) break;
+        const auto offsets = p.scroll();
+        p.driver().wheel(over->cx(), over->cy(), row ? (row->y < 0.1 * height ? -1 : 1) : down);
+        p.frames(3);
+        p.wait_idle("after a wheel turn");
+        if (!row && p.scroll() == offsets) down = -down;
+    }
+    if (!has_prefix(p.look(), "tab:")) return p.fail("the tab row never came into view");
+    for (const auto& [tab, content] : tabs) {
+        if (!rect(p.look(), tab)) {
+            if (std::string(tab) == "tab:inputs") continue;  // the wide layout's tabs
+            p.fail(std::string("no ") + tab + " on screen");
+            continue;
+        }
+        for (int click = 0; click < 2; ++click) {
+            const Box at = *rect(p.look(), tab);
+            p.click(at.cx(), at.cy());
+            if (!p.wait_for([&](const Value& s) { return idle(s) && has_prefix(s, content); },
+                            std::string("the content of ") + tab + " in view", 20s))
+                break;
+            const auto now = rect(p.look(), tab);
+            if (!now || std::abs(now->y - at.y) > 1.0 || std::abs(now->x - at.x) > 1.0) {
+                p.fail(std::string(tab) + " moved from y " + std::to_string(at.y) + " to " +
+                       (now ? std::to_string(now->y) : std::string("out of sight")));
+                break;
+            }
+        }
+        shot(p, std::string("6 tab ") + (tab + 4));
+    }
+}
+
+// The first figure enlarged: the window takes at least 80 % of the window's
+// width and of the height below the top bar; Escape closes it.
+void enlarge_first_figure(Person& p) {
+    if (rect(p.look(), "tab:figures") && !p.click_region("tab:figures")) return;
+    if (!p.reveal("figure:1")) return p.fail("the first figure never came into view");
+    p.wait_idle("before enlarging");
+    if (!p.click_region("figure:1")) return;
+    if (!p.wait_for([](const Value& s) { return idle(s) && rect(s, "enlarged_figure"); },
+                    "the first figure enlarged", 20s))
+        return;
+    const Value s = p.look();
+    const auto [w, h] = window_pixels(s);
+    const Box e = *rect(s, "enlarged");
+    const double bar = rect(s, "top_bar") ? rect(s, "top_bar")->h : 0.0;
+    if (e.w < 0.8 * w || e.h < 0.8 * (h - bar))
+        p.fail("the enlarged figure's window is " + std::to_string(e.w) + " x " +
+               std::to_string(e.h) + " in a window of " + std::to_string(w) + " x " +
+               std::to_string(h));
+    for (const char* button : {"close_button", "next_button", "previous_button"}) {
+        const auto b = rect(s, button);
+        const auto f = rect(s, "enlarged_figure");
+        if (b && f && b->x < f->x + f->w && f->x < b->x + b->w && b->y < f->y + f->h &&
+            f->y < b->y + b->h)
+            p.fail(std::string(button) + " covers the enlarged figure");
+    }
+    shot(p, "7 enlarged");
+    p.press("Escape");
+    p.wait_for([](const Value& v) { return idle(v) && !rect(v, "enlarged"); },
+               "Escape to close the enlarged figure", 20s);
+}
+
+// The home page: the wheel over its topics brings every capability's row
+// into view.
+void every_home_row(Person& p) {
+    if (!p.click_region("home_button")) return;
+    if (!p.wait_for([](const Value& s) { return idle(s) && s.get("view").as_string() == "model"; },
+                    "the home page", 20s))
+        return;
+    shot(p, "8 home");
+    std::set<std::string> seen, all;
+    const auto collect = [&](const Value& s) {
+        for (const Value& t : s.get("model_page").get("topics").items())
+            for (const Value& c : t.get("capabilities").items()) {
+                all.insert(str(c.get("open")));
+                if (c.get("visible").is_bool() && c.get("visible").as_bool())
+                    seen.insert(str(c.get("open")));
+            }
+    };
+    for (int turn = 0; turn < 120; ++turn) {
+        const Value s = p.look();
+        collect(s);
+        if (!all.empty() && seen.size() == all.size()) break;
+        const auto over = rect(s, "model") ? rect(s, "model") : rect(s, "model_header");
+        if (!over) return p.fail("no part of the home page on screen");
+        p.driver().wheel(over->cx(), over->cy(), 1);
+        p.frames(3);
+        p.wait_idle("after a wheel turn on the home page");
+    }
+    if (all.empty() || seen.size() != all.size())
+        p.fail("the wheel reached " + std::to_string(seen.size()) + " of " +
+               std::to_string(all.size()) + " capability rows of the home page");
+}
+
+// One test per size, so that the sizes can be walked side by side.
+class SmallWindowWalk : public ::testing::TestWithParam<Size> {};
+
+TEST_P(SmallWindowWalk, ClicksKeysAndTabs) {
+    NEED_DISPLAY();
+    const Size& size = GetParam();
+    g_walking = size.name;
+    const std::vector<std::string> errors = use_window(size, kOpen, [&](Person& p) {
+        first_click(p);
+        input_after_error(p);
+        open_from_navigation(p, "bernoulli_equation");
+        shot(p, "1 opened from the navigation");
+        scroll_to_the_end(p);
+        shot(p, "2 at its end");
+        search_over_the_last(p);
+        shot(p, "3 opened by the search");
+        type_and_compute(p);
+        shot(p, "5 computed");
+        tabs_twice(p);
+        enlarge_first_figure(p);
+        every_home_row(p);
+    });
+    for (const std::string& e : errors) ADD_FAILURE() << size.name << ": " << e;
+}
+
+// The size's name as a test name: letters, digits and underscores.
+std::string size_test_name(const ::testing::TestParamInfo<Size>& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (c == '.')
+            name += '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySize, SmallWindowWalk, ::testing::ValuesIn(kSizes), size_test_name);
 
 // ---------------------------------------------------------------------------
 // A driven run
@@ -254,6 +545,52 @@ TEST(SmallWindows, DrivenRunReachesEveryInputAndTheFirstFigure) {
     for (const std::string& f : fields)
         EXPECT_TRUE(seen.count(f)) << "input " << f << " never seen";
     EXPECT_TRUE(figure) << "the first figure was never on screen";
+}
+
+TEST(SmallWindows, DrivenRunOpensEachPageFromItsTop) {
+    NEED_DISPLAY();
+    const std::string laplace = "open differential_equations/laplace_transform";
+    // A fresh start on the Laplace page; then another page scrolled far
+    // down, the Laplace page opened after it, Back, and a figure enlarged.
+    const std::vector<std::string> steps = {
+        laplace,     "wait idle",
+        "state",     "open differential_equations/bernoulli_equation",
+        "wait idle", "scroll content 3000",
+        "state",     laplace,
+        "wait idle", "state",
+        "back",      "wait idle",
+        "state",     "enlarge 1",
+        "wait idle", "state"};
+    const std::vector<Value> replies = control_run({"--size", "1280x800", "--scale", "2"}, steps);
+    ASSERT_EQ(replies.size(), steps.size());
+    for (std::size_t i = 0; i < replies.size(); ++i)
+        EXPECT_TRUE(replies[i].get("ok").is_bool() && replies[i].get("ok").as_bool())
+            << steps[i] << ": " << json::write(replies[i]);
+    const auto at = [&](std::size_t i, const char* name) {
+        return rect(replies[i].get("state"), name);
+    };
+    // The scrolled page shows its end, without its name.
+    EXPECT_FALSE(at(6, "capability_name").has_value());
+    // Opened after it, the Laplace page stands as a fresh start shows it.
+    for (const char* region : {"capability_name", "answer"}) {
+        SCOPED_TRACE(region);
+        const auto fresh = at(2, region), after = at(9, region);
+        ASSERT_TRUE(fresh.has_value());
+        ASSERT_TRUE(after.has_value());
+        EXPECT_EQ(after->x, fresh->x);
+        EXPECT_EQ(after->y, fresh->y);
+        EXPECT_EQ(after->h, fresh->h);
+    }
+    // Back shows the page left, as far down as it was.
+    EXPECT_EQ(str(replies[12].get("state").get("capability").get("id")), "bernoulli_equation");
+    EXPECT_FALSE(at(12, "capability_name").has_value());
+    EXPECT_EQ(at(12, "inputs")->y, at(6, "inputs")->y);
+    // The enlarged figure's window: at least 80 % of the window's width and
+    // of the height below the top bar (1280 x 800 pixels, a 104-pixel bar).
+    const auto enlarged = at(15, "enlarged");
+    ASSERT_TRUE(enlarged.has_value());
+    EXPECT_GE(enlarged->w, 0.8 * 1280.0);
+    EXPECT_GE(enlarged->h, 0.8 * (800.0 - 104.0));
 }
 
 }  // namespace VN_FILE_ID

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -44,12 +45,13 @@ window::Application watched_app(const WindowRun& run, window::Gui& gui,
     app::set_log_sink([](std::string_view line) { event_log::log_line(line); });
     ImGui::SetCurrentContext(gui.imgui);
     app::install_fonts(gui.imgui);
-    app::apply_theme(gui, false);
+    app::apply_theme(gui, run.dark);
     vmain::RunOptions opts;
-    opts.theme = "light";
+    opts.theme = run.dark ? "dark" : "light";
     opts.open = run.open;
     if (run.scale != 1.0f) gui.port->set_zoom(run.scale);
     auto state = app::initial_state(opts, run.renderer.number, gui);
+    auto shell = std::make_shared<app::Shell>();
     if (run.automated) state->automated = true;
     window::Application a;
     a.raw_input = [state, pub](window::RawInput& in) {
@@ -60,8 +62,8 @@ window::Application watched_app(const WindowRun& run, window::Gui& gui,
         std::lock_guard<std::mutex> hold(pub->lock);
         pub->taken += n;
     };
-    a.update = [state, pub](window::Gui& g) {
-        app::update(*state, g);
+    a.update = [state, shell, pub](window::Gui& g) {
+        app::update(*state, *shell, g);
         const ImGuiIO& io = ImGui::GetIO();
         std::lock_guard<std::mutex> hold(pub->lock);
         ++pub->frames;
@@ -77,6 +79,7 @@ window::Application watched_app(const WindowRun& run, window::Gui& gui,
             automation_port::Port port = automation_port::from_gui(g);
             pub->snapshot = automation::state_snapshot(*state, port);
             pub->pixels_per_point = port.pixels_per_point();
+            pub->scroll = state->last_screen_record.scroll_offsets;
             pub->nav.clear();
             for (const app::NavEntry& e : state->last_screen_record.nav_entries)
                 pub->nav.push_back(NavRow{e.kind, e.text, e.open.value_or(""),
@@ -175,6 +178,12 @@ std::vector<NavRow> Person::nav() {
     return pub_.nav;
 }
 
+std::map<std::string, float> Person::scroll() {
+    look();
+    std::lock_guard<std::mutex> hold(pub_.lock);
+    return pub_.scroll;
+}
+
 bool Person::wait_for(const std::function<bool(const Value&)>& done, const std::string& what,
                       std::chrono::seconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
@@ -207,6 +216,9 @@ bool Person::reveal(const std::string& prefix) {
                 over = region(snap, m.key);
                 break;
             }
+        // The answer card passes the wheel on to the view once its own list
+        // is at its end.
+        if (!over) over = region(snap, "answer");
         if (!over) return false;
         x_.wheel(over->x, over->y, turn < 15 ? 2 : -2);
         frames(3);
@@ -279,9 +291,10 @@ bool Person::open_from_navigation(const std::string& key) {
         }
         const float top = std::get<0>(*spots), bottom = std::get<1>(*spots);
         const int mid_x = std::get<2>(*spots);
+        // The whole row within the list, not under its edges.
         const auto inside = [&](const NavRow& r) {
-            const float y = (r.rect.y0 + r.rect.y1) / 2 * pub_.pixels_per_point;
-            return r.visible && y > top && y < bottom;
+            return r.visible && r.rect.y0 * pub_.pixels_per_point >= top &&
+                   r.rect.y1 * pub_.pixels_per_point <= bottom;
         };
         const auto centre = [&](const NavRow& r) {
             return Spot{static_cast<int>((r.rect.x0 + r.rect.x1) / 2 * pub_.pixels_per_point),
@@ -318,12 +331,24 @@ bool Person::open_from_navigation(const std::string& key) {
         const NavRow* target = row != rows.end()      ? &*row
                                : header != rows.end() ? &*header
                                                       : nullptr;
-        const bool down = target && target->rect.y0 * pub_.pixels_per_point >= bottom;
-        x_.wheel(mid_x, static_cast<int>((top + bottom) / 2), down ? 2 : -2);
+        // One notch where the row shows in part (a notch may move a small
+        // list by more than its height), two where it is far.
+        const float ppp = pub_.pixels_per_point;
+        const bool down = target && target->rect.y1 * ppp > bottom;
+        const bool near = target && target->visible;
+        x_.wheel(mid_x, static_cast<int>((top + bottom) / 2), (down ? 1 : -1) * (near ? 1 : 2));
         frames(3);
     }
     fail("could not reach the navigation row of \"" + key + "\"");
     return false;
+}
+
+void Person::picture(const std::string& name) {
+    const char* folder = std::getenv("VELNOR_WINDOW_PICTURES");
+    if (!folder || !*folder) return;
+    std::filesystem::create_directories(folder);
+    (void)png::write_rgba((std::filesystem::path(folder) / (name + ".png")).string(),
+                          screen_grab::grab());
 }
 
 void Person::fail(const std::string& what) {
@@ -342,8 +367,12 @@ std::optional<std::tuple<float, float, int>> Person::list_area(const Value& snap
     const auto v = [](const Value* r, std::size_t i) {
         return static_cast<float>(r->items()[i].to_f64().value_or(0.0));
     };
-    const float top = v(box, 1) + v(box, 3) + 8.0f;
-    const float bottom = v(nav, 1) + v(nav, 3) - 8.0f;
+    // Below the search box and the 8 points under it, above the panel's
+    // 10-point bottom margin.
+    const float ppp =
+        static_cast<float>(snap.get("window").get("pixels_per_point").to_f64().value_or(1.0));
+    const float top = v(box, 1) + v(box, 3) + 8.0f * ppp;
+    const float bottom = v(nav, 1) + v(nav, 3) - 10.0f * ppp;
     return std::tuple<float, float, int>{top, bottom, static_cast<int>(v(nav, 0) + v(nav, 2) / 2)};
 }
 

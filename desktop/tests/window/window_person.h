@@ -64,6 +64,7 @@ struct Published {
     std::uint64_t served = 0;  // the last ask served
     json::Value snapshot;
     std::vector<NavRow> nav;
+    std::map<std::string, float> scroll;  // the offsets of the named scroll areas
     float pixels_per_point = 1.0f;
     bool pointer_valid = false;  // the toolkit had a pointer position
     bool hovered = false;        // some item was hovered
@@ -122,6 +123,8 @@ class Person {
     // The snapshot of the next frame.
     json::Value look();
     std::vector<NavRow> nav();
+    // The offsets of the named scroll areas in the frame of the last look.
+    std::map<std::string, float> scroll();
     Published& published() { return pub_; }
 
     // Looks until `done` holds of the snapshot, at most `limit`; false (and a
@@ -150,6 +153,10 @@ class Person {
     // its topic first, closes other topics or turns the wheel when the row
     // is out of sight.
     bool open_from_navigation(const std::string& key);
+
+    // Saves a picture of the screen as {folder}/{name}.png when the
+    // environment names a folder in VELNOR_WINDOW_PICTURES (nothing else).
+    void picture(const std::string& name);
 
     // Notes a failure (the screen at the first one is saved, see above).
     void fail(const std::string& what);
@@ -184,6 +191,7 @@ struct WindowRun {
     float width = 0.0f, height = 0.0f;
     float scale = 1.0f;
     bool automated = false;           // the window counts as driven
+    bool dark = false;                // the dark theme (else the light one)
     std::optional<std::string> open;  // a capability opened at the start
     bool hand_rests = true;           // see Person
     std::string picture;              // see Person

@@ -521,10 +521,11 @@ TEST(WindowPictures, BothThemes) {
             opts.theme = dark ? "dark" : "light";
             opts.open = "differential_equations/newton_cooling_temperature";
             auto state = app::initial_state(opts, 1, gui);
+            auto shell = std::make_shared<app::Shell>();
             auto settled = std::make_shared<int>(0);
             window::Application a;
-            a.update = [state, settled, &shot](window::Gui& g) {
-                app::update(*state, g);
+            a.update = [state, shell, settled, &shot](window::Gui& g) {
+                app::update(*state, *shell, g);
                 const app::OpenCapability* cap = app::open_capability_of(*state);
                 if (cap && cap->result && ++*settled == 8) {
                     shot = grab_screen();
@@ -611,15 +612,16 @@ TEST(WindowPictures, Screens) {
             vmain::RunOptions opts;
             opts.theme = dark ? "dark" : "light";
             auto state = app::initial_state(opts, 1, gui);
+            auto shell = std::make_shared<app::Shell>();
             auto step = std::make_shared<std::pair<std::size_t, int>>(0, -1);
             window::Application a;
-            a.update = [state, step, &shots, &pictures](window::Gui& g) {
+            a.update = [state, shell, step, &shots, &pictures](window::Gui& g) {
                 auto& [index, settled] = *step;
                 if (index < shots.size() && settled < 0) {
                     shots[index].set_up(*state, g);
                     settled = 0;
                 }
-                app::update(*state, g);
+                app::update(*state, *shell, g);
                 if (index < shots.size() && shots[index].ready(*state) && ++settled == 24) {
                     pictures[index] = grab_screen();
                     ++index;

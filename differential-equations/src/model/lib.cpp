@@ -15,6 +15,7 @@
 #include "model_figures/model_figures.h"
 #include "model_resources_embedded.h"
 #include "runtime/py_error.h"
+#include "support/procedures_kit.h"
 
 namespace model_lib {
 namespace {
@@ -78,6 +79,8 @@ engine::NativeSolveResult dispatch(std::span<const procedures::ProcedureRow> tab
     if (row == nullptr || row->compute == nullptr || row->runner == nullptr) {
         return engine::NativeSolveResult{};
     }
+    // Cases decided on the numbers as typed read the typed ratios while compute and check run.
+    const procedures::TypedRatios typed(inputs);
     std::vector<py::Value> args;
     for (const procedures::InputSymbol& sym : procedures::input_symbols(*row)) {
         auto it = inputs.find(std::string(sym.name));

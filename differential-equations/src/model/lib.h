@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "capability/engine.h"
-#include "model/procedures_table.h"
+#include "procedures/procedures_table.h"
 
 namespace model_lib {
 

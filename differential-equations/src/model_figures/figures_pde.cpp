@@ -78,11 +78,18 @@ std::optional<figures::Figure> heat_steps_figure(engine::SolveContext& context,
     std::vector<figkit::XYSeries> series{node_series("initial", *u0)};
     std::string title, caption;
     if (explicit_scheme) {
+        // The initial profile grey; a run within the stability limit green,
+        // one beyond it rose, as stable and unstable are in every figure.
+        constexpr unsigned kInitial = 3, kStable = 1, kUnstable = 0;
+        series.front().colour = kInitial;
+        auto ratio_colour = [](double ratio) { return ratio <= 0.5 ? kStable : kUnstable; };
         series.push_back(node_series("r = " + sig4(*r) + ", n = " + std::to_string(n), *u1));
+        series.back().colour = ratio_colour(*r);
         const double contrast = *r <= 0.5 ? 0.6 : 0.25;
         auto v = rerun_profile(context, context.key, *u0, contrast, n);
         if (!v) return std::nullopt;
         series.push_back(node_series("r = " + sig4(contrast) + ", n = " + std::to_string(n), *v));
+        series.back().colour = ratio_colour(contrast);
         title = "Stable and unstable explicit heat steps";
         caption = "The explicit heat-equation scheme on " + std::to_string(N) +
                   " nodes (ends held) from the profile " + node_list_text(*u0) + ", " +
@@ -269,7 +276,7 @@ std::optional<figures::Figure> series_profiles_figure(engine::SolveContext& cont
     }
     std::string body =
         figkit::multi_line_plot(series, "Position x", "u(x, t)", "u = " + sig4(*u), {true, *x, *u},
-                                "x = " + sig4(*x) + ", t = " + sig4(*t), false, true);
+                                "x = " + sig4(*x) + ", t = " + sig4(*t), false, true, true);
     return figkit::build_model_figure(context, "profiles", title, 340, caption, body);
 }
 

@@ -17,6 +17,7 @@
 #include "figures/figkit_plot.h"
 #include "figures/figures_text.h"
 #include "model_figures/model_figures_common.h"
+#include "procedures/procedures_keys.h"
 
 namespace figures_phase {
 
@@ -47,7 +48,7 @@ std::vector<double> ys_of(const std::vector<figkit::Point>& points) {
 
 std::optional<double> model_slope(engine::SolveContext& context, std::string_view f, double t,
                                   double y) {
-    auto a = engine::solve_with_inputs(context, "slope_field",
+    auto a = engine::solve_with_inputs(context, procedures::keys::slope_field,
                                        {{"f", engine::InputValue::str(std::string(f))},
                                         {"t", engine::InputValue::real(t)},
                                         {"y", engine::InputValue::real(y)}});
@@ -89,7 +90,7 @@ std::optional<figures::Figure> phase_line_figure(engine::SolveContext& context) 
     figkit::Plot plot =
         figkit::plot_for_ranges("y", "f(y) = y'", "y' = " + *f, s0, s40, vmin, vmax);
     figkit::plot_zero_line(plot);
-    figkit::plot_line(plot, curve, 2);
+    figkit::plot_smooth_line(plot, curve, 2, figkit::Smooth::function);
 
     std::vector<double> stops{s0};
     stops.insert(stops.end(), equilibria->begin(), equilibria->end());
@@ -104,8 +105,7 @@ std::optional<figures::Figure> phase_line_figure(engine::SolveContext& context) 
     for (std::size_t j = 0; j < n; ++j) {
         double e = (*equilibria)[j];
         std::string s = j < stability->size() ? (*stability)[j] : std::string();
-        unsigned series = s.rfind("stable", 0) == 0 ? 0 : 3;
-        figkit::plot_dots(plot, series, e, 0.0, 6.0);
+        figkit::plot_dots(plot, model_figures::stability_series(s), e, 0.0, 6.0);
         double depth = (j % 2 == 0 ? -0.09 : -0.17) * (vmax - vmin);
         figkit::plot_text(plot, "middle", "vnp-bt", "y = " + sig4(e) + " " + s, e, depth);
         if (j < stability->size()) items.push_back("y = " + sig4(e) + " (" + s + ")");
@@ -148,11 +148,11 @@ std::optional<figures::Figure> harvesting_figure(engine::SolveContext& context) 
         "Population y", "Growth rate y'",
         "r = " + sig4(*r) + ", K = " + sig4(*K) + ", H = " + sig4(*H), 0.0, 1.1 * *K, vmin, vmax);
     figkit::plot_zero_line(plot);
-    figkit::plot_dashed_line(plot, none, 3);
+    figkit::plot_smooth_line(plot, none, 3, figkit::Smooth::function, true);
     figkit::plot_legend_entry(plot, "H = 0", 3);
-    figkit::plot_dashed_line(plot, critical, 2);
+    figkit::plot_smooth_line(plot, critical, 2, figkit::Smooth::function, true);
     figkit::plot_legend_entry(plot, "H = " + sig4(*H_critical), 2);
-    figkit::plot_line(plot, request, 0);
+    figkit::plot_smooth_line(plot, request, 0, figkit::Smooth::function);
     figkit::plot_legend_entry(plot, "H = " + sig4(*H), 0);
 
     const double a = 0.025 * *K;
@@ -165,8 +165,8 @@ std::optional<figures::Figure> harvesting_figure(engine::SolveContext& context) 
             if (nearest == nullptr || std::fabs(p.x - m) < std::fabs(nearest->x - m)) nearest = &p;
         axis_arrow(plot, m, nearest->y, a);
     }
-    figkit::plot_dots(plot, 3, *y_low, 0.0, 6.0);
-    figkit::plot_dots(plot, 0, *y_high, 0.0, 6.0);
+    figkit::plot_dots(plot, model_figures::stability_series(stability_low), *y_low, 0.0, 6.0);
+    figkit::plot_dots(plot, model_figures::stability_series(stability_high), *y_high, 0.0, 6.0);
     double depth = -0.09 * (vmax - vmin);
     figkit::plot_text(plot, "middle", "vnp-bt", sig4(*y_low) + " " + stability_low, *y_low, depth);
     figkit::plot_text(plot, "middle", "vnp-bt", sig4(*y_high) + " " + stability_high, *y_high,
@@ -238,7 +238,7 @@ std::optional<figures::Figure> cobweb_figure(engine::SolveContext& context, bool
     figkit::Plot plot = figkit::plot_for_data({0.0, 1.0}, {0.0, ymax}, "x_k", "x_k+1",
                                               "x -> " + sig4(*r) + " x (1 - x)");
     figkit::plot_dashed_line(plot, {{0.0, 0.0}, {1.0, 1.0}}, 3);
-    figkit::plot_line(plot, graph, 2);
+    figkit::plot_smooth_line(plot, graph, 2, figkit::Smooth::function);
     figkit::plot_line(plot, path, 0);
 
     std::string start = "(" + std::to_string(graph.size()) +
@@ -247,8 +247,9 @@ std::optional<figures::Figure> cobweb_figure(engine::SolveContext& context, bool
     std::string caption;
     if (two_cycle) {
         figkit::plot_area(plot, {{*p, *p}, {*p, *q}, {*q, *q}, {*q, *p}});
-        figkit::plot_dots(plot, 1, *p, *p, 5.0);
-        figkit::plot_dots(plot, 1, *q, *q, 5.0);
+        const unsigned cycle_series = model_figures::stability_series(cycle_stability);
+        figkit::plot_dots(plot, cycle_series, *p, *p, 5.0);
+        figkit::plot_dots(plot, cycle_series, *q, *q, 5.0);
         figkit::plot_mark_point(plot, "q = " + sig4(*q), *q, *q);
         figkit::plot_text(plot, "start", "vnp-vt", "  p = " + sig4(*p), *p, *p);
         caption =
@@ -262,7 +263,7 @@ std::optional<figures::Figure> cobweb_figure(engine::SolveContext& context, bool
         for (std::size_t i = 0; i < fixed_points->size(); ++i) {
             double fp = (*fixed_points)[i];
             std::string s = i < stabilities->size() ? (*stabilities)[i] : std::string();
-            figkit::plot_dots(plot, s == "stable" ? 1 : 3, fp, fp, 5.5);
+            figkit::plot_dots(plot, model_figures::stability_series(s), fp, fp, 5.5);
             items.push_back(sig4(fp) + " (" + s + ", multiplier " +
                             (i < multipliers->size() ? sig4((*multipliers)[i]) : std::string()) +
                             ")");
@@ -294,7 +295,7 @@ std::optional<figures::Figure> logistic_bifurcation_figure(engine::SolveContext&
     std::vector<figkit::Point> stable_fixed, unstable_fixed, stable_cycle, unstable_cycle;
     for (int i = 0; i <= 55; ++i) {
         double ri = 0.05 + (r_max - 0.05) * static_cast<double>(i) / 55.0;
-        auto fixed = engine::solve_with_inputs(context, "logistic_map_fixed_points",
+        auto fixed = engine::solve_with_inputs(context, procedures::keys::logistic_map_fixed_points,
                                                {{"r", engine::InputValue::real(ri)}});
         if (fixed) {
             const json::Value* stab = engine::answer_value(fixed->values, "stability");
@@ -319,32 +320,43 @@ std::optional<figures::Figure> logistic_bifurcation_figure(engine::SolveContext&
 
     figkit::Plot plot = figkit::plot_for_ranges("Parameter r", "x", "Fixed points and 2-cycles",
                                                 0.0, r_max, 0.0, 1.0);
+    // Stability keeps its colour (green stable, rose unstable); fixed points
+    // are dots and the points of 2-cycles rings.
+    constexpr unsigned kStable = 1, kUnstable = 0;
     auto dots = [&](const std::vector<figkit::Point>& list, unsigned series, double radius) {
         for (const figkit::Point& pt : list) figkit::plot_dots(plot, series, pt.x, pt.y, radius);
     };
-    dots(unstable_fixed, 3, 2.2);
-    dots(stable_fixed, 0, 2.6);
-    dots(unstable_cycle, 2, 2.2);
-    dots(stable_cycle, 1, 2.6);
-    figkit::plot_legend_entry(plot, "stable fixed point", 0);
-    figkit::plot_legend_entry(plot, "unstable", 3);
+    auto rings = [&](const std::vector<figkit::Point>& list, unsigned series) {
+        for (const figkit::Point& pt : list) {
+            auto [px, py] = figkit::plot_to_pixel(plot, pt.x, pt.y);
+            if (!std::isfinite(px) || !std::isfinite(py)) continue;
+            figkit::plot_append(plot, "<circle class=\"" + std::string(figkit::line_class(series)) +
+                                          "\" style=\"stroke-width:1.4\" cx=\"" + figkit::f1(px) +
+                                          "\" cy=\"" + figkit::f1(py) + "\" r=\"2.8\"/>");
+            plot.occupied.add_box({px - 3.5, py - 3.5, px + 3.5, py + 3.5});
+        }
+    };
+    dots(unstable_fixed, kUnstable, 2.2);
+    dots(stable_fixed, kStable, 2.6);
+    rings(unstable_cycle, kUnstable);
+    rings(stable_cycle, kStable);
+    figkit::plot_legend_entry(plot, "stable", kStable);
+    figkit::plot_legend_entry(plot, "unstable", kUnstable);
     // The request's own cycle takes the colour of its stability, as its
     // neighbours on the branch do.
-    const bool stable_request =
-        model_figures::answer_verdict(context.answer->values, "stability") == "stable";
-    figkit::plot_legend_entry(plot, "stable 2-cycle", 1);
-    if (!unstable_cycle.empty() || !stable_request)
-        figkit::plot_legend_entry(plot, "unstable 2-cycle", 2);
+    const unsigned request_series = model_figures::stability_series(
+        model_figures::answer_verdict(context.answer->values, "stability").value_or(""));
     figkit::plot_vline(plot, *r);
     figkit::plot_mark_point(plot, "r = " + sig4(*r) + ": " + sig4(*p) + " <-> " + sig4(*q), *r, *q);
-    figkit::plot_dots(plot, stable_request ? 1u : 2u, *r, *p, 5.0);
+    figkit::plot_dots(plot, request_series, *r, *p, 5.0);
 
     std::string caption =
         "Period doubling of the logistic map x -> r x (1 - x): its fixed points and 2-cycles for "
         "56 values of r from 0.05 to " +
         sig4(r_max) +
-        ", with their stability, all from the model; the fixed point loses stability at r = 3 "
-        "where the 2-cycle appears. Marked: r = " +
+        ", with their stability (green stable, rose unstable; dots fixed points, rings the points "
+        "of 2-cycles), all from the model; the fixed point loses stability at r = 3 where the "
+        "2-cycle appears. Marked: r = " +
         sig4(*r) + ", cycle " + sig4(*p) + " <-> " + sig4(*q) + " (multiplier " +
         sig4(*multiplier) + ").";
     return figkit::build_model_figure(context, "bifurcation",
@@ -379,7 +391,7 @@ std::optional<figures::Figure> lorenz_pitchfork_figure(engine::SolveContext& con
     if (stable.size() + unstable.size() < 10) return std::nullopt;
 
     std::optional<double> rho_H;
-    if (auto h = engine::solve_with_inputs(context, "lorenz_hopf_threshold",
+    if (auto h = engine::solve_with_inputs(context, procedures::keys::lorenz_hopf_threshold,
                                            {{"sigma", engine::InputValue::real(*sigma)},
                                             {"beta", engine::InputValue::real(*beta)}}))
         rho_H = engine::answer_number(*h, "rho_H");
@@ -389,13 +401,24 @@ std::optional<figures::Figure> lorenz_pitchfork_figure(engine::SolveContext& con
     figkit::Plot plot = figkit::plot_for_ranges(
         "Rayleigh parameter rho", "Equilibrium x",
         "sigma = " + sig4(*sigma) + ", beta = " + sig4(*beta), 0.0, rho_max, -ymax, ymax);
-    figkit::plot_line(plot, stable, 0);
-    figkit::plot_dashed_line(plot, unstable, 3);
-    figkit::plot_line(plot, branch, 1);
-    figkit::plot_line(plot, mirror, 1);
-    figkit::plot_legend_entry(plot, "origin stable", 0);
-    figkit::plot_legend_entry(plot, "origin unstable", 3);
-    figkit::plot_legend_entry(plot, "C+ and C-", 1);
+    // Stability keeps its colour: solid green where stable, dashed rose where
+    // unstable. C+ and C- are stable up to the Hopf threshold.
+    constexpr unsigned kStable = 1, kUnstable = 0;
+    figkit::plot_line(plot, stable, kStable);
+    figkit::plot_dashed_line(plot, unstable, kUnstable);
+    for (const std::vector<figkit::Point>* side : {&branch, &mirror}) {
+        std::vector<figkit::Point> below, above;
+        for (const figkit::Point& pt : *side) {
+            const bool past = rho_H && pt.x > *rho_H;
+            (past ? above : below).push_back(pt);
+        }
+        // The two parts meet at the threshold.
+        if (!below.empty() && !above.empty()) above.insert(above.begin(), below.back());
+        figkit::plot_smooth_line(plot, below, kStable, figkit::Smooth::function);
+        figkit::plot_smooth_line(plot, above, kUnstable, figkit::Smooth::function, true);
+    }
+    figkit::plot_legend_entry(plot, "stable", kStable);
+    figkit::plot_legend_entry(plot, "unstable", kUnstable);
     if (rho_H && *rho_H > 0.0 && *rho_H < rho_max) {
         figkit::plot_vline(plot, *rho_H);
         figkit::plot_text(plot, "start", "vnp-lt", " rho_H = " + sig4(*rho_H), *rho_H, -0.8 * ymax);
@@ -411,8 +434,8 @@ std::optional<figures::Figure> lorenz_pitchfork_figure(engine::SolveContext& con
     std::string caption =
         "Equilibria of the Lorenz system (sigma = " + sig4(*sigma) + ", beta = " + sig4(*beta) +
         ") for 60 values of rho from 0.05 to " + sig4(rho_max) +
-        ", from the model: the origin (solid where stable, dashed where "
-        "unstable) and the pair C+ and C- at x = +-x_c that appears at rho = 1" +
+        ", from the model: the origin and the pair C+ and C- at x = +-x_c that appears at rho = "
+        "1 (solid green where stable, dashed rose where unstable)" +
         hopf + ". Marked: the request rho = " + sig4(*rho) + ": " + sig4(*count) +
         " equilibria, origin " + *origin + (x_c ? ", x_c = " + sig4(*x_c) : std::string()) + ".";
     return figkit::build_model_figure(context, "bifurcation",
@@ -433,7 +456,7 @@ std::vector<figkit::Point> trajectory(engine::SolveContext& context, std::string
     std::vector<figkit::Point> out{{x0, y0}};
     double x = x0, y = y0;
     for (std::int64_t i = 0; i < count; ++i) {
-        auto a = engine::solve_with_inputs(context, "runge_kutta_4_system",
+        auto a = engine::solve_with_inputs(context, procedures::keys::runge_kutta_4_system,
                                            {{"f", engine::InputValue::str(std::string(f))},
                                             {"g", engine::InputValue::str(std::string(g))},
                                             {"t0", engine::InputValue::real(0.0)},
@@ -453,18 +476,66 @@ std::vector<figkit::Point> trajectory(engine::SolveContext& context, std::string
     return out;
 }
 
+namespace {
+
+constexpr unsigned kTrajectoryClasses[] = {0, 2, 1};
+
+// The direction in data units of a pixel direction on the plot's (linear) axes.
+std::pair<double, double> data_direction(const figkit::Plot& plot, double ux, double uy) {
+    return {ux * (plot.x.max - plot.x.min) / (plot.x.pixel_end - plot.x.pixel_start),
+            uy * (plot.y.max - plot.y.min) / (plot.y.pixel_end - plot.y.pixel_start)};
+}
+
+// The direction in which the smooth line through the path leaves point k
+// (arrives at it, for the last point), in data units; the chord from the
+// point before when the path's pixels cannot all be drawn.
+std::pair<double, double> path_tangent(const figkit::Plot& plot,
+                                       const std::vector<figkit::Point>& path, std::size_t k) {
+    std::vector<figkit::Pixel> pixels;
+    for (const figkit::Point& p : path) {
+        const figkit::Pixel px = figkit::plot_to_pixel(plot, p.x, p.y);
+        if (!std::isfinite(px.first) || !std::isfinite(px.second) ||
+            std::fabs(px.first) > 100000.0 || std::fabs(px.second) > 100000.0)
+            return {path[k].x - path[k - 1].x, path[k].y - path[k - 1].y};
+        pixels.push_back(px);
+    }
+    const auto controls = figkit::smooth_controls(pixels, figkit::Smooth::path);
+    const figkit::Pixel& at = pixels[k];
+    const figkit::Pixel towards =
+        k < controls.size() ? controls[k].first
+                            : figkit::Pixel{2.0 * at.first - controls[k - 1].second.first,
+                                            2.0 * at.second - controls[k - 1].second.second};
+    return data_direction(plot, towards.first - at.first, towards.second - at.second);
+}
+
+}  // namespace
+
 void draw_trajectories(figkit::Plot& plot, const std::vector<std::vector<figkit::Point>>& paths) {
-    constexpr unsigned kClasses[] = {0, 2, 1};
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::vector<figkit::Point>& path = paths[i];
         if (path.empty()) continue;
-        unsigned series = kClasses[i % 3];
-        figkit::plot_line(plot, path, series);
+        unsigned series = kTrajectoryClasses[i % 3];
+        figkit::plot_smooth_line(plot, path, series, figkit::Smooth::path);
         if (path.size() > 3) {
             std::size_t k = path.size() / 3;
-            figkit::plot_arrow(plot, series, path[k - 1].x, path[k - 1].y, path[k].x, path[k].y);
+            auto [dx, dy] = path_tangent(plot, path, k);
+            figkit::plot_arrow_along(plot, series, path[k].x, path[k].y, dx, dy);
         }
         figkit::plot_dots(plot, 3, path.front().x, path.front().y, 3.0);
+    }
+}
+
+void draw_curves(figkit::Plot& plot, const std::vector<std::vector<figkit::CurvePoint>>& curves) {
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        const std::vector<figkit::CurvePoint>& curve = curves[i];
+        if (curve.empty()) continue;
+        unsigned series = kTrajectoryClasses[i % 3];
+        figkit::plot_curve(plot, curve, series);
+        if (curve.size() > 3) {
+            const figkit::CurvePoint& p = curve[curve.size() / 3];
+            figkit::plot_arrow_along(plot, series, p.x, p.y, p.dx, p.dy);
+        }
+        figkit::plot_dots(plot, 3, curve.front().x, curve.front().y, 3.0);
     }
 }
 

@@ -59,10 +59,14 @@ std::vector<figkit::Point> trajectory(engine::SolveContext& context, std::string
                                       std::string_view g, double x0, double y0, double h,
                                       double bound, std::int64_t n, std::int64_t count);
 
-// Each trajectory as a line in the series classes 0, 2, 1 by position, an
-// arrow a third of the way along when it has more than 3 points, and a start
-// dot in series class 3.
+// Each trajectory as a smooth line through its points (no more runs) in the
+// series classes 0, 2, 1 by position, an arrow head a third of the way along
+// (at point len / 3, along the line) when it has more than 3 points, and a
+// start dot in series class 3.
 void draw_trajectories(figkit::Plot& plot, const std::vector<std::vector<figkit::Point>>& paths);
+// The same for curves whose velocity is known at every point: each drawn of
+// cubic Hermite segments with those velocities, its arrow along the velocity.
+void draw_curves(figkit::Plot& plot, const std::vector<std::vector<figkit::CurvePoint>>& curves);
 
 // A marked point with its label.
 struct Mark {

@@ -17,6 +17,7 @@
 #include "figures/figkit_composite.h"
 #include "model_figures/figures_phase.h"
 #include "model_figures/model_figures_common.h"
+#include "procedures/procedures_keys.h"
 
 namespace figures_phase {
 
@@ -178,9 +179,19 @@ std::optional<figures::Figure> sir_time_figure(engine::SolveContext& context) {
     figkit::Plot plot =
         figkit::plot_for_ranges("Time t", "Fraction of the population", "S, I and R over time", 0.0,
                                 t_end, 0.0, std::max({1.0, *s0 + *i0, *peak}));
-    figkit::plot_line(plot, s_line, 0);
-    figkit::plot_line(plot, i_line, 1);
-    figkit::plot_line(plot, r_line, 2);
+    // The slopes of S, I and R follow from the system itself: each line is
+    // drawn of cubic segments with the true slopes at the computed points.
+    std::vector<figkit::CurvePoint> s_curve, i_curve, r_curve;
+    for (std::size_t k = 0; k < s_line.size(); ++k) {
+        const double t = s_line[k].x, S = s_line[k].y, I = i_line[k].y;
+        const double infection = *beta * S * I, removal = *gamma * I;
+        s_curve.push_back({t, t, S, 1.0, -infection});
+        i_curve.push_back({t, t, I, 1.0, infection - removal});
+        r_curve.push_back({t, t, r_line[k].y, 1.0, removal});
+    }
+    figkit::plot_curve(plot, s_curve, 0);
+    figkit::plot_curve(plot, i_curve, 1);
+    figkit::plot_curve(plot, r_curve, 2);
     figkit::plot_legend_entry(plot, "S susceptible", 0);
     figkit::plot_legend_entry(plot, "I infected", 1);
     figkit::plot_legend_entry(plot, "R removed", 2);
@@ -270,7 +281,7 @@ std::optional<figures::Figure> rk4_orbits_figure(engine::SolveContext& context) 
         for (const figkit::Point& pt : coarse) figkit::plot_dots(plot, 2, pt.x, pt.y, 2.5);
         figkit::plot_legend_entry(plot, "h = " + sig4(5.0 * *h), 2);
     }
-    figkit::plot_line(plot, fine, 0);
+    figkit::plot_smooth_line(plot, fine, 0, figkit::Smooth::path);
     figkit::plot_legend_entry(plot, "h = " + sig4(*h), 0);
     figkit::plot_mark_point(plot, "t = " + sig4(*t_n) + ": " + pair_text(*x_n, *y_n), *x_n, *y_n);
 
@@ -322,30 +333,36 @@ std::optional<figures::Figure> linear_portrait_figure(engine::SolveContext& cont
     double T = u > 0.0 ? std::min(2.0 / u, 4.0) : 4.0;
     std::vector<double> times = figkit::sample_points(18, 0.0, T, false);
 
-    std::vector<Path> paths;
+    // Every state x(t) is the model's; its velocity x' = A x follows from A
+    // itself, so each trajectory is drawn of cubic segments with the true
+    // tangents at the computed states, without more runs.
+    auto state = [&M](double t, double x, double y) {
+        return figkit::CurvePoint{t, x, y, M[0][0] * x + M[0][1] * y, M[1][0] * x + M[1][1] * y};
+    };
+    std::vector<std::vector<figkit::CurvePoint>> curves;
     for (int k = 0; k < 8; ++k) {
         double theta = static_cast<double>(k) * std::numbers::pi / 4.0 + 0.2;
         double cx = std::cos(theta), cy = std::sin(theta);
         std::string start = plain(cx) + ", " + plain(cy);
-        Path path{{cx, cy}};
+        std::vector<figkit::CurvePoint> curve{state(0.0, cx, cy)};
         for (std::size_t i = 1; i < times.size(); ++i) {
-            auto a = engine::solve_with_inputs(context, "linear_system_solution",
+            auto a = engine::solve_with_inputs(context, procedures::keys::linear_system_solution,
                                                {{"A", engine::InputValue::str(matrix)},
                                                 {"x0", engine::InputValue::str(start)},
                                                 {"t", engine::InputValue::real(times[i])}});
             if (!a) break;
             auto x = engine::answer_number_list(a->values, "x");
             if (!x || x->size() != 2) break;
-            path.push_back({(*x)[0], (*x)[1]});
+            curve.push_back(state(times[i], (*x)[0], (*x)[1]));
             if (std::fabs((*x)[0]) > 50.0 || std::fabs((*x)[1]) > 50.0) break;
         }
-        paths.push_back(std::move(path));
+        curves.push_back(std::move(curve));
     }
 
     figkit::Plot plot =
         figkit::plot_for_data({-1.6, 1.6}, {-1.6, 1.6}, "x1", "x2", *type + ": " + stability);
     unit_circle(plot);
-    draw_trajectories(plot, paths);
+    draw_curves(plot, curves);
     figkit::plot_mark_point(plot, *type, 0.0, 0.0);
 
     std::string caption =
@@ -408,7 +425,7 @@ std::optional<figures::Figure> slope_field_figure(engine::SolveContext& context)
         Path path{c.start};
         figkit::Point at = c.start;
         for (int i = 0; i < c.runs; ++i) {
-            auto a = engine::solve_with_inputs(context, "runge_kutta_4",
+            auto a = engine::solve_with_inputs(context, procedures::keys::runge_kutta_4,
                                                {{"f", engine::InputValue::str(*f)},
                                                 {"t0", engine::InputValue::real(at.x)},
                                                 {"y0", engine::InputValue::real(at.y)},
@@ -423,7 +440,7 @@ std::optional<figures::Figure> slope_field_figure(engine::SolveContext& context)
             if (std::fabs(*yn - *y) > 4.0 * wy) break;
         }
         if (path.size() > 2) {
-            figkit::plot_line(plot, path, c.series);
+            figkit::plot_smooth_line(plot, path, c.series, figkit::Smooth::function);
             ++drawn;
         }
     }

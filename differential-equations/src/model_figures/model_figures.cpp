@@ -12,12 +12,14 @@
 #include "model_figures/model_figures_response.h"
 #include "model_figures/model_figures_stems.h"
 #include "model_figures/model_figures_steps.h"
+#include "procedures/procedures_keys.h"
 
 namespace model_figures {
 namespace {
 
 using Figure = std::optional<figures::Figure>;
 using Context = engine::SolveContext;
+namespace keys = procedures::keys;
 
 struct KeyFigures {
     std::string_view key;
@@ -84,44 +86,44 @@ constexpr Builders<1> kWaveSeries{wave_series};
 // One row per capability key that has figures of its own, builders in the
 // order their figures are shown.
 constexpr KeyFigures kTable[] = {
-    {"autonomous_equilibria", kAutonomous},
-    {"backward_euler_method", kBackwardEuler},
-    {"brusselator_hopf", kBrusselator},
-    {"characteristic_roots", kCharacteristic},
-    {"competing_species_equilibrium", kCompeting},
-    {"crank_nicolson_steps", kCrankNicolson},
-    {"dalembert_solution", kDalembert},
-    {"damped_oscillator_parameters", kDamped},
-    {"euler_error_exponential", kEulerError},
-    {"euler_method", kEuler},
-    {"fourier_sine_coefficient", kFourier},
-    {"heat_equation_series", kHeatSeries},
-    {"heat_ftcs_steps", kHeatFtcs},
-    {"improved_euler_method", kImprovedEuler},
-    {"laplace_equation_rectangle", kLaplace},
-    {"linear_system_stability", kLinearStability},
-    {"logistic_harvesting", kHarvesting},
-    {"logistic_map_fixed_points", kFixedPoints},
-    {"logistic_map_lyapunov", kLyapunov},
-    {"logistic_map_two_cycle", kTwoCycle},
-    {"lorenz_equilibria", kLorenz},
-    {"lorenz_hopf_threshold", kHopf},
-    {"lotka_volterra_equilibrium", kLotkaVolterra},
-    {"midpoint_method", kMidpoint},
-    {"nonlinear_equilibrium_type", kNonlinear},
-    {"partial_fraction_residues", kResidues},
-    {"phase_portrait_2x2", kPortrait},
-    {"practical_resonance", kResonance},
-    {"robin_eigenvalues", kRobin},
-    {"runge_kutta_4", kRungeKutta},
-    {"runge_kutta_4_system", kRk4System},
-    {"second_order_homogeneous_ivp", kSweep},
-    {"sir_epidemic", kSir},
-    {"slope_field", kSlopeField},
-    {"steady_state_amplitude", kSteadyState},
-    {"sturm_liouville_eigenvalues", kSturm},
-    {"undamped_resonance", kUndampedResonance},
-    {"wave_equation_string_series", kWaveSeries},
+    {keys::autonomous_equilibria, kAutonomous},
+    {keys::backward_euler_method, kBackwardEuler},
+    {keys::brusselator_hopf, kBrusselator},
+    {keys::characteristic_roots, kCharacteristic},
+    {keys::competing_species_equilibrium, kCompeting},
+    {keys::crank_nicolson_steps, kCrankNicolson},
+    {keys::dalembert_solution, kDalembert},
+    {keys::damped_oscillator_parameters, kDamped},
+    {keys::euler_error_exponential, kEulerError},
+    {keys::euler_method, kEuler},
+    {keys::fourier_sine_coefficient, kFourier},
+    {keys::heat_equation_series, kHeatSeries},
+    {keys::heat_ftcs_steps, kHeatFtcs},
+    {keys::improved_euler_method, kImprovedEuler},
+    {keys::laplace_equation_rectangle, kLaplace},
+    {keys::linear_system_stability, kLinearStability},
+    {keys::logistic_harvesting, kHarvesting},
+    {keys::logistic_map_fixed_points, kFixedPoints},
+    {keys::logistic_map_lyapunov, kLyapunov},
+    {keys::logistic_map_two_cycle, kTwoCycle},
+    {keys::lorenz_equilibria, kLorenz},
+    {keys::lorenz_hopf_threshold, kHopf},
+    {keys::lotka_volterra_equilibrium, kLotkaVolterra},
+    {keys::midpoint_method, kMidpoint},
+    {keys::nonlinear_equilibrium_type, kNonlinear},
+    {keys::partial_fraction_residues, kResidues},
+    {keys::phase_portrait_2x2, kPortrait},
+    {keys::practical_resonance, kResonance},
+    {keys::robin_eigenvalues, kRobin},
+    {keys::runge_kutta_4, kRungeKutta},
+    {keys::runge_kutta_4_system, kRk4System},
+    {keys::second_order_homogeneous_ivp, kSweep},
+    {keys::sir_epidemic, kSir},
+    {keys::slope_field, kSlopeField},
+    {keys::steady_state_amplitude, kSteadyState},
+    {keys::sturm_liouville_eigenvalues, kSturm},
+    {keys::undamped_resonance, kUndampedResonance},
+    {keys::wave_equation_string_series, kWaveSeries},
 };
 
 }  // namespace

@@ -36,6 +36,10 @@ std::string sig4(double x) { return figkit::number_text(x); }
 
 std::string plain(double x) { return figkit::plain(x); }
 
+unsigned stability_series(std::string_view verdict) {
+    return static_cast<unsigned>(figures::meaning_colour(verdict).value_or(3));
+}
+
 std::optional<std::string> answer_verdict(const std::vector<engine::AnswerValue>& values,
                                           std::string_view name) {
     const json::Value* v = engine::answer_value(values, name);

@@ -42,6 +42,11 @@ std::string plain(double x);
 std::optional<std::string> answer_verdict(const std::vector<engine::AnswerValue>& values,
                                           std::string_view name);
 
+// The series colour of a stability verdict, the same in every figure: 1
+// (green) for a stable one, 0 (rose) for an unstable one, 3 (grey) for one
+// that is neither or not known (figures::meaning_colour).
+unsigned stability_series(std::string_view verdict);
+
 // The texts of an answer value that lists stability verdicts: a JSON string
 // element gives its text, any other element the empty text; none when the
 // value is missing or not an array.

@@ -12,14 +12,16 @@
 #include "figures/figkit_plot.h"
 #include "figures/figkit_text.h"
 #include "figures/figures_charts.h"
+#include "procedures/procedures_keys.h"
 
 namespace model_figures {
 namespace {
 
-// Style classes of the trace-determinant cells and legend swatches, by the
-// position of a type in the type list modulo 8.
-constexpr std::string_view kTypeClasses[] = {"vnp-b", "vnp-b2", "vnp-b3", "vnp-b4",
-                                             "vnp-s", "vnp-s2", "vnp-s3", "vnp-s4"};
+// A border whose type is neither stable nor unstable and degenerate (the line
+// of equilibria on D = 0) is dashed, apart from the solid grey centres.
+bool border_dashed(std::string_view type) {
+    return type_line_series(type) == 3 && type.find("degenerate") != std::string_view::npos;
+}
 
 // The legend's own escaping: only "&" and "<" can break the document there.
 std::string legend_escape(std::string_view text) {
@@ -181,93 +183,228 @@ std::optional<figures::Figure> hopf_threshold_figure(engine::SolveContext& conte
 }
 
 // The equilibrium type of [[0, 1], [-det, trace]] over a trace-determinant
-// grid, with the legend of the types under the plot.
+// grid whose cells stand between the borders of the types, the exact borders
+// drawn over them, and the legend of the types under the plot.
 std::optional<figures::Figure> trace_determinant_figure(engine::SolveContext& context) {
     auto trace = engine::answer_number(*context.answer, "trace");
     auto det = engine::answer_number(*context.answer, "det");
     auto type = engine::answer_text(context.answer->values, "type");
     if (!trace || !det || !type) return std::nullopt;
 
-    double s = std::max(1.5 * std::fabs(*trace), 4.0);
-    double h = std::max(std::max(1.5 * std::fabs(*det), s * s * 0.25 * 1.3), 4.0);
-    double lo = -0.4 * h;
-    double width = h - lo;
-    std::vector<double> tr(15), dt(11);
-    for (std::size_t k = 0; k < tr.size(); ++k)
-        tr[k] = (static_cast<double>(k) / 14.0) * (2.0 * s) - s;
-    for (std::size_t j = 0; j < dt.size(); ++j)
-        dt[j] = (static_cast<double>(j) / 10.0) * width + lo;
+    const double s = std::max(1.5 * std::fabs(*trace), 4.0);
+    const double h = std::max(std::max(1.5 * std::fabs(*det), s * s * 0.25 * 1.3), 4.0);
+    const PlaneGrid grid = plane_grid(s, h);
+    auto classify = [&](double tr, double dt) -> std::optional<std::string> {
+        std::string matrix = "[[0, 1], [" + plain(-dt) + ", " + plain(tr) + "]]";
+        auto a = engine::solve_with_inputs(context, procedures::keys::phase_portrait_2x2,
+                                           {{"A", engine::InputValue::str(matrix)}});
+        if (!a) return std::nullopt;
+        return answer_verdict(a->values, "type");
+    };
 
-    DecisionGrid grid;
-    for (std::size_t k = 0; k < tr.size(); ++k) {
-        for (std::size_t j = 0; j < dt.size(); ++j) {
-            std::string matrix = "[[0, 1], [" + plain(-dt[j]) + ", " + plain(tr[k]) + "]]";
-            auto a = engine::solve_with_inputs(context, "phase_portrait_2x2",
-                                               {{"A", engine::InputValue::str(matrix)}});
-            if (!a) continue;
-            if (auto v = answer_verdict(a->values, "type")) add_decision_cell(grid, k, j, *v);
+    DecisionGrid cells;
+    for (std::size_t k = 0; k < grid.trace.size(); ++k) {
+        for (std::size_t j = 0; j < grid.det.size(); ++j) {
+            if (auto v = classify(grid.trace[k], grid.det[j]))
+                add_decision_cell(cells, k, j, std::move(*v));
         }
     }
-    if (grid.cells.size() < 10) return std::nullopt;
+    if (cells.cells.size() < 10) return std::nullopt;
 
-    double x_lo = tr.front() - (tr[1] - tr[0]) / 2.0;
-    double x_hi = tr.back() + (tr[14] - tr[13]) / 2.0;
-    double y_lo = dt.front() - (dt[1] - dt[0]) / 2.0;
-    double y_hi = dt.back() + (dt[10] - dt[9]) / 2.0;
-    figkit::Plot plot = figkit::plot_for_ranges(
-        "Trace", "Determinant", *type + ": trace " + sig4(*trace) + ", det " + sig4(*det), x_lo,
-        x_hi, y_lo, y_hi);
-    auto class_of = [&](const std::string& verdict) {
-        auto at = std::find(grid.verdicts.begin(), grid.verdicts.end(), verdict);
-        return kTypeClasses[static_cast<std::size_t>(at - grid.verdicts.begin()) % 8];
+    // The borders, each classified by the model at one of its points: the
+    // centres on T = 0 above D = 0, the line D = 0 on either side of T = 0,
+    // and the parabola D = T^2/4 on either side.
+    struct Border {
+        std::vector<figkit::Point> points;
+        std::optional<std::string> type;
+        bool curved = false;
     };
-    for (const figures::DecisionCell& cell : grid.cells) {
-        std::size_t k = cell.column, j = cell.row;
-        double x0 = k == 0 ? x_lo : (tr[k - 1] + tr[k]) / 2.0;
-        double x1 = k + 1 == tr.size() ? x_hi : (tr[k] + tr[k + 1]) / 2.0;
-        double y0 = j == 0 ? y_lo : (dt[j - 1] + dt[j]) / 2.0;
-        double y1 = j + 1 == dt.size() ? y_hi : (dt[j] + dt[j + 1]) / 2.0;
-        auto [px0, py1] = figkit::plot_to_pixel(plot, x0, y1);
-        auto [px1, py0] = figkit::plot_to_pixel(plot, x1, y0);
-        figkit::plot_append(plot, "<rect class=\"" + std::string(class_of(cell.category)) +
-                                      "\" x=\"" + figkit::f1(px0) + "\" y=\"" + figkit::f1(py1) +
-                                      "\" width=\"" + figkit::f1(std::fabs(px1 - px0) + 0.5) +
-                                      "\" height=\"" + figkit::f1(std::fabs(py0 - py1) + 0.5) +
+    std::vector<figkit::Point> left_parabola, right_parabola;
+    for (int i = 0; i <= 40; ++i) {
+        const double t = s * static_cast<double>(i) / 40.0;
+        if (t * t / 4.0 > h) break;
+        left_parabola.insert(left_parabola.begin(), {-t, t * t / 4.0});
+        right_parabola.push_back({t, t * t / 4.0});
+    }
+    std::vector<Border> borders;
+    borders.push_back({{{0.0, 0.0}, {0.0, h}}, classify(0.0, 0.5 * h), false});
+    borders.push_back({{{-s, 0.0}, {0.0, 0.0}}, classify(-0.5 * s, 0.0), false});
+    borders.push_back({{{0.0, 0.0}, {s, 0.0}}, classify(0.5 * s, 0.0), false});
+    borders.push_back({left_parabola, classify(-0.5 * s, s * s / 16.0), true});
+    borders.push_back({right_parabola, classify(0.5 * s, s * s / 16.0), true});
+
+    figkit::Plot plot = figkit::plot_for_ranges(
+        "Trace", "Determinant", *type + ": trace " + sig4(*trace) + ", det " + sig4(*det), -s, s,
+        grid.det_low, h);
+    // Where the parabola D = T^2/4 crosses a cell, the part of the cell
+    // beyond it takes the type of the nearest cell of its column whose centre
+    // lies on that side (above D = 0), so that nodes and spirals meet on the
+    // parabola itself. No further runs: the types are the cells' own.
+    auto beyond_parabola = [&](const figures::DecisionCell& cell) {
+        const figures::DecisionCell* other = nullptr;
+        const double a = grid.trace_edges[cell.column], b = grid.trace_edges[cell.column + 1];
+        const double c = grid.det_edges[cell.row], d = grid.det_edges[cell.row + 1];
+        const double fa = a * a / 4.0, fb = b * b / 4.0;
+        if (c < 0.0 || !(std::max(fa, fb) > c && std::min(fa, fb) < d)) return other;
+        const double t = grid.trace[cell.column];
+        auto above = [&](std::size_t row) { return grid.det[row] > t * t / 4.0; };
+        auto gap = [&](std::size_t r) { return r > cell.row ? r - cell.row : cell.row - r; };
+        for (const figures::DecisionCell& o : cells.cells) {
+            if (o.column != cell.column || above(o.row) == above(cell.row) ||
+                !(grid.det[o.row] > 0.0))
+                continue;
+            if (other == nullptr || gap(o.row) < gap(other->row)) other = &o;
+        }
+        if (other != nullptr && other->category == cell.category) other = nullptr;
+        return other;
+    };
+    // The part of a cell above the parabola or below it: along the cell's
+    // top or bottom edge, then back along the parabola (held within the
+    // cell), through the points where it meets the cell's edges.
+    auto piece = [&](const figures::DecisionCell& cell, bool upper, std::string_view piece_type) {
+        const double a = grid.trace_edges[cell.column], b = grid.trace_edges[cell.column + 1];
+        const double c = grid.det_edges[cell.row], d = grid.det_edges[cell.row + 1];
+        std::vector<double> ts;
+        for (int i = 0; i <= 16; ++i) ts.push_back(a + (b - a) * static_cast<double>(i) / 16.0);
+        for (double level : {c, d}) {
+            for (double t : {-2.0 * std::sqrt(level), 2.0 * std::sqrt(level)})
+                if (t > a && t < b) ts.push_back(t);
+        }
+        std::sort(ts.begin(), ts.end());
+        std::string path;
+        auto to = [&](double t, double dv) {
+            auto [px, py] = figkit::plot_to_pixel(plot, t, dv);
+            path += (path.empty() ? "M" : " L") + figkit::f1(std::round(px * 10.0) / 10.0) + "," +
+                    figkit::f1(std::round(py * 10.0) / 10.0);
+        };
+        to(a, upper ? d : c);
+        to(b, upper ? d : c);
+        for (auto it = ts.rbegin(); it != ts.rend(); ++it)
+            to(*it, std::clamp(*it * *it / 4.0, c, d));
+        figkit::plot_append(plot, "<path class=\"" + std::string(type_cell_class(piece_type)) +
+                                      "\" shape-rendering=\"crispEdges\" d=\"" + path + "\"/>");
+    };
+    for (const figures::DecisionCell& cell : cells.cells) {
+        if (const figures::DecisionCell* other = beyond_parabola(cell)) {
+            const double t = grid.trace[cell.column];
+            const bool own_upper = grid.det[cell.row] > t * t / 4.0;
+            piece(cell, own_upper, cell.category);
+            piece(cell, !own_upper, other->category);
+            continue;
+        }
+        // Neighbouring cells share their edges exactly: no seam, no overlap.
+        auto [px0, py1] = figkit::plot_to_pixel(plot, grid.trace_edges[cell.column],
+                                                grid.det_edges[cell.row + 1]);
+        auto [px1, py0] = figkit::plot_to_pixel(plot, grid.trace_edges[cell.column + 1],
+                                                grid.det_edges[cell.row]);
+        const double x0 = std::round(px0 * 10.0) / 10.0, x1 = std::round(px1 * 10.0) / 10.0;
+        const double y1 = std::round(py1 * 10.0) / 10.0, y0 = std::round(py0 * 10.0) / 10.0;
+        figkit::plot_append(plot, "<rect class=\"" + std::string(type_cell_class(cell.category)) +
+                                      "\" shape-rendering=\"crispEdges\" x=\"" + figkit::f1(x0) +
+                                      "\" y=\"" + figkit::f1(y1) + "\" width=\"" +
+                                      figkit::f1(x1 - x0) + "\" height=\"" + figkit::f1(y0 - y1) +
                                       "\"/>");
+    }
+    std::vector<std::string> line_types;
+    for (const Border& b : borders) {
+        if (!b.type) continue;
+        const unsigned series = type_line_series(*b.type);
+        const bool dashed = border_dashed(*b.type);
+        if (b.curved) {
+            figkit::plot_smooth_line(plot, b.points, series, figkit::Smooth::function, dashed);
+        } else if (dashed) {
+            figkit::plot_dashed_line(plot, b.points, series);
+        } else {
+            figkit::plot_line(plot, b.points, series);
+        }
+        if (std::find(line_types.begin(), line_types.end(), *b.type) == line_types.end())
+            line_types.push_back(*b.type);
     }
     figkit::plot_mark_point(plot, "", *trace, *det);
     std::string body = figkit::plot_finish(plot);
 
+    // The legend: the cells' types (swatches), then the borders' (short lines).
     double x = 96.0, y = 352.0;
-    std::vector<std::string> summary;
     const figkit::TextStyle legend = figkit::text_style("vnp-lt");
-    for (const std::string& v : grid.verdicts) {
+    auto entry = [&](const std::string& v, auto swatch) {
         double w = 16.0 + figkit::text_width(v, legend) + 14.0;
         if (x + w > 512.0) {
             x = 96.0;
             y += 20.0;
         }
-        body += "<rect class=\"" + std::string(class_of(v)) + "\" x=\"" + figkit::f1(x) +
-                "\" y=\"" + figkit::f1(y - 9.0) + "\" width=\"12.0\" height=\"10.0\"/>" +
-                "<text class=\"vnp-lt\" x=\"" + figkit::f1(x + 16.0) + "\" y=\"" + figkit::f1(y) +
-                "\">" + legend_escape(v) + "</text>";
+        body += swatch(x, y) + "<text class=\"vnp-lt\" x=\"" + figkit::f1(x + 16.0) + "\" y=\"" +
+                figkit::f1(y) + "\">" + legend_escape(v) + "</text>";
         x += w;
+    };
+    std::vector<std::string> summary;
+    for (const std::string& v : cells.verdicts) {
+        entry(v, [&](double sx, double sy) {
+            return "<rect class=\"" + std::string(type_cell_class(v)) + "\" x=\"" + figkit::f1(sx) +
+                   "\" y=\"" + figkit::f1(sy - 9.0) + "\" width=\"12.0\" height=\"10.0\"/>";
+        });
         std::size_t n = static_cast<std::size_t>(
-            std::count_if(grid.cells.begin(), grid.cells.end(),
+            std::count_if(cells.cells.begin(), cells.cells.end(),
                           [&](const figures::DecisionCell& c) { return c.category == v; }));
         summary.push_back(v + " " + std::to_string(n));
+    }
+    for (const std::string& v : line_types) {
+        entry(v, [&](double sx, double sy) {
+            return "<path class=\"" + std::string(figkit::line_class(type_line_series(v))) + "\"" +
+                   (border_dashed(v) ? " stroke-dasharray=\"4 3\"" : "") + " d=\"M" +
+                   figkit::f1(sx) + "," + figkit::f1(sy - 4.0) + " L" + figkit::f1(sx + 12.0) +
+                   "," + figkit::f1(sy - 4.0) + "\"/>";
+        });
     }
 
     std::string caption =
         "Equilibrium types on the trace-determinant plane: each of the " +
-        std::to_string(tr.size()) + " x " + std::to_string(dt.size()) +
-        " cells is a 2 x 2 system with that trace and determinant ([[0, 1], [-det, trace]]) "
-        "classified by the model (" +
-        join(summary, ", ") + " cells). Marked: the request's matrix, trace " + sig4(*trace) +
-        ", determinant " + sig4(*det) + ": " + *type + ".";
+        std::to_string(grid.trace.size()) + " x " + std::to_string(grid.det.size()) +
+        " cells is the 2 x 2 system with the trace and determinant at its centre ([[0, 1], "
+        "[-det, trace]]) classified by the model (" +
+        join(summary, ", ") +
+        " cells); where the parabola crosses a cell, the part beyond it takes the type of the "
+        "nearest cell on that side. Drawn over them, the exact borders T = 0 (D > 0), D = 0 and "
+        "D = T^2/4, "
+        "each classified by the model at one of its points" +
+        (line_types.empty() ? std::string() : " (" + join(line_types, ", ") + ")") +
+        ". Marked: the request's matrix, trace " + sig4(*trace) + ", determinant " + sig4(*det) +
+        ": " + *type + ".";
     return figkit::build_model_figure(context, "stability",
                                       "Equilibrium types on the trace-determinant plane", y + 12.0,
                                       caption, body);
+}
+
+PlaneGrid plane_grid(double s, double h) {
+    PlaneGrid g;
+    // 14 columns of width 2s/14 from -s to s: T = 0 is the edge between
+    // columns 6 and 7. 11 rows of height h/8 from -3h/8 to h: D = 0 is the
+    // edge between rows 2 and 3.
+    const double w = 2.0 * s / 14.0, v = h / 8.0;
+    for (int k = 0; k <= 14; ++k) g.trace_edges.push_back(static_cast<double>(k - 7) * w);
+    for (int j = 0; j <= 11; ++j) g.det_edges.push_back(static_cast<double>(j - 3) * v);
+    g.trace_edges.front() = -s;
+    g.trace_edges.back() = s;
+    g.det_edges.back() = h;
+    for (int k = 0; k < 14; ++k) g.trace.push_back((static_cast<double>(k - 7) + 0.5) * w);
+    for (int j = 0; j < 11; ++j) g.det.push_back((static_cast<double>(j - 3) + 0.5) * v);
+    g.det_low = g.det_edges.front();
+    return g;
+}
+
+std::string_view type_cell_class(std::string_view type) {
+    constexpr std::string_view kStrong[] = {"vnp-b", "vnp-b2", "vnp-b3", "vnp-b4"};
+    constexpr std::string_view kLight[] = {"vnp-s", "vnp-s2", "vnp-s3", "vnp-s4"};
+    const unsigned series = type_line_series(type);
+    // Spirals are the light shade of their stability's colour, nodes and
+    // saddles the strong one.
+    return type.find("spiral") != std::string_view::npos ? kLight[series] : kStrong[series];
+}
+
+unsigned type_line_series(std::string_view type) {
+    // A saddle is unstable, but a kind of its own beside the unstable nodes
+    // and spirals: violet.
+    if (type.find("saddle") != std::string_view::npos) return 2;
+    return stability_series(type);
 }
 
 }  // namespace model_figures

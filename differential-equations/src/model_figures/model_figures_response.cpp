@@ -11,12 +11,13 @@
 #include "figures/figkit_composite.h"
 #include "figures/figkit_plot.h"
 #include "model_figures/model_figures_common.h"
+#include "procedures/procedures_keys.h"
 
 namespace model_figures {
 
 std::optional<double> natural_frequency(engine::SolveContext& context, double m, double c,
                                         double k) {
-    auto a = engine::solve_with_inputs(context, "damped_oscillator_parameters",
+    auto a = engine::solve_with_inputs(context, procedures::keys::damped_oscillator_parameters,
                                        {{"m", engine::InputValue::real(m)},
                                         {"c", engine::InputValue::real(c)},
                                         {"k", engine::InputValue::real(k)}});
@@ -41,7 +42,7 @@ std::optional<figures::Figure> practical_resonance_figure(engine::SolveContext& 
     std::vector<double> grid = figkit::sample_points(61, 0.02 * *w0, 2.5 * *w0, false);
     std::vector<figkit::Point> curve;
     for (double w : grid) {
-        auto a = engine::solve_with_inputs(context, "steady_state_amplitude",
+        auto a = engine::solve_with_inputs(context, procedures::keys::steady_state_amplitude,
                                            {{"a", engine::InputValue::real(*m)},
                                             {"b", engine::InputValue::real(*c)},
                                             {"c", engine::InputValue::real(*k)},
@@ -59,7 +60,7 @@ std::optional<figures::Figure> practical_resonance_figure(engine::SolveContext& 
         "Forcing frequency w (rad/s)", "Steady-state amplitude",
         "m = " + sig4(*m) + ", c = " + sig4(*c) + ", k = " + sig4(*k) + ", F0 = " + sig4(*F0), 0.0,
         2.5 * *w0, y_lo, y_hi);
-    figkit::plot_line(plot, curve, 0);
+    figkit::plot_smooth_line(plot, curve, 0, figkit::Smooth::function);
     std::string closing;
     if (has_peak) {
         figkit::plot_vline(plot, *omega_r);
@@ -120,12 +121,13 @@ std::optional<figures::Figure> frequency_response_figure(engine::SolveContext& c
     if (amplitudes.empty()) return std::nullopt;
 
     std::string mark_label = "w = " + sig4(*w);
-    std::string top = figkit::multi_line_plot(amplitudes, "Forcing frequency w (rad/s)",
-                                              "Amplitude", "amplitude " + sig4(*amplitude),
-                                              {true, *w, *amplitude}, mark_label, false, true);
-    std::string bottom = figkit::multi_line_plot(
-        phases, "Forcing frequency w (rad/s)", "Phase lag (rad)",
-        "phase lag " + sig4(*phase_lag) + " rad", {true, *w, *phase_lag}, mark_label, false, true);
+    std::string top = figkit::multi_line_plot(
+        amplitudes, "Forcing frequency w (rad/s)", "Amplitude", "amplitude " + sig4(*amplitude),
+        {true, *w, *amplitude}, mark_label, false, true, true);
+    std::string bottom =
+        figkit::multi_line_plot(phases, "Forcing frequency w (rad/s)", "Phase lag (rad)",
+                                "phase lag " + sig4(*phase_lag) + " rad", {true, *w, *phase_lag},
+                                mark_label, false, true, true);
     figkit::Stacked stacked = figkit::stack_panels(top, bottom);
     std::string caption =
         "Steady-state response of a y'' + b y' + c y = F0 cos(w t) with a = " + sig4(*a) +
@@ -167,7 +169,7 @@ std::optional<figures::Figure> coefficient_sweep_figure(engine::SolveContext& co
 
     std::string body =
         figkit::multi_line_plot(series, "Coefficient of y, c", "y(t)", "y = " + sig4(*y),
-                                {true, *c, *y}, "c = " + sig4(*c), geometric, false);
+                                {true, *c, *y}, "c = " + sig4(*c), geometric, false, true);
     std::string caption = "y(t) against c from " + sig4(grid.front()) + " to " + sig4(grid.back()) +
                           (geometric ? " on a logarithmic axis" : "") +
                           ", one curve for each initial value y0 (" + join(start_texts, ", ") +
@@ -203,9 +205,9 @@ std::optional<figures::Figure> resonance_envelope_figure(engine::SolveContext& c
     }
     if (response.points.size() < 10) return std::nullopt;
 
-    std::string body =
-        figkit::multi_line_plot({response, upper, lower}, "Time t", "Displacement y",
-                                "y = " + sig4(*y), {true, *t, *y}, "t = " + sig4(*t), false, false);
+    std::string body = figkit::multi_line_plot({response, upper, lower}, "Time t", "Displacement y",
+                                               "y = " + sig4(*y), {true, *t, *y}, "t = " + sig4(*t),
+                                               false, false, true);
     std::string caption =
         "The displacement y(t) of the undamped oscillator forced at its natural frequency w0 = " +
         sig4(*w0) + ", from t = 0 to " + sig4(grid.back()) +

@@ -6,6 +6,7 @@
 #include "figures/figkit.h"
 #include "figures/figures_text.h"
 #include "model_figures/model_figures_common.h"
+#include "procedures/procedures_keys.h"
 
 namespace model_figures {
 namespace {
@@ -61,7 +62,7 @@ std::optional<figures::Figure> one_step_figure(engine::SolveContext& context,
     if (!f || !t0 || !y0 || !h || !n || !y_n || !t_n || *h == 0.0) return std::nullopt;
     std::int64_t count = clamped_count(*n, 8, 20);
     const std::string_view key = context.key;
-    const bool with_euler = key != "euler_method";
+    const bool with_euler = key != procedures::keys::euler_method;
 
     std::vector<figkit::Point> method{{*t0, *y0}}, euler{{*t0, *y0}}, reference{{*t0, *y0}};
     for (std::int64_t i = 1; i <= count; ++i) {
@@ -69,10 +70,11 @@ std::optional<figures::Figure> one_step_figure(engine::SolveContext& context,
         if (!p) break;
         method.push_back(*p);
         if (with_euler) {
-            if (auto e = method_point(context, *f, *t0, *y0, "euler_method", i, *h))
+            if (auto e = method_point(context, *f, *t0, *y0, procedures::keys::euler_method, i, *h))
                 euler.push_back(*e);
         }
-        if (auto r = method_point(context, *f, *t0, *y0, "runge_kutta_4", 10 * i, *h / 10.0))
+        if (auto r = method_point(context, *f, *t0, *y0, procedures::keys::runge_kutta_4, 10 * i,
+                                  *h / 10.0))
             reference.push_back(*r);
     }
     if (method.size() < 3 || reference.size() < 3) return std::nullopt;

@@ -151,7 +151,7 @@ py::Result<Value> implicit_step(const Value& F, const Value& DF, const Value& t_
         VN_TRY(too_large, le(1, h * call(DF, t_next, z)));
     }
     if (too_large) {
-        return refuse("the step is too large for a unique implicit solution (needs h*|df/dy| < 1)");
+        return refuse("the step is too large for a unique implicit solution (needs h*df/dy < 1)");
     }
     return z;
 }

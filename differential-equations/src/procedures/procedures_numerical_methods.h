@@ -33,7 +33,8 @@ py::Result<py::Value> improved_euler_method(py::Value f, py::Value t0, py::Value
 // finite number", "needs h > 0 and 1 <= n <= 10000", the reader's and
 // compiler's messages, "Newton's method met a zero derivative", "Newton's
 // method did not converge for the implicit step", "the step is too large for
-// a unique implicit solution (needs h*|df/dy| < 1)" (only where h df/dy >= 1),
+// a unique implicit solution (needs h*df/dy < 1)" (where h df/dy >= 1: a
+// decaying f with df/dy < 0 takes every step size),
 // "the numerical solution overflows", "the result is not finite (it
 // overflows)".
 py::Result<py::Value> backward_euler_method(py::Value f, py::Value t0, py::Value y0, py::Value h,

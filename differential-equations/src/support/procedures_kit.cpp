@@ -2,7 +2,9 @@
 #include "support/procedures_kit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -71,10 +73,68 @@ py::Result<vn::Unit> require(std::initializer_list<Guard> guards, std::string_vi
 
 py::Result<py::Value> fraction_of(const py::Value& x) {
     if (x.is(py::Kind::Float)) {
+        if (const sym::Rational* ratio = TypedRatios::find(x.as_float()))
+            return py::new_fraction(*ratio);
         if (auto typed = pyfrac::fraction_from_float(x.as_float()))
             return py::new_fraction(std::move(*typed));
     }
     return py::builtin_fraction(std::span(&x, 1));
+}
+
+namespace {
+
+// The innermost open scope of this thread: only the running solve's own inputs count.
+thread_local const TypedRatios* t_open_ratios = nullptr;
+
+bool same_double(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+}  // namespace
+
+TypedRatios::TypedRatios(const engine::InputTable& inputs) : outer_(t_open_ratios) {
+    for (const auto& [symbol, ratio] : inputs.typed_ratios) {
+        auto it = inputs.find(symbol);
+        const double* x = it == inputs.end() ? nullptr : std::get_if<double>(&it->second);
+        if (x != nullptr) ratios_.emplace_back(*x, ratio);
+    }
+    // Whether a number y that an input carries reads otherwise than the ratio typed for
+    // its double: by the input's own typed ratio when it has one (own), else by its
+    // shortest decimal text (the items of vectors and matrices).
+    auto reads_otherwise = [](double y, const sym::Rational* own,
+                              const std::pair<double, sym::Rational>& typed) {
+        if (!same_double(y, typed.first)) return false;
+        if (own != nullptr) return *own != typed.second;
+        auto decimal = pyfrac::fraction_from_float(y);
+        return !decimal || *decimal != typed.second;
+    };
+    std::erase_if(ratios_, [&](const std::pair<double, sym::Rational>& typed) {
+        for (const auto& [symbol, input] : inputs) {
+            if (const double* x = std::get_if<double>(&input)) {
+                auto own = inputs.typed_ratios.find(symbol);
+                const sym::Rational* q = own == inputs.typed_ratios.end() ? nullptr : &own->second;
+                if (reads_otherwise(*x, q, typed)) return true;
+            } else if (const auto* items = std::get_if<std::vector<double>>(&input)) {
+                for (double y : *items)
+                    if (reads_otherwise(y, nullptr, typed)) return true;
+            } else if (const auto* rows = std::get_if<std::vector<std::vector<double>>>(&input)) {
+                for (const std::vector<double>& row : *rows)
+                    for (double y : row)
+                        if (reads_otherwise(y, nullptr, typed)) return true;
+            }
+        }
+        return false;
+    });
+    t_open_ratios = this;
+}
+
+TypedRatios::~TypedRatios() { t_open_ratios = outer_; }
+
+const sym::Rational* TypedRatios::find(double x) {
+    if (t_open_ratios == nullptr) return nullptr;
+    for (const auto& [y, ratio] : t_open_ratios->ratios_)
+        if (same_double(x, y)) return &ratio;
+    return nullptr;
 }
 
 py::Result<py::Value> clean_beside(const py::Value& x, double bound, int side) {

@@ -231,14 +231,36 @@ py::Result<std::array<double, sizeof...(V)>> floats(const V&... xs) {
 
 // ---- Value shorthands ------------------------------------------------------------------
 
-// A number as the student typed it: an integer exactly, a float as the exact
-// rational of its shortest decimal text (0.1 is 1/10, 0.09 is 9/100), never the
-// binary value nearest it. Every case that hinges on a sign or an exact
-// coincidence (a repeated root, a point on a stability bound, resonance) is
-// decided on these values, so that 0.6^2 = 4 * 0.09 as on paper. A Fraction
-// stays as it is. Errors of Fraction() (a value that is not a number, an
-// infinite or NaN float).
+// A number as the student typed it: an integer exactly, a float typed as a ratio
+// "a/b" as that ratio (5/9, while a TypedRatios scope of its solve is open), any
+// other float as the exact rational of its shortest decimal text (0.1 is 1/10,
+// 0.09 is 9/100), never the binary value nearest it. Every case that hinges on a
+// sign or an exact coincidence (a repeated root, a point on a stability bound,
+// resonance) is decided on these values, so that 0.6^2 = 4 * 0.09 and
+// (2/3)^2 = 4 * 1/9 as on paper. A Fraction stays as it is. Errors of Fraction()
+// (a value that is not a number, an infinite or NaN float).
 py::Result<py::Value> fraction_of(const py::Value& x);
+
+// The ratios typed by the inputs of one solve, open on this thread while the solve's
+// compute and check run (the dispatcher opens it; scopes nest). A compute is handed
+// its inputs as values, so a typed ratio is found by its double: a float equal to the
+// number of an input typed "a/b" reads as a/b. A double that two inputs share but
+// read differently (5/9 and 0.5555555555555556 typed beside each other) reads as its
+// shortest decimal text, as it would without the scope.
+class TypedRatios {
+  public:
+    explicit TypedRatios(const engine::InputTable& inputs);
+    ~TypedRatios();
+    TypedRatios(const TypedRatios&) = delete;
+    TypedRatios& operator=(const TypedRatios&) = delete;
+
+    // The ratio typed for the double x, if an open scope holds one.
+    static const sym::Rational* find(double x);
+
+  private:
+    std::vector<std::pair<double, sym::Rational>> ratios_;
+    const TypedRatios* outer_;
+};
 // clean_result(x) kept off a positive bound on the side a decision put x (side > 0
 // above, side < 0 below): a value decided strictly beside the bound that rounds onto it
 // in 12 digits is shown as the nearest 12-digit number on its side (zeta 0.999999999999

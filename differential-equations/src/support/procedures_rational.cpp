@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "exact/sym_order.h"
+#include "handwritten/differential_equations.h"
 #include "handwritten/handwritten.h"
 #include "methods/py_methods.h"
 #include "numeric/pymp.h"
@@ -20,6 +21,7 @@
 #include "support/procedures_kit.h"
 #include "support/procedures_runner.h"
 #include "support/procedures_symbols.h"
+#include "symbolic/pysym.h"
 #include "symbolic/pysym_sympy.h"
 
 namespace procedures {
@@ -29,11 +31,21 @@ py::Result<py::Value> call_sympy1(std::string_view name, const py::Value& x) {
     return pysym::call_sympy(name, std::span(&x, 1));
 }
 
-// Poly(e, s), with PolynomialError turned into the user's message.
-py::Result<py::Value> poly_in_s(const py::Value& e, const py::Value& s) {
+// Poly(e, s), with PolynomialError turned into the user's message. Poly holds
+// rational coefficients only, so it also refuses a polynomial in s with a constant
+// such as sqrt(2) or pi; the text F read the way the inverse transform reads it
+// tells the two apart, so both capabilities give F the same message.
+py::Result<py::Value> poly_in_s(const py::Value& e, const py::Value& s, const py::Value& F) {
     py::Value args[2] = {e, s};
     py::Result<py::Value> p = pysym::call_sympy("Poly", args);
     if (!p.ok() && is_polynomial_error(p.error())) {
+        VN_TRY(sym::ExprRef whole, pysym::to_expr(F));
+        bool irrational_constant = false;
+        auto read = handwritten::differential_equations::rational_function_of_s(
+            *whole, 0, irrational_constant);
+        if (read.ok() && irrational_constant) {
+            return py::fail(py::value_error("F(s) needs rational coefficients"));
+        }
         return py::fail(py::value_error("F(s) must be a rational function of s"));
     }
     return p;
@@ -102,8 +114,8 @@ py::Result<py::Value> rational_function_coefficients(const py::Value& F) {
     VN_TRY(std::vector<py::Value> nd, py::iter_values(fraction));
     if (nd.size() != 2) return py::fail(py::value_error("unpack"));
     VN_TRY(py::Value s, symbol_s());
-    VN_TRY(py::Value P, poly_in_s(nd[0], s));
-    VN_TRY(py::Value Q, poly_in_s(nd[1], s));
+    VN_TRY(py::Value P, poly_in_s(nd[0], s, e));
+    VN_TRY(py::Value Q, poly_in_s(nd[1], s, e));
     VN_TRY(py::Value pc, py::call_method(P, "all_coeffs", {}));
     VN_TRY(py::Value qc, py::call_method(Q, "all_coeffs", {}));
     VN_TRY(py::Value joined, eval(pc + qc));

@@ -19,6 +19,7 @@
 #include "base/utf8.h"
 #include "capability/units.h"
 #include "runtime/py_text.h"
+#include "runtime/pyfrac.h"
 
 namespace coerce {
 
@@ -308,6 +309,36 @@ vn::Result<double, std::string> read_number(const InputValue& v, std::string_vie
     if (!std::isfinite(x))
         return vn::Err{sym + ": " + shortened(input_repr(v)) + " is not a finite number"};
     return x;
+}
+
+std::optional<sym::Rational> typed_ratio(const InputValue& v) {
+    const std::string* text = std::get_if<std::string>(&v.v);
+    return text != nullptr ? typed_ratio(std::string_view(*text)) : std::nullopt;
+}
+
+std::optional<sym::Rational> typed_ratio(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    // One side as the plain-number reading takes it: blanks may group thousands, and
+    // the decimal reading must give a finite number.
+    auto side = [](std::string_view t) -> std::optional<sym::Rational> {
+        auto g = ungroup_digits(t, ' ');
+        if (!g) return std::nullopt;
+        auto near = units::read_decimal(*g);
+        if (!near || !std::isfinite(*near)) return std::nullopt;
+        auto exact = pyfrac::parse_fraction(*g);
+        if (!exact.ok()) return std::nullopt;
+        return std::move(exact).value();
+    };
+    auto n = side(text.substr(0, slash));
+    auto d = side(text.substr(slash + 1));
+    if (!n || !d || *d == 0) return std::nullopt;
+    sym::Rational q = *n / *d;
+    // A ratio beyond the double range, or below it but not zero, is no number that a
+    // procedure computes with.
+    const double near = sym::rational_to_f64(q);
+    if (!std::isfinite(near) || (near == 0.0) != (q == 0)) return std::nullopt;
+    return q;
 }
 
 // [SECTION] Items, vectors and matrices ---------------------------------------------

@@ -14,6 +14,7 @@
 #include "capability/coerce_input.h"
 #include "capability/engine_input.h"
 #include "capability/pack.h"
+#include "exact/sym_rational.h"
 #include "runtime/py_float_text.h"
 
 namespace coerce {
@@ -39,6 +40,17 @@ std::string items_repr(const std::vector<InputValue>& items);
 // One value as a finite double, or "{sym}: expected a number, got {}",
 // "{sym}: {} is not a number", "{sym}: {} is not a finite number".
 vn::Result<double, std::string> read_number(const InputValue& v, std::string_view symbol);
+
+// The exact value of a plain number typed as the ratio of two decimals, "a/b" as the
+// plain-number reading takes it (blanks may group thousands on either side): a/b as an
+// exact rational, so "5/9" is 5/9 and "0.1/0.3" is 1/3. The number such a text stands
+// for is the double nearest that ratio, as a typed decimal stands for the double nearest
+// it. None for a text that is no such ratio, for a side that is not a finite decimal,
+// for a zero denominator, and for a ratio whose nearest double is infinite, or zero while
+// the ratio is not.
+std::optional<sym::Rational> typed_ratio(std::string_view text);
+// typed_ratio of a Str's text; none for every other value.
+std::optional<sym::Rational> typed_ratio(const InputValue& v);
 
 // Removes digit-group separators from a number text: `sep` is ',' or ' ' (a
 // run of white space). Separators are accepted only between thousands groups

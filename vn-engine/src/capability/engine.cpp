@@ -12,6 +12,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -354,6 +355,8 @@ std::optional<double> plain_number_text(std::string_view s) {
         auto n = side(s.substr(0, slash));
         auto d = side(s.substr(slash + 1));
         if (!n || !d || *d == 0.0) return std::nullopt;
+        // The double nearest the ratio typed: "0.3/0.1" is 3, not 2.9999999999999996.
+        if (auto ratio = coerce::typed_ratio(s)) return sym::rational_to_f64(*ratio);
         return *n / *d;
     }
     for (std::size_t i = 0; i < s.size();)
@@ -404,136 +407,185 @@ bool condition_holds(std::string_view op, double v) {
     return false;
 }
 
-}  // namespace
-
-Answer solve_procedure(const Engine& engine, std::string_view key,
-                       const std::vector<NamedInput>& inputs) {
-    const pack::Procedure* found = find_procedure(engine.pack.procedures, key);
-    if (found == nullptr)
-        return failure_answer(Outcome::InvalidInput,
-                              "unknown capability '" + std::string(key) + "'");
-    const pack::Procedure& proc = *found;
-
+// The working tables of one procedure solve: the SI values of the numeric
+// inputs, the texts of the text and choice inputs, every input as read (the
+// table the dispatcher receives), and the order in which the numeric inputs
+// were first supplied.
+struct ProcedureInputs {
     expr::NamedValues numbers;
     TextTable texts;
     InputTable table;
     std::vector<std::string> order;
+};
 
-    for (const NamedInput& ni : inputs) {
-        const pack::InputSpec* spec = find_input(proc, ni.name);
-        if (spec == nullptr)
-            return failure_answer(Outcome::InvalidInput,
-                                  "'" + ni.name + "' is not an input of " + std::string(key) +
-                                      ". It takes: " + declared_list(proc) + ".");
-        if (spec->type.empty() || spec->input_type() == pack::InputType::Number) {
-            double si = 0.0;
-            auto kind_it = engine.pack.kinds.find(spec->kind);
-            if (spec->kind != "number" && kind_it != engine.pack.kinds.end()) {
-                const pack::KindSpec& kind = kind_it->second;
-                auto read = read_number_with_unit(ni.value, kind.unit);
-                if (!read) return unreadable_input_answer(ni.value, kind, ni.name);
-                auto unit = units::parse_unit(read->second);
-                if (!unit.ok()) return unreadable_input_answer(ni.value, kind, ni.name);
-                if (!(unit.value().dim == kind.dim))
-                    return failure_answer(Outcome::InvalidInput,
-                                          ni.name + " is a " + underscores_to_spaces(kind.name) +
-                                              ": its unit must be like " + kind.unit + ", not '" +
-                                              read->second + "'.");
-                si = read->first * unit.value().factor +
-                     (kind.difference ? 0.0 : unit.value().offset);
-            } else {
-                auto x = plain_number(ni.value);
-                if (!x)
-                    return failure_answer(
-                        Outcome::InvalidInput,
-                        ni.name + "=" + shown_value(ni.value) + " is not a number.");
-                si = *x;
-            }
-            bool seen = false;
-            for (const std::string& o : order) seen = seen || o == spec->symbol;
-            if (!seen) order.push_back(spec->symbol);
-            numbers[spec->symbol] = si;
-            table[spec->symbol] = coerce::CoercedInput{si};
-            continue;
-        }
-        if (spec->input_type() != pack::InputType::Choice && !proc.native)
-            return failure_answer(
-                Outcome::InvalidInput,
-                ni.name + ": a " + spec->type + " input is not supported by this build.");
-        auto c = coerce::coerce_input(*spec, ni.value);
-        if (!c.ok()) {
-            const coerce::Failure& f = c.error();
-            if (f) return failure_answer(Outcome::InvalidInput, *f + ".");
-            return failure_answer(
-                Outcome::InvalidInput,
-                ni.name + ": expected a " + spec->type + ", got " + shown_value(ni.value) + ".");
-        }
-        if (auto t = std::get_if<std::string>(&c.value())) texts[spec->symbol] = *t;
-        table[spec->symbol] = std::move(c).value();
+// A numeric input in SI: read with its unit when its kind has one, else as a
+// plain number; the refusal when it cannot be read or its unit has another
+// dimension than the kind.
+vn::Result<double, Answer> numeric_input(const Engine& engine, const pack::InputSpec& spec,
+                                         const NamedInput& ni) {
+    auto kind_it = engine.pack.kinds.find(spec.kind);
+    if (spec.kind == "number" || kind_it == engine.pack.kinds.end()) {
+        auto x = plain_number(ni.value);
+        if (!x)
+            return vn::Err{
+                failure_answer(Outcome::InvalidInput,
+                               ni.name + "=" + shown_value(ni.value) + " is not a number.")};
+        return *x;
     }
+    const pack::KindSpec& kind = kind_it->second;
+    auto read = read_number_with_unit(ni.value, kind.unit);
+    if (!read) return vn::Err{unreadable_input_answer(ni.value, kind, ni.name)};
+    auto unit = units::parse_unit(read->second);
+    if (!unit.ok()) return vn::Err{unreadable_input_answer(ni.value, kind, ni.name)};
+    if (!(unit.value().dim == kind.dim))
+        return vn::Err{failure_answer(Outcome::InvalidInput,
+                                      ni.name + " is a " + underscores_to_spaces(kind.name) +
+                                          ": its unit must be like " + kind.unit + ", not '" +
+                                          read->second + "'.")};
+    return read->first * unit.value().factor + (kind.difference ? 0.0 : unit.value().offset);
+}
 
-    std::vector<const pack::InputSpec*> missing;
-    for (const pack::InputSpec& in : proc.inputs)
-        if (in.required && table.find(in.symbol) == table.end()) missing.push_back(&in);
-    if (!missing.empty()) {
-        std::string names, meanings;
-        for (std::size_t i = 0; i < missing.size(); ++i) {
-            if (i) {
-                names += ", ";
-                meanings += "; ";
-            }
-            names += missing[i]->symbol;
-            meanings += missing[i]->meaning;
-        }
-        return failure_answer(Outcome::NeedsInput,
-                              std::string(key) + " needs " + names + " (" + meanings +
-                                  "). Example: " + proc.structured_example + ".");
+// An input of any other declared type, coerced by that type; the refusal when
+// the type needs native code the procedure lacks or the value does not coerce.
+vn::Result<coerce::CoercedInput, Answer> coerced_declared_input(const pack::Procedure& proc,
+                                                                const pack::InputSpec& spec,
+                                                                const NamedInput& ni) {
+    if (spec.input_type() != pack::InputType::Choice && !proc.native)
+        return vn::Err{failure_answer(
+            Outcome::InvalidInput,
+            ni.name + ": a " + spec.type + " input is not supported by this build.")};
+    auto c = coerce::coerce_input(spec, ni.value);
+    if (c.ok()) return std::move(c).value();
+    const coerce::Failure& f = c.error();
+    if (f) return vn::Err{failure_answer(Outcome::InvalidInput, *f + ".")};
+    return vn::Err{failure_answer(
+        Outcome::InvalidInput,
+        ni.name + ": expected a " + spec.type + ", got " + shown_value(ni.value) + ".")};
+}
+
+// Checks one supplied input against its declaration and stores it as read;
+// the refusal of an undeclared name or a value that does not read.
+std::optional<Answer> read_procedure_input(const Engine& engine, const pack::Procedure& proc,
+                                           std::string_view key, const NamedInput& ni,
+                                           ProcedureInputs& in) {
+    const pack::InputSpec* spec = find_input(proc, ni.name);
+    if (spec == nullptr)
+        return failure_answer(Outcome::InvalidInput,
+                              "'" + ni.name + "' is not an input of " + std::string(key) +
+                                  ". It takes: " + declared_list(proc) + ".");
+    if (spec->type.empty() || spec->input_type() == pack::InputType::Number) {
+        auto si = numeric_input(engine, *spec, ni);
+        if (!si.ok()) return std::move(si).error();
+        // A later value replaces an earlier one; a plain number typed as a
+        // ratio keeps its exact value for the cases decided on it.
+        in.table.typed_ratios.erase(spec->symbol);
+        if (spec->kind == "number" || !engine.pack.kinds.contains(spec->kind))
+            if (auto ratio = coerce::typed_ratio(ni.value))
+                in.table.typed_ratios[spec->symbol] = std::move(*ratio);
+        if (std::find(in.order.begin(), in.order.end(), spec->symbol) == in.order.end())
+            in.order.push_back(spec->symbol);
+        in.numbers[spec->symbol] = si.value();
+        in.table[spec->symbol] = coerce::CoercedInput{si.value()};
+        return std::nullopt;
     }
+    auto c = coerced_declared_input(proc, *spec, ni);
+    if (!c.ok()) return std::move(c).error();
+    if (auto t = std::get_if<std::string>(&c.value())) in.texts[spec->symbol] = *t;
+    in.table[spec->symbol] = std::move(c).value();
+    return std::nullopt;
+}
 
-    SiList si;
-    si.reserve(order.size());
-    for (const std::string& sym : order) si.emplace_back(sym, numbers.at(sym));
+// The NEEDS_INPUT answer naming every required input not supplied, in
+// declaration order; none when nothing is missing.
+std::optional<Answer> missing_inputs_answer(const pack::Procedure& proc, std::string_view key,
+                                            const InputTable& table) {
+    std::string names, meanings;
+    bool missing = false;
+    for (const pack::InputSpec& in : proc.inputs) {
+        if (!in.required || table.find(in.symbol) != table.end()) continue;
+        if (missing) {
+            names += ", ";
+            meanings += "; ";
+        }
+        missing = true;
+        names += in.symbol;
+        meanings += in.meaning;
+    }
+    if (!missing) return std::nullopt;
+    return failure_answer(Outcome::NeedsInput, std::string(key) + " needs " + names + " (" +
+                                                   meanings +
+                                                   "). Example: " + proc.structured_example + ".");
+}
 
+// The refusal text of the first integer input that is not a whole number, or
+// of the first condition that does not hold; none when all pass.
+std::optional<std::string> rule_refusal(const pack::Procedure& proc,
+                                        const expr::NamedValues& numbers) {
     for (const pack::InputSpec& in : proc.inputs) {
         if (in.kind != "integer") continue;
         auto it = numbers.find(in.symbol);
         if (it == numbers.end()) continue;
         double x = it->second;
-        if (!(x == std::trunc(x)) && !std::isinf(x))
-            return procedure_error_answer(proc, si, in.symbol + " must be a whole number");
+        if (!(x == std::trunc(x)) && !std::isinf(x)) return in.symbol + " must be a whole number";
     }
-
     for (const pack::ConditionSpec& cond : proc.conditions) {
         double v = as_real(expr::evaluate(cond.diff, numbers));
         if (!condition_holds(cond.op, v))
-            return procedure_error_answer(
-                proc, si, "the condition " + cond.text + " does not hold for these inputs");
+            return "the condition " + cond.text + " does not hold for these inputs";
     }
+    return std::nullopt;
+}
 
-    if (proc.native) {
-        if (!engine.native_solve) return internal_error_answer();
-        NativeSolveResult r = engine.native_solve(key, table);
-        switch (r.kind) {
-        case NativeSolveResult::Kind::Message:
-            return procedure_error_answer(proc, si, r.message);
-        case NativeSolveResult::Kind::NotHandled:
-            return internal_error_answer();
-        case NativeSolveResult::Kind::Outputs: {
-            std::vector<AnswerValue> values =
-                outputs_to_answer_values(std::move(r.outputs), proc, engine);
-            return finish_procedure_answer(proc, std::move(values), std::move(si), order,
-                                           r.residual, numbers, texts, engine);
-        }
-        }
+// The answer of the model's dispatcher for a native procedure.
+Answer native_answer(const Engine& engine, const pack::Procedure& proc, std::string_view key,
+                     const ProcedureInputs& in, SiList si) {
+    if (!engine.native_solve) return internal_error_answer();
+    NativeSolveResult r = engine.native_solve(key, in.table);
+    switch (r.kind) {
+    case NativeSolveResult::Kind::Message:
+        return procedure_error_answer(proc, si, r.message);
+    case NativeSolveResult::Kind::NotHandled:
         return internal_error_answer();
+    case NativeSolveResult::Kind::Outputs: {
+        std::vector<AnswerValue> values =
+            outputs_to_answer_values(std::move(r.outputs), proc, engine);
+        return finish_procedure_answer(proc, std::move(values), std::move(si), in.order, r.residual,
+                                       in.numbers, in.texts, engine);
     }
+    }
+    return internal_error_answer();
+}
 
-    // Without native code the pack's own expressions give the outputs.
+// The largest relative residual |lhs - rhs| / max(|lhs| + |rhs|, 1) of the
+// procedure's equations over the values (infinity when a side fails to
+// evaluate; 0 without equations).
+double equations_residual(const pack::Procedure& proc, const expr::NamedValues& values) {
+    double residual = 0.0;
+    for (const pack::EquationSpec& eq : proc.equations) {
+        auto l = expr::evaluate(eq.lhs, values);
+        auto r = expr::evaluate(eq.rhs, values);
+        if (!l.ok() || !r.ok()) {
+            residual = std::numeric_limits<double>::infinity();
+            continue;
+        }
+        const expr::Complex a = l.value(), b = r.value();
+        double num = std::hypot(a.re - b.re, a.im - b.im);
+        double den = std::max(std::hypot(a.re, a.im) + std::hypot(b.re, b.im), 1.0);
+        double rr = num / den;
+        if (!std::isnan(rr)) residual = std::max(residual, rr);
+    }
+    return residual;
+}
+
+// The answer of a procedure without native code: its outputs from the pack's
+// expressions, checked against its equations.
+Answer pack_expression_answer(const Engine& engine, const pack::Procedure& proc,
+                              const ProcedureInputs& in, SiList si) {
     std::vector<AnswerValue> values;
-    expr::NamedValues with_outputs = numbers;
+    expr::NamedValues with_outputs = in.numbers;
     for (const pack::OutputSpec& out : proc.outputs) {
         if (!out.expr) return internal_error_answer();
-        auto r = expr::evaluate(*out.expr, numbers);
+        auto r = expr::evaluate(*out.expr, in.numbers);
         if (!r.ok() || !std::isfinite(r.value().re) || !std::isfinite(r.value().im))
             return internal_error_answer();
         double re = r.value().re, im = r.value().im;
@@ -541,7 +593,7 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
             return procedure_error_answer(proc, si,
                                           out.symbol + " has no real value for these inputs");
         if (re == 0.0 || std::fpclassify(re) == FP_SUBNORMAL) {
-            auto m = expr::log10_magnitude(*out.expr, numbers);
+            auto m = expr::log10_magnitude(*out.expr, in.numbers);
             if (m && std::isfinite(*m) && *m < -307) {
                 long long p = static_cast<long long>(std::floor(*m));
                 return procedure_error_answer(
@@ -556,22 +608,31 @@ Answer solve_procedure(const Engine& engine, std::string_view key,
         with_outputs[out.symbol] = finite_json_number(jv).value_or(kNaN);
         values.push_back(AnswerValue{out.symbol, std::move(jv), output_unit(engine, out.kind)});
     }
-    double residual = 0.0;
-    for (const pack::EquationSpec& eq : proc.equations) {
-        auto l = expr::evaluate(eq.lhs, with_outputs);
-        auto r = expr::evaluate(eq.rhs, with_outputs);
-        if (!l.ok() || !r.ok()) {
-            residual = std::numeric_limits<double>::infinity();
-            continue;
-        }
-        const expr::Complex a = l.value(), b = r.value();
-        double num = std::hypot(a.re - b.re, a.im - b.im);
-        double den = std::max(std::hypot(a.re, a.im) + std::hypot(b.re, b.im), 1.0);
-        double rr = num / den;
-        if (!std::isnan(rr)) residual = std::max(residual, rr);
-    }
-    return finish_procedure_answer(proc, std::move(values), std::move(si), order, residual, numbers,
-                                   texts, engine);
+    double residual = equations_residual(proc, with_outputs);
+    return finish_procedure_answer(proc, std::move(values), std::move(si), in.order, residual,
+                                   in.numbers, in.texts, engine);
+}
+
+}  // namespace
+
+Answer solve_procedure(const Engine& engine, std::string_view key,
+                       const std::vector<NamedInput>& inputs) {
+    const pack::Procedure* found = find_procedure(engine.pack.procedures, key);
+    if (found == nullptr)
+        return failure_answer(Outcome::InvalidInput,
+                              "unknown capability '" + std::string(key) + "'");
+    const pack::Procedure& proc = *found;
+    ProcedureInputs in;
+    for (const NamedInput& ni : inputs)
+        if (auto refusal = read_procedure_input(engine, proc, key, ni, in))
+            return std::move(*refusal);
+    if (auto refusal = missing_inputs_answer(proc, key, in.table)) return std::move(*refusal);
+    SiList si;
+    si.reserve(in.order.size());
+    for (const std::string& sym : in.order) si.emplace_back(sym, in.numbers.at(sym));
+    if (auto text = rule_refusal(proc, in.numbers)) return procedure_error_answer(proc, si, *text);
+    if (proc.native) return native_answer(engine, proc, key, in, std::move(si));
+    return pack_expression_answer(engine, proc, in, std::move(si));
 }
 
 // [SECTION] Solve-context accessors --------------------------------------------------

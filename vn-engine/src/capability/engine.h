@@ -20,6 +20,7 @@
 #include "capability/engine_input.h"
 #include "capability/expr.h"
 #include "capability/pack.h"
+#include "exact/sym_rational.h"
 
 // The figure record lives here, below the figure kit, because the engine's
 // figure hook returns it and the engine holds that hook.
@@ -113,7 +114,15 @@ struct NativeSolveResult {
     std::string message;
 };
 
-using InputTable = std::unordered_map<std::string, coerce::CoercedInput>;
+// The inputs handed to the procedure dispatcher: symbol to input after reading,
+// numeric inputs in SI units. `typed_ratios` holds, for each plain number typed as
+// the ratio of two decimals ("5/9"), that ratio exactly (coerce::typed_ratio): the
+// number itself is the double nearest it, the ratio is what cases decided on the
+// numbers as typed read.
+struct InputTable : std::unordered_map<std::string, coerce::CoercedInput> {
+    using std::unordered_map<std::string, coerce::CoercedInput>::unordered_map;
+    std::unordered_map<std::string, sym::Rational> typed_ratios;
+};
 using NativeSolveFn = std::function<NativeSolveResult(std::string_view key, const InputTable&)>;
 
 struct SolveContext;

@@ -4,8 +4,10 @@
 // [SECTION] Relation solver
 // [SECTION] Failure messages
 // [SECTION] Formula path
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "base/num.h"
 #include "base/text.h"
@@ -85,6 +87,8 @@ bool residual_passes(const pack::Relation& rel, const NamedValues& known, const 
     return r && (r->first <= 1e-9 || r->first <= 4 * r->second);
 }
 
+// The flags of the forms that gave no usable value; a later form overwrites
+// an earlier one's exponent.
 struct Flags {
     bool out_of_range = false;
     double exponent = 0;
@@ -122,211 +126,243 @@ std::pair<double, double> refine(const pack::Relation& rel, const NamedValues& k
     return {x, est};
 }
 
-}  // namespace
+// One solve of a relation for its target: what it reads, and what it has
+// found so far over the target's form variants.
+struct RelationSolve {
+    const pack::Relation& rel;
+    const std::string& target;
+    const NamedValues& known;
+    std::string sign = "any";  // the target's sign rule
+    std::vector<double> accepted, estimates, refused;
+    Flags flags;
+};
 
-vn::Result<Solution, SolveFailure> solve_relation(const pack::Relation& rel,
-                                                  const std::string& target,
-                                                  const NamedValues& known) {
-    using K = SolveFailure::Kind;
-    auto failure = [](K kind, std::string name) {
-        SolveFailure f;
-        f.kind = kind;
-        f.name = std::move(name);
-        return vn::Err{f};
-    };
+// An expression for the target and its value.
+struct Candidate {
+    const ExprNode* expr = nullptr;
+    Complex value;
+};
+
+// A failure of that kind naming the quantity.
+vn::Err<SolveFailure> failure_of(SolveFailure::Kind kind, std::string name) {
+    SolveFailure f;
+    f.kind = kind;
+    f.name = std::move(name);
+    return vn::Err{f};
+}
+
+// The first known value that breaks its symbol's sign rule (a NaN breaks both
+// rules), in declaration order.
+std::optional<SolveFailure> known_sign_failure(const pack::Relation& rel,
+                                               const NamedValues& known) {
     for (const pack::SymbolSpec& s : rel.symbols) {
         auto it = known.find(s.name);
         if (it == known.end()) continue;
         double v = it->second;
         if ((s.sign == "nonnegative" && !(v >= 0)) || (s.sign == "positive" && !(v > 0))) {
             SolveFailure f;
-            f.kind = K::InputSign;
+            f.kind = SolveFailure::Kind::InputSign;
             f.value = v;
             f.name = s.name;
-            return vn::Err{f};
+            return f;
         }
     }
-    std::string sign = "any";
-    if (const pack::SymbolSpec* t = find_symbol(rel.symbols, target)) sign = t->sign;
-    auto forms_it = rel.forms.find(target);
-    if (forms_it == rel.forms.end() || forms_it->second.empty())
-        return failure(K::NoRealValue, target);
+    return std::nullopt;
+}
 
-    std::vector<double> accepted, estimates, refused;
-    Flags flags;
+// For a form whose own value is not finite: the fallback when its value is
+// finite, else the first rewriting whose value is finite, else none.
+std::optional<Candidate> finite_stand_in(const pack::FormVariant& fv, const NamedValues& known) {
+    std::optional<Candidate> first_finite;
+    for (const ExprNode& var : fv.variants) {
+        if (auto w = eval_finite(var, known)) {
+            first_finite = Candidate{&var, *w};
+            break;
+        }
+    }
+    if (fv.alt) {
+        if (auto w = eval_finite(*fv.alt, known)) return Candidate{&*fv.alt, *w};
+    }
+    return first_finite;
+}
 
-    for (const pack::FormVariant& fv : forms_it->second) {
-        auto v0 = expr::evaluate(fv.form, known);
-        if (!v0.ok()) continue;
-        const ExprNode* c = nullptr;
-        Complex v = v0.value();
-        if (finite_c(v)) {
-            c = &fv.form;
-        } else {
-            const ExprNode* first_finite = nullptr;
-            Complex first_value;
-            for (const ExprNode& var : fv.variants) {
-                if (auto w = eval_finite(var, known)) {
-                    first_finite = &var;
-                    first_value = *w;
-                    break;
-                }
-            }
-            std::optional<Complex> alt_value;
-            if (fv.alt) alt_value = eval_finite(*fv.alt, known);
-            if (alt_value) {
-                c = &*fv.alt;
-                v = *alt_value;
-            } else if (first_finite != nullptr) {
-                c = first_finite;
-                v = first_value;
-            } else {
-                // Overflow analysis: the value lies beyond the double range.
-                const ExprNode* r = reliable_form(fv, known);
-                if (r == nullptr) {
-                    if (expr::contains_log1p(fv.form)) flags.cancellation = true;
-                    continue;
-                }
-                auto m = expr::log10_magnitude(*r, known);
-                if (!m || *m <= 307) continue;
-                auto sg = expr::sign_of(*r, known);
-                if (!sg) {
-                    flags.cancellation = true;
-                } else if ((sign == "nonnegative" && *sg < 0) ||
-                           (sign == "positive" && !(*sg > 0))) {
-                    flags.wrong_sign = true;
-                    flags.ws_sign = *sg;
-                    flags.ws_exponent = *m;
-                } else {
-                    flags.out_of_range = true;
-                    flags.exponent = *m;
-                }
-                continue;
-            }
+// A form that evaluated without error to a value beyond the double range and
+// has no finite stand-in: flags what its magnitude and sign say, when they can
+// be trusted.
+void analyse_overflow(RelationSolve& s, const pack::FormVariant& fv) {
+    const ExprNode* r = reliable_form(fv, s.known);
+    if (r == nullptr) {
+        if (expr::contains_log1p(fv.form)) s.flags.cancellation = true;
+        return;
+    }
+    auto m = expr::log10_magnitude(*r, s.known);
+    if (!m || *m <= 307) return;
+    auto sg = expr::sign_of(*r, s.known);
+    if (!sg) {
+        s.flags.cancellation = true;
+    } else if ((s.sign == "nonnegative" && *sg < 0) || (s.sign == "positive" && !(*sg > 0))) {
+        s.flags.wrong_sign = true;
+        s.flags.ws_sign = *sg;
+        s.flags.ws_exponent = *m;
+    } else {
+        s.flags.out_of_range = true;
+        s.flags.exponent = *m;
+    }
+}
+
+// Keeps the rewriting whose relative rounding bound is strictly the smallest,
+// then, when the magnitude of the kept expression cannot be trusted, the
+// first rewriting whose magnitude can and whose value is finite.
+void keep_most_accurate(const pack::FormVariant& fv, const NamedValues& known, Candidate& c) {
+    for (const ExprNode& var : fv.variants) {
+        auto wb = expr::evaluate_with_error(var, known);
+        auto cb = expr::evaluate_with_error(*c.expr, known);
+        if (!wb.ok() || !cb.ok()) continue;
+        Complex w{wb.value().re, wb.value().im};
+        double aw = std::hypot(w.re, w.im);
+        if (!finite_c(w) || !(aw > 0)) continue;
+        double av = std::hypot(c.value.re, c.value.im);
+        double rel_c = av == 0 ? kInf : cb.value().err / av;
+        if (wb.value().err / aw < rel_c) c = Candidate{&var, w};
+    }
+    if (expr::magnitude_is_reliable(*c.expr, known)) return;
+    for (const ExprNode& var : fv.variants) {
+        if (!expr::magnitude_is_reliable(var, known)) continue;
+        if (auto w = eval_finite(var, known)) {
+            c = Candidate{&var, *w};
+            break;
         }
-        // Keep the most accurate rewriting.
-        for (const ExprNode& var : fv.variants) {
-            auto wb = expr::evaluate_with_error(var, known);
-            auto cb = expr::evaluate_with_error(*c, known);
-            if (!wb.ok() || !cb.ok()) continue;
-            Complex w{wb.value().re, wb.value().im};
-            double aw = std::hypot(w.re, w.im);
-            if (!finite_c(w) || !(aw > 0)) continue;
-            double av = std::hypot(v.re, v.im);
-            double rel_c = av == 0 ? kInf : cb.value().err / av;
-            if (wb.value().err / aw < rel_c) {
-                c = &var;
-                v = w;
-            }
+    }
+}
+
+// Whether the candidate's value can stand for a real value of the target;
+// when it cannot because its size lies below the double range or cancels
+// away, the reason is flagged.
+bool real_value_in_range(RelationSolve& s, const pack::FormVariant& fv, const Candidate& c) {
+    const Complex v = c.value;
+    if (v.im == 0 && std::isfinite(v.re) && std::fpclassify(v.re) == FP_SUBNORMAL) {
+        s.flags.out_of_range = true;
+        s.flags.exponent = std::log10(std::fabs(v.re));
+        return false;
+    }
+    if (v.re == 0 && v.im == 0 && !expr::magnitude_is_reliable(*c.expr, s.known) &&
+        expr::contains_log1p(*c.expr)) {
+        const ExprNode* r = reliable_form(fv, s.known);
+        if (r == nullptr) {
+            s.flags.cancellation = true;
+            return false;
         }
-        if (!expr::magnitude_is_reliable(*c, known)) {
-            for (const ExprNode& var : fv.variants) {
-                if (!expr::magnitude_is_reliable(var, known)) continue;
-                if (auto w = eval_finite(var, known)) {
-                    c = &var;
-                    v = *w;
-                    break;
-                }
-            }
-        }
-        // Classify, refine and check.
-        if (v.im == 0 && std::isfinite(v.re) && std::fpclassify(v.re) == FP_SUBNORMAL) {
-            flags.out_of_range = true;
-            flags.exponent = std::log10(std::fabs(v.re));
-            continue;
-        }
-        if (v.re == 0 && v.im == 0 && !expr::magnitude_is_reliable(*c, known) &&
-            expr::contains_log1p(*c)) {
-            const ExprNode* r = reliable_form(fv, known);
-            if (r == nullptr) {
-                flags.cancellation = true;
-                continue;
-            }
-            if (sign == "positive") {
-                auto m = expr::log10_magnitude(*r, known);
-                if (m && *m < -307) {
-                    flags.out_of_range = true;
-                    flags.exponent = *m;
-                } else {
-                    flags.cancellation = true;
-                }
-                continue;
-            }
-        }
-        if (sign == "positive") {
-            auto m = expr::log10_magnitude(*c, known);
+        if (s.sign == "positive") {
+            auto m = expr::log10_magnitude(*r, s.known);
             if (m && *m < -307) {
-                flags.out_of_range = true;
-                flags.exponent = *m;
-                continue;
+                s.flags.out_of_range = true;
+                s.flags.exponent = *m;
+            } else {
+                s.flags.cancellation = true;
             }
+            return false;
         }
-        if (std::fabs(v.im) > std::max(std::fabs(v.re), 1.0) * 1e-9) continue;
-        double x = v.re == 0 ? 0.0 : v.re;
-        auto cb = expr::evaluate_with_error(*c, known);
-        double bound = cb.ok() ? cb.value().err : kInf;
-        double newton = kInf;
-        bool zeroed = false;
-        if (cb.ok() && x != 0 && cb.value().err >= std::fabs(x)) {
-            x = 0;
-            zeroed = true;
-        }
-        if (x != 0 && !zeroed) {
-            auto [rx, est] = refine(rel, known, target, x);
-            x = rx;
-            newton = est;
-        }
-        if ((sign == "nonnegative" && x < 0) || (sign == "positive" && x <= 0)) {
-            refused.push_back(x);
-            continue;
-        }
-        if (!residual_passes(rel, known, target, x)) continue;
-        bool same = false;
-        for (double y : accepted)
-            if (std::fabs(x - y) <= std::max(std::fabs(y), 1.0) * 1e-6) same = true;
-        if (same) continue;
-        accepted.push_back(x);
-        double est = std::isnan(newton) ? bound : std::min(bound, newton);
-        estimates.push_back(est);
     }
+    if (s.sign == "positive") {
+        auto m = expr::log10_magnitude(*c.expr, s.known);
+        if (m && *m < -307) {
+            s.flags.out_of_range = true;
+            s.flags.exponent = *m;
+            return false;
+        }
+    }
+    // A complex value is not a solution.
+    return !(std::fabs(v.im) > std::max(std::fabs(v.re), 1.0) * 1e-9);
+}
 
-    if (accepted.size() == 1) {
-        double r = accepted[0], e = estimates[0];
+// Refines the candidate's real value and accepts it, with its error estimate,
+// unless the sign rule refuses it (it is kept among the refused values), the
+// residual check fails, or an accepted value is the same solution.
+void refine_and_admit(RelationSolve& s, const Candidate& c) {
+    double x = c.value.re == 0 ? 0.0 : c.value.re;
+    auto cb = expr::evaluate_with_error(*c.expr, s.known);
+    double bound = cb.ok() ? cb.value().err : kInf;
+    double newton = kInf;
+    // A value no larger than its rounding bound is indistinguishable from zero.
+    if (cb.ok() && x != 0 && cb.value().err >= std::fabs(x)) x = 0;
+    if (x != 0) std::tie(x, newton) = refine(s.rel, s.known, s.target, x);
+    if ((s.sign == "nonnegative" && x < 0) || (s.sign == "positive" && x <= 0)) {
+        s.refused.push_back(x);
+        return;
+    }
+    if (!residual_passes(s.rel, s.known, s.target, x)) return;
+    for (double y : s.accepted)
+        if (std::fabs(x - y) <= std::max(std::fabs(y), 1.0) * 1e-6) return;
+    s.accepted.push_back(x);
+    s.estimates.push_back(std::isnan(newton) ? bound : std::min(bound, newton));
+}
+
+// The answer once every form variant has been tried: the one accepted value,
+// or why there is none or more than one.
+vn::Result<Solution, SolveFailure> conclusion(const RelationSolve& s) {
+    using K = SolveFailure::Kind;
+    if (s.accepted.size() == 1) {
+        double r = s.accepted[0], e = s.estimates[0];
         if (!std::isfinite(e) || e < std::fabs(r)) return Solution{r, e};
-        if (sign == "positive") {
+        // The value is indistinguishable from zero.
+        if (s.sign == "positive") {
             SolveFailure f;
             f.kind = K::ValueSign;
-            f.name = target;
+            f.name = s.target;
             f.values = {0.0};
             return vn::Err{f};
         }
         return Solution{0.0, e};
     }
-    if (accepted.size() >= 2) {
-        SolveFailure f;
-        f.kind = K::SeveralValues;
-        f.name = target;
-        f.values = accepted;
-        return vn::Err{f};
-    }
     SolveFailure f;
-    f.name = target;
-    if (flags.out_of_range) {
+    f.name = s.target;
+    if (s.accepted.size() >= 2) {
+        f.kind = K::SeveralValues;
+        f.values = s.accepted;
+    } else if (s.flags.out_of_range) {
         f.kind = K::OutOfRange;
-        f.exponent = flags.exponent;
-    } else if (flags.wrong_sign) {
+        f.exponent = s.flags.exponent;
+    } else if (s.flags.wrong_sign) {
         f.kind = K::OutOfRangeWrongSign;
-        f.sign = flags.ws_sign;
-        f.exponent = flags.ws_exponent;
-    } else if (flags.cancellation) {
+        f.sign = s.flags.ws_sign;
+        f.exponent = s.flags.ws_exponent;
+    } else if (s.flags.cancellation) {
         f.kind = K::Cancellation;
-    } else if (!refused.empty()) {
+    } else if (!s.refused.empty()) {
         f.kind = K::ValueSign;
-        f.values = refused;
+        f.values = s.refused;
     } else {
         f.kind = K::NoRealValue;
     }
     return vn::Err{f};
+}
+
+}  // namespace
+
+vn::Result<Solution, SolveFailure> solve_relation(const pack::Relation& rel,
+                                                  const std::string& target,
+                                                  const NamedValues& known) {
+    if (auto f = known_sign_failure(rel, known)) return vn::Err{*f};
+    RelationSolve s{rel, target, known};
+    if (const pack::SymbolSpec* t = find_symbol(rel.symbols, target)) s.sign = t->sign;
+    auto forms = rel.forms.find(target);
+    if (forms == rel.forms.end() || forms->second.empty())
+        return failure_of(SolveFailure::Kind::NoRealValue, target);
+    for (const pack::FormVariant& fv : forms->second) {
+        // A form that fails to evaluate is skipped without trace.
+        auto v = expr::evaluate(fv.form, known);
+        if (!v.ok()) continue;
+        std::optional<Candidate> c;
+        if (finite_c(v.value())) {
+            c = Candidate{&fv.form, v.value()};
+        } else if (!(c = finite_stand_in(fv, known))) {
+            analyse_overflow(s, fv);
+            continue;
+        }
+        keep_most_accurate(fv, known, *c);
+        if (real_value_in_range(s, fv, *c)) refine_and_admit(s, *c);
+    }
+    return conclusion(s);
 }
 
 // [SECTION] Failure messages -------------------------------------------------------------
@@ -553,174 +589,211 @@ std::string cancellation_message(const pack::Relation& rel, const std::string& p
            num::format_significant(x, digits) + suffix + "." + tail;
 }
 
-}  // namespace
+// One formula request: the relation, the key it was asked by, and the list
+// of its quantities that the refusals name.
+struct FormulaRequest {
+    const Engine& engine;
+    const pack::Relation& rel;
+    std::string key;
+    std::string quantities;
+};
 
-Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::string_view key,
-                     const std::vector<NamedInput>& inputs,
-                     std::optional<std::string_view> target_text) {
-    const std::string skey(key);
-    const std::string quantities = quantity_list(rel.symbols, engine);
+// What a request has given so far: the SI values, how each was given, and the
+// order in which the symbols first got a value.
+struct Givens {
     NamedValues known;
-    TextTable given_texts;
-    std::vector<std::string> given_order;
+    TextTable texts;
+    std::vector<std::string> order;
 
-    for (const NamedInput& ni : inputs) {
-        auto sym = resolve_quantity(rel.symbols, engine, ni.name);
-        if (!sym)
-            return failure_answer(
-                Outcome::InvalidInput,
-                "'" + ni.name + "' is not an input of " + skey + ". It takes: " + quantities + ".");
-        const pack::SymbolSpec* s = find_symbol(rel.symbols, *sym);
-        auto kit = engine.pack.kinds.find(s->kind);
-        // A symbol whose kind the pack lacks is a defect of the pack.
-        if (kit == engine.pack.kinds.end()) return internal_error_answer();
-        const pack::KindSpec& kind = kit->second;
-        auto read = read_number_with_unit(ni.value, kind.unit);
-        if (!read) return unreadable_input_answer(ni.value, kind, ni.name);
-        auto unit = units::parse_unit(read->second);
-        if (!unit.ok()) return unreadable_input_answer(ni.value, kind, ni.name);
-        if (!(unit.value().dim == kind.dim))
-            return failure_answer(Outcome::InvalidInput, ni.name + " is a " + spaced(kind.name) +
-                                                             ": its unit must be like " +
-                                                             kind.unit + ", not '" + read->second +
-                                                             "'.");
-        bool seen = false;
-        for (const std::string& g : given_order) seen = seen || g == *sym;
-        if (!seen) given_order.push_back(*sym);
-        known[*sym] =
-            unit.value().factor * read->first + (kind.difference ? 0.0 : unit.value().offset);
-        std::string text = num::format_significant(read->first, 6) + " " + read->second;
-        given_texts[*sym] = std::string(utf8::trim_white_space(text));
+    // A later value of a symbol replaces the earlier one and keeps its place.
+    void put(const std::string& name, double si, std::string text) {
+        if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+        known[name] = si;
+        texts[name] = std::move(text);
     }
+};
 
-    std::optional<std::string> target;
-    if (target_text) {
-        auto t = resolve_quantity(rel.symbols, engine, *target_text);
-        if (!t)
-            return failure_answer(Outcome::InvalidInput, "target '" + std::string(*target_text) +
-                                                             "' is not a quantity of " + skey +
-                                                             ". It has: " + quantities + ".");
-        if (known.count(*t))
-            return failure_answer(Outcome::InvalidInput,
-                                  *t + " is given as an input and asked for as the target.");
-        target = *t;
-    }
+// Reads one named input as a quantity of its symbol's kind, in SI; the
+// refusal when the name resolves to no symbol, the value or its unit cannot
+// be read, or the unit has another dimension than the kind.
+std::optional<Answer> read_input(const FormulaRequest& req, const NamedInput& ni, Givens& given) {
+    auto sym = resolve_quantity(req.rel.symbols, req.engine, ni.name);
+    if (!sym)
+        return failure_answer(Outcome::InvalidInput, "'" + ni.name + "' is not an input of " +
+                                                         req.key + ". It takes: " + req.quantities +
+                                                         ".");
+    const pack::SymbolSpec* s = find_symbol(req.rel.symbols, *sym);
+    auto kit = req.engine.pack.kinds.find(s->kind);
+    // A symbol whose kind the pack lacks is a defect of the pack.
+    if (kit == req.engine.pack.kinds.end()) return internal_error_answer();
+    const pack::KindSpec& kind = kit->second;
+    auto read = read_number_with_unit(ni.value, kind.unit);
+    if (!read) return unreadable_input_answer(ni.value, kind, ni.name);
+    auto unit = units::parse_unit(read->second);
+    if (!unit.ok()) return unreadable_input_answer(ni.value, kind, ni.name);
+    if (!(unit.value().dim == kind.dim))
+        return failure_answer(Outcome::InvalidInput, ni.name + " is a " + spaced(kind.name) +
+                                                         ": its unit must be like " + kind.unit +
+                                                         ", not '" + read->second + "'.");
+    std::string text = num::format_significant(read->first, 6) + " " + read->second;
+    given.put(*sym,
+              unit.value().factor * read->first + (kind.difference ? 0.0 : unit.value().offset),
+              std::string(utf8::trim_white_space(text)));
+    return std::nullopt;
+}
 
+// The symbol an asked-for target names; refused when it names none or names a
+// symbol that already has a value.
+vn::Result<std::string, Answer> explicit_target(const FormulaRequest& req, std::string_view text,
+                                                const NamedValues& known) {
+    auto t = resolve_quantity(req.rel.symbols, req.engine, text);
+    if (!t)
+        return vn::Err{failure_answer(Outcome::InvalidInput,
+                                      "target '" + std::string(text) + "' is not a quantity of " +
+                                          req.key + ". It has: " + req.quantities + ".")};
+    if (known.count(*t))
+        return vn::Err{failure_answer(Outcome::InvalidInput,
+                                      *t + " is given as an input and asked for as the target.")};
+    return *t;
+}
+
+// Fills in the declared default of every symbol that has no value and is not
+// the target (a default whose unit does not parse is skipped); returns the
+// answer's assumptions: the relation's own, then one per default used.
+std::vector<std::string> fill_defaults(const pack::Relation& rel,
+                                       const std::optional<std::string>& target, Givens& given) {
     std::vector<std::string> assumptions = rel.assumptions;
     for (const pack::SymbolSpec& s : rel.symbols) {
-        if (known.count(s.name) || (target && *target == s.name) || !s.default_value) continue;
+        if (given.known.count(s.name) || (target && *target == s.name) || !s.default_value)
+            continue;
         const pack::SymbolDefault& d = *s.default_value;
         auto unit = units::parse_unit(d.unit);
         if (!unit.ok()) continue;
-        known[s.name] = unit.value().factor * d.value + unit.value().offset;
-        bool seen = false;
-        for (const std::string& g : given_order) seen = seen || g == s.name;
-        if (!seen) given_order.push_back(s.name);
-        given_texts[s.name] = "default: " + d.assumption.value_or("");
+        given.put(s.name, unit.value().factor * d.value + unit.value().offset,
+                  "default: " + d.assumption.value_or(""));
         assumptions.push_back(d.assumption ? *d.assumption : "default " + s.name);
     }
+    return assumptions;
+}
 
+// The symbols without a value, in declaration order, each once.
+std::vector<std::string> unknown_symbols(const pack::Relation& rel, const NamedValues& known) {
     std::vector<std::string> unknowns;
     for (const pack::SymbolSpec& s : rel.symbols) {
         bool dup = false;
         for (const std::string& u : unknowns) dup = dup || u == s.name;
         if (!known.count(s.name) && !dup) unknowns.push_back(s.name);
     }
-    if (!target) {
-        if (unknowns.size() == 1) {
-            target = unknowns[0];
-        } else {
-            for (const std::string& u : unknowns)
-                if (u == rel.lhs) target = u;
-        }
-    }
+    return unknowns;
+}
+
+// The target when none was asked for: the only unknown, else the left-hand
+// side when it is unknown, else none.
+std::optional<std::string> implied_target(const pack::Relation& rel,
+                                          const std::vector<std::string>& unknowns) {
+    if (unknowns.size() == 1) return unknowns[0];
+    for (const std::string& u : unknowns)
+        if (u == rel.lhs) return u;
+    return std::nullopt;
+}
+
+// The refusal when every quantity is given, or when there is no target or
+// quantities besides it are missing; none when the solver can be asked.
+std::optional<Answer> incomplete_request_answer(const FormulaRequest& req,
+                                                const std::vector<std::string>& unknowns,
+                                                const std::optional<std::string>& target) {
     if (unknowns.empty())
         return failure_answer(Outcome::InvalidInput,
-                              "every quantity of " + skey +
-                                  " is given; leave out the one to compute (or "
-                                  "pass target=).");
+                              "every quantity of " + req.key +
+                                  " is given; leave out the one to compute (or pass target=).");
     std::vector<std::string> missing = others_than_target(unknowns, target);
-    if (!target || !missing.empty()) {
-        std::string excluded = target ? *target : rel.lhs;
-        return failure_answer(
-            Outcome::NeedsInput,
-            skey + " needs " + text::join(needs_list(missing, rel, engine), ", ") +
-                ". Example: solve(" + py::repr_str(skey) + ", " +
-                text::join(example_arguments(rel.symbols, excluded, engine), ", ") + ").");
+    if (target && missing.empty()) return std::nullopt;
+    std::string excluded = target ? *target : req.rel.lhs;
+    return failure_answer(
+        Outcome::NeedsInput,
+        req.key + " needs " + text::join(needs_list(missing, req.rel, req.engine), ", ") +
+            ". Example: solve(" + py::repr_str(req.key) + ", " +
+            text::join(example_arguments(req.rel.symbols, excluded, req.engine), ", ") + ").");
+}
+
+Outcome failure_outcome(SolveFailure::Kind kind) {
+    using K = SolveFailure::Kind;
+    switch (kind) {
+    case K::SeveralValues:
+        return Outcome::Ambiguous;
+    case K::OutOfRange:
+    case K::Cancellation:
+        return Outcome::OutOfScope;
+    case K::InputSign:
+    case K::ValueSign:
+    case K::NoRealValue:
+    case K::OutOfRangeWrongSign:
+        break;
     }
+    return Outcome::InvalidInput;
+}
 
-    SiList si = given_si_values(given_order, known);
-    const pack::SymbolSpec* ts = find_symbol(rel.symbols, *target);
+// The short sentence of a failure that names no symbol of the relation.
+std::string short_failure_text(const pack::Relation& rel, const SolveFailure& f) {
+    using K = SolveFailure::Kind;
+    switch (f.kind) {
+    case K::InputSign: {
+        const pack::SymbolSpec* s = find_symbol(rel.symbols, f.name);
+        return f.name + " = " + num::format_significant(f.value, 6) + " violates '" +
+               (s ? s->sign : std::string()) + "'.";
+    }
+    case K::SeveralValues:
+        return std::to_string(f.values.size()) + " admissible values for " + f.name + " (" +
+               text::join(number_texts(f.values), ", ") + "); the branch is not determined.";
+    case K::Cancellation:
+        return f.name + " cannot be computed reliably.";
+    case K::ValueSign:
+    case K::NoRealValue:
+    case K::OutOfRange:
+    case K::OutOfRangeWrongSign:
+        break;
+    }
+    return "no admissible real value for " + f.name + ".";
+}
 
-    auto failed = [&](const SolveFailure& f) {
-        using K = SolveFailure::Kind;
-        Outcome outcome = Outcome::InvalidInput;
-        switch (f.kind) {
-        case K::SeveralValues:
-            outcome = Outcome::Ambiguous;
-            break;
-        case K::OutOfRange:
-        case K::Cancellation:
-            outcome = Outcome::OutOfScope;
-            break;
-        case K::InputSign:
-        case K::ValueSign:
-        case K::NoRealValue:
-        case K::OutOfRangeWrongSign:
-            break;
-        }
-        std::string text = solve_failure_message(rel.symbols, engine, f, given_texts);
-        if (text.empty()) {
-            switch (f.kind) {
-            case K::InputSign: {
-                const pack::SymbolSpec* s = find_symbol(rel.symbols, f.name);
-                text = f.name + " = " + num::format_significant(f.value, 6) + " violates '" +
-                       (s ? s->sign : std::string()) + "'.";
-                break;
-            }
-            case K::SeveralValues:
-                text = std::to_string(f.values.size()) + " admissible values for " + f.name + " (" +
-                       text::join(number_texts(f.values), ", ") +
-                       "); the branch is not determined.";
-                break;
-            case K::Cancellation:
-                text = f.name + " cannot be computed reliably.";
-                break;
-            case K::ValueSign:
-            case K::NoRealValue:
-            case K::OutOfRange:
-            case K::OutOfRangeWrongSign:
-                text = "no admissible real value for " + f.name + ".";
-                break;
-            }
-        }
-        Answer a = failure_answer(outcome, rel.name + ": " + text);
-        a.solved_for = *target;
-        a.si = si;
-        return a;
-    };
+// The answer to a failure of the solver: its sentence after the relation's
+// name, with the target and the si list.
+Answer solver_failure_answer(const FormulaRequest& req, const SolveFailure& f,
+                             const TextTable& given_texts, const std::string& target,
+                             const SiList& si) {
+    std::string text = solve_failure_message(req.rel.symbols, req.engine, f, given_texts);
+    if (text.empty()) text = short_failure_text(req.rel, f);
+    Answer a = failure_answer(failure_outcome(f.kind), req.rel.name + ": " + text);
+    a.solved_for = target;
+    a.si = si;
+    return a;
+}
 
-    auto solved = solve_relation(rel, *target, known);
-    if (!solved.ok()) return failed(solved.error());
-    double x = solved.value().x, e = solved.value().error;
-
-    NamedValues with_x = known;
-    with_x[*target] = x;
+// The answer to the solver's value: checked once more against the residual
+// and refused when cancellation leaves too few digits; SOLVED only when the
+// check passed and the relation is dimensionally consistent.
+Answer value_answer(const FormulaRequest& req, const std::string& target, const Solution& sol,
+                    const Givens& given, const SiList& si, std::vector<std::string> assumptions) {
+    const pack::Relation& rel = req.rel;
+    const double x = sol.x;
+    NamedValues with_x = given.known;
+    with_x[target] = x;
     auto rr = relative_residual(rel, with_x);
     if (!rr) {
         SolveFailure f;
         f.kind = SolveFailure::Kind::NoRealValue;
-        f.name = *target;
-        return failed(f);
+        f.name = target;
+        return solver_failure_answer(req, f, given.texts, target, si);
     }
     bool passed = rr->first <= 4 * rr->second || rr->first <= 1e-9;
-    double rel_unc = x == 0 ? 0.0 : e / std::fabs(x);
-    std::string phrase = ts != nullptr ? (ts->desc.empty() ? spaced(ts->kind) : ts->desc) : *target;
-    std::string unit = unit_of_kind(engine, ts != nullptr ? ts->kind : "");
+    double rel_unc = x == 0 ? 0.0 : sol.error / std::fabs(x);
+    const pack::SymbolSpec* ts = find_symbol(rel.symbols, target);
+    std::string phrase = ts != nullptr ? (ts->desc.empty() ? spaced(ts->kind) : ts->desc) : target;
+    std::string unit = unit_of_kind(req.engine, ts != nullptr ? ts->kind : "");
     if (passed && rel.dimensions_consistent && rel_unc > 1e-5) {
         Answer a = failure_answer(Outcome::OutOfScope,
-                                  cancellation_message(rel, phrase, *target, x, rel_unc, unit));
-        a.solved_for = *target;
+                                  cancellation_message(rel, phrase, target, x, rel_unc, unit));
+        a.solved_for = target;
         a.si = si;
         return a;
     }
@@ -736,11 +809,36 @@ Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::strin
                                 text::join(spaced_texts(rel.requires_), ", "));
     a.name = rel.name;
     a.equation = rel.equation;
-    a.given = given_values(given_order, rel, engine, known, given_texts);
+    a.given = given_values(given.order, rel, req.engine, given.known, given.texts);
     a.unit = unit;
-    a.solved_for = *target;
-    a.target = *target;
+    a.solved_for = target;
+    a.target = target;
     return a;
+}
+
+}  // namespace
+
+Answer solve_formula(const Engine& engine, const pack::Relation& rel, std::string_view key,
+                     const std::vector<NamedInput>& inputs,
+                     std::optional<std::string_view> target_text) {
+    const FormulaRequest req{engine, rel, std::string(key), quantity_list(rel.symbols, engine)};
+    Givens given;
+    for (const NamedInput& ni : inputs)
+        if (auto refusal = read_input(req, ni, given)) return std::move(*refusal);
+    std::optional<std::string> target;
+    if (target_text) {
+        auto asked = explicit_target(req, *target_text, given.known);
+        if (!asked.ok()) return std::move(asked).error();
+        target = std::move(asked).value();
+    }
+    std::vector<std::string> assumptions = fill_defaults(rel, target, given);
+    const std::vector<std::string> unknowns = unknown_symbols(rel, given.known);
+    if (!target) target = implied_target(rel, unknowns);
+    if (auto refusal = incomplete_request_answer(req, unknowns, target)) return std::move(*refusal);
+    const SiList si = given_si_values(given.order, given.known);
+    auto solved = solve_relation(rel, *target, given.known);
+    if (!solved.ok()) return solver_failure_answer(req, solved.error(), given.texts, *target, si);
+    return value_answer(req, *target, solved.value(), given, si, std::move(assumptions));
 }
 
 }  // namespace engine

@@ -70,6 +70,52 @@ std::optional<std::string> format_depth(const json::Value& v, int depth) {
     return std::nullopt;
 }
 
+// Whether the template text at `at` (just after a placeholder) goes on with a
+// blank and a symbol the value multiplies: one letter standing alone or
+// followed by a prime, a power, a closing parenthesis or punctuation ("y",
+// "y'", "y^n", "t)"), or a function applied ("cos(").
+bool multiplies_symbol(std::string_view tmpl, std::size_t at) {
+    if (at >= tmpl.size() || tmpl[at] != ' ') return false;
+    std::size_t start = at + 1, end = start;
+    while (end < tmpl.size() &&
+           ((tmpl[end] >= 'a' && tmpl[end] <= 'z') || (tmpl[end] >= 'A' && tmpl[end] <= 'Z')))
+        ++end;
+    const std::string_view word = tmpl.substr(start, end - start);
+    const char next = end < tmpl.size() ? tmpl[end] : '\0';
+    if (word.size() == 1)
+        return next == '\0' || next == ' ' || next == '\'' || next == '^' || next == ')' ||
+               next == ',' || next == '.' || next == ';';
+    static constexpr std::string_view kFunctions[] = {"sin",  "cos",  "tan", "exp", "sinh",
+                                                      "cosh", "tanh", "log", "ln",  "sqrt"};
+    for (std::string_view f : kFunctions)
+        if (word == f) return next == '(';
+    return false;
+}
+
+// A number written into a formula of the template reads as written algebra:
+// "+ -3" becomes "- 3" and "- -3" becomes "+ 3", and a coefficient 1 or -1
+// before a symbol is left out ("1 y" is "y", "-1 y^n" is "-y^n"). Returns
+// whether the blank after the placeholder goes too.
+bool tidy_number(std::string& out, std::string& text, std::string_view tmpl, std::size_t after) {
+    const std::size_t n = out.size();
+    if (!text.empty() && text.front() == '-' && n >= 3 && out[n - 1] == ' ' &&
+        (out[n - 2] == '+' || out[n - 2] == '-') && out[n - 3] == ' ') {
+        out[n - 2] = out[n - 2] == '+' ? '-' : '+';
+        text.erase(0, 1);
+    }
+    const bool boundary = out.empty() || out.back() == ' ' || out.back() == '(';
+    if (!boundary || !multiplies_symbol(tmpl, after)) return false;
+    if (text == "1") {
+        text.clear();
+        return true;
+    }
+    if (text == "-1") {
+        text = "-";
+        return true;
+    }
+    return false;
+}
+
 const json::Value* entry(const json::Value* map, const std::string& name) {
     if (map == nullptr || !map->is_object()) return nullptr;
     return map->find(name);
@@ -172,6 +218,7 @@ std::optional<std::string> render_template(std::string_view tmpl, const json::Va
             complete = false;
             continue;
         }
+        if (value->is_number() && !has_unit && tidy_number(out, *text, tmpl, i)) ++i;
         out += *text;
         if (has_unit) out += " " + unit;
     }

@@ -21,6 +21,11 @@ struct Placeholder {
 
 // The filled template, or none when any placeholder could not be filled.
 // The context is {"inputs": {name: {"value", "unit"}}, "outputs": {...}}.
+// A number without a unit is written into the template's formulas as
+// algebra reads: after " + " or " - " a negative number turns the sign
+// ("y' + -3 y" reads "y' - 3 y"), and a coefficient 1 or -1 before a symbol
+// or a function is left out ("-1 y^n" reads "-y^n", "1 cos(2 t)" reads
+// "cos(2 t)").
 std::optional<std::string> render_template(std::string_view tmpl, const json::Value& context);
 
 // Reads "kind:name}" at the start of the text after an opening brace.

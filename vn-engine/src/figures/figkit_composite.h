@@ -38,14 +38,18 @@ std::string field_heat_map(const std::vector<double>& xs, const std::vector<doub
 struct XYSeries {
     std::string name;
     std::vector<std::pair<double, double>> points;
+    // The series colour, as figures::LineSeries takes it.
+    std::optional<unsigned> colour = std::nullopt;
 };
 
 // A line plot of the series over the range of their finite x values (and the
 // marked point's x), without x margins; empty when there is no finite x.
+// With `smooth`, each series is drawn as a monotone cubic through its points
+// (for values of a function sampled along x; node values stay straight).
 std::string multi_line_plot(const std::vector<XYSeries>& series, std::string_view x_label,
                             std::string_view y_label, std::string_view title,
                             const figures::LinePoint& mark, std::string_view mark_label, bool log_x,
-                            bool linear_y);
+                            bool linear_y, bool smooth = false);
 
 // Two 340-high panels one above the other in a 680-high figure; each panel's
 // clip ids get their own number (CLIPID0, CLIPID1).

@@ -253,6 +253,18 @@ std::vector<std::pair<double, double>> text_positions(const PendingText& t, cons
     return out;
 }
 
+}  // namespace
+
+std::string leader_path(const Box& label, double px, double py) {
+    auto seg = leader_line(label, px, py, 9.0, kLeaderFrom);
+    if (!seg) return {};
+    return "<path class=\"vnp-c4\" style=\"stroke-width:1\" d=\"M" + f1(seg->first.first) + "," +
+           f1(seg->first.second) + " L" + f1(seg->second.first) + "," + f1(seg->second.second) +
+           "\"/>";
+}
+
+namespace {
+
 // Places the pending texts (marks' labels first) and appends them.
 void place_texts(std::string& out, const Plot& plot) {
     Occupied occupied = plot.occupied;
@@ -269,6 +281,7 @@ void place_texts(std::string& out, const Plot& plot) {
                 t.mark ? positions_around(t.px, t.py, w, style, 12.0) : text_positions(t, style, w);
             const Placed at = place_label(occupied, c, bounds);
             occupied.add_box(padded(at.box, 1.0));
+            if (t.mark) out += leader_path(at.box, t.px, t.py);
             out += "<text class=\"" + t.cls + "\" x=\"" + f1(at.x) + "\" y=\"" + f1(at.baseline) +
                    "\">" + xml_escape(t.text) + "</text>";
         }
@@ -505,6 +518,304 @@ void plot_mark_point(Plot& plot, std::string_view label, double x, double y) {
 
 void plot_legend_entry(Plot& plot, std::string_view label, unsigned series) {
     plot.legend.push_back({std::string(label), series});
+}
+
+}  // namespace figkit
+
+namespace figkit {
+
+// [SECTION] Smooth curves --------------------------------------------------------------
+
+namespace {
+
+constexpr double kFarPixel = 100000.0;
+// Sub-segments of a cubic segment in the room a curve takes.
+constexpr int kRoomSteps = 6;
+
+bool near_pixel(const Pixel& p) {
+    return std::isfinite(p.first) && std::isfinite(p.second) && std::fabs(p.first) <= kFarPixel &&
+           std::fabs(p.second) <= kFarPixel;
+}
+
+std::string pixel_text(const Pixel& p) { return f1(p.first) + "," + f1(p.second); }
+
+// Monotone cubic Hermite slopes (dy/dx) at the points of a piece whose x
+// rises strictly (Fritsch and Carlson): the three-point slope inside, the
+// one-sided three-point slope at the ends; 0 where the neighbouring secants
+// disagree in sign or one is flat; then, segment by segment, the two slopes
+// scaled down together until the segment can neither overshoot nor turn back.
+std::vector<double> monotone_slopes(const std::vector<Pixel>& p) {
+    const std::size_t n = p.size();
+    std::vector<double> h(n - 1), d(n - 1), m(n, 0.0);
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        h[k] = p[k + 1].first - p[k].first;
+        d[k] = (p[k + 1].second - p[k].second) / h[k];
+    }
+    if (n == 2) {
+        m[0] = m[1] = d[0];
+        return m;
+    }
+    for (std::size_t k = 1; k + 1 < n; ++k) {
+        if (d[k - 1] * d[k] <= 0.0) continue;
+        m[k] = (h[k] * d[k - 1] + h[k - 1] * d[k]) / (h[k - 1] + h[k]);
+    }
+    auto end_slope = [](double h0, double h1, double d0, double d1) {
+        double s = ((2.0 * h0 + h1) * d0 - h0 * d1) / (h0 + h1);
+        if ((s > 0.0) != (d0 > 0.0) || s == 0.0 || d0 == 0.0) return 0.0;
+        if ((d0 > 0.0) != (d1 > 0.0) && std::fabs(s) > 3.0 * std::fabs(d0)) return 3.0 * d0;
+        return s;
+    };
+    m[0] = end_slope(h[0], h[1], d[0], d[1]);
+    m[n - 1] = end_slope(h[n - 2], h[n - 3], d[n - 2], d[n - 3]);
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        if (d[k] == 0.0) {
+            m[k] = m[k + 1] = 0.0;
+            continue;
+        }
+        const double a = m[k] / d[k], b = m[k + 1] / d[k];
+        const double r = a * a + b * b;
+        if (r > 9.0) {
+            const double tau = 3.0 / std::sqrt(r);
+            m[k] = tau * a * d[k];
+            m[k + 1] = tau * b * d[k];
+        }
+    }
+    return m;
+}
+
+bool rises_strictly(const std::vector<Pixel>& p) {
+    for (std::size_t k = 1; k < p.size(); ++k)
+        if (!(p[k].first > p[k - 1].first)) return false;
+    return true;
+}
+
+// The control points of the centripetal Catmull-Rom segment from b to c
+// with the neighbours a and d.
+std::pair<Pixel, Pixel> catmull_rom(const Pixel& a, const Pixel& b, const Pixel& c,
+                                    const Pixel& d) {
+    auto dist = [](const Pixel& u, const Pixel& v) {
+        return std::sqrt(std::hypot(v.first - u.first, v.second - u.second));
+    };
+    const double d1 = dist(a, b), d2 = dist(b, c), d3 = dist(c, d);
+    Pixel c1 = b, c2 = c;
+    if (d2 == 0.0) return {c1, c2};
+    if (d1 > 0.0) {
+        const double k = 3.0 * d1 * (d1 + d2);
+        const double wb = 2.0 * d1 * d1 + 3.0 * d1 * d2 + d2 * d2;
+        c1 = {(d1 * d1 * c.first - d2 * d2 * a.first + wb * b.first) / k,
+              (d1 * d1 * c.second - d2 * d2 * a.second + wb * b.second) / k};
+    }
+    if (d3 > 0.0) {
+        const double k = 3.0 * d3 * (d3 + d2);
+        const double wc = 2.0 * d3 * d3 + 3.0 * d3 * d2 + d2 * d2;
+        c2 = {(d3 * d3 * b.first - d2 * d2 * d.first + wc * c.first) / k,
+              (d3 * d3 * b.second - d2 * d2 * d.second + wc * c.second) / k};
+    }
+    return {c1, c2};
+}
+
+// The segments of a piece as path data, each a cubic or, where a control
+// point is far out, a straight line.
+std::string segments_data(const std::vector<Pixel>& piece,
+                          const std::vector<std::pair<Pixel, Pixel>>& controls) {
+    if (piece.empty()) return {};
+    std::string out = "M" + pixel_text(piece.front());
+    for (std::size_t k = 0; k + 1 < piece.size(); ++k) {
+        const auto& [c1, c2] = controls[k];
+        if (near_pixel(c1) && near_pixel(c2)) {
+            out += " C" + pixel_text(c1) + " " + pixel_text(c2) + " " + pixel_text(piece[k + 1]);
+        } else {
+            out += " L" + pixel_text(piece[k + 1]);
+        }
+    }
+    return out;
+}
+
+// The room of a piece drawn with these controls.
+std::vector<Pixel> piece_room(const std::vector<Pixel>& piece,
+                              const std::vector<std::pair<Pixel, Pixel>>& controls) {
+    std::vector<Pixel> out;
+    if (piece.empty()) return out;
+    out.push_back(piece.front());
+    for (std::size_t k = 0; k + 1 < piece.size(); ++k) {
+        const auto& [c1, c2] = controls[k];
+        if (!near_pixel(c1) || !near_pixel(c2)) {
+            out.push_back(piece[k + 1]);
+            continue;
+        }
+        std::vector<Pixel> s = bezier_samples(piece[k], c1, c2, piece[k + 1], kRoomSteps);
+        out.insert(out.end(), s.begin() + 1, s.end());
+    }
+    return out;
+}
+
+// The drawable pieces of a list of points in pixels, split where a point
+// cannot be drawn.
+std::vector<std::vector<Pixel>> pixel_pieces(const Plot& plot, const std::vector<Point>& points) {
+    std::vector<std::vector<Pixel>> pieces(1);
+    for (const Point& p : points) {
+        const Pixel px = plot_to_pixel(plot, p.x, p.y);
+        if (near_pixel(px)) {
+            pieces.back().push_back(px);
+        } else if (!pieces.back().empty()) {
+            pieces.emplace_back();
+        }
+    }
+    if (pieces.back().empty()) pieces.pop_back();
+    return pieces;
+}
+
+}  // namespace
+
+std::vector<Pixel> bezier_samples(const Pixel& p0, const Pixel& c1, const Pixel& c2,
+                                  const Pixel& p1, int steps) {
+    std::vector<Pixel> out;
+    for (int i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(steps);
+        const double u = 1.0 - t;
+        const double a = u * u * u, b = 3.0 * u * u * t, c = 3.0 * u * t * t, d = t * t * t;
+        out.push_back({a * p0.first + b * c1.first + c * c2.first + d * p1.first,
+                       a * p0.second + b * c1.second + c * c2.second + d * p1.second});
+    }
+    return out;
+}
+
+std::vector<std::pair<Pixel, Pixel>> smooth_controls(const std::vector<Pixel>& piece, Smooth kind) {
+    std::vector<std::pair<Pixel, Pixel>> out;
+    const std::size_t n = piece.size();
+    if (n < 2) return out;
+    if (kind == Smooth::function && rises_strictly(piece)) {
+        const std::vector<double> m = monotone_slopes(piece);
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+            const double h = (piece[k + 1].first - piece[k].first) / 3.0;
+            out.push_back({{piece[k].first + h, piece[k].second + m[k] * h},
+                           {piece[k + 1].first - h, piece[k + 1].second - m[k + 1] * h}});
+        }
+        return out;
+    }
+    // The path's ends continue straight on: their outer neighbours are the
+    // mirror images of the second and the last but one point.
+    auto at = [&](std::ptrdiff_t i) -> Pixel {
+        if (i < 0)
+            return {2.0 * piece[0].first - piece[1].first, 2.0 * piece[0].second - piece[1].second};
+        if (static_cast<std::size_t>(i) >= n)
+            return {2.0 * piece[n - 1].first - piece[n - 2].first,
+                    2.0 * piece[n - 1].second - piece[n - 2].second};
+        return piece[static_cast<std::size_t>(i)];
+    };
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        const auto i = static_cast<std::ptrdiff_t>(k);
+        out.push_back(catmull_rom(at(i - 1), at(i), at(i + 1), at(i + 2)));
+    }
+    return out;
+}
+
+std::string smooth_piece_data(const std::vector<Pixel>& piece, Smooth kind) {
+    return segments_data(piece, smooth_controls(piece, kind));
+}
+
+std::string curve_path_data(const Plot& plot, const std::vector<CurvePoint>& points) {
+    std::string out;
+    std::optional<std::size_t> previous;  // the last drawn point, when the pen is down
+    const bool log = plot.x.log || plot.y.log;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const CurvePoint& p = points[k];
+        const Pixel px = plot_to_pixel(plot, p.x, p.y);
+        if (!near_pixel(px)) {
+            previous.reset();
+            continue;
+        }
+        if (!previous) {
+            if (!out.empty()) out += ' ';
+            out += "M" + pixel_text(px);
+            previous = k;
+            continue;
+        }
+        const CurvePoint& q = points[*previous];
+        const double third = (p.t - q.t) / 3.0;
+        const Pixel c1 = plot_to_pixel(plot, q.x + third * q.dx, q.y + third * q.dy);
+        const Pixel c2 = plot_to_pixel(plot, p.x - third * p.dx, p.y - third * p.dy);
+        if (!log && std::isfinite(third) && near_pixel(c1) && near_pixel(c2)) {
+            out += " C" + pixel_text(c1) + " " + pixel_text(c2) + " " + pixel_text(px);
+        } else {
+            out += " L" + pixel_text(px);
+        }
+        previous = k;
+    }
+    return out;
+}
+
+void plot_curve(Plot& plot, const std::vector<CurvePoint>& points, unsigned series) {
+    const std::string d = curve_path_data(plot, points);
+    if (d.empty()) return;
+    plot.main += "<path class=\"" + std::string(line_class(series)) + "\" d=\"" + d + "\"/>";
+    // The room: the drawn segments sampled, piece by piece.
+    std::vector<Pixel> room;
+    std::optional<std::size_t> previous;
+    const bool log = plot.x.log || plot.y.log;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const CurvePoint& p = points[k];
+        const Pixel px = plot_to_pixel(plot, p.x, p.y);
+        if (!near_pixel(px)) {
+            plot.occupied.add_line(std::move(room));
+            room.clear();
+            previous.reset();
+            continue;
+        }
+        if (previous) {
+            const CurvePoint& q = points[*previous];
+            const double third = (p.t - q.t) / 3.0;
+            const Pixel c1 = plot_to_pixel(plot, q.x + third * q.dx, q.y + third * q.dy);
+            const Pixel c2 = plot_to_pixel(plot, p.x - third * p.dx, p.y - third * p.dy);
+            if (!log && std::isfinite(third) && near_pixel(c1) && near_pixel(c2)) {
+                std::vector<Pixel> s = bezier_samples(room.back(), c1, c2, px, kRoomSteps);
+                room.insert(room.end(), s.begin() + 1, s.end() - 1);
+            }
+        }
+        room.push_back(px);
+        previous = k;
+    }
+    plot.occupied.add_line(std::move(room));
+}
+
+void plot_smooth_line(Plot& plot, const std::vector<Point>& points, unsigned series, Smooth kind,
+                      bool dashed) {
+    if (points.size() > kWholeLinePoints) {
+        if (dashed) {
+            plot_dashed_line(plot, points, series % 4);
+        } else {
+            plot_line(plot, points, series);
+        }
+        return;
+    }
+    std::string d;
+    for (const std::vector<Pixel>& piece : pixel_pieces(plot, points)) {
+        const std::vector<std::pair<Pixel, Pixel>> controls = smooth_controls(piece, kind);
+        if (!d.empty()) d += ' ';
+        d += segments_data(piece, controls);
+        plot.occupied.add_line(piece_room(piece, controls));
+    }
+    if (d.empty()) return;
+    plot.main += "<path class=\"" + std::string(line_class(series)) + "\"" +
+                 (dashed ? " stroke-dasharray=\"6 4\"" : "") + " d=\"" + d + "\"/>";
+}
+
+void plot_arrow_along(Plot& plot, unsigned series, double x, double y, double dx, double dy) {
+    const Pixel tip = plot_to_pixel(plot, x, y);
+    // The direction's pixels from a step small against the visible range.
+    const VisibleRange r = plot_visible_range(plot);
+    const double span = std::max(std::fabs(r.x_high - r.x_low), std::fabs(r.y_high - r.y_low));
+    const double norm = std::hypot(dx, dy);
+    if (!near_pixel(tip) || !(norm > 0.0) || !std::isfinite(norm) || !(span > 0.0)) return;
+    const double e = 1e-4 * span / norm;
+    const Pixel ahead = plot_to_pixel(plot, x + e * dx, y + e * dy);
+    const double ux = ahead.first - tip.first, uy = ahead.second - tip.second;
+    const double len = std::hypot(ux, uy);
+    if (!(len > 0.0) || !std::isfinite(len)) return;
+    constexpr double kShaft = 16.0;  // pixels: an 8-pixel head on an 8-pixel shaft
+    const double tail_x = axis_value_at(plot.x, tip.first - kShaft * ux / len);
+    const double tail_y = axis_value_at(plot.y, tip.second - kShaft * uy / len);
+    plot_arrow(plot, series, tail_x, tail_y, x, y);
 }
 
 }  // namespace figkit

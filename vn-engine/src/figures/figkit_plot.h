@@ -1,14 +1,16 @@
 // The figure kit's plot: axes that map data to pixels (linear or log10),
 // round ticks, the frame with its labels and title, the drawing operations
-// (lines, dashed lines, areas, dots, arrows, texts, marked points), a line
-// longer than the window has pixel columns thinned to what they show, and the
-// finished SVG body with the drawing clipped to the plot area.
+// (lines, dashed lines, areas, dots, arrows, texts, marked points), smooth
+// curves through computed points, a line longer than the window has pixel
+// columns thinned to what they show, and the finished SVG body with the
+// drawing clipped to the plot area.
 //
 // The plot area of a 340-high figure spans x 96 .. 504 and y 278 (bottom) ..
 // 44 (top). Nothing here fails: what cannot be drawn is left out.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -202,5 +204,72 @@ void plot_text(Plot& plot, std::string_view anchor, std::string_view cls, std::s
 // beside the point where it is free.
 void plot_mark_point(Plot& plot, std::string_view label, double x, double y);
 void plot_legend_entry(Plot& plot, std::string_view label, unsigned series);
+
+// A marked point's label that had to stand further than this from the point
+// (no nearer place was free) is tied to it by a thin leader line.
+inline constexpr double kLeaderFrom = 24.0;
+// The leader of a label placed at `label` for the point (px, py): a thin grey
+// path from the point's ring to the label, or the empty text when the label
+// is near.
+std::string leader_path(const Box& label, double px, double py);
+
+// --- Smooth curves --------------------------------------------------------------------
+//
+// A curve through computed points is drawn with one cubic segment between
+// neighbouring points, through the same points: no more values are needed.
+
+// A point of a curve with its velocity: the derivative of (x, y) by the
+// curve's parameter t at that point, in data units per unit of t.
+struct CurvePoint {
+    double t = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    double dx = 0.0;
+    double dy = 0.0;
+};
+
+// A pixel point.
+using Pixel = std::pair<double, double>;
+
+// How a smooth line passes points whose velocity is not known: `function`
+// for the graph of a function of x (monotone cubic Hermite in pixels, so that
+// it never overshoots its points: a run that rises or falls between two
+// points does so along its segment), `path` for a path in the plane
+// (centripetal Catmull-Rom, which neither loops nor cusps between points). A
+// `function` piece whose pixel x does not rise strictly is drawn as a `path`.
+enum class Smooth : std::uint8_t { function, path };
+
+// The cubic Bezier control points of the segments of a piece of pixel points
+// (n points give n - 1 segments, each as its two inner control points).
+std::vector<std::pair<Pixel, Pixel>> smooth_controls(const std::vector<Pixel>& piece, Smooth kind);
+// Path data of one piece: "M" at its first point, then one "C" segment per
+// further point ("C{c1x},{c1y} {c2x},{c2y} {x},{y}", one decimal each); an
+// "L" where a control point lies beyond 100000 pixels; empty for no point.
+std::string smooth_piece_data(const std::vector<Pixel>& piece, Smooth kind);
+
+// Path data of a curve through points with known velocities: between two
+// drawable points the cubic Hermite segment through both with both
+// velocities (control points P0 + V0 dt / 3 and P1 - V1 dt / 3, dt the step
+// of t), a straight segment on a logarithmic axis or where a control point's
+// pixel is not finite or beyond 100000; points that cannot be drawn lift the
+// pen.
+std::string curve_path_data(const Plot& plot, const std::vector<CurvePoint>& points);
+// A curve through points with known velocities in the line class of the
+// series; it takes its room among the plot's occupied pixels as drawn.
+void plot_curve(Plot& plot, const std::vector<CurvePoint>& points, unsigned series);
+// A smooth line through the points in the line class of the series, dashed
+// "6 4" when asked (a line longer than kWholeLinePoints is drawn straight, as
+// plot_line draws it).
+void plot_smooth_line(Plot& plot, const std::vector<Point>& points, unsigned series, Smooth kind,
+                      bool dashed = false);
+// An arrow head at (x, y) pointing along the direction (dx, dy) in data
+// units, on a short straight shaft that runs into it along that direction;
+// nothing when the direction has no pixel length.
+void plot_arrow_along(Plot& plot, unsigned series, double x, double y, double dx, double dy);
+
+// The pixels a cubic segment passes, sampled evenly by its parameter
+// (`steps` segments, both ends included), for the room a curve takes.
+std::vector<Pixel> bezier_samples(const Pixel& p0, const Pixel& c1, const Pixel& c2,
+                                  const Pixel& p1, int steps);
 
 }  // namespace figkit

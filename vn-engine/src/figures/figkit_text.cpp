@@ -22,6 +22,9 @@ struct CodeRange {
 
 // A crossing of a curve costs as much as a large overlap with a label.
 constexpr double kCrossingCost = 400.0;
+// A label keeps this far from a curve: half the widest stroke and a gap, so
+// that it stands beside the curve, not on it.
+constexpr double kCurveClearance = 3.0;
 
 struct FaceTable {
     const std::uint16_t* widths;
@@ -213,14 +216,15 @@ void Occupied::add_line(std::vector<std::pair<double, double>> points) {
 double Occupied::cost(const Box& box) const {
     double c = 0.0;
     for (const Box& b : boxes) c += overlap_area(box, b);
+    const Box near = padded(box, kCurveClearance);
     for (const auto& line : lines) {
         for (std::size_t i = 1; i < line.size(); ++i) {
             const auto& [ax, ay] = line[i - 1];
             const auto& [bx, by] = line[i];
-            if (segment_crosses(box, ax, ay, bx, by)) c += kCrossingCost;
+            if (segment_crosses(near, ax, ay, bx, by)) c += kCrossingCost;
         }
         if (line.size() == 1 &&
-            segment_crosses(box, line[0].first, line[0].second, line[0].first, line[0].second))
+            segment_crosses(near, line[0].first, line[0].second, line[0].first, line[0].second))
             c += kCrossingCost;
     }
     return c;
@@ -266,7 +270,7 @@ std::vector<std::pair<double, double>> positions_around(double px, double py, do
     const double desc = kDescent * style.size;
     const double middle = py + (asc - desc) / 2.0;  // a baseline that centres the text on py
     std::vector<std::pair<double, double>> out;
-    for (double g : {gap, 2.5 * gap, 4.5 * gap}) {
+    for (double g : {gap, 2.5 * gap, 4.5 * gap, 7.0 * gap, 10.0 * gap, 14.0 * gap}) {
         const double above = py - g - desc;
         const double below = py + g + asc;
         out.insert(out.end(), {{px + g, middle},
@@ -279,6 +283,18 @@ std::vector<std::pair<double, double>> positions_around(double px, double py, do
                                {px - w / 2.0, below}});
     }
     return out;
+}
+
+std::optional<std::pair<std::pair<double, double>, std::pair<double, double>>> leader_line(
+    const Box& label, double px, double py, double ring, double far) {
+    // The point of the box nearest the marked point.
+    const double nx = std::clamp(px, label.x0, label.x1);
+    const double ny = std::clamp(py, label.y0, label.y1);
+    const double d = std::hypot(nx - px, ny - py);
+    if (!(d > far) || !std::isfinite(d)) return std::nullopt;
+    const double ux = (nx - px) / d, uy = (ny - py) / d;
+    return std::pair{std::pair{px + ring * ux, py + ring * uy},
+                     std::pair{nx - 2.0 * ux, ny - 2.0 * uy}};
 }
 
 }  // namespace figkit

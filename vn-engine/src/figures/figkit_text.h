@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,7 +75,8 @@ struct Occupied {
     void add_box(const Box& box) { boxes.push_back(box); }
     void add_line(std::vector<std::pair<double, double>> points);
     // How badly a box collides: overlapping area with the boxes plus a
-    // fixed charge for every curve segment it crosses; 0 when it is free.
+    // fixed charge for every curve segment that crosses it or passes within
+    // 3 pixels of it; 0 when it is free.
     double cost(const Box& box) const;
 };
 
@@ -111,8 +113,16 @@ LegendRow legend_row(const std::vector<std::string>& labels, const TextStyle& st
 
 // The baseline positions around a point (px, py) for a label of width w in
 // a style, `gap` pixels away from the point: right, left, above, below and
-// the four corners, then further out; all with the anchor "start".
+// the four corners, then the same 2.5, 4.5, 7, 10 and 14 times as far out;
+// all with the anchor "start".
 std::vector<std::pair<double, double>> positions_around(double px, double py, double w,
                                                         const TextStyle& style, double gap);
+
+// The leader from a marked point (px, py) to its label when the label stands
+// more than `far` pixels from it: from the point's ring (`ring` pixels out)
+// to 2 pixels short of the nearest point of the label's box; none when the
+// label is near.
+std::optional<std::pair<std::pair<double, double>, std::pair<double, double>>> leader_line(
+    const Box& label, double px, double py, double ring, double far);
 
 }  // namespace figkit

@@ -128,10 +128,37 @@ std::vector<Figure> build_answer_figures(const engine::Engine& engine, const Fig
     std::replace(prefix.begin(), prefix.end(), '_', '-');
     std::string note = figkit::inputs_note(request.inputs);
     std::vector<SweepPlan> plans = probe_params(budget, *facts, sweep_params(*facts, budget));
-    std::vector<Figure> answers =
-        dispatch_answer_figures(budget, *facts, std::move(plans), result.size(), prefix, note);
-    for (Figure& f : answers) result.push_back(std::move(f));
+    const bool complex_drawn = std::any_of(result.begin(), result.end(),
+                                           [](const Figure& f) { return f.kind == "complex"; });
+    bool over_time = false;
+    std::vector<Figure> answers = dispatch_answer_figures(
+        budget, *facts, std::move(plans), result.size(), prefix, note, complex_drawn, &over_time);
+    // Figures over time come first: where the capability has a time input
+    // and no figure of the model's own is drawn against time, its sweep over
+    // time opens the list, before the model's figures.
+    const bool model_over_time = std::any_of(result.begin(), result.end(),
+                                             [](const Figure& f) { return f.kind == kTimeKind; });
+    std::size_t at = 0;
+    if (over_time && !model_over_time) {
+        result.insert(result.begin(), std::move(answers.front()));
+        at = 1;
+    }
+    for (std::size_t i = at; i < answers.size(); ++i) result.push_back(std::move(answers[i]));
+    // The clock may cut the work before a figure is drawn after the cut (a
+    // figure it would have drawn is left out): the last figure then says so,
+    // so that the window still asks for the list again in full.
+    const bool told = std::any_of(result.begin(), result.end(), [](const Figure& f) {
+        return f.caption.find(kSimplifiedNote) != std::string::npos;
+    });
+    if (budget.time_limited && !told && !result.empty()) tell_drawn_with_less(result.back());
     return result;
+}
+
+void tell_drawn_with_less(Figure& figure) {
+    figure.caption += kSimplifiedNote;
+    // The note is plain text, the same in the SVG's description.
+    const std::size_t end = figure.svg.find("</desc>");
+    if (end != std::string::npos) figure.svg.insert(end, kSimplifiedNote);
 }
 
 // [SECTION] Model figures --------------------------------------------------------------

@@ -18,6 +18,9 @@
 
 namespace figures {
 
+// The kind of a model figure drawn against time.
+inline constexpr std::string_view kTimeKind = "time";
+
 // The sentence that ends the caption of a figure drawn with fewer solutions
 // than asked because the 250 ms limit ran out; the window asks for the
 // figures again without the limit once it is idle.
@@ -54,10 +57,16 @@ struct CachedAnswer {
 std::string figures_for_request(const engine::Engine& engine, std::string_view request_text);
 
 // The figures of one request: the model's own figures (at most four, clean
-// ones only) followed by the answer figures (at most four). Empty when the
-// request has no "SOLVED" answer or the answer has no outputs.
+// ones only) followed by the answer figures (at most four); but where the
+// first answer figure is the sweep over a time input and no model figure is
+// of the kind "time" (drawn against time), that sweep opens the list. Empty
+// when the request has no "SOLVED" answer or the answer has no outputs.
 std::vector<Figure> build_answer_figures(const engine::Engine& engine, const FigureRequest& request,
                                          std::optional<CachedAnswer> cached);
+
+// Ends a figure's caption (and its SVG's description) with the note that it
+// was drawn with fewer solutions.
+void tell_drawn_with_less(Figure& figure);
 
 // The model figures of an answer through the engine's hook, called with a
 // fresh solve context (limit 400): the first four whose drawing holds no NaN

@@ -132,29 +132,38 @@ std::optional<engine::Answer> solve_within_budget(FigureBudget& b,
     return std::move(s.answer);
 }
 
-std::uint64_t solves_left(const FigureBudget& b) {
+namespace {
+
+// The solves the count cap and the work units admit, the clock aside.
+std::uint64_t untimed_room(const FigureBudget& b) {
     std::uint64_t room = sub_floor(count_cap(b), b.solves);
     if (b.calibrated) {
         std::uint64_t per = b.metered_solves > 0 ? b.units_metered / b.metered_solves : b.unit_cost;
         per = std::max<std::uint64_t>(per, 1);
         room = std::min(room, sub_floor(allowance(b), b.units_used) / per);
     }
+    return room;
+}
+
+}  // namespace
+
+std::uint64_t solves_left(const FigureBudget& b) {
+    std::uint64_t room = untimed_room(b);
     if (b.clock) {
         std::uint64_t e = elapsed_us(b).value_or(0);
-        if (e >= kClockUs) {
-            b.time_limited = true;
-            return 0;
-        }
+        if (e >= kClockUs) return 0;
         if (b.solves > 0) {
             std::uint64_t per_solve = std::max<std::uint64_t>(1, e / b.solves);
-            std::uint64_t by_time = (kClockUs - e) / per_solve;
-            if (by_time < room) {
-                room = by_time;
-                b.time_limited = true;
-            }
+            room = std::min(room, (kClockUs - e) / per_solve);
         }
     }
     return room;
+}
+
+std::uint64_t solves_left_for(const FigureBudget& b, std::uint64_t wanted) {
+    const std::uint64_t timed = std::min(solves_left(b), wanted);
+    if (timed < std::min(untimed_room(b), wanted)) b.time_limited = true;
+    return timed;
 }
 
 std::vector<AnswerOutput> answer_outputs(const engine::Engine& engine, std::string_view key,

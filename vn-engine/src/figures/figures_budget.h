@@ -42,8 +42,9 @@ struct FigureBudget {
     bool clock = true;                                    // the 250 ms limit applies
     std::uint64_t calibration_units = kCalibrationUnits;  // allowed to the calibration solve
     // The 250 ms limit cut the work: a solve was refused for time, or the
-    // time left was what bounded the solves left. Set by the admission test
-    // and solves_left, so that figures drawn with less can say so.
+    // time left held a figure to fewer solves than it wanted. Set by the
+    // admission test and solves_left_for, so that figures drawn with less
+    // can say so.
     mutable bool time_limited = false;
 };
 
@@ -77,6 +78,11 @@ std::optional<engine::Answer> solve_within_budget(FigureBudget& budget,
                                                   const std::vector<engine::NamedInput>& inputs);
 // An estimate of how many more solves the budget admits, for sizing samples.
 std::uint64_t solves_left(const FigureBudget& budget);
+// solves_left held to `wanted`, the most a figure can use. When the clock
+// holds it below what the count and the work units alone admit (up to
+// `wanted`), the time cut the figure: time_limited is set. A figure that
+// gets all it wants in the time is not cut, however little time is left.
+std::uint64_t solves_left_for(const FigureBudget& budget, std::uint64_t wanted);
 
 // One output of an answer as the figures read it.
 struct AnswerOutput {

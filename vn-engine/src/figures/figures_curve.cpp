@@ -14,6 +14,8 @@ namespace figures {
 namespace {
 
 constexpr std::size_t kStepPathLeast = 24;
+// A title of at most this many characters is shown whole on its figure tab.
+constexpr std::size_t kShortTitle = 34;
 constexpr std::size_t kStepPathInformative = 16;
 constexpr int kStepPathReach = 400;
 constexpr std::uint64_t kRefineLeast = 8;
@@ -123,6 +125,8 @@ void step_path(Sweep& s, std::size_t count) {
 // coarsely than it oscillates is drawn aliased and broken.
 void refine_by_variation(Sweep& s) {
     for (int pass = 0; pass < kVariationPasses; ++pass) {
+        // These passes only follow bends more closely; a curve that the time
+        // leaves without them is not cut short (solves_left notes nothing).
         std::uint64_t left = solves_left(s.budget);
         if (left < kRefineLeast) return;
         std::vector<double> trials = variation_trials(s.points, s.param.plotted.size());
@@ -149,7 +153,7 @@ void sample_path(Sweep& s, std::size_t count) {
     if (plain) refine_by_variation(s);
     informative = s.informative();
     if (!plain || informative == 0 || 2 * informative >= s.points.size() ||
-        solves_left(s.budget) < kRefineLeast)
+        solves_left_for(s.budget, kRefineLeast) < kRefineLeast)
         return;
     // Refine between the neighbours of the first and last informative points.
     std::size_t first = 0, last = 0;
@@ -163,7 +167,7 @@ void sample_path(Sweep& s, std::size_t count) {
     std::size_t a = first == 0 ? 0 : first - 1;
     std::size_t b = std::min(last + 1, s.points.size() - 1);
     double lo = s.points[a].x, hi = s.points[b].x;
-    std::uint64_t r = solves_left(s.budget);
+    std::uint64_t r = solves_left_for(s.budget, 50);
     std::uint64_t m = std::min<std::uint64_t>(std::max<std::uint64_t>(8, r / 2), 25);
     std::vector<double> trials;
     for (std::uint64_t k = 1; k < m; ++k)
@@ -337,10 +341,13 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
                              : "your " + symbol + " = " + figkit::number_text(v);
     }
 
+    // A plain real number is drawn as a smooth curve through its solved
+    // points; whole, stepped and listed values keep their straight segments.
+    const bool smooth = !param.whole && !param.step && !param.explicit_values;
     BuiltFigure fig;
-    fig.body =
-        line_plot(series, bands, axis_label(param), xlo, xhi, y_label, mark, mark_label,
-                  facts.summary, param.whole || param.step.has_value(), param.by_factors, false);
+    fig.body = line_plot(series, bands, axis_label(param), xlo, xhi, y_label, mark, mark_label,
+                         facts.summary, param.whole || param.step.has_value(), param.by_factors,
+                         false, smooth);
 
     std::string ytext;
     if (!param.plotted.empty() && !flat) {
@@ -349,8 +356,21 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
         ytext = output_label(facts.outputs, *param.categorical);
     }
     // The input's name without its domain note: "mass", not "mass (> 0)".
-    fig.title = capitalize_first(figkit::truncate(strip_paren_suffix(ytext), 60)) + " as " +
-                uncapitalize(figkit::truncate(strip_paren_suffix(param.label), 50)) + " varies";
+    const std::string y_title = capitalize_first(figkit::truncate(strip_paren_suffix(ytext), 60));
+    if (param.element || in_text) {
+        // An entry of a list or a number in a text is named by its symbol
+        // ("A[1,2]", "the number 2 in F"); a long title leads with it, so that
+        // the first words of the figures' titles tell them apart.
+        const std::string name =
+            param.element ? symbol : uncapitalize(strip_paren_suffix(param.label));
+        const std::string short_title = y_title + " as " + name + " varies";
+        fig.title = utf8::count(short_title) <= kShortTitle
+                        ? short_title
+                        : "As " + name + " varies: " + uncapitalize(y_title);
+    } else {
+        fig.title = y_title + " as " +
+                    uncapitalize(figkit::truncate(strip_paren_suffix(param.label), 50)) + " varies";
+    }
 
     std::string unit = unit_suffix(param.unit);
     std::string& c = fig.caption;

@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t kLeastSide = 5;
 constexpr std::size_t kMostCategories = 4;
 constexpr std::size_t kLeastCells = 8;
+// The solves left from which the map takes its widest grid, 11 x 11.
+constexpr std::uint64_t kWidestGrid = 202;
 
 }  // namespace
 
@@ -42,7 +44,7 @@ std::optional<BuiltFigure> decision_map_figure(FigureBudget& budget, const Answe
                                                const SweepParam& y_param) {
     if (!x_param.categorical) return std::nullopt;
     const std::string& category_name = *x_param.categorical;
-    std::uint64_t n = solves_left(budget);
+    std::uint64_t n = solves_left_for(budget, kWidestGrid);
     std::uint64_t m = std::max<std::uint64_t>(
         std::min<std::uint64_t>(n, 25), static_cast<std::uint64_t>(0.6 * static_cast<double>(n)));
     std::size_t k = static_cast<std::size_t>(
@@ -151,7 +153,7 @@ std::vector<BuiltFigure> genotype_figures(FigureBudget& budget, const AnswerFact
     std::string value_text = own ? figkit::number_text(*own) : "";
 
     const GenotypeInput& last = inputs.back();
-    if (solves_left(budget) >= 2 * last.genes.size()) {
+    if (solves_left_for(budget, 2 * last.genes.size()) >= 2 * last.genes.size()) {
         std::vector<std::string> groups;
         BarSeries series{"", {}};
         std::vector<std::size_t> highlighted;
@@ -188,7 +190,7 @@ std::vector<BuiltFigure> genotype_figures(FigureBudget& budget, const AnswerFact
         }
     }
 
-    if (solves_left(budget) < 8) return out;
+    if (solves_left_for(budget, 8) < 8) return out;
     const GenotypeInput& p = inputs[0];
     const GenotypeInput& q = inputs[1];
     std::vector<std::string> rows = gene_genotypes(p.genes.front());

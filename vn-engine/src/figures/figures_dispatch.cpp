@@ -17,6 +17,10 @@ namespace {
 
 constexpr std::size_t kMostChoices = 12;
 constexpr std::size_t kRowPushes = 2;
+// The solves left from which the curves take their most samples (41 for the
+// first, 29 for later ones): fewer left for lack of time cut them.
+constexpr std::uint64_t kFirstCurveSaturates = 103;
+constexpr std::uint64_t kMoreCurveSaturates = 49;
 
 std::string_view curve_kind(const SweepParam& p) { return p.element ? "sensitivity" : "curve"; }
 
@@ -49,7 +53,7 @@ void choice_bars_step(FigureBudget& budget, const AnswerFacts& facts, Figures& o
             continue;
         std::size_t choices = info->choices.size();
         if (choices < 2 || choices > kMostChoices) continue;
-        if (solves_left(budget) < choices - 1) continue;
+        if (solves_left_for(budget, choices - 1) < choices - 1) continue;
         if (std::optional<BuiltFigure> fig = choice_bars(budget, facts, in, *info)) {
             out.push("bars", std::move(fig));
             return;
@@ -67,7 +71,7 @@ bool more_curves(FigureBudget& budget, const AnswerFacts& facts,
     const SweepParam* second = made + 1 < ranked.size() ? &ranked[made + 1] : nullptr;
     if (out.size() == 3) return false;
     std::optional<BuiltFigure> fig;
-    std::size_t m = more_curve_samples(solves_left(budget));
+    std::size_t m = more_curve_samples(solves_left_for(budget, kMoreCurveSaturates));
     if (m >= 5) {
         fig = sweep_figure(budget, facts, *first, std::min<std::size_t>(m, 29));
         bool made_one = fig.has_value();
@@ -76,7 +80,7 @@ bool more_curves(FigureBudget& budget, const AnswerFacts& facts,
     }
     if (second != nullptr) {
         if (out.size() >= 3) return false;
-        m = more_curve_samples(solves_left(budget));
+        m = more_curve_samples(solves_left_for(budget, kMoreCurveSaturates));
         if (m >= 5)
             out.push(curve_kind(*second),
                      sweep_figure(budget, facts, *second, std::min<std::size_t>(m, 29)));
@@ -86,15 +90,15 @@ bool more_curves(FigureBudget& budget, const AnswerFacts& facts,
 
 }  // namespace
 
+bool is_time_param(const SweepParam& p) { return !p.element && !p.text && is_time_input(p.label); }
+
 std::vector<SweepParam> rank_plans(std::vector<SweepPlan> plans) {
     // Numbers written inside a text ("the number 2 in F") come after every
     // named input, whatever their scores: a student asks first how the
     // answer follows the inputs it names.
     // Among the named inputs a time comes first: an answer that changes
     // with time is seen first against time.
-    const auto is_time = [](const SweepPlan& p) {
-        return !p.param.element && !p.param.text && is_time_input(p.param.label);
-    };
+    const auto is_time = [](const SweepPlan& p) { return is_time_param(p.param); };
     std::stable_sort(plans.begin(), plans.end(), [&](const SweepPlan& a, const SweepPlan& b) {
         const bool at = a.param.text.has_value(), bt = b.param.text.has_value();
         if (at != bt) return bt;
@@ -120,7 +124,9 @@ std::size_t more_curve_samples(std::uint64_t n) {
 
 std::vector<Figure> dispatch_answer_figures(FigureBudget& budget, const AnswerFacts& facts,
                                             std::vector<SweepPlan> plans, std::size_t model,
-                                            std::string_view prefix, std::string_view note) {
+                                            std::string_view prefix, std::string_view note,
+                                            bool complex_drawn, bool* over_time) {
+    if (over_time != nullptr) *over_time = false;
     Figures out{budget, prefix, note, {}};
     std::vector<SweepParam> ranked = rank_plans(std::move(plans));
     // Gate: without room for a sweep no figure varies a ranked parameter.
@@ -129,9 +135,12 @@ std::vector<Figure> dispatch_answer_figures(FigureBudget& budget, const AnswerFa
     bool first_curve = false;
     if (!ranked.empty()) {
         std::optional<BuiltFigure> fig =
-            sweep_figure(budget, facts, ranked.front(), first_curve_samples(solves_left(budget)));
+            sweep_figure(budget, facts, ranked.front(),
+                         first_curve_samples(solves_left_for(budget, kFirstCurveSaturates)));
         first_curve = fig.has_value();
         out.push(curve_kind(ranked.front()), std::move(fig));
+        if (over_time != nullptr)
+            *over_time = first_curve && !out.list.empty() && is_time_param(ranked.front());
     }
 
     choice_bars_step(budget, facts, out);
@@ -147,6 +156,9 @@ std::vector<Figure> dispatch_answer_figures(FigureBudget& budget, const AnswerFa
         {"points", points_figure(facts)},
         {"complex",
          complex_roots_figure(budget, facts, ranked.empty() ? nullptr : &ranked.front())},
+        // A list of complex numbers has no bars; the plane shows it, unless a
+        // figure of the model's own already does.
+        {"complex", complex_drawn ? std::nullopt : complex_entries_figure(facts)},
         {"series", entries_figure(facts)},
         {"matrix", matrix_figure(facts)},
         {"bars", entry_values_figure(facts, 2)},

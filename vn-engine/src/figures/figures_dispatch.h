@@ -18,10 +18,19 @@ namespace figures {
 
 // The answer figures of one answer, in the order they were pushed. `model`
 // is how many model figures were kept (with one or more the last-resort
-// fallbacks are not tried); `note` and `prefix` go to push_figure.
+// fallbacks are not tried); `note` and `prefix` go to push_figure;
+// `complex_drawn` tells that a model figure already shows the complex plane
+// (a list of complex numbers then gets no plane of its own). `over_time`,
+// when given, is set when the first figure of the list is the curve over a
+// time input.
 std::vector<Figure> dispatch_answer_figures(FigureBudget& budget, const AnswerFacts& facts,
                                             std::vector<SweepPlan> plans, std::size_t model,
-                                            std::string_view prefix, std::string_view note);
+                                            std::string_view prefix, std::string_view note,
+                                            bool complex_drawn = false, bool* over_time = nullptr);
+
+// Whether a sweep parameter is a time input itself (not an entry of a list
+// nor a number written in a text).
+bool is_time_param(const SweepParam& p);
 
 // Plans ordered by score, highest first, equal scores in their order; numbers
 // written inside a text come after every other parameter.

@@ -7,6 +7,7 @@
 
 #include "base/utf8.h"
 #include "figures/figkit.h"
+#include "figures/figures_charts.h"
 #include "figures/figures_text.h"
 
 namespace figures {
@@ -87,6 +88,12 @@ namespace {
 void draw_bands(std::string& body, const std::vector<BandEntry>& bands, const PlotAxis& x,
                 figkit::Occupied& occupied) {
     std::vector<std::string> labels;  // distinct, in order of first appearance
+    for (const BandEntry& b : bands)
+        if (b.label && std::find(labels.begin(), labels.end(), *b.label) == labels.end())
+            labels.push_back(*b.label);
+    // A verdict keeps its colour in every figure (green for "yes" and
+    // "stable", rose for "no" and "unstable"), whatever band comes first.
+    const std::vector<std::size_t> colours = category_colours(labels);
     std::size_t i = 0;
     while (i < bands.size()) {
         if (!bands[i].label) {
@@ -98,25 +105,27 @@ void draw_bands(std::string& body, const std::vector<BandEntry>& bands, const Pl
         while (j + 1 < bands.size() && bands[j + 1].label && *bands[j + 1].label == label) ++j;
         std::size_t index = static_cast<std::size_t>(
             std::find(labels.begin(), labels.end(), label) - labels.begin());
-        if (index == labels.size()) labels.push_back(label);
         double start = i == 0 ? bands[i].x : (bands[i - 1].x + bands[i].x) / 2.0;
         double end = j + 1 == bands.size() ? bands[j].x : (bands[j].x + bands[j + 1].x) / 2.0;
         double left = std::max(figkit::axis_pixel(x, start), figkit::kPlotLeft);
         double right = std::min(figkit::axis_pixel(x, end), figkit::kPlotRight);
         if (left < right) {
-            body += "<rect class=\"" + std::string(kBandClasses[index % 4]) + "\" x=\"" + f1(left) +
-                    "\" y=\"44\" width=\"" + f1(right - left) + "\" height=\"234\"/>";
+            body += "<rect class=\"" + std::string(kBandClasses[colours[index] % 4]) + "\" x=\"" +
+                    f1(left) + "\" y=\"44\" width=\"" + f1(right - left) + "\" height=\"234\"/>";
         }
         i = j + 1;
     }
+    // The key stands over the bands: its swatches are the bands' colours at
+    // the strength of the legend swatches, so that a band under a swatch
+    // cannot change the colour it shows.
     std::size_t shown = std::min<std::size_t>(labels.size(), 4);
     const figkit::TextStyle style = figkit::text_style("vnp-lt");
     for (std::size_t k = 0; k < shown; ++k) {
         double y = 270.0 - 16.0 * static_cast<double>(shown - 1) + 16.0 * static_cast<double>(k);
         const std::string label =
             figkit::fit_text(figkit::truncate(labels[k], 40), style, figkit::kPlotRight - 124.0);
-        body += "<rect class=\"" + std::string(kBandClasses[k]) + "\" x=\"104\" y=\"" +
-                f1(y - 9.0) +
+        body += "<rect class=\"" + std::string(kSwatchClasses[colours[k] % 4]) +
+                "\" x=\"104\" y=\"" + f1(y - 9.0) +
                 "\" width=\"12\" height=\"10\"/><text class=\"vnp-lt\" x=\"120\" y=\"" + f1(y) +
                 "\">" + figkit::xml_escape(label) + "</text>";
         figkit::Box b = figkit::text_box(label, style, 120.0, y, "start");
@@ -125,26 +134,25 @@ void draw_bands(std::string& body, const std::vector<BandEntry>& bands, const Pl
     }
 }
 
-// The pixel pieces of a series, split where a point cannot be drawn.
+// The room of a series as drawn: its pieces, each cubic segment sampled
+// when the series is drawn smooth.
 void occupy_series(figkit::Occupied& occupied, const std::vector<LinePoint>& points,
-                   const PlotAxis& x, const PlotAxis& y) {
-    std::vector<std::pair<double, double>> piece;
-    for (const LinePoint& p : points) {
-        double px = 0.0, py = 0.0;
-        bool drawn = p.present && fits(x, p.x) && fits(y, p.y);
-        if (drawn) {
-            px = figkit::axis_pixel(x, p.x);
-            py = figkit::axis_pixel(y, p.y);
-            drawn = std::isfinite(px) && std::isfinite(py);
-        }
-        if (drawn) {
-            piece.push_back({px, py});
-        } else {
+                   const PlotAxis& x, const PlotAxis& y, bool smooth = false) {
+    const bool curved = smooth && points.size() <= figkit::kWholeLinePoints;
+    for (std::vector<figkit::Pixel>& piece : series_pieces(points, x, y)) {
+        if (!curved || piece.size() < 2) {
             occupied.add_line(std::move(piece));
-            piece.clear();
+            continue;
         }
+        const auto controls = figkit::smooth_controls(piece, figkit::Smooth::function);
+        std::vector<figkit::Pixel> room{piece.front()};
+        for (std::size_t k = 0; k + 1 < piece.size(); ++k) {
+            const std::vector<figkit::Pixel> s = figkit::bezier_samples(
+                piece[k], controls[k].first, controls[k].second, piece[k + 1], 6);
+            room.insert(room.end(), s.begin() + 1, s.end());
+        }
+        occupied.add_line(std::move(room));
     }
-    occupied.add_line(std::move(piece));
 }
 
 void draw_mark(std::string& body, const LinePoint& mark, std::string_view mark_label,
@@ -166,9 +174,9 @@ void draw_mark(std::string& body, const LinePoint& mark, std::string_view mark_l
     c.positions = figkit::positions_around(px, py, figkit::text_width(label, style), style, 10.0);
     const figkit::Placed at = figkit::place_label(occupied, c, bounds);
     occupied.add_box(at.box);
-    body += "<circle class=\"vnp-m\" cx=\"" + f1(px) + "\" cy=\"" + f1(py) +
-            "\" r=\"6\"/><text class=\"vnp-mt\" x=\"" + f1(at.x) + "\" y=\"" + f1(at.baseline) +
-            "\">" + figkit::xml_escape(label) + "</text>";
+    body += "<circle class=\"vnp-m\" cx=\"" + f1(px) + "\" cy=\"" + f1(py) + "\" r=\"6\"/>" +
+            figkit::leader_path(at.box, px, py) + "<text class=\"vnp-mt\" x=\"" + f1(at.x) +
+            "\" y=\"" + f1(at.baseline) + "\">" + figkit::xml_escape(label) + "</text>";
 }
 
 }  // namespace
@@ -178,7 +186,7 @@ void draw_mark(std::string& body, const LinePoint& mark, std::string_view mark_l
 std::string line_plot(const std::vector<LineSeries>& series, const std::vector<BandEntry>& bands,
                       std::string_view x_label, double x_min, double x_max,
                       std::string_view y_label, const LinePoint& mark, std::string_view mark_label,
-                      std::string_view title, bool pad_x, bool log_x, bool linear_y) {
+                      std::string_view title, bool pad_x, bool log_x, bool linear_y, bool smooth) {
     PlotAxis x = line_plot_x_axis(x_min, x_max, pad_x, log_x);
     std::vector<double> ys;
     for (const LineSeries& s : series)
@@ -195,13 +203,13 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
 
     body += kClipOpen;
     for (std::size_t k = 0; k < series.size(); ++k) {
-        unsigned index = static_cast<unsigned>(k % 4);
-        std::string d = series_path_data(series[k].points, x, *y);
+        unsigned index = series[k].colour.value_or(static_cast<unsigned>(k)) % 4;
+        std::string d = series_path_data(series[k].points, x, *y, smooth);
         if (!d.empty()) {
             body +=
                 "<path class=\"" + std::string(figkit::line_class(index)) + "\" d=\"" + d + "\"/>";
         }
-        occupy_series(occupied, series[k].points, x, *y);
+        occupy_series(occupied, series[k].points, x, *y, smooth);
         std::size_t present = 0;
         for (const LinePoint& p : series[k].points) present += p.present ? 1 : 0;
         if (!pad_x && present > 12) continue;
@@ -221,7 +229,10 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
     if (series.size() > 1) {
         std::vector<LegendEntry> entries;
         for (std::size_t k = 0; k < series.size(); ++k)
-            entries.push_back({series[k].name, std::string(kSwatchClasses[k % 4])});
+            entries.push_back(
+                {series[k].name,
+                 std::string(
+                     kSwatchClasses[series[k].colour.value_or(static_cast<unsigned>(k)) % 4])});
         draw_legend(body, entries);
     }
     draw_mark(body, mark, mark_label, x, *y, occupied);
@@ -261,13 +272,13 @@ std::vector<LinePoint> drawn_series(const std::vector<LinePoint>& points, const 
 
 }  // namespace
 
-std::string series_path_data(const std::vector<LinePoint>& all_points, const PlotAxis& x,
-                             const PlotAxis& y) {
+std::vector<std::vector<figkit::Pixel>> series_pieces(const std::vector<LinePoint>& all_points,
+                                                      const PlotAxis& x, const PlotAxis& y) {
     std::vector<LinePoint> thinned;
     if (all_points.size() > figkit::kWholeLinePoints) thinned = drawn_series(all_points, x, y);
     const std::vector<LinePoint>& points =
         all_points.size() > figkit::kWholeLinePoints ? thinned : all_points;
-    std::string out;
+    std::vector<std::vector<figkit::Pixel>> pieces;
     bool previous_drawn = false;
     double previous_y = 0.0;
     double previous_py = 0.0;
@@ -281,12 +292,32 @@ std::string series_path_data(const std::vector<LinePoint>& all_points, const Plo
         }
         if (drawn) {
             bool jump = previous_y * p.y < 0.0 && std::fabs(previous_py - py) > 140.4;
-            out += previous_drawn && !jump ? 'L' : 'M';
-            out += f1(px) + "," + f1(py) + " ";
+            if (!previous_drawn || jump || pieces.empty()) pieces.emplace_back();
+            pieces.back().push_back({px, py});
             previous_y = p.y;
             previous_py = py;
         }
         previous_drawn = drawn;
+    }
+    return pieces;
+}
+
+std::string series_path_data(const std::vector<LinePoint>& points, const PlotAxis& x,
+                             const PlotAxis& y, bool smooth) {
+    const bool curved = smooth && points.size() <= figkit::kWholeLinePoints;
+    std::string out;
+    for (const std::vector<figkit::Pixel>& piece : series_pieces(points, x, y)) {
+        if (curved) {
+            if (!out.empty()) out += ' ';
+            out += figkit::smooth_piece_data(piece, figkit::Smooth::function);
+            continue;
+        }
+        bool first = true;
+        for (const auto& [px, py] : piece) {
+            out += first ? 'M' : 'L';
+            out += f1(px) + "," + f1(py) + " ";
+            first = false;
+        }
     }
     while (!out.empty() && utf8::is_white_space(static_cast<unsigned char>(out.back())))
         out.pop_back();

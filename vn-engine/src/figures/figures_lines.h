@@ -23,6 +23,10 @@ struct LinePoint {
 struct LineSeries {
     std::string name;
     std::vector<LinePoint> points;
+    // The series colour (0 rose, 1 green, 2 violet, 3 grey) when the series
+    // has a meaning of its own (a stable run green, an unstable one rose);
+    // else its position in the list, modulo 4.
+    std::optional<unsigned> colour = std::nullopt;
 };
 
 // One entry of a shaded band list: consecutive entries with the same label
@@ -45,12 +49,15 @@ struct LegendEntry {
 // x_min..x_max, widened when the ends are equal and padded by 6 % with pad_x;
 // log10 when log_x allows it; y chosen from the data, log10 for wide positive
 // data unless linear_y, a robust range that leaves outliers out), the series
-// clipped to the plot area (dots for short series or with pad_x), a legend for
-// two or more series and the marked point with its label.
+// clipped to the plot area (dots for short series or with pad_x; with
+// `smooth` each series is drawn as a monotone cubic through its points), a
+// legend for two or more series and the marked point with its label, beside
+// the point and clear of the curves.
 std::string line_plot(const std::vector<LineSeries>& series, const std::vector<BandEntry>& bands,
                       std::string_view x_label, double x_min, double x_max,
                       std::string_view y_label, const LinePoint& mark, std::string_view mark_label,
-                      std::string_view title, bool pad_x, bool log_x, bool linear_y);
+                      std::string_view title, bool pad_x, bool log_x, bool linear_y,
+                      bool smooth = false);
 
 // The axes the line plot chooses: x over x_min..x_max (log10 when log_x and
 // 0 < x_min < x_max; equal ends or pad_x add margins), and y over the y
@@ -59,13 +66,19 @@ figkit::PlotAxis line_plot_x_axis(double x_min, double x_max, bool pad_x, bool l
 std::optional<figkit::PlotAxis> line_plot_y_axis(const std::vector<double>& ys,
                                                  const LinePoint& mark, bool linear_y);
 
-// The path data of one series on two axes: points that cannot be drawn start
-// a new piece, and so does a jump through zero across more than 60 % of the
-// plot height; empty when no point can be drawn. A series of more than
-// figkit::kWholeLinePoints points is drawn through those figkit::thinned_indices
-// keeps of it (a run of points also ends where y changes sign).
+// The pixel pieces of one series on two axes: points that cannot be drawn
+// start a new piece, and so does a jump through zero across more than 60 %
+// of the plot height. A series of more than figkit::kWholeLinePoints points
+// is taken through those figkit::thinned_indices keeps of it (a run of
+// points also ends where y changes sign).
+std::vector<std::vector<figkit::Pixel>> series_pieces(const std::vector<LinePoint>& points,
+                                                      const figkit::PlotAxis& x,
+                                                      const figkit::PlotAxis& y);
+// The path data of those pieces: straight segments, or with `smooth` (for a
+// series of at most figkit::kWholeLinePoints points) monotone cubic ones;
+// empty when no point can be drawn.
 std::string series_path_data(const std::vector<LinePoint>& points, const figkit::PlotAxis& x,
-                             const figkit::PlotAxis& y);
+                             const figkit::PlotAxis& y, bool smooth = false);
 
 // Appends up to four named entries (the last four) right-aligned along the
 // top edge of the plot area, in list order from left to right.

@@ -188,12 +188,14 @@ std::optional<SweepPlan> probe_one(FigureBudget& budget, const AnswerFacts& fact
     auto [lo, hi] = sweep_range(p);
     std::size_t tried = 0;
     for (const Probe& probe : probes_of(p)) {
-        if (solves_left(budget) < kLeastToProbe) return std::nullopt;
+        if (solves_left_for(budget, kLeastToProbe) < kLeastToProbe) return std::nullopt;
         if (tried >= kMaxTried && probe.cls != ProbeClass::WholeSteps) return std::nullopt;
         std::vector<Reading> results;
         for (double x : probe.values) {
             if (probe.cls == ProbeClass::WholeSteps) {
-                if (results.size() >= kStepAnswers || solves_left(budget) < kLeastToProbe) break;
+                if (results.size() >= kStepAnswers ||
+                    solves_left_for(budget, kLeastToProbe) < kLeastToProbe)
+                    break;
                 if ((p.min_given && x < p.min) || (p.max_given && x > p.max)) continue;
             } else if (p.whole && probe.cls == ProbeClass::Local) {
                 if (x < lo || x > hi || x == p.value) continue;
@@ -231,11 +233,11 @@ std::vector<SweepPlan> probe_params(FigureBudget& budget, const AnswerFacts& fac
                                     std::vector<SweepParam> params) {
     std::vector<SweepPlan> plans;
     if (params.empty()) return plans;
-    if (solves_left(budget) <= kLowBudget) {
+    if (solves_left_for(budget, kLowBudget + 1) <= kLowBudget) {
         SweepParam p = std::move(params.front());
         p.plotted = facts.plotted;
         p.categorical = facts.categorical;
-        std::uint64_t left = solves_left(budget);
+        std::uint64_t left = solves_left_for(budget, kLowBudget);
         double v = p.value;
         if (!p.element && p.whole && v >= 16.0 && !p.text) {
             if (left <= 2) {
@@ -250,7 +252,7 @@ std::vector<SweepPlan> probe_params(FigureBudget& budget, const AnswerFacts& fac
     }
     Watched w = watched(facts);
     for (SweepParam& p : params) {
-        if (solves_left(budget) < kLeastToProbe) break;
+        if (solves_left_for(budget, kLeastToProbe) < kLeastToProbe) break;
         if (std::optional<SweepPlan> plan = probe_one(budget, facts, w, std::move(p)))
             plans.push_back(std::move(*plan));
     }

@@ -19,6 +19,10 @@ namespace figures {
 namespace {
 
 constexpr std::size_t kMostRoots = 4;
+// The most entries of a list output drawn as points of the complex plane.
+constexpr std::size_t kMostEntryPoints = 12;
+// The solves left from which the root paths take their most samples (31).
+constexpr std::uint64_t kLongestTrack = 104;
 constexpr std::size_t kMostShifts = 40;
 constexpr std::size_t kMostLetters = 400;
 constexpr std::size_t kMostPrefixes = 40;
@@ -121,7 +125,7 @@ std::optional<BuiltFigure> complex_roots_figure(FigureBudget& budget, const Answ
     }
     std::vector<std::vector<std::pair<double, double>>> tracks(names.size());
     if (param != nullptr) {
-        std::uint64_t n = solves_left(budget);
+        std::uint64_t n = solves_left_for(budget, kLongestTrack);
         std::uint64_t m =
             std::max<std::uint64_t>(std::min<std::uint64_t>(n, 9),
                                     static_cast<std::uint64_t>(0.3 * static_cast<double>(n)));
@@ -177,6 +181,39 @@ std::optional<BuiltFigure> complex_roots_figure(FigureBudget& budget, const Answ
     }
     if (unit_circle) fig.caption += " Dashed: the unit circle.";
     return fig;
+}
+
+std::optional<BuiltFigure> complex_entries_figure(const AnswerFacts& facts) {
+    for (const AnswerOutput& o : facts.outputs) {
+        if (!o.value.is_array() || o.value.items().empty() ||
+            o.value.items().size() > kMostEntryPoints)
+            continue;
+        std::vector<ComplexPoint> points;
+        bool readable = true, non_real = false;
+        for (const json::Value& item : o.value.items()) {
+            std::optional<std::pair<double, double>> c = complex_value(item);
+            if (!c) {
+                readable = false;
+                break;
+            }
+            non_real = non_real || c->second != 0.0;
+            points.push_back(
+                {o.name + "[" + std::to_string(points.size() + 1) + "]", c->first, c->second});
+        }
+        if (!readable || !non_real) continue;
+        std::vector<std::string> listed;
+        for (const ComplexPoint& p : points) listed.push_back(complex_text(p.re, p.im));
+        BuiltFigure fig;
+        fig.body = complex_plane({}, points, false, facts.summary);
+        fig.title = computed_phrase(strip_paren_suffix(o.meaning.empty() ? o.name : o.meaning)) +
+                    " in the complex plane";
+        fig.caption = "Every entry of " + o.name +
+                      " as computed for your inputs, drawn in the complex plane (" +
+                      std::to_string(points.size()) + " entries: " + figkit::join(listed, ", ") +
+                      ").";
+        return fig;
+    }
+    return std::nullopt;
 }
 
 // [SECTION] Matrix heat map --------------------------------------------------------------
@@ -274,7 +311,10 @@ std::optional<BuiltFigure> prefix_figure(FigureBudget& budget, const AnswerFacts
     if (words.empty()) return std::nullopt;
     const OutputRef& ref = facts.plotted.front();
     std::string y = output_axis_label(facts.outputs, ref);
-    std::uint64_t n = solves_left(budget);
+    // A line of prefixes takes at most kMostPrefixes solves, a grid of two
+    // words at most kMostPrefixGrid squared.
+    std::uint64_t n = solves_left_for(
+        budget, words.size() == 1 ? kMostPrefixes : kMostPrefixGrid * kMostPrefixGrid);
     std::optional<double> own = output_is_finite(facts.outputs, ref);
     BuiltFigure fig;
 

@@ -36,6 +36,12 @@ std::vector<std::string> choice_value_labels(const std::vector<std::string>& lab
 std::optional<BuiltFigure> complex_roots_figure(FigureBudget& budget, const AnswerFacts& facts,
                                                 const SweepParam* param);
 
+// The entries of the first list output that holds a complex number with a
+// non-zero imaginary part (at most 12 entries, every one a number or a
+// complex number) as points of the complex plane, labelled "{name}[k]"; none
+// without such an output. No solves.
+std::optional<BuiltFigure> complex_entries_figure(const AnswerFacts& facts);
+
 // The first matrix output (not named like edges, at least two entries) as
 // shaded cells; none without one.
 std::optional<BuiltFigure> matrix_figure(const AnswerFacts& facts);

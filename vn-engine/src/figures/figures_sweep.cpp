@@ -232,7 +232,8 @@ std::vector<SweepParam> sweep_params(const AnswerFacts& facts, const FigureBudge
             if (param_names_node(nodes, facts.inputs, p)) kept.push_back(std::move(p));
         params = std::move(kept);
     }
-    std::size_t k = std::max<std::size_t>(1, static_cast<std::size_t>(solves_left(budget) / 10));
+    std::size_t k = std::max<std::size_t>(
+        1, static_cast<std::size_t>(solves_left_for(budget, 10 * kMaxParams) / 10));
     if (params.size() > k) params.resize(k);
     return params;
 }

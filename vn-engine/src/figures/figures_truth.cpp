@@ -115,7 +115,7 @@ std::optional<BuiltFigure> assignment_form(const AnswerFacts& facts, FigureBudge
                                            const AnswerOutput& chosen) {
     std::size_t n = items.size();
     std::size_t rows = std::size_t{1} << n;
-    if (solves_left(budget) + 1 < rows) return std::nullopt;
+    if (solves_left_for(budget, rows) + 1 < rows) return std::nullopt;
     std::size_t user = 0;
     for (const AssignmentItem& it : items) {
         std::string v = text::ascii_lower(
@@ -229,7 +229,7 @@ std::optional<BuiltFigure> formula_form(const AnswerFacts& facts, FigureBudget& 
     std::size_t n = variables.size();
     if (n > 6) return std::nullopt;
     std::size_t rows = std::size_t{1} << n;
-    if (solves_left(budget) < rows + 1) return std::nullopt;
+    if (solves_left_for(budget, rows + 1) < rows + 1) return std::nullopt;
 
     const std::vector<engine::NamedInput>& request = facts.request_inputs;
     std::string t = "1", f = "0";
@@ -246,7 +246,7 @@ std::optional<BuiltFigure> formula_form(const AnswerFacts& facts, FigureBudget& 
     std::vector<bool> marked(formulas.size(), false);
     std::size_t marks = 0;
     for (std::size_t i = 0; i < formulas.size(); ++i) {
-        std::uint64_t left = solves_left(budget);
+        std::uint64_t left = solves_left_for(budget, (marks + 2) * rows + 1);
         std::uint64_t room = left == 0 ? 0 : left - 1;
         if ((marks + 2) * rows > room) continue;
         std::optional<double> v =

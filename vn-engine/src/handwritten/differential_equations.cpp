@@ -38,16 +38,9 @@ py::Result<double> finite_number(const py::Value& v) {
     case py::Kind::Complex:
     case py::Kind::Fraction:
     case py::Kind::Str:
-    case py::Kind::List:
-    case py::Kind::Tuple:
-    case py::Kind::Dict:
-    case py::Kind::Set:
-    case py::Kind::Function:
-    case py::Kind::Regex:
-    case py::Kind::Match:
-    case py::Kind::Expr:
-    case py::Kind::Poly:
-    case py::Kind::Mpf:
+    VN_CASE_CONTAINERS:
+    VN_CASE_OPAQUE:
+    VN_CASE_MATH:
         break;
     }
     return py::fail(py::PyError::value("every input must be a finite number"));

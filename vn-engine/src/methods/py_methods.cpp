@@ -591,12 +591,7 @@ Result<Value> str_translate(const Value& text, MethodArgs args) {
 
 Result<Value> call_method(const Value& recv, std::string_view name, MethodArgs args) {
     switch (recv.kind()) {
-    case Kind::Bool:
-    case Kind::Int:
-    case Kind::BigInt:
-    case Kind::Float:
-    case Kind::Complex:
-    case Kind::Fraction:
+    VN_CASE_NUMBERS:
         return number_method(recv, name);
     case Kind::Str:
         if (name == "translate") return str_translate(recv, args);

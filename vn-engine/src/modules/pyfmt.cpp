@@ -541,16 +541,9 @@ py::Result<std::string> format_value(const py::Value& v, std::string_view spec) 
         if (spec.empty()) return std::string(v.as_str());
         return py::fail(no_format(spec));
     case py::Kind::None:
-    case py::Kind::List:
-    case py::Kind::Tuple:
-    case py::Kind::Dict:
-    case py::Kind::Set:
-    case py::Kind::Function:
-    case py::Kind::Regex:
-    case py::Kind::Match:
-    case py::Kind::Expr:
-    case py::Kind::Poly:
-    case py::Kind::Mpf:
+    VN_CASE_CONTAINERS:
+    VN_CASE_OPAQUE:
+    VN_CASE_MATH:
         if (spec.empty()) return py::to_str(v);
         return py::fail(no_format(spec));
     }

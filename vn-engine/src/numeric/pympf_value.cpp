@@ -42,13 +42,8 @@ std::optional<Mpf> value_to_mpf(const py::Value& v) {
     case py::Kind::None:
     case py::Kind::Complex:
     case py::Kind::Str:
-    case py::Kind::List:
-    case py::Kind::Tuple:
-    case py::Kind::Dict:
-    case py::Kind::Set:
-    case py::Kind::Function:
-    case py::Kind::Regex:
-    case py::Kind::Match:
+    VN_CASE_CONTAINERS:
+    VN_CASE_OPAQUE:
     case py::Kind::Expr:
     case py::Kind::Poly:
         return std::nullopt;

@@ -8,6 +8,7 @@
 // results leave the engine as JSON. Debug builds check the owner thread.
 //
 // The other operations on values live beside this header, split by concern:
+//   py_kind.h     the kinds, their count, and the case labels of their families
 //   py_text.h     repr and str
 //   py_iter.h     iteration, subscripts, slices, len, membership, set()
 //   py_compare.h  equality, ordering, identity, the work budget
@@ -29,6 +30,7 @@
 #include "base/rc.h"
 #include "exact/sym_rational.h"
 #include "runtime/py_error.h"
+#include "runtime/py_kind.h"
 
 // Payloads owned by other parts of the engine, held only by reference here.
 namespace sym {
@@ -46,31 +48,6 @@ struct ReMatch;
 }  // namespace pyre
 
 namespace py {
-
-// The eighteen kinds, in their fixed order. Inline kinds (None, Bool, Int,
-// Float, Complex) carry their payload in the value; the others share a
-// reference-counted block.
-enum class Kind : std::uint8_t {
-    None,
-    Bool,
-    Int,
-    BigInt,
-    Float,
-    Complex,
-    Fraction,
-    Str,
-    List,
-    Tuple,
-    Dict,
-    Set,
-    Function,
-    Regex,
-    Match,
-    Expr,
-    Poly,
-    Mpf,
-};
-inline constexpr int kKindCount = 18;
 
 class Value;
 struct List;
@@ -224,7 +201,7 @@ class Value {
     bool same_block(const Value& o) const;
 
     static constexpr bool is_inline(Kind k) {
-        return ((1u << static_cast<unsigned>(k)) & 0x37u) != 0;  // None Bool Int Float Complex
+        return ((1u << static_cast<unsigned>(k)) & kInlineKinds) != 0;
     }
 
   private:

@@ -461,13 +461,8 @@ Result<Value> op_neg(const Value& a) {
         break;
     case Kind::None:
     case Kind::Str:
-    case Kind::List:
-    case Kind::Tuple:
-    case Kind::Dict:
-    case Kind::Set:
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
+    VN_CASE_CONTAINERS:
+    VN_CASE_OPAQUE:
         break;
     }
     return fail(unsupported_operand("unary -"));

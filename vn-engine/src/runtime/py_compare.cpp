@@ -197,16 +197,9 @@ bool eq(const Value& a, const Value& b) {
         break;
     case Kind::Mpf:
         return mpf_compare(a, b) == Ordering::Equal;
-    case Kind::Bool:
-    case Kind::Int:
-    case Kind::BigInt:
-    case Kind::Float:
-    case Kind::Complex:
-    case Kind::Fraction:
+    VN_CASE_NUMBERS:
     case Kind::Dict:
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
+    VN_CASE_OPAQUE:
     case Kind::Expr:
         break;
     }
@@ -346,21 +339,14 @@ bool op_is(const Value& a, const Value& b) {
     case Kind::Int:
         return b.is(Kind::Int) && a.as_int() == b.as_int() && a.as_int() >= -5 && a.as_int() <= 256;
     case Kind::Str:
-    case Kind::List:
-    case Kind::Tuple:
-    case Kind::Dict:
-    case Kind::Set:
+    VN_CASE_CONTAINERS:
         return a.kind() == b.kind() && a.same_block(b);
     case Kind::BigInt:
     case Kind::Float:
     case Kind::Complex:
     case Kind::Fraction:
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
-    case Kind::Expr:
-    case Kind::Poly:
-    case Kind::Mpf:
+    VN_CASE_OPAQUE:
+    VN_CASE_MATH:
         return false;
     }
     return false;
@@ -400,16 +386,9 @@ std::optional<sym::Rational> to_ratio(const Value& v) {
     case Kind::Float:
     case Kind::Complex:
     case Kind::Str:
-    case Kind::List:
-    case Kind::Tuple:
-    case Kind::Dict:
-    case Kind::Set:
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
-    case Kind::Expr:
-    case Kind::Poly:
-    case Kind::Mpf:
+    VN_CASE_CONTAINERS:
+    VN_CASE_OPAQUE:
+    VN_CASE_MATH:
         break;
     }
     return std::nullopt;

@@ -138,13 +138,8 @@ Result<double> to_float_slow(const Value& v) {
     case Kind::None:
     case Kind::Complex:
     case Kind::Str:
-    case Kind::List:
-    case Kind::Tuple:
-    case Kind::Dict:
-    case Kind::Set:
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
+    VN_CASE_CONTAINERS:
+    VN_CASE_OPAQUE:
     case Kind::Poly:
         break;
     }
@@ -170,13 +165,8 @@ std::optional<ComplexPair> as_complex(const Value& v) {
     }
     case Kind::None:
     case Kind::Str:
-    case Kind::List:
-    case Kind::Tuple:
-    case Kind::Dict:
-    case Kind::Set:
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
+    VN_CASE_CONTAINERS:
+    VN_CASE_OPAQUE:
     case Kind::Poly:
         break;
     }
@@ -283,13 +273,8 @@ Result<Value> builtin_int(const Value& v) {
         return int_of_text(v);
     case Kind::None:
     case Kind::Complex:
-    case Kind::List:
-    case Kind::Tuple:
-    case Kind::Dict:
-    case Kind::Set:
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
+    VN_CASE_CONTAINERS:
+    VN_CASE_OPAQUE:
     case Kind::Poly:
         break;
     }
@@ -319,13 +304,8 @@ Result<Value> builtin_abs(const Value& v) {
         return new_fraction(sym::Rational(abs(v.as_fraction())));
     case Kind::None:
     case Kind::Str:
-    case Kind::List:
-    case Kind::Tuple:
-    case Kind::Dict:
-    case Kind::Set:
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
+    VN_CASE_CONTAINERS:
+    VN_CASE_OPAQUE:
     case Kind::Expr:
     case Kind::Poly:
         break;

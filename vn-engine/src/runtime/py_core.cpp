@@ -1,6 +1,8 @@
 // The value type's shared-payload handling, constructors, truth value,
 // integer arguments, calls and type names.
+#include <iterator>
 #include <limits>
+#include <memory>
 
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
@@ -9,103 +11,39 @@
 
 namespace py {
 
+// Copying and dropping follow the kind list's held and member columns: an
+// inline payload is copied bit for bit and needs no drop; a shared one is a
+// handle in its union member that takes or gives back one reference.
+#define VN_COPY_inline(member) u_.raw = o.u_.raw
+#define VN_COPY_shared(member) new (&u_.member) decltype(u_.member)(o.u_.member)
+#define VN_DROP_inline(member)
+#define VN_DROP_shared(member) std::destroy_at(&u_.member)
+
 void Value::copy_shared(const Value& o) {
     switch (o.kind_) {
-    case Kind::None:
-    case Kind::Bool:
-    case Kind::Int:
-    case Kind::Float:
-    case Kind::Complex:
-        u_.raw = o.u_.raw;
+#define VN_KIND(id, name, held, member, family) \
+    case Kind::id:                              \
+        VN_COPY_##held(member);                 \
         return;
-    case Kind::BigInt:
-        new (&u_.big) vn::Rc<const BigIntBox>(o.u_.big);
-        return;
-    case Kind::Fraction:
-        new (&u_.frac) vn::Rc<const FractionBox>(o.u_.frac);
-        return;
-    case Kind::Str:
-        new (&u_.str) vn::Rc<const StrBox>(o.u_.str);
-        return;
-    case Kind::List:
-    case Kind::Set:
-        new (&u_.list) vn::Rc<py::List>(o.u_.list);
-        return;
-    case Kind::Tuple:
-        new (&u_.tuple) vn::Rc<const py::Tuple>(o.u_.tuple);
-        return;
-    case Kind::Dict:
-        new (&u_.dict) vn::Rc<py::Dict>(o.u_.dict);
-        return;
-    case Kind::Function:
-        new (&u_.fn) vn::Rc<const py::Function>(o.u_.fn);
-        return;
-    case Kind::Regex:
-        new (&u_.re) vn::Rc<const pyre::CompiledPattern>(o.u_.re);
-        return;
-    case Kind::Match:
-        new (&u_.match) vn::Rc<const pyre::ReMatch>(o.u_.match);
-        return;
-    case Kind::Expr:
-        new (&u_.expr) vn::Rc<const sym::Expr>(o.u_.expr);
-        return;
-    case Kind::Poly:
-        new (&u_.poly) vn::Rc<const pysym::Poly>(o.u_.poly);
-        return;
-    case Kind::Mpf:
-        new (&u_.mpf) vn::Rc<const pympf::Mpf>(o.u_.mpf);
-        return;
+#include "runtime/py_kinds.inc"
     }
 }
 
 void Value::drop_shared() {
     switch (kind_) {
-    case Kind::None:
-    case Kind::Bool:
-    case Kind::Int:
-    case Kind::Float:
-    case Kind::Complex:
+#define VN_KIND(id, name, held, member, family) \
+    case Kind::id:                              \
+        VN_DROP_##held(member);                 \
         break;
-    case Kind::BigInt:
-        u_.big.~Rc();
-        break;
-    case Kind::Fraction:
-        u_.frac.~Rc();
-        break;
-    case Kind::Str:
-        u_.str.~Rc();
-        break;
-    case Kind::List:
-    case Kind::Set:
-        u_.list.~Rc();
-        break;
-    case Kind::Tuple:
-        u_.tuple.~Rc();
-        break;
-    case Kind::Dict:
-        u_.dict.~Rc();
-        break;
-    case Kind::Function:
-        u_.fn.~Rc();
-        break;
-    case Kind::Regex:
-        u_.re.~Rc();
-        break;
-    case Kind::Match:
-        u_.match.~Rc();
-        break;
-    case Kind::Expr:
-        u_.expr.~Rc();
-        break;
-    case Kind::Poly:
-        u_.poly.~Rc();
-        break;
-    case Kind::Mpf:
-        u_.mpf.~Rc();
-        break;
+#include "runtime/py_kinds.inc"
     }
     kind_ = Kind::None;
 }
+
+#undef VN_COPY_inline
+#undef VN_COPY_shared
+#undef VN_DROP_inline
+#undef VN_DROP_shared
 
 bool Value::same_block(const Value& o) const {
     if (is_inline(kind_) || is_inline(o.kind_)) return false;
@@ -220,9 +158,7 @@ bool truthy(const Value& v) {
         return !v.as_dict().entries.empty();
     case Kind::Tuple:
         return !v.as_tuple().items.empty();
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
+    VN_CASE_OPAQUE:
         return true;
     case Kind::Expr: {
         const sym::Expr& e = *v.as_expr();
@@ -250,16 +186,9 @@ Result<std::int64_t> to_i64(const Value& v) {
     case Kind::Complex:
     case Kind::Fraction:
     case Kind::Str:
-    case Kind::List:
-    case Kind::Tuple:
-    case Kind::Dict:
-    case Kind::Set:
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
-    case Kind::Expr:
-    case Kind::Poly:
-    case Kind::Mpf:
+    VN_CASE_CONTAINERS:
+    VN_CASE_OPAQUE:
+    VN_CASE_MATH:
         break;
     }
     return fail(PyError::type("an integer is required"));
@@ -274,44 +203,13 @@ Result<Value> call(const Value& callee, Args args) {
 }
 
 std::string_view kind_name(Kind k) {
-    switch (k) {
-    case Kind::None:
-        return "NoneType";
-    case Kind::Bool:
-        return "bool";
-    case Kind::Int:
-    case Kind::BigInt:
-        return "int";
-    case Kind::Float:
-        return "float";
-    case Kind::Complex:
-        return "complex";
-    case Kind::Fraction:
-        return "Fraction";
-    case Kind::Str:
-        return "str";
-    case Kind::List:
-        return "list";
-    case Kind::Tuple:
-        return "tuple";
-    case Kind::Dict:
-        return "dict";
-    case Kind::Set:
-        return "set";
-    case Kind::Function:
-        return "function";
-    case Kind::Regex:
-        return "re.Pattern";
-    case Kind::Match:
-        return "re.Match";
-    case Kind::Expr:
-        return "Expr";
-    case Kind::Poly:
-        return "Poly";
-    case Kind::Mpf:
-        return "mpf";
-    }
-    return "object";
+    static constexpr std::string_view kNames[] = {
+#define VN_KIND(id, name, ...) name,
+#include "runtime/py_kinds.inc"
+    };
+    static_assert(std::size(kNames) == kKindCount);
+    const auto i = static_cast<std::size_t>(k);
+    return i < std::size(kNames) ? kNames[i] : "object";
 }
 
 std::string_view type_name(const Value& v) { return kind_name(v.kind()); }

@@ -56,18 +56,9 @@ Result<std::vector<Value>> iter_values(const Value& v) {
         return out;
     }
     case Kind::None:
-    case Kind::Bool:
-    case Kind::Int:
-    case Kind::BigInt:
-    case Kind::Float:
-    case Kind::Complex:
-    case Kind::Fraction:
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
-    case Kind::Expr:
-    case Kind::Poly:
-    case Kind::Mpf:
+    VN_CASE_NUMBERS:
+    VN_CASE_OPAQUE:
+    VN_CASE_MATH:
         break;
     }
     return fail(not_iterable());
@@ -124,18 +115,11 @@ Result<Value> get_item(const Value& c, const Value& key) {
         if (auto item = payload_ops(Kind::Match).item) return item(c, key);
         break;
     case Kind::None:
-    case Kind::Bool:
-    case Kind::Int:
-    case Kind::BigInt:
-    case Kind::Float:
-    case Kind::Complex:
-    case Kind::Fraction:
+    VN_CASE_NUMBERS:
     case Kind::Set:
     case Kind::Function:
     case Kind::Regex:
-    case Kind::Expr:
-    case Kind::Poly:
-    case Kind::Mpf:
+    VN_CASE_MATH:
         break;
     }
     return fail(PyError::type("object is not subscriptable"));
@@ -250,18 +234,9 @@ Result<Value> builtin_len(const Value& v) {
     case Kind::Dict:
         return Value::from_int(static_cast<std::int64_t>(v.as_dict().entries.size()));
     case Kind::None:
-    case Kind::Bool:
-    case Kind::Int:
-    case Kind::BigInt:
-    case Kind::Float:
-    case Kind::Complex:
-    case Kind::Fraction:
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
-    case Kind::Expr:
-    case Kind::Poly:
-    case Kind::Mpf:
+    VN_CASE_NUMBERS:
+    VN_CASE_OPAQUE:
+    VN_CASE_MATH:
         break;
     }
     return fail(PyError::type("object has no len()"));

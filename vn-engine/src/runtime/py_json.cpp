@@ -36,9 +36,7 @@ json::Value float_json(double d) {
 json::Value to_json(const Value& v) {
     switch (v.kind()) {
     case Kind::None:
-    case Kind::Function:
-    case Kind::Regex:
-    case Kind::Match:
+    VN_CASE_OPAQUE:
         return json::Value::null();
     case Kind::Bool:
         return json::Value::boolean(v.as_bool());

@@ -1,6 +1,7 @@
-// The key table of the procedure dispatcher: for each of the model's 77
-// capability keys its inputs in pack order and its compute/runner pair (the
-// row record is in support/procedures_runner.h).
+// The key table of the procedure dispatcher: for each of the model's
+// capability keys (procedures/procedures_capabilities.inc) its inputs in pack
+// order and its compute/runner pair (the row record is in
+// support/procedures_runner.h).
 #pragma once
 
 #include <span>
@@ -10,7 +11,7 @@
 
 namespace procedures {
 
-// The 77 rows, ordered by key.
+// One row per capability, ordered by key.
 std::span<const ProcedureRow> procedure_table();
 
 // The row whose key equals `key` byte for byte, or null.
