@@ -102,8 +102,8 @@ LINKS = {
 # without a number, with that value.
 ROLES = {
     # ---- times
-    "elapsed_time": {"quantity": "time", "cues": ["after", "later", "elapsed", "time", "for", "in",
-                                                  "at", "t", "until", "within", "how much after"]},
+    "elapsed_time": {"quantity": "time", "cues": ["after {}", "later", "elapsed", "time", "for {}", "in {}",
+                                                  "at {}", "t", "until {}", "within {}", "how much after"]},
     "half_life": {"sign": "positive", "quantity": "time", "cues": ["half-life", "half life", "halflife", "half-lives"]},
     "measurement_time": {"sign": "positive", "quantity": "time", "cues": ["after", "later", "in", "within", "time", "minutes later",
                                                       "measured after"]},

@@ -7,6 +7,7 @@
 #include "ask/ask_match.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -637,6 +638,26 @@ std::optional<ExprRef> written_expr(const MathPiece& p, const Renames& renames) 
     return e;
 }
 
+// A piece whose every derivative is taken at a point ("x'(0) = 0",
+// "y'(1) = -3y(1)", "y'(2) + 0.5y(2) = 0") is a condition, not an equation
+// to solve: with the calls taken out, no unknown stands with a derivative.
+bool at_points_only(const MathPiece& p) {
+    if (p.map || p.calls.empty()) return false;
+    std::string text = p.lhs + " " + p.rhs;
+    for (const MathCall& c : p.calls)
+        for (std::size_t at; (at = text.find(c.name)) != std::string::npos;)
+            text.replace(at, c.name.size(), " ");
+    for (const std::string& u : p.unknowns)
+        for (std::size_t at = text.find(u + "__"); at != std::string::npos;
+             at = text.find(u + "__", at + 1)) {
+            const bool starts =
+                at == 0 ||
+                !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_');
+            if (starts) return false;
+        }
+    return true;
+}
+
 bool is_input(const pack::Procedure& p, std::string_view name) {
     return std::any_of(p.inputs.begin(), p.inputs.end(),
                        [&](const pack::InputSpec& in) { return in.symbol == name; });
@@ -810,7 +831,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
     std::vector<std::size_t> eq_pieces;
     std::vector<std::string> written_unknowns;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (taken[k] || !pieces[k].differential()) continue;
+        if (taken[k] || !pieces[k].differential() || at_points_only(pieces[k])) continue;
         if (!pieces[k].equals && pieces[k].calls.size() > 0) continue;
         eq_pieces.push_back(k);
         for (const std::string& u : pieces[k].unknowns)

@@ -142,6 +142,8 @@ bool piece_token(std::span<const Token> tokens, std::size_t k) {
         const bool glued_after =
             k + 1 < tokens.size() && !tokens[k + 1].space_before &&
             (opens(tokens[k + 1]) || tokens[k + 1].text == "'" || tokens[k + 1].text == "^");
+        // A capital A after an operator is a matrix ("x' = A x"), not the article.
+        if (t.text == "A" && k > 0 && operator_char(tokens[k - 1])) return true;
         return math_word(t, glued || glued_after);
     }
     }

@@ -315,6 +315,23 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
     return total;
 }
 
+// The cue score of the phrases that end right before the number or start
+// right after it (its unit skipped).
+float cue_beside(std::span<const StreamWord> stream, const Window& w,
+                 const std::vector<CuePhrase>& cues) {
+    float total = 0.0f;
+    for (const CuePhrase& c : cues) {
+        const Phrase& cue = c.words;
+        bool found = false;
+        if (c.side <= 0 && !w.before.empty() && w.before[0].first + 1 >= cue.size())
+            found = phrase_at(stream, w.before[0].first + 1 - cue.size(), cue);
+        if (!found && c.side >= 0 && !w.after.empty())
+            found = phrase_at(stream, w.after[0].first, cue);
+        if (found) total += 1.0f + 0.5f * static_cast<float>(cue.size() - 1);
+    }
+    return total;
+}
+
 bool decrease_near(std::span<const StreamWord> stream, const Window& w, const Declarations& d) {
     for (const auto& side : {w.before, w.after})
         for (const auto& [pos, weight] : side)
@@ -811,8 +828,10 @@ std::optional<StatedCondition> condition_at(const Declarations& d, std::span<con
         case Item::Time: {
             if (!free_number(p)) return false;
             NumberQuantity q = number_quantity(d, tokens, stream[p].token);
+            // "at t = 0", "at time 0": the shape's own word names the time.
             const bool after_t =
-                i > 0 && shape.items[i - 1].first == Item::Word && shape.items[i - 1].second == "t";
+                i > 0 && shape.items[i - 1].first == Item::Word &&
+                (shape.items[i - 1].second == "t" || shape.items[i - 1].second == "time");
             if (!after_t && !(time_q && q.quantity == time_q)) return false;
             found.time = stream[p].token;
             return match(i + 1, after_unit(p, q.tokens));
@@ -871,7 +890,14 @@ void place_stated_conditions(PlaceState& s) {
     for (ConditionSlot& c : slots) c.filled = s.placed.count(c.value->symbol) != 0;
     const Declarations& d = s.index.declared;
     std::span<const Token> t = s.tokens();
-    for (const StatedCondition& stated : stated_conditions(d, t, s.used)) {
+    const std::vector<StatedCondition> stated_list = stated_conditions(d, t, s.used);
+    // One measurement is no pair: where two or more conditions are at times
+    // the question gives, a lone stated one is left to the other steps.
+    const auto open_timed = std::count_if(slots.begin(), slots.end(), [](const ConditionSlot& c) {
+        return !c.filled && c.time != nullptr;
+    });
+    if (open_timed >= 2 && stated_list.size() == 1) return;
+    for (const StatedCondition& stated : stated_list) {
         const StatedCondition* found = &stated;
         NumberQuantity vq = number_quantity(d, t, found->value);
         double value = role_value(s, vq, t[found->value].value, false);
@@ -1034,7 +1060,9 @@ void place_numbers_by_role(PlaceState& s) {
             // An expression input takes a constant only when its words say so
             // ("starts at 50 degrees throughout").
             if (is_expression_role(d, role)) {
-                scores[r][c] = row.soft ? 0.0f : cue_score(stream, row.window, in.cues);
+                // ... with the words right beside the number ("transform of 5"),
+                // not a few words off ("of sin(x) from 0").
+                scores[r][c] = row.soft ? 0.0f : cue_beside(stream, row.window, in.cues);
                 continue;
             }
             if (!role_takes(d, role, row.q, x)) continue;
@@ -1100,7 +1128,9 @@ void place_numbers_by_role(PlaceState& s) {
     if (hard_left.size() == 1 && required_left.size() == 1) {
         const Row& row = rows[hard_left[0]];
         const InputDecl& in = *open[required_left[0]];
-        if (role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
+        // A number in words is no expression left over ("of order zero").
+        if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) &&
+            role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
             a.pairs.emplace_back(hard_left[0], required_left[0]);
             std::erase(a.rows_left, hard_left[0]);
         }
