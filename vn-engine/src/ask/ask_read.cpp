@@ -118,7 +118,9 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
     const float n = static_cast<float>(std::max<std::size_t>(declared.capabilities.size(), 1));
     // Every place a declared cue phrase stands: a phrase inside a longer cue
     // phrase of another capability at the same place does not count ("euler"
-    // in "improved euler").
+    // in "improved euler"), nor one that a phrase of another capability
+    // begun before it runs into ("euler method" in "improved euler method":
+    // the modifier says which method).
     struct Said {
         std::string key;
         const Phrase* cue;
@@ -132,8 +134,12 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
     std::map<std::string, float> cue_weight;
     for (const Said& a : said) {
         bool inside = std::any_of(said.begin(), said.end(), [&](const Said& b) {
-            return b.key != a.key && b.cue->size() > a.cue->size() && b.at <= a.at &&
-                   a.at + a.cue->size() <= b.at + b.cue->size() &&
+            const bool within = b.cue->size() > a.cue->size() && b.at <= a.at &&
+                                a.at + a.cue->size() <= b.at + b.cue->size();
+            const bool run_into = b.cue->size() >= 2 && b.at < a.at &&
+                                  a.at < b.at + b.cue->size() &&
+                                  b.at + b.cue->size() < a.at + a.cue->size();
+            return b.key != a.key && (within || run_into) &&
                    std::find(declared.capabilities.at(a.key).cues.begin(),
                              declared.capabilities.at(a.key).cues.end(),
                              *b.cue) == declared.capabilities.at(a.key).cues.end();
