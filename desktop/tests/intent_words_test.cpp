@@ -111,6 +111,7 @@ TEST(IntentWords, ReadsCompoundUnitsAfterNumbers) {
         {"1.2 N * s / m", "N*s/m", 6},     // operators as words of their own
         {"1.2 N s/m please", "N·s/m", 3},  // a word after the unit is no part of it
         {"9.81 m/s^2", "m/s^2", 2},
+        {"9.81 m/s²", "m/s²", 2},
         {"20N/m", "N/m", 2},  // written against the number
         {"5 kg", "kg", 2},    // a single unit stays the unit word's
         {"5 s please", "s", 2},

@@ -478,9 +478,14 @@ namespace {
 // The most words a compound unit takes ("N * s / m" takes 5).
 constexpr std::size_t kCompoundUnitWords = 5;
 
+// The operators that join two units ("/", "*", "^", "·", "⋅").
+bool is_joining_operator(char32_t c) {
+    return c == U'/' || c == U'*' || c == U'^' || c == U'\u00B7' || c == U'\u22C5';
+}
+
+// Those and the powers written as superscripts ("m/s²").
 bool is_unit_operator(char32_t c) {
-    return c == U'/' || c == U'*' || c == U'^' || c == U'\u00B7' || c == U'\u22C5' ||
-           c == U'\u00B2' || c == U'\u00B3';
+    return is_joining_operator(c) || c == U'\u00B2' || c == U'\u00B3';
 }
 
 // A word that can be part of a written unit: letters, digits, "°", "-" and
@@ -504,12 +509,12 @@ bool ends_with_operator(SV text) {
     std::size_t i = text.size() - 1;
     while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
     std::size_t at = i;
-    return is_unit_operator(utf8::next(text, at));
+    return is_joining_operator(utf8::next(text, at));
 }
 
 bool starts_with_operator(SV text) {
     std::size_t i = 0;
-    return !text.empty() && is_unit_operator(utf8::next(text, i));
+    return !text.empty() && is_joining_operator(utf8::next(text, i));
 }
 
 }  // namespace
