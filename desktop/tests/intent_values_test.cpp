@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -229,6 +231,121 @@ TEST(IntentValues, ReadsSetPhrases) {
     c.last_set = "R1";
     EXPECT_EQ(outcome(intent::read_set_value(intent::split_words("set it to 5"), c)),
               "set R1 \"5\" ohm");
+}
+
+// A quantity by its name, the exponents of kg, m, s and K, and its unit words.
+intent::InputQuantity quantity(std::string name, std::array<std::int64_t, 4> kg_m_s_k,
+                               std::vector<std::string> words = {}) {
+    intent::InputQuantity q{std::move(name), {}, std::move(words)};
+    q.dim.e[0].num = kg_m_s_k[0];
+    q.dim.e[1].num = kg_m_s_k[1];
+    q.dim.e[2].num = kg_m_s_k[2];
+    q.dim.e[4].num = kg_m_s_k[3];
+    return q;
+}
+
+// A mass on a spring with a damper, as this model declares it: plain numbers
+// whose roles name the quantities they measure.
+ScreenContext oscillator() {
+    ScreenContext c;
+    c.view = "capability";
+    c.open_path = "differential_equations/test";
+    c.inputs = {number("m", "mass (> 0)", "1"),
+                number("c", "damping coefficient", "0.5"),
+                number("k", "spring constant", "4"),
+                number("T0", "initial temperature", "90"),
+                number("t", "time", "3"),
+                number("sigma", "Prandtl number", "10"),
+                number("x", "position", "1")};
+    c.inputs[0].quantities = {quantity("mass", {1, 0, 0, 0}, {"kg", "g"})};
+    c.inputs[1].quantities = {quantity("linear_drag", {1, 0, -1, 0})};
+    c.inputs[2].quantities = {quantity("stiffness", {1, 0, -2, 0})};
+    c.inputs[3].quantities = {quantity("temperature", {0, 0, 0, 1}, {"deg", "°c", "c"})};
+    c.inputs[4].quantities = {quantity("time", {0, 0, 1, 0}, {"s", "min", "yr"})};
+    c.inputs[5].quantities = {quantity("number", {0, 0, 0, 0})};
+    return c;
+}
+
+TEST(IntentValues, ChecksUnitsAgainstTheQuantityAnInputMeasures) {
+    ScreenContext c = oscillator();
+    const std::string kNote =
+        " | say: the unit {} is not used: this capability takes plain "
+        "numbers in consistent units";
+    auto noted = [&](std::string set, std::string unit) {
+        std::string note = kNote;
+        note.replace(note.find("{}"), 2, unit);
+        return set + note;
+    };
+    struct Case {
+        std::string_view sentence;
+        std::string want;
+    };
+    const Case kCases[] = {
+        // Units of the quantity the input measures: the number is set.
+        {"set the spring constant to 20 N/m", noted("set k 20", "N/m")},
+        {"set k to 20 kg/s^2", noted("set k 20", "kg/s^2")},
+        {"set c to 14 kg/s", noted("set c 14", "kg/s")},
+        {"damping 1.2 N·s/m", noted("set c 1.2", "N·s/m")},
+        {"set c to 1.2 N*s/m", noted("set c 1.2", "N*s/m")},
+        {"set c to 1.2 N s/m", noted("set c 1.2", "N·s/m")},
+        {"set the mass to 4 kg", noted("set m 4", "kg")},
+        {"set t to 2 min", noted("set t 2", "min")},
+        {"set t to 2 hours", noted("set t 2", "h")},
+        {"set T0 to 95 degrees", noted("set T0 95", "deg")},
+        // A unit the engine does not know, or an input with no quantity: as before.
+        {"set x to 3 kg", noted("set x 3", "kg")},
+        {"set k to 20 N/banana", "not mine"},
+        // A unit of another quantity is refused.
+        {"set the spring constant to 20 kg",
+         "message: k (spring constant) is a stiffness; 20 kg is another quantity"},
+        {"set the mass to 3 N/m", "message: m (mass (> 0)) is a mass; 3 N/m is another quantity"},
+        {"set c to 2 N/m",
+         "message: c (damping coefficient) is a linear drag; 2 N/m is another quantity"},
+        {"set t to 2 kg", "message: t (time) is a time; 2 kg is another quantity"},
+        {"set sigma to 10 m/s",
+         "message: sigma (Prandtl number) is a pure number; 10 m/s is another quantity"},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.sentence);
+        EXPECT_EQ(outcome(intent::read_set_value(intent::split_words(k.sentence), c)), k.want);
+    }
+}
+
+TEST(IntentValues, ReadsPolynomialsTypedForTheirCoefficients) {
+    ScreenInput coeffs =
+        number("coeffs", "polynomial coefficients, highest power first", "1, 3", "", "vector");
+    coeffs.coefficient_order = "descending";
+    ScreenInput p = number("p", "forcing coefficients (ascending powers of t)", "1", "", "vector");
+    p.coefficient_order = "ascending";
+    ScreenContext c;
+    c.view = "capability";
+    c.open_path = "differential_equations/test";
+    c.inputs = {coeffs, p};
+    const std::string kRefused =
+        "\" is not a polynomial in one variable; coeffs takes its "
+        "coefficients, e.g. s^3 + 2s + 8";
+    struct Case {
+        std::string_view sentence;
+        std::string want;
+    };
+    // Expected lists from sympy's Poly(...).all_coeffs().
+    const Case kCases[] = {
+        {"set the polynomial to s^3 + s^2 + 2s + 8", "set coeffs 1, 1, 2, 8"},
+        {"set the polynomial to s^3 + 8", "set coeffs 1, 0, 0, 8"},
+        {"set coeffs to 2x^2 - x/2 - 3", "set coeffs 2, -0.5, -3"},
+        {"set coeffs to (s+1)^3", "set coeffs 1, 3, 3, 1"},
+        {"set coeffs to -z^2/4 + 3z/2", "set coeffs -0.25, 1.5, 0"},
+        {"coeffs = 0.5q^2 - 2", "set coeffs 0.5, 0, -2"},
+        {"set coeffs to 1, 3, 3, 1", "set coeffs 1, 3, 3, 1"},  // a list stays as typed
+        {"set p to t^2 + 1", "set p 1, 0, 1"},                  // lowest power first
+        {"set coeffs to sin(s) + 1", "message: \"sin ( s ) + 1" + kRefused},
+        {"set coeffs to s^2 + x", "message: \"s^2 + x" + kRefused},
+        {"set coeffs to s^-1 + 2", "message: \"s^-1 + 2" + kRefused},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.sentence);
+        EXPECT_EQ(outcome(intent::read_set_value(intent::split_words(k.sentence), c)), k.want);
+    }
 }
 
 TEST(IntentValues, ReadsChoiceValues) {

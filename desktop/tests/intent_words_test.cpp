@@ -96,6 +96,38 @@ TEST(IntentWords, ReadsNumbersWrittenAndInWords) {
     EXPECT_FALSE(intent::read_number_at(intent::split_words("5"), 1));  // past the end
 }
 
+TEST(IntentWords, ReadsCompoundUnitsAfterNumbers) {
+    struct Case {
+        std::string_view sentence;
+        std::string_view unit;  // "" for none
+        std::size_t words;      // the number's and the unit's
+    };
+    const Case kCases[] = {
+        {"20 N/m", "N/m", 2},
+        {"14 kg/s", "kg/s", 2},
+        {"1.2 N·s/m", "N·s/m", 2},
+        {"1.2 N*s/m", "N*s/m", 2},
+        {"1.2 N s/m", "N·s/m", 3},         // words side by side multiply
+        {"1.2 N * s / m", "N*s/m", 6},     // operators as words of their own
+        {"1.2 N s/m please", "N·s/m", 3},  // a word after the unit is no part of it
+        {"9.81 m/s^2", "m/s^2", 2},
+        {"9.81 m/s²", "m/s²", 2},
+        {"20N/m", "N/m", 2},  // written against the number
+        {"5 kg", "kg", 2},    // a single unit stays the unit word's
+        {"5 s please", "s", 2},
+        {"3 N/", "", 1},        // no unit ends with an operator
+        {"3 N/banana", "", 1},  // nor holds a word the unit reader does not know
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sentence);
+        Words w = intent::split_words(c.sentence);
+        auto n = intent::read_number_at(w, 0);
+        ASSERT_TRUE(n.has_value());
+        EXPECT_EQ(n->unit.value_or(""), c.unit);
+        EXPECT_EQ(n->words, c.words);
+    }
+}
+
 TEST(IntentWords, TellsPlainNumbers) {
     for (std::string_view yes : {"5", ".5", "1e-3", "-2", "+7.25", "1E5"}) {
         SCOPED_TRACE(yes);

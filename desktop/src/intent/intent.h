@@ -28,6 +28,7 @@
 #include "automation/step.h"
 #include "base/result.h"
 #include "capability/pack.h"
+#include "capability/units.h"
 #include "state/action.h"
 
 namespace json {
@@ -44,6 +45,16 @@ struct Word {
     bool operator==(const Word&) const = default;
 };
 
+// A quantity an input measures: its name ("stiffness", "time"), its
+// dimension, and the unit words it is written in besides the SI units
+// ("min", "deg", lower-case).
+struct InputQuantity {
+    std::string name;
+    units::DimensionVector dim;
+    std::vector<std::string> unit_words;
+    bool operator==(const InputQuantity&) const = default;
+};
+
 // One input of the open capability as the screen shows it.
 struct ScreenInput {
     std::string symbol;
@@ -57,6 +68,13 @@ struct ScreenInput {
     // phrases and quantity names, lower-case): a name in other words than
     // the meaning's ("the room temperature") finds the input by them.
     std::vector<std::string> role_words;
+    // What the reading declarations say the input measures: the dimensions
+    // of its role's quantities (none when the model declares no role).
+    std::vector<InputQuantity> quantities;
+    // For a list of a polynomial's coefficients, the order of its powers as
+    // the model declares it: "descending" (highest power first) or
+    // "ascending"; empty for any other input.
+    std::string coefficient_order;
 
     pack::InputType input_type() const { return pack::input_type_of(type); }
 };

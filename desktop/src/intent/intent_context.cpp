@@ -10,6 +10,7 @@
 #include "bridge/search.h"
 #include "figures/figures.h"
 #include "platform/threads.h"
+#include "search/ask_index.h"
 
 namespace intent {
 
@@ -77,6 +78,26 @@ std::optional<std::vector<std::string>> engine_figure_titles(const data::Capabil
     return titles;
 }
 
+// The input's role and polynomial order as the built-in model's reading
+// declarations give them, with its role words.
+void add_declarations(std::string_view key, ScreenInput& in) {
+    in.role_words = search::input_role_words(key, in.symbol);
+    std::shared_ptr<const ask::SearchIndex> ix = ask::index(compute::builtin_model().engine());
+    const ask::Declarations& d = ix->declared;
+    auto cap = d.capabilities.find(std::string(key));
+    if (cap == d.capabilities.end()) return;
+    const ask::InputDecl* decl = cap->second.input(in.symbol);
+    if (decl == nullptr) return;
+    in.coefficient_order = decl->order;
+    for (std::size_t q : d.role_of(*decl).quantities) {
+        if (q >= d.quantities.size()) continue;
+        const ask::QuantityDecl& quantity = d.quantities[q];
+        InputQuantity out{quantity.name, quantity.dim, {}};
+        for (const auto& [word, factor] : quantity.units) out.unit_words.push_back(word);
+        in.quantities.push_back(std::move(out));
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -124,7 +145,7 @@ ScreenContext context_from_snapshot(const json::Value& s) {
     if (c.open_path && c.model && *c.model == data::kCatalogModelId &&
         c.open_path->starts_with(*c.model + "/")) {
         const std::string key = c.open_path->substr(c.model->size() + 1);
-        for (ScreenInput& in : c.inputs) in.role_words = search::input_role_words(key, in.symbol);
+        for (ScreenInput& in : c.inputs) add_declarations(key, in);
     }
     const json::Value& answer = s.get("answer");
     c.answer_state = json_value_text(answer.get("state"));
@@ -218,7 +239,7 @@ void load_capability_context(ScreenContext& c, SV model_id, SV key) {
         in.unit = in.takes_unit ? f.unit : std::string();
         in.type = f.type;
         in.choices = f.choices;
-        in.role_words = search::input_role_words(key, f.symbol);
+        add_declarations(key, in);
         c.inputs.push_back(std::move(in));
     }
 }

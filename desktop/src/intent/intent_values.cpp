@@ -12,9 +12,13 @@
 #include <limits>
 
 #include "base/utf8.h"
+#include "capability/units.h"
+#include "exact/sym_rational.h"
 #include "modules/py_str.h"
 #include "search/ask_numbers.h"
 #include "search/ask_words.h"
+#include "symbolic/pysym.h"
+#include "symbolic/symparse.h"
 
 namespace intent {
 
@@ -205,6 +209,30 @@ InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word
 // [units]
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The quantity the input measures ("a stiffness"), when the unit is one the
+// engine's unit reader reads and its dimension is none of the input's
+// quantities'; none when the unit fits, or when either side is unknown.
+std::optional<std::string> other_quantity(const ScreenInput& in, const std::string& unit) {
+    if (in.quantities.empty()) return std::nullopt;
+    const std::string lower = lower_text(unit);
+    for (const InputQuantity& q : in.quantities)
+        if (std::find(q.unit_words.begin(), q.unit_words.end(), lower) != q.unit_words.end())
+            return std::nullopt;
+    auto parsed = units::parse_unit(unit);
+    if (!parsed.ok()) return std::nullopt;
+    for (const InputQuantity& q : in.quantities)
+        if (q.dim == parsed.value().dim) return std::nullopt;
+    std::string name = in.quantities.front().name;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    if (name == "number" || name == "count" || name == "fraction") return "a pure number";
+    const bool vowel = !name.empty() && std::string_view("aeiou").find(name[0]) != SV::npos;
+    return std::string(vowel ? "an " : "a ") + name;
+}
+
+}  // namespace
+
 vn::Result<SetValue, std::string> check_value_unit(const ScreenInput& in,
                                                    const NumberPhrase& phrase) {
     const bool plain = !in.takes_unit && (in.input_type() == InputType::Number ||
@@ -229,8 +257,14 @@ vn::Result<SetValue, std::string> check_value_unit(const ScreenInput& in,
         if (!parse_unit_abbreviation(joined)) return vn::Err{joined + " is not a unit"};
         unit = joined;
     }
-    if (plain)  // the number is taken; the unit is said to be left out
+    if (plain) {
+        // The number is taken and the unit said to be left out, once the unit
+        // is one of the quantity the input measures.
+        if (auto other = other_quantity(in, unit))
+            return vn::Err{in.symbol + " (" + in.meaning + ") is " + *other + "; " + phrase.text +
+                           " " + unit + " is another quantity"};
         return SetValue{phrase.text, std::nullopt, ask::unit_not_used(unit)};
+    }
     auto said = parse_unit_abbreviation(unit);
     auto own = parse_unit_abbreviation(in.unit);
     if (said && own && said->first != own->first)
@@ -250,6 +284,59 @@ vn::Result<double, std::string> amount_in_input_unit(const ScreenInput& in,
         return vn::Err{in.symbol + " is in " + in.unit + "; " + *phrase.unit +
                        " is another quantity"};
     return phrase.value * said->second / own->second;
+}
+
+// ---------------------------------------------------------------------------
+// [polynomials]
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The distinct ASCII letters of a text outside the exponents of written
+// numbers ("2e3").
+std::string letters_of(SV text) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) continue;
+        if ((c == 'e' || c == 'E') && i > 0 && (digit(text[i - 1]) || text[i - 1] == '.')) {
+            std::size_t j = i + 1;
+            if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+            if (j < text.size() && digit(text[j])) continue;
+        }
+        if (out.find(c) == std::string::npos) out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool is_polynomial_input(const ScreenInput& input) {
+    return !input.coefficient_order.empty() && input.input_type() == InputType::Vector;
+}
+
+vn::Result<std::string, std::string> polynomial_coefficients(const ScreenInput& input, SV text) {
+    const std::string letters = letters_of(text);
+    const std::string refusal = "\"" + std::string(text) +
+                                "\" is not a polynomial in one variable; " + input.symbol +
+                                " takes its coefficients, e.g. s^3 + 2s + 8";
+    if (letters.size() != 1) return vn::Err{refusal};
+    const std::string variable(1, letters[0]);
+    auto parsed = symparse::parse_expression(text, {variable});
+    if (!parsed.ok()) return vn::Err{refusal};
+    auto coeffs = pysym::poly_coeffs(parsed.value(), variable);
+    if (!coeffs) return vn::Err{refusal};
+    std::vector<double> values;  // lowest power first
+    for (const sym::ExprRef& c : *coeffs) {
+        if (!c->is_number()) return vn::Err{refusal};
+        values.push_back(sym::rational_to_f64(c->number()));
+    }
+    while (values.size() > 1 && values.back() == 0.0) values.pop_back();
+    if (input.coefficient_order == "descending") std::reverse(values.begin(), values.end());
+    std::string out;
+    for (double v : values) out += (out.empty() ? "" : ", ") + ask::shortest_text(v + 0.0);
+    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -602,11 +689,17 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
         if (connector > prefix && connector + 1 < words.size()) {
             InputMatch m = match_input(inputs, words.subspan(prefix, connector - prefix));
             if (const auto* i = std::get_if<std::size_t>(&m);
-                i && (is_list_input(inputs[*i]) || inputs[*i].input_type() == InputType::Text))
-                return CommandPlan{
-                    {set_action(inputs[*i].symbol, join_value_words(words.subspan(connector + 1)),
-                                std::nullopt)},
-                    std::nullopt};
+                i && (is_list_input(inputs[*i]) || inputs[*i].input_type() == InputType::Text)) {
+                std::string value = join_value_words(words.subspan(connector + 1));
+                // A polynomial typed for its coefficients ("s^3 + 2s + 8").
+                if (is_polynomial_input(inputs[*i]) && !letters_of(value).empty()) {
+                    auto coeffs = polynomial_coefficients(inputs[*i], value);
+                    if (!coeffs.ok()) return Message{coeffs.error()};
+                    value = coeffs.value();
+                }
+                return CommandPlan{{set_action(inputs[*i].symbol, std::move(value), std::nullopt)},
+                                   std::nullopt};
+            }
         }
     }
 

@@ -68,6 +68,23 @@ vn::Result<double, std::string> amount_in_input_unit(const ScreenInput& input,
                                                      const NumberPhrase& phrase);
 
 // ---------------------------------------------------------------------------
+// Polynomials typed for their coefficients
+// ---------------------------------------------------------------------------
+
+// True for a list input that the model declares a polynomial's coefficients
+// (its `coefficient_order` is set).
+bool is_polynomial_input(const ScreenInput& input);
+// The coefficient list of a polynomial in one letter, read and expanded by
+// the engine's expression reader ("s^3 + s^2 + 2s + 8" gives "1, 1, 2, 8"
+// highest power first; "s^3 + 8" gives "1, 0, 0, 8"; implicit products,
+// brackets, negative and fractional coefficients are read), in the input's
+// declared order. Message: "\"{}\" is not a polynomial in one variable; {}
+// takes its coefficients, e.g. s^3 + 2s + 8" for a text with another letter,
+// a function, a negative or fractional power, or no letter at all.
+vn::Result<std::string, std::string> polynomial_coefficients(const ScreenInput& input,
+                                                             std::string_view text);
+
+// ---------------------------------------------------------------------------
 // Set actions
 // ---------------------------------------------------------------------------
 

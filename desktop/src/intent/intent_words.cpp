@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "base/utf8.h"
+#include "capability/units.h"
 #include "modules/py_str.h"
 #include "search/ask_numbers.h"
 #include "search/ask_words.h"
@@ -200,7 +201,9 @@ std::optional<NumberPhrase> read_number_at(std::span<const Word> words, std::siz
         end = i + spoken->words;
     }
     out.words = end - i;
-    if (auto unit = read_unit_word(words, end)) {
+    auto unit = read_compound_unit(words, end);
+    if (!unit) unit = read_unit_word(words, end);
+    if (unit) {
         out.unit = unit->unit;
         out.words += unit->words;
     }
@@ -469,6 +472,77 @@ constexpr AbbrevRow kAbbreviations[] = {
 };
 
 }  // namespace
+
+namespace {
+
+// The most words a compound unit takes ("N * s / m" takes 5).
+constexpr std::size_t kCompoundUnitWords = 5;
+
+// The operators that join two units ("/", "*", "^", "·", "⋅").
+bool is_joining_operator(char32_t c) {
+    return c == U'/' || c == U'*' || c == U'^' || c == U'\u00B7' || c == U'\u22C5';
+}
+
+// Those and the powers written as superscripts ("m/s²").
+bool is_unit_operator(char32_t c) {
+    return is_joining_operator(c) || c == U'\u00B2' || c == U'\u00B3';
+}
+
+// A word that can be part of a written unit: letters, digits, "°", "-" and
+// the operators of a unit expression; "operators" counts the operators.
+bool unit_piece(SV word, std::size_t& operators) {
+    if (word.empty() || word.size() > 16) return false;
+    std::size_t i = 0;
+    while (i < word.size()) {
+        char32_t c = utf8::next(word, i);
+        if (is_unit_operator(c)) {
+            ++operators;
+        } else if (!is_alnum_char(c) && c != U'\u00B0' && c != U'-') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ends_with_operator(SV text) {
+    if (text.empty()) return false;
+    std::size_t i = text.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    std::size_t at = i;
+    return is_joining_operator(utf8::next(text, at));
+}
+
+bool starts_with_operator(SV text) {
+    std::size_t i = 0;
+    return !text.empty() && is_joining_operator(utf8::next(text, i));
+}
+
+}  // namespace
+
+std::optional<UnitWord> read_compound_unit(std::span<const Word> words, std::size_t i) {
+    if (i >= words.size()) return std::nullopt;
+    {
+        // A unit begins with a letter or "°" ("N/m", "kg/s", "°C/min").
+        std::size_t at = 0;
+        char32_t first = utf8::next(words[i].text, at);
+        if (first != U'\u00B0' && !py::is_alpha_char(first)) return std::nullopt;
+    }
+    std::optional<UnitWord> best;
+    std::string text;
+    std::size_t operators = 0;
+    const std::size_t last = std::min(words.size(), i + kCompoundUnitWords);
+    for (std::size_t k = i; k < last; ++k) {
+        SV word = words[k].text;
+        if (!unit_piece(word, operators)) break;
+        // Words side by side multiply ("N s/m" is N·s/m).
+        if (!text.empty() && !ends_with_operator(text) && !starts_with_operator(word))
+            text += "\u00B7";
+        text += word;
+        if (operators == 0 || ends_with_operator(text)) continue;
+        if (units::parse_unit(text).ok()) best = UnitWord{text, k - i + 1};
+    }
+    return best;
+}
 
 std::optional<UnitWord> read_unit_word(std::span<const Word> words, std::size_t i) {
     if (i >= words.size()) return std::nullopt;

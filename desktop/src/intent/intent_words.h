@@ -107,6 +107,14 @@ struct UnitWord {
 // 12 bytes, or a word that names no unit.
 std::optional<UnitWord> read_unit_word(std::span<const Word> words, std::size_t i);
 
+// A unit written as a product or quotient of units ("N/m", "kg/s",
+// "N·s/m", "N*s/m", "N s/m", "m/s^2") at a position, over at most 5 words,
+// as the engine's unit reader reads it: the longest run of words that it
+// reads and that holds an operator ("/", "*", "·", "^", "²", "³"). The unit
+// is the words as typed, those side by side joined with "·". None when no
+// such run starts there (a single unit such as "kg" is read_unit_word's).
+std::optional<UnitWord> read_compound_unit(std::span<const Word> words, std::size_t i);
+
 // The base unit and the factor of a unit symbol ("kohm" is "ohm" × 1000,
 // "uF" is "F" × 1e-6); none for a symbol outside the small table of
 // electrical, time, frequency and angle units. Exact and case-sensitive.
