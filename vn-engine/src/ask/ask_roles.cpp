@@ -1128,9 +1128,27 @@ void place_numbers_by_role(PlaceState& s) {
     if (hard_left.size() == 1 && required_left.size() == 1) {
         const Row& row = rows[hard_left[0]];
         const InputDecl& in = *open[required_left[0]];
-        // A number in words is no expression left over ("of order zero").
-        if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) &&
-            role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
+        // A number in words is no expression left over ("of order zero"); a
+        // bare number is no time left over where the question writes its
+        // times with a unit ("25% per hour ... when will there be 10000").
+        const auto time_q = d.quantity_named("time");
+        const bool untimed = time_q && !row.q.quantity &&
+                             role_has_quantity(d, d.role_of(in), *time_q) &&
+                             question_time_unit(d, t) > 0.0;
+        // Nor is a number whose words plainly name another role of the model
+        // ("grow to 5000" beside a lone initial amount).
+        float elsewhere = 0.0f;
+        for (std::size_t k = 0; k < d.roles.size(); ++k) {
+            if (k == in.role) continue;
+            std::vector<CuePhrase> phrases;
+            for (const CuePhrase& c : d.roles[k].cues)
+                if (c.words.size() >= 2) phrases.push_back(c);
+            elsewhere = std::max(elsewhere, cue_score(stream, row.window, phrases));
+        }
+        const bool named_elsewhere =
+            elsewhere >= 1.5f && cue_score(stream, row.window, in.cues) < 0.5f;
+        if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) && !untimed &&
+            !named_elsewhere && role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
             a.pairs.emplace_back(hard_left[0], required_left[0]);
             std::erase(a.rows_left, hard_left[0]);
         }
