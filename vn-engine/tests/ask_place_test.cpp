@@ -574,8 +574,7 @@ TEST(AskPlace, ANumberLeftOverNeedsWordsThatFitIt) {
         {"growth", "starting with 300, k = 0.25 per hour. when will there be 10000?",
          "y0=300.0 k=0.25", 1, ""},
         // "grow to" names a target, not the initial amount left open.
-        {"growth", "k = 0.2 per hour: after 3 hours the cells grow to 5000", "k=0.2 t=3.0", 1,
-         ""},
+        {"growth", "k = 0.2 per hour: after 3 hours the cells grow to 5000", "k=0.2 t=3.0", 1, ""},
         // Words of no other role: the lone number is the lone input.
         {"growth", "a colony grows at 25% per hour for 2 hours from 300", "y0=300.0 k=0.25 t=2.0",
          0, ""},
