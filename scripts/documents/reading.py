@@ -104,6 +104,13 @@ ROLES = {
     # ---- times
     "elapsed_time": {"quantity": "time", "cues": ["after {}", "later", "elapsed", "time", "for {}", "in {}",
                                                   "at {}", "t", "until {}", "within {}", "how much after"]},
+    # times a capability computes, named by their own words
+    "emptying_time": {"sign": "positive", "quantity": "time",
+                      "cues": ["time to empty", "emptying time", "empty", "empties"]},
+    "characteristic_time": {"sign": "positive", "quantity": "time",
+                            "cues": ["doubling time", "halving time", "time to double", "time to halve"]},
+    "blowup_time": {"sign": "positive", "quantity": "time",
+                    "cues": ["blow-up time", "blowup time", "blows up", "blow up"]},
     "half_life": {"sign": "positive", "quantity": "time", "cues": ["half-life", "half life", "halflife", "half-lives"]},
     "measurement_time": {"sign": "positive", "quantity": "time", "cues": ["after", "later", "in", "within", "time", "minutes later",
                                                       "measured after"]},

@@ -55,16 +55,19 @@ READS = {
         "cues": ["doubling time", "double", "to double", "half-life", "half life", "halving time",
                  "how long to double", "doubling"],
         "inputs": {"k": "growth_rate"},
+        "computes": {"t_char": "characteristic_time"},
     },
     "torricelli_draining": {
         "vars": "h(t)", "equations": ["h' = -k*sqrt(h)"], "given": ["h(0) = h0"], "asks": ["h(t)"],
         "cues": ["torricelli", "tank", "drains", "draining", "leaks", "empty", "hole", "outflow"],
         "inputs": {"h0": "initial_height", "k": "drain_constant", "t": "elapsed_time"},
+        "computes": {"t_empty": "emptying_time"},
     },
     "quadratic_ode_blowup": {
         "vars": "y(t)", "equations": ["y' = k*y^2"], "given": ["y(0) = y0"], "asks": ["y(t)"],
         "cues": ["blow up", "blows up", "blowup", "blow-up", "finite time"],
         "inputs": {"k": "coefficient", "y0": "initial_value", "t": "elapsed_time"},
+        "computes": {"blowup_time": "blowup_time"},
     },
     "autonomous_equilibria": {
         "vars": "y(t)", "equations": ["y' = {f}"],

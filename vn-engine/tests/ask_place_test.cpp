@@ -582,6 +582,16 @@ TEST(AskPlace, ANumberLeftOverNeedsWordsThatFitIt) {
     check_words(kCases);
 }
 
+TEST(AskPlace, ATimeAskedOfACapabilityThatGivesNoneIsDoubted) {
+    // The growth stand-in gives a value, the reach stand-in a time.
+    const char* kQuestion = "how long until 300 grows to 900 with k = 0.1?";
+    const std::string doubt = "the asked 'how long' is not a word of this capability";
+    EXPECT_TRUE(has_doubt(words().read("growth", kQuestion), doubt));
+    EXPECT_FALSE(has_doubt(words().read("reach", kQuestion), doubt));
+    EXPECT_TRUE(has_doubt(words().read("growth", "when will 300 reach 900 if k = 0.1?"),
+                          "the asked 'when will' is not a word of this capability"));
+}
+
 TEST(AskPlace, AfterOpensATimeOfItsOwn) {
     // "temperature after 5 min": the words before "after" name the asked
     // result, not the number; the minutes are read with it.

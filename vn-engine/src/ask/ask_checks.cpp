@@ -330,7 +330,50 @@ void check_sibling_words(PlaceState& s) {
 
 // ---- Step 11 --------------------------------------------------------------------------------
 
+namespace {
+
+// "how long", "how much time", "how many days", "when will", "at what time":
+// the question asks for a time; the phrase as written, or empty.
+std::string asks_for_a_time(const PlaceState& s) {
+    std::span<const Token> t = s.tokens();
+    const Declarations& d = s.index.declared;
+    const auto time_q = d.quantity_named("time");
+    auto is_time_unit = [&](const std::string& w) {
+        if (!time_q) return false;
+        const auto& units = d.quantities[*time_q].units;
+        const std::string n = normalize_word(w);
+        return std::any_of(units.begin(), units.end(),
+                           [&](const auto& u) { return u.first == w || u.first == n; });
+    };
+    for (std::size_t k = 0; k + 1 < t.size(); ++k) {
+        const std::string& a = t[k].lower;
+        const std::string& b = t[k + 1].lower;
+        const std::string c = k + 2 < t.size() ? t[k + 2].lower : "";
+        if (a == "how" && b == "long") return "how long";
+        if (a == "how" && (b == "much" || b == "many") && (c == "time" || is_time_unit(c)))
+            return a + " " + b + " " + c;
+        if (a == "when" && (b == "will" || b == "does" || b == "do" || b == "is" || b == "would"))
+            return a + " " + b;
+        if (a == "what" && b == "time" && k > 0 && t[k - 1].lower == "at") return "at what time";
+    }
+    return "";
+}
+
+}  // namespace
+
 void check_asked_quantity(PlaceState& s) {
+    // A question that asks for a time, read by a capability whose declared
+    // results hold no time, asks for something this reading does not give.
+    if (s.decl != nullptr) {
+        const auto time_q = s.index.declared.quantity_named("time");
+        bool gives_time = false;
+        for (const InputDecl& out : s.decl->computes)
+            for (std::size_t q : s.index.declared.role_of(out).quantities)
+                if (time_q && q == *time_q) gives_time = true;
+        if (!gives_time)
+            if (std::string asked = asks_for_a_time(s); !asked.empty())
+                s.reading.doubts.push_back({DoubtKind::AskedNotAWord, asked});
+    }
     s.asked = asked_phrase(s.tokens());
     if (s.asked_in_math) return;
     if (s.asked.head.empty()) s.reading.doubts.push_back({DoubtKind::NoQuantitySaid});
