@@ -27,6 +27,7 @@ std::string joined(const std::vector<std::string>& texts) {
     for (const std::string& t : texts) out += (out.empty() ? "" : " | ") + t;
     return out;
 }
+std::string joined(const std::vector<ask::Doubt>& notes) { return joined(ask::doubt_texts(notes)); }
 
 TEST(AskTerms, ReadingTheTables) {
     ask::WordingTables t = ask::read_wording_tables(json::parse(R"({
