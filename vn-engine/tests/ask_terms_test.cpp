@@ -79,6 +79,26 @@ TEST(AskTerms, WordingNotes) {
     }
 }
 
+// The notes say by their kind which of them are about a wording left aside
+// (these doubt every reading), whatever their sentences say.
+TEST(AskTerms, WordingNotesAreToldByKind) {
+    pack::Pack p = pack_with_terms(R"({"unsupported": ["downhill"],
+        "context": [{"phrase": "steady state", "tag": "steady"}],
+        "role_default_tags": ["steady"]})");
+    ask::Wording w = phase(p, "downhill in steady state with [1, 2]");
+    std::vector<ask::DoubtKind> kinds;
+    for (const ask::Doubt& d : w.notes) kinds.push_back(d.kind);
+    EXPECT_EQ(kinds,
+              (std::vector<ask::DoubtKind>{ask::DoubtKind::WordingUnread, ask::DoubtKind::Other,
+                                           ask::DoubtKind::WordingSetsState}));
+    std::vector<bool> wording;
+    for (const ask::Doubt& d : w.notes) wording.push_back(ask::is_wording_doubt(d));
+    EXPECT_EQ(wording, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(joined(w.notes),
+              "the wording 'downhill' is not read by this reader | a list of values | the wording "
+              "sets which state a stated quantity belongs to");
+}
+
 TEST(AskTerms, TagsAndRoleNotes) {
     pack::Pack p = pack_with_terms(R"({
         "context": [{"phrase": "steady state", "tag": "steady"}, {"phrase": "at rest"}],
