@@ -264,6 +264,7 @@ TEST(AppResults, UploadsLandOnlyInTheListTheyWereDrawnFor) {
     full.full_figures = true;
     full.figures[1].pixels = pixels(2, 2, 16);
     full.figures[1].caption = "A curve." + std::string(figures::kSimplifiedNote);
+    full.figures[1].simplified = true;
     ASSERT_TRUE(o.s.worker_tx.send(std::move(full)));
     app::apply_worker_results(o.s, o.h.effects);
     EXPECT_EQ(uploads_asked(o.h.effects), 2u);
@@ -305,6 +306,7 @@ TEST(AppResults, FiguresDrawnWithLessAreDrawnAgainOnceIdle) {
     o.s.now = o.h.now;
     app::Computed m = answer(1, 2);
     m.figures[1].caption = "A curve." + std::string(figures::kSimplifiedNote);
+    m.figures[1].simplified = true;
     o.h.apply_result(o.s, std::move(m));
     ASSERT_TRUE(o.cap().result);
     EXPECT_TRUE(app::full_figures_pending(o.cap()));

@@ -179,13 +179,13 @@ TEST(AskRead, Choice) {
 
 TEST(AskRead, Trace) {
     ask::Reading r = reading("euler_step", 3.14159f, false, "y1");
-    r.doubts = {"say \"x\""};
+    r.doubts = {{ask::DoubtKind::Other, "say \"x\""}};
     r.unread = 2;
     EXPECT_EQ(ask::trace_line(r),
               "euler_step                               score   3.142 complete false needs "
               "[\"h\"] unread 2 doubt [\"say \\\"x\\\"\"] target Some(\"y1\")");
     // Control characters as JSON writes them; bytes that are not UTF-8 as U+FFFD.
-    r.doubts = {"a\bb\fc\x01\x1f", "\xff\u00e9"};
+    r.doubts = {{ask::DoubtKind::Other, "a\bb\fc\x01\x1f"}, {ask::DoubtKind::Other, "\xff\u00e9"}};
     r.target = "tab\there";
     EXPECT_EQ(ask::trace_line(r),
               "euler_step                               score   3.142 complete false needs "

@@ -69,7 +69,7 @@ TEST(AskResult, IncompleteReadings) {
     r.key = "current";
     r.needs = {"R"};
     r.unread = 2;
-    r.doubts = {"the word 'not' changes the meaning in a way this reader does not read"};
+    r.doubts = {{ask::DoubtKind::Negation, "not"}};
     std::vector<std::string> alt{"ohms_law"};
     ask::AskResult got = ask::build_ask_result(e, r, "form", ask::alternatives_json(e, alt));
     EXPECT_EQ(json::write(got),
@@ -83,7 +83,7 @@ TEST(AskResult, IncompleteReadings) {
 
     r.needs.clear();
     r.unread = 0;
-    r.doubts = {"d1", "d2"};
+    r.doubts = {{ask::DoubtKind::Other, "d1"}, {ask::DoubtKind::Other, "d2"}};
     got = ask::build_ask_result(e, r, "reader", json::Value::array());
     EXPECT_EQ(json::write(got.get("needs")), "[]");
     EXPECT_EQ(got.get("message").as_string(),
@@ -110,7 +110,7 @@ TEST(AskResult, FormulaReadingPassesItsTarget) {
     ask::Reading r;
     r.key = "ohms_law";
     r.target = "V";
-    r.doubts = {"d"};
+    r.doubts = {{ask::DoubtKind::Other, "d"}};
     ask::AskResult got = ask::build_ask_result(e, r, "reader", json::Value::array());
     EXPECT_EQ(got.get("kind").as_string(), "formula");
     EXPECT_EQ(json::write(got.get("request")), R"({"key":"ohms_law","inputs":{},"target":"V"})");

@@ -27,6 +27,7 @@ std::string joined(const std::vector<std::string>& texts) {
     for (const std::string& t : texts) out += (out.empty() ? "" : " | ") + t;
     return out;
 }
+std::string joined(const std::vector<ask::Doubt>& notes) { return joined(ask::doubt_texts(notes)); }
 
 TEST(AskTerms, ReadingTheTables) {
     ask::WordingTables t = ask::read_wording_tables(json::parse(R"({
@@ -76,6 +77,26 @@ TEST(AskTerms, WordingNotes) {
         SCOPED_TRACE(c.question);
         EXPECT_EQ(joined(phase(p, c.question).notes), c.notes);
     }
+}
+
+// The notes say by their kind which of them are about a wording left aside
+// (these doubt every reading), whatever their sentences say.
+TEST(AskTerms, WordingNotesAreToldByKind) {
+    pack::Pack p = pack_with_terms(R"({"unsupported": ["downhill"],
+        "context": [{"phrase": "steady state", "tag": "steady"}],
+        "role_default_tags": ["steady"]})");
+    ask::Wording w = phase(p, "downhill in steady state with [1, 2]");
+    std::vector<ask::DoubtKind> kinds;
+    for (const ask::Doubt& d : w.notes) kinds.push_back(d.kind);
+    EXPECT_EQ(kinds,
+              (std::vector<ask::DoubtKind>{ask::DoubtKind::WordingUnread, ask::DoubtKind::Other,
+                                           ask::DoubtKind::WordingSetsState}));
+    std::vector<bool> wording;
+    for (const ask::Doubt& d : w.notes) wording.push_back(ask::is_wording_doubt(d));
+    EXPECT_EQ(wording, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(joined(w.notes),
+              "the wording 'downhill' is not read by this reader | a list of values | the wording "
+              "sets which state a stated quantity belongs to");
 }
 
 TEST(AskTerms, TagsAndRoleNotes) {

@@ -152,8 +152,11 @@ TEST(Dispatch, AFigureCutShortByTheClockSaysSo) {
         EXPECT_EQ(list[0].caption.ends_with(figures::kSimplifiedNote), cut) << list[0].caption;
         // Told once, in the first figure drawn with less.
         std::size_t told = 0;
-        for (const figures::Figure& f : list)
-            told += f.caption.find(figures::kSimplifiedNote) != std::string::npos ? 1 : 0;
+        for (const figures::Figure& f : list) {
+            const bool says = f.caption.find(figures::kSimplifiedNote) != std::string::npos;
+            EXPECT_EQ(f.simplified, says) << f.caption;
+            told += says ? 1 : 0;
+        }
         EXPECT_EQ(told, cut ? 1u : 0u);
     }
 }

@@ -181,6 +181,16 @@ TEST_F(Entry, AListTheClockCutSaysSoOnce) {
     };
     lib::solve_json(model.engine, request);
     EXPECT_EQ(told(figures::figures_for_request(model.engine, request)), 1u);
+    // The records carry the same as a mark: the figure whose caption says so
+    // is the one marked simplified.
+    lib::solve_json(model.engine, request);
+    std::size_t marked = 0;
+    for (const figures::Figure& f : figures::figures_of_request(model.engine, request)) {
+        EXPECT_EQ(f.simplified, f.caption.find(figures::kSimplifiedNote) != std::string::npos)
+            << f.caption;
+        marked += f.simplified ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 1u);
 }
 
 TEST_F(Entry, NoFiguresWithoutASolvedAnswer) {

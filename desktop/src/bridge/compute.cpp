@@ -277,6 +277,32 @@ std::string_view outcome_heading(engine::Outcome outcome) {
 
 // [SECTION] Answer figures -------------------------------------------------------------
 
+namespace {
+
+// The text as the JSON figure list carries it: each byte that starts no
+// well-formed UTF-8 sequence read as U+FFFD.
+std::string listed_text(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            out += s[i++];
+            continue;
+        }
+        const std::size_t n = utf8::valid_length(s, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<FigureImage> figure_list(const engine::Engine& (*engine)(), std::string_view request,
                                      bool full) {
     std::vector<FigureImage> out;
@@ -285,17 +311,12 @@ std::vector<FigureImage> figure_list(const engine::Engine& (*engine)(), std::str
     std::string full_request;
     if (full && !request.empty() && request.front() == '{')
         full_request = "{\"clock\":false,\"budget\":400," + std::string(request.substr(1));
-    std::string list_text =
-        figures::figures_for_request(engine(), full_request.empty() ? request : full_request);
-    auto list = json::parse(list_text);
-    if (!list.ok() || !list.value().is_array()) return out;
-    auto text = [](const json::Value& f, std::string_view name) {
-        const json::Value& v = f.get(name);
-        return v.is_string() ? v.as_string() : std::string();
-    };
-    for (const json::Value& f : list.value().items()) {
-        FigureImage image{text(f, "slug"), text(f, "title"), text(f, "caption"), text(f, "svg"),
-                          nullptr};
+    std::vector<figures::Figure> list =
+        figures::figures_of_request(engine(), full_request.empty() ? request : full_request);
+    for (const figures::Figure& f : list) {
+        FigureImage image{listed_text(f.slug), listed_text(f.title), listed_text(f.caption),
+                          listed_text(f.svg), nullptr};
+        image.simplified = f.simplified;
         if (auto size = figure_raster::stated_size(image.svg)) {
             image.width = size->first;
             image.height = size->second;
@@ -315,8 +336,6 @@ std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(), std::
     return out;
 }
 
-bool figure_simplified(const FigureImage& figure) {
-    return figure.caption.find(figures::kSimplifiedNote) != std::string::npos;
-}
+bool figure_simplified(const FigureImage& figure) { return figure.simplified; }
 
 }  // namespace compute

@@ -96,6 +96,9 @@ struct FigureImage {
     // does not), known before the figure is rasterised.
     float width = 0.0F;
     float height = 0.0F;
+    // Drawn with fewer solutions than asked because the time limit ran out
+    // (the caption ends with a sentence that says so).
+    bool simplified = false;
 };
 
 // The figures of a request that compute_request has just answered on this
@@ -113,7 +116,7 @@ std::vector<FigureImage> answer_figures(const engine::Engine& (*engine)(), std::
                                         bool dark, float scale, bool full = false);
 
 // Whether a figure was drawn with fewer solutions than it asked for because
-// the time limit ran out (its caption says so).
+// the time limit ran out (its `simplified` mark).
 bool figure_simplified(const FigureImage& figure);
 
 }  // namespace compute

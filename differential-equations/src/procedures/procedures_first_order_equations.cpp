@@ -76,6 +76,7 @@ constexpr std::string_view kDegreeRange = "polynomials of degree 1 to 8 are supp
 // degree beyond the capability's range (y^9 - y), said as that range.
 py::PyError exponent_refusal(py::PyError e) {
     if (e.kind() == py::PyError::Kind::Value &&
+        // message-decision: the symbolic reader's refusals are texts, no codes
         e.message().find("only small rational exponents are allowed") != std::string::npos)
         return py::value_error(kDegreeRange);
     return e;

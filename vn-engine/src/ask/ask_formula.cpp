@@ -125,7 +125,7 @@ std::optional<Reading> read_relation(const engine::Engine& engine, const SearchI
         if (wording.tags.count(tag) != 0) continue;
         std::string shown = tag;
         std::replace(shown.begin(), shown.end(), '_', ' ');
-        r.doubts.push_back("the situation '" + shown + "' is not stated");
+        r.doubts.push_back({DoubtKind::Other, "the situation '" + shown + "' is not stated"});
     }
     for (const std::string& tag : relation.excludes)
         if (wording.tags.count(tag) != 0) return std::nullopt;
@@ -194,7 +194,8 @@ std::optional<Reading> read_relation(const engine::Engine& engine, const SearchI
         if (auto it = placed.find(s.name); it != placed.end())
             r.inputs.push_back({s.name, std::move(it->second)});
     r.doubts.insert(r.doubts.end(), wording.notes.begin(), wording.notes.end());
-    if (auto doubt = asked_word_doubt(target_symbol, asked)) r.doubts.push_back(std::move(*doubt));
+    if (auto doubt = asked_word_doubt(target_symbol, asked))
+        r.doubts.push_back({DoubtKind::Other, std::move(*doubt)});
     return r;
 }
 
@@ -217,7 +218,9 @@ WordingReadings read_wording(const engine::Engine& engine, const SearchIndex& in
                                    asked))
             out.readings.push_back(std::move(*r));
     }
-    out.notes = std::move(wording.notes);
+    out.notes = doubt_texts(wording.notes);
+    for (const Doubt& d : wording.notes)
+        if (is_wording_doubt(d)) out.wording_doubts.push_back(d);
     if (!asked.label) out.notes.push_back("the asked quantity is not named");
     return out;
 }

@@ -55,6 +55,9 @@ std::optional<std::string> asked_word_doubt(const pack::SymbolSpec& symbol,
 struct WordingReadings {
     std::vector<Reading> readings;   // in candidate order
     std::vector<std::string> notes;  // the wording notes
+    // The notes about wordings the reader leaves aside, which doubt the
+    // procedure readings too.
+    std::vector<Doubt> wording_doubts;
 };
 
 inline constexpr std::size_t kMaxFormulaCandidates = 40;

@@ -556,10 +556,12 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     // 7. Formula readings.
     std::vector<Reading> readings;
     std::vector<std::string> notes;
+    std::vector<Doubt> wording_doubts;
     if (!pack.relations.empty()) {
         WordingReadings w = read_wording(engine, ix, tokens, candidates);
         readings = std::move(w.readings);
         notes = std::move(w.notes);
+        wording_doubts = std::move(w.wording_doubts);
     }
 
     // 8. Procedure readings of the best candidates.
@@ -572,8 +574,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         Reading r = place_values(engine, ix, *p, words);
         r.score = candidates[k].score + r.target_score;
         r.cue_score = words.cue_score(r.key);
-        for (const std::string& note : notes)
-            if (note.starts_with("the wording")) r.doubts.push_back(note);
+        r.doubts.insert(r.doubts.end(), wording_doubts.begin(), wording_doubts.end());
         readings.push_back(std::move(r));
     }
 

@@ -50,6 +50,10 @@ std::string Doubt::text() const {
         return "the written mathematics gives " + word + " a value it cannot have";
     case DoubtKind::Negation:
         return "the word '" + word + "' changes the meaning in a way this reader does not read";
+    case DoubtKind::WordingUnread:
+        return "the wording '" + word + "' is not read by this reader";
+    case DoubtKind::WordingSetsState:
+        return "the wording sets which state a stated quantity belongs to";
     case DoubtKind::Other:
         return word;
     }
@@ -66,6 +70,10 @@ bool is_word_doubt(const Doubt& doubt) {
     const DoubtKind k = doubt.kind;
     return is_result_doubt(doubt) || k == DoubtKind::ForeignWord || k == DoubtKind::SiblingUnsaid ||
            k == DoubtKind::ResultWordUnnamed || k == DoubtKind::AskedAsSymbol;
+}
+
+bool is_wording_doubt(const Doubt& doubt) {
+    return doubt.kind == DoubtKind::WordingUnread || doubt.kind == DoubtKind::WordingSetsState;
 }
 
 std::vector<std::string> doubt_texts(std::span<const Doubt> doubts) {

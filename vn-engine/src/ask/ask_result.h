@@ -44,7 +44,11 @@ enum class DoubtKind {
     ComputedGiven,      // word: the symbol of what the capability computes, given a number
     SignBroken,         // word: an input the mathematics gives a value of the wrong sign
     Negation,           // word: the negation word
-    Other,              // word: the whole sentence (wording notes, lists, formulas)
+    // Wordings of the question the reader leaves aside: noted on every
+    // reading, procedure readings included.
+    WordingUnread,     // word: the wording entry the reader does not read
+    WordingSetsState,  // a wording that sets which state a stated quantity belongs to
+    Other,             // word: the whole sentence (lists, formulas, asked words)
 };
 
 struct Doubt {
@@ -55,9 +59,6 @@ struct Doubt {
     Doubt() = default;
     Doubt(DoubtKind k, std::string w = {}, std::string o = {})
         : kind(k), word(std::move(w)), other(std::move(o)) {}
-    // A doubt known only by its sentence.
-    Doubt(std::string sentence) : word(std::move(sentence)) {}  // NOLINT: implicit on purpose
-    Doubt(const char* sentence) : word(sentence) {}             // NOLINT
 
     // The sentence for the user.
     std::string text() const;
@@ -69,6 +70,9 @@ bool is_result_doubt(const Doubt& doubt);
 // The doubts about words the capability does not mention or name: at most a
 // neutral note when every stated value is placed and an answer is computed.
 bool is_word_doubt(const Doubt& doubt);
+// The doubts about a wording the reader leaves aside (WordingUnread,
+// WordingSetsState).
+bool is_wording_doubt(const Doubt& doubt);
 
 std::vector<std::string> doubt_texts(std::span<const Doubt> doubts);
 

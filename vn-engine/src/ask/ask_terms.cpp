@@ -31,13 +31,7 @@ const std::vector<json::Value>& items(const json::Value& terms, std::string_view
     return v != nullptr && v->is_array() ? v->items() : kNone;
 }
 
-const char* const kNotRead = "the wording '{}' is not read by this reader";
-
-std::string not_read(std::string_view entry) {
-    std::string out(kNotRead);
-    out.replace(out.find("{}"), 2, entry);
-    return out;
-}
+Doubt not_read(std::string_view entry) { return {DoubtKind::WordingUnread, std::string(entry)}; }
 
 // A one-word entry of 6 bytes or more also matches as a word beginning.
 bool written_as_beginning(std::string_view entry, std::span<const std::string> words) {
@@ -103,7 +97,7 @@ Wording read_wording_phase(const pack::Pack& pack, const WordingTables& tables,
     for (std::size_t i = 0; i < tokens.size();) {
         const Token& t = tokens[i];
         if (t.kind == TokenKind::List) {
-            w.notes.push_back("a list of values");
+            w.notes.push_back({DoubtKind::Other, "a list of values"});
             ++i;
             continue;
         }
@@ -134,8 +128,7 @@ Wording read_wording_phase(const pack::Pack& pack, const WordingTables& tables,
         }
     }
     for (const std::string& r : tables.role_default_tags)
-        if (w.tags.count(r) != 0)
-            w.notes.push_back("the wording sets which state a stated quantity belongs to");
+        if (w.tags.count(r) != 0) w.notes.push_back({DoubtKind::WordingSetsState});
     return w;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ask/ask_context.h"
+#include "ask/ask_result.h"
 #include "base/json.h"
 #include "capability/pack.h"
 #include "capability/units.h"
@@ -55,7 +56,7 @@ struct StatedQuantity {
 
 struct Wording {
     std::vector<std::string> words;  // token_words of the question
-    std::vector<std::string> notes;  // wording notes, in the order they arise
+    std::vector<Doubt> notes;        // wording notes, in the order they arise
     std::set<std::string> tags;      // context tags
     std::vector<StatedQuantity> quantities;
 };

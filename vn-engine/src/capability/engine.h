@@ -26,13 +26,16 @@
 // figure hook returns it and the engine holds that hook.
 namespace figures {
 // One finished figure: a stable slug, the kind of drawing, the title shown
-// above it, the complete SVG document and the caption shown under it.
+// above it, the complete SVG document and the caption shown under it, and
+// whether it was drawn with fewer solutions than asked because the time limit
+// ran out (its caption then ends with a sentence that says so).
 struct Figure {
     std::string slug;
     std::string kind;
     std::string title;
     std::string svg;
     std::string caption;
+    bool simplified = false;
 };
 }  // namespace figures
 

@@ -77,14 +77,19 @@ FigureRequest read_figure_request(const json::Value& request) {
 }
 
 std::string figures_for_request(const engine::Engine& engine, std::string_view request_text) {
+    return figures_json(figures_of_request(engine, request_text));
+}
+
+std::vector<Figure> figures_of_request(const engine::Engine& engine,
+                                       std::string_view request_text) {
     auto parsed = json::parse(request_text);
-    if (!parsed.ok()) return "[]";
+    if (!parsed.ok()) return {};
     const json::Value& req = parsed.value();
     FigureRequest request = read_figure_request(req);
     std::optional<CachedAnswer> cached;
     if (const lib::LastSolve* last = lib::last_solve_for(req))
         cached = CachedAnswer{engine::clone_answer(last->answer), last->operations};
-    return figures_json(build_answer_figures(engine, request, std::move(cached)));
+    return build_answer_figures(engine, request, std::move(cached));
 }
 
 std::string figures_json(const std::vector<Figure>& figures) {
@@ -147,15 +152,15 @@ std::vector<Figure> build_answer_figures(const engine::Engine& engine, const Fig
     // The clock may cut the work before a figure is drawn after the cut (a
     // figure it would have drawn is left out): the last figure then says so,
     // so that the window still asks for the list again in full.
-    const bool told = std::any_of(result.begin(), result.end(), [](const Figure& f) {
-        return f.caption.find(kSimplifiedNote) != std::string::npos;
-    });
+    const bool told =
+        std::any_of(result.begin(), result.end(), [](const Figure& f) { return f.simplified; });
     if (budget.time_limited && !told && !result.empty()) tell_drawn_with_less(result.back());
     return result;
 }
 
 void tell_drawn_with_less(Figure& figure) {
     figure.caption += kSimplifiedNote;
+    figure.simplified = true;
     // The note is plain text, the same in the SVG's description.
     const std::size_t end = figure.svg.find("</desc>");
     if (end != std::string::npos) figure.svg.insert(end, kSimplifiedNote);
@@ -213,6 +218,7 @@ void push_figure(std::string_view note, std::string_view prefix, std::vector<Fig
     f.svg = figkit::svg_document(id, built->title, caption, 340.0, built->body);
     f.title = std::move(built->title);
     f.caption = std::move(caption);
+    f.simplified = built->simplified;
     list.push_back(std::move(f));
 }
 

@@ -55,6 +55,9 @@ struct CachedAnswer {
 // Never fails: text that is not JSON, an unknown key or an answer that is not
 // "SOLVED" give "[]".
 std::string figures_for_request(const engine::Engine& engine, std::string_view request_text);
+// The same figures as records, each with whether it was drawn with fewer
+// solutions; empty where figures_for_request gives "[]".
+std::vector<Figure> figures_of_request(const engine::Engine& engine, std::string_view request_text);
 
 // The figures of one request: the model's own figures (at most four, clean
 // ones only) followed by the answer figures (at most four); but where the
@@ -65,7 +68,7 @@ std::vector<Figure> build_answer_figures(const engine::Engine& engine, const Fig
                                          std::optional<CachedAnswer> cached);
 
 // Ends a figure's caption (and its SVG's description) with the note that it
-// was drawn with fewer solutions.
+// was drawn with fewer solutions, and marks it simplified.
 void tell_drawn_with_less(Figure& figure);
 
 // The model figures of an answer through the engine's hook, called with a
@@ -86,6 +89,7 @@ struct BuiltFigure {
     std::string title;
     std::string body;
     std::string caption;
+    bool simplified = false;  // the caption holds kSimplifiedNote
 };
 void push_figure(std::string_view note, std::string_view prefix, std::vector<Figure>& list,
                  std::string_view kind, std::optional<BuiltFigure> built);

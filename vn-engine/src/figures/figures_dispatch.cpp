@@ -36,6 +36,7 @@ struct Figures {
     void push(std::string_view kind, std::optional<BuiltFigure> built) {
         if (built && budget.time_limited && !cut_told) {
             built->caption += kSimplifiedNote;
+            built->simplified = true;
             cut_told = true;
         }
         push_figure(note, prefix, list, kind, std::move(built));

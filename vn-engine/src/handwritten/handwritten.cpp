@@ -236,6 +236,7 @@ py::Result<py::Value> de_fn(py::Args args, std::string_view name) {
         // variable it is ("unexpected variable z" for y*z in t and y).
         static constexpr std::string_view kUnknown = ": unknown name: ";
         const py::PyError& err = e.error();
+        // message-decision: the symbolic reader's refusals are texts, no codes
         const std::size_t at = err.message().rfind(kUnknown);
         if (err.kind() == py::PyError::Kind::Value && at != std::string::npos)
             return py::fail(py::value_error("unexpected variable " +

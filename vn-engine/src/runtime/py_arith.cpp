@@ -28,10 +28,12 @@ bool is_float_convertible(const Value& v) {
            (v.is(Kind::Mpf) && payload_ops(Kind::Mpf).to_f64 != nullptr);
 }
 
-PyError sequence_overflow(const char* what) {
-    return PyError::overflow(
-        std::string(what) + " beyond 268435456 " +
-        (std::string_view(what).find("text") != std::string_view::npos ? "characters" : "items"));
+// What grew too long: a text counts characters, a sequence items.
+enum class Grown : std::uint8_t { Text, Items };
+
+PyError sequence_overflow(const char* what, Grown grown) {
+    return PyError::overflow(std::string(what) + " beyond 268435456 " +
+                             (grown == Grown::Text ? "characters" : "items"));
 }
 
 // Smith's division; none for a zero divisor.
@@ -229,7 +231,7 @@ std::optional<Result<Value>> float_step(Op op, const Value& a, const Value& b) {
 Result<Value> concat(const Value& a, const Value& b) {
     if (a.is(Kind::Str) && b.is(Kind::Str)) {
         if (detail::utf8_length(a.as_str()) + detail::utf8_length(b.as_str()) > kMaxSequence) {
-            return fail(sequence_overflow("joined text"));
+            return fail(sequence_overflow("joined text", Grown::Text));
         }
         std::string s;
         s.reserve(a.as_str().size() + b.as_str().size());
@@ -242,7 +244,8 @@ Result<Value> concat(const Value& a, const Value& b) {
     if (lists || tuples) {
         VN_TRY(std::vector<Value> x, iter_values(a));
         VN_TRY(std::vector<Value> y, iter_values(b));
-        if (x.size() + y.size() > kMaxSequence) return fail(sequence_overflow("joined sequence"));
+        if (x.size() + y.size() > kMaxSequence)
+            return fail(sequence_overflow("joined sequence", Grown::Items));
         extend_values(x, std::move(y));
         return lists ? new_list(std::move(x)) : new_tuple(std::move(x));
     }
@@ -253,7 +256,8 @@ Result<Value> repeat(const Value& seq, std::int64_t n) {
     const std::uint64_t times = n < 0 ? 0 : static_cast<std::uint64_t>(n);
     if (seq.is(Kind::Str)) {
         const std::uint64_t len = detail::utf8_length(seq.as_str());
-        if (len != 0 && times > kMaxSequence / len) return fail(sequence_overflow("repeated text"));
+        if (len != 0 && times > kMaxSequence / len)
+            return fail(sequence_overflow("repeated text", Grown::Text));
         std::string s;
         s.reserve(seq.as_str().size() * times);
         for (std::uint64_t i = 0; i < times; ++i) s += seq.as_str();
@@ -261,7 +265,7 @@ Result<Value> repeat(const Value& seq, std::int64_t n) {
     }
     VN_TRY(std::vector<Value> items, iter_values(seq));
     if (!items.empty() && times > kMaxSequence / items.size())
-        return fail(sequence_overflow("repeated list"));
+        return fail(sequence_overflow("repeated list", Grown::Items));
     std::vector<Value> out;
     out.reserve(items.size() * times);
     for (std::uint64_t i = 0; i < times; ++i) out.insert(out.end(), items.begin(), items.end());
@@ -475,7 +479,7 @@ Result<Value> op_iadd(const Value& a, const Value& b) {
         VN_TRY(std::vector<Value> more, iter_values(b));
         py::List& l = a.as_list();
         if (l.items.size() + more.size() > kMaxSequence)
-            return fail(sequence_overflow("joined sequence"));
+            return fail(sequence_overflow("joined sequence", Grown::Items));
         WriteBorrow wb(l.borrow);
         if (!wb.ok()) return fail(borrow_error());
         extend_values(l.items, std::move(more));
