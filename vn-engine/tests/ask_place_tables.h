@@ -8,131 +8,135 @@ namespace ask_place_tables {
 // Plain-number capabilities: an age from a fraction left, a cooling constant,
 // a second-order problem, a one-step method, a stability test, a threshold,
 // a step limit and the eigenvalues of a string.
-inline constexpr const char* kWritten =
-    R"J({)J"
-    R"J("model":"fixture",)J"
-    R"J("quantities":{)J"
-    R"J("number":{"dim":[0,0,0,0,0,0,0,0]},)J"
-    R"J("count":{"dim":[0,0,0,0,0,0,0,0],"whole":true},)J"
-    R"J("fraction":{"dim":[0,0,0,0,0,0,0,0],"percent":true},)J"
-    R"J("time":{"dim":[0,0,1,0,0,0,0,0],"units":{"s":1,"sec":1,"secs":1,"second":1,"ms":0.001,"milli)J"
-    R"J(second":0.001,"min":60,"mins":60,"minute":60,"h":3600,"hr":3600,"hrs":3600,"hour":3600,"day")J"
-    R"J(:86400,"week":604800,"month":2629800,"year":31557600,"yr":31557600,"yrs":31557600,"annum":31)J"
-    R"J(557600}},)J"
-    R"J("rate":{"dim":[0,0,-1,0,0,0,0,0],"percent":true},)J"
-    R"J("temperature":{"dim":[0,0,0,0,1,0,0,0],"units":{"c":1,"f":1,"k":1,"\u00b0c":1,"\u00b0f":1,"\)J"
-    R"J(u00b0":1,"degree":1,"deg":1,"celsius":1,"fahrenheit":1,"kelvin":1}},)J"
-    R"J("mass":{"sign":"positive","dim":[1,0,0,0,0,0,0,0],"units":{"kg":1,"g":0.001,"mg":1e-06,"gram)J"
-    R"J(":0.001,"kilogram":1,"milligram":1e-06,"lb":0.45359237,"lbs":0.45359237,"pound":0.45359237,")J"
-    R"J(tonne":1000,"ton":1000}},)J"
-    R"J("length":{"dim":[0,1,0,0,0,0,0,0],"units":{"m":1,"cm":0.01,"mm":0.001,"km":1000,"metre":1,"m)J"
-    R"J(eter":1,"centimetre":0.01,"centimeter":0.01,"ft":0.3048,"foot":0.3048,"feet":0.3048,"inch":0)J"
-    R"J(.0254}},)J"
-    R"J("velocity":{"dim":[0,1,-1,0,0,0,0,0]},)J"
-    R"J("acceleration":{"dim":[0,1,-2,0,0,0,0,0]},)J"
-    R"J("volume":{"dim":[0,3,0,0,0,0,0,0],"units":{"l":0.001,"litre":0.001,"liter":0.001,"ml":1e-06,)J"
-    R"J("gal":0.003785411784,"gallon":0.003785411784}},)J"
-    R"J("flow":{"dim":[0,3,-1,0,0,0,0,0]},)J"
-    R"J("concentration":{"dim":[1,-3,0,0,0,0,0,0]},)J"
-    R"J("linear_drag":{"sign":"positive","dim":[1,0,-1,0,0,0,0,0]},)J"
-    R"J("quadratic_drag":{"sign":"positive","dim":[1,-1,0,0,0,0,0,0]},)J"
-    R"J("stiffness":{"dim":[1,0,-2,0,0,0,0,0]},)J"
-    R"J("force":{"dim":[1,1,-2,0,0,0,0,0]},)J"
-    R"J("diffusivity":{"sign":"positive","dim":[0,2,-1,0,0,0,0,0]},)J"
-    R"J("expression":{"dim":[0,0,0,0,0,0,0,0]},)J"
-    R"J("list":{"dim":[0,0,0,0,0,0,0,0]},)J"
-    R"J("matrix":{"dim":[0,0,0,0,0,0,0,0]},)J"
-    R"J("choice":{"dim":[0,0,0,0,0,0,0,0]})J"
-    R"J(},)J"
-    R"J("decrease":["decay","decays","decaying","decayed","decrease","decreases","decreasing","decli)J"
-    R"J(ne","declines","declining","lose","loses","losing","shrink","shrinks","shrinking","depreciat)J"
-    R"J(e","depreciates","depreciating","eliminated","elimination","dies","dying","falls","drops"],)J"
-    R"J("links":{)J"
-    R"J("doubling":{"phrases":["doubles every {}","doubles in {}","double every {}","doubling every )J"
-    R"J({}","doubling time of {}","doubling time {}","doubles each {}"],"value":"log(2)/x"},)J"
-    R"J("tripling":{"phrases":["triples every {}","triples in {}","triple every {}","tripling every )J"
-    R"J({}","triples each {}"],"value":"log(3)/x"},)J"
-    R"J("quadrupling":{"phrases":["quadruples every {}","quadruples in {}"],"value":"log(4)/x"},)J"
-    R"J("halving":{"phrases":["halves every {}","halves in {}","half-life of {}","half-life is {}",")J"
-    R"J(half-life {}","half life of {}","half life {}","halflife of {}","halflife {}"],"value":"-log)J"
-    R"J((2)/x"},)J"
-    R"J("complement":{"phrases":["lost {}","loses {}","has decayed {}","{} has decayed","{} decayed")J"
-    R"J(,"{} has disappeared","{} is gone","{} has been lost","lost about {}"],"value":"1 - x"},)J"
-    R"J("duration":{"phrases":["infectious for {}","infected for {}","sick for {}","recover in {}",")J"
-    R"J(recover after {}","recovers in {}","recovers after {}","recovery takes {}","lasts {}"],"valu)J"
-    R"J(e":"1/x"})J"
-    R"J(},)J"
-    R"J("spellings":{)J"
-    R"J("halflife":"half-life",)J"
-    R"J("halflives":"half-lives",)J"
-    R"J("half-live":"half-life",)J"
-    R"J("runge-kutte":"runge-kutta",)J"
-    R"J("rungekutta":"runge-kutta",)J"
-    R"J("runge-kuta":"runge-kutta",)J"
-    R"J("eigen value":"eigenvalue",)J"
-    R"J("eigen values":"eigenvalues",)J"
-    R"J("eigen-value":"eigenvalue",)J"
-    R"J("continously":"continuously",)J"
-    R"J("continuosly":"continuously",)J"
-    R"J("contineously":"continuously",)J"
-    R"J("populaton":"population",)J"
-    R"J("poplation":"population",)J"
-    R"J("exponental":"exponential",)J"
-    R"J("expotential":"exponential",)J"
-    R"J("logisitic":"logistic",)J"
-    R"J("logistc":"logistic",)J"
-    R"J("temprature":"temperature",)J"
-    R"J("tempreature":"temperature",)J"
-    R"J("ambiant":"ambient",)J"
-    R"J("equilibirum":"equilibrium",)J"
-    R"J("equilbrium":"equilibrium",)J"
-    R"J("laplase":"laplace",)J"
-    R"J("lapace":"laplace",)J"
-    R"J("oscilator":"oscillator",)J"
-    R"J("resonnance":"resonance",)J"
-    R"J("bernouli":"bernoulli",)J"
-    R"J("bernouilli":"bernoulli",)J"
-    R"J("torricelli's":"torricelli",)J"
-    R"J("newtons":"newton",)J"
-    R"J("newton's":"newton",)J"
-    R"J("eulers":"euler",)J"
-    R"J("euler's":"euler",)J"
-    R"J("heuns":"heun",)J"
-    R"J("heun's":"heun",)J"
-    R"J("d'alembert's":"d'alembert",)J"
-    R"J("dalembert":"d'alembert",)J"
-    R"J("lotka volterra":"lotka-volterra",)J"
-    R"J("predator-prey":"predator prey",)J"
-    R"J("crank nicolson":"crank-nicolson",)J"
-    R"J("crank-nicholson":"crank-nicolson",)J"
-    R"J("cauchy euler":"cauchy-euler",)J"
-    R"J("euler cauchy":"cauchy-euler",)J"
-    R"J("euler-cauchy":"cauchy-euler",)J"
-    R"J("sturm liouville":"sturm-liouville",)J"
-    R"J("routh hurwitz":"routh-hurwitz",)J"
-    R"J("temp":"temperature",)J"
-    R"J("temps":"temperatures",)J"
-    R"J("\u03c3":"sigma",)J"
-    R"J("\u03c1":"rho",)J"
-    R"J("\u03b2":"beta",)J"
-    R"J("\u03b3":"gamma",)J"
-    R"J("\u03b1":"alpha",)J"
-    R"J("\u03bb":"lambda",)J"
-    R"J("\u03c9":"omega")J"
-    R"J(},)J"
-    R"J("points":{"middle":{"phrases":["middle","midpoint","center","centre","halfway","mid-point"],)J"
-    R"J("fraction":0.5}},)J"
-    R"J("conditions":[{"shape":"{value} at t = {time}"},{"shape":"{value} when t = {time}"},{"shape")J"
-    R"J(:"{value} at time {time}"},{"shape":"{value} at {time}"},{"shape":"{value} after {time}"},{")J"
-    R"J(shape":"{value} after t = {time}"},{"shape":"{value} {time} later"},{"shape":"after {time} i)J"
-    R"J(t is {value}"},{"shape":"after {time} there are {value}"},{"shape":"after {time} it has {val)J"
-    R"J(ue}"},{"shape":"{value} initially","time":0},{"shape":"initially {value}","time":0},{"shape")J"
-    R"J(:"{value} at first","time":0},{"shape":"{value} at the start","time":0}],)J"
-    R"J("roles":{)J"
-    R"J("ambient_temperature":{"quantity":"temperature","cues":["room","ambient","surrounding","surr)J"
-    R"J(oundings","air","environment","outside","outdoors","kitchen","office","fridge","refrigerator)J"
-    R"J(","freezer","bath","medium","kept at","placed in","put in","left in","set to","water bath",")J"
+// The head both tables share: the quantities, links, spellings, points,
+// conditions and roles common to every stand-in.
+#define VN_PLACE_TABLE_HEAD                                                                             \
+    R"J({)J"                                                                                            \
+    R"J("model":"fixture",)J"                                                                           \
+    R"J("quantities":{)J"                                                                               \
+    R"J("number":{"dim":[0,0,0,0,0,0,0,0]},)J"                                                          \
+    R"J("count":{"dim":[0,0,0,0,0,0,0,0],"whole":true},)J"                                              \
+    R"J("fraction":{"dim":[0,0,0,0,0,0,0,0],"percent":true},)J"                                         \
+    R"J("time":{"dim":[0,0,1,0,0,0,0,0],"units":{"s":1,"sec":1,"secs":1,"second":1,"ms":0.001,"milli)J" \
+    R"J(second":0.001,"min":60,"mins":60,"minute":60,"h":3600,"hr":3600,"hrs":3600,"hour":3600,"day")J" \
+    R"J(:86400,"week":604800,"month":2629800,"year":31557600,"yr":31557600,"yrs":31557600,"annum":31)J" \
+    R"J(557600}},)J"                                                                                    \
+    R"J("rate":{"dim":[0,0,-1,0,0,0,0,0],"percent":true},)J"                                            \
+    R"J("temperature":{"dim":[0,0,0,0,1,0,0,0],"units":{"c":1,"f":1,"k":1,"\u00b0c":1,"\u00b0f":1,"\)J" \
+    R"J(u00b0":1,"degree":1,"deg":1,"celsius":1,"fahrenheit":1,"kelvin":1}},)J"                         \
+    R"J("mass":{"sign":"positive","dim":[1,0,0,0,0,0,0,0],"units":{"kg":1,"g":0.001,"mg":1e-06,"gram)J" \
+    R"J(":0.001,"kilogram":1,"milligram":1e-06,"lb":0.45359237,"lbs":0.45359237,"pound":0.45359237,")J" \
+    R"J(tonne":1000,"ton":1000}},)J"                                                                    \
+    R"J("length":{"dim":[0,1,0,0,0,0,0,0],"units":{"m":1,"cm":0.01,"mm":0.001,"km":1000,"metre":1,"m)J" \
+    R"J(eter":1,"centimetre":0.01,"centimeter":0.01,"ft":0.3048,"foot":0.3048,"feet":0.3048,"inch":0)J" \
+    R"J(.0254}},)J"                                                                                     \
+    R"J("velocity":{"dim":[0,1,-1,0,0,0,0,0]},)J"                                                       \
+    R"J("acceleration":{"dim":[0,1,-2,0,0,0,0,0]},)J"                                                   \
+    R"J("volume":{"dim":[0,3,0,0,0,0,0,0],"units":{"l":0.001,"litre":0.001,"liter":0.001,"ml":1e-06,)J" \
+    R"J("gal":0.003785411784,"gallon":0.003785411784}},)J"                                              \
+    R"J("flow":{"dim":[0,3,-1,0,0,0,0,0]},)J"                                                           \
+    R"J("concentration":{"dim":[1,-3,0,0,0,0,0,0]},)J"                                                  \
+    R"J("linear_drag":{"sign":"positive","dim":[1,0,-1,0,0,0,0,0]},)J"                                  \
+    R"J("quadratic_drag":{"sign":"positive","dim":[1,-1,0,0,0,0,0,0]},)J"                               \
+    R"J("stiffness":{"dim":[1,0,-2,0,0,0,0,0]},)J"                                                      \
+    R"J("force":{"dim":[1,1,-2,0,0,0,0,0]},)J"                                                          \
+    R"J("diffusivity":{"sign":"positive","dim":[0,2,-1,0,0,0,0,0]},)J"                                  \
+    R"J("expression":{"dim":[0,0,0,0,0,0,0,0]},)J"                                                      \
+    R"J("list":{"dim":[0,0,0,0,0,0,0,0]},)J"                                                            \
+    R"J("matrix":{"dim":[0,0,0,0,0,0,0,0]},)J"                                                          \
+    R"J("choice":{"dim":[0,0,0,0,0,0,0,0]})J"                                                           \
+    R"J(},)J"                                                                                           \
+    R"J("decrease":["decay","decays","decaying","decayed","decrease","decreases","decreasing","decli)J" \
+    R"J(ne","declines","declining","lose","loses","losing","shrink","shrinks","shrinking","depreciat)J" \
+    R"J(e","depreciates","depreciating","eliminated","elimination","dies","dying","falls","drops"],)J"  \
+    R"J("links":{)J"                                                                                    \
+    R"J("doubling":{"phrases":["doubles every {}","doubles in {}","double every {}","doubling every )J" \
+    R"J({}","doubling time of {}","doubling time {}","doubles each {}"],"value":"log(2)/x"},)J"         \
+    R"J("tripling":{"phrases":["triples every {}","triples in {}","triple every {}","tripling every )J" \
+    R"J({}","triples each {}"],"value":"log(3)/x"},)J"                                                  \
+    R"J("quadrupling":{"phrases":["quadruples every {}","quadruples in {}"],"value":"log(4)/x"},)J"     \
+    R"J("halving":{"phrases":["halves every {}","halves in {}","half-life of {}","half-life is {}",")J" \
+    R"J(half-life {}","half life of {}","half life {}","halflife of {}","halflife {}"],"value":"-log)J" \
+    R"J((2)/x"},)J"                                                                                     \
+    R"J("complement":{"phrases":["lost {}","loses {}","has decayed {}","{} has decayed","{} decayed")J" \
+    R"J(,"{} has disappeared","{} is gone","{} has been lost","lost about {}"],"value":"1 - x"},)J"     \
+    R"J("duration":{"phrases":["infectious for {}","infected for {}","sick for {}","recover in {}",")J" \
+    R"J(recover after {}","recovers in {}","recovers after {}","recovery takes {}","lasts {}"],"valu)J" \
+    R"J(e":"1/x"})J"                                                                                    \
+    R"J(},)J"                                                                                           \
+    R"J("spellings":{)J"                                                                                \
+    R"J("halflife":"half-life",)J"                                                                      \
+    R"J("halflives":"half-lives",)J"                                                                    \
+    R"J("half-live":"half-life",)J"                                                                     \
+    R"J("runge-kutte":"runge-kutta",)J"                                                                 \
+    R"J("rungekutta":"runge-kutta",)J"                                                                  \
+    R"J("runge-kuta":"runge-kutta",)J"                                                                  \
+    R"J("eigen value":"eigenvalue",)J"                                                                  \
+    R"J("eigen values":"eigenvalues",)J"                                                                \
+    R"J("eigen-value":"eigenvalue",)J"                                                                  \
+    R"J("continously":"continuously",)J"                                                                \
+    R"J("continuosly":"continuously",)J"                                                                \
+    R"J("contineously":"continuously",)J"                                                               \
+    R"J("populaton":"population",)J"                                                                    \
+    R"J("poplation":"population",)J"                                                                    \
+    R"J("exponental":"exponential",)J"                                                                  \
+    R"J("expotential":"exponential",)J"                                                                 \
+    R"J("logisitic":"logistic",)J"                                                                      \
+    R"J("logistc":"logistic",)J"                                                                        \
+    R"J("temprature":"temperature",)J"                                                                  \
+    R"J("tempreature":"temperature",)J"                                                                 \
+    R"J("ambiant":"ambient",)J"                                                                         \
+    R"J("equilibirum":"equilibrium",)J"                                                                 \
+    R"J("equilbrium":"equilibrium",)J"                                                                  \
+    R"J("laplase":"laplace",)J"                                                                         \
+    R"J("lapace":"laplace",)J"                                                                          \
+    R"J("oscilator":"oscillator",)J"                                                                    \
+    R"J("resonnance":"resonance",)J"                                                                    \
+    R"J("bernouli":"bernoulli",)J"                                                                      \
+    R"J("bernouilli":"bernoulli",)J"                                                                    \
+    R"J("torricelli's":"torricelli",)J"                                                                 \
+    R"J("newtons":"newton",)J"                                                                          \
+    R"J("newton's":"newton",)J"                                                                         \
+    R"J("eulers":"euler",)J"                                                                            \
+    R"J("euler's":"euler",)J"                                                                           \
+    R"J("heuns":"heun",)J"                                                                              \
+    R"J("heun's":"heun",)J"                                                                             \
+    R"J("d'alembert's":"d'alembert",)J"                                                                 \
+    R"J("dalembert":"d'alembert",)J"                                                                    \
+    R"J("lotka volterra":"lotka-volterra",)J"                                                           \
+    R"J("predator-prey":"predator prey",)J"                                                             \
+    R"J("crank nicolson":"crank-nicolson",)J"                                                           \
+    R"J("crank-nicholson":"crank-nicolson",)J"                                                          \
+    R"J("cauchy euler":"cauchy-euler",)J"                                                               \
+    R"J("euler cauchy":"cauchy-euler",)J"                                                               \
+    R"J("euler-cauchy":"cauchy-euler",)J"                                                               \
+    R"J("sturm liouville":"sturm-liouville",)J"                                                         \
+    R"J("routh hurwitz":"routh-hurwitz",)J"                                                             \
+    R"J("temp":"temperature",)J"                                                                        \
+    R"J("temps":"temperatures",)J"                                                                      \
+    R"J("\u03c3":"sigma",)J"                                                                            \
+    R"J("\u03c1":"rho",)J"                                                                              \
+    R"J("\u03b2":"beta",)J"                                                                             \
+    R"J("\u03b3":"gamma",)J"                                                                            \
+    R"J("\u03b1":"alpha",)J"                                                                            \
+    R"J("\u03bb":"lambda",)J"                                                                           \
+    R"J("\u03c9":"omega")J"                                                                             \
+    R"J(},)J"                                                                                           \
+    R"J("points":{"middle":{"phrases":["middle","midpoint","center","centre","halfway","mid-point"],)J" \
+    R"J("fraction":0.5}},)J"                                                                            \
+    R"J("conditions":[{"shape":"{value} at t = {time}"},{"shape":"{value} when t = {time}"},{"shape")J" \
+    R"J(:"{value} at time {time}"},{"shape":"{value} at {time}"},{"shape":"{value} after {time}"},{")J" \
+    R"J(shape":"{value} after t = {time}"},{"shape":"{value} {time} later"},{"shape":"after {time} i)J" \
+    R"J(t is {value}"},{"shape":"after {time} there are {value}"},{"shape":"after {time} it has {val)J" \
+    R"J(ue}"},{"shape":"{value} initially","time":0},{"shape":"initially {value}","time":0},{"shape")J" \
+    R"J(:"{value} at first","time":0},{"shape":"{value} at the start","time":0}],)J"                    \
+    R"J("roles":{)J"                                                                                    \
+    R"J("ambient_temperature":{"quantity":"temperature","cues":["room","ambient","surrounding","surr)J" \
+    R"J(oundings","air","environment","outside","outdoors","kitchen","office","fridge","refrigerator)J" \
+    R"J(","freezer","bath","medium","kept at","placed in","put in","left in","set to","water bath",")J" \
     R"J(room temperature"]},)J"
+
+inline constexpr const char* kWritten = VN_PLACE_TABLE_HEAD
     R"J("coefficient":{"quantity":"number","cues":[]},)J"
     R"J("cooling_constant":{"sign":"positive","quantity":"rate","cues":["cooling constant","constant)J"
     R"J(","k","cooling rate","rate constant","rate"]},)J"
@@ -213,131 +217,7 @@ inline constexpr const char* kWritten =
 // Word problems: cooling, a mixing tank, logistic and exponential growth,
 // a falling body with linear drag and an exponential through two points. A
 // thermometer's reading is the starting temperature here.
-inline constexpr const char* kWords =
-    R"J({)J"
-    R"J("model":"fixture",)J"
-    R"J("quantities":{)J"
-    R"J("number":{"dim":[0,0,0,0,0,0,0,0]},)J"
-    R"J("count":{"dim":[0,0,0,0,0,0,0,0],"whole":true},)J"
-    R"J("fraction":{"dim":[0,0,0,0,0,0,0,0],"percent":true},)J"
-    R"J("time":{"dim":[0,0,1,0,0,0,0,0],"units":{"s":1,"sec":1,"secs":1,"second":1,"ms":0.001,"milli)J"
-    R"J(second":0.001,"min":60,"mins":60,"minute":60,"h":3600,"hr":3600,"hrs":3600,"hour":3600,"day")J"
-    R"J(:86400,"week":604800,"month":2629800,"year":31557600,"yr":31557600,"yrs":31557600,"annum":31)J"
-    R"J(557600}},)J"
-    R"J("rate":{"dim":[0,0,-1,0,0,0,0,0],"percent":true},)J"
-    R"J("temperature":{"dim":[0,0,0,0,1,0,0,0],"units":{"c":1,"f":1,"k":1,"\u00b0c":1,"\u00b0f":1,"\)J"
-    R"J(u00b0":1,"degree":1,"deg":1,"celsius":1,"fahrenheit":1,"kelvin":1}},)J"
-    R"J("mass":{"sign":"positive","dim":[1,0,0,0,0,0,0,0],"units":{"kg":1,"g":0.001,"mg":1e-06,"gram)J"
-    R"J(":0.001,"kilogram":1,"milligram":1e-06,"lb":0.45359237,"lbs":0.45359237,"pound":0.45359237,")J"
-    R"J(tonne":1000,"ton":1000}},)J"
-    R"J("length":{"dim":[0,1,0,0,0,0,0,0],"units":{"m":1,"cm":0.01,"mm":0.001,"km":1000,"metre":1,"m)J"
-    R"J(eter":1,"centimetre":0.01,"centimeter":0.01,"ft":0.3048,"foot":0.3048,"feet":0.3048,"inch":0)J"
-    R"J(.0254}},)J"
-    R"J("velocity":{"dim":[0,1,-1,0,0,0,0,0]},)J"
-    R"J("acceleration":{"dim":[0,1,-2,0,0,0,0,0]},)J"
-    R"J("volume":{"dim":[0,3,0,0,0,0,0,0],"units":{"l":0.001,"litre":0.001,"liter":0.001,"ml":1e-06,)J"
-    R"J("gal":0.003785411784,"gallon":0.003785411784}},)J"
-    R"J("flow":{"dim":[0,3,-1,0,0,0,0,0]},)J"
-    R"J("concentration":{"dim":[1,-3,0,0,0,0,0,0]},)J"
-    R"J("linear_drag":{"sign":"positive","dim":[1,0,-1,0,0,0,0,0]},)J"
-    R"J("quadratic_drag":{"sign":"positive","dim":[1,-1,0,0,0,0,0,0]},)J"
-    R"J("stiffness":{"dim":[1,0,-2,0,0,0,0,0]},)J"
-    R"J("force":{"dim":[1,1,-2,0,0,0,0,0]},)J"
-    R"J("diffusivity":{"sign":"positive","dim":[0,2,-1,0,0,0,0,0]},)J"
-    R"J("expression":{"dim":[0,0,0,0,0,0,0,0]},)J"
-    R"J("list":{"dim":[0,0,0,0,0,0,0,0]},)J"
-    R"J("matrix":{"dim":[0,0,0,0,0,0,0,0]},)J"
-    R"J("choice":{"dim":[0,0,0,0,0,0,0,0]})J"
-    R"J(},)J"
-    R"J("decrease":["decay","decays","decaying","decayed","decrease","decreases","decreasing","decli)J"
-    R"J(ne","declines","declining","lose","loses","losing","shrink","shrinks","shrinking","depreciat)J"
-    R"J(e","depreciates","depreciating","eliminated","elimination","dies","dying","falls","drops"],)J"
-    R"J("links":{)J"
-    R"J("doubling":{"phrases":["doubles every {}","doubles in {}","double every {}","doubling every )J"
-    R"J({}","doubling time of {}","doubling time {}","doubles each {}"],"value":"log(2)/x"},)J"
-    R"J("tripling":{"phrases":["triples every {}","triples in {}","triple every {}","tripling every )J"
-    R"J({}","triples each {}"],"value":"log(3)/x"},)J"
-    R"J("quadrupling":{"phrases":["quadruples every {}","quadruples in {}"],"value":"log(4)/x"},)J"
-    R"J("halving":{"phrases":["halves every {}","halves in {}","half-life of {}","half-life is {}",")J"
-    R"J(half-life {}","half life of {}","half life {}","halflife of {}","halflife {}"],"value":"-log)J"
-    R"J((2)/x"},)J"
-    R"J("complement":{"phrases":["lost {}","loses {}","has decayed {}","{} has decayed","{} decayed")J"
-    R"J(,"{} has disappeared","{} is gone","{} has been lost","lost about {}"],"value":"1 - x"},)J"
-    R"J("duration":{"phrases":["infectious for {}","infected for {}","sick for {}","recover in {}",")J"
-    R"J(recover after {}","recovers in {}","recovers after {}","recovery takes {}","lasts {}"],"valu)J"
-    R"J(e":"1/x"})J"
-    R"J(},)J"
-    R"J("spellings":{)J"
-    R"J("halflife":"half-life",)J"
-    R"J("halflives":"half-lives",)J"
-    R"J("half-live":"half-life",)J"
-    R"J("runge-kutte":"runge-kutta",)J"
-    R"J("rungekutta":"runge-kutta",)J"
-    R"J("runge-kuta":"runge-kutta",)J"
-    R"J("eigen value":"eigenvalue",)J"
-    R"J("eigen values":"eigenvalues",)J"
-    R"J("eigen-value":"eigenvalue",)J"
-    R"J("continously":"continuously",)J"
-    R"J("continuosly":"continuously",)J"
-    R"J("contineously":"continuously",)J"
-    R"J("populaton":"population",)J"
-    R"J("poplation":"population",)J"
-    R"J("exponental":"exponential",)J"
-    R"J("expotential":"exponential",)J"
-    R"J("logisitic":"logistic",)J"
-    R"J("logistc":"logistic",)J"
-    R"J("temprature":"temperature",)J"
-    R"J("tempreature":"temperature",)J"
-    R"J("ambiant":"ambient",)J"
-    R"J("equilibirum":"equilibrium",)J"
-    R"J("equilbrium":"equilibrium",)J"
-    R"J("laplase":"laplace",)J"
-    R"J("lapace":"laplace",)J"
-    R"J("oscilator":"oscillator",)J"
-    R"J("resonnance":"resonance",)J"
-    R"J("bernouli":"bernoulli",)J"
-    R"J("bernouilli":"bernoulli",)J"
-    R"J("torricelli's":"torricelli",)J"
-    R"J("newtons":"newton",)J"
-    R"J("newton's":"newton",)J"
-    R"J("eulers":"euler",)J"
-    R"J("euler's":"euler",)J"
-    R"J("heuns":"heun",)J"
-    R"J("heun's":"heun",)J"
-    R"J("d'alembert's":"d'alembert",)J"
-    R"J("dalembert":"d'alembert",)J"
-    R"J("lotka volterra":"lotka-volterra",)J"
-    R"J("predator-prey":"predator prey",)J"
-    R"J("crank nicolson":"crank-nicolson",)J"
-    R"J("crank-nicholson":"crank-nicolson",)J"
-    R"J("cauchy euler":"cauchy-euler",)J"
-    R"J("euler cauchy":"cauchy-euler",)J"
-    R"J("euler-cauchy":"cauchy-euler",)J"
-    R"J("sturm liouville":"sturm-liouville",)J"
-    R"J("routh hurwitz":"routh-hurwitz",)J"
-    R"J("temp":"temperature",)J"
-    R"J("temps":"temperatures",)J"
-    R"J("\u03c3":"sigma",)J"
-    R"J("\u03c1":"rho",)J"
-    R"J("\u03b2":"beta",)J"
-    R"J("\u03b3":"gamma",)J"
-    R"J("\u03b1":"alpha",)J"
-    R"J("\u03bb":"lambda",)J"
-    R"J("\u03c9":"omega")J"
-    R"J(},)J"
-    R"J("points":{"middle":{"phrases":["middle","midpoint","center","centre","halfway","mid-point"],)J"
-    R"J("fraction":0.5}},)J"
-    R"J("conditions":[{"shape":"{value} at t = {time}"},{"shape":"{value} when t = {time}"},{"shape")J"
-    R"J(:"{value} at time {time}"},{"shape":"{value} at {time}"},{"shape":"{value} after {time}"},{")J"
-    R"J(shape":"{value} after t = {time}"},{"shape":"{value} {time} later"},{"shape":"after {time} i)J"
-    R"J(t is {value}"},{"shape":"after {time} there are {value}"},{"shape":"after {time} it has {val)J"
-    R"J(ue}"},{"shape":"{value} initially","time":0},{"shape":"initially {value}","time":0},{"shape")J"
-    R"J(:"{value} at first","time":0},{"shape":"{value} at the start","time":0}],)J"
-    R"J("roles":{)J"
-    R"J("ambient_temperature":{"quantity":"temperature","cues":["room","ambient","surrounding","surr)J"
-    R"J(oundings","air","environment","outside","outdoors","kitchen","office","fridge","refrigerator)J"
-    R"J(","freezer","bath","medium","kept at","placed in","put in","left in","set to","water bath",")J"
-    R"J(room temperature"]},)J"
+inline constexpr const char* kWords = VN_PLACE_TABLE_HEAD
     R"J("carrying_capacity":{"sign":"positive","quantity":"count","cues":["carrying capacity","capac)J"
     R"J(ity","support","supports","can support","maximum","max","at most","hold","holds","limit","vi)J"
     R"J(llage","town","school","city","island","community","campus","college","k"]},)J"
@@ -425,5 +305,7 @@ inline constexpr const char* kWords =
     R"J(ole":"growth_rate"}}})J"
     R"J(})J"
     R"J(})J";
+
+#undef VN_PLACE_TABLE_HEAD
 
 }  // namespace ask_place_tables

@@ -9,20 +9,7 @@ namespace automation {
 namespace {
 
 // The line with every byte that is not part of UTF-8 text replaced by U+FFFD.
-std::string as_utf8(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t n = utf8::valid_length(s, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(s.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
-}
+std::string as_utf8(std::string_view s) { return utf8::with_replacements(s); }
 
 bool is_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {

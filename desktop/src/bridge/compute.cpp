@@ -281,25 +281,7 @@ namespace {
 
 // The text as the JSON figure list carries it: each byte that starts no
 // well-formed UTF-8 sequence read as U+FFFD.
-std::string listed_text(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
-            out += s[i++];
-            continue;
-        }
-        const std::size_t n = utf8::valid_length(s, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(s.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
-}
+std::string listed_text(std::string_view s) { return utf8::with_replacements(s); }
 
 }  // namespace
 

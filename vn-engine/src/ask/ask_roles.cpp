@@ -285,14 +285,16 @@ Window window_of(std::span<const StreamWord> stream, std::size_t position, std::
 // How much the declared cue phrases point to the input from the number's
 // window: each phrase once, with the weight of the window place it ends at
 // (before the number) or starts at (after it); a longer phrase counts more.
+// With `beside`, only phrases that end right before the number or start
+// right after it (its unit skipped) count.
 float cue_score(std::span<const StreamWord> stream, const Window& w,
-                const std::vector<CuePhrase>& cues) {
+                const std::vector<CuePhrase>& cues, bool beside = false) {
     float total = 0.0f;
     for (const CuePhrase& c : cues) {
         const Phrase& cue = c.words;
         float best = 0.0f;
         for (const auto& [pos, weight] : w.before) {
-            if (c.side > 0) break;
+            if (c.side > 0 || (beside && pos != w.before.front().first)) break;
             if (pos + 1 < cue.size()) continue;
             std::size_t start = pos + 1 - cue.size();
             // The phrase lies wholly inside the window before the number.
@@ -301,6 +303,7 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
             if (inside && phrase_at(stream, start, cue)) best = std::max(best, weight);
         }
         for (const auto& [pos, weight] : w.after) {
+            if (beside && pos != w.after.front().first) break;
             if (c.side < 0 || !phrase_at(stream, pos, cue) ||
                 pos + cue.size() > w.after.back().first + 1)
                 continue;
@@ -311,23 +314,6 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
             best = std::max(best, weight);
         }
         if (best > 0.0f) total += best * (1.0f + 0.5f * static_cast<float>(cue.size() - 1));
-    }
-    return total;
-}
-
-// The cue score of the phrases that end right before the number or start
-// right after it (its unit skipped).
-float cue_beside(std::span<const StreamWord> stream, const Window& w,
-                 const std::vector<CuePhrase>& cues) {
-    float total = 0.0f;
-    for (const CuePhrase& c : cues) {
-        const Phrase& cue = c.words;
-        bool found = false;
-        if (c.side <= 0 && !w.before.empty() && w.before[0].first + 1 >= cue.size())
-            found = phrase_at(stream, w.before[0].first + 1 - cue.size(), cue);
-        if (!found && c.side >= 0 && !w.after.empty())
-            found = phrase_at(stream, w.after[0].first, cue);
-        if (found) total += 1.0f + 0.5f * static_cast<float>(cue.size() - 1);
     }
     return total;
 }
@@ -1062,7 +1048,7 @@ void place_numbers_by_role(PlaceState& s) {
             if (is_expression_role(d, role)) {
                 // ... with the words right beside the number ("transform of 5"),
                 // not a few words off ("of sin(x) from 0").
-                scores[r][c] = row.soft ? 0.0f : cue_beside(stream, row.window, in.cues);
+                scores[r][c] = row.soft ? 0.0f : cue_score(stream, row.window, in.cues, true);
                 continue;
             }
             if (!role_takes(d, role, row.q, x)) continue;

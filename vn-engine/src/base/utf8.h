@@ -45,6 +45,10 @@ std::string_view trim_white_space(std::string_view s);
 // U+10FFFF and cut sequences are all refused.
 std::size_t valid_length(std::string_view s, std::size_t i);
 
+// The text with each byte that starts no well-formed sequence replaced by
+// U+FFFD, so that it can be shown or written as UTF-8.
+std::string with_replacements(std::string_view s);
+
 // Appends the UTF-8 encoding of a code point (at most U+10FFFF).
 void append(std::string& out, char32_t cp);
 
