@@ -6,6 +6,7 @@
 // inputs. Expected values are computed by hand (see each row).
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "ask/ask_read.h"
@@ -64,11 +65,31 @@ struct WholeCase {
     double value;
 };
 
+// Each question solved by its capability, with the output's value.
+void check_solved(std::span<const WholeCase> cases) {
+    const engine::Engine& e = model_lib::bundled_model();
+    for (const WholeCase& c : cases) {
+        json::Value r = ask::read_question(e, c.question);
+        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << c.question << " -> " << json::write(r);
+        EXPECT_EQ(text_of(r, "capability"), c.key) << c.question;
+        const json::Value* answer = r.find("answer");
+        ASSERT_NE(answer, nullptr) << c.question;
+        bool found = false;
+        for (const json::Value& v : answer->get("values").items()) {
+            if (v.items().size() < 2 || !v.items()[0].is_string() ||
+                v.items()[0].as_string() != c.output)
+                continue;
+            found = true;
+            EXPECT_NEAR(v.items()[1].to_f64().value_or(0.0), c.value, 1e-9) << c.question;
+        }
+        EXPECT_TRUE(found) << c.question << " has no " << c.output;
+    }
+}
+
 // The capability's name said in the question decides between capabilities
 // that all place the stated values; a word the right capability does not
 // mention ("largest") is a note, not a failure.
 TEST(AskWholeQuestion, TheNameAndTheAskedResultPickTheCapability) {
-    const engine::Engine& e = model_lib::bundled_model();
     const WholeCase cases[] = {
         // y_n = (1 + 2 * 0.05)^4
         {"euler's method for dy/dt = 2y, y(0) = 1, h = 0.05, 4 steps", "euler_method", "y_n",
@@ -86,22 +107,32 @@ TEST(AskWholeQuestion, TheNameAndTheAskedResultPickTheCapability) {
         {"at what frequency is the amplitude largest: m = 2, c = 1, k = 8, F0 = 3",
          "practical_resonance", "omega_r", 1.9685019685029528},
     };
-    for (const WholeCase& c : cases) {
-        json::Value r = ask::read_question(e, c.question);
-        ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << c.question << " -> " << json::write(r);
-        EXPECT_EQ(text_of(r, "capability"), c.key) << c.question;
-        const json::Value* answer = r.find("answer");
-        ASSERT_NE(answer, nullptr) << c.question;
-        bool found = false;
-        for (const json::Value& v : answer->get("values").items()) {
-            if (v.items().size() < 2 || !v.items()[0].is_string() ||
-                v.items()[0].as_string() != c.output)
-                continue;
-            found = true;
-            EXPECT_NEAR(v.items()[1].to_f64().value_or(0.0), c.value, 1e-9) << c.question;
-        }
-        EXPECT_TRUE(found) << c.question << " has no " << c.output;
-    }
+    check_solved(cases);
+}
+
+// Ways of stating a value that name no input: clock times as the hours
+// between them, a function under another letter, a step written "dt", and a
+// purpose clause ("so it doesnt blow up") that negates nothing asked.
+TEST(AskWholeQuestion, ValuesStatedWithoutTheirInputsName) {
+    const WholeCase cases[] = {
+        // 9am to 5pm is 8 hours, two half-lives: 200 / 4
+        {"a 200 mg dose of a drug with a half-life of 4 hours is taken at 9am. how much is left "
+         "at 5pm?",
+         "half_life_decay", "N", 50.0},
+        // 10:30 to 1 pm is 2.5 hours: 400 e^(0.2 * 2.5)
+        {"400 bacteria at 10:30 am grow exponentially with k = 0.2 per hour. how many at 1 pm?",
+         "exponential_growth_value", "y", 400.0 * 1.6487212707001282},
+        // L{cos t}(2) = 2 / (4 + 1)
+        {"laplace transform of g(t) = cos t at s = 2", "laplace_transform", "F", 0.4},
+        // RK4 on x' = y, y' = -x from (1, 0): one step of 0.1 gives
+        // x = 1 - 0.1^2/2 + 0.1^4/24
+        {"use rk4 on x' = y, y' = -x with x(0) = 1, y(0) = 0, dt = 0.1, 1 step",
+         "runge_kutta_4_system", "x_n", 1.0 - 0.005 + 0.0001 / 24.0},
+        // h_max = 2 / 8 for forward Euler
+        {"largest step size for forward euler with lambda = -8 so it doesnt blow up",
+         "explicit_step_limit", "h_max", 0.25},
+    };
+    check_solved(cases);
 }
 
 // Two methods written, each on its own: the reader does not pick one.

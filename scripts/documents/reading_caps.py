@@ -388,7 +388,8 @@ READS = {
     "explicit_step_limit": {
         "vars": "y(t)", "equations": ["y' = lam*y"],
         "cues": ["largest stable step", "max step", "maximum step", "step limit", "stable step", "blow up",
-                 "stability limit", "largest step", "biggest step", "step size", "maximum step size"],
+                 "stability limit", "largest step", "biggest step", "step size", "maximum step size",
+                 "forward euler"],
         "inputs": {"method": "choice", "lam": "lambda"},
     },
     "runge_kutta_4_system": {

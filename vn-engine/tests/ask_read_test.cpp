@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "ask/ask_place.h"
 #include "ask_fixtures.h"
+#include "search/ask_tokens.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -241,6 +244,26 @@ TEST(AskRead, QuestionsAboutSomethingElse) {
     // With the stated values placed the question is read, however it is worded.
     r = ask::read_question(e, "spring force of a hydrogen atom with k = 2 and x = 0.5");
     EXPECT_EQ(r.get("capability").as_string(), "spring");
+}
+
+// Two clock times or more: the first is the start, the later ones the hours
+// since it; one alone, or "noon" with no written time, stays as written.
+TEST(AskRead, ClockTimesBecomeElapsedHours) {
+    const std::pair<const char*, const char*> kCases[] = {
+        {"95 mg at 8am, how much at 3pm", "95 mg at the start , how much at 7 hours"},
+        {"from 9:15 a.m. to noon", "from the start to 2.75 hours"},
+        {"at 10 pm and at 6 am", "at the start and at 8 hours"},
+        {"from 13:00 until 15:30", "from the start until 2.5 hours"},
+        {"taken at 8am, how much later?", "taken at 8 am , how much later ?"},
+        {"between noon and midnight", "between noon and midnight"},
+        {"ratio 3:1 at 5 pm", "ratio 3 : 1 at 5 pm"},
+    };
+    for (const auto& [question, read] : kCases) {
+        std::string joined;
+        for (const ask::Token& t : ask::read_clock_times(ask::tokenize(question)))
+            joined += (joined.empty() ? "" : " ") + t.text;
+        EXPECT_EQ(joined, read) << question;
+    }
 }
 
 }  // namespace VN_FILE_ID

@@ -1334,6 +1334,22 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                 wp.calls.size() == 1 && wp.lhs == wp.calls[0].name ? wp.calls[0].letter : wp.lhs;
             auto it = std::find_if(open_slots.begin(), open_slots.end(),
                                    [&](const InputDecl* in) { return in->symbol == name; });
+            // A function given under another letter ("g(t) = cos t", "h(x) =
+            // x^2") defines the first open input of the same variable, unless
+            // the letter is one of the capability's own.
+            const bool own_letter =
+                std::any_of(decl.inputs.begin(), decl.inputs.end(),
+                            [&](const InputDecl& in) { return in.symbol == name; }) ||
+                std::find(vars.unknowns.begin(), vars.unknowns.end(), name) !=
+                    vars.unknowns.end() ||
+                std::find(vars.variables.begin(), vars.variables.end(), name) !=
+                    vars.variables.end();
+            if (it == open_slots.end() && !own_letter && wp.calls.size() == 1 &&
+                wp.lhs == wp.calls[0].name && wp.calls[0].order == 0 &&
+                wp.calls[0].args.size() == 1 && name.size() == 1)
+                it = std::find_if(open_slots.begin(), open_slots.end(), [&](const InputDecl* in) {
+                    return in->of.size() == 1 && in->of[0] == wp.calls[0].args[0];
+                });
             if (it == open_slots.end()) continue;
             auto r = parse_written(wp.rhs);
             if (!r) continue;

@@ -173,8 +173,11 @@ std::string without_underscores(std::string_view text) {
 // The exact symbol first (T and t, T1 and t1 are different quantities); a
 // match without letter case, or without underscores ("T_a" for Ta), only
 // when exactly one input or output has it; a Greek letter written by name
-// or sign for the one input that declares it as a cue ("lambda" for lam).
-SymbolTarget symbol_target(const PlaceState& s, const Token& name) {
+// or sign for the one input that declares it as a cue ("lambda" for lam),
+// and any one-word cue given a value with "=" or ":" ("dt = 0.1"). `at` is
+// the name's place in the question's tokens.
+SymbolTarget symbol_target(const PlaceState& s, std::size_t at) {
+    const Token& name = s.tokens()[at];
     const pack::Procedure& p = s.procedure;
     for (const pack::InputSpec& in : p.inputs)
         if (in.symbol == name.text) return {&in, false};
@@ -205,7 +208,11 @@ SymbolTarget symbol_target(const PlaceState& s, const Token& name) {
         "alpha",  "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "kappa",
         "lambda", "mu",   "nu",    "rho",   "sigma",   "tau",  "phi", "omega"};
     const std::string word = normalize_word(name.lower);
-    if (std::find(std::begin(kGreekNames), std::end(kGreekNames), word) == std::end(kGreekNames))
+    const std::span<const Token> t = s.tokens();
+    const bool assigned = at + 1 < t.size() &&
+                          (t[at + 1].text == "=" || t[at + 1].text == ":");
+    if (!assigned &&
+        std::find(std::begin(kGreekNames), std::end(kGreekNames), word) == std::end(kGreekNames))
         return {};
     const pack::InputSpec* by_cue = nullptr;
     for (const InputDecl& in : s.decl->inputs)
@@ -275,14 +282,14 @@ void place_by_symbol(PlaceState& s) {
         // right before its number, for a capability that declares its inputs.
         if (sep == 0 && s.decl != nullptr && tokens[i + 1].kind == TokenKind::Number &&
             char_count(name.text) >= 2 && !is_stop_word(name.lower) &&
-            symbol_target(s, name).input != nullptr)
+            symbol_target(s, i).input != nullptr)
             sep = 0;
         else if (sep == 0)
             continue;
         const std::size_t vi = i + 1 + sep;
         if (vi >= n || !all_free(s, i, vi + 1)) continue;
         const Token& v = tokens[vi];
-        SymbolTarget named = symbol_target(s, name);
+        SymbolTarget named = symbol_target(s, i);
         const pack::InputSpec* in = named.input;
         if (in == nullptr) {
             bool elsewhere = named.output || s.question.input_symbols.count(name.lower) != 0;

@@ -24,6 +24,7 @@
 #include "base/json.h"
 #include "base/utf8.h"
 #include "search/ask_forms.h"
+#include "search/ask_numbers.h"
 #include "search/ask_order.h"
 #include "search/ask_words.h"
 
@@ -100,6 +101,108 @@ std::vector<Token> read_spellings(const Declarations& declared, std::vector<Toke
         }
         if (!replaced) out.push_back(std::move(tokens[k++]));
     }
+    return out;
+}
+
+namespace {
+
+// A clock time at tokens[k]: its hour of the day (fractional) and how many
+// tokens it takes. Read: "8am", "8 am", "8 a.m.", "3:30 pm", "15:00" (two
+// digits after the colon), "noon", "midnight".
+std::optional<std::pair<double, std::size_t>> clock_time_at(std::span<const Token> t,
+                                                             std::size_t k) {
+    auto whole = [](const Token& x, double lo, double hi) {
+        return x.kind == TokenKind::Number && x.value == std::floor(x.value) && x.value >= lo &&
+               x.value <= hi && x.text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (t[k].kind == TokenKind::Word && t[k].lower == "noon") return std::pair{12.0, std::size_t{1}};
+    if (t[k].kind == TokenKind::Word && t[k].lower == "midnight") return std::pair{0.0, std::size_t{1}};
+    if (!whole(t[k], 0, 23)) return std::nullopt;
+    double hour = t[k].value;
+    std::size_t n = 1;
+    if (k + 2 < t.size() && t[k + 1].lower == ":" && !t[k + 1].space_before &&
+        !t[k + 2].space_before && t[k + 2].text.size() == 2 && whole(t[k + 2], 0, 59)) {
+        hour += t[k + 2].value / 60.0;
+        n = 3;
+    }
+    // The half of the day: "am", "pm", or "a.m." / "p.m." as four tokens.
+    std::optional<bool> pm;
+    std::size_t half = 0;
+    if (k + n < t.size() && t[k + n].kind == TokenKind::Word) {
+        const std::string& w = t[k + n].lower;
+        if (w == "am" || w == "pm") {
+            pm = w == "pm";
+            half = 1;
+        } else if ((w == "a" || w == "p") && k + n + 2 < t.size() && t[k + n + 1].lower == "." &&
+                   t[k + n + 2].lower == "m") {
+            pm = w == "p";
+            half = k + n + 3 < t.size() && t[k + n + 3].lower == "." ? 4 : 3;
+        }
+    }
+    if (pm) {
+        if (t[k].value < 1 || t[k].value > 12) return std::nullopt;
+        if (t[k].value == 12) hour -= 12;
+        if (*pm) hour += 12;
+        return std::pair{hour, n + half};
+    }
+    if (n == 3) return std::pair{hour, n};
+    return std::nullopt;
+}
+
+Token word_token(std::string text, bool space_before) {
+    Token t;
+    t.lower = text;
+    t.text = std::move(text);
+    t.space_before = space_before;
+    t.kind = TokenKind::Word;
+    return t;
+}
+
+}  // namespace
+
+std::vector<Token> read_clock_times(std::vector<Token> tokens) {
+    struct Clock {
+        std::size_t at, size;
+        double hour;
+    };
+    std::vector<Clock> clocks;
+    for (std::size_t k = 0; k < tokens.size();) {
+        auto c = clock_time_at(tokens, k);
+        if (!c) {
+            ++k;
+            continue;
+        }
+        clocks.push_back({k, c->second, c->first});
+        k += c->second;
+    }
+    // "noon" or "midnight" alone with one written time is no pair of times.
+    const auto written = std::count_if(clocks.begin(), clocks.end(), [&](const Clock& c) {
+        return tokens[c.at].kind == TokenKind::Number;
+    });
+    if (clocks.size() < 2 || written == 0) return tokens;
+    std::vector<Token> out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < clocks.size(); ++i) {
+        const Clock& c = clocks[i];
+        for (; next < c.at; ++next) out.push_back(std::move(tokens[next]));
+        const bool space = tokens[c.at].space_before;
+        if (i == 0) {
+            out.push_back(word_token("the", space));
+            out.push_back(word_token("start", true));
+        } else {
+            double hours = c.hour - clocks[0].hour;
+            if (hours <= 0) hours += 24;
+            Token n;
+            n.text = n.lower = shortest_text(hours);
+            n.value = hours;
+            n.space_before = space;
+            n.kind = TokenKind::Number;
+            out.push_back(std::move(n));
+            out.push_back(word_token("hours", true));
+        }
+        next = c.at + c.size;
+    }
+    for (; next < tokens.size(); ++next) out.push_back(std::move(tokens[next]));
     return out;
 }
 
@@ -517,7 +620,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
             "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
     const std::vector<Token> written = tokenize(question);
     std::shared_ptr<const SearchIndex> shared = index(engine);
-    std::vector<Token> tokens = read_spellings(shared->declared, written);
+    std::vector<Token> tokens = read_clock_times(read_spellings(shared->declared, written));
     if (tokens.size() > kMaxQuestionTokens || written.size() > kMaxQuestionTokens)
         return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
     if (tokens.empty())
@@ -589,6 +692,15 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
             continue;
         // "stable or not": an alternative, not a negation.
         if (i > 0 && question_tokens_words[i - 1] == "or" && (w == "not" || w == "no")) continue;
+        // "so it doesnt blow up", "such that it does not diverge": a purpose
+        // clause states what the asked value must keep, not a negated question.
+        bool purpose = false;
+        for (std::size_t back = 1; back <= 3 && back <= i && !purpose; ++back) {
+            const std::string& b = question_tokens_words[i - back];
+            purpose = b == "so" || (b == "that" && i - back > 0 &&
+                                    question_tokens_words[i - back - 1] == "such");
+        }
+        if (purpose) continue;
         for (Reading& r : readings) r.doubts.push_back({DoubtKind::Negation, w});
     }
     if (!pack.relations.empty()) {

@@ -108,6 +108,12 @@ struct DeclaredEvidence {
 // forms ("halflife" as "half-life", "eigen value" as "eigenvalue").
 std::vector<Token> read_spellings(const Declarations& declared, std::vector<Token> tokens);
 
+// The question's clock times read as elapsed times: when it gives two or
+// more ("at 8am ... at 3pm", "from 9:15 to noon"), the first is the start
+// ("the start") and each later one the hours since it ("7 hours"), a day
+// added when it is not later. One clock time alone is left as written.
+std::vector<Token> read_clock_times(std::vector<Token> tokens);
+
 // The evidence of every capability that declares something the question
 // says or writes.
 std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,

@@ -289,10 +289,16 @@ Window window_of(std::span<const StreamWord> stream, std::size_t position, std::
 // right after it (its unit skipped) count.
 float cue_score(std::span<const StreamWord> stream, const Window& w,
                 const std::vector<CuePhrase>& cues, bool beside = false) {
-    float total = 0.0f;
+    // The best place of each cue phrase near the number: where it starts,
+    // its length and its weight.
+    struct Found {
+        std::size_t start = 0, size = 0;
+        float weight = 0.0f;
+    };
+    std::vector<Found> found;
     for (const CuePhrase& c : cues) {
         const Phrase& cue = c.words;
-        float best = 0.0f;
+        Found best;
         for (const auto& [pos, weight] : w.before) {
             if (c.side > 0 || (beside && pos != w.before.front().first)) break;
             if (pos + 1 < cue.size()) continue;
@@ -300,7 +306,8 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
             // The phrase lies wholly inside the window before the number.
             bool inside = std::any_of(w.before.begin(), w.before.end(),
                                       [&](const auto& b) { return b.first == start; });
-            if (inside && phrase_at(stream, start, cue)) best = std::max(best, weight);
+            if (inside && weight > best.weight && phrase_at(stream, start, cue))
+                best = {start, cue.size(), weight};
         }
         for (const auto& [pos, weight] : w.after) {
             if (beside && pos != w.after.front().first) break;
@@ -311,9 +318,18 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
             // that number ("at 95 C cools to 50 C").
             const std::size_t end = pos + cue.size();
             if (end < stream.size() && stream[end].number) continue;
-            best = std::max(best, weight);
+            if (weight > best.weight) best = {pos, cue.size(), weight};
         }
-        if (best > 0.0f) total += best * (1.0f + 0.5f * static_cast<float>(cue.size() - 1));
+        if (best.weight > 0.0f) found.push_back(best);
+    }
+    // A phrase said inside a longer one of the same role counts once, with
+    // the longer ("at" inside "is at").
+    float total = 0.0f;
+    for (const Found& f : found) {
+        const bool within = std::any_of(found.begin(), found.end(), [&](const Found& g) {
+            return g.size > f.size && g.start <= f.start && f.start + f.size <= g.start + g.size;
+        });
+        if (!within) total += f.weight * (1.0f + 0.5f * static_cast<float>(f.size - 1));
     }
     return total;
 }
