@@ -209,8 +209,7 @@ SymbolTarget symbol_target(const PlaceState& s, std::size_t at) {
         "lambda", "mu",   "nu",    "rho",   "sigma",   "tau",  "phi", "omega"};
     const std::string word = normalize_word(name.lower);
     const std::span<const Token> t = s.tokens();
-    const bool assigned = at + 1 < t.size() &&
-                          (t[at + 1].text == "=" || t[at + 1].text == ":");
+    const bool assigned = at + 1 < t.size() && (t[at + 1].text == "=" || t[at + 1].text == ":");
     if (!assigned &&
         std::find(std::begin(kGreekNames), std::end(kGreekNames), word) == std::end(kGreekNames))
         return {};

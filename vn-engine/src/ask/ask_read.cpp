@@ -110,13 +110,15 @@ namespace {
 // tokens it takes. Read: "8am", "8 am", "8 a.m.", "3:30 pm", "15:00" (two
 // digits after the colon), "noon", "midnight".
 std::optional<std::pair<double, std::size_t>> clock_time_at(std::span<const Token> t,
-                                                             std::size_t k) {
+                                                            std::size_t k) {
     auto whole = [](const Token& x, double lo, double hi) {
         return x.kind == TokenKind::Number && x.value == std::floor(x.value) && x.value >= lo &&
                x.value <= hi && x.text.find_first_not_of("0123456789") == std::string::npos;
     };
-    if (t[k].kind == TokenKind::Word && t[k].lower == "noon") return std::pair{12.0, std::size_t{1}};
-    if (t[k].kind == TokenKind::Word && t[k].lower == "midnight") return std::pair{0.0, std::size_t{1}};
+    if (t[k].kind == TokenKind::Word && t[k].lower == "noon")
+        return std::pair{12.0, std::size_t{1}};
+    if (t[k].kind == TokenKind::Word && t[k].lower == "midnight")
+        return std::pair{0.0, std::size_t{1}};
     if (!whole(t[k], 0, 23)) return std::nullopt;
     double hour = t[k].value;
     std::size_t n = 1;
