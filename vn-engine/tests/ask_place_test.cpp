@@ -561,9 +561,10 @@ TEST(AskPlace, RatesWrittenAsPercentages) {
          "y0=500.0 k=-0.08 t=3.0", 0, ""},
         {"growth", "a colony grows 7% per day from 200; size after 5 days?",
          "y0=200.0 k=0.07 t=5.0", 0, ""},
-        // The sign is the input's convention: a rate constant takes 6% as written.
+        // A decay said anywhere in the question is the rate's: 5000 reaches
+        // 1000 only with a negative rate constant.
         {"reach", "how long to decay from 5000 to 1000 at a rate of 6%?",
-         "y0=5000.0 y1=1000.0 k=0.06", 0, ""},
+         "y0=5000.0 y1=1000.0 k=-0.06", 0, ""},
     };
     check_words(kCases);
 }

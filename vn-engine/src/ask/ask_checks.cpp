@@ -391,11 +391,28 @@ void check_asked_quantity(PlaceState& s) {
     for (const std::string& w : asked) m += target.count(w);
     s.reading.target_score = static_cast<float>(m);
     if (*s.reading.target == s.procedure.primary) s.reading.target_score += 1.5f;
+    // The asked words describe an input only when they say more of it than
+    // of any result ("predator-prey: equilibrium and period" asks results).
+    std::size_t best_output = m;
+    for (const pack::OutputSpec& out : s.procedure.outputs) {
+        WordSet words;
+        add_words(words, out.meaning);
+        words.insert(normalize_word(lower_text(out.symbol)));
+        std::size_t k = 0;
+        for (const std::string& w : asked) k += words.count(w);
+        best_output = std::max(best_output, k);
+    }
+    // Words of the capability's own cue phrases name the capability, not an
+    // input ("predator-prey: ..." before what is asked).
+    WordSet named;
+    if (s.decl != nullptr)
+        for (const Phrase& cue : s.decl->cues)
+            for (const std::string& w : cue) add_content_word(named, w);
     for (const pack::InputSpec& in : s.procedure.inputs) {
         WordSet words = input_words(in);
         std::size_t k = 0;
-        for (const std::string& w : asked) k += words.count(w);
-        if (k > m) {
+        for (const std::string& w : asked) k += words.count(w) != 0 && named.count(w) == 0;
+        if (k > best_output) {
             s.reading.doubts.push_back({DoubtKind::AskedIsInput, in.symbol});
             return;
         }

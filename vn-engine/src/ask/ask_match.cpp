@@ -18,6 +18,7 @@
 #include "exact/sym_pow.h"
 #include "exact/sym_print.h"
 #include "search/ask_numbers.h"
+#include "search/ask_values.h"
 #include "symbolic/pysym_sympy.h"
 #include "symbolic/symparse.h"
 
@@ -804,6 +805,40 @@ std::optional<MatchedValue> slot_value(const pack::Procedure& p, const InputDecl
 }  // namespace matching
 }  // namespace
 
+namespace {
+
+// The square matrix of one written equation "x' = [[a, b], [c, d]] x" (a
+// product sign between them or none), or none.
+std::optional<json::Value> written_matrix(std::span<const MathPiece> pieces,
+                                          const std::vector<std::size_t>& eq_pieces) {
+    if (eq_pieces.size() != 1) return std::nullopt;
+    const MathPiece& p = pieces[eq_pieces[0]];
+    auto l = matching::parse_written(p.lhs);
+    if (!l || !(*l)->is(sym::ExprKind::Symbol) || !(*l)->name().ends_with("__d1"))
+        return std::nullopt;
+    const std::string letter = (*l)->name().substr(0, (*l)->name().size() - 4);
+    const std::string& rhs = p.rhs;
+    const std::size_t open = rhs.find("[[");
+    const std::size_t close = rhs.rfind("]]");
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return std::nullopt;
+    auto blank = [](std::string_view t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return c == ' '; });
+    };
+    std::string after = rhs.substr(close + 2);
+    std::erase(after, ' ');
+    if (!after.empty() && after.front() == '*') after.erase(0, 1);
+    if (!blank(std::string_view(rhs).substr(0, open)) || after != letter) return std::nullopt;
+    auto list = read_number_list(std::string_view(rhs).substr(open, close + 2 - open));
+    if (!list || !list->is_array() || list->items().size() < 2) return std::nullopt;
+    const std::size_t n = list->items().size();
+    for (const json::Value& row : list->items())
+        if (!row.is_array() || row.items().size() != n) return std::nullopt;
+    return list;
+}
+
+}  // namespace
+
 MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& procedure,
                          std::span<const MathPiece> pieces, const std::vector<bool>& taken) {
     using namespace matching;
@@ -913,6 +948,16 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                     for (const InputDecl& in : decl.inputs) {
                         const pack::InputSpec* s = input_named(procedure, in.symbol);
                         if (s != nullptr && s->type == "matrix") matrix = in.symbol;
+                    }
+                    // "x' = [[0, 1], [-2, -3]] x": the matrix written in place.
+                    if (auto written = written_matrix(pieces, eq_pieces)) {
+                        MatchedValue v;
+                        v.input = matrix;
+                        v.list = std::move(*written);
+                        add_value(m, std::move(v));
+                        std::fill(used.begin(), used.end(), true);
+                        ++m.equations;
+                        continue;
                     }
                     json::Value rows = json::Value::array();
                     std::vector<std::string> order;

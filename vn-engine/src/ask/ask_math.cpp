@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/utf8.h"
+#include "capability/units.h"
 #include "search/ask_numbers.h"
 #include "search/ask_values.h"
 
@@ -730,6 +731,13 @@ MathPiece make_piece(std::span<const Token> t, std::size_t start, std::size_t en
         Writer l{t, stop, piece, unknowns, true, {}, false, false, declared};
         write_piece(l, start);
         piece.lhs = trimmed(l.out);
+        // An unknown written alone at a point ("u(0.5, 0.3)", "find y(2)")
+        // is the value asked.
+        if (piece.calls.size() == 1 && piece.lhs == piece.calls[0].name &&
+            !piece.calls[0].args.empty() &&
+            std::all_of(piece.calls[0].args.begin(), piece.calls[0].args.end(),
+                        [](const std::string& a) { return units::read_decimal(a).has_value(); }))
+            piece.asked = true;
     }
     return piece;
 }

@@ -334,11 +334,12 @@ float cue_score(std::span<const StreamWord> stream, const Window& w,
     return total;
 }
 
-bool decrease_near(std::span<const StreamWord> stream, const Window& w, const Declarations& d) {
-    for (const auto& side : {w.before, w.after})
-        for (const auto& [pos, weight] : side)
-            for (const Phrase& p : d.decrease)
-                if (phrase_at(stream, pos, p)) return true;
+// True when a decrease word stands anywhere in the question ("decay from
+// 5000 to 1000 at a rate of 6%": the rate is the decay's).
+bool decrease_said(std::span<const StreamWord> stream, const Declarations& d) {
+    for (std::size_t pos = 0; pos < stream.size(); ++pos)
+        for (const Phrase& p : d.decrease)
+            if (phrase_at(stream, pos, p)) return true;
     return false;
 }
 
@@ -1167,7 +1168,7 @@ void place_numbers_by_role(PlaceState& s) {
             continue;
         }
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
-        const bool decrease = d.role_of(in).decrease && decrease_near(stream, row.window, d);
+        const bool decrease = d.role_of(in).decrease && decrease_said(stream, d);
         if (spec->type == "text") {
             place_value(s, *spec, engine::InputValue::str(t[row.position].text));
         } else {
