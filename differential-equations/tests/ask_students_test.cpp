@@ -323,15 +323,16 @@ std::vector<Case> own_table() {
     return out;
 }
 
-// The questions written apart from the reader, with their halves.
-std::vector<Case> written_apart() {
+// Questions written apart from the reader (name.jsonl), with their halves
+// (name_halves.txt).
+std::vector<Case> written_apart(const std::string& name = "students") {
     const std::string dir = VN_QUESTION_DIR;
     std::vector<std::string> halves;
-    for (const std::string& line : lines_of(dir + "/students_halves.txt"))
+    for (const std::string& line : lines_of(dir + "/" + name + "_halves.txt"))
         if (!line.empty() && line[0] != '#') halves.push_back(line);
     std::vector<Case> out;
     std::size_t n = 0;
-    for (const std::string& line : lines_of(dir + "/students.jsonl")) {
+    for (const std::string& line : lines_of(dir + "/" + name + ".jsonl")) {
         if (line.empty()) continue;
         auto row = json::parse(line);
         EXPECT_TRUE(row.ok()) << line;
@@ -414,6 +415,22 @@ TEST(StudentQuestions, WrittenApart) {
     // wrong answers given with confidence than at that measurement.
     EXPECT_GE(held.rate(), kApartHeldPercent);
     EXPECT_LE(tune.wrong + held.wrong, kApartMostWrong) << "answered wrongly:" << wrong;
+}
+
+// A second table written apart, later, over every capability in the same
+// five styles; its held half is counted, never read.
+constexpr double kFreshHeldPercent = 0.0;
+
+TEST(StudentQuestions, WrittenLater) {
+    const engine::Engine& e = model_lib::bundled_model();
+    std::vector<Case> cases = written_apart("fresh");
+    std::set<std::string> keys;
+    for (const Case& c : cases) keys.insert(c.key);
+    EXPECT_EQ(keys.size(), e.pack.procedures.size());
+    std::string wrong;
+    auto [tune, held] = measure("written later", cases, wrong);
+    EXPECT_GE(held.rate(), kFreshHeldPercent);
+    EXPECT_TRUE(wrong.empty()) << "answered wrongly:" << wrong;
 }
 
 // Questions the reader once read wrongly: each is read right, or not

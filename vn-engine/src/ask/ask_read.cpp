@@ -3,6 +3,7 @@
 #include "ask/ask_read.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +163,127 @@ Token word_token(std::string text, bool space_before) {
 
 }  // namespace
 
+namespace {
+
+// The exponent written in superscript digits from tokens[k] on ("⁻⁴"): its
+// value and token count.
+std::optional<std::pair<int, std::size_t>> superscript_at(std::span<const Token> t, std::size_t k) {
+    static constexpr std::string_view kDigits[] = {"⁰", "¹", "²", "³", "⁴",
+                                                   "⁵", "⁶", "⁷", "⁸", "⁹"};
+    int sign = 1;
+    std::size_t n = 0;
+    if (k < t.size() && t[k].text == "⁻") {
+        sign = -1;
+        ++n;
+    }
+    int value = 0;
+    std::size_t digits = 0;
+    while (k + n < t.size() && !t[k + n].space_before && digits < 3) {
+        auto d = std::find(std::begin(kDigits), std::end(kDigits), t[k + n].text);
+        if (d == std::end(kDigits)) break;
+        value = value * 10 + static_cast<int>(d - std::begin(kDigits));
+        ++digits;
+        ++n;
+    }
+    if (digits == 0) return std::nullopt;
+    return std::pair{sign * value, n};
+}
+
+Token value_token(double value, bool space_before) {
+    Token t;
+    t.text = t.lower = shortest_text(value);
+    t.value = value;
+    t.space_before = space_before;
+    t.kind = TokenKind::Number;
+    return t;
+}
+
+}  // namespace
+
+std::vector<Token> read_written_numbers(const Declarations& declared, std::vector<Token> tokens) {
+    // "in millions of years": the question counts in that unit, so "704
+    // million years" is 704 of them.
+    std::set<std::string> counted_in;
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k)
+        if (tokens[k].lower == "in" && tokens[k + 1].kind == TokenKind::Word)
+            counted_in.insert(tokens[k + 1].lower);
+    std::vector<Token> out;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        Token& t = tokens[k];
+        if (t.kind != TokenKind::Number) {
+            out.push_back(std::move(t));
+            continue;
+        }
+        // "1.2 × 10⁻⁴", "2 x 10^-3", "5*10^6".
+        if (k + 2 < tokens.size() && (tokens[k + 1].text == "*" || tokens[k + 1].lower == "x") &&
+            tokens[k + 2].kind == TokenKind::Number && tokens[k + 2].text == "10") {
+            std::size_t at = k + 3;
+            std::optional<std::pair<int, std::size_t>> e = superscript_at(tokens, at);
+            if (!e && at + 1 < tokens.size() && tokens[at].text == "^") {
+                if (tokens[at + 1].kind == TokenKind::Number &&
+                    tokens[at + 1].value == std::floor(tokens[at + 1].value))
+                    e = std::pair{static_cast<int>(tokens[at + 1].value), std::size_t{2}};
+                else if (tokens[at + 1].text == "-" && at + 2 < tokens.size() &&
+                         tokens[at + 2].kind == TokenKind::Number &&
+                         tokens[at + 2].value == std::floor(tokens[at + 2].value))
+                    e = std::pair{-static_cast<int>(tokens[at + 2].value), std::size_t{3}};
+            }
+            if (e && std::abs(e->first) <= 300) {
+                out.push_back(value_token(t.value * std::pow(10.0, e->first), t.space_before));
+                k = at + e->second - 1;
+                continue;
+            }
+        }
+        // "3 million", "2.5 thousand".
+        if (k + 1 < tokens.size() && tokens[k + 1].kind == TokenKind::Word) {
+            const std::string& w = tokens[k + 1].lower;
+            const double scale = w == "thousand"  ? 1e3
+                                 : w == "million" ? 1e6
+                                 : w == "billion" ? 1e9
+                                                  : 0.0;
+            if (scale > 0.0) {
+                if (counted_in.count(w + "s") != 0) {
+                    out.push_back(std::move(t));
+                    ++k;
+                    continue;
+                }
+                out.push_back(value_token(t.value * scale, t.space_before));
+                ++k;
+                continue;
+            }
+        }
+        out.push_back(std::move(t));
+        // "30-term", "1000-gallon": the hyphen joins the number to its word.
+        // Only a unit the declarations read, or a word a role's cue writes
+        // after its number ("{} terms"): "1-x" stays a difference and
+        // "2-cycle" a name.
+        auto joined_word = [&](std::size_t w) {
+            const Token& word = tokens[w];
+            if (word.kind != TokenKind::Word || word.space_before || word.text.size() < 2)
+                return false;
+            // Inside a formula ("x(2-x)", "(1-kg)^2") it is a difference.
+            if (w + 1 < tokens.size() && !tokens[w + 1].space_before &&
+                tokens[w + 1].kind == TokenKind::Punct && tokens[w + 1].text != "," &&
+                tokens[w + 1].text != "." && tokens[w + 1].text != "?")
+                return false;
+            for (const QuantityDecl& q : declared.quantities)
+                for (const auto& unit : q.units)
+                    if (unit.first == word.lower) return true;
+            const std::string n = normalize_word(word.lower);
+            for (const RoleDecl& role : declared.roles)
+                for (const CuePhrase& cue : role.cues)
+                    if (cue.side <= 0 && cue.words.size() == 1 && cue.words[0] == n) return true;
+            return false;
+        };
+        if (k + 2 < tokens.size() && tokens[k + 1].text == "-" && !tokens[k + 1].space_before &&
+            joined_word(k + 2)) {
+            tokens[k + 2].space_before = true;
+            ++k;
+        }
+    }
+    return out;
+}
+
 std::vector<Token> read_clock_times(std::vector<Token> tokens) {
     struct Clock {
         std::size_t at, size;
@@ -194,12 +316,7 @@ std::vector<Token> read_clock_times(std::vector<Token> tokens) {
         } else {
             double hours = c.hour - clocks[0].hour;
             if (hours <= 0) hours += 24;
-            Token n;
-            n.text = n.lower = shortest_text(hours);
-            n.value = hours;
-            n.space_before = space;
-            n.kind = TokenKind::Number;
-            out.push_back(std::move(n));
+            out.push_back(value_token(hours, space));
             out.push_back(word_token("hours", true));
         }
         next = c.at + c.size;
@@ -622,7 +739,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
             "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
     const std::vector<Token> written = tokenize(question);
     std::shared_ptr<const SearchIndex> shared = index(engine);
-    std::vector<Token> tokens = read_clock_times(read_spellings(shared->declared, written));
+    std::vector<Token> tokens = read_clock_times(
+        read_written_numbers(shared->declared, read_spellings(shared->declared, written)));
     if (tokens.size() > kMaxQuestionTokens || written.size() > kMaxQuestionTokens)
         return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
     if (tokens.empty())

@@ -108,6 +108,14 @@ struct DeclaredEvidence {
 // forms ("halflife" as "half-life", "eigen value" as "eigenvalue").
 std::vector<Token> read_spellings(const Declarations& declared, std::vector<Token> tokens);
 
+// The question's numbers as one value each where students write them in
+// several pieces: "3 million" (thousand, million, billion; "704 million
+// years ... in millions of years" counts in millions), "1.2 × 10⁻⁴" and
+// "2 x 10^-3", and a number joined by a hyphen to a declared unit or to the
+// word of a role's cue ("a 30-term series", "a 1000-gallon tank") read as the
+// number before the word.
+std::vector<Token> read_written_numbers(const Declarations& declared, std::vector<Token> tokens);
+
 // The question's clock times read as elapsed times: when it gives two or
 // more ("at 8am ... at 3pm", "from 9:15 to noon"), the first is the start
 // ("the start") and each later one the hours since it ("7 hours"), a day

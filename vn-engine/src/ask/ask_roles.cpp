@@ -108,6 +108,8 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         ++skip;
     position += skip;
     std::size_t k = position + 1;
+    // A letter given a value of its own ("m=1 c=2") is a symbol, no unit.
+    if (k + 1 < t.size() && t[k].kind == TokenKind::Word && t[k + 1].text == "=") return q;
     auto parsed = read_spaced_unit_after_number(t, position);
     auto word = declared_unit(declared, t, k);
     const std::size_t word_tokens = word ? declared_unit_tokens(t, k) : 0;
