@@ -312,8 +312,14 @@ const search::QuestionReading& reading(const search::AskReply& reply) {
                                                         : kNone;
 }
 
-search::AskReply reply(const char* result, const char* hits = "[]") {
-    return search::reply_from_result(json::parse(result).value(), "damping ratio", hits);
+search::AskReply reply(const ask::AskResult& result, const char* hits = "[]") {
+    return search::reply_from_result(result, "damping ratio", hits);
+}
+
+std::vector<ask::Alternative> alternatives(std::vector<std::pair<const char*, const char*>> list) {
+    std::vector<ask::Alternative> out;
+    for (auto [key, name] : list) out.push_back({key, name});
+    return out;
 }
 
 TEST(ReplyFromResult, NotRead) {
@@ -321,12 +327,16 @@ TEST(ReplyFromResult, NotRead) {
         "No model reads this question. Try other words, use a worked example's wording, or "
         "search on the left.";
     // The reader's message is dropped unless the outcome is AMBIGUOUS.
-    search::AskReply r = reply(
-        R"({"outcome": "OUT_OF_SCOPE", "capability": null, "message": "engine text",
-            "alternatives": [{"capability": "doubling_time", "name": "x"}, {"name": "no key"},
-                             {"capability": "doubling_time"}, {"capability": "k3"},
-                             {"capability": "k4"}, {"capability": "k5"}, {"capability": "k6"},
-                             {"capability": "k7"}, {"capability": "k8"}]})");
+    ask::AskResult result = ask::error_result(engine::Outcome::OutOfScope, "engine text");
+    result.alternatives = alternatives({{"doubling_time", "x"},
+                                        {"doubling_time", ""},
+                                        {"k3", ""},
+                                        {"k4", ""},
+                                        {"k5", ""},
+                                        {"k6", ""},
+                                        {"k7", ""},
+                                        {"k8", ""}});
+    search::AskReply r = reply(result);
     EXPECT_EQ(not_read(r).message, kFallback);
     EXPECT_EQ(not_read(r).outcome, engine::Outcome::OutOfScope);
     ASSERT_EQ(not_read(r).alternatives.size(), 6u);  // the first 6, repeats kept
@@ -335,33 +345,50 @@ TEST(ReplyFromResult, NotRead) {
     EXPECT_EQ(not_read(r).alternatives[2].name, "k3");
     EXPECT_EQ(not_read(r).alternatives[2].score, 0.0f);
 
-    r = reply(R"({"outcome": "AMBIGUOUS", "capability": null, "message": "choose one",
-                  "alternatives": [{"capability": "k1", "name": "K one"}]})");
+    result = ask::error_result(engine::Outcome::Ambiguous, "choose one");
+    result.alternatives = alternatives({{"k1", "K one"}});
+    r = reply(result);
     EXPECT_EQ(not_read(r).message, "choose one");
     EXPECT_EQ(not_read(r).alternatives[0].name, "K one");
-    r = reply(R"({"outcome": "AMBIGUOUS", "capability": null, "message": ""})");
+    r = reply(ask::error_result(engine::Outcome::Ambiguous, ""));
     EXPECT_EQ(not_read(r).message, kFallback);
 
-    // No alternatives from the reader: the 6 best search results.
-    r = reply(R"({"outcome": "OUT_OF_SCOPE", "capability": null})");
-    EXPECT_EQ(keys_of(not_read(r).alternatives),
-              keys_of(search::search_capabilities("damping ratio", 6)));
-    EXPECT_FALSE(not_read(r).alternatives.empty());
+    // No alternatives from the reader (none, or an empty list): the 6 best search results.
+    for (bool empty_list : {false, true}) {
+        result = ask::error_result(engine::Outcome::OutOfScope, "");
+        if (empty_list) result.alternatives.emplace();
+        r = reply(result);
+        EXPECT_EQ(keys_of(not_read(r).alternatives),
+                  keys_of(search::search_capabilities("damping ratio", 6)));
+        EXPECT_FALSE(not_read(r).alternatives.empty());
+    }
 }
 
 TEST(ReplyFromResult, Read) {
-    search::AskReply r = reply(
-        R"({"capability": "doubling_time", "name": "ignored", "inputs": {"k": 1},
-            "request": {"key": "doubling_time", "inputs": {"k": "0.07 1/s", "n": [1, 2]},
-                        "target": "t_char"},
-            "alternatives": [{"capability": "doubling_time"}, {"capability": "a"},
-                             {"capability": "a"}, {"capability": "b"}, {"capability": "c"},
-                             {"capability": "d"}, {"capability": "e"}, {"capability": "f"},
-                             {"capability": "g"}],
-            "outcome": "NEEDS_INPUT", "needs": ["k", 3, "m"], "message": "m1",
-            "answer": null})",
-        R"([{"key": "other", "score": 9}, {"key": "doubling_time", "score": "x"},
-            {"key": "doubling_time", "score": 4}])");
+    using engine::InputValue;
+    ask::AskResult result;
+    result.capability = "doubling_time";
+    result.name = "ignored";
+    result.kind = "formula";  // a formula's request carries its target
+    result.inputs = {{"k", InputValue::str("0.07 1/s")},
+                     {"n", InputValue::json(json::parse("[1, 2]").value())}};
+    result.target = "t_char";
+    result.source = "reader";
+    result.alternatives = alternatives({{"doubling_time", ""},
+                                        {"a", ""},
+                                        {"a", ""},
+                                        {"b", ""},
+                                        {"c", ""},
+                                        {"d", ""},
+                                        {"e", ""},
+                                        {"f", ""},
+                                        {"g", ""}});
+    result.outcome = engine::Outcome::NeedsInput;
+    result.needs = std::vector<std::string>{"k", "m"};
+    result.message = "m1";
+    search::AskReply r = reply(result, R"([{"key": "other", "score": 9},
+                                          {"key": "doubling_time", "score": "x"},
+                                          {"key": "doubling_time", "score": 4}])");
     const search::QuestionReading& q = reading(r);
     EXPECT_EQ(q.capability.key, "doubling_time");
     EXPECT_EQ(q.capability.name, "Doubling time or half-life from a rate constant");
@@ -376,20 +403,55 @@ TEST(ReplyFromResult, Read) {
     EXPECT_EQ(q.outcome, engine::Outcome::NeedsInput);
     EXPECT_EQ(q.message, "m1");
     EXPECT_EQ(q.needs, (std::vector<std::string>{"k", "m"}));
-    EXPECT_FALSE(q.answered);  // "answer" is null
+    EXPECT_FALSE(q.answered);  // no answer
 
-    // Values from the top-level inputs without a request; the score of the
-    // search's first listing; an answer that counts unless AMBIGUOUS.
-    r = reply(R"({"capability": "doubling_time", "inputs": {"k": 0.07}, "outcome": "SOLVED",
-                  "answer": {"outcome": "SOLVED"}})",
+    // A procedure's request has no target; the score of the search's first
+    // listing; an answer that counts unless AMBIGUOUS.
+    result = ask::AskResult{};
+    result.capability = "doubling_time";
+    result.kind = "procedure";
+    result.inputs = {{"k", InputValue::real(0.07)}};
+    result.target = "t_char";
+    result.outcome = engine::Outcome::Solved;
+    result.answer = engine::Answer{};
+    result.answer->outcome = engine::Outcome::Solved;
+    r = reply(result,
               R"([{"key": "doubling_time", "score": 2.5}, {"key": "doubling_time", "score": 7}])");
     EXPECT_EQ(reading(r).inputs[0].text, "0.07");
     EXPECT_EQ(reading(r).capability.score, 2.5f);
     EXPECT_TRUE(reading(r).answered);
     EXPECT_EQ(reading(r).target, std::nullopt);
-    r = reply(R"({"capability": "doubling_time", "outcome": "AMBIGUOUS", "answer": {}})");
+    result.outcome = engine::Outcome::Ambiguous;
+    result.inputs.clear();
+    r = reply(result);
     EXPECT_FALSE(reading(r).answered);
     EXPECT_TRUE(reading(r).inputs.empty());
+}
+
+// The text and unit shown for each kind of input value.
+TEST(ReplyFromResult, InputTexts) {
+    using engine::InputValue;
+    struct Case {
+        InputValue value;
+        const char* text;
+        const char* unit;
+    };
+    const Case kCases[] = {
+        {InputValue::str("120 ohm"), "120", "ohm"},
+        {InputValue::str("rk4"), "rk4", ""},
+        {InputValue::integer(-7), "-7", ""},
+        {InputValue::real(13.0), "13.0", ""},
+        {InputValue::real(0.1), "0.1", ""},
+        {InputValue::real(std::numeric_limits<double>::infinity()), "", ""},
+        {InputValue::json(json::Value::boolean(true)), "true", ""},
+        {InputValue::json(json::parse("[0.5, 2]").value()), "0.5, 2", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        auto [text, unit] = search::input_text(c.value);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(unit, c.unit);
+    }
 }
 
 TEST(AskQuestion, BlankQuestion) {
@@ -402,7 +464,7 @@ TEST(AskQuestion, BlankQuestion) {
 TEST(BuiltInModel, WorkedExampleAsksForR) {
     const char* question =
         "Find the amplification factor of the rk4 method for lam = -10, h = 0.2.";
-    json::Value r = ask::read_question(model_lib::bundled_model(), question);
+    json::Value r = ask::result_to_json(ask::read_question(model_lib::bundled_model(), question));
     EXPECT_EQ(r.get("target").as_string(), "R");
     EXPECT_EQ(r.get("reading").as_string(), "form");
     search::AskReply reply_ = search::ask_question(question);
@@ -564,7 +626,8 @@ TEST(BuiltInModel, FreelyWordedQuestions) {
     std::size_t own = 0;
     std::string misses;
     for (const FreeQuestion& f : kFreeQuestions) {
-        json::Value r = ask::read_question(model_lib::bundled_model(), f.question);
+        json::Value r =
+            ask::result_to_json(ask::read_question(model_lib::bundled_model(), f.question));
         const json::Value& c = r.get("capability");
         if (c.is_string() && c.as_string() == f.key) {
             ++own;
@@ -666,7 +729,7 @@ TEST(BuiltInModel, DocumentedQuestionsWithOneNumberChanged) {
             }
             std::string question = written(typed);
             SCOPED_TRACE(question);
-            json::Value r = ask::read_question(e, question);
+            json::Value r = ask::result_to_json(ask::read_question(e, question));
             ASSERT_TRUE(r.get("capability").is_string()) << json::write(r);
             EXPECT_EQ(r.get("capability").as_string(), key);
             EXPECT_EQ(r.get("reading").as_string(), "form");
@@ -681,9 +744,10 @@ TEST(BuiltInModel, DocumentedQuestionsWithOneNumberChanged) {
     }
     EXPECT_EQ(tried, 340u);
     // The example of the report: a fraction other than the documented 0.25.
-    json::Value r = ask::read_question(e,
-                                       "A sample keeps a fraction p = 0.4 of its radiocarbon "
-                                       "(half-life T = 5730). How old is it?");
+    json::Value r = ask::result_to_json(
+        ask::read_question(e,
+                           "A sample keeps a fraction p = 0.4 of its radiocarbon "
+                           "(half-life T = 5730). How old is it?"));
     EXPECT_EQ(r.get("outcome").as_string(), "SOLVED");
     EXPECT_NEAR(r.get("answer").get("value").to_f64().value_or(0.0), 7574.6479837045863, 1e-6);
 }
@@ -882,7 +946,7 @@ TEST(BuiltInModel, StudentQuestions) {
     EXPECT_GE(std::size(kStudentQuestions), 60u);
     for (const StudentQuestion& c : kStudentQuestions) {
         SCOPED_TRACE(c.question);
-        json::Value r = ask::read_question(e, c.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, c.question));
         if (*c.key == '\0') {
             // The not-read card with the closest capabilities.
             EXPECT_EQ(r.get("outcome").as_string(), "OUT_OF_SCOPE");

@@ -256,7 +256,7 @@ std::pair<Tally, Tally> measure(const std::string& table, const std::vector<Case
     Tally tally[2];
     for (const Case& c : cases) {
         const int h = c.half == "held" ? 1 : 0;
-        json::Value r = ask::read_question(e, c.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, c.question));
         std::string why;
         Verdict v = judge(c, r, why);
         Tally& t = tally[h];
@@ -373,8 +373,10 @@ TEST(StudentQuestions, Probe) {
     const char* probe = std::getenv("VN_STUDENTS_PROBE");
     if (probe == nullptr) GTEST_SKIP();
     for (const std::string& q : split(probe, "|"))
-        std::printf("%s\n  %s\n", q.c_str(),
-                    json::write(ask::read_question(model_lib::bundled_model(), q)).c_str());
+        std::printf(
+            "%s\n  %s\n", q.c_str(),
+            json::write(ask::result_to_json(ask::read_question(model_lib::bundled_model(), q)))
+                .c_str());
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
@@ -460,7 +462,7 @@ TEST(StudentQuestions, ReadRightOrDoubted) {
     };
     for (const Once& c : kCases) {
         SCOPED_TRACE(c.question);
-        json::Value r = ask::read_question(e, c.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, c.question));
         ASSERT_TRUE(r.get("capability").is_string()) << json::write(r);
         EXPECT_EQ(r.get("capability").as_string(), c.key);
         if (r.get("outcome").as_string() != "SOLVED") continue;  // a doubt

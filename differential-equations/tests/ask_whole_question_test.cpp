@@ -44,7 +44,7 @@ TEST(AskWholeQuestion, OutOfModelQuestionsGetTheNotReadCard) {
         "what is the probability of two heads in three tosses",
     };
     for (const char* q : questions) {
-        json::Value r = ask::read_question(e, q);
+        json::Value r = ask::result_to_json(ask::read_question(e, q));
         std::string outcome = text_of(r, "outcome");
         EXPECT_TRUE(r.get("capability").is_null()) << q << " -> " << json::write(r);
         // With no capability word at all the question is not recognised; with
@@ -69,7 +69,7 @@ struct WholeCase {
 void check_solved(std::span<const WholeCase> cases) {
     const engine::Engine& e = model_lib::bundled_model();
     for (const WholeCase& c : cases) {
-        json::Value r = ask::read_question(e, c.question);
+        json::Value r = ask::result_to_json(ask::read_question(e, c.question));
         ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << c.question << " -> " << json::write(r);
         EXPECT_EQ(text_of(r, "capability"), c.key) << c.question;
         const json::Value* answer = r.find("answer");
@@ -138,8 +138,8 @@ TEST(AskWholeQuestion, ValuesStatedWithoutTheirInputsName) {
 // Two methods written, each on its own: the reader does not pick one.
 TEST(AskWholeQuestion, TwoWrittenChoicesAreNotOne) {
     const engine::Engine& e = model_lib::bundled_model();
-    json::Value r = ask::read_question(
-        e, "amplification factor of euler and of backward euler for lam = -4, h = 0.25");
+    json::Value r = ask::result_to_json(ask::read_question(
+        e, "amplification factor of euler and of backward euler for lam = -4, h = 0.25"));
     EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
     EXPECT_EQ(r.find("answer"), nullptr);
 }
@@ -148,10 +148,10 @@ TEST(AskWholeQuestion, TwoWrittenChoicesAreNotOne) {
 // has a word between ("initial downward velocity" of quadratic drag).
 TEST(AskWholeQuestion, FromRestIsNoInitialVelocity) {
     const engine::Engine& e = model_lib::bundled_model();
-    json::Value r = ask::read_question(
+    json::Value r = ask::result_to_json(ask::read_question(
         e,
         "an object of mass 5 falls from rest with drag coefficient c = 0.4, g = 9.8. its "
-        "velocity after 2 s?");
+        "velocity after 2 s?"));
     EXPECT_EQ(text_of(r, "capability"), "quadratic_drag_velocity") << json::write(r);
     const json::Value* v0 = r.get("inputs").find("v0");
     ASSERT_NE(v0, nullptr) << json::write(r);

@@ -57,7 +57,7 @@ const engine::Engine& fixture() {
     return *e;
 }
 
-std::string brief(const ask::AskResult& r) {
+std::string brief(const json::Value& r) {
     std::string out = r.get("outcome").as_string();
     const json::Value& c = r.get("capability");
     out += " " + (c.is_string() ? c.as_string() : std::string("null"));
@@ -108,7 +108,7 @@ TEST(AskDocumented, Decisions) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.question);
-        ask::AskResult r = ask::read_question(fixture(), c.question);
+        json::Value r = ask::result_to_json(ask::read_question(fixture(), c.question));
         EXPECT_EQ(brief(r), c.want) << json::write(r);
         if (*c.message != '\0') {
             EXPECT_EQ(r.get("message").as_string(), c.message);
@@ -117,8 +117,8 @@ TEST(AskDocumented, Decisions) {
 }
 
 TEST(AskDocumented, DocumentedReadingAsksItsOwnOutput) {
-    ask::AskResult r =
-        ask::read_question(fixture(), "Find the average speed over d = 4 and t = 2.");
+    json::Value r = ask::result_to_json(
+        ask::read_question(fixture(), "Find the average speed over d = 4 and t = 2."));
     // "Find" and "the" are lead-in words of the core; the asked output comes
     // from the whole question.
     EXPECT_EQ(brief(r), "SOLVED speed form");

@@ -183,8 +183,8 @@ TEST(AskFormula, OnlyTheFirst40Candidates) {
 }
 
 TEST(AskFormula, QuestionsReadAsFormulas) {
-    ask::AskResult r =
-        ask::read_question(formulas(), "How far does a car travel at 20 m/s in 10 s?");
+    json::Value r = ask::result_to_json(
+        ask::read_question(formulas(), "How far does a car travel at 20 m/s in 10 s?"));
     EXPECT_EQ(r.get("capability").as_string(), "uniform_motion");
     EXPECT_EQ(r.get("kind").as_string(), "formula");
     EXPECT_EQ(json::write(r.get("request")),
@@ -193,7 +193,7 @@ TEST(AskFormula, QuestionsReadAsFormulas) {
     EXPECT_EQ(r.get("answer").get("value").to_f64(), 200.0);
 
     // Nothing reads it: the notes go into the message.
-    r = ask::read_question(formulas(), "Find the speed time of the travel.");
+    r = ask::result_to_json(ask::read_question(formulas(), "Find the speed time of the travel."));
     EXPECT_EQ(r.get("outcome").as_string(), "OUT_OF_SCOPE");
     EXPECT_EQ(r.get("message").as_string(),
               "No capability of this model reads this question (the asked quantity is not "

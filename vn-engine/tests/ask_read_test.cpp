@@ -40,33 +40,39 @@ const engine::Engine& fixture() {
     return *e;
 }
 
-std::string outcome_and_message(const ask::AskResult& r) {
+std::string outcome_and_message(const json::Value& r) {
     return r.get("outcome").as_string() + ": " + r.get("message").as_string();
 }
 
 TEST(AskRead, Limits) {
     const engine::Engine& e = fixture();
     std::string exactly(2000, 'a');
-    EXPECT_NE(ask::read_question(e, exactly).get("outcome").as_string(), "INVALID_INPUT");
+    EXPECT_NE(ask::result_to_json(ask::read_question(e, exactly)).get("outcome").as_string(),
+              "INVALID_INPUT");
     std::string longer;
     for (int i = 0; i < 2001; ++i) longer += "\u00e9";  // 2001 characters, 4002 bytes
-    EXPECT_EQ(outcome_and_message(ask::read_question(e, longer)),
+    EXPECT_EQ(outcome_and_message(ask::result_to_json(ask::read_question(e, longer))),
               "INVALID_INPUT: The question is longer than 2000 characters.");
-    EXPECT_EQ(outcome_and_message(ask::read_question(e, longer.substr(2))),
+    EXPECT_EQ(outcome_and_message(ask::result_to_json(ask::read_question(e, longer.substr(2)))),
               "UNRECOGNIZED_FORMAT: No capability of this model matches these words. Search the "
               "capabilities or use one of the documented examples.");
     // A huge question is refused at once, not read in part.
-    EXPECT_EQ(ask::read_question(e, std::string(5'000'000, 'x')).get("message").as_string(),
+    EXPECT_EQ(ask::result_to_json(ask::read_question(e, std::string(5'000'000, 'x')))
+                  .get("message")
+                  .as_string(),
               "The question is longer than 2000 characters.");
     std::string tokens;
     for (int i = 0; i < 400; ++i) tokens += "a ";
-    EXPECT_EQ(outcome_and_message(ask::read_question(e, tokens)),
+    EXPECT_EQ(outcome_and_message(ask::result_to_json(ask::read_question(e, tokens))),
               "INVALID_INPUT: The question is too long to read.");
-    EXPECT_NE(ask::read_question(e, tokens.substr(2)).get("message").as_string(),
-              "The question is too long to read.");
-    EXPECT_EQ(outcome_and_message(ask::read_question(e, " \t\n ")),
+    EXPECT_NE(
+        ask::result_to_json(ask::read_question(e, tokens.substr(2))).get("message").as_string(),
+        "The question is too long to read.");
+    EXPECT_EQ(outcome_and_message(ask::result_to_json(ask::read_question(e, " \t\n "))),
               "UNRECOGNIZED_FORMAT: Type a question, e.g. one of the documented examples.");
-    EXPECT_EQ(ask::read_question(e, "What is the 3 of 4?").get("outcome").as_string(),
+    EXPECT_EQ(ask::result_to_json(ask::read_question(e, "What is the 3 of 4?"))
+                  .get("outcome")
+                  .as_string(),
               "UNRECOGNIZED_FORMAT");
 }
 
@@ -85,8 +91,8 @@ TEST(AskRead, QueryWords) {
 }
 
 TEST(AskRead, WorkedExampleAndNegation) {
-    ask::AskResult r = ask::read_question(
-        fixture(), "Find the amplification factor of the rk4 method for lam = -10, h = 0.2.");
+    json::Value r = ask::result_to_json(ask::read_question(
+        fixture(), "Find the amplification factor of the rk4 method for lam = -10, h = 0.2."));
     EXPECT_EQ(r.get("capability").as_string(), "amplification_factor");
     EXPECT_EQ(r.get("target").as_string(), "R");
     EXPECT_EQ(json::write(r.get("inputs")), R"({"method":"rk4","lam":-10.0,"h":0.2})");
@@ -94,23 +100,25 @@ TEST(AskRead, WorkedExampleAndNegation) {
     // of the capability's choices, a word it names.
     EXPECT_EQ(outcome_and_message(r),
               "SOLVED: Stability function (amplification factor) of a one-step method.");
-    r = ask::read_question(fixture(),
-                           "Find the amplification factor with lam = -10, h = 0.2 and rk4.");
+    r = ask::result_to_json(ask::read_question(
+        fixture(), "Find the amplification factor with lam = -10, h = 0.2 and rk4."));
     EXPECT_EQ(r.get("outcome").as_string(), "SOLVED") << json::write(r);
     EXPECT_EQ(r.get("target").as_string(), "R");
 
-    r = ask::read_question(fixture(),
+    r = ask::result_to_json(
+        ask::read_question(fixture(),
                            "Find the amplification factor, not of rk4 and without euler, for "
-                           "lam = -10, h = 0.2.");
+                           "lam = -10, h = 0.2."));
     EXPECT_EQ(r.get("outcome").as_string(), "NEEDS_INPUT");
     std::string message = r.get("message").as_string();
     EXPECT_NE(message.find("the word 'not' changes the meaning in a way this reader does not "
                            "read; the word 'without' changes"),
               std::string::npos)
         << message;
-    r = ask::read_question(fixture(),
+    r = ask::result_to_json(
+        ask::read_question(fixture(),
                            "The counter-clockwise amplification factor for lam = -10, "
-                           "h = 0.2, rk4 method?");
+                           "h = 0.2, rk4 method?"));
     EXPECT_NE(r.get("message").as_string().find("the word 'clockwise' changes"), std::string::npos);
 }
 
@@ -131,7 +139,7 @@ ask::Reading reading(std::string key, float score, bool complete, std::string ta
 std::string choose(std::vector<ask::Reading> readings, std::vector<std::string> notes = {}) {
     auto ix = ask::index(fixture());
     std::vector<std::string> keys{"spring", "euler_step"};
-    ask::AskResult r = ask::choose_reading(fixture(), *ix, readings, notes, keys);
+    json::Value r = ask::result_to_json(ask::choose_reading(fixture(), *ix, readings, notes, keys));
     const json::Value& c = r.get("capability");
     std::string out =
         r.get("outcome").as_string() + " " + (c.is_string() ? c.as_string() : std::string("null"));
@@ -236,13 +244,14 @@ TEST(AskRead, QuestionsAboutSomethingElse) {
         std::string key = c.question.starts_with("step") ? "heun_step" : "spring";
         EXPECT_EQ(ask::mostly_foreign(*ix, key, core), c.foreign);
     }
-    ask::AskResult r =
-        ask::read_question(e, "What is the spring force of a hydrogen atom in a magnetic field?");
+    json::Value r = ask::result_to_json(
+        ask::read_question(e, "What is the spring force of a hydrogen atom in a magnetic field?"));
     EXPECT_EQ(r.get("outcome").as_string(), "OUT_OF_SCOPE");
     EXPECT_TRUE(r.get("capability").is_null());
     EXPECT_EQ(r.get("alternatives").items()[0].get("capability").as_string(), "spring");
     // With the stated values placed the question is read, however it is worded.
-    r = ask::read_question(e, "spring force of a hydrogen atom with k = 2 and x = 0.5");
+    r = ask::result_to_json(
+        ask::read_question(e, "spring force of a hydrogen atom with k = 2 and x = 0.5"));
     EXPECT_EQ(r.get("capability").as_string(), "spring");
 }
 

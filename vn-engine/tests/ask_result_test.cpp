@@ -25,7 +25,7 @@ engine::Engine fixture_engine() {
 
 TEST(AskResult, ErrorResultShape) {
     EXPECT_EQ(
-        json::write(ask::error_result(engine::Outcome::OutOfScope, "No.")),
+        json::write(ask::result_to_json(ask::error_result(engine::Outcome::OutOfScope, "No."))),
         R"({"outcome":"OUT_OF_SCOPE","capability":null,"inputs":{},"target":null,"message":"No."})");
 }
 
@@ -37,9 +37,9 @@ TEST(AskResult, NamesAndAlternatives) {
     EXPECT_EQ(ask::capability_name(e, "nope"), std::make_pair(std::string(), std::string()));
     std::vector<std::string> keys{"current", "nope"};
     EXPECT_EQ(
-        json::write(ask::alternatives_json(e, keys)),
+        json::write(ask::alternatives_json(ask::alternatives_of(e, keys))),
         R"([{"capability":"current","name":"Current through a resistor"},{"capability":"nope","name":""}])");
-    EXPECT_EQ(json::write(ask::alternatives_json(e, {})), "[]");
+    EXPECT_EQ(json::write(ask::alternatives_json(ask::alternatives_of(e, {}))), "[]");
 }
 
 TEST(AskResult, CompleteProcedureReadingIsSolved) {
@@ -50,7 +50,7 @@ TEST(AskResult, CompleteProcedureReadingIsSolved) {
                 {"R", engine::InputValue::str("1 ohm")},
                 {"V", engine::InputValue::str("10 V")}};  // a repeat keeps its first place
     r.target = "P";
-    ask::AskResult got = ask::build_ask_result(e, r, "reader", json::Value::array());
+    json::Value got = ask::result_to_json(ask::build_ask_result(e, r, "reader", {}));
     // The target stays out of a procedure's request, and the message is the name.
     EXPECT_EQ(json::write(got),
               R"({"capability":"current","name":"Current through a resistor","kind":"procedure",)"
@@ -71,7 +71,8 @@ TEST(AskResult, IncompleteReadings) {
     r.unread = 2;
     r.doubts = {{ask::DoubtKind::Negation, "not"}};
     std::vector<std::string> alt{"ohms_law"};
-    ask::AskResult got = ask::build_ask_result(e, r, "form", ask::alternatives_json(e, alt));
+    json::Value got =
+        ask::result_to_json(ask::build_ask_result(e, r, "form", ask::alternatives_of(e, alt)));
     EXPECT_EQ(json::write(got),
               R"({"capability":"current","name":"Current through a resistor","kind":"procedure",)"
               R"("inputs":{},"target":null,"request":{"key":"current","inputs":{},"target":null},)"
@@ -84,7 +85,7 @@ TEST(AskResult, IncompleteReadings) {
     r.needs.clear();
     r.unread = 0;
     r.doubts = {{ask::DoubtKind::Other, "d1"}, {ask::DoubtKind::Other, "d2"}};
-    got = ask::build_ask_result(e, r, "reader", json::Value::array());
+    got = ask::result_to_json(ask::build_ask_result(e, r, "reader", {}));
     EXPECT_EQ(json::write(got.get("needs")), "[]");
     EXPECT_EQ(got.get("message").as_string(),
               "This looks like Current through a resistor, but the question could not be read "
@@ -98,7 +99,7 @@ TEST(AskResult, FailedSolveKeepsTheEnginesMessage) {
     ask::Reading r;
     r.key = "current";
     r.inputs = {{"V", engine::InputValue::str("12 m")}};
-    ask::AskResult got = ask::build_ask_result(e, r, "reader", json::Value::array());
+    json::Value got = ask::result_to_json(ask::build_ask_result(e, r, "reader", {}));
     EXPECT_EQ(got.get("outcome").as_string(), "INVALID_INPUT");
     EXPECT_EQ(got.get("message").as_string(), got.get("answer").get("message").as_string());
     EXPECT_TRUE(got.get("answer").get("value").is_null());
@@ -111,21 +112,14 @@ TEST(AskResult, FormulaReadingPassesItsTarget) {
     r.key = "ohms_law";
     r.target = "V";
     r.doubts = {{ask::DoubtKind::Other, "d"}};
-    ask::AskResult got = ask::build_ask_result(e, r, "reader", json::Value::array());
+    json::Value got = ask::result_to_json(ask::build_ask_result(e, r, "reader", {}));
     EXPECT_EQ(got.get("kind").as_string(), "formula");
     EXPECT_EQ(json::write(got.get("request")), R"({"key":"ohms_law","inputs":{},"target":"V"})");
 
     r.key = "unknown";
-    got = ask::build_ask_result(e, r, "reader", json::Value::array());
+    got = ask::result_to_json(ask::build_ask_result(e, r, "reader", {}));
     EXPECT_EQ(got.get("name").as_string(), "");
     EXPECT_EQ(got.get("kind").as_string(), "");
-}
-
-TEST(AskResult, RemoveMember) {
-    json::Value o = json::parse(R"({"a":1,"answer":2,"c":3})").value();
-    EXPECT_TRUE(ask::remove_member(o, "answer"));
-    EXPECT_FALSE(ask::remove_member(o, "answer"));
-    EXPECT_EQ(json::write(o), R"({"a":1,"c":3})");
 }
 
 }  // namespace VN_FILE_ID

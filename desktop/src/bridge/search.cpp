@@ -11,6 +11,7 @@
 
 #include "ask/ask_read.h"
 #include "base/json.h"
+#include "base/num.h"
 #include "base/utf8.h"
 #include "bridge/data.h"
 #include "model/lib.h"
@@ -229,22 +230,12 @@ bool wait_for_warm_up(std::chrono::milliseconds limit) {
 
 namespace {
 
-std::string text_member(const json::Value& obj, std::string_view key) {
-    const json::Value* v = obj.is_object() ? obj.find(key) : nullptr;
-    return v != nullptr && v->is_string() ? v->as_string() : std::string();
-}
-
-// The alternatives of a reader's result that name a capability, in order.
-std::vector<SearchResult> reader_alternatives(const json::Value& result) {
+// The reader's alternatives, in order.
+std::vector<SearchResult> reader_alternatives(const ask::AskResult& result) {
     std::vector<SearchResult> out;
-    const json::Value* alts = result.is_object() ? result.find("alternatives") : nullptr;
-    if (alts == nullptr || !alts->is_array()) return out;
-    for (const json::Value& a : alts->items()) {
-        const json::Value* key = a.is_object() ? a.find("capability") : nullptr;
-        if (key == nullptr || !key->is_string()) continue;
-        out.push_back(
-            make_search_result(kModelId, key->as_string(), text_member(a, "name"), 0.0f, ""));
-    }
+    if (!result.alternatives) return out;
+    for (const ask::Alternative& a : *result.alternatives)
+        out.push_back(make_search_result(kModelId, a.key, a.name, 0.0f, ""));
     return out;
 }
 
@@ -328,16 +319,30 @@ std::pair<std::string, std::string> input_text_from_json(const json::Value& valu
     return {};
 }
 
-AskReply reply_from_result(const json::Value& result, std::string_view question,
+std::pair<std::string, std::string> input_text(const engine::InputValue& value) {
+    switch (value.kind()) {
+    case engine::InputValue::Kind::Json:
+        return input_text_from_json(std::get<json::Value>(value.v));
+    case engine::InputValue::Kind::Str:
+        return split_number_unit(std::get<std::string>(value.v));
+    case engine::InputValue::Kind::Int:
+        return {std::to_string(std::get<std::int64_t>(value.v)), ""};
+    case engine::InputValue::Kind::Float: {
+        double x = std::get<double>(value.v);
+        return {std::isfinite(x) ? num::float_repr(x) : std::string(), ""};
+    }
+    }
+    return {};
+}
+
+AskReply reply_from_result(const ask::AskResult& result, std::string_view question,
                            std::string_view search_hits) {
-    const json::Value* capability = result.is_object() ? result.find("capability") : nullptr;
-    if (capability == nullptr || !capability->is_string()) {
+    if (!result.capability) {
         NotRead not_read;
-        not_read.outcome = engine::outcome_of(text_member(result, "outcome"));
+        not_read.outcome = result.outcome;
         not_read.alternatives = reader_alternatives(result);
         std::string message;
-        if (not_read.outcome == engine::Outcome::Ambiguous)
-            message = text_member(result, "message");
+        if (result.outcome == engine::Outcome::Ambiguous) message = result.message;
         if (not_read.alternatives.empty())
             not_read.alternatives = search_capabilities(question, kFallbackLimit);
         if (not_read.alternatives.size() > kMaxReadingAlternatives)
@@ -346,28 +351,14 @@ AskReply reply_from_result(const json::Value& result, std::string_view question,
         return AskReply{std::move(not_read)};
     }
 
-    const std::string& key = capability->as_string();
+    const std::string& key = *result.capability;
+    const std::optional<ask::SolveRequest> request = result.request();
     QuestionReading reading;
-    const json::Value* request = result.find("request");
-    const json::Value* inputs = nullptr;
-    if (request != nullptr && request->is_object()) {
-        if (const json::Value* in = request->find("inputs"); in != nullptr && in->is_object())
-            inputs = in;
+    for (const engine::NamedInput& in : request->inputs) {
+        auto [text, unit] = input_text(in.value);
+        reading.inputs.push_back({in.name, std::move(text), std::move(unit)});
     }
-    if (inputs == nullptr) {
-        if (const json::Value* in = result.find("inputs"); in != nullptr && in->is_object())
-            inputs = in;
-    }
-    if (inputs != nullptr) {
-        for (const json::Member& m : inputs->members()) {
-            auto [text, unit] = input_text_from_json(m.value);
-            reading.inputs.push_back({m.key, std::move(text), std::move(unit)});
-        }
-    }
-    if (request != nullptr && request->is_object()) {
-        if (const json::Value* t = request->find("target"); t != nullptr && t->is_string())
-            reading.target = t->as_string();
-    }
+    reading.target = request->target;
     for (SearchResult& alt : reader_alternatives(result)) {
         bool own = alt.model == kModelId && alt.key == key;
         bool repeat = std::any_of(
@@ -378,19 +369,13 @@ AskReply reply_from_result(const json::Value& result, std::string_view question,
     }
     if (reading.alternatives.size() > kMaxReadingAlternatives)
         reading.alternatives.resize(kMaxReadingAlternatives);
-    reading.outcome = engine::outcome_of(text_member(result, "outcome"));
-    const json::Value* answer = result.find("answer");
-    reading.answered =
-        reading.outcome != engine::Outcome::Ambiguous && answer != nullptr && !answer->is_null();
-    reading.capability = make_search_result(kModelId, key, text_member(result, "name"),
-                                            hit_score(search_hits, key), "");
-    reading.message = text_member(result, "message");
-    if (const json::Value* needs = result.find("needs"); needs != nullptr && needs->is_array())
-        for (const json::Value& n : needs->items())
-            if (n.is_string()) reading.needs.push_back(n.as_string());
-    if (const json::Value* notes = result.find("notes"); notes != nullptr && notes->is_array())
-        for (const json::Value& n : notes->items())
-            if (n.is_string()) reading.notes.push_back(n.as_string());
+    reading.outcome = result.outcome;
+    reading.answered = result.outcome != engine::Outcome::Ambiguous && result.answer.has_value();
+    reading.capability =
+        make_search_result(kModelId, key, result.name, hit_score(search_hits, key), "");
+    reading.message = result.message;
+    if (result.needs) reading.needs = *result.needs;
+    reading.notes = result.notes;
     return AskReply{std::move(reading)};
 }
 
@@ -430,10 +415,9 @@ AskReply ask_question(std::string_view question) {
         return AskReply{
             NotRead{"Type a question, e.g. one of the worked examples.", {}, std::nullopt}};
     const engine::Engine& e = model_engine();
-    json::Value result = ask::read_question(e, trimmed);
+    ask::AskResult result = ask::read_question(e, trimmed);
     std::string hits;
-    if (const json::Value* c = result.find("capability"); c != nullptr && c->is_string())
-        hits = ask::search(e, trimmed, kQuestionSearchLimit);
+    if (result.capability) hits = ask::search(e, trimmed, kQuestionSearchLimit);
     return reply_from_result(result, trimmed, hits);
 }
 

@@ -21,8 +21,9 @@
 #include "capability/engine.h"
 
 namespace ask {
+struct AskResult;
 struct SearchIndex;
-}
+}  // namespace ask
 namespace json {
 class Value;
 }
@@ -156,11 +157,18 @@ AskReply ask_question(std::string_view question);
 // unit (white space at either end is dropped first).
 std::pair<std::string, std::string> split_number_unit(std::string_view text);
 
-// The text and unit of one input value of a reading: null is empty; a
-// boolean "true"/"false"; a number its digits as held; a text split into a
+// The text and unit of one input value of a reading: a text split into a
 // leading number and a unit after white space (else the whole text, no
-// unit); an array of scalars its elements joined by ", "; anything else its
-// compact JSON. Never fails.
+// unit); an integer its digits; a float its shortest text that reads back,
+// an integral one with ".0" (empty when not finite); a JSON value (a list,
+// a boolean) as input_text_from_json gives it. Never fails.
+std::pair<std::string, std::string> input_text(const engine::InputValue& value);
+
+// The text and unit of an input value held as JSON: null is empty; a boolean
+// "true"/"false"; a number its digits as held; a text split into a leading
+// number and a unit after white space (else the whole text, no unit); an
+// array of scalars its elements joined by ", "; anything else its compact
+// JSON. Never fails.
 std::pair<std::string, std::string> input_text_from_json(const json::Value& value);
 
 // The keywords of a capability of the built-in model ("radiocarbon dating");
@@ -187,9 +195,9 @@ std::vector<SearchResult> results_from_hits(std::string_view hits, std::size_t l
 std::vector<std::string> unread_form_lines(const ask::SearchIndex& index);
 
 // ask_question's steps after the reader answered: the reply for the reader's
-// result (a JSON object) of the trimmed question; `search_hits` is the
-// engine's search for the question (JSON text) that gives a reading its score.
-AskReply reply_from_result(const json::Value& result, std::string_view question,
+// result of the trimmed question; `search_hits` is the engine's search for
+// the question (JSON text) that gives a reading its score.
+AskReply reply_from_result(const ask::AskResult& result, std::string_view question,
                            std::string_view search_hits);
 
 // How many engine searches search_capabilities and try_search_capabilities

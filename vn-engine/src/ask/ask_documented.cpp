@@ -37,13 +37,12 @@ bool exact_wording(const DocumentedForm& form, std::span<const Token> core) {
 
 AskResult form_result(const engine::Engine& engine, const FormMatch& m,
                       std::span<const Token> tokens) {
-    return build_ask_result(engine, documented_reading(engine, m, tokens), "form",
-                            json::Value::array());
+    return build_ask_result(engine, documented_reading(engine, m, tokens), "form", {});
 }
 
 AskResult not_answered(engine::Outcome outcome) {
     AskResult r = error_result(outcome, kNotAnswered);
-    r.append("reading", json::Value::string("form"));
+    r.source = "form";
     return r;
 }
 
@@ -112,10 +111,7 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
         all_matches_agree(keyed, *keyed[0].form, keyed[0].inputs) && keyless[0] &&
         *keyless[0] != engine::Outcome::Solved) {
         AskResult r = form_result(engine, keyed[0], tokens);
-        const json::Value* outcome = r.find("outcome");
-        if (outcome != nullptr && outcome->is_string() &&
-            engine::outcome_of(outcome->as_string()) == keyless[0])
-            return r;
+        if (r.outcome == keyless[0]) return r;
     }
 
     // 2. Several identities: a word-for-word match settles it when all such agree.
@@ -149,8 +145,8 @@ AskResult documented_result(const engine::Engine& engine, std::span<const FormMa
     std::vector<std::string> keys;
     for (const std::string& id : ids)
         if (!id.starts_with("!")) keys.push_back(id);
-    r.append("alternatives", alternatives_json(engine, keys));
-    r.append("reading", json::Value::string("form"));
+    r.alternatives = alternatives_of(engine, keys);
+    r.source = "form";
     return r;
 }
 

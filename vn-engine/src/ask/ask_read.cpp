@@ -63,18 +63,13 @@ std::string quoted_list(std::span<const std::string> texts) {
     return out + "]";
 }
 
-void replace_member(json::Value& object, std::string_view key, json::Value value) {
-    object.set(std::string(key), std::move(value));
-}
-
 // The result of a reading whose outcome becomes "AMBIGUOUS" with a message:
-// nothing is solved, and an "answer" is never written.
+// nothing is solved, and it has no answer.
 AskResult ambiguous_result(const engine::Engine& engine, const Reading& reading,
-                           const json::Value& alternatives, const std::string& message) {
-    AskResult r = build_ask_result(engine, reading, "reader", alternatives, false);
-    replace_member(r, "outcome", engine::outcome_json(engine::Outcome::Ambiguous));
-    remove_member(r, "answer");
-    replace_member(r, "message", json::Value::string(message));
+                           std::vector<Alternative> alternatives, const std::string& message) {
+    AskResult r = build_ask_result(engine, reading, "reader", std::move(alternatives), false);
+    r.outcome = engine::Outcome::Ambiguous;
+    r.message = message;
     return r;
 }
 
@@ -684,7 +679,7 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
                                    "No capability of this model reads this question" + detail +
                                        ". Search the capabilities, or use a "
                                        "documented example.");
-        r.append("alternatives", alternatives_json(engine, candidate_keys));
+        r.alternatives = alternatives_of(engine, candidate_keys);
         return r;
     }
     std::vector<const Reading*> complete;
@@ -695,7 +690,7 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
         std::vector<std::string> keys;
         for (std::size_t k = 1; k < readings.size() && keys.size() < kMaxAlternatives; ++k)
             if (readings[k].key != best.key) keys.push_back(readings[k].key);
-        return build_ask_result(engine, best, "reader", alternatives_json(engine, keys));
+        return build_ask_result(engine, best, "reader", alternatives_of(engine, keys));
     }
     // Two complete readings that name no result and that nothing tells apart
     // (the same score) are not chosen between by their order.
@@ -716,17 +711,16 @@ AskResult choose_reading(const engine::Engine& engine, const SearchIndex& index,
     if (!competitors.empty()) {
         std::vector<std::string> all{first.key};
         all.insert(all.end(), competitors.begin(), competitors.end());
-        return ambiguous_result(engine, first, alternatives_json(engine, competitors),
+        return ambiguous_result(engine, first, alternatives_of(engine, competitors),
                                 "This question can be read by several capabilities (" +
                                     joined(all, ", ") + "): choose one.");
     }
-    if (best.key == first.key)
-        return build_ask_result(engine, first, "reader", json::Value::array());
+    if (best.key == first.key) return build_ask_result(engine, first, "reader", {});
     if (first.score * kCompleteOverBetterMargin > best.score &&
         !readings_interchangeable(engine, index, best, first))
-        return build_ask_result(engine, first, "reader", json::Value::array());
+        return build_ask_result(engine, first, "reader", {});
     std::vector<std::string> one{first.key};
-    return ambiguous_result(engine, best, alternatives_json(engine, one),
+    return ambiguous_result(engine, best, alternatives_of(engine, one),
                             "This could be " + capability_name(engine, best.key).first + " or " +
                                 capability_name(engine, first.key).first + ": choose one.");
 }
@@ -862,7 +856,7 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
         AskResult r = error_result(engine::Outcome::OutOfScope,
                                    "No capability of this model reads this question. Search the "
                                    "capabilities, or use a documented example.");
-        r.append("alternatives", alternatives_json(engine, keys));
+        r.alternatives = alternatives_of(engine, keys);
         return r;
     }
 

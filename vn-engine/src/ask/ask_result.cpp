@@ -2,6 +2,7 @@
 #include "ask/ask_result.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "search/ask_values.h"
 
@@ -91,35 +92,23 @@ std::pair<std::string, std::string> capability_name(const engine::Engine& engine
     return {};
 }
 
-json::Value alternatives_json(const engine::Engine& engine, std::span<const std::string> keys) {
-    json::Value out = json::Value::array();
-    for (const std::string& key : keys) {
-        json::Value alt = json::Value::object();
-        alt.append("capability", json::Value::string(key));
-        alt.append("name", json::Value::string(capability_name(engine, key).first));
-        out.push_back(std::move(alt));
-    }
+std::vector<Alternative> alternatives_of(const engine::Engine& engine,
+                                         std::span<const std::string> keys) {
+    std::vector<Alternative> out;
+    for (const std::string& key : keys) out.push_back({key, capability_name(engine, key).first});
     return out;
 }
 
 AskResult error_result(engine::Outcome outcome, std::string_view message) {
-    AskResult r = json::Value::object();
-    r.append("outcome", engine::outcome_json(outcome));
-    r.append("capability", json::Value::null());
-    r.append("inputs", json::Value::object());
-    r.append("target", json::Value::null());
-    r.append("message", json::Value::string(std::string(message)));
+    AskResult r;
+    r.outcome = outcome;
+    r.message = std::string(message);
     return r;
 }
 
-bool remove_member(json::Value& object, std::string_view key) {
-    if (!object.is_object()) return false;
-    std::vector<json::Member>& members = object.members();
-    auto it = std::find_if(members.begin(), members.end(),
-                           [&](const json::Member& m) { return m.key == key; });
-    if (it == members.end()) return false;
-    members.erase(it);
-    return true;
+std::optional<SolveRequest> AskResult::request() const {
+    if (!capability) return std::nullopt;
+    return SolveRequest{*capability, inputs, kind == "formula" ? target : std::nullopt};
 }
 
 std::string joined(std::span<const std::string> texts, std::string_view separator) {
@@ -132,35 +121,24 @@ std::string joined(std::span<const std::string> texts, std::string_view separato
 }
 
 AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
-                           std::string_view source, const json::Value& alternatives, bool solve) {
-    auto [name, kind] = capability_name(engine, reading.key);
-    const bool formula = kind == "formula";
-
-    json::Value inputs = json::Value::object();
-    for (const engine::NamedInput& in : reading.inputs)
-        inputs.set(in.name, input_value_to_json(in.value));  // a repeat keeps its first place
-    json::Value target =
-        reading.target ? json::Value::string(*reading.target) : json::Value::null();
-
-    AskResult r = json::Value::object();
-    r.append("capability", json::Value::string(reading.key));
-    r.append("name", json::Value::string(name));
-    r.append("kind", json::Value::string(kind));
-    r.append("inputs", inputs);
-    r.append("target", target);
-    json::Value request = json::Value::object();
-    request.append("key", json::Value::string(reading.key));
-    request.append("inputs", inputs);
-    request.append("target", formula ? target : json::Value::null());
-    r.append("request", std::move(request));
-    r.append("reading", json::Value::string(std::string(source)));
-    if (alternatives.is_array() && !alternatives.items().empty())
-        r.append("alternatives", alternatives);
-    if (!reading.notes.empty()) {
-        json::Value notes = json::Value::array();
-        for (const std::string& n : reading.notes) notes.push_back(json::Value::string(n));
-        r.append("notes", std::move(notes));
+                           std::string_view source, std::vector<Alternative> alternatives,
+                           bool solve) {
+    AskResult r;
+    r.capability = reading.key;
+    std::tie(r.name, r.kind) = capability_name(engine, reading.key);
+    for (const engine::NamedInput& in : reading.inputs) {
+        auto same = [&](const engine::NamedInput& x) { return x.name == in.name; };
+        auto it = std::find_if(r.inputs.begin(), r.inputs.end(), same);
+        if (it == r.inputs.end()) {
+            r.inputs.push_back(in);
+        } else {
+            it->value = in.value;  // a repeat keeps its first place
+        }
     }
+    r.target = reading.target;
+    r.source = std::string(source);
+    if (!alternatives.empty()) r.alternatives = std::move(alternatives);
+    r.notes = reading.notes;
 
     if (!reading.needs.empty() || reading.unread > 0 || !reading.doubts.empty()) {
         std::vector<std::string> notes;
@@ -169,31 +147,89 @@ AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
             notes.push_back(std::to_string(reading.unread) +
                             " stated value(s) could not be placed");
         for (const Doubt& d : reading.doubts) notes.push_back(d.text());
-        json::Value needs = json::Value::array();
-        for (const std::string& n : reading.needs) needs.push_back(json::Value::string(n));
-        r.append("outcome", engine::outcome_json(engine::Outcome::NeedsInput));
-        r.append("needs", std::move(needs));
-        r.append("message", json::Value::string("This looks like " + name +
-                                                ", but the question could not be read "
-                                                "completely (" +
-                                                joined(notes, "; ") +
-                                                "). Check the inputs and solve it from the form."));
+        r.outcome = engine::Outcome::NeedsInput;
+        r.needs = reading.needs;
+        r.message = "This looks like " + r.name +
+                    ", but the question could not be read completely (" + joined(notes, "; ") +
+                    "). Check the inputs and solve it from the form.";
         return r;
     }
 
     if (!solve) {
-        r.append("outcome", json::Value::string(""));
-        r.append("message", json::Value::string(""));
+        r.outcome = engine::Outcome::Ambiguous;
         return r;
     }
     std::optional<std::string_view> solve_target;
-    if (formula && reading.target) solve_target = *reading.target;
+    if (r.kind == "formula" && reading.target) solve_target = *reading.target;
     engine::Answer answer = engine::solve(engine, reading.key, reading.inputs, solve_target);
-    r.append("outcome", engine::outcome_json(answer.outcome));
-    r.append("message",
-             json::Value::string(answer.outcome == engine::Outcome::Solved ? name + "."
-                                                                           : answer.message));
-    r.append("answer", engine::answer_to_json(answer));
+    r.outcome = answer.outcome;
+    r.message = answer.outcome == engine::Outcome::Solved ? r.name + "." : answer.message;
+    r.answer = std::move(answer);
+    return r;
+}
+
+json::Value alternatives_json(std::span<const Alternative> alternatives) {
+    json::Value out = json::Value::array();
+    for (const Alternative& a : alternatives) {
+        json::Value alt = json::Value::object();
+        alt.append("capability", json::Value::string(a.key));
+        alt.append("name", json::Value::string(a.name));
+        out.push_back(std::move(alt));
+    }
+    return out;
+}
+
+namespace {
+
+json::Value texts_json(std::span<const std::string> texts) {
+    json::Value out = json::Value::array();
+    for (const std::string& t : texts) out.push_back(json::Value::string(t));
+    return out;
+}
+
+json::Value inputs_json(std::span<const engine::NamedInput> inputs) {
+    json::Value out = json::Value::object();
+    for (const engine::NamedInput& in : inputs) out.set(in.name, input_value_to_json(in.value));
+    return out;
+}
+
+json::Value optional_text(const std::optional<std::string>& text) {
+    return text ? json::Value::string(*text) : json::Value::null();
+}
+
+}  // namespace
+
+json::Value result_to_json(const AskResult& result) {
+    json::Value r = json::Value::object();
+    if (!result.capability) {
+        r.append("outcome", engine::outcome_json(result.outcome));
+        r.append("capability", json::Value::null());
+        r.append("inputs", inputs_json(result.inputs));
+        r.append("target", optional_text(result.target));
+        r.append("message", json::Value::string(result.message));
+        if (result.alternatives) r.append("alternatives", alternatives_json(*result.alternatives));
+        if (result.source) r.append("reading", json::Value::string(*result.source));
+        return r;
+    }
+
+    r.append("capability", json::Value::string(*result.capability));
+    r.append("name", json::Value::string(result.name));
+    r.append("kind", json::Value::string(result.kind));
+    r.append("inputs", inputs_json(result.inputs));
+    r.append("target", optional_text(result.target));
+    const SolveRequest request = *result.request();
+    json::Value written = json::Value::object();
+    written.append("key", json::Value::string(request.key));
+    written.append("inputs", inputs_json(request.inputs));
+    written.append("target", optional_text(request.target));
+    r.append("request", std::move(written));
+    r.append("reading", optional_text(result.source));
+    if (result.alternatives) r.append("alternatives", alternatives_json(*result.alternatives));
+    if (!result.notes.empty()) r.append("notes", texts_json(result.notes));
+    r.append("outcome", engine::outcome_json(result.outcome));
+    if (result.needs) r.append("needs", texts_json(*result.needs));
+    r.append("message", json::Value::string(result.message));
+    if (result.answer) r.append("answer", engine::answer_to_json(*result.answer));
     return r;
 }
 

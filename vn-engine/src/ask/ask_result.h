@@ -1,7 +1,8 @@
-// A reading of a question and the result every question ends in: the JSON
-// object that names the capability read, its inputs, the engine request, and
-// the engine's answer when the reading is complete, or an outcome with a
-// sentence for the user.
+// A reading of a question and the result every question ends in: the
+// capability read, its inputs, the engine request, and the engine's answer
+// when the reading is complete, or an outcome with a sentence for the user.
+// The result is a record; result_to_json writes it as the JSON object that
+// tests and outside callers read.
 #pragma once
 
 #include <cstdint>
@@ -105,37 +106,95 @@ struct Reading {
     bool complete() const { return unread == 0 && needs.empty() && doubts.empty(); }
 };
 
-// The result of a question: a JSON object, members in insertion order.
-using AskResult = json::Value;
+// A capability offered beside, or in place of, the one read: its key and
+// display name ("" for a key the pack lacks).
+struct Alternative {
+    std::string key;
+    std::string name;
+    bool operator==(const Alternative&) const = default;
+};
+
+// What a reading asks the engine to solve: engine::solve's key, inputs and
+// target (a formula's asked quantity; none for a procedure, whose answer holds
+// every output).
+struct SolveRequest {
+    std::string key;
+    std::vector<engine::NamedInput> inputs;
+    std::optional<std::string> target;
+};
+
+// The result of a question: a reading of a capability (`capability` set), or
+// a refusal (no capability: an outcome, a message, perhaps alternatives).
+struct AskResult {
+    engine::Outcome outcome = engine::Outcome::InternalError;
+    std::optional<std::string> capability;  // the key read; none for a refusal
+    std::string name;                       // the capability's display name, or ""
+    std::string kind;  // "formula", "procedure", or "" for a key the pack lacks
+    // The values placed on the capability's inputs: each name once, where it
+    // was first given, with the last value given for it.
+    std::vector<engine::NamedInput> inputs;
+    std::optional<std::string> target;  // the output the question asks for
+    // "reader" or "form" (a documented question decided it); a refusal has one
+    // only when documented questions decided it.
+    std::optional<std::string> source;
+    // Capabilities to choose among or to try; none when none is offered
+    // (build_ask_result offers a list only when it is not empty; a refusal
+    // may offer an empty one).
+    std::optional<std::vector<Alternative>> alternatives;
+    std::vector<std::string> notes;  // what was read but left aside, for the user to know
+    // An incomplete reading: the required inputs the question does not give
+    // (empty when only unplaced values or doubts kept it incomplete); none for
+    // a complete reading.
+    std::optional<std::vector<std::string>> needs;
+    std::string message;
+    std::optional<engine::Answer> answer;  // the engine's answer to the reading solved
+
+    // The request the reading is solved with: its key and inputs, and its
+    // target for a formula; none for a refusal.
+    std::optional<SolveRequest> request() const;
+};
 
 // (display name, "formula" | "procedure") of a key, relations searched first;
 // two empty texts for a key the pack lacks.
 std::pair<std::string, std::string> capability_name(const engine::Engine& engine,
                                                     std::string_view key);
 
-// A JSON array of {"capability": key, "name": display name}, one per key in order.
-json::Value alternatives_json(const engine::Engine& engine, std::span<const std::string> keys);
+// One alternative per key in order, named by capability_name.
+std::vector<Alternative> alternatives_of(const engine::Engine& engine,
+                                         std::span<const std::string> keys);
 
-// {"outcome", "capability": null, "inputs": {}, "target": null, "message"}.
+// A refusal: the outcome and the message, nothing else.
 AskResult error_result(engine::Outcome outcome, std::string_view message);
 
-// The result of a reading: capability, name, kind, inputs, target, request,
-// reading (the source, "reader" or "form"), alternatives (when the array is
-// not empty), "notes" (when the reading has notes: what was read but left
-// aside, such as a unit on a plain number), outcome, then for an incomplete
-// reading "needs" and a message
-// naming what is missing (outcome "NEEDS_INPUT", nothing solved); for a
-// complete one the engine's outcome, a message and "answer" (the reading
-// solved with engine::solve; a procedure without a target). Without `solve`,
-// a complete reading gets empty "outcome" and "message" members for the
-// caller to replace, and no "answer".
+// The result of a reading (source "reader" or "form"): its capability, name,
+// kind, inputs, target and source, the alternatives when there are any, its
+// notes (what was read but left aside, such as a unit on a plain number).
+// An incomplete reading gets "NEEDS_INPUT", its needs and a message naming
+// what is missing (nothing solved); a complete one is solved with
+// engine::solve (a procedure without a target) and gets the engine's outcome
+// and answer, and the capability's name as its message when solved (else the
+// engine's message). Without `solve`, a complete reading is offered, not
+// solved: outcome "AMBIGUOUS", no answer, and an empty message for the caller
+// to fill.
 AskResult build_ask_result(const engine::Engine& engine, const Reading& reading,
-                           std::string_view source, const json::Value& alternatives,
+                           std::string_view source, std::vector<Alternative> alternatives,
                            bool solve = true);
 
-// Removes the first member with the key from an object; the others keep
-// their order. False when there is none.
-bool remove_member(json::Value& object, std::string_view key);
+// --- The result as JSON -------------------------------------------------------------------
+
+// [{"capability": key, "name": display name}, ...] in order.
+json::Value alternatives_json(std::span<const Alternative> alternatives);
+
+// The result as one JSON object, members in a fixed order. A reading:
+// "capability", "name", "kind", "inputs" (an object, values as
+// input_value_to_json writes them), "target" (null when none), "request"
+// ({"key", "inputs", "target"}), "reading" (the source), "alternatives" when
+// present, "notes" when not empty, "outcome" (its code), "needs" when
+// present, "message", and "answer" (engine::answer_to_json) when present.
+// A refusal: "outcome", "capability": null, "inputs", "target", "message",
+// then "alternatives" when present (an empty list included) and "reading"
+// when present; a refusal has no name, kind, notes, needs or answer to write.
+json::Value result_to_json(const AskResult& result);
 
 // The texts in order with the separator between each two ("" for none).
 std::string joined(std::span<const std::string> texts, std::string_view separator);
