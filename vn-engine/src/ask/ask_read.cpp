@@ -202,6 +202,40 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
     for (std::size_t k = 0; k + 1 < tokens.size(); ++k)
         if (tokens[k].lower == "in" && tokens[k + 1].kind == TokenKind::Word)
             counted_in.insert(tokens[k + 1].lower);
+    // "v²", "y³": a letter and its power in superscript digits.
+    {
+        static constexpr std::string_view kDigits[] = {"⁰", "¹", "²", "³", "⁴",
+                                                       "⁵", "⁶", "⁷", "⁸", "⁹"};
+        std::vector<Token> split;
+        for (Token& t : tokens) {
+            std::string_view text = t.text;
+            std::string power;
+            bool found = true;
+            while (found && !text.empty()) {
+                found = false;
+                for (std::size_t d = 0; d < 10; ++d)
+                    if (text.size() > kDigits[d].size() && text.ends_with(kDigits[d])) {
+                        power.insert(power.begin(), static_cast<char>('0' + d));
+                        text.remove_suffix(kDigits[d].size());
+                        found = true;
+                        break;
+                    }
+            }
+            if (t.kind != TokenKind::Word || power.empty() || text.empty()) {
+                split.push_back(std::move(t));
+                continue;
+            }
+            Token base = word_token(std::string(text), t.space_before);
+            base.lower = lower_text(base.text);
+            split.push_back(std::move(base));
+            Token hat;
+            hat.text = hat.lower = "^";
+            hat.kind = TokenKind::Punct;
+            split.push_back(std::move(hat));
+            split.push_back(value_token(std::stod(power), false));
+        }
+        tokens = std::move(split);
+    }
     std::vector<Token> out;
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         Token& t = tokens[k];
@@ -582,6 +616,18 @@ bool reads_more_structure(const Reading& a, const Reading& b) {
 int compare_readings(const Reading& a, const Reading& b) {
     if (reads_more_structure(a, b)) return 1;
     if (reads_more_structure(b, a)) return -1;
+    // The same written equations, one reading taking each constant into an
+    // input of its own and the other taking them whole into expression
+    // inputs ("P' = 0.3P(1 - P/200) - 12": logistic harvesting, not any f):
+    // the capability of that form is meant when the question also says one
+    // of its cue words ("euler's method for y' = y" stays Euler's method).
+    auto only_slots = [](const Reading& x) { return x.equations > 0 && x.slots == x.equations; };
+    auto of_the_form = [&](const Reading& x, const Reading& y) {
+        return x.equations == y.equations && x.pieces >= y.pieces && x.equations > 0 &&
+               x.slots == 0 && x.cue_score > 0.0f && only_slots(y);
+    };
+    if (of_the_form(a, b)) return 1;
+    if (of_the_form(b, a)) return -1;
     if (a.cue_score >= b.cue_score + 1.0f) return 1;
     if (b.cue_score >= a.cue_score + 1.0f) return -1;
     if (a.equations > 0 && a.slots != b.slots) return a.slots < b.slots ? 1 : -1;
