@@ -220,7 +220,7 @@ ROLES = {
                                                   "let go"], "value": 0}]},
     "spring_constant": {"sign": "positive", "quantity": "stiffness", "cues": ["spring constant", "stiffness", "spring", "k"]},
     "damping": {"quantity": "linear_drag", "cues": ["damping", "damper", "dashpot", "friction", "resistance",
-                                                    "damping coefficient", "c"]},
+                                                    "damping coefficient", "damping constant", "c"]},
     "forcing_amplitude": {"quantity": "force", "cues": ["force", "amplitude", "forcing", "driven", "external",
                                                         "f0", "driving"]},
     "forcing_frequency": {"quantity": "rate", "cues": ["frequency", "angular frequency", "omega", "w",

@@ -275,5 +275,25 @@ TEST(AskRead, ClockTimesBecomeElapsedHours) {
     }
 }
 
+// Numbers written in pieces read as one value; a letter's power in
+// superscript digits as "^". Without declarations no hyphen joins a word.
+TEST(AskRead, NumbersWrittenInPieces) {
+    const std::pair<const char*, const char*> kCases[] = {
+        {"a town of 3 million grows to 5 million", "a town of 3000000 grows to 5000000"},
+        {"704 million years, its age in millions of years", "704 years , its age in millions of years"},
+        {"alpha = 1.2 × 10⁻⁴ m²/s", "alpha = 0.00012 m ^ 2 / s"},
+        {"dt = 2 x 10^-3 and 5*10^6", "dt = 0.002 and 5000000"},
+        {"drag 0.27v² and y³", "drag 0.27 v ^ 2 and y ^ 3"},
+        {"a 30-term series of x(1-x)", "a 30 - term series of x ( 1 - x )"},
+    };
+    const ask::Declarations none;
+    for (const auto& [question, read] : kCases) {
+        std::string joined;
+        for (const ask::Token& t : ask::read_written_numbers(none, ask::tokenize(question)))
+            joined += (joined.empty() ? "" : " ") + t.text;
+        EXPECT_EQ(joined, read) << question;
+    }
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ask/ask_roles.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -381,9 +382,29 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
         NumberQuantity q = number_quantity(d, t, k);
         if (!q.quantity || (q.time_factor > 0.0 && !q.compound)) continue;
         const units::DimensionVector& other = d.quantities[*q.quantity].dim;
+        // The base units the written unit names, also those its quotient
+        // cancels ("N/m" names metres though a stiffness holds none).
+        std::array<bool, 8> named{};
+        for (std::size_t b = 0; b < 8; ++b) named[b] = other.e[b].num != 0;
+        std::string piece;
+        auto name_piece = [&] {
+            if (piece.empty()) return;
+            if (auto u = units::parse_unit(piece); u.ok())
+                for (std::size_t b = 0; b < 8; ++b)
+                    if (u.value().dim.e[b].num != 0) named[b] = true;
+            piece.clear();
+        };
+        for (char c : q.unit) {
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                piece += c;
+            } else {
+                name_piece();
+            }
+        }
+        name_piece();
         bool shares = false;
         for (std::size_t b = 0; b < 8; ++b)
-            if (other.e[b].num != 0 && dim.e[b].num != 0 && b != 2) shares = true;
+            if (named[b] && dim.e[b].num != 0 && b != 2) shares = true;
         if (!shares) continue;
         if (std::fabs(q.factor - 1.0) <= 1e-12) {
             si = true;
