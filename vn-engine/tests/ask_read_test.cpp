@@ -280,8 +280,11 @@ TEST(AskRead, ClockTimesBecomeElapsedHours) {
 TEST(AskRead, NumbersWrittenInPieces) {
     const std::pair<const char*, const char*> kCases[] = {
         {"a town of 3 million grows to 5 million", "a town of 3000000 grows to 5000000"},
-        {"704 million years, its age in millions of years", "704 years , its age in millions of years"},
+        {"704 million years, its age in millions of years",
+         "704 years , its age in millions of years"},
         {"alpha = 1.2 × 10⁻⁴ m²/s", "alpha = 0.00012 m ^ 2 / s"},
+        {"L⁻¹{1/(s + 1)²}", "L ^ - 1 { 1 / ( s + 1 ) ^ 2 }"},
+        {"h' = -0.3√h and √(x + 1)", "h ' = -0.3 sqrt ( h ) and sqrt ( x + 1 )"},
         {"dt = 2 x 10^-3 and 5*10^6", "dt = 0.002 and 5000000"},
         {"drag 0.27v² and y³", "drag 0.27 v ^ 2 and y ^ 3"},
         {"a 30-term series of x(1-x)", "a 30 - term series of x ( 1 - x )"},

@@ -236,6 +236,57 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
         }
         tokens = std::move(split);
     }
+    // "(s + 1)²", "L⁻¹": a power in superscript signs after what it raises;
+    // "√h", "√(h)": a square root.
+    {
+        static constexpr std::string_view kDigits[] = {"⁰", "¹", "²", "³", "⁴",
+                                                       "⁵", "⁶", "⁷", "⁸", "⁹"};
+        auto digit = [&](const Token& t) -> int {
+            auto d = std::find(std::begin(kDigits), std::end(kDigits), t.text);
+            return d == std::end(kDigits) ? -1 : static_cast<int>(d - std::begin(kDigits));
+        };
+        auto punct = [](std::string text, bool space_before) {
+            Token t;
+            t.text = t.lower = std::move(text);
+            t.space_before = space_before;
+            t.kind = TokenKind::Punct;
+            return t;
+        };
+        std::vector<Token> read;
+        for (std::size_t k = 0; k < tokens.size(); ++k) {
+            Token& t = tokens[k];
+            const bool attached = !read.empty() && !t.space_before;
+            const bool minus = t.text == "⁻" && k + 1 < tokens.size() &&
+                               !tokens[k + 1].space_before && digit(tokens[k + 1]) >= 0;
+            if (attached && (minus || digit(t) >= 0)) {
+                std::size_t at = minus ? k + 1 : k;
+                int value = 0;
+                while (at < tokens.size() && !tokens[at].space_before && digit(tokens[at]) >= 0 &&
+                       value < 1000)
+                    value = value * 10 + digit(tokens[at++]);
+                read.push_back(punct("^", false));
+                if (minus) read.push_back(punct("-", false));
+                read.push_back(value_token(value, false));
+                k = at - 1;
+                continue;
+            }
+            if (t.text == "√" && k + 1 < tokens.size() && !tokens[k + 1].space_before) {
+                Token& next = tokens[k + 1];
+                read.push_back(word_token("sqrt", t.space_before));
+                if (next.text == "(") continue;
+                if (next.kind == TokenKind::Word || next.kind == TokenKind::Number) {
+                    read.push_back(punct("(", false));
+                    read.push_back(std::move(next));
+                    read.back().space_before = false;
+                    read.push_back(punct(")", false));
+                    ++k;
+                }
+                continue;
+            }
+            read.push_back(std::move(t));
+        }
+        tokens = std::move(read);
+    }
     std::vector<Token> out;
     for (std::size_t k = 0; k < tokens.size(); ++k) {
         Token& t = tokens[k];
