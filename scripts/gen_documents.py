@@ -393,6 +393,11 @@ def unknown_names(text, allowed):
 def check_reading(caps, table):
     problems = []
     quantities, roles, links = table["quantities"], table["roles"], table["links"]
+    for name, quantity in quantities.items():
+        # Unit words are the engine's unit table's, whose rows name their quantity.
+        if "units" in quantity:
+            problems.append(f"reading: quantity {name}: unit words belong in "
+                            "vn-engine/src/capability/unit_table.inc")
     for name, role in roles.items():
         qs = role["quantity"] if isinstance(role["quantity"], list) else [role["quantity"]]
         for q in qs:

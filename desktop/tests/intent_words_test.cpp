@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "capability/units.h"
 #include "intent/intent.h"
 
 namespace {
@@ -250,6 +252,50 @@ TEST(IntentWords, ReadsUnitWords) {
         EXPECT_EQ(u->unit, *c.unit);
         EXPECT_EQ(u->words, c.count);
     }
+}
+
+TEST(IntentWords, ReadsEveryCommandWordOfTheUnitTable) {
+    // Each word of the unit table that the command reader takes names its
+    // row's symbol in any case, or the word as typed, or (spelled with a
+    // capital) its symbol in that one spelling.
+    std::size_t read = 0;
+    for (const units::UnitRow& row : units::unit_rows()) {
+        std::string_view column = row.words;
+        for (std::size_t at = 0; at < column.size();) {
+            std::size_t end = std::min(column.find(' ', at), column.size());
+            std::string_view item = column.substr(at, end - at);
+            at = end + 1;
+            if (item.starts_with('?')) continue;
+            if (item.starts_with('!')) item.remove_prefix(1);
+            const bool as_typed = item.starts_with('~');
+            if (as_typed) item.remove_prefix(1);
+            std::string upper(item);
+            bool exact = false;
+            for (char& c : upper) {
+                exact |= c >= 'A' && c <= 'Z';
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            }
+            SCOPED_TRACE(item);
+            auto u = intent::read_unit_word(intent::split_words(item), 0);
+            ASSERT_TRUE(u.has_value());
+            EXPECT_EQ(u->unit, as_typed ? std::string(item) : std::string(row.symbol));
+            EXPECT_EQ(u->words, 1u);
+            auto shouted = intent::read_unit_word(intent::split_words(upper), 0);
+            if (exact && upper != item) {
+                EXPECT_FALSE(shouted.has_value());
+            } else if (upper != "M") {  // "M" alone is the prefix mega
+                ASSERT_TRUE(shouted.has_value());
+                EXPECT_EQ(shouted->unit, as_typed ? upper : std::string(row.symbol));
+            }
+            ++read;
+        }
+        if (!row.base.empty()) {
+            auto base = intent::parse_unit_abbreviation(row.symbol);
+            ASSERT_TRUE(base.has_value()) << row.symbol;
+            EXPECT_EQ(base->first, row.base);
+        }
+    }
+    EXPECT_GT(read, 100u);
 }
 
 TEST(IntentWords, ParsesUnitAbbreviations) {

@@ -20,33 +20,23 @@ def dim(kg=0, m=0, s=0, K=0):
     return [kg, m, s, 0, K, 0, 0, 0]
 
 
-# name: dimension, unit words (word -> factor to SI; the reader also reads
-# every unit its unit parser knows), and whether a stated value of it is a
-# count (a whole number).
+# name: dimension, and whether a stated value of it is a count (a whole
+# number) or may be a percentage. The unit words of a quantity are the
+# engine's unit table's (vn-engine/src/capability/unit_table.inc): the reader
+# takes the words of the units whose quantity has this name, and reads every
+# unit its unit parser knows.
 QUANTITIES = {
     "number": {"dim": dim()},
     "count": {"dim": dim(), "whole": True},
     "fraction": {"dim": dim(), "percent": True},
-    "time": {"dim": dim(s=1), "units": {
-        "s": 1, "sec": 1, "secs": 1, "second": 1, "ms": 0.001, "millisecond": 0.001,
-        "min": 60, "mins": 60, "minute": 60, "h": 3600, "hr": 3600, "hrs": 3600, "hour": 3600,
-        "day": 86400, "week": 604800, "month": 2629800, "year": 31557600, "yr": 31557600,
-        "yrs": 31557600, "annum": 31557600}},
+    "time": {"dim": dim(s=1)},
     "rate": {"dim": dim(s=-1), "percent": True},
-    "temperature": {"dim": dim(K=1), "units": {
-        "c": 1, "f": 1, "k": 1, "\u00b0c": 1, "\u00b0f": 1, "\u00b0": 1, "degree": 1, "deg": 1,
-        "celsius": 1, "fahrenheit": 1, "kelvin": 1}},
-    "mass": {"sign": "positive", "dim": dim(kg=1), "units": {
-        "kg": 1, "g": 0.001, "mg": 1e-6, "gram": 0.001, "kilogram": 1, "milligram": 1e-6,
-        "lb": 0.45359237, "lbs": 0.45359237, "pound": 0.45359237, "tonne": 1000, "ton": 1000}},
-    "length": {"dim": dim(m=1), "units": {
-        "m": 1, "cm": 0.01, "mm": 0.001, "km": 1000, "metre": 1, "meter": 1, "centimetre": 0.01,
-        "centimeter": 0.01, "ft": 0.3048, "foot": 0.3048, "feet": 0.3048, "inch": 0.0254}},
+    "temperature": {"dim": dim(K=1)},
+    "mass": {"sign": "positive", "dim": dim(kg=1)},
+    "length": {"dim": dim(m=1)},
     "velocity": {"dim": dim(m=1, s=-1)},
     "acceleration": {"dim": dim(m=1, s=-2)},
-    "volume": {"dim": dim(m=3), "units": {
-        "l": 0.001, "litre": 0.001, "liter": 0.001, "ml": 1e-6, "gal": 0.003785411784,
-        "gallon": 0.003785411784}},
+    "volume": {"dim": dim(m=3)},
     "flow": {"dim": dim(m=3, s=-1)},
     "concentration": {"dim": dim(kg=1, m=-3)},
     "linear_drag": {"sign": "positive", "dim": dim(kg=1, s=-1)},

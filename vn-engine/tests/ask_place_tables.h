@@ -17,23 +17,14 @@ namespace ask_place_tables {
     R"J("number":{"dim":[0,0,0,0,0,0,0,0]},)J"                                                          \
     R"J("count":{"dim":[0,0,0,0,0,0,0,0],"whole":true},)J"                                              \
     R"J("fraction":{"dim":[0,0,0,0,0,0,0,0],"percent":true},)J"                                         \
-    R"J("time":{"dim":[0,0,1,0,0,0,0,0],"units":{"s":1,"sec":1,"secs":1,"second":1,"ms":0.001,"milli)J" \
-    R"J(second":0.001,"min":60,"mins":60,"minute":60,"h":3600,"hr":3600,"hrs":3600,"hour":3600,"day")J" \
-    R"J(:86400,"week":604800,"month":2629800,"year":31557600,"yr":31557600,"yrs":31557600,"annum":31)J" \
-    R"J(557600}},)J"                                                                                    \
+    R"J("time":{"dim":[0,0,1,0,0,0,0,0]},)J"                                                            \
     R"J("rate":{"dim":[0,0,-1,0,0,0,0,0],"percent":true},)J"                                            \
-    R"J("temperature":{"dim":[0,0,0,0,1,0,0,0],"units":{"c":1,"f":1,"k":1,"\u00b0c":1,"\u00b0f":1,"\)J" \
-    R"J(u00b0":1,"degree":1,"deg":1,"celsius":1,"fahrenheit":1,"kelvin":1}},)J"                         \
-    R"J("mass":{"sign":"positive","dim":[1,0,0,0,0,0,0,0],"units":{"kg":1,"g":0.001,"mg":1e-06,"gram)J" \
-    R"J(":0.001,"kilogram":1,"milligram":1e-06,"lb":0.45359237,"lbs":0.45359237,"pound":0.45359237,")J" \
-    R"J(tonne":1000,"ton":1000}},)J"                                                                    \
-    R"J("length":{"dim":[0,1,0,0,0,0,0,0],"units":{"m":1,"cm":0.01,"mm":0.001,"km":1000,"metre":1,"m)J" \
-    R"J(eter":1,"centimetre":0.01,"centimeter":0.01,"ft":0.3048,"foot":0.3048,"feet":0.3048,"inch":0)J" \
-    R"J(.0254}},)J"                                                                                     \
+    R"J("temperature":{"dim":[0,0,0,0,1,0,0,0]},)J"                                                     \
+    R"J("mass":{"sign":"positive","dim":[1,0,0,0,0,0,0,0]},)J"                                          \
+    R"J("length":{"dim":[0,1,0,0,0,0,0,0]},)J"                                                          \
     R"J("velocity":{"dim":[0,1,-1,0,0,0,0,0]},)J"                                                       \
     R"J("acceleration":{"dim":[0,1,-2,0,0,0,0,0]},)J"                                                   \
-    R"J("volume":{"dim":[0,3,0,0,0,0,0,0],"units":{"l":0.001,"litre":0.001,"liter":0.001,"ml":1e-06,)J" \
-    R"J("gal":0.003785411784,"gallon":0.003785411784}},)J"                                              \
+    R"J("volume":{"dim":[0,3,0,0,0,0,0,0]},)J"                                                          \
     R"J("flow":{"dim":[0,3,-1,0,0,0,0,0]},)J"                                                           \
     R"J("concentration":{"dim":[1,-3,0,0,0,0,0,0]},)J"                                                  \
     R"J("linear_drag":{"sign":"positive","dim":[1,0,-1,0,0,0,0,0]},)J"                                  \

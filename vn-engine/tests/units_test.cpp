@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json.h"
+#include "search/ask_declared.h"
 
 namespace {
 namespace VN_FILE_ID {
@@ -188,6 +196,149 @@ TEST(Units, NormalizesCharacters) {
     EXPECT_EQ(units::normalize_char(U'\u00B5'), "\u00B5");
     EXPECT_FALSE(units::lookup_unit_symbol("KG").has_value());
     EXPECT_EQ(units::lookup_unit_symbol("\u03A9")->factor, 1.0);
+}
+
+// The blank-separated items of a column of the unit table.
+std::vector<std::string_view> items(std::string_view column) {
+    std::vector<std::string_view> out;
+    for (std::size_t at = 0; at < column.size();) {
+        std::size_t end = std::min(column.find(' ', at), column.size());
+        if (end > at) out.push_back(column.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+TEST(UnitTable, EveryRowIsOneUnitAsTheEngineReadsIt) {
+    std::set<std::string_view> symbols, spellings;
+    for (const units::UnitRow& row : units::unit_rows()) {
+        SCOPED_TRACE(row.symbol);
+        EXPECT_TRUE(symbols.insert(row.symbol).second) << "two rows of one symbol";
+        // Each spelling of the engine reads as the row's unit, with a prefix
+        // only when the row takes one ("kg" is a row of its own).
+        for (std::string_view spelling : items(row.engine)) {
+            SCOPED_TRACE(spelling);
+            EXPECT_TRUE(spellings.insert(spelling).second) << "two rows of one spelling";
+            auto u = units::parse_unit(spelling);
+            ASSERT_TRUE(u.ok()) << u.error();
+            EXPECT_EQ(u.value().dim, dim(row.exps));
+            EXPECT_EQ(u.value().factor, row.factor);
+            EXPECT_EQ(u.value().offset, row.offset);
+            auto kilo = units::parse_unit("k" + std::string(spelling));
+            EXPECT_EQ(kilo.ok(), row.prefixed);
+            if (row.prefixed && kilo.ok()) {
+                EXPECT_DOUBLE_EQ(kilo.value().factor, 1000 * row.factor);
+            }
+        }
+        // A symbol the engine reads otherwise ("kohm" as k and ohm, "km/h")
+        // names the row's unit too.
+        if (auto u = units::parse_unit(row.symbol); u.ok()) {
+            EXPECT_EQ(u.value().dim, dim(row.exps));
+            EXPECT_DOUBLE_EQ(u.value().factor, row.factor);
+            EXPECT_EQ(u.value().offset, row.offset);
+        }
+        // The command reader converts within one base: a unit of the same
+        // dimension that is its own base.
+        if (!row.base.empty()) {
+            const units::UnitRow* base = units::unit_with_symbol(row.base);
+            ASSERT_NE(base, nullptr);
+            EXPECT_EQ(base->base, base->symbol);
+            EXPECT_EQ(base->exps, row.exps);
+        }
+    }
+    EXPECT_EQ(units::unit_with_symbol("kohm")->factor, 1000.0);
+    EXPECT_EQ(units::unit_with_symbol("KOHM"), nullptr);
+}
+
+TEST(UnitTable, EachReaderTakesTheWordsMarkedForIt) {
+    for (const units::UnitRow& row : units::unit_rows()) {
+        std::vector<units::QuestionUnitWord> asked = units::question_unit_words(row.quantity);
+        for (std::string_view item : items(row.words)) {
+            SCOPED_TRACE(item);
+            const bool question_only = item.starts_with('?');
+            const bool command_only = item.starts_with('!');
+            if (question_only || command_only) item.remove_prefix(1);
+            const bool as_typed = item.starts_with('~');
+            if (as_typed) item.remove_prefix(1);
+            const bool exact = ascii_lower(item) != item;
+            // One row per word and reader: a word the command reader takes
+            // leads to this row, and the question reader's words of a
+            // quantity are each listed once.
+            auto command = units::command_unit_word(ascii_lower(item));
+            if (question_only) {
+                EXPECT_TRUE(!command || command->row != &row);
+            } else {
+                ASSERT_TRUE(command.has_value());
+                EXPECT_EQ(command->row, &row);
+                EXPECT_EQ(command->spelling, item);
+                EXPECT_EQ(command->exact, exact);
+                EXPECT_EQ(command->as_typed, as_typed);
+            }
+            const auto count = std::count_if(asked.begin(), asked.end(), [&](const auto& w) {
+                return w.word == item && w.row == &row;
+            });
+            EXPECT_EQ(count, command_only || exact ? 0 : 1);
+        }
+        std::set<std::string_view> words;
+        for (const units::QuestionUnitWord& w : asked)
+            EXPECT_TRUE(words.insert(w.word).second) << row.quantity << ": " << w.word;
+    }
+    // The marks at work: "h" is a time for questions and the henry typed "H"
+    // for commands; "deg" an angle for commands and a temperature for
+    // questions; "kg" passed on as typed; "celsius" for questions only.
+    auto h = units::command_unit_word("h");
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->row->symbol, "H");
+    EXPECT_TRUE(h->exact);
+    EXPECT_EQ(units::command_unit_word("deg")->row->quantity, "angle");
+    EXPECT_TRUE(units::command_unit_word("kg")->as_typed);
+    EXPECT_FALSE(units::command_unit_word("celsius").has_value());
+    EXPECT_FALSE(units::command_unit_word("KG").has_value());  // looked up by the lower-case form
+    auto said_of = [](std::string_view quantity) {
+        std::set<std::string_view> out;
+        for (const units::QuestionUnitWord& w : units::question_unit_words(quantity))
+            out.insert(w.word);
+        return out;
+    };
+    const auto time = said_of("time"), temperature = said_of("temperature");
+    EXPECT_TRUE(time.count("h") && time.count("hour") && time.count("annum"));
+    EXPECT_FALSE(time.count("hours") || time.count("us"));
+    EXPECT_TRUE(temperature.count("deg") && temperature.count("\u00B0") && temperature.count("k"));
+    EXPECT_TRUE(said_of("resistance").count("ohms"));
+    EXPECT_FALSE(said_of("fraction").count("percent"));
+}
+
+TEST(UnitTable, TheQuestionReaderTakesTheWordsOfItsQuantities) {
+    // A reading table names its quantities; their unit words come from the
+    // unit table (a "units" member is no longer read), a temperature scale
+    // with an offset read as written.
+    auto table = json::parse(
+        R"({"quantities": {"time": {"dim": [0, 0, 1, 0, 0, 0, 0, 0],
+                                    "units": {"fortnight": 1209600}},
+                           "temperature": {"dim": [0, 0, 0, 0, 1, 0, 0, 0]},
+                           "stiffness": {"dim": [1, 0, -2, 0, 0, 0, 0, 0]}}})");
+    ASSERT_TRUE(table.ok());
+    ask::Declarations d = ask::read_declarations(table.value());
+    ASSERT_EQ(d.quantities.size(), 3u);
+    auto factor_of = [&](std::size_t q, std::string_view word) -> std::optional<double> {
+        for (const auto& [w, f] : d.quantities[q].units)
+            if (w == word) return f;
+        return std::nullopt;
+    };
+    EXPECT_EQ(factor_of(0, "hour"), 3600.0);
+    EXPECT_EQ(factor_of(0, "ms"), 1e-3);
+    EXPECT_FALSE(factor_of(0, "fortnight").has_value());
+    EXPECT_EQ(factor_of(1, "\u00B0f"), 1.0);
+    EXPECT_EQ(factor_of(1, "celsius"), 1.0);
+    EXPECT_EQ(d.quantities[0].units.size(), units::question_unit_words("time").size());
+    EXPECT_TRUE(d.quantities[2].units.empty());
 }
 
 }  // namespace VN_FILE_ID

@@ -293,187 +293,12 @@ std::optional<std::uint64_t> read_ordinal(std::span<const Word> words, std::uint
 
 namespace {
 
-struct UnitRow {
-    SV word;
-    SV unit;
-};
-// Words that give their unit whatever their case.
-constexpr UnitRow kUnitRows[] = {
-    {"ohm", "ohm"},
-    {"ohms", "ohm"},
-    {"ω", "ohm"},
-    {"kohm", "kohm"},
-    {"kohms", "kohm"},
-    {"kilohm", "kohm"},
-    {"kilohms", "kohm"},
-    {"kiloohm", "kohm"},
-    {"kiloohms", "kohm"},
-    {"kω", "kohm"},
-    {"meg", "Mohm"},
-    {"megohm", "Mohm"},
-    {"megohms", "Mohm"},
-    {"megaohm", "Mohm"},
-    {"megaohms", "Mohm"},
-    {"milliohm", "mohm"},
-    {"milliohms", "mohm"},
-    {"v", "V"},
-    {"volt", "V"},
-    {"volts", "V"},
-    {"mv", "mV"},
-    {"millivolt", "mV"},
-    {"millivolts", "mV"},
-    {"uv", "uV"},
-    {"µv", "uV"},
-    {"microvolt", "uV"},
-    {"microvolts", "uV"},
-    {"kv", "kV"},
-    {"kilovolt", "kV"},
-    {"kilovolts", "kV"},
-    {"amp", "A"},
-    {"amps", "A"},
-    {"ampere", "A"},
-    {"amperes", "A"},
-    {"ma", "mA"},
-    {"milliamp", "mA"},
-    {"milliamps", "mA"},
-    {"milliampere", "mA"},
-    {"milliamperes", "mA"},
-    {"ua", "uA"},
-    {"µa", "uA"},
-    {"microamp", "uA"},
-    {"microamps", "uA"},
-    {"microampere", "uA"},
-    {"microamperes", "uA"},
-    {"farad", "F"},
-    {"farads", "F"},
-    {"uf", "uF"},
-    {"µf", "uF"},
-    {"microfarad", "uF"},
-    {"microfarads", "uF"},
-    {"nf", "nF"},
-    {"nanofarad", "nF"},
-    {"nanofarads", "nF"},
-    {"pf", "pF"},
-    {"picofarad", "pF"},
-    {"picofarads", "pF"},
-    {"henry", "H"},
-    {"henrys", "H"},
-    {"henries", "H"},
-    {"mh", "mH"},
-    {"millihenry", "mH"},
-    {"millihenrys", "mH"},
-    {"millihenries", "mH"},
-    {"uh", "uH"},
-    {"µh", "uH"},
-    {"microhenry", "uH"},
-    {"microhenries", "uH"},
-    {"hz", "Hz"},
-    {"hertz", "Hz"},
-    {"khz", "kHz"},
-    {"kilohertz", "kHz"},
-    {"mhz", "MHz"},
-    {"megahertz", "MHz"},
-    {"ghz", "GHz"},
-    {"gigahertz", "GHz"},
-    {"s", "s"},
-    {"sec", "s"},
-    {"secs", "s"},
-    {"second", "s"},
-    {"seconds", "s"},
-    {"ms", "ms"},
-    {"msec", "ms"},
-    {"millisecond", "ms"},
-    {"milliseconds", "ms"},
-    {"us", "us"},
-    {"µs", "us"},
-    {"microsecond", "us"},
-    {"microseconds", "us"},
-    {"ns", "ns"},
-    {"nanosecond", "ns"},
-    {"nanoseconds", "ns"},
-    {"w", "W"},
-    {"watt", "W"},
-    {"watts", "W"},
-    {"milliwatt", "mW"},
-    {"milliwatts", "mW"},
-    {"kw", "kW"},
-    {"kilowatt", "kW"},
-    {"kilowatts", "kW"},
-    {"deg", "deg"},
-    {"°", "deg"},
-    {"degree", "deg"},
-    {"degrees", "deg"},
-    {"rad", "rad"},
-    {"radian", "rad"},
-    {"radians", "rad"},
-    {"rad/s", "rad/s"},
-    {"%", "%"},
-    {"percent", "%"},
-    // Longer times: a wait in minutes, and the units students write after
-    // times and ages ("5730 years"), which plain-number inputs note and drop.
-    {"min", "min"},
-    {"mins", "min"},
-    {"minute", "min"},
-    {"minutes", "min"},
-    {"hr", "h"},
-    {"hrs", "h"},
-    {"hour", "h"},
-    {"hours", "h"},
-    {"day", "day"},
-    {"days", "day"},
-    {"yr", "yr"},
-    {"yrs", "yr"},
-    {"year", "yr"},
-    {"years", "yr"},
-    // Masses and lengths spelled out, passed on as their symbols.
-    {"gram", "g"},
-    {"grams", "g"},
-    {"kilogram", "kg"},
-    {"kilograms", "kg"},
-    {"metre", "m"},
-    {"metres", "m"},
-    {"meter", "m"},
-    {"meters", "m"},
-};
-// Words that a unit needs typed in one exact spelling.
-struct TypedRow {
-    SV word;   // lower case
-    SV typed;  // the one spelling that names the unit, which is also its symbol
-};
-constexpr TypedRow kTypedRows[] = {
-    {"a", "A"}, {"na", "nA"}, {"f", "F"}, {"mf", "mF"}, {"h", "H"}, {"mw", "mW"},
-};
-// Units passed on as the user typed them.
-constexpr SV kPassThrough[] = {"g",   "j",   "l",   "n",   "kg",  "mg",   "km",   "cm",   "mm",
-                               "kn",  "kj",  "mj",  "pa",  "ml",  "ev",   "nm",   "lb",   "ft",
-                               "m/s", "mph", "kpa", "mpa", "bar", "atm",  "°c",   "°f",   "mol",
-                               "kev", "mev", "rpm", "cal", "kwh", "m/s2", "km/h", "kcal", "m/s^2"};
-constexpr SV kOhmWords[] = {"ohm", "ohms", "ω"};
-
+// True when the word after position i is a word of the ohm ("ohm", "Ω").
 bool next_is_ohm(std::span<const Word> words, std::size_t i) {
-    return i + 1 < words.size() && is_one_of(words[i + 1].lower, kOhmWords);
+    if (i + 1 >= words.size()) return false;
+    auto next = units::command_unit_word(words[i + 1].lower);
+    return next && !next->exact && next->row->symbol == "ohm";
 }
-
-struct AbbrevRow {
-    SV text;
-    SV base;
-    double factor;
-};
-constexpr AbbrevRow kAbbreviations[] = {
-    {"A", "A", 1},         {"nA", "A", 1e-9},     {"uA", "A", 1e-6},    {"mA", "A", 1e-3},
-    {"V", "V", 1},         {"uV", "V", 1e-6},     {"mV", "V", 1e-3},    {"kV", "V", 1000},
-    {"F", "F", 1},         {"pF", "F", 1e-12},    {"nF", "F", 1e-9},    {"uF", "F", 1e-6},
-    {"mF", "F", 1e-3},     {"H", "H", 1},         {"uH", "H", 1e-6},    {"mH", "H", 1e-3},
-    {"W", "W", 1},         {"mW", "W", 1e-3},     {"kW", "W", 1000},    {"s", "s", 1},
-    {"ns", "s", 1e-9},     {"us", "s", 1e-6},     {"ms", "s", 1e-3},    {"Hz", "Hz", 1},
-    {"kHz", "Hz", 1000},   {"MHz", "Hz", 1e6},    {"GHz", "Hz", 1e9},   {"ohm", "ohm", 1},
-    {"mohm", "ohm", 1e-3}, {"kohm", "ohm", 1000}, {"Mohm", "ohm", 1e6}, {"deg", "deg", 1},
-    {"rad", "rad", 1},
-};
-
-}  // namespace
-
-namespace {
 
 // The most words a compound unit takes ("N * s / m" takes 5).
 constexpr std::size_t kCompoundUnitWords = 5;
@@ -549,11 +374,8 @@ std::optional<UnitWord> read_unit_word(std::span<const Word> words, std::size_t 
     const Word& word = words[i];
     SV w = word.lower;
     if (w.empty() || w.size() > 12) return std::nullopt;
-    for (const auto& row : kTypedRows)
-        if (row.word == w) {
-            if (word.text == row.typed) return UnitWord{std::string(row.typed), 1};
-            return std::nullopt;
-        }
+    // The prefixes said alone, and the spellings whose first letter's case
+    // picks milli or mega; every other unit word is the unit table's.
     if (w == "mω") {
         if (word.text == "mΩ") return std::nullopt;
         return UnitWord{"Mohm", 1};
@@ -564,29 +386,28 @@ std::optional<UnitWord> read_unit_word(std::span<const Word> words, std::size_t 
         if (next_is_ohm(words, i)) return UnitWord{"kohm", 2};
         return UnitWord{"k", 1};
     }
-    if (w == "m") {
-        if (word.text == "m") return UnitWord{"m", 1};
-        if (word.text == "M") {
-            if (next_is_ohm(words, i)) return UnitWord{"Mohm", 2};
-            return UnitWord{"M", 1};
-        }
-        return std::nullopt;
+    if (w == "m" && word.text != "m") {
+        if (word.text != "M") return std::nullopt;
+        if (next_is_ohm(words, i)) return UnitWord{"Mohm", 2};
+        return UnitWord{"M", 1};
     }
     if (w == "per") {
         if (i + 1 < words.size() && words[i + 1].lower == "cent") return UnitWord{"%", 2};
         return std::nullopt;
     }
-    for (const auto& row : kUnitRows)
-        if (row.word == w) return UnitWord{std::string(row.unit), 1};
-    if (is_one_of(w, kPassThrough)) return UnitWord{word.text, 1};
-    return std::nullopt;
+    auto unit = units::command_unit_word(w);
+    if (!unit) return std::nullopt;
+    if (unit->exact && word.text != unit->spelling) return std::nullopt;
+    if (unit->as_typed) return UnitWord{word.text, 1};
+    return UnitWord{std::string(unit->row->symbol), 1};
 }
 
 std::optional<std::pair<std::string, double>> parse_unit_abbreviation(SV unit) {
-    for (const auto& row : kAbbreviations)
-        if (row.text == unit)
-            return std::pair<std::string, double>{std::string(row.base), row.factor};
-    return std::nullopt;
+    const units::UnitRow* row = units::unit_with_symbol(unit);
+    if (row == nullptr || row->base.empty()) return std::nullopt;
+    const units::UnitRow* base = units::unit_with_symbol(row->base);
+    if (base == nullptr) return std::nullopt;
+    return std::pair<std::string, double>{std::string(base->symbol), row->factor / base->factor};
 }
 
 // ---------------------------------------------------------------------------

@@ -103,8 +103,9 @@ struct UnitWord {
 };
 
 // The unit named by the word at a position (and, for "kilo ohm", "per cent"
-// and the like, the word after it); none past the end, for a word longer than
-// 12 bytes, or a word that names no unit.
+// and the like, the word after it): a word of the unit table
+// (capability/unit_table.inc) or a prefix said alone ("k", "M"); none past
+// the end, for a word longer than 12 bytes, or a word that names no unit.
 std::optional<UnitWord> read_unit_word(std::span<const Word> words, std::size_t i);
 
 // A unit written as a product or quotient of units ("N/m", "kg/s",
@@ -116,8 +117,9 @@ std::optional<UnitWord> read_unit_word(std::span<const Word> words, std::size_t 
 std::optional<UnitWord> read_compound_unit(std::span<const Word> words, std::size_t i);
 
 // The base unit and the factor of a unit symbol ("kohm" is "ohm" × 1000,
-// "uF" is "F" × 1e-6); none for a symbol outside the small table of
-// electrical, time, frequency and angle units. Exact and case-sensitive.
+// "uF" is "F" × 1e-6), as the unit table (capability/unit_table.inc) gives
+// them; none for a symbol the table gives no base (only its electrical,
+// frequency, short time and angle units have one). Exact and case-sensitive.
 std::optional<std::pair<std::string, double>> parse_unit_abbreviation(std::string_view unit);
 
 // ---------------------------------------------------------------------------

@@ -1,10 +1,12 @@
-// Units and dimensions: the symbol table, the tokenizer and the recursive
-// reader of unit expressions. Exponent arithmetic is done in 128 bits and
-// checked back into 64 bits, so no text can overflow a signed integer.
+// Units and dimensions: the unit table and its indexes, the tokenizer and the
+// recursive reader of unit expressions. Exponent arithmetic is done in 128
+// bits and checked back into 64 bits, so no text can overflow a signed
+// integer.
 #include "capability/units.h"
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -20,69 +22,86 @@ using i128 = __int128;
 
 constexpr double kPi = 3.141592653589793;
 
-// Exponent order: kg, m, s, A, K, mol, cd, angle.
-struct Row {
-    std::string_view symbol;
-    std::array<std::int64_t, 8> exps;
-    double factor;
-    bool prefix;
+// The unit table's rows (capability/unit_table.inc).
+#define DIM(...) \
+    std::array<std::int64_t, 8> { __VA_ARGS__ }
+#define VN_UNIT(symbol, quantity, dim, factor, offset, engine, prefixed, base, words) \
+    UnitRow{symbol, quantity, dim, factor, offset, engine, prefixed, base, words},
+constexpr UnitRow kUnitRows[] = {
+#include "capability/unit_table.inc"
 };
 
-// clang-format off
-constexpr Row kTable[] = {
-    {"%",    {0, 0, 0, 0, 0, 0, 0, 0}, 0.01, false},
-    {"A",    {0, 0, 0, 1, 0, 0, 0, 0}, 1, true},
-    {"C",    {0, 0, 1, 1, 0, 0, 0, 0}, 1, true},
-    {"s",    {0, 0, 1, 0, 0, 0, 0, 0}, 1, true},
-    {"F",    {-1, -2, 4, 2, 0, 0, 0, 0}, 1, true},
-    {"H",    {1, 2, -2, -2, 0, 0, 0, 0}, 1, true},
-    {"J",    {1, 2, -2, 0, 0, 0, 0, 0}, 1, true},
-    {"K",    {0, 0, 0, 0, 1, 0, 0, 0}, 1, true},
-    {"L",    {0, 3, 0, 0, 0, 0, 0, 0}, 0.001, true},
-    {"N",    {1, 1, -2, 0, 0, 0, 0, 0}, 1, true},
-    {"S",    {-1, -2, 3, 2, 0, 0, 0, 0}, 1, true},
-    {"T",    {1, 0, -2, -1, 0, 0, 0, 0}, 1, true},
-    {"V",    {1, 2, -3, -1, 0, 0, 0, 0}, 1, true},
-    {"W",    {1, 2, -3, 0, 0, 0, 0, 0}, 1, true},
-    {"g",    {1, 0, 0, 0, 0, 0, 0, 0}, 0.001, true},
-    {"h",    {0, 0, 1, 0, 0, 0, 0, 0}, 3600, false},
-    {"m",    {0, 1, 0, 0, 0, 0, 0, 0}, 1, true},
-    {"t",    {1, 0, 0, 0, 0, 0, 0, 0}, 1000, false},
-    {"kg",   {1, 0, 0, 0, 0, 0, 0, 0}, 1, false},
-    {"cd",   {0, 0, 0, 0, 0, 0, 1, 0}, 1, false},
-    {"hr",   {0, 0, 1, 0, 0, 0, 0, 0}, 3600, false},
-    {"Pa",   {1, -1, -2, 0, 0, 0, 0, 0}, 1, true},
-    {"Hz",   {0, 0, -1, 0, 0, 0, 0, 0}, 1, true},
-    {"\u03A9", {1, 2, -3, -2, 0, 0, 0, 0}, 1, true},
-    {"Wb",   {1, 2, -2, -1, 0, 0, 0, 0}, 1, true},
-    {"eV",   {1, 2, -2, 0, 0, 0, 0, 0}, 1.602176634e-19, true},
-    {"Wh",   {1, 2, -2, 0, 0, 0, 0, 0}, 3600, true},
-    {"Nm",   {1, 2, -2, 0, 0, 0, 0, 0}, 1, false},
-    {"ft",   {0, 1, 0, 0, 0, 0, 0, 0}, 0.3048, false},
-    {"mi",   {0, 1, 0, 0, 0, 0, 0, 0}, 1609.344, false},
-    {"yd",   {0, 1, 0, 0, 0, 0, 0, 0}, 0.9144, false},
-    {"hp",   {1, 2, -3, 0, 0, 0, 0, 0}, 745.6998715822702, false},
-    {"yr",   {0, 0, 1, 0, 0, 0, 0, 0}, 31557600, false},
-    {"VA",   {1, 2, -3, 0, 0, 0, 0, 0}, 1, true},
-    {"mol",  {0, 0, 0, 0, 0, 1, 0, 0}, 1, true},
-    {"rad",  {0, 0, 0, 0, 0, 0, 0, 1}, 1, true},
-    {"min",  {0, 0, 1, 0, 0, 0, 0, 0}, 60, false},
-    {"day",  {0, 0, 1, 0, 0, 0, 0, 0}, 86400, false},
-    {"atm",  {1, -1, -2, 0, 0, 0, 0, 0}, 101325, false},
-    {"bar",  {1, -1, -2, 0, 0, 0, 0, 0}, 100000, true},
-    {"ohm",  {1, 2, -3, -2, 0, 0, 0, 0}, 1, true},
-    {"mph",  {0, 1, -1, 0, 0, 0, 0, 0}, 0.44704, false},
-    {"cal",  {1, 2, -2, 0, 0, 0, 0, 0}, 4.184, true},
-    {"Cal",  {1, 2, -2, 0, 0, 0, 0, 0}, 4184, false},
-    {"rpm",  {0, 0, -1, 0, 0, 0, 0, 1}, 0.10471975511965977, false},
-    {"var",  {1, 2, -3, 0, 0, 0, 0, 0}, 1, true},
-    {"VAr",  {1, 2, -3, 0, 0, 0, 0, 0}, 1, true},
-    {"mho",  {-1, -2, 3, 2, 0, 0, 0, 0}, 1, false},
-    {"mmHg", {1, -1, -2, 0, 0, 0, 0, 0}, 133.322387415, false},
-    {"lb",   {1, 0, 0, 0, 0, 0, 0, 0}, 0.45359237, false},
-    {"gal",  {0, 3, 0, 0, 0, 0, 0, 0}, 0.003785411784, false},
+// The blank-separated items of a column.
+std::vector<std::string_view> table_items(std::string_view column) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < column.size()) {
+        std::size_t end = column.find(' ', i);
+        if (end == std::string_view::npos) end = column.size();
+        if (end > i) out.push_back(column.substr(i, end - i));
+        i = end + 1;
+    }
+    return out;
+}
+
+// A word of the words column with its marks read.
+struct MarkedUnitWord {
+    std::string_view word;
+    bool question_only = false;
+    bool command_only = false;
+    bool as_typed = false;
+    bool exact = false;  // spelled with a capital letter
 };
-// clang-format on
+
+MarkedUnitWord read_word_marks(std::string_view item) {
+    MarkedUnitWord w;
+    if (!item.empty() && item.front() == '?') {
+        w.question_only = true;
+        item.remove_prefix(1);
+    } else if (!item.empty() && item.front() == '!') {
+        w.command_only = true;
+        item.remove_prefix(1);
+    }
+    if (!item.empty() && item.front() == '~') {
+        w.as_typed = true;
+        item.remove_prefix(1);
+    }
+    w.word = item;
+    w.exact = text::ascii_lower(item) != item;
+    return w;
+}
+
+// The engine's spellings, sorted, each with its row.
+const std::vector<std::pair<std::string_view, const UnitRow*>>& engine_spelling_index() {
+    static const auto index = [] {
+        std::vector<std::pair<std::string_view, const UnitRow*>> out;
+        for (const UnitRow& row : kUnitRows)
+            for (std::string_view spelling : table_items(row.engine))
+                out.emplace_back(spelling, &row);
+        std::sort(out.begin(), out.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    }();
+    return index;
+}
+
+// The command reader's words by their lower-case forms, sorted.
+const std::vector<std::pair<std::string, CommandUnitWord>>& command_word_index() {
+    static const auto index = [] {
+        std::vector<std::pair<std::string, CommandUnitWord>> out;
+        for (const UnitRow& row : kUnitRows)
+            for (std::string_view item : table_items(row.words)) {
+                MarkedUnitWord w = read_word_marks(item);
+                if (w.question_only) continue;
+                out.emplace_back(text::ascii_lower(w.word),
+                                 CommandUnitWord{&row, w.word, w.exact, w.as_typed});
+            }
+        std::sort(out.begin(), out.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    }();
+    return index;
+}
 
 std::optional<double> prefix_factor(char32_t c) {
     switch (c) {
@@ -143,13 +162,6 @@ std::optional<Exponent> reduce(i128 n, i128 d) {
 Unit unit_of_row(const std::array<std::int64_t, 8>& exps, double factor) {
     Unit u;
     for (std::size_t i = 0; i < 8; ++i) u.dim.e[i] = Exponent{exps[i], 1};
-    u.factor = factor;
-    return u;
-}
-
-Unit angle_unit(double factor) {
-    Unit u;
-    u.dim.e[7] = Exponent{1, 1};
     u.factor = factor;
     return u;
 }
@@ -379,9 +391,44 @@ std::string normalize_char(char32_t c) {
 }
 
 std::optional<UnitSymbol> lookup_unit_symbol(std::string_view word) {
-    for (const Row& r : kTable)
-        if (r.symbol == word) return UnitSymbol{r.exps, r.factor, r.prefix};
-    return std::nullopt;
+    const auto& index = engine_spelling_index();
+    auto at =
+        std::lower_bound(index.begin(), index.end(), word,
+                         [](const auto& entry, std::string_view w) { return entry.first < w; });
+    if (at == index.end() || at->first != word) return std::nullopt;
+    const UnitRow& row = *at->second;
+    return UnitSymbol{row.exps, row.factor, row.offset, row.prefixed};
+}
+
+// --- The unit table ----------------------------------------------------------
+
+std::span<const UnitRow> unit_rows() { return kUnitRows; }
+
+const UnitRow* unit_with_symbol(std::string_view symbol) {
+    for (const UnitRow& row : kUnitRows)
+        if (row.symbol == symbol) return &row;
+    return nullptr;
+}
+
+std::optional<CommandUnitWord> command_unit_word(std::string_view lower) {
+    const auto& index = command_word_index();
+    auto at =
+        std::lower_bound(index.begin(), index.end(), lower,
+                         [](const auto& entry, std::string_view w) { return entry.first < w; });
+    if (at == index.end() || at->first != lower) return std::nullopt;
+    return at->second;
+}
+
+std::vector<QuestionUnitWord> question_unit_words(std::string_view quantity) {
+    std::vector<QuestionUnitWord> out;
+    for (const UnitRow& row : kUnitRows) {
+        if (row.quantity != quantity) continue;
+        for (std::string_view item : table_items(row.words)) {
+            MarkedUnitWord w = read_word_marks(item);
+            if (!w.command_only && !w.exact) out.push_back({w.word, &row});
+        }
+    }
+    return out;
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> parse_rational(std::string_view text) {
@@ -446,13 +493,7 @@ vn::Result<Unit, std::string> parse_factor(const std::vector<std::string>& token
         ++pos;
         if (auto row = lookup_unit_symbol(tok)) {
             atom = unit_of_row(row->exps, row->factor);
-        } else if (tok == "\u00B0" || tok == "deg") {
-            atom = angle_unit(kPi / 180.0);
-        } else if (tok == "rev") {
-            atom = angle_unit(2.0 * kPi);
-        } else if (tok == "\u00B0C" || tok == "degC") {
-            atom.dim.e[4] = Exponent{1, 1};
-            atom.offset = 273.15;
+            atom.offset = row->offset;
         } else {
             std::size_t k = 0;
             char32_t first = utf8::decode(tok, k);

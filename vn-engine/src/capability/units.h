@@ -1,12 +1,16 @@
 // Units and dimensions: reads a unit text ("km/h", "µF", "°C", "m^(1/2)") into
-// a dimension vector of exact rational exponents, a factor to SI and an offset.
-// Every operation is a pure function of its text; nothing is kept or logged.
+// a dimension vector of exact rational exponents, a factor to SI and an offset;
+// and the unit table (capability/unit_table.inc), the one list of units whose
+// symbols this reader reads and whose words the command and question readers
+// read. Every operation is a pure function of its text; nothing is kept or
+// logged.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,10 +41,11 @@ struct Unit {
     double offset = 0.0;
 };
 
-// One row of the symbol table.
+// What a spelling of the unit table names for this reader.
 struct UnitSymbol {
     std::array<std::int64_t, 8> exps{};
     double factor = 1.0;
+    double offset = 0.0;
     bool takes_prefix = false;
 };
 
@@ -61,7 +66,8 @@ vn::Result<Unit, std::string> parse_product(const std::vector<std::string>& toke
 vn::Result<Unit, std::string> parse_factor(const std::vector<std::string>& tokens, std::size_t& pos,
                                            std::string_view text);
 
-// The table row of a word (exact, case-sensitive), or none.
+// The unit a spelling names (exact, case-sensitive: a spelling of a row's
+// `engine` column of the unit table), or none.
 std::optional<UnitSymbol> lookup_unit_symbol(std::string_view word);
 
 // An exponent text ("2", "-3/2", "1.5", ".5") as (numerator, denominator) in
@@ -72,6 +78,52 @@ std::optional<std::pair<std::int64_t, std::int64_t>> parse_rational(std::string_
 // The unit with every exponent multiplied by p/q (q != 0); none when a reduced
 // exponent does not fit 64 bits.
 std::optional<Unit> scale_exponents(const Unit& u, std::int64_t p, std::int64_t q);
+
+// --- The unit table ----------------------------------------------------------
+
+// One row of the unit table, capability/unit_table.inc, whose header explains
+// every column and the marks of the words.
+struct UnitRow {
+    std::string_view symbol;             // one per row ("kohm", "uF", "h")
+    std::string_view quantity;           // as reading tables name them ("time")
+    std::array<std::int64_t, 8> exps{};  // kg, m, s, A, K, mol, cd, angle
+    double factor = 1.0;                 // q in the unit is q * factor + offset in SI
+    double offset = 0.0;
+    std::string_view engine;  // the spellings parse_unit reads, blank-separated
+    bool prefixed = false;    // whether those take a metric prefix
+    std::string_view base;    // the symbol the command reader converts to, or ""
+    std::string_view words;   // the words, with their marks
+};
+
+// Every row, in the table's order.
+std::span<const UnitRow> unit_rows();
+
+// The row whose symbol is `symbol` (exact), or none.
+const UnitRow* unit_with_symbol(std::string_view symbol);
+
+// A word of the table as the command reader takes it.
+struct CommandUnitWord {
+    const UnitRow* row = nullptr;
+    std::string_view spelling;  // as the table writes it, without its marks
+    bool exact = false;         // only this spelling names the unit ("A", "mF")
+    bool as_typed = false;      // passed on as typed, not as the symbol ("kg", "mJ")
+};
+
+// The word of the table whose lower-case form is `lower` and that the command
+// reader takes (no word marked for the question reader only), or none.
+std::optional<CommandUnitWord> command_unit_word(std::string_view lower);
+
+// A word of the table as the question reader takes it: lower case, of a row
+// whose quantity it reads.
+struct QuestionUnitWord {
+    std::string_view word;
+    const UnitRow* row = nullptr;
+};
+
+// The words the question reader takes for a quantity ("time"): those of the
+// rows of that quantity, but the command reader's own and those spelled with
+// a capital letter, in the table's order.
+std::vector<QuestionUnitWord> question_unit_words(std::string_view quantity);
 
 // --- Small text helpers shared by the engine's readers ---------------------
 

@@ -95,8 +95,11 @@ QuantityDecl quantity_of(const std::string& name, const json::Value& v) {
     if (dim.is_array())
         for (std::size_t k = 0; k < dim.items().size() && k < q.dim.e.size(); ++k)
             q.dim.e[k] = units::Exponent{dim.items()[k].to_i64().value_or(0), 1};
-    for (const json::Member& m : members_of(v.get("units")))
-        if (auto f = m.value.to_f64()) q.units.emplace_back(lower_text(m.key), *f);
+    // The unit words are the unit table's words of the quantity. A value in
+    // an offset scale (°C, °F) is read as written: a question's
+    // temperatures stay in the scale it writes them in.
+    for (const units::QuestionUnitWord& w : units::question_unit_words(name))
+        q.units.emplace_back(std::string(w.word), w.row->offset == 0.0 ? w.row->factor : 1.0);
     q.whole = v.get("whole").is_bool() && v.get("whole").as_bool();
     q.percent = v.get("percent").is_bool() && v.get("percent").as_bool();
     return q;

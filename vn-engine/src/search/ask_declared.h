@@ -1,10 +1,11 @@
 // What a model declares for the question reader (its reading table), read
-// into plain records: the quantities a stated value can have (dimension, unit
-// words), the roles inputs play (quantity, cue phrases, sign convention,
-// links and implied values), the link phrases that give a role's value by a
-// formula of a stated number, the spellings students use, and per capability
-// its unknowns, equations, conditions, asked values, cue phrases and the
-// role of every input. The reader reads a question through these records
+// into plain records: the quantities a stated value can have (dimension, and
+// the unit words the engine's unit table gives the quantity's name), the
+// roles inputs play (quantity, cue phrases, sign convention, links and
+// implied values), the link phrases that give a role's value by a formula of
+// a stated number, the spellings students use, and per capability its
+// unknowns, equations, conditions, asked values, cue phrases and the role of
+// every input. The reader reads a question through these records
 // only; a model without a reading table declares nothing and is read by the
 // words of its pack alone.
 //
@@ -44,7 +45,8 @@ Phrase phrase_of(std::string_view text);
 struct QuantityDecl {
     std::string name;
     units::DimensionVector dim;
-    // Unit words (normalised) and their factor to SI.
+    // Unit words (lower case) and their factor to SI: the words of the unit
+    // table (capability/unit_table.inc) for this quantity's name.
     std::vector<std::pair<std::string, double>> units;
     bool whole = false;    // a count: a whole number
     bool percent = false;  // a percentage reads as its hundredth
