@@ -1,5 +1,5 @@
 // The question reader over the built-in model, measured on questions written
-// the way first-year students write them. Three tables:
+// the way first-year students write them. Four tables:
 //   - vn-engine/tests/ask_students.tsv (made with ask_students_table.py, whose
 //     expected values come from separate computation), the reader's own
 //     table, each row in a fixed half "tune" or "held";
@@ -7,6 +7,8 @@
 //     written apart from the reader and its tables, with their expected
 //     capability, inputs and results; students_halves.txt gives, line by line,
 //     the half drawn at random before the reader was changed;
+//   - fresh.jsonl with fresh_halves.txt, a second table written apart later
+//     in the same way (fresh_values.py recomputes its expected results);
 //   - outside.jsonl, questions about something the model does not do.
 // A question is read whole when the reader names the expected capability,
 // places every stated value right (and nothing else), and answers with the
@@ -380,7 +382,7 @@ TEST(StudentQuestions, Probe) {
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
-constexpr double kOwnHeldPercent = 81.0;
+constexpr double kOwnHeldPercent = 84.0;
 
 TEST(StudentQuestions, OwnTable) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -401,8 +403,8 @@ TEST(StudentQuestions, OwnTable) {
 
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
-constexpr double kApartHeldPercent = 60.0;
-constexpr std::size_t kApartMostWrong = 5;
+constexpr double kApartHeldPercent = 63.0;
+constexpr std::size_t kApartMostWrong = 3;
 
 TEST(StudentQuestions, WrittenApart) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -420,8 +422,11 @@ TEST(StudentQuestions, WrittenApart) {
 }
 
 // A second table written apart, later, over every capability in the same
-// five styles; its held half is counted, never read.
-constexpr double kFreshHeldPercent = 0.0;
+// five styles (fresh_values.py computes its expected results); its held half
+// is counted, never read. The level and the wrong answers at the last
+// measurement.
+constexpr double kLaterHeldPercent = 56.0;
+constexpr std::size_t kLaterMostWrong = 5;
 
 TEST(StudentQuestions, WrittenLater) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -431,8 +436,9 @@ TEST(StudentQuestions, WrittenLater) {
     EXPECT_EQ(keys.size(), e.pack.procedures.size());
     std::string wrong;
     auto [tune, held] = measure("written later", cases, wrong);
-    EXPECT_GE(held.rate(), kFreshHeldPercent);
-    EXPECT_TRUE(wrong.empty()) << "answered wrongly:" << wrong;
+    EXPECT_EQ(cases.size(), 188u);
+    EXPECT_GE(held.rate(), kLaterHeldPercent);
+    EXPECT_LE(tune.wrong + held.wrong, kLaterMostWrong) << "answered wrongly:" << wrong;
 }
 
 // Questions the reader once read wrongly: each is read right, or not

@@ -111,8 +111,9 @@ TEST(AskWholeQuestion, TheNameAndTheAskedResultPickTheCapability) {
 }
 
 // Ways of stating a value that name no input: clock times as the hours
-// between them, a function under another letter, a step written "dt", and a
-// purpose clause ("so it doesnt blow up") that negates nothing asked.
+// between them, a function under another letter, a step written "dt" or
+// "Δt", a system written without blanks, a length in cm beside SI units, and
+// negations that negate nothing asked.
 TEST(AskWholeQuestion, ValuesStatedWithoutTheirInputsName) {
     const WholeCase cases[] = {
         // 9am to 5pm is 8 hours, two half-lives: 200 / 4
@@ -131,6 +132,23 @@ TEST(AskWholeQuestion, ValuesStatedWithoutTheirInputsName) {
         // h_max = 2 / 8 for forward Euler
         {"largest step size for forward euler with lambda = -8 so it doesnt blow up",
          "explicit_step_limit", "h_max", 0.25},
+        // r = alpha dt / dx^2 = 0.5 * 0.005 / 0.01, the steps written with a capital delta
+        {"ftcs for u_t = 0.5u_xx with Δx = 0.1 and Δt = 0.005: mesh ratio and is it stable?",
+         "explicit_heat_stability", "r", 0.25},
+        // R0 = beta / gamma; "never" inside the relative clause negates nothing
+        {"sir model with beta = 0.5, gamma = 0.2, S0 = 0.99, I0 = 0.01: find R0 and the "
+         "fraction that never gets sick",
+         "sir_epidemic", "R0", 2.5},
+        // det [[3, -2], [4, -1]] = -3 + 8, the system written without blanks
+        {"classify the origin for x'=3x-2y, y'=4x-y", "phase_portrait_2x2", "det", 5.0},
+        // P^2 - 1000 P + 150000 = 0: the equation is logistic growth with
+        // harvesting, not any f(P)
+        {"dP/dt = 0.4P(1 - P/1000) - 60. find the equilibria and their stability",
+         "logistic_harvesting", "y_high", 500.0 + 0.5 * 632.4555320336759},
+        // 5 cm beside N/m is 0.05 m: x = 0.05 cos(8 * 1)
+        {"a 0.25 kg mass on a spring of stiffness 16 N/m is pulled 5 cm from equilibrium and "
+         "released. find its position after 1 s.",
+         "simple_harmonic_motion", "x", 0.05 * -0.14550003380861354},
     };
     check_solved(cases);
 }

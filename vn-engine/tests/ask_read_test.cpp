@@ -288,6 +288,7 @@ TEST(AskRead, NumbersWrittenInPieces) {
         {"dt = 2 x 10^-3 and 5*10^6", "dt = 0.002 and 5000000"},
         {"drag 0.27v² and y³", "drag 0.27 v ^ 2 and y ^ 3"},
         {"a 30-term series of x(1-x)", "a 30 - term series of x ( 1 - x )"},
+        {"x'=4x-y, t-1 and the half-life", "x ' = 4 x - y , t - 1 and the half-life"},
     };
     const ask::Declarations none;
     for (const auto& [question, read] : kCases) {

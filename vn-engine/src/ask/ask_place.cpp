@@ -177,7 +177,13 @@ std::string without_underscores(std::string_view text) {
 // and any one-word cue given a value with "=" or ":" ("dt = 0.1"). `at` is
 // the name's place in the question's tokens.
 SymbolTarget symbol_target(const PlaceState& s, std::size_t at) {
-    const Token& name = s.tokens()[at];
+    // "Δt", "Δx": a step written with the capital delta is the "dt", "dx"
+    // symbol.
+    Token name = s.tokens()[at];
+    if (name.text.starts_with("Δ") && name.text.size() > std::string_view("Δ").size()) {
+        name.text = "d" + name.text.substr(std::string_view("Δ").size());
+        name.lower = lower_text(name.text);
+    }
     const pack::Procedure& p = s.procedure;
     for (const pack::InputSpec& in : p.inputs)
         if (in.symbol == name.text) return {&in, false};

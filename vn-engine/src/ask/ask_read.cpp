@@ -202,6 +202,51 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
     for (std::size_t k = 0; k + 1 < tokens.size(); ++k)
         if (tokens[k].lower == "in" && tokens[k + 1].kind == TokenKind::Word)
             counted_in.insert(tokens[k + 1].lower);
+    // "4x-y", "t-1": a word of short symbols joined by hyphens is a
+    // difference ("half-life", "x-axis" stay words).
+    {
+        std::vector<Token> split;
+        for (Token& t : tokens) {
+            std::vector<std::string> parts;
+            std::size_t from = 0;
+            while (true) {
+                std::size_t dash = t.text.find('-', from);
+                parts.push_back(
+                    t.text.substr(from, dash == std::string::npos ? dash : dash - from));
+                if (dash == std::string::npos) break;
+                from = dash + 1;
+            }
+            const bool symbols =
+                t.kind == TokenKind::Word && parts.size() >= 2 &&
+                std::all_of(parts.begin(), parts.end(), [](const std::string& p) {
+                    return !p.empty() && p.size() <= 2 &&
+                           std::all_of(p.begin(), p.end(), [](char c) {
+                               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+                           });
+                });
+            if (!symbols) {
+                split.push_back(std::move(t));
+                continue;
+            }
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                if (i > 0) {
+                    Token minus;
+                    minus.text = minus.lower = "-";
+                    minus.kind = TokenKind::Punct;
+                    split.push_back(std::move(minus));
+                }
+                const bool space = i == 0 && t.space_before;
+                if (std::isdigit(static_cast<unsigned char>(parts[i][0])) &&
+                    std::all_of(parts[i].begin(), parts[i].end(),
+                                [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+                    split.push_back(value_token(std::stod(parts[i]), space));
+                else
+                    split.push_back(word_token(parts[i], space));
+                split.back().lower = lower_text(split.back().text);
+            }
+        }
+        tokens = std::move(split);
+    }
     // "v²", "y³": a letter and its power in superscript digits.
     {
         static constexpr std::string_view kDigits[] = {"⁰", "¹", "²", "³", "⁴",
@@ -670,12 +715,14 @@ int compare_readings(const Reading& a, const Reading& b) {
     // The same written equations, one reading taking each constant into an
     // input of its own and the other taking them whole into expression
     // inputs ("P' = 0.3P(1 - P/200) - 12": logistic harvesting, not any f):
-    // the capability of that form is meant when the question also says one
-    // of its cue words ("euler's method for y' = y" stays Euler's method).
+    // the capability of that form is meant when the question also says its
+    // cue words, and the other's words are not said far more ("euler's
+    // method for y' = 2y" stays Euler's method).
     auto only_slots = [](const Reading& x) { return x.equations > 0 && x.slots == x.equations; };
     auto of_the_form = [&](const Reading& x, const Reading& y) {
         return x.equations == y.equations && x.pieces >= y.pieces && x.equations > 0 &&
-               x.slots == 0 && x.cue_score > 0.0f && only_slots(y);
+               x.slots == 0 && x.cue_score > 0.0f && y.cue_score <= 2.5f * x.cue_score &&
+               only_slots(y);
     };
     if (of_the_form(a, b)) return 1;
     if (of_the_form(b, a)) return -1;
@@ -693,6 +740,23 @@ void prefer_structure(std::vector<Reading>& readings) {
             const Reading& x = readings[k];
             if (!x.complete() || x.pieces == 0 || compare_readings(readings[0], x) > 0 ||
                 x.score * kSameQuantityMargin < readings[0].score)
+                continue;
+            Reading moved = std::move(readings[k]);
+            moved.score = std::max(moved.score, readings[0].score);
+            readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(k));
+            readings.insert(readings.begin(), std::move(moved));
+            break;
+        }
+    }
+    // A first reading that placed none of the stated values goes behind one
+    // near it that read the written equations, placed every value and needs
+    // nothing ("is the origin stable
+    // for x' = 3x - 2y, y' = 4x - y": the linear system, not the Lorenz one).
+    if (!readings.empty() && readings[0].inputs.empty() && readings[0].unread > 0) {
+        for (std::size_t k = 1; k < readings.size(); ++k) {
+            const Reading& x = readings[k];
+            if (x.inputs.empty() || x.unread != 0 || !x.needs.empty() || x.pieces == 0 ||
+                x.slots != 0 || x.score * kSameQuantityMargin < readings[0].score)
                 continue;
             Reading moved = std::move(readings[k]);
             moved.score = std::max(moved.score, readings[0].score);
@@ -912,6 +976,12 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
                                     question_tokens_words[i - back - 1] == "such");
         }
         if (purpose) continue;
+        // "the fraction that never catches the flu": a negation inside a
+        // relative clause describes what is asked, it negates no reading.
+        if (i > 0 &&
+            (question_tokens_words[i - 1] == "that" || question_tokens_words[i - 1] == "who" ||
+             question_tokens_words[i - 1] == "which"))
+            continue;
         for (Reading& r : readings) r.doubts.push_back({DoubtKind::Negation, w});
     }
     if (!pack.relations.empty()) {
