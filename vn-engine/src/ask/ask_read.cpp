@@ -732,6 +732,19 @@ int compare_readings(const Reading& a, const Reading& b) {
     return 0;
 }
 
+namespace {
+
+// Moves the reading at k to the place `to` (before k), with at least the
+// score of the reading it goes ahead of.
+void move_ahead(std::vector<Reading>& readings, std::size_t k, std::size_t to) {
+    Reading moved = std::move(readings[k]);
+    moved.score = std::max(moved.score, readings[to].score);
+    readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(k));
+    readings.insert(readings.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+}
+
+}  // namespace
+
 void prefer_structure(std::vector<Reading>& readings) {
     // A complete reading that reads no less of the written mathematics than
     // an incomplete one ranked first goes ahead of it.
@@ -741,10 +754,7 @@ void prefer_structure(std::vector<Reading>& readings) {
             if (!x.complete() || x.pieces == 0 || compare_readings(readings[0], x) > 0 ||
                 x.score * kSameQuantityMargin < readings[0].score)
                 continue;
-            Reading moved = std::move(readings[k]);
-            moved.score = std::max(moved.score, readings[0].score);
-            readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(k));
-            readings.insert(readings.begin(), std::move(moved));
+            move_ahead(readings, k, 0);
             break;
         }
     }
@@ -758,10 +768,7 @@ void prefer_structure(std::vector<Reading>& readings) {
             if (x.inputs.empty() || x.unread != 0 || !x.needs.empty() || x.pieces == 0 ||
                 x.slots != 0 || x.score * kSameQuantityMargin < readings[0].score)
                 continue;
-            Reading moved = std::move(readings[k]);
-            moved.score = std::max(moved.score, readings[0].score);
-            readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(k));
-            readings.insert(readings.begin(), std::move(moved));
+            move_ahead(readings, k, 0);
             break;
         }
     }
@@ -775,10 +782,7 @@ void prefer_structure(std::vector<Reading>& readings) {
         const Reading& f = readings[*first];
         const Reading& x = readings[k];
         if (compare_readings(x, f) <= 0 || x.score * kSameQuantityMargin < f.score) continue;
-        Reading moved = std::move(readings[k]);
-        moved.score = std::max(moved.score, readings[*first].score);
-        readings.erase(readings.begin() + static_cast<std::ptrdiff_t>(k));
-        readings.insert(readings.begin() + static_cast<std::ptrdiff_t>(*first), std::move(moved));
+        move_ahead(readings, k, *first);
     }
 }
 
