@@ -145,6 +145,9 @@ TEST(AskWholeQuestion, ValuesStatedWithoutTheirInputsName) {
         // harvesting, not any f(P)
         {"dP/dt = 0.4P(1 - P/1000) - 60. find the equilibria and their stability",
          "logistic_harvesting", "y_high", 500.0 + 0.5 * 632.4555320336759},
+        // h = e^-t - e^-2t; the zero initial conditions written, chained
+        {"y'' + 3y' + 2y = δ(t), y(0) = y'(0) = 0. find y(1)", "ode_impulse_response", "h",
+         0.36787944117144233 - 0.1353352832366127},
         // 5 cm beside N/m is 0.05 m: x = 0.05 cos(8 * 1)
         {"a 0.25 kg mass on a spring of stiffness 16 N/m is pulled 5 cm from equilibrium and "
          "released. find its position after 1 s.",

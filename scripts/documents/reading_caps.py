@@ -297,7 +297,8 @@ READS = {
                    "t": "elapsed_time"},
     },
     "ode_impulse_response": {
-        "vars": "y(t)", "equations": [ABC + " = delta(t)"], "asks": ["y(t)"],
+        "vars": "y(t)", "equations": [ABC + " = delta(t)"], "given": ["y(0) = 0", "y'(0) = 0"],
+        "asks": ["y(t)"],
         "cues": ["impulse response", "impulse", "delta", "dirac", "hammer", "tap", "taps", "kick", "struck",
                  "mass", "spring", "hit", "initial conditions", "at rest"],
         "assumes": [{"phrases": ["{} initial conditions", "initial conditions {}", "initial conditions are {}"],
@@ -326,7 +327,8 @@ READS = {
         "inputs": {"F": {"role": "expression", "of": "s"}},
     },
     "ode_step_response": {
-        "vars": "y(t)", "equations": [ABC + " = u(t)"], "asks": ["y(t)"],
+        "vars": "y(t)", "equations": [ABC + " = u(t)"], "given": ["y(0) = 0", "y'(0) = 0"],
+        "asks": ["y(t)"],
         "cues": ["step response", "unit step", "step input", "heaviside", "final value", "initial conditions",
                  "at rest", "initially at rest"],
         "assumes": [{"phrases": ["{} initial conditions", "initial conditions {}", "initial conditions are {}"],
@@ -484,7 +486,8 @@ READS = {
                    "x": "position", "y": "position"},
     },
     "wave_equation_string_series": {
-        "vars": "u(x, t)", "equations": ["u_tt = c^2*u_xx"], "given": ["u(x, 0) = {f}", "u_t(x, 0) = {g}"],
+        "vars": "u(x, t)", "equations": ["u_tt = c^2*u_xx"],
+        "given": ["u(x, 0) = {f}", "u_t(x, 0) = {g}", "u(0, t) = 0", "u(L, t) = 0"],
         "asks": ["u(x, t)"], "interval": "[0, L]",
         "cues": ["wave equation", "string", "vibrating", "plucked", "guitar", "fixed ends"],
         "assumes": [{"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", "ends fixed at {}",
