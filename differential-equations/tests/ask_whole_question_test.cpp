@@ -148,6 +148,12 @@ TEST(AskWholeQuestion, ValuesStatedWithoutTheirInputsName) {
         // h = e^-t - e^-2t; the zero initial conditions written, chained
         {"y'' + 3y' + 2y = δ(t), y(0) = y'(0) = 0. find y(1)", "ode_impulse_response", "h",
          0.36787944117144233 - 0.1353352832366127},
+        // (sin * cos)(t) = t sin(t) / 2, at t = pi/2 given as a multiple of pi
+        {"convolution of f(t) = sin t and g(t) = cos t at t = pi/2", "convolution_integral",
+         "value", 0.7853981633974483},
+        // det of the Jacobian [[1, 2], [-3, 1]] at the origin, the point said in words
+        {"type of the equilibrium at the origin for x' = x + 2y - x^2, y' = -3x + y",
+         "nonlinear_equilibrium_type", "det", 7.0},
         // 5 cm beside N/m is 0.05 m: x = 0.05 cos(8 * 1)
         {"a 0.25 kg mass on a spring of stiffness 16 N/m is pulled 5 cm from equilibrium and "
          "released. find its position after 1 s.",

@@ -254,7 +254,8 @@ ROLES = {
     "wave_speed": {"sign": "positive", "quantity": "velocity", "cues": ["wave speed", "speed", "c", "velocity"]},
     "robin_coefficient": {"sign": "positive", "quantity": "number", "cues": ["robin", "convective", "heat transfer", "h"]},
     "point_value": {"quantity": "number", "cues": ["value"]},
-    "point": {"quantity": "number", "cues": ["point", "at"]},
+    "point": {"quantity": "number", "cues": ["point", "at"],
+              "implied": [{"phrases": ["at the origin", "about the origin"], "value": 0}]},
     # ---- maps and systems
     "map_parameter": {"quantity": "number", "cues": ["r", "parameter", "map", "logistic map"]},
     "iterate_count": {"sign": "positive", "quantity": "count", "cues": ["iterations", "iterates", "iterate", "steps", "average over",

@@ -404,7 +404,8 @@ READS = {
     },
     "amplification_factor": {
         "vars": "y(t)", "equations": ["y' = lam*y"],
-        "cues": ["amplification factor", "amplification", "stability function", "growth factor", "r(z)"],
+        "cues": ["amplification factor", "amplification", "stability function", "growth factor", "r(z)",
+                 "stable"],
         "inputs": {"method": "choice", "lam": "lambda", "h": "step_size"},
     },
     "explicit_heat_stability": {
@@ -417,7 +418,7 @@ READS = {
     "phase_portrait_2x2": {
         "vars": "x(t), y(t)", "equations": ["x' = A*x"],
         "cues": ["phase portrait", "saddle", "node", "spiral", "center", "type", "classify", "origin",
-                 "trace", "determinant", "trace-determinant"],
+                 "trace", "determinant", "trace-determinant", "critical point"],
         "inputs": {"A": "matrix"},
     },
     "linear_system_solution": {

@@ -289,6 +289,8 @@ TEST(AskRead, NumbersWrittenInPieces) {
         {"drag 0.27v² and y³", "drag 0.27 v ^ 2 and y ^ 3"},
         {"a 30-term series of x(1-x)", "a 30 - term series of x ( 1 - x )"},
         {"x'=4x-y, t-1 and the half-life", "x ' = 4 x - y , t - 1 and the half-life"},
+        {"t = pi/2, x = 2pi, f = pi x",
+         "t = 1.5707963267948966 , x = 6.283185307179586 , f = pi x"},
     };
     const ask::Declarations none;
     for (const auto& [question, read] : kCases) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <numbers>
 #include <set>
 #include <unordered_set>
 
@@ -329,6 +330,38 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
                 continue;
             }
             read.push_back(std::move(t));
+        }
+        tokens = std::move(read);
+    }
+    // "t = pi/2", "x = 2pi", "s = π": a multiple of pi given as a value.
+    {
+        auto is_pi = [](const Token& t) {
+            return t.kind == TokenKind::Word && (t.lower == "pi" || t.text == "π");
+        };
+        std::vector<Token> read;
+        for (std::size_t k = 0; k < tokens.size(); ++k) {
+            read.push_back(std::move(tokens[k]));
+            if (read.back().text != "=" || k + 1 >= tokens.size()) continue;
+            std::size_t at = k + 1;
+            double factor = 1.0;
+            if (at + 1 < tokens.size() && tokens[at].kind == TokenKind::Number &&
+                is_pi(tokens[at + 1])) {
+                factor = tokens[at].value;
+                ++at;
+            }
+            if (!is_pi(tokens[at])) continue;
+            double value = factor * std::numbers::pi;
+            std::size_t next = at + 1;
+            if (next + 1 < tokens.size() && tokens[next].text == "/" &&
+                !tokens[next].space_before && tokens[next + 1].kind == TokenKind::Number &&
+                tokens[next + 1].value != 0.0) {
+                value /= tokens[next + 1].value;
+                next += 2;
+            }
+            // Only a value standing alone: "= pi x" stays an expression.
+            if (next < tokens.size() && tokens[next].kind == TokenKind::Word) continue;
+            read.push_back(value_token(value, true));
+            k = next - 1;
         }
         tokens = std::move(read);
     }
