@@ -161,29 +161,9 @@ Token word_token(std::string text, bool space_before) {
 
 namespace {
 
-// The exponent written in superscript digits from tokens[k] on ("⁻⁴"): its
-// value and token count.
-std::optional<std::pair<int, std::size_t>> superscript_at(std::span<const Token> t, std::size_t k) {
-    static constexpr std::string_view kDigits[] = {"⁰", "¹", "²", "³", "⁴",
+// The superscript digits, each at the place of its value.
+constexpr std::string_view kSuperscriptDigits[] = {"⁰", "¹", "²", "³", "⁴",
                                                    "⁵", "⁶", "⁷", "⁸", "⁹"};
-    int sign = 1;
-    std::size_t n = 0;
-    if (k < t.size() && t[k].text == "⁻") {
-        sign = -1;
-        ++n;
-    }
-    int value = 0;
-    std::size_t digits = 0;
-    while (k + n < t.size() && !t[k + n].space_before && digits < 3) {
-        auto d = std::find(std::begin(kDigits), std::end(kDigits), t[k + n].text);
-        if (d == std::end(kDigits)) break;
-        value = value * 10 + static_cast<int>(d - std::begin(kDigits));
-        ++digits;
-        ++n;
-    }
-    if (digits == 0) return std::nullopt;
-    return std::pair{sign * value, n};
-}
 
 Token value_token(double value, bool space_before) {
     Token t;
@@ -250,8 +230,6 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
     }
     // "v²", "y³": a letter and its power in superscript digits.
     {
-        static constexpr std::string_view kDigits[] = {"⁰", "¹", "²", "³", "⁴",
-                                                       "⁵", "⁶", "⁷", "⁸", "⁹"};
         std::vector<Token> split;
         for (Token& t : tokens) {
             std::string_view text = t.text;
@@ -260,9 +238,10 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
             while (found && !text.empty()) {
                 found = false;
                 for (std::size_t d = 0; d < 10; ++d)
-                    if (text.size() > kDigits[d].size() && text.ends_with(kDigits[d])) {
+                    if (text.size() > kSuperscriptDigits[d].size() &&
+                        text.ends_with(kSuperscriptDigits[d])) {
                         power.insert(power.begin(), static_cast<char>('0' + d));
-                        text.remove_suffix(kDigits[d].size());
+                        text.remove_suffix(kSuperscriptDigits[d].size());
                         found = true;
                         break;
                     }
@@ -285,11 +264,12 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
     // "(s + 1)²", "L⁻¹": a power in superscript signs after what it raises;
     // "√h", "√(h)": a square root.
     {
-        static constexpr std::string_view kDigits[] = {"⁰", "¹", "²", "³", "⁴",
-                                                       "⁵", "⁶", "⁷", "⁸", "⁹"};
         auto digit = [&](const Token& t) -> int {
-            auto d = std::find(std::begin(kDigits), std::end(kDigits), t.text);
-            return d == std::end(kDigits) ? -1 : static_cast<int>(d - std::begin(kDigits));
+            auto d =
+                std::find(std::begin(kSuperscriptDigits), std::end(kSuperscriptDigits), t.text);
+            return d == std::end(kSuperscriptDigits)
+                       ? -1
+                       : static_cast<int>(d - std::begin(kSuperscriptDigits));
         };
         auto punct = [](std::string text, bool space_before) {
             Token t;
@@ -376,8 +356,9 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
         if (k + 2 < tokens.size() && (tokens[k + 1].text == "*" || tokens[k + 1].lower == "x") &&
             tokens[k + 2].kind == TokenKind::Number && tokens[k + 2].text == "10") {
             std::size_t at = k + 3;
-            std::optional<std::pair<int, std::size_t>> e = superscript_at(tokens, at);
-            if (!e && at + 1 < tokens.size() && tokens[at].text == "^") {
+            // Superscript exponents were read as "^" before this pass.
+            std::optional<std::pair<int, std::size_t>> e;
+            if (at + 1 < tokens.size() && tokens[at].text == "^") {
                 if (tokens[at + 1].kind == TokenKind::Number &&
                     tokens[at + 1].value == std::floor(tokens[at + 1].value))
                     e = std::pair{static_cast<int>(tokens[at + 1].value), std::size_t{2}};
