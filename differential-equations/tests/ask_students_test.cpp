@@ -284,7 +284,8 @@ std::pair<Tally, Tally> measure(const std::string& table, const std::vector<Case
                             : "\n  (a question of the held half of " + table + ")";
         }
         if (verbose && h == 0 && v != Verdict::Whole)
-            std::printf("%s MISS [%s] %s\n    -> %s\n", table.c_str(), c.key.c_str(),
+            std::printf("%s %s [%s] %s\n    -> %s\n", table.c_str(),
+                        v == Verdict::Doubted ? "DOUBTED" : "MISS", c.key.c_str(),
                         c.question.c_str(), why.c_str());
     }
     for (int h = 0; h < 2; ++h)

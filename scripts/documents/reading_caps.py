@@ -450,7 +450,7 @@ READS = {
     },
     "robin_eigenvalues": {
         "vars": "y(x)", "equations": ["y'' + lambda*y = 0"], "free": ["lambda"],
-        "given": ["y(0) = 0", "y'(L) + h*y(L) = 0"],
+        "given": ["y(0) = 0", "y'(L) + h*y(L) = 0"], "interval": "[0, L]",
         "cues": ["robin", "convective", "eigenvalue", "eigenvalues"],
         "inputs": {"L": "interval_length", "h": "robin_coefficient", "n": "eigen_index"},
     },

@@ -1323,6 +1323,31 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             break;
         }
     }
+    // "the value at t = 0.2" for an asked value at a point the inputs give
+    // ("y(t0 + n*h)"): the variable set to a number is the asked point when
+    // no asked value was written and the variable is no input.
+    if (best.pending.empty())
+        for (const std::string& text : decl.asks) {
+            auto d = declared_piece(text);
+            if (!d || d->piece.calls.size() != 1 || d->piece.calls[0].args.size() != 1) continue;
+            const std::string& arg = d->piece.calls[0].args[0];
+            if (is_input(procedure, arg) || vars.variables.size() != 1) continue;
+            const std::string& variable = vars.variables[0];
+            if (is_input(procedure, variable)) continue;
+            std::optional<std::size_t> last;
+            for (std::size_t k = 0; k < pieces.size(); ++k)
+                if (!piece_read(k) && pieces[k].equals && pieces[k].calls.empty() &&
+                    pieces[k].lhs == variable)
+                    last = k;
+            if (!last) continue;
+            auto r = parse_written(pieces[*last].rhs);
+            auto x = r ? number_of(*r) : std::nullopt;
+            if (!x) continue;
+            best.pending.push_back({arg, *x, *last});
+            best.pieces.push_back(*last);
+            read_pieces.push_back(*last);
+            break;
+        }
     // "at x = 2" for an equation written in x that the capability writes in t.
     for (const auto& [from, to] : renames.letters) {
         if (from.size() != 1 || is_input(procedure, from) || !is_input(procedure, to)) continue;

@@ -97,6 +97,9 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
     read_written_math(state);
     fold_written_numbers(state);
     place_declared_shapes(state);
+    // A value the capability assumes ("u = 0 on the other sides") is read
+    // before a symbol takes it.
+    place_assumed_values(state);
     place_stated_conditions(state);
     place_by_symbol(state);
     std::vector<ListCandidate> lists = find_written_lists(state);

@@ -183,6 +183,30 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
     for (std::size_t k = 0; k + 1 < tokens.size(); ++k)
         if (tokens[k].lower == "in" && tokens[k + 1].kind == TokenKind::Word)
             counted_in.insert(tokens[k + 1].lower);
+    // "apply it twice", "iterate three times": a repetition word is a count
+    // of times, where a role's cue writes "{} times"; "twice as fast" is a
+    // comparison.
+    {
+        bool counts_times = false;
+        for (const RoleDecl& role : declared.roles)
+            for (const CuePhrase& cue : role.cues)
+                counts_times = counts_times || (cue.side > 0 && cue.words.size() == 1 &&
+                                                cue.words[0] == normalize_word("times"));
+        std::vector<Token> read;
+        for (std::size_t k = 0; k < tokens.size(); ++k) {
+            const std::string& w = tokens[k].lower;
+            const double times = w == "once" ? 1.0 : w == "twice" ? 2.0 : w == "thrice" ? 3.0 : 0.0;
+            const bool comparison = k + 1 < tokens.size() &&
+                                    (tokens[k + 1].lower == "as" || tokens[k + 1].lower == "the");
+            if (!counts_times || times == 0.0 || tokens[k].kind != TokenKind::Word || comparison) {
+                read.push_back(std::move(tokens[k]));
+                continue;
+            }
+            read.push_back(value_token(times, tokens[k].space_before));
+            read.push_back(word_token("times", true));
+        }
+        tokens = std::move(read);
+    }
     // "4x-y", "t-1": a word of short symbols joined by hyphens is a
     // difference ("half-life", "x-axis" stay words).
     {
@@ -464,6 +488,63 @@ std::vector<Token> read_clock_times(std::vector<Token> tokens) {
     return out;
 }
 
+std::vector<Token> read_map_arrows(std::vector<Token> tokens) {
+    auto arrow_at = [&](std::size_t k) -> std::size_t {
+        if (k >= tokens.size()) return 0;
+        if (tokens[k].text == "\u2192" || tokens[k].text == "\u21a6") return 1;
+        if (k + 1 < tokens.size() && tokens[k].text == "-" && tokens[k + 1].text == ">" &&
+            !tokens[k + 1].space_before)
+            return 2;
+        return 0;
+    };
+    for (std::size_t k = 0; k + 2 < tokens.size(); ++k) {
+        const Token& x = tokens[k];
+        if (x.kind != TokenKind::Word || x.text.size() != 1 ||
+            !std::isalpha(static_cast<unsigned char>(x.text[0])))
+            continue;
+        const std::size_t arrow = arrow_at(k + 1);
+        if (arrow == 0) continue;
+        // The image runs to a clause mark outside brackets, or to a word
+        // of the sentence ("and", "for"): a function name stands before its
+        // bracket.
+        std::size_t end = k + 1 + arrow;
+        int depth = 0;
+        bool uses_letter = false;
+        for (; end < tokens.size(); ++end) {
+            const Token& t = tokens[end];
+            if (t.text == "(" || t.text == "[" || t.text == "{") ++depth;
+            if (t.text == ")" || t.text == "]" || t.text == "}") --depth;
+            if (depth < 0) break;
+            if (depth == 0 && (t.text == ":" || t.text == "," || t.text == "?" || t.text == ";"))
+                break;
+            if (t.kind == TokenKind::Word && t.space_before && t.text.size() >= 3 &&
+                !(end + 1 < tokens.size() && tokens[end + 1].text == "(" &&
+                  !tokens[end + 1].space_before))
+                break;
+            if (t.kind == TokenKind::Word && t.text == x.text) uses_letter = true;
+        }
+        if (!uses_letter || end == k + 1 + arrow) continue;
+        std::vector<Token> out(
+            std::make_move_iterator(tokens.begin()),
+            std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(k)));
+        std::vector<Token> next = tokenize(x.text + "_{n+1} =");
+        next.front().space_before = x.space_before;
+        for (Token& t : next) out.push_back(std::move(t));
+        for (std::size_t i = k + 1 + arrow; i < end; ++i) {
+            Token t = std::move(tokens[i]);
+            if (t.kind == TokenKind::Word && t.text == x.text) {
+                const bool space = t.space_before;
+                t = tokenize(x.text + "_n").front();
+                t.space_before = space;
+            }
+            out.push_back(std::move(t));
+        }
+        for (std::size_t i = end; i < tokens.size(); ++i) out.push_back(std::move(tokens[i]));
+        return out;
+    }
+    return tokens;
+}
+
 std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
                                                 const SearchIndex& index,
                                                 std::span<const Token> tokens,
@@ -580,6 +661,9 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
         // Terms of its equations written alone ("air resistance 0.002v^2").
         for (const WrittenTerm& term : written_terms(declared, *decl, tokens, pieces))
             if (match_term(*decl, *p, term.text)) ev.math += 2.0f;
+        if (std::getenv("VN_EV_DEBUG") && (ev.cues > 0.0f || ev.math != 0.0f))
+            std::fprintf(stderr, "ev %s cues %.2f math %.2f\n", decl->key.c_str(), ev.cues,
+                         ev.math);
         if (ev.cues > 0.0f || ev.math != 0.0f) out.push_back(ev);
     }
     return out;
@@ -786,6 +870,27 @@ void prefer_structure(std::vector<Reading>& readings) {
             break;
         }
     }
+    // A first reading that read none of the written equations and names no
+    // result goes behind one near it that read them and names the asked
+    // result ("a rod ... X'' + lambda X = 0. What is the third eigenvalue?":
+    // the eigenvalue problem, not the heat series the rod's words suggest).
+    auto has = [](const Reading& r, DoubtKind kind) {
+        return std::any_of(r.doubts.begin(), r.doubts.end(),
+                           [&](const Doubt& d) { return d.kind == kind; });
+    };
+    if (!readings.empty() && readings[0].pieces == 0 &&
+        has(readings[0], DoubtKind::EquationUnread) && has(readings[0], DoubtKind::NoResultNamed)) {
+        // Of those, the one that read the most of what is written.
+        std::optional<std::size_t> ahead;
+        for (std::size_t k = 1; k < readings.size(); ++k) {
+            const Reading& x = readings[k];
+            if (x.pieces == 0 || !x.target || has(x, DoubtKind::NoResultNamed) ||
+                x.score * kEquationReadMargin < readings[0].score)
+                continue;
+            if (!ahead || x.pieces > readings[*ahead].pieces) ahead = k;
+        }
+        if (ahead) move_ahead(readings, *ahead, 0);
+    }
     std::optional<std::size_t> first;
     for (std::size_t k = 0; k < readings.size(); ++k) {
         if (!readings[k].complete()) continue;
@@ -912,8 +1017,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
             "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
     const std::vector<Token> written = tokenize(question);
     std::shared_ptr<const SearchIndex> shared = index(engine);
-    std::vector<Token> tokens = read_clock_times(
-        read_written_numbers(shared->declared, read_spellings(shared->declared, written)));
+    std::vector<Token> tokens = read_map_arrows(read_clock_times(
+        read_written_numbers(shared->declared, read_spellings(shared->declared, written))));
     if (tokens.size() > kMaxQuestionTokens || written.size() > kMaxQuestionTokens)
         return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
     if (tokens.empty())

@@ -32,6 +32,10 @@ inline constexpr float kCandidateShare = 0.3f;
 inline constexpr float kCompetingMargin = 1.2f;
 inline constexpr float kSameQuantityMargin = 2.0f;
 inline constexpr float kCompleteOverBetterMargin = 1.5f;
+// How far below a reading that read none of the written equations and names
+// no result one that read them and names the asked result may score and
+// still go ahead of it.
+inline constexpr float kEquationReadMargin = 2.5f;
 inline constexpr std::size_t kMaxAlternatives = 4;
 inline constexpr std::size_t kMaxTraced = 8;
 
@@ -121,6 +125,11 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
 // ("the start") and each later one the hours since it ("7 hours"), a day
 // added when it is not later. One clock time alone is left as written.
 std::vector<Token> read_clock_times(std::vector<Token> tokens);
+
+// A map written with an arrow, "x -> 3.1x(1 - x)", "x \u2192 r x (1 - x)", read as
+// the iteration it stands for: x_{n+1} = 3.1x_n(1 - x_n). The image runs to
+// a clause mark outside brackets or to the next word of the sentence.
+std::vector<Token> read_map_arrows(std::vector<Token> tokens);
 
 // The evidence of every capability that declares something the question
 // says or writes.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <numbers>
 
 #include "ask/ask_context.h"
 #include "search/ask_numbers.h"
@@ -242,6 +243,8 @@ bool role_takes(const Declarations& d, const RoleDecl& role, const NumberQuantit
         percent = percent || decl.percent;
     }
     if (whole_only && (!is_whole(x) || q.percent)) return false;
+    // A role that is never zero or negative takes no such number.
+    if (role.positive && !(x > 0.0)) return false;
     if (q.percent) return percent;
     if (!q.quantity) return true;  // a plain number fits any role
     for (std::size_t k : role.quantities)
@@ -418,28 +421,43 @@ bool question_writes_si(const Declarations& d, std::span<const Token> t,
 // The value of a stated number for a role: percent, one time unit for the
 // question, a unit of another size converted to SI when the question writes
 // SI units beside it, the sign convention. Appends a note when it converted.
-double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease) {
+// The value a stated number gives an input, and whether it was converted to
+// SI units or to the question's time unit.
+struct RoleValue {
+    double value = 0.0;
+    bool si = false, retimed = false;
+};
+
+RoleValue role_value_of(const PlaceState& s, const NumberQuantity& q, double x, bool decrease) {
     const Declarations& d = s.index.declared;
-    double v = q.percent ? x / 100.0 : x;
-    bool si = false;
+    RoleValue r;
+    double& v = r.value;
+    v = q.percent ? x / 100.0 : x;
     if (q.quantity && (q.time_factor == 0.0 || q.compound) && std::fabs(q.factor - 1.0) > 1e-12 &&
         question_writes_si(d, s.tokens(), d.quantities[*q.quantity].dim, q.unit)) {
         v *= q.factor;
-        si = true;
-        s.reading.notes.push_back("a value in " + q.unit +
-                                  " is read in SI units, as the question's other units");
+        r.si = true;
     }
-    if (q.time_factor > 0.0 && !si) {
+    if (q.time_factor > 0.0 && !r.si) {
         const double unit = question_time_unit(d, s.tokens());
         if (unit > 0.0 && unit != q.time_factor) {
             auto time = d.quantity_named("time");
             const bool is_time = time && q.quantity == time;
             v = is_time ? v * q.time_factor / unit : v * unit / q.time_factor;
-            s.reading.notes.push_back("times are read in the question's first time unit");
+            r.retimed = true;
         }
     }
     if (decrease && v > 0.0) v = -v;
-    return v;
+    return r;
+}
+
+double role_value(PlaceState& s, const NumberQuantity& q, double x, bool decrease) {
+    RoleValue r = role_value_of(s, q, x, decrease);
+    if (r.si)
+        s.reading.notes.push_back("a value in " + q.unit +
+                                  " is read in SI units, as the question's other units");
+    if (r.retimed) s.reading.notes.push_back("times are read in the question's first time unit");
+    return r.value;
 }
 
 // The best total of a one-to-one assignment of rows to columns (a row may
@@ -617,16 +635,62 @@ std::vector<std::string> bracket_items(std::string_view text) {
     return out;
 }
 
-// The numbers of a list token "(1, 3)" or "[0, 2]" with its bracket.
+// A multiple of pi as an interval's end is written: "pi", "2pi", "2 pi",
+// "2*pi", "pi/2", "3pi/2", "π".
+std::optional<double> pi_multiple(std::string_view text) {
+    std::string t;
+    for (char c : text)
+        if (c != ' ' && c != '*')
+            t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::size_t at = t.find("pi");
+    std::size_t width = 2;
+    if (at == std::string::npos) {
+        at = t.find("\u03c0");
+        width = std::string_view("\u03c0").size();
+    }
+    if (at == std::string::npos) return std::nullopt;
+    auto number = [](std::string_view n) -> std::optional<double> {
+        if (n.empty()) return 1.0;
+        char* end = nullptr;
+        std::string copy(n);
+        double x = std::strtod(copy.c_str(), &end);
+        if (end != copy.c_str() + copy.size() || !std::isfinite(x)) return std::nullopt;
+        return x;
+    };
+    auto factor = number(std::string_view(t).substr(0, at));
+    std::string_view rest = std::string_view(t).substr(at + width);
+    std::optional<double> divisor = 1.0;
+    if (!rest.empty()) {
+        if (rest[0] != '/' || rest.size() == 1) return std::nullopt;
+        divisor = number(rest.substr(1));
+    }
+    if (!factor || !divisor || *divisor == 0.0) return std::nullopt;
+    return *factor * std::numbers::pi / *divisor;
+}
+
+// The numbers of a list token "(1, 3)" or "[0, 2]" with its bracket; an
+// interval's ends may be multiples of pi ("[0, pi]").
 std::optional<std::vector<double>> list_numbers(const Token& t, char open) {
     if (t.kind != TokenKind::List || t.text.empty() || t.text[0] != open) return std::nullopt;
-    auto list = read_number_list(t.text);
-    if (!list || !list->is_array()) return std::nullopt;
     std::vector<double> out;
-    for (const json::Value& v : list->items()) {
-        auto x = v.to_f64();
-        if (!x) return std::nullopt;
-        out.push_back(*x);
+    if (auto list = read_number_list(t.text); list && list->is_array()) {
+        for (const json::Value& v : list->items()) {
+            auto x = v.to_f64();
+            if (!x) return std::nullopt;
+            out.push_back(*x);
+        }
+        return out;
+    }
+    for (const std::string& item : bracket_items(t.text)) {
+        char* end = nullptr;
+        double x = std::strtod(item.c_str(), &end);
+        if (end != item.c_str() && *end == '\0') {
+            out.push_back(x);
+        } else if (auto p = pi_multiple(item)) {
+            out.push_back(*p);
+        } else {
+            return std::nullopt;
+        }
     }
     return out;
 }
@@ -675,16 +739,22 @@ void place_declared_shapes(PlaceState& s) {
         std::vector<std::vector<std::string>> segments;
         std::string seg;
         for (char c : s.decl->interval) {
+            if (c == '[') seg.clear();  // " x " between the sides is no item
             seg += c;
             if (c == ']') {
                 segments.push_back(bracket_items(seg));
                 seg.clear();
             }
         }
-        // "0 < x < 2", "0 <= x <= 2" for one interval.
+        // "0 < x < 2", "0 <= x <= 2", "0 ≤ x ≤ pi" for one interval; for a
+        // rectangle one such range per side, x for the first and y for the
+        // second.
         bool read = false;
-        if (segments.size() == 1)
-            for (std::size_t k = 0; k < t.size() && !read; ++k) {
+        {
+            std::vector<std::pair<const pack::InputSpec*, double>> bound;
+            std::vector<std::pair<std::size_t, std::size_t>> spans;
+            std::vector<bool> side_read(segments.size(), false);
+            for (std::size_t k = 0; k < t.size(); ++k) {
                 if (s.used[k] || t[k].kind != TokenKind::Number) continue;
                 std::size_t j = k + 1;
                 auto less = [&](std::size_t& at) {
@@ -696,31 +766,85 @@ void place_declared_shapes(PlaceState& s) {
                 if (!less(j) || j >= t.size() || t[j].kind != TokenKind::Word ||
                     t[j].text.size() != 1)
                     continue;
+                std::size_t side = 0;
+                if (segments.size() > 1) {
+                    side = t[j].lower == "x" ? 0 : t[j].lower == "y" ? 1 : segments.size();
+                    if (side >= segments.size()) continue;
+                }
                 ++j;
-                if (!less(j) || j >= t.size() || t[j].kind != TokenKind::Number) continue;
-                std::vector<std::pair<const pack::InputSpec*, double>> bound;
-                if (!bind_items(s, segments[0], {t[k].value, t[j].value}, bound)) continue;
+                if (!less(j) || j >= t.size()) continue;
+                std::optional<double> high;
+                std::size_t last = j;
+                if (t[j].kind == TokenKind::Number) {
+                    high = t[j].value;
+                    if (j + 1 < t.size() && t[j + 1].kind == TokenKind::Word &&
+                        !t[j + 1].space_before &&
+                        (t[j + 1].lower == "pi" || t[j + 1].text == "\u03c0")) {
+                        high = pi_multiple(t[j].text + t[j + 1].text);
+                        last = j + 1;
+                    }
+                } else if (t[j].kind == TokenKind::Word) {
+                    high = pi_multiple(t[j].text);
+                }
+                if (!high || side_read[side]) continue;
+                std::vector<std::pair<const pack::InputSpec*, double>> one;
+                if (!bind_items(s, segments[side], {t[k].value, *high}, one)) continue;
+                bound.insert(bound.end(), one.begin(), one.end());
+                spans.emplace_back(k, last);
+                side_read[side] = true;
+            }
+            if (std::all_of(side_read.begin(), side_read.end(), [](bool b) { return b; })) {
                 for (const auto& [in, x] : bound) put_number(s, *in, x);
-                for (std::size_t m = k; m <= j; ++m) s.used[m] = true;
+                for (const auto& [from, to] : spans)
+                    for (std::size_t m = from; m <= to; ++m) s.used[m] = true;
                 read = true;
             }
+        }
+        // A bracket written as its pieces ("(0,pi)" around a word) read as
+        // one list, up to its closing bracket.
+        auto interval_at = [&](std::size_t at, std::size_t& last) {
+            last = at;
+            auto values = list_numbers(t[at], '[');
+            // An open interval "on (0, pi)" after a word that says it is one.
+            const bool open = segments.size() == 1 && at > 0 &&
+                              (t[at - 1].lower == "on" || t[at - 1].lower == "over" ||
+                               t[at - 1].lower == "interval");
+            if (!values && open) values = list_numbers(t[at], '(');
+            if (values || t[at].kind != TokenKind::Punct ||
+                !(t[at].text == "[" || (open && t[at].text == "(")))
+                return values;
+            const std::string close = t[at].text == "[" ? "]" : ")";
+            Token joined;
+            joined.kind = TokenKind::List;
+            joined.text = t[at].text;
+            for (std::size_t j = at + 1; j < t.size() && j <= at + 6; ++j) {
+                if (s.used[j] || t[j].text == "(" || t[j].text == "[") break;
+                joined.text += t[j].text;
+                if (t[j].text == close) {
+                    last = j;
+                    return list_numbers(joined, joined.text[0]);
+                }
+            }
+            return values;
+        };
         for (std::size_t k = 0; !read && k + 2 * (segments.size() - 1) < t.size(); ++k) {
             std::vector<std::pair<const pack::InputSpec*, double>> bound;
             bool fits = true;
             std::size_t last = k;
             for (std::size_t g = 0; g < segments.size() && fits; ++g) {
-                std::size_t at = k + 2 * g;
+                std::size_t at = g == 0 ? k : last + 2;
                 if (g > 0) {
+                    fits = at < t.size();
                     const Token& times = t[at - 1];
-                    fits = times.lower == "x" || times.text == "*" || times.text == "\u00d7";
+                    fits =
+                        fits && (times.lower == "x" || times.text == "*" || times.text == "\u00d7");
                 }
                 if (!fits || s.used[at]) {
                     fits = false;
                     break;
                 }
-                auto values = list_numbers(t[at], '[');
+                auto values = interval_at(at, last);
                 fits = values && bind_items(s, segments[g], *values, bound);
-                last = at;
             }
             if (!fits) continue;
             for (const auto& [in, x] : bound) put_number(s, *in, x);
@@ -991,13 +1115,36 @@ void use_link(PlaceState& s, const LinkAt& l, std::size_t words_after) {
 }  // namespace by_role
 }  // namespace
 
-void place_linked_values(PlaceState& s) {
+void place_assumed_values(PlaceState& s) {
     using namespace by_role;
     if (s.decl == nullptr) return;
-    const Declarations& d = s.index.declared;
     std::span<const Token> t = s.tokens();
+    // A number inside the capability's own name as the question says it
+    // ("period 2 cycle", "2-cycle") is no value; hyphens are read as blanks.
+    for (const Phrase& cue : s.decl->cues) {
+        if (cue.size() < 2 || std::none_of(cue.begin(), cue.end(), [](const std::string& w) {
+                return !w.empty() && std::isdigit(static_cast<unsigned char>(w[0]));
+            }))
+            continue;
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            std::size_t at = k, matched = 0;
+            std::vector<std::size_t> numbers;
+            while (matched < cue.size() && at < t.size()) {
+                if (t[at].text == "-" && matched > 0) {
+                    ++at;
+                    continue;
+                }
+                if (t[at].kind != TokenKind::Word && t[at].kind != TokenKind::Number) break;
+                if (normalize_word(t[at].lower) != cue[matched]) break;
+                if (t[at].kind == TokenKind::Number) numbers.push_back(at);
+                ++matched;
+                ++at;
+            }
+            if (matched != cue.size()) continue;
+            for (std::size_t n : numbers) s.used[n] = true;
+        }
+    }
     std::vector<StreamWord> stream = word_stream(t);
-    // Values the capability assumes ("ends kept at 0"): the number is read.
     for (const AssumedDecl& assumed : s.decl->assumes)
         for (const LinkPhrase& phrase : assumed.phrases)
             for (std::size_t at = 0; at < stream.size(); ++at) {
@@ -1005,6 +1152,14 @@ void place_linked_values(PlaceState& s) {
                 if (!l || t[l->number].value != assumed.value) continue;
                 use_link(s, *l, 0);
             }
+}
+
+void place_linked_values(PlaceState& s) {
+    using namespace by_role;
+    if (s.decl == nullptr) return;
+    const Declarations& d = s.index.declared;
+    std::span<const Token> t = s.tokens();
+    std::vector<StreamWord> stream = word_stream(t);
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
         if (spec == nullptr || !is_number_input(*spec) || s.placed.count(in.symbol) != 0) continue;
@@ -1212,6 +1367,22 @@ void place_numbers_by_role(PlaceState& s) {
                    placed.q.unit == row.q.unit && placed.q.percent == row.q.percent &&
                    scores[r][pair.second] > 0.0f;
         });
+        // Or a value with its unit said again for an input placed another
+        // way ("after a day (t = 24)").
+        if (!again && row.q.quantity)
+            for (const InputDecl& in : s.decl->inputs) {
+                auto placed = s.placed.find(in.symbol);
+                if (placed == s.placed.end() ||
+                    !role_takes(d, d.role_of(in), row.q, t[row.position].value))
+                    continue;
+                const engine::InputValue& v = placed->second;
+                std::optional<double> x;
+                if (auto* real = std::get_if<double>(&v.v)) x = *real;
+                if (auto* i = std::get_if<std::int64_t>(&v.v)) x = static_cast<double>(*i);
+                const double said = role_value_of(s, row.q, t[row.position].value, false).value;
+                if (x && std::fabs(*x - said) <= 1e-9 * std::max(1.0, std::fabs(said)))
+                    again = true;
+            }
         if (again) {
             for (std::size_t k = row.position;
                  k <= row.position + row.q.tokens && k < s.used.size(); ++k)

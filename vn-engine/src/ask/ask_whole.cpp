@@ -194,6 +194,19 @@ bool question_outside_model(const engine::Engine& /*engine*/, const SearchIndex&
         std::any_of(best.doubts.begin(), best.doubts.end(),
                     [](const Doubt& d) { return d.kind == DoubtKind::ForeignWord; });
     if (uncued && foreign_words && writes_mathematics(tokens) && best.pieces == 0) return true;
+    // A capability offered for a question that names none of its results
+    // and gives it no equation: when the question says none of its cue
+    // phrases ("the inverse of the 2x2 matrix", "how far does the car
+    // travel"), or asks about a thing it does not know while most of what it
+    // needs is missing ("the Taylor series of cos(x)"), it is only the
+    // nearest capability, not a reading of the question.
+    auto has = [&](DoubtKind kind) {
+        return std::any_of(best.doubts.begin(), best.doubts.end(),
+                           [&](const Doubt& d) { return d.kind == kind; });
+    };
+    if (has(DoubtKind::NoResultNamed) && best.pieces == 0 &&
+        (uncued || (has(DoubtKind::AskedNotAWord) && best.needs.size() > best.inputs.size())))
+        return true;
     if (!mostly_foreign(index, best.key, core)) return false;
     if (asks_for_unknown_thing(index, tokens)) return true;
     return uncued && std::any_of(best.doubts.begin(), best.doubts.end(),
