@@ -76,6 +76,12 @@ LINKS = {
     "complement": {"phrases": ["lost {}", "loses {}", "has decayed {}", "{} has decayed", "{} decayed",
                                "{} has disappeared", "{} is gone", "{} has been lost", "lost about {}"],
                    "value": "1 - x"},
+    # A step from a stated length divided into equal parts ("a 2 m rod divided
+    # into 100 cells"): the formula names the quantity whose stated value it takes.
+    "parts": {"phrases": ["divided into {}", "split into {}", "subdivided into {}", "{} equal intervals",
+                          "{} equal subintervals", "{} subintervals", "{} equal cells", "{} equal parts",
+                          "{} equal segments", "{} grid cells"],
+              "value": "length/x"},
     # A rate from the time one unit lasts ("infectious for 5 days").
     "duration": {"phrases": ["infectious for {}", "infected for {}", "sick for {}", "recover in {}",
                              "recover after {}", "recovers in {}", "recovers after {}",
@@ -239,7 +245,8 @@ ROLES = {
     "lambda": {"quantity": "number", "cues": ["lambda", "eigenvalue", "lam"]},
     "mesh_ratio": {"sign": "positive", "quantity": "number", "cues": ["mesh ratio", "ratio", "r"]},
     "grid_values": {"quantity": "list", "cues": ["grid", "values", "temperatures", "u"]},
-    "grid_spacing": {"sign": "positive", "quantity": "length", "cues": ["grid spacing", "spacing", "dx", "mesh", "grid", "cells"]},
+    "grid_spacing": {"sign": "positive", "quantity": "length", "links": ["parts"],
+                     "cues": ["grid spacing", "spacing", "dx", "mesh", "grid", "cells"]},
     "advection_speed": {"quantity": "velocity", "cues": ["speed", "advection", "velocity", "wave speed", "c"]},
     "diffusivity": {"quantity": "diffusivity", "cues": ["diffusivity", "thermal diffusivity", "alpha",
                                                         "diffusion", "conductivity"]},

@@ -1687,9 +1687,11 @@ std::optional<double> solve_declared(std::string_view expression, std::string_vi
     return (value - *b) / a;
 }
 
-std::optional<double> link_value(std::string_view formula, double x) {
+std::optional<double> link_value(std::string_view formula, double x,
+                                 std::span<const std::pair<std::string, double>> stated) {
     using namespace matching;
     std::vector<std::pair<std::string, double>> known{{"x", x}};
+    known.insert(known.end(), stated.begin(), stated.end());
     return evaluate_declared(formula, known);
 }
 

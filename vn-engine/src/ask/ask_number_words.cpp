@@ -197,7 +197,11 @@ void fold_written_numbers(PlaceState& s) {
             if (spoken && spoken->words < run.size() && starts_compound(run[spoken->words]))
                 spoken.reset();
             if (spoken) {
-                bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a");
+                // "one" alone is mostly a pronoun ("one end"); "one hour" is a value.
+                const std::size_t after = k + spoken->words;
+                bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a") &&
+                                !(after < t.size() && t[after].kind == TokenKind::Word &&
+                                  is_declared_unit(s, t[after].lower));
                 push_over(number_token(spoken->value, tok.space_before), lone_one, k,
                           spoken->words);
                 worded[out.size() - spoken->words] = true;

@@ -154,6 +154,38 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         q.unit = parsed->text;
         k += q.tokens;
     }
+    // A concentration: "2 lb of salt per gallon", "0.1 kg per litre": a
+    // quantity per a unit of another, "of" and up to two words between.
+    if (q.quantity && !q.percent && q.time_factor == 0.0) {
+        std::size_t at = k;
+        if (at < t.size() && t[at].lower == "of") {
+            at += 1;
+            for (std::size_t n = 0; n < 2 && at < t.size() && t[at].kind == TokenKind::Word &&
+                                    t[at].lower != "per";
+                 ++n)
+                ++at;
+        }
+        const bool per = at + 1 < t.size() && (t[at].lower == "per" || t[at].text == "/" ||
+                                               t[at].lower == "each" || t[at].lower == "a");
+        auto unit = per ? declared_unit(declared, t, at + 1) : std::nullopt;
+        auto time = declared.quantity_named("time");
+        if (unit && !(time && unit->first == *time)) {
+            units::DimensionVector dim = declared.quantities[*q.quantity].dim;
+            const units::DimensionVector& by = declared.quantities[unit->first].dim;
+            bool whole = true;
+            for (std::size_t i = 0; i < dim.e.size(); ++i) {
+                whole = whole && dim.e[i].den == 1 && by.e[i].den == 1;
+                dim.e[i].num -= by.e[i].num;
+            }
+            if (auto r = whole ? quantity_of_dim(declared, dim) : std::nullopt) {
+                q.quantity = r;
+                q.factor /= unit->second;
+                q.tokens = at + 1 - position;
+                q.unit += " per " + t[at + 1].text;
+                k = at + 2;
+            }
+        }
+    }
     // A rate: "per day", "/ h", "a year", "each minute".
     if (k + 1 < t.size()) {
         const Token& a = t[k];
@@ -1173,10 +1205,38 @@ void place_linked_values(PlaceState& s) {
                     if (!l) continue;
                     double x = l->q.percent ? t[l->number].value / 100.0 : t[l->number].value;
                     if (l->q.time_factor > 0.0) x = role_value(s, l->q, t[l->number].value, false);
-                    auto v = link_value(link.value, x);
+                    // A formula that names a quantity ("length/x") takes the
+                    // value the question states of it ("a 2 m rod divided
+                    // into 100 cells"): one number of that quantity, not used.
+                    std::vector<std::pair<std::string, double>> stated;
+                    std::optional<std::size_t> stated_at;
+                    bool missing = false;
+                    for (const std::string& name : math_names(link.value)) {
+                        auto quantity = d.quantity_named(name);
+                        if (name == "x" || !quantity) continue;
+                        std::optional<std::size_t> found;
+                        for (std::size_t j = 0; j < t.size() && !found; ++j)
+                            if (j != l->number && !s.used[j] && t[j].kind == TokenKind::Number &&
+                                number_quantity(d, t, j).quantity == quantity)
+                                found = j;
+                        if (!found) {
+                            missing = true;
+                            break;
+                        }
+                        stated.emplace_back(name, role_value(s, number_quantity(d, t, *found),
+                                                             t[*found].value, false));
+                        stated_at = found;
+                    }
+                    if (missing) continue;
+                    auto v = link_value(link.value, x, stated);
                     if (!v) continue;
                     put_number(s, *spec, *v);
                     use_link(s, *l, 0);
+                    if (stated_at) {
+                        const std::size_t end = *stated_at + number_quantity(d, t, *stated_at).tokens;
+                        for (std::size_t j = *stated_at; j <= end && j < s.used.size(); ++j)
+                            s.used[j] = true;
+                    }
                     placed = true;
                 }
                 if (placed) break;
