@@ -82,6 +82,16 @@ LINKS = {
                           "{} equal subintervals", "{} subintervals", "{} equal cells", "{} equal parts",
                           "{} equal segments", "{} grid cells"],
               "value": "length/x"},
+    # A drag coefficient from the terminal speed it gives a stated mass under
+    # a stated gravity: m g = c v for linear drag, m g = c v^2 for quadratic.
+    "terminal_linear": {"phrases": ["terminal speed is {}", "terminal velocity is {}", "terminal speed of {}",
+                                    "terminal velocity of {}", "terminal speed {}", "terminal velocity {}",
+                                    "terminal speed would be {}", "terminal velocity would be {}"],
+                        "value": "mass*acceleration/x"},
+    "terminal_quadratic": {"phrases": ["terminal speed is {}", "terminal velocity is {}", "terminal speed of {}",
+                                       "terminal velocity of {}", "terminal speed {}", "terminal velocity {}",
+                                       "terminal speed would be {}", "terminal velocity would be {}"],
+                           "value": "mass*acceleration/x^2"},
     # A rate from the time one unit lasts ("infectious for 5 days").
     "duration": {"phrases": ["infectious for {}", "infected for {}", "sick for {}", "recover in {}",
                              "recover after {}", "recovers in {}", "recovers after {}",
@@ -202,10 +212,10 @@ ROLES = {
     # ---- falling bodies and oscillators
     "mass": {"quantity": "mass", "cues": ["mass", "weighs", "weight", "weighing", "object", "ball", "body",
                                           "block", "m"]},
-    "linear_drag": {"quantity": "linear_drag", "cues": ["drag", "air resistance", "resistance", "constant",
+    "linear_drag": {"quantity": "linear_drag", "links": ["terminal_linear"], "cues": ["drag", "air resistance", "resistance", "constant",
                                                         "coefficient", "proportional to velocity",
                                                         "linear drag", "c", "friction"]},
-    "quadratic_drag": {"quantity": "quadratic_drag", "cues": ["drag", "air resistance", "resistance", "quadratic",
+    "quadratic_drag": {"quantity": "quadratic_drag", "links": ["terminal_quadratic"], "cues": ["drag", "air resistance", "resistance", "quadratic",
                                                               "coefficient", "constant", "square",
                                                               "quadratic drag", "c"]},
     "gravity": {"sign": "positive", "quantity": "acceleration", "cues": ["g", "gravity", "gravitational", "take g"]},

@@ -104,7 +104,7 @@ READS = {
         "vars": "v(t)", "equations": ["m*v' = m*g - c*v^2"], "given": ["v(0) = v0"], "asks": ["v(t)"],
         "cues": ["quadratic drag", "square of", "squared", "velocity squared", "speed squared",
                  "air resistance", "drag", "falling", "skydiver", "hailstone",
-                 "terminal velocity", "drag coefficient"],
+                 "terminal velocity", "drag coefficient", "quadratic"],
         "inputs": {"m": "mass", "c": "quadratic_drag", "g": "gravity", "v0": "initial_velocity",
                    "t": "elapsed_time"},
     },

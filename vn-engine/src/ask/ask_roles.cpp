@@ -160,8 +160,8 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         std::size_t at = k;
         if (at < t.size() && t[at].lower == "of") {
             at += 1;
-            for (std::size_t n = 0; n < 2 && at < t.size() && t[at].kind == TokenKind::Word &&
-                                    t[at].lower != "per";
+            for (std::size_t n = 0;
+                 n < 2 && at < t.size() && t[at].kind == TokenKind::Word && t[at].lower != "per";
                  ++n)
                 ++at;
         }
@@ -1205,36 +1205,53 @@ void place_linked_values(PlaceState& s) {
                     if (!l) continue;
                     double x = l->q.percent ? t[l->number].value / 100.0 : t[l->number].value;
                     if (l->q.time_factor > 0.0) x = role_value(s, l->q, t[l->number].value, false);
-                    // A formula that names a quantity ("length/x") takes the
-                    // value the question states of it ("a 2 m rod divided
-                    // into 100 cells"): one number of that quantity, not used.
+                    // A formula that names a quantity ("length/x",
+                    // "mass*acceleration/x") takes the value the question
+                    // states of it ("a 2 m rod divided into 100 cells"): an
+                    // input of that quantity already placed, else one number
+                    // of it not yet used, which stays for this capability's
+                    // input of that quantity when it has one.
                     std::vector<std::pair<std::string, double>> stated;
-                    std::optional<std::size_t> stated_at;
+                    std::vector<std::size_t> stated_at;
                     bool missing = false;
                     for (const std::string& name : math_names(link.value)) {
                         auto quantity = d.quantity_named(name);
                         if (name == "x" || !quantity) continue;
-                        std::optional<std::size_t> found;
-                        for (std::size_t j = 0; j < t.size() && !found; ++j)
-                            if (j != l->number && !s.used[j] && t[j].kind == TokenKind::Number &&
-                                number_quantity(d, t, j).quantity == quantity)
-                                found = j;
-                        if (!found) {
+                        bool taken_by_input = false;
+                        std::optional<double> value;
+                        for (const InputDecl& other : s.decl->inputs) {
+                            const RoleDecl& r = d.role_of(other);
+                            if (&other == &in || std::find(r.quantities.begin(), r.quantities.end(),
+                                                           *quantity) == r.quantities.end())
+                                continue;
+                            taken_by_input = true;
+                            auto placed_value = s.placed.find(other.symbol);
+                            if (placed_value == s.placed.end()) continue;
+                            if (auto* real = std::get_if<double>(&placed_value->second.v))
+                                value = *real;
+                        }
+                        for (std::size_t j = 0; j < t.size() && !value; ++j) {
+                            if (j == l->number || s.used[j] || t[j].kind != TokenKind::Number)
+                                continue;
+                            NumberQuantity nq = number_quantity(d, t, j);
+                            if (nq.quantity != quantity) continue;
+                            value = role_value(s, nq, t[j].value, false);
+                            if (!taken_by_input) stated_at.push_back(j);
+                        }
+                        if (!value) {
                             missing = true;
                             break;
                         }
-                        stated.emplace_back(name, role_value(s, number_quantity(d, t, *found),
-                                                             t[*found].value, false));
-                        stated_at = found;
+                        stated.emplace_back(name, *value);
                     }
                     if (missing) continue;
                     auto v = link_value(link.value, x, stated);
                     if (!v) continue;
                     put_number(s, *spec, *v);
                     use_link(s, *l, 0);
-                    if (stated_at) {
-                        const std::size_t end = *stated_at + number_quantity(d, t, *stated_at).tokens;
-                        for (std::size_t j = *stated_at; j <= end && j < s.used.size(); ++j)
+                    for (std::size_t at_number : stated_at) {
+                        const std::size_t end = at_number + number_quantity(d, t, at_number).tokens;
+                        for (std::size_t j = at_number; j <= end && j < s.used.size(); ++j)
                             s.used[j] = true;
                     }
                     placed = true;
