@@ -72,6 +72,12 @@ LINKS = {
                             "half-life {}", "half life of {}", "half life {}", "halflife of {}",
                             "halflife {}"],
                 "value": "-log(2)/x"},
+    # A death or loss rate, positive, from the half-life it gives ("the
+    # predators die off with a half-life of 1 year").
+    "dying": {"phrases": ["die off with a half-life of {}", "dies off with a half-life of {}",
+                          "die out with a half-life of {}", "half-life of {}", "half life of {}",
+                          "halves every {}", "halves in {}"],
+              "value": "log(2)/x"},
     # A fraction remaining from the fraction lost.
     "complement": {"phrases": ["lost {}", "loses {}", "has decayed {}", "{} has decayed", "{} decayed",
                                "{} has disappeared", "{} is gone", "{} has been lost", "lost about {}"],
@@ -145,11 +151,11 @@ ROLES = {
                                                        "contact rate", "beta", "infects", "spread"]},
     "recovery_rate": {"sign": "positive", "quantity": "rate", "links": ["duration"],
                       "cues": ["recovery", "recovery rate", "recover", "recovers", "gamma", "removal rate"]},
-    "prey_growth": {"sign": "positive", "quantity": "rate", "cues": ["prey grow", "prey growth", "grow", "growth", "birth",
+    "prey_growth": {"sign": "positive", "quantity": "rate", "links": ["doubling", "tripling"], "cues": ["prey grow", "prey growth", "grow", "growth", "birth",
                                                  "reproduce", "a"]},
     "predation": {"sign": "positive", "quantity": "rate", "cues": ["eaten", "predation", "encounter", "per encounter", "caught",
                                                "interaction", "b", "hunting", "eats"]},
-    "predator_death": {"sign": "positive", "quantity": "rate", "cues": ["predators die", "die", "death", "mortality", "starve",
+    "predator_death": {"sign": "positive", "quantity": "rate", "links": ["dying"], "cues": ["predators die", "die", "death", "mortality", "starve",
                                                     "c"]},
     "predator_gain": {"sign": "positive", "quantity": "rate", "cues": ["gain", "predators grow", "conversion", "per prey",
                                                    "benefit", "d"]},

@@ -742,6 +742,15 @@ bool declares_word(const SearchIndex& index, std::string_view key, std::string_v
     return false;
 }
 
+bool input_cue_word(const SearchIndex& index, std::string_view key, std::string_view word) {
+    const CapabilityDecl* c = index.declared.capability(key);
+    if (c == nullptr) return false;
+    for (const InputDecl& in : c->inputs)
+        for (const CuePhrase& p : in.cues)
+            if (std::find(p.words.begin(), p.words.end(), word) != p.words.end()) return true;
+    return false;
+}
+
 bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
     std::optional<std::size_t> entry;
     for (std::size_t k = 0; k < index.entries.size(); ++k)
@@ -845,11 +854,17 @@ void move_ahead(std::vector<Reading>& readings, std::size_t k, std::size_t to) {
 
 void prefer_structure(std::vector<Reading>& readings) {
     // A complete reading that reads no less of the written mathematics than
-    // an incomplete one ranked first goes ahead of it.
+    // an incomplete one ranked first goes ahead of it; so does one that
+    // placed every stated value when the first left one unplaced ("lost 40%
+    // ... half life is 704 million yrs, how old": the age, not the half-life
+    // alone).
     if (!readings.empty() && !readings[0].complete()) {
         for (std::size_t k = 1; k < readings.size(); ++k) {
             const Reading& x = readings[k];
-            if (!x.complete() || x.pieces == 0 || compare_readings(readings[0], x) > 0 ||
+            const bool placed_more = readings[0].unread > 0 && x.unread == 0;
+            const bool behind = x.pieces > 0 ? compare_readings(readings[0], x) > 0
+                                             : reads_more_structure(readings[0], x);
+            if (!x.complete() || (x.pieces == 0 && !placed_more) || behind ||
                 x.score * kSameQuantityMargin < readings[0].score)
                 continue;
             move_ahead(readings, k, 0);
@@ -1084,6 +1099,30 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
     prefer_structure(readings);
     prefer_whole_question(engine, tokens, readings);
     const std::vector<std::string> question_tokens_words = token_words(tokens);
+    // Which of those words begin a clause (the first word, or one after a
+    // clause mark), in the same order.
+    std::vector<bool> clause_start;
+    {
+        bool start = true;
+        for (const Token& t : tokens) {
+            if (t.kind == TokenKind::Punct && (t.text == "," || t.text == ";" || t.text == ":" ||
+                                               t.text == "." || t.text == "?" || t.text == "!")) {
+                start = true;
+                continue;
+            }
+            if (t.kind != TokenKind::Word) {
+                start = false;
+                continue;
+            }
+            bool first = true;
+            for (std::string_view piece : hyphen_pieces(t.lower))
+                if (!piece.empty()) {
+                    clause_start.push_back(start && first);
+                    first = false;
+                }
+            start = false;
+        }
+    }
     for (std::size_t i = 0; i < question_tokens_words.size(); ++i) {
         const std::string& w = question_tokens_words[i];
         if (std::find(NEGATION_WORDS.begin(), NEGATION_WORDS.end(), w) == NEGATION_WORDS.end())
@@ -1105,7 +1144,20 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
             (question_tokens_words[i - 1] == "that" || question_tokens_words[i - 1] == "who" ||
              question_tokens_words[i - 1] == "which"))
             continue;
-        for (Reading& r : readings) r.doubts.push_back({DoubtKind::Negation, w});
+        // "Without predators, the prey would double": a clause that begins
+        // with it sets a condition; it negates no reading.
+        if (w == "without" && i < clause_start.size() && clause_start[i]) continue;
+        // "no damping": the absence of a quantity of the model, said for a
+        // capability that has no input of it, negates nothing.
+        std::string absent;
+        if (w == "no" && i + 1 < question_tokens_words.size()) {
+            std::string next = normalize_word(question_tokens_words[i + 1]);
+            if (declares_word(ix, "", next)) absent = std::move(next);
+        }
+        for (Reading& r : readings) {
+            if (!absent.empty() && !input_cue_word(ix, r.key, absent)) continue;
+            r.doubts.push_back({DoubtKind::Negation, w});
+        }
     }
     if (!pack.relations.empty()) {
         bool formula_complete =

@@ -148,6 +148,10 @@ void add_declared_candidates(const SearchIndex& index, std::span<const DeclaredE
 // normalised word among its cue phrases or its inputs' cue phrases.
 bool declares_word(const SearchIndex& index, std::string_view key, std::string_view word);
 
+// True when a cue phrase of an input of the capability `key` holds the
+// normalised word ("damping" for a capability with a damping input).
+bool input_cue_word(const SearchIndex& index, std::string_view key, std::string_view word);
+
 // True when at least half of the content words of the question's core (each
 // word normalised, a hyphenated word also by its pieces) are in none of the
 // word fields of the capability's search entry: the question is about
