@@ -481,13 +481,18 @@ TEST(StudentQuestions, ReadRightOrDoubted) {
     }
 }
 
+// The questions about something else that get the not-read card, at the
+// last measurement; the others are refused.
+constexpr std::size_t kOutsideNotRead = 24;
+
 TEST(StudentQuestions, OutsideTheModel) {
     std::vector<Case> cases = outside();
     ASSERT_EQ(cases.size(), 25u);
     std::string wrong;
-    measure("outside the model", cases, wrong);
+    auto [all, none] = measure("outside the model", cases, wrong);
     // None is answered.
     EXPECT_TRUE(wrong.empty()) << "answered:" << wrong;
+    EXPECT_GE(all.whole, kOutsideNotRead);
 }
 
 }  // namespace VN_FILE_ID

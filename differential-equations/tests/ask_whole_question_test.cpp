@@ -162,6 +162,63 @@ TEST(AskWholeQuestion, ValuesStatedWithoutTheirInputsName) {
     check_solved(cases);
 }
 
+// Shapes in which students write values: a map with an arrow, intervals and
+// rectangles as ranges or with pi, the asked time of a one-step method,
+// "twice", a concentration per gallon and "one hour", a length divided into
+// cells, a terminal speed for the drag coefficient, a delay written as "for
+// t >= c" or as a decimal step, absences and conditions that negate nothing.
+TEST(AskWholeQuestion, ShapesOfWrittenValues) {
+    const WholeCase cases[] = {
+        // the upper 2-cycle point (r + 1 + sqrt((r - 3)(r + 1))) / (2r), r = 3.1
+        {"2-cycle for x -> 3.1x(1-x)? upper point", "logistic_map_two_cycle", "q",
+         0.7645665199585944},
+        // b_5 of 1 on (0, pi): 4 / (5 pi)
+        {"fourier sine series of f(x)=1 on (0,pi) whats b5", "fourier_sine_coefficient", "b_n",
+         0.25464790894703254},
+        // sum over n <= 25 of 2a(-1)^(n+1)/(n pi) sinh(n pi y/a)/sinh(n pi b/a) sin(n pi x/a)
+        {"Laplace eq., 0 ≤ x ≤ 3, 0 ≤ y ≤ 2; u(x,2) = x, u = 0 on the other sides; N = 25. "
+         "u(1,1)?",
+         "laplace_equation_rectangle", "u", 0.4210789887227582},
+        // four Heun steps of 0.05 on y' = 3 - 2y from 0
+        {"Using the improved Euler method with step size 0.05, approximate the value at t = 0.2 "
+         "of the solution of y' = 3 - 2y with y(0) = 0.",
+         "improved_euler_method", "y_n", 0.4937970740625},
+        // two midpoint steps of 0.1 on y' = t^2 + y from 1
+        {"Apply the explicit midpoint method twice with h = 0.1 to y' = t^2 + y, y(0) = 1.",
+         "midpoint_method", "y_n", 1.22360125},
+        // c_in V (1 - e^(-r t / V)) with t = 60 min
+        {"A 1000-gallon tank is full of pure water. Brine with 2 lb of salt per gallon is pumped "
+         "in at 10 gal/min, and the mixture is pumped out at the same rate. How much salt is in "
+         "the tank after one hour?",
+         "mixing_tank", "A", 902.3767278119473},
+        // c dt / dx with dx = 2 / 100
+        {"The advection equation u_t + 3u_x = 0 is solved with the upwind scheme on a 2 m domain "
+         "divided into 100 equal cells, with a time step of 0.005 s. What is the Courant number?",
+         "cfl_condition", "courant", 0.75},
+        // c = m g / v_t = 1: v = 49 (1 - e^(-4/5))
+        {"A 5 kg package is dropped from rest. Air resistance is proportional to velocity, and "
+         "the package's terminal speed is 49 m/s; take g = 9.8 m/s². How fast is it falling "
+         "after 4 s?",
+         "linear_drag_velocity", "v", 26.982880758256144},
+        // e^(-cs) / (s^2 + 1)
+        {"Laplace transform of sin(t-0.5)u(t-0.5) at s = 2", "laplace_time_shift", "F",
+         0.07357588823428847},
+        {"A sine signal is switched on 1.5 seconds late, so the input is sin(t - 1.5) for t ≥ 1.5 "
+         "and zero before. Evaluate its Laplace transform at s = 3.",
+         "laplace_time_shift", "F", 0.0011108996538242307},
+        // F0 / (2 m w0) t sin(w0 t), w0 = 5
+        {"A 2 kg mass on a spring with k = 50 N/m and no damping is pushed by 8cos(5t), right at "
+         "its natural frequency. Find the displacement at t = 3.",
+         "undamped_resonance", "y", 0.7803454081885403},
+        // x_eq = c / d with c = ln 2 / 1
+        {"Without predators the prey population would double every 2 years; without prey the "
+         "predators would die off with a half-life of 1 year. The predation rate is b = 0.01 and "
+         "the predators' growth per prey is d = 0.002. What are the coexistence populations?",
+         "lotka_volterra_equilibrium", "x_eq", 346.5735902799726},
+    };
+    check_solved(cases);
+}
+
 // Two methods written, each on its own: the reader does not pick one.
 TEST(AskWholeQuestion, TwoWrittenChoicesAreNotOne) {
     const engine::Engine& e = model_lib::bundled_model();

@@ -1469,7 +1469,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             if (!step) continue;
             std::string cs = *step;
             for (char& ch : cs)
-                if (ch == 'p') ch = '.';
+                if (ch == '_') ch = '.';
             auto c = parse_text(cs);
             auto cv = c ? number_of(*c) : std::nullopt;
             if (!cv) continue;

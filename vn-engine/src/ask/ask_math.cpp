@@ -559,7 +559,7 @@ void write_piece(Writer& w, std::size_t start) {
                     if (auto shift = shift_of(t, k + 2, *close)) {
                         std::string name = (impulse ? "delta__" : "step__") + *shift;
                         for (char& c : name)
-                            if (c == '.') c = 'p';
+                            if (c == '.') c = '_';
                         w.emit(name, true, space);
                         k = *close + 1;
                         continue;

@@ -545,6 +545,63 @@ std::vector<Token> read_map_arrows(std::vector<Token> tokens) {
     return tokens;
 }
 
+std::vector<Token> read_step_conditions(std::vector<Token> tokens) {
+    for (std::size_t k = 0; k + 4 < tokens.size(); ++k) {
+        // "for t >= c", "for t > c", "when t ≥ c".
+        if (!(tokens[k].lower == "for" || tokens[k].lower == "when") ||
+            tokens[k + 1].lower != "t" || tokens[k + 2].text != ">")
+            continue;
+        std::size_t at = k + 3;
+        if (tokens[at].text == "=") ++at;
+        if (at >= tokens.size() || tokens[at].kind != TokenKind::Number || !(tokens[at].value > 0))
+            continue;
+        // The expression before it: a function of t - c written in brackets,
+        // back to the word or clause mark before it.
+        if (k == 0) continue;
+        std::size_t start = k;
+        int depth = 0;
+        while (start > 0) {
+            const Token& t = tokens[start - 1];
+            if (t.text == ")") ++depth;
+            if (t.text == "(") --depth;
+            if (depth < 0) break;
+            if (depth == 0 && (t.text == "," || t.text == ";" || t.text == ":" || t.text == "=" ||
+                               (t.kind == TokenKind::Word && t.space_before && t.text.size() >= 3 &&
+                                !(start < tokens.size() && tokens[start].text == "(" &&
+                                  !tokens[start].space_before))))
+                break;
+            --start;
+        }
+        const std::string shift = tokens[at].text;
+        bool shifted = false;
+        for (std::size_t j = start; j + 2 < k && !shifted; ++j)
+            shifted = tokens[j].lower == "t" && tokens[j + 1].text == "-" &&
+                      tokens[j + 2].kind == TokenKind::Number && tokens[j + 2].text == shift;
+        if (!shifted || start == k) continue;
+        // What the question adds of the function before the step ("and zero
+        // before", "and 0 otherwise") is the step's own.
+        std::size_t end = at + 1;
+        std::size_t after = end;
+        if (after < tokens.size() && (tokens[after].lower == "and" || tokens[after].text == ","))
+            ++after;
+        if (after + 1 < tokens.size() &&
+            (tokens[after].lower == "zero" ||
+             (tokens[after].kind == TokenKind::Number && tokens[after].value == 0.0)) &&
+            (tokens[after + 1].lower == "before" || tokens[after + 1].lower == "otherwise" ||
+             tokens[after + 1].lower == "earlier"))
+            end = after + 2;
+        std::vector<Token> out(
+            std::make_move_iterator(tokens.begin()),
+            std::make_move_iterator(tokens.begin() + static_cast<std::ptrdiff_t>(k)));
+        std::vector<Token> step = tokenize("u(t - " + shift + ")");
+        step.front().space_before = false;
+        for (Token& t : step) out.push_back(std::move(t));
+        for (std::size_t j = end; j < tokens.size(); ++j) out.push_back(std::move(tokens[j]));
+        return out;
+    }
+    return tokens;
+}
+
 std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
                                                 const SearchIndex& index,
                                                 std::span<const Token> tokens,
@@ -661,9 +718,6 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
         // Terms of its equations written alone ("air resistance 0.002v^2").
         for (const WrittenTerm& term : written_terms(declared, *decl, tokens, pieces))
             if (match_term(*decl, *p, term.text)) ev.math += 2.0f;
-        if (std::getenv("VN_EV_DEBUG") && (ev.cues > 0.0f || ev.math != 0.0f))
-            std::fprintf(stderr, "ev %s cues %.2f math %.2f\n", decl->key.c_str(), ev.cues,
-                         ev.math);
         if (ev.cues > 0.0f || ev.math != 0.0f) out.push_back(ev);
     }
     return out;
@@ -1032,8 +1086,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
             "The question is longer than " + std::to_string(kMaxQuestionChars) + " characters.");
     const std::vector<Token> written = tokenize(question);
     std::shared_ptr<const SearchIndex> shared = index(engine);
-    std::vector<Token> tokens = read_map_arrows(read_clock_times(
-        read_written_numbers(shared->declared, read_spellings(shared->declared, written))));
+    std::vector<Token> tokens = read_step_conditions(read_map_arrows(read_clock_times(
+        read_written_numbers(shared->declared, read_spellings(shared->declared, written)))));
     if (tokens.size() > kMaxQuestionTokens || written.size() > kMaxQuestionTokens)
         return error_result(engine::Outcome::InvalidInput, "The question is too long to read.");
     if (tokens.empty())

@@ -131,6 +131,10 @@ std::vector<Token> read_clock_times(std::vector<Token> tokens);
 // a clause mark outside brackets or to the next word of the sentence.
 std::vector<Token> read_map_arrows(std::vector<Token> tokens);
 
+// A function of t - c said to start at c, "sin(t - 1.5) for t >= 1.5 and
+// zero before", read as the delayed function it is: sin(t - 1.5)u(t - 1.5).
+std::vector<Token> read_step_conditions(std::vector<Token> tokens);
+
 // The evidence of every capability that declares something the question
 // says or writes.
 std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
