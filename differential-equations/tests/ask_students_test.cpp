@@ -383,7 +383,7 @@ TEST(StudentQuestions, Probe) {
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
-constexpr double kOwnHeldPercent = 84.0;
+constexpr double kOwnHeldPercent = 85.5;
 
 TEST(StudentQuestions, OwnTable) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -404,7 +404,7 @@ TEST(StudentQuestions, OwnTable) {
 
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
-constexpr double kApartHeldPercent = 63.0;
+constexpr double kApartHeldPercent = 65.9;
 constexpr std::size_t kApartMostWrong = 3;
 
 TEST(StudentQuestions, WrittenApart) {
@@ -426,7 +426,7 @@ TEST(StudentQuestions, WrittenApart) {
 // five styles (fresh_values.py computes its expected results); its held half
 // is counted, never read. The level and the wrong answers at the last
 // measurement.
-constexpr double kLaterHeldPercent = 56.0;
+constexpr double kLaterHeldPercent = 57.4;
 constexpr std::size_t kLaterMostWrong = 5;
 
 TEST(StudentQuestions, WrittenLater) {
