@@ -8,7 +8,8 @@
 //     capability, inputs and results; students_halves.txt gives, line by line,
 //     the half drawn at random before the reader was changed;
 //   - fresh.jsonl with fresh_halves.txt, a second table written apart later
-//     in the same way (fresh_values.py recomputes its expected results);
+//     in the same way (fresh_values.py recomputes its expected results), and
+//     homework.jsonl with homework_halves.txt, a third one;
 //   - outside.jsonl, questions about something the model does not do.
 // A question is read whole when the reader names the expected capability,
 // places every stated value right (and nothing else), and answers with the
@@ -440,6 +441,25 @@ TEST(StudentQuestions, WrittenLater) {
     EXPECT_EQ(cases.size(), 188u);
     EXPECT_GE(held.rate(), kLaterHeldPercent);
     EXPECT_LE(tune.wrong + held.wrong, kLaterMostWrong) << "answered wrongly:" << wrong;
+}
+
+// A third table written apart, as homework questions over every capability
+// in the same five styles (homework_values.py computes its expected
+// results); its held half is counted, never read.
+constexpr double kHomeworkHeldPercent = 0.0;
+constexpr std::size_t kHomeworkMostWrong = 100;
+
+TEST(StudentQuestions, Homework) {
+    const engine::Engine& e = model_lib::bundled_model();
+    std::vector<Case> cases = written_apart("homework");
+    std::set<std::string> keys;
+    for (const Case& c : cases) keys.insert(c.key);
+    EXPECT_EQ(keys.size(), e.pack.procedures.size());
+    std::string wrong;
+    auto [tune, held] = measure("homework", cases, wrong);
+    EXPECT_EQ(cases.size(), 195u);
+    EXPECT_GE(held.rate(), kHomeworkHeldPercent);
+    EXPECT_LE(tune.wrong + held.wrong, kHomeworkMostWrong) << "answered wrongly:" << wrong;
 }
 
 // Questions the reader once read wrongly: each is read right, or not

@@ -3,6 +3,7 @@
 // ("the 3rd") and percent words, folded into number tokens for the later
 // steps.
 #include <algorithm>
+#include <cmath>
 
 #include "ask/ask_place.h"
 #include "search/ask_numbers.h"
@@ -42,6 +43,26 @@ bool is_declared_unit(const PlaceState& s, std::string_view lower) {
     for (const QuantityDecl& q : s.index.declared.quantities)
         for (const auto& [unit, factor] : q.units)
             if (unit.size() > 1 && (unit == lower || unit == n)) return true;
+    return false;
+}
+
+// The words after a number said in words name what it counts: a unit, or a
+// word of a role's cues ("ten equal steps", "four explicit FTCS steps", "a
+// dozen terms") among the next four content words; or nothing follows it.
+bool counts_a_value(const PlaceState& s, std::span<const Token> t, std::size_t after) {
+    if (after >= t.size() || t[after].kind != TokenKind::Word) return true;
+    std::size_t content = 0;
+    for (std::size_t j = after; j < t.size() && content < 4; ++j) {
+        if (t[j].kind != TokenKind::Word) break;
+        if (is_declared_unit(s, t[j].lower)) return true;
+        const std::string n = normalize_word(t[j].lower);
+        if (is_stop_word(n)) continue;
+        ++content;
+        for (const RoleDecl& role : s.index.declared.roles)
+            for (const CuePhrase& cue : role.cues)
+                if (std::find(cue.words.begin(), cue.words.end(), n) != cue.words.end())
+                    return true;
+    }
     return false;
 }
 
@@ -197,6 +218,15 @@ void fold_written_numbers(PlaceState& s) {
             if (spoken && spoken->words < run.size() && starts_compound(run[spoken->words]))
                 spoken.reset();
             if (spoken) {
+                // "the two equilibria", "three tanks": a count said in words
+                // before a noun that is neither a unit nor a word of any
+                // role (as "steps", "terms" are) counts things; it is no value.
+                if (spoken->value >= 2.0 && spoken->value == std::trunc(spoken->value) &&
+                    !counts_a_value(s, t, k + spoken->words)) {
+                    for (std::size_t j = 0; j < spoken->words; ++j) keep(k + j, true, false);
+                    k += spoken->words;
+                    continue;
+                }
                 // "one" alone is mostly a pronoun ("one end"); "one hour" is a value.
                 const std::size_t after = k + spoken->words;
                 bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a") &&

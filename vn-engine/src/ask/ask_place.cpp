@@ -118,6 +118,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
         place_implied_values(state);
         place_pending_points(state);
         note_unread_terms(state);
+        note_unread_expressions(state);
     } else {
         place_numbers(state);
     }
@@ -153,6 +154,35 @@ namespace {
 bool ends_value(const Token& t) {
     return t.text == "!" || t.text == "," || t.text == "." || t.text == ";" || t.text == "?" ||
            t.lower == "and";
+}
+
+// The end (one past) of an expression written from token `from` after a
+// symbol's "=": the tokens glued to it or joined by operators, up to a
+// clause mark or the next "name =".
+std::size_t expression_end(std::span<const Token> t, std::size_t from) {
+    auto is_operator = [](const Token& x) {
+        return x.text == "*" || x.text == "+" || x.text == "-" || x.text == "/" || x.text == "^" ||
+               x.text == "(" || x.text == ")" || x.text == "\u2212" || x.text == "\u00b7";
+    };
+    std::size_t end = from + 1;
+    while (end < t.size() && !ends_value(t[end])) {
+        const Token& x = t[end];
+        if (end + 1 < t.size() && t[end + 1].text == "=") break;  // "t0 = 0" begins
+        const bool joined = !x.space_before || is_operator(x) || is_operator(t[end - 1]);
+        if (!joined) break;
+        ++end;
+    }
+    return end;
+}
+
+// The written text of tokens [from, end), blanks kept as written.
+std::string written_text(std::span<const Token> t, std::size_t from, std::size_t end) {
+    std::string out;
+    for (std::size_t k = from; k < end; ++k) {
+        if (k > from && t[k].space_before) out += ' ';
+        out += t[k].text;
+    }
+    return out;
 }
 
 bool is_pure(const std::optional<UnitReading>& unit) {
@@ -318,14 +348,24 @@ void place_by_symbol(PlaceState& s) {
                 break;
             if (vi + 1 >= n || ends_value(tokens[vi + 1])) {
                 value = engine::InputValue::str(v.text);
+            } else if (std::size_t end = expression_end(tokens, vi);
+                       in->input_type() == pack::InputType::Text && end > vi + 1 &&
+                       (end >= n || ends_value(tokens[end]) ||
+                        (end + 1 < n && tokens[end + 1].text == "="))) {
+                // "f = t*y" up to the next "t0 = 0": the whole expression.
+                value = engine::InputValue::str(written_text(tokens, vi, end));
+                unit_tokens = end - 1 - vi;
             } else {
                 s.reading.doubts.push_back({DoubtKind::ExpressionUnread, in->symbol});
             }
             break;
         case TokenKind::Number: {
-            if (in->input_type() ==
-                pack::InputType::Text) {  // a number for an expression: that constant
-                value = engine::InputValue::str(v.text);
+            if (in->input_type() == pack::InputType::Text) {
+                // A number for an expression: that constant, or the
+                // expression it begins ("f = -2*t*y").
+                const std::size_t end = expression_end(tokens, vi);
+                value = engine::InputValue::str(written_text(tokens, vi, end));
+                unit_tokens = end - 1 - vi;
                 break;
             }
             if (!is_number_type(in->input_type())) break;

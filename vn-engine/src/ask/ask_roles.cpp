@@ -1572,6 +1572,36 @@ void note_unread_terms(PlaceState& s) {
     }
 }
 
+void note_unread_expressions(PlaceState& s) {
+    if (s.decl == nullptr) return;
+    // A written expression with a number in it that nothing took ("driven
+    // by 10 cos(wt)" for a capability without a force) states a value this
+    // reading leaves out.
+    const std::vector<MathPiece>& pieces = s.question.math;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const MathPiece& p = pieces[k];
+        if (p.equals || !p.calls.empty() || p.differential() || p.transform != 0 ||
+            p.transform_mark || p.numbers.empty() || math_names(p.lhs, true).empty())
+            continue;
+        if (k < s.math_read.size() && s.math_read[k]) continue;
+        // Only a function of time with a stated size ("10 cos(wt)", "3 sin
+        // 2t"): a quantity written with its unit letters, or a form the
+        // question guesses ("Ce^(2t)"), is no such expression.
+        const std::vector<std::string> names = math_names(p.lhs, true);
+        if (std::find(names.begin(), names.end(), "t") == names.end() ||
+            p.lhs.find('(') == std::string::npos || p.start >= s.tokens().size() ||
+            s.tokens()[p.start].kind != TokenKind::Number)
+            continue;
+        bool free = true;
+        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j)
+            free = free && !s.used[j];
+        if (!free) continue;
+        for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j) s.used[j] = true;
+        ++s.reading.unread;
+        s.reading.doubts.push_back({DoubtKind::EquationUnread, p.written});
+    }
+}
+
 void place_expressions_by_role(PlaceState& s) {
     using namespace by_role;
     if (s.decl == nullptr) return;
