@@ -445,9 +445,10 @@ TEST(StudentQuestions, WrittenLater) {
 
 // A third table written apart, as homework questions over every capability
 // in the same five styles (homework_values.py computes its expected
-// results); its held half is counted, never read.
-constexpr double kHomeworkHeldPercent = 0.0;
-constexpr std::size_t kHomeworkMostWrong = 100;
+// results); its held half is counted, never read. The level and the wrong
+// answers at the last measurement.
+constexpr double kHomeworkHeldPercent = 64.2;
+constexpr std::size_t kHomeworkMostWrong = 1;
 
 TEST(StudentQuestions, Homework) {
     const engine::Engine& e = model_lib::bundled_model();

@@ -210,6 +210,16 @@ TEST(AskWholeQuestion, ShapesOfWrittenValues) {
         {"A 2 kg mass on a spring with k = 50 N/m and no damping is pushed by 8cos(5t), right at "
          "its natural frequency. Find the displacement at t = 3.",
          "undamped_resonance", "y", 0.7803454081885403},
+        // four RK4 steps of 0.25 on y' = -2ty from 1: the expression after "f=" read whole
+        {"RK4 f=-2*t*y t0=0 y0=1 h=0.25 n=4", "runge_kutta_4", "y_n", 0.3679344950875605},
+        // five Heun steps of 1: the time "after 5 years" is t0 + n h
+        {"Use Heun's method with step 1 on y' = 0.3y - 0.001y^2, y(0) = 50 to estimate y after "
+         "5 years.",
+         "improved_euler_method", "y_n", 141.2338134081323},
+        // 100 * 1.1^3: "a one-year step" is h = 1
+        {"Use Euler's method with a one-year step on y' = 0.1y, y(0) = 100 to estimate y after 3 "
+         "years",
+         "euler_method", "y_n", 133.10000000000005},
         // x_eq = c / d with c = ln 2 / 1
         {"Without predators the prey population would double every 2 years; without prey the "
          "predators would die off with a half-life of 1 year. The predation rate is b = 0.01 and "
@@ -217,6 +227,25 @@ TEST(AskWholeQuestion, ShapesOfWrittenValues) {
          "lotka_volterra_equilibrium", "x_eq", 346.5735902799726},
     };
     check_solved(cases);
+}
+
+// What only looks like a value is not answered as one: a count of things
+// said in words ("the two equilibria" is no rho), and a forcing written
+// with its size that the reading's capability has no input for.
+TEST(AskWholeQuestion, CountsAndUnreadFormsAreNoAnswer) {
+    const engine::Engine& e = model_lib::bundled_model();
+    const char* kQuestions[] = {
+        "For the Lorenz equations with the classic values σ = 10 and β = 8/3, at what Rayleigh "
+        "number do the two equilibria away from the origin lose their stability?",
+        "A 1 kg mass hangs on a spring with k = 25 N/m and a damper with c = 2 N·s/m. It is "
+        "driven by a force 10 cos(ωt) N. At which driving frequency ω is the steady-state "
+        "amplitude largest?",
+    };
+    for (const char* q : kQuestions) {
+        json::Value r = ask::result_to_json(ask::read_question(e, q));
+        EXPECT_NE(text_of(r, "outcome"), "SOLVED") << q << " -> " << json::write(r);
+        EXPECT_EQ(r.get("inputs").find("rho"), nullptr) << q;
+    }
 }
 
 // Two methods written, each on its own: the reader does not pick one.

@@ -255,7 +255,7 @@ ROLES = {
     # ---- numerical methods
     "step_size": {"sign": "positive", "quantity": ["number", "time"], "cues": ["step size", "step {}", "step of {}", "h", "stepsize",
                                                            "with a step", "increment", "steps of {}",
-                                                           "step length", "{} step size", "dt", "delta t", "time step"]},
+                                                           "step length", "{} step size", "{} step", "dt", "delta t", "time step"]},
     "step_count": {"sign": "positive", "quantity": "count", "cues": ["{} steps", "{} iterations", "{} iterates", "n", "{} times",
                                                    "number of steps"]},
     "lambda": {"quantity": "number", "cues": ["lambda", "eigenvalue", "lam"]},

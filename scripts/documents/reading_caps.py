@@ -341,6 +341,7 @@ READS = {
         "cues": ["backward euler", "implicit euler", "backward", "implicit"],
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
+        "computes": {"t_n": "elapsed_time"},
     },
     "cfl_condition": {
         "vars": "u(x, t)", "equations": ["u_t + c*u_x = 0"],
@@ -353,6 +354,7 @@ READS = {
                  "fourth order"],
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
+        "computes": {"t_n": "elapsed_time"},
     },
     "crank_nicolson_steps": {
         "cues": ["crank-nicolson", "crank", "nicolson", "implicit scheme", "rod", "grid"],
@@ -363,6 +365,7 @@ READS = {
         "cues": ["euler", "euler's method", "forward euler", "euler method"],
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
+        "computes": {"t_n": "elapsed_time"},
     },
     "euler_error_exponential": {
         "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(0) = y0"],
@@ -380,12 +383,14 @@ READS = {
         "cues": ["midpoint", "midpoint method", "rk2", "modified euler"],
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
+        "computes": {"t_n": "elapsed_time"},
     },
     "improved_euler_method": {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
         "cues": ["improved euler", "heun", "heun's method", "improved"],
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
+        "computes": {"t_n": "elapsed_time"},
     },
     "explicit_step_limit": {
         "vars": "y(t)", "equations": ["y' = lam*y"],

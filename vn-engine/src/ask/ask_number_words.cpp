@@ -218,10 +218,17 @@ void fold_written_numbers(PlaceState& s) {
             if (spoken && spoken->words < run.size() && starts_compound(run[spoken->words]))
                 spoken.reset();
             if (spoken) {
-                // "the two equilibria", "three tanks": a count said in words
-                // before a noun that is neither a unit nor a word of any
-                // role (as "steps", "terms" are) counts things; it is no value.
-                if (spoken->value >= 2.0 && spoken->value == std::trunc(spoken->value) &&
+                // "the two equilibria", "its three inner points": a small
+                // count said in words after a determiner, before a noun that
+                // is neither a unit nor a word of any role (as "steps",
+                // "terms" are), counts things; it is no value ("a thousand
+                // beetles" is an amount, "sigma equal to ten" a value).
+                const bool determined = k > 0 && t[k - 1].kind == TokenKind::Word &&
+                                        (t[k - 1].lower == "the" || t[k - 1].lower == "its" ||
+                                         t[k - 1].lower == "their" || t[k - 1].lower == "these" ||
+                                         t[k - 1].lower == "those" || t[k - 1].lower == "all");
+                if (determined && spoken->value >= 2.0 && spoken->value <= 10.0 &&
+                    spoken->value == std::trunc(spoken->value) &&
                     !counts_a_value(s, t, k + spoken->words)) {
                     for (std::size_t j = 0; j < spoken->words; ++j) keep(k + j, true, false);
                     k += spoken->words;

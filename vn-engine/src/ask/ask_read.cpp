@@ -3,6 +3,7 @@
 #include "ask/ask_read.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -229,6 +230,25 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
                                return std::isalnum(static_cast<unsigned char>(c)) != 0;
                            });
                 });
+            // "a one-year step", "a two-hour drive": a number said in words
+            // joined to a declared unit is that many of the unit.
+            if (t.kind == TokenKind::Word && parts.size() == 2 && !parts[0].empty()) {
+                const std::string first = lower_text(parts[0]);
+                const std::string unit = lower_text(parts[1]);
+                std::array<std::string_view, 1> word{first};
+                auto spoken = read_spoken_number(word, 0);
+                bool declared_unit = false;
+                for (const QuantityDecl& q : declared.quantities)
+                    for (const auto& u : q.units)
+                        declared_unit = declared_unit || (u.first.size() > 1 && u.first == unit);
+                if (spoken && spoken->words == 1 && declared_unit) {
+                    split.push_back(word_token(parts[0], t.space_before));
+                    split.back().lower = first;
+                    split.push_back(word_token(parts[1], true));
+                    split.back().lower = unit;
+                    continue;
+                }
+            }
             if (!symbols) {
                 split.push_back(std::move(t));
                 continue;
@@ -934,6 +954,24 @@ void prefer_structure(std::vector<Reading>& readings) {
             const Reading& x = readings[k];
             if (x.inputs.empty() || x.unread != 0 || !x.needs.empty() || x.pieces == 0 ||
                 x.slots != 0 || x.score * kSameQuantityMargin < readings[0].score)
+                continue;
+            move_ahead(readings, k, 0);
+            break;
+        }
+    }
+    // A first reading that takes a stated value for something its capability
+    // computes and still needs an input goes behind one near it that placed
+    // every value and needs nothing ("its cooling constant is 0.04 ... how
+    // hot an hour later": the temperature, not the constant).
+    auto computes_given = [](const Reading& r) {
+        return std::any_of(r.doubts.begin(), r.doubts.end(),
+                           [](const Doubt& d) { return d.kind == DoubtKind::ComputedGiven; });
+    };
+    if (!readings.empty() && computes_given(readings[0]) && !readings[0].needs.empty()) {
+        for (std::size_t k = 1; k < readings.size(); ++k) {
+            const Reading& x = readings[k];
+            if (x.inputs.empty() || x.unread != 0 || !x.needs.empty() || computes_given(x) ||
+                x.score * kSameQuantityMargin < readings[0].score)
                 continue;
             move_ahead(readings, k, 0);
             break;

@@ -1265,6 +1265,35 @@ void place_linked_values(PlaceState& s) {
 
 // ---- [numbers by role] ---------------------------------------------------------------------
 
+namespace {
+
+// The argument of the capability's asked value when it is an expression of
+// its inputs ("t0 + n*h" of "y(t0 + n*h)") and the computed result `out` is
+// a time: a stated time of that result is the asked point.
+std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl& out) {
+    const Declarations& d = s.index.declared;
+    auto time = d.quantity_named("time");
+    const RoleDecl& role = d.role_of(out);
+    if (!time ||
+        std::find(role.quantities.begin(), role.quantities.end(), *time) == role.quantities.end())
+        return std::nullopt;
+    for (const std::string& ask : s.decl->asks) {
+        const std::size_t open = ask.find('('), close = ask.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        const std::string arg = ask.substr(open + 1, close - open - 1);
+        if (arg.find(',') != std::string::npos || by_role::spec_of(s.procedure, arg) != nullptr)
+            continue;
+        const std::vector<std::string> names = math_names(arg);
+        if (!names.empty() && std::all_of(names.begin(), names.end(), [&](const std::string& n) {
+                return by_role::spec_of(s.procedure, n) != nullptr;
+            }))
+            return arg;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void place_numbers_by_role(PlaceState& s) {
     using namespace by_role;
     if (s.decl == nullptr) return;
@@ -1418,6 +1447,14 @@ void place_numbers_by_role(PlaceState& s) {
             for (std::size_t k = row.position;
                  k <= row.position + row.q.tokens && k < s.used.size(); ++k)
                 s.used[k] = true;
+            // The time the capability reaches at its asked point ("after 5
+            // years" for y(t0 + n*h)) states that point: the inputs it
+            // depends on are solved for it.
+            if (auto point = asked_time_point(s, in)) {
+                s.math.pending.push_back(
+                    {*point, role_value(s, row.q, t[row.position].value, false), 0});
+                continue;
+            }
             ++s.reading.unread;
             s.reading.doubts.push_back({DoubtKind::ComputedGiven, in.symbol});
             continue;
