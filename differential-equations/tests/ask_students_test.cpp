@@ -384,7 +384,7 @@ TEST(StudentQuestions, Probe) {
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
-constexpr double kOwnHeldPercent = 85.5;
+constexpr double kOwnHeldPercent = 87.5;
 
 TEST(StudentQuestions, OwnTable) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -405,7 +405,7 @@ TEST(StudentQuestions, OwnTable) {
 
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
-constexpr double kApartHeldPercent = 65.9;
+constexpr double kApartHeldPercent = 66.9;
 constexpr std::size_t kApartMostWrong = 3;
 
 TEST(StudentQuestions, WrittenApart) {
@@ -427,7 +427,7 @@ TEST(StudentQuestions, WrittenApart) {
 // five styles (fresh_values.py computes its expected results); its held half
 // is counted, never read. The level and the wrong answers at the last
 // measurement.
-constexpr double kLaterHeldPercent = 57.4;
+constexpr double kLaterHeldPercent = 58.4;
 constexpr std::size_t kLaterMostWrong = 5;
 
 TEST(StudentQuestions, WrittenLater) {
@@ -447,8 +447,8 @@ TEST(StudentQuestions, WrittenLater) {
 // in the same five styles (homework_values.py computes its expected
 // results); its held half is counted, never read. The level and the wrong
 // answers at the last measurement.
-constexpr double kHomeworkHeldPercent = 64.2;
-constexpr std::size_t kHomeworkMostWrong = 1;
+constexpr double kHomeworkHeldPercent = 65.3;
+constexpr std::size_t kHomeworkMostWrong = 0;
 
 TEST(StudentQuestions, Homework) {
     const engine::Engine& e = model_lib::bundled_model();

@@ -220,6 +220,19 @@ TEST(AskWholeQuestion, ShapesOfWrittenValues) {
         {"Use Euler's method with a one-year step on y' = 0.1y, y(0) = 100 to estimate y after 3 "
          "years",
          "euler_method", "y_n", 133.10000000000005},
+        // v_t tanh(g t / v_t + artanh(v0 / v_t)), v_t = sqrt(m g / c): a condition with its unit
+        {"m v' = m g - c v^2 with m = 2 kg, c = 0.1, g = 9.8, v(0) = 3 m/s. v(1)?",
+         "quadratic_drag_velocity", "v", 10.147033188408972},
+        // e^(-2s) s / (s^2 + 1) at s = 1: a step glued to the factor after it
+        {"laplace of u(t-2)cos(t-2) at s = 1", "laplace_time_shift", "F", 0.06766764161830635},
+        // c / (2 sqrt(m k)) with m = 0.5
+        {"A half-kilogram mass sits on a spring of stiffness 50 N/m with a damper of 2 N·s/m. "
+         "What is the damping ratio?",
+         "damped_oscillator_parameters", "zeta", 0.2},
+        // F0 / (2 m w0) t sin(w0 t) with m = 1, w0 = 3: "unit mass", "frictionless"
+        {"A unit mass on a frictionless spring of stiffness 9 starts at rest at equilibrium and is "
+         "driven by 6cos(3t), right at its natural frequency. What is its displacement at t = 1?",
+         "undamped_resonance", "y", 0.1411200080598672},
         // x_eq = c / d with c = ln 2 / 1
         {"Without predators the prey population would double every 2 years; without prey the "
          "predators would die off with a half-life of 1 year. The predation rate is b = 0.01 and "

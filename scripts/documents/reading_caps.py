@@ -438,7 +438,7 @@ READS = {
     },
     "linear_system_stability": {
         "vars": "x(t), y(t)", "equations": ["x' = A*x"],
-        "cues": ["stable", "stability", "asymptotically stable", "characteristic polynomial", "eigenvalues"],
+        "cues": ["zero solution", "stable", "stability", "asymptotically stable", "characteristic polynomial", "eigenvalues"],
         "inputs": {"A": "matrix"},
     },
     # ---------------------------------------------------------------- classic PDEs
@@ -520,7 +520,7 @@ READS = {
     # ---------------------------------------------------------------- dynamical systems
     "brusselator_hopf": {
         "vars": "x(t), y(t)", "equations": ["x' = a - (b + 1)*x + x^2*y", "y' = b*x - x^2*y"],
-        "cues": ["brusselator", "hopf"],
+        "cues": ["fixed point", "brusselator", "hopf"],
         "inputs": {"a": "parameter", "b": "parameter"},
     },
     "competing_species_equilibrium": {

@@ -562,6 +562,10 @@ void write_piece(Writer& w, std::size_t start) {
                             if (c == '.') c = '_';
                         w.emit(name, true, space);
                         k = *close + 1;
+                        // "u(t-3)sin(t-3)": the factor glued after it is a product.
+                        if (k < end && !t[k].space_before &&
+                            (t[k].kind == TokenKind::Word || t[k].kind == TokenKind::Number))
+                            w.out += "*";
                         continue;
                     }
             }
@@ -790,7 +794,17 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
             auto unit = read_spaced_unit_after_number(tokens, start);
             if (unit && start + 1 + unit->tokens_used == end) continue;
         }
-        out.push_back(make_piece(tokens, start, end, unknowns));
+        // "v(0) = 10 m/s", "A(0) = 5 g": a condition's value carries its
+        // unit, which is no part of the mathematics.
+        std::size_t piece_end = end;
+        if (start + 1 < end && tokens[start].kind == TokenKind::Word &&
+            tokens[start + 1].text == "(" && !tokens[start + 1].space_before)
+            for (std::size_t k = start + 2; k + 1 < end; ++k) {
+                if (tokens[k].text != "=" || tokens[k + 1].kind != TokenKind::Number) continue;
+                auto unit = read_spaced_unit_after_number(tokens, k + 1);
+                if (unit && k + 2 + unit->tokens_used == end) piece_end = k + 2;
+            }
+        out.push_back(make_piece(tokens, start, piece_end, unknowns));
     }
     // "u(0,t) = u(2,t) = 0": a side left empty by the next equation takes
     // its value.
@@ -804,6 +818,15 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
             p.asked = false;
         }
     }
+    // "y'' + 2y' + 4y = (input)": an equation whose right side is not
+    // written is no equation to match (it is not "= 0"); it stays a written
+    // expression that a reading must account for.
+    for (MathPiece& p : out)
+        if (p.equals && p.rhs.empty() && p.differential() &&
+            p.written.find('?') == std::string::npos) {
+            p.equals = false;
+            p.asked = false;
+        }
     return out;
 }
 

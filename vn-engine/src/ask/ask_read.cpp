@@ -241,7 +241,8 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
                 for (const QuantityDecl& q : declared.quantities)
                     for (const auto& u : q.units)
                         declared_unit = declared_unit || (u.first.size() > 1 && u.first == unit);
-                if (spoken && spoken->words == 1 && declared_unit) {
+                // ("a half-kilogram mass": "half" is read after its article.)
+                if (((spoken && spoken->words == 1) || first == "half") && declared_unit) {
                     split.push_back(word_token(parts[0], t.space_before));
                     split.back().lower = first;
                     split.push_back(word_token(parts[1], true));
@@ -825,6 +826,17 @@ bool input_cue_word(const SearchIndex& index, std::string_view key, std::string_
     return false;
 }
 
+bool implies_absence(const SearchIndex& index, std::string_view key, std::string_view negation,
+                     std::string_view word) {
+    const CapabilityDecl* c = index.declared.capability(key);
+    if (c == nullptr) return false;
+    for (const InputDecl& in : c->inputs)
+        for (const ImpliedDecl& implied : in.implied)
+            for (const Phrase& p : implied.phrases)
+                if (p.size() >= 2 && p[0] == negation && p[1] == word) return true;
+    return false;
+}
+
 bool mostly_foreign(const SearchIndex& index, std::string_view key, std::span<const Token> core) {
     std::optional<std::size_t> entry;
     for (std::size_t k = 0; k < index.entries.size(); ++k)
@@ -938,7 +950,13 @@ void prefer_structure(std::vector<Reading>& readings) {
             const bool placed_more = readings[0].unread > 0 && x.unread == 0;
             const bool behind = x.pieces > 0 ? compare_readings(readings[0], x) > 0
                                              : reads_more_structure(readings[0], x);
-            if (!x.complete() || (x.pieces == 0 && !placed_more) || behind ||
+            // Complete, or complete but for words its capability does not
+            // say, when the first left a value unplaced.
+            const bool whole =
+                x.complete() || (placed_more && x.needs.empty() && !x.inputs.empty() &&
+                                 std::all_of(x.doubts.begin(), x.doubts.end(),
+                                             [](const Doubt& d) { return is_word_doubt(d); }));
+            if (!whole || (x.pieces == 0 && !placed_more) || behind ||
                 x.score * kSameQuantityMargin < readings[0].score)
                 continue;
             move_ahead(readings, k, 0);
@@ -1247,7 +1265,9 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
             if (declares_word(ix, "", next)) absent = std::move(next);
         }
         for (Reading& r : readings) {
-            if (!absent.empty() && !input_cue_word(ix, r.key, absent)) continue;
+            if (!absent.empty() &&
+                (!input_cue_word(ix, r.key, absent) || implies_absence(ix, r.key, w, absent)))
+                continue;
             r.doubts.push_back({DoubtKind::Negation, w});
         }
     }

@@ -156,6 +156,11 @@ bool declares_word(const SearchIndex& index, std::string_view key, std::string_v
 // normalised word ("damping" for a capability with a damping input).
 bool input_cue_word(const SearchIndex& index, std::string_view key, std::string_view word);
 
+// True when an input of the capability `key` takes a value from a phrase that
+// begins with the negation and the word ("no damping": damping 0).
+bool implies_absence(const SearchIndex& index, std::string_view key, std::string_view negation,
+                     std::string_view word);
+
 // True when at least half of the content words of the question's core (each
 // word normalised, a hyphenated word also by its pieces) are in none of the
 // word fields of the capability's search entry: the question is about

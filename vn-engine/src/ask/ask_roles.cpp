@@ -1471,7 +1471,9 @@ void place_numbers_by_role(PlaceState& s) {
             s.used[k] = true;
     }
     for (std::size_t r : a.rows_left) {
-        if (rows[r].soft || s.worded[rows[r].position]) continue;
+        // A number said in words is left out quietly ("of order two"),
+        // unless it carries a unit ("one second later" is a stated time).
+        if (rows[r].soft || (s.worded[rows[r].position] && !rows[r].q.quantity)) continue;
         // The same number with the same unit said again for an input that
         // took it ("runs in at 5 L/min ... leaves at 5 L/min").
         const Row& row = rows[r];
