@@ -233,6 +233,17 @@ TEST(AskWholeQuestion, ShapesOfWrittenValues) {
         {"A unit mass on a frictionless spring of stiffness 9 starts at rest at equilibrium and is "
          "driven by 6cos(3t), right at its natural frequency. What is its displacement at t = 1?",
          "undamped_resonance", "y", 0.1411200080598672},
+        // K / (1 + (K / P0 - 1) e^(-r t)): "cap 2k", "w/ 100", ".5"
+        {"logistic, carrying cap 2k, starts w/ 100, r = .5 per yr. pop after 4 yrs?",
+         "logistic_value", "P", 560.0091243301479},
+        // two RK4 steps of 0.1 on x' = y, y' = -x: "after 0.2 seconds" is t0 + n h
+        {"Use RK4 with a step of 0.1 on x' = y, y' = -x with x(0) = 1, y(0) = 0 to estimate x "
+         "after 0.2 seconds",
+         "runge_kutta_4_system", "x_n", 0.9800665972395833},
+        // T ln(1/p) / ln 2 counted in billions of years, p = 1 - 0.2
+        {"A rock has lost 20% of its uranium; the half-life is 4.5 billion years. How many billion "
+         "years ago did it form?",
+         "radiometric_age", "t", 1.4486764269931307},
         // x_eq = c / d with c = ln 2 / 1
         {"Without predators the prey population would double every 2 years; without prey the "
          "predators would die off with a half-life of 1 year. The predation rate is b = 0.01 and "

@@ -148,7 +148,8 @@ ROLES = {
                                                              "catch", "fished", "removed", "hunted",
                                                              "taken", "h"]},
     "transmission_rate": {"sign": "positive", "quantity": "rate", "cues": ["transmission", "transmission rate", "infection rate",
-                                                       "contact rate", "beta", "infects", "spread"]},
+                                                       "contact rate", "beta", "infects", "spread", "contacts",
+                                                       "infecting contacts", "contact"]},
     "recovery_rate": {"sign": "positive", "quantity": "rate", "links": ["duration"],
                       "cues": ["recovery", "recovery rate", "recover", "recovers", "gamma", "removal rate"]},
     "prey_growth": {"sign": "positive", "quantity": "rate", "links": ["doubling", "tripling"], "cues": ["prey grow", "prey growth", "grow", "growth", "birth",
@@ -352,6 +353,7 @@ SPELLINGS = {
     "sturm liouville": "sturm-liouville", "routh hurwitz": "routh-hurwitz",
     "temp": "temperature", "temps": "temperatures",
     # Abbreviations students write for the words of the subject.
+    "carrying cap": "carrying capacity", "pop": "population",
     "char eqn": "characteristic equation", "char eq": "characteristic equation",
     "char equation": "characteristic equation", "char poly": "characteristic polynomial",
     "diff eq": "differential equation", "eqn": "equation", "eq": "equation", "eqs": "equations",

@@ -40,7 +40,8 @@ READS = {
     # ---------------------------------------------------------------- first order
     "radiometric_age": {
         "cues": ["radiocarbon", "carbon dating", "carbon-14", "c-14", "c14", "carbon 14", "radiometric",
-                 "dating", "how old", "age", "uranium", "isotope", "artifact", "fossil", "sample"],
+                 "dating", "how old", "age", "uranium", "isotope", "artifact", "fossil", "sample",
+                 "years ago", "how long ago"],
         "inputs": {"T": "half_life", "p": "fraction_remaining"},
         "computes": {"t": "elapsed_time"},
     },
@@ -406,6 +407,7 @@ READS = {
         "inputs": {"f": {"role": "expression", "of": "t, x, y"}, "g": {"role": "expression", "of": "t, x, y"},
                    "t0": "initial_time", "x0": "initial_value", "y0": "initial_value", "h": "step_size",
                    "n": "step_count"},
+        "computes": {"t_n": "elapsed_time"},
     },
     "amplification_factor": {
         "vars": "y(t)", "equations": ["y' = lam*y"],

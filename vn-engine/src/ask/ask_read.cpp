@@ -181,9 +181,36 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
     // "in millions of years": the question counts in that unit, so "704
     // million years" is 704 of them.
     std::set<std::string> counted_in;
-    for (std::size_t k = 0; k + 1 < tokens.size(); ++k)
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
         if (tokens[k].lower == "in" && tokens[k + 1].kind == TokenKind::Word)
             counted_in.insert(tokens[k + 1].lower);
+        // "how many billion years ago": the answer is counted in billions.
+        if (tokens[k].lower == "many" && tokens[k + 1].kind == TokenKind::Word)
+            counted_in.insert(tokens[k + 1].lower + "s");
+    }
+    // "carrying cap 10k", "2.5k people": a thousands suffix glued to a number
+    // said after a word, not in a formula ("y' = 3k" is 3 times k).
+    for (std::size_t k = 1; k + 1 < tokens.size(); ++k) {
+        const Token& n = tokens[k];
+        if (n.kind != TokenKind::Number || !n.space_before || tokens[k + 1].text != "k" ||
+            tokens[k + 1].space_before || tokens[k - 1].kind != TokenKind::Word)
+            continue;
+        const bool ends = k + 2 >= tokens.size() ||
+                          (tokens[k + 2].kind == TokenKind::Punct &&
+                           (tokens[k + 2].text == "," || tokens[k + 2].text == "." ||
+                            tokens[k + 2].text == ";" || tokens[k + 2].text == "?")) ||
+                          (tokens[k + 2].kind == TokenKind::Word && tokens[k + 2].space_before);
+        if (!ends) continue;
+        tokens[k] = value_token(n.value * 1000.0, true);
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k + 1));
+    }
+    // "starts w/ 500": "w/" is "with".
+    for (std::size_t k = 0; k + 1 < tokens.size(); ++k)
+        if (tokens[k].lower == "w" && tokens[k + 1].text == "/" && !tokens[k + 1].space_before &&
+            (k + 2 >= tokens.size() || tokens[k + 2].space_before)) {
+            tokens[k] = word_token("with", tokens[k].space_before);
+            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k + 1));
+        }
     // "apply it twice", "iterate three times": a repetition word is a count
     // of times, where a role's cue writes "{} times"; "twice as fast" is a
     // comparison.
