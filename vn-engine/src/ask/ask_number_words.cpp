@@ -40,10 +40,9 @@ bool joined_to_word(std::span<const Token> t, std::size_t k) {
 bool is_declared_unit(const PlaceState& s, std::string_view lower) {
     if (s.decl == nullptr) return false;
     const std::string n = normalize_word(lower);
-    for (const QuantityDecl& q : s.index.declared.quantities)
-        for (const auto& [unit, factor] : q.units)
-            if (unit.size() > 1 && (unit == lower || unit == n)) return true;
-    return false;
+    const Declarations& d = s.index.declared;
+    return (lower.size() > 1 && d.declares_unit_word(lower)) ||
+           (n.size() > 1 && d.declares_unit_word(n));
 }
 
 // The words after a number said in words name what it counts: a unit, or a

@@ -289,13 +289,14 @@ bool all_free(const PlaceState& s, std::size_t from, std::size_t to) {
 
 }  // namespace
 
+std::optional<double> placed_number(const engine::InputValue& value) {
+    if (const double* x = std::get_if<double>(&value.v)) return *x;
+    if (const std::int64_t* n = std::get_if<std::int64_t>(&value.v)) return static_cast<double>(*n);
+    return std::nullopt;
+}
+
 bool same_value(const engine::InputValue& a, const engine::InputValue& b) {
-    auto number = [](const engine::InputValue& v) -> std::optional<double> {
-        if (const double* x = std::get_if<double>(&v.v)) return *x;
-        if (const std::int64_t* n = std::get_if<std::int64_t>(&v.v)) return static_cast<double>(*n);
-        return std::nullopt;
-    };
-    auto x = number(a), y = number(b);
+    auto x = placed_number(a), y = placed_number(b);
     if (x && y) return std::fabs(*x - *y) <= 1e-9 * std::max({1.0, std::fabs(*x), std::fabs(*y)});
     return a.v == b.v;
 }

@@ -119,6 +119,9 @@ void check_result_words(PlaceState& state);       // 13
 // same text, the same list).
 bool same_value(const engine::InputValue& a, const engine::InputValue& b);
 
+// The number a placed value holds (a real or an integer), none otherwise.
+std::optional<double> placed_number(const engine::InputValue& value);
+
 // Places the value on the input; a different value placed before on it is
 // a doubt ("given twice"), the same one is not.
 void place_value(PlaceState& state, const pack::InputSpec& input, engine::InputValue value);

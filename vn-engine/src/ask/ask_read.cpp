@@ -264,10 +264,7 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
                 const std::string unit = lower_text(parts[1]);
                 std::array<std::string_view, 1> word{first};
                 auto spoken = read_spoken_number(word, 0);
-                bool declared_unit = false;
-                for (const QuantityDecl& q : declared.quantities)
-                    for (const auto& u : q.units)
-                        declared_unit = declared_unit || (u.first.size() > 1 && u.first == unit);
+                const bool declared_unit = unit.size() > 1 && declared.declares_unit_word(unit);
                 // ("a half-kilogram mass": "half" is read after its article.)
                 if (((spoken && spoken->words == 1) || first == "half") && declared_unit) {
                     split.push_back(word_token(parts[0], t.space_before));
@@ -477,9 +474,7 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
                 tokens[w + 1].kind == TokenKind::Punct && tokens[w + 1].text != "," &&
                 tokens[w + 1].text != "." && tokens[w + 1].text != "?")
                 return false;
-            for (const QuantityDecl& q : declared.quantities)
-                for (const auto& unit : q.units)
-                    if (unit.first == word.lower) return true;
+            if (declared.declares_unit_word(word.lower)) return true;
             const std::string n = normalize_word(word.lower);
             for (const RoleDecl& role : declared.roles)
                 for (const CuePhrase& cue : role.cues)
@@ -1008,14 +1003,12 @@ void prefer_structure(std::vector<Reading>& readings) {
     // computes and still needs an input goes behind one near it that placed
     // every value and needs nothing ("its cooling constant is 0.04 ... how
     // hot an hour later": the temperature, not the constant).
-    auto computes_given = [](const Reading& r) {
-        return std::any_of(r.doubts.begin(), r.doubts.end(),
-                           [](const Doubt& d) { return d.kind == DoubtKind::ComputedGiven; });
-    };
-    if (!readings.empty() && computes_given(readings[0]) && !readings[0].needs.empty()) {
+    if (!readings.empty() && readings[0].has_doubt(DoubtKind::ComputedGiven) &&
+        !readings[0].needs.empty()) {
         for (std::size_t k = 1; k < readings.size(); ++k) {
             const Reading& x = readings[k];
-            if (x.inputs.empty() || x.unread != 0 || !x.needs.empty() || computes_given(x) ||
+            if (x.inputs.empty() || x.unread != 0 || !x.needs.empty() ||
+                x.has_doubt(DoubtKind::ComputedGiven) ||
                 x.score * kSameQuantityMargin < readings[0].score)
                 continue;
             move_ahead(readings, k, 0);
@@ -1026,17 +1019,14 @@ void prefer_structure(std::vector<Reading>& readings) {
     // result goes behind one near it that read them and names the asked
     // result ("a rod ... X'' + lambda X = 0. What is the third eigenvalue?":
     // the eigenvalue problem, not the heat series the rod's words suggest).
-    auto has = [](const Reading& r, DoubtKind kind) {
-        return std::any_of(r.doubts.begin(), r.doubts.end(),
-                           [&](const Doubt& d) { return d.kind == kind; });
-    };
     if (!readings.empty() && readings[0].pieces == 0 &&
-        has(readings[0], DoubtKind::EquationUnread) && has(readings[0], DoubtKind::NoResultNamed)) {
+        readings[0].has_doubt(DoubtKind::EquationUnread) &&
+        readings[0].has_doubt(DoubtKind::NoResultNamed)) {
         // Of those, the one that read the most of what is written.
         std::optional<std::size_t> ahead;
         for (std::size_t k = 1; k < readings.size(); ++k) {
             const Reading& x = readings[k];
-            if (x.pieces == 0 || !x.target || has(x, DoubtKind::NoResultNamed) ||
+            if (x.pieces == 0 || !x.target || x.has_doubt(DoubtKind::NoResultNamed) ||
                 x.score * kEquationReadMargin < readings[0].score)
                 continue;
             if (!ahead || x.pieces > readings[*ahead].pieces) ahead = k;

@@ -104,6 +104,12 @@ struct Reading {
 
     // Nothing unread, nothing needed, no doubt: only such a reading is solved.
     bool complete() const { return unread == 0 && needs.empty() && doubts.empty(); }
+    // A doubt of this kind stands against the reading.
+    bool has_doubt(DoubtKind kind) const {
+        for (const Doubt& d : doubts)
+            if (d.kind == kind) return true;
+        return false;
+    }
 };
 
 // A capability offered beside, or in place of, the one read: its key and

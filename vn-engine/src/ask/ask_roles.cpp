@@ -1227,8 +1227,7 @@ void place_linked_values(PlaceState& s) {
                             taken_by_input = true;
                             auto placed_value = s.placed.find(other.symbol);
                             if (placed_value == s.placed.end()) continue;
-                            if (auto* real = std::get_if<double>(&placed_value->second.v))
-                                value = *real;
+                            if (auto held = placed_number(placed_value->second)) value = held;
                         }
                         for (std::size_t j = 0; j < t.size() && !value; ++j) {
                             if (j == l->number || s.used[j] || t[j].kind != TokenKind::Number)
@@ -1491,10 +1490,7 @@ void place_numbers_by_role(PlaceState& s) {
                 if (placed == s.placed.end() ||
                     !role_takes(d, d.role_of(in), row.q, t[row.position].value))
                     continue;
-                const engine::InputValue& v = placed->second;
-                std::optional<double> x;
-                if (auto* real = std::get_if<double>(&v.v)) x = *real;
-                if (auto* i = std::get_if<std::int64_t>(&v.v)) x = static_cast<double>(*i);
+                const std::optional<double> x = placed_number(placed->second);
                 const double said = role_value_of(s, row.q, t[row.position].value, false).value;
                 if (x && std::fabs(*x - said) <= 1e-9 * std::max(1.0, std::fabs(said)))
                     again = true;

@@ -200,12 +200,9 @@ bool question_outside_model(const engine::Engine& /*engine*/, const SearchIndex&
     // travel"), or asks about a thing it does not know while most of what it
     // needs is missing ("the Taylor series of cos(x)"), it is only the
     // nearest capability, not a reading of the question.
-    auto has = [&](DoubtKind kind) {
-        return std::any_of(best.doubts.begin(), best.doubts.end(),
-                           [&](const Doubt& d) { return d.kind == kind; });
-    };
-    if (has(DoubtKind::NoResultNamed) && best.pieces == 0 &&
-        (uncued || (has(DoubtKind::AskedNotAWord) && best.needs.size() > best.inputs.size())))
+    if (best.has_doubt(DoubtKind::NoResultNamed) && best.pieces == 0 &&
+        (uncued ||
+         (best.has_doubt(DoubtKind::AskedNotAWord) && best.needs.size() > best.inputs.size())))
         return true;
     if (!mostly_foreign(index, best.key, core)) return false;
     if (asks_for_unknown_thing(index, tokens)) return true;

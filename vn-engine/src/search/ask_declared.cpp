@@ -234,6 +234,13 @@ std::optional<std::size_t> Declarations::quantity_named(std::string_view name) c
     return position_of(quantities, name);
 }
 
+bool Declarations::declares_unit_word(std::string_view word) const {
+    for (const QuantityDecl& q : quantities)
+        for (const auto& unit : q.units)
+            if (unit.first == word) return true;
+    return false;
+}
+
 Declarations read_declarations(const json::Value& table) {
     Declarations d;
     if (!table.is_object()) return d;
