@@ -405,8 +405,8 @@ TEST(StudentQuestions, OwnTable) {
 
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
-constexpr double kApartHeldPercent = 66.9;
-constexpr std::size_t kApartMostWrong = 3;
+constexpr double kApartHeldPercent = 70.2;
+constexpr std::size_t kApartMostWrong = 2;
 
 TEST(StudentQuestions, WrittenApart) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -427,8 +427,8 @@ TEST(StudentQuestions, WrittenApart) {
 // five styles (fresh_values.py computes its expected results); its held half
 // is counted, never read. The level and the wrong answers at the last
 // measurement.
-constexpr double kLaterHeldPercent = 58.4;
-constexpr std::size_t kLaterMostWrong = 5;
+constexpr double kLaterHeldPercent = 60.6;
+constexpr std::size_t kLaterMostWrong = 4;
 
 TEST(StudentQuestions, WrittenLater) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -447,7 +447,7 @@ TEST(StudentQuestions, WrittenLater) {
 // in the same five styles (homework_values.py computes its expected
 // results); its held half is counted, never read. The level and the wrong
 // answers at the last measurement.
-constexpr double kHomeworkHeldPercent = 66.3;
+constexpr double kHomeworkHeldPercent = 67.3;
 constexpr std::size_t kHomeworkMostWrong = 0;
 
 TEST(StudentQuestions, Homework) {

@@ -244,6 +244,9 @@ TEST(AskWholeQuestion, ShapesOfWrittenValues) {
         {"A rock has lost 20% of its uranium; the half-life is 4.5 billion years. How many billion "
          "years ago did it form?",
          "radiometric_age", "t", 1.4486764269931307},
+        // 500 e^(-0.2): the written rate is the input, not a half-life computed from it
+        {"dP/dt = -0.1P, P(0) = 500. What is P(2)?", "exponential_growth_value", "y",
+         409.36537653899095},
         // x_eq = c / d with c = ln 2 / 1
         {"Without predators the prey population would double every 2 years; without prey the "
          "predators would die off with a half-life of 1 year. The predation rate is b = 0.01 and "
@@ -251,6 +254,83 @@ TEST(AskWholeQuestion, ShapesOfWrittenValues) {
          "lotka_volterra_equilibrium", "x_eq", 346.5735902799726},
     };
     check_solved(cases);
+}
+
+// Forcings and conditions said in words or written with a name: a mass,
+// damper and spring in words with a force "2 cos t", "F(t) = 6 cos 3t
+// newtons", "8 cos(ωt) N", ω driven "at 0.5 cycles per second", a kick or a
+// step "at t = 0" for an equation whose right side is "f(t)" or "(input)";
+// a share "of the population", hunters who "remove", "when will there be",
+// an "a by b" rectangle with "u = x on the top edge".
+TEST(AskWholeQuestion, ForcingsAndConditionsInWords) {
+    const WholeCase cases[] = {
+        // y'' + 9y = 2 cos t from rest at 0: (cos t - cos 3t) / 4
+        {"A unit mass on a spring of stiffness 9 with no friction starts at rest at equilibrium "
+         "when a force 2 cos t begins to act. Where is it at t = 1?",
+         "forced_oscillator_ivp", "y", 0.38257370061714629},
+        // F0 / sqrt((k - m w^2)^2 + (c w)^2) = 6 / sqrt(14^2 + 12^2)
+        {"A 2 kg mass on a spring of stiffness 32 N/m with a damping coefficient of 4 N·s/m is "
+         "pushed by an external force F(t) = 6 cos 3t newtons. What is the steady-state "
+         "amplitude?",
+         "steady_state_amplitude", "amplitude", 0.32539568672798426},
+        // sqrt(k/m - c^2 / (2 m^2)) = sqrt(25 - 2)
+        {"A 2 kg mass on a spring with k = 50 N/m and a damper with c = 4 N·s/m is driven by a "
+         "force 8 cos(ωt) N. At what frequency ω is the steady-state amplitude largest?",
+         "practical_resonance", "omega_r", 4.7958315233127195},
+        // w = 2 pi 0.5: 5 / sqrt((20 - pi^2)^2 + (2 pi)^2)
+        {"The system y'' + 2y' + 20y = 5cos ωt is driven at 0.5 cycles per second. What is the "
+         "amplitude of the steady-state response?",
+         "steady_state_amplitude", "amplitude", 0.41943809554000784},
+        // 1 / ((s + 1)(s + 3)): (e^-t - e^-3t) / 2 at t = 1
+        {"The system y'' + 4y' + 3y = f(t) is at rest and gets a unit kick at t = 0 (an "
+         "impulse). What is its output at t = 1?",
+         "ode_impulse_response", "h", 0.15904618640178919},
+        // 1 / (s (s + 1)(s + 2)): 1/2 - e^-t + e^-2t / 2 at t = 1
+        {"A system y'' + 3y' + 2y = (input) starts at rest; a unit step input is switched on at "
+         "t = 0. What is the output at t = 1?",
+         "ode_step_response", "y", 0.19978820044686402},
+        // beta / gamma
+        {"The transmission rate is 0.5 and the recovery rate is 0.25. Initially 2% of the "
+         "population is infected and the rest are susceptible. What is R0?",
+         "sir_epidemic", "R0", 2.0},
+        // K/2 (1 + sqrt(1 - 4H/(rK)))
+        {"A deer herd grows logistically with r = 0.5 per year and carrying capacity 1000; "
+         "hunters remove 50 deer per year. Find the equilibrium populations.",
+         "logistic_harvesting", "y_high", 887.29833462074169},
+        // ln(1000 / 200) / 0.1
+        {"A colony of 200 bacteria grows at a continuous rate of 10% per hour. When will there be "
+         "1000 bacteria?",
+         "exponential_time_to_reach", "t", 16.094379124341004},
+        // k = 2 sqrt(9) / 12 from the emptying time: (sqrt(9) - k t / 2)^2 at t = 4
+        {"A tank obeys dh/dt = -k√h. The water starts 9 ft deep and the tank is empty after 12 "
+         "minutes. How deep is the water after 4 minutes?",
+         "torricelli_draining", "h", 4.0},
+        // tan(2 mu) = -mu, lambda = mu^2: "the end x = 2" is L again, "held at zero" assumed
+        {"A rod loses heat by convection from its end x = 2 while its other end is held at zero. "
+         "X'' + λX = 0, X(0) = 0, X'(2) + X(2) = 0. Find the smallest eigenvalue.",
+         "robin_eigenvalues", "lambda_n", 1.3097998250488812},
+        // the same series as "0 ≤ x ≤ 3, 0 ≤ y ≤ 2" above
+        {"Solve Laplace's equation on a 3 by 2 rectangle with u = x on the top edge and 0 on the "
+         "other sides. Find u(1, 1) with 25 terms.",
+         "laplace_equation_rectangle", "u", 0.4210789887227582},
+    };
+    check_solved(cases);
+}
+
+// Numbers written with blanks alone are a list; a fixed point of a written
+// system is the equilibrium of that system, not of a map.
+TEST(AskWholeQuestion, BlankListsAndFixedPoints) {
+    const engine::Engine& e = model_lib::bundled_model();
+    json::Value r = ask::result_to_json(ask::read_question(
+        e,
+        "explicit heat scheme with r = 0.25, initial values 0 4 8 4 0 (ends fixed), what are "
+        "the values after 1 step"));
+    EXPECT_EQ(text_of(r, "capability"), "heat_ftcs_steps") << json::write(r);
+    EXPECT_EQ(json::write(r.get("inputs").get("u")), "[0.0,4.0,8.0,4.0,0.0]") << json::write(r);
+    r = ask::result_to_json(ask::read_question(
+        e, "what kind of fixed point is (2, 0) for x' = x(2 - x - y), y' = y(x - 1)?"));
+    EXPECT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+    EXPECT_EQ(text_of(r, "capability"), "nonlinear_equilibrium_type") << json::write(r);
 }
 
 // What only looks like a value is not answered as one: a count of things
@@ -262,8 +342,7 @@ TEST(AskWholeQuestion, CountsAndUnreadFormsAreNoAnswer) {
         "For the Lorenz equations with the classic values σ = 10 and β = 8/3, at what Rayleigh "
         "number do the two equilibria away from the origin lose their stability?",
         "A 1 kg mass hangs on a spring with k = 25 N/m and a damper with c = 2 N·s/m. It is "
-        "driven by a force 10 cos(ωt) N. At which driving frequency ω is the steady-state "
-        "amplitude largest?",
+        "driven by a force 10 cos(3t) N. What is its damping ratio?",
     };
     for (const char* q : kQuestions) {
         json::Value r = ask::result_to_json(ask::read_question(e, q));

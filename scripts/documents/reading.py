@@ -79,6 +79,11 @@ LINKS = {
                           "halves every {}", "halves in {}"],
               "value": "log(2)/x"},
     # A fraction remaining from the fraction lost.
+    # An angular frequency from a frequency in cycles ("driven at one cycle
+    # per second", "at 2 Hz").
+    "cycles": {"phrases": ["{} cycle per second", "{} cycles per second", "{} hz", "{} hertz",
+                           "{} cycle per unit time", "{} cycles per unit time"],
+               "value": "2*pi*x"},
     "complement": {"phrases": ["lost {}", "loses {}", "has decayed {}", "{} has decayed", "{} decayed",
                                "{} has disappeared", "{} is gone", "{} has been lost", "lost about {}"],
                    "value": "1 - x"},
@@ -98,6 +103,11 @@ LINKS = {
                                        "terminal velocity of {}", "terminal speed {}", "terminal velocity {}",
                                        "terminal speed would be {}", "terminal velocity would be {}"],
                            "value": "mass*acceleration/x^2"},
+    # A draining constant from the time the tank takes to empty: h' = -k
+    # sqrt(h) from a stated depth h0 empties at 2 sqrt(h0)/k.
+    "emptying": {"phrases": ["empty after {}", "empty after exactly {}", "empties in {}", "empty in {}",
+                             "empties after {}", "drains completely in {}", "takes {} to empty"],
+                 "value": "2*sqrt(length)/x"},
     # A rate from the time one unit lasts ("infectious for 5 days").
     "duration": {"phrases": ["infectious for {}", "infected for {}", "sick for {}", "recover in {}",
                              "recover after {}", "recovers in {}", "recovers after {}",
@@ -142,10 +152,11 @@ ROLES = {
                                                    "grows", "growth", "per capita", "reproduction"]},
     "cooling_constant": {"sign": "positive", "quantity": "rate", "cues": ["cooling constant", "constant", "k", "cooling rate",
                                                       "rate constant", "rate"]},
-    "drain_constant": {"sign": "positive", "quantity": ["rate", "number"], "cues": ["drain constant", "constant", "k",
+    "drain_constant": {"sign": "positive", "quantity": ["rate", "number"], "links": ["emptying"], "cues": ["drain constant", "constant", "k",
                                                                 "drain", "leak constant"]},
     "harvest_rate": {"quantity": ["rate", "count"], "cues": ["harvest", "harvested", "harvesting", "caught",
                                                              "catch", "fished", "removed", "hunted",
+                                                             "remove", "removes", "removing",
                                                              "taken", "h"]},
     "transmission_rate": {"sign": "positive", "quantity": "rate", "cues": ["transmission", "transmission rate", "infection rate",
                                                        "contact rate", "beta", "infects", "spread", "contacts",
@@ -218,7 +229,7 @@ ROLES = {
                                                       "initially", "starting"]},
     # ---- falling bodies and oscillators
     "mass": {"quantity": "mass", "cues": ["mass", "weighs", "weight", "weighing", "object", "ball", "body",
-                                          "block", "m"],
+                                          "block", "m", "unit mass"],
              "implied": [{"phrases": ["unit mass"], "value": 1}]},
     "linear_drag": {"quantity": "linear_drag", "links": ["terminal_linear"], "cues": ["drag", "air resistance", "resistance", "constant",
                                                         "coefficient", "proportional to velocity",
@@ -239,7 +250,7 @@ ROLES = {
                                          "without damping", "without friction"], "value": 0}]},
     "forcing_amplitude": {"quantity": "force", "cues": ["force", "amplitude", "forcing", "driven", "external",
                                                         "f0", "driving"]},
-    "forcing_frequency": {"quantity": "rate", "cues": ["frequency", "angular frequency", "omega", "w",
+    "forcing_frequency": {"quantity": "rate", "links": ["cycles"], "cues": ["frequency", "angular frequency", "omega", "w",
                                                        "rad/s"]},
     "initial_position": {"quantity": "length",
                          "cues": ["displaced", "pulled", "stretched", "compressed", "initial position",
@@ -247,7 +258,7 @@ ROLES = {
                          "implied": [{"phrases": ["at equilibrium", "from equilibrium", "equilibrium position"],
                                       "value": 0}]},
     "initial_slope": {"quantity": ["number", "velocity"],
-                      "cues": ["slope", "derivative", "initial velocity", "initial slope", "v0"],
+                      "cues": ["slope", "derivative", "initial velocity", "initial slope", "v0", "velocity"],
                       "implied": [{"phrases": ["from rest", "at rest", "starts from rest", "initially at rest"],
                                    "value": 0}]},
     "initial_displacement": {"quantity": ["number", "length"],
@@ -359,6 +370,7 @@ SPELLINGS = {
     "diff eq": "differential equation", "eqn": "equation", "eq": "equation", "eqs": "equations",
     "eqns": "equations", "soln": "solution", "sol": "solution", "approx": "approximate",
     "coeff": "coefficient", "coeffs": "coefficients", "init": "initial",
+    "largest amplitude": "maximum amplitude", "biggest amplitude": "maximum amplitude",
     # Greek letters standing alone, read by their names.
     "\u03c3": "sigma", "\u03c1": "rho", "\u03b2": "beta", "\u03b3": "gamma", "\u03b1": "alpha",
     "\u03bb": "lambda", "\u03c9": "omega",

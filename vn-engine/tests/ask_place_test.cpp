@@ -146,9 +146,12 @@ TEST(AskPlace, WrittenLists) {
         // One list goes in order: to the first input it fits, optional or not.
         {"lin", "b is 1, 2 and 3", "w=[1.0,2.0,3.0]", 0, ""},
         {"rowvec", "b is 1, 2, and 3", "b=[1.0,2.0,3.0]", 0, ""},
-        // Too short to be lists: the numbers stay single (no number input takes them).
+        // Numbers separated by blanks alone are a list too.
+        {"lin", "b is 1 2 3", "w=[1.0,2.0,3.0]", 0, ""},
+        // Too short to be lists, or written two ways at once: the numbers stay
+        // single (no number input takes them).
         {"lin", "b is 1, 2", "", 2, ""},
-        {"lin", "b is 1 2 3", "", 3, ""},
+        {"lin", "b is 1 2, 3", "", 3, ""},
         {"lin", "b is 1, 2 and 3, 4", "", 4, ""},
         // Words cannot tell the pairs apart; in order the second stops at the
         // required matrix.

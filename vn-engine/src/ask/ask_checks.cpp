@@ -65,6 +65,12 @@ PhraseWords asked_phrase(std::span<const Token> tokens) {
                                is_asking_verb(tokens[start].lower)
                            ? 1
                            : 0;
+    // "Where is it at t = 2?" asks for a position.
+    if (start < tokens.size() && tokens[start].lower == "where") {
+        PhraseWords p = phrase_words(tokens, start + 1, end);
+        if (p.head.empty()) p.head.push_back("position");
+        return p;
+    }
     if (asked_words(tokens).empty()) return {};
     return phrase_words(tokens, start + skip, end);
 }
@@ -90,7 +96,8 @@ std::string typed_word(const PlaceState& s, std::string_view lower) {
 // A word of the question that is a value given to an input ("n = 2") or a
 // word of the mathematics read in step 0 ("sin", "exp"): no asked quantity.
 bool read_as_value(const PlaceState& s, std::string_view lower) {
-    return s.formula_words.count(lower) != 0 || s.stated_symbols.count(typed_word(s, lower)) != 0;
+    return s.formula_words.count(lower) != 0 || s.stated_symbols.count(typed_word(s, lower)) != 0 ||
+           s.implied_words.count(normalize_word(lower)) != 0;
 }
 
 // The question asks for the target by its symbol ("find y", "what is R0",
@@ -282,54 +289,6 @@ void check_foreign_words(PlaceState& s) {
 
 // ---- Step 10 --------------------------------------------------------------------------------
 
-void check_sibling_words(PlaceState& s) {
-    constexpr std::size_t kMaxSiblings = 64;
-    if (s.equation_read) return;  // the written equation tells the capability from its siblings
-    if (s.asked_in_math) return;  // so does a result asked by its symbol ("k = ?")
-    if (s.timed_read) return;     // and values stated at times for its conditions
-    std::vector<std::string> keys = capabilities_with_same_inputs(s.index, s.procedure.inputs);
-    if (keys.size() < 2) return;
-    WordSet s2, s3;
-    for (const Token& t : s.tokens()) {
-        if (t.kind != TokenKind::Word) continue;
-        std::string w = without_apostrophes(t.lower);
-        if (t.lower.find('-') == std::string::npos) {
-            s2.insert(normalize_word(w));
-        } else {
-            s3.insert(std::move(w));
-        }
-    }
-    const WordSet& s1 = s.question.words;
-    std::vector<LabelWord> own = label_words(s.procedure.name);
-    std::size_t examined = 0;
-    for (const std::string& key : keys) {
-        if (key == s.procedure.key) continue;
-        if (examined++ == kMaxSiblings) break;
-        const pack::Procedure* other = engine::find_procedure(s.engine.pack.procedures, key);
-        if (other == nullptr) continue;
-        // The declared cue phrases the question says tell the two apart.
-        if (s.decl != nullptr && s.question.cue_score(s.procedure.key) > s.question.cue_score(key))
-            continue;
-        WordSet theirs;
-        for (LabelWord& l : label_words(other->name)) theirs.insert(std::move(l.word));
-        std::vector<LabelWord> differ;
-        for (const LabelWord& l : own)
-            if (theirs.count(l.word) == 0) differ.push_back(l);
-        if (differ.empty()) continue;
-        std::stable_sort(differ.begin(), differ.end(), label_word_before);
-        bool said = std::any_of(differ.begin(), differ.end(), [&](const LabelWord& l) {
-            if (l.whole) return s2.count(l.word) != 0 || s3.count(*l.whole) != 0;
-            return s1.count(l.word) != 0;
-        });
-        if (!said) {
-            s.reading.doubts.push_back({DoubtKind::SiblingUnsaid, differ[0].word, other->name});
-            return;
-        }
-    }
-}
-
-// ---- Step 11 --------------------------------------------------------------------------------
-
 namespace {
 
 // "how long", "how much time", "how many days", "when will", "at what time":
@@ -359,22 +318,85 @@ std::string asks_for_a_time(const PlaceState& s) {
     return "";
 }
 
+// The capability's declared results hold a time.
+bool gives_time(const Declarations& d, const CapabilityDecl* c) {
+    const auto time_q = d.quantity_named("time");
+    if (c == nullptr || !time_q) return false;
+    for (const InputDecl& out : c->computes)
+        for (std::size_t q : d.role_of(out).quantities)
+            if (q == *time_q) return true;
+    return false;
+}
+
 }  // namespace
+
+void check_sibling_words(PlaceState& s) {
+    constexpr std::size_t kMaxSiblings = 64;
+    if (s.equation_read) return;  // the written equation tells the capability from its siblings
+    if (s.asked_in_math) return;  // so does a result asked by its symbol ("k = ?")
+    if (s.timed_read) return;     // and values stated at times for its conditions
+    if (s.term_read) return;      // and a term of its equations ("a force 3 cos t")
+    std::vector<std::string> keys = capabilities_with_same_inputs(s.index, s.procedure.inputs);
+    if (keys.size() < 2) return;
+    WordSet s2, s3;
+    for (const Token& t : s.tokens()) {
+        if (t.kind != TokenKind::Word) continue;
+        std::string w = without_apostrophes(t.lower);
+        if (t.lower.find('-') == std::string::npos) {
+            s2.insert(normalize_word(w));
+        } else {
+            s3.insert(std::move(w));
+        }
+    }
+    const WordSet& s1 = s.question.words;
+    std::vector<LabelWord> own = label_words(s.procedure.name);
+    // A question that asks for a time tells a capability that gives one
+    // from a sibling that does not ("when will there be 1000?").
+    const bool time_asked = gives_time(s.index.declared, s.decl) && !asks_for_a_time(s).empty();
+    std::size_t examined = 0;
+    for (const std::string& key : keys) {
+        if (key == s.procedure.key) continue;
+        if (examined++ == kMaxSiblings) break;
+        const pack::Procedure* other = engine::find_procedure(s.engine.pack.procedures, key);
+        if (other == nullptr) continue;
+        // The declared cue phrases the question says tell the two apart.
+        if (s.decl != nullptr && s.question.cue_score(s.procedure.key) > s.question.cue_score(key))
+            continue;
+        if (time_asked && !gives_time(s.index.declared, s.index.declared.capability(key))) continue;
+        WordSet theirs;
+        for (LabelWord& l : label_words(other->name)) theirs.insert(std::move(l.word));
+        std::vector<LabelWord> differ;
+        for (const LabelWord& l : own)
+            if (theirs.count(l.word) == 0) differ.push_back(l);
+        if (differ.empty()) continue;
+        std::stable_sort(differ.begin(), differ.end(), label_word_before);
+        bool said = std::any_of(differ.begin(), differ.end(), [&](const LabelWord& l) {
+            if (l.whole) return s2.count(l.word) != 0 || s3.count(*l.whole) != 0;
+            return s1.count(l.word) != 0;
+        });
+        if (!said) {
+            s.reading.doubts.push_back({DoubtKind::SiblingUnsaid, differ[0].word, other->name});
+            return;
+        }
+    }
+}
+
+// ---- Step 11 --------------------------------------------------------------------------------
 
 void check_asked_quantity(PlaceState& s) {
     // A question that asks for a time, read by a capability whose declared
     // results hold no time, asks for something this reading does not give.
+    bool time_asked = false;
     if (s.decl != nullptr) {
-        const auto time_q = s.index.declared.quantity_named("time");
-        bool gives_time = false;
-        for (const InputDecl& out : s.decl->computes)
-            for (std::size_t q : s.index.declared.role_of(out).quantities)
-                if (time_q && q == *time_q) gives_time = true;
-        if (!gives_time)
-            if (std::string asked = asks_for_a_time(s); !asked.empty())
-                s.reading.doubts.push_back({DoubtKind::AskedNotAWord, asked});
+        if (std::string asked = asks_for_a_time(s); !asked.empty()) {
+            time_asked = gives_time(s.index.declared, s.decl);
+            if (!time_asked) s.reading.doubts.push_back({DoubtKind::AskedNotAWord, asked});
+        }
     }
     s.asked = asked_phrase(s.tokens());
+    // "When will there be a thousand?" names no quantity but asks a time,
+    // which this capability gives.
+    if (s.asked.head.empty() && time_asked) s.asked.head.push_back("time");
     if (s.asked_in_math) return;
     if (s.asked.head.empty()) s.reading.doubts.push_back({DoubtKind::NoQuantitySaid});
     WordSet asked;

@@ -63,6 +63,9 @@ std::vector<ListCandidate> find_written_lists(PlaceState& s) {
         }
         std::vector<std::size_t> run{t};
         std::size_t last = t;
+        // Numbers separated by blanks alone ("grid 0 1 2 1 0") are a list
+        // too; one list does not mix the two ways.
+        std::optional<bool> blanks;
         for (;;) {
             std::size_t j = last + 1;
             bool comma = false, and_word = false;
@@ -74,7 +77,11 @@ std::vector<ListCandidate> find_written_lists(PlaceState& s) {
                 and_word = true;
                 ++j;
             }
-            if (!comma && !and_word) break;
+            const bool blank = !comma && !and_word && j < n &&
+                               tokens[j].kind == TokenKind::Number && tokens[j].space_before;
+            if (!comma && !and_word && !blank) break;
+            if (blanks && *blanks != blank) break;
+            blanks = blank;
             if (and_word && j + 1 < n && tokens[j + 1].text == ",") break;
             if (j >= n || tokens[j].kind != TokenKind::Number || s.used[j]) break;
             if (run.size() >= kMaxRun) break;

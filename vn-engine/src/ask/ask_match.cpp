@@ -146,6 +146,24 @@ Vars vars_of(std::string_view text) {
     return v;
 }
 
+// A written name of two letters or more that is no input's symbol but the one
+// word an input is called by ("omega" for w): that input. The model spells
+// omega "w", and a free letter has no cue words.
+std::optional<std::string> input_called(const CapabilityDecl& decl,
+                                        const std::set<std::string>& params, const std::string& n) {
+    if (n.size() < 2 || params.count(n) != 0) return std::nullopt;
+    const Phrase said = phrase_of(n);
+    std::vector<std::string> named;
+    for (const InputDecl& in : decl.inputs)
+        if (params.count(in.symbol) != 0 &&
+            std::any_of(in.cues.begin(), in.cues.end(),
+                        [&](const CuePhrase& c) { return c.words == said; }))
+            named.push_back(in.symbol);
+    if (named.empty() && n == "omega" && params.count("w") != 0) named.push_back("w");
+    if (named.size() != 1) return std::nullopt;
+    return named[0];
+}
+
 // A renaming of names: a written letter to a declared one, applied to every
 // name that is the letter or starts with the letter and "__".
 struct Renames {
@@ -840,9 +858,50 @@ std::optional<json::Value> written_matrix(std::span<const MathPiece> pieces,
 }  // namespace
 
 MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& procedure,
-                         std::span<const MathPiece> pieces, const std::vector<bool>& taken) {
+                         std::span<const MathPiece> question_pieces,
+                         const std::vector<bool>& taken) {
     using namespace matching;
     MathMatch best;
+    // An equation whose right side the words give ("= f(t)", "= (input)")
+    // takes the right side of the capability's one equation that forces by a
+    // fixed function (delta(t), u(t)).
+    std::vector<MathPiece> opened;
+    std::span<const MathPiece> pieces = question_pieces;
+    if (std::any_of(question_pieces.begin(), question_pieces.end(),
+                    [](const MathPiece& p) { return p.open_rhs; })) {
+        std::optional<std::string> forcing;
+        bool several = false;
+        for (const std::vector<std::string>& alternative : decl.equations)
+            for (const std::string& text : alternative) {
+                MathPiece d = read_declared_math(text);
+                if (!d.equals || d.rhs.empty() || !d.differential()) continue;
+                auto r = parse_text(d.rhs);
+                if (!r || is_constant(*r)) continue;
+                const std::vector<std::string> names = symbols_of(*r);
+                if (!std::all_of(names.begin(), names.end(), [](const std::string& n) {
+                        return n.starts_with("delta__") || n.starts_with("step__");
+                    }))
+                    continue;
+                several = several || (forcing && *forcing != d.rhs);
+                forcing = d.rhs;
+            }
+        if (forcing && !several) {
+            opened.assign(question_pieces.begin(), question_pieces.end());
+            for (MathPiece& p : opened)
+                if (p.open_rhs) {
+                    p.rhs = *forcing;
+                    p.equals = true;
+                    p.calls.erase(std::remove_if(p.calls.begin(), p.calls.end(),
+                                                 [&](const MathCall& c) {
+                                                     return c.name.find("__c") !=
+                                                                std::string::npos &&
+                                                            p.lhs.find(c.name) == std::string::npos;
+                                                 }),
+                                  p.calls.end());
+                }
+            pieces = opened;
+        }
+    }
     const Vars vars = vars_of(decl.vars);
     std::set<std::string> params;
     for (const pack::InputSpec& in : procedure.inputs) params.insert(in.symbol);
@@ -902,9 +961,20 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
         if (!wv.empty() && !vars.variables.empty() && wv != vars.variables[0] &&
             vars.variables.size() == 1)
             renames.letters.emplace_back(wv, vars.variables[0]);
+        // A Greek letter written for an input ("4cos ωt" for F0*cos(w*t)).
+        for (std::size_t k : eq_pieces)
+            for (const std::string& n : math_names(pieces[k].lhs + " " + pieces[k].rhs))
+                if (auto to = input_called(decl, params, n);
+                    to && std::none_of(renames.letters.begin(), renames.letters.end(),
+                                       [&](const auto& r) { return r.first == n; }))
+                    renames.letters.emplace_back(n, *to);
     }
     Sides sides;
     sides.params = params;
+    // An input written as its letter stays a letter on both sides; its value
+    // comes from the words.
+    for (const auto& [from, to] : renames.letters)
+        if (params.count(to) != 0) sides.params.erase(to);
     sides.slots = slots;
     sides.renames = renames;
 
@@ -1067,6 +1137,13 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                 if (!sol.ok) {
                     ok = false;
                     break;
+                }
+                for (const CoefficientEquation& eq : pairing.equations) {
+                    const std::vector<std::string> names = symbols_of(eq.declared);
+                    if (names.size() != 1 || !is_input(procedure, names[0])) continue;
+                    auto mono = monomial_in(eq.declared, names[0]);
+                    auto power = mono ? number_of(mono->second) : std::nullopt;
+                    if (!power || *power != 1.0) ++m.derived;
                 }
                 used[*at] = true;
                 m.zero_terms += pairing.zero_terms;
@@ -1563,6 +1640,16 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
     for (const std::string& v : vars.unknowns) params.erase(v);
     auto w = parse_written(written);
     if (!w || is_constant(*w)) return std::nullopt;
+    // A written letter that is no input's symbol but the one word an input
+    // is called by ("omega" for w in "10 cos(ωt)") stands for that input.
+    {
+        std::vector<symparse::SymbolSubst> renames;
+        for (const std::string& n : symbols_of(*w))
+            if (params.count(n) == 0)
+                if (auto to = input_called(decl, params, n))
+                    renames.push_back({n, sym::make_symbol(*to)});
+        if (!renames.empty()) w = symparse::substitute(*w, renames);
+    }
     // Every written letter is an unknown, a variable or an input named by
     // itself ("w" in "2cos(wt)": it stays a letter on both sides).
     std::set<std::string> state;

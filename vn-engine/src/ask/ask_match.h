@@ -56,6 +56,9 @@ struct MathMatch {
     // = 1), and written letters renamed to the capability's.
     std::size_t scale_assumed = 0;
     std::size_t renamed = 0;
+    // Inputs a written coefficient gives only through a formula of them
+    // ("-0.25" for -log(2)/T): the equation states another quantity.
+    std::size_t derived = 0;
     std::vector<std::string> dropped;  // written terms no declared term reads
     std::vector<PendingPoint> pending;
     // A number written where the capability has no input (a free symbol of

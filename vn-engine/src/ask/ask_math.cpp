@@ -611,7 +611,19 @@ void write_piece(Writer& w, std::size_t start) {
                 while (j < end &&
                        (t[j].kind == TokenKind::Number || t[j].kind == TokenKind::Word) &&
                        (j == k + 1 || !t[j].space_before) && !is_function_word(t[j].lower)) {
-                    arg += t[j].text;
+                    // Greek letters by their names: "cos ωt" is cos(omega*t).
+                    const std::string& x = t[j].text;
+                    auto named = [](std::string_view g) {
+                        return g == "lambda" ? std::string("lamda") : std::string(g);
+                    };
+                    if (auto g = greek_name(x)) {
+                        arg += (arg.empty() ? "" : "*") + named(*g);
+                    } else if (auto gp = greek_prefix(x)) {
+                        arg += (arg.empty() ? "" : "*") + named(gp->first) + "*" +
+                               x.substr(gp->second);
+                    } else {
+                        arg += x;
+                    }
                     ++j;
                 }
                 if (!arg.empty()) {
@@ -826,7 +838,18 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
             p.written.find('?') == std::string::npos) {
             p.equals = false;
             p.asked = false;
+            p.open_rhs = true;
         }
+    // "y'' + 3y' + 2y = f(t)": a function of the variable named by a letter
+    // that is no unknown stands for a forcing the words say.
+    for (MathPiece& p : out) {
+        if (!p.equals || p.map || p.unknowns.empty()) continue;
+        for (const MathCall& c : p.calls)
+            if (c.name == p.rhs && c.order == 0 && c.args.size() == 1 && c.args[0].size() == 1 &&
+                std::isalpha(static_cast<unsigned char>(c.args[0][0])) &&
+                std::find(p.unknowns.begin(), p.unknowns.end(), c.letter) == p.unknowns.end())
+                p.open_rhs = true;
+    }
     return out;
 }
 

@@ -49,6 +49,9 @@ struct MathPiece {
     std::vector<std::string> unknowns;  // letters written with a derivative, in order
     std::string independent;            // the variable of dy/dx, dT/dt; empty when not written
     bool map = false;                   // x_{n+1} is written
+    // A differential equation whose right side is a forcing left to the
+    // words: "= f(t)", "= (input)".
+    bool open_rhs = false;
     std::vector<MathCall> calls;
     std::vector<double> numbers;  // the numbers written in it (as the tokens read them)
 

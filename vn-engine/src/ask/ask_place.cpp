@@ -308,6 +308,30 @@ void place_value(PlaceState& s, const pack::InputSpec& in, engine::InputValue va
     s.placed.insert_or_assign(in.symbol, std::move(value));
 }
 
+namespace {
+
+// A value written for the capability's variable ("x = 1") that an input
+// already placed has: the same point said again.
+bool said_again(const PlaceState& s, const std::string& name, const Token& value) {
+    if (s.decl == nullptr || value.kind != TokenKind::Number) return false;
+    const std::string& vars = s.decl->vars;
+    const std::size_t open = vars.find('(');
+    if (open == std::string::npos || name.size() != 1) return false;
+    bool variable = false;
+    for (std::size_t k = open; k < vars.size(); ++k)
+        if (vars[k] == name[0] && !std::isalpha(static_cast<unsigned char>(vars[k - 1])) &&
+            (k + 1 >= vars.size() || !std::isalpha(static_cast<unsigned char>(vars[k + 1]))))
+            variable = true;
+    if (!variable) return false;
+    for (const auto& [symbol, placed] : s.placed)
+        if (const double* x = std::get_if<double>(&placed.v);
+            x != nullptr && std::fabs(*x - value.value) <= 1e-12 * std::max(1.0, std::fabs(*x)))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 void place_by_symbol(PlaceState& s) {
     std::span<const Token> tokens = s.tokens();
     const std::size_t n = tokens.size();
@@ -335,7 +359,9 @@ void place_by_symbol(PlaceState& s) {
             if (elsewhere && sep > 0 &&
                 (v.kind == TokenKind::Number || v.kind == TokenKind::List)) {
                 s.used[vi] = true;
-                ++s.reading.unread;
+                // "the end x = 1" where the conditions put the end at L = 1:
+                // the value is said again, not left out.
+                if (!said_again(s, name.lower, v)) ++s.reading.unread;
             }
             continue;
         }

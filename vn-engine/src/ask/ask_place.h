@@ -63,9 +63,11 @@ struct PlaceState {
     Reading reading;
     PhraseWords asked;           // the asked phrase of step 11, read again by steps 12 and 13
     WordSet formula_words;       // words of the mathematics read by the declarations
+    WordSet implied_words;       // normalised words of phrases that gave an implied value
     bool equation_read = false;  // the capability's declared equations read the written ones
     bool asked_in_math = false;  // the result is asked in the mathematics ("t = ?")
     bool timed_read = false;     // values at times stated in words filled timed conditions
+    bool term_read = false;      // a term of its equations written alone gave values
     WordSet stated_symbols;      // input symbols given values by symbol, as typed ("n", "f")
     // What the capability declares (none: it is read by the words of its pack
     // alone), and what its declarations read in the written mathematics.

@@ -367,7 +367,9 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
             }
             if (t.text == "√" && k + 1 < tokens.size() && !tokens[k + 1].space_before) {
                 Token& next = tokens[k + 1];
-                read.push_back(word_token("sqrt", t.space_before));
+                // "k√h" is k times the root: the root stands apart from
+                // what is written before it.
+                read.push_back(word_token("sqrt", true));
                 if (next.text == "(") continue;
                 if (next.kind == TokenKind::Word || next.kind == TokenKind::Number) {
                     read.push_back(punct("(", false));
@@ -752,7 +754,8 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
                           3.0f * static_cast<float>(std::min(m.equations, m.slots)) +
                           1.0f * static_cast<float>(m.pieces.size()) -
                           1.5f * static_cast<float>(m.zero_terms) -
-                          0.5f * static_cast<float>(m.scale_assumed + m.renamed);
+                          0.5f * static_cast<float>(m.scale_assumed + m.renamed) -
+                          3.0f * static_cast<float>(m.derived);
                 if (m.equations == 0 && m.pieces.empty()) ev.math = 0.0f;
             }
         }
@@ -760,7 +763,7 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
             ev.math += 4.0f * static_cast<float>(std::min(timed_stated, timed_conditions(*decl)));
         // Terms of its equations written alone ("air resistance 0.002v^2").
         for (const WrittenTerm& term : written_terms(declared, *decl, tokens, pieces))
-            if (match_term(*decl, *p, term.text)) ev.math += 2.0f;
+            if (match_term(*decl, *p, term.text)) ev.math += 5.0f;
         if (ev.cues > 0.0f || ev.math != 0.0f) out.push_back(ev);
     }
     return out;
@@ -918,8 +921,10 @@ std::optional<std::vector<std::string>> target_meaning_words(
 
 bool reads_more_structure(const Reading& a, const Reading& b) {
     if (a.equations != b.equations) return a.equations > b.equations;
-    const std::size_t pa = a.zero_terms + a.renamed + a.scale_assumed;
-    const std::size_t pb = b.zero_terms + b.renamed + b.scale_assumed;
+    // A letter renamed is how the question writes; an input computed from a
+    // written coefficient says the equation states another quantity.
+    const std::size_t pa = a.zero_terms + a.renamed + a.scale_assumed + 2 * a.derived;
+    const std::size_t pb = b.zero_terms + b.renamed + b.scale_assumed + 2 * b.derived;
     if (pa != pb) return pa < pb;
     return a.pieces > b.pieces;
 }
@@ -978,8 +983,18 @@ void prefer_structure(std::vector<Reading>& readings) {
                 x.complete() || (placed_more && x.needs.empty() && !x.inputs.empty() &&
                                  std::all_of(x.doubts.begin(), x.doubts.end(),
                                              [](const Doubt& d) { return is_word_doubt(d); }));
-            if (!whole || (x.pieces == 0 && !placed_more) || behind ||
-                x.score * kSameQuantityMargin < readings[0].score)
+            // A first reading that also names no result may stand further ahead.
+            const float margin =
+                placed_more && x.complete() && readings[0].has_doubt(DoubtKind::NoResultNamed)
+                    ? kEquationReadMargin
+                    : kSameQuantityMargin;
+            // Or when the first still needs an input and names no result of
+            // its capability ("when will there be a thousand?").
+            const bool needs_more = !readings[0].needs.empty() &&
+                                    readings[0].has_doubt(DoubtKind::NoResultNamed) &&
+                                    x.complete() && x.unread == 0;
+            if (!whole || (x.pieces == 0 && !placed_more && !needs_more) || behind ||
+                x.score * margin < readings[0].score)
                 continue;
             move_ahead(readings, k, 0);
             break;
@@ -1209,6 +1224,17 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
 
     // 8. Procedure readings of the best candidates.
     const float threshold = candidates[0].score * kCandidateShare;
+    if (const char* dbg = std::getenv("VN_ASK_DEBUG"); dbg && std::string(dbg) == "3") {
+        for (const CapabilityScore& c : candidates)
+            std::fprintf(stderr, "cand %s %.3f\n", ix.entries[c.entry].key.c_str(), c.score);
+        for (const MathPiece& m : words.math) {
+            std::fprintf(stderr, "piece [%s] lhs [%s] rhs [%s] eq %d calls", m.written.c_str(),
+                         m.lhs.c_str(), m.rhs.c_str(), int(m.equals));
+            for (const MathCall& c : m.calls)
+                std::fprintf(stderr, " %s:%s", c.letter.c_str(), c.name.c_str());
+            std::fprintf(stderr, "\n");
+        }
+    }
     for (std::size_t k = 0; k < candidates.size() && k < kMaxCandidatesRead; ++k) {
         if (candidates[k].score < threshold) break;
         const pack::Procedure* p =

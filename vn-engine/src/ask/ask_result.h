@@ -97,6 +97,7 @@ struct Reading {
     std::size_t slots = 0;          // equations read into an expression input
     std::size_t scale_assumed = 0;  // equations whose scale no declared number fixed
     std::size_t renamed = 0;        // written letters renamed to the capability's
+    std::size_t derived = 0;        // inputs a written coefficient gives through a formula
     float cue_score = 0.0f;         // the capability's declared cue phrases the question says
     // The question names none of the capability's results: its primary
     // output answers, with a note.

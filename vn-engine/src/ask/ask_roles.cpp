@@ -315,6 +315,11 @@ Window window_of(std::span<const StreamWord> stream, std::size_t position, std::
         const StreamWord& s = stream[i];
         if (s.number || s.word.empty()) break;
         w.after.emplace_back(i, taken == 0 ? 1.5f : 0.5f);
+        // The words of a partitive ("0.1% of the population is infected")
+        // take no place of the window.
+        if (taken > 0 &&
+            (s.word == "of" || s.word == "the" || s.word == "its" || s.word == "their"))
+            continue;
         ++taken;
     }
     return w;
@@ -564,6 +569,49 @@ Assignment assign_by_total(const ScoreRows& scores, std::size_t columns) {
 
 // ---- [written mathematics] ----------------------------------------------------------------------
 
+namespace {
+
+// The letters of a capability's unknowns ("v" of "v(t)") and of their
+// variables ("t").
+struct UnknownLetters {
+    std::vector<std::string> letters, variables;
+};
+
+UnknownLetters unknown_letters(const CapabilityDecl& decl) {
+    UnknownLetters out;
+    std::string word;
+    bool inside = false;
+    for (char c : decl.vars + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += c;
+            continue;
+        }
+        if (!inside && word.size() == 1) out.letters.push_back(word);
+        if (inside && !word.empty()) out.variables.push_back(word);
+        word.clear();
+        if (c == '(') inside = true;
+        if (c == ')') inside = false;
+    }
+    return out;
+}
+
+// A function of the capability's variable named by a letter that is none of
+// its unknowns ("F(t) = 12 cos 2t", "E(t) = 12cos(10t)"): a term written
+// with a name, read as its right side.
+bool has_letter(const std::vector<std::string>& set, const std::string& w) {
+    return std::find(set.begin(), set.end(), w) != set.end();
+}
+
+bool defines_function(const MathPiece& p, const UnknownLetters& unknowns) {
+    const auto& has = has_letter;
+    return p.equals && !p.differential() && p.calls.size() == 1 && p.lhs == p.calls[0].name &&
+           p.calls[0].order == 0 && p.calls[0].args.size() == 1 &&
+           has(unknowns.variables, p.calls[0].args[0]) &&
+           !has(unknowns.letters, p.calls[0].letter) && !p.rhs.empty();
+}
+
+}  // namespace
+
 void read_written_math(PlaceState& s) {
     using namespace by_role;
     if (s.decl == nullptr) return;
@@ -581,6 +629,7 @@ void read_written_math(PlaceState& s) {
     }
     std::vector<bool> none(pieces.size(), false);
     s.math = match_declared(*s.decl, s.procedure, pieces, none);
+    const UnknownLetters unknowns = unknown_letters(*s.decl);
     const MathMatch& m = s.math;
     for (std::size_t k : m.pieces) s.math_read[k] = true;
     // The tokens of every piece read are used; so are those of an equation or
@@ -600,7 +649,11 @@ void read_written_math(PlaceState& s) {
             });
         const bool assignment = p.equals && p.calls.empty() && !p.differential() &&
                                 math_names(p.lhs).size() == 1 && p.lhs == math_names(p.lhs)[0];
-        const bool counted = !read && !assignment && !named &&
+        // A named function whose right side is a term of the capability's
+        // equations is left to the terms read later.
+        const bool term = !read && defines_function(p, unknowns) &&
+                          match_term(*s.decl, s.procedure, p.rhs).has_value();
+        const bool counted = !read && !assignment && !named && !term &&
                              (p.differential() || !p.calls.empty() || p.transform != 0);
         if (!read && !counted) continue;
         for (std::size_t t = p.start; t < p.end && t < s.used.size(); ++t) {
@@ -643,6 +696,7 @@ void read_written_math(PlaceState& s) {
     s.reading.slots = m.slots;
     s.reading.scale_assumed = m.scale_assumed;
     s.reading.renamed = m.renamed;
+    s.reading.derived = m.derived;
 }
 
 // ---- [points, intervals and indices]
@@ -1511,27 +1565,30 @@ std::vector<WrittenTerm> written_terms(const Declarations& declared, const Capab
                                        std::span<const Token> tokens,
                                        std::span<const MathPiece> pieces) {
     std::vector<WrittenTerm> out;
+    const UnknownLetters unknowns = unknown_letters(decl);
+    const std::vector<std::string>& letters = unknowns.letters;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
-        if (p.equals || !p.calls.empty() || p.differential() || p.transform != 0 ||
-            p.transform_mark)
-            continue;
-        if (math_names(p.lhs, true).empty()) continue;
-        out.push_back({p.start, p.end, p.lhs, k});
-    }
-    // The letters of the unknowns ("v" of "v(t)").
-    std::vector<std::string> letters;
-    std::string word;
-    bool inside = false;
-    for (char c : decl.vars + " ") {
-        if (std::isalpha(static_cast<unsigned char>(c))) {
-            word += c;
+        if (p.differential() || p.transform != 0 || p.transform_mark) continue;
+        std::string text = p.lhs;
+        if (p.equals) {
+            if (!defines_function(p, unknowns)) continue;
+            text = p.rhs;
+        } else if (!p.calls.empty()) {
             continue;
         }
-        if (!inside && word.size() == 1) letters.push_back(word);
-        word.clear();
-        if (c == '(') inside = true;
-        if (c == ')') inside = false;
+        // A unit written after the term ("10 cos(wt) N") is no factor of it.
+        const Token& last = tokens[p.end - 1];
+        if (p.end > p.start + 1 && last.kind == TokenKind::Word && last.space_before &&
+            !has_letter(unknowns.letters, last.text) &&
+            !has_letter(unknowns.variables, last.text) &&
+            (declared.declares_unit_word(last.text) || units::parse_unit(last.text).ok())) {
+            const std::string tail = "* " + last.text;
+            if (text.size() > tail.size() && text.ends_with(tail))
+                text.erase(text.size() - tail.size());
+        }
+        if (math_names(text, true).empty()) continue;
+        out.push_back({p.start, p.end, text, k});
     }
     for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
         const Token& n = tokens[k];
@@ -1566,9 +1623,18 @@ void place_declared_terms(PlaceState& s) {
             const pack::InputSpec* in = spec_of(s.procedure, v.input);
             if (in == nullptr || !v.number || !is_number_input(*in)) continue;
             put_number(s, *in, *v.number);
+            s.term_read = true;
         }
         for (std::size_t j = term.start; j < term.end && j < s.used.size(); ++j) s.used[j] = true;
-        if (term.piece && s.math_read.size() > *term.piece) s.math_read[*term.piece] = true;
+        if (term.piece && s.math_read.size() > *term.piece && !s.math_read[*term.piece]) {
+            s.math_read[*term.piece] = true;
+            // A term written with its size ("2cos(wt)", not "x^2") reads the
+            // piece as its equations would.
+            const std::size_t lead = term.text.starts_with("-") ? 1 : 0;
+            if (term.text.size() > lead &&
+                std::isdigit(static_cast<unsigned char>(term.text[lead])))
+                ++s.reading.pieces;
+        }
     }
 }
 
@@ -1652,23 +1718,29 @@ void place_expressions_by_role(PlaceState& s) {
         if (is_expression_role(d, d.role_of(in))) open.push_back(&in);
     }
     if (open.empty()) return;
-    // Bare expressions no declaration read: "x(3 - x)", "exp(-x^2)", "cos(x)".
+    // Bare expressions no declaration read: "x(3 - x)", "exp(-x^2)", "cos(x)";
+    // and one given to the unknown's letter alone, "u = x on the top edge".
+    const UnknownLetters unknowns = unknown_letters(*s.decl);
     std::vector<std::size_t> rows;
+    std::vector<std::string> texts;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const MathPiece& p = pieces[k];
         if (s.math_read.size() > k && s.math_read[k]) continue;
-        if (p.equals || !p.calls.empty() || p.differential() || p.transform != 0 ||
-            p.transform_mark)
-            continue;
+        if (!p.calls.empty() || p.differential() || p.transform != 0 || p.transform_mark) continue;
+        if (p.equals && !has_letter(unknowns.letters, p.lhs)) continue;
+        const std::string& text = p.equals ? p.rhs : p.lhs;
         bool free = true;
         for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j)
             free = free && !s.used[j];
-        if (free && !math_names(p.lhs, true).empty()) rows.push_back(k);
+        if (free && !math_names(text, true).empty()) {
+            rows.push_back(k);
+            texts.push_back(text);
+        }
     }
     ScoreRows scores(rows.size(), std::vector<float>(open.size(), 0.0f));
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const MathPiece& p = pieces[rows[r]];
-        std::vector<std::string> names = math_names(p.lhs, true);
+        std::vector<std::string> names = math_names(texts[r], true);
         Window w = window_of(stream, p.start, p.end - p.start - 1);
         for (std::size_t c = 0; c < open.size(); ++c) {
             const std::vector<std::string>& of = open[c]->of;
@@ -1684,7 +1756,7 @@ void place_expressions_by_role(PlaceState& s) {
     for (const auto& [r, c] : a.pairs) {
         const MathPiece& p = pieces[rows[r]];
         const pack::InputSpec* spec = spec_of(s.procedure, open[c]->symbol);
-        place_value(s, *spec, engine::InputValue::str(p.lhs));
+        place_value(s, *spec, engine::InputValue::str(texts[r]));
         for (std::size_t j = p.start; j < p.end && j < s.used.size(); ++j) s.used[j] = true;
         if (s.math_read.size() > rows[r]) s.math_read[rows[r]] = true;
     }
@@ -1719,6 +1791,8 @@ void place_implied_values(PlaceState& s) {
                 } else if (auto v = implied.value.to_f64(); v && is_number_input(*spec)) {
                     put_number(s, *spec, *v);
                 }
+                // Its words gave a value ("the smallest eigenvalue": n = 1).
+                for (const std::string& w : p) s.implied_words.insert(w);
                 done = true;
                 break;
             }
