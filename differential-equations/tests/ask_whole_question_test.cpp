@@ -247,6 +247,9 @@ TEST(AskWholeQuestion, ShapesOfWrittenValues) {
         // 500 e^(-0.2): the written rate is the input, not a half-life computed from it
         {"dP/dt = -0.1P, P(0) = 500. What is P(2)?", "exponential_growth_value", "y",
          409.36537653899095},
+        // r^2 - 4 = 0: y = t^2 + t^-2 at t = 2, "t²y''" a power glued to the unknown
+        {"Solve t²y'' + ty' - 4y = 0, y(1) = 2, y'(1) = 0, and find y(2).", "cauchy_euler_ivp", "y",
+         4.25},
         // x_eq = c / d with c = ln 2 / 1
         {"Without predators the prey population would double every 2 years; without prey the "
          "predators would die off with a half-life of 1 year. The predation rate is b = 0.01 and "
@@ -309,6 +312,14 @@ TEST(AskWholeQuestion, ForcingsAndConditionsInWords) {
         {"A rod loses heat by convection from its end x = 2 while its other end is held at zero. "
          "X'' + λX = 0, X(0) = 0, X'(2) + X(2) = 0. Find the smallest eigenvalue.",
          "robin_eigenvalues", "lambda_n", 1.3097998250488812},
+        // c = 0.8 kg/s from "newtons for every metre per second": (m g / c)(1 - e^(-c t / m))
+        {"A 4 kg box is dropped from rest. The air pushes back with 0.8 newtons for every metre "
+         "per second of speed, and g = 9.8 m/s². How fast is it falling after 2 s?",
+         "linear_drag_velocity", "v", 16.154317744253675},
+        // Ta + (T0 - Ta) e^(-k t): "how hot" asks a temperature
+        {"A cup of tea at 90°C is left in a 20°C room. Its cooling constant is 0.05 per minute. "
+         "How hot is it after 10 minutes?",
+         "newton_cooling_temperature", "T", 62.457146179884340},
         // the same series as "0 ≤ x ≤ 3, 0 ≤ y ≤ 2" above
         {"Solve Laplace's equation on a 3 by 2 rectangle with u = x on the top edge and 0 on the "
          "other sides. Find u(1, 1) with 25 terms.",

@@ -7,6 +7,7 @@
 #include "ask/ask_output.h"
 #include "ask/ask_place.h"
 #include "base/utf8.h"
+#include "search/ask_values.h"
 #include "search/ask_words.h"
 
 namespace ask {
@@ -328,6 +329,24 @@ bool gives_time(const Declarations& d, const CapabilityDecl* c) {
     return false;
 }
 
+// A value stated with a unit that the other capability's input of the same
+// name cannot take ("0.1 N for each m/s" is a linear drag, no quadratic one).
+bool unit_tells_apart(const PlaceState& s, const std::string& key) {
+    const Declarations& d = s.index.declared;
+    const CapabilityDecl* other = d.capability(key);
+    if (other == nullptr) return false;
+    for (const auto& [symbol, quantity] : s.unit_quantity) {
+        const InputDecl* in = other->input(symbol);
+        if (in == nullptr) continue;
+        const RoleDecl& role = d.role_of(*in);
+        if (std::none_of(role.quantities.begin(), role.quantities.end(), [&](std::size_t k) {
+                return same_dimension(d.quantities[k].dim, d.quantities[quantity].dim);
+            }))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void check_sibling_words(PlaceState& s) {
@@ -348,7 +367,19 @@ void check_sibling_words(PlaceState& s) {
             s3.insert(std::move(w));
         }
     }
-    const WordSet& s1 = s.question.words;
+    // "How hot ...?" says which quantity it asks for: a temperature.
+    static constexpr std::pair<std::string_view, std::string_view> kHowSays[] = {
+        {"hot", "temperature"}, {"warm", "temperature"}, {"cold", "temperature"},
+        {"fast", "velocity"},   {"fast", "speed"},       {"deep", "height"},
+        {"high", "height"},     {"old", "age"},          {"long", "time"}};
+    WordSet s1 = s.question.words;
+    for (std::size_t k = 0; k + 1 < s.tokens().size(); ++k)
+        if (s.tokens()[k].lower == "how")
+            for (const auto& [how, says] : kHowSays)
+                if (s.tokens()[k + 1].lower == how) {
+                    s1.insert(normalize_word(says));
+                    s2.insert(normalize_word(says));
+                }
     std::vector<LabelWord> own = label_words(s.procedure.name);
     // A question that asks for a time tells a capability that gives one
     // from a sibling that does not ("when will there be 1000?").
@@ -363,6 +394,7 @@ void check_sibling_words(PlaceState& s) {
         if (s.decl != nullptr && s.question.cue_score(s.procedure.key) > s.question.cue_score(key))
             continue;
         if (time_asked && !gives_time(s.index.declared, s.index.declared.capability(key))) continue;
+        if (unit_tells_apart(s, key)) continue;
         WordSet theirs;
         for (LabelWord& l : label_words(other->name)) theirs.insert(std::move(l.word));
         std::vector<LabelWord> differ;

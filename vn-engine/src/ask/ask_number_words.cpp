@@ -244,9 +244,12 @@ void fold_written_numbers(PlaceState& s) {
                 k += spoken->words;
                 continue;
             }
-            // "the second eigenvalue": an ordinal before a noun, not after a number.
+            // "the second eigenvalue": an ordinal before a noun, not after a
+            // number, nor a unit after "per" ("metre per second").
+            const bool after_per = k > 0 && (t[k - 1].lower == "per" || t[k - 1].lower == "each" ||
+                                             t[k - 1].lower == "every");
             if (auto ord = ordinal_value(tok.lower);
-                ord && lowered.size() >= 2 &&
+                ord && lowered.size() >= 2 && !after_per &&
                 !(!out.empty() && out.back().kind == TokenKind::Number)) {
                 push(number_token(static_cast<double>(*ord), tok.space_before), true);
                 ++k;

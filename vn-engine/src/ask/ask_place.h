@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,9 +62,11 @@ struct PlaceState {
     std::vector<bool> worded;  // numbers said in words ("two species"): never unread
     PlacedValues placed;
     Reading reading;
-    PhraseWords asked;           // the asked phrase of step 11, read again by steps 12 and 13
-    WordSet formula_words;       // words of the mathematics read by the declarations
-    WordSet implied_words;       // normalised words of phrases that gave an implied value
+    PhraseWords asked;      // the asked phrase of step 11, read again by steps 12 and 13
+    WordSet formula_words;  // words of the mathematics read by the declarations
+    WordSet implied_words;  // normalised words of phrases that gave an implied value
+    // Inputs placed from a number stated with a unit: the unit's quantity.
+    std::map<std::string, std::size_t> unit_quantity;
     bool equation_read = false;  // the capability's declared equations read the written ones
     bool asked_in_math = false;  // the result is asked in the mathematics ("t = ?")
     bool timed_read = false;     // values at times stated in words filled timed conditions

@@ -297,6 +297,33 @@ std::vector<Token> read_written_numbers(const Declarations& declared, std::vecto
         }
         tokens = std::move(split);
     }
+    // "t²y": a power in superscript digits between two letters is the first
+    // letter's, times the rest ("t^2 y").
+    {
+        std::vector<Token> split;
+        for (Token& t : tokens) {
+            std::size_t at = std::string_view::npos, end = 0;
+            if (t.kind == TokenKind::Word)
+                for (std::size_t d = 0; d < 10 && at == std::string_view::npos; ++d)
+                    if (std::size_t f = t.text.find(kSuperscriptDigits[d]);
+                        f != std::string::npos && f > 0) {
+                        at = f;
+                        end = f + kSuperscriptDigits[d].size();
+                    }
+            if (at == std::string_view::npos || end >= t.text.size() ||
+                !std::isalpha(static_cast<unsigned char>(t.text[end]))) {
+                split.push_back(std::move(t));
+                continue;
+            }
+            Token head = word_token(t.text.substr(0, end), t.space_before);
+            head.lower = lower_text(head.text);
+            Token rest = word_token(t.text.substr(end), false);
+            rest.lower = lower_text(rest.text);
+            split.push_back(std::move(head));
+            split.push_back(std::move(rest));
+        }
+        tokens = std::move(split);
+    }
     // "v²", "y³": a letter and its power in superscript digits.
     {
         std::vector<Token> split;

@@ -96,6 +96,25 @@ std::optional<double> time_unit(const Declarations& d, std::span<const Token> t,
     return std::nullopt;
 }
 
+// A unit written after "per": where it ends, its dimension and factor.
+struct PerUnit {
+    std::size_t end = 0;
+    units::DimensionVector dim;
+    double factor = 1.0;
+};
+
+// The dimension and factor of the unit word at k, by the unit parser or the
+// declarations' unit words ("metre").
+std::optional<std::pair<units::DimensionVector, double>> unit_dim(const Declarations& d,
+                                                                  std::span<const Token> t,
+                                                                  std::size_t k) {
+    if (k >= t.size() || t[k].kind != TokenKind::Word) return std::nullopt;
+    if (auto u = units::parse_unit(t[k].text); u.ok())
+        return std::pair{u.value().dim, u.value().factor};
+    if (auto w = declared_unit(d, t, k)) return std::pair{d.quantities[w->first].dim, w->second};
+    return std::nullopt;
+}
+
 }  // namespace by_role
 }  // namespace
 
@@ -183,6 +202,56 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
                 q.tokens = at + 1 - position;
                 q.unit += " per " + t[at + 1].text;
                 k = at + 2;
+            }
+        }
+    }
+    // A quantity for each unit of another ("0.1 N for each m/s", "0.4
+    // newtons for every metre per second"): their quotient.
+    if (q.quantity && !q.percent && q.time_factor == 0.0 && k + 1 < t.size()) {
+        std::size_t at = k;
+        if (t[at].lower == "for" && at + 1 < t.size() &&
+            (t[at + 1].lower == "each" || t[at + 1].lower == "every"))
+            at += 2;
+        else if (t[at].lower == "per" || t[at].lower == "each" || t[at].lower == "every")
+            at += 1;
+        if (at > k) {
+            // The unit it is per: "m/s", or words such as "metre per second".
+            std::optional<PerUnit> by;
+            std::string text;
+            for (std::size_t i = at; i < t.size() && i < at + 4; ++i) {
+                if (t[i].kind == TokenKind::Number) break;
+                text += t[i].lower == "per" ? std::string("/") : t[i].text;
+                if (text.back() == '/') continue;
+                if (auto u = units::parse_unit(text); u.ok())
+                    by = PerUnit{i + 1, u.value().dim, u.value().factor};
+            }
+            if (!by)
+                if (auto a = unit_dim(declared, t, at))
+                    if (at + 2 < t.size() && t[at + 1].lower == "per")
+                        if (auto b = unit_dim(declared, t, at + 2)) {
+                            units::DimensionVector d = a->first;
+                            for (std::size_t i = 0; i < d.e.size(); ++i)
+                                d.e[i].num -= b->first.e[i].num;
+                            by = PerUnit{at + 3, d, a->second / b->second};
+                        }
+            auto time = declared.quantity_named("time");
+            std::optional<std::size_t> r;
+            if (by && !(time && quantity_of_dim(declared, by->dim) == *time)) {
+                units::DimensionVector dim = declared.quantities[*q.quantity].dim;
+                bool whole = true;
+                for (std::size_t i = 0; i < dim.e.size(); ++i) {
+                    whole = whole && dim.e[i].den == 1 && by->dim.e[i].den == 1;
+                    dim.e[i].num -= by->dim.e[i].num;
+                }
+                if (whole) r = quantity_of_dim(declared, dim);
+            }
+            if (r) {
+                q.quantity = r;
+                q.factor /= by->factor;
+                q.tokens = by->end - 1 - position;
+                q.unit += " per";
+                for (std::size_t i = at; i < by->end; ++i) q.unit += " " + t[i].text;
+                k = by->end;
             }
         }
     }
@@ -1518,6 +1587,7 @@ void place_numbers_by_role(PlaceState& s) {
             place_value(s, *spec, engine::InputValue::str(t[row.position].text));
         } else {
             put_number(s, *spec, role_value(s, row.q, t[row.position].value, decrease));
+            if (row.q.quantity) s.unit_quantity[in.symbol] = *row.q.quantity;
         }
         for (std::size_t k = row.position; k <= row.position + row.q.tokens && k < s.used.size();
              ++k)
