@@ -51,11 +51,28 @@ bool is_acronym(const Token& t) {
 }
 
 // After "how", "long", "old", "much" and the like say which kind of quantity
-// is asked ("how long": a time), not a word of the capability.
+// is asked ("how long": a time), not a word of the capability; the quantity
+// word it says, where it names one.
+struct HowWord {
+    std::string_view word, says;
+};
+constexpr HowWord kHowWords[] = {{"long", "time"},
+                                 {"old", "age"},
+                                 {"much", ""},
+                                 {"many", ""},
+                                 {"fast", "velocity"},
+                                 {"fast", "speed"},
+                                 {"far", ""},
+                                 {"high", "height"},
+                                 {"tall", "height"},
+                                 {"deep", "height"},
+                                 {"hot", "temperature"},
+                                 {"warm", "temperature"},
+                                 {"cold", "temperature"}};
+
 bool is_how_word(std::string_view w) {
-    static constexpr std::string_view kHowWords[] = {"long", "old",  "much", "many", "fast", "far",
-                                                     "high", "tall", "hot",  "warm", "cold"};
-    return std::find(std::begin(kHowWords), std::end(kHowWords), w) != std::end(kHowWords);
+    return std::any_of(std::begin(kHowWords), std::end(kHowWords),
+                       [&](const HowWord& h) { return h.word == w; });
 }
 
 // The asked phrase: the noun phrase after the asking verb of the asked
@@ -375,17 +392,13 @@ void check_sibling_words(PlaceState& s) {
         }
     }
     // "How hot ...?" says which quantity it asks for: a temperature.
-    static constexpr std::pair<std::string_view, std::string_view> kHowSays[] = {
-        {"hot", "temperature"}, {"warm", "temperature"}, {"cold", "temperature"},
-        {"fast", "velocity"},   {"fast", "speed"},       {"deep", "height"},
-        {"high", "height"},     {"old", "age"},          {"long", "time"}};
     WordSet s1 = s.question.words;
     for (std::size_t k = 0; k + 1 < s.tokens().size(); ++k)
         if (s.tokens()[k].lower == "how")
-            for (const auto& [how, says] : kHowSays)
-                if (s.tokens()[k + 1].lower == how) {
-                    s1.insert(normalize_word(says));
-                    s2.insert(normalize_word(says));
+            for (const HowWord& how : kHowWords)
+                if (!how.says.empty() && s.tokens()[k + 1].lower == how.word) {
+                    s1.insert(normalize_word(how.says));
+                    s2.insert(normalize_word(how.says));
                 }
     std::vector<LabelWord> own = label_words(s.procedure.name);
     // A question that asks for a time tells a capability that gives one

@@ -889,15 +889,10 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             opened.assign(question_pieces.begin(), question_pieces.end());
             for (MathPiece& p : opened)
                 if (p.open_rhs) {
+                    // The call that stood for the forcing ("f(t)") goes with it.
+                    std::erase_if(p.calls, [&](const MathCall& c) { return c.name == p.rhs; });
                     p.rhs = *forcing;
                     p.equals = true;
-                    p.calls.erase(std::remove_if(p.calls.begin(), p.calls.end(),
-                                                 [&](const MathCall& c) {
-                                                     return c.name.find("__c") !=
-                                                                std::string::npos &&
-                                                            p.lhs.find(c.name) == std::string::npos;
-                                                 }),
-                                  p.calls.end());
                 }
             pieces = opened;
         }

@@ -314,15 +314,8 @@ namespace {
 // already placed has: the same point said again.
 bool said_again(const PlaceState& s, const std::string& name, const Token& value) {
     if (s.decl == nullptr || value.kind != TokenKind::Number) return false;
-    const std::string& vars = s.decl->vars;
-    const std::size_t open = vars.find('(');
-    if (open == std::string::npos || name.size() != 1) return false;
-    bool variable = false;
-    for (std::size_t k = open; k < vars.size(); ++k)
-        if (vars[k] == name[0] && !std::isalpha(static_cast<unsigned char>(vars[k - 1])) &&
-            (k + 1 >= vars.size() || !std::isalpha(static_cast<unsigned char>(vars[k + 1]))))
-            variable = true;
-    if (!variable) return false;
+    const std::vector<std::string> variables = unknown_letters(*s.decl).variables;
+    if (std::find(variables.begin(), variables.end(), name) == variables.end()) return false;
     for (const auto& [symbol, placed] : s.placed)
         if (const double* x = std::get_if<double>(&placed.v);
             x != nullptr && std::fabs(*x - value.value) <= 1e-12 * std::max(1.0, std::fabs(*x)))

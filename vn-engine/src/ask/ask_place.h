@@ -127,6 +127,13 @@ bool same_value(const engine::InputValue& a, const engine::InputValue& b);
 // The number a placed value holds (a real or an integer), none otherwise.
 std::optional<double> placed_number(const engine::InputValue& value);
 
+// The letters of a capability's unknowns ("v" of "v(t)") and of their
+// variables ("t"), from its declared `vars`.
+struct UnknownLetters {
+    std::vector<std::string> letters, variables;
+};
+UnknownLetters unknown_letters(const CapabilityDecl& decl);
+
 // Places the value on the input; a different value placed before on it is
 // a doubt ("given twice"), the same one is not.
 void place_value(PlaceState& state, const pack::InputSpec& input, engine::InputValue value);

@@ -781,8 +781,7 @@ std::vector<DeclaredEvidence> declared_evidence(const engine::Engine& engine,
                           3.0f * static_cast<float>(std::min(m.equations, m.slots)) +
                           1.0f * static_cast<float>(m.pieces.size()) -
                           1.5f * static_cast<float>(m.zero_terms) -
-                          0.5f * static_cast<float>(m.scale_assumed + m.renamed) -
-                          3.0f * static_cast<float>(m.derived);
+                          0.5f * static_cast<float>(m.scale_assumed + m.renamed);
                 if (m.equations == 0 && m.pieces.empty()) ev.math = 0.0f;
             }
         }
@@ -1251,7 +1250,8 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
 
     // 8. Procedure readings of the best candidates.
     const float threshold = candidates[0].score * kCandidateShare;
-    if (const char* dbg = std::getenv("VN_ASK_DEBUG"); dbg && std::string(dbg) == "3") {
+    if (const char* debug = std::getenv("VN_ASK_DEBUG");
+        debug != nullptr && std::string_view(debug) == "3") {
         for (const CapabilityScore& c : candidates)
             std::fprintf(stderr, "cand %s %.3f\n", ix.entries[c.entry].key.c_str(), c.score);
         for (const MathPiece& m : words.math) {

@@ -96,6 +96,18 @@ std::optional<double> time_unit(const Declarations& d, std::span<const Token> t,
     return std::nullopt;
 }
 
+// The declared quantity of a quantity per a unit of dimension `by` ("lb per
+// gallon", "N per m/s"); none when the quotient is none or not whole.
+std::optional<std::size_t> quotient_quantity(const Declarations& d, std::size_t quantity,
+                                             const units::DimensionVector& by) {
+    units::DimensionVector dim = d.quantities[quantity].dim;
+    for (std::size_t i = 0; i < dim.e.size(); ++i) {
+        if (dim.e[i].den != 1 || by.e[i].den != 1) return std::nullopt;
+        dim.e[i].num -= by.e[i].num;
+    }
+    return quantity_of_dim(d, dim);
+}
+
 // A unit written after "per": where it ends, its dimension and factor.
 struct PerUnit {
     std::size_t end = 0;
@@ -189,14 +201,8 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         auto unit = per ? declared_unit(declared, t, at + 1) : std::nullopt;
         auto time = declared.quantity_named("time");
         if (unit && !(time && unit->first == *time)) {
-            units::DimensionVector dim = declared.quantities[*q.quantity].dim;
-            const units::DimensionVector& by = declared.quantities[unit->first].dim;
-            bool whole = true;
-            for (std::size_t i = 0; i < dim.e.size(); ++i) {
-                whole = whole && dim.e[i].den == 1 && by.e[i].den == 1;
-                dim.e[i].num -= by.e[i].num;
-            }
-            if (auto r = whole ? quantity_of_dim(declared, dim) : std::nullopt) {
+            if (auto r = quotient_quantity(declared, *q.quantity,
+                                           declared.quantities[unit->first].dim)) {
                 q.quantity = r;
                 q.factor /= unit->second;
                 q.tokens = at + 1 - position;
@@ -236,15 +242,8 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
                         }
             auto time = declared.quantity_named("time");
             std::optional<std::size_t> r;
-            if (by && !(time && quantity_of_dim(declared, by->dim) == *time)) {
-                units::DimensionVector dim = declared.quantities[*q.quantity].dim;
-                bool whole = true;
-                for (std::size_t i = 0; i < dim.e.size(); ++i) {
-                    whole = whole && dim.e[i].den == 1 && by->dim.e[i].den == 1;
-                    dim.e[i].num -= by->dim.e[i].num;
-                }
-                if (whole) r = quantity_of_dim(declared, dim);
-            }
+            if (by && !(time && quantity_of_dim(declared, by->dim) == *time))
+                r = quotient_quantity(declared, *q.quantity, by->dim);
             if (r) {
                 q.quantity = r;
                 q.factor /= by->factor;
@@ -638,14 +637,6 @@ Assignment assign_by_total(const ScoreRows& scores, std::size_t columns) {
 
 // ---- [written mathematics] ----------------------------------------------------------------------
 
-namespace {
-
-// The letters of a capability's unknowns ("v" of "v(t)") and of their
-// variables ("t").
-struct UnknownLetters {
-    std::vector<std::string> letters, variables;
-};
-
 UnknownLetters unknown_letters(const CapabilityDecl& decl) {
     UnknownLetters out;
     std::string word;
@@ -664,13 +655,15 @@ UnknownLetters unknown_letters(const CapabilityDecl& decl) {
     return out;
 }
 
-// A function of the capability's variable named by a letter that is none of
-// its unknowns ("F(t) = 12 cos 2t", "E(t) = 12cos(10t)"): a term written
-// with a name, read as its right side.
+namespace {
+
 bool has_letter(const std::vector<std::string>& set, const std::string& w) {
     return std::find(set.begin(), set.end(), w) != set.end();
 }
 
+// A function of the capability's variable named by a letter that is none of
+// its unknowns ("F(t) = 12 cos 2t", "E(t) = 12cos(10t)"): a term written
+// with a name, read as its right side.
 bool defines_function(const MathPiece& p, const UnknownLetters& unknowns) {
     const auto& has = has_letter;
     return p.equals && !p.differential() && p.calls.size() == 1 && p.lhs == p.calls[0].name &&
