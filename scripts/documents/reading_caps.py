@@ -219,6 +219,7 @@ READS = {
                  "amplitude is greatest", "amplitude is a maximum", "steady-state amplitude largest",
                  "steady-state amplitude is largest"],
         "inputs": {"m": "mass", "c": "damping", "k": "spring_constant", "F0": "forcing_amplitude"},
+        "computes": {"w": "forcing_frequency"},
     },
     "steady_state_amplitude": {
         "vars": "y(t)",

@@ -147,19 +147,19 @@ Vars vars_of(std::string_view text) {
 }
 
 // A written name of two letters or more that is no input's symbol but the one
-// word an input is called by ("omega" for w): that input. The model spells
-// omega "w", and a free letter has no cue words.
+// word an input (or a free unknown with a role) is called by ("omega" for w):
+// that input.
 std::optional<std::string> input_called(const CapabilityDecl& decl,
                                         const std::set<std::string>& params, const std::string& n) {
     if (n.size() < 2 || params.count(n) != 0) return std::nullopt;
     const Phrase said = phrase_of(n);
     std::vector<std::string> named;
-    for (const InputDecl& in : decl.inputs)
-        if (params.count(in.symbol) != 0 &&
-            std::any_of(in.cues.begin(), in.cues.end(),
-                        [&](const CuePhrase& c) { return c.words == said; }))
-            named.push_back(in.symbol);
-    if (named.empty() && n == "omega" && params.count("w") != 0) named.push_back("w");
+    for (const std::vector<InputDecl>* list : {&decl.inputs, &decl.computes})
+        for (const InputDecl& in : *list)
+            if (params.count(in.symbol) != 0 &&
+                std::any_of(in.cues.begin(), in.cues.end(),
+                            [&](const CuePhrase& c) { return c.words == said; }))
+                named.push_back(in.symbol);
     if (named.size() != 1) return std::nullopt;
     return named[0];
 }
