@@ -384,7 +384,7 @@ TEST(StudentQuestions, Probe) {
 }
 
 // The share of the held half read whole, in percent, that the reader keeps.
-constexpr double kOwnHeldPercent = 87.5;
+constexpr double kOwnHeldPercent = 89.6;
 
 TEST(StudentQuestions, OwnTable) {
     const engine::Engine& e = model_lib::bundled_model();
@@ -405,7 +405,7 @@ TEST(StudentQuestions, OwnTable) {
 
 // The share of the held half of the questions written apart read whole, in
 // percent, and the wrong answers of both halves, at the last measurement.
-constexpr double kApartHeldPercent = 70.2;
+constexpr double kApartHeldPercent = 75.5;
 constexpr std::size_t kApartMostWrong = 2;
 
 TEST(StudentQuestions, WrittenApart) {
@@ -427,7 +427,7 @@ TEST(StudentQuestions, WrittenApart) {
 // five styles (fresh_values.py computes its expected results); its held half
 // is counted, never read. The level and the wrong answers at the last
 // measurement.
-constexpr double kLaterHeldPercent = 62.7;
+constexpr double kLaterHeldPercent = 65.9;
 constexpr std::size_t kLaterMostWrong = 4;
 
 TEST(StudentQuestions, WrittenLater) {
@@ -447,7 +447,7 @@ TEST(StudentQuestions, WrittenLater) {
 // in the same five styles (homework_values.py computes its expected
 // results); its held half is counted, never read. The level and the wrong
 // answers at the last measurement.
-constexpr double kHomeworkHeldPercent = 67.3;
+constexpr double kHomeworkHeldPercent = 68.3;
 constexpr std::size_t kHomeworkMostWrong = 0;
 
 TEST(StudentQuestions, Homework) {

@@ -385,5 +385,68 @@ TEST(AskWholeQuestion, FromRestIsNoInitialVelocity) {
     EXPECT_EQ(v0->to_f64().value_or(-1.0), 0.0);
 }
 
+// Words around the written mathematics: the asked part after a colon or in
+// the sentence that ends in "?", the thing an equation's unknown stands for,
+// a condition set off in brackets, every value asked of a system, a count
+// before a plural noun, the pronoun after an ordinal, and the plain reading
+// of a written equation before one that must work its values out. The
+// values are worked out apart (closed forms, or the scheme by hand).
+TEST(AskWholeQuestion, WordsAroundTheWrittenMathematics) {
+    const WholeCase kCases[] = {
+        {"Logistic growth with r = 0.3, K = 800, P0 = 40: population at t = 5", "logistic_value",
+         "P", 152.687110604809389},
+        {"dN/dt = 0.4N(1 - N/600), N(0) = 30. Find N(5).", "logistic_value", "P",
+         168.002737299044350},
+        {"A 0.5 kg mass on a spring with k = 2 N/m is pulled 0.3 m from equilibrium and "
+         "released. Where is it after 1 s?",
+         "simple_harmonic_motion", "x", -0.124844050964142716},
+        {"An island can support at most 500 rabbits. 20 rabbits are released and they grow "
+         "logistically with r = 0.4 per month. How many after 6 months?",
+         "logistic_value", "P", 157.369740837305292},
+        {"A population is 400 initially and 1000 after 4 years. Assuming exponential growth, "
+         "what is the growth rate?",
+         "exponential_from_two_points", "k", 0.229072682968538766},
+        {"A radioactive sample of 5 kg decays with rate constant 0.05 per year. How much is "
+         "left after 10 years?",
+         "exponential_growth_value", "y", 3.03265329856316712},
+        {"The level y of a tank obeys y' + 0.2y = 4 and starts empty (y(0) = 0). Find y at "
+         "t = 3.",
+         "linear_first_order", "y", 9.02376727811947135},
+        {"Use RK4 with h = 0.05 on x' = -y, y' = x, with x(0) = 1 and y(0) = 0, to find x(0.1) "
+         "and y(0.1).",
+         "runge_kutta_4_system", "y_n", 0.0998334114474826389},
+        {"Exponential model with y(2) = 30 and y(5) = 60. Find k and y(0).",
+         "exponential_from_two_points", "y0", 18.8988157484230975},
+        {"A fish population satisfies dP/dt = 0.2P with P(0) = 100. Use Euler's method with a "
+         "step of 0.5 to estimate the population after 2 years.",
+         "euler_method", "y_n", 146.41},
+        {"eigenvalues of y'' + λy = 0 with y(0) = 0 and y(2) = 0: the 3rd one",
+         "sturm_liouville_eigenvalues", "lambda_n", 22.2066099024510569},
+        {"A mass of 1 kg on a spring of stiffness 9 N/m with damping 2 N·s/m is driven by "
+         "F(t) = 5 cos 2t newtons. What is the amplitude of the motion in the long run?",
+         "steady_state_amplitude", "amplitude", 0.780868809443030328},
+        {"For y' = -y with y(0) = 1, what does Euler's method give at t = 1 with ten equal "
+         "steps?",
+         "euler_method", "y_n", 0.3486784401},
+    };
+    check_solved(kCases);
+    // The ends held at 0 are the list's own ends, no value left over; one
+    // Crank-Nicolson step with r = 1 from 0, 10, 30, 10, 0 solves
+    // [2 -1/2 0; -1/2 2 -1/2; 0 -1/2 2] u = (15, 10, 15).
+    const engine::Engine& e = model_lib::bundled_model();
+    json::Value r = ask::result_to_json(ask::read_question(
+        e,
+        "A rod is divided into five grid points with temperatures 0, 10, 30, 10 and 0; its ends "
+        "are held at 0. Take one Crank-Nicolson step with r = 1."));
+    ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+    EXPECT_EQ(text_of(r, "capability"), "crank_nicolson_steps");
+    std::vector<double> grid;
+    for (const json::Value& v : r.get("answer").get("values").items())
+        if (v.items().size() >= 2 && v.items()[0].is_string() && v.items()[0].as_string() == "u")
+            for (const json::Value& x : v.items()[1].items())
+                grid.push_back(x.to_f64().value_or(-1));
+    EXPECT_EQ(grid, (std::vector<double>{0, 10, 10, 10, 0})) << json::write(r);
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

@@ -206,7 +206,7 @@ ROLES = {
     "measured_value": {"quantity": ["number", "count", "mass"], "cues": ["at", "value", "then", "and"]},
     "carrying_capacity": {"sign": "positive", "quantity": "count",
                           "cues": ["carrying capacity", "capacity", "support", "supports", "can support",
-                                   "maximum", "max", "at most", "hold", "holds", "limit", "village", "town",
+                                   "maximum", "max", "at most", "hold", "holds", "limit", "limiting", "village", "town",
                                    "school", "city", "island", "community", "campus", "college", "k"]},
     "fraction_remaining": {"quantity": "fraction", "links": ["complement"],
                            "cues": ["remaining", "remains", "left", "retains", "keeps", "contains", "still",

@@ -36,6 +36,11 @@ One entry per capability key:
 # Second-order constant coefficients, used by several capabilities.
 ABC = "a*y'' + b*y' + c*y"
 
+# The ends of a rod or string held at zero, said in words.
+ENDS_AT_ZERO = {"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", "ends fixed at {}",
+                            "both ends at {}", "ends are kept at {}", "ends are held at {}",
+                            "ends are at {}", "boundary at {}", "ends maintained at {}"], "value": 0}
+
 READS = {
     # ---------------------------------------------------------------- first order
     "radiometric_age": {
@@ -82,11 +87,12 @@ READS = {
                  "compounded continuously", "compounding continuously", "continuous interest",
                  "continuously compounded", "interest", "bacteria", "population", "cells", "culture",
                  "savings", "account", "invest", "doubles every", "triples every", "quadruples every",
-                 "decays", "drug", "continuous", "grows continuously", "how many", "how much"],
+                 "decays", "left", "remaining", "rate constant", "drug", "continuous", "grows continuously",
+                 "how many", "how much"],
         "inputs": {"y0": "initial_amount", "k": "growth_rate", "t": "elapsed_time"},
     },
     "exponential_from_two_points": {
-        "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(t1) = y1", "y(t2) = y2"],
+        "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(t1) = y1", "y(t2) = y2"], "asks": ["y(0)"],
         "free": ["k"],
         "cues": ["two measurements", "exponential model", "growth rate", "rate constant", "find k",
                  "through"],
@@ -214,7 +220,7 @@ READS = {
     "practical_resonance": {
         "vars": "y(t)", "equations": [["m*y'' + c*y' + k*y = F0*cos(w*t)"], ["m*y'' + c*y' + k*y = F0*sin(w*t)"]],
         "free": ["w"],
-        "cues": ["resonance frequency", "practical resonance", "peak amplitude", "peak", "resonance",
+        "cues": ["motion", "resonance frequency", "practical resonance", "peak amplitude", "peak", "resonance",
                  "maximum amplitude", "resonant frequency", "amplitude is largest", "amplitude largest",
                  "amplitude is greatest", "amplitude is a maximum", "steady-state amplitude largest",
                  "steady-state amplitude is largest"],
@@ -224,7 +230,7 @@ READS = {
     "steady_state_amplitude": {
         "vars": "y(t)",
         "equations": [["a*y'' + b*y' + c*y = F0*cos(w*t)"], ["a*y'' + b*y' + c*y = F0*sin(w*t)"]],
-        "cues": ["steady state", "steady-state", "amplitude", "phase lag", "phase", "gain", "long run",
+        "cues": ["motion", "steady state", "steady-state", "amplitude", "phase lag", "phase", "gain", "long run",
                  "long-term", "eventually", "transients", "transient"],
         "inputs": {"a": "mass", "b": "damping", "c": "spring_constant", "F0": "forcing_amplitude",
                    "w": "forcing_frequency"},
@@ -238,7 +244,7 @@ READS = {
     },
     "damped_oscillator_parameters": {
         "vars": "y(t)", "equations": ["m*y'' + c*y' + k*y = 0"],
-        "cues": ["damping ratio", "natural frequency", "damped frequency", "overdamped", "underdamped",
+        "cues": ["motion", "damping ratio", "natural frequency", "damped frequency", "overdamped", "underdamped",
                  "critically damped", "damping", "mass-spring-damper", "damper", "damped"],
         "inputs": {"m": "mass", "c": "damping", "k": "spring_constant"},
     },
@@ -266,7 +272,7 @@ READS = {
         "vars": "y(t)",
         "equations": [[ABC + " = F0*cos(w*t)"], [ABC + " = F0*sin(w*t)"]],
         "given": ["y(0) = y0", "y'(0) = v0"], "asks": ["y(t)"],
-        "cues": ["forced", "driven", "forcing", "mass-spring", "external force", "force", "driving force",
+        "cues": ["motion", "forced", "driven", "forcing", "mass-spring", "external force", "force", "driving force",
                  "applied force", "pushed", "pushing", "position"],
         "inputs": {"a": "mass", "b": "damping", "c": "spring_constant", "F0": "forcing_amplitude",
                    "w": "forcing_frequency", "y0": "initial_displacement", "v0": "initial_slope",
@@ -275,7 +281,7 @@ READS = {
     "undamped_resonance": {
         "vars": "y(t)", "equations": ["m*y'' + k*y = F0*cos(w*t)"], "free": ["w"],
         "where": ["w^2*m = k"], "asks": ["y(t)"],
-        "cues": ["resonance", "resonant", "at resonance", "natural frequency", "grows without bound",
+        "cues": ["motion", "resonance", "resonant", "at resonance", "natural frequency", "grows without bound",
                  "unbounded", "pure resonance"],
         "inputs": {"m": "mass", "k": "spring_constant", "F0": "forcing_amplitude", "t": "elapsed_time"},
     },
@@ -370,6 +376,7 @@ READS = {
     },
     "crank_nicolson_steps": {
         "cues": ["crank-nicolson", "crank", "nicolson", "implicit scheme", "rod", "grid"],
+        "assumes": [ENDS_AT_ZERO],
         "inputs": {"u": "grid_values", "r": "mesh_ratio", "n": "step_count"},
     },
     "euler_method": {
@@ -380,7 +387,7 @@ READS = {
         "computes": {"t_n": "elapsed_time"},
     },
     "euler_error_exponential": {
-        "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(0) = y0"],
+        "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(0) = y0"], "asks": ["y(n*h)"],
         "cues": ["error", "how far off", "accuracy", "accurate", "exact", "global error", "compare",
                  "how good", "off by", "exact solution", "from the exact", "how far"],
         "inputs": {"k": "coefficient", "y0": "initial_value", "h": "step_size", "n": "step_count"},
@@ -388,6 +395,7 @@ READS = {
     "heat_ftcs_steps": {
         "cues": ["ftcs", "explicit", "finite difference", "finite-difference", "forward time", "explicit scheme",
                  "rod", "grid", "forward time centered space", "grid temperatures"],
+        "assumes": [ENDS_AT_ZERO],
         "inputs": {"u": "grid_values", "r": "mesh_ratio", "n": "step_count"},
     },
     "midpoint_method": {
@@ -413,7 +421,7 @@ READS = {
     },
     "runge_kutta_4_system": {
         "vars": "x(t), y(t)", "equations": ["x' = {f}", "y' = {g}"], "given": ["x(t0) = x0", "y(t0) = y0"],
-        "asks": ["x(t0 + n*h)"],
+        "asks": ["x(t0 + n*h)", "y(t0 + n*h)"],
         "cues": ["rk4", "runge-kutta", "system", "runge", "kutta"],
         "inputs": {"f": {"role": "expression", "of": "t, x, y"}, "g": {"role": "expression", "of": "t, x, y"},
                    "t0": "initial_time", "x0": "initial_value", "y0": "initial_value", "h": "step_size",
@@ -423,7 +431,7 @@ READS = {
     "amplification_factor": {
         "vars": "y(t)", "equations": ["y' = lam*y"],
         "cues": ["amplification factor", "amplification", "stability function", "growth factor", "r(z)",
-                 "stable"],
+                 "stable", "explicit", "implicit"],
         "inputs": {"method": "choice", "lam": "lambda", "h": "step_size"},
     },
     "explicit_heat_stability": {
@@ -440,7 +448,7 @@ READS = {
         "inputs": {"A": "matrix"},
     },
     "linear_system_solution": {
-        "vars": "x(t), y(t)", "equations": ["x' = A*x"], "given": ["x(0) = x0"], "asks": ["x(t)"],
+        "vars": "x(t), y(t)", "equations": ["x' = A*x"], "given": ["x(0) = x0"], "asks": ["x(t)", "y(t)"],
         "cues": ["solution", "state", "matrix exponential", "solve"],
         "inputs": {"A": "matrix", "x0": "vector", "t": "elapsed_time"},
     },
@@ -484,9 +492,7 @@ READS = {
         "given": ["u(x, 0) = {f}", "u(0, t) = 0", "u(L, t) = 0"],
         "asks": ["u(x, t)"], "interval": "[0, L]",
         "cues": ["heat equation", "heat", "rod", "temperature", "diffusion", "fourier series", "series"],
-        "assumes": [{"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", "ends fixed at {}",
-                      "both ends at {}", "ends are kept at {}", "ends are held at {}", "ends are at {}",
-                      "boundary at {}", "ends maintained at {}"], "value": 0}],
+        "assumes": [ENDS_AT_ZERO],
         "inputs": {"f": {"role": "expression", "of": "x", "cues": ["initial temperature", "initial temp",
                                                                     "starts at", "initially", "profile"]},
                    "L": "interval_length", "alpha": "diffusivity", "N": "term_count",
@@ -516,9 +522,7 @@ READS = {
         "given": ["u(x, 0) = {f}", "u_t(x, 0) = {g}", "u(0, t) = 0", "u(L, t) = 0"],
         "asks": ["u(x, t)"], "interval": "[0, L]",
         "cues": ["wave equation", "string", "vibrating", "plucked", "guitar", "fixed ends"],
-        "assumes": [{"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", "ends fixed at {}",
-                      "both ends at {}", "ends are kept at {}", "ends are held at {}", "ends are at {}",
-                      "boundary at {}", "ends maintained at {}"], "value": 0}],
+        "assumes": [ENDS_AT_ZERO],
         "inputs": {"f": {"role": "expression", "of": "x", "cues": ["shape", "plucked", "displacement",
                                                                     "initial displacement", "initial shape"]},
                    "L": "interval_length", "c": "wave_speed", "N": "term_count", "x": "position",

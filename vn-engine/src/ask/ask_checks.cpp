@@ -198,6 +198,32 @@ WordSet declared_words(const PlaceState& s) {
     for (const InputDecl& in : s.decl->inputs)
         for (const CuePhrase& p : in.cues)
             for (const std::string& w : p.words) out.insert(w);
+    // "A deer population satisfies dP/dt = ...": the words before the verb
+    // name the unknown of an equation this capability read, so they name
+    // what it computes.
+    static constexpr std::string_view kGoverns[] = {
+        "satisfies", "satisfy", "obeys",  "obey", "follows",  "follow",   "changes", "change",
+        "evolves",   "evolve",  "varies", "vary", "governed", "modelled", "modeled", "described",
+        "according", "as",      "by",     "is",   "are",      "to"};
+    auto governs = [&](std::string_view w) {
+        return std::find(std::begin(kGoverns), std::end(kGoverns), w) != std::end(kGoverns);
+    };
+    std::span<const Token> t = s.tokens();
+    for (std::size_t k = 0; k < s.question.math.size(); ++k) {
+        const MathPiece& p = s.question.math[k];
+        if (!p.differential() || k >= s.math_read.size() || !s.math_read[k]) continue;
+        std::size_t i = p.start;
+        bool verb = false;
+        while (i > 0 && t[i - 1].kind == TokenKind::Word && governs(t[i - 1].lower)) {
+            verb = true;
+            --i;
+        }
+        if (!verb) continue;
+        while (i > 0 && t[i - 1].kind == TokenKind::Word) {
+            add_content_word(out, without_apostrophes(t[i - 1].lower));
+            --i;
+        }
+    }
     return out;
 }
 
@@ -371,6 +397,19 @@ bool unit_tells_apart(const PlaceState& s, const std::string& key) {
     return false;
 }
 
+// The other capability declares an input in a role of one of this one's:
+// capabilities that take only the same number of values in other roles
+// (logistic growth against predator-prey) are no siblings the words must
+// tell apart.
+bool shares_a_role(const PlaceState& s, const std::string& key) {
+    const CapabilityDecl* other = s.index.declared.capability(key);
+    if (s.decl == nullptr || other == nullptr) return true;
+    return std::any_of(s.decl->inputs.begin(), s.decl->inputs.end(), [&](const InputDecl& a) {
+        return std::any_of(other->inputs.begin(), other->inputs.end(),
+                           [&](const InputDecl& b) { return a.role == b.role; });
+    });
+}
+
 }  // namespace
 
 void check_sibling_words(PlaceState& s) {
@@ -415,6 +454,7 @@ void check_sibling_words(PlaceState& s) {
             continue;
         if (time_asked && !gives_time(s.index.declared, s.index.declared.capability(key))) continue;
         if (unit_tells_apart(s, key)) continue;
+        if (!shares_a_role(s, key)) continue;
         WordSet theirs;
         for (LabelWord& l : label_words(other->name)) theirs.insert(std::move(l.word));
         std::vector<LabelWord> differ;

@@ -1403,7 +1403,9 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             auto d = declared_piece(text);
             if (!d || d->piece.calls.size() != 1 || d->piece.calls[0].args.size() != 1) continue;
             const std::string& arg = d->piece.calls[0].args[0];
-            if (is_input(procedure, arg) || vars.variables.size() != 1) continue;
+            // A fixed point ("y(0)") is asked only where it is written.
+            if (is_input(procedure, arg) || vars.variables.size() != 1 || math_names(arg).empty())
+                continue;
             const std::string& variable = vars.variables[0];
             if (is_input(procedure, variable)) continue;
             std::optional<std::size_t> last;

@@ -816,7 +816,23 @@ std::vector<MathPiece> read_math(std::span<const Token> tokens, const std::vecto
                 auto unit = read_spaced_unit_after_number(tokens, k + 1);
                 if (unit && k + 2 + unit->tokens_used == end) piece_end = k + 2;
             }
-        out.push_back(make_piece(tokens, start, piece_end, unknowns));
+        // "(y(0) = 0)": brackets around a whole piece only set it off from
+        // the words.
+        std::size_t piece_start = start;
+        while (piece_start + 2 < piece_end && tokens[piece_start].text == "(" &&
+               tokens[piece_end - 1].text == ")") {
+            int depth = 0;
+            bool whole = true;
+            for (std::size_t k = piece_start; k < piece_end && whole; ++k) {
+                if (tokens[k].text == "(") ++depth;
+                if (tokens[k].text == ")") --depth;
+                if (depth == 0 && k + 1 < piece_end) whole = false;
+            }
+            if (!whole) break;
+            ++piece_start;
+            --piece_end;
+        }
+        out.push_back(make_piece(tokens, piece_start, piece_end, unknowns));
     }
     // "u(0,t) = u(2,t) = 0": a side left empty by the next equation takes
     // its value.

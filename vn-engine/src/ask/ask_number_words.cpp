@@ -233,6 +233,16 @@ void fold_written_numbers(PlaceState& s) {
                     k += spoken->words;
                     continue;
                 }
+                // "the 2nd one", "the second one": a pronoun after an ordinal.
+                const bool after_ordinal =
+                    (k >= 2 && t[k - 2].kind == TokenKind::Number &&
+                     ordinal_value(t[k - 2].lower + t[k - 1].lower)) ||
+                    (k >= 1 && t[k - 1].kind == TokenKind::Word && ordinal_value(t[k - 1].lower));
+                if (after_ordinal && spoken->words == 1 && run[0] == "one") {
+                    keep(k, false, false);
+                    ++k;
+                    continue;
+                }
                 // "one" alone is mostly a pronoun ("one end"); "one hour" is a value.
                 const std::size_t after = k + spoken->words;
                 bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a") &&

@@ -89,8 +89,28 @@ std::size_t char_count(std::string_view text) { return utf8::count(text); }
 std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens) {
     if (tokens.empty()) return {0, 0};
     std::size_t start = 0;
+    bool verb = false;
     for (std::size_t i = 0; i < tokens.size(); ++i)
-        if (is_word(tokens[i]) && is_asking_verb(tokens[i].lower)) start = i;
+        if (is_word(tokens[i]) && is_asking_verb(tokens[i].lower)) start = i, verb = true;
+    // Without an asking verb, "Logistic growth with K = 300: population at
+    // t = 15" labels the problem before the colon and names what it asks
+    // after it: the asked clause starts after the last colon that a word
+    // follows.
+    // Without one, a sentence that ends in "?" is the asked one ("... pulled
+    // 0.1 m from equilibrium and released. Where is it after 2 s?").
+    if (!verb)
+        for (std::size_t i = tokens.size(); i-- > 0;) {
+            if (tokens[i].text != "?") continue;
+            std::size_t k = i;
+            while (k > 0 && !is_sentence_end(tokens[k - 1])) --k;
+            start = k;
+            break;
+        }
+    if (!verb)
+        for (std::size_t i = start; i + 1 < tokens.size(); ++i)
+            if (tokens[i].kind == TokenKind::Punct && tokens[i].text == ":" &&
+                is_word(tokens[i + 1]))
+                start = i + 1;
     std::size_t end = tokens.size();
     for (std::size_t i = start + 1; i < tokens.size(); ++i) {
         if (is_sentence_end(tokens[i])) {
@@ -150,8 +170,8 @@ std::vector<std::string> asked_words(std::span<const Token> tokens) {
     const Token& first = tokens[start];
     if (is_word(first) && is_asking_verb(first.lower))
         return phrase_words(tokens, start + 1, end).head;
-    if (!is_word(tokens[0]) || is_question_opener(tokens[0].lower)) return {};
-    return phrase_words(tokens, 0, end).head;
+    if (!is_word(first) || is_question_opener(first.lower)) return {};
+    return phrase_words(tokens, start, end).head;
 }
 
 std::optional<std::string> head_noun(std::string_view text) {

@@ -1074,6 +1074,20 @@ void prefer_structure(std::vector<Reading>& readings) {
         }
         if (ahead) move_ahead(readings, *ahead, 0);
     }
+    // A first reading whose equations match only part of the written one
+    // (it leaves out a term, or gives an input a value it cannot have) goes
+    // behind a complete reading of the written mathematics, however far its
+    // words put it ahead ("a tank ... its level y obeys y' + 0.5y = 10": the
+    // linear equation, not the draining tank).
+    if (!readings.empty() && (readings[0].has_doubt(DoubtKind::PartDropped) ||
+                              readings[0].has_doubt(DoubtKind::SignBroken))) {
+        for (std::size_t k = 1; k < readings.size(); ++k) {
+            const Reading& x = readings[k];
+            if (!x.complete() || x.pieces == 0 || x.pieces < readings[0].pieces) continue;
+            move_ahead(readings, k, 0);
+            break;
+        }
+    }
     std::optional<std::size_t> first;
     for (std::size_t k = 0; k < readings.size(); ++k) {
         if (!readings[k].complete()) continue;

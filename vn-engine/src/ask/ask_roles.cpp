@@ -1409,6 +1409,40 @@ std::optional<std::string> asked_time_point(const PlaceState& s, const InputDecl
 
 }  // namespace
 
+namespace {
+
+// The asked phrase holds a cue phrase of several words of the input ("what
+// is the growth rate?"): the question asks for it, so a lone number left
+// over is no value of it.
+bool asks_for_input(std::span<const Token> t, const InputDecl& in) {
+    auto [start, end] = asked_span(t);
+    if (start < t.size() && t[start].kind == TokenKind::Word && is_asking_verb(t[start].lower))
+        ++start;
+    const PhraseWords asked = phrase_words(t, start, end);
+    WordSet words;
+    for (const std::string& w : asked.head) words.insert(normalize_word(w));
+    for (const std::string& w : asked.qualifiers) words.insert(normalize_word(w));
+    return std::any_of(in.cues.begin(), in.cues.end(), [&](const CuePhrase& c) {
+        return c.side == 0 && c.words.size() >= 2 &&
+               std::all_of(c.words.begin(), c.words.end(),
+                           [&](const std::string& w) { return words.count(w) != 0; });
+    });
+}
+
+// A whole number followed, after at most one other word, by a plural noun.
+bool counts_things(std::span<const Token> t, std::size_t k) {
+    const double x = t[k].value;
+    if (!(x >= 1.0) || x != std::floor(x)) return false;
+    for (std::size_t j = k + 1; j < t.size() && j <= k + 2; ++j) {
+        if (t[j].kind != TokenKind::Word) return false;
+        if (t[j].lower.size() > 3 && t[j].lower.ends_with("s") && !t[j].lower.ends_with("ss"))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void place_numbers_by_role(PlaceState& s) {
     using namespace by_role;
     if (s.decl == nullptr) return;
@@ -1475,6 +1509,13 @@ void place_numbers_by_role(PlaceState& s) {
             }
             float score = cue_score(stream, row.window, in.cues);
             if (row.q.quantity && same_quantity == 1 && !computed(c) && !row.soft) score += 1.0f;
+            // "ten equal steps", "20 terms": a whole number before a plural
+            // noun counts things, so a count takes it before a size whose
+            // words ("step") it shares.
+            if (score > 0.0f && counts_things(t, row.position) &&
+                std::all_of(role.quantities.begin(), role.quantities.end(),
+                            [&](std::size_t k) { return d.quantities[k].whole; }))
+                score += 0.5f;
             scores[r][c] = score;
         }
     }
@@ -1550,7 +1591,8 @@ void place_numbers_by_role(PlaceState& s) {
         const bool named_elsewhere =
             elsewhere >= 1.5f && cue_score(stream, row.window, in.cues) < 0.5f;
         if (!(is_expression_role(d, d.role_of(in)) && s.worded[row.position]) && !untimed &&
-            !named_elsewhere && role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
+            !named_elsewhere && !asks_for_input(t, in) &&
+            role_takes(d, d.role_of(in), row.q, t[row.position].value)) {
             a.pairs.emplace_back(hard_left[0], required_left[0]);
             std::erase(a.rows_left, hard_left[0]);
         }

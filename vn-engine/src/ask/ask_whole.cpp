@@ -3,6 +3,7 @@
 #include "ask/ask_whole.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -82,6 +83,25 @@ std::optional<std::string> unsaid_name_word(const pack::Procedure& loser,
     return std::nullopt;
 }
 
+// How many of a reading's numeric inputs take a value the question does not
+// write as a number.
+std::size_t unwritten_values(const Reading& r, std::span<const Token> tokens) {
+    std::size_t out = 0;
+    for (const engine::NamedInput& in : r.inputs) {
+        std::optional<double> x;
+        if (const double* d = std::get_if<double>(&in.value.v)) x = *d;
+        if (const std::int64_t* n = std::get_if<std::int64_t>(&in.value.v))
+            x = static_cast<double>(*n);
+        if (!x) continue;
+        const bool written = std::any_of(tokens.begin(), tokens.end(), [&](const Token& t) {
+            return t.kind == TokenKind::Number &&
+                   std::fabs(t.value - *x) <= 1e-12 * std::max(1.0, std::fabs(*x));
+        });
+        if (!written) ++out;
+    }
+    return out;
+}
+
 // Mathematics written in the question: an "=" or "^", or a bracket opened
 // right after a word ("sin(x)", "y(0)").
 bool writes_mathematics(std::span<const Token> tokens) {
@@ -142,12 +162,41 @@ void prefer_whole_question(const engine::Engine& engine, std::span<const Token> 
     const Fitting* best = &pool[0];
     for (const Fitting& f : pool)
         if (best->fit < f.fit) best = &f;
+    // Of readings as fully named as the best one, the one whose inputs take
+    // the question's numbers as written ("0.8N(1 - N/250)": r = 0.8, K = 250)
+    // reads it more plainly than one that works its values out (p = -0.8,
+    // q = -0.0032, n = 2).
+    std::vector<std::size_t> unwritten;
+    for (const Fitting& f : pool)
+        unwritten.push_back(unwritten_values(readings[f.position], tokens));
+    auto unwritten_of = [&](const Fitting& f) { return unwritten[&f - pool.data()]; };
+    {
+        const Fitting* plainest = best;
+        bool alone = true;
+        for (const Fitting& f : pool) {
+            if (&f == plainest || f.fit.said != best->fit.said) continue;
+            if (unwritten_of(f) < unwritten_of(*plainest)) {
+                plainest = &f;
+                alone = true;
+            } else if (unwritten_of(f) == unwritten_of(*plainest)) {
+                alone = false;
+            }
+        }
+        if (alone) best = plainest;
+    }
     // A reading as fully named as the best one whose own name word the
     // question does not say either ("linear" against "quadratic"): the words
     // tell the two apart no better than the reverse, so the best one keeps
     // that doubt too and neither is answered with confidence.
     for (const Fitting& f : pool) {
         if (&f == best || f.fit.said != best->fit.said) continue;
+        if (unwritten_of(f) > unwritten_of(*best)) {
+            // ... and the one that works its values out is no reading of its own.
+            if (auto word = unsaid_name_word(*f.procedure, *best->procedure, question))
+                readings[f.position].doubts.push_back(
+                    {DoubtKind::SiblingUnsaid, *word, best->procedure->name});
+            continue;
+        }
         if (auto word = unsaid_name_word(*best->procedure, *f.procedure, question)) {
             readings[best->position].doubts.push_back(
                 {DoubtKind::SiblingUnsaid, *word, f.procedure->name});
