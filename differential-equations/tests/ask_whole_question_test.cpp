@@ -345,21 +345,24 @@ TEST(AskWholeQuestion, BlankListsAndFixedPoints) {
 }
 
 // What only looks like a value is not answered as one: a count of things
-// said in words ("the two equilibria" is no rho), and a forcing written
-// with its size that the reading's capability has no input for.
+// said in words ("the two equilibria" is no rho: the threshold is computed
+// from sigma and beta, 10 (10 + 8/3 + 3)/(10 - 8/3 - 1) = 470/19), and a
+// forcing written with its size that the reading's capability has no input
+// for.
 TEST(AskWholeQuestion, CountsAndUnreadFormsAreNoAnswer) {
     const engine::Engine& e = model_lib::bundled_model();
-    const char* kQuestions[] = {
+    const char* kLorenz =
         "For the Lorenz equations with the classic values σ = 10 and β = 8/3, at what Rayleigh "
-        "number do the two equilibria away from the origin lose their stability?",
+        "number do the two equilibria away from the origin lose their stability?";
+    const WholeCase kThreshold[] = {{kLorenz, "lorenz_hopf_threshold", "rho_H", 470.0 / 19.0}};
+    check_solved(kThreshold);
+    json::Value r = ask::result_to_json(ask::read_question(e, kLorenz));
+    EXPECT_EQ(r.get("inputs").find("rho"), nullptr) << json::write(r);
+    r = ask::result_to_json(ask::read_question(
+        e,
         "A 1 kg mass hangs on a spring with k = 25 N/m and a damper with c = 2 N·s/m. It is "
-        "driven by a force 10 cos(3t) N. What is its damping ratio?",
-    };
-    for (const char* q : kQuestions) {
-        json::Value r = ask::result_to_json(ask::read_question(e, q));
-        EXPECT_NE(text_of(r, "outcome"), "SOLVED") << q << " -> " << json::write(r);
-        EXPECT_EQ(r.get("inputs").find("rho"), nullptr) << q;
-    }
+        "driven by a force 10 cos(3t) N. What is its damping ratio?"));
+    EXPECT_NE(text_of(r, "outcome"), "SOLVED") << json::write(r);
 }
 
 // Two methods written, each on its own: the reader does not pick one.
@@ -388,8 +391,9 @@ TEST(AskWholeQuestion, FromRestIsNoInitialVelocity) {
 // Words around the written mathematics: the asked part after a colon or in
 // the sentence that ends in "?", the thing an equation's unknown stands for,
 // a condition set off in brackets, every value asked of a system, a count
-// before a plural noun, the pronoun after an ordinal, and the plain reading
-// of a written equation before one that must work its values out. The
+// before a plural noun, the pronoun after an ordinal, the plain reading of a
+// written equation before one that must work its values out, points written
+// with pi, a negation that describes the asked noun ("never gets sick"). The
 // values are worked out apart (closed forms, or the scheme by hand).
 TEST(AskWholeQuestion, WordsAroundTheWrittenMathematics) {
     const WholeCase kCases[] = {
@@ -428,6 +432,22 @@ TEST(AskWholeQuestion, WordsAroundTheWrittenMathematics) {
         {"For y' = -y with y(0) = 1, what does Euler's method give at t = 1 with ten equal "
          "steps?",
          "euler_method", "y_n", 0.3486784401},
+        // The earlier time is the condition's: 90 - 0.5*0.2*70 = 83, 83 - 0.5*0.2*63.
+        {"The temperature of a cup of tea changes as dT/dt = -0.2(T - 20), t in minutes. At "
+         "t = 0 the tea is at 90 °C. Use Euler's method with a step of 0.5 minutes to estimate "
+         "the temperature at t = 1.",
+         "euler_method", "y_n", 76.7},
+        // y = 2 cos 2x + 3 sin 2x.
+        {"Solve y'' + 4y = 0 with y(0) = 2 and y(pi/4) = 3; find y(pi/8).",
+         "boundary_value_problem", "y", 3.53553390593273762},
+        {"A 2 m rod with diffusivity 0.5 is uniformly at 80 degrees and its ends are held at 0. "
+         "Using 20 terms, what is the temperature at the middle after 1 second?",
+         "heat_equation_series", "u", 29.6621943839619124},
+        // ln(S/0.98) = 2.5 (S - 1).
+        {"In a city each sick person infects 0.5 others per day and people recover after 5 "
+         "days. If 2% are infected at first and the rest are susceptible, what fraction of the "
+         "city never gets sick?",
+         "sir_epidemic", "S_inf", 0.104445629680166159},
     };
     check_solved(kCases);
     // The ends held at 0 are the list's own ends, no value left over; one

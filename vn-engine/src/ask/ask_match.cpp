@@ -1420,6 +1420,34 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
             best.pending.push_back({arg, *x, *last});
             best.pieces.push_back(*last);
             read_pieces.push_back(*last);
+            // "At t = 0 the water is at 80 °C ... at t = 3": one earlier time
+            // of the same variable is where the given condition stands, its
+            // time input ("y(t0) = y0").
+            std::optional<std::size_t> earlier;
+            std::size_t times = 0;
+            for (std::size_t k = 0; k < *last; ++k)
+                if (!piece_read(k) && pieces[k].equals && pieces[k].calls.empty() &&
+                    pieces[k].lhs == variable) {
+                    earlier = k;
+                    ++times;
+                }
+            std::optional<std::string> start;
+            for (const GivenDecl& g : decl.given)
+                for (const std::string& condition : g.given)
+                    if (auto gd = declared_piece(condition);
+                        gd && gd->piece.calls.size() == 1 && gd->piece.calls[0].args.size() == 1 &&
+                        is_input(procedure, gd->piece.calls[0].args[0]))
+                        start = gd->piece.calls[0].args[0];
+            auto e = earlier && times == 1 ? parse_written(pieces[*earlier].rhs) : std::nullopt;
+            auto t0 = e ? number_of(*e) : std::nullopt;
+            if (start && t0 && *t0 < *x) {
+                MatchedValue mv;
+                mv.input = *start;
+                mv.number = *t0;
+                add_value(best, std::move(mv));
+                best.pieces.push_back(*earlier);
+                read_pieces.push_back(*earlier);
+            }
             break;
         }
     // "at x = 2" for an equation written in x that the capability writes in t.

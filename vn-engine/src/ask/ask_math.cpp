@@ -325,9 +325,15 @@ std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::s
             item.clear();
             continue;
         }
+        auto is_pi = [](const Token& x) { return x.lower == "pi" || greek_name(x.text) == "pi"; };
+        // "pi/2", "3pi/4", "L/2": a point written as a quotient or product
+        // by a number.
+        const bool operation = (a.text == "/" || a.text == "*") && !item.empty() &&
+                               i + 1 < *close &&
+                               (t[i + 1].kind == TokenKind::Number || is_pi(t[i + 1]));
         const bool coordinate =
             a.kind == TokenKind::Number || (a.kind == TokenKind::Word && a.text.size() == 1) ||
-            a.lower == "pi" || greek_name(a.text) == "pi" ||
+            is_pi(a) || operation ||
             (a.text == "-" && item.empty() && i + 1 < *close && t[i + 1].kind == TokenKind::Number);
         if (!coordinate) return std::nullopt;
         item += (a.lower == "pi" || greek_name(a.text) == "pi") ? std::string("pi") : a.text;

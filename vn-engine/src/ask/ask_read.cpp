@@ -1338,6 +1338,25 @@ AskResult read_question(const engine::Engine& engine, std::string_view question)
             (question_tokens_words[i - 1] == "that" || question_tokens_words[i - 1] == "who" ||
              question_tokens_words[i - 1] == "which"))
             continue;
+        // "what fraction of the town never catches it": a negation after an
+        // asked noun ("what fraction", "how many people") describes what is
+        // asked; it negates no reading.
+        {
+            static constexpr std::string_view kAsks[] = {"what", "which", "many", "much"};
+            static constexpr std::string_view kVerbs[] = {
+                "is",  "are",   "was",    "were", "does", "do", "did",  "will", "would",
+                "can", "could", "should", "has",  "have", "it", "they", "there"};
+            bool described = false;
+            for (std::size_t back = 2; back <= 8 && back <= i && !described; ++back) {
+                const std::string& a = question_tokens_words[i - back];
+                const std::string& next = question_tokens_words[i - back + 1];
+                if (i - back + 1 < clause_start.size() && clause_start[i - back + 1]) break;
+                described =
+                    std::find(std::begin(kAsks), std::end(kAsks), a) != std::end(kAsks) &&
+                    std::find(std::begin(kVerbs), std::end(kVerbs), next) == std::end(kVerbs);
+            }
+            if (described) continue;
+        }
         // "Without predators, the prey would double": a clause that begins
         // with it sets a condition; it negates no reading.
         if (w == "without" && i < clause_start.size() && clause_start[i]) continue;
