@@ -370,6 +370,7 @@ def build_reading(caps):
         "links": reading.LINKS,
         "roles": reading.ROLES,
         "spellings": reading.SPELLINGS,
+        "choices": reading.CHOICE_NAMES,
         "points": reading.POINTS,
         "conditions": reading.CONDITIONS,
         "capabilities": {c.key: reading_cap(c, reading_caps.READS[c.key]) for c in caps

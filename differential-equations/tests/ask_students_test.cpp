@@ -427,7 +427,7 @@ TEST(StudentQuestions, WrittenApart) {
 // five styles (fresh_values.py computes its expected results); its held half
 // is counted, never read. The level and the wrong answers at the last
 // measurement.
-constexpr double kLaterHeldPercent = 67.0;
+constexpr double kLaterHeldPercent = 69.1;
 constexpr std::size_t kLaterMostWrong = 4;
 
 TEST(StudentQuestions, WrittenLater) {

@@ -448,6 +448,20 @@ TEST(AskWholeQuestion, WordsAroundTheWrittenMathematics) {
          "days. If 2% are infected at first and the rest are susceptible, what fraction of the "
          "city never gets sick?",
          "sir_epidemic", "S_inf", 0.104445629680166159},
+        // A choice by a name the model declares for it: Heun's stability
+        // function 1 + z + z^2/2 is 1 at z = -2; RK4's polynomial is 1 again
+        // at z = -2.785293563405282 (1 + z/2 + z^2/6 + z^3/24 = 0).
+        {"What is the biggest stable step size of the improved Euler method for y' = -4y?",
+         "explicit_step_limit", "h_max", 0.5},
+        {"Largest step size for which the classical Runge-Kutta method stays stable on "
+         "y' = -5y?",
+         "explicit_step_limit", "h_max", 0.557058712681056325},
+        // "cv²" written with the input's own letter names the quadratic form;
+        // c = 50*9.8/4^2, and v(2) from integrating v' = 9.8 - (c/50) v^2.
+        {"A 50 kg parachutist falling at 30 m/s opens the chute; the drag force is then cv² and "
+         "the terminal speed is 4 m/s. With g = 9.8 m/s², find the speed 2 s after the chute "
+         "opens.",
+         "quadratic_drag_velocity", "v", 4.00033924769968850},
     };
     check_solved(kCases);
     // The ends held at 0 are the list's own ends, no value left over; one

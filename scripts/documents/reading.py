@@ -346,6 +346,17 @@ POINTS = {
 
 # Spellings students use for the model's words: each written form is read as
 # the form on the right before anything else.
+# Names students give a value of a choice input, beside the value's own
+# text: "the classical fourth-order Runge-Kutta method" is the choice "rk4".
+CHOICE_NAMES = {
+    "rk4": ["runge-kutta", "fourth-order runge-kutta", "fourth order runge-kutta", "rk 4",
+            "classical runge-kutta", "classical rk4"],
+    "heun": ["improved euler", "heun's"],
+    "euler": ["forward euler", "explicit euler"],
+    "backward euler": ["implicit euler"],
+    "trapezoidal": ["trapezoid rule", "trapezium rule"],
+}
+
 SPELLINGS = {
     "halflife": "half-life", "halflives": "half-lives", "half-live": "half-life",
     "runge-kutte": "runge-kutta", "rungekutta": "runge-kutta", "runge-kuta": "runge-kutta",
@@ -372,6 +383,7 @@ SPELLINGS = {
     "eqns": "equations", "soln": "solution", "sol": "solution", "approx": "approximate",
     "coeff": "coefficient", "coeffs": "coefficients", "init": "initial",
     "largest amplitude": "maximum amplitude", "biggest amplitude": "maximum amplitude",
+    "biggest": "largest",
     # Greek letters standing alone, read by their names.
     "\u03c3": "sigma", "\u03c1": "rho", "\u03b2": "beta", "\u03b3": "gamma", "\u03b1": "alpha",
     "\u03bb": "lambda", "\u03c9": "omega",

@@ -183,6 +183,11 @@ WordSet placed_choice_words(const PlaceState& s) {
             const std::string* text = std::get_if<std::string>(&placed.value.v);
             if (placed.name != in.symbol || text == nullptr) continue;
             for (std::string& w : text_words(*text)) out.insert(std::move(w));
+            // ... and the words of the names the model declares for it.
+            for (const auto& [value, names] : s.index.declared.choice_names)
+                if (value == lower_text(*text))
+                    for (const Phrase& name : names)
+                        for (const std::string& w : name) out.insert(w);
         }
     }
     return out;
@@ -324,7 +329,7 @@ void check_foreign_words(PlaceState& s) {
         bool acronym = is_acronym(t);
         for (std::string_view piece : hyphen_pieces(t.lower)) {
             std::string p = normalize_word(without_apostrophes(piece));
-            if (is_stop_word(p) || char_count(p) < 2) continue;
+            if (is_stop_word(p) || char_count(p) < 2 || chosen.count(p) != 0) continue;
             if ((acronym || is_operation_word(p)) && !mentions(p)) {
                 doubt(p);
                 return;
@@ -537,6 +542,7 @@ void check_asked_quantity(PlaceState& s) {
 
 void check_asked_words(PlaceState& s) {
     WordSet v = declared_words(s);
+    for (const std::string& w : placed_choice_words(s)) v.insert(w);
     add_words(v, s.procedure.name);
     add_words(v, s.procedure.topic);
     for (const std::string& k : s.procedure.keywords) add_words(v, k);
@@ -588,6 +594,7 @@ void check_result_words(PlaceState& s) {
         add_words(w, in.meaning);
         for (const std::string& c : in.choices) add_words(w, c);  // "the rk4 method"
     }
+    for (const std::string& c : placed_choice_words(s)) w.insert(c);  // "improved euler"
     for (const std::string& k : s.procedure.keywords) add_words(w, k);
     for (const std::string& q : s.asked.qualifiers) {
         if (read_as_value(s, q)) continue;

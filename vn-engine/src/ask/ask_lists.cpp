@@ -188,8 +188,25 @@ void place_choices(PlaceState& s) {
     while (const pack::InputSpec* in =
                next_open_choice_input(s.procedure.inputs, cursor, s.placed)) {
         std::vector<const std::string*> written;
+        // A name of several words the model declares for a value goes before
+        // a value's own text inside it ("improved Euler" is heun, not euler).
+        const std::vector<std::string> words = phrase_of(joined(ql, " "));
+        auto named = [&](const std::string& choice, std::size_t least) {
+            for (const auto& [value, names] : s.index.declared.choice_names)
+                if (value == lower_text(choice))
+                    for (const Phrase& name : names)
+                        if (name.size() >= least &&
+                            std::search(words.begin(), words.end(), name.begin(), name.end()) !=
+                                words.end())
+                            return true;
+            return false;
+        };
         for (const std::string& choice : in->choices)
-            if (occurs_in(text_words(choice), ql)) written.push_back(&choice);
+            if (named(choice, 2)) written.push_back(&choice);
+        if (written.size() != 1) written.clear();
+        if (written.empty())
+            for (const std::string& choice : in->choices)
+                if (occurs_in(text_words(choice), ql)) written.push_back(&choice);
         if (written.empty()) {
             // Applied again and again over the remaining choices: every
             // choice found in the normalised words, in declaration order.
@@ -198,6 +215,9 @@ void place_choices(PlaceState& s) {
                 if (find_phrase_in_words(one, qn)) written.push_back(&choice);
             }
         }
+        if (written.empty())  // a name of one word ("Runge-Kutta" for rk4)
+            for (const std::string& choice : in->choices)
+                if (named(choice, 1)) written.push_back(&choice);
         if (written.size() > 1) drop_choices_inside_longer(written, ql);
         if (written.size() == 1) {
             s.placed.insert_or_assign(in->symbol, engine::InputValue::str(*written[0]));

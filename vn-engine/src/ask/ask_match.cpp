@@ -1687,6 +1687,19 @@ std::optional<std::vector<MatchedValue>> match_term(const CapabilityDecl& decl,
         if (known) state.insert(n);
     }
     if (state.empty()) return std::nullopt;
+    // A term written with the inputs' own letters ("the drag force is cv²")
+    // is a declared term as it stands: it names the form, not a value.
+    for (const std::vector<std::string>& alternative : decl.equations)
+        for (const std::string& text : alternative)
+            if (auto d = declared_piece(text))
+                for (const ExprRef& term : terms_of(d->expr)) {
+                    const bool named = std::any_of(
+                        procedure.inputs.begin(), procedure.inputs.end(),
+                        [&](const pack::InputSpec& in) { return holds_any(term, {in.symbol}); });
+                    if (named &&
+                        (sym::expr_equal(term, *w) || sym::expr_equal(sym::expr_neg(term), *w)))
+                        return std::vector<MatchedValue>{};
+                }
     Sides sides;
     sides.params = params;
     auto [wcoef, wshape] = split_term(*w, params, false);

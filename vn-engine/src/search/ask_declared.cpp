@@ -278,6 +278,8 @@ Declarations read_declarations(const json::Value& table) {
             d.spelling_tokens.emplace_back(tokenize(d.spellings.back().first),
                                            tokenize(d.spellings.back().second));
         }
+    for (const json::Member& m : members_of(table.get("choices")))
+        d.choice_names.emplace_back(lower_text(m.key), phrases_of(m.value));
     for (const json::Member& m : members_of(table.get("points"))) {
         PointDecl p;
         p.phrases = phrases_of(m.value.get("phrases"));

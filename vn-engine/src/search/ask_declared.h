@@ -150,6 +150,9 @@ struct Declarations {
     std::vector<std::pair<std::string, std::string>> spellings;
     // The same pairs as tokens, read once.
     std::vector<std::pair<std::vector<Token>, std::vector<Token>>> spelling_tokens;
+    // The value of a choice input and the phrases that name it besides its
+    // own text ("runge kutta" for "rk4").
+    std::vector<std::pair<std::string, std::vector<Phrase>>> choice_names;
     std::unordered_map<std::string, CapabilityDecl> capabilities;
     std::vector<std::pair<std::string, PointDecl>> points;
     std::vector<ConditionShape> conditions;
