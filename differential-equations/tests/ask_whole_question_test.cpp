@@ -462,6 +462,10 @@ TEST(AskWholeQuestion, WordsAroundTheWrittenMathematics) {
          "the terminal speed is 4 m/s. With g = 9.8 m/s², find the speed 2 s after the chute "
          "opens.",
          "quadratic_drag_velocity", "v", 4.00033924769968850},
+        // The predators' gain "per rabbit eaten": x* = c/d = 60, y* = a/b = 20.
+        {"Rabbits grow at rate 0.5 and are eaten at rate 0.025; foxes die at rate 0.3 and grow "
+         "by 0.005 per rabbit eaten. Find the equilibrium of this predator-prey model.",
+         "lotka_volterra_equilibrium", "x_eq", 60.0},
     };
     check_solved(kCases);
     // The ends held at 0 are the list's own ends, no value left over; one
@@ -480,6 +484,14 @@ TEST(AskWholeQuestion, WordsAroundTheWrittenMathematics) {
             for (const json::Value& x : v.items()[1].items())
                 grid.push_back(x.to_f64().value_or(-1));
     EXPECT_EQ(grid, (std::vector<double>{0, 10, 10, 10, 0})) << json::write(r);
+    // "one" before the word of a count a few words on is one step, not a
+    // pronoun: u_2 = 80 + 0.25 (40 - 160 + 40) = 60.
+    r = ask::result_to_json(ask::read_question(
+        e, "one explicit finite difference rod step with r = 0.25 on u = [0, 40, 80, 40, 0]"));
+    ASSERT_EQ(text_of(r, "outcome"), "SOLVED") << json::write(r);
+    EXPECT_EQ(text_of(r, "capability"), "heat_ftcs_steps");
+    EXPECT_EQ(json::write(r.get("answer").get("values").items()[0].items()[1]), "[0,40,60,40,0]")
+        << json::write(r);
 }
 
 }  // namespace VN_FILE_ID

@@ -170,7 +170,9 @@ ROLES = {
     "predator_death": {"sign": "positive", "quantity": "rate", "links": ["dying"], "cues": ["predators die", "die", "death", "mortality", "starve",
                                                     "c"]},
     "predator_gain": {"sign": "positive", "quantity": "rate", "cues": ["gain", "predators grow", "conversion", "per prey",
-                                                   "benefit", "d"]},
+                                                   "benefit", "d", "per prey eaten", "per rabbit",
+                                                   "per rabbit eaten", "for each prey eaten",
+                                                   "for every prey eaten"]},
     # ---- temperatures
     "initial_temperature": {"quantity": "temperature",
                             "cues": ["initially", "initial", "starts", "start", "started", "starting",

@@ -65,6 +65,29 @@ bool counts_a_value(const PlaceState& s, std::span<const Token> t, std::size_t a
     return false;
 }
 
+// A word of the cues of a role that counts things (steps, terms,
+// iterations) among the next five content words: "one explicit finite
+// difference heat step".
+bool names_a_count(const PlaceState& s, std::span<const Token> t, std::size_t after) {
+    const Declarations& d = s.index.declared;
+    std::size_t content = 0;
+    for (std::size_t j = after; j < t.size() && content < 5; ++j) {
+        if (t[j].kind != TokenKind::Word) break;
+        const std::string n = normalize_word(t[j].lower);
+        if (is_stop_word(n)) continue;
+        ++content;
+        for (const RoleDecl& role : d.roles) {
+            const bool whole = !role.quantities.empty() &&
+                               std::all_of(role.quantities.begin(), role.quantities.end(),
+                                           [&](std::size_t k) { return d.quantities[k].whole; });
+            if (!whole) continue;
+            for (const CuePhrase& cue : role.cues)
+                if (cue.words.size() == 1 && cue.words[0] == n) return true;
+        }
+    }
+    return false;
+}
+
 // A word that makes a compound noun with the number word before it ("half
 // life").
 bool starts_compound(std::string_view next) { return next == "life" || next == "lives"; }
@@ -247,7 +270,8 @@ void fold_written_numbers(PlaceState& s) {
                 const std::size_t after = k + spoken->words;
                 bool lone_one = spoken->words == 1 && (run[0] == "one" || run[0] == "a") &&
                                 !(after < t.size() && t[after].kind == TokenKind::Word &&
-                                  is_declared_unit(s, t[after].lower));
+                                  is_declared_unit(s, t[after].lower)) &&
+                                !(run[0] == "one" && names_a_count(s, t, after));
                 push_over(number_token(spoken->value, tok.space_before), lone_one, k,
                           spoken->words);
                 worded[out.size() - spoken->words] = true;
