@@ -184,13 +184,15 @@ void place_choices(PlaceState& s) {
     std::vector<std::string> qn;
     qn.reserve(ql.size());
     for (const std::string& w : ql) qn.push_back(normalize_word(w));
+    // The question's words as declared names are written, for the names the
+    // model declares for choice values.
+    const std::vector<std::string> words = phrase_of(joined(ql, " "));
     std::size_t cursor = 0;
     while (const pack::InputSpec* in =
                next_open_choice_input(s.procedure.inputs, cursor, s.placed)) {
         std::vector<const std::string*> written;
         // A name of several words the model declares for a value goes before
         // a value's own text inside it ("improved Euler" is heun, not euler).
-        const std::vector<std::string> words = phrase_of(joined(ql, " "));
         auto named = [&](const std::string& choice, std::size_t least) {
             for (const auto& [value, names] : s.index.declared.choice_names)
                 if (value == lower_text(choice))

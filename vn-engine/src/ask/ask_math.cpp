@@ -313,6 +313,7 @@ std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::s
     if (!close) return std::nullopt;
     std::vector<std::string> args;
     std::string item;
+    auto is_pi = [](const Token& x) { return x.lower == "pi" || greek_name(x.text) == "pi"; };
     for (std::size_t i = k + 1; i < *close; ++i) {
         const Token& a = t[i];
         if (any && a.text != ",") {
@@ -325,7 +326,6 @@ std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::s
             item.clear();
             continue;
         }
-        auto is_pi = [](const Token& x) { return x.lower == "pi" || greek_name(x.text) == "pi"; };
         // "pi/2", "3pi/4", "L/2": a point written as a quotient or product
         // by a number.
         const bool operation = (a.text == "/" || a.text == "*") && !item.empty() &&
@@ -336,7 +336,7 @@ std::optional<std::pair<std::vector<std::string>, std::size_t>> call_args(std::s
             is_pi(a) || operation ||
             (a.text == "-" && item.empty() && i + 1 < *close && t[i + 1].kind == TokenKind::Number);
         if (!coordinate) return std::nullopt;
-        item += (a.lower == "pi" || greek_name(a.text) == "pi") ? std::string("pi") : a.text;
+        item += is_pi(a) ? std::string("pi") : a.text;
     }
     if (item.empty()) return std::nullopt;
     args.push_back(item);

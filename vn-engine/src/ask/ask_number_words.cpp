@@ -77,10 +77,7 @@ bool names_a_count(const PlaceState& s, std::span<const Token> t, std::size_t af
         if (is_stop_word(n)) continue;
         ++content;
         for (const RoleDecl& role : d.roles) {
-            const bool whole = !role.quantities.empty() &&
-                               std::all_of(role.quantities.begin(), role.quantities.end(),
-                                           [&](std::size_t k) { return d.quantities[k].whole; });
-            if (!whole) continue;
+            if (!d.counts(role)) continue;
             for (const CuePhrase& cue : role.cues)
                 if (cue.words.size() == 1 && cue.words[0] == n) return true;
         }

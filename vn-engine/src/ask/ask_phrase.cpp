@@ -92,12 +92,9 @@ std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens) {
     bool verb = false;
     for (std::size_t i = 0; i < tokens.size(); ++i)
         if (is_word(tokens[i]) && is_asking_verb(tokens[i].lower)) start = i, verb = true;
-    // Without an asking verb, "Logistic growth with K = 300: population at
-    // t = 15" labels the problem before the colon and names what it asks
-    // after it: the asked clause starts after the last colon that a word
-    // follows.
-    // Without one, a sentence that ends in "?" is the asked one ("... pulled
-    // 0.1 m from equilibrium and released. Where is it after 2 s?").
+    // Without an asking verb, a sentence that ends in "?" is the asked one
+    // ("... pulled 0.1 m from equilibrium and released. Where is it after
+    // 2 s?").
     if (!verb)
         for (std::size_t i = tokens.size(); i-- > 0;) {
             if (tokens[i].text != "?") continue;
@@ -106,6 +103,9 @@ std::pair<std::size_t, std::size_t> asked_span(std::span<const Token> tokens) {
             start = k;
             break;
         }
+    // And "Logistic growth with K = 300: population at t = 15" labels the
+    // problem before the colon and names what it asks after it: the asked
+    // clause starts after the last colon that a word follows.
     if (!verb)
         for (std::size_t i = start; i + 1 < tokens.size(); ++i)
             if (tokens[i].kind == TokenKind::Punct && tokens[i].text == ":" &&

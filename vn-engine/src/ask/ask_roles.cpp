@@ -1502,20 +1502,13 @@ void place_numbers_by_role(PlaceState& s) {
                 continue;
             }
             if (!role_takes(d, role, row.q, x)) continue;
-            if (row.soft) {
-                bool whole = std::all_of(role.quantities.begin(), role.quantities.end(),
-                                         [&](std::size_t k) { return d.quantities[k].whole; });
-                if (!whole) continue;
-            }
+            if (row.soft && !d.counts(role)) continue;
             float score = cue_score(stream, row.window, in.cues);
             if (row.q.quantity && same_quantity == 1 && !computed(c) && !row.soft) score += 1.0f;
             // "ten equal steps", "20 terms": a whole number before a plural
             // noun counts things, so a count takes it before a size whose
             // words ("step") it shares.
-            if (score > 0.0f && counts_things(t, row.position) &&
-                std::all_of(role.quantities.begin(), role.quantities.end(),
-                            [&](std::size_t k) { return d.quantities[k].whole; }))
-                score += 0.5f;
+            if (score > 0.0f && counts_things(t, row.position) && d.counts(role)) score += 0.5f;
             scores[r][c] = score;
         }
     }
@@ -1563,10 +1556,7 @@ void place_numbers_by_role(PlaceState& s) {
     // An ordinal alone ("the 2nd one") for the one count left open; a lone "one" is no value.
     if (hard_left.empty() && a.rows_left.size() == 1 && required_left.size() == 1 &&
         !s.worded[rows[a.rows_left[0]].position]) {
-        const RoleDecl& role = d.role_of(*open[required_left[0]]);
-        bool whole = std::all_of(role.quantities.begin(), role.quantities.end(),
-                                 [&](std::size_t k) { return d.quantities[k].whole; });
-        if (whole) hard_left.push_back(a.rows_left[0]);
+        if (d.counts(d.role_of(*open[required_left[0]]))) hard_left.push_back(a.rows_left[0]);
     }
     if (hard_left.size() == 1 && required_left.size() == 1) {
         const Row& row = rows[hard_left[0]];

@@ -230,6 +230,11 @@ const CapabilityDecl* Declarations::capability(std::string_view key) const {
     return it == capabilities.end() ? nullptr : &it->second;
 }
 
+bool Declarations::counts(const RoleDecl& role) const {
+    return std::all_of(role.quantities.begin(), role.quantities.end(),
+                       [&](std::size_t k) { return quantities[k].whole; });
+}
+
 std::optional<std::size_t> Declarations::quantity_named(std::string_view name) const {
     return position_of(quantities, name);
 }

@@ -161,6 +161,9 @@ struct Declarations {
     const CapabilityDecl* capability(std::string_view key) const;
     const RoleDecl& role_of(const InputDecl& input) const { return roles[input.role]; }
     std::optional<std::size_t> quantity_named(std::string_view name) const;
+    // True when every quantity of the role is a whole number (a count of
+    // steps, terms, iterations).
+    bool counts(const RoleDecl& role) const;
     // True when a quantity takes this word, as written, as one of its units.
     bool declares_unit_word(std::string_view word) const;
 };
