@@ -411,6 +411,10 @@ def check_reading(caps, table):
         for ph in link["phrases"]:
             if ph.count("{}") != 1:
                 problems.append(f"reading: link {name}: phrase {ph!r} needs one slot")
+        # The formula's names: x, functions, quantities, or roles whose inputs give values.
+        for word in re.findall(r"[A-Za-z_][A-Za-z_0-9]*", link["value"]):
+            if word not in ("x", "log", "sqrt", "pi") and word not in quantities and word not in roles:
+                problems.append(f"reading: link {name}: {word} is no quantity or role")
     for c in table["conditions"]:
         shape = c["shape"]
         if shape.count("{value}") != 1 or shape.count("{time}") != (0 if "time" in c else 1):

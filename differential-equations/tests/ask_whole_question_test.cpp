@@ -494,5 +494,54 @@ TEST(AskWholeQuestion, WordsAroundTheWrittenMathematics) {
         << json::write(r);
 }
 
+// Values said through another quantity or written out as products: a part
+// or a multiple of the starting amount (also when that amount is said in
+// words), the share of the excess temperature lost each minute (k = -ln(1 -
+// p)), a second-order Runge-Kutta method named beside its own name, and the
+// factors of a written product that are the inputs as they stand. The values
+// are worked out apart: t = ln(y1/y0)/k; t = ln((T0 - Ta)/(T1 - Ta))/k with
+// k = -ln 0.95; the midpoint step on y' = y multiplies by 1 + h + h^2/2;
+// A = c_in V + (A0 - c_in V) e^{-r t / V}.
+TEST(AskWholeQuestion, ValuesSaidThroughOtherQuantities) {
+    const WholeCase kCases[] = {
+        {"A radioactive sample follows N' = -0.1N with N(0) = 500. How long until it is a "
+         "quarter of its initial amount?",
+         "exponential_time_to_reach", "t", 13.8629436111989062},
+        {"A culture starts with 400 cells and decays with k = -0.2. How long until it reaches an "
+         "eighth of its starting value?",
+         "exponential_time_to_reach", "t", 10.3972077083991797},
+        {"An account starts with 1000 dollars and grows with k = 0.05. How long until it reaches "
+         "3 times its starting value?",
+         "exponential_time_to_reach", "t", 21.9722457733621938},
+        {"A cup of tea at 85 °C sits in a 25 °C kitchen. Every minute the difference between the "
+         "tea and the kitchen falls by 5%. When does the tea reach 40 °C?",
+         "newton_cooling_time", "t", 27.0268146679297722},
+        {"Use the explicit midpoint method (a second-order Runge-Kutta method) with h = 0.2 for "
+         "two steps on y' = y, y(0) = 1. What is y(0.4)?",
+         "midpoint_method", "y_n", 1.4884},
+        {"Q' = 2(0.5) - (2/100)Q, Q(0) = 10. Find Q(30).", "mixing_tank", "A", 28.0475345562389427},
+    };
+    check_solved(kCases);
+}
+
+// A question that asks for one of the reading's own inputs ("t?"), or asks
+// in an earlier clause for what the reading does not give ("find the
+// characteristic roots and say ..."), is not answered by that reading.
+TEST(AskWholeQuestion, WhatIsAskedMustBeGiven) {
+    const engine::Engine& e = model_lib::bundled_model();
+    const std::pair<const char*, const char*> kCases[] = {
+        {"k = -0.5, y0 = 40, target 5. t?", "exponential_time_to_reach"},
+        {"A 2 kg mass on a spring with k = 8 N/m and a damper with c = 8 N·s/m obeys my'' + cy' "
+         "+ ky = 0. Find the characteristic roots and say what kind of damping it has.",
+         "characteristic_roots"},
+    };
+    for (const auto& [question, key] : kCases) {
+        json::Value r = ask::result_to_json(ask::read_question(e, question));
+        if (text_of(r, "outcome") == "SOLVED") {
+            EXPECT_EQ(text_of(r, "capability"), key) << json::write(r);
+        }
+    }
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

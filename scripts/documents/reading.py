@@ -58,7 +58,8 @@ DECREASE_WORDS = ["decay", "decays", "decaying", "decayed", "decrease", "decreas
                   "elimination", "dies", "dying", "falls", "drops"]
 
 # Links: phrases that state a value of a role through a formula of the stated
-# number x. A role lists the links it takes.
+# number x (percent: x is only ever a percentage). A role lists the links it
+# takes.
 LINKS = {
     # A growth rate from the time it takes to double, triple, ... or halve.
     "doubling": {"phrases": ["doubles every {}", "doubles in {}", "double every {}", "doubling every {}",
@@ -78,6 +79,26 @@ LINKS = {
                           "die out with a half-life of {}", "half-life of {}", "half life of {}",
                           "halves every {}", "halves in {}"],
               "value": "log(2)/x"},
+    # A target as a part or a multiple of the starting amount ("an eighth of
+    # its starting value", "3 times its initial amount"): a formula may name a role of the same capability, whose input
+    # gives its value.
+    "part_of_start": {"phrases": ["{} of its starting value", "{} of its starting amount",
+                                  "{} of its initial value", "{} of its initial amount",
+                                  "{} of the initial value", "{} of the initial amount",
+                                  "{} of the starting value", "{} of the starting amount",
+                                  "{} of its original value", "{} of its original amount",
+                                  "{} of the original value", "{} of the original amount",
+                                  "{} of what it started with", "{} times its starting value",
+                                  "{} times its starting amount", "{} times its initial value",
+                                  "{} times its initial amount", "{} times the initial amount",
+                                  "{} times its original value", "{} times its original amount",
+                                  "{} times the original amount"],
+                      "value": "initial_amount*x"},
+    # A cooling constant from the share of the excess temperature lost each
+    # unit of time ("each minute its excess temperature drops by 10%").
+    "share_lost": {"phrases": ["drops by {}", "falls by {}", "decreases by {}", "goes down by {}",
+                               "shrinks by {}"],
+                   "value": "-log(1 - x)", "percent": True},
     # A fraction remaining from the fraction lost.
     # An angular frequency from a frequency in cycles ("driven at one cycle
     # per second", "at 2 Hz").
@@ -150,7 +171,7 @@ ROLES = {
                              "decays", "eliminated", "per"]},
     "logistic_rate": {"sign": "positive", "quantity": "rate", "cues": ["rate", "growth rate", "intrinsic", "intrinsic rate", "r",
                                                    "grows", "growth", "per capita", "reproduction"]},
-    "cooling_constant": {"sign": "positive", "quantity": "rate", "cues": ["cooling constant", "constant", "k", "cooling rate",
+    "cooling_constant": {"sign": "positive", "quantity": "rate", "links": ["share_lost"], "cues": ["cooling constant", "constant", "k", "cooling rate",
                                                       "rate constant", "rate"]},
     "drain_constant": {"sign": "positive", "quantity": ["rate", "number"], "links": ["emptying"], "cues": ["drain constant", "constant", "k",
                                                                 "drain", "leak constant"]},
@@ -203,7 +224,7 @@ ROLES = {
     "initial_value": {"quantity": ["number", "count", "temperature", "mass", "length", "velocity", "volume",
                                    "concentration"], "cues": ["initial", "initially", "start", "starts", "starting",
                                                      "y0", "at first"]},
-    "target_value": {"quantity": ["number", "count", "mass"],
+    "target_value": {"quantity": ["number", "count", "mass"], "links": ["part_of_start"],
                      "cues": ["reach", "reaches", "until", "till", "to {}", "become", "becomes", "grow to",
                               "get to", "hit", "target", "worth", "double to", "grows to"]},
     "measured_value": {"quantity": ["number", "count", "mass"], "cues": ["at", "value", "then", "and"]},

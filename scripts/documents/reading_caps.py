@@ -400,7 +400,8 @@ READS = {
     },
     "midpoint_method": {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
-        "cues": ["midpoint", "midpoint method", "rk2", "modified euler"],
+        "cues": ["midpoint", "midpoint method", "explicit midpoint", "rk2", "modified euler",
+                 "second-order runge-kutta", "second order runge-kutta"],
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},

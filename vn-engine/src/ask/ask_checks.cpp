@@ -253,6 +253,18 @@ std::optional<std::string> math_asked_output(const PlaceState& s) {
     return std::nullopt;
 }
 
+// An input asked in the written mathematics ("k = ?"): this reading takes
+// a value of what the question wants to know. A value in words after the
+// "=" ("n = five") is no question.
+std::optional<std::string> math_asked_input(const PlaceState& s) {
+    for (const MathPiece& p : s.question.math) {
+        if (!p.asked || !p.calls.empty() || p.differential()) continue;
+        for (const pack::InputSpec& in : s.procedure.inputs)
+            if (in.symbol == p.lhs && s.stated_symbols.count(in.symbol) == 0) return in.symbol;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 // ---- Step 8 ---------------------------------------------------------------------------------
@@ -261,6 +273,11 @@ void check_target_qualifiers(PlaceState& s) {
     if (s.decl != nullptr) {
         if (auto asked = math_asked_output(s)) {
             s.reading.target = asked;
+            s.asked_in_math = true;
+            return;
+        }
+        if (auto input = math_asked_input(s)) {
+            s.reading.doubts.push_back({DoubtKind::AskedIsInput, *input});
             s.asked_in_math = true;
             return;
         }
@@ -501,6 +518,32 @@ void check_asked_quantity(PlaceState& s) {
         if (!read_as_value(s, w)) add_content_word(asked, w);
     for (const std::string& w : s.asked.qualifiers)
         if (!read_as_value(s, w)) add_content_word(asked, w);
+    // The asked word is the symbol of an input, not of a result ("t?"): the
+    // reading takes a value of what the question wants to know. Only where
+    // the question asks outright (an asking verb, or a "?") and never gives
+    // that symbol a value ("n = five"); symbols spelled as words ("method")
+    // are read by their words below.
+    const std::span<const Token> t = s.tokens();
+    const auto [ask_from, ask_to] = asked_span(t);
+    const bool outright =
+        ask_from < t.size() &&
+        ((t[ask_from].kind == TokenKind::Word && is_asking_verb(t[ask_from].lower)) ||
+         (ask_to < t.size() && t[ask_to].text == "?"));
+    auto given_by_symbol = [&](const std::string& symbol) {
+        for (std::size_t k = 0; k + 1 < t.size(); ++k)
+            if (t[k].text == symbol && t[k + 1].text == "=") return true;
+        return false;
+    };
+    for (const std::string& h : s.asked.head) {
+        if (!outright || read_as_value(s, h) || char_count(h) > 2) continue;
+        const std::string typed = typed_word(s, h);
+        if (output_of(s.procedure, typed) != nullptr || given_by_symbol(typed)) continue;
+        if (std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
+                        [&](const pack::InputSpec& in) { return in.symbol == typed; })) {
+            s.reading.doubts.push_back({DoubtKind::AskedIsInput, typed});
+            return;
+        }
+    }
     if (!s.reading.target) return;
     WordSet target;
     if (const pack::OutputSpec* out = output_of(s.procedure, *s.reading.target))
@@ -554,6 +597,16 @@ void check_asked_words(PlaceState& s) {
     }
     auto [start, end] = asked_span(s.tokens());
     bool how = start < s.tokens().size() && s.tokens()[start].lower == "how";
+    auto known = [&](const WordSet& words, const std::string& h, const std::string& n) {
+        if (words.count(n) != 0) return true;
+        if (h.find('-') == std::string::npos) return false;
+        for (std::string_view piece : hyphen_pieces(h)) {
+            std::string p = normalize_word(piece);
+            if (char_count(p) < 3 || excluded_word(p)) continue;
+            if (words.count(p) == 0) return false;
+        }
+        return true;
+    };
     for (const std::string& h : s.asked.head) {
         std::string n = normalize_word(h);
         if (excluded_word(n)) continue;
@@ -562,20 +615,36 @@ void check_asked_words(PlaceState& s) {
         if (s.reading.target && typed_word(s, h) == *s.reading.target) continue;  // "find y"
         if (char_count(n) < 3) {
             s.reading.doubts.push_back({DoubtKind::AskedAsSymbol, n});
-            return;
+            break;
         }
-        bool known = v.count(n) != 0;
-        if (!known && h.find('-') != std::string::npos) {
-            known = true;
-            for (std::string_view piece : hyphen_pieces(h)) {
-                std::string p = normalize_word(piece);
-                if (char_count(p) < 3 || excluded_word(p)) continue;
-                known = known && v.count(p) != 0;
-            }
-        }
-        if (!known) {
+        if (!known(v, h, n)) {
             s.reading.doubts.push_back({DoubtKind::AskedNotAWord, n});
-            return;
+            break;
+        }
+    }
+    // An earlier asking verb of the same sentence that bids ("Find the roots
+    // of the characteristic equation and say what kind of damping this is")
+    // asks too: a word it asks that no result of the capability names is a
+    // question this reading leaves unanswered. "what", "which" and "how"
+    // there more often start a clause that describes ("what value do you
+    // reach, and at what time").
+    for (const pack::OutputSpec& out : s.procedure.outputs) {
+        add_words(v, out.meaning);
+        v.insert(normalize_word(lower_text(out.symbol)));
+    }
+    for (std::size_t i = start; i > 0 && !is_sentence_end(s.tokens()[i - 1]); --i) {
+        const Token& k = s.tokens()[i - 1];
+        if (k.kind != TokenKind::Word || !is_asking_verb(k.lower) || k.lower == "how" ||
+            k.lower == "which" || k.lower.rfind("what", 0) == 0)
+            continue;
+        for (const std::string& h : phrase_words(s.tokens(), i, start).head) {
+            std::string n = normalize_word(h);
+            if (excluded_word(n) || char_count(n) < 3 || is_command_verb(h) || read_as_value(s, h))
+                continue;
+            if (!known(v, h, n)) {
+                s.reading.doubts.push_back({DoubtKind::AlsoAsked, n});
+                return;
+            }
         }
     }
 }

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <set>
+#include <span>
+#include <system_error>
 #include <unordered_map>
 
 #include "exact/sym_arith.h"
@@ -571,6 +574,48 @@ Solution solve(const std::vector<CoefficientEquation>& equations) {
     return s;
 }
 
+// The coefficient equations solved with the numbers written in the
+// equation: where a coefficient is a product or a quotient of inputs
+// ("r*c_in" against "3(0.1)", "r/V" against "3/150"), the equations alone
+// leave them open; the written numbers then give them, one input at a time,
+// when every open input comes out as a number written there.
+Solution solve_with_written(const std::vector<CoefficientEquation>& equations,
+                            std::span<const double> written) {
+    Solution s = solve(equations);
+    if (!s.ok || written.empty()) return s;
+    std::vector<std::string> open;
+    for (const CoefficientEquation& eq : equations)
+        for (const std::string& n : symbols_of(eq.declared))
+            if (s.values.count(n) == 0 && std::find(open.begin(), open.end(), n) == open.end())
+                open.push_back(n);
+    constexpr std::size_t kMostOpen = 3;
+    if (open.empty() || open.size() > kMostOpen) return s;
+    auto is_written = [&](const ExprRef& e) {
+        auto v = number_of(e);
+        return v && std::any_of(written.begin(), written.end(),
+                                [&](double w) { return close_enough(*v, w); });
+    };
+    for (const std::string& name : open)
+        for (double w : written) {
+            // The number as its shortest decimal ("0.1"), read exactly.
+            char text[32];
+            auto [end, ec] = std::to_chars(text, text + sizeof text, w);
+            if (ec != std::errc()) continue;
+            auto number = parse_text(std::string(text, end));
+            if (!number) continue;
+            std::vector<CoefficientEquation> more = equations;
+            more.push_back({sym::make_symbol(name), *number, false});
+            Solution t = solve(more);
+            if (!t.ok || !std::all_of(open.begin(), open.end(), [&](const std::string& n) {
+                    auto it = t.values.find(n);
+                    return it != t.values.end() && is_written(it->second);
+                }))
+                continue;
+            return t;
+        }
+    return s;
+}
+
 // ---- [the whole match] -------------------------------------------------------------------------
 
 struct Declared {
@@ -1128,7 +1173,7 @@ MathMatch match_declared(const CapabilityDecl& decl, const pack::Procedure& proc
                     ok = false;
                     break;
                 }
-                Solution sol = solve(pairing.equations);
+                Solution sol = solve_with_written(pairing.equations, wp.numbers);
                 if (!sol.ok) {
                     ok = false;
                     break;

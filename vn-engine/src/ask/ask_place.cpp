@@ -115,6 +115,7 @@ Reading place_values(const engine::Engine& engine, const SearchIndex& index,
         place_declared_terms(state);
         place_expressions_by_role(state);
         place_numbers_by_role(state);
+        place_linked_values(state);  // the links that waited for a value
         place_implied_values(state);
         place_pending_points(state);
         note_unread_terms(state);

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ask/ask_context.h"
@@ -72,6 +73,10 @@ struct PlaceState {
     bool timed_read = false;     // values at times stated in words filled timed conditions
     bool term_read = false;      // a term of its equations written alone gave values
     WordSet stated_symbols;      // input symbols given values by symbol, as typed ("n", "f")
+    // Links whose formula waits for another input's value: the tokens they
+    // hold back from the numbers by role, read again after them.
+    std::vector<std::pair<std::size_t, std::size_t>> waiting_links;
+    bool links_read = false;  // the first pass over the links is done
     // What the capability declares (none: it is read by the words of its pack
     // alone), and what its declarations read in the written mathematics.
     const CapabilityDecl* decl = nullptr;

@@ -30,6 +30,8 @@ std::string Doubt::text() const {
         return "the asked quantity is written as the symbol '" + word + "'";
     case DoubtKind::AskedIsInput:
         return "the asked quantity is the input " + word;
+    case DoubtKind::AlsoAsked:
+        return "the question also asks for '" + word + "', which this capability does not give";
     case DoubtKind::DescribesResult:
         return "the words before " + word + " describe a result, not " + other;
     case DoubtKind::OptionalMentioned:

@@ -34,6 +34,7 @@ enum class DoubtKind {
     ResultWordUnnamed,  // word: a result word the capability does not name
     AskedAsSymbol,      // word: the asked quantity written as a short symbol
     AskedIsInput,       // word: the input symbol the asked words describe
+    AlsoAsked,          // word: a word an earlier asked clause asks that no result names
     // What was read wrongly or not at all.
     DescribesResult,    // word, other: the number and the input it was placed on
     OptionalMentioned,  // word, other: the word and the optional input it names

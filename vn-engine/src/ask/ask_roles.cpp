@@ -1307,6 +1307,13 @@ void place_linked_values(PlaceState& s) {
     if (s.decl == nullptr) return;
     const Declarations& d = s.index.declared;
     std::span<const Token> t = s.tokens();
+    // The second pass, after the numbers by role: the numbers of links that
+    // waited for an input are read again.
+    const bool second_pass = s.links_read;
+    s.links_read = true;
+    for (auto [from, to] : s.waiting_links)
+        for (std::size_t j = from; j <= to && j < s.used.size(); ++j) s.used[j] = false;
+    s.waiting_links.clear();
     std::vector<StreamWord> stream = word_stream(t);
     for (const InputDecl& in : s.decl->inputs) {
         const pack::InputSpec* spec = spec_of(s.procedure, in.symbol);
@@ -1318,7 +1325,7 @@ void place_linked_values(PlaceState& s) {
             for (const LinkPhrase& phrase : link.phrases) {
                 for (std::size_t at = 0; at < stream.size() && !placed; ++at) {
                     auto l = link_at(s, stream, at, phrase);
-                    if (!l) continue;
+                    if (!l || (link.percent && !l->q.percent)) continue;
                     double x = l->q.percent ? t[l->number].value / 100.0 : t[l->number].value;
                     if (l->q.time_factor > 0.0) x = role_value(s, l->q, t[l->number].value, false);
                     // A formula that names a quantity ("length/x",
@@ -1329,10 +1336,32 @@ void place_linked_values(PlaceState& s) {
                     // input of that quantity when it has one.
                     std::vector<std::pair<std::string, double>> stated;
                     std::vector<std::size_t> stated_at;
-                    bool missing = false;
+                    bool missing = false, waiting = false;
                     for (const std::string& name : math_names(link.value)) {
+                        if (name == "x") continue;
                         auto quantity = d.quantity_named(name);
-                        if (name == "x" || !quantity) continue;
+                        if (!quantity) {
+                            // A formula that names a role ("initial_amount*x",
+                            // "an eighth of its starting value") takes the
+                            // value of this capability's input of that role;
+                            // its number waits for the numbers by role when
+                            // that input has no value yet.
+                            std::optional<double> held;
+                            bool has_role = false;
+                            for (const InputDecl& other : s.decl->inputs) {
+                                if (&other == &in || d.role_of(other).name != name) continue;
+                                has_role = true;
+                                auto it = s.placed.find(other.symbol);
+                                if (it != s.placed.end()) held = placed_number(it->second);
+                            }
+                            if (!held) {
+                                missing = true;
+                                waiting = has_role && !second_pass;
+                                break;
+                            }
+                            stated.emplace_back(name, *held);
+                            continue;
+                        }
                         bool taken_by_input = false;
                         std::optional<double> value;
                         for (const InputDecl& other : s.decl->inputs) {
@@ -1359,9 +1388,17 @@ void place_linked_values(PlaceState& s) {
                         }
                         stated.emplace_back(name, *value);
                     }
+                    if (waiting) {
+                        const std::size_t end = l->number + l->q.tokens;
+                        for (std::size_t j = l->first; j <= end && j < s.used.size(); ++j)
+                            s.used[j] = true;
+                        s.waiting_links.emplace_back(l->first, end);
+                        placed = true;
+                        continue;
+                    }
                     if (missing) continue;
                     auto v = link_value(link.value, x, stated);
-                    if (!v) continue;
+                    if (!v || !std::isfinite(*v)) continue;
                     put_number(s, *spec, *v);
                     use_link(s, *l, 0);
                     for (std::size_t at_number : stated_at) {

@@ -114,6 +114,7 @@ LinkDecl link_of(const std::string& name, const json::Value& v) {
         l.phrases.push_back({phrase_of(text.substr(0, at)), phrase_of(text.substr(at + 2))});
     }
     l.value = text_of(v.get("value"));
+    l.percent = v.get("percent").is_bool() && v.get("percent").as_bool();
     return l;
 }
 

@@ -61,7 +61,8 @@ struct LinkPhrase {
 struct LinkDecl {
     std::string name;
     std::vector<LinkPhrase> phrases;
-    std::string value;  // a formula of x, the stated number
+    std::string value;     // a formula of x, the stated number
+    bool percent = false;  // x is only ever a percentage ("drops by 10%")
 };
 
 // Phrases that state a value without a number.
