@@ -427,8 +427,8 @@ TEST(StudentQuestions, WrittenApart) {
 
 // A second table written apart, later, over every capability in the same
 // five styles (fresh_values.py computes its expected results); its held half
-// is counted, never read. The level and the wrong answers at the last
-// measurement.
+// is counted, never read (its opened questions count with the tune half).
+// The level and the wrong answers at the last measurement.
 constexpr double kLaterHeldPercent = 72.2;
 constexpr std::size_t kLaterMostWrong = 0;
 
