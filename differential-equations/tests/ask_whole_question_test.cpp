@@ -526,7 +526,9 @@ TEST(AskWholeQuestion, ValuesSaidThroughOtherQuantities) {
 
 // A question that asks for one of the reading's own inputs ("t?"), or asks
 // in an earlier clause for what the reading does not give ("find the
-// characteristic roots and say ..."), is not answered by that reading.
+// characteristic roots and say ..."), is not answered by that reading; it is
+// still shown as its closest match, since "what kind of damping" asks about
+// a thing the model knows.
 TEST(AskWholeQuestion, WhatIsAskedMustBeGiven) {
     const engine::Engine& e = model_lib::bundled_model();
     const std::pair<const char*, const char*> kCases[] = {
@@ -537,6 +539,7 @@ TEST(AskWholeQuestion, WhatIsAskedMustBeGiven) {
     };
     for (const auto& [question, key] : kCases) {
         json::Value r = ask::result_to_json(ask::read_question(e, question));
+        EXPECT_TRUE(r.get("capability").is_string()) << json::write(r);
         if (text_of(r, "outcome") == "SOLVED") {
             EXPECT_EQ(text_of(r, "capability"), key) << json::write(r);
         }

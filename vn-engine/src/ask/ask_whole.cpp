@@ -126,7 +126,8 @@ bool asks_for_unknown_thing(const SearchIndex& index, std::span<const Token> tok
     std::string head;
     for (auto it = asked.rbegin(); it != asked.rend() && head.empty(); ++it)
         if (char_count(*it) >= 3) head = *it;
-    if (head.empty()) return false;
+    // "what kind of damping": a kind of something is asked, no unknown thing.
+    if (head.empty() || head == "kind" || head == "sort" || head == "type") return false;
     return match_word(index.vocabulary, head, false).empty() && !declares_word(index, "", head);
 }
 
