@@ -520,8 +520,8 @@ void check_asked_quantity(PlaceState& s) {
         if (!read_as_value(s, w)) add_content_word(asked, w);
     // The asked word is the symbol of an input, not of a result ("t?"): the
     // reading takes a value of what the question wants to know. Only where
-    // the question asks outright (an asking verb, or a "?") and never gives
-    // that symbol a value ("n = five"); symbols spelled as words ("method")
+    // the question asks outright (an asking verb, or a "?") and gives that
+    // symbol no value (`read_as_value`); symbols spelled as words ("method")
     // are read by their words below.
     const std::span<const Token> t = s.tokens();
     const auto [ask_from, ask_to] = asked_span(t);
@@ -529,15 +529,10 @@ void check_asked_quantity(PlaceState& s) {
         ask_from < t.size() &&
         ((t[ask_from].kind == TokenKind::Word && is_asking_verb(t[ask_from].lower)) ||
          (ask_to < t.size() && t[ask_to].text == "?"));
-    auto given_by_symbol = [&](const std::string& symbol) {
-        for (std::size_t k = 0; k + 1 < t.size(); ++k)
-            if (t[k].text == symbol && t[k + 1].text == "=") return true;
-        return false;
-    };
     for (const std::string& h : s.asked.head) {
         if (!outright || read_as_value(s, h) || char_count(h) > 2) continue;
         const std::string typed = typed_word(s, h);
-        if (output_of(s.procedure, typed) != nullptr || given_by_symbol(typed)) continue;
+        if (output_of(s.procedure, typed) != nullptr) continue;
         if (std::any_of(s.procedure.inputs.begin(), s.procedure.inputs.end(),
                         [&](const pack::InputSpec& in) { return in.symbol == typed; })) {
             s.reading.doubts.push_back({DoubtKind::AskedIsInput, typed});

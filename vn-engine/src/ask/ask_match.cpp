@@ -595,16 +595,18 @@ Solution solve_with_written(const std::vector<CoefficientEquation>& equations,
         return v && std::any_of(written.begin(), written.end(),
                                 [&](double w) { return close_enough(*v, w); });
     };
+    // Each number as its shortest decimal ("0.1"), read exactly.
+    sym::ExprList numbers;
+    for (double w : written) {
+        char text[32];
+        auto [end, ec] = std::to_chars(text, text + sizeof text, w);
+        if (ec != std::errc()) continue;
+        if (auto number = parse_text(std::string(text, end))) numbers.push_back(*number);
+    }
     for (const std::string& name : open)
-        for (double w : written) {
-            // The number as its shortest decimal ("0.1"), read exactly.
-            char text[32];
-            auto [end, ec] = std::to_chars(text, text + sizeof text, w);
-            if (ec != std::errc()) continue;
-            auto number = parse_text(std::string(text, end));
-            if (!number) continue;
+        for (const ExprRef& number : numbers) {
             std::vector<CoefficientEquation> more = equations;
-            more.push_back({sym::make_symbol(name), *number, false});
+            more.push_back({sym::make_symbol(name), number, false});
             Solution t = solve(more);
             if (!t.ok || !std::all_of(open.begin(), open.end(), [&](const std::string& n) {
                     auto it = t.values.find(n);
