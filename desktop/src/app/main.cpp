@@ -500,7 +500,9 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
     }
     using Clock = std::chrono::steady_clock;
     std::uint64_t passed = 0;
-    std::optional<Clock::time_point> waiting_since;
+    // Since when a signal has waited for a run to take it (waiting).
+    bool waiting = false;
+    Clock::time_point waiting_since{};
     for (;;) {
         auto ended = child.value().try_wait();
         if (!ended.ok()) return 1;
@@ -516,15 +518,18 @@ std::optional<int> rerun_under_xvfb(const Args& args) {
                 ::kill(run, sig);
                 told = true;
             }
-            if (!waiting_since) waiting_since = Clock::now();
+            if (!waiting) {
+                waiting = true;
+                waiting_since = Clock::now();
+            }
             if (told) {
                 passed = stop_signals::received();
-                waiting_since.reset();
-            } else if (Clock::now() - *waiting_since > std::chrono::seconds(30)) {
+                waiting = false;
+            } else if (Clock::now() - waiting_since > std::chrono::seconds(30)) {
                 // No run came to take it: the display and xvfb-run go.
                 ::kill(-child.value().pid(), SIGTERM);
                 passed = stop_signals::received();
-                waiting_since.reset();
+                waiting = false;
             }
         }
         ::usleep(50000);

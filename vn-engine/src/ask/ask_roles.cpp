@@ -198,13 +198,14 @@ NumberQuantity number_quantity(const Declarations& declared, std::span<const Tok
         }
         const bool per = at + 1 < t.size() && (t[at].lower == "per" || t[at].text == "/" ||
                                                t[at].lower == "each" || t[at].lower == "a");
-        auto unit = per ? declared_unit(declared, t, at + 1) : std::nullopt;
-        auto time = declared.quantity_named("time");
-        if (unit && !(time && unit->first == *time)) {
-            if (auto r = quotient_quantity(declared, *q.quantity,
-                                           declared.quantities[unit->first].dim)) {
+        const auto time = declared.quantity_named("time");
+        const auto unit = declared_unit(declared, t, at + 1);
+        if (per && unit && !(time && unit->first == *time)) {
+            const auto [quantity, factor] = *unit;
+            if (auto r =
+                    quotient_quantity(declared, *q.quantity, declared.quantities[quantity].dim)) {
                 q.quantity = r;
-                q.factor /= unit->second;
+                q.factor /= factor;
                 q.tokens = at + 1 - position;
                 q.unit += " per " + t[at + 1].text;
                 k = at + 2;

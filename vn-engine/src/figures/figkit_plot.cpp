@@ -751,7 +751,9 @@ void plot_curve(Plot& plot, const std::vector<CurvePoint>& points, unsigned seri
     plot.main += "<path class=\"" + std::string(line_class(series)) + "\" d=\"" + d + "\"/>";
     // The room: the drawn segments sampled, piece by piece.
     std::vector<Pixel> room;
-    std::optional<std::size_t> previous;
+    // The last point drawn in the current piece; none at a piece's start.
+    bool joined = false;
+    std::size_t previous = 0;
     const bool log = plot.x.log || plot.y.log;
     for (std::size_t k = 0; k < points.size(); ++k) {
         const CurvePoint& p = points[k];
@@ -759,11 +761,11 @@ void plot_curve(Plot& plot, const std::vector<CurvePoint>& points, unsigned seri
         if (!near_pixel(px)) {
             plot.occupied.add_line(std::move(room));
             room.clear();
-            previous.reset();
+            joined = false;
             continue;
         }
-        if (previous) {
-            const CurvePoint& q = points[*previous];
+        if (joined) {
+            const CurvePoint& q = points[previous];
             const double third = (p.t - q.t) / 3.0;
             const Pixel c1 = plot_to_pixel(plot, q.x + third * q.dx, q.y + third * q.dy);
             const Pixel c2 = plot_to_pixel(plot, p.x - third * p.dx, p.y - third * p.dy);
@@ -774,6 +776,7 @@ void plot_curve(Plot& plot, const std::vector<CurvePoint>& points, unsigned seri
         }
         room.push_back(px);
         previous = k;
+        joined = true;
     }
     plot.occupied.add_line(std::move(room));
 }
