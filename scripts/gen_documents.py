@@ -373,6 +373,9 @@ def check_reading(caps, table):
         if "units" in quantity:
             problems.append(f"reading: quantity {name}: unit words belong in "
                             "vn-engine/src/capability/unit_table.inc")
+        if name in reading.UNIT_DIMENSIONS and quantity["dim"] != reading.UNIT_DIMENSIONS[name]:
+            problems.append(f"reading: quantity {name}: its dimension is not that of its units in "
+                            "vn-engine/src/capability/unit_table.inc")
     for name, role in roles.items():
         qs = role["quantity"] if isinstance(role["quantity"], list) else [role["quantity"]]
         for q in qs:
