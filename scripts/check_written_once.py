@@ -20,7 +20,6 @@ missing key fails the build or the generator. A finding is:
   counts from its sources.
 """
 
-import argparse
 import glob
 import io
 import json
@@ -108,12 +107,9 @@ def findings(list_text, key_sources, count_sources, counts):
 
 def model_counts():
     """The model's counts as the list and the generated documents hold them."""
-    with open(os.path.join(ROOT, LIST), encoding="utf-8") as f:
-        capabilities = len(list_keys(f.read()))
-    with open(os.path.join(ROOT, PACK), encoding="utf-8") as f:
-        pack = json.load(f)
-    with open(os.path.join(ROOT, MODEL), encoding="utf-8") as f:
-        model = json.load(f)
+    capabilities = len(list_keys(text_of(LIST)))
+    pack = json.loads(text_of(PACK))
+    model = json.loads(text_of(MODEL))
     topics = {p["topic"] for p in pack["procedures"]}
     return {
         "capabilities": capabilities,
@@ -151,26 +147,25 @@ def self_test():
     return 0
 
 
+def text_of(rel):
+    with open(os.path.join(ROOT, rel), encoding="utf-8") as f:
+        return f.read()
+
+
 def read_sources(patterns):
-    out = []
-    for pattern in patterns:
-        for path in sorted(glob.glob(os.path.join(ROOT, pattern), recursive=True)):
-            rel = os.path.relpath(path, ROOT)
-            if rel == LIST:
-                continue
-            with open(path, encoding="utf-8") as f:
-                out.append((rel, f.read()))
-    return out
+    """(path, text) of the files the patterns name, the list itself left out."""
+    paths = {os.path.relpath(p, ROOT) for pattern in patterns
+             for p in glob.glob(os.path.join(ROOT, pattern), recursive=True)}
+    return [(rel, text_of(rel)) for rel in sorted(paths - {LIST})]
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--self-test", action="store_true")
-    args = parser.parse_args()
-    if args.self_test:
+def main(argv):
+    if argv == ["--self-test"]:
         return self_test()
-    with open(os.path.join(ROOT, LIST), encoding="utf-8") as f:
-        list_text = f.read()
+    if argv:
+        print(__doc__.split("\n\n")[1])
+        return 2
+    list_text = text_of(LIST)
     counts = model_counts()
     if counts["capabilities"] == 0:
         print(f"{LIST}: no rows read")
@@ -187,4 +182,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))
