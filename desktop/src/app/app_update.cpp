@@ -16,6 +16,7 @@
 #include "app/main.h"
 #include "automation/action_text.h"
 #include "automation/automation_port.h"
+#include "automation/step_forms.h"
 #include "automation/step_runner.h"
 #include "base/utf8.h"
 #include "state/app_actions.h"
