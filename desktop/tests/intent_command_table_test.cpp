@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/step_forms.h"
 #include "bridge/compute.h"
 #include "bridge/data.h"
 #include "intent/intent.h"

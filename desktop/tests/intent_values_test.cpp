@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "automation/action_text.h"
+#include "automation/step_forms.h"
 #include "intent/intent.h"
 #include "intent/intent_words.h"
 

@@ -17,6 +17,7 @@
 #include "automation/action_text.h"
 #include "automation/automation_port.h"
 #include "automation/snapshot.h"
+#include "automation/step_forms.h"
 #include "automation/step_runner.h"
 #include "base/utf8.h"
 #include "intent/intent.h"

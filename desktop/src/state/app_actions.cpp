@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/utf8.h"
-#include "state/app_apply.h"
 #include "state/app_targets.h"
+#include "state/effects.h"
 
 namespace app {
 
