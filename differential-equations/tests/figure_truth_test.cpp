@@ -415,36 +415,19 @@ void check_curve(const PanelView& view, const Curve& curve, const Truth& truth,
     probe.push_back(xs.back());
     for (double s : check.special)
         if (s > xs.front() && s < xs.back()) probe.push_back(s);
+    std::sort(probe.begin(), probe.end());
     const std::vector<Px> drawn = curve_pixels(curve);
-    double worst = 0.0, worst_x = 0.0;
+    const double height = kBottom - kTop;
     struct Probe {
         double x, py;
     };
-    std::vector<Probe> truths;  // pixels, unclamped
+    std::vector<Probe> truths;  // pixels, unclamped, ascending in x
     for (double xv : probe) {
         std::optional<double> t = truth(xv);
         if (!t || !std::isfinite(*t)) continue;
         const double py = y.pixel(*t) + dy;
-        if (!std::isfinite(py)) continue;
-        truths.push_back({xv, py});
-        const double d = distance_to(drawn, {x.pixel(xv), py}, dy);
-        if (d > worst) {
-            worst = d;
-            worst_x = xv;
-        }
+        if (std::isfinite(py)) truths.push_back({xv, py});
     }
-    EXPECT_LE(worst, kCurveTolerance)
-        << "the drawn curve misses the true one by " << worst << " pixels at x = " << worst_x;
-    if (truths.empty()) return;
-    std::sort(truths.begin(), truths.end(),
-              [](const Probe& a, const Probe& b) { return a.x < b.x; });
-    double drawn_top = INFINITY, drawn_bottom = -INFINITY;
-    for (const Px& p : drawn) {
-        if (std::isnan(p.second)) continue;
-        drawn_top = std::min(drawn_top, clamp_y(p.second, dy));
-        drawn_bottom = std::max(drawn_bottom, clamp_y(p.second, dy));
-    }
-    const double height = kBottom - kTop;
     // The true extreme near an interior probe (the maximum: the least pixel
     // y), found by two rounds of finer probes; none where it keeps growing (a
     // pole or another singularity, which no drawing can reach).
@@ -471,12 +454,87 @@ void check_curve(const PanelView& view, const Curve& curve, const Truth& truth,
         if (std::fabs(best - (kTop + kBottom) / 2.0 - dy) > 10.0 * height) return std::nullopt;
         return best;
     };
+    auto local_extreme = [&](std::size_t i) -> std::optional<bool> {
+        if (i == 0 || i + 1 >= truths.size()) return std::nullopt;
+        const double a = truths[i - 1].py, b = truths[i].py, c = truths[i + 1].py;
+        if (b < a && b < c) return true;  // a maximum
+        if (b > a && b > c) return false;
+        return std::nullopt;
+    };
+    // Near a singularity (an extreme that keeps growing) no drawing can
+    // follow the true curve: the probes within three of it are not held.
+    std::vector<bool> singular_near(truths.size(), false);
+    for (std::size_t i = 1; i + 1 < truths.size(); ++i) {
+        std::optional<bool> maximum = local_extreme(i);
+        if (!maximum || extreme(i, *maximum)) continue;
+        for (std::size_t j = i >= 3 ? i - 3 : 0; j <= i + 3 && j < truths.size(); ++j)
+            singular_near[j] = true;
+    }
+    double worst = 0.0, worst_x = 0.0;
+    for (std::size_t j = 0; j < truths.size(); ++j) {
+        const double xv = truths[j].x, py = truths[j].py;
+        // A true point beyond the plot shows nowhere: only the curve's ends
+        // that stop short of the edge (below) can be wrong there.
+        if (singular_near[j] || py < kTop + dy - 1.0 || py > kBottom + dy + 1.0) continue;
+        double d = distance_to(drawn, {x.pixel(xv), py}, dy);
+        // The drawn abscissae are read from pixels written to a tenth: where
+        // the curve is steep, the true point half a tenth aside counts too.
+        for (double shift : {-0.05, 0.05}) {
+            if (d <= kCurveTolerance) break;
+            const double xs2 = x.value(x.pixel(xv) + shift);
+            if (std::optional<double> t2 = truth(xs2))
+                d = std::min(d, distance_to(drawn, {x.pixel(xs2), y.pixel(*t2) + dy}, dy));
+        }
+        if (d > worst) {
+            worst = d;
+            worst_x = xv;
+        }
+    }
+    EXPECT_LE(worst, kCurveTolerance)
+        << "the drawn curve misses the true one by " << worst << " pixels at x = " << worst_x;
+    // Where a piece of the curve ends inside the plot before the range
+    // does, the true curve just beyond it does not show in the plot (it
+    // leaves the plot, or has no values there).
+    for (const Piece& piece : curve.pieces) {
+        if (piece.empty()) continue;
+        for (const auto& [end, toward] :
+             {std::pair{piece.front().p0, -1.0}, std::pair{piece.back().p1, 1.0}}) {
+            const double ex = x.value(end.first);
+            if (ex <= xs.front() || ex >= xs.back()) continue;
+            if (end.second < kTop + dy + kCurveTolerance ||
+                end.second > kBottom + dy - kCurveTolerance)
+                continue;
+            auto next = toward > 0.0 ? std::upper_bound(xs.begin(), xs.end(), ex)
+                                     : std::lower_bound(xs.begin(), xs.end(), ex);
+            if (toward < 0.0) {
+                if (next == xs.begin()) continue;
+                --next;
+            }
+            if (next == xs.end()) continue;
+            const double beyond = x.value(end.first + (x.pixel(*next) - end.first) / 4.0);
+            std::optional<double> t = truth(beyond);
+            if (!t) continue;
+            const double py = y.pixel(*t) + dy;
+            EXPECT_FALSE(py >= kTop + dy && py <= kBottom + dy &&
+                         std::fabs(py - end.second) > kCurveTolerance)
+                << "the curve stops at x = " << ex << " where the true one goes on in the plot";
+        }
+    }
+    if (truths.empty()) return;
+    double drawn_top = INFINITY, drawn_bottom = -INFINITY;
+    for (const Px& p : drawn) {
+        if (std::isnan(p.second)) continue;
+        drawn_top = std::min(drawn_top, clamp_y(p.second, dy));
+        drawn_bottom = std::max(drawn_bottom, clamp_y(p.second, dy));
+    }
     auto check_extreme = [&](bool maximum) {
         std::size_t i = 0;
         for (std::size_t k = 1; k < truths.size(); ++k)
             if (maximum ? truths[k].py < truths[i].py : truths[k].py > truths[i].py) i = k;
-        std::optional<double> e = truths[i].py;
-        if (i > 0 && i + 1 < truths.size()) e = extreme(i, maximum);
+        // An extreme at an end of the range is a drawn point itself, which
+        // the distances above have held to its curve.
+        if (i == 0 || i + 1 == truths.size()) return;
+        std::optional<double> e = extreme(i, maximum);
         if (!e) return;
         const char* what = maximum ? "maximum" : "minimum";
         if (maximum) {
@@ -677,8 +735,9 @@ std::optional<std::vector<std::vector<double>>> typed_rows(const std::string& te
 // `in_text` written inside a text).
 std::optional<Request> swept(const Request& r, const std::string& symbol, double x,
                              std::optional<long> in_text, bool whole, int occurrence = 1) {
-    if (const std::size_t in = symbol.find("number in "); in != std::string::npos) {
-        const std::string name = symbol.substr(in + 10);
+    if (const std::size_t in = symbol.rfind(" in ");
+        symbol.rfind("the ", 0) == 0 && in != std::string::npos) {
+        const std::string name = symbol.substr(in + 4);
         std::string t = typed_value(r, name);
         if (!in_text) return std::nullopt;
         const std::string digits = std::to_string(*in_text);
@@ -1042,11 +1101,12 @@ void check_answer_curve(const Request& r, const figures::Figure& f, const std::v
     const std::string symbol = c.substr(as + 4, runs - as - 4);
     std::optional<long> in_text;
     int occurrence = 1;
-    if (symbol.find("number in ") != std::string::npos) {
+    if (symbol.find(" in ") != std::string::npos && symbol.rfind("the ", 0) == 0) {
         const std::string label = x_label_of(els, view.panel.dy);
         double n = number_after(label, "The number ");
+        if (std::isnan(n)) n = number_after(label, "The first ");
         if (std::isnan(n)) {
-            n = number_after(label, "The second number ");
+            n = number_after(label, "The second ");
             occurrence = 2;
         }
         if (std::isnan(n)) return;
@@ -1099,21 +1159,26 @@ void check_answer_curve(const Request& r, const figures::Figure& f, const std::v
             }
             ASSERT_FALSE(name.empty()) << "no output of the answer is the drawn curve " << k;
         }
+        // A sweep whose work budget ran out says so ("would take too long
+        // to compute here"): its curve is held where it was drawn, at the
+        // drawn points, not between them.
+        const bool cut_short = c.find("would take too long") != std::string::npos;
         CurveCheck check{f.slug + " " + name + " against " + symbol, {}};
         for (double v : {typed_number(r, symbol)})
             if (std::isfinite(v)) check.special.push_back(v);
-        if (whole) {
+        if (whole || cut_short) {
             // Whole values only: the drawn points themselves.
             Truth t = truth_of(name);
             const std::vector<Px> drawn = curve_pixels(curve);
             for (double x : drawn_abscissae(curve, view.panel.x)) {
-                std::optional<double> v = t(std::round(x));
+                if (whole) x = std::round(x);
+                std::optional<double> v = t(x);
                 if (!v) continue;
-                EXPECT_LE(distance_to(drawn,
-                                      {view.panel.x.pixel(std::round(x)),
-                                       view.panel.y.pixel(*v) + view.panel.dy},
-                                      view.panel.dy),
-                          kCurveTolerance)
+                EXPECT_LE(
+                    distance_to(drawn,
+                                {view.panel.x.pixel(x), view.panel.y.pixel(*v) + view.panel.dy},
+                                view.panel.dy),
+                    kCurveTolerance)
                     << check.what << " at " << x;
             }
         } else {
@@ -1472,7 +1537,8 @@ void expect_same_figures(const Request& decimal, const Request& other) {
 }
 
 // Numbers typed in other forms than their decimals, with the decimal each
-// stands for: a fraction, a multiple of pi, an exponent form.
+// stands for: a fraction, an exponent form. (A number input does not read a
+// multiple of pi; a text input, which does, is not swept as a number.)
 std::vector<std::pair<Request, Request>> natural_forms() {
     return {
         {{"lorenz_equilibria",
@@ -1484,10 +1550,10 @@ std::vector<std::pair<Request, Request>> natural_forms() {
         {{"radiometric_age", {{"T", "5730"}, {"p", "0.25"}}, std::nullopt},
          {"radiometric_age", {{"T", "5730"}, {"p", "1/4"}}, std::nullopt}},
         {{"steady_state_amplitude",
-          {{"a", "1"}, {"b", "0.5"}, {"c", "4"}, {"F0", "1"}, {"w", "1.5707963267948966"}},
+          {{"a", "1"}, {"b", "0.25"}, {"c", "4"}, {"F0", "1"}, {"w", "1.5"}},
           std::nullopt},
          {"steady_state_amplitude",
-          {{"a", "1"}, {"b", "0.5"}, {"c", "4"}, {"F0", "1"}, {"w", "pi/2"}},
+          {{"a", "1"}, {"b", "2.5e-1"}, {"c", "4"}, {"F0", "1"}, {"w", "15e-1"}},
           std::nullopt}},
         {{"explicit_heat_stability",
           {{"alpha", "1"}, {"dt", "0.001"}, {"dx", "0.05"}},

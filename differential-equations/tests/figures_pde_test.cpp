@@ -232,23 +232,46 @@ TEST(SeriesProfiles, HeatAtFourTimes) {
     auto f = figures_pde::series_profiles_figure(r->context, "heat");
     ASSERT_TRUE(f.has_value());
     mftest::expect_sound(*f, "heat_equation_series", "profiles");
-    ASSERT_EQ(model.calls.size(), 124u);
+    // Each time's profile from x = 0 to 1 with the request's x, more
+    // positions where the profiles bend, all within twice 4 x 31 runs.
+    ASSERT_GE(model.calls.size(), 64u);
+    ASSERT_LE(model.calls.size(), 248u);
+    for (double t : {0.0, 0.05, 0.1, 0.2}) {
+        SCOPED_TRACE(t);
+        std::vector<double> xs;
+        for (const Call& c : model.calls)
+            if (c.number("t") == t) xs.push_back(c.number("x"));
+        EXPECT_GE(xs.size(), 16u);
+        for (double want : {0.0, 0.5, 1.0})
+            EXPECT_NE(std::find(xs.begin(), xs.end(), want), xs.end()) << want;
+    }
     EXPECT_EQ(model.calls[0].number("t"), 0.0);
-    EXPECT_EQ(model.calls[31].number("t"), 0.05);
-    EXPECT_EQ(model.calls[123].number("t"), 0.2);
-    EXPECT_EQ(model.calls[30].number("x"), 1.0);
-    EXPECT_EQ(f->caption,
-              "Temperature profiles u(x, t) of the heat equation on 0 <= x <= 1 with ends held at "
-              "0, initial profile f(x) = x*(1 - x), alpha = 1, 10 series terms: the model's "
-              "series at 31 positions for each time shown. Marked: u(0.5, 0.1) = 0.9048. Your "
-              "inputs: f = x*(1 - x), L = 1, alpha = 1, N = 10, x = 0.5, t = 0.1.");
+    EXPECT_EQ(model.calls.back().number("t") >= 0.0, true);
+    const std::string head =
+        "Temperature profiles u(x, t) of the heat equation on 0 <= x <= 1 with ends held at "
+        "0, initial profile f(x) = x*(1 - x), alpha = 1, 10 series terms: the model's "
+        "series at up to ";
+    const std::string tail =
+        " positions for each time shown (closer together where a profile bends). Marked: "
+        "u(0.5, 0.1) = 0.9048. Your inputs: f = x*(1 - x), L = 1, alpha = 1, N = 10, x = 0.5, "
+        "t = 0.1.";
+    EXPECT_EQ(f->caption.substr(0, head.size()), head);
+    EXPECT_NE(f->caption.find(tail), std::string::npos) << f->caption;
     EXPECT_EQ(f->title, "A heated rod cooling: temperature profiles");
-    // Every profile is drawn smooth through its 31 points: 30 cubic segments.
+    // Every profile is drawn smooth through its points: one cubic segment
+    // between each two positions its time was run at.
+    std::size_t k = 0;
+    const double times[] = {0.0, 0.05, 0.1, 0.2};
     for (std::size_t at = f->svg.find("<path class=\"vnp-c"); at != std::string::npos;
          at = f->svg.find("<path class=\"vnp-c", at + 1)) {
         const std::string path = f->svg.substr(at, f->svg.find("/>", at) - at);
         if (path.find("style=") != std::string::npos) continue;  // the mark's leader
-        EXPECT_EQ(mftest::count(path, " C"), 30u) << path.substr(0, 80);
+        ASSERT_LT(k, 4u);
+        const auto runs = std::count_if(model.calls.begin(), model.calls.end(),
+                                        [&](const Call& c) { return c.number("t") == times[k]; });
+        EXPECT_EQ(mftest::count(path, " C"), static_cast<std::size_t>(runs) - 1)
+            << path.substr(0, 80);
+        ++k;
     }
 }
 

@@ -124,7 +124,7 @@ std::string field_heat_map(const std::vector<double>& xs, const std::vector<doub
 std::string multi_line_plot(const std::vector<XYSeries>& series, std::string_view x_label,
                             std::string_view y_label, std::string_view title,
                             const figures::LinePoint& mark, std::string_view mark_label, bool log_x,
-                            bool linear_y, bool smooth) {
+                            bool linear_y, bool smooth, figures::YRange y_range) {
     std::vector<figures::LineSeries> lines;
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
@@ -146,7 +146,7 @@ std::string multi_line_plot(const std::vector<XYSeries>& series, std::string_vie
     if (mark.present) take(mark.x);
     if (!any) return {};
     return figures::line_plot(lines, {}, x_label, lo, hi, y_label, mark, mark_label, title, false,
-                              log_x, linear_y, smooth);
+                              log_x, linear_y, smooth, y_range);
 }
 
 Stacked stack_panels(std::string_view top, std::string_view bottom) {

@@ -45,11 +45,13 @@ struct XYSeries {
 // A line plot of the series over the range of their finite x values (and the
 // marked point's x), without x margins; empty when there is no finite x.
 // With `smooth`, each series is drawn as a monotone cubic through its points
-// (for values of a function sampled along x; node values stay straight).
+// (for values of a function sampled along x; node values stay straight);
+// `y_range` as the line plot takes it.
 std::string multi_line_plot(const std::vector<XYSeries>& series, std::string_view x_label,
                             std::string_view y_label, std::string_view title,
                             const figures::LinePoint& mark, std::string_view mark_label, bool log_x,
-                            bool linear_y, bool smooth = false);
+                            bool linear_y, bool smooth = false,
+                            figures::YRange y_range = figures::YRange::robust);
 
 // Two 340-high panels one above the other in a 680-high figure; each panel's
 // clip ids get their own number (CLIPID0, CLIPID1).

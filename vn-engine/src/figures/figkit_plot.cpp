@@ -134,14 +134,34 @@ std::vector<double> axis_ticks(const PlotAxis& axis) {
     if (axis.log) {
         std::int64_t g = whole_saturating(std::ceil(std::log10(axis.min)));
         std::int64_t f = whole_saturating(std::floor(std::log10(axis.max)));
-        if (f < g) {
-            out.push_back(std::sqrt(axis.max / axis.min) * axis.min);
-            return out;
+        if (f >= g) {
+            std::int64_t n = f - g + 1;
+            if (n < 2) n = 1;
+            std::int64_t m = std::max<std::int64_t>(1, (n + 5) / 6);
+            for (std::int64_t k = g; k <= f; k += m) out.push_back(pow10_whole(k));
         }
-        std::int64_t n = f - g + 1;
-        if (n < 2) n = 1;
-        std::int64_t m = std::max<std::int64_t>(1, (n + 5) / 6);
-        for (std::int64_t k = g; k <= f; k += m) out.push_back(pow10_whole(k));
+        if (out.size() >= 3) return out;
+        // Less than about two decades: the powers of ten alone are too few to
+        // read the axis by, so 2 and 5 times them are labelled too, or every
+        // whole multiple, or round values as on a linear axis.
+        const double lo = axis.min * (1.0 - 1e-9), hi = axis.max * (1.0 + 1e-9);
+        for (const std::vector<double>& multiples :
+             {std::vector<double>{1.0, 2.0, 5.0}, std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}}) {
+            std::vector<double> ticks;
+            for (std::int64_t k = g - 1; k <= f + 1 && ticks.size() <= 12; ++k)
+                for (double m : multiples) {
+                    const double v = m * pow10_whole(k);
+                    if (v >= lo && v <= hi) ticks.push_back(v);
+                }
+            if (ticks.size() >= 3 && ticks.size() <= 12) return ticks;
+        }
+        PlotAxis linear = axis;
+        linear.log = false;
+        std::vector<double> ticks;
+        for (double v : axis_ticks(linear))
+            if (v > 0.0) ticks.push_back(v);
+        if (ticks.size() >= out.size()) return ticks;
+        if (out.empty()) out.push_back(std::sqrt(axis.max / axis.min) * axis.min);
         return out;
     }
     double d = axis.max - axis.min;

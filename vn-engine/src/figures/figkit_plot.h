@@ -119,7 +119,9 @@ VisibleRange plot_visible_range(const Plot& plot);
 
 // Round tick values: on a linear axis steps of 1, 2, 5 or 10 times a power of
 // ten (about five steps, at most 12 ticks); on a log axis powers of ten, every
-// m-th decade so that there are about six.
+// m-th decade so that there are about six, and where that gives fewer than
+// three (less than about two decades) 1, 2 and 5 times the powers, else every
+// whole multiple, else round values as on a linear axis.
 std::vector<double> axis_ticks(const PlotAxis& axis);
 
 // Appends grid lines and tick labels of the given axes, the frame, the axis

@@ -44,7 +44,8 @@ PlotAxis line_plot_x_axis(double x_min, double x_max, bool pad_x, bool log_x) {
 }
 
 std::optional<PlotAxis> line_plot_y_axis(const std::vector<double>& ys, const LinePoint& mark,
-                                         bool linear_y) {
+                                         bool linear_y, YRange y_range,
+                                         const std::vector<double>& bulk) {
     if (ys.empty()) return std::nullopt;
     double ymin = std::numeric_limits<double>::infinity();
     double ymax = -ymin;
@@ -60,8 +61,8 @@ std::optional<PlotAxis> line_plot_y_axis(const std::vector<double>& ys, const Li
     }
     double lo = ymin;
     double hi = ymax;
-    if (ys.size() >= 10) {
-        std::vector<double> sorted = ys;
+    if (y_range == YRange::robust && ys.size() >= 10) {
+        std::vector<double> sorted = bulk.size() >= 10 ? bulk : ys;
         // NaN sorts last, so that the order is a strict weak one.
         std::sort(sorted.begin(), sorted.end(),
                   [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; });
@@ -186,14 +187,17 @@ void draw_mark(std::string& body, const LinePoint& mark, std::string_view mark_l
 std::string line_plot(const std::vector<LineSeries>& series, const std::vector<BandEntry>& bands,
                       std::string_view x_label, double x_min, double x_max,
                       std::string_view y_label, const LinePoint& mark, std::string_view mark_label,
-                      std::string_view title, bool pad_x, bool log_x, bool linear_y, bool smooth) {
+                      std::string_view title, bool pad_x, bool log_x, bool linear_y, bool smooth,
+                      YRange y_range) {
     PlotAxis x = line_plot_x_axis(x_min, x_max, pad_x, log_x);
-    std::vector<double> ys;
+    std::vector<double> ys, bulk;
     for (const LineSeries& s : series)
-        for (const LinePoint& p : s.points)
+        for (const LinePoint& p : s.points) {
             if (p.present) ys.push_back(p.y);
+            if (p.present && !p.refined) bulk.push_back(p.y);
+        }
     if (mark.present) ys.push_back(mark.y);
-    std::optional<PlotAxis> y = line_plot_y_axis(ys, mark, linear_y);
+    std::optional<PlotAxis> y = line_plot_y_axis(ys, mark, linear_y, y_range, bulk);
 
     std::string body;
     figkit::Occupied occupied;

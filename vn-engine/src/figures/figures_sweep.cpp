@@ -36,6 +36,18 @@ std::optional<coerce::CoercedInput> coerced(const InputInfo& info,
     return std::move(c).value();
 }
 
+// Whether the digits appear again as a whole number after `from` in the text.
+bool repeats_after(const std::string& t, std::size_t from, const std::string& digits) {
+    for (std::size_t at = t.find(digits, from); at != std::string::npos;
+         at = t.find(digits, at + 1)) {
+        const std::size_t end = at + digits.size();
+        const bool joined = (at > 0 && (text::is_digit(t[at - 1]) || t[at - 1] == '.')) ||
+                            (end < t.size() && text::is_digit(t[end]));
+        if (!joined) return true;
+    }
+    return false;
+}
+
 // Whole numbers written inside a text: runs of at most six digits that are not
 // part of a decimal fraction, at most two.
 void text_numbers(const engine::NamedInput& in, const std::string& t,
@@ -59,8 +71,18 @@ void text_numbers(const engine::NamedInput& in, const std::string& t,
         p.min_given = true;
         p.min = 0.0;
         p.input = in.name;
-        p.label = "the number " + whole_text(value) + " in " + in.name + " (" +
-                  figkit::truncate(t, 24) + ")";
+        // The same digits written twice ("1/(s + 1)^2") are told apart by
+        // their place: "the first 1 in F", "the second 1 in F".
+        const std::string digits = t.substr(start, end - start);
+        const int seen = static_cast<int>(
+            std::count_if(entries.begin(), entries.end(), [&](const SweepParam& e) {
+                return e.input == in.name && e.text &&
+                       e.text->substr(e.span.first, e.span.second - e.span.first) == digits;
+            }));
+        const bool repeated = seen > 0 || repeats_after(t, end, digits);
+        p.place = repeated ? (seen == 0 ? "first " : "second ") + digits : "";
+        p.label = (repeated ? "the " + p.place : "the number " + whole_text(value)) + " in " +
+                  in.name + " (" + figkit::truncate(t, 24) + ")";
         p.text = t;
         p.span = {start, end};
         p.value = value;
@@ -85,6 +107,7 @@ SweepParam whole_input(const InputInfo& info, const engine::NamedInput& in, doub
 
 // The candidates of one request input, sorted into the three lists.
 void gather_input(const InputInfo& info, const engine::NamedInput& in,
+                  const std::vector<std::pair<std::string, double>>& si,
                   std::vector<SweepParam>& numbers, std::vector<SweepParam>& entries,
                   std::vector<SweepParam>& cells) {
     const pack::InputType type = info.type;
@@ -106,11 +129,21 @@ void gather_input(const InputInfo& info, const engine::NamedInput& in,
     } else if (type == pack::InputType::Number) {
         std::optional<std::string> t = figkit::value_text(in.value);
         if (!t) return;
-        auto read = split_number_unit(*t);
-        if (!read) return;
-        SweepParam p = whole_input(info, in, read->first);
-        p.written_unit = read->second;
-        p.unit = read->second.empty() ? info.unit : read->second;
+        if (auto read = split_number_unit(*t)) {
+            SweepParam p = whole_input(info, in, read->first);
+            p.written_unit = read->second;
+            p.unit = read->second.empty() ? info.unit : read->second;
+            numbers.push_back(std::move(p));
+            return;
+        }
+        // A number typed as a fraction, a multiple of pi or a power (1/4,
+        // pi/2, 2^-3) is the number the engine read from it, written back
+        // as a plain number: the same figure as its decimal.
+        auto read =
+            std::find_if(si.begin(), si.end(), [&](const auto& s) { return s.first == in.name; });
+        if (read == si.end() || !std::isfinite(read->second)) return;
+        SweepParam p = whole_input(info, in, read->second);
+        p.unit = info.unit;
         numbers.push_back(std::move(p));
     } else if (type == pack::InputType::Vector) {
         std::optional<coerce::CoercedInput> c = coerced(info, in.value);
@@ -209,7 +242,7 @@ std::vector<SweepParam> sweep_params(const AnswerFacts& facts, const FigureBudge
     std::vector<SweepParam> numbers, entries, cells;
     for (const engine::NamedInput& in : facts.request_inputs) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
-        if (info != nullptr) gather_input(*info, in, numbers, entries, cells);
+        if (info != nullptr) gather_input(*info, in, facts.si, numbers, entries, cells);
     }
     std::size_t n = numbers.size();
     if (n <= 9) {
@@ -388,7 +421,7 @@ std::vector<engine::NamedInput> inputs_with_value(const std::vector<engine::Name
 }
 
 std::string param_symbol(const SweepParam& p) {
-    if (p.text) return "the number in " + p.input;
+    if (p.text) return (p.place.empty() ? "the number" : "the " + p.place) + " in " + p.input;
     if (!p.element) return p.input;
     if (p.columns) {
         std::size_t c = *p.columns == 0 ? 1 : *p.columns;
