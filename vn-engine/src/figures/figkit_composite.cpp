@@ -115,9 +115,25 @@ std::string field_heat_map(const std::vector<double>& xs, const std::vector<doub
     std::string cy = f1(axis_pixel(y, mark_y));
     body += "<circle class=\"vnp-k\" cx=\"" + cx + "\" cy=\"" + cy +
             "\" r=\"8\"/><circle class=\"vnp-m\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"4\"/>";
-    body += "<text class=\"vnp-lt\" x=\"504\" y=\"37\" text-anchor=\"end\">" +
-            xml_escape("light " + figkit::number_text(lo) + " to dark " + figkit::number_text(hi)) +
-            "</text>";
+    // The key: the lowest value, the shades of the cells from it to the
+    // highest, and the highest value. The shades themselves stand in the key,
+    // so it reads the same on a light and on a dark background (where the
+    // faint end is dark and the strong end bright).
+    const TextStyle key_style = text_style("vnp-lt");
+    const std::string lo_text = figkit::number_text(lo), hi_text = figkit::number_text(hi);
+    constexpr int kShades = 6;
+    constexpr double kShade = 10.0;
+    const double hi_x = kPlotRight - text_width(hi_text, key_style);
+    const double ramp_x = hi_x - 4.0 - kShades * kShade;
+    body += "<text class=\"vnp-lt\" x=\"" + f1(ramp_x - 4.0) + "\" y=\"37\" text-anchor=\"end\">" +
+            xml_escape(lo_text) + "</text>";
+    for (int k = 0; k < kShades; ++k) {
+        const double opacity = lo < hi ? 0.08 + 0.82 * k / (kShades - 1) : 0.5;
+        body += "<rect class=\"vnp-hp\" x=\"" + f1(ramp_x + kShade * k) +
+                "\" y=\"28\" width=\"10\" height=\"10\" fill-opacity=\"" + f2(opacity) + "\"/>";
+    }
+    body +=
+        "<text class=\"vnp-lt\" x=\"" + f1(hi_x) + "\" y=\"37\">" + xml_escape(hi_text) + "</text>";
     return body;
 }
 

@@ -27,7 +27,9 @@ std::vector<double> sample_points(std::size_t n, double a, double b, bool geomet
 // A heat map of values over an x grid and a y grid: rows[i][k] belongs to
 // xs[i] and ys[k]; cells reach halfway to their neighbours (geometric mean on
 // a log x axis), shaded from 0.08 to 0.90 opacity; with the axes, a marked
-// point and the key "light {lo} to dark {hi}". Empty with fewer than 2 grid
+// point and the key "{lo} [shades] {hi}" (the six shades from 0.08 to 0.90
+// drawn between the two numbers, so that the key reads the same way in a
+// light and a dark theme). Empty with fewer than 2 grid
 // values on either axis or no value.
 std::string field_heat_map(const std::vector<double>& xs, const std::vector<double>& ys,
                            const std::vector<std::vector<std::optional<double>>>& rows,

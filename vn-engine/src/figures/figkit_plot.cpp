@@ -346,8 +346,9 @@ std::string plot_finish(const Plot& plot) {
         legend_row(labels, text_style("vnp-lt"), 18.0, 8.0, kPlotRight, kPlotRight - kLegendLeft);
     for (std::size_t k = 0; k < row.labels.size(); ++k) {
         const double x = row.x[k];
-        out += "<path class=\"" + std::string(line_class(plot.legend[first + k].series)) +
-               "\" d=\"M" + f1(x) + ",33 L" + f1(x + 14.0) + ",33\"/><text class=\"vnp-lt\" x=\"" +
+        out += "<path class=\"" + std::string(line_class(plot.legend[first + k].series)) + "\"" +
+               (plot.legend[first + k].dashed ? " stroke-dasharray=\"6 4\"" : "") + " d=\"M" +
+               f1(x) + ",33 L" + f1(x + 14.0) + ",33\"/><text class=\"vnp-lt\" x=\"" +
                f1(x + 18.0) + "\" y=\"37\">" + xml_escape(row.labels[k]) + "</text>";
     }
     place_texts(out, plot);
@@ -536,8 +537,8 @@ void plot_mark_point(Plot& plot, std::string_view label, double x, double y) {
     plot.texts.push_back({"start", "vnp-mt", truncate(label, 34), px, py, true});
 }
 
-void plot_legend_entry(Plot& plot, std::string_view label, unsigned series) {
-    plot.legend.push_back({std::string(label), series});
+void plot_legend_entry(Plot& plot, std::string_view label, unsigned series, bool dashed) {
+    plot.legend.push_back({std::string(label), series, dashed});
 }
 
 }  // namespace figkit
@@ -839,6 +840,30 @@ void plot_arrow_along(Plot& plot, unsigned series, double x, double y, double dx
     const double tail_x = axis_value_at(plot.x, tip.first - kShaft * ux / len);
     const double tail_y = axis_value_at(plot.y, tip.second - kShaft * uy / len);
     plot_arrow(plot, series, tail_x, tail_y, x, y);
+}
+
+bool coincides(const Plot& plot, const std::vector<Point>& a, const std::vector<Point>& b,
+               double within) {
+    std::vector<Pixel> pb;
+    for (const Point& p : b) {
+        const Pixel px = plot_to_pixel(plot, p.x, p.y);
+        if (std::isfinite(px.first) && std::isfinite(px.second)) pb.push_back(px);
+    }
+    if (a.empty() || pb.empty()) return false;
+    for (const Point& p : a) {
+        const auto [x, y] = plot_to_pixel(plot, p.x, p.y);
+        if (!std::isfinite(x) || !std::isfinite(y)) return false;
+        double best = std::hypot(x - pb.front().first, y - pb.front().second);
+        for (std::size_t i = 0; i + 1 < pb.size(); ++i) {
+            const double vx = pb[i + 1].first - pb[i].first, vy = pb[i + 1].second - pb[i].second;
+            const double len = vx * vx + vy * vy;
+            double t = len > 0.0 ? ((x - pb[i].first) * vx + (y - pb[i].second) * vy) / len : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            best = std::min(best, std::hypot(x - pb[i].first - t * vx, y - pb[i].second - t * vy));
+        }
+        if (best > within) return false;
+    }
+    return true;
 }
 
 }  // namespace figkit

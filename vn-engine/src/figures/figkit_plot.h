@@ -46,6 +46,7 @@ struct Point {
 struct PlotLegendItem {
     std::string label;
     unsigned series = 0;
+    bool dashed = false;  // its line drawn dashed (a curve over another)
 };
 
 // A text waiting to be placed when the plot is finished: its wish (the pixel
@@ -205,7 +206,12 @@ void plot_text(Plot& plot, std::string_view anchor, std::string_view cls, std::s
 // and the label (cut to 34 characters), placed when the plot is finished
 // beside the point where it is free.
 void plot_mark_point(Plot& plot, std::string_view label, double x, double y);
-void plot_legend_entry(Plot& plot, std::string_view label, unsigned series);
+void plot_legend_entry(Plot& plot, std::string_view label, unsigned series, bool dashed = false);
+
+// Whether every point of the polyline `a` lies within `within` pixels of the
+// polyline `b` as drawn on the plot: a curve that the other one covers.
+bool coincides(const Plot& plot, const std::vector<Point>& a, const std::vector<Point>& b,
+               double within = 1.5);
 
 // A marked point's label that had to stand further than this from the point
 // (no nearer place was free) is tied to it by a thin leader line.

@@ -408,7 +408,8 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
         ytext = output_label(facts.outputs, *param.categorical);
     }
     // The input's name without its domain note: "mass", not "mass (> 0)".
-    const std::string y_title = capitalize_first(figkit::truncate(strip_paren_suffix(ytext), 60));
+    // Whole words only: the title wraps on the screen, it is never cut.
+    const std::string y_title = capitalize_first(strip_paren_suffix(ytext));
     if (param.element || in_text) {
         // An entry of a list or a number in a text is named by its symbol
         // ("A[1,2]", "the number 2 in F"); a long title leads with it, so that
@@ -420,8 +421,7 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
                         ? short_title
                         : "As " + name + " varies: " + uncapitalize(y_title);
     } else {
-        fig.title = y_title + " as " +
-                    uncapitalize(figkit::truncate(strip_paren_suffix(param.label), 50)) + " varies";
+        fig.title = y_title + " as " + uncapitalize(strip_paren_suffix(param.label)) + " varies";
     }
 
     std::string unit = unit_suffix(param.unit);

@@ -9,6 +9,7 @@
 
 #include "base/num.h"
 #include "base/text.h"
+#include "base/utf8.h"
 #include "capability/coerce.h"
 #include "figures/figkit.h"
 #include "figures/figures_logic.h"
@@ -99,7 +100,7 @@ SweepParam whole_input(const InputInfo& info, const engine::NamedInput& in, doub
     p.max_given = info.max_given;
     p.max = info.max;
     p.input = in.name;
-    p.label = input_label(info);
+    p.label = quantity_name(input_label(info));
     p.value = value;
     p.from_zero = info.from_zero;
     return p;
@@ -155,7 +156,7 @@ void gather_input(const InputInfo& info, const engine::NamedInput& in,
             p.element = true;
             p.index = i;
             p.input = in.name;
-            p.label = input_label(info) + ", entry " + std::to_string(i + 1);
+            p.label = quantity_name(input_label(info)) + ", entry " + std::to_string(i + 1);
             p.values = v;
             p.value = v[i];
             p.unit = info.unit;
@@ -177,7 +178,8 @@ void gather_input(const InputInfo& info, const engine::NamedInput& in,
             p.index = t;
             p.columns = columns;
             p.input = in.name;
-            p.label = input_label(info) + ", row " + std::to_string(t / columns + 1) + " column " +
+            p.label = quantity_name(input_label(info)) + ", row " +
+                      std::to_string(t / columns + 1) + " column " +
                       std::to_string(t % columns + 1);
             p.values = all;
             p.value = all[t];
@@ -432,7 +434,19 @@ std::string param_symbol(const SweepParam& p) {
 }
 
 std::string axis_label(const SweepParam& p) {
-    std::string label = figkit::truncate(capitalize_first(p.label), 52);
+    // The quantity shortened at word and clause breaks; an entry's place
+    // ("entry 3", "row 1 column 2") is kept whole.
+    std::string base = p.label, place;
+    if (p.element) {
+        std::size_t at = p.label.rfind(", entry ");
+        if (at == std::string::npos) at = p.label.rfind(", row ");
+        if (at != std::string::npos && at > 0) {
+            base = p.label.substr(0, at);
+            place = p.label.substr(at);
+        }
+    }
+    const std::size_t room = 52 > utf8::count(place) ? 52 - utf8::count(place) : 12;
+    std::string label = shorten(capitalize_first(base), room) + place;
     if (!p.unit.empty() && p.unit != "1") label += " (" + p.unit + ")";
     return label;
 }
