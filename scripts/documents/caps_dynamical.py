@@ -33,10 +33,11 @@ CAPS = [
               "b_c = 1 + a^2"),
         short="The equilibrium ({out:x_eq}, {out:y_eq}) is classified as {out:type}; the Hopf value is b = {out:b_critical}.",
         standard=("The Brusselator x' = a - (b + 1) x + x^2 y, y' = b x - x^2 y has one equilibrium, "
-                  "({out:x_eq}, {out:y_eq}). Its Jacobian has the trace b - 1 - a^2 and the determinant a^2 > 0, "
-                  "so the trace alone decides stability: with a = {val:a} and b = {val:b} the equilibrium is classified as "
-                  "{out:type} ({out:stability}). The trace changes sign at b = 1 + a^2 = {out:b_critical}, where "
-                  "a Hopf bifurcation creates a limit cycle."),
+                  "({out:x_eq}, {out:y_eq}). Its Jacobian has the trace b - 1 - a² and the determinant a² > 0, "
+                  "so the trace alone decides what the linearisation shows: with a = {val:a} and b = {val:b} the "
+                  "equilibrium is classified as {out:type} ({out:stability}). The trace changes sign at "
+                  "b = 1 + a² = {out:b_critical}, where a Hopf bifurcation creates a limit cycle; at that value "
+                  "itself the linearisation is a center and leaves the stability undecided."),
     ),
     Cap(
         key="competing_species_equilibrium",
@@ -68,7 +69,7 @@ CAPS = [
         standard=("Both species are present where the two nullclines b11 x + b12 y = a1 and b21 x + b22 y = a2 "
                   "cross, here at x* = {out:x_eq} and y* = {out:y_eq}. The Jacobian there is "
                   "[[-b11 x*, -b12 x*], [-b21 y*, -b22 y*]], and its trace and determinant classify the point as "
-                  "{out:type}, which is {out:stability}. Coexistence is stable when each species limits itself "
+                  "{out:type} ({out:stability}). Coexistence is stable when each species limits itself "
                   "more than it harms the other."),
     ),
     Cap(
