@@ -1426,6 +1426,50 @@ TEST(FigureTruthCoverage, EveryCapabilityIsChecked) {
         EXPECT_NE(std::find(keys.begin(), keys.end(), p.key), keys.end()) << p.key;
 }
 
+// The forced oscillator a = 1, b = 0.2, c = 9, F0 = 3 swept over the
+// forcing frequency: its b = 0.1 curve peaks at F0 / (b w0 sqrt(1 - b^2 /
+// (4 a c))) = 10.0 near w = 3, narrower than an even grid's step. The
+// drawn curve reaches 10.0 within 3 %, and the practical-resonance page's
+// curve reaches its marked peak.
+TEST(ResonancePeaks, DrawnToTheirTop) {
+    const double peak = 3.0 / (0.1 * 3.0 * std::sqrt(1.0 - 0.01 / 36.0));
+    Request r{"steady_state_amplitude",
+              {{"a", "1"}, {"b", "0.2"}, {"c", "9"}, {"F0", "3"}, {"w", "2.9"}},
+              std::nullopt};
+    bool seen = false;
+    for (const figures::Figure& f : figures_of(r)) {
+        if (f.slug != "steady-state-amplitude-response") continue;
+        const std::vector<Element> els = read_svg(f.svg);
+        const std::vector<Panel> panels = panels_of(els);
+        ASSERT_EQ(panels.size(), 2u);
+        const PanelView top = view_of(els, panels[0]);
+        ASSERT_EQ(top.legend.size(), top.curves.size());
+        for (std::size_t k = 0; k < top.curves.size(); ++k) {
+            if (top.legend[k].name != "b = 0.1") continue;
+            double highest = INFINITY;
+            for (const Px& p : curve_pixels(top.curves[k]))
+                if (!std::isnan(p.second)) highest = std::min(highest, p.second);
+            ASSERT_GE(highest, kTop - 0.5) << "the peak is cut off by the plot's top";
+            EXPECT_NEAR(top.panel.y.value(highest), peak, 0.03 * peak);
+            seen = true;
+        }
+    }
+    EXPECT_TRUE(seen);
+
+    Request resonance{
+        "practical_resonance", {{"m", "1"}, {"c", "0.2"}, {"k", "9"}, {"F0", "3"}}, std::nullopt};
+    seen = false;
+    for (const figures::Figure& f : figures_of(resonance)) {
+        if (f.slug != "practical-resonance-response") continue;
+        const std::vector<Element> els = read_svg(f.svg);
+        const PanelView v = view_of(els, panels_of(els).at(0));
+        ASSERT_EQ(v.marks.size(), 1u);
+        EXPECT_TRUE(mark_on_curve(v, v.marks[0]));
+        seen = true;
+    }
+    EXPECT_TRUE(seen);
+}
+
 // ---- Typed forms -------------------------------------------------------------------------
 
 // The exact fraction of a decimal as typed ("0.25" gives "1/4", "-1.5" gives

@@ -287,15 +287,25 @@ TEST(SeriesProfiles, TimesWidthsAndDroppedProfiles) {
                             in("x", "0.25"), in("t", "0")});
     auto f = figures_pde::series_profiles_figure(r->context, "wave");
     ASSERT_TRUE(f.has_value());
-    EXPECT_EQ(model.calls[31].number("t"), 0.5);
-    EXPECT_EQ(model.calls[123].number("t"), 2.0);
-    EXPECT_EQ(model.calls[30].number("x"), 2.0);
+    // The times 0, 0.5, 1 and 2 (t = 0), each from x = 0 to L = 2.
+    for (double t : {0.0, 0.5, 1.0, 2.0}) {
+        SCOPED_TRACE(t);
+        std::vector<double> xs;
+        for (const Call& c : model.calls)
+            if (c.number("t") == t) xs.push_back(c.number("x"));
+        ASSERT_GE(xs.size(), 16u);
+        EXPECT_EQ(*std::min_element(xs.begin(), xs.end()), 0.0);
+        EXPECT_EQ(*std::max_element(xs.begin(), xs.end()), 2.0);
+    }
     EXPECT_EQ(f->svg.find(">t = 0.5<"), std::string::npos);
     EXPECT_NE(f->svg.find(">t = 2<"), std::string::npos);
     EXPECT_TRUE(f->caption.starts_with(
         "Snapshots of a plucked string u(x, t), fixed ends, length L = 2, wave speed c = 2, "
-        "initial shape f(x) = x*(1 - x), 20 series terms: the model's series at 31 positions for "
-        "each time shown. Marked: u(0.25, 0) = "))
+        "initial shape f(x) = x*(1 - x), 20 series terms: the model's series at up to "))
+        << f->caption;
+    EXPECT_NE(f->caption.find(" positions for each time shown (closer together where a profile "
+                              "bends). Marked: u(0.25, 0) = "),
+              std::string::npos)
         << f->caption;
 
     model.script = series;
@@ -303,7 +313,8 @@ TEST(SeriesProfiles, TimesWidthsAndDroppedProfiles) {
         model, "dalembert_solution",
         {in("f", "sin(x)"), in("g", "0"), in("c", "0"), in("x", "1"), in("t", "0.5")});
     ASSERT_TRUE(figures_pde::series_profiles_figure(r->context, "dalembert").has_value());
-    EXPECT_EQ(model.calls.size(), 164u);
+    EXPECT_GE(model.calls.size(), 4u * 21u);
+    EXPECT_LE(model.calls.size(), 2u * 164u);
     EXPECT_EQ(model.calls[0].number("x"), -2.0);  // half-width 3 round x = 1
     r = mftest::solve(
         model, "dalembert_solution",
@@ -312,8 +323,9 @@ TEST(SeriesProfiles, TimesWidthsAndDroppedProfiles) {
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(model.calls[0].number("x"), -20.0);
     EXPECT_NE(f->caption.find("initial shape f(x) = sin(x) and initial velocity g(x) = cos(x): "
-                              "the model's solution at 41 positions"),
-              std::string::npos);
+                              "the model's solution at up to "),
+              std::string::npos)
+        << f->caption;
 
     r = mftest::solve(model, "heat_equation_series",
                       {in("f", "1"), in("L", "0"), in("alpha", "1"), in("N", "10"), in("x", "0.5"),

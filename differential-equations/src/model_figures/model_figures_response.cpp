@@ -92,8 +92,9 @@ std::optional<figures::Figure> practical_resonance_figure(engine::SolveContext& 
         ", c = " + sig4(*c) + ", k = " + sig4(*k) + ", F0 = " + sig4(*F0) +
         ": amplitudes from the model's steady-state capability at " + std::to_string(curve.size()) +
         " frequencies from " + sig4(plan.lo) + " to " + sig4(plan.hi) +
-        " (closer together where the curve bends" + (has_peak ? ", the peak among them" : "") +
-        ")" + " (natural frequency " + sig4(*w0) + " from the model). " + closing;
+        (has_peak ? ", the peak among them and more where the curve bends"
+                  : ", more where the curve bends") +
+        " (natural frequency " + sig4(*w0) + " from the model). " + closing;
     return figkit::build_model_figure(
         context, "response", "Practical resonance: the amplitude against the forcing frequency",
         340, caption, figkit::plot_finish(plot));
