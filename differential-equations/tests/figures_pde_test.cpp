@@ -129,8 +129,13 @@ TEST(HeatSteps, CrankNicolsonStepCounts) {
         for (std::size_t i = 0; i < c.reruns.size(); ++i)
             EXPECT_EQ(model.calls[i].number("n"), c.reruns[i]);
         if (c.n.size() < 3) {
-            EXPECT_EQ(mftest::count(f->svg, " steps<") + mftest::count(f->svg, ">1 step<"),
-                      c.reruns.size() + 1);
+            // A legend entry per profile; one that another covers names it.
+            std::vector<double> counts{std::stod(std::string(c.n))};
+            counts.insert(counts.end(), c.reruns.begin(), c.reruns.end());
+            for (double k : counts)
+                EXPECT_NE(f->svg.find(">" + std::to_string(static_cast<long long>(k)) + " step"),
+                          std::string::npos)
+                    << k;
         }
     }
     auto r = mftest::solve(model, "crank_nicolson_steps", rod("1", "1"));

@@ -311,7 +311,7 @@ std::optional<figures::Figure> series_profiles_figure(engine::SolveContext& cont
                   " and initial velocity g(x) = " + text_or_empty(context, "g") +
                   ": the model's solution at " + count +
                   " positions for each time shown (closer together where a profile bends), the "
-                  "two halves travelling at +-c" +
+                  "two halves travelling at ±c" +
                   marked;
     }
     std::string body = figkit::multi_line_plot(

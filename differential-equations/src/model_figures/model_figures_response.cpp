@@ -275,7 +275,7 @@ std::optional<figures::Figure> resonance_envelope_figure(engine::SolveContext& c
     std::string caption =
         "The displacement y(t) of the undamped oscillator forced at its natural frequency w0 = " +
         sig4(*w0) + ", from t = 0 to " + sig4(grid.back()) +
-        ", with its envelope +-F0 t / (2 m w0) " + "growing in a straight line; " +
+        ", with its envelope ±F0 t/(2 m w0) growing in a straight line; " +
         std::to_string(response.points.size()) +
         " points computed by the model, other inputs as entered. Marked: the request, t = " +
         sig4(*t) + ", y = " + sig4(*y) + ".";

@@ -131,8 +131,8 @@ constexpr std::string_view kStepArgument =
 // A function of t read from its text, with the times at which its step
 // functions switch.
 struct SteppedFunction {
-    py::Value fn;                // a function of the one argument t
-    std::vector<double> jumps;   // where a step u(a t + b) switches, t = -b/a
+    py::Value fn;               // a function of the one argument t
+    std::vector<double> jumps;  // where a step u(a t + b) switches, t = -b/a
 };
 
 bool identifier_char(char c) {

@@ -156,6 +156,33 @@ void occupy_series(figkit::Occupied& occupied, const std::vector<LinePoint>& poi
     }
 }
 
+// Whether every drawn point of `a` lies within 1.5 pixels of the drawn
+// polyline of `b`: a series that would cover the other.
+bool coincide(const std::vector<LinePoint>& a, const std::vector<LinePoint>& b, const PlotAxis& x,
+              const PlotAxis& y) {
+    std::vector<std::vector<figkit::Pixel>> pb = series_pieces(b, x, y);
+    std::size_t drawn = 0;
+    for (const std::vector<figkit::Pixel>& piece : series_pieces(a, x, y)) {
+        for (const auto& [px, py] : piece) {
+            ++drawn;
+            double best = std::numeric_limits<double>::infinity();
+            for (const std::vector<figkit::Pixel>& q : pb) {
+                for (std::size_t i = 0; i < q.size(); ++i) {
+                    const auto [ax, ay] = q[i];
+                    const auto [bx, by] = i + 1 < q.size() ? q[i + 1] : q[i];
+                    const double vx = bx - ax, vy = by - ay, len = vx * vx + vy * vy;
+                    const double t =
+                        len > 0.0 ? std::clamp(((px - ax) * vx + (py - ay) * vy) / len, 0.0, 1.0)
+                                  : 0.0;
+                    best = std::min(best, std::hypot(px - ax - t * vx, py - ay - t * vy));
+                }
+            }
+            if (best > 1.5) return false;
+        }
+    }
+    return drawn > 0;
+}
+
 void draw_mark(std::string& body, const LinePoint& mark, std::string_view mark_label,
                const PlotAxis& x, const PlotAxis& y, figkit::Occupied& occupied) {
     if (!mark.present || !fits(y, mark.y) || !fits(x, mark.x)) return;
@@ -206,12 +233,18 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
     if (!y) return body;
 
     body += kClipOpen;
+    // A series drawn over an earlier one it coincides with would hide it:
+    // it is drawn dashed, and its legend entry names the one it covers.
+    std::vector<std::optional<std::size_t>> covers(series.size());
+    for (std::size_t k = 1; k < series.size(); ++k)
+        for (std::size_t j = 0; j < k && !covers[k]; ++j)
+            if (coincide(series[k].points, series[j].points, x, *y)) covers[k] = j;
     for (std::size_t k = 0; k < series.size(); ++k) {
         unsigned index = series[k].colour.value_or(static_cast<unsigned>(k)) % 4;
         std::string d = series_path_data(series[k].points, x, *y, smooth);
         if (!d.empty()) {
-            body +=
-                "<path class=\"" + std::string(figkit::line_class(index)) + "\" d=\"" + d + "\"/>";
+            body += "<path class=\"" + std::string(figkit::line_class(index)) + "\"" +
+                    (covers[k] ? " stroke-dasharray=\"6 4\"" : "") + " d=\"" + d + "\"/>";
         }
         occupy_series(occupied, series[k].points, x, *y, smooth);
         std::size_t present = 0;
@@ -234,7 +267,8 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
         std::vector<LegendEntry> entries;
         for (std::size_t k = 0; k < series.size(); ++k)
             entries.push_back(
-                {series[k].name,
+                {covers[k] ? series[k].name + " (= " + series[*covers[k]].name + ")"
+                           : series[k].name,
                  std::string(
                      kSwatchClasses[series[k].colour.value_or(static_cast<unsigned>(k)) % 4])});
         draw_legend(body, entries);
