@@ -65,7 +65,7 @@ constexpr std::string_view kTooClose = "two equilibria are too close to separate
 // A refusal of "Poly" (an expression that is no polynomial in y with rational
 // coefficients) becomes the user's message; other errors pass.
 py::PyError polynomial_refusal(py::PyError e) {
-    if (e.kind() == py::PyError::Kind::Other && e.message() == "PolynomialError")
+    if (is_polynomial_error(e))
         return py::value_error("f(y) must be a polynomial in y for this capability");
     return e;
 }
@@ -78,10 +78,7 @@ constexpr std::string_view kDegreeRange = "polynomials of degree 1 to 8 are supp
 // capability's range; any other text it refuses (2^9 y - 1, y^2 - 2^(-10),
 // y^pi, y^9.5) gets the reader's own refusal, which says what it reads.
 py::PyError exponent_refusal(const py::Value& f, py::PyError e) {
-    if (!(e.kind() == py::PyError::Kind::Value &&
-          // message-decision: the symbolic reader's refusals are texts, no codes
-          e.message().find("only small rational exponents are allowed") != std::string::npos))
-        return e;
+    if (e.code() != py::PyError::Code::ExponentLimit) return e;
     const py::Value wide_args[] = {f, py::new_tuple({py::new_str("y")}), py::new_bool(true)};
     auto wide = handwritten::call("differential_equations:parse_text", wide_args);
     if (!wide.ok()) return e;
