@@ -271,11 +271,13 @@ std::optional<figures::Figure> series_profiles_figure(engine::SolveContext& cont
                 return std::vector<std::optional<double>>{v};
             });
     }
-    // A profile that still bends after the Part's count of runs (the
-    // wiggles of a truncated series at t = 0) may take up to twice as many,
-    // within the context's limit: fewer draw wiggles that are not there.
+    // A heat profile that still bends after 31 runs (the wiggles of a
+    // truncated series at t = 0) may take up to twice as many, within the
+    // context's limit: fewer draw wiggles that are not there. The travelling
+    // halves of d'Alembert's solution keep to their 41 runs per time.
+    const std::size_t budget = (word == "heat" ? 2 : 1) * per_time * times.size();
     const std::vector<std::vector<figkit::Sample>> profiles =
-        figkit::sample_curves(plans, 2 * per_time * times.size(), runs);
+        figkit::sample_curves(plans, budget, runs);
 
     std::vector<figkit::XYSeries> series;
     std::size_t most = 0;
