@@ -397,6 +397,8 @@ def ref_lorenz_hopf_threshold(i):
 def ref_brusselator_hopf(i):
     a, b = i["a"], i["b"]
     kind, stab = classify(b - 1 - a * a, a * a)
+    if kind == "center" or kind.startswith("degenerate"):
+        stab = "linearization inconclusive"
     return {"x_eq": num(M(a)), "y_eq": num(M(b / a)), "b_critical": num(M(1 + a * a)),
             "type": text(kind), "stability": text(stab)}
 
@@ -414,6 +416,8 @@ def ref_competing_species_equilibrium(i):
     j = [[-b11 * xs, -b12 * xs], [-b21 * ys, -b22 * ys]]
     T, D = j[0][0] + j[1][1], j[0][0] * j[1][1] - j[0][1] * j[1][0]
     kind, stab = classify(T, D)
+    if kind == "center" or kind.startswith("degenerate"):
+        stab = "linearization inconclusive"
     return {"x_eq": num(M(xs)), "y_eq": num(M(ys)), "type": text(kind), "stability": text(stab)}
 
 

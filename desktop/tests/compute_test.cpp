@@ -210,11 +210,12 @@ TEST(ComputeAnswer, ExplanationStandardElseShort) {
                          R"("values":[["F",0.135335283237,""],["G",1.0,""]]})";
 
     compute::ComputeResult r = compute::result_from_answer(answer, form, "differential_equations");
-    EXPECT_EQ(r.explanation,
-              std::optional<std::string>(
-                  "Delaying a function by c and switching it on at t = c multiplies its transform "
-                  "by e^(-c s). The transform of f itself is G = 1; with the delay c = 2 at s = 1 "
-                  "the factor e^(-c s) turns it into F = 0.135335."));
+    EXPECT_EQ(
+        r.explanation,
+        std::optional<std::string>(
+            "Delaying a function by c and switching it on at t = c multiplies its transform "
+            "by e\u207b\u1d9c\u02e2. The transform of f itself is G = 1; with the delay c = 2 "
+            "at s = 1 the factor e\u207b\u1d9c\u02e2 turns it into F = 0.135335."));
 
     // Without c and s the standard template cannot be filled; the short one can.
     for (data::InputField& f : form.inputs)
@@ -266,9 +267,10 @@ TEST(ComputeThroughEngine, SolvedExampleKeepsItsAnswerForTheFigures) {
     EXPECT_EQ(result.rows[0].exact, "9.90210257943");
     EXPECT_EQ(result.explanation,
               std::optional<std::string>(
-                  "A quantity that obeys y' = k y changes by the factor e^(k t). It doubles (k > "
-                  "0) or halves (k < 0) when |k| t = ln 2, so the characteristic time is ln 2/|k|. "
-                  "For k = 0.07 this doubling time is 9.9021, whatever the starting value."));
+                  "A quantity that obeys y' = k y changes by the factor e\u1d4f\u1d57. It doubles "
+                  "(k\u00a0>\u00a00) or halves (k\u00a0<\u00a00) when |k| t = ln 2, so the "
+                  "characteristic time is ln 2/|k|. For k = 0.07 this doubling time is 9.9021, "
+                  "whatever the starting value."));
 
     // The same request on this thread is in the slot: no second solve needed.
     ASSERT_NE(lib::last_solve_for(json::parse(request).value()), nullptr);

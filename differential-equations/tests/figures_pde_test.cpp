@@ -129,8 +129,13 @@ TEST(HeatSteps, CrankNicolsonStepCounts) {
         for (std::size_t i = 0; i < c.reruns.size(); ++i)
             EXPECT_EQ(model.calls[i].number("n"), c.reruns[i]);
         if (c.n.size() < 3) {
-            EXPECT_EQ(mftest::count(f->svg, " steps<") + mftest::count(f->svg, ">1 step<"),
-                      c.reruns.size() + 1);
+            // A legend entry per profile; one that another covers names it.
+            std::vector<double> counts{std::stod(std::string(c.n))};
+            counts.insert(counts.end(), c.reruns.begin(), c.reruns.end());
+            for (double k : counts)
+                EXPECT_NE(f->svg.find(">" + std::to_string(static_cast<long long>(k)) + " step"),
+                          std::string::npos)
+                    << k;
         }
     }
     auto r = mftest::solve(model, "crank_nicolson_steps", rod("1", "1"));
@@ -232,23 +237,46 @@ TEST(SeriesProfiles, HeatAtFourTimes) {
     auto f = figures_pde::series_profiles_figure(r->context, "heat");
     ASSERT_TRUE(f.has_value());
     mftest::expect_sound(*f, "heat_equation_series", "profiles");
-    ASSERT_EQ(model.calls.size(), 124u);
+    // Each time's profile from x = 0 to 1 with the request's x, more
+    // positions where the profiles bend, all within twice 4 x 31 runs.
+    ASSERT_GE(model.calls.size(), 64u);
+    ASSERT_LE(model.calls.size(), 248u);
+    for (double t : {0.0, 0.05, 0.1, 0.2}) {
+        SCOPED_TRACE(t);
+        std::vector<double> xs;
+        for (const Call& c : model.calls)
+            if (c.number("t") == t) xs.push_back(c.number("x"));
+        EXPECT_GE(xs.size(), 16u);
+        for (double want : {0.0, 0.5, 1.0})
+            EXPECT_NE(std::find(xs.begin(), xs.end(), want), xs.end()) << want;
+    }
     EXPECT_EQ(model.calls[0].number("t"), 0.0);
-    EXPECT_EQ(model.calls[31].number("t"), 0.05);
-    EXPECT_EQ(model.calls[123].number("t"), 0.2);
-    EXPECT_EQ(model.calls[30].number("x"), 1.0);
-    EXPECT_EQ(f->caption,
-              "Temperature profiles u(x, t) of the heat equation on 0 <= x <= 1 with ends held at "
-              "0, initial profile f(x) = x*(1 - x), alpha = 1, 10 series terms: the model's "
-              "series at 31 positions for each time shown. Marked: u(0.5, 0.1) = 0.9048. Your "
-              "inputs: f = x*(1 - x), L = 1, alpha = 1, N = 10, x = 0.5, t = 0.1.");
+    EXPECT_EQ(model.calls.back().number("t") >= 0.0, true);
+    const std::string head =
+        "Temperature profiles u(x, t) of the heat equation on 0 <= x <= 1 with ends held at "
+        "0, initial profile f(x) = x*(1 - x), alpha = 1, 10 series terms: the model's "
+        "series at up to ";
+    const std::string tail =
+        " positions for each time shown (closer together where a profile bends). Marked: "
+        "u(0.5, 0.1) = 0.9048. Your inputs: f = x*(1 - x), L = 1, alpha = 1, N = 10, x = 0.5, "
+        "t = 0.1.";
+    EXPECT_EQ(f->caption.substr(0, head.size()), head);
+    EXPECT_NE(f->caption.find(tail), std::string::npos) << f->caption;
     EXPECT_EQ(f->title, "A heated rod cooling: temperature profiles");
-    // Every profile is drawn smooth through its 31 points: 30 cubic segments.
+    // Every profile is drawn smooth through its points: one cubic segment
+    // between each two positions its time was run at.
+    std::size_t k = 0;
+    const double times[] = {0.0, 0.05, 0.1, 0.2};
     for (std::size_t at = f->svg.find("<path class=\"vnp-c"); at != std::string::npos;
          at = f->svg.find("<path class=\"vnp-c", at + 1)) {
         const std::string path = f->svg.substr(at, f->svg.find("/>", at) - at);
         if (path.find("style=") != std::string::npos) continue;  // the mark's leader
-        EXPECT_EQ(mftest::count(path, " C"), 30u) << path.substr(0, 80);
+        ASSERT_LT(k, 4u);
+        const auto runs = std::count_if(model.calls.begin(), model.calls.end(),
+                                        [&](const Call& c) { return c.number("t") == times[k]; });
+        EXPECT_EQ(mftest::count(path, " C"), static_cast<std::size_t>(runs) - 1)
+            << path.substr(0, 80);
+        ++k;
     }
 }
 
@@ -264,15 +292,25 @@ TEST(SeriesProfiles, TimesWidthsAndDroppedProfiles) {
                             in("x", "0.25"), in("t", "0")});
     auto f = figures_pde::series_profiles_figure(r->context, "wave");
     ASSERT_TRUE(f.has_value());
-    EXPECT_EQ(model.calls[31].number("t"), 0.5);
-    EXPECT_EQ(model.calls[123].number("t"), 2.0);
-    EXPECT_EQ(model.calls[30].number("x"), 2.0);
+    // The times 0, 0.5, 1 and 2 (t = 0), each from x = 0 to L = 2.
+    for (double t : {0.0, 0.5, 1.0, 2.0}) {
+        SCOPED_TRACE(t);
+        std::vector<double> xs;
+        for (const Call& c : model.calls)
+            if (c.number("t") == t) xs.push_back(c.number("x"));
+        ASSERT_GE(xs.size(), 16u);
+        EXPECT_EQ(*std::min_element(xs.begin(), xs.end()), 0.0);
+        EXPECT_EQ(*std::max_element(xs.begin(), xs.end()), 2.0);
+    }
     EXPECT_EQ(f->svg.find(">t = 0.5<"), std::string::npos);
     EXPECT_NE(f->svg.find(">t = 2<"), std::string::npos);
     EXPECT_TRUE(f->caption.starts_with(
         "Snapshots of a plucked string u(x, t), fixed ends, length L = 2, wave speed c = 2, "
-        "initial shape f(x) = x*(1 - x), 20 series terms: the model's series at 31 positions for "
-        "each time shown. Marked: u(0.25, 0) = "))
+        "initial shape f(x) = x*(1 - x), 20 series terms: the model's series at up to "))
+        << f->caption;
+    EXPECT_NE(f->caption.find(" positions for each time shown (closer together where a profile "
+                              "bends). Marked: u(0.25, 0) = "),
+              std::string::npos)
         << f->caption;
 
     model.script = series;
@@ -280,7 +318,8 @@ TEST(SeriesProfiles, TimesWidthsAndDroppedProfiles) {
         model, "dalembert_solution",
         {in("f", "sin(x)"), in("g", "0"), in("c", "0"), in("x", "1"), in("t", "0.5")});
     ASSERT_TRUE(figures_pde::series_profiles_figure(r->context, "dalembert").has_value());
-    EXPECT_EQ(model.calls.size(), 164u);
+    EXPECT_GE(model.calls.size(), 4u * 21u);
+    EXPECT_LE(model.calls.size(), 2u * 164u);
     EXPECT_EQ(model.calls[0].number("x"), -2.0);  // half-width 3 round x = 1
     r = mftest::solve(
         model, "dalembert_solution",
@@ -289,8 +328,9 @@ TEST(SeriesProfiles, TimesWidthsAndDroppedProfiles) {
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(model.calls[0].number("x"), -20.0);
     EXPECT_NE(f->caption.find("initial shape f(x) = sin(x) and initial velocity g(x) = cos(x): "
-                              "the model's solution at 41 positions"),
-              std::string::npos);
+                              "the model's solution at up to "),
+              std::string::npos)
+        << f->caption;
 
     r = mftest::solve(model, "heat_equation_series",
                       {in("f", "1"), in("L", "0"), in("alpha", "1"), in("N", "10"), in("x", "0.5"),

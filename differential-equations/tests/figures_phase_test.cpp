@@ -428,7 +428,7 @@ TEST(Bifurcation, LorenzPitchfork) {
     EXPECT_EQ(model.calls[60].key, "lorenz_hopf_threshold");
     EXPECT_EQ(f->caption,
               "Equilibria of the Lorenz system (sigma = 10, beta = 2) for 60 values of rho from "
-              "0.05 to 40, from the model: the origin and the pair C+ and C- at x = +-x_c that "
+              "0.05 to 40, from the model: the origin and the pair C+ and C- at x = ±x_c that "
               "appears at rho = 1 (solid green where stable, dashed rose where unstable); the "
               "model's Hopf threshold rho_H = 21.43 (dashed) is where C+ and C- lose stability. "
               "Marked: the request rho = 10: 3 equilibria, origin unstable, x_c = 4.243. Your "

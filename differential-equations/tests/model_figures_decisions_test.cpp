@@ -282,9 +282,10 @@ std::vector<std::pair<double, double>> path_points(const std::string& d) {
 
 TEST(TraceDeterminant, CellsStandBetweenTheExactBorders) {
     // The request's trace 7 makes the plane 21 wide (s = 10.5), its columns
-    // 1.5 wide: the point (0.4, 1) lies in a cell of its own, an unstable
-    // spiral, not in a column of centres; the centres are the line T = 0
-    // above D = 0, drawn over the cells with the other borders.
+    // 1.5 wide: the point (0.4, 1) lies in a cell of its own, on its unstable
+    // spiral side of the parabola, not in a column of centres; the centres
+    // are the line T = 0 above D = 0, drawn over the cells with the other
+    // borders.
     mftest::ScriptedModel model;
     model.script = textbook;
     auto r = mftest::solve(model, "phase_portrait_2x2", {in("A", "[[0, 1], [-12, 7]]")});
@@ -315,10 +316,23 @@ TEST(TraceDeterminant, CellsStandBetweenTheExactBorders) {
         const double w = std::stod(rect.at("width")), hh = std::stod(rect.at("height"));
         if (x <= px(0.4) && px(0.4) < x + w && y <= py(1) && py(1) < y + hh) at_point = rect;
     }
-    // A cell the parabola crosses is drawn as two pieces, one on either side.
+    // A cell the parabola crosses is drawn as two pieces, one on either side
+    // (the point lies in such a cell: its piece above the parabola).
     std::size_t pieces = 0;
-    for (const auto& path : elements(f->svg, "path"))
-        if (path.count("shape-rendering")) ++pieces;
+    for (const auto& path : elements(f->svg, "path")) {
+        if (!path.count("shape-rendering")) continue;
+        ++pieces;
+        const auto o = path_points(path.at("d"));
+        bool in = false;
+        for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
+            if ((o[i].second > py(1)) != (o[j].second > py(1)) &&
+                px(0.4) < (o[j].first - o[i].first) * (py(1) - o[i].second) /
+                                  (o[j].second - o[i].second) +
+                              o[i].first)
+                in = !in;
+        }
+        if (in) at_point = path;
+    }
     EXPECT_EQ(pieces % 2, 0u);
     EXPECT_GT(pieces, 0u);
     EXPECT_EQ(cells + pieces / 2, 154u);

@@ -58,6 +58,32 @@ TEST(OneStepFigure, MethodEulerAndReferencePerStep) {
     EXPECT_NE(f->svg.find(">fourth order, h/10<"), std::string::npos);
 }
 
+// A fine solution that the method's line would hide (the same values) is
+// drawn dashed over it, with a dashed legend line and a note in the caption.
+TEST(OneStepFigure, ACoveredLineIsDrawnDashedOverTheMethod) {
+    mftest::ScriptedModel model;
+    model.script = [](const Call& c) -> std::optional<Outputs> {
+        double slope = c.key == "euler_method" ? 1 : 2;  // RK4 as the method
+        double t = c.number("t0") + c.number("n") * c.number("h");
+        return Outputs{{"y_n", num(c.number("y0") + slope * t)}, {"t_n", num(t)}};
+    };
+    auto r = mftest::solve(model, "improved_euler_method", request("3"));
+    auto f = model_figures::one_step_figure(r->context, "improved Euler method");
+    ASSERT_TRUE(f.has_value());
+    const std::size_t method = f->svg.find("<path class=\"vnp-c\" d=");
+    const std::size_t dashed = f->svg.find("<path class=\"vnp-c4\" stroke-dasharray=\"6 4\" d=");
+    ASSERT_NE(method, std::string::npos);
+    ASSERT_NE(dashed, std::string::npos);
+    EXPECT_LT(method, dashed);  // over the method's line
+    EXPECT_EQ(f->svg.find("<path class=\"vnp-c4\" d="), std::string::npos);  // no solid copy
+    // Euler's line, which differs, stays solid under the method's.
+    EXPECT_NE(f->svg.find("<path class=\"vnp-c3\" d="), std::string::npos);
+    EXPECT_NE(f->caption.find("At this scale the fine solution coincides with the improved Euler "
+                              "method (drawn dashed over it)."),
+              std::string::npos)
+        << f->caption;
+}
+
 TEST(OneStepFigure, StepsStopAtTheFirstFailure) {
     mftest::ScriptedModel model;
     model.script = [](const Call& c) -> std::optional<Outputs> {

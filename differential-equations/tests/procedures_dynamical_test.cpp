@@ -131,8 +131,10 @@ TEST(Dynamical, CompetingSpecies) {
          "INVALID_INPUT the nullclines are parallel: no isolated coexistence equilibrium"},
         {key, R"~("a1":2,"b11":1,"b12":1,"a2":1,"b21":-1,"b22":1)~",
          R"~(SOLVED x_eq=0.5 y_eq=1.5 type="stable spiral" stability="asymptotically stable")~"},
+        // A center of the linearization decides nothing for the nonlinear
+        // system: said as the linearization's verdict, as on every page.
         {key, R"~("a1":1,"b11":0,"b12":1,"a2":-1,"b21":-1,"b22":0)~",
-         R"~(SOLVED x_eq=1.0 y_eq=1.0 type="center" stability="stable (not asymptotically)")~"},
+         R"~(SOLVED x_eq=1.0 y_eq=1.0 type="center" stability="linearization inconclusive")~"},
         // The Jacobian is -I: two independent eigenvectors, a star, as the
         // linear classification says for [[-1, 0], [0, -1]].
         {key, R"~("a1":1,"b11":1,"b12":0,"a2":1,"b21":0,"b22":1)~",
@@ -249,9 +251,14 @@ TEST(Dynamical, Brusselator) {
     const Case cases[] = {
         {key, R"~("a":1,"b":3)~",
          R"~(SOLVED x_eq=1.0 y_eq=3.0 b_critical=2.0 type="unstable spiral" stability="unstable")~"},
+        // At the Hopf point the linearization is a center: it leaves the
+        // stability undecided (the equilibrium attracts, slowly).
         {key, R"~("a":1,"b":2)~",
          R"~(SOLVED x_eq=1.0 y_eq=2.0 b_critical=2.0 type="center" )~"
-         R"~(stability="stable (not asymptotically)")~"},
+         R"~(stability="linearization inconclusive")~"},
+        {key, R"~("a":1.5,"b":3.25)~",
+         R"~(SOLVED x_eq=1.5 y_eq=2.16666666667 b_critical=3.25 type="center" )~"
+         R"~(stability="linearization inconclusive")~"},
         {key, R"~("a":1,"b":4)~",
          R"~(SOLVED x_eq=1.0 y_eq=4.0 b_critical=2.0 type="unstable degenerate node" )~"
          R"~(stability="unstable")~"},
@@ -262,10 +269,10 @@ TEST(Dynamical, Brusselator) {
         // doubles of 0.1 and 1.01 put it on the unstable side.
         {key, R"~("a":0.1,"b":1.01)~",
          R"~(SOLVED x_eq=0.1 y_eq=10.1 b_critical=1.01 type="center" )~"
-         R"~(stability="stable (not asymptotically)")~"},
+         R"~(stability="linearization inconclusive")~"},
         {key, R"~("a":0.5,"b":1.25)~",
          R"~(SOLVED x_eq=0.5 y_eq=2.5 b_critical=1.25 type="center" )~"
-         R"~(stability="stable (not asymptotically)")~"},
+         R"~(stability="linearization inconclusive")~"},
         {key, R"~("a":0,"b":1)~", positive},
         {key, R"~("a":1,"b":0)~", positive},
         {key, R"~("a":1,"b":-2)~", positive},

@@ -610,6 +610,22 @@ TEST(FirstOrder, AutonomousEquilibria) {
         // A power beyond 8 is a degree beyond the range, said as such.
         {"autonomous_equilibria", R"j("f":"y^9 - y")j", degree},
         {"autonomous_equilibria", R"j("f":"y**12")j", degree},
+        {"autonomous_equilibria", R"j("f":"(y + 1)^9")j", degree},
+        // Exponents the reader refuses in a polynomial of a degree within the
+        // range, or that make no polynomial: the reader's own refusal says
+        // what it reads, not a degree the text does not have.
+        {"autonomous_equilibria", R"j("f":"2^9 y - 1")j",
+         "INVALID_INPUT cannot read the expression '2^9 y - 1': only small rational exponents "
+         "are allowed"},
+        {"autonomous_equilibria", R"j("f":"y^2 - 2^(-10)")j",
+         "INVALID_INPUT cannot read the expression 'y^2 - 2^(-10)': only small rational "
+         "exponents are allowed"},
+        {"autonomous_equilibria", R"j("f":"y^pi")j",
+         "INVALID_INPUT cannot read the expression 'y^pi': only small rational exponents are "
+         "allowed"},
+        {"autonomous_equilibria", R"j("f":"y^9.5")j",
+         "INVALID_INPUT cannot read the expression 'y^9.5': only small rational exponents are "
+         "allowed"},
         {"autonomous_equilibria", R"j("f":"sin(y)")j",
          "INVALID_INPUT f(y) must be a polynomial in y for this capability"},
         // Two distinct roots 2^-60 apart whose floating-point values coincide:

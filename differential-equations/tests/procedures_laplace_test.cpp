@@ -163,6 +163,32 @@ TEST(Laplace, Convolution) {
     run_cases(cases);
 }
 
+// The step functions the Laplace pages write, u(t - c) and heaviside(t - c):
+// integrated piece by piece between their jumps (values from mpmath).
+TEST(Laplace, ConvolutionOfStepFunctions) {
+    const char* argument =
+        "INVALID_INPUT a step function is read as u(t - c) or heaviside(t - c): its argument "
+        "must be a t + b";
+    const Case cases[] = {
+        // 1 - e^-2: g(t - u) = u(2 - u) switches at u = 2.
+        {"convolution_integral", R"j("f":"exp(-t)","g":"u(t - 1)","t":3)j",
+         "SOLVED value=0.864664716763"},
+        // 1 - cos 1.
+        {"convolution_integral", R"j("f":"heaviside(t - 1)","g":"sin(t)","t":2)j",
+         "SOLVED value=0.459697694132"},
+        {"convolution_integral", R"j("f":"Heaviside(t - 1)","g":"sin(t)","t":2)j",
+         "SOLVED value=0.459697694132"},
+        // e^-1 - e^-2, the step inside a product.
+        {"convolution_integral", R"j("f":"exp(-t)*u(t - 1)","g":"1","t":2)j",
+         "SOLVED value=0.232544157935"},
+        // The step has not switched on yet.
+        {"convolution_integral", R"j("f":"exp(-t)","g":"u(t - 1)","t":0.5)j", "SOLVED value=0.0"},
+        {"convolution_integral", R"j("f":"u(t^2 - 1)","g":"1","t":2)j", argument},
+        {"convolution_integral", R"j("f":"u(sin(t))","g":"1","t":2)j", argument},
+    };
+    run_cases(cases);
+}
+
 // The working precision the thread had is back after every convolution and
 // inverse transform, whether it answered or refused.
 TEST(Laplace, WorkingPrecisionIsRestored) {

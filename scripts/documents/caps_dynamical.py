@@ -27,16 +27,17 @@ CAPS = [
             needs("Brusselator with a = 1: find the equilibrium and its type."),
         ],
         templates=["Brusselator with a = 1, b = 3: find the equilibrium, its type and the Hopf value."],
-        purpose="The equilibrium (a, b/a) of the Brusselator, its type and stability from the linearisation, and the critical value b = 1 + a^2 at which a limit cycle is born.",
+        purpose="The equilibrium (a,\u00a0b/a) of the Brusselator, its type and stability from the linearisation, and the critical value b = 1 + a² at which a limit cycle is born.",
         eq="x' = a - (b+1) x + x^{2} y, y' = b x - x^{2} y; Hopf at b = 1 + a^{2}",
         math=("J = \\mat(b - 1 & a^2 \\\\ -b & -a^2) \\quad \\tr J = b - 1 - a^2, \\, \\det J = a^2 \\quad "
               "b_c = 1 + a^2"),
-        short="The equilibrium ({out:x_eq}, {out:y_eq}) is classified as {out:type}; the Hopf value is b = {out:b_critical}.",
-        standard=("The Brusselator x' = a - (b + 1) x + x^2 y, y' = b x - x^2 y has one equilibrium, "
-                  "({out:x_eq}, {out:y_eq}). Its Jacobian has the trace b - 1 - a^2 and the determinant a^2 > 0, "
-                  "so the trace alone decides stability: with a = {val:a} and b = {val:b} the equilibrium is classified as "
-                  "{out:type} ({out:stability}). The trace changes sign at b = 1 + a^2 = {out:b_critical}, where "
-                  "a Hopf bifurcation creates a limit cycle."),
+        short="The equilibrium ({out:x_eq},\u00a0{out:y_eq}) is classified as {out:type}; the Hopf value is b = {out:b_critical}.",
+        standard=("The Brusselator x' = a - (b\u00a0+\u00a01) x + x² y, y' = b x - x² y has one equilibrium, "
+                  "({out:x_eq},\u00a0{out:y_eq}). Its Jacobian has the trace b - 1 - a² and the determinant a² > 0, "
+                  "so the trace alone decides what the linearisation shows: with a = {val:a} and b = {val:b} the "
+                  "equilibrium is classified as {out:type} ({out:stability}). The trace changes sign at "
+                  "b = 1 + a² = {out:b_critical}, where a Hopf bifurcation creates a limit cycle; at that value "
+                  "itself the linearisation is a center and leaves the stability undecided."),
     ),
     Cap(
         key=K.competing_species_equilibrium,
@@ -59,16 +60,16 @@ CAPS = [
             invalid("Competing species with a1 = 1, b11 = 1, b12 = 2, a2 = 3, b21 = 1, b22 = 1: find the coexistence equilibrium."),
         ],
         templates=["Competing species x' = x (a1 - b11 x - b12 y), y' = y (a2 - b21 x - b22 y) with a1 = 3, b11 = 1, b12 = 1, a2 = 2, b21 = 0.5, b22 = 1: find the coexistence equilibrium."],
-        purpose="The coexistence equilibrium of the competition model x' = x (a1 - b11 x - b12 y), y' = y (a2 - b21 x - b22 y) and its type and stability.",
+        purpose="The coexistence equilibrium of the competition model x' = x (a1\u00a0-\u00a0b11\u00a0x\u00a0-\u00a0b12\u00a0y), y' = y (a2\u00a0-\u00a0b21\u00a0x\u00a0-\u00a0b22\u00a0y) and its type and stability.",
         eq="b_{11} x + b_{12} y = a_{1}, b_{21} x + b_{22} y = a_{2}",
         math=("x' = x (a_1 - b_{11} x - b_{12} y) \\quad y' = y (a_2 - b_{21} x - b_{22} y) \\quad "
               "b_{11} x^{\\star} + b_{12} y^{\\star} = a_1, \\, b_{21} x^{\\star} + b_{22} y^{\\star} = a_2"),
         cond=["b_{11} b_{22} - b_{12} b_{21} != 0", "x^{\\star}, y^{\\star} > 0"],
-        short="The species coexist at ({out:x_eq}, {out:y_eq}), classified as {out:type} ({out:stability}).",
+        short="The species coexist at ({out:x_eq},\u00a0{out:y_eq}), classified as {out:type} ({out:stability}).",
         standard=("Both species are present where the two nullclines b11 x + b12 y = a1 and b21 x + b22 y = a2 "
                   "cross, here at x* = {out:x_eq} and y* = {out:y_eq}. The Jacobian there is "
-                  "[[-b11 x*, -b12 x*], [-b21 y*, -b22 y*]], and its trace and determinant classify the point as "
-                  "{out:type}, which is {out:stability}. Coexistence is stable when each species limits itself "
+                  "[[-b11\u00a0x*,\u00a0-b12\u00a0x*],\u00a0[-b21\u00a0y*,\u00a0-b22\u00a0y*]], and its trace and determinant classify the point as "
+                  "{out:type} ({out:stability}). Coexistence is stable when each species limits itself "
                   "more than it harms the other."),
     ),
     Cap(
@@ -91,11 +92,11 @@ CAPS = [
             invalid("Find the fixed points of the logistic map x -> r x (1 - x) with r = 5 and their stability."),
         ],
         templates=["Find the fixed points of the logistic map x -> r x (1 - x) with r = 2.5 and their stability."],
-        purpose="The fixed points of the logistic map x -> r x (1 - x) in [0, 1], their multipliers and their stability.",
+        purpose="The fixed points of the logistic map x -> r x (1\u00a0-\u00a0x) in [0,\u00a01], their multipliers and their stability.",
         eq="x^{*} = 0, x^{*} = 1 - 1/r; f'(x^{*}) = r, 2 - r",
         math="x^{\\star} = 0, \\, 1 - \\frac{1}{r} \\quad f'(x^{\\star}) = r, \\, 2 - r \\quad \\text{stable if } |f'(x^{\\star})| < 1",
         short="The logistic map has {out:count} fixed points, {out:fixed_points}, with stability {out:stability}.",
-        standard=("A fixed point of x -> r x (1 - x) solves x = r x (1 - x): x = 0 always, and x = 1 - 1/r once "
+        standard=("A fixed point of x -> r x (1\u00a0-\u00a0x) solves x = r x (1\u00a0-\u00a0x): x = 0 always, and x = 1 - 1/r once "
                   "r > 1. A fixed point attracts nearby orbits when the multiplier |f'(x*)| is below 1. For "
                   "r = {val:r} the fixed points are {out:fixed_points} with multipliers {out:multipliers}, so they "
                   "are {out:stability}."),
@@ -120,14 +121,14 @@ CAPS = [
             invalid("Find the period-2 cycle of the logistic map with r = 2.9 and its stability."),
         ],
         templates=["Find the period-2 cycle of the logistic map with r = 3.2 and its stability."],
-        purpose="The period-2 cycle of the logistic map x -> r x (1 - x) for 3 < r <= 4, its multiplier and its stability.",
+        purpose="The period-2 cycle of the logistic map x -> r x (1\u00a0-\u00a0x) for 3 < r <= 4, its multiplier and its stability.",
         eq="p, q = (r + 1 ∓ sqrt((r - 3)(r + 1)))/(2r), f'(p) f'(q) = 4 + 2r - r^{2}",
         math="p, q = \\frac{r + 1 \\mp \\sqrt{(r - 3)(r + 1)}}{2 r} \\quad f'(p) f'(q) = 4 + 2 r - r^2",
         short="The 2-cycle alternates between {out:p} and {out:q}; its multiplier is {out:multiplier} ({out:stability}).",
         standard=("Past r = 3 the fixed point 1 - 1/r loses stability and a cycle of period 2 appears: two points "
                   "p and q that the map swaps. They are the roots of f(f(x)) = x that are not fixed points; for "
-                  "r = {val:r} they are {out:p} and {out:q}. The cycle's multiplier f'(p) f'(q) = 4 + 2r - r^2 = "
-                  "{out:multiplier} makes it {out:stability}; it loses stability at r = 1 + sqrt(6)."),
+                  "r = {val:r} they are {out:p} and {out:q}. The cycle's multiplier f'(p) f'(q) = 4 + 2r - r² = "
+                  "{out:multiplier} makes it {out:stability}; it loses stability at r = 1 + √(6)."),
     ),
     Cap(
         key=K.lorenz_equilibria,
@@ -151,17 +152,17 @@ CAPS = [
             invalid("Lorenz system with sigma = 10, rho = -1, beta = 2.667: find the equilibria."),
         ],
         templates=["Lorenz system with sigma = 10, rho = 28, beta = 2.667: find the equilibria and the stability of the origin."],
-        purpose="The equilibria of the Lorenz system, the position of the pair C+- when rho > 1, and the stability of the origin.",
+        purpose="The equilibria of the Lorenz system, the position of the pair C± when rho > 1, and the stability of the origin.",
         eq="x' = σ(y - x), y' = x(ρ - z) - y, z' = xy - βz; C_{±} = (±sqrt(β(ρ-1)), ±sqrt(β(ρ-1)), ρ - 1)",
         math=("C_{\\pm} = \\lr(\\pm \\sqrt{\\beta (\\rho - 1)}, \\pm \\sqrt{\\beta (\\rho - 1)}, \\rho - 1) \\quad "
               "\\rho > 1"),
         cond=["\\sigma, \\rho, \\beta > 0"],
         short="The Lorenz system has {out:count} equilibria; the origin is {out:origin_stability}.",
         standard=("The origin is always an equilibrium of the Lorenz system; it is stable for rho < 1 and loses "
-                  "stability at rho = 1, where the pair C+- = (+-sqrt(beta (rho - 1)), +-sqrt(beta (rho - 1)), "
-                  "rho - 1) is born. For sigma = {val:sigma}, rho = {in:rho} and beta = {in:beta} there are "
+                  "stability at rho = 1, where the pair C± = (±√(beta\u00a0(rho\u00a0-\u00a01)),\u00a0±√(beta\u00a0(rho\u00a0-\u00a01)),\u00a0"
+                  "rho\u00a0-\u00a01) is born. For sigma = {val:sigma}, rho = {in:rho} and beta = {in:beta} there are "
                   "{out:count} equilibria and the origin is {out:origin_stability}; the pair sits at "
-                  "x = y = +-{out:x_c}, z = {out:z_c}."),
+                  "x = y = ±{out:x_c}, z = {out:z_c}."),
     ),
     Cap(
         key=K.lorenz_hopf_threshold,
@@ -182,14 +183,14 @@ CAPS = [
             invalid("Find the Hopf threshold rho_H of the Lorenz system with sigma = 3, beta = 2.667."),
         ],
         templates=["Find the Hopf threshold rho_H of the Lorenz system with sigma = 10, beta = 2.667."],
-        purpose="The Rayleigh parameter rho_H at which the equilibria C+- of the Lorenz system lose stability through a Hopf bifurcation.",
+        purpose="The Rayleigh parameter rho_H at which the equilibria C± of the Lorenz system lose stability through a Hopf bifurcation.",
         eq="ρ_{H} = σ(σ + β + 3)/(σ - β - 1)",
         math="\\rho_H = \\frac{\\sigma (\\sigma + \\beta + 3)}{\\sigma - \\beta - 1}",
         cond=["\\beta > 0", "\\sigma > \\beta + 1"],
-        short="The equilibria C+- lose stability at rho_H = {out:rho_H}.",
-        standard=("At C+- the linearisation of the Lorenz system has a cubic characteristic polynomial. By the "
+        short="The equilibria C± lose stability at rho_H = {out:rho_H}.",
+        standard=("At C± the linearisation of the Lorenz system has a cubic characteristic polynomial. By the "
                   "Routh-Hurwitz condition its roots stay in the left half-plane until a complex pair crosses "
-                  "the imaginary axis at rho_H = sigma (sigma + beta + 3)/(sigma - beta - 1). For "
+                  "the imaginary axis at rho_H = sigma (sigma\u00a0+\u00a0beta\u00a0+\u00a03)/(sigma\u00a0-\u00a0beta\u00a0-\u00a01). For "
                   "sigma = {in:sigma} and beta = {in:beta} this Hopf threshold is {out:rho_H}; beyond it the "
                   "famous chaotic attractor can take over."),
     ),
@@ -216,13 +217,13 @@ CAPS = [
             needs("Lotka-Volterra model with a = 1, b = 0.1, c = 1.5: find the equilibrium and the period."),
         ],
         templates=["Lotka-Volterra model x' = a x - b x y, y' = -c y + d x y with a = 1, b = 0.1, c = 1.5, d = 0.075: find the equilibrium and the period."],
-        purpose="The coexistence equilibrium (c/d, a/b) of the predator-prey model x' = a x - b x y, y' = -c y + d x y and the frequency and period of small oscillations about it.",
+        purpose="The coexistence equilibrium (c/d,\u00a0a/b) of the predator-prey model x' = a x - b x y, y' = -c y + d x y and the frequency and period of small oscillations about it.",
         eq="x' = a x - b x y, y' = -c y + d x y; (x^{*}, y^{*}) = (c/d, a/b), T = 2π/sqrt(ac)",
         math="(x^{\\star}, y^{\\star}) = \\lr(\\frac{c}{d}, \\frac{a}{b}) \\quad \\omega = \\sqrt{a c} \\quad T = \\frac{2 \\pi}{\\sqrt{a c}}",
-        short="Prey and predators balance at ({out:x_eq}, {out:y_eq}); small oscillations have the period {out:period}.",
+        short="Prey and predators balance at ({out:x_eq},\u00a0{out:y_eq}); small oscillations have the period {out:period}.",
         standard=("The prey stop changing when the predators number a/b, and the predators stop changing when the "
-                  "prey number c/d, so the populations can coexist at ({out:x_eq}, {out:y_eq}). Near that point "
-                  "the linearisation has purely imaginary eigenvalues +-i sqrt(ac), so the populations circle "
+                  "prey number c/d, so the populations can coexist at ({out:x_eq},\u00a0{out:y_eq}). Near that point "
+                  "the linearisation has purely imaginary eigenvalues ±i √(ac), so the populations circle "
                   "around it with the angular frequency {out:omega} and the period {out:period}, the predators "
                   "lagging a quarter cycle behind the prey."),
     ),
@@ -247,13 +248,13 @@ CAPS = [
             invalid("Lyapunov exponent of the logistic map with r = 3.9, x0 = 0.3, averaged over n = 1000 iterates."),
         ],
         templates=["Lyapunov exponent of the logistic map with r = 2.5, x0 = 0.3, averaged over n = 1000 iterates."],
-        purpose="The Lyapunov exponent of the logistic map x -> r x (1 - x) on an attracting fixed point or 2-cycle, with the attractor reached.",
+        purpose="The Lyapunov exponent of the logistic map x -> r x (1\u00a0-\u00a0x) on an attracting fixed point or 2-cycle, with the attractor reached.",
         eq="λ = (1/n) Σ ln|r (1 - 2x_{k})|",
         math="\\lambda = \\frac{1}{n} \\sum_{k=1}^{n} \\ln |r (1 - 2 x_k)|",
         cond=["0 < r <= 4", "0 < x_0 < 1", "2 <= n <= 1000000", None],
         short="The orbit settles on a {out:attractor} with Lyapunov exponent {out:lyapunov}.",
         standard=("The Lyapunov exponent measures how fast nearby orbits separate: it is the average of "
-                  "ln|f'(x_k)| = ln|r (1 - 2 x_k)| along the orbit. For r = {in:r} the orbit from x0 = {in:x0} "
+                  "ln|f'(x_k)| = ln|r (1\u00a0-\u00a02\u00a0x_k)| along the orbit. For r = {in:r} the orbit from x0 = {in:x0} "
                   "settles on a {out:attractor}, and averaging over {in:n} iterates gives {out:lyapunov}. A "
                   "negative exponent means nearby orbits converge, the mark of a stable periodic orbit; chaos "
                   "would give a positive one."),
@@ -281,13 +282,13 @@ CAPS = [
             invalid("Classify the equilibrium (1, 0) of x' = y, y' = -sin(x) - 0.5*y by linearization."),
         ],
         templates=["Classify the equilibrium (0, 0) of x' = y, y' = -sin(x) - 0.5*y by linearization."],
-        purpose="The type and stability of an equilibrium of x' = f(x, y), y' = g(x, y) from the trace and determinant of the Jacobian there.",
+        purpose="The type and stability of an equilibrium of x' = f(x,\u00a0y), y' = g(x,\u00a0y) from the trace and determinant of the Jacobian there.",
         eq="J = [[f_{x}, f_{y}], [g_{x}, g_{y}]] at (x_{0}, y_{0}); T = tr J, D = det J",
         math="J = \\mat(f_x & f_y \\\\ g_x & g_y)_{(x_0, y_0)} \\quad T = \\tr J, \\, D = \\det J",
         cond=["f(x_0, y_0) = g(x_0, y_0) = 0", None],
         short="The equilibrium is classified as {out:type}; stability: {out:stability}.",
         standard=("Near an equilibrium the system x' = {in:f}, y' = {in:g} behaves like its linearisation, the "
-                  "Jacobian of partial derivatives at ({in:x0}, {in:y0}): {out:jacobian}. Its trace {out:trace} and "
+                  "Jacobian of partial derivatives at ({in:x0},\u00a0{in:y0}): {out:jacobian}. Its trace {out:trace} and "
                   "determinant {out:det} classify the point as {out:type}, which is {out:stability}. For a "
                   "center or a degenerate case the nonlinear terms decide, so the linearisation is inconclusive."),
     ),

@@ -64,13 +64,13 @@ CAPS = [
             invalid("Solve the Bernoulli equation y' + p y = q y^n with p = 1, q = 1, n = 1, y(0) = 0.5; find y(1)."),
         ],
         templates=["Solve the Bernoulli equation y' + p y = q y^n with p = 1, q = 1, n = 2, y(0) = 0.5; find y(1)."],
-        purpose="Solve y' + p y = q y^n with constant p, q and n != 1 for y(0) = y0 > 0 and give y(t).",
+        purpose="Solve y' + p y = q yⁿ with constant p, q and n != 1 for y(0) = y0 > 0 and give y(t).",
         eq="v = y^{1-n}: v' + (1-n) p v = (1-n) q",
         math="v = y^{1-n} \\quad v(t) = \\frac{q}{p} + \\lr(y_0^{1-n} - \\frac{q}{p}) e^{-(1-n) p t}",
         short="The solution of the Bernoulli equation at time {in:t} is {out:y}.",
-        standard=("The substitution v = y^(1-n) with n = {in:n} turns y' + {in:p} y = {in:q} y^n into the linear "
-                  "equation v' + (1-n) p v = (1-n) q, whose solution is v(t) = q/p + (y0^(1-n) - q/p) "
-                  "e^(-(1-n) p t). Starting from y(0) = {in:y0} and going back through y = v^(1/(1-n)) gives "
+        standard=("The substitution v = y¹⁻ⁿ with n = {in:n} turns y' + {in:p} y = {in:q} yⁿ into the linear "
+                  "equation v' + (1-n) p v = (1-n) q, whose solution is v(t) = q/p + (y0¹⁻ⁿ\u00a0-\u00a0q/p) "
+                  "e^(-(1-n)\u00a0p\u00a0t). Starting from y(0) = {in:y0} and going back through y = v^(1/(1-n)) gives "
                   "y({in:t}) = {out:y}."),
     ),
     Cap(
@@ -98,8 +98,8 @@ CAPS = [
         eq="t_{2} = (ln 2)/(|k|)",
         math="t_{2} = \\frac{\\ln 2}{|k|}",
         short="The {out:kind} for the rate constant {in:k} is {out:t_char}.",
-        standard=("A quantity that obeys y' = k y changes by the factor e^(k t). It doubles (k > 0) or halves "
-                  "(k < 0) when |k| t = ln 2, so the characteristic time is ln 2/|k|. For k = {in:k} this "
+        standard=("A quantity that obeys y' = k y changes by the factor eᵏᵗ. It doubles (k\u00a0>\u00a00) or halves "
+                  "(k\u00a0<\u00a00) when |k| t = ln 2, so the characteristic time is ln 2/|k|. For k = {in:k} this "
                   "{out:kind} is {out:t_char}, whatever the starting value."),
     ),
     Cap(
@@ -128,14 +128,14 @@ CAPS = [
         ],
         templates=["A tank drains by Torricelli's law with h0 = 4 and k = 0.2. Find the height at t = 5 and the time to empty.",
                    "Draining tank with h0 = 9 and k = 0.5: find the water height at t = 3."],
-        purpose="Solve dh/dt = -k sqrt(h), h(0) = h0: the water height at time t and the time at which the tank is empty.",
+        purpose="Solve dh/dt = -k √(h), h(0) = h0: the water height at time t and the time at which the tank is empty.",
         eq="dh/dt = -k sqrt(h): sqrt(h) = sqrt(h_{0}) - k t/2",
         math="\\sqrt{h} = \\sqrt{h_0} - \\frac{k t}{2} \\quad t_{empty} = \\frac{2 \\sqrt{h_0}}{k}",
         short="The water height at time {in:t} is {out:h}, and the tank is empty at {out:t_empty}.",
-        standard=("Torricelli's law dh/dt = -k sqrt(h) separates into dh/sqrt(h) = -k dt, so the square root "
-                  "of the height falls linearly: sqrt(h) = sqrt(h0) - k t/2. From h0 = {in:h0} with k = {in:k} "
+        standard=("Torricelli's law dh/dt = -k √(h) separates into dh/√(h) = -k dt, so the square root "
+                  "of the height falls linearly: √(h) = √(h0) - k t/2. From h0 = {in:h0} with k = {in:k} "
                   "the height at t = {in:t} is {out:h}. The square root reaches zero at "
-                  "t = 2 sqrt(h0)/k = {out:t_empty}; after that the tank stays empty."),
+                  "t = 2 √(h0)/k = {out:t_empty}; after that the tank stays empty."),
     ),
     Cap(
         key=K.quadratic_ode_blowup,
@@ -163,14 +163,14 @@ CAPS = [
         ],
         templates=["Solve y' = k y^2 with k = 1, y(0) = 0.5; find y(1) and the blow-up time.",
                    "Solve y' = k y^2 with k = -2, y(0) = 3; find y(4)."],
-        purpose="Solve y' = k y^2, y(0) = y0; give y(t) and the finite blow-up time 1/(k y0) when k y0 > 0.",
+        purpose="Solve y' = k y², y(0) = y0; give y(t) and the finite blow-up time 1/(k\u00a0y0) when k y0 > 0.",
         eq="-1/y = k t - 1/y_{0}: y = y_{0}/(1 - k y_{0} t)",
         math="y = \\frac{y_0}{1 - k y_0 t} \\quad t^{\\star} = \\frac{1}{k y_0}",
         cond=None,
         short="The solution is {out:y} at time {in:t}, and the blow-up occurs at {out:blowup_time}.",
-        standard=("Separating y' = k y^2 gives -1/y = k t - 1/y0, so y(t) = y0/(1 - k y0 t). With k = {in:k} and "
+        standard=("Separating y' = k y² gives -1/y = k t - 1/y0, so y(t) = y0/(1\u00a0-\u00a0k\u00a0y0\u00a0t). With k = {in:k} and "
                   "y0 = {in:y0} the value at t = {in:t} is {out:y}. Because k y0 > 0 the denominator reaches zero "
-                  "at t = 1/(k y0) = {out:blowup_time}: the solution becomes infinite in finite time, which no "
+                  "at t = 1/(k\u00a0y0) = {out:blowup_time}: the solution becomes infinite in finite time, which no "
                   "linear equation can do."),
     ),
     Cap(
@@ -227,13 +227,13 @@ CAPS = [
         ],
         templates=["Exponential growth with y0 = 100, k = 0.03, t = 10. Find y.",
                    "Exponential decay: y(0) = 50, k = -0.2; find y(4)."],
-        purpose="Value at time t of the solution y = y0 e^{k t} of y' = k y (growth for k > 0, decay for k < 0).",
+        purpose="Value at time t of the solution y = y0 eᵏᵗ of y' = k y (growth\u00a0for\u00a0k\u00a0>\u00a00,\u00a0decay\u00a0for\u00a0k\u00a0<\u00a00).",
         eq="y = y_{0} e^{k t}",
         math="y = y_0 e^{k t}",
         cond=None,
         short="Starting from {in:y0} with rate {in:k}, the value at time {in:t} is {out:y}.",
         standard=("The equation y' = k y says the rate of change is proportional to the amount. Separating "
-                  "variables gives ln(y/y0) = k t, so y = y0 e^(k t). With y0 = {in:y0}, k = {in:k} and "
+                  "variables gives ln(y/y0) = k t, so y = y0 eᵏᵗ. With y0 = {in:y0}, k = {in:k} and "
                   "t = {in:t} the value is {out:y}; a positive k makes it grow, a negative k makes it decay."),
     ),
     Cap(
@@ -256,13 +256,13 @@ CAPS = [
         ],
         templates=["Exponential model through two measurements: y1 = 100 at t1 = 2 and y2 = 300 at t2 = 5.",
                    "Fit exponential growth to two data points t1 = 0, y1 = 40, t2 = 3, y2 = 70."],
-        purpose="Fit y = y0 e^{k t} through two measurements (t1, y1) and (t2, y2): the rate constant k and the value y0 at t = 0.",
+        purpose="Fit y = y0 eᵏᵗ through two measurements (t1,\u00a0y1) and (t2,\u00a0y2): the rate constant k and the value y0 at t = 0.",
         eq="k = ln(y_{2}/y_{1})/(t_{2} - t_{1}), y_{0} = y_{1} e^{-k t_{1}}",
         math="k = \\frac{\\ln(y_2/y_1)}{t_2 - t_1} \\quad y_0 = y_1 e^{-k t_1}",
         cond=["t_1 != t_2", None],
         short="The fitted model has rate constant {out:k} and initial value {out:y0}.",
-        standard=("Two points of y = y0 e^(k t) have the ratio y2/y1 = e^(k (t2 - t1)), so "
-                  "k = ln(y2/y1)/(t2 - t1). From {in:y1} at t1 = {in:t1} and {in:y2} at t2 = {in:t2} the rate "
+        standard=("Two points of y = y0 eᵏᵗ have the ratio y2/y1 = e^(k\u00a0(t2\u00a0-\u00a0t1)), so "
+                  "k = ln(y2/y1)/(t2\u00a0-\u00a0t1). From {in:y1} at t1 = {in:t1} and {in:y2} at t2 = {in:t2} the rate "
                   "constant is {out:k}; running the model back to t = 0 gives y0 = {out:y0}."),
     ),
     Cap(
@@ -292,7 +292,7 @@ CAPS = [
         short="The velocity at time {in:t} is {out:v}, approaching the terminal velocity {out:v_terminal}.",
         standard=("Gravity pulls with m g and the drag opposes with c v, so m v' = m g - c v, a linear "
                   "first-order equation. Its equilibrium is the terminal velocity m g/c = {out:v_terminal}, and "
-                  "the difference from it decays like e^(-c t/m). Starting from v0 = {in:v0}, the velocity at "
+                  "the difference from it decays like e^(-c\u00a0t/m). Starting from v0 = {in:v0}, the velocity at "
                   "t = {in:t} is {out:v}."),
     ),
     Cap(
@@ -317,12 +317,12 @@ CAPS = [
             needs("A skydiver with m = 80, c = 0.25 falls from rest with quadratic drag. Find v(5)."),
         ],
         templates=["A skydiver with m = 80, c = 0.25 falls from rest under g = 9.81 with quadratic drag. Find v(5)."],
-        purpose="Solve m v' = m g - c v^2 with v(0) = v0 >= 0: velocity at time t and terminal velocity sqrt(m g / c).",
+        purpose="Solve m v' = m g - c v² with v(0) = v0 >= 0: velocity at time t and terminal velocity √(m\u00a0g\u00a0/\u00a0c).",
         eq="v = v_{t} tanh(g t/v_{t} + artanh(v_{0}/v_{t})), v_{t} = sqrt(m g/c)",
         math="v = v_t \\tanh\\lr(\\frac{g t}{v_t} + \\artanh \\frac{v_0}{v_t}) \\quad v_t = \\sqrt{\\frac{m g}{c}}",
         short="The velocity at time {in:t} is {out:v}, approaching a terminal speed of {out:v_terminal}.",
-        standard=("With drag c v^2 the equation m v' = m g - c v^2 is separable. Its equilibrium is the terminal "
-                  "speed v_t = sqrt(m g/c) = {out:v_terminal}; below it the speed rises along a tanh curve, above "
+        standard=("With drag c v² the equation m v' = m g - c v² is separable. Its equilibrium is the terminal "
+                  "speed v_t = √(m\u00a0g/c) = {out:v_terminal}; below it the speed rises along a tanh curve, above "
                   "it it falls along a coth curve. For m = {in:m}, c = {in:c} and v0 = {in:v0} the velocity at "
                   "t = {in:t} is {out:v}."),
     ),
@@ -346,12 +346,12 @@ CAPS = [
         ],
         templates=["Solve y' + a y = b with a = 2, b = 6, y(0) = 1; find y(1).",
                    "Use an integrating factor for a = 0.5, b = 3, y0 = 0, t = 4."],
-        purpose="Solve y' + a y = b, y(0) = y0, with the integrating factor e^{a t}: the value y(t) and the equilibrium b/a.",
+        purpose="Solve y' + a y = b, y(0) = y0, with the integrating factor eᵃᵗ: the value y(t) and the equilibrium b/a.",
         eq="y' + a y = b: y = b/a + (y_{0} - b/a) e^{-a t}",
         math="y = \\frac{b}{a} + \\lr(y_0 - \\frac{b}{a}) e^{-a t}",
         short="The solution at time {in:t} is {out:y}; the equilibrium is {out:y_steady}.",
-        standard=("Multiplying y' + a y = b by the integrating factor e^(a t) makes the left side the derivative "
-                  "of y e^(a t); integrating gives y = b/a + (y0 - b/a) e^(-a t). With a = {in:a}, b = {in:b} and "
+        standard=("Multiplying y' + a y = b by the integrating factor eᵃᵗ makes the left side the derivative "
+                  "of y eᵃᵗ; integrating gives y = b/a + (y0\u00a0-\u00a0b/a) e⁻ᵃᵗ. With a = {in:a}, b = {in:b} and "
                   "y0 = {in:y0}, the value at t = {in:t} is {out:y}. The equilibrium b/a = {out:y_steady} is the "
                   "long-run value when a > 0."),
     ),
@@ -375,7 +375,7 @@ CAPS = [
             needs("Solve y' + a y = b e^(c t) with a = 1, b = 2, c = 0.5; find y(2)."),
         ],
         templates=["Solve y' + a y = b e^(c t) with a = 1, b = 2, c = 0.5, y(0) = 0; find y(2)."],
-        purpose="Solve y' + a y = b e^{c t}, y(0) = y0, and give y(t) (including the resonant case c = -a).",
+        purpose="Solve y' + a y = b eᶜᵗ, y(0) = y0, and give y(t) (including\u00a0the\u00a0resonant\u00a0case\u00a0c\u00a0=\u00a0-a).",
         eq="y = b/(a+c) e^{ct} + (y_{0} - b/(a+c)) e^{-at}",
         math="y = \\frac{b}{a + c} e^{c t} + \\lr(y_0 - \\frac{b}{a + c}) e^{-a t}",
         cond=None,
@@ -406,7 +406,7 @@ CAPS = [
         short="The Gompertz model gives {out:y} at time {in:t}.",
         standard=("In the Gompertz law y' = r y ln(K/y) the relative growth rate falls with the logarithm of "
                   "y/K. The substitution u = ln(y/K) turns it into u' = -r u, so u decays exponentially and "
-                  "y = K exp(ln(y0/K) e^(-r t)). From y0 = {in:y0} with r = {in:r} and K = {in:K} the value at "
+                  "y = K exp(ln(y0/K)\u00a0e⁻ʳᵗ). From y0 = {in:y0} with r = {in:r} and K = {in:K} the value at "
                   "t = {in:t} is {out:y}."),
     ),
     Cap(
@@ -437,13 +437,13 @@ CAPS = [
         ],
         templates=["A fish population grows logistically with r = 0.5 and K = 1000 and is harvested at H = 100. Find the equilibria.",
                    "Logistic harvesting with r = 1, K = 200, H = 30: find the equilibria and their stability."],
-        purpose="Equilibria of the harvested logistic equation y' = r y (1 - y/K) - H with their stability, and the largest sustainable harvest rK/4.",
+        purpose="Equilibria of the harvested logistic equation y' = r y (1\u00a0-\u00a0y/K) - H with their stability, and the largest sustainable harvest rK/4.",
         eq="r y (1 - y/K) = H: y = K/2 (1 ± sqrt(1 - 4H/(rK)))",
         math="y = \\frac{K}{2} \\lr(1 \\pm \\sqrt{1 - \\frac{4 H}{r K}}) \\quad H_{c} = \\frac{r K}{4}",
         cond=["r, K > 0", "0 <= H <= \\frac{r K}{4}"],
         short="The equilibria are {out:y_high} ({out:stability_high}) and {out:y_low} ({out:stability_low}); the critical harvest is {out:H_critical}.",
-        standard=("Harvesting at the constant rate H = {in:H} lowers the logistic growth curve r y (1 - y/K) by H, "
-                  "so the equilibria are the roots of r y (1 - y/K) = H. With r = {in:r} and K = {in:K} they are "
+        standard=("Harvesting at the constant rate H = {in:H} lowers the logistic growth curve r y (1\u00a0-\u00a0y/K) by H, "
+                  "so the equilibria are the roots of r y (1\u00a0-\u00a0y/K) = H. With r = {in:r} and K = {in:K} they are "
                   "{out:y_high}, which is {out:stability_high}, and {out:y_low}, which is {out:stability_low}: a "
                   "population below the lower one dies out. The largest harvest the population can sustain is "
                   "rK/4 = {out:H_critical}."),
@@ -479,10 +479,10 @@ CAPS = [
         math="t^{\\star} = \\frac{1}{r} \\ln\\lr(\\frac{K}{P_0} - 1) \\quad \\max \\dot{P} = \\frac{r K}{4}",
         cond=["r > 0", "0 < P_0 < \\frac{K}{2}"],
         short="The population grows fastest at time {out:t_inflection}, when it is {out:P_inflection}; the largest rate is {out:max_rate}.",
-        standard=("The logistic rate r P (1 - P/K) is a parabola in P with its top at P = K/2, so the curve "
+        standard=("The logistic rate r P (1\u00a0-\u00a0P/K) is a parabola in P with its top at P = K/2, so the curve "
                   "P(t) has its inflection point when half the capacity is reached, here at {out:P_inflection}. "
                   "Solving P(t) = K/2 for the solution that starts at P0 = {in:P0} with r = {in:r} gives "
-                  "t = ln(K/P0 - 1)/r = {out:t_inflection}, and the growth rate there is rK/4 = {out:max_rate}."),
+                  "t = ln(K/P0\u00a0-\u00a01)/r = {out:t_inflection}, and the growth rate there is rK/4 = {out:max_rate}."),
     ),
     Cap(
         key=K.logistic_value,
@@ -510,13 +510,13 @@ CAPS = [
         ],
         templates=["Logistic growth with P0 = 10, r = 0.5, K = 1000: find the population at t = 8.",
                    "Logistic growth with P0 = 200, r = 0.1, K = 500: find P(10)."],
-        purpose="Population at time t of logistic growth dP/dt = r P (1 - P/K) with P(0) = P0.",
+        purpose="Population at time t of logistic growth dP/dt = r P (1\u00a0-\u00a0P/K) with P(0) = P0.",
         eq="P = K/(1 + (K/P_{0} - 1) e^{-r t})",
         math="P = \\frac{K}{1 + \\lr(\\frac{K}{P_0} - 1) e^{-r t}}",
         short="The population at time {in:t} is {out:P}.",
-        standard=("Logistic growth P' = r P (1 - P/K) is nearly exponential while P is small and levels off at "
+        standard=("Logistic growth P' = r P (1\u00a0-\u00a0P/K) is nearly exponential while P is small and levels off at "
                   "the carrying capacity K = {in:K}. The equation separates with partial fractions, giving "
-                  "P = K/(1 + (K/P0 - 1) e^(-r t)). From P0 = {in:P0} with r = {in:r} the population at "
+                  "P = K/(1\u00a0+\u00a0(K/P0\u00a0-\u00a01)\u00a0e⁻ʳᵗ). From P0 = {in:P0} with r = {in:r} the population at "
                   "t = {in:t} is {out:P}."),
     ),
     Cap(
@@ -552,7 +552,7 @@ CAPS = [
         short="The tank holds {out:A} of solute at time {in:t}, a concentration of {out:concentration}; in the long run it tends to {out:A_limit}.",
         standard=("Solute enters at the rate r c_in and leaves at the rate r A/V, because the outflow carries the "
                   "tank's own concentration. The linear equation A' = r c_in - (r/V) A has the equilibrium "
-                  "c_in V = {out:A_limit}, and the difference from it decays like e^(-r t/V). Starting from "
+                  "c_in V = {out:A_limit}, and the difference from it decays like e^(-r\u00a0t/V). Starting from "
                   "A0 = {in:A0} with V = {in:V} and r = {in:r}, the amount at t = {in:t} is {out:A}, a "
                   "concentration of {out:concentration}."),
     ),
@@ -587,8 +587,8 @@ CAPS = [
         cond=["t_1 > 0", None],
         short="The cooling constant is {out:k}.",
         standard=("Newton's law says the temperature difference to the surroundings decays exponentially: "
-                  "T - Ta = (T0 - Ta) e^(-k t). A single reading T1 = {in:T1} at t1 = {in:t1}, starting from "
-                  "T0 = {in:T0} with ambient Ta = {in:Ta}, fixes the rate: k = ln((T0 - Ta)/(T1 - Ta))/t1 = "
+                  "T - Ta = (T0\u00a0-\u00a0Ta) e⁻ᵏᵗ. A single reading T1 = {in:T1} at t1 = {in:t1}, starting from "
+                  "T0 = {in:T0} with ambient Ta = {in:Ta}, fixes the rate: k = ln((T0\u00a0-\u00a0Ta)/(T1\u00a0-\u00a0Ta))/t1 = "
                   "{out:k}."),
     ),
     Cap(
@@ -617,12 +617,12 @@ CAPS = [
         ],
         templates=["Coffee at T0 = 90 cools in a room at Ta = 20 with k = 0.1. What is its temperature at t = 5?",
                    "A cold drink at T0 = 5 warms in a room at Ta = 22 with k = 0.05. Find its temperature at t = 30."],
-        purpose="Temperature at time t of a body that cools or warms towards the ambient temperature Ta by Newton's law dT/dt = -k (T - Ta).",
+        purpose="Temperature at time t of a body that cools or warms towards the ambient temperature Ta by Newton's law dT/dt = -k (T\u00a0-\u00a0Ta).",
         eq="T = T_{a} + (T_{0} - T_{a}) e^{-k t}",
         math="T = T_a + (T_0 - T_a) e^{-k t}",
         short="The temperature at time {in:t} is {out:T}.",
-        standard=("Newton's law of cooling dT/dt = -k (T - Ta) makes the difference to the ambient temperature "
-                  "decay exponentially: T = Ta + (T0 - Ta) e^(-k t). From T0 = {in:T0} in surroundings at "
+        standard=("Newton's law of cooling dT/dt = -k (T\u00a0-\u00a0Ta) makes the difference to the ambient temperature "
+                  "decay exponentially: T = Ta + (T0\u00a0-\u00a0Ta) e⁻ᵏᵗ. From T0 = {in:T0} in surroundings at "
                   "Ta = {in:Ta} with k = {in:k}, the temperature at t = {in:t} is {out:T}."),
     ),
     Cap(
@@ -655,9 +655,9 @@ CAPS = [
         math="t = \\frac{1}{k} \\ln \\frac{T_0 - T_a}{T_1 - T_a}",
         cond=["k > 0", None],
         short="The temperature reaches {in:T1} at time {out:t}.",
-        standard=("By Newton's law the difference T - Ta shrinks by the factor e^(-k t). Reaching T1 = {in:T1} "
-                  "from T0 = {in:T0} in surroundings at Ta = {in:Ta} means (T1 - Ta)/(T0 - Ta) = e^(-k t), so "
-                  "t = ln((T0 - Ta)/(T1 - Ta))/k = {out:t} for k = {in:k}. A temperature beyond Ta is never "
+        standard=("By Newton's law the difference T - Ta shrinks by the factor e⁻ᵏᵗ. Reaching T1 = {in:T1} "
+                  "from T0 = {in:T0} in surroundings at Ta = {in:Ta} means (T1\u00a0-\u00a0Ta)/(T0\u00a0-\u00a0Ta) = e⁻ᵏᵗ, so "
+                  "t = ln((T0\u00a0-\u00a0Ta)/(T1\u00a0-\u00a0Ta))/k = {out:t} for k = {in:k}. A temperature beyond Ta is never "
                   "reached."),
     ),
     Cap(
@@ -682,13 +682,13 @@ CAPS = [
             invalid("Half-life decay: N0 = 80, T = -3, t = 9."),
         ],
         templates=["A sample with half-life T = 5730 has N0 = 100; find N at t = 2000.", "Half-life decay: N0 = 80, T = 3, t = 9."],
-        purpose="Amount N(t) = N0 2^{-t/T} left after a time t from a half-life T, and the decay constant ln 2/T.",
+        purpose="Amount N(t) = N0 2^(-t/T) left after a time t from a half-life T, and the decay constant ln 2/T.",
         eq="N = N_{0} 2^{-t/T}, k = ln 2/T",
         math="N = N_0 \\, 2^{-t/T} \\quad k = \\frac{\\ln 2}{T}",
         short="After time {in:t} the amount left is {out:N}; the decay constant is {out:k}.",
         standard=("Every half-life T = {in:T} halves the amount, so after a time t the fraction left is "
                   "2^(-t/T). From N0 = {in:N0} the amount after t = {in:t} is {out:N}. Written as "
-                  "N = N0 e^(-k t), the same decay has the constant k = ln 2/T = {out:k}."),
+                  "N = N0 e⁻ᵏᵗ, the same decay has the constant k = ln 2/T = {out:k}."),
     ),
     Cap(
         key=K.separable_power,
@@ -715,12 +715,12 @@ CAPS = [
         ],
         templates=["Solve the separable equation y' = a t^n y with a = 2, n = 1, y(0) = 3; find y(1).",
                    "Solve y' = a t^n y with a = -1, n = 2, y(0) = 5; find y(1.5)."],
-        purpose="Solve the separable equation y' = a t^n y with y(0) = y0 and give y(t).",
+        purpose="Solve the separable equation y' = a tⁿ y with y(0) = y0 and give y(t).",
         eq="dy/y = a t^{n} dt: y = y_{0} exp(a t^{n+1}/(n+1))",
         math="y = y_0 \\exp\\lr(\\frac{a t^{n+1}}{n + 1})",
         short="The solution for y(t) is {out:y}, derived from the initial value {in:y0} and time {in:t}.",
-        standard=("The equation y' = a t^n y separates into dy/y = a t^n dt. Integrating both sides from 0 gives "
-                  "ln(y/y0) = a t^(n+1)/(n+1), so y = y0 exp(a t^(n+1)/(n+1)). With a = {in:a}, n = {in:n} and "
+        standard=("The equation y' = a tⁿ y separates into dy/y = a tⁿ dt. Integrating both sides from 0 gives "
+                  "ln(y/y0) = a tⁿ⁺¹/(n+1), so y = y0 exp(a\u00a0tⁿ⁺¹/(n+1)). With a = {in:a}, n = {in:n} and "
                   "y0 = {in:y0}, the value at t = {in:t} is {out:y}."),
     ),
     Cap(
@@ -747,13 +747,13 @@ CAPS = [
         ],
         templates=["Find the slope of the direction field of dy/dt = t + y at t = 1, y = 2.",
                    "Slope field of dy/dt = y - t^2 at t = 2, y = 1."],
-        purpose="The slope f(t, y) of the direction field of dy/dt = f(t, y) at one point and the angle of the field line there.",
+        purpose="The slope f(t,\u00a0y) of the direction field of dy/dt = f(t,\u00a0y) at one point and the angle of the field line there.",
         eq="m = f(t, y), θ = atan(m)",
         math="m = f(t, y) \\quad \\theta = \\arctan m",
         cond=None,
-        short="At the point ({in:t}, {in:y}) the slope is {out:slope}, a field line at {out:angle_deg} degrees.",
-        standard=("A direction field draws through each point (t, y) a short segment with the slope that the "
-                  "equation dy/dt = f(t, y) prescribes there. For f = {in:f} at t = {in:t}, y = {in:y} the slope "
+        short="At the point ({in:t},\u00a0{in:y}) the slope is {out:slope}, a field line at {out:angle_deg} degrees.",
+        standard=("A direction field draws through each point (t,\u00a0y) a short segment with the slope that the "
+                  "equation dy/dt = f(t,\u00a0y) prescribes there. For f = {in:f} at t = {in:t}, y = {in:y} the slope "
                   "is {out:slope}, so the segment rises at an angle of {out:angle_deg} degrees. Solution curves "
                   "follow these segments."),
     ),
@@ -776,12 +776,12 @@ CAPS = [
         ],
         templates=["Exponential growth from y0 = 100 at k = 0.05: how long to reach y1 = 300?",
                    "How long until exponential decay with y0 = 80, k = -0.3 reaches y1 = 10?"],
-        purpose="The time at which exponential growth or decay y = y0 e^{k t} reaches a target value y1.",
+        purpose="The time at which exponential growth or decay y = y0 eᵏᵗ reaches a target value y1.",
         eq="y_{1} = y_{0} e^{k t}: t = ln(y_{1}/y_{0})/k",
         math="t = \\frac{1}{k} \\ln \\frac{y_1}{y_0}",
         cond=["k != 0", "\\frac{y_1}{y_0} > 0", "t >= 0"],
         short="Starting at {in:y0}, the value {in:y1} is reached at time {out:t}.",
-        standard=("Setting y0 e^(k t) equal to the target and taking logarithms gives t = ln(y1/y0)/k. From "
+        standard=("Setting y0 eᵏᵗ equal to the target and taking logarithms gives t = ln(y1/y0)/k. From "
                   "y0 = {in:y0} to y1 = {in:y1} at the rate k = {in:k} this takes {out:t}. The target must lie "
                   "in the direction the model moves: above y0 for growth, below it for decay."),
     ),

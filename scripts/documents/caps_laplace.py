@@ -26,13 +26,13 @@ CAPS = [
             needs("Find the convolution of f(t) = exp(-t) and g(t) = sin(t)."),
         ],
         templates=["Find the convolution of f(t) = exp(-t) and g(t) = sin(t) at t = 2."],
-        purpose="(f * g)(t) = integral from 0 to t of f(u) g(t - u) du, whose transform is F(s) G(s).",
+        purpose="(f\u00a0*\u00a0g)(t) = integral from 0 to t of f(u) g(t\u00a0-\u00a0u) du, whose transform is F(s) G(s).",
         eq="(f * g)(t) = ∫_{0}^{t} f(u) g(t - u) du",
         math="(f \\ast g)(t) = \\int_{0}^{t} f(u) \\, g(t - u) \\, d u",
         cond=None,
         short="The convolution integral of the functions evaluated at time {val:t} yields a result of {out:value}.",
-        standard=("The convolution (f * g)(t) weighs f at each earlier time u with g at the remaining time t - u "
-                  "and adds up the products: the integral from 0 to t of f(u) g(t - u) du. For f(t) = {in:f} and "
+        standard=("The convolution (f\u00a0*\u00a0g)(t) weighs f at each earlier time u with g at the remaining time t - u "
+                  "and adds up the products: the integral from 0 to t of f(u) g(t\u00a0-\u00a0u) du. For f(t) = {in:f} and "
                   "g(t) = {in:g} its value is {out:value}. Its Laplace transform is the product F(s) G(s), which "
                   "is why convolution appears whenever a transform is a product."),
     ),
@@ -54,14 +54,14 @@ CAPS = [
             needs("Find the impulse response of y'' + 2y' + 5y = delta(t)."),
         ],
         templates=["Find the impulse response of y'' + 2y' + 5y = delta(t) at t = 1."],
-        purpose="The response h(t) of a y'' + b y' + c y = delta(t) from rest (the inverse Laplace transform of 1/(a s^2 + b s + c)).",
+        purpose="The response h(t) of a y'' + b y' + c y = delta(t) from rest (the\u00a0inverse\u00a0Laplace\u00a0transform\u00a0of\u00a01/(a\u00a0s²\u00a0+\u00a0b\u00a0s\u00a0+\u00a0c)).",
         eq="H(s) = 1/(a s^{2} + b s + c): y(0+) = 0, y'(0+) = 1/a",
         math="H(s) = \\frac{1}{a s^2 + b s + c} \\quad y(0^{+}) = 0, \\, y'(0^{+}) = \\frac{1}{a}",
         short="The impulse response h(t) at time {in:t} for coefficients {in:a}, {in:b}, and {in:c} is {out:h}.",
         standard=("A unit impulse delivers its whole push at t = 0: the system at rest jumps to y(0+) = 0 with "
                   "the slope y'(0+) = 1/a and then moves freely. So the impulse response of {in:a} y'' + {in:b} y' "
                   "+ {in:c} y is the homogeneous solution with those starting values, the inverse transform of "
-                  "1/(a s^2 + b s + c). At t = {in:t} it is h = {out:h}."),
+                  "1/(a\u00a0s²\u00a0+\u00a0b\u00a0s\u00a0+\u00a0c). At t = {in:t} it is h = {out:h}."),
     ),
     Cap(
         key=K.inverse_laplace_transform,
@@ -90,13 +90,13 @@ CAPS = [
         ],
         templates=["Find the inverse Laplace transform of (s + 3)/(s^2 + 3s + 2) at t = 1.",
                    "Inverse Laplace transform of 1/(s^2 + 4) at t = 2."],
-        purpose="f(t) for a strictly proper rational F(s) (any poles, repeated or complex), by residues / partial fractions.",
+        purpose="f(t) for a strictly proper rational F(s) (any\u00a0poles,\u00a0repeated\u00a0or\u00a0complex), by residues / partial fractions.",
         eq="f(t) = Σ_{poles p} Res(F(s) e^{st}, p)",
         math="f(t) = \\sum_{p} \\rm{Res}_{s = p} \\lr[F(s) e^{s t}]",
         cond=None,
         short="The inverse Laplace transform yields {out:f} for time {val:t}, based on the rational function {in:F}.",
-        standard=("The inverse transform of a rational function is the sum of the residues of F(s) e^(s t) at its "
-                  "poles; each pole p of order m contributes e^(p t) times a polynomial in t of degree m - 1, and a "
+        standard=("The inverse transform of a rational function is the sum of the residues of F(s) eˢᵗ at its "
+                  "poles; each pole p of order m contributes eᵖᵗ times a polynomial in t of degree m - 1, and a "
                   "complex pair adds a damped oscillation. For F(s) = {in:F} the poles give f({val:t}) = {out:f}."),
     ),
     Cap(
@@ -118,15 +118,15 @@ CAPS = [
             invalid("Find the Laplace transform of the delayed function u(t - c) f(t - c) with f(t) = t, c = -2, s = 1."),
         ],
         templates=["Find the Laplace transform of the delayed function u(t - c) f(t - c) with f(t) = t, c = 2, s = 1."],
-        purpose="Second shifting theorem: the transform of u(t - c) f(t - c) is e^{-cs} F(s).",
+        purpose="Second shifting theorem: the transform of u(t\u00a0-\u00a0c) f(t\u00a0-\u00a0c) is e⁻ᶜˢ F(s).",
         eq="L{u(t - c) f(t - c)} = e^{-cs} F(s)",
         math="\\L\\{u(t - c) f(t - c)\\} = e^{-c s} F(s)",
         cond=["c >= 0", None],
         short=("The transform of the delayed function is {out:F}, calculated as the exponential factor times the "
                "base transform {out:G}."),
-        standard=("Delaying a function by c and switching it on at t = c multiplies its transform by e^(-c s). "
+        standard=("Delaying a function by c and switching it on at t = c multiplies its transform by e⁻ᶜˢ. "
                   "The transform of f itself is G = {out:G}; with the delay c = {val:c} at s = {val:s} the factor "
-                  "e^(-c s) turns it into F = {out:F}."),
+                  "e⁻ᶜˢ turns it into F = {out:F}."),
     ),
     Cap(
         key=K.laplace_transform,
@@ -151,7 +151,7 @@ CAPS = [
             invalid("Laplace transform of log(t) at s = 2."),
         ],
         templates=["Find the Laplace transform of t^2 e^(3t) at s = 5.", "Laplace transform of sin(2t) at s = 1."],
-        purpose=("F(s) = integral from 0 to infinity of e^{-st} f(t) dt for sums of t^n e^{at} sin/cos(bt) (also sinh, "
+        purpose=("F(s) = integral from 0 to infinity of e⁻ˢᵗ f(t) dt for sums of tⁿ eᵃᵗ sin/cos(bt) (also\u00a0sinh,\u00a0"
                  "cosh), and the abscissa of convergence."),
         eq="F(s) = ∫_{0}^{∞} e^{-st} f(t) dt, L{t^{n} e^{zt}} = n!/(s - z)^{n+1}",
         math=("F(s) = \\int_{0}^{\\infty} e^{-s t} f(t) \\, d t \\quad "
@@ -159,8 +159,8 @@ CAPS = [
         cond=[None, "s > \\sigma"],
         short=("The Laplace transform of the input function evaluated at the specified s yields {out:F} with an "
                "abscissa of convergence sigma of {out:sigma}."),
-        standard=("The function f(t) = {in:f} is written as a sum of terms t^n e^(z t), with sines and cosines "
-                  "turned into complex exponentials; each term has the table transform n!/(s - z)^(n+1). Summed at "
+        standard=("The function f(t) = {in:f} is written as a sum of terms tⁿ eᶻᵗ, with sines and cosines "
+                  "turned into complex exponentials; each term has the table transform n!/(s\u00a0-\u00a0z)ⁿ⁺¹. Summed at "
                   "s = {in:s} they give F = {out:F}. The integral converges only for s beyond the largest real "
                   "part of the exponents, the abscissa {out:sigma}."),
     ),
@@ -183,16 +183,16 @@ CAPS = [
             invalid("Find the partial fractions of 1/(s + 1)^2."),
         ],
         templates=["Find the partial fractions of (s + 3)/(s^2 + 3s + 2)."],
-        purpose="F(s) = sum r_i/(s - p_i): the poles and residues of a strictly proper rational function with simple poles.",
+        purpose="F(s) = sum r_i/(s\u00a0-\u00a0p_i): the poles and residues of a strictly proper rational function with simple poles.",
         eq="F(s) = Σ r_{i}/(s - p_{i}), r_{i} = P(p_{i})/Q'(p_{i})",
         math="F(s) = \\sum_{i} \\frac{r_i}{s - p_i} \\quad r_i = \\frac{P(p_i)}{Q'(p_i)}",
         cond=None,
         short=("The decomposition of {in:F} yields {out:count} simple poles listed in {out:poles} with corresponding "
                "residues {out:residues}."),
         standard=("A strictly proper P(s)/Q(s) whose denominator has only simple roots splits into a sum of "
-                  "terms r/(s - p), one per pole. For F(s) = {in:F} there are {out:count} poles, {out:poles}; "
+                  "terms r/(s\u00a0-\u00a0p), one per pole. For F(s) = {in:F} there are {out:count} poles, {out:poles}; "
                   "each residue follows from the cover-up rule r = P(p)/Q'(p), giving {out:residues}. Each term "
-                  "inverts to r e^(p t)."),
+                  "inverts to r eᵖᵗ."),
     ),
     Cap(
         key=K.ode_step_response,
@@ -212,14 +212,14 @@ CAPS = [
             invalid("Find the unit step response of y'' + 2y' = u(t) at t = 1."),
         ],
         templates=["Find the unit step response of y'' + 2y' + 5y = u(t) at t = 1."],
-        purpose="The response of a y'' + b y' + c y = u(t) (unit step) from rest, and its final value 1/c when stable.",
+        purpose="The response of a y'' + b y' + c y = u(t) (unit\u00a0step) from rest, and its final value 1/c when stable.",
         eq="Y(s) = 1/(s(as^{2} + bs + c)), y(∞) = 1/c",
         math="Y(s) = \\frac{1}{s (a s^2 + b s + c)} \\quad y(\\infty) = \\frac{1}{c}",
         cond=["a, c != 0", "t >= 0"],
         short="The unit-step response y(t) is {out:y}, reaching a final value of {out:final_value}.",
         standard=("Switching on a constant unit force at t = 0 moves the equilibrium to 1/c, so the step response "
                   "is 1/c plus the homogeneous solution that starts at y(0) = -1/c with zero slope; its transform "
-                  "is 1/(s (a s^2 + b s + c)). At t = {val:t} the response is {out:y}, and since the system is "
+                  "is 1/(s\u00a0(a\u00a0s²\u00a0+\u00a0b\u00a0s\u00a0+\u00a0c)). At t = {val:t} the response is {out:y}, and since the system is "
                   "stable it settles at the final value {out:final_value}."),
     ),
 ]

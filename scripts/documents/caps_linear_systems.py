@@ -35,9 +35,9 @@ CAPS = [
         math="\\lambda^2 - T \\lambda + D = 0 \\quad T = \\tr A, \\, D = \\det A",
         cond=None,
         short="The origin is classified as {out:type} ({out:stability}), with eigenvalues {out:lambda1} and {out:lambda2}.",
-        standard=("For x' = A x the eigenvalues solve lambda^2 - T lambda + D = 0, so the trace T = {out:trace} "
+        standard=("For x' = A x the eigenvalues solve lambda² - T lambda + D = 0, so the trace T = {out:trace} "
                   "and the determinant D = {out:det} decide the phase portrait: D < 0 gives a saddle, otherwise "
-                  "the sign of T decides stability and the sign of T^2 - 4D decides between nodes and spirals. "
+                  "the sign of T decides stability and the sign of T² - 4D decides between nodes and spirals. "
                   "Here the eigenvalues are {out:lambda1} and {out:lambda2}, so the origin is classified as {out:type} and "
                   "is {out:stability}."),
     ),
@@ -62,13 +62,13 @@ CAPS = [
             needs("Solve x' = A x with A = [[0, 1], [-2, -3]] and x(0) = [1, 0]."),
         ],
         templates=["Solve x' = A x with A = [[0, 1], [-2, -3]] and x(0) = [1, 0]; find x(1)."],
-        purpose="The state x(t) = e^{tA} x0 of the linear system x' = A x at a time t, from the matrix exponential.",
+        purpose="The state x(t) = e^(tA) x0 of the linear system x' = A x at a time t, from the matrix exponential.",
         eq="x(t) = e^{tA} x_{0}",
         math="\\bf{x}(t) = e^{t A} \\bf{x}_0 \\quad e^{t A} = \\sum_{k=0}^{\\infty} \\frac{(t A)^k}{k!}",
         cond=["A \\in \\rm{ℝ}^{n \\times n}, \\, n <= 6", None],
         short="At time {in:t} the state is {out:x}; its first component is {out:x1}.",
-        standard=("The solution of x' = A x is x(t) = e^(t A) x0, where the matrix exponential is the series "
-                  "I + t A + (t A)^2/2! + ... . It is computed by scaling t A down, summing the Taylor series and "
+        standard=("The solution of x' = A x is x(t) = e^(t\u00a0A) x0, where the matrix exponential is the series "
+                  "I + t A + (t\u00a0A)²/2! + ... . It is computed by scaling t A down, summing the Taylor series and "
                   "squaring back up. For A = {in:A} and x0 = {in:x0} the state at t = {in:t} is {out:x}, with "
                   "first component {out:x1}."),
     ),
@@ -106,7 +106,7 @@ CAPS = [
         standard=("The Routh array builds, row by row, from the coefficients {in:coeffs}; its first column is "
                   "{out:first_column}. Each change of sign down that column marks one root with positive real "
                   "part, so the polynomial has {out:rhp_roots} roots in the right half-plane, and the system is "
-                  "stable exactly when there are none (stable: {out:stable})."),
+                  "stable exactly when there are none (stable:\u00a0{out:stable})."),
     ),
     Cap(
         key=K.linear_system_stability,
@@ -129,15 +129,15 @@ CAPS = [
             invalid("Is x' = A x stable for A = [[0, 1], [-1, 0]]?"),
         ],
         templates=["Is x' = A x stable for A = [[-1, 2, 0], [0, -3, 1], [1, 0, -2]]?"],
-        purpose="Whether x' = A x is asymptotically stable, from the characteristic polynomial det(sI - A) and its Routh array.",
+        purpose="Whether x' = A x is asymptotically stable, from the characteristic polynomial det(sI\u00a0-\u00a0A) and its Routh array.",
         eq="det(sI - A) = s^{n} + c_{1} s^{n-1} + ... + c_{n}",
         math="\\det(s I - A) = s^n + c_1 s^{n-1} + \\ldots + c_n",
         cond=["A \\in \\rm{ℝ}^{n \\times n}, \\, 1 <= n <= 8", None],
         short="The system has {out:unstable_eigenvalues} eigenvalues with positive real part; stable: {out:stable}.",
-        standard=("The eigenvalues of A = {in:A} are the roots of its characteristic polynomial det(sI - A), here "
+        standard=("The eigenvalues of A = {in:A} are the roots of its characteristic polynomial det(sI\u00a0-\u00a0A), here "
                   "with the coefficients {out:char_poly}. The Routh array of that polynomial counts the "
                   "eigenvalues in the right half-plane without computing them: {out:unstable_eigenvalues}. "
                   "The system is asymptotically stable only when every eigenvalue has a negative real part "
-                  "(stable: {out:stable})."),
+                  "(stable:\u00a0{out:stable})."),
     ),
 ]

@@ -43,14 +43,14 @@ CAPS = [
         ],
         templates=["Use the backward Euler method for dy/dt = -2*y + t, y(0) = 1, h = 0.1, n = 2.",
                    "Backward Euler for dy/dt = y with y(0) = 1, h = 0.5, n = 1."],
-        purpose=("Approximate the solution of y' = f(t, y), y(t0) = y0, after n implicit Euler steps of size h, each "
+        purpose=("Approximate the solution of y' = f(t,\u00a0y), y(t0) = y0, after n implicit Euler steps of size h, each "
                  "solved by Newton's method."),
         eq="y_{k+1} = y_{k} + h f(t_{k+1}, y_{k+1})",
         math="y_{k+1} = y_k + h \\, f(t_{k+1}, y_{k+1})",
         cond=["h > 0", "1 <= n <= 10000", "h |\\frac{\\partial f}{\\partial y}| < 1"],
         short="After {in:n} implicit steps of size {in:h} the approximation is {out:y_n} at t = {out:t_n}.",
         standard=("The backward Euler method takes the slope at the end of each step, y_(k+1) = y_k + h "
-                  "f(t_(k+1), y_(k+1)), so every step is an equation for the new value; Newton's method solves "
+                  "f(t_(k+1),\u00a0y_(k+1)), so every step is an equation for the new value; Newton's method solves "
                   "it. Starting from y({in:t0}) = {in:y0} with f = {in:f}, {in:n} steps of size {in:h} reach "
                   "t = {out:t_n} with y = {out:y_n}. The method is first-order accurate but stays stable on stiff "
                   "decaying problems where explicit steps blow up."),
@@ -87,7 +87,7 @@ CAPS = [
         short="The Courant number is {out:courant}; the largest stable time step is {out:dt_max}.",
         standard=("In one time step the exact solution of u_t + c u_x = 0 moves a distance |c| dt, and the upwind "
                   "scheme only looks one grid cell back. The Courant number C = |c| dt/dx = {out:courant} "
-                  "compares the two: the scheme is stable when C <= 1 (here: {out:stable}). With c = {in:c} and "
+                  "compares the two: the scheme is stable when C <= 1 (here:\u00a0{out:stable}). With c = {in:c} and "
                   "dx = {in:dx} the largest stable step is dx/|c| = {out:dt_max}."),
     ),
     Cap(
@@ -109,16 +109,16 @@ CAPS = [
             needs("Use RK4 for dy/dt = t + y, y(0) = 1, h = 0.1."),
         ],
         templates=["Use RK4 for dy/dt = t + y, y(0) = 1, h = 0.1, n = 2."],
-        purpose=("Approximate the solution of y' = f(t, y), y(t0) = y0, after n steps of size h with the classical "
+        purpose=("Approximate the solution of y' = f(t,\u00a0y), y(t0) = y0, after n steps of size h with the classical "
                  "fourth-order Runge-Kutta method."),
         eq="y_{k+1} = y_{k} + h (k_{1} + 2k_{2} + 2k_{3} + k_{4})/6",
         math="y_{k+1} = y_k + \\frac{h}{6} (k_1 + 2 k_2 + 2 k_3 + k_4)",
         cond=None,
         short="The approximation of y at the final time is {out:y_n} at t = {out:t_n}.",
-        standard=("Starting from y({in:t0}) = {in:y0}, each RK4 step samples the slope four times (at the start, "
-                  "twice at the midpoint and at the end) and advances with their weighted average "
-                  "(k1 + 2 k2 + 2 k3 + k4)/6. After {in:n} steps of size {in:h} the method reaches t = {out:t_n} "
-                  "with y = {out:y_n}; its error shrinks like h^4."),
+        standard=("Starting from y({in:t0}) = {in:y0}, each RK4 step samples the slope four times (at\u00a0the\u00a0start,\u00a0"
+                  "twice\u00a0at\u00a0the\u00a0midpoint\u00a0and\u00a0at\u00a0the\u00a0end) and advances with their weighted average "
+                  "(k1\u00a0+\u00a02\u00a0k2\u00a0+\u00a02\u00a0k3\u00a0+\u00a0k4)/6. After {in:n} steps of size {in:h} the method reaches t = {out:t_n} "
+                  "with y = {out:y_n}; its error shrinks like h⁴."),
     ),
     Cap(
         key=K.crank_nicolson_steps,
@@ -182,13 +182,13 @@ CAPS = [
         ],
         templates=["Use Euler's method for dy/dt = t + y, y(0) = 1, h = 0.1, n = 2.",
                    "Euler's method for dy/dt = -2*y with y(0) = 3, h = 0.25, n = 4."],
-        purpose="Approximate the solution of y' = f(t, y), y(t0) = y0, after n explicit Euler steps of size h.",
+        purpose="Approximate the solution of y' = f(t,\u00a0y), y(t0) = y0, after n explicit Euler steps of size h.",
         eq="y_{k+1} = y_{k} + h f(t_{k}, y_{k})",
         math="y_{k+1} = y_k + h \\, f(t_k, y_k) \\quad t_k = t_0 + k h",
         cond=None,
         short="After {in:n} Euler steps of size {in:h} the approximation is {out:y_n} at t = {out:t_n}.",
         standard=("Euler's method follows the tangent line: from each point it moves a step h along the slope "
-                  "f(t_k, y_k) given by the equation, here f = {in:f}. Starting from y({in:t0}) = {in:y0}, "
+                  "f(t_k,\u00a0y_k) given by the equation, here f = {in:f}. Starting from y({in:t0}) = {in:y0}, "
                   "{in:n} steps of size {in:h} reach t = {out:t_n} with y = {out:y_n}. The method is first-order: "
                   "halving h roughly halves the error."),
     ),
@@ -220,7 +220,7 @@ CAPS = [
         cond=["h > 0", "1 <= n <= 10000"],
         short="Euler's method gives {out:y_euler} against the exact {out:y_exact}, an error of {out:error}.",
         standard=("On y' = k y every Euler step multiplies the value by 1 + h k, while the exact solution grows by "
-                  "e^(h k). After {in:n} steps of size {in:h} from y0 = {in:y0} with k = {in:k}, Euler gives "
+                  "eʰᵏ. After {in:n} steps of size {in:h} from y0 = {in:y0} with k = {in:k}, Euler gives "
                   "{out:y_euler} and the exact value is {out:y_exact}. The global error {out:error} is "
                   "{out:relative_error} of the exact value; it shrinks in proportion to h."),
     ),
@@ -244,7 +244,7 @@ CAPS = [
             invalid("Apply the explicit FTCS heat step to u = [0, 50] with r = 0.25, n = 1."),
         ],
         templates=["Apply the explicit FTCS heat step to u = [0, 50, 100, 50, 0] with r = 0.25, n = 1."],
-        purpose="Advance grid values of u_t = alpha u_xx by n explicit steps u_i <- u_i + r (u_{i+1} - 2 u_i + u_{i-1}), ends held fixed.",
+        purpose="Advance grid values of u_t = alpha u_xx by n explicit steps u_i <- u_i + r (u_{i+1}\u00a0-\u00a02\u00a0u_i\u00a0+\u00a0u_{i-1}), ends held fixed.",
         eq="u_{i} <- u_{i} + r (u_{i+1} - 2 u_{i} + u_{i-1}), r = α Δt/Δx^{2}",
         math="u_i^{n+1} = u_i^n + r (u_{i+1}^n - 2 u_i^n + u_{i-1}^n) \\quad r = \\frac{\\alpha \\Delta t}{\\Delta x^2}",
         cond=None,
@@ -252,7 +252,7 @@ CAPS = [
                "{in:r} <= 1/2."),
         standard=("Each explicit step replaces every interior value by itself plus r times the discrete second "
                   "difference of its neighbours, while the two end values stay fixed. Starting from {in:u}, "
-                  "{in:n} steps with r = {in:r} give {out:u}. The scheme is stable only for r <= 1/2 (here: "
+                  "{in:n} steps with r = {in:r} give {out:u}. The scheme is stable only for r <= 1/2 (here:\u00a0"
                   "{out:stable_ratio}); for larger r errors grow from step to step."),
     ),
     Cap(
@@ -274,7 +274,7 @@ CAPS = [
             needs("Apply the midpoint method to dy/dt = t + y, y(0) = 1, h = 0.1."),
         ],
         templates=["Apply the midpoint method to dy/dt = t + y, y(0) = 1, h = 0.1, n = 2."],
-        purpose=("Approximate the solution of y' = f(t, y), y(t0) = y0, after n steps of size h with the explicit "
+        purpose=("Approximate the solution of y' = f(t,\u00a0y), y(t0) = y0, after n steps of size h with the explicit "
                  "midpoint method."),
         eq="y_{k+1} = y_{k} + h f(t_{k} + h/2, y_{k} + (h/2) f(t_{k}, y_{k}))",
         math="y_{k+1} = y_k + h \\, f\\lr(t_k + \\frac{h}{2}, y_k + \\frac{h}{2} f(t_k, y_k))",
@@ -304,7 +304,7 @@ CAPS = [
             needs("Use the improved Euler method for dy/dt = t + y, y(0) = 1, h = 0.1."),
         ],
         templates=["Use the improved Euler method for dy/dt = t + y, y(0) = 1, h = 0.1, n = 2."],
-        purpose=("Approximate the solution of y' = f(t, y), y(t0) = y0, after n steps of size h with the improved "
+        purpose=("Approximate the solution of y' = f(t,\u00a0y), y(t0) = y0, after n steps of size h with the improved "
                  "Euler (Heun) method."),
         eq="ỹ = y_{k} + h f(t_{k}, y_{k}), y_{k+1} = y_{k} + (h/2)(f(t_{k}, y_{k}) + f(t_{k+1}, ỹ))",
         math="y_{k+1} = y_k + \\frac{h}{2} \\lr[f(t_k, y_k) + f(t_{k+1}, y_k + h f(t_k, y_k))]",
@@ -335,12 +335,12 @@ CAPS = [
             invalid("Largest stable step of the euler method for lam = 3."),
         ],
         templates=["Largest stable step of the rk4 method for lam = -20."],
-        purpose="The absolute-stability step limit h_max of Euler, Heun, midpoint or RK4 on a decaying mode y' = lambda y (lambda < 0).",
+        purpose="The absolute-stability step limit h_max of Euler, Heun, midpoint or RK4 on a decaying mode y' = lambda y (lambda\u00a0<\u00a00).",
         eq="|R(h λ)| <= 1: h_{max} = x^{*}/|λ|, |R(-x^{*})| = 1",
         math="|R(h \\lambda)| \\le 1 \\quad h_{max} = \\frac{x^{\\star}}{|\\lambda|}, \\, |R(-x^{\\star})| = 1",
         short=("The largest stable step is {out:h_max}, determined by the stability boundary {out:z_boundary} for "
                "the chosen method."),
-        standard=("On y' = lambda y a one-step method multiplies the value by R(h lambda) each step, and the "
+        standard=("On y' = lambda y a one-step method multiplies the value by R(h\u00a0lambda) each step, and the "
                   "numerical solution decays only while |R| <= 1. Along the negative real axis this holds up to "
                   "the boundary z = {out:z_boundary}, so for lambda = {in:lam} the step must not exceed "
                   "{out:h_max}. Larger steps make the approximation blow up although the true solution decays."),
@@ -368,11 +368,11 @@ CAPS = [
             needs("Use RK4 on the system dx/dt = y, dy/dt = -x with x(0) = 1, y(0) = 0, t0 = 0, h = 0.1."),
         ],
         templates=["Use RK4 on the system dx/dt = y, dy/dt = -x with x(0) = 1, y(0) = 0, h = 0.1, n = 10."],
-        purpose="Approximate x' = f(t, x, y), y' = g(t, x, y) with x(t0) = x0, y(t0) = y0 after n RK4 steps of size h.",
+        purpose="Approximate x' = f(t,\u00a0x,\u00a0y), y' = g(t,\u00a0x,\u00a0y) with x(t0) = x0, y(t0) = y0 after n RK4 steps of size h.",
         eq="(x, y)_{k+1} = (x, y)_{k} + h (k_{1} + 2k_{2} + 2k_{3} + k_{4})/6",
         math="\\bf{u}_{k+1} = \\bf{u}_k + \\frac{h}{6} (\\bf{k}_1 + 2 \\bf{k}_2 + 2 \\bf{k}_3 + \\bf{k}_4) \\quad \\bf{u} = (x, y)",
         short="The final time is {out:t_n}, with approximations x = {out:x_n} and y = {out:y_n}.",
-        standard=("RK4 treats the pair (x, y) as one vector: each stage evaluates both right-hand sides at the "
+        standard=("RK4 treats the pair (x,\u00a0y) as one vector: each stage evaluates both right-hand sides at the "
                   "same intermediate point, and the step uses the weighted average of the four stage slopes. "
                   "Starting at t0 = {val:t0} with steps of {val:h}, the method ends at x = {out:x_n} and "
                   "y = {out:y_n}."),
@@ -438,14 +438,14 @@ CAPS = [
         ],
         templates=["Is the explicit heat scheme stable for alpha = 1, dt = 0.001, dx = 0.05?",
                    "Explicit heat stability with alpha = 0.5, dt = 0.01, dx = 0.1."],
-        purpose="The mesh ratio r = alpha dt / dx^2 of the explicit scheme for u_t = alpha u_xx, whether it meets r <= 1/2, and the largest stable time step.",
+        purpose="The mesh ratio r = alpha dt / dx² of the explicit scheme for u_t = alpha u_xx, whether it meets r <= 1/2, and the largest stable time step.",
         eq="r = α Δt/Δx^{2} <= 1/2, Δt_{max} = Δx^{2}/(2α)",
         math="r = \\frac{\\alpha \\Delta t}{\\Delta x^2} \\le \\frac{1}{2} \\quad \\Delta t_{max} = \\frac{\\Delta x^2}{2 \\alpha}",
         cond=["\\alpha > 0", "\\Delta t > 0", "\\Delta x > 0"],
         short="The mesh ratio is {out:r}; the largest stable time step is {out:dt_max}.",
         standard=("The explicit FTCS scheme for u_t = alpha u_xx is stable only when the mesh ratio "
-                  "r = alpha dt/dx^2 is at most 1/2; otherwise the highest-frequency grid mode is amplified every "
-                  "step. For alpha = {in:alpha}, dt = {in:dt} and dx = {in:dx}, r = {out:r} (stable: "
-                  "{out:stable}). The largest stable time step on this grid is dx^2/(2 alpha) = {out:dt_max}."),
+                  "r = alpha dt/dx² is at most 1/2; otherwise the highest-frequency grid mode is amplified every "
+                  "step. For alpha = {in:alpha}, dt = {in:dt} and dx = {in:dx}, r = {out:r} (stable:\u00a0"
+                  "{out:stable}). The largest stable time step on this grid is dx²/(2\u00a0alpha) = {out:dt_max}."),
     ),
 ]

@@ -28,18 +28,18 @@ CAPS = [
                    "What is the eigenvalue number n = 2 of y'' + lambda y = 0 with bc = dirichlet-dirichlet on an interval of length L = 1?"),
         ],
         templates=["Find the eigenvalue of y'' + lambda y = 0 with dirichlet-dirichlet conditions, L = 1, n = 2."],
-        purpose=("The n-th eigenvalue and eigenfunction of y'' + lambda y = 0 on [0, L] with Dirichlet (y = 0) or "
-                 "Neumann (y' = 0) conditions at each end."),
+        purpose=("The n-th eigenvalue and eigenfunction of y'' + lambda y = 0 on [0,\u00a0L] with Dirichlet (y\u00a0=\u00a00) or "
+                 "Neumann (y'\u00a0=\u00a00) conditions at each end."),
         eq="λ_{n} = μ_{n}^{2}, μ_{n} = nπ/L (same ends) or (n - 1/2)π/L (mixed ends)",
         math=("\\lambda_n = \\mu_n^2 \\quad \\mu_n = \\frac{n \\pi}{L} \\text{ (same ends)}, \\quad "
               "\\frac{(n - \\frac{1}{2}) \\pi}{L} \\text{ (mixed ends)}"),
-        short=("The eigenvalue number {in:n} is {out:lambda_n}, with the eigenfunction sin(mu x) or cos(mu x) "
+        short=("The eigenvalue number {in:n} is {out:lambda_n}, with the eigenfunction sin(mu\u00a0x) or cos(mu\u00a0x) "
                "for mu = {out:sqrt_lambda}."),
-        standard=("Solutions of y'' + lambda y = 0 with lambda = mu^2 > 0 are sines and cosines of mu x. The end "
+        standard=("Solutions of y'' + lambda y = 0 with lambda = mu² > 0 are sines and cosines of mu x. The end "
                   "conditions {val:bc} keep only those that fit the interval of length {val:L}: mu is a multiple of "
                   "pi/L when both ends are of the same type, and an odd multiple of pi/(2L) otherwise. Eigenvalue "
                   "number {val:n} has mu = {out:sqrt_lambda}, so lambda = {out:lambda_n}; its eigenfunction is "
-                  "sin(mu x) when the end at x = 0 is a Dirichlet end and cos(mu x) when it is a Neumann end."),
+                  "sin(mu\u00a0x) when the end at x = 0 is a Dirichlet end and cos(mu\u00a0x) when it is a Neumann end."),
     ),
     Cap(
         key=K.robin_eigenvalues,
@@ -63,13 +63,13 @@ CAPS = [
             invalid("Find the first eigenvalue of y'' + lambda y = 0 with y(0) = 0, y'(L) + h y(L) = 0, L = 1, h = 0."),
         ],
         templates=["Find the first eigenvalue of y'' + lambda y = 0 with y(0) = 0, y'(L) + h y(L) = 0, L = 1, h = 1."],
-        purpose=("The n-th eigenvalue of y'' + lambda y = 0, y(0) = 0, y'(L) + h y(L) = 0 (heat loss at one end): "
-                 "root of tan(mu L) = -mu/h."),
+        purpose=("The n-th eigenvalue of y'' + lambda y = 0, y(0) = 0, y'(L) + h y(L) = 0 (heat\u00a0loss\u00a0at\u00a0one\u00a0end): "
+                 "root of tan(mu\u00a0L) = -mu/h."),
         eq="μ cos(μL) + h sin(μL) = 0, λ = μ^{2}",
         math="\\mu \\cos(\\mu L) + h \\sin(\\mu L) = 0 \\quad \\lambda = \\mu^2",
         short="The eigenvalue number {in:n} is {out:lambda_n}, from the root {out:sqrt_lambda}.",
-        standard=("With y(0) = 0 the eigenfunctions are sin(mu x), and the Robin condition y'(L) + h y(L) = 0 "
-                  "requires mu cos(mu L) + h sin(mu L) = 0, that is tan(mu L) = -mu/h. For L = {val:L} and "
+        standard=("With y(0) = 0 the eigenfunctions are sin(mu\u00a0x), and the Robin condition y'(L) + h y(L) = 0 "
+                  "requires mu cos(mu\u00a0L) + h sin(mu\u00a0L) = 0, that is tan(mu\u00a0L) = -mu/h. For L = {val:L} and "
                   "h = {val:h} root number {val:n} lies between the Neumann and the Dirichlet values; bisection "
                   "finds mu = {out:sqrt_lambda}, so lambda = {out:lambda_n}."),
     ),
@@ -97,13 +97,13 @@ CAPS = [
         ],
         templates=["Find the Fourier sine coefficient with n = 1 of f(x) = x*(1 - x) on an interval of length L = 1.",
                    "Fourier sine coefficient of f(x) = 1 on an interval of length L = 2 with n = 3."],
-        purpose="The coefficient b_n = (2/L) integral from 0 to L of f(x) sin(n pi x / L) dx of the sine series of a polynomial f.",
+        purpose="The coefficient b_n = (2/L) integral from 0 to L of f(x) sin(n\u00a0pi\u00a0x\u00a0/\u00a0L) dx of the sine series of a polynomial f.",
         eq="b_{n} = (2/L) ∫_{0}^{L} f(x) sin(nπx/L) dx",
         math="b_n = \\frac{2}{L} \\int_{0}^{L} f(x) \\sin \\frac{n \\pi x}{L} \\, d x",
         cond=[None, "L > 0", "n >= 1"],
-        short="The sine coefficient b_{in:n} of f on [0, {in:L}] is {out:b_n}.",
-        standard=("Extending f oddly to [-L, L] gives a series of sines only, f(x) = sum b_n sin(n pi x/L), with "
-                  "b_n = (2/L) times the integral of f(x) sin(n pi x/L) over [0, L]. For the polynomial "
+        short="The sine coefficient b_{in:n} of f on [0,\u00a0{in:L}] is {out:b_n}.",
+        standard=("Extending f oddly to [-L,\u00a0L] gives a series of sines only, f(x) = sum b_n sin(n\u00a0pi\u00a0x/L), with "
+                  "b_n = (2/L) times the integral of f(x) sin(n\u00a0pi\u00a0x/L) over [0,\u00a0L]. For the polynomial "
                   "f(x) = {val:f} every power of x is integrated exactly by parts, and with L = {val:L}, n = {val:n} "
                   "the coefficient is {out:b_n}."),
     ),
@@ -134,13 +134,13 @@ CAPS = [
         ],
         templates=["Heat equation on a rod of length L = 1 with alpha = 1, u(x, 0) = x*(1 - x) and ends at zero: find u at x = 0.5, t = 0.1 with N = 10 terms.",
                    "Heat equation with f = 100, L = 2, alpha = 0.5, N = 50: temperature at x = 1, t = 0.2."],
-        purpose="The temperature u(x, t) of u_t = alpha u_xx on [0, L] with both ends at zero and a polynomial initial profile, summed from N terms of its Fourier sine series.",
+        purpose="The temperature u(x,\u00a0t) of u_t = alpha u_xx on [0,\u00a0L] with both ends at zero and a polynomial initial profile, summed from N terms of its Fourier sine series.",
         eq="u(x, t) = Σ b_{n} e^{-α(nπ/L)^{2} t} sin(nπx/L)",
         math="u(x, t) = \\sum_{n=1}^{N} b_n e^{-\\alpha (n \\pi/L)^2 t} \\sin \\frac{n \\pi x}{L}",
         cond=["u(0, t) = u(L, t) = 0", None, "0 <= x <= L", "t >= 0"],
         short="The temperature at x = {in:x}, t = {in:t} is {out:u}; the first sine coefficient is {out:b_1}.",
         standard=("Separating variables in u_t = alpha u_xx with both ends held at zero gives modes "
-                  "sin(n pi x/L) that decay like e^(-alpha (n pi/L)^2 t); the initial profile f(x) = {val:f} fixes "
+                  "sin(n\u00a0pi\u00a0x/L) that decay like e^(-alpha\u00a0(n\u00a0pi/L)²\u00a0t); the initial profile f(x) = {val:f} fixes "
                   "their weights through its sine coefficients, the first being {out:b_1}. With L = {val:L} and "
                   "alpha = {val:alpha}, the sum of {val:N} terms at x = {val:x}, t = {val:t} is {out:u}. High modes "
                   "die out fastest, so the profile smooths quickly."),
@@ -167,16 +167,16 @@ CAPS = [
             invalid("Laplace's equation on the unit square with u = 100 on the top edge and 0 elsewhere: find u at x = 0.5, y = 2 with N = 50 terms."),
         ],
         templates=["Laplace's equation on the unit square with u = 100 on the top edge and 0 elsewhere: find u at x = 0.5, y = 0.5 with N = 50 terms."],
-        purpose="The steady state u(x, y) of u_xx + u_yy = 0 on [0, a] x [0, b] with u = f(x) on the top edge and 0 on the other three, summed from N terms of its series.",
+        purpose="The steady state u(x,\u00a0y) of u_xx + u_yy = 0 on [0,\u00a0a] x [0,\u00a0b] with u = f(x) on the top edge and 0 on the other three, summed from N terms of its series.",
         eq="u(x, y) = Σ b_{n} sinh(nπy/a)/sinh(nπb/a) sin(nπx/a)",
         math=("u(x, y) = \\sum_{n=1}^{N} b_n \\frac{\\sinh(n \\pi y/a)}{\\sinh(n \\pi b/a)} "
               "\\sin \\frac{n \\pi x}{a}"),
         cond=[None, None, "0 <= x <= a, \\, 0 <= y <= b"],
-        short="The solution at ({in:x}, {in:y}) is {out:u}.",
+        short="The solution at ({in:x},\u00a0{in:y}) is {out:u}.",
         standard=("Separating variables in u_xx + u_yy = 0 with zero values on the bottom and the sides gives "
-                  "modes sin(n pi x/a) sinh(n pi y/a), and the top-edge values f(x) = {val:f} fix their weights "
+                  "modes sin(n\u00a0pi\u00a0x/a) sinh(n\u00a0pi\u00a0y/a), and the top-edge values f(x) = {val:f} fix their weights "
                   "through the sine coefficients of f. On the {val:a} by {val:b} rectangle the sum of {val:N} terms "
-                  "at ({val:x}, {val:y}) is {out:u}."),
+                  "at ({val:x},\u00a0{val:y}) is {out:u}."),
     ),
     Cap(
         key=K.wave_equation_string_series,
@@ -203,13 +203,13 @@ CAPS = [
             needs("A string of length L = 1 starts from rest with u(x, 0) = x*(1 - x). Find u at x = 0.25, t = 0.3 with N = 20 terms."),
         ],
         templates=["A string of length L = 1 with wave speed c = 2 starts from rest with u(x, 0) = x*(1 - x). Find u at x = 0.25, t = 0.3 with N = 20 terms."],
-        purpose="The displacement u(x, t) of a string with fixed ends, u_tt = c^2 u_xx, from polynomial initial displacement f and velocity g, summed from N terms of its Fourier series.",
+        purpose="The displacement u(x,\u00a0t) of a string with fixed ends, u_tt = c² u_xx, from polynomial initial displacement f and velocity g, summed from N terms of its Fourier series.",
         eq="u = Σ [b_{n} cos(nπct/L) + B_{n} L/(nπc) sin(nπct/L)] sin(nπx/L)",
         math=("u(x, t) = \\sum_{n=1}^{N} \\lr[b_n \\cos \\frac{n \\pi c t}{L} + \\frac{B_n L}{n \\pi c} "
                "\\sin \\frac{n \\pi c t}{L}] \\sin \\frac{n \\pi x}{L}"),
         cond=["u(0, t) = u(L, t) = 0", None, "0 <= x <= L"],
         short="The displacement at x = {in:x}, t = {in:t} is {out:u}.",
-        standard=("A string with fixed ends vibrates in the modes sin(n pi x/L), each oscillating at the "
+        standard=("A string with fixed ends vibrates in the modes sin(n\u00a0pi\u00a0x/L), each oscillating at the "
                   "frequency n pi c/L. The sine coefficients of the initial displacement f(x) = {val:f} and of the "
                   "initial velocity set the amplitude and phase of each mode. For L = {val:L} and c = {val:c}, the "
                   "sum of {val:N} modes at x = {val:x}, t = {val:t} is {out:u}; the motion repeats with the period "
@@ -237,11 +237,11 @@ CAPS = [
             invalid("Use d'Alembert's formula with f(x) = sin(x), g(x) = 0, c = -1: find u at x = 1, t = 0.5."),
         ],
         templates=["Use d'Alembert's formula with f(x) = sin(x), g(x) = 0, c = 2: find u at x = 1, t = 0.5."],
-        purpose="u(x, t) for u_tt = c^2 u_xx on the real line with u(x, 0) = f(x), u_t(x, 0) = g(x).",
+        purpose="u(x,\u00a0t) for u_tt = c² u_xx on the real line with u(x,\u00a00) = f(x), u_t(x,\u00a00) = g(x).",
         eq="u = [f(x - ct) + f(x + ct)]/2 + (1/(2c)) ∫_{x-ct}^{x+ct} g(s) ds",
         math=("u(x, t) = \\frac{f(x - c t) + f(x + c t)}{2} + \\frac{1}{2 c} \\int_{x - c t}^{x + c t} g(s) \\, d s"),
         short="The displacement at x = {in:x}, t = {in:t} is {out:u}.",
-        standard=("On the whole line every solution of u_tt = c^2 u_xx is a sum of two waves travelling left and "
+        standard=("On the whole line every solution of u_tt = c² u_xx is a sum of two waves travelling left and "
                   "right at the speed c = {val:c}. d'Alembert's formula averages the initial shape f = {val:f} at "
                   "the two points x - ct and x + ct and adds the integral of the initial velocity g = {val:g} "
                   "between them, divided by 2c. At x = {val:x}, t = {val:t} this gives u = {out:u}."),

@@ -26,14 +26,14 @@ CAPS = [
             invalid("Solve the Cauchy-Euler equation t^2 y'' + 2t y' - 6y = 0 with y(1) = 1, y'(1) = 0; find y(-2)."),
         ],
         templates=["Solve the Cauchy-Euler equation t^2 y'' + 2t y' - 6y = 0 with y(1) = 1, y'(1) = 0; find y(2)."],
-        purpose="Solve a t^2 y'' + b t y' + c y = 0 (t > 0) with y(1) = y1, y'(1) = v1 and give y(t) and the indicial roots.",
+        purpose="Solve a t² y'' + b t y' + c y = 0 (t\u00a0>\u00a00) with y(1) = y1, y'(1) = v1 and give y(t) and the indicial roots.",
         eq="a t^{2} y'' + b t y' + c y = 0: a m(m-1) + b m + c = 0",
         math="a t^2 y'' + b t y' + c y = 0 \\quad a m(m - 1) + b m + c = 0",
         short=("The solution to the Cauchy-Euler equation with coefficients {in:a}, {in:b}, and {in:c} yields "
                "indicial roots {out:m1} and {out:m2}, giving a value of {out:y} at time {in:t}."),
-        standard=("Trying y = t^m in a t^2 y'' + b t y' + c y = 0 with a = {in:a}, b = {in:b}, c = {in:c} gives the "
-                  "indicial equation a m(m - 1) + b m + c = 0, with the roots {out:m1} and {out:m2}. Equivalently, "
-                  "t = e^x turns the equation into one with constant coefficients. Fitting the two solutions to "
+        standard=("Trying y = tᵐ in a t² y'' + b t y' + c y = 0 with a = {in:a}, b = {in:b}, c = {in:c} gives the "
+                  "indicial equation a m(m\u00a0-\u00a01) + b m + c = 0, with the roots {out:m1} and {out:m2}. Equivalently, "
+                  "t = eˣ turns the equation into one with constant coefficients. Fitting the two solutions to "
                   "y(1) = {in:y1} and y'(1) = {in:v1} gives y({in:t}) = {out:y}."),
     ),
     Cap(
@@ -57,14 +57,14 @@ CAPS = [
             needs("Find the practical resonance frequency for m = 1, c = 0.4, k = 4."),
         ],
         templates=["Find the practical resonance frequency for m = 1, c = 0.4, k = 4, F0 = 2."],
-        purpose="For m y'' + c y' + k y = F0 cos(w t): the forcing frequency of maximum steady-state amplitude and that amplitude.",
+        purpose="For m y'' + c y' + k y = F0 cos(w\u00a0t): the forcing frequency of maximum steady-state amplitude and that amplitude.",
         eq="w_{r}^{2} = k/m - c^{2}/(2m^{2})",
         math="\\omega_r^2 = \\frac{k}{m} - \\frac{c^2}{2 m^2}",
         short="The resonance frequency is {out:omega_r} and the peak amplitude is {out:amplitude_max}.",
-        standard=("The steady-state amplitude F0/sqrt((k - m w^2)^2 + (c w)^2) is largest where the expression "
-                  "under the root is smallest, at w_r^2 = k/m - c^2/(2 m^2). For these values the peak lies at "
+        standard=("The steady-state amplitude F0/√((k\u00a0-\u00a0m\u00a0w²)²\u00a0+\u00a0(c\u00a0w)²) is largest where the expression "
+                  "under the root is smallest, at w_r² = k/m - c²/(2\u00a0m²). For these values the peak lies at "
                   "{out:omega_r}, where the amplitude reaches {out:amplitude_max}; with heavier damping "
-                  "(c^2 >= 2 m k) there is no peak and the largest response is at w = 0."),
+                  "(c²\u00a0>=\u00a02\u00a0m\u00a0k) there is no peak and the largest response is at w = 0."),
     ),
     Cap(
         key=K.steady_state_amplitude,
@@ -90,14 +90,14 @@ CAPS = [
             invalid("Find the steady-state amplitude with a = 1, b = 0, c = 4, F0 = 2, w = 1.5."),
         ],
         templates=["Find the steady-state amplitude of y'' + b y' + c y = F0 cos(w t) with a = 1, b = 0.5, c = 4, F0 = 2, w = 1.5."],
-        purpose="Steady-state response of a y'' + b y' + c y = F0 cos(w t): amplitude, phase lag and gain.",
+        purpose="Steady-state response of a y'' + b y' + c y = F0 cos(w\u00a0t): amplitude, phase lag and gain.",
         eq="A = |F_{0}|/sqrt((c - a w^{2})^{2} + (b w)^{2}), φ = atan2(b w, c - a w^{2})",
         math=("A = \\frac{|F_0|}{\\sqrt{(c - a \\omega^2)^2 + (b \\omega)^2}} \\quad "
               "\\phi = \\rm{atan2}(b \\omega, c - a \\omega^2)"),
         short="The steady-state amplitude is {out:amplitude} with a phase lag of {out:phase_lag}.",
-        standard=("After the transient dies out, a y'' + b y' + c y = F0 cos(w t) with a = {in:a}, b = {in:b} and "
+        standard=("After the transient dies out, a y'' + b y' + c y = F0 cos(w\u00a0t) with a = {in:a}, b = {in:b} and "
                   "c = {in:c} oscillates at the forcing frequency w = {in:w}. Writing the response as a complex "
-                  "amplitude F0/(c - a w^2 + i b w) with F0 = {in:F0} gives the amplitude {out:amplitude}, which "
+                  "amplitude F0/(c\u00a0-\u00a0a\u00a0w²\u00a0+\u00a0i\u00a0b\u00a0w) with F0 = {in:F0} gives the amplitude {out:amplitude}, which "
                   "lags the force by {out:phase_lag} radians; per unit of force the gain is {out:gain}."),
     ),
     Cap(
@@ -121,14 +121,14 @@ CAPS = [
             invalid("Solve the boundary value problem y'' + p y' + q y = r with p = 0, q = 9.869604401089358, r = 0, xa = 0, xb = 1, ya = 0, yb = 1, x = 0.5."),
         ],
         templates=["Solve the boundary value problem y'' + p y' + q y = r with p = 0, q = -1, r = 0, xa = 0, xb = 1, ya = 0, yb = 1, x = 0.5."],
-        purpose="Solve y'' + p y' + q y = r on [xa, xb] with y(xa) = ya, y(xb) = yb; give y(x) and the slope at xa.",
+        purpose="Solve y'' + p y' + q y = r on [xa,\u00a0xb] with y(xa) = ya, y(xb) = yb; give y(x) and the slope at xa.",
         eq="y'' + p y' + q y = r, y(x_{a}) = y_{a}, y(x_{b}) = y_{b}",
         math="y'' + p y' + q y = r \\quad y(x_a) = y_a, \\, y(x_b) = y_b",
         cond=["x_a < x_b", None],
         short="The solution value at the specified point is {out:y} and the initial slope is {out:slope_a}.",
         standard=("The general solution is a particular solution of y'' + p y' + q y = r plus a combination of "
                   "two homogeneous solutions; the two end conditions fix the two constants, unless the "
-                  "homogeneous problem has a nonzero solution vanishing at both ends (an eigenvalue case). "
+                  "homogeneous problem has a nonzero solution vanishing at both ends (an\u00a0eigenvalue\u00a0case). "
                   "Here the conditions are met by a unique solution, whose value at the requested point is "
                   "{out:y} and whose slope at the left end is {out:slope_a}."),
     ),
@@ -157,8 +157,8 @@ CAPS = [
         math=("\\omega_0 = \\sqrt{\\frac{k}{m}} \\quad \\zeta = \\frac{c}{2 \\sqrt{m k}} \\quad "
               "\\omega_d = \\omega_0 \\sqrt{1 - \\zeta^2}"),
         short="The natural frequency is {out:omega0}, the damping ratio is {out:zeta}, indicating a {out:damping} system.",
-        standard=("Without damping the mass would oscillate at the natural frequency sqrt(k/m) = {out:omega0}. The "
-                  "damping ratio c/(2 sqrt(m k)) = {out:zeta} compares the damping with the critical amount, so "
+        standard=("Without damping the mass would oscillate at the natural frequency √(k/m) = {out:omega0}. The "
+                  "damping ratio c/(2\u00a0√(m\u00a0k)) = {out:zeta} compares the damping with the critical amount, so "
                   "the motion is {out:damping}. Below critical damping the mass still oscillates, more slowly, "
                   "at the damped frequency {out:omega_d}, with the period {out:period_d}."),
     ),
@@ -197,8 +197,8 @@ CAPS = [
         math="a r^2 + b r + c = 0 \\quad r = \\frac{-b \\pm \\sqrt{b^2 - 4 a c}}{2 a}",
         short=("The characteristic roots are {out:r1} and {out:r2}, with a discriminant of {out:discriminant}, "
                "indicating {out:roots_type} behavior."),
-        standard=("Substituting y = e^(r t) into a y'' + b y' + c y = 0 with a = {in:a}, b = {in:b}, c = {in:c} "
-                  "leaves the characteristic equation a r^2 + b r + c = 0. Its discriminant b^2 - 4ac = "
+        standard=("Substituting y = eʳᵗ into a y'' + b y' + c y = 0 with a = {in:a}, b = {in:b}, c = {in:c} "
+                  "leaves the characteristic equation a r² + b r + c = 0. Its discriminant b² - 4ac = "
                   "{out:discriminant} decides the case; the roots are {out:r1} and {out:r2}. The general "
                   "solution therefore has the form {out:solution_form}, and as an oscillator the equation is "
                   "{out:damping}."),
@@ -229,11 +229,11 @@ CAPS = [
         ],
         templates=["Solve y'' + 3y' + 2y = 0 with y(0) = 1, y'(0) = 0; find y(1).",
                    "Second-order homogeneous equation a y'' + b y' + c y = 0 with a = 1, b = 2, c = 5, y0 = 1, v0 = 0, t = 2."],
-        purpose="Solve a y'' + b y' + c y = 0 with y(0) = y0, y'(0) = v0 and give y(t) (overdamped, critical or underdamped).",
+        purpose="Solve a y'' + b y' + c y = 0 with y(0) = y0, y'(0) = v0 and give y(t) (overdamped,\u00a0critical\u00a0or\u00a0underdamped).",
         eq="y = e^{mt}[y_{0} C(t) + (v_{0} - m y_{0}) S(t)], m = -b/(2a)",
         math="y = e^{m t} \\lr[y_0 C(t) + (v_0 - m y_0) S(t)] \\quad m = -\\frac{b}{2 a}",
         short="The solution y is {out:y} at time t equals {in:t}, classified as {out:damping}.",
-        standard=("Writing the solution around the mean decay rate m = -b/(2a) separates it into e^(m t) and a "
+        standard=("Writing the solution around the mean decay rate m = -b/(2a) separates it into eᵐᵗ and a "
                   "pair of shape functions C and S: hyperbolic functions when the characteristic roots are real "
                   "and distinct, 1 and t when they coincide, cosine and sine when they are complex. Fitting "
                   "y(0) and y'(0) fixes their weights, and the solution at the requested time is {out:y}. The "
@@ -267,7 +267,7 @@ CAPS = [
         cond=["m, k > 0"],
         short="The mass oscillates with an amplitude of {out:amplitude} and a period of {out:period}.",
         standard=("A mass on a spring without damping obeys m x'' + k x = 0 and oscillates at the angular "
-                  "frequency sqrt(k/m) = {out:omega}, so one full swing takes {out:period}. Combining the cosine "
+                  "frequency √(k/m) = {out:omega}, so one full swing takes {out:period}. Combining the cosine "
                   "and sine parts set by the initial position and velocity gives the amplitude {out:amplitude}, "
                   "and at t = {val:t} the mass is at x = {out:x}."),
     ),
@@ -295,14 +295,14 @@ CAPS = [
         ],
         templates=["Solve y'' + 2y' + 5y = 3cos(2t) with y(0) = 0, y'(0) = 0; find y(1).",
                    "A forced oscillator a y'' + b y' + c y = F0 cos(w t) with a = 1, b = 0, c = 4, F0 = 1, w = 2, y0 = 0, v0 = 0, t = 3."],
-        purpose="Solve a y'' + b y' + c y = F0 cos(w t), y(0) = y0, y'(0) = v0 (including pure resonance) and give y(t).",
+        purpose="Solve a y'' + b y' + c y = F0 cos(w\u00a0t), y(0) = y0, y'(0) = v0 (including\u00a0pure\u00a0resonance) and give y(t).",
         eq="Z = F_{0}/(c - a w^{2} + i b w); resonance: y_{p} = F_{0}/(2aw) t sin(wt)",
         math=("Z = \\frac{F_0}{c - a \\omega^2 + i b \\omega} \\quad y_p = \\frac{F_0}{2 a \\omega} t \\sin \\omega t"),
         short=("The displacement y is {out:y}, indicating the system response under forcing amplitude {in:F0} and "
                "frequency {in:w}."),
-        standard=("For {in:a} y'' + {in:b} y' + {in:c} y = {in:F0} cos({in:w} t) the particular solution follows "
-                  "from the complex amplitude F0/(c - a w^2 + i b w); when b = 0 and a w^2 = c the forcing hits "
-                  "the natural frequency and the particular solution grows like t sin(w t) instead. Adding the "
+        standard=("For {in:a} y'' + {in:b} y' + {in:c} y = {in:F0} cos({in:w}\u00a0t) the particular solution follows "
+                  "from the complex amplitude F0/(c\u00a0-\u00a0a\u00a0w²\u00a0+\u00a0i\u00a0b\u00a0w); when b = 0 and a w² = c the forcing hits "
+                  "the natural frequency and the particular solution grows like t sin(w\u00a0t) instead. Adding the "
                   "homogeneous solution that matches y(0) = {in:y0} and y'(0) = {in:v0} gives y = {out:y} at the "
                   "requested time."),
     ),
@@ -325,14 +325,14 @@ CAPS = [
             invalid("Undamped resonance with m = 1, k = -4, F0 = 2: find y(3)."),
         ],
         templates=["Undamped resonance with m = 1, k = 4, F0 = 2: find y(3)."],
-        purpose="m y'' + k y = F0 cos(w0 t) forced exactly at the natural frequency, starting from rest: y(t) and its linearly growing envelope.",
+        purpose="m y'' + k y = F0 cos(w0\u00a0t) forced exactly at the natural frequency, starting from rest: y(t) and its linearly growing envelope.",
         eq="y = F_{0} t sin(w_{0} t)/(2 m w_{0}), w_{0} = sqrt(k/m)",
         math="y = \\frac{F_0 t \\sin \\omega_0 t}{2 m \\omega_0} \\quad \\omega_0 = \\sqrt{\\frac{k}{m}}",
         cond=["m, k > 0", "y(0) = y'(0) = 0"],
         short="The displacement y is {out:y} and the envelope grows to {out:envelope}.",
         standard=("When an undamped spring is driven exactly at its natural frequency, every cycle of the force "
                   "adds energy in step with the motion. The particular solution is the secular term "
-                  "F0 t sin(w0 t)/(2 m w0), so the response is y = {out:y} and its envelope grows linearly, "
+                  "F0 t sin(w0\u00a0t)/(2\u00a0m\u00a0w0), so the response is y = {out:y} and its envelope grows linearly, "
                   "reaching {out:envelope}; without damping it keeps growing without bound."),
     ),
     Cap(
@@ -360,7 +360,7 @@ CAPS = [
         ],
         templates=["Solve y'' + 3y' + 2y = 4e^(3t) with y(0) = 0, y'(0) = 0; find y(1).",
                    "Undetermined coefficients for a y'' + b y' + c y = F e^(s t) with a = 1, b = 3, c = 2, F = 1, s = -1, y0 = 0, v0 = 0, t = 2."],
-        purpose="Solve a y'' + b y' + c y = F e^{s t}, y(0) = y0, y'(0) = v0: the particular coefficient (with resonance) and y(t).",
+        purpose="Solve a y'' + b y' + c y = F eˢᵗ, y(0) = y0, y'(0) = v0: the particular coefficient (with\u00a0resonance) and y(t).",
         eq="y_{p} = A t^{m} e^{st}, A = F/P(s)",
         math="y_p = A t^m e^{s t} \\quad A = \\frac{F}{P(s)}, \\, \\frac{F}{P'(s)} \\text{ or } \\frac{F}{2 a}",
         explained=False,
@@ -389,7 +389,7 @@ CAPS = [
         ],
         templates=["Solve y'' + 3y' + 2y = 4t^2 + 1 with y(0) = 0, y'(0) = 0; find y(1).",
                    "Undetermined coefficients with polynomial forcing: a = 1, b = 0, c = 4, p = [0, 8], y0 = 1, v0 = 0, t = 0.5."],
-        purpose="Solve a y'' + b y' + c y = p0 + p1 t + ... (degree <= 4), y(0) = y0, y'(0) = v0: particular polynomial and y(t).",
+        purpose="Solve a y'' + b y' + c y = p0 + p1 t + ... (degree\u00a0<=\u00a04), y(0) = y0, y'(0) = v0: particular polynomial and y(t).",
         eq="c q_{k} + b (k+1) q_{k+1} + a (k+2)(k+1) q_{k+2} = p_{k}",
         math="c q_k + b (k + 1) q_{k+1} + a (k + 2)(k + 1) q_{k+2} = p_k",
         cond=["a != 0", "c != 0", "\\text{degree} <= 4"],

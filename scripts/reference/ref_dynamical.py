@@ -16,13 +16,21 @@ from refcore import (ABSENT, NINTH, SEVENTH, THIRD, TWO_THIRDS, AnyOf, Capabilit
                      moderate, mpf, nextdown, nextup, refuse, sexp, sig)
 
 
+def linearized(typ, stab):
+    """The stability of a nonlinear system's equilibrium as its linearisation shows it: a
+    center or a degenerate type decides nothing."""
+    if typ == "center" or typ.startswith("degenerate"):
+        return typ, "linearization inconclusive"
+    return typ, stab
+
+
 def ref_brusselator_hopf(i):
     a, b = mpf(i["a"]), mpf(i["b"])
     if a <= 0 or b <= 0:
         refuse("domain")
     # Classified on the numbers as typed (the decimals of their shortest texts).
     A, B = Fraction(repr(float(i["a"]))), Fraction(repr(float(i["b"])))
-    typ, stab = classify(B - 1 - A * A, A * A, False, False)
+    typ, stab = linearized(*classify(B - 1 - A * A, A * A, False, False))
     return {"x_eq": a, "y_eq": b / a, "b_critical": 1 + a * a, "type": typ, "stability": stab}
 
 
@@ -50,7 +58,7 @@ def ref_competing_species_equilibrium(i):
     T = J[0][0] + J[1][1]
     D = J[0][0] * J[1][1] - J[0][1] * J[1][0]
     scalar = J[0][1] == 0 and J[1][0] == 0 and J[0][0] == J[1][1]
-    typ, stab = classify(T, D, scalar, False)
+    typ, stab = linearized(*classify(T, D, scalar, False))
     return {"x_eq": fr(xs), "y_eq": fr(ys), "type": typ, "stability": stab}
 
 

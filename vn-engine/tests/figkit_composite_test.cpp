@@ -57,7 +57,7 @@ TEST(FieldHeatMap, CellsOnALogAxis) {
         10, 0.5, "x", "y", "Field", true);
     // Columns from 1 to sqrt 10, to sqrt 1000, to 100; rows halfway between
     // the y values; the third entry of a row and the fourth row are not drawn
-    // but count for the key (light 0 to dark 9).
+    // but count for the key (0, the shades, 9).
     EXPECT_EQ(body.rfind("<rect class=\"vnp-hp\" x=\"96.0\" y=\"161.0\" width=\"102.6\" "
                          "height=\"117.6\" fill-opacity=\"0.08\"/>",
                          0),
@@ -66,10 +66,24 @@ TEST(FieldHeatMap, CellsOnALogAxis) {
               std::string::npos);
     EXPECT_NE(body.find("x=\"402.0\" y=\"44.0\" width=\"102.6\" height=\"117.6\""),
               std::string::npos);
-    EXPECT_EQ(figtest::count(body, "<rect class=\"vnp-hp\""), 5u);
+    // Five cells, and the key's six shades from 0.08 to 0.90.
+    EXPECT_EQ(figtest::count(body, "<rect class=\"vnp-hp\""), 5u + 6u);
     EXPECT_NE(body.find("<circle class=\"vnp-k\" cx=\"300.0\" cy=\"161.0\" r=\"8\"/>"),
               std::string::npos);
-    EXPECT_NE(body.find(">light 0 to dark 9</text>"), std::string::npos);
+    // The key names no colour: its ends are the shades themselves, which
+    // read the same way on a light and on a dark background.
+    EXPECT_EQ(body.find("light"), std::string::npos);
+    EXPECT_EQ(body.find("dark"), std::string::npos);
+    const std::size_t lo = body.find(">0</text>"), hi = body.find(">9</text>");
+    const std::size_t faint =
+        body.find("y=\"28\" width=\"10\" height=\"10\" fill-opacity=\"0.08\"");
+    const std::size_t strong =
+        body.find("y=\"28\" width=\"10\" height=\"10\" fill-opacity=\"0.90\"");
+    ASSERT_NE(lo, std::string::npos);
+    ASSERT_NE(hi, std::string::npos);
+    EXPECT_LT(lo, faint);
+    EXPECT_LT(faint, strong);
+    EXPECT_LT(strong, hi);
     EXPECT_BODY_XML(body);
 }
 
@@ -77,10 +91,11 @@ TEST(FieldHeatMap, KeysAndEmptyCases) {
     using Row = std::vector<std::optional<double>>;
     std::string equal = figkit::field_heat_map({0, 1}, {0, 1}, {Row{3.0, 3.0}, Row{3.0, 3.0}}, 0, 0,
                                                "", "", "", false);
-    EXPECT_EQ(figtest::count(equal, "fill-opacity=\"0.50\""), 4u);
+    EXPECT_EQ(figtest::count(equal, "fill-opacity=\"0.50\""), 4u + 6u);
     std::string tiny =
         figkit::field_heat_map({0, 1}, {0, 1}, {Row{1e-15, 1.0}}, 0, 0, "", "", "", false);
-    EXPECT_NE(tiny.find(">light 0 to dark 1</text>"), std::string::npos);
+    EXPECT_NE(tiny.find(">0</text>"), std::string::npos);
+    EXPECT_NE(tiny.find(">1</text>"), std::string::npos);
     EXPECT_EQ(figkit::field_heat_map({0}, {0, 1}, {Row{1.0}}, 0, 0, "", "", "", false), "");
     EXPECT_EQ(figkit::field_heat_map({0, 1}, {0, 1}, {Row{std::nullopt}}, 0, 0, "", "", "", false),
               "");

@@ -108,7 +108,11 @@ TEST(Ticks, LinearAndLog) {
         {3, kInf, false, {3}},
         {1, 1000, true, {1, 10, 100, 1000}},
         {1, 1e12, true, {1, 1e3, 1e6, 1e9, 1e12}},
-        {2, 8, true, {4}},
+        // Less than about two decades: 1, 2 and 5 times the powers of ten,
+        // else every whole multiple, else round values as on a linear axis.
+        {2, 8, true, {2, 3, 4, 5, 6, 7, 8}},
+        {0.67, 7.2, true, {1, 2, 5}},
+        {1.1, 1.9, true, {1.2, 1.4, 1.6, 1.8}},
         {0.001, 1e6, true, {1e-3, 1e-1, 10, 1e3, 1e5}},
     };
     for (const Case& c : cases) {

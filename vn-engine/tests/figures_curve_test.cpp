@@ -172,7 +172,9 @@ TEST(Sweep, VariationTrialsFollowTheBends) {
         {"straight", {0, 1, 2, 3, 4}, {}},
         {"flat", {2, 2, 2, 2, 2}, {}},
         {"zigzag", {0, 1, 0, 1, 0}, {0.5, 1.5, 2.5, 3.5}},
-        {"late rise", {0, 0, 0, 0, 10}, {2.5, 3.5}},
+        // A jump across most of the plot is found first, alone.
+        {"late rise", {0, 0, 0, 0, 10}, {3.5}},
+        {"bend", {0, 0, 0, 1, 2}, {1.5, 2.5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

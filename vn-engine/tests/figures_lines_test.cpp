@@ -202,7 +202,11 @@ TEST(LinePlot, BandsLegendsAndMark) {
     std::vector<figures::BandEntry> bands = {
         {0, "a"}, {1, "a"}, {2, "b"}, {3, std::nullopt}, {4, "b"}};
     std::vector<LineSeries> five;
-    for (int i = 0; i < 5; ++i) five.push_back(series("s" + std::to_string(i), {1, 2, 3, 4, 5}));
+    // Five lines apart (one covering another would be drawn dashed).
+    for (int i = 0; i < 5; ++i) {
+        const double d = 0.1 * i;
+        five.push_back(series("s" + std::to_string(i), {1 + d, 2 + d, 3 + d, 4 + d, 5 + d}));
+    }
     std::string body = figures::line_plot(five, bands, "x", 0, 4, "y", LinePoint{true, 3.9, 4},
                                           "0123456789", "Title", false, false, false);
     EXPECT_BODY_XML(body);
@@ -340,6 +344,19 @@ TEST(ComplexPlane, UnitCircleAndTracks) {
     EXPECT_NE(body.find("<circle class=\"vnp-c4\" stroke-dasharray=\"5 4\" cx=\"300.0\" "
                         "cy=\"161.0\" r=\"100.9\"/>"),
               std::string::npos);
+}
+
+// A series that would cover an earlier one is drawn dashed over it, and its
+// legend entry names the one it covers.
+TEST(LinePlot, ACoveringSeriesIsDashed) {
+    std::string body = figures::line_plot(
+        {series("u[2]", {1, 2, 3}), series("u[3]", {3, 2, 1}), series("u[4]", {1, 2, 3})}, {}, "x",
+        0, 2, "y", LinePoint{}, "", "", false, false, false);
+    EXPECT_BODY_XML(body);
+    EXPECT_EQ(figtest::count(body, "stroke-dasharray=\"6 4\""), 1u);
+    EXPECT_NE(body.find("<path class=\"vnp-c3\" stroke-dasharray=\"6 4\" d="), std::string::npos);
+    EXPECT_NE(body.find(">u[4] (= u[2])</text>"), std::string::npos);
+    EXPECT_NE(body.find(">u[3]</text>"), std::string::npos);
 }
 
 }  // namespace VN_FILE_ID

@@ -157,5 +157,54 @@ TEST(Texts, StripParenSuffix) {
     }
 }
 
+// Axes and titles name the quantity, without the input's admissible range.
+TEST(Texts, QuantityName) {
+    struct Case {
+        std::string_view meaning, want;
+    };
+    constexpr Case kCases[] = {
+        {"stiffness (> 0): the coefficient of y", "stiffness"},
+        {"half-life (> 0)", "half-life"},
+        {"fraction remaining, 0 < p <= 1", "fraction remaining"},
+        {"point in [xa, xb]", "point"},
+        {"exponent (n != 1)", "exponent"},
+        {"advection speed (nonzero)", "advection speed"},
+        {"number of series terms (1 to 500)", "number of series terms"},
+        {"volume (constant, > 0)", "volume"},
+        {"initial value (0 < x0 < 1)", "initial value"},
+        {"initial velocity (downward positive)", "initial velocity (downward positive)"},
+        {"right-hand side f(t, y) of y' = f(t, y)", "right-hand side f(t, y) of y' = f(t, y)"},
+        {"polynomial coefficients, highest power first",
+         "polynomial coefficients, highest power first"},
+        {"(> 0)", "(> 0)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.meaning);
+        EXPECT_EQ(figures::quantity_name(c.meaning), c.want);
+    }
+}
+
+// Shortened at clause and word breaks, never inside a word that fits.
+TEST(Texts, Shorten) {
+    struct Case {
+        std::string_view text;
+        std::size_t limit;
+        std::string_view want;
+    };
+    constexpr Case kCases[] = {
+        {"Number of roots in the right half-plane (sign changes in the first column)", 48,
+         "Number of roots in the right half-plane"},
+        {"Polynomial coefficients, highest power first", 30, "Polynomial coefficients"},
+        {"Short", 10, "Short"},
+        {"Amplitude of the steady oscillation at the forcing frequency", 30,
+         "Amplitude of the steady..."},
+        {"Supercalifragilisticexpialidocious", 10, "Superca..."},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(figures::shorten(c.text, c.limit), c.want);
+    }
+}
+
 }  // namespace VN_FILE_ID
 }  // namespace

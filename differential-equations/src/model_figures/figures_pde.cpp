@@ -13,6 +13,7 @@
 
 namespace figures_pde {
 
+using model_figures::channel_points;
 using model_figures::join;
 using model_figures::plain;
 using model_figures::request_number;
@@ -226,30 +227,69 @@ std::optional<figures::Figure> series_profiles_figure(engine::SolveContext& cont
 
     const std::vector<double> times = *t > 0.0 ? std::vector<double>{0.0, 0.5 * *t, *t, *t + *t}
                                                : std::vector<double>{0.0, 0.5, 1.0, 2.0};
-    std::vector<double> positions;
+    // The runs of 31 (41) positions per time, drawn from one budget and
+    // spread where the profiles bend: 16 (21) evenly for each time, the
+    // request's x among them, and the rest halving the intervals that bend
+    // most, of whichever profile (a profile with the wiggles of a truncated
+    // series gets more of them than a smooth one).
+    figkit::SamplingPlan plan;
     if (dalembert) {
-        double w = std::max(2.5 * std::fabs(*c) * times.back(), 3.0);
-        double a = *x - w, b = *x + w;
-        for (int k = 0; k <= 40; ++k)
-            positions.push_back((static_cast<double>(k) / 40.0) * (b - a) + a);
+        const double w = std::max(2.5 * std::fabs(*c) * times.back(), 3.0);
+        plan.lo = *x - w;
+        plan.hi = *x + w;
+        plan.initial = 21;
     } else {
-        for (int k = 0; k <= 30; ++k) positions.push_back((static_cast<double>(k) / 30.0) * *L);
+        plan.lo = 0.0;
+        plan.hi = *L;
+        plan.initial = 16;
     }
+    plan.special = {*x};
+    const std::size_t per_time = dalembert ? 41 : 31;
+    std::vector<figkit::SamplingPlan> plans(times.size(), plan);
+    if (word == "heat") {
+        // A profile of the heat series has the wiggles of its highest modes
+        // that have not yet died out (e^(-alpha (n pi/L)^2 t) above 1e-3):
+        // two first samples per mode, so that an even spread is not fooled
+        // by wiggles it steps over.
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            double modes = *terms;
+            if (times[i] > 0.0 && *alpha > 0.0)
+                modes = std::min(modes,
+                                 (*L / M_PI) * std::sqrt(std::log(1000.0) / (*alpha * times[i])));
+            plans[i].initial = static_cast<std::size_t>(
+                std::clamp(2.0 * modes, 16.0, 2.0 * static_cast<double>(per_time) * 2.0));
+        }
+    }
+    std::vector<figkit::SampleFn> runs;
+    for (double tau : times) {
+        runs.push_back(
+            [&context, tau](double p) -> std::optional<std::vector<std::optional<double>>> {
+                if (context.solves >= context.limit) return std::nullopt;
+                std::optional<double> v;
+                if (auto a = engine::solve_with_numbers(context, {{"x", p}, {"t", tau}}))
+                    v = engine::answer_number(*a, "u");
+                return std::vector<std::optional<double>>{v};
+            });
+    }
+    // A heat profile that still bends after 31 runs (the wiggles of a
+    // truncated series at t = 0) may take up to twice as many, within the
+    // context's limit: fewer draw wiggles that are not there. The travelling
+    // halves of d'Alembert's solution keep to their 41 runs per time.
+    const std::size_t budget = (word == "heat" ? 2 : 1) * per_time * times.size();
+    const std::vector<std::vector<figkit::Sample>> profiles =
+        figkit::sample_curves(plans, budget, runs);
 
     std::vector<figkit::XYSeries> series;
-    for (double tau : times) {
-        figkit::XYSeries s{"t = " + sig4(tau), {}};
-        for (double p : positions) {
-            auto a = engine::solve_with_numbers(context, {{"x", p}, {"t", tau}});
-            if (!a) continue;
-            if (auto v = engine::answer_number(*a, "u")) s.points.emplace_back(p, *v);
-        }
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < times.size() && i < profiles.size(); ++i) {
+        figkit::XYSeries s{"t = " + sig4(times[i]), channel_points(profiles[i], 0)};
+        most = std::max(most, profiles[i].size());
         if (s.points.size() >= 3) series.push_back(std::move(s));
     }
     if (series.size() < 2) return std::nullopt;
 
     const std::string f = text_or_empty(context, "f");
-    const std::string count = std::to_string(positions.size());
+    const std::string count = "up to " + std::to_string(most);
     const std::string marked =
         ". Marked: u(" + sig4(*x) + ", " + sig4(*t) + ") = " + sig4(*u) + ".";
     std::string title, caption;
@@ -259,24 +299,26 @@ std::optional<figures::Figure> series_profiles_figure(engine::SolveContext& cont
                   " with ends held at 0, initial profile f(x) = " + f +
                   ", alpha = " + sig4(*alpha) + ", " + plain(*terms) +
                   " series terms: the model's series at " + count +
-                  " positions for each time shown" + marked;
+                  " positions for each time shown (closer together where a profile bends)" + marked;
     } else if (word == "wave") {
         title = "A vibrating string, snapshot by snapshot";
         caption = "Snapshots of a plucked string u(x, t), fixed ends, length L = " + sig4(*L) +
                   ", wave speed c = " + sig4(*c) + ", initial shape f(x) = " + f + ", " +
                   plain(*terms) + " series terms: the model's series at " + count +
-                  " positions for each time shown" + marked;
+                  " positions for each time shown (closer together where a profile bends)" + marked;
     } else {
         title = "D'Alembert's solution: the wave at four times";
         caption = "D'Alembert's solution of the wave equation with wave speed c = " + sig4(*c) +
                   ", initial shape f(x) = " + f +
                   " and initial velocity g(x) = " + text_or_empty(context, "g") +
                   ": the model's solution at " + count +
-                  " positions for each time shown, the two halves travelling at +-c" + marked;
+                  " positions for each time shown (closer together where a profile bends), the "
+                  "two halves travelling at ±c" +
+                  marked;
     }
-    std::string body =
-        figkit::multi_line_plot(series, "Position x", "u(x, t)", "u = " + sig4(*u), {true, *x, *u},
-                                "x = " + sig4(*x) + ", t = " + sig4(*t), false, true, true);
+    std::string body = figkit::multi_line_plot(
+        series, "Position x", "u(x, t)", "u = " + sig4(*u), {true, *x, *u},
+        "x = " + sig4(*x) + ", t = " + sig4(*t), false, true, true, figures::YRange::whole);
     return figkit::build_model_figure(context, "profiles", title, 340, caption, body);
 }
 

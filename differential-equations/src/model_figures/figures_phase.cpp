@@ -434,7 +434,7 @@ std::optional<figures::Figure> lorenz_pitchfork_figure(engine::SolveContext& con
     std::string caption =
         "Equilibria of the Lorenz system (sigma = " + sig4(*sigma) + ", beta = " + sig4(*beta) +
         ") for 60 values of rho from 0.05 to " + sig4(rho_max) +
-        ", from the model: the origin and the pair C+ and C- at x = +-x_c that appears at rho = "
+        ", from the model: the origin and the pair C+ and C- at x = ±x_c that appears at rho = "
         "1 (solid green where stable, dashed rose where unstable)" +
         hopf + ". Marked: the request rho = " + sig4(*rho) + ": " + sig4(*count) +
         " equilibria, origin " + *origin + (x_c ? ", x_c = " + sig4(*x_c) : std::string()) + ".";

@@ -92,4 +92,27 @@ std::optional<std::pair<double, double>> finite_range(const std::vector<double>&
     return out;
 }
 
+std::vector<figkit::Sample> sample_runs(engine::SolveContext& context,
+                                        const figkit::SamplingPlan& plan, const RunAt& run,
+                                        const ReadRun& read, std::size_t channels) {
+    return figkit::sample_curve(plan,
+                                [&](double x) -> std::optional<std::vector<std::optional<double>>> {
+                                    if (context.solves >= context.limit) return std::nullopt;
+                                    std::optional<engine::Answer> a = run(x);
+                                    if (!a) return std::vector<std::optional<double>>(channels);
+                                    std::vector<std::optional<double>> v = read(*a);
+                                    v.resize(channels);
+                                    return v;
+                                });
+}
+
+std::vector<std::pair<double, double>> channel_points(const std::vector<figkit::Sample>& samples,
+                                                      std::size_t channel) {
+    std::vector<std::pair<double, double>> out;
+    for (const figkit::Sample& s : samples)
+        if (channel < s.values.size() && s.values[channel])
+            out.emplace_back(s.x, *s.values[channel]);
+    return out;
+}
+
 }  // namespace model_figures

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 
 #include "capability/engine.h"
 #include "figures/figkit.h"
+#include "figures/figkit_sampling.h"
 #include "figures/figures_charts.h"
 
 namespace model_figures {
@@ -67,6 +69,22 @@ std::string decision_legend(const std::vector<figures::DecisionCell>& cells,
 
 // The least and greatest finite value among the values; none without one.
 std::optional<std::pair<double, double>> finite_range(const std::vector<double>& values);
+
+// One run of the model at an abscissa, or none (refused, or no runs left).
+using RunAt = std::function<std::optional<engine::Answer>(double x)>;
+// The values a curve reads from a run's answer, one per channel.
+using ReadRun = std::function<std::vector<std::optional<double>>(const engine::Answer&)>;
+
+// The samples of curves through the model (figkit::sample_curve): each
+// sample one run; a refused run gives a sample without values, and the
+// sampling ends when the context's run limit is reached.
+std::vector<figkit::Sample> sample_runs(engine::SolveContext& context,
+                                        const figkit::SamplingPlan& plan, const RunAt& run,
+                                        const ReadRun& read, std::size_t channels);
+
+// The (x, y) pairs of one channel of samples, those with a value.
+std::vector<std::pair<double, double>> channel_points(const std::vector<figkit::Sample>& samples,
+                                                      std::size_t channel);
 
 // Texts joined by a separator (the figure kit's).
 using figkit::join;

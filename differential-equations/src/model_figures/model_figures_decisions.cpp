@@ -237,26 +237,49 @@ std::optional<figures::Figure> trace_determinant_figure(engine::SolveContext& co
         "Trace", "Determinant", *type + ": trace " + sig4(*trace) + ", det " + sig4(*det), -s, s,
         grid.det_low, h);
     // Where the parabola D = T^2/4 crosses a cell, the part of the cell
-    // beyond it takes the type of the nearest cell of its column whose centre
-    // lies on that side (above D = 0), so that nodes and spirals meet on the
-    // parabola itself. No further runs: the types are the cells' own.
-    auto beyond_parabola = [&](const figures::DecisionCell& cell) {
-        const figures::DecisionCell* other = nullptr;
+    // beyond it takes the type of the region it lies in: the type of the
+    // nearest cell whose centre lies in that region (the same side of T = 0
+    // and of the parabola, above D = 0), or, where no cell's centre does (the
+    // nodes' sliver under the parabola near T = 0), the type the model gives
+    // at a point of that part, one run per region.
+    auto above = [](double t, double dv) { return dv > t * t / 4.0; };
+    std::vector<std::pair<int, std::string>> region_types;  // (region, type) of extra runs
+    auto beyond_parabola = [&](const figures::DecisionCell& cell) -> std::optional<std::string> {
         const double a = grid.trace_edges[cell.column], b = grid.trace_edges[cell.column + 1];
         const double c = grid.det_edges[cell.row], d = grid.det_edges[cell.row + 1];
         const double fa = a * a / 4.0, fb = b * b / 4.0;
-        if (c < 0.0 || !(std::max(fa, fb) > c && std::min(fa, fb) < d)) return other;
+        if (c < 0.0 || !(std::max(fa, fb) > c && std::min(fa, fb) < d)) return std::nullopt;
         const double t = grid.trace[cell.column];
-        auto above = [&](std::size_t row) { return grid.det[row] > t * t / 4.0; };
-        auto gap = [&](std::size_t r) { return r > cell.row ? r - cell.row : cell.row - r; };
+        const bool own_above = above(t, grid.det[cell.row]);
+        const bool right = t > 0.0;
+        const figures::DecisionCell* other = nullptr;
+        double best = 0.0;
         for (const figures::DecisionCell& o : cells.cells) {
-            if (o.column != cell.column || above(o.row) == above(cell.row) ||
-                !(grid.det[o.row] > 0.0))
-                continue;
-            if (other == nullptr || gap(o.row) < gap(other->row)) other = &o;
+            const double ot = grid.trace[o.column], od = grid.det[o.row];
+            if (!(od > 0.0) || (ot > 0.0) != right || above(ot, od) == own_above) continue;
+            const double gap =
+                std::hypot(static_cast<double>(o.column) - static_cast<double>(cell.column),
+                           static_cast<double>(o.row) - static_cast<double>(cell.row));
+            if (other == nullptr || gap < best) {
+                other = &o;
+                best = gap;
+            }
         }
-        if (other != nullptr && other->category == cell.category) other = nullptr;
-        return other;
+        if (other != nullptr) return other->category;
+        const int region = (right ? 2 : 0) + (own_above ? 0 : 1);
+        for (const auto& [r, seen] : region_types)
+            if (r == region) return seen;
+        // A point of the part beyond the parabola: halfway across the part
+        // at the parabola's widest place in the cell.
+        const double edge_t = std::fabs(a) > std::fabs(b) ? a : b;  // where t^2/4 is largest
+        const double mid_t = own_above ? edge_t : (std::fabs(a) < std::fabs(b) ? a : b);
+        const double tt = (mid_t + t) / 2.0;
+        const double p = tt * tt / 4.0;
+        const double dv =
+            own_above ? (std::max(c, 0.0) + std::min(d, p)) / 2.0 : (std::max(c, p) + d) / 2.0;
+        std::optional<std::string> found = classify(tt, dv);
+        if (found) region_types.push_back({region, *found});
+        return found;
     };
     // The part of a cell above the parabola or below it: along the cell's
     // top or bottom edge, then back along the parabola (held within the
@@ -285,11 +308,12 @@ std::optional<figures::Figure> trace_determinant_figure(engine::SolveContext& co
                                       "\" shape-rendering=\"crispEdges\" d=\"" + path + "\"/>");
     };
     for (const figures::DecisionCell& cell : cells.cells) {
-        if (const figures::DecisionCell* other = beyond_parabola(cell)) {
+        std::optional<std::string> other = beyond_parabola(cell);
+        if (other && *other != cell.category) {
             const double t = grid.trace[cell.column];
-            const bool own_upper = grid.det[cell.row] > t * t / 4.0;
+            const bool own_upper = above(t, grid.det[cell.row]);
             piece(cell, own_upper, cell.category);
-            piece(cell, !own_upper, other->category);
+            piece(cell, !own_upper, *other);
             continue;
         }
         // Neighbouring cells share their edges exactly: no seam, no overlap.
@@ -362,8 +386,9 @@ std::optional<figures::Figure> trace_determinant_figure(engine::SolveContext& co
         " cells is the 2 x 2 system with the trace and determinant at its centre ([[0, 1], "
         "[-det, trace]]) classified by the model (" +
         join(summary, ", ") +
-        " cells); where the parabola crosses a cell, the part beyond it takes the type of the "
-        "nearest cell on that side. Drawn over them, the exact borders T = 0 (D > 0), D = 0 and "
+        " cells); where the parabola crosses a cell, the part beyond it takes the type of its "
+        "region (that of the nearest cell in it, or of one more run of the model where no cell "
+        "lies in it). Drawn over them, the exact borders T = 0 (D > 0), D = 0 and "
         "D = T^2/4, "
         "each classified by the model at one of its points" +
         (line_types.empty() ? std::string() : " (" + join(line_types, ", ") + ")") +

@@ -39,18 +39,31 @@ std::optional<figures::Figure> practical_resonance_figure(engine::SolveContext& 
     auto w0 = natural_frequency(context, *m, *c, *k);
     if (!w0) return std::nullopt;
 
-    std::vector<double> grid = figkit::sample_points(61, 0.02 * *w0, 2.5 * *w0, false);
+    // 61 runs as before, but spread where the curve bends: 31 evenly, the
+    // resonance frequency itself, and the rest halving the intervals that
+    // bend most (a sharp peak is narrower than an even grid's step).
+    figkit::SamplingPlan plan;
+    plan.lo = 0.02 * *w0;
+    plan.hi = 2.5 * *w0;
+    plan.initial = 31;
+    plan.budget = 61;
+    if (has_peak) plan.special.push_back(*omega_r);
+    const std::vector<figkit::Sample> samples = sample_runs(
+        context, plan,
+        [&](double w) {
+            return engine::solve_with_inputs(context, procedures::keys::steady_state_amplitude,
+                                             {{"a", engine::InputValue::real(*m)},
+                                              {"b", engine::InputValue::real(*c)},
+                                              {"c", engine::InputValue::real(*k)},
+                                              {"F0", engine::InputValue::real(*F0)},
+                                              {"w", engine::InputValue::real(w)}});
+        },
+        [](const engine::Answer& a) {
+            return std::vector<std::optional<double>>{engine::answer_number(a, "amplitude")};
+        },
+        1);
     std::vector<figkit::Point> curve;
-    for (double w : grid) {
-        auto a = engine::solve_with_inputs(context, procedures::keys::steady_state_amplitude,
-                                           {{"a", engine::InputValue::real(*m)},
-                                            {"b", engine::InputValue::real(*c)},
-                                            {"c", engine::InputValue::real(*k)},
-                                            {"F0", engine::InputValue::real(*F0)},
-                                            {"w", engine::InputValue::real(w)}});
-        if (!a) continue;
-        if (auto amp = engine::answer_number(*a, "amplitude")) curve.push_back({w, *amp});
-    }
+    for (const auto& [w, amp] : channel_points(samples, 0)) curve.push_back({w, amp});
     if (curve.size() < 5) return std::nullopt;
 
     std::vector<double> ys{0.0, *amplitude_max};
@@ -78,7 +91,9 @@ std::optional<figures::Figure> practical_resonance_figure(engine::SolveContext& 
         "Steady-state amplitude of m y'' + c y' + k y = F0 cos(w t) with m = " + sig4(*m) +
         ", c = " + sig4(*c) + ", k = " + sig4(*k) + ", F0 = " + sig4(*F0) +
         ": amplitudes from the model's steady-state capability at " + std::to_string(curve.size()) +
-        " frequencies from " + sig4(grid.front()) + " to " + sig4(grid.back()) +
+        " frequencies from " + sig4(plan.lo) + " to " + sig4(plan.hi) +
+        (has_peak ? ", the peak among them and more where the curve bends"
+                  : ", more where the curve bends") +
         " (natural frequency " + sig4(*w0) + " from the model). " + closing;
     return figkit::build_model_figure(
         context, "response", "Practical resonance: the amplitude against the forcing frequency",
@@ -100,21 +115,49 @@ std::optional<figures::Figure> frequency_response_figure(engine::SolveContext& c
 
     std::vector<double> dampings =
         *b > 0.0 ? std::vector<double>{0.5 * *b, *b, 2.0 * *b, 4.0 * *b} : std::vector<double>{*b};
-    std::vector<double> grid =
-        figkit::sample_points(41, 0.05 * *w0, std::max(2.5 * *w0, 1.2 * *w), false);
+    // Each damping's 41 runs as before, but spread where its curves bend:
+    // one run for its resonance frequency (the model's practical_resonance),
+    // 21 evenly, that frequency and the request's, and the rest halving the
+    // intervals that bend most. A peak narrower than an even grid's step is
+    // drawn whole.
+    figkit::SamplingPlan plan;
+    plan.lo = 0.05 * *w0;
+    plan.hi = std::max(2.5 * *w0, 1.2 * *w);
+    plan.initial = 21;
     std::vector<figkit::XYSeries> amplitudes, phases;
+    std::size_t most = 0;
     for (double d : dampings) {
-        figkit::XYSeries amp{"b = " + sig4(d), {}}, lag{"b = " + sig4(d), {}};
-        for (double f : grid) {
-            auto run = engine::solve_with_numbers(context, {{"b", d}, {"w", f}});
-            if (!run) continue;
-            auto av = engine::answer_number(*run, "amplitude");
-            auto pv = engine::answer_number(*run, "phase_lag");
-            if (!av || !pv) continue;
-            amp.points.emplace_back(f, *av);
-            lag.points.emplace_back(f, *pv);
+        plan.special = {*w};
+        plan.budget = 41;
+        if (d > 0.0) {
+            if (auto peak =
+                    engine::solve_with_inputs(context, procedures::keys::practical_resonance,
+                                              {{"m", engine::InputValue::real(*a)},
+                                               {"c", engine::InputValue::real(d)},
+                                               {"k", engine::InputValue::real(*c)},
+                                               {"F0", engine::InputValue::real(*F0)}})) {
+                if (engine::answer_text(peak->values, "has_peak") == "yes")
+                    if (auto wr = engine::answer_number(*peak, "omega_r"))
+                        plan.special.push_back(*wr);
+            }
+            plan.budget = 40;
         }
+        const std::vector<figkit::Sample> samples = sample_runs(
+            context, plan,
+            [&](double f) {
+                return engine::solve_with_numbers(context, {{"b", d}, {"w", f}});
+            },
+            [](const engine::Answer& r) {
+                auto av = engine::answer_number(r, "amplitude");
+                auto pv = engine::answer_number(r, "phase_lag");
+                if (!av || !pv) return std::vector<std::optional<double>>(2);
+                return std::vector<std::optional<double>>{av, pv};
+            },
+            2);
+        figkit::XYSeries amp{"b = " + sig4(d), channel_points(samples, 0)};
+        figkit::XYSeries lag{"b = " + sig4(d), channel_points(samples, 1)};
         if (amp.points.size() < 3) continue;
+        most = std::max(most, amp.points.size());
         amplitudes.push_back(std::move(amp));
         phases.push_back(std::move(lag));
     }
@@ -123,20 +166,22 @@ std::optional<figures::Figure> frequency_response_figure(engine::SolveContext& c
     std::string mark_label = "w = " + sig4(*w);
     std::string top = figkit::multi_line_plot(
         amplitudes, "Forcing frequency w (rad/s)", "Amplitude", "amplitude " + sig4(*amplitude),
-        {true, *w, *amplitude}, mark_label, false, true, true);
+        {true, *w, *amplitude}, mark_label, false, true, true, figures::YRange::whole);
     std::string bottom =
         figkit::multi_line_plot(phases, "Forcing frequency w (rad/s)", "Phase lag (rad)",
                                 "phase lag " + sig4(*phase_lag) + " rad", {true, *w, *phase_lag},
-                                mark_label, false, true, true);
+                                mark_label, false, true, true, figures::YRange::whole);
     figkit::Stacked stacked = figkit::stack_panels(top, bottom);
     std::string caption =
         "Steady-state response of a y'' + b y' + c y = F0 cos(w t) with a = " + sig4(*a) +
         ", c = " + sig4(*c) + ", F0 = " + sig4(*F0) +
-        ": amplitude (top) and phase lag (bottom) from the model at " +
-        std::to_string(grid.size()) + " forcing frequencies for " +
+        ": amplitude (top) and phase lag (bottom) from the model at up to " + std::to_string(most) +
+        " forcing frequencies from " + sig4(plan.lo) + " to " + sig4(plan.hi) + " for each of " +
         std::to_string(amplitudes.size()) +
-        " damping coefficients. Marked: the request w = " + sig4(*w) + ", amplitude " +
-        sig4(*amplitude) + ", phase lag " + sig4(*phase_lag) + " rad, gain " + sig4(*gain) + ".";
+        " damping coefficients (closer together where a curve bends, each resonance peak among "
+        "them). Marked: the request w = " +
+        sig4(*w) + ", amplitude " + sig4(*amplitude) + ", phase lag " + sig4(*phase_lag) +
+        " rad, gain " + sig4(*gain) + ".";
     return figkit::build_model_figure(context, "response",
                                       "Frequency response of the forced oscillator", stacked.height,
                                       caption, stacked.body);
@@ -149,20 +194,38 @@ std::optional<figures::Figure> coefficient_sweep_figure(engine::SolveContext& co
     if (!c || !y0 || !y) return std::nullopt;
 
     const bool geometric = *c > 0.0;
-    std::vector<double> grid = geometric ? figkit::sample_points(31, *c / 10.0, 10.0 * *c, true)
-                                         : figkit::sample_points(31, *c - 5.0, *c + 5.0, false);
     std::vector<double> starts = *y0 != 0.0 ? std::vector<double>{*y0, 0.5 * *y0, 2.0 * *y0}
                                             : std::vector<double>{0.0, 0.5, 1.0};
+    // The 31 runs per curve as before, drawn from one budget and spread
+    // where the curves bend: 16 evenly (geometric for c > 0) with the
+    // request's c, and the rest halving the intervals that bend most.
+    figkit::SamplingPlan plan;
+    plan.lo = geometric ? *c / 10.0 : *c - 5.0;
+    plan.hi = geometric ? 10.0 * *c : *c + 5.0;
+    plan.log_x = geometric;
+    plan.initial = 16;
+    plan.special = {*c};
+    std::vector<figkit::SamplingPlan> plans(starts.size(), plan);
+    std::vector<figkit::SampleFn> runs;
+    for (double start : starts) {
+        runs.push_back(
+            [&context, start](double cv) -> std::optional<std::vector<std::optional<double>>> {
+                if (context.solves >= context.limit) return std::nullopt;
+                std::optional<double> v;
+                if (auto run = engine::solve_with_numbers(context, {{"y0", start}, {"c", cv}}))
+                    v = engine::answer_number(*run, "y");
+                return std::vector<std::optional<double>>{v};
+            });
+    }
+    const std::vector<std::vector<figkit::Sample>> curves =
+        figkit::sample_curves(plans, 31 * starts.size(), runs);
     std::vector<figkit::XYSeries> series;
     std::vector<std::string> start_texts;
-    for (double start : starts) {
-        start_texts.push_back(sig4(start));
-        figkit::XYSeries s{"y0 = " + sig4(start), {}};
-        for (double cv : grid) {
-            auto run = engine::solve_with_numbers(context, {{"y0", start}, {"c", cv}});
-            if (!run) continue;
-            if (auto v = engine::answer_number(*run, "y")) s.points.emplace_back(cv, *v);
-        }
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < starts.size() && i < curves.size(); ++i) {
+        start_texts.push_back(sig4(starts[i]));
+        figkit::XYSeries s{"y0 = " + sig4(starts[i]), channel_points(curves[i], 0)};
+        most = std::max(most, curves[i].size());
         if (s.points.size() >= 2) series.push_back(std::move(s));
     }
     if (series.empty()) return std::nullopt;
@@ -170,11 +233,12 @@ std::optional<figures::Figure> coefficient_sweep_figure(engine::SolveContext& co
     std::string body =
         figkit::multi_line_plot(series, "Coefficient of y, c", "y(t)", "y = " + sig4(*y),
                                 {true, *c, *y}, "c = " + sig4(*c), geometric, false, true);
-    std::string caption = "y(t) against c from " + sig4(grid.front()) + " to " + sig4(grid.back()) +
+    std::string caption = "y(t) against c from " + sig4(plan.lo) + " to " + sig4(plan.hi) +
                           (geometric ? " on a logarithmic axis" : "") +
                           ", one curve for each initial value y0 (" + join(start_texts, ", ") +
-                          "), " + std::to_string(grid.size()) +
-                          " points per curve computed by the model, other inputs as entered. "
+                          "), up to " + std::to_string(most) +
+                          " points per curve computed by the model (closer together where a "
+                          "curve bends), other inputs as entered. "
                           "Marked: the request, c = " +
                           sig4(*c) + ", y = " + sig4(*y) + ".";
     return figkit::build_model_figure(
@@ -211,7 +275,7 @@ std::optional<figures::Figure> resonance_envelope_figure(engine::SolveContext& c
     std::string caption =
         "The displacement y(t) of the undamped oscillator forced at its natural frequency w0 = " +
         sig4(*w0) + ", from t = 0 to " + sig4(grid.back()) +
-        ", with its envelope +-F0 t / (2 m w0) " + "growing in a straight line; " +
+        ", with its envelope ±F0 t/(2 m w0) growing in a straight line; " +
         std::to_string(response.points.size()) +
         " points computed by the model, other inputs as entered. Marked: the request, t = " +
         sig4(*t) + ", y = " + sig4(*y) + ".";

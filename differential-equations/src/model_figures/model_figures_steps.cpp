@@ -84,16 +84,23 @@ std::optional<figures::Figure> one_step_figure(engine::SolveContext& context,
 
     figkit::Plot plot = figkit::plot_for_ranges("t", "y", "y' = " + *f, t_range->first,
                                                 t_range->second, y_range->first, y_range->second);
-    figkit::plot_line(plot, reference, 3);
-    figkit::plot_legend_entry(plot, "fourth order, h/10", 3);
+    // A line that the method's own line would cover (a method as accurate
+    // as the fine solution at this step) is drawn over it dashed, so that
+    // both show; its legend line is dashed too, and the caption says so.
     const bool euler_drawn = with_euler && euler.size() >= 3;
+    const bool reference_covered = figkit::coincides(plot, reference, method);
+    const bool euler_covered = euler_drawn && figkit::coincides(plot, euler, method);
+    if (!reference_covered) figkit::plot_line(plot, reference, 3);
+    figkit::plot_legend_entry(plot, "fourth order, h/10", 3, reference_covered);
     if (euler_drawn) {
-        figkit::plot_line(plot, euler, 2);
+        if (!euler_covered) figkit::plot_line(plot, euler, 2);
         draw_dots(plot, euler, 2, 3.0);
-        figkit::plot_legend_entry(plot, "Euler's method", 2);
+        figkit::plot_legend_entry(plot, "Euler's method", 2, euler_covered);
     }
     figkit::plot_line(plot, method, 0);
     draw_dots(plot, method, 0, 3.5);
+    if (euler_covered) figkit::plot_dashed_line(plot, euler, 2);
+    if (reference_covered) figkit::plot_dashed_line(plot, reference, 3);
     figkit::plot_legend_entry(plot, capitalize_first(display_name), 0);
     figkit::plot_mark_point(plot, "y_n = " + sig4(*y_n), *t_n, *y_n);
 
@@ -115,6 +122,12 @@ std::optional<figures::Figure> one_step_figure(engine::SolveContext& context,
         ", and a fourth-order solution with steps h/10 (also the model). At t = " + sig4(last.x) +
         ": " + d + " " + sig4(last.y);
     if (y_ref) caption += ", fourth order with small steps " + sig4(*y_ref);
+    if (reference_covered || euler_covered)
+        caption += std::string(". At this scale the ") +
+                   (reference_covered && euler_covered ? "fine solution and Euler's method coincide"
+                    : reference_covered                ? "fine solution coincides"
+                                                       : "Euler's method coincides") +
+                   " with the " + d + " (drawn dashed over it)";
     caption += ". Marked: the request, n = " + plain(*n) + ", y_n = " + sig4(*y_n) +
                " at t = " + sig4(*t_n) + ".";
     return figkit::build_model_figure(context, "steps",

@@ -63,8 +63,22 @@ py::Result<py::Value> method(const py::Value& receiver, std::string_view name,
     return py::call_method(receiver, name, args);
 }
 
-// (type, stability) of the equilibrium with the Jacobian [[j00, j01], [j10, j11]].
-// The entries are evaluated in order first.
+// The stability of a nonlinear system's equilibrium as its linearization
+// shows it: a center or a degenerate type of the linearization decides
+// nothing about the nonlinear system (at a Hopf point the Brusselator's
+// equilibrium is a center of its linearization yet attracts), so those say
+// "linearization inconclusive"; every other type keeps its stability. One
+// wording for every page that judges a nonlinear equilibrium by its
+// linearization.
+py::Value linearization_stability(std::string_view type, py::Value stability) {
+    if (type == "center" || type.starts_with("degenerate"))
+        return py::new_str("linearization inconclusive");
+    return stability;
+}
+
+// (type, stability) of the equilibrium with the Jacobian [[j00, j01], [j10, j11]]
+// of a nonlinear system, the stability as the linearization shows it. The
+// entries are evaluated in order first.
 py::Result<std::pair<py::Value, py::Value>> classify_jacobian(Arg j00_in, Arg j01_in, Arg j10_in,
                                                               Arg j11_in) {
     VN_TRY(py::Value j00, j00_in.get());
@@ -74,7 +88,8 @@ py::Result<std::pair<py::Value, py::Value>> classify_jacobian(Arg j00_in, Arg j0
     VN_TRY(py::Value pair, classify_jacobian_2x2(j00, j01, j10, j11));
     VN_TRY(py::Value type, py::get_item(pair, num(0)));
     VN_TRY(py::Value stability, py::get_item(pair, num(1)));
-    return std::pair{std::move(type), std::move(stability)};
+    py::Value shown = linearization_stability(py::to_str(type), std::move(stability));
+    return std::pair{std::move(type), std::move(shown)};
 }
 
 // The logistic map's step (r * x) * (1 - x).
@@ -485,10 +500,7 @@ py::Result<py::Value> nonlinear_equilibrium_type(py::Value f, py::Value g, py::V
     py::Value kind =
         classify_equilibrium_signs(J.tr_sign, J.det_sign, J.disc_sign, J.scalar, J.zero);
     const py::Tuple& pair = kind.as_tuple();
-    const std::string type = py::to_str(pair.items[0]);
-    py::Value stability = pair.items[1];
-    if (type == "center" || type.starts_with("degenerate"))
-        stability = py::new_str("linearization inconclusive");
+    py::Value stability = linearization_stability(py::to_str(pair.items[0]), pair.items[1]);
 
     std::vector<py::Value> rows;
     for (const auto& row : J.entries) {

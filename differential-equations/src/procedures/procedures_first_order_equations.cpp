@@ -72,10 +72,27 @@ py::PyError polynomial_refusal(py::PyError e) {
 
 constexpr std::string_view kDegreeRange = "polynomials of degree 1 to 8 are supported";
 
-// The reader refuses a constant exponent beyond 8; for a polynomial in y that is a
-// degree beyond the capability's range (y^9 - y), said as that range.
-py::PyError exponent_refusal(py::PyError e) {
-    if (e.code() == py::PyError::Code::ExponentLimit) return py::value_error(kDegreeRange);
+// The reader refuses a constant exponent beyond 8. Where the text is a
+// polynomial in y of a degree above 8 (y^9 - y, read again with the larger
+// exponents the transform capabilities allow), that is said as the
+// capability's range; any other text it refuses (2^9 y - 1, y^2 - 2^(-10),
+// y^pi, y^9.5) gets the reader's own refusal, which says what it reads.
+py::PyError exponent_refusal(const py::Value& f, py::PyError e) {
+    if (e.code() != py::PyError::Code::ExponentLimit) return e;
+    const py::Value wide_args[] = {f, py::new_tuple({py::new_str("y")}), py::new_bool(true)};
+    auto wide = handwritten::call("differential_equations:parse_text", wide_args);
+    if (!wide.ok()) return e;
+    auto expanded = sympy1("expand", wide.value());
+    if (!expanded.ok()) return e;
+    auto y = symbol_y();
+    if (!y.ok()) return e;
+    const py::Value poly_args[] = {expanded.value(), y.value()};
+    auto made = pysym::call_sympy("Poly", poly_args);
+    if (!made.ok()) return e;
+    auto degree = py::call_method(made.value(), "degree", {});
+    if (!degree.ok()) return e;
+    auto above = lt(8, degree.value());
+    if (above.ok() && above.value()) return py::value_error(kDegreeRange);
     return e;
 }
 
@@ -84,7 +101,7 @@ py::PyError exponent_refusal(py::PyError e) {
 py::Result<py::Value> autonomous_equilibria(py::Value f) {
     const py::Value read_args[] = {f, py::new_tuple({py::new_str("y")})};
     auto read = handwritten::call("differential_equations:parse_text", read_args);
-    if (!read.ok()) return py::fail(exponent_refusal(std::move(read).error()));
+    if (!read.ok()) return py::fail(exponent_refusal(f, std::move(read).error()));
     py::Value expr = std::move(read).value();
     auto expanded = sympy1("expand", expr);
     if (!expanded.ok()) return py::fail(polynomial_refusal(std::move(expanded).error()));

@@ -8,6 +8,7 @@
 // below 1e-25 of its size is rounding noise and taken as 0.
 #include "procedures/procedures_laplace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -122,15 +123,140 @@ py::Result<py::Value> inverse_laplace_transform(py::Value F, py::Value t) {
     return handwritten::call("differential_equations:inverse_laplace", args);
 }
 
+namespace {
+
+constexpr std::string_view kStepArgument =
+    "a step function is read as u(t - c) or heaviside(t - c): its argument must be a t + b";
+
+// A function of t read from its text, with the times at which its step
+// functions switch.
+struct SteppedFunction {
+    py::Value fn;               // a function of the one argument t
+    std::vector<double> jumps;  // where a step u(a t + b) switches, t = -b/a
+};
+
+bool identifier_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The step function u(z) = 1 for z >= 0, else 0 (the value at the jump
+// itself does not change an integral).
+py::Value unit_step(double z) { return flt(z >= 0.0 ? 1.0 : 0.0); }
+
+// f read as the Laplace pages write it: u(t - c) and heaviside(t - c) (any
+// case) are step functions of a linear argument a t + b. Each is read apart
+// and stands in the rest of the text as a variable of its own, which the
+// function sets to the step's value at its t. A text without one is read as
+// it is.
+py::Result<SteppedFunction> read_stepped(const py::Value& text) {
+    const py::Value t_only = py::new_tuple({text_of("t")});
+    SteppedFunction out;
+    if (text.kind() != py::Kind::Str) {
+        const py::Value args[] = {text, t_only};
+        VN_TRY(out.fn, handwritten::call("differential_equations:_fn", args));
+        return out;
+    }
+    const std::string s(text.as_str());
+    std::string rest;
+    std::vector<std::pair<double, double>> steps;  // (a, b) of u(a t + b)
+    std::vector<py::Value> names{text_of("t")};
+    auto lower = [](std::string w) {
+        for (char& c : w) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return w;
+    };
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (!identifier_char(s[i]) || (i > 0 && identifier_char(s[i - 1]))) {
+            rest += s[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < s.size() && identifier_char(s[end])) ++end;
+        const std::string word = s.substr(i, end - i);
+        std::size_t open = end;
+        while (open < s.size() && s[open] == ' ') ++open;
+        if ((word != "u" && lower(word) != "heaviside") || open >= s.size() || s[open] != '(') {
+            rest += word;
+            i = end;
+            continue;
+        }
+        int depth = 0;
+        std::size_t close = open;
+        for (; close < s.size(); ++close) {
+            if (s[close] == '(') ++depth;
+            if (s[close] == ')' && --depth == 0) break;
+        }
+        if (close >= s.size()) {
+            rest += word;
+            i = end;
+            continue;
+        }
+        // The argument: a polynomial of degree at most 1 in t.
+        const py::Value arg_args[] = {text_of(s.substr(open + 1, close - open - 1)), t_only};
+        VN_TRY(py::Value arg, handwritten::call("differential_equations:parse_text", arg_args));
+        const py::Value t_symbol = pysym::symbol_value("t");
+        const py::Value poly_args[] = {arg, t_symbol};
+        auto poly = pysym::call_sympy("Poly", poly_args);
+        if (!poly.ok()) return refuse(kStepArgument);
+        VN_TRY(py::Value degree, py::call_method(poly.value(), "degree", {}));
+        VN_TRY(bool too_high, lt(1, degree));
+        if (too_high) return refuse(kStepArgument);
+        VN_TRY(py::Value coeffs, py::call_method(poly.value(), "all_coeffs", {}));
+        VN_TRY(std::vector<py::Value> cs, py::iter_values(coeffs));
+        double a = 0.0, b = 0.0;
+        if (cs.size() == 2) {
+            VN_TRY(a, py::to_float(cs[0]));
+            VN_TRY(b, py::to_float(cs[1]));
+        } else if (cs.size() == 1) {
+            VN_TRY(b, py::to_float(cs[0]));
+        }
+        if (!std::isfinite(a) || !std::isfinite(b)) return refuse(kStepArgument);
+        // A name that the text does not use for the step's value.
+        std::string name = "step" + std::to_string(steps.size());
+        while (s.find(name) != std::string::npos) name += "_";
+        rest += name;
+        names.push_back(text_of(name));
+        steps.push_back({a, b});
+        if (a != 0.0) out.jumps.push_back(-b / a);
+        i = close + 1;
+    }
+    if (steps.empty()) {
+        const py::Value args[] = {text, t_only};
+        VN_TRY(out.fn, handwritten::call("differential_equations:_fn", args));
+        return out;
+    }
+    const py::Value args[] = {text_of(rest), py::new_tuple(std::move(names))};
+    VN_TRY(py::Value inner, handwritten::call("differential_equations:_fn", args));
+    out.fn = py::new_function([inner, steps](py::Args call_args) -> py::Result<py::Value> {
+        if (call_args.size() != 1) return py::fail(py::PyError::type("one argument expected"));
+        VN_TRY(double x, py::to_float(call_args[0]));
+        std::vector<py::Value> values{flt(x)};
+        for (const auto& [a, b] : steps) values.push_back(unit_step(a * x + b));
+        return py::call(inner, values);
+    });
+    return out;
+}
+
+}  // namespace
+
 py::Result<py::Value> convolution_integral(py::Value f, py::Value g, py::Value t) {
     VN_CHECK(finite({t}));
     VN_CHECK(require({non_negative(t)}, "t must be >= 0"));
     if (py::eq(t, num(0))) return out_dict({out("value", flt(0.0))});
-    const py::Value names = py::new_tuple({text_of("t")});
-    const py::Value fargs[] = {f, names};
-    VN_TRY(py::Value Fc, handwritten::call("differential_equations:_fn", fargs));
-    const py::Value gargs[] = {g, names};
-    VN_TRY(py::Value Gc, handwritten::call("differential_equations:_fn", gargs));
+    VN_TRY(SteppedFunction F, read_stepped(f));
+    VN_TRY(SteppedFunction G, read_stepped(g));
+    const py::Value& Fc = F.fn;
+    const py::Value& Gc = G.fn;
+    // The quadrature runs over the pieces between the jumps of the steps:
+    // f's at u = c, g's (of g(t - u)) at u = t - c.
+    VN_TRY(double tf, py::to_float(t));
+    std::vector<double> breaks;
+    for (double c : F.jumps)
+        if (c > 0.0 && c < tf) breaks.push_back(c);
+    for (double c : G.jumps)
+        if (tf - c > 0.0 && tf - c < tf) breaks.push_back(tf - c);
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
 
     py::Value quad_result;
     {
@@ -139,7 +265,14 @@ py::Result<py::Value> convolution_integral(py::Value f, py::Value g, py::Value t
         VN_CHECK(pympf::set_working_precision("workdps", num(20)));
         py::Value integrand = convolution_integrand(Fc, Gc, t);
         VN_TRY(py::Value half, eval(t / 2));
-        py::Value points = py::new_list({num(0), std::move(half), t});
+        std::vector<py::Value> cuts{num(0)};
+        if (breaks.empty()) {
+            cuts.push_back(std::move(half));
+        } else {
+            for (double c : breaks) cuts.push_back(flt(c));
+        }
+        cuts.push_back(t);
+        py::Value points = py::new_list(std::move(cuts));
         const py::Value qargs[] = {std::move(integrand), std::move(points)};
         const pymp::Kwarg kw[] = {{"error", py::new_bool(true)}};
         VN_TRY(quad_result, pymp::call_mpmath("quad", qargs, kw));

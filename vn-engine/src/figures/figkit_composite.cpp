@@ -115,16 +115,32 @@ std::string field_heat_map(const std::vector<double>& xs, const std::vector<doub
     std::string cy = f1(axis_pixel(y, mark_y));
     body += "<circle class=\"vnp-k\" cx=\"" + cx + "\" cy=\"" + cy +
             "\" r=\"8\"/><circle class=\"vnp-m\" cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"4\"/>";
-    body += "<text class=\"vnp-lt\" x=\"504\" y=\"37\" text-anchor=\"end\">" +
-            xml_escape("light " + figkit::number_text(lo) + " to dark " + figkit::number_text(hi)) +
-            "</text>";
+    // The key: the lowest value, the shades of the cells from it to the
+    // highest, and the highest value. The shades themselves stand in the key,
+    // so it reads the same on a light and on a dark background (where the
+    // faint end is dark and the strong end bright).
+    const TextStyle key_style = text_style("vnp-lt");
+    const std::string lo_text = figkit::number_text(lo), hi_text = figkit::number_text(hi);
+    constexpr int kShades = 6;
+    constexpr double kShade = 10.0;
+    const double hi_x = kPlotRight - text_width(hi_text, key_style);
+    const double ramp_x = hi_x - 4.0 - kShades * kShade;
+    body += "<text class=\"vnp-lt\" x=\"" + f1(ramp_x - 4.0) + "\" y=\"37\" text-anchor=\"end\">" +
+            xml_escape(lo_text) + "</text>";
+    for (int k = 0; k < kShades; ++k) {
+        const double opacity = lo < hi ? 0.08 + 0.82 * k / (kShades - 1) : 0.5;
+        body += "<rect class=\"vnp-hp\" x=\"" + f1(ramp_x + kShade * k) +
+                "\" y=\"28\" width=\"10\" height=\"10\" fill-opacity=\"" + f2(opacity) + "\"/>";
+    }
+    body +=
+        "<text class=\"vnp-lt\" x=\"" + f1(hi_x) + "\" y=\"37\">" + xml_escape(hi_text) + "</text>";
     return body;
 }
 
 std::string multi_line_plot(const std::vector<XYSeries>& series, std::string_view x_label,
                             std::string_view y_label, std::string_view title,
                             const figures::LinePoint& mark, std::string_view mark_label, bool log_x,
-                            bool linear_y, bool smooth) {
+                            bool linear_y, bool smooth, figures::YRange y_range) {
     std::vector<figures::LineSeries> lines;
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
@@ -146,7 +162,7 @@ std::string multi_line_plot(const std::vector<XYSeries>& series, std::string_vie
     if (mark.present) take(mark.x);
     if (!any) return {};
     return figures::line_plot(lines, {}, x_label, lo, hi, y_label, mark, mark_label, title, false,
-                              log_x, linear_y, smooth);
+                              log_x, linear_y, smooth, y_range);
 }
 
 Stacked stack_panels(std::string_view top, std::string_view bottom) {

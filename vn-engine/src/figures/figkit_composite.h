@@ -27,7 +27,9 @@ std::vector<double> sample_points(std::size_t n, double a, double b, bool geomet
 // A heat map of values over an x grid and a y grid: rows[i][k] belongs to
 // xs[i] and ys[k]; cells reach halfway to their neighbours (geometric mean on
 // a log x axis), shaded from 0.08 to 0.90 opacity; with the axes, a marked
-// point and the key "light {lo} to dark {hi}". Empty with fewer than 2 grid
+// point and the key "{lo} [shades] {hi}" (the six shades from 0.08 to 0.90
+// drawn between the two numbers, so that the key reads the same way in a
+// light and a dark theme). Empty with fewer than 2 grid
 // values on either axis or no value.
 std::string field_heat_map(const std::vector<double>& xs, const std::vector<double>& ys,
                            const std::vector<std::vector<std::optional<double>>>& rows,
@@ -45,11 +47,13 @@ struct XYSeries {
 // A line plot of the series over the range of their finite x values (and the
 // marked point's x), without x margins; empty when there is no finite x.
 // With `smooth`, each series is drawn as a monotone cubic through its points
-// (for values of a function sampled along x; node values stay straight).
+// (for values of a function sampled along x; node values stay straight);
+// `y_range` as the line plot takes it.
 std::string multi_line_plot(const std::vector<XYSeries>& series, std::string_view x_label,
                             std::string_view y_label, std::string_view title,
                             const figures::LinePoint& mark, std::string_view mark_label, bool log_x,
-                            bool linear_y, bool smooth = false);
+                            bool linear_y, bool smooth = false,
+                            figures::YRange y_range = figures::YRange::robust);
 
 // Two 340-high panels one above the other in a 680-high figure; each panel's
 // clip ids get their own number (CLIPID0, CLIPID1).

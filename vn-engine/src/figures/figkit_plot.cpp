@@ -134,14 +134,34 @@ std::vector<double> axis_ticks(const PlotAxis& axis) {
     if (axis.log) {
         std::int64_t g = whole_saturating(std::ceil(std::log10(axis.min)));
         std::int64_t f = whole_saturating(std::floor(std::log10(axis.max)));
-        if (f < g) {
-            out.push_back(std::sqrt(axis.max / axis.min) * axis.min);
-            return out;
+        if (f >= g) {
+            std::int64_t n = f - g + 1;
+            if (n < 2) n = 1;
+            std::int64_t m = std::max<std::int64_t>(1, (n + 5) / 6);
+            for (std::int64_t k = g; k <= f; k += m) out.push_back(pow10_whole(k));
         }
-        std::int64_t n = f - g + 1;
-        if (n < 2) n = 1;
-        std::int64_t m = std::max<std::int64_t>(1, (n + 5) / 6);
-        for (std::int64_t k = g; k <= f; k += m) out.push_back(pow10_whole(k));
+        if (out.size() >= 3) return out;
+        // Less than about two decades: the powers of ten alone are too few to
+        // read the axis by, so 2 and 5 times them are labelled too, or every
+        // whole multiple, or round values as on a linear axis.
+        const double lo = axis.min * (1.0 - 1e-9), hi = axis.max * (1.0 + 1e-9);
+        for (const std::vector<double>& multiples :
+             {std::vector<double>{1.0, 2.0, 5.0}, std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}}) {
+            std::vector<double> ticks;
+            for (std::int64_t k = g - 1; k <= f + 1 && ticks.size() <= 12; ++k)
+                for (double m : multiples) {
+                    const double v = m * pow10_whole(k);
+                    if (v >= lo && v <= hi) ticks.push_back(v);
+                }
+            if (ticks.size() >= 3 && ticks.size() <= 12) return ticks;
+        }
+        PlotAxis linear = axis;
+        linear.log = false;
+        std::vector<double> ticks;
+        for (double v : axis_ticks(linear))
+            if (v > 0.0) ticks.push_back(v);
+        if (ticks.size() >= out.size()) return ticks;
+        if (out.empty()) out.push_back(std::sqrt(axis.max / axis.min) * axis.min);
         return out;
     }
     double d = axis.max - axis.min;
@@ -326,8 +346,9 @@ std::string plot_finish(const Plot& plot) {
         legend_row(labels, text_style("vnp-lt"), 18.0, 8.0, kPlotRight, kPlotRight - kLegendLeft);
     for (std::size_t k = 0; k < row.labels.size(); ++k) {
         const double x = row.x[k];
-        out += "<path class=\"" + std::string(line_class(plot.legend[first + k].series)) +
-               "\" d=\"M" + f1(x) + ",33 L" + f1(x + 14.0) + ",33\"/><text class=\"vnp-lt\" x=\"" +
+        out += "<path class=\"" + std::string(line_class(plot.legend[first + k].series)) + "\"" +
+               (plot.legend[first + k].dashed ? " stroke-dasharray=\"6 4\"" : "") + " d=\"M" +
+               f1(x) + ",33 L" + f1(x + 14.0) + ",33\"/><text class=\"vnp-lt\" x=\"" +
                f1(x + 18.0) + "\" y=\"37\">" + xml_escape(row.labels[k]) + "</text>";
     }
     place_texts(out, plot);
@@ -516,8 +537,8 @@ void plot_mark_point(Plot& plot, std::string_view label, double x, double y) {
     plot.texts.push_back({"start", "vnp-mt", truncate(label, 34), px, py, true});
 }
 
-void plot_legend_entry(Plot& plot, std::string_view label, unsigned series) {
-    plot.legend.push_back({std::string(label), series});
+void plot_legend_entry(Plot& plot, std::string_view label, unsigned series, bool dashed) {
+    plot.legend.push_back({std::string(label), series, dashed});
 }
 
 }  // namespace figkit
@@ -819,6 +840,30 @@ void plot_arrow_along(Plot& plot, unsigned series, double x, double y, double dx
     const double tail_x = axis_value_at(plot.x, tip.first - kShaft * ux / len);
     const double tail_y = axis_value_at(plot.y, tip.second - kShaft * uy / len);
     plot_arrow(plot, series, tail_x, tail_y, x, y);
+}
+
+bool coincides(const Plot& plot, const std::vector<Point>& a, const std::vector<Point>& b,
+               double within) {
+    std::vector<Pixel> pb;
+    for (const Point& p : b) {
+        const Pixel px = plot_to_pixel(plot, p.x, p.y);
+        if (std::isfinite(px.first) && std::isfinite(px.second)) pb.push_back(px);
+    }
+    if (a.empty() || pb.empty()) return false;
+    for (const Point& p : a) {
+        const auto [x, y] = plot_to_pixel(plot, p.x, p.y);
+        if (!std::isfinite(x) || !std::isfinite(y)) return false;
+        double best = std::hypot(x - pb.front().first, y - pb.front().second);
+        for (std::size_t i = 0; i + 1 < pb.size(); ++i) {
+            const double vx = pb[i + 1].first - pb[i].first, vy = pb[i + 1].second - pb[i].second;
+            const double len = vx * vx + vy * vy;
+            double t = len > 0.0 ? ((x - pb[i].first) * vx + (y - pb[i].second) * vy) / len : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            best = std::min(best, std::hypot(x - pb[i].first - t * vx, y - pb[i].second - t * vy));
+        }
+        if (best > within) return false;
+    }
+    return true;
 }
 
 }  // namespace figkit

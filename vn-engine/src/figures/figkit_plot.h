@@ -46,6 +46,7 @@ struct Point {
 struct PlotLegendItem {
     std::string label;
     unsigned series = 0;
+    bool dashed = false;  // its line drawn dashed (a curve over another)
 };
 
 // A text waiting to be placed when the plot is finished: its wish (the pixel
@@ -119,7 +120,9 @@ VisibleRange plot_visible_range(const Plot& plot);
 
 // Round tick values: on a linear axis steps of 1, 2, 5 or 10 times a power of
 // ten (about five steps, at most 12 ticks); on a log axis powers of ten, every
-// m-th decade so that there are about six.
+// m-th decade so that there are about six, and where that gives fewer than
+// three (less than about two decades) 1, 2 and 5 times the powers, else every
+// whole multiple, else round values as on a linear axis.
 std::vector<double> axis_ticks(const PlotAxis& axis);
 
 // Appends grid lines and tick labels of the given axes, the frame, the axis
@@ -203,7 +206,12 @@ void plot_text(Plot& plot, std::string_view anchor, std::string_view cls, std::s
 // and the label (cut to 34 characters), placed when the plot is finished
 // beside the point where it is free.
 void plot_mark_point(Plot& plot, std::string_view label, double x, double y);
-void plot_legend_entry(Plot& plot, std::string_view label, unsigned series);
+void plot_legend_entry(Plot& plot, std::string_view label, unsigned series, bool dashed = false);
+
+// Whether every point of the polyline `a` lies within `within` pixels of the
+// polyline `b` as drawn on the plot: a curve that the other one covers.
+bool coincides(const Plot& plot, const std::vector<Point>& a, const std::vector<Point>& b,
+               double within = 1.5);
 
 // A marked point's label that had to stand further than this from the point
 // (no nearer place was free) is tied to it by a thin leader line.

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/num.h"
 #include "base/utf8.h"
 #include "figures/figkit.h"
+#include "figures/figkit_plot.h"
 #include "figures/figures_lines.h"
 #include "figures/figures_sweep.h"
 
@@ -19,13 +21,13 @@ constexpr std::size_t kShortTitle = 34;
 constexpr std::size_t kStepPathInformative = 16;
 constexpr int kStepPathReach = 400;
 constexpr std::uint64_t kRefineLeast = 8;
-constexpr int kVariationPasses = 4;
-constexpr std::uint64_t kVariationMost = 40;
-// A step of a curve that misses the straight continuation of its neighbour
-// by more than this share of the curve's range is refined.
-constexpr double kLargeBend = 0.1;
-// Intervals narrower than this share of the swept range are not split.
-constexpr double kFinest = 1.0 / 4096.0;
+constexpr int kVariationPasses = 32;
+// A sample off the chord of its neighbours by more than this (pixels of the
+// plot) marks a bend to refine.
+constexpr double kBendPixels = 3.0;
+// Intervals narrower than this (pixels, 1/4096 of the plot's width) are not
+// split.
+constexpr double kFinestPixels = 408.0 / 4096.0;
 
 std::string ref_name(const OutputRef& ref) {
     if (!ref.index) return ref.name;
@@ -50,6 +52,7 @@ struct Sweep {
     const SweepParam& param;
     std::vector<SweepPoint> points;
     std::vector<double> too_long;
+    bool refining = false;  // the passes after the even spread
 
     void solve(double x) {
         std::optional<engine::Answer> answer =
@@ -61,11 +64,13 @@ struct Sweep {
                 SweepPoint empty;
                 empty.x = x;
                 empty.values.assign(param.plotted.size(), std::nullopt);
+                empty.refined = refining;
                 points.push_back(std::move(empty));
             }
             return;
         }
         points.push_back(reading(answer_outputs(*budget.engine, budget.key, *answer), param, x));
+        points.back().refined = refining;
     }
 
     bool has_point_at(double x) const {
@@ -121,27 +126,29 @@ void step_path(Sweep& s, std::size_t count) {
     s.sort_points();
 }
 
-// Passes that follow the curve where it changes: a curve sampled more
-// coarsely than it oscillates is drawn aliased and broken.
-void refine_by_variation(Sweep& s) {
-    for (int pass = 0; pass < kVariationPasses; ++pass) {
+// Passes that follow the curve where it bends, the worst bends first: a
+// curve sampled more coarsely than it turns is drawn flattened or aliased,
+// and a pole or the edge of where the inputs admit an answer is found more
+// closely. At most `count` more solves, and at most half of what the budget
+// has left in one pass, so that the figures after this one keep theirs.
+void refine_by_variation(Sweep& s, std::size_t count) {
+    s.refining = true;
+    std::size_t spent = 0;
+    for (int pass = 0; pass < kVariationPasses && spent < count; ++pass) {
         // These passes only follow bends more closely; a curve that the time
         // leaves without them is not cut short (solves_left notes nothing).
         std::uint64_t left = solves_left(s.budget);
         if (left < kRefineLeast) return;
-        std::vector<double> trials = variation_trials(s.points, s.param.plotted.size());
-        std::size_t most =
-            static_cast<std::size_t>(std::min<std::uint64_t>(left / 2, kVariationMost));
+        std::size_t most = static_cast<std::size_t>(
+            std::min<std::uint64_t>(left / 2, static_cast<std::uint64_t>(count - spent)));
+        std::vector<double> trials =
+            variation_trials(s.points, s.param.plotted.size(), s.param.by_factors, most);
         if (trials.empty()) return;
-        if (trials.size() > most) {
-            // Spread the allowance over the whole range.
-            std::vector<double> kept;
-            for (std::size_t k = 0; k < most; ++k) kept.push_back(trials[k * trials.size() / most]);
-            trials = std::move(kept);
-        }
         std::size_t before = s.points.size() + s.too_long.size();
         s.pass(trials);
-        if (s.points.size() + s.too_long.size() == before) return;
+        const std::size_t after = s.points.size() + s.too_long.size();
+        if (after == before) return;
+        spent += after - before;
     }
 }
 
@@ -150,7 +157,7 @@ void sample_path(Sweep& s, std::size_t count) {
     s.pass(sweep_samples(p, std::max<std::size_t>(count, 3)));
     std::size_t informative = s.informative();
     bool plain = !p.whole && !p.step && !p.explicit_values;
-    if (plain) refine_by_variation(s);
+    if (plain) refine_by_variation(s, 2 * std::max<std::size_t>(count, 3));
     informative = s.informative();
     if (!plain || informative == 0 || 2 * informative >= s.points.size() ||
         solves_left_for(s.budget, kRefineLeast) < kRefineLeast)
@@ -177,50 +184,95 @@ void sample_path(Sweep& s, std::size_t count) {
 
 }  // namespace
 
-std::vector<double> variation_trials(const std::vector<SweepPoint>& points, std::size_t series) {
+std::vector<double> variation_trials(const std::vector<SweepPoint>& points, std::size_t series,
+                                     bool log_x, std::size_t most) {
     std::vector<double> out;
-    if (points.size() < 2) return out;
-    const double span = points.back().x - points.front().x;
-    auto split = [&](double a, double b) {
-        if (b - a > kFinest * span) out.push_back(a + (b - a) / 2.0);
+    if (points.size() < 2 || most == 0) return out;
+    std::vector<double> ys, bulk;
+    for (const SweepPoint& p : points)
+        for (std::size_t k = 0; k < series && k < p.values.size(); ++k) {
+            if (p.values[k]) ys.push_back(*p.values[k]);
+            if (p.values[k] && !p.refined) bulk.push_back(*p.values[k]);
+        }
+    if (ys.empty()) return out;
+    // The bends as the plot will show them: on its y axis (taken linear, so
+    // that values falling towards 0 do not draw the sweep on towards 0),
+    // each value held within one plot height beyond the edges (what lies
+    // further is clipped).
+    const std::optional<figkit::PlotAxis> y =
+        line_plot_y_axis(ys, LinePoint{}, true, YRange::robust, bulk);
+    if (!y) return out;
+    const bool log = log_x && points.front().x > 0.0;
+    const figkit::PlotAxis x = figkit::x_axis(points.front().x, points.back().x);
+    auto px = [&](double v) {
+        if (!log) return figkit::axis_pixel(x, v);
+        return figkit::kPlotLeft + (figkit::kPlotRight - figkit::kPlotLeft) *
+                                       std::log(v / points.front().x) /
+                                       std::log(points.back().x / points.front().x);
     };
+    const double height = figkit::kPlotBottom - figkit::kPlotTop;
+    auto py = [&](double v) -> std::optional<double> {
+        if (y->log && !(v > 0.0)) return std::nullopt;
+        const double p = figkit::axis_pixel(*y, v);
+        if (!std::isfinite(p)) return std::nullopt;
+        return std::clamp(p, figkit::kPlotTop - height, figkit::kPlotBottom + height);
+    };
+    auto inside = [&](double p) { return p >= figkit::kPlotTop && p <= figkit::kPlotBottom; };
+    // Edges and jumps come first: a curve that stops short of a pole or of
+    // the edge of its answers is missing from the picture.
+    const double kFirst = std::numeric_limits<double>::max();
+    std::vector<double> score(points.size() - 1, 0.0);
     for (std::size_t k = 0; k < series; ++k) {
-        std::vector<std::pair<double, double>> xy;
-        for (const SweepPoint& p : points)
-            if (k < p.values.size() && p.values[k]) xy.push_back({p.x, *p.values[k]});
-        if (xy.size() < 3) continue;
-        double lo = xy.front().second, hi = lo;
-        for (const auto& [x, y] : xy) {
-            lo = std::min(lo, y);
-            hi = std::max(hi, y);
-        }
-        const double range = hi - lo;
-        if (!std::isfinite(range) || range <= 1e-9 * std::max(std::fabs(lo), std::fabs(hi)))
-            continue;
-        // Steps below a thousandth of the range are rounding, not turns.
-        auto step = [&](std::size_t i) {
-            double d = xy[i].second - xy[i - 1].second;
-            return std::fabs(d) > 1e-3 * range ? d : 0.0;
+        auto value = [&](std::size_t i) -> std::optional<double> {
+            const auto& v = points[i].values;
+            if (k >= v.size() || !v[k]) return std::nullopt;
+            return py(*v[k]);
         };
-        auto slope = [&](std::size_t i) { return step(i) / (xy[i].first - xy[i - 1].first); };
-        for (std::size_t i = 1; i < xy.size(); ++i) {
-            const double dy = step(i);
-            const double dx = xy[i].first - xy[i - 1].first;
-            // A turn (the slope changes sign) on either side, or a step far
-            // from what the neighbouring interval's slope continues to: a
-            // straight line needs no more points, a bend does.
-            bool turn = false;
-            double bend = 0.0;
-            if (i + 1 < xy.size()) {
-                turn = dy * step(i + 1) < 0.0;
-                bend = std::fabs(dy - slope(i + 1) * dx);
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+            const auto a = value(i), b = value(i + 1);
+            // The edge of where the output has values, or a jump (a pole):
+            // found more closely while its inner end shows in the plot.
+            if (a.has_value() != b.has_value() && !is_informative(points[a ? i + 1 : i])) {
+                // Only while the curve still moves visibly towards the edge:
+                // its last step there is longer than a bend.
+                const std::size_t inner = a ? i : i + 1;
+                const std::size_t next = a ? i - std::min<std::size_t>(i, 1) : i + 2;
+                std::optional<double> far;
+                if (next != inner && next < points.size()) far = value(next);
+                const double step =
+                    far ? std::hypot(px(points[inner].x) - px(points[next].x), *far - (a ? *a : *b))
+                        : 0.0;
+                if (inside(a ? *a : *b) && step > kBendPixels) score[i] = kFirst;
+            } else if (a && b && std::fabs(*a - *b) > 0.6 * height && (inside(*a) || inside(*b))) {
+                score[i] = kFirst;
             }
-            if (i >= 2) {
-                turn = turn || dy * step(i - 1) < 0.0;
-                bend = std::max(bend, std::fabs(dy - slope(i - 1) * dx));
-            }
-            if (turn || bend > kLargeBend * range) split(xy[i - 1].first, xy[i].first);
+            if (i == 0 || !a || !b) continue;
+            const auto before = value(i - 1);
+            if (!before) continue;
+            const double x0 = px(points[i - 1].x), x1 = px(points[i].x), x2 = px(points[i + 1].x);
+            if (!(x2 > x0)) continue;
+            const double chord = *before + (*b - *before) * (x1 - x0) / (x2 - x0);
+            double bend = std::fabs(*a - chord);
+            if ((*a - *before) * (*b - *a) < 0.0) bend *= 2.0;  // a turn
+            score[i - 1] = std::max(score[i - 1], bend);
+            score[i] = std::max(score[i], bend);
         }
+    }
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < score.size(); ++i)
+        if (score[i] > kBendPixels && px(points[i + 1].x) - px(points[i].x) > kFinestPixels)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return score[a] > score[b]; });
+    // Edges and jumps alone while there are any: each halving needs the
+    // one before it, and bends can wait for the passes after.
+    const auto firsts = static_cast<std::size_t>(std::count_if(
+        order.begin(), order.end(), [&](std::size_t i) { return score[i] == kFirst; }));
+    if (firsts > 0) order.resize(firsts);
+    if (order.size() > most) order.resize(most);
+    for (std::size_t i : order) {
+        const double a = points[i].x, b = points[i + 1].x;
+        out.push_back(log ? std::sqrt(a) * std::sqrt(b) : a + (b - a) / 2.0);
     }
     sort_doubles(out);
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -295,7 +347,7 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
             std::size_t present = 0;
             for (const SweepPoint* p : remaining) {
                 std::optional<double> y = k < p->values.size() ? p->values[k] : std::nullopt;
-                line.points.push_back({y.has_value(), p->x, y.value_or(0.0)});
+                line.points.push_back({y.has_value(), p->x, y.value_or(0.0), p->refined});
                 if (y) ++present;
             }
             if (present >= 2) series.push_back(std::move(line));
@@ -356,7 +408,8 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
         ytext = output_label(facts.outputs, *param.categorical);
     }
     // The input's name without its domain note: "mass", not "mass (> 0)".
-    const std::string y_title = capitalize_first(figkit::truncate(strip_paren_suffix(ytext), 60));
+    // Whole words only: the title wraps on the screen, it is never cut.
+    const std::string y_title = capitalize_first(strip_paren_suffix(ytext));
     if (param.element || in_text) {
         // An entry of a list or a number in a text is named by its symbol
         // ("A[1,2]", "the number 2 in F"); a long title leads with it, so that
@@ -368,8 +421,7 @@ std::optional<BuiltFigure> curve_figure(const AnswerFacts& facts, const SweepPar
                         ? short_title
                         : "As " + name + " varies: " + uncapitalize(y_title);
     } else {
-        fig.title = y_title + " as " +
-                    uncapitalize(figkit::truncate(strip_paren_suffix(param.label), 50)) + " varies";
+        fig.title = y_title + " as " + uncapitalize(strip_paren_suffix(param.label)) + " varies";
     }
 
     std::string unit = unit_suffix(param.unit);

@@ -24,19 +24,24 @@ struct SweepPoint {
     std::vector<std::optional<double>> values;
     double x = 0.0;
     std::optional<std::string> category;
+    bool refined = false;  // solved where the curve bends, after the even spread
 };
 
 // Whether a point holds a value or a category.
 bool is_informative(const SweepPoint& point);
 
-// The trial values that follow a curve where it bends: the midpoint of every
-// interval between neighbouring values of a plotted output (the first
-// `series` of them) at which it turns (its slope changes sign; steps under a
-// thousandth of the range count as flat), or whose step misses the straight
-// continuation of a neighbouring interval's slope by more than 10 % of the
-// curve's range; intervals under 1/4096 of the swept range are not split.
-// Sorted, without repeats. `points` are sorted by x.
-std::vector<double> variation_trials(const std::vector<SweepPoint>& points, std::size_t series);
+// The trial values that follow a curve where it bends, as its plot will
+// show it (the line plot's y axis, 408 by 234 pixels; x geometric with
+// `log_x`): the midpoint of each interval at an end of which a plotted output
+// (the first `series`) lies more than 3 pixels off the chord of its
+// neighbours (twice that at a turn), and of each interval at the edge of
+// where the output has values or across a jump of more than 60 % of the
+// plot's height, while its inner end shows in the plot; the `most` worst
+// first, intervals under 1/4096 of the plot's width not split. Sorted,
+// without repeats. `points` are sorted by x.
+std::vector<double> variation_trials(const std::vector<SweepPoint>& points, std::size_t series,
+                                     bool log_x = false,
+                                     std::size_t most = static_cast<std::size_t>(-1));
 
 // The curve of one parameter with about `count` samples (at least 3), or none
 // when nothing useful comes out.

@@ -79,8 +79,7 @@ std::optional<BuiltFigure> decision_map_figure(FigureBudget& budget, const Answe
     BuiltFigure fig;
     fig.body = draw_decision_map(xs, ys, cells, categories, x_param.value, y_param.value,
                                  axis_label(x_param), axis_label(y_param), facts.summary);
-    fig.title = figkit::truncate(label, 50) + " over " + param_symbol(x_param) + " and " +
-                param_symbol(y_param);
+    fig.title = label + " over " + param_symbol(x_param) + " and " + param_symbol(y_param);
     fig.caption = label + " for " + std::to_string(cells.size()) + " " + std::to_string(xs.size()) +
                   " x " + std::to_string(ys.size()) + " combinations of " + param_symbol(x_param) +
                   " and " + param_symbol(y_param) +
@@ -179,8 +178,8 @@ std::vector<BuiltFigure> genotype_figures(FigureBudget& budget, const AnswerFact
             BuiltFigure fig;
             fig.body = bar_chart(groups, {series}, highlighted,
                                  "Genotype of one gene of " + last.symbol, y, facts.summary);
-            fig.title = figkit::truncate(capitalize_first(plain), 50) +
-                        " for each genotype of each gene of " + last.symbol;
+            fig.title =
+                capitalize_first(plain) + " for each genotype of each gene of " + last.symbol;
             fig.caption = "Each bar: " + uncapitalize(plain) + " with one gene of " + last.symbol +
                           " changed to the genotype under it, every other gene and input as you "
                           "entered them. Highlighted: your " +
@@ -221,8 +220,8 @@ std::vector<BuiltFigure> genotype_figures(FigureBudget& budget, const AnswerFact
     for (const std::string& g : columns) column_labels.push_back(q.symbol + " " + g);
     BuiltFigure fig;
     fig.body = heat_map_cells(cells, row_labels, column_labels, facts.summary);
-    fig.title = figkit::truncate(capitalize_first(plain), 40) +
-                " for every genotype of the first gene of " + p.symbol + " and " + q.symbol;
+    fig.title = capitalize_first(plain) + " for every genotype of the first gene of " + p.symbol +
+                " and " + q.symbol;
     fig.caption = "Each cell: " + uncapitalize(plain) + " with the first gene of " + p.symbol +
                   " (row) and of " + q.symbol +
                   " (column) as labelled, every other gene and input as you entered them (your " +

@@ -275,6 +275,7 @@ std::optional<AnswerFacts> answer_facts(const engine::Engine& engine, std::strin
     f.summary = summary_line(f.outputs, f.primary, f.plotted);
     f.inputs = input_infos(engine, key);
     f.request_inputs = engine::clone_inputs(inputs);
+    f.si = answer.si;
     return f;
 }
 

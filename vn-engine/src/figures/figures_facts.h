@@ -54,6 +54,9 @@ struct AnswerFacts {
     std::vector<InputInfo> inputs;      // in declaration order
     std::optional<std::string> categorical;
     std::vector<engine::NamedInput> request_inputs;  // the request's, unchanged
+    // The number inputs as the engine read them (its SI values), by name:
+    // the value of an input typed as 1/4 or pi/2.
+    std::vector<std::pair<std::string, double>> si;
 };
 
 // The facts of a solved answer; none when the answer has no outputs.

@@ -44,7 +44,8 @@ PlotAxis line_plot_x_axis(double x_min, double x_max, bool pad_x, bool log_x) {
 }
 
 std::optional<PlotAxis> line_plot_y_axis(const std::vector<double>& ys, const LinePoint& mark,
-                                         bool linear_y) {
+                                         bool linear_y, YRange y_range,
+                                         const std::vector<double>& bulk) {
     if (ys.empty()) return std::nullopt;
     double ymin = std::numeric_limits<double>::infinity();
     double ymax = -ymin;
@@ -60,8 +61,8 @@ std::optional<PlotAxis> line_plot_y_axis(const std::vector<double>& ys, const Li
     }
     double lo = ymin;
     double hi = ymax;
-    if (ys.size() >= 10) {
-        std::vector<double> sorted = ys;
+    if (y_range == YRange::robust && ys.size() >= 10) {
+        std::vector<double> sorted = bulk.size() >= 10 ? bulk : ys;
         // NaN sorts last, so that the order is a strict weak one.
         std::sort(sorted.begin(), sorted.end(),
                   [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; });
@@ -155,6 +156,33 @@ void occupy_series(figkit::Occupied& occupied, const std::vector<LinePoint>& poi
     }
 }
 
+// Whether every drawn point of `a` lies within 1.5 pixels of the drawn
+// polyline of `b`: a series that would cover the other.
+bool coincide(const std::vector<LinePoint>& a, const std::vector<LinePoint>& b, const PlotAxis& x,
+              const PlotAxis& y) {
+    std::vector<std::vector<figkit::Pixel>> pb = series_pieces(b, x, y);
+    std::size_t drawn = 0;
+    for (const std::vector<figkit::Pixel>& piece : series_pieces(a, x, y)) {
+        for (const auto& [px, py] : piece) {
+            ++drawn;
+            double best = std::numeric_limits<double>::infinity();
+            for (const std::vector<figkit::Pixel>& q : pb) {
+                for (std::size_t i = 0; i < q.size(); ++i) {
+                    const auto [ax, ay] = q[i];
+                    const auto [bx, by] = i + 1 < q.size() ? q[i + 1] : q[i];
+                    const double vx = bx - ax, vy = by - ay, len = vx * vx + vy * vy;
+                    const double t =
+                        len > 0.0 ? std::clamp(((px - ax) * vx + (py - ay) * vy) / len, 0.0, 1.0)
+                                  : 0.0;
+                    best = std::min(best, std::hypot(px - ax - t * vx, py - ay - t * vy));
+                }
+            }
+            if (best > 1.5) return false;
+        }
+    }
+    return drawn > 0;
+}
+
 void draw_mark(std::string& body, const LinePoint& mark, std::string_view mark_label,
                const PlotAxis& x, const PlotAxis& y, figkit::Occupied& occupied) {
     if (!mark.present || !fits(y, mark.y) || !fits(x, mark.x)) return;
@@ -186,14 +214,17 @@ void draw_mark(std::string& body, const LinePoint& mark, std::string_view mark_l
 std::string line_plot(const std::vector<LineSeries>& series, const std::vector<BandEntry>& bands,
                       std::string_view x_label, double x_min, double x_max,
                       std::string_view y_label, const LinePoint& mark, std::string_view mark_label,
-                      std::string_view title, bool pad_x, bool log_x, bool linear_y, bool smooth) {
+                      std::string_view title, bool pad_x, bool log_x, bool linear_y, bool smooth,
+                      YRange y_range) {
     PlotAxis x = line_plot_x_axis(x_min, x_max, pad_x, log_x);
-    std::vector<double> ys;
+    std::vector<double> ys, bulk;
     for (const LineSeries& s : series)
-        for (const LinePoint& p : s.points)
+        for (const LinePoint& p : s.points) {
             if (p.present) ys.push_back(p.y);
+            if (p.present && !p.refined) bulk.push_back(p.y);
+        }
     if (mark.present) ys.push_back(mark.y);
-    std::optional<PlotAxis> y = line_plot_y_axis(ys, mark, linear_y);
+    std::optional<PlotAxis> y = line_plot_y_axis(ys, mark, linear_y, y_range, bulk);
 
     std::string body;
     figkit::Occupied occupied;
@@ -202,12 +233,18 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
     if (!y) return body;
 
     body += kClipOpen;
+    // A series drawn over an earlier one it coincides with would hide it:
+    // it is drawn dashed, and its legend entry names the one it covers.
+    std::vector<std::optional<std::size_t>> covers(series.size());
+    for (std::size_t k = 1; k < series.size(); ++k)
+        for (std::size_t j = 0; j < k && !covers[k]; ++j)
+            if (coincide(series[k].points, series[j].points, x, *y)) covers[k] = j;
     for (std::size_t k = 0; k < series.size(); ++k) {
         unsigned index = series[k].colour.value_or(static_cast<unsigned>(k)) % 4;
         std::string d = series_path_data(series[k].points, x, *y, smooth);
         if (!d.empty()) {
-            body +=
-                "<path class=\"" + std::string(figkit::line_class(index)) + "\" d=\"" + d + "\"/>";
+            body += "<path class=\"" + std::string(figkit::line_class(index)) + "\"" +
+                    (covers[k] ? " stroke-dasharray=\"6 4\"" : "") + " d=\"" + d + "\"/>";
         }
         occupy_series(occupied, series[k].points, x, *y, smooth);
         std::size_t present = 0;
@@ -230,7 +267,8 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
         std::vector<LegendEntry> entries;
         for (std::size_t k = 0; k < series.size(); ++k)
             entries.push_back(
-                {series[k].name,
+                {covers[k] ? series[k].name + " (= " + series[*covers[k]].name + ")"
+                           : series[k].name,
                  std::string(
                      kSwatchClasses[series[k].colour.value_or(static_cast<unsigned>(k)) % 4])});
         draw_legend(body, entries);

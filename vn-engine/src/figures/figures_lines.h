@@ -3,6 +3,7 @@
 // series, the legend along the top edge, and the complex plane.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ struct LinePoint {
     bool present = false;
     double x = 0.0;
     double y = 0.0;
+    // Added where the curve bends, beside the evenly spread points: it does
+    // not count towards the bulk from which a robust y range is taken (the
+    // bulk would otherwise grow with the points solved near a pole).
+    bool refined = false;
 };
 
 struct LineSeries {
@@ -45,10 +50,16 @@ struct LegendEntry {
     std::string style;
 };
 
+// How the y range of a line plot takes its values: `robust` leaves out the
+// few values far beyond the bulk of the others (a pole's; a peak sampled
+// closely has many values near its top and stays in view), `whole` shows
+// every value (a curve whose values are all finite, such as a resonance).
+enum class YRange : std::uint8_t { robust, whole };
+
 // The body of a line plot: bands with their legend, the axes (x over
 // x_min..x_max, widened when the ends are equal and padded by 6 % with pad_x;
 // log10 when log_x allows it; y chosen from the data, log10 for wide positive
-// data unless linear_y, a robust range that leaves outliers out), the series
+// data unless linear_y, and the y range as `y_range` says), the series
 // clipped to the plot area (dots for short series or with pad_x; with
 // `smooth` each series is drawn as a monotone cubic through its points), a
 // legend for two or more series and the marked point with its label, beside
@@ -57,14 +68,18 @@ std::string line_plot(const std::vector<LineSeries>& series, const std::vector<B
                       std::string_view x_label, double x_min, double x_max,
                       std::string_view y_label, const LinePoint& mark, std::string_view mark_label,
                       std::string_view title, bool pad_x, bool log_x, bool linear_y,
-                      bool smooth = false);
+                      bool smooth = false, YRange y_range = YRange::robust);
 
 // The axes the line plot chooses: x over x_min..x_max (log10 when log_x and
 // 0 < x_min < x_max; equal ends or pad_x add margins), and y over the y
 // values (the mark's y last), none without values.
 figkit::PlotAxis line_plot_x_axis(double x_min, double x_max, bool pad_x, bool log_x);
+// The robust range's bulk is taken from `bulk` when it holds at least 10
+// values (the evenly spread points' values), else from ys.
 std::optional<figkit::PlotAxis> line_plot_y_axis(const std::vector<double>& ys,
-                                                 const LinePoint& mark, bool linear_y);
+                                                 const LinePoint& mark, bool linear_y,
+                                                 YRange y_range = YRange::robust,
+                                                 const std::vector<double>& bulk = {});
 
 // The pixel pieces of one series on two axes: points that cannot be drawn
 // start a new piece, and so does a jump through zero across more than 60 %

@@ -95,12 +95,11 @@ std::optional<BuiltFigure> choice_bars(FigureBudget& budget, const AnswerFacts& 
     if (!values_differ(values, 2)) return std::nullopt;
 
     std::string y = output_axis_label(facts.outputs, ref);
-    std::string meaning = figkit::truncate(info.meaning, 50);
+    std::string meaning = quantity_name(info.meaning);
     BuiltFigure fig;
-    fig.body =
-        choice_bar_chart(labels, values, highlight, capitalize_first(meaning), y, facts.summary);
-    fig.title = figkit::truncate(strip_paren_suffix(y), 60) + " for each choice of " +
-                uncapitalize(meaning);
+    fig.body = choice_bar_chart(labels, values, highlight, shorten(capitalize_first(meaning), 60),
+                                y, facts.summary);
+    fig.title = strip_paren_suffix(y) + " for each choice of " + uncapitalize(meaning);
     fig.caption = capitalize_first(strip_paren_suffix(y)) + " for every choice of " + input.name +
                   ", every other input as you entered it (highlighted: your choice). " +
                   figkit::join(choice_value_labels(labels, values), "; ") + ".";
@@ -229,8 +228,8 @@ std::optional<BuiltFigure> matrix_figure(const AnswerFacts& facts) {
         for (std::size_t i = 0; i < columns; ++i) column_labels.push_back(std::to_string(i + 1));
         BuiltFigure fig;
         fig.body = heat_map_cells(*m, row_labels, column_labels, facts.summary);
-        fig.title = computed_phrase(figkit::truncate(o.meaning.empty() ? o.name : o.meaning, 60)) +
-                    " (" + std::to_string(rows) + " x " + std::to_string(columns) + ")";
+        fig.title = computed_phrase(o.meaning.empty() ? o.name : o.meaning) + " (" +
+                    std::to_string(rows) + " x " + std::to_string(columns) + ")";
         fig.caption = "Each cell is one entry of " + o.name +
                       " for your inputs (row by row; shade by size and sign).";
         return fig;
@@ -340,7 +339,7 @@ std::optional<BuiltFigure> prefix_figure(FigureBudget& budget, const AnswerFacts
             line_plot({series}, {}, "Length of the prefix of " + s, 1.0, static_cast<double>(len),
                       y, LinePoint{true, static_cast<double>(len), *own}, "your full input",
                       facts.summary, true, false, false);
-        fig.title = figkit::truncate(strip_paren_suffix(y), 50) + " for growing prefixes of " + s;
+        fig.title = strip_paren_suffix(y) + " for growing prefixes of " + s;
         fig.caption = capitalize_first(strip_paren_suffix(y)) +
                       " for the first 1, 2, ... letters of " + s +
                       "; the last point is your full input (" + output_ref_label(ref) + " = " +
@@ -379,8 +378,7 @@ std::optional<BuiltFigure> prefix_figure(FigureBudget& budget, const AnswerFacts
     if (finite < 4) return std::nullopt;
     fig.body =
         heat_map_cells(cells, prefix_labels(rows, t1), prefix_labels(columns, t2), facts.summary);
-    fig.title =
-        figkit::truncate(strip_paren_suffix(y), 50) + " for the prefixes of " + s1 + " and " + s2;
+    fig.title = strip_paren_suffix(y) + " for the prefixes of " + s1 + " and " + s2;
     fig.caption = "Each cell: " + uncapitalize(strip_paren_suffix(y)) +
                   " for the first letters of " + s1 + " (row, its last letters shown) and of " +
                   s2 + " (column); the bottom-right cell is your full input.";

@@ -9,6 +9,7 @@
 
 #include "base/num.h"
 #include "base/text.h"
+#include "base/utf8.h"
 #include "capability/coerce.h"
 #include "figures/figkit.h"
 #include "figures/figures_logic.h"
@@ -36,6 +37,18 @@ std::optional<coerce::CoercedInput> coerced(const InputInfo& info,
     return std::move(c).value();
 }
 
+// Whether the digits appear again as a whole number after `from` in the text.
+bool repeats_after(const std::string& t, std::size_t from, const std::string& digits) {
+    for (std::size_t at = t.find(digits, from); at != std::string::npos;
+         at = t.find(digits, at + 1)) {
+        const std::size_t end = at + digits.size();
+        const bool joined = (at > 0 && (text::is_digit(t[at - 1]) || t[at - 1] == '.')) ||
+                            (end < t.size() && text::is_digit(t[end]));
+        if (!joined) return true;
+    }
+    return false;
+}
+
 // Whole numbers written inside a text: runs of at most six digits that are not
 // part of a decimal fraction, at most two.
 void text_numbers(const engine::NamedInput& in, const std::string& t,
@@ -59,8 +72,18 @@ void text_numbers(const engine::NamedInput& in, const std::string& t,
         p.min_given = true;
         p.min = 0.0;
         p.input = in.name;
-        p.label = "the number " + whole_text(value) + " in " + in.name + " (" +
-                  figkit::truncate(t, 24) + ")";
+        // The same digits written twice ("1/(s + 1)^2") are told apart by
+        // their place: "the first 1 in F", "the second 1 in F".
+        const std::string digits = t.substr(start, end - start);
+        const int seen = static_cast<int>(
+            std::count_if(entries.begin(), entries.end(), [&](const SweepParam& e) {
+                return e.input == in.name && e.text &&
+                       e.text->substr(e.span.first, e.span.second - e.span.first) == digits;
+            }));
+        const bool repeated = seen > 0 || repeats_after(t, end, digits);
+        p.place = repeated ? (seen == 0 ? "first " : "second ") + digits : "";
+        p.label = (repeated ? "the " + p.place : "the number " + whole_text(value)) + " in " +
+                  in.name + " (" + figkit::truncate(t, 24) + ")";
         p.text = t;
         p.span = {start, end};
         p.value = value;
@@ -77,7 +100,7 @@ SweepParam whole_input(const InputInfo& info, const engine::NamedInput& in, doub
     p.max_given = info.max_given;
     p.max = info.max;
     p.input = in.name;
-    p.label = input_label(info);
+    p.label = quantity_name(input_label(info));
     p.value = value;
     p.from_zero = info.from_zero;
     return p;
@@ -85,6 +108,7 @@ SweepParam whole_input(const InputInfo& info, const engine::NamedInput& in, doub
 
 // The candidates of one request input, sorted into the three lists.
 void gather_input(const InputInfo& info, const engine::NamedInput& in,
+                  const std::vector<std::pair<std::string, double>>& si,
                   std::vector<SweepParam>& numbers, std::vector<SweepParam>& entries,
                   std::vector<SweepParam>& cells) {
     const pack::InputType type = info.type;
@@ -106,11 +130,21 @@ void gather_input(const InputInfo& info, const engine::NamedInput& in,
     } else if (type == pack::InputType::Number) {
         std::optional<std::string> t = figkit::value_text(in.value);
         if (!t) return;
-        auto read = split_number_unit(*t);
-        if (!read) return;
-        SweepParam p = whole_input(info, in, read->first);
-        p.written_unit = read->second;
-        p.unit = read->second.empty() ? info.unit : read->second;
+        if (auto read = split_number_unit(*t)) {
+            SweepParam p = whole_input(info, in, read->first);
+            p.written_unit = read->second;
+            p.unit = read->second.empty() ? info.unit : read->second;
+            numbers.push_back(std::move(p));
+            return;
+        }
+        // A number typed as a fraction, a multiple of pi or a power (1/4,
+        // pi/2, 2^-3) is the number the engine read from it, written back
+        // as a plain number: the same figure as its decimal.
+        auto read =
+            std::find_if(si.begin(), si.end(), [&](const auto& s) { return s.first == in.name; });
+        if (read == si.end() || !std::isfinite(read->second)) return;
+        SweepParam p = whole_input(info, in, read->second);
+        p.unit = info.unit;
         numbers.push_back(std::move(p));
     } else if (type == pack::InputType::Vector) {
         std::optional<coerce::CoercedInput> c = coerced(info, in.value);
@@ -122,7 +156,7 @@ void gather_input(const InputInfo& info, const engine::NamedInput& in,
             p.element = true;
             p.index = i;
             p.input = in.name;
-            p.label = input_label(info) + ", entry " + std::to_string(i + 1);
+            p.label = quantity_name(input_label(info)) + ", entry " + std::to_string(i + 1);
             p.values = v;
             p.value = v[i];
             p.unit = info.unit;
@@ -144,7 +178,8 @@ void gather_input(const InputInfo& info, const engine::NamedInput& in,
             p.index = t;
             p.columns = columns;
             p.input = in.name;
-            p.label = input_label(info) + ", row " + std::to_string(t / columns + 1) + " column " +
+            p.label = quantity_name(input_label(info)) + ", row " +
+                      std::to_string(t / columns + 1) + " column " +
                       std::to_string(t % columns + 1);
             p.values = all;
             p.value = all[t];
@@ -209,7 +244,7 @@ std::vector<SweepParam> sweep_params(const AnswerFacts& facts, const FigureBudge
     std::vector<SweepParam> numbers, entries, cells;
     for (const engine::NamedInput& in : facts.request_inputs) {
         const InputInfo* info = find_input_info(facts.inputs, in.name);
-        if (info != nullptr) gather_input(*info, in, numbers, entries, cells);
+        if (info != nullptr) gather_input(*info, in, facts.si, numbers, entries, cells);
     }
     std::size_t n = numbers.size();
     if (n <= 9) {
@@ -388,7 +423,7 @@ std::vector<engine::NamedInput> inputs_with_value(const std::vector<engine::Name
 }
 
 std::string param_symbol(const SweepParam& p) {
-    if (p.text) return "the number in " + p.input;
+    if (p.text) return (p.place.empty() ? "the number" : "the " + p.place) + " in " + p.input;
     if (!p.element) return p.input;
     if (p.columns) {
         std::size_t c = *p.columns == 0 ? 1 : *p.columns;
@@ -399,7 +434,19 @@ std::string param_symbol(const SweepParam& p) {
 }
 
 std::string axis_label(const SweepParam& p) {
-    std::string label = figkit::truncate(capitalize_first(p.label), 52);
+    // The quantity shortened at word and clause breaks; an entry's place
+    // ("entry 3", "row 1 column 2") is kept whole.
+    std::string base = p.label, place;
+    if (p.element) {
+        std::size_t at = p.label.rfind(", entry ");
+        if (at == std::string::npos) at = p.label.rfind(", row ");
+        if (at != std::string::npos && at > 0) {
+            base = p.label.substr(0, at);
+            place = p.label.substr(at);
+        }
+    }
+    const std::size_t room = 52 > utf8::count(place) ? 52 - utf8::count(place) : 12;
+    std::string label = shorten(capitalize_first(base), room) + place;
     if (!p.unit.empty() && p.unit != "1") label += " (" + p.unit + ")";
     return label;
 }

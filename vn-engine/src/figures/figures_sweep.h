@@ -30,16 +30,17 @@ struct SweepParam {
     double min = 0.0;
     bool max_given = false;
     double max = 0.0;
-    std::optional<double> step;                          // probing: 0.5 or 1
-    std::optional<std::size_t> columns;                  // a matrix cell: the row length
-    std::string input;                                   // the request input that holds it
-    std::string written_unit;                            // a number input's unit as typed
-    std::string label;                                   // its name on axes and in captions
-    std::string unit;                                    // the unit shown with it
-    std::vector<double> values;                          // all entries of the vector or matrix
-    std::vector<OutputRef> plotted;                      // probing: what to plot against it
-    std::optional<std::string> text;                     // a number inside a text: the text
-    std::pair<std::size_t, std::size_t> span{0, 0};      // its bytes in `text`
+    std::optional<double> step;                      // probing: 0.5 or 1
+    std::optional<std::size_t> columns;              // a matrix cell: the row length
+    std::string input;                               // the request input that holds it
+    std::string written_unit;                        // a number input's unit as typed
+    std::string label;                               // its name on axes and in captions
+    std::string unit;                                // the unit shown with it
+    std::vector<double> values;                      // all entries of the vector or matrix
+    std::vector<OutputRef> plotted;                  // probing: what to plot against it
+    std::optional<std::string> text;                 // a number inside a text: the text
+    std::pair<std::size_t, std::size_t> span{0, 0};  // its bytes in `text`
+    std::string place;  // a number written twice in its text: "first 1", "second 1"
     std::optional<std::string> categorical;              // probing
     std::optional<std::vector<double>> explicit_values;  // probing
     double value = 0.0;                                  // the user's value
@@ -75,7 +76,8 @@ std::vector<std::size_t> bisection_order(std::size_t n);
 // whole number, or with its unit).
 std::vector<engine::NamedInput> inputs_with_value(const std::vector<engine::NamedInput>& inputs,
                                                   const SweepParam& param, double x);
-// "x", "v[3]", "A[2,2]" or "the number in s".
+// "x", "v[3]", "A[2,2]", "the number in s" or, for digits written twice in
+// the text, "the second 1 in s".
 std::string param_symbol(const SweepParam& param);
 // The label capitalised and cut to 52 characters, with " ({unit})" unless
 // the unit is empty or "1".

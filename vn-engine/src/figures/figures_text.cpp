@@ -66,7 +66,7 @@ std::optional<double> solve_plotted(FigureBudget& budget,
 std::string output_axis_label(const std::vector<AnswerOutput>& outputs, const OutputRef& ref) {
     const AnswerOutput* o = find_output(outputs, ref.name);
     std::string_view base = o != nullptr && !o->meaning.empty() ? o->meaning : ref.name;
-    std::string label = figkit::truncate(capitalize_first(base), 48);
+    std::string label = shorten(capitalize_first(quantity_name(base)), 48);
     if (ref.index) label += ", entry " + std::to_string(*ref.index + 1);
     if (o != nullptr && !o->unit.empty() && o->unit != "1") label += " (" + o->unit + ")";
     return label;
@@ -178,6 +178,133 @@ std::string strip_paren_suffix(std::string_view text) {
     std::size_t at = text.rfind(" (");
     if (at == std::string_view::npos) return std::string(text);
     return std::string(text.substr(0, at));
+}
+
+// [SECTION] Quantity names ------------------------------------------------------------
+
+namespace {
+
+// Whether a bracketed group or a clause states a range or a remark on the
+// values rather than the quantity.
+bool states_range(std::string_view part) {
+    for (std::string_view sign : {"<", ">", "=", "\u2264", "\u2265", "\u2260"})
+        if (part.find(sign) != std::string_view::npos) return true;
+    for (std::string_view word : {"nonzero", "real", "even", "yes/no", " to ", "positive"}) {
+        if (part == word.substr(word.front() == ' ' ? 1 : 0)) return true;
+        if (word.front() == ' ' && part.find(word) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+std::string trimmed(std::string_view s) { return std::string(utf8::trim_white_space(s)); }
+
+// The end of the bracketed group that opens at `open` ("(" or "["), or npos.
+std::size_t group_end(std::string_view s, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < s.size(); ++i) {
+        if (s[i] == '(' || s[i] == '[') ++depth;
+        if (s[i] == ')' || s[i] == ']') {
+            if (--depth == 0) return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The position of the last top-level occurrence of `sep`, or npos.
+std::size_t last_top_level(std::string_view s, std::string_view sep) {
+    int depth = 0;
+    std::size_t found = std::string_view::npos;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '(' || s[i] == '[') ++depth;
+        if (s[i] == ')' || s[i] == ']') --depth;
+        if (depth == 0 && s.compare(i, sep.size(), sep) == 0) found = i;
+    }
+    return found;
+}
+
+std::size_t first_top_level(std::string_view s, std::string_view sep) {
+    int depth = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '(' || s[i] == '[') ++depth;
+        if (s[i] == ')' || s[i] == ']') --depth;
+        if (depth == 0 && s.compare(i, sep.size(), sep) == 0) return i;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string quantity_name(std::string_view meaning) {
+    std::string s(meaning);
+    // The remark after a colon: "stiffness (> 0): the coefficient of y".
+    if (std::size_t colon = first_top_level(s, ": "); colon != std::string::npos) s.erase(colon);
+    // Bracketed ranges: "(> 0)", "(0 < x0 < 1)", " in [0, a]".
+    for (std::size_t at = 0; at < s.size();) {
+        if (s[at] != '(' && s[at] != '[') {
+            ++at;
+            continue;
+        }
+        const std::size_t end = group_end(s, at);
+        if (end == std::string::npos) break;
+        const std::string_view inside = std::string_view(s).substr(at + 1, end - at - 1);
+        if (s[at] == '[' || states_range(inside)) {
+            std::size_t from = at;
+            while (from > 0 && s[from - 1] == ' ') --from;
+            // "point in [xa, xb]": the "in" goes with its range.
+            if (s[at] == '[' && from >= 3 && s.compare(from - 3, 3, " in") == 0) from -= 3;
+            s.erase(from, end + 1 - from);
+            at = from;
+            continue;
+        }
+        at = end + 1;
+    }
+    // A trailing clause that states the range: "fraction remaining, 0 < p <= 1".
+    if (std::size_t comma = last_top_level(s, ", "); comma != std::string::npos) {
+        if (states_range(std::string_view(s).substr(comma + 2))) s.erase(comma);
+    }
+    std::string out = trimmed(s);
+    return out.empty() ? std::string(meaning) : out;
+}
+
+std::string shorten(std::string_view text, std::size_t limit) {
+    std::string s = trimmed(text);
+    while (utf8::count(s) > limit) {
+        // A trailing bracketed remark first, then a trailing clause.
+        if (!s.empty() && (s.back() == ')' || s.back() == ']')) {
+            std::size_t open = std::string::npos;
+            int depth = 0;
+            for (std::size_t i = s.size(); i-- > 0;) {
+                if (s[i] == ')' || s[i] == ']') ++depth;
+                if (s[i] == '(' || s[i] == '[') {
+                    if (--depth == 0) {
+                        open = i;
+                        break;
+                    }
+                }
+            }
+            if (open != std::string::npos && open > 0) {
+                s = trimmed(std::string_view(s).substr(0, open));
+                continue;
+            }
+        }
+        if (std::size_t comma = last_top_level(s, ", "); comma != std::string::npos && comma > 0) {
+            s = trimmed(std::string_view(s).substr(0, comma));
+            continue;
+        }
+        break;
+    }
+    if (utf8::count(s) <= limit) return s;
+    // Whole words that fit, with "...".
+    std::size_t keep = 0;
+    for (std::size_t at = s.find(' '); at != std::string::npos; at = s.find(' ', at + 1)) {
+        if (utf8::count(std::string_view(s).substr(0, at)) + 3 > limit) break;
+        keep = at;
+    }
+    if (keep == 0) return figkit::truncate(s, limit);
+    std::string out = s.substr(0, keep);
+    while (!out.empty() && (out.back() == ',' || out.back() == ' ' || out.back() == '('))
+        out.pop_back();
+    return out + "...";
 }
 
 }  // namespace figures

@@ -35,7 +35,8 @@ std::optional<double> output_is_finite(const std::vector<AnswerOutput>& outputs,
 std::optional<double> solve_plotted(FigureBudget& budget,
                                     const std::vector<engine::NamedInput>& inputs,
                                     const OutputRef& ref);
-// "{meaning or name, capitalised, cut to 48}{, entry n}{ (unit)}".
+// "{quantity of the meaning (or the name), capitalised, shortened to 48 at
+// word and clause breaks}{, entry n}{ (unit)}".
 std::string output_axis_label(const std::vector<AnswerOutput>& outputs, const OutputRef& ref);
 // The meaning of the first output of that name when not empty, else the name.
 std::string output_label(const std::vector<AnswerOutput>& outputs, std::string_view name);
@@ -63,5 +64,19 @@ std::string uncapitalize(std::string_view text);
 std::string lowercase_first_char(char32_t c, std::string_view rest);
 // The text without a trailing " (...)" remark: "Current (A)" -> "Current".
 std::string strip_paren_suffix(std::string_view text);
+
+// The quantity a meaning names, for axes and titles: without the input's
+// admissible range or the remark after a colon ("stiffness (> 0): the
+// coefficient of y" -> "stiffness", "fraction remaining, 0 < p <= 1" ->
+// "fraction remaining", "point in [xa, xb]" -> "point"). Groups in brackets
+// that hold a comparison or a range word ("(n != 1)", "(nonzero)",
+// "(1 to 500)", "(yes/no)") go, and so does a trailing clause after a comma
+// that holds a comparison; everything else stays as written.
+std::string quantity_name(std::string_view meaning);
+// The text within `limit` characters without cutting a word: trailing
+// bracketed remarks and then trailing clauses after a comma are left out
+// while it is longer; a text still longer is cut after its last whole word
+// that fits, with "..." (a single word longer than the limit is cut in it).
+std::string shorten(std::string_view text, std::size_t limit);
 
 }  // namespace figures

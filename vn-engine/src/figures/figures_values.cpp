@@ -78,8 +78,8 @@ std::optional<BuiltFigure> against_figure(const AnswerFacts& facts, const Numeri
         legend.push_back({ys[k]->output->name, k == 0 ? "vnp-b" : "vnp-b" + std::to_string(k + 1)});
     }
     if (ys.size() > 1) draw_legend(body, legend);
-    fig.title = figkit::truncate(strip_paren_suffix(y_label), 50) + " against " +
-                uncapitalize(figkit::truncate(strip_paren_suffix(x_label), 50));
+    fig.title =
+        strip_paren_suffix(y_label) + " against " + uncapitalize(strip_paren_suffix(x_label));
     std::vector<std::string> names;
     for (const NumericList* y : ys) names.push_back(y->output->name);
     fig.caption = "The computed " + figkit::join(names, " and ") + " plotted against " +
