@@ -144,8 +144,9 @@ void figures_tab(TabContext& tab) {
         figures_placeholder(tab, area);
     } else {
         const float aspect = largest_aspect(figures);
-        const FigureArrangement arrangement = arrange_figures(
-            n, aspect, area.x1 - area.x0, tab.figure_room, tab.cap.measured.figure_chips);
+        const FigureArrangement arrangement =
+            arrange_figures(n, aspect, area.x1 - area.x0, tab.figure_room,
+                            tab.cap.measured.figure_chips, tab.figure_view);
         tab.state.screen_record.figures_one_at_a_time = arrangement.tabs;
         if (arrangement.tabs) {
             ImGui::SetCursorScreenPos(rect_min(area));

@@ -234,6 +234,36 @@ Rect spaced_label(std::string_view text, ImU32 colour, const TextOptions& option
 
 }  // namespace
 
+Rect text_label_lines(std::string_view text, ImU32 colour, const TextOptions& options,
+                      std::size_t max_lines) {
+    ImFont* font = font_for(options.family, options.size);
+    const std::vector<TextLine> lines = font_lines(text, font, options.size, options.wrap_width);
+    if (options.wrap_width <= 0.0f || max_lines == 0 || lines.size() <= max_lines)
+        return text_label(text, colour, options);
+    // The lines kept, the last one holding the rest of the text cut with "…".
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i + 1 < max_lines; ++i)
+        shown.emplace_back(text.substr(lines[i].begin, lines[i].end - lines[i].begin));
+    shown.push_back(ellipsize(text.substr(lines[max_lines - 1].begin), options.family, options.size,
+                              options.wrap_width));
+    float width = 0.0f;
+    for (const std::string& l : shown)
+        width = std::max(width, text_size(l, options.family, options.size).x);
+    const float step = options.size + options.line_gap;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImRect bb(at, ImVec2(at.x + width,
+                         at.y + step * static_cast<float>(shown.size()) - options.line_gap));
+    ImGui::ItemSize(bb);
+    if (ImGui::ItemAdd(bb, 0)) {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            ImGui::GetWindowDrawList()->AddText(
+                font, options.size, ImVec2(at.x, at.y + step * static_cast<float>(i)), colour,
+                shown[i].data(), shown[i].data() + shown[i].size());
+        hover_text(text);
+    }
+    return Rect{bb.Min.x, bb.Min.y, bb.Max.x, bb.Max.y};
+}
+
 float wrapped_height(std::string_view text, Family family, float size, float wrap_width,
                      float line_gap) {
     const std::size_t lines = font_lines(text, font_for(family, size), size, wrap_width).size();
@@ -810,6 +840,7 @@ ModalResult begin_modal(const char* name, ImVec2 display, ImVec2 size, const Mod
                      (auto_height ? ImGuiWindowFlags_AlwaysAutoResize : 0));
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     out.frame = current_window_rect();
+    out.shown = !ImGui::GetCurrentWindow()->Hidden;
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(2);
     return out;
