@@ -35,14 +35,18 @@ constexpr auto kBlinkFor = std::chrono::seconds(10);
 
 // A window the toolkit shows for the first time with a size it fits to its
 // contents is measured in one frame and shown in the next; that next frame
-// is drawn at once, not when the user next moves. A bound on such frames in
-// a row keeps a window that never shows from drawing without end.
+// is drawn at once, not when the user next moves. A child area clipped out
+// of its view stays hidden as long as it is out of sight: only its first
+// frame counts. A bound on such frames in a row keeps a window that never
+// shows from drawing without end.
 constexpr int kMostFramesForHidden = 4;
 
-// Some window was begun in this frame but is held hidden by the toolkit.
+// Some window was begun in this frame but is held hidden by the toolkit
+// until a later frame.
 bool window_waits_to_show() {
     for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-        if (w->Active && w->Hidden) return true;
+        if (w->Active && w->Hidden && (w->Appearing || !(w->Flags & ImGuiWindowFlags_ChildWindow)))
+            return true;
     return false;
 }
 
@@ -446,11 +450,11 @@ vn::Result<vn::Unit, Error> run(const Settings& settings, const Creator& create)
         apply_zoom(st.zoom);
         ImGui::NewFrame();
         if (app.update) app.update(gui);
-        if (window_waits_to_show() && hidden_frames < kMostFramesForHidden) {
+        if (!window_waits_to_show()) {
+            hidden_frames = 0;
+        } else if (hidden_frames < kMostFramesForHidden) {
             ++hidden_frames;
             extra = std::max(extra, 1);
-        } else {
-            hidden_frames = 0;
         }
         // The first frames are laid out and not drawn: a window the toolkit
         // shows for the first time is hidden in its first frame and settles

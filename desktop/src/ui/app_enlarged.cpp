@@ -18,6 +18,8 @@ constexpr float kTitleSize = 17.0f;
 constexpr float kCaptionSize = 13.0f;
 constexpr float kButtonHeight = 28.0f;
 constexpr float kHeaderGap = 8.0f;
+constexpr float kLowWindow = 300.0f;  // an inner height below this keeps the header to one row
+constexpr float kLeastTitle = 48.0f;  // the least width a title is shown in
 
 float button_width(std::string_view text) {
     return text_size(text, Family::Proportional, 13.0f).x + 24.0f;
@@ -59,9 +61,14 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, const FigureTe
     row -= kHeaderGap;
 
     // The title beside the buttons when that leaves it a readable width,
-    // else below them; it wraps at word breaks either way.
+    // else below them, on two lines at most. In a low window, where every
+    // line is taken from the picture, it keeps to the buttons' row: one line
+    // beside them, or none where they leave no room (the picture's hover
+    // text then holds it).
     const float beside = width - row - 12.0f;
-    const bool title_beside = beside >= std::min(160.0f, 0.45f * width);
+    const bool low = inner.y1 - inner.y0 < kLowWindow;
+    const bool title_beside = low || beside >= std::min(160.0f, 0.45f * width);
+    const bool title_shown = !low || beside >= kLeastTitle;
     const float title_width = title_beside ? beside : width;
     RowFlow flow;
     flow.x0 = row <= width ? inner.x1 - row : inner.x0;
@@ -84,10 +91,11 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, const FigureTe
     }
     const float title_top = title_beside ? inner.y0 + 2.0f : inner.y0 + flow.height() + 6.0f;
     ImGui::SetCursorScreenPos(ImVec2(inner.x0, title_top));
-    // Two lines at most, so that the picture keeps the room; a longer title
-    // shows whole when hovered.
-    const Rect title =
-        text_label_lines(f.figure.title, p.text, {Family::Bold, kTitleSize, 0.0f, title_width}, 2);
+    // A title cut shows whole when hovered.
+    Rect title{inner.x0, inner.y0, inner.x0, inner.y0};
+    if (title_shown)
+        title = text_label_lines(f.figure.title, p.text,
+                                 {Family::Bold, kTitleSize, 0.0f, title_width}, low ? 1 : 2);
     const float header_bottom =
         std::max({title.y1, inner.y0 + (title_beside ? flow.height() : 0.0f)});
 
@@ -111,7 +119,11 @@ void enlarged_figure(AppState& state, Gui& gui, const Palette& p, const FigureTe
     ImGui::SetCursorScreenPos(ImVec2(x, top));
     if (tex) {
         window::image(*tex, ImVec2(d.x, d.y));
-        if (layout.caption_hovers) hover_text(f.figure.caption);
+        const std::string& caption = layout.caption_hovers ? f.figure.caption : std::string();
+        if (!title_shown)
+            hover_text(caption.empty() ? f.figure.title : f.figure.title + "\n\n" + caption);
+        else if (!caption.empty())
+            hover_text(caption);
         regions.emplace_back("enlarged_figure", Rect{x, top, x + d.x, top + d.y});
     } else {
         text_label("This figure could not be drawn.", p.error);

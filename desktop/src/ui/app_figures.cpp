@@ -106,9 +106,13 @@ std::string figures_placeholder_text(const OpenCapability& cap) {
 }
 
 float pixels_per_point(const Gui& gui) {
-    const float zoom = gui.port && gui.port->zoom ? gui.port->zoom() : 1.0f;
+    // The window's frame carries the zoom in its framebuffer scale already
+    // (the display's pixels per unit times the zoom); the zoom alone stands
+    // in where no frame has set the scale.
     const float fb = ImGui::GetIO().DisplayFramebufferScale.x;
-    return std::max(zoom, 0.01f) * (fb > 0.0f ? fb : 1.0f);
+    if (fb > 0.0f) return fb;
+    const float zoom = gui.port && gui.port->zoom ? gui.port->zoom() : 1.0f;
+    return std::max(zoom, 0.01f);
 }
 
 void request_figure_picture(AppState& state, const Gui& gui, Effects& effects, std::size_t index,

@@ -410,13 +410,32 @@ ButtonResponse nav_row(const Palette& palette, std::string_view text, bool selec
 void tooltip(std::string_view text) {
     if (text.empty()) return;
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float display = ImGui::GetIO().DisplaySize.x;
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 display = io.DisplaySize;
     // The tooltip's margins and a few points of the window's edge stay free.
-    const float room = display - 2.0f * style.WindowPadding.x - 16.0f;
-    const float width = std::max(std::min(ImGui::GetFontSize() * 30.0f, room), 40.0f);
+    constexpr float kEdge = 8.0f;
+    const float room = display.x - 2.0f * style.WindowPadding.x - 2.0f * kEdge;
+    const float font = ImGui::GetFontSize();
+    const float width = std::max(std::min(font * 30.0f, room), 40.0f);
+    // Placed by its size, known before it is drawn: below and right of the
+    // pointer, else above it, moved left as far as the window's right edge
+    // asks; where neither fits it stays inside the window over the pointer
+    // (the toolkit's own placement would leave it cut at the window's edge).
+    const ImVec2 text_extent = text_size(text, Family::Proportional, font, width);
+    const ImVec2 size(text_extent.x + 2.0f * style.WindowPadding.x,
+                      text_extent.y + 2.0f * style.WindowPadding.y);
+    const ImVec2 mouse = io.MousePos;
+    if (ImGui::IsMousePosValid(&mouse)) {
+        const float lowest = std::max(display.y - kEdge - size.y, kEdge);
+        float y = mouse.y + 24.0f;
+        if (y + size.y > display.y - kEdge) y = mouse.y - 8.0f - size.y;
+        if (y < kEdge) y = lowest;
+        const float x = std::max(std::min(mouse.x + 16.0f, display.x - kEdge - size.x), kEdge);
+        ImGui::SetNextWindowPos(ImVec2(x, y));
+    }
     ImGui::BeginTooltip();
     text_label(text, ImGui::GetColorU32(ImGuiCol_Text),
-               TextOptions{Family::Proportional, ImGui::GetFontSize(), 0.0f, width});
+               TextOptions{Family::Proportional, font, 0.0f, width});
     ImGui::EndTooltip();
 }
 
