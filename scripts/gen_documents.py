@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
-"""Writes the model's distribution pack and model description from one source.
+"""Writes the model's distribution pack, model description, reading table and
+the built-in catalog from one source.
 
 Each capability is written once (scripts/documents/caps_*.py) and gives both its
 distribution-pack entry and its model-description entry, so the two documents
-cannot drift apart. What the model declares for the question reader (roles of
-inputs, equations, cue words: scripts/documents/reading*.py) becomes the third
-document, the reading table. Run from the repository root:
+cannot drift apart; its key and the order of its inputs are its row of the C++
+capability list (differential-equations/src/procedures/procedures_capabilities.inc),
+which scripts/documents/capdef.py reads. The catalog's topics are the areas of
+the records. What the model declares for the question reader (roles of inputs,
+equations, cue words: scripts/documents/reading*.py) becomes the reading table.
+Run from the repository root:
 
-    python3 scripts/gen_documents.py           # rewrite the three documents
+    python3 scripts/gen_documents.py           # rewrite the four documents
     python3 scripts/gen_documents.py --check   # fail when they are out of date
 
-The structural checks at the end (counts, input order, placeholders, math
-markup) run on every invocation.
+The structural checks at the end (one record per row of the capability list,
+input order, placeholders, math markup) run on every invocation; no count is
+written here, every count comes from the sources.
 """
 
 import json
@@ -25,7 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "documents"))
 
 import mathmarkup  # noqa: E402
-from capdef import cond_notation  # noqa: E402
+from capdef import INPUTS, cond_notation  # noqa: E402
 import caps_first_order  # noqa: E402
 import caps_second_order  # noqa: E402
 import caps_laplace  # noqa: E402
@@ -40,6 +45,7 @@ ROOT = os.path.dirname(HERE)
 PACK_PATH = os.path.join(ROOT, "resources", "differential_equations.pack.json")
 MODEL_PATH = os.path.join(ROOT, "resources", "differential_equations.model.json")
 READING_PATH = os.path.join(ROOT, "resources", "differential_equations.reading.json")
+CATALOG_PATH = os.path.join(ROOT, "resources", "catalog.json")
 
 MODEL_ID = "differential_equations"
 DISTRIBUTION = "differential-equations-velnor"
@@ -60,84 +66,37 @@ FIELD = "Mathematics"
 SUMMARY = ("first- and second-order ODEs, linear systems, Laplace transforms, stability and phase "
            "portraits, numerical methods, classic PDEs (heat, wave, Laplace) and dynamical systems")
 
-# The catalog's topics and the order of their capabilities.
-TOPICS = [
-    ("Classic PDES", ["sturm_liouville_eigenvalues", "robin_eigenvalues", "fourier_sine_coefficient",
-                      "heat_equation_series", "laplace_equation_rectangle", "wave_equation_string_series",
-                      "dalembert_solution"]),
-    ("Dynamical systems", ["brusselator_hopf", "competing_species_equilibrium", "logistic_map_fixed_points",
-                           "logistic_map_two_cycle", "lorenz_equilibria", "lorenz_hopf_threshold",
-                           "lotka_volterra_equilibrium", "logistic_map_lyapunov", "nonlinear_equilibrium_type",
-                           "sir_epidemic"]),
-    ("First-order ODES", ["radiometric_age", "bernoulli_equation", "doubling_time", "torricelli_draining",
-                          "quadratic_ode_blowup", "autonomous_equilibria", "exponential_growth_value",
-                          "exponential_from_two_points", "linear_drag_velocity", "quadratic_drag_velocity",
-                          "linear_first_order", "linear_first_order_exponential_forcing", "gompertz_growth",
-                          "logistic_harvesting", "logistic_inflection", "logistic_value", "mixing_tank",
-                          "newton_cooling_constant", "newton_cooling_temperature", "newton_cooling_time",
-                          "half_life_decay", "separable_power", "slope_field", "exponential_time_to_reach"]),
-    ("Laplace transforms", ["convolution_integral", "ode_impulse_response", "inverse_laplace_transform",
-                            "laplace_time_shift", "laplace_transform", "partial_fraction_residues",
-                            "ode_step_response"]),
-    ("Linear systems", ["phase_portrait_2x2", "linear_system_solution", "routh_hurwitz",
-                        "linear_system_stability"]),
-    ("Numerical methods", ["backward_euler_method", "cfl_condition", "runge_kutta_4", "crank_nicolson_steps",
-                           "euler_method", "euler_error_exponential", "heat_ftcs_steps", "midpoint_method",
-                           "improved_euler_method", "explicit_step_limit", "runge_kutta_4_system",
-                           "amplification_factor", "explicit_heat_stability"]),
-    ("Second-order ODES", ["cauchy_euler_ivp", "practical_resonance", "steady_state_amplitude",
-                           "boundary_value_problem", "damped_oscillator_parameters", "characteristic_roots",
-                           "second_order_homogeneous_ivp", "simple_harmonic_motion", "forced_oscillator_ivp",
-                           "undamped_resonance", "undetermined_coefficients_exponential",
-                           "undetermined_coefficients_polynomial"]),
-]
-
-# The procedure dispatcher's input order for every key; the pack must agree.
-DISPATCH_ORDER = {
-    "amplification_factor": "method lam h", "autonomous_equilibria": "f",
-    "backward_euler_method": "f t0 y0 h n", "bernoulli_equation": "p q n y0 t",
-    "boundary_value_problem": "p q r xa xb ya yb x", "brusselator_hopf": "a b",
-    "cauchy_euler_ivp": "a b c y1 v1 t", "cfl_condition": "c dt dx", "characteristic_roots": "a b c",
-    "competing_species_equilibrium": "a1 b11 b12 a2 b21 b22", "convolution_integral": "f g t",
-    "crank_nicolson_steps": "u r n", "dalembert_solution": "f g c x t",
-    "damped_oscillator_parameters": "m c k", "doubling_time": "k", "euler_error_exponential": "k y0 h n",
-    "euler_method": "f t0 y0 h n", "explicit_heat_stability": "alpha dt dx", "explicit_step_limit": "method lam",
-    "exponential_from_two_points": "t1 y1 t2 y2", "exponential_growth_value": "y0 k t",
-    "exponential_time_to_reach": "y0 y1 k", "forced_oscillator_ivp": "a b c F0 w y0 v0 t",
-    "fourier_sine_coefficient": "f L n", "gompertz_growth": "y0 r K t", "half_life_decay": "N0 T t",
-    "heat_equation_series": "f L alpha N x t", "heat_ftcs_steps": "u r n",
-    "improved_euler_method": "f t0 y0 h n", "inverse_laplace_transform": "F t",
-    "laplace_equation_rectangle": "f a b N x y", "laplace_time_shift": "f c s", "laplace_transform": "f s",
-    "linear_drag_velocity": "m c g v0 t", "linear_first_order": "a b y0 t",
-    "linear_first_order_exponential_forcing": "a b c y0 t", "linear_system_solution": "A x0 t",
-    "linear_system_stability": "A", "logistic_harvesting": "r K H", "logistic_inflection": "P0 r K",
-    "logistic_map_fixed_points": "r", "logistic_map_lyapunov": "r x0 n", "logistic_map_two_cycle": "r",
-    "logistic_value": "P0 r K t", "lorenz_equilibria": "sigma rho beta", "lorenz_hopf_threshold": "sigma beta",
-    "lotka_volterra_equilibrium": "a b c d", "midpoint_method": "f t0 y0 h n", "mixing_tank": "V r c_in A0 t",
-    "newton_cooling_constant": "T0 Ta T1 t1", "newton_cooling_temperature": "T0 Ta k t",
-    "newton_cooling_time": "T0 Ta k T1", "nonlinear_equilibrium_type": "f g x0 y0",
-    "ode_impulse_response": "a b c t", "ode_step_response": "a b c t", "partial_fraction_residues": "F",
-    "phase_portrait_2x2": "A", "practical_resonance": "m c k F0", "quadratic_drag_velocity": "m c g v0 t",
-    "quadratic_ode_blowup": "k y0 t", "radiometric_age": "T p", "robin_eigenvalues": "L h n",
-    "routh_hurwitz": "coeffs", "runge_kutta_4": "f t0 y0 h n", "runge_kutta_4_system": "f g t0 x0 y0 h n",
-    "second_order_homogeneous_ivp": "a b c y0 v0 t", "separable_power": "a n y0 t",
-    "simple_harmonic_motion": "m k x0 v0 t", "sir_epidemic": "beta gamma S0 I0", "slope_field": "f t y",
-    "steady_state_amplitude": "a b c F0 w", "sturm_liouville_eigenvalues": "bc L n",
-    "torricelli_draining": "h0 k t", "undamped_resonance": "m k F0 t",
-    "undetermined_coefficients_exponential": "a b c F s y0 v0 t",
-    "undetermined_coefficients_polynomial": "a b c p y0 v0 t",
-    "wave_equation_string_series": "f L c N x t g",
-}
+# The areas of the model, one module each, in the pack's order. A module's
+# records are its area's capabilities in the catalog's order; every topic of
+# a record is "<area> / <topic>".
+AREAS = (caps_first_order, caps_second_order, caps_laplace, caps_numerical, caps_linear_systems,
+         caps_pde, caps_dynamical)
 
 NUMBER_TYPES = {"number", "integer"}
 
 
 def all_caps():
-    caps = []
-    for module in (caps_first_order, caps_second_order, caps_laplace, caps_numerical,
-                   caps_linear_systems, caps_pde, caps_dynamical):
-        caps.extend(module.CAPS)
-    return caps
+    return [c for module in AREAS for c in module.CAPS]
+
+
+def area_of(cap):
+    return cap.topic.split(" / ")[0]
+
+
+def catalog_name(area):
+    """The catalog's name of an area: with a capital, and an abbreviation's
+    plural in capitals ("classic PDEs" is "Classic PDES")."""
+    name = area[:1].upper() + area[1:]
+    return re.sub(r"\b([A-Z]{2,})s\b", r"\1S", name)
+
+
+def catalog_topics(caps):
+    """[(catalog name, [key, ...])]: the areas in alphabetical order, each with
+    its capabilities in the order of its module."""
+    areas = {}
+    for c in caps:
+        areas.setdefault(catalog_name(area_of(c)), []).append(c.key)
+    return sorted(areas.items())
 
 
 def structured_example(cap):
@@ -298,8 +257,9 @@ def cap_data(cap):
 
 def build_model(caps):
     by_key = {c.key: c for c in caps}
+    topics = catalog_topics(caps)
     explain = {}
-    for key in [k for _, keys in TOPICS for k in keys]:
+    for key in [k for _, keys in topics for k in keys]:
         c = by_key[key]
         if c.short is not None or c.standard is not None:
             explain[key] = {"short": c.short, "standard": c.standard}
@@ -310,10 +270,24 @@ def build_model(caps):
         "field": FIELD,
         "summary": SUMMARY,
         "version": VERSION,
-        "topics": [{"name": name, "caps": keys} for name, keys in TOPICS],
-        "caps": {k: cap_data(by_key[k]) for _, keys in TOPICS for k in keys},
+        "topics": [{"name": name, "caps": keys} for name, keys in topics],
+        "caps": {k: cap_data(by_key[k]) for _, keys in topics for k in keys},
         "explain": explain,
     }
+
+
+def build_catalog(model):
+    """The built-in catalog: the model's entry with its topics' rows [key, name, kind]."""
+    return [{
+        "id": model["id"],
+        "display": model["display"],
+        "field": model["field"],
+        "summary": model["summary"],
+        "version": model["version"],
+        "topics": [{"name": t["name"], "caps": [[k, model["caps"][k]["name"], model["caps"][k]["kind"]]
+                                                for k in t["caps"]]}
+                   for t in model["topics"]],
+    }]
 
 
 # ---- The reading table --------------------------------------------------------------------
@@ -399,6 +373,9 @@ def check_reading(caps, table):
         if "units" in quantity:
             problems.append(f"reading: quantity {name}: unit words belong in "
                             "vn-engine/src/capability/unit_table.inc")
+        if name in reading.UNIT_DIMENSIONS and quantity["dim"] != reading.UNIT_DIMENSIONS[name]:
+            problems.append(f"reading: quantity {name}: its dimension is not that of its units in "
+                            "vn-engine/src/capability/unit_table.inc")
     for name, role in roles.items():
         qs = role["quantity"] if isinstance(role["quantity"], list) else [role["quantity"]]
         for q in qs:
@@ -470,28 +447,37 @@ PLACEHOLDER = re.compile(r"\{(in|out|val|unit):([A-Za-z_][A-Za-z0-9_]*)\}")
 def check(caps, pack, model):
     problems = []
     keys = [c.key for c in caps]
-    catalog_keys = [k for _, ks in TOPICS for k in ks]
-    if sorted(keys) != sorted(catalog_keys) or len(set(keys)) != 77:
-        problems.append("the capabilities differ from the catalog's 77 keys")
-    topics = {c.topic for c in caps}
-    areas = {t.split(" / ")[0] for t in topics}
-    if len(topics) != 40 or len(areas) != 7:
-        problems.append(f"{len(topics)} topics in {len(areas)} areas, expected 40 in 7")
-    outcomes = [f["outcome"] for f in pack["forms"]]
-    counts = {o: outcomes.count(o) for o in ("SOLVED", "INVALID_INPUT", "NEEDS_INPUT")}
-    if len(outcomes) != 184 or counts != {"SOLVED": 107, "INVALID_INPUT": 52, "NEEDS_INPUT": 25}:
-        problems.append(f"forms: {len(outcomes)} {counts}")
+    # Every row of the capability list has one record, and no record stands
+    # without a row (K.<key> refuses a key the list lacks).
+    for key in INPUTS:
+        if keys.count(key) != 1:
+            problems.append(f"{key}: {keys.count(key)} records, one expected")
+    for module in AREAS:
+        areas = {area_of(c) for c in module.CAPS}
+        if len(areas) != 1:
+            problems.append(f"{module.__name__}: capabilities of the areas {sorted(areas)}")
+    outcomes = {"SOLVED", "INVALID_INPUT", "NEEDS_INPUT"}
+    for f in pack["forms"]:
+        if f["outcome"] not in outcomes:
+            problems.append(f"form {f['q']!r}: outcome {f['outcome']}")
     for c in caps:
         syms = [i.symbol for i in c.inputs]
-        if syms != DISPATCH_ORDER[c.key].split():
-            problems.append(f"{c.key}: input order {syms}")
+        row = INPUTS.get(c.key, [])
+        if syms != [s.rstrip("?") for s in row]:
+            problems.append(f"{c.key}: inputs {syms}, the capability list has {row}")
+        for i in c.inputs:
+            if i.required != (i.symbol + "?" not in row):
+                problems.append(f"{c.key}: input {i.symbol} is required={i.required} but the list "
+                                "writes it " + ("with" if i.symbol + "?" in row else "without") + " '?'")
+        if not any(f.outcome == "SOLVED" for f in c.forms):
+            problems.append(f"{c.key}: no solved documented question")
         if c.primary not in [o.symbol for o in c.outputs]:
             problems.append(f"{c.key}: primary {c.primary} is no output")
         if [s for s, _ in c.example] != [s for s in syms if s in dict(c.example)]:
             problems.append(f"{c.key}: example out of order")
-        for s in syms:
-            if s not in dict(c.example) and not (c.key == "wave_equation_string_series" and s == "g"):
-                problems.append(f"{c.key}: no example for {s}")
+        for i in c.inputs:
+            if i.symbol not in dict(c.example) and i.required:
+                problems.append(f"{c.key}: no example for {i.symbol}")
         for f in c.forms:
             if f.outcome == "SOLVED":
                 missing = [s for s in syms if s not in f.inputs and not next(
@@ -531,8 +517,12 @@ def check(caps, pack, model):
                     problems.append(f"{key}: {{out:{name}}} is no output")
                 if kind == "val" and name in d["example"] and name in {o["symbol"] for o in d["outputs"]}:
                     problems.append(f"{key}: {{val:{name}}} would show the output, not the input")
-    if len(model["explain"]) != 75:
-        problems.append(f"{len(model['explain'])} explanations, expected 75")
+    for c in caps:
+        written = (c.short is not None, c.standard is not None)
+        if written != (c.explained, c.explained):
+            problems.append(f"{c.key}: explained={c.explained} but short and standard are "
+                            f"{'written' if written[0] else 'absent'} and "
+                            f"{'written' if written[1] else 'absent'}")
     with_cond = [d for d in model["caps"].values() if "cond_math" in d]
     nulls = sum(1 for d in with_cond for n in d["cond_math"] if n is None)
     stats = (f"cond_math on {len(with_cond)} capabilities with {nulls} null entries; placeholders "
@@ -554,7 +544,8 @@ def main():
     print(stats)
     for p in problems:
         print("problem:", p)
-    texts = {PACK_PATH: dump(pack), MODEL_PATH: dump(model), READING_PATH: dump(table)}
+    texts = {PACK_PATH: dump(pack), MODEL_PATH: dump(model), READING_PATH: dump(table),
+             CATALOG_PATH: json.dumps(build_catalog(model), ensure_ascii=False, indent=2) + "\n"}
     if "--check" in sys.argv:
         stale = [p for p, t in texts.items() if not os.path.exists(p) or open(p, encoding="utf-8").read() != t]
         for p in stale:

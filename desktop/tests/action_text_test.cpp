@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "automation/step_forms.h"
+
 namespace {
 namespace VN_FILE_ID {
 

@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+#include "automation/step_forms.h"
+
 namespace {
 namespace VN_FILE_ID {
 

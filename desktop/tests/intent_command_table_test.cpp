@@ -14,10 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/step_forms.h"
 #include "bridge/compute.h"
 #include "bridge/data.h"
 #include "intent/intent.h"
 #include "intent_fixtures.h"
+#include "search/ask_index.h"
 #include "state/app_actions.h"
 #include "state/app_apply.h"
 
@@ -190,6 +192,67 @@ TEST(IntentCommandTable, StudentCommandsPerHalf) {
         tune.wrong + held.wrong);
     EXPECT_GE(rate(held), 85.0);
     EXPECT_EQ(tune.wrong + held.wrong, 0u);
+}
+
+// Every name of a choice value, as the model declares it for questions and
+// as the value is written, typed on every page in the ways a student asks
+// for a method: on a page that offers the value it sets that choice and
+// nothing else ("use improved euler" is heun on every page with a method);
+// on a page with a choice that lacks the value it changes nothing (the
+// choices are named); on a page without a choice it sets no input.
+TEST(IntentCommandTable, ChoiceNamesOnEveryPage) {
+    const ask::Declarations& declared = ask::index(compute::builtin_model().engine())->declared;
+    std::vector<std::pair<std::string, std::string>> names;  // (value, words typed)
+    for (const auto& [value, phrases] : declared.choice_names) {
+        names.emplace_back(value, value);
+        for (const ask::Phrase& phrase : phrases) {
+            std::string words;
+            for (const std::string& w : phrase) words += (words.empty() ? "" : " ") + w;
+            names.emplace_back(value, words);
+        }
+    }
+    ASSERT_FALSE(names.empty());
+    std::size_t offered = 0, sentences = 0;
+    for (const data::IndexModel& model : data::read_catalog())
+        for (const data::IndexTopic& topic : model.topics)
+            for (const data::IndexCap& cap : topic.caps) {
+                auto form = data::find_capability(cap.key);
+                ASSERT_TRUE(form.has_value()) << cap.key;
+                const data::InputField* choice = nullptr;
+                for (const data::InputField& f : form->inputs)
+                    if (f.type == "choice") choice = &f;
+                const intent::ScreenContext screen = page(cap.key);
+                for (const auto& [value, words] : names) {
+                    std::vector<std::string> typed = {"use " + words, "switch to " + words};
+                    if (choice) {
+                        typed.push_back("set " + choice->symbol + " to " + words);
+                        typed.push_back("switch the " + choice->symbol + " to " + words);
+                    }
+                    const bool offers =
+                        choice && std::find(choice->choices.begin(), choice->choices.end(),
+                                            value) != choice->choices.end();
+                    for (const std::string& sentence : typed) {
+                        SCOPED_TRACE(cap.key + ": " + sentence);
+                        ++sentences;
+                        intent::CommandResult r = intent::read_command_in(sentence, screen);
+                        if (offers) {
+                            ++offered;
+                            ASSERT_TRUE(r.ok()) << r.error();
+                            EXPECT_EQ(fx::texts(r.value()),
+                                      Texts{"set " + choice->symbol + " " + value});
+                            continue;
+                        }
+                        if (!r.ok()) continue;
+                        for (const std::string& t : fx::texts(r.value()))
+                            EXPECT_FALSE(t.starts_with("set ")) << t;
+                        if (auto beside = set_beside_its_input(cap.key, r.value()))
+                            ADD_FAILURE() << *beside;
+                    }
+                }
+            }
+    std::printf("choice names: %zu sentences, %zu on a page that offers the value\n", sentences,
+                offered);
+    EXPECT_GT(offered, 0u);
 }
 
 }  // namespace VN_FILE_ID

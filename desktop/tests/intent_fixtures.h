@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "automation/action_text.h"
+#include "automation/step_forms.h"
 #include "base/json.h"
 #include "intent/intent.h"
 

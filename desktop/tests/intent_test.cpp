@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "bridge/data.h"
+#include "intent/intent_context.h"
 #include "intent_fixtures.h"
 
 namespace {
@@ -108,16 +113,37 @@ TEST(Intent, SeveralCapabilitiesMatchTheLogisticGrowth) {
 }
 
 // A name with an apostrophe is compared by its runs of letters, as the
-// capability names are: "euler's method" finds "Euler's method" (among other
-// Euler methods of close score) instead of matching nothing.
+// capability names are: "euler's methods" finds "Euler's method" (among
+// other Euler methods of close score) instead of matching nothing.
 TEST(Intent, AnApostropheDoesNotHideACapability) {
-    intent::CommandResult r = intent::read_command("open euler's method", fx::parse(fx::kHome));
+    intent::CommandResult r = intent::read_command("open euler's methods", fx::parse(fx::kHome));
     ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(fx::texts(r.value()), Texts{"search euler's method"});
+    EXPECT_EQ(fx::texts(r.value()), Texts{"search euler's methods"});
     ASSERT_TRUE(r.value().say);
     EXPECT_TRUE(r.value().say->starts_with(
-        "Several capabilities match \"euler's method\": Euler's method;"))
+        "Several capabilities match \"euler's methods\": Euler's method;"))
         << *r.value().say;
+}
+
+// A capability's whole name, as the navigation lists it, or its key, opens
+// it however many others share its words; the letter case, apostrophes and
+// marks between words do not count.
+TEST(Intent, ACapabilitysWholeNameOpensIt) {
+    struct Case {
+        std::string_view sentence, key;
+    };
+    constexpr Case kCases[] = {
+        {"open newton's law of cooling: temperature at a time", "newton_cooling_temperature"},
+        {"open Newton's Law of Cooling - temperature at a time", "newton_cooling_temperature"},
+        {"open newton's law of cooling: time to reach a temperature", "newton_cooling_time"},
+        {"open euler's method", "euler_method"},
+        {"go to newton_cooling_time", "newton_cooling_time"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.sentence);
+        EXPECT_EQ(plan_of(c.sentence, fx::parse(fx::kHome)),
+                  Texts{"open differential_equations/" + std::string(c.key)});
+    }
 }
 
 TEST(Intent, ALaterSymbolPicksTheCapabilityWithThatInput) {
@@ -507,6 +533,20 @@ TEST(Intent, ReadsTyposThroughTheSearchMatch) {
         {"newton_cooling_constant",
          "dubble t1",
          {"set t1 10", "say: Read \"dubble\" as \"double\"."}},
+        // A short word with two letters the wrong way round: only a command
+        // word is read for it.
+        {"euler_method", "halve teh step size", {"set h 0.05", "say: Read \"teh\" as \"the\"."}},
+        {"euler_method", "ste h to 0.2", {"set h 0.2", "say: Read \"ste\" as \"set\"."}},
+        // A choice set as typed whose mistyped words name another value is
+        // set as corrected.
+        {"explicit_step_limit",
+         "use improvd euler",
+         {"set method heun", "say: Read \"improvd\" as \"improved\"."}},
+        // "implicit" is a word of the page's choices, never read as
+        // "explicit".
+        {"explicit_step_limit",
+         "use implicit euler",
+         {"error: method is one of: euler, heun, midpoint, rk4"}},
         // Nothing near enough: another first letter.
         {"newton_cooling_constant",
          "bubble t1",
@@ -541,6 +581,119 @@ TEST(Intent, AnswersTheValueTheWordsName) {
               Texts{"error: the open capability has no input \"speed light\": its inputs are P0, "
                     "r, K, t"});
     EXPECT_EQ(plan_on("logistic_value", "light mode"), Texts{"theme light"});
+}
+
+// ---- The Ask box ----------------------------------------------------------------------------
+
+// Where the Ask box takes a sentence: "question", "message: {}" or the
+// plan's action texts joined by "; " (and " / say: {}").
+std::string ask_box(std::string_view sentence, const intent::ScreenContext& page) {
+    intent::AskBoxReading r = intent::read_ask_box_in(sentence, page);
+    if (std::holds_alternative<intent::AskBoxQuestion>(r)) return "question";
+    if (const auto* m = std::get_if<intent::Message>(&r)) return "message: " + m->text;
+    const auto& plan = std::get<intent::CommandPlan>(r);
+    std::string out;
+    for (const std::string& t : fx::texts(plan)) out += (out.empty() ? "" : "; ") + t;
+    if (plan.say) out += " / say: " + *plan.say;
+    return out;
+}
+
+TEST(IntentAskBox, ACommandOfThePageActsAndAQuestionIsAsked) {
+    struct Case {
+        std::string_view page, sentence, want;
+    };
+    const Case kCases[] = {
+        // Commands of the page on screen: inputs, choices and the window.
+        {"euler_method", "double n", "set n 4"},
+        {"euler_method", "set h to 0.2 and n to 5", "set h 0.2; set n 5"},
+        {"euler_method", "switch to dark mode", "theme dark"},
+        {"", "switch to dark mode", "theme dark"},
+        {"radiometric_age", "double T", "set T 11460"},
+        {"explicit_step_limit", "use improved euler", "set method heun"},
+        {"euler_method", "halve teh step size", "set h 0.05 / say: Read \"teh\" as \"the\"."},
+        {"", "open radiometric dating", "open differential_equations/radiometric_age"},
+        // A command of the page that cannot be done says why.
+        {"euler_method", "set n to 3 V", "message: n is a pure number: it takes no unit (V)"},
+        {"explicit_step_limit", "set method to implicit euler",
+         "message: method is one of: euler, heun, midpoint, rk4"},
+        // Questions, also those that hold a command's words or a value.
+        {"radiometric_age", "how old is a sample with 40% of its carbon left?", "question"},
+        {"radiometric_age", "double T?", "question"},
+        {"exponential_growth_value", "y'=0.3y, y(0)=5, y(4)=?", "question"},
+        {"", "k = 0.2, y0 = 500, t = 3", "question"},
+        {"euler_method", "what is the step size", "question"},
+        {"laplace_transform", "f(t) = 3sin2t + 4t. Find F(1.5).", "question"},
+        {"laplace_transform", "f(t) = 3sin2t + 4t, find F(1.5)", "question"},
+        {"euler_method", "remove the damping", "question"},
+        // Steps that only a driven run carries out stay with a run.
+        {"euler_method", "take a screenshot of the figures", "question"},
+        {"euler_method", "quit", "question"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.page) + ": " + std::string(c.sentence));
+        EXPECT_EQ(ask_box(c.sentence, on(c.page)), c.want);
+    }
+}
+
+// Every question of the project's question tables, typed in the Ask box on
+// the page of the capability it is about and on the home page, goes to the
+// question reader: the Ask box leaves the question path as it was.
+TEST(IntentAskBox, EveryTableQuestionGoesToTheQuestionReader) {
+    struct Question {
+        std::string text, key;
+    };
+    std::vector<Question> questions;
+    for (std::string_view table : {"fresh", "homework", "outside", "students"}) {
+        const std::string path =
+            "differential-equations/tests/data/questions/" + std::string(table) + ".jsonl";
+        std::ifstream in(path);
+        ASSERT_TRUE(in.good()) << path;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty()) continue;
+            json::Value row = fx::parse(line);
+            // The table's window commands are commands in the Ask box.
+            const json::Value& why = row.get("why");
+            if (why.is_string() && why.as_string() == "window command") continue;
+            const json::Value& key = row.get("key");
+            questions.push_back({row.get("q").as_string(), key.is_string() ? key.as_string() : ""});
+        }
+    }
+    {
+        std::ifstream in("vn-engine/tests/ask_students.tsv");
+        ASSERT_TRUE(in.good());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::vector<std::string> cols;
+            std::size_t start = 0;
+            for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos;
+                 start = tab + 1)
+                cols.push_back(line.substr(start, tab - start));
+            cols.push_back(line.substr(start));
+            if (cols.size() >= 5) questions.push_back({cols[4], cols[1]});
+        }
+    }
+    for (const data::IndexModel& model : data::read_catalog())
+        for (const data::IndexTopic& topic : model.topics)
+            for (const data::IndexCap& cap : topic.caps)
+                if (auto record = intent::find_capability_record(model.id, cap.key);
+                    record && !record->question.empty())
+                    questions.push_back({record->question, cap.key});
+    ASSERT_GE(questions.size(), 700u);
+    std::size_t commands = 0;
+    for (const Question& q : questions) {
+        std::vector<std::string_view> pages{std::string_view()};  // the home page
+        if (!q.key.empty() && data::find_capability(q.key)) pages.push_back(q.key);
+        for (std::string_view key : pages) {
+            const std::string got = ask_box(q.text, on(key));
+            if (got == "question") continue;
+            ++commands;
+            ADD_FAILURE() << key << ": \"" << q.text << "\" was taken as a command: " << got;
+        }
+    }
+    std::printf("Ask box: %zu questions, %zu taken as commands\n", questions.size(), commands);
+    EXPECT_EQ(commands, 0u);
 }
 
 }  // namespace VN_FILE_ID

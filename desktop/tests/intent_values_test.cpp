@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "automation/action_text.h"
+#include "automation/step_forms.h"
 #include "intent/intent.h"
 #include "intent/intent_words.h"
 
@@ -203,7 +204,15 @@ TEST(IntentValues, ReadsSetPhrases) {
         {"set damped to on", "set damped true"},
         {"set damped on", "set damped true"},
         {"turn damped off", "not mine"},
-        {"set F to sin t", "not mine"},
+        // A one-letter symbol is named in its own case: the page's inputs are
+        // listed, f among them.
+        {"set F to sin t",
+         "message: the open capability has no input \"F\": its inputs are R1, C, n, z, L, l, y0, "
+         "x0, I, method, damped, f"},
+        {"switch the speed to fast",
+         "message: the open capability has no input \"speed\": its inputs are R1, C, n, z, L, l, "
+         "y0, x0, I, method, damped, f"},
+        {"use speed to fast", "not mine"},
         {"set f to sin t", "set f sin t"},
         {"set R1 to high", "not mine"},
         {"what is R1", "not mine"},
@@ -256,13 +265,15 @@ ScreenContext oscillator() {
                 number("T0", "initial temperature", "90"),
                 number("t", "time", "3"),
                 number("sigma", "Prandtl number", "10"),
-                number("x", "position", "1")};
+                number("x", "position", "1"),
+                number("n", "number of steps", "5", "", "integer")};
     c.inputs[0].quantities = {quantity("mass", {1, 0, 0, 0}, {"kg", "g"})};
     c.inputs[1].quantities = {quantity("linear_drag", {1, 0, -1, 0})};
     c.inputs[2].quantities = {quantity("stiffness", {1, 0, -2, 0})};
     c.inputs[3].quantities = {quantity("temperature", {0, 0, 0, 1}, {"deg", "°c", "c"})};
     c.inputs[4].quantities = {quantity("time", {0, 0, 1, 0}, {"s", "min", "yr"})};
     c.inputs[5].quantities = {quantity("number", {0, 0, 0, 0})};
+    c.inputs[7].quantities = {quantity("count", {0, 0, 0, 0})};
     return c;
 }
 
@@ -302,13 +313,64 @@ TEST(IntentValues, ChecksUnitsAgainstTheQuantityAnInputMeasures) {
         {"set c to 2 N/m",
          "message: c (damping coefficient) is a linear drag; 2 N/m is another quantity"},
         {"set t to 2 kg", "message: t (time) is a time; 2 kg is another quantity"},
-        {"set sigma to 10 m/s",
-         "message: sigma (Prandtl number) is a pure number; 10 m/s is another quantity"},
+        // A pure number takes no unit at all.
+        {"set sigma to 10 m/s", "message: sigma is a pure number: it takes no unit (m/s)"},
+        {"set n to 3 V", "message: n is a pure number: it takes no unit (V)"},
+        {"set n to 3", "set n 3"},
     };
     for (const Case& k : kCases) {
         SCOPED_TRACE(k.sentence);
         EXPECT_EQ(outcome(intent::read_set_value(intent::split_words(k.sentence), c)), k.want);
     }
+}
+
+// A method chosen by the names a model declares for its values, beside their
+// own texts: the longest name in the words decides, and a name of a value
+// this page does not offer names none of the values inside it.
+TEST(IntentValues, ReadsChoicesByTheirDeclaredNames) {
+    ScreenContext c;
+    c.view = "capability";
+    c.open_path = "differential_equations/test";
+    ScreenInput method{
+        "method", "method", "euler", "", "choice", false, {"euler", "heun", "midpoint", "rk4"}};
+    method.choice_names = {{"heun", "improved euler"},       {"heun", "heun"},
+                           {"rk4", "runge kutta"},           {"rk4", "classical rk4"},
+                           {"euler", "forward euler"},       {"backward euler", "implicit euler"},
+                           {"trapezoidal", "trapezium rule"}};
+    c.inputs = {method, number("h", "step size (> 0)", "0.1"),
+                number("n", "number of steps", "10", "", "integer")};
+    struct Case {
+        std::string_view sentence, want;
+    };
+    constexpr Case kCases[] = {
+        {"use improved euler", "set method heun"},
+        {"set method to improved euler", "set method heun"},
+        {"switch the method to improved euler", "set method heun"},
+        {"use heun's method", "set method heun"},
+        {"use euler", "set method euler"},
+        {"use forward euler", "set method euler"},
+        {"use runge kutta", "set method rk4"},
+        {"use the classical rk4 scheme", "set method rk4"},
+        {"switch to rk4", "set method rk4"},
+        {"use the midpoint method", "set method midpoint"},
+        {"use implicit euler", "message: method is one of: euler, heun, midpoint, rk4"},
+        {"set method to implicit euler", "message: method is one of: euler, heun, midpoint, rk4"},
+        // A value the page lacks, with none of its values inside its name, is
+        // left to the other readers.
+        {"use the trapezium rule", "not mine"},
+        // "the step" in the singular may be either input; "20 steps" is the
+        // count.
+        {"use 20 steps", "set n 20"},
+        {"set the step size to 0.05", "set h 0.05"},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.sentence);
+        EXPECT_EQ(outcome(intent::read_set_value(intent::split_words(k.sentence), c)), k.want);
+    }
+    EXPECT_EQ(outcome(intent::read_change(intent::split_words("make the step smaller"), c)),
+              "message: \"step\" fits more than one input: h (step size (> 0)), n (number of "
+              "steps); name it by its symbol");
+    EXPECT_EQ(outcome(intent::read_change(intent::split_words("halve the steps"), c)), "set n 5");
 }
 
 TEST(IntentValues, ReadsPolynomialsTypedForTheirCoefficients) {

@@ -310,6 +310,19 @@ TEST(IntentWords, ParsesUnitAbbreviations) {
     }
 }
 
+// The times a rate may be given per ("0.05 per minute") are the unit
+// table's times, by their symbols.
+TEST(IntentWords, TellsTimeUnits) {
+    for (std::string_view time : {"s", "ms", "min", "h", "day", "yr"}) {
+        SCOPED_TRACE(time);
+        EXPECT_TRUE(intent::is_time_unit(time));
+    }
+    for (std::string_view other : {"kg", "m", "Hz", "deg", "hour", "S", ""}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(intent::is_time_unit(other));
+    }
+}
+
 TEST(IntentWords, StemsWordsAndFindsPhrases) {
     struct Case {
         std::string_view word, stem;

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "automation/action_text.h"
+#include "automation/step_forms.h"
 #include "automation/step_reply.h"
 #include "automation/step_runner.h"
 #include "course/course.h"

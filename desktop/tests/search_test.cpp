@@ -58,17 +58,30 @@ TEST(MakeSearchResult, FromTheCatalog) {
     EXPECT_EQ(r.topic, "T");
 }
 
-TEST(ResultsFromHits, OrderAndMissingMembers) {
+// Hits of the given keys and scores, as the engine's search gives them.
+std::vector<ask::SearchHit> hits_of(std::vector<std::pair<const char*, double>> list) {
+    std::vector<ask::SearchHit> out;
+    for (auto [key, score] : list) out.push_back({key, "", {}, "", score, ""});
+    return out;
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(ResultsFromHits, OrderAndScores) {
     auto r = search::results_from_hits(
-        R"([{"key": "b", "score": 1.5}, {"name": "no key", "score": 9}, {"key": "a", "score": 1.5},
-            {"key": "c"}, {"key": "d", "score": "high"}, {"key": "e", "score": 2}])",
-        10);
+        hits_of({{"b", 1.5}, {"a", 1.5}, {"c", 0.0}, {"d", kNaN}, {"e", 2.0}}), 10);
     EXPECT_EQ(keys_of(r), "e a b c d");
     EXPECT_EQ(r[0].score, 2.0f);
     EXPECT_EQ(r[3].score, 0.0f);
-    EXPECT_EQ(keys_of(search::results_from_hits(R"([{"key": "b"}, {"key": "a"}])", 1)), "a");
-    EXPECT_TRUE(search::results_from_hits("not json", 5).empty());
-    EXPECT_TRUE(search::results_from_hits(R"({"key": "a"})", 5).empty());
+    EXPECT_EQ(r[4].score, 0.0f);  // a score that is no number counts as 0
+    EXPECT_EQ(keys_of(search::results_from_hits(hits_of({{"b", 0.0}, {"a", 0.0}}), 1)), "a");
+    EXPECT_TRUE(search::results_from_hits({}, 5).empty());
+    // The catalog's name and topic win over the hit's.
+    std::vector<ask::SearchHit> named = {{"radiometric_age", "other", {}, "other", 1.0, ""}};
+    r = search::results_from_hits(named, 5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].name, "Age from the fraction remaining (radioactive dating)");
+    EXPECT_EQ(r[0].topic, "First-order ODES");
 }
 
 TEST(SearchCapabilities, CacheKeyedByQueryAndLimit) {
@@ -223,7 +236,7 @@ TEST(BuiltInModel, DocumentedQuestionsReport) {
         const json::Value* q = form.find("q");
         if (key == nullptr || !key->is_string() || q == nullptr || !q->is_string()) continue;
         ++asked;
-        auto r = search::results_from_hits(ask::search(e, q->as_string(), 20), 20);
+        auto r = search::results_from_hits(ask::search_hits(e, q->as_string(), 20), 20);
         if (!r.empty() && r[0].key == key->as_string()) {
             ++first;
             continue;
@@ -312,7 +325,7 @@ const search::QuestionReading& reading(const search::AskReply& reply) {
                                                         : kNone;
 }
 
-search::AskReply reply(const ask::AskResult& result, const char* hits = "[]") {
+search::AskReply reply(const ask::AskResult& result, const std::vector<ask::SearchHit>& hits = {}) {
     return search::reply_from_result(result, "damping ratio", hits);
 }
 
@@ -386,9 +399,8 @@ TEST(ReplyFromResult, Read) {
     result.outcome = engine::Outcome::NeedsInput;
     result.needs = std::vector<std::string>{"k", "m"};
     result.message = "m1";
-    search::AskReply r = reply(result, R"([{"key": "other", "score": 9},
-                                          {"key": "doubling_time", "score": "x"},
-                                          {"key": "doubling_time", "score": 4}])");
+    search::AskReply r =
+        reply(result, hits_of({{"other", 9.0}, {"doubling_time", kNaN}, {"doubling_time", 4.0}}));
     const search::QuestionReading& q = reading(r);
     EXPECT_EQ(q.capability.key, "doubling_time");
     EXPECT_EQ(q.capability.name, "Doubling time or half-life from a rate constant");
@@ -415,8 +427,7 @@ TEST(ReplyFromResult, Read) {
     result.outcome = engine::Outcome::Solved;
     result.answer = engine::Answer{};
     result.answer->outcome = engine::Outcome::Solved;
-    r = reply(result,
-              R"([{"key": "doubling_time", "score": 2.5}, {"key": "doubling_time", "score": 7}])");
+    r = reply(result, hits_of({{"doubling_time", 2.5}, {"doubling_time", 7.0}}));
     EXPECT_EQ(reading(r).inputs[0].text, "0.07");
     EXPECT_EQ(reading(r).capability.score, 2.5f);
     EXPECT_TRUE(reading(r).answered);

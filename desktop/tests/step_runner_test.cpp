@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "automation/action_text.h"
+#include "automation/step_forms.h"
 #include "automation/step_reply.h"
 #include "gui_harness.h"
 #include "intent/intent.h"

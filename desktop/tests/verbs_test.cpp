@@ -11,6 +11,7 @@
 
 #include "automation/action_json.h"
 #include "automation/action_text.h"
+#include "automation/step_forms.h"
 
 namespace {
 namespace VN_FILE_ID {

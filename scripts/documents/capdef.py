@@ -1,11 +1,51 @@
 """Records of one capability as the data files write them.
 
 A capability is written once and gives both its distribution-pack entry and its
-model-description entry (see gen_documents.py for the assembly).
+model-description entry (see gen_documents.py for the assembly). Its key and
+the order of its inputs are the row of the model's capability list in C++
+(differential-equations/src/procedures/procedures_capabilities.inc), read here:
+the records name a key as K.<key>, and gen_documents.py checks each record's
+inputs against its row.
 """
 
+import os
 import re
 from dataclasses import dataclass, field
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CAPABILITY_LIST = os.path.join(ROOT, "differential-equations", "src", "procedures",
+                               "procedures_capabilities.inc")
+_ROW = re.compile(r'^VN_CAPABILITY\(\s*(\w+)\s*,\s*"([^"]*)"\s*,\s*(\w+)\s*\)', re.M)
+
+
+def read_capability_list(text):
+    """{key: [input symbol, ...]} of the list's rows in their order; a symbol
+    written with a final '?' may be absent (its record says required=False)."""
+    rows = {}
+    for m in _ROW.finditer(text):
+        if m.group(1) in rows:
+            raise SystemExit(f"procedures_capabilities.inc: {m.group(1)} has two rows")
+        rows[m.group(1)] = m.group(2).split()
+    return rows
+
+
+with open(CAPABILITY_LIST, encoding="utf-8") as _f:
+    INPUTS = read_capability_list(_f.read())
+
+
+class _Keys:
+    """The capability keys as names: K.radiometric_age is "radiometric_age",
+    and a key that the list has no row for stops the generator."""
+
+    def __getattr__(self, name):
+        if name.startswith("_"):
+            raise AttributeError(name)
+        if name not in INPUTS:
+            raise SystemExit(f"{name} is no capability of procedures_capabilities.inc")
+        return name
+
+
+K = _Keys()
 
 
 @dataclass
@@ -98,8 +138,9 @@ class Cap:
     purpose: str
     eq: str
     math: str
-    short: str = None  # None: no explanation entry
+    short: str = None  # the explanation's two texts; both are written unless explained=False
     standard: str = None
+    explained: bool = True
     keywords: list = field(default_factory=list)
     conditions: list = None  # default: the assumptions
     cond: object = "auto"  # "auto", None (no cond_math) or a list of notation texts / None

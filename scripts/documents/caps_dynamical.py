@@ -1,6 +1,6 @@
 """Capabilities of the area "dynamical systems"."""
 
-from capdef import Cap, In, Out, solved, invalid, needs
+from capdef import Cap, In, K, Out, solved, invalid, needs
 
 A = "dynamical systems / "
 TYPE = Out("type", "text", "equilibrium type")
@@ -8,7 +8,7 @@ STABILITY = Out("stability", "text", "stability")
 
 CAPS = [
     Cap(
-        key="brusselator_hopf",
+        key=K.brusselator_hopf,
         name="Brusselator: equilibrium, its type, and the Hopf value b = 1 + a^2",
         topic=A + "bifurcations",
         method="equilibrium (a, b/a); Jacobian [[b - 1, a^2], [-b, -a^2]] classified by trace and determinant; Hopf at b = 1 + a^2",
@@ -39,7 +39,7 @@ CAPS = [
                   "a Hopf bifurcation creates a limit cycle."),
     ),
     Cap(
-        key="competing_species_equilibrium",
+        key=K.competing_species_equilibrium,
         name="Competing species: coexistence equilibrium and its stability",
         topic=A + "population models",
         method="solve b11 x + b12 y = a1, b21 x + b22 y = a2 exactly; classify the Jacobian there by trace and determinant",
@@ -72,7 +72,7 @@ CAPS = [
                   "more than it harms the other."),
     ),
     Cap(
-        key="logistic_map_fixed_points",
+        key=K.logistic_map_fixed_points,
         name="Logistic map: fixed points and their stability",
         topic=A + "discrete maps",
         method="x* = 0 and 1 - 1/r; multipliers f'(x*) = r and 2 - r",
@@ -101,7 +101,7 @@ CAPS = [
                   "are {out:stability}."),
     ),
     Cap(
-        key="logistic_map_two_cycle",
+        key=K.logistic_map_two_cycle,
         name="Logistic map: period-2 cycle and its stability",
         topic=A + "discrete maps",
         method="roots of f(f(x)) = x other than the fixed points: (r + 1 -+ sqrt((r - 3)(r + 1)))/(2r); multiplier 4 + 2r - r^2",
@@ -130,7 +130,7 @@ CAPS = [
                   "{out:multiplier} makes it {out:stability}; it loses stability at r = 1 + sqrt(6)."),
     ),
     Cap(
-        key="lorenz_equilibria",
+        key=K.lorenz_equilibria,
         name="Lorenz system: equilibria and stability of the origin",
         topic=A + "Lorenz system",
         method="origin always; C+- = (+-sqrt(beta (rho - 1)), +-sqrt(beta (rho - 1)), rho - 1) for rho > 1; the sign of rho - 1 decides the origin",
@@ -164,7 +164,7 @@ CAPS = [
                   "x = y = +-{out:x_c}, z = {out:z_c}."),
     ),
     Cap(
-        key="lorenz_hopf_threshold",
+        key=K.lorenz_hopf_threshold,
         name="Lorenz system: Hopf threshold rho_H (loss of stability of C+-)",
         topic=A + "Lorenz system",
         method="rho_H = sigma (sigma + beta + 3) / (sigma - beta - 1), the Routh-Hurwitz condition at C+-",
@@ -194,7 +194,7 @@ CAPS = [
                   "famous chaotic attractor can take over."),
     ),
     Cap(
-        key="lotka_volterra_equilibrium",
+        key=K.lotka_volterra_equilibrium,
         name="Lotka-Volterra predator-prey: coexistence equilibrium and oscillation period",
         topic=A + "population models",
         method="coexistence at (c/d, a/b); the linearisation there has the eigenvalues +-i sqrt(ac)",
@@ -227,7 +227,7 @@ CAPS = [
                   "lagging a quarter cycle behind the prey."),
     ),
     Cap(
-        key="logistic_map_lyapunov",
+        key=K.logistic_map_lyapunov,
         name="Lyapunov exponent of the logistic map (periodic regime)",
         topic=A + "discrete maps",
         method="iterate until the orbit settles on a fixed point or a 2-cycle, then average ln|r (1 - 2 x_k)| over n iterates",
@@ -259,7 +259,7 @@ CAPS = [
                   "would give a positive one."),
     ),
     Cap(
-        key="nonlinear_equilibrium_type",
+        key=K.nonlinear_equilibrium_type,
         name="Nonlinear 2-D system: type of an equilibrium by linearization",
         topic=A + "nonlinear systems",
         method="exact Jacobian of (f, g) at the point; type from its trace and determinant",
@@ -292,7 +292,7 @@ CAPS = [
                   "center or a degenerate case the nonlinear terms decide, so the linearisation is inconclusive."),
     ),
     Cap(
-        key="sir_epidemic",
+        key=K.sir_epidemic,
         name="SIR epidemic: R0, peak infections and final size",
         topic=A + "epidemic models",
         method="first integrals: the peak where S = 1/R0; the final size from ln(S/S0) = R0 (S - S0 - I0) by bisection",

@@ -1,6 +1,6 @@
 """Capabilities of the area "first-order ODEs"."""
 
-from capdef import Cap, In, Out, solved, invalid, needs
+from capdef import Cap, In, K, Out, solved, invalid, needs
 
 A = "first-order ODEs / "
 EXP = A + "exponential models"
@@ -10,7 +10,7 @@ EQS = A + "equilibria and stability"
 
 CAPS = [
     Cap(
-        key="radiometric_age",
+        key=K.radiometric_age,
         name="Age from the fraction remaining (radioactive dating)",
         topic=EXP,
         method="t = T ln(1/p) / ln 2",
@@ -44,7 +44,7 @@ CAPS = [
                   "half-life."),
     ),
     Cap(
-        key="bernoulli_equation",
+        key=K.bernoulli_equation,
         name="Bernoulli equation y' + p y = q y^n",
         topic=A + "nonlinear equations",
         method="v = y^{1-n}: v' + (1-n) p v = (1-n) q, linear",
@@ -74,7 +74,7 @@ CAPS = [
                   "y({in:t}) = {out:y}."),
     ),
     Cap(
-        key="doubling_time",
+        key=K.doubling_time,
         name="Doubling time or half-life from a rate constant",
         topic=EXP,
         method="solve e^{k t} = 2 (or 1/2): t = ln 2 / |k|",
@@ -103,7 +103,7 @@ CAPS = [
                   "{out:kind} is {out:t_char}, whatever the starting value."),
     ),
     Cap(
-        key="torricelli_draining",
+        key=K.torricelli_draining,
         name="Draining tank (Torricelli's law): height and emptying time",
         topic=APP,
         method="separable: sqrt(h) = sqrt(h0) - k t / 2",
@@ -138,7 +138,7 @@ CAPS = [
                   "t = 2 sqrt(h0)/k = {out:t_empty}; after that the tank stays empty."),
     ),
     Cap(
-        key="quadratic_ode_blowup",
+        key=K.quadratic_ode_blowup,
         name="Equation y' = k y^2: solution and blow-up time",
         topic=A + "nonlinear equations",
         method="separate: -1/y = k t - 1/y0",
@@ -174,7 +174,7 @@ CAPS = [
                   "linear equation can do."),
     ),
     Cap(
-        key="autonomous_equilibria",
+        key=K.autonomous_equilibria,
         name="Equilibria of y' = f(y) and their stability (phase line)",
         topic=EQS,
         method="exact real roots of f; the sign of f between consecutive roots (phase line)",
@@ -205,7 +205,7 @@ CAPS = [
                   "{out:stability}."),
     ),
     Cap(
-        key="exponential_growth_value",
+        key=K.exponential_growth_value,
         name="Exponential growth or decay: value at a time",
         topic=EXP,
         method="separation of variables: y = y0*exp(k*t)",
@@ -237,7 +237,7 @@ CAPS = [
                   "t = {in:t} the value is {out:y}; a positive k makes it grow, a negative k makes it decay."),
     ),
     Cap(
-        key="exponential_from_two_points",
+        key=K.exponential_from_two_points,
         name="Exponential model through two measurements",
         topic=EXP,
         method="k = ln(y2/y1)/(t2 - t1), y0 = y1 e^{-k t1}",
@@ -266,7 +266,7 @@ CAPS = [
                   "constant is {out:k}; running the model back to t = 0 gives y0 = {out:y0}."),
     ),
     Cap(
-        key="linear_drag_velocity",
+        key=K.linear_drag_velocity,
         name="Falling body with linear drag: velocity",
         topic=APP,
         method="linear first-order ODE: v = mg/c + (v0 - mg/c) e^{-ct/m}",
@@ -296,7 +296,7 @@ CAPS = [
                   "t = {in:t} is {out:v}."),
     ),
     Cap(
-        key="quadratic_drag_velocity",
+        key=K.quadratic_drag_velocity,
         name="Falling body with quadratic drag: velocity",
         topic=APP,
         method="separable: v = v_t tanh(g t / v_t + artanh(v0/v_t)) (coth form when v0 > v_t)",
@@ -327,7 +327,7 @@ CAPS = [
                   "t = {in:t} is {out:v}."),
     ),
     Cap(
-        key="linear_first_order",
+        key=K.linear_first_order,
         name="First-order linear ODE with constant coefficients (integrating factor)",
         topic=A + "linear equations",
         method="integrating factor e^{a t}: y = b/a + (y0 - b/a) e^{-a t}",
@@ -356,7 +356,7 @@ CAPS = [
                   "long-run value when a > 0."),
     ),
     Cap(
-        key="linear_first_order_exponential_forcing",
+        key=K.linear_first_order_exponential_forcing,
         name="First-order linear ODE with exponential forcing",
         topic=A + "linear equations",
         method="integrating factor: y = b/(a+c) e^{ct} + (y0 - b/(a+c)) e^{-at}; c = -a: (y0 + b t) e^{-at}",
@@ -379,9 +379,10 @@ CAPS = [
         eq="y = b/(a+c) e^{ct} + (y_{0} - b/(a+c)) e^{-at}",
         math="y = \\frac{b}{a + c} e^{c t} + \\lr(y_0 - \\frac{b}{a + c}) e^{-a t}",
         cond=None,
+        explained=False,
     ),
     Cap(
-        key="gompertz_growth",
+        key=K.gompertz_growth,
         name="Gompertz growth: value at a time",
         topic=POP,
         method="u = ln(y/K) satisfies u' = -r u",
@@ -409,7 +410,7 @@ CAPS = [
                   "t = {in:t} is {out:y}."),
     ),
     Cap(
-        key="logistic_harvesting",
+        key=K.logistic_harvesting,
         name="Logistic growth with constant harvesting: equilibria",
         topic=EQS,
         method="roots of r y (1 - y/K) = H; sign of f' at each",
@@ -448,7 +449,7 @@ CAPS = [
                   "rK/4 = {out:H_critical}."),
     ),
     Cap(
-        key="logistic_inflection",
+        key=K.logistic_inflection,
         name="Logistic growth: inflection time and maximum growth rate",
         topic=POP,
         method="P'' = 0 at P = K/2; t* = ln(K/P0 - 1)/r",
@@ -484,7 +485,7 @@ CAPS = [
                   "t = ln(K/P0 - 1)/r = {out:t_inflection}, and the growth rate there is rK/4 = {out:max_rate}."),
     ),
     Cap(
-        key="logistic_value",
+        key=K.logistic_value,
         name="Logistic growth: population at a time",
         topic=POP,
         method="P = K / (1 + (K/P0 - 1) e^{-r t})",
@@ -519,7 +520,7 @@ CAPS = [
                   "t = {in:t} is {out:P}."),
     ),
     Cap(
-        key="mixing_tank",
+        key=K.mixing_tank,
         name="Mixing tank (brine): amount of salt at a time",
         topic=APP,
         method="A' = r c_in - (r/V) A: A = c_in V + (A0 - c_in V) e^{-r t/V}",
@@ -556,7 +557,7 @@ CAPS = [
                   "concentration of {out:concentration}."),
     ),
     Cap(
-        key="newton_cooling_constant",
+        key=K.newton_cooling_constant,
         name="Newton's law of cooling: cooling constant from a measurement",
         topic=APP,
         method="k = ln((T0 - Ta)/(T1 - Ta))/t1",
@@ -591,7 +592,7 @@ CAPS = [
                   "{out:k}."),
     ),
     Cap(
-        key="newton_cooling_temperature",
+        key=K.newton_cooling_temperature,
         name="Newton's law of cooling: temperature at a time",
         topic=APP,
         method="T = Ta + (T0 - Ta) e^{-k t}",
@@ -625,7 +626,7 @@ CAPS = [
                   "Ta = {in:Ta} with k = {in:k}, the temperature at t = {in:t} is {out:T}."),
     ),
     Cap(
-        key="newton_cooling_time",
+        key=K.newton_cooling_time,
         name="Newton's law of cooling: time to reach a temperature",
         topic=APP,
         method="t = ln((T0 - Ta)/(T1 - Ta))/k",
@@ -660,7 +661,7 @@ CAPS = [
                   "reached."),
     ),
     Cap(
-        key="half_life_decay",
+        key=K.half_life_decay,
         name="Radioactive decay from a half-life",
         topic=EXP,
         method="N = N0 * 2^(-t/T), k = ln 2 / T",
@@ -690,7 +691,7 @@ CAPS = [
                   "N = N0 e^(-k t), the same decay has the constant k = ln 2/T = {out:k}."),
     ),
     Cap(
-        key="separable_power",
+        key=K.separable_power,
         name="Separable equation y' = a t^n y",
         topic=A + "separable equations",
         method="separate: dy/y = a t^n dt, ln(y/y0) = a t^{n+1}/(n+1)",
@@ -723,7 +724,7 @@ CAPS = [
                   "y0 = {in:y0}, the value at t = {in:t} is {out:y}."),
     ),
     Cap(
-        key="slope_field",
+        key=K.slope_field,
         name="Slope (direction) field value",
         topic=A + "qualitative methods",
         method="evaluate f; angle = atan(slope)",
@@ -757,7 +758,7 @@ CAPS = [
                   "follow these segments."),
     ),
     Cap(
-        key="exponential_time_to_reach",
+        key=K.exponential_time_to_reach,
         name="Time for exponential growth or decay to reach a value",
         topic=EXP,
         method="t = ln(y1/y0)/k",

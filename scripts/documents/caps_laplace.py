@@ -1,12 +1,12 @@
 """Capabilities of the area "Laplace transforms"."""
 
-from capdef import Cap, In, Out, solved, invalid, needs
+from capdef import Cap, In, K, Out, solved, invalid, needs
 
 A = "Laplace transforms / "
 
 CAPS = [
     Cap(
-        key="convolution_integral",
+        key=K.convolution_integral,
         name="Convolution integral (f * g)(t)",
         topic=A + "convolution",
         method="adaptive tanh-sinh quadrature of the convolution integral at 20 digits",
@@ -37,7 +37,7 @@ CAPS = [
                   "is why convolution appears whenever a transform is a product."),
     ),
     Cap(
-        key="ode_impulse_response",
+        key=K.ode_impulse_response,
         name="Impulse response of a second-order ODE",
         topic=A + "impulse and step",
         method="the impulse gives y(0+) = 0, y'(0+) = 1/a; then the homogeneous solution",
@@ -64,7 +64,7 @@ CAPS = [
                   "1/(a s^2 + b s + c). At t = {in:t} it is h = {out:h}."),
     ),
     Cap(
-        key="inverse_laplace_transform",
+        key=K.inverse_laplace_transform,
         name="Inverse Laplace transform of a rational function",
         topic=A + "inverse transforms",
         method="f(t) = sum over poles p (order m) of the residue of F(s) e^{st}: e^{pt} sum_k g_k t^{m-1-k}/(m-1-k)!",
@@ -100,7 +100,7 @@ CAPS = [
                   "complex pair adds a damped oscillation. For F(s) = {in:F} the poles give f({val:t}) = {out:f}."),
     ),
     Cap(
-        key="laplace_time_shift",
+        key=K.laplace_time_shift,
         name="Laplace transform of a delayed function u(t - c) f(t - c)",
         topic=A + "shifting theorems",
         method="e^{-cs} times the table transform of f",
@@ -129,7 +129,7 @@ CAPS = [
                   "e^(-c s) turns it into F = {out:F}."),
     ),
     Cap(
-        key="laplace_transform",
+        key=K.laplace_transform,
         name="Laplace transform of a function at a point",
         topic=A + "transforms",
         method="table: L{t^n e^{zt}} = n!/(s - z)^{n+1}, with sin and cos written through complex exponentials",
@@ -165,7 +165,7 @@ CAPS = [
                   "part of the exponents, the abscissa {out:sigma}."),
     ),
     Cap(
-        key="partial_fraction_residues",
+        key=K.partial_fraction_residues,
         name="Partial fractions of a rational function (simple poles)",
         topic=A + "partial fractions",
         method="r_i = P(p_i)/Q'(p_i) (cover-up rule)",
@@ -195,7 +195,7 @@ CAPS = [
                   "inverts to r e^(p t)."),
     ),
     Cap(
-        key="ode_step_response",
+        key=K.ode_step_response,
         name="Unit-step response of a second-order ODE",
         topic=A + "impulse and step",
         method="Y(s) = 1/(s(as^2 + bs + c)): constant 1/c plus the homogeneous solution with y(0) = -1/c, y'(0) = 0",

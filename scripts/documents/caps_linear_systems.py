@@ -1,12 +1,12 @@
 """Capabilities of the area "linear systems"."""
 
-from capdef import Cap, In, Out, solved, invalid, needs
+from capdef import Cap, In, K, Out, solved, invalid, needs
 
 A = "linear systems / "
 
 CAPS = [
     Cap(
-        key="phase_portrait_2x2",
+        key=K.phase_portrait_2x2,
         name="Linear 2x2 system: equilibrium type and stability (trace-determinant plane)",
         topic=A + "phase portraits",
         method="trace T, determinant D and T^2 - 4D of A in exact fractions; eigenvalues of s^2 - T s + D = 0",
@@ -42,7 +42,7 @@ CAPS = [
                   "is {out:stability}."),
     ),
     Cap(
-        key="linear_system_solution",
+        key=K.linear_system_solution,
         name="Linear system x' = A x: solution at a time",
         topic=A + "solutions",
         method="x(t) = e^{tA} x0, matrix exponential by scaling and squaring of the Taylor series",
@@ -73,7 +73,7 @@ CAPS = [
                   "first component {out:x1}."),
     ),
     Cap(
-        key="routh_hurwitz",
+        key=K.routh_hurwitz,
         name="Routh-Hurwitz stability test of a characteristic polynomial",
         topic=A + "stability",
         method="Routh array in exact fractions; sign changes in its first column count the roots in the right half-plane",
@@ -109,7 +109,7 @@ CAPS = [
                   "stable exactly when there are none (stable: {out:stable})."),
     ),
     Cap(
-        key="linear_system_stability",
+        key=K.linear_system_stability,
         name="Stability of x' = A x (n x n) from the characteristic polynomial",
         topic=A + "stability",
         method="det(sI - A) by Faddeev-LeVerrier in exact fractions; the Routh array counts the eigenvalues with positive real part",

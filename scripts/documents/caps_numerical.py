@@ -1,6 +1,6 @@
 """Capabilities of the area "numerical methods"."""
 
-from capdef import Cap, In, Out, solved, invalid, needs
+from capdef import Cap, In, K, Out, solved, invalid, needs
 
 A = "numerical methods / "
 ONE_STEP = A + "one-step methods"
@@ -19,7 +19,7 @@ ONE_STEP_INPUTS = {"f": "t + y", "t0": 0, "y0": 1, "h": 0.1, "n": 2}
 
 CAPS = [
     Cap(
-        key="backward_euler_method",
+        key=K.backward_euler_method,
         name="Backward (implicit) Euler method",
         topic=ONE_STEP,
         method="implicit step y_{k+1} = y_k + h f(t_{k+1}, y_{k+1}), solved by Newton's method",
@@ -56,7 +56,7 @@ CAPS = [
                   "decaying problems where explicit steps blow up."),
     ),
     Cap(
-        key="cfl_condition",
+        key=K.cfl_condition,
         name="CFL condition for the advection equation (upwind scheme)",
         topic=A + "PDE stability",
         method="Courant number C = |c| dt / dx; the upwind scheme is stable for C <= 1",
@@ -91,7 +91,7 @@ CAPS = [
                   "dx = {in:dx} the largest stable step is dx/|c| = {out:dt_max}."),
     ),
     Cap(
-        key="runge_kutta_4",
+        key=K.runge_kutta_4,
         name="Classical Runge-Kutta method (RK4)",
         topic=ONE_STEP,
         method="classical RK4 with four slope evaluations per step",
@@ -121,7 +121,7 @@ CAPS = [
                   "with y = {out:y_n}; its error shrinks like h^4."),
     ),
     Cap(
-        key="crank_nicolson_steps",
+        key=K.crank_nicolson_steps,
         name="Crank-Nicolson steps for the heat equation",
         topic=A + "finite differences",
         method="average of the explicit and implicit steps; tridiagonal system solved by the Thomas algorithm",
@@ -159,7 +159,7 @@ CAPS = [
                   "ratios can make the values oscillate."),
     ),
     Cap(
-        key="euler_method",
+        key=K.euler_method,
         name="Euler's method",
         topic=ONE_STEP,
         method="explicit Euler steps y_{k+1} = y_k + h f(t_k, y_k)",
@@ -193,7 +193,7 @@ CAPS = [
                   "halving h roughly halves the error."),
     ),
     Cap(
-        key="euler_error_exponential",
+        key=K.euler_error_exponential,
         name="Euler's method error for exponential growth",
         topic=A + "error analysis",
         method="Euler value y0 (1 + h k)^n against the exact y0 e^{k n h}",
@@ -225,7 +225,7 @@ CAPS = [
                   "{out:relative_error} of the exact value; it shrinks in proportion to h."),
     ),
     Cap(
-        key="heat_ftcs_steps",
+        key=K.heat_ftcs_steps,
         name="Explicit finite-difference (FTCS) steps for the heat equation",
         topic=A + "finite differences",
         method="forward time, centred space",
@@ -256,7 +256,7 @@ CAPS = [
                   "{out:stable_ratio}); for larger r errors grow from step to step."),
     ),
     Cap(
-        key="midpoint_method",
+        key=K.midpoint_method,
         name="Explicit midpoint method (RK2)",
         topic=ONE_STEP,
         method="second-order Runge-Kutta, slope at the midpoint",
@@ -287,7 +287,7 @@ CAPS = [
                   "reaches t = {out:t_n} with y = {out:y_n}. Its error shrinks like the square of the step."),
     ),
     Cap(
-        key="improved_euler_method",
+        key=K.improved_euler_method,
         name="Improved Euler (Heun) method",
         topic=ONE_STEP,
         method="Heun predictor-corrector: average the slopes at both ends",
@@ -316,7 +316,7 @@ CAPS = [
                   "second-order accurate."),
     ),
     Cap(
-        key="explicit_step_limit",
+        key=K.explicit_step_limit,
         name="Largest stable step of an explicit method for y' = lambda y",
         topic=A + "stability",
         method="bisection for |R(-x)| = 1 on the stability polynomial",
@@ -346,7 +346,7 @@ CAPS = [
                   "{out:h_max}. Larger steps make the approximation blow up although the true solution decays."),
     ),
     Cap(
-        key="runge_kutta_4_system",
+        key=K.runge_kutta_4_system,
         name="RK4 for a system of two first-order equations",
         topic=A + "systems",
         method="classical RK4 applied to the vector (x, y)",
@@ -378,7 +378,7 @@ CAPS = [
                   "y = {out:y_n}."),
     ),
     Cap(
-        key="amplification_factor",
+        key=K.amplification_factor,
         name="Stability function (amplification factor) of a one-step method",
         topic=A + "stability",
         method="R(z) at z = h lambda: the stability polynomial of an explicit method or the rational function of an implicit one",
@@ -415,7 +415,7 @@ CAPS = [
                   "stays bounded only when |R| = {out:abs_R} is at most 1."),
     ),
     Cap(
-        key="explicit_heat_stability",
+        key=K.explicit_heat_stability,
         name="Stability of the explicit (FTCS) scheme for the heat equation",
         topic=A + "PDE stability",
         method="mesh ratio r = alpha dt / dx^2; the FTCS scheme is stable for r <= 1/2",

@@ -1,13 +1,13 @@
 """Capabilities of the area "classic PDEs"."""
 
-from capdef import Cap, In, Out, solved, invalid, needs
+from capdef import Cap, In, K, Out, solved, invalid, needs
 
 A = "classic PDEs / "
 POLY = "f a polynomial in x of degree <= 6"
 
 CAPS = [
     Cap(
-        key="sturm_liouville_eigenvalues",
+        key=K.sturm_liouville_eigenvalues,
         name="Eigenvalues of y'' + lambda y = 0 with Dirichlet/Neumann ends",
         topic=A + "eigenvalue problems",
         method="mu_n = n pi / L for ends of the same type, (n - 1/2) pi / L for mixed ends; lambda_n = mu_n^2",
@@ -42,7 +42,7 @@ CAPS = [
                   "sin(mu x) when the end at x = 0 is a Dirichlet end and cos(mu x) when it is a Neumann end."),
     ),
     Cap(
-        key="robin_eigenvalues",
+        key=K.robin_eigenvalues,
         name="Eigenvalues with a Robin (convective) end condition",
         topic=A + "eigenvalue problems",
         method="bisection for mu cos(mu L) + h sin(mu L) = 0 in ((n - 1/2) pi/L, n pi/L)",
@@ -74,7 +74,7 @@ CAPS = [
                   "finds mu = {out:sqrt_lambda}, so lambda = {out:lambda_n}."),
     ),
     Cap(
-        key="fourier_sine_coefficient",
+        key=K.fourier_sine_coefficient,
         name="Fourier sine series coefficient (half-range expansion)",
         topic=A + "Fourier series",
         method="exact integration by parts of x^k sin(n pi x / L)",
@@ -108,7 +108,7 @@ CAPS = [
                   "the coefficient is {out:b_n}."),
     ),
     Cap(
-        key="heat_equation_series",
+        key=K.heat_equation_series,
         name="Heat equation on a rod with ends at zero: Fourier series value",
         topic=A + "heat equation",
         method="separation of variables: u = sum b_n e^{-alpha (n pi/L)^2 t} sin(n pi x/L)",
@@ -146,7 +146,7 @@ CAPS = [
                   "die out fastest, so the profile smooths quickly."),
     ),
     Cap(
-        key="laplace_equation_rectangle",
+        key=K.laplace_equation_rectangle,
         name="Laplace's equation on a rectangle: series value",
         topic=A + "Laplace equation",
         method="separation of variables: u = sum b_n sinh(n pi y/a)/sinh(n pi b/a) sin(n pi x/a)",
@@ -179,7 +179,7 @@ CAPS = [
                   "at ({val:x}, {val:y}) is {out:u}."),
     ),
     Cap(
-        key="wave_equation_string_series",
+        key=K.wave_equation_string_series,
         name="Vibrating string with fixed ends: Fourier series value",
         topic=A + "wave equation",
         method="separation of variables: u = sum [b_n cos(n pi c t/L) + B_n L/(n pi c) sin(n pi c t/L)] sin(n pi x/L)",
@@ -216,7 +216,7 @@ CAPS = [
                   "2L/c."),
     ),
     Cap(
-        key="dalembert_solution",
+        key=K.dalembert_solution,
         name="Wave equation on the whole line: d'Alembert's formula",
         topic=A + "wave equation",
         method="u = [f(x - ct) + f(x + ct)]/2 + (1/(2c)) integral of g from x - ct to x + ct",

@@ -1,12 +1,12 @@
 """Capabilities of the area "second-order ODEs"."""
 
-from capdef import Cap, In, Out, solved, invalid, needs
+from capdef import Cap, In, K, Out, solved, invalid, needs
 
 A = "second-order ODEs / "
 
 CAPS = [
     Cap(
-        key="cauchy_euler_ivp",
+        key=K.cauchy_euler_ivp,
         name="Cauchy-Euler (equidimensional) equation: initial value problem",
         topic=A + "variable coefficients",
         method="t = e^x turns it into a Y'' + (b - a) Y' + c Y = 0; indicial a m(m-1) + b m + c = 0",
@@ -37,7 +37,7 @@ CAPS = [
                   "y(1) = {in:y1} and y'(1) = {in:v1} gives y({in:t}) = {out:y}."),
     ),
     Cap(
-        key="practical_resonance",
+        key=K.practical_resonance,
         name="Damped oscillator: resonance frequency and peak amplitude",
         topic=A + "resonance",
         method="minimise (k - m w^2)^2 + (c w)^2 over w: w_r^2 = k/m - c^2/(2m^2)",
@@ -67,7 +67,7 @@ CAPS = [
                   "(c^2 >= 2 m k) there is no peak and the largest response is at w = 0."),
     ),
     Cap(
-        key="steady_state_amplitude",
+        key=K.steady_state_amplitude,
         name="Forced damped oscillator: steady-state amplitude and phase",
         topic=A + "forced equations",
         method="|F0| / sqrt((c - a w^2)^2 + (b w)^2), lag atan2(b w, c - a w^2)",
@@ -101,7 +101,7 @@ CAPS = [
                   "lags the force by {out:phase_lag} radians; per unit of force the gain is {out:gain}."),
     ),
     Cap(
-        key="boundary_value_problem",
+        key=K.boundary_value_problem,
         name="Linear two-point boundary value problem (constant coefficients)",
         topic=A + "boundary value problems",
         method="particular + homogeneous basis; boundary conditions fix the two constants",
@@ -133,7 +133,7 @@ CAPS = [
                   "{out:y} and whose slope at the left end is {out:slope_a}."),
     ),
     Cap(
-        key="damped_oscillator_parameters",
+        key=K.damped_oscillator_parameters,
         name="Mass-spring-damper: natural frequency, damping ratio, damped frequency",
         topic=A + "oscillations",
         method="w0 = sqrt(k/m), zeta = c/(2 sqrt(mk)), w_d = w0 sqrt(1 - zeta^2)",
@@ -163,7 +163,7 @@ CAPS = [
                   "at the damped frequency {out:omega_d}, with the period {out:period_d}."),
     ),
     Cap(
-        key="characteristic_roots",
+        key=K.characteristic_roots,
         name="Second-order constant-coefficient ODE: characteristic roots",
         topic=A + "homogeneous",
         method="a r^2 + b r + c = 0 (stable quadratic formula); case from the exact sign of b^2 - 4ac",
@@ -204,7 +204,7 @@ CAPS = [
                   "{out:damping}."),
     ),
     Cap(
-        key="second_order_homogeneous_ivp",
+        key=K.second_order_homogeneous_ivp,
         name="Second-order homogeneous linear ODE: initial value problem",
         topic=A + "homogeneous",
         method=("y = e^{mt}[y0 C(t) + (v0 - m y0) S(t)], m = -b/(2a), C, S = cosh/sinh, 1/t or cos/sin by the sign "
@@ -240,7 +240,7 @@ CAPS = [
                   "motion is {out:damping}."),
     ),
     Cap(
-        key="simple_harmonic_motion",
+        key=K.simple_harmonic_motion,
         name="Simple harmonic motion: position, amplitude, period",
         topic=A + "oscillations",
         method="x = x0 cos(wt) + (v0/w) sin(wt), w = sqrt(k/m)",
@@ -272,7 +272,7 @@ CAPS = [
                   "and at t = {val:t} the mass is at x = {out:x}."),
     ),
     Cap(
-        key="forced_oscillator_ivp",
+        key=K.forced_oscillator_ivp,
         name="Sinusoidally forced linear oscillator: initial value problem",
         topic=A + "forced equations",
         method=("complex amplitude Z = F0/(c - a w^2 + i b w); resonance: y_p = F0/(2aw) t sin(wt); plus homogeneous "
@@ -307,7 +307,7 @@ CAPS = [
                   "requested time."),
     ),
     Cap(
-        key="undamped_resonance",
+        key=K.undamped_resonance,
         name="Undamped resonance: growing response",
         topic=A + "resonance",
         method="particular solution t sin(w0 t)/(2 m w0) (secular term)",
@@ -336,7 +336,7 @@ CAPS = [
                   "reaching {out:envelope}; without damping it keeps growing without bound."),
     ),
     Cap(
-        key="undetermined_coefficients_exponential",
+        key=K.undetermined_coefficients_exponential,
         name="Undetermined coefficients: exponential forcing",
         topic=A + "forced equations",
         method=("y_p = A t^m e^{st}, A = F/P(s), F/P'(s) or F/(2a); plus the homogeneous solution fitted to the "
@@ -363,9 +363,10 @@ CAPS = [
         purpose="Solve a y'' + b y' + c y = F e^{s t}, y(0) = y0, y'(0) = v0: the particular coefficient (with resonance) and y(t).",
         eq="y_{p} = A t^{m} e^{st}, A = F/P(s)",
         math="y_p = A t^m e^{s t} \\quad A = \\frac{F}{P(s)}, \\, \\frac{F}{P'(s)} \\text{ or } \\frac{F}{2 a}",
+        explained=False,
     ),
     Cap(
-        key="undetermined_coefficients_polynomial",
+        key=K.undetermined_coefficients_polynomial,
         name="Undetermined coefficients: polynomial forcing",
         topic=A + "forced equations",
         method="match powers of t from the top: c q_k + b (k+1) q_{k+1} + a (k+2)(k+1) q_{k+2} = p_k",

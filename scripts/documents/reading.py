@@ -15,35 +15,69 @@ the input's value from that number x. Every text here is data the reader
 reads: the reader itself holds no word of any input.
 """
 
-# Exponents of kg, m, s, A, K, mol, cd, angle.
-def dim(kg=0, m=0, s=0, K=0):
-    return [kg, m, s, 0, K, 0, 0, 0]
+import os
+import re
+
+UNIT_TABLE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                          "vn-engine", "src", "capability", "unit_table.inc")
+
+
+def read_unit_dimensions(text):
+    """{quantity: exponents of kg, m, s, A, K, mol, cd, angle} of the unit
+    table's rows; the rows of one quantity agree on it."""
+    dims = {}
+    for m in re.finditer(r'^VN_UNIT\(\s*"[^"]*",\s*"([^"]*)",\s*DIM\(([^)]*)\)', text, re.M):
+        d = [int(x) for x in m.group(2).split(",")]
+        if dims.setdefault(m.group(1), d) != d:
+            raise SystemExit(f"unit_table.inc: the units of {m.group(1)} differ in dimension")
+    return dims
+
+
+with open(UNIT_TABLE, encoding="utf-8") as _f:
+    UNIT_DIMENSIONS = read_unit_dimensions(_f.read())
+
+
+def dim(formula=""):
+    """The dimension of a product of the unit table's quantities: "" is a pure
+    number, "length^2/time" a length squared per time."""
+    out = [0] * 8
+    for sign, part in zip((1, -1), (formula.split("/") + [""])[:2]):
+        for factor in part.split("*"):
+            name, _, power = factor.strip().partition("^")
+            if name in ("", "1"):
+                continue
+            if name not in UNIT_DIMENSIONS:
+                raise SystemExit(f"reading: {name} is no quantity of unit_table.inc")
+            out = [a + sign * int(power or 1) * b for a, b in zip(out, UNIT_DIMENSIONS[name])]
+    return out
 
 
 # name: dimension, and whether a stated value of it is a count (a whole
-# number) or may be a percentage. The unit words of a quantity are the
-# engine's unit table's (vn-engine/src/capability/unit_table.inc): the reader
-# takes the words of the units whose quantity has this name, and reads every
-# unit its unit parser knows.
+# number) or may be a percentage. The dimensions and the unit words of a
+# quantity are the engine's unit table's (vn-engine/src/capability/unit_table.inc):
+# a quantity that the table has units of takes their dimension, another one
+# is written as a product of the table's quantities; the reader takes the
+# words of the units whose quantity has this name, and reads every unit its
+# unit parser knows.
 QUANTITIES = {
     "number": {"dim": dim()},
     "count": {"dim": dim(), "whole": True},
-    "fraction": {"dim": dim(), "percent": True},
-    "time": {"dim": dim(s=1)},
-    "rate": {"dim": dim(s=-1), "percent": True},
-    "temperature": {"dim": dim(K=1)},
-    "mass": {"sign": "positive", "dim": dim(kg=1)},
-    "length": {"dim": dim(m=1)},
-    "velocity": {"dim": dim(m=1, s=-1)},
-    "acceleration": {"dim": dim(m=1, s=-2)},
-    "volume": {"dim": dim(m=3)},
-    "flow": {"dim": dim(m=3, s=-1)},
-    "concentration": {"dim": dim(kg=1, m=-3)},
-    "linear_drag": {"sign": "positive", "dim": dim(kg=1, s=-1)},
-    "quadratic_drag": {"sign": "positive", "dim": dim(kg=1, m=-1)},
-    "stiffness": {"dim": dim(kg=1, s=-2)},
-    "force": {"dim": dim(kg=1, m=1, s=-2)},
-    "diffusivity": {"sign": "positive", "dim": dim(m=2, s=-1)},
+    "fraction": {"dim": dim("fraction"), "percent": True},
+    "time": {"dim": dim("time")},
+    "rate": {"dim": dim("1/time"), "percent": True},
+    "temperature": {"dim": dim("temperature")},
+    "mass": {"sign": "positive", "dim": dim("mass")},
+    "length": {"dim": dim("length")},
+    "velocity": {"dim": dim("velocity")},
+    "acceleration": {"dim": dim("acceleration")},
+    "volume": {"dim": dim("volume")},
+    "flow": {"dim": dim("volume/time")},
+    "concentration": {"dim": dim("mass/volume")},
+    "linear_drag": {"sign": "positive", "dim": dim("mass/time")},
+    "quadratic_drag": {"sign": "positive", "dim": dim("mass/length")},
+    "stiffness": {"dim": dim("force/length")},
+    "force": {"dim": dim("force")},
+    "diffusivity": {"sign": "positive", "dim": dim("length^2/time")},
     "expression": {"dim": dim()},
     "list": {"dim": dim()},
     "matrix": {"dim": dim()},

@@ -1,6 +1,6 @@
 """What each capability declares for the question reader.
 
-One entry per capability key:
+One entry per capability, named by its key as K.<key>:
   vars       the unknown functions with their variables: "y(t)", "u(x, t)",
              "x(t), y(t)" (a system, in the order of its equations), "x_n"
              (a map, written x_{n+1} = ...)
@@ -33,6 +33,8 @@ One entry per capability key:
              so the question is not this capability's as it stands
 """
 
+from capdef import K
+
 # Second-order constant coefficients, used by several capabilities.
 ABC = "a*y'' + b*y' + c*y"
 
@@ -43,45 +45,45 @@ ENDS_AT_ZERO = {"phrases": ["ends kept at {}", "ends held at {}", "ends at {}", 
 
 READS = {
     # ---------------------------------------------------------------- first order
-    "radiometric_age": {
+    K.radiometric_age: {
         "cues": ["radiocarbon", "carbon dating", "carbon-14", "c-14", "c14", "carbon 14", "radiometric",
                  "dating", "how old", "age", "uranium", "isotope", "artifact", "fossil", "sample",
                  "years ago", "how long ago"],
         "inputs": {"T": "half_life", "p": "fraction_remaining"},
         "computes": {"t": "elapsed_time"},
     },
-    "bernoulli_equation": {
+    K.bernoulli_equation: {
         "vars": "y(t)", "equations": ["y' + p*y = q*y^n"], "given": ["y(0) = y0"], "asks": ["y(t)"],
         "cues": ["bernoulli"],
         "inputs": {"p": "coefficient", "q": "coefficient", "n": "exponent", "y0": "initial_value",
                    "t": "elapsed_time"},
     },
-    "doubling_time": {
+    K.doubling_time: {
         "vars": "y(t)", "equations": ["y' = k*y"],
         "cues": ["doubling time", "double", "to double", "half-life", "half life", "halving time",
                  "how long to double", "doubling"],
         "inputs": {"k": "growth_rate"},
         "computes": {"t_char": "characteristic_time"},
     },
-    "torricelli_draining": {
+    K.torricelli_draining: {
         "vars": "h(t)", "equations": ["h' = -k*sqrt(h)"], "given": ["h(0) = h0"], "asks": ["h(t)"],
         "cues": ["torricelli", "tank", "drains", "draining", "leaks", "empty", "hole", "outflow"],
         "inputs": {"h0": "initial_height", "k": "drain_constant", "t": "elapsed_time"},
         "computes": {"t_empty": "emptying_time"},
     },
-    "quadratic_ode_blowup": {
+    K.quadratic_ode_blowup: {
         "vars": "y(t)", "equations": ["y' = k*y^2"], "given": ["y(0) = y0"], "asks": ["y(t)"],
         "cues": ["blow up", "blows up", "blowup", "blow-up", "finite time"],
         "inputs": {"k": "coefficient", "y0": "initial_value", "t": "elapsed_time"},
         "computes": {"blowup_time": "blowup_time"},
     },
-    "autonomous_equilibria": {
+    K.autonomous_equilibria: {
         "vars": "y(t)", "equations": ["y' = {f}"],
         "cues": ["equilibria", "equilibrium", "equilibrium points", "phase line", "critical points",
                  "stability", "stable", "classify"],
         "inputs": {"f": {"role": "expression", "of": "y"}},
     },
-    "exponential_growth_value": {
+    K.exponential_growth_value: {
         "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(0) = y0"], "asks": ["y(t)"],
         "cues": ["exponential growth", "exponential decay", "grows exponentially", "exponentially",
                  "compounded continuously", "compounding continuously", "continuous interest",
@@ -91,7 +93,7 @@ READS = {
                  "how many", "how much"],
         "inputs": {"y0": "initial_amount", "k": "growth_rate", "t": "elapsed_time"},
     },
-    "exponential_from_two_points": {
+    K.exponential_from_two_points: {
         "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(t1) = y1", "y(t2) = y2"], "asks": ["y(0)"],
         "free": ["k"],
         "cues": ["two measurements", "exponential model", "growth rate", "rate constant", "find k",
@@ -99,7 +101,7 @@ READS = {
         "inputs": {"t1": "first_time", "y1": "measured_value", "t2": "second_time", "y2": "measured_value"},
         "computes": {"k": "growth_rate"},
     },
-    "linear_drag_velocity": {
+    K.linear_drag_velocity: {
         "vars": "v(t)", "equations": ["m*v' = m*g - c*v"], "given": ["v(0) = v0"], "asks": ["v(t)"],
         "cues": ["linear drag", "air resistance", "proportional to velocity", "proportional to its velocity",
                  "proportional to the velocity", "drag", "falling", "skydiver", "parachute", "dropped",
@@ -107,7 +109,7 @@ READS = {
         "inputs": {"m": "mass", "c": "linear_drag", "g": "gravity", "v0": "initial_velocity",
                    "t": "elapsed_time"},
     },
-    "quadratic_drag_velocity": {
+    K.quadratic_drag_velocity: {
         "vars": "v(t)", "equations": ["m*v' = m*g - c*v^2"], "given": ["v(0) = v0"], "asks": ["v(t)"],
         "cues": ["quadratic drag", "square of", "squared", "velocity squared", "speed squared",
                  "air resistance", "drag", "falling", "skydiver", "hailstone",
@@ -115,52 +117,52 @@ READS = {
         "inputs": {"m": "mass", "c": "quadratic_drag", "g": "gravity", "v0": "initial_velocity",
                    "t": "elapsed_time"},
     },
-    "linear_first_order": {
+    K.linear_first_order: {
         "vars": "y(t)", "equations": ["y' + a*y = b"], "given": ["y(0) = y0"], "asks": ["y(t)"],
         "cues": ["integrating factor", "linear", "first-order linear", "first order linear"],
         "inputs": {"a": "coefficient", "b": "coefficient", "y0": "initial_value", "t": "elapsed_time"},
     },
-    "linear_first_order_exponential_forcing": {
+    K.linear_first_order_exponential_forcing: {
         "vars": "y(t)", "equations": ["y' + a*y = b*exp(c*t)"], "given": ["y(0) = y0"], "asks": ["y(t)"],
         "cues": ["exponential forcing", "integrating factor", "linear"],
         "inputs": {"a": "coefficient", "b": "coefficient", "c": "coefficient", "y0": "initial_value",
                    "t": "elapsed_time"},
     },
-    "gompertz_growth": {
+    K.gompertz_growth: {
         "vars": "y(t)", "equations": ["y' = r*y*log(K/y)"], "given": ["y(0) = y0"], "asks": ["y(t)"],
         "cues": ["gompertz", "tumor", "tumour"],
         "inputs": {"y0": "initial_population", "r": "logistic_rate", "K": "carrying_capacity",
                    "t": "elapsed_time"},
     },
-    "logistic_harvesting": {
+    K.logistic_harvesting: {
         "vars": "y(t)", "equations": ["y' = r*y*(1 - y/K) - H"],
         "cues": ["harvesting", "harvest", "harvested", "fishing", "fished", "caught", "sustainable",
                  "equilibria", "logistic", "remove", "removes", "removed", "catch", "sustain", "hunters",
                  "hunting", "anglers"],
         "inputs": {"r": "logistic_rate", "K": "carrying_capacity", "H": "harvest_rate"},
     },
-    "logistic_inflection": {
+    K.logistic_inflection: {
         "vars": "P(t)", "equations": ["P' = r*P*(1 - P/K)"], "given": ["P(0) = P0"],
         "cues": ["inflection", "fastest", "growing fastest", "maximum growth rate", "max growth",
                  "logistic"],
         "inputs": {"P0": "initial_population", "r": "logistic_rate", "K": "carrying_capacity"},
         "computes": {"t_inflection": "elapsed_time"},
     },
-    "logistic_value": {
+    K.logistic_value: {
         "vars": "P(t)", "equations": ["P' = r*P*(1 - P/K)"], "given": ["P(0) = P0"], "asks": ["P(t)"],
         "cues": ["logistic", "logistically", "carrying capacity", "rumor", "rumour", "spreads",
                  "population", "fish", "deer"],
         "inputs": {"P0": "initial_population", "r": "logistic_rate", "K": "carrying_capacity",
                    "t": "elapsed_time"},
     },
-    "mixing_tank": {
+    K.mixing_tank: {
         "vars": "A(t)", "equations": ["A' = r*c_in - r*A/V"], "given": ["A(0) = A0"], "asks": ["A(t)"],
         "cues": ["tank", "brine", "salt", "mixture", "mixing", "well-mixed", "well mixed", "solute",
                  "concentration", "flows", "pumped"],
         "inputs": {"V": "tank_volume", "r": "flow_rate", "c_in": "inflow_concentration", "A0": "initial_solute",
                    "t": "elapsed_time"},
     },
-    "newton_cooling_constant": {
+    K.newton_cooling_constant: {
         "vars": "T(t)", "equations": ["T' = -k*(T - Ta)"], "given": ["T(0) = T0", "T(t1) = T1"],
         "free": ["k"],
         "cues": ["newton", "cooling", "cools", "cooled", "cooling constant", "find k", "coffee", "soup",
@@ -169,14 +171,14 @@ READS = {
                    "t1": "measurement_time"},
         "computes": {"k": "cooling_constant"},
     },
-    "newton_cooling_temperature": {
+    K.newton_cooling_temperature: {
         "vars": "T(t)", "equations": ["T' = -k*(T - Ta)"], "given": ["T(0) = T0"], "asks": ["T(t)"],
         "cues": ["newton", "cooling", "cools", "cooled", "coffee", "soup", "tea", "warms", "heats",
                  "temperature", "room"],
         "inputs": {"T0": "initial_temperature", "Ta": "ambient_temperature", "k": "cooling_constant",
                    "t": "elapsed_time"},
     },
-    "newton_cooling_time": {
+    K.newton_cooling_time: {
         "vars": "T(t)", "equations": ["T' = -k*(T - Ta)"], "given": ["T(0) = T0"],
         "cues": ["newton", "cooling", "cools", "how long", "until", "reach", "reaches", "when",
                  "coffee", "soup", "tea", "room"],
@@ -184,24 +186,24 @@ READS = {
                    "T1": "target_temperature"},
         "computes": {"t": "elapsed_time"},
     },
-    "half_life_decay": {
+    K.half_life_decay: {
         "vars": "N(t)", "equations": ["N' = -log(2)*N/T"], "given": ["N(0) = N0"], "asks": ["N(t)"],
         "cues": ["half-life", "half life", "radioactive", "decay", "isotope", "remains", "remaining",
                  "left", "drug", "caffeine", "dose", "medication", "fraction left", "fraction remains",
                  "what fraction"],
         "inputs": {"N0": "initial_amount", "T": "half_life", "t": "elapsed_time"},
     },
-    "separable_power": {
+    K.separable_power: {
         "vars": "y(t)", "equations": ["y' = a*t^n*y"], "given": ["y(0) = y0"], "asks": ["y(t)"],
         "cues": ["separable", "separation of variables"],
         "inputs": {"a": "coefficient", "n": "exponent", "y0": "initial_value", "t": "elapsed_time"},
     },
-    "slope_field": {
+    K.slope_field: {
         "vars": "y(t)", "equations": ["y' = {f}"], "asks": ["(t, y)"],
         "cues": ["slope field", "direction field", "slope", "angle", "line segment", "field"],
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t": "point", "y": "point"},
     },
-    "exponential_time_to_reach": {
+    K.exponential_time_to_reach: {
         "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(0) = y0"],
         "cues": ["how long", "until", "till", "reach", "reaches", "time to reach", "when will",
                  "continuous interest", "compounded continuously", "invest", "population", "grow to",
@@ -210,14 +212,14 @@ READS = {
         "computes": {"t": "elapsed_time"},
     },
     # ---------------------------------------------------------------- second order
-    "cauchy_euler_ivp": {
+    K.cauchy_euler_ivp: {
         "vars": "y(t)", "equations": ["a*t^2*y'' + b*t*y' + c*y = 0"], "given": ["y(1) = y1", "y'(1) = v1"],
         "asks": ["y(t)"],
         "cues": ["cauchy-euler", "equidimensional", "euler equation"],
         "inputs": {"a": "coefficient", "b": "coefficient", "c": "coefficient", "y1": "point_value",
                    "v1": "point_value", "t": "elapsed_time"},
     },
-    "practical_resonance": {
+    K.practical_resonance: {
         "vars": "y(t)", "equations": [["m*y'' + c*y' + k*y = F0*cos(w*t)"], ["m*y'' + c*y' + k*y = F0*sin(w*t)"]],
         "free": ["w"],
         "cues": ["motion", "resonance frequency", "practical resonance", "peak amplitude", "peak", "resonance",
@@ -227,7 +229,7 @@ READS = {
         "inputs": {"m": "mass", "c": "damping", "k": "spring_constant", "F0": "forcing_amplitude"},
         "computes": {"w": "forcing_frequency"},
     },
-    "steady_state_amplitude": {
+    K.steady_state_amplitude: {
         "vars": "y(t)",
         "equations": [["a*y'' + b*y' + c*y = F0*cos(w*t)"], ["a*y'' + b*y' + c*y = F0*sin(w*t)"]],
         "cues": ["motion", "steady state", "steady-state", "amplitude", "phase lag", "phase", "gain", "long run",
@@ -235,32 +237,32 @@ READS = {
         "inputs": {"a": "mass", "b": "damping", "c": "spring_constant", "F0": "forcing_amplitude",
                    "w": "forcing_frequency"},
     },
-    "boundary_value_problem": {
+    K.boundary_value_problem: {
         "vars": "y(x)", "equations": ["y'' + p*y' + q*y = r"], "given": ["y(xa) = ya", "y(xb) = yb"],
         "asks": ["y(x)"],
         "cues": ["boundary value", "boundary conditions", "two-point", "boundary"],
         "inputs": {"p": "coefficient", "q": "coefficient", "r": "coefficient", "xa": "point", "xb": "point",
                    "ya": "point_value", "yb": "point_value", "x": "point"},
     },
-    "damped_oscillator_parameters": {
+    K.damped_oscillator_parameters: {
         "vars": "y(t)", "equations": ["m*y'' + c*y' + k*y = 0"],
         "cues": ["motion", "damping ratio", "natural frequency", "damped frequency", "overdamped", "underdamped",
                  "critically damped", "damping", "mass-spring-damper", "damper", "damped"],
         "inputs": {"m": "mass", "c": "damping", "k": "spring_constant"},
     },
-    "characteristic_roots": {
+    K.characteristic_roots: {
         "vars": "y(t)", "equations": [ABC + " = 0"],
         "cues": ["characteristic roots", "characteristic equation", "characteristic polynomial",
                  "auxiliary equation", "roots", "general solution", "solution form"],
         "inputs": {"a": "coefficient", "b": "coefficient", "c": "coefficient"},
     },
-    "second_order_homogeneous_ivp": {
+    K.second_order_homogeneous_ivp: {
         "vars": "y(t)", "equations": [ABC + " = 0"], "given": ["y(0) = y0", "y'(0) = v0"], "asks": ["y(t)"],
         "cues": ["initial value problem", "ivp", "homogeneous"],
         "inputs": {"a": "coefficient", "b": "coefficient", "c": "coefficient", "y0": "initial_displacement",
                    "v0": "initial_slope", "t": "elapsed_time"},
     },
-    "simple_harmonic_motion": {
+    K.simple_harmonic_motion: {
         "vars": "x(t)", "equations": ["m*x'' + k*x = 0"], "given": ["x(0) = x0", "x'(0) = v0"],
         "asks": ["x(t)"],
         "cues": ["simple harmonic", "harmonic motion", "spring", "oscillates", "period", "amplitude",
@@ -268,7 +270,7 @@ READS = {
         "inputs": {"m": "mass", "k": "spring_constant", "x0": "initial_position", "v0": "initial_velocity",
                    "t": "elapsed_time"},
     },
-    "forced_oscillator_ivp": {
+    K.forced_oscillator_ivp: {
         "vars": "y(t)",
         "equations": [[ABC + " = F0*cos(w*t)"], [ABC + " = F0*sin(w*t)"]],
         "given": ["y(0) = y0", "y'(0) = v0"], "asks": ["y(t)"],
@@ -278,14 +280,14 @@ READS = {
                    "w": "forcing_frequency", "y0": "initial_displacement", "v0": "initial_slope",
                    "t": "elapsed_time"},
     },
-    "undamped_resonance": {
+    K.undamped_resonance: {
         "vars": "y(t)", "equations": ["m*y'' + k*y = F0*cos(w*t)"], "free": ["w"],
         "where": ["w^2*m = k"], "asks": ["y(t)"],
         "cues": ["motion", "resonance", "resonant", "at resonance", "natural frequency", "grows without bound",
                  "unbounded", "pure resonance"],
         "inputs": {"m": "mass", "k": "spring_constant", "F0": "forcing_amplitude", "t": "elapsed_time"},
     },
-    "undetermined_coefficients_exponential": {
+    K.undetermined_coefficients_exponential: {
         "vars": "y(t)", "equations": [ABC + " = F*exp(s*t)"], "given": ["y(0) = y0", "y'(0) = v0"],
         "asks": ["y(t)"],
         "cues": ["undetermined coefficients", "particular solution", "exponential forcing"],
@@ -293,7 +295,7 @@ READS = {
                    "s": "coefficient", "y0": "initial_displacement", "v0": "initial_slope",
                    "t": "elapsed_time"},
     },
-    "undetermined_coefficients_polynomial": {
+    K.undetermined_coefficients_polynomial: {
         "vars": "y(t)", "equations": [ABC + " = {p}"], "given": ["y(0) = y0", "y'(0) = v0"],
         "asks": ["y(t)"],
         "cues": ["undetermined coefficients", "particular solution", "polynomial forcing"],
@@ -302,13 +304,13 @@ READS = {
                    "y0": "initial_displacement", "v0": "initial_slope", "t": "elapsed_time"},
     },
     # ---------------------------------------------------------------- Laplace transforms
-    "convolution_integral": {
+    K.convolution_integral: {
         "cues": ["convolution", "convolve", "convolved", "(f*g)", "f * g"],
         "inputs": {"f": {"role": "expression", "of": "t", "cues": ["convolution of {}", "of {}"]},
                    "g": {"role": "expression", "of": "t", "cues": ["and {}", "with {}"]},
                    "t": "elapsed_time"},
     },
-    "ode_impulse_response": {
+    K.ode_impulse_response: {
         "vars": "y(t)", "equations": [ABC + " = delta(t)"], "given": ["y(0) = 0", "y'(0) = 0"],
         "asks": ["y(t)"],
         "cues": ["impulse response", "impulse", "delta", "dirac", "hammer", "tap", "taps", "kick", "struck",
@@ -320,28 +322,28 @@ READS = {
                      "value": 0}],
         "inputs": {"a": "coefficient", "b": "coefficient", "c": "coefficient", "t": "elapsed_time"},
     },
-    "inverse_laplace_transform": {
+    K.inverse_laplace_transform: {
         "transform": "inverse", "asks": ["f(t)"],
         "cues": ["inverse laplace", "inverse transform", "l^-1", "l^{-1}", "invert", "inverse"],
         "inputs": {"F": {"role": "expression", "of": "s"}, "t": "elapsed_time"},
     },
-    "laplace_time_shift": {
+    K.laplace_time_shift: {
         "transform": "shift", "asks": ["F(s)"],
         "cues": ["time shift", "shifted", "delayed", "step function", "unit step", "heaviside",
                  "laplace transform", "laplace"],
         "inputs": {"f": {"role": "expression", "of": "t"}, "c": "delay", "s": "transform_variable"},
     },
-    "laplace_transform": {
+    K.laplace_transform: {
         "transform": "laplace", "asks": ["F(s)"],
         "cues": ["laplace transform", "laplace", "transform"],
         "inputs": {"f": {"role": "expression", "of": "t"}, "s": "transform_variable"},
     },
-    "partial_fraction_residues": {
+    K.partial_fraction_residues: {
         "cues": ["partial fractions", "partial fraction", "residues", "residue", "poles", "decompose",
                  "decomposition"],
         "inputs": {"F": {"role": "expression", "of": "s"}},
     },
-    "ode_step_response": {
+    K.ode_step_response: {
         "vars": "y(t)", "equations": [ABC + " = u(t)"], "given": ["y(0) = 0", "y'(0) = 0"],
         "asks": ["y(t)"],
         "cues": ["step response", "unit step", "step input", "heaviside", "final value", "initial conditions",
@@ -354,19 +356,19 @@ READS = {
         "inputs": {"a": "coefficient", "b": "coefficient", "c": "coefficient", "t": "elapsed_time"},
     },
     # ---------------------------------------------------------------- numerical methods
-    "backward_euler_method": {
+    K.backward_euler_method: {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
         "cues": ["backward euler", "implicit euler", "backward", "implicit"],
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},
     },
-    "cfl_condition": {
+    K.cfl_condition: {
         "vars": "u(x, t)", "equations": ["u_t + c*u_x = 0"],
         "cues": ["cfl", "courant", "advection", "upwind", "courant number", "courant-friedrichs-lewy"],
         "inputs": {"c": "advection_speed", "dt": "time_step", "dx": "grid_spacing"},
     },
-    "runge_kutta_4": {
+    K.runge_kutta_4: {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
         "cues": ["runge-kutta", "rk4", "runge", "kutta", "classical runge-kutta", "fourth-order",
                  "fourth order"],
@@ -374,31 +376,31 @@ READS = {
                    "h": "step_size", "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},
     },
-    "crank_nicolson_steps": {
+    K.crank_nicolson_steps: {
         "cues": ["crank-nicolson", "crank", "nicolson", "implicit scheme", "rod", "grid"],
         "assumes": [ENDS_AT_ZERO],
         "inputs": {"u": "grid_values", "r": "mesh_ratio", "n": "step_count"},
     },
-    "euler_method": {
+    K.euler_method: {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
         "cues": ["euler", "euler's method", "forward euler", "euler method"],
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},
     },
-    "euler_error_exponential": {
+    K.euler_error_exponential: {
         "vars": "y(t)", "equations": ["y' = k*y"], "given": ["y(0) = y0"], "asks": ["y(n*h)"],
         "cues": ["error", "how far off", "accuracy", "accurate", "exact", "global error", "compare",
                  "how good", "off by", "exact solution", "from the exact", "how far"],
         "inputs": {"k": "coefficient", "y0": "initial_value", "h": "step_size", "n": "step_count"},
     },
-    "heat_ftcs_steps": {
+    K.heat_ftcs_steps: {
         "cues": ["ftcs", "explicit", "finite difference", "finite-difference", "forward time", "explicit scheme",
                  "rod", "grid", "forward time centered space", "grid temperatures"],
         "assumes": [ENDS_AT_ZERO],
         "inputs": {"u": "grid_values", "r": "mesh_ratio", "n": "step_count"},
     },
-    "midpoint_method": {
+    K.midpoint_method: {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
         "cues": ["midpoint", "midpoint method", "explicit midpoint", "rk2", "modified euler",
                  "second-order runge-kutta", "second order runge-kutta"],
@@ -406,21 +408,21 @@ READS = {
                    "h": "step_size", "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},
     },
-    "improved_euler_method": {
+    K.improved_euler_method: {
         "vars": "y(t)", "equations": ["y' = {f}"], "given": ["y(t0) = y0"], "asks": ["y(t0 + n*h)"],
         "cues": ["improved euler", "heun", "heun's method", "improved"],
         "inputs": {"f": {"role": "expression", "of": "t, y"}, "t0": "initial_time", "y0": "initial_value",
                    "h": "step_size", "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},
     },
-    "explicit_step_limit": {
+    K.explicit_step_limit: {
         "vars": "y(t)", "equations": ["y' = lam*y"],
         "cues": ["largest stable step", "max step", "maximum step", "step limit", "stable step", "blow up",
                  "stability limit", "largest step", "biggest step", "step size", "maximum step size",
                  "forward euler", "stays stable", "remains stable", "stay stable"],
         "inputs": {"method": "choice", "lam": "lambda"},
     },
-    "runge_kutta_4_system": {
+    K.runge_kutta_4_system: {
         "vars": "x(t), y(t)", "equations": ["x' = {f}", "y' = {g}"], "given": ["x(t0) = x0", "y(t0) = y0"],
         "asks": ["x(t0 + n*h)", "y(t0 + n*h)"],
         "cues": ["rk4", "runge-kutta", "system", "runge", "kutta"],
@@ -429,42 +431,42 @@ READS = {
                    "n": "step_count"},
         "computes": {"t_n": "elapsed_time"},
     },
-    "amplification_factor": {
+    K.amplification_factor: {
         "vars": "y(t)", "equations": ["y' = lam*y"],
         "cues": ["amplification factor", "amplification", "stability function", "growth factor", "r(z)",
                  "stable", "explicit", "implicit"],
         "inputs": {"method": "choice", "lam": "lambda", "h": "step_size"},
     },
-    "explicit_heat_stability": {
+    K.explicit_heat_stability: {
         "vars": "u(x, t)", "equations": ["u_t = alpha*u_xx"],
         "cues": ["stable", "stability", "explicit", "ftcs", "scheme", "largest dt", "mesh ratio", "rod",
                  "discretised", "discretized", "grid"],
         "inputs": {"alpha": "diffusivity", "dt": "time_step", "dx": "grid_spacing"},
     },
     # ---------------------------------------------------------------- linear systems
-    "phase_portrait_2x2": {
+    K.phase_portrait_2x2: {
         "vars": "x(t), y(t)", "equations": ["x' = A*x"],
         "cues": ["phase portrait", "saddle", "node", "spiral", "center", "type", "classify", "origin",
                  "trace", "determinant", "trace-determinant", "critical point"],
         "inputs": {"A": "matrix"},
     },
-    "linear_system_solution": {
+    K.linear_system_solution: {
         "vars": "x(t), y(t)", "equations": ["x' = A*x"], "given": ["x(0) = x0"], "asks": ["x(t)", "y(t)"],
         "cues": ["solution", "state", "matrix exponential", "solve"],
         "inputs": {"A": "matrix", "x0": "vector", "t": "elapsed_time"},
     },
-    "routh_hurwitz": {
+    K.routh_hurwitz: {
         "cues": ["routh", "hurwitz", "routh-hurwitz", "routh array", "characteristic polynomial",
                  "right half-plane", "rhp", "stable", "polynomial"],
         "inputs": {"coeffs": {"role": "polynomial", "of": "s", "order": "descending"}},
     },
-    "linear_system_stability": {
+    K.linear_system_stability: {
         "vars": "x(t), y(t)", "equations": ["x' = A*x"],
         "cues": ["zero solution", "stable", "stability", "asymptotically stable", "characteristic polynomial", "eigenvalues"],
         "inputs": {"A": "matrix"},
     },
     # ---------------------------------------------------------------- classic PDEs
-    "sturm_liouville_eigenvalues": {
+    K.sturm_liouville_eigenvalues: {
         "vars": "y(x)", "equations": ["y'' + lambda*y = 0"], "free": ["lambda"], "interval": "[0, L]",
         "given": [
             {"given": ["y(0) = 0", "y(L) = 0"], "sets": {"bc": "dirichlet-dirichlet"}},
@@ -475,7 +477,7 @@ READS = {
         "cues": ["eigenvalue", "eigenvalues", "sturm-liouville", "dirichlet", "neumann", "eigenfunction"],
         "inputs": {"bc": "choice", "L": "interval_length", "n": "eigen_index"},
     },
-    "robin_eigenvalues": {
+    K.robin_eigenvalues: {
         "vars": "y(x)", "equations": ["y'' + lambda*y = 0"], "free": ["lambda"],
         "given": ["y(0) = 0", "y'(L) + h*y(L) = 0"], "interval": "[0, L]",
         "assumes": [{"phrases": ["kept at {} temperature", "held at {} temperature", "kept at {}", "held at {}",
@@ -483,12 +485,12 @@ READS = {
         "cues": ["robin", "convective", "eigenvalue", "eigenvalues"],
         "inputs": {"L": "interval_length", "h": "robin_coefficient", "n": "eigen_index"},
     },
-    "fourier_sine_coefficient": {
+    K.fourier_sine_coefficient: {
         "cues": ["fourier sine", "sine coefficient", "sine series", "half-range", "fourier", "b_n"],
         "asks": ["b_n"], "interval": "[0, L]",
         "inputs": {"f": {"role": "expression", "of": "x"}, "L": "interval_length", "n": "series_index"},
     },
-    "heat_equation_series": {
+    K.heat_equation_series: {
         "vars": "u(x, t)", "equations": ["u_t = alpha*u_xx"],
         "given": ["u(x, 0) = {f}", "u(0, t) = 0", "u(L, t) = 0"],
         "asks": ["u(x, t)"], "interval": "[0, L]",
@@ -501,7 +503,7 @@ READS = {
                    "L": "interval_length", "alpha": "diffusivity", "N": "term_count",
                    "x": {"role": "position", "point": "middle", "of": "L"}, "t": "elapsed_time"},
     },
-    "laplace_equation_rectangle": {
+    K.laplace_equation_rectangle: {
         "vars": "u(x, y)", "equations": ["u_xx + u_yy = 0"], "given": ["u(x, b) = {f}"], "asks": ["u(x, y)"],
         "interval": "[0, a] x [0, b]",
         "cues": ["laplace's equation", "laplace equation", "rectangle", "steady-state temperature", "plate",
@@ -520,7 +522,7 @@ READS = {
                    "x": {"role": "position", "point": "middle", "of": "a"},
                    "y": {"role": "position", "point": "middle", "of": "b"}},
     },
-    "wave_equation_string_series": {
+    K.wave_equation_string_series: {
         "vars": "u(x, t)", "equations": ["u_tt = c^2*u_xx"],
         "given": ["u(x, 0) = {f}", "u_t(x, 0) = {g}", "u(0, t) = 0", "u(L, t) = 0"],
         "asks": ["u(x, t)"], "interval": "[0, L]",
@@ -533,7 +535,7 @@ READS = {
                    "g": {"role": "expression", "of": "x", "cues": ["initial velocity"],
                          "implied": [{"phrases": ["from rest", "at rest", "released"], "value": "0"}]}},
     },
-    "dalembert_solution": {
+    K.dalembert_solution: {
         "vars": "u(x, t)", "equations": ["u_tt = c^2*u_xx"], "given": ["u(x, 0) = {f}", "u_t(x, 0) = {g}"],
         "asks": ["u(x, t)"],
         "cues": ["d'alembert", "whole line", "infinite", "infinitely long", "wave equation", "string"],
@@ -545,35 +547,35 @@ READS = {
                    "c": "wave_speed", "x": "position", "t": "elapsed_time"},
     },
     # ---------------------------------------------------------------- dynamical systems
-    "brusselator_hopf": {
+    K.brusselator_hopf: {
         "vars": "x(t), y(t)", "equations": ["x' = a - (b + 1)*x + x^2*y", "y' = b*x - x^2*y"],
         "cues": ["fixed point", "brusselator", "hopf"],
         "inputs": {"a": "parameter", "b": "parameter"},
     },
-    "competing_species_equilibrium": {
+    K.competing_species_equilibrium: {
         "vars": "x(t), y(t)", "equations": ["x' = x*(a1 - b11*x - b12*y)", "y' = y*(a2 - b21*x - b22*y)"],
         "cues": ["competing species", "competition", "compete", "coexist", "coexistence"],
         "inputs": {"a1": "coefficient", "b11": "coefficient", "b12": "coefficient", "a2": "coefficient",
                    "b21": "coefficient", "b22": "coefficient"},
     },
-    "logistic_map_fixed_points": {
+    K.logistic_map_fixed_points: {
         "vars": "x_n", "equations": ["x_{n+1} = r*x_n*(1 - x_n)"],
         "cues": ["logistic map", "fixed points", "fixed point", "map"],
         "inputs": {"r": "map_parameter"},
     },
-    "logistic_map_two_cycle": {
+    K.logistic_map_two_cycle: {
         "vars": "x_n", "equations": ["x_{n+1} = r*x_n*(1 - x_n)"],
         "cues": ["logistic map", "period-2", "2-cycle", "two-cycle", "period 2", "period two", "cycle",
                  "period doubling"],
         "inputs": {"r": "map_parameter"},
     },
-    "lorenz_equilibria": {
+    K.lorenz_equilibria: {
         "vars": "x(t), y(t), z(t)",
         "equations": ["x' = sigma*(y - x)", "y' = x*(rho - z) - y", "z' = x*y - beta*z"],
         "cues": ["lorenz", "equilibria", "origin"],
         "inputs": {"sigma": "parameter", "rho": "parameter", "beta": "parameter"},
     },
-    "lorenz_hopf_threshold": {
+    K.lorenz_hopf_threshold: {
         "vars": "x(t), y(t), z(t)",
         "equations": ["x' = sigma*(y - x)", "y' = x*(rho - z) - y", "z' = x*y - beta*z"], "free": ["rho"],
         "cues": ["lorenz", "hopf", "threshold", "lose stability", "loses stability", "critical rho",
@@ -581,25 +583,25 @@ READS = {
                  "away from the origin"],
         "inputs": {"sigma": "parameter", "beta": "parameter"},
     },
-    "lotka_volterra_equilibrium": {
+    K.lotka_volterra_equilibrium: {
         "vars": "x(t), y(t)", "equations": ["x' = a*x - b*x*y", "y' = -c*y + d*x*y"],
         "cues": ["lotka-volterra", "predator prey", "predator", "prey", "predators", "foxes", "rabbits",
                  "wolves", "cycle"],
         "inputs": {"a": "prey_growth", "b": "predation", "c": "predator_death", "d": "predator_gain"},
     },
-    "logistic_map_lyapunov": {
+    K.logistic_map_lyapunov: {
         "vars": "x_n", "equations": ["x_{n+1} = r*x_n*(1 - x_n)"], "given": ["x_0 = x0"],
         "cues": ["lyapunov", "lyapunov exponent", "chaos", "chaotic", "logistic map"],
         "inputs": {"r": "map_parameter", "x0": "initial_value", "n": "iterate_count"},
     },
-    "nonlinear_equilibrium_type": {
+    K.nonlinear_equilibrium_type: {
         "vars": "x(t), y(t)", "equations": ["x' = {f}", "y' = {g}"], "asks": ["(x0, y0)"],
         "cues": ["linearization", "linearize", "jacobian", "type of the equilibrium", "equilibrium",
                  "nonlinear", "fixed point", "critical point", "equilibrium point", "stationary point"],
         "inputs": {"f": {"role": "expression", "of": "x, y"}, "g": {"role": "expression", "of": "x, y"},
                    "x0": "point", "y0": "point"},
     },
-    "sir_epidemic": {
+    K.sir_epidemic: {
         "vars": "S(t), I(t)", "equations": ["S' = -beta*S*I", "I' = beta*S*I - gamma*I"],
         "given": ["S(0) = S0", "I(0) = I0"],
         "cues": ["sir", "epidemic", "flu", "infection", "infected", "disease", "outbreak", "r0",

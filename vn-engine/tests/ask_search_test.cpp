@@ -180,6 +180,41 @@ TEST(Search, KeyBonusAndCase) {
         0u);
 }
 
+// The hits as records are what the JSON text writes, member for member; the
+// text is written from the records at the edge.
+TEST(Search, HitsAsRecordsAndTheirText) {
+    ask::SearchIndex ix = oscillators();
+    const std::vector<ask::SearchHit> hits = ask::index_hits(ix, "damped oscillator", 5);
+    const std::string text = ask::search_index(ix, "damped oscillator", 5);
+    EXPECT_EQ(ask::hits_to_json(hits), text);
+    auto parsed = json::parse(text);
+    ASSERT_TRUE(parsed.ok());
+    ASSERT_EQ(parsed.value().items().size(), hits.size());
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        SCOPED_TRACE(hits[i].key);
+        const json::Value& h = parsed.value().items()[i];
+        EXPECT_EQ(h.get("key").as_string(), hits[i].key);
+        EXPECT_EQ(h.get("name").as_string(), hits[i].name);
+        EXPECT_EQ(h.get("kind").as_string(), "procedure");
+        EXPECT_EQ(hits[i].kind, ask::CapabilityKind::Procedure);
+        EXPECT_EQ(h.get("topic").as_string(), hits[i].topic);
+        EXPECT_EQ(*h.get("score").to_f64(), hits[i].score);
+        EXPECT_EQ(std::round(hits[i].score * 1000.0) / 1000.0, hits[i].score);  // 3 decimals
+        EXPECT_EQ(h.get("snippet").as_string(), hits[i].snippet);
+    }
+    EXPECT_TRUE(ask::index_hits(ix, "damped", 0).empty());
+    EXPECT_EQ(ask::hits_to_json({}), "[]");
+    // Texts are escaped; a whole score keeps one decimal.
+    const std::vector<ask::SearchHit> written = {
+        {"k", "say \"hi\"", ask::CapabilityKind::Formula, "t\\u", 13.0, "a\nb"},
+        {"m", "", ask::CapabilityKind::Procedure, "", 4.32, ""}};
+    EXPECT_EQ(
+        ask::hits_to_json(written),
+        R"([{"key":"k","name":"say \"hi\"","kind":"formula","topic":"t\\u","score":13.0,)"
+        R"("snippet":"a\nb"},{"key":"m","name":"","kind":"procedure","topic":"","score":4.32,)"
+        R"("snippet":""}])");
+}
+
 TEST(Search, NameContainment) {
     ask::SearchIndex ix = ask::build_index(
         pack_of({procedure("a_cap", "Equation heat"), procedure("b_cap", "Heat equation")}));

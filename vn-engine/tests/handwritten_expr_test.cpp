@@ -340,13 +340,19 @@ TEST(TextHelpers, FromText) {
     EXPECT_EQ(r.value().as_float(), 3.0);
 
     // A name outside the variables is reported as an unexpected variable;
-    // parse_text keeps the reader's own message.
+    // parse_text keeps the reader's own message and its code.
     r = hw("differential_equations:_fn", {py::new_str("y*z")});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), PyError::value("unexpected variable z"));
     r = hw("differential_equations:parse_text", {py::new_str("y*z")});
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), PyError::value("cannot read the expression 'y*z': unknown name: z"));
+    EXPECT_EQ(r.error().code(), PyError::Code::UnknownName);
+    r = hw("differential_equations:_fn", {py::new_str("y^9")});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), PyError::value("cannot read the expression 'y^9': only small rational "
+                                        "exponents are allowed"));
+    EXPECT_EQ(r.error().code(), PyError::Code::ExponentLimit);
 
     auto y = hw("differential_equations:_fn", {py::new_str("y")});
     ASSERT_TRUE(y.ok());

@@ -6,6 +6,7 @@
 #include "numeric/pympf.h"
 #include "py_test_util.h"
 #include "runtime/py_arith.h"
+#include "runtime/py_convert.h"
 #include "runtime/py_iter.h"
 
 namespace {

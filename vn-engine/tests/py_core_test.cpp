@@ -262,6 +262,21 @@ TEST(DebugPyError, Text) {
     EXPECT_EQ(py::debug_py_error(py::PyError::zero_division(), true), "ZeroDivision");
 }
 
+// An error's code is None unless set; it travels with the error, is no part
+// of its text, and equality compares what the user sees (kind and message).
+TEST(PyErrorCode, SetTravelsAndIsNotCompared) {
+    using py::PyError;
+    EXPECT_EQ(PyError::value("m").code(), PyError::Code::None);
+    PyError coded = PyError::value("m").with_code(PyError::Code::UnknownName);
+    EXPECT_EQ(coded.code(), PyError::Code::UnknownName);
+    EXPECT_EQ(coded.message(), "m");
+    EXPECT_EQ(coded, PyError::value("m"));
+    EXPECT_NE(coded, PyError::type("m"));
+    EXPECT_EQ(py::debug_py_error(coded), py::debug_py_error(PyError::value("m")));
+    py::Result<int> r = py::fail(std::move(coded));
+    EXPECT_EQ(std::move(r).error().code(), PyError::Code::UnknownName);
+}
+
 TEST(ElementWise, StopsAtTheFirstFailure) {
     Value xs = V("[1, 'a', 2]");
     auto r = py::values_as_floats(xs.as_list().items);

@@ -107,7 +107,7 @@ struct ReadCase {
 };
 
 void expect_reads(const symparse::ParseResult& got, const ExprRef& want) {
-    ASSERT_TRUE(got.ok()) << got.error();
+    ASSERT_TRUE(got.ok()) << got.error().message;
     EXPECT_TRUE(sym::expr_equal(got.value(), want))
         << "got " << str(got.value()) << " = " << dump(got.value()) << ", want " << str(want)
         << " = " << dump(want);
@@ -428,7 +428,7 @@ TEST(SymparseParseExpression, AllowedNamesWin) {
     expect_reads(symparse::parse_expression("2\xce\xb8", {"theta"}), mul({N(2), S("theta")}));
     auto r = symparse::parse_expression("\xce\xb8", {"x"});
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), "unknown name 'theta' (this capability uses x)");
+    EXPECT_EQ(r.error().message, "unknown name 'theta' (this capability uses x)");
 }
 
 TEST(SymparseParseExpression, Refusals) {
@@ -487,12 +487,12 @@ TEST(SymparseParseExpression, Refusals) {
         SCOPED_TRACE(c.in);
         auto r = symparse::parse_expression(c.in, kXYZT);
         ASSERT_FALSE(r.ok()) << str(r.value());
-        EXPECT_EQ(r.error(), c.message);
+        EXPECT_EQ(r.error().message, c.message);
     }
     EXPECT_TRUE(symparse::parse_expression(just_fits, kXYZT).ok());
     auto q = symparse::parse_expression("q", {});
     ASSERT_FALSE(q.ok());
-    EXPECT_EQ(q.error(), "unknown name 'q' (this capability uses )");
+    EXPECT_EQ(q.error().message, "unknown name 'q' (this capability uses )");
 }
 
 TEST(SymparseParseExpression, WeightBoundary) {
@@ -677,7 +677,7 @@ TEST(SymparseReaders, PrintedForms) {
     for (const Case& c : text_cases) {
         SCOPED_TRACE(c.in);
         auto r = symparse::parse_expression(c.in, kXYZT);
-        ASSERT_TRUE(r.ok()) << r.error();
+        ASSERT_TRUE(r.ok()) << r.error().message;
         EXPECT_EQ(str(r.value()), c.want);
     }
     const Case names_cases[] = {
@@ -691,7 +691,7 @@ TEST(SymparseReaders, PrintedForms) {
     for (const Case& c : names_cases) {
         SCOPED_TRACE(c.in);
         auto r = symparse::parse_with_names(c.in, kST);
-        ASSERT_TRUE(r.ok()) << r.error();
+        ASSERT_TRUE(r.ok()) << r.error().message;
         EXPECT_EQ(str(r.value()), c.want);
     }
 }
@@ -750,11 +750,11 @@ TEST(SymparseParseWithNames, Refusals) {
         SCOPED_TRACE(c.in);
         auto r = symparse::parse_with_names(c.in, kST);
         ASSERT_FALSE(r.ok()) << str(r.value());
-        EXPECT_EQ(r.error(), c.message);
+        EXPECT_EQ(r.error().message, c.message);
     }
     auto r = symparse::parse_with_names("t", {});
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error(), "cannot read the expression 't': unknown name: t");
+    EXPECT_EQ(r.error().message, "cannot read the expression 't': unknown name: t");
 }
 
 TEST(SymparseParseWithNames, WeightBoundary) {
@@ -772,13 +772,52 @@ TEST(SymparseParseWithNames, DeclaredBounds) {
     EXPECT_TRUE(symparse::parse_with_names("s^16", kST, wide).ok());
     auto beyond = symparse::parse_with_names("s^17", kST, wide);
     ASSERT_FALSE(beyond.ok());
-    EXPECT_EQ(beyond.error(),
+    EXPECT_EQ(beyond.error().message,
               "cannot read the expression 's^17': only small rational exponents are allowed");
     EXPECT_FALSE(symparse::parse_with_names("s^9", kST).ok());
     std::string s = "s";
     for (int i = 1; i < 60; ++i) s += "+s";
     EXPECT_FALSE(symparse::parse_with_names(s, kST).ok());
     expect_reads(symparse::parse_with_names(s, kST, wide), mul({N(60), S("s")}));
+}
+
+// The refusals that callers tell apart carry a code through the restricted
+// reader's wrapper (an unknown name also the name); the others carry none, and
+// read_error raises a refusal as a Value error with its message and code.
+TEST(SymparseReaders, RefusalCodes) {
+    using Code = py::PyError::Code;
+    struct CodeCase {
+        const char* in;
+        bool restricted;  // parse_with_names with s and t, else parse_expression with x, y, z, t
+        Code code;
+        const char* name;
+    };
+    const CodeCase cases[] = {
+        {"q*t", true, Code::UnknownName, "q"},
+        {"sinh(q) + t", true, Code::UnknownName, "q"},    // inside a hyperbolic argument
+        {"H0 + sinh(t)", true, Code::UnknownName, "H0"},  // a placeholder's name, typed
+        {"t**9", true, Code::ExponentLimit, ""},
+        {"t**pi", true, Code::ExponentLimit, ""},
+        {"sec(t)", true, Code::None, ""},
+        {"1/0", true, Code::None, ""},
+        {"sinh(t", true, Code::None, ""},
+        {"xq", false, Code::UnknownName, "xq"},
+        {"2**65", false, Code::ExponentLimit, ""},
+        {"x/0", false, Code::None, ""},
+        {"x <", false, Code::None, ""},
+    };
+    for (const CodeCase& c : cases) {
+        SCOPED_TRACE(c.in);
+        auto r = c.restricted ? symparse::parse_with_names(c.in, kST)
+                              : symparse::parse_expression(c.in, kXYZT);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().code, c.code) << r.error().message;
+        EXPECT_EQ(r.error().name, c.name);
+        const py::PyError e = symparse::read_error(r.error());
+        EXPECT_EQ(e.kind(), py::PyError::Kind::Value);
+        EXPECT_EQ(e.message(), r.error().message);
+        EXPECT_EQ(e.code(), c.code);
+    }
 }
 
 TEST(SymparseParseLimited, Messages) {
@@ -793,7 +832,7 @@ TEST(SymparseParseLimited, Messages) {
         SCOPED_TRACE(c.in);
         auto r = symparse::parse_limited(c.in, {"t"});
         ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error(), c.message);
+        EXPECT_EQ(r.error().message, c.message);
     }
     // The parts of the restricted reader that its rewriting hides: 1/0 and 0/0
     // give the undefined values instead of a message.
@@ -833,7 +872,7 @@ void check_result(const symparse::ParseResult& r) {
     if (r.ok()) {
         EXPECT_FALSE(symparse::has_undefined(r.value()));
     } else {
-        EXPECT_FALSE(r.error().empty());
+        EXPECT_FALSE(r.error().message.empty());
     }
 }
 

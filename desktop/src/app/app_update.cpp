@@ -16,8 +16,11 @@
 #include "app/main.h"
 #include "automation/action_text.h"
 #include "automation/automation_port.h"
+#include "automation/snapshot.h"
+#include "automation/step_forms.h"
 #include "automation/step_runner.h"
 #include "base/utf8.h"
+#include "intent/intent.h"
 #include "state/app_actions.h"
 #include "state/app_apply.h"
 #include "state/app_results.h"
@@ -63,6 +66,35 @@ bool enter_pressed_any() {
 
 void queue(AppState& state, action::Kind kind) {
     state.queued_actions.push_back(action::Action{std::move(kind)});
+}
+
+// The sentence of the Ask box, read as the student meant it: a command of
+// the page on screen runs its actions at the end of this frame and says
+// what it did under the box; a command the page cannot do stays in the box
+// and says why; a question goes to the question reader.
+void take_ask_text(AppState& state, ImVec2 display) {
+    const automation_port::ScreenRect screen{0.0f, 0.0f, display.x, display.y};
+    intent::AskBoxReading read = intent::read_ask_box(
+        state.ask_text,
+        automation::state_snapshot(state, screen, ImGui::GetIO().DisplayFramebufferScale.x));
+    if (auto* plan = std::get_if<intent::CommandPlan>(&read)) {
+        remember_ask_text(state);
+        state.ask_text.clear();
+        std::string done;
+        for (const step::Step& s : plan->actions) {
+            done += (done.empty() ? "" : "; ") + action::action_to_text(s);
+            if (const action::Kind* kind = step::action_of(s.kind)) queue(state, *kind);
+        }
+        state.ask_note = "Done: " + done;
+        if (plan->say) state.ask_note += "  \u00b7  " + *plan->say;
+        state.ask_note_refused = false;
+    } else if (const auto* refused = std::get_if<intent::Message>(&read)) {
+        remember_ask_text(state);
+        state.ask_note = refused->text;
+        state.ask_note_refused = true;
+    } else {
+        queue(state, action::kind::Ask{state.ask_text});
+    }
 }
 
 // The identity under which the navigation's slide keeps its fraction.
@@ -437,8 +469,7 @@ void update(AppState& state, Shell& shell, Gui& gui) {
     }
     ImGui::End();
     for (const auto& [name, r] : ask_regions) register_region(state, name, r, screen);
-    if (submit && !utf8::trim_white_space(state.ask_text).empty())
-        queue(state, action::kind::Ask{state.ask_text});
+    if (submit && !utf8::trim_white_space(state.ask_text).empty()) take_ask_text(state, display);
 
     // The central panel.
     if (begin_panel({"##content", ImVec2(nav_width, kTopBarHeight),

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "automation/action_text.h"
+#include "automation/step_forms.h"
 #include "bridge/data.h"
 #include "intent/intent.h"
 #include "intent/intent_context.h"

@@ -7,7 +7,6 @@
 #include <system_error>
 #include <utility>
 
-#include "automation/verbs.h"
 #include "base/text.h"
 #include "base/utf8.h"
 
@@ -43,36 +42,6 @@ std::string detail::shortest(double d) {
     if (ec != std::errc()) return "0";
     return std::string(buf, p);
 }
-
-namespace {
-
-// An object step: the row of its "action" name reads it; a name without a
-// JSON reader of its own, and a record step without "file", is read as the
-// action line of the name and the "text" or "args" text.
-Read<step::Kind> read_object_kind(const json::Value& obj, const std::string& name) {
-    const verbs::Verb* verb = verbs::find(name);
-    bool record_without_file =
-        (name == "record" || name == "record start") && !json_text(obj, {"file"}).has_value();
-    if (verb == nullptr || verb->read_json == nullptr || record_without_file) {
-        std::string line = name;
-        if (auto args = json_text(obj, {"text", "args"})) line += " " + *args;
-        Read<step::Step> a = parse_action_text(line);
-        if (!a.ok()) return vn::Err{std::move(a).error()};
-        return std::move(a).value().kind;
-    }
-    std::optional<float> seconds;
-    if (verb->json_seconds) {
-        const json::Value* v = obj.find("seconds");
-        if (v == nullptr) v = obj.find("secs");
-        if (v != nullptr) {
-            seconds = detail::json_seconds(*v);
-            if (!seconds) return vn::Err{std::string("\"seconds\" is 0 to 600")};
-        }
-    }
-    return verb->read_json(verbs::JsonStep{obj, seconds});
-}
-
-}  // namespace
 
 std::optional<std::string> json_text(const json::Value& object,
                                      std::initializer_list<std::string_view> keys) {
@@ -116,32 +85,6 @@ Read<ItemRef> json_item_ref(const json::Value& object) {
     }
     if (auto text = json_text(object, {"title", "name", "text"})) return read_item_ref(*text);
     return vn::Err{std::string("give \"index\" (from 1) or \"title\"")};
-}
-
-Read<step::Step> parse_action_json(const json::Value& step) {
-    if (step.is_string()) return parse_action_text(step.as_string());
-    if (!step.is_object())
-        return vn::Err{std::string("an action is a string or an object {\"action\": ...}")};
-    const json::Value* w = step.find("wait");
-    bool wait = !(w != nullptr && w->is_bool() && !w->as_bool());
-    auto name = json_text(step, {"action"});
-    if (!name) return vn::Err{std::string("the object has no \"action\"")};
-    step::Kind k;
-    VN_TRY(k, read_object_kind(step, text::ascii_lower(*name)));
-    std::optional<float> hold;
-    if (const json::Value* h = step.find("hold")) {
-        hold = detail::json_seconds(*h);
-        if (!hold) return vn::Err{std::string("\"hold\" is seconds of video, 0 to 600")};
-    }
-    if (step::is<step::kind::WaitIdle>(k) || step::is<step::kind::Screenshot>(k)) wait = true;
-    return step::Step{std::move(k), hold, wait};
-}
-
-std::vector<std::string> actions_to_texts(const std::vector<step::Step>& actions) {
-    std::vector<std::string> out;
-    out.reserve(actions.size());
-    for (const step::Step& a : actions) out.push_back(action_to_text(a));
-    return out;
 }
 
 }  // namespace action

@@ -37,16 +37,6 @@ std::optional<std::string> keep_zoom_region(std::optional<std::string> text);
 // "give \"index\" (from 1) or \"title\"", and those of read_item_ref.
 Read<ItemRef> json_item_ref(const json::Value& object);
 
-// One JSON step, read by the row of its "action" name in the verb table
-// (automation/verbs.h). Errors: "an action is a string or an object
-// {\"action\": ...}", "the object has no \"action\"", "\"seconds\" is 0 to
-// 600", "\"hold\" is seconds of video, 0 to 600", the "... needs ..." message
-// of the action, or a message of the action-line reader or an argument reader.
-Read<step::Step> parse_action_json(const json::Value& step);
-
-// The text form of each step, in order.
-std::vector<std::string> actions_to_texts(const std::vector<step::Step>& actions);
-
 namespace detail {
 
 // A JSON number written as digits only (JSON numbers carry no "+"), fitting

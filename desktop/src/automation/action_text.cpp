@@ -11,7 +11,6 @@
 #include <limits>
 #include <system_error>
 
-#include "automation/verbs.h"
 #include "base/text.h"
 #include "base/utf8.h"
 
@@ -264,22 +263,6 @@ Read<ItemRef> read_item_ref(std::string_view text) {
 // ---------------------------------------------------------------------------
 // [SECTION] Reading an action line and writing its text form
 // ---------------------------------------------------------------------------
-
-Read<step::Step> parse_action_text(std::string_view line) {
-    std::string_view t = utf8::trim_white_space(line);
-    auto [word, rest] = split_first_word(t);
-    if (word.empty()) return vn::Err{std::string("empty action")};
-    verbs::Line l{text::ascii_lower(word), rest, text::ascii_lower(rest), std::string(t)};
-    const verbs::Verb* verb = verbs::find(l.word);
-    if (verb == nullptr || verb->read_text == nullptr) return vn::Err{verbs::unknown(l).error()};
-    step::Kind k;
-    VN_TRY(k, verb->read_text(l));
-    return step::Step{std::move(k), std::nullopt, true};
-}
-
-std::string action_to_text(const step::Step& step) { return verbs::write(step.kind); }
-
-std::string action_to_text(const Action& action) { return verbs::write(step::Kind(action.kind)); }
 
 step::Step clone_action(const step::Step& step) { return step; }
 

@@ -1,6 +1,6 @@
-// The text form of steps: the readers of single action arguments, the
-// reader of one step line (`parse_action_text`), the one-line text form
-// written back into replies, plans and logs (`action_to_text`), and the copy.
+// The text form of steps: the readers of single action arguments and the
+// copy. The reader of a whole step line and the text form written back are
+// in automation/step_forms.h.
 //
 // Every reader gives its value or one message for the user; none changes
 // anything. White space is Unicode white space; lower-casing changes the
@@ -75,17 +75,6 @@ Read<ItemRef> read_item_ref(std::string_view text);
 // Steps
 // ---------------------------------------------------------------------------
 
-// One step line (for example "open differential_equations/doubling_time",
-// "set k 0.07", "compute"), with no hold and a strict wait, read by the row
-// of its first word in the verb table (automation/verbs.h). Errors: "empty
-// action", "unknown action \"{}\" (docs/DESKTOP_AUTOMATION.md lists them)",
-// the usage line of an action whose arguments are missing, or a message of
-// an argument reader.
-Read<step::Step> parse_action_text(std::string_view line);
-// The one-line text form of a step or an action ("compute", "close", "ask
-// {}", ...), written by its verb's row.
-std::string action_to_text(const step::Step& step);
-std::string action_to_text(const Action& action);
 // An independent copy with all its texts.
 step::Step clone_action(const step::Step& step);
 

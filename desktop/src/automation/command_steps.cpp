@@ -2,6 +2,7 @@
 
 #include "automation/action_text.h"
 #include "automation/snapshot.h"
+#include "automation/step_forms.h"
 #include "automation/step_reply.h"
 
 namespace automation {

@@ -1,6 +1,7 @@
 #include "automation/control_channel.h"
 
 #include "automation/action_json.h"
+#include "automation/step_forms.h"
 #include "base/json.h"
 #include "base/utf8.h"
 

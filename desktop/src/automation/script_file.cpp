@@ -5,6 +5,7 @@
 
 #include "automation/action_json.h"
 #include "automation/action_text.h"
+#include "automation/step_forms.h"
 #include "base/text.h"
 #include "base/utf8.h"
 #include "record/video_name.h"

@@ -442,6 +442,9 @@ json::Value state_snapshot(const app::AppState& state, const automation_port::Sc
     ask.append("text", text(state.ask_text));
     ask.append("placeholder", text("Ask in words, e.g. " + app::ask_example_question(state)));
     ask.append("reading", Value::boolean(state.asking));
+    // What a command typed in the box did, or why the page cannot do it.
+    ask.append("note", text(state.ask_note));
+    ask.append("note_refused", Value::boolean(state.ask_note_refused));
     snap.append("ask", std::move(ask));
 
     Value not_read;

@@ -15,6 +15,7 @@
 #include "automation/command_steps.h"
 #include "automation/control_channel.h"
 #include "automation/snapshot.h"
+#include "automation/step_forms.h"
 #include "automation/step_recording.h"
 #include "automation/step_reply.h"
 #include "automation/typing_steps.h"

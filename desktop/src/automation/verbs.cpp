@@ -291,11 +291,7 @@ ReadKind read_highlight(const Line& l) {
 namespace json_form {
 namespace {
 
-ReadKind kind_of_line(const std::string& line) {
-    vn::Result<step::Step, std::string> a = action::parse_action_text(line);
-    if (!a.ok()) return vn::Err{std::move(a).error()};
-    return std::move(a).value().kind;
-}
+ReadKind kind_of_line(const std::string& line) { return read_line(line); }
 
 ReadKind need(std::string message) { return vn::Err{std::move(message)}; }
 
@@ -760,6 +756,16 @@ std::string write(const step::Kind& kind) {
     // Every kind has its row (the tests check it) but the worker kinds, which
     // no step holds.
     return std::string();
+}
+
+ReadKind read_line(std::string_view line) {
+    std::string_view t = utf8::trim_white_space(line);
+    auto [word, rest] = action::split_first_word(t);
+    if (word.empty()) return vn::Err{std::string("empty action")};
+    Line l{text::ascii_lower(word), rest, text::ascii_lower(rest), std::string(t)};
+    const Verb* verb = find(l.word);
+    if (verb == nullptr || verb->read_text == nullptr) return unknown(l);
+    return verb->read_text(l);
 }
 
 }  // namespace verbs

@@ -2,8 +2,9 @@
 // word reads in a step line, how a JSON object step naming it reads, and how
 // the steps it stands for are written back. The text reader
 // (action::parse_action_text), the JSON reader (action::parse_action_json)
-// and the writer (action::action_to_text) all read this one table, so a new
-// verb is one row here (and, for an action, one case of the reducer). Every
+// and the writer (action::action_to_text, all three in step_forms.h) read
+// this one table, so a new verb is one row here (and, for an action, one case
+// of the reducer). Every
 // kind of step has its row except the kinds that carry worker results
 // (action::WorkerKinds): only the frame makes those, so no script, control
 // line or command can send one.
@@ -61,5 +62,8 @@ std::string write(const step::Kind& kind);
 // "unknown action \"{}\" (docs/DESKTOP_AUTOMATION.md lists them)" with the
 // whole line.
 ReadKind unknown(const Line& line);
+// The step kind of one line, read by the row of its first word: "empty
+// action", unknown(), or the message of the row's reader.
+ReadKind read_line(std::string_view line);
 
 }  // namespace verbs

@@ -91,7 +91,7 @@ void remember(std::string_view query, std::size_t limit, const std::vector<Searc
 }
 
 std::vector<SearchResult> finish(std::string_view query, std::size_t limit,
-                                 const std::string& hits) {
+                                 const std::vector<ask::SearchHit>& hits) {
     g_engine_searches.fetch_add(1, std::memory_order_relaxed);
     std::vector<SearchResult> results = results_from_hits(hits, limit);
     remember(query, limit, results);
@@ -128,23 +128,12 @@ SearchResult make_search_result(std::string_view model_id, std::string_view key,
     return r;
 }
 
-std::vector<SearchResult> results_from_hits(std::string_view hits, std::size_t limit) {
+std::vector<SearchResult> results_from_hits(const std::vector<ask::SearchHit>& hits,
+                                            std::size_t limit) {
     std::vector<SearchResult> out;
-    auto parsed = json::parse(hits);
-    if (!parsed.ok() || !parsed.value().is_array()) return out;
-    for (const json::Value& hit : parsed.value().items()) {
-        const json::Value* key = hit.find("key");
-        if (key == nullptr || !key->is_string()) continue;
-        float score = 0.0f;
-        if (const json::Value* s = hit.find("score"); s != nullptr && s->is_number()) {
-            auto d = s->to_f64();
-            if (d && std::isfinite(*d)) score = static_cast<float>(*d);
-        }
-        const json::Value* name = hit.find("name");
-        const json::Value* topic = hit.find("topic");
-        out.push_back(make_search_result(kModelId, key->as_string(),
-                                         name && name->is_string() ? name->as_string() : "", score,
-                                         topic && topic->is_string() ? topic->as_string() : ""));
+    for (const ask::SearchHit& hit : hits) {
+        const float score = std::isfinite(hit.score) ? static_cast<float>(hit.score) : 0.0f;
+        out.push_back(make_search_result(kModelId, hit.key, hit.name, score, hit.topic));
     }
     std::stable_sort(out.begin(), out.end(), [](const SearchResult& a, const SearchResult& b) {
         if (a.score != b.score) return a.score > b.score;
@@ -159,7 +148,7 @@ std::vector<SearchResult> search_capabilities(std::string_view query, std::size_
     query = without_leading_white_space(query);
     if (query.empty()) return {};
     if (auto hit = cached(query, limit)) return std::move(*hit);
-    return finish(query, limit, ask::search(model_engine(), query, limit));
+    return finish(query, limit, ask::search_hits(model_engine(), query, limit));
 }
 
 std::optional<std::vector<SearchResult>> try_search_capabilities(std::string_view query,
@@ -168,8 +157,8 @@ std::optional<std::vector<SearchResult>> try_search_capabilities(std::string_vie
     if (query.empty()) return std::vector<SearchResult>{};
     if (auto hit = cached(query, limit)) return hit;
     const engine::Engine* e = g_engine.load(std::memory_order_acquire);
-    std::optional<std::string> hits;
-    if (e != nullptr) hits = ask::try_search(*e, query, limit);
+    std::optional<std::vector<ask::SearchHit>> hits;
+    if (e != nullptr) hits = ask::try_search_hits(*e, query, limit);
     if (!hits) {
         start_warm_up();  // nothing is building the index: start it
         return std::nullopt;
@@ -192,7 +181,7 @@ std::vector<std::string> unread_form_lines(const ask::SearchIndex& index) {
 
 void warm_up(LogFn log) {
     const engine::Engine& e = model_engine();
-    (void)ask::search(e, "energy", 1);
+    (void)ask::search_hits(e, "energy", 1);
     if (log != nullptr && !g_unread_logged.exchange(true)) {
         for (const std::string& line : unread_form_lines(*ask::index(e))) log(line);
     }
@@ -239,17 +228,11 @@ std::vector<SearchResult> reader_alternatives(const ask::AskResult& result) {
     return out;
 }
 
-// The score of the first hit with the key (0 when it has none, or no hit has the key).
-float hit_score(std::string_view hits, std::string_view key) {
-    auto parsed = json::parse(hits);
-    if (!parsed.ok() || !parsed.value().is_array()) return 0.0f;
-    for (const json::Value& hit : parsed.value().items()) {
-        const json::Value* k = hit.is_object() ? hit.find("key") : nullptr;
-        if (k == nullptr || !k->is_string() || k->as_string() != key) continue;
-        const json::Value* s = hit.find("score");
-        if (s == nullptr || !s->is_number()) return 0.0f;
-        auto d = s->to_f64();
-        return d && std::isfinite(*d) ? static_cast<float>(*d) : 0.0f;
+// The score of the first hit with the key (0 when no hit has the key).
+float hit_score(const std::vector<ask::SearchHit>& hits, std::string_view key) {
+    for (const ask::SearchHit& hit : hits) {
+        if (hit.key != key) continue;
+        return std::isfinite(hit.score) ? static_cast<float>(hit.score) : 0.0f;
     }
     return 0.0f;
 }
@@ -336,7 +319,7 @@ std::pair<std::string, std::string> input_text(const engine::InputValue& value) 
 }
 
 AskReply reply_from_result(const ask::AskResult& result, std::string_view question,
-                           std::string_view search_hits) {
+                           const std::vector<ask::SearchHit>& search_hits) {
     if (!result.capability) {
         NotRead not_read;
         not_read.outcome = result.outcome;
@@ -416,8 +399,8 @@ AskReply ask_question(std::string_view question) {
             NotRead{"Type a question, e.g. one of the worked examples.", {}, std::nullopt}};
     const engine::Engine& e = model_engine();
     ask::AskResult result = ask::read_question(e, trimmed);
-    std::string hits;
-    if (result.capability) hits = ask::search(e, trimmed, kQuestionSearchLimit);
+    std::vector<ask::SearchHit> hits;
+    if (result.capability) hits = ask::search_hits(e, trimmed, kQuestionSearchLimit);
     return reply_from_result(result, trimmed, hits);
 }
 

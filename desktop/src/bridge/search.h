@@ -22,6 +22,7 @@
 
 namespace ask {
 struct AskResult;
+struct SearchHit;
 struct SearchIndex;
 }  // namespace ask
 namespace json {
@@ -184,11 +185,10 @@ std::vector<std::string> input_role_words(std::string_view key, std::string_view
 
 // --- Parts of the above, for tests ---------------------------------------------------------------
 
-// Steps of a search after the engine answered: the hits of the engine's JSON
-// text as records (a hit without a "key" text is skipped, a score that is no
-// finite number counts as 0), ordered and cut to limit. A text that is not a
-// JSON array gives no results.
-std::vector<SearchResult> results_from_hits(std::string_view hits, std::size_t limit);
+// Steps of a search after the engine answered: its hits as records (a score
+// that is no finite number counts as 0), ordered and cut to limit.
+std::vector<SearchResult> results_from_hits(const std::vector<ask::SearchHit>& hits,
+                                            std::size_t limit);
 
 // The log lines for the pack forms an index left out: "documented question {n}
 // of the model was not read: {reason}" with n counted from 1.
@@ -196,9 +196,9 @@ std::vector<std::string> unread_form_lines(const ask::SearchIndex& index);
 
 // ask_question's steps after the reader answered: the reply for the reader's
 // result of the trimmed question; `search_hits` is the engine's search for
-// the question (JSON text) that gives a reading its score.
+// the question that gives a reading its score.
 AskReply reply_from_result(const ask::AskResult& result, std::string_view question,
-                           std::string_view search_hits);
+                           const std::vector<ask::SearchHit>& search_hits);
 
 // How many engine searches search_capabilities and try_search_capabilities
 // have run in this process (answers from the cache are not counted).

@@ -19,17 +19,6 @@
 
 namespace intent {
 
-const std::string_view kHelpText =
-    "It understands: open a capability or a model (\"open the logistic map and set r to 3.2\"), "
-    "set an input (\"set p to 40%\", \"set k to 1/3\"), change one from its value on screen "
-    "(\"double T\", \"make k smaller\", \"increase K by 10%\"), compute, reset to the worked "
-    "example, search (\"search for stiff equations\"), choose a result, show a tab (\"show the "
-    "figures\"), enlarge a figure (\"enlarge the second figure\"), next or previous figure, close, "
-    "go home, switch to light or dark mode, show or hide the navigation, scroll, take a screenshot "
-    "(\"take a screenshot of the figures\"), copy the answer, say a value on screen (\"what is the "
-    "half-life?\") and ask a question in words (\"how old is a sample with p = 0.4 and T = "
-    "5730?\").";
-
 static_assert(kMaxCommandChars == ask::kMaxQuestionChars);
 
 namespace {
@@ -129,41 +118,92 @@ void push_word(Words& out, std::string text) {
     out.push_back(Word{lower_text(text), std::move(text)});
 }
 
+// The recognisers, in the order a clause is offered to them.
+enum class Recogniser : std::uint8_t {
+    Help,
+    Refusal,
+    Quit,
+    Home,
+    Nav,
+    Theme,
+    About,
+    Version,
+    Screenshot,
+    Copy,
+    Close,
+    ResetOrCompute,
+    Tab,
+    Question,
+    Choose,
+    Change,
+    SetValue,
+    FigureView,
+    Scroll,
+    Resize,
+    Wait,
+    SolveFor,
+    Search,
+    Open,
+    None,  // no recogniser took the clause, or a typo was too doubtful to read
+};
+
+// What a clause came to, and the recogniser that decided it.
+struct ClauseRead {
+    ReaderOutcome outcome;
+    Recogniser by = Recogniser::None;
+};
+
 // The plan of one clause: the first recogniser that does not answer NotMine.
-ReaderOutcome read_clause_as_typed(const Words& clause, ScreenContext& context,
-                                   std::span<const std::string> later_symbols, bool later_clauses) {
-    using Step = std::function<ReaderOutcome()>;
-    const Step steps[] = {
-        [&] { return read_help(clause); },
-        [&] { return refusal_reply(clause); },
-        [&] { return read_quit(clause); },
-        [&] { return read_home(clause); },
-        [&] { return read_nav(clause); },
-        [&] { return read_theme(clause); },
-        [&] { return read_about(clause); },
-        [&] { return read_version(clause, context); },
-        [&] { return read_screenshot(clause, context); },
-        [&] { return read_copy(clause, context); },
-        [&] { return read_close(clause, context); },
-        [&] { return read_reset_or_compute(clause, context.view); },
-        [&] { return read_tab(clause, context); },
-        [&] { return answer_question(clause, context); },
-        [&] { return read_choose(clause, context); },
-        [&] { return read_change(clause, context); },
-        [&] { return read_set_value(clause, context); },
-        [&] { return read_figure_view(clause, context); },
-        [&] { return read_scroll(clause, context.view); },
-        [&] { return read_resize(clause); },
-        [&] { return read_wait(clause); },
-        [&] { return read_solve_for(clause, context); },
-        [&] { return read_search(clause); },
-        [&] { return read_open(clause, later_symbols, later_clauses); },
+ClauseRead read_clause_as_typed(const Words& clause, ScreenContext& context,
+                                std::span<const std::string> later_symbols, bool later_clauses) {
+    using R = Recogniser;
+    struct Row {
+        Recogniser by;
+        std::function<ReaderOutcome()> read;
     };
-    for (const Step& step : steps) {
-        ReaderOutcome out = step();
-        if (!std::holds_alternative<NotMine>(out)) return out;
+    const Row steps[] = {
+        {R::Help, [&] { return read_help(clause); }},
+        {R::Refusal, [&] { return refusal_reply(clause); }},
+        {R::Quit, [&] { return read_quit(clause); }},
+        {R::Home, [&] { return read_home(clause); }},
+        {R::Nav, [&] { return read_nav(clause); }},
+        {R::Theme, [&] { return read_theme(clause); }},
+        {R::About, [&] { return read_about(clause); }},
+        {R::Version, [&] { return read_version(clause, context); }},
+        {R::Screenshot, [&] { return read_screenshot(clause, context); }},
+        {R::Copy, [&] { return read_copy(clause, context); }},
+        {R::Close, [&] { return read_close(clause, context); }},
+        {R::ResetOrCompute, [&] { return read_reset_or_compute(clause, context.view); }},
+        {R::Tab, [&] { return read_tab(clause, context); }},
+        {R::Question, [&] { return answer_question(clause, context); }},
+        {R::Choose, [&] { return read_choose(clause, context); }},
+        {R::Change, [&] { return read_change(clause, context); }},
+        {R::SetValue, [&] { return read_set_value(clause, context); }},
+        {R::FigureView, [&] { return read_figure_view(clause, context); }},
+        {R::Scroll, [&] { return read_scroll(clause, context.view); }},
+        {R::Resize, [&] { return read_resize(clause); }},
+        {R::Wait, [&] { return read_wait(clause); }},
+        {R::SolveFor, [&] { return read_solve_for(clause, context); }},
+        {R::Search, [&] { return read_search(clause); }},
+        {R::Open, [&] { return read_open(clause, later_symbols, later_clauses); }},
+    };
+    for (const Row& step : steps) {
+        ReaderOutcome out = step.read();
+        if (!std::holds_alternative<NotMine>(out)) return {std::move(out), step.by};
     }
-    return NotMine{};
+    return {NotMine{}, Recogniser::None};
+}
+
+// True when the plan sets an input of the page that is a choice.
+bool sets_a_choice(const CommandPlan& plan, const ScreenContext& context) {
+    return std::any_of(plan.actions.begin(), plan.actions.end(), [&](const step::Step& a) {
+        const auto* set = step::find<action::kind::Set>(a.kind);
+        return set && std::any_of(context.inputs.begin(), context.inputs.end(),
+                                  [&](const ScreenInput& in) {
+                                      return in.symbol == set->input &&
+                                             in.input_type() == pack::InputType::Choice;
+                                  });
+    });
 }
 
 // A word equally near two words is not guessed: the user is asked to type
@@ -181,19 +221,26 @@ Message unsure_typo_message(
 
 // A clause read as typed; when no reader takes it, or a reader refuses it,
 // it is read again with its typos corrected, and that reading counts only
-// when it is a plan, which then says how it read the words.
-ReaderOutcome read_clause(const Words& clause, ScreenContext& context,
-                          std::span<const std::string> later_symbols, bool later_clauses) {
-    ReaderOutcome out = read_clause_as_typed(clause, context, later_symbols, later_clauses);
-    if (std::holds_alternative<CommandPlan>(out)) return out;
+// when it is a plan, which then says how it read the words. A choice is
+// found by its name inside the words, whatever else they hold, so a choice
+// set as typed whose corrected words set another ("use improvd euler" is
+// heun, not the "euler" inside it) is read as corrected, too.
+ClauseRead read_clause(const Words& clause, ScreenContext& context,
+                       std::span<const std::string> later_symbols, bool later_clauses) {
+    ClauseRead out = read_clause_as_typed(clause, context, later_symbols, later_clauses);
+    const auto* as_typed = std::get_if<CommandPlan>(&out.outcome);
+    if (as_typed && !sets_a_choice(*as_typed, context)) return out;
     auto corrected = correct_typos(clause, context);
     if (!corrected) return out;
-    ReaderOutcome again =
+    if (as_typed && corrected->read_as.empty()) return out;
+    ClauseRead again =
         corrected->read_as.empty()
             ? out
             : read_clause_as_typed(corrected->words, context, later_symbols, later_clauses);
-    auto* plan = std::get_if<CommandPlan>(&again);
-    if (!plan && !corrected->unsure.empty()) return unsure_typo_message(corrected->unsure);
+    auto* plan = std::get_if<CommandPlan>(&again.outcome);
+    if (as_typed && (!plan || plan->actions == as_typed->actions)) return out;
+    if (!plan && !corrected->unsure.empty())
+        return {unsure_typo_message(corrected->unsure), Recogniser::None};
     if (!plan) return out;
     std::string note = "Read ";
     for (std::size_t i = 0; i < corrected->read_as.size(); ++i)
@@ -207,7 +254,8 @@ ReaderOutcome read_clause(const Words& clause, ScreenContext& context,
 // The input a set clause names after its setting verb: "set h to 0.05"
 // gives h, "make the step size 0.1" gives nothing (no single name).
 std::optional<std::string> set_name(const Words& clause) {
-    static constexpr SV kVerbs[] = {"set", "put", "make", "change", "let", "give", "enter"};
+    static constexpr SV kVerbs[] = {"set", "put",  "make",  "change",
+                                    "let", "give", "enter", "switch"};
     static constexpr SV kLinks[] = {"to", "=", "at", "as", "be", "is", "equal", "equals", "of"};
     if (clause.size() < 3 || !is_one_of(clause[0].lower, kVerbs)) return std::nullopt;
     std::size_t i = 1;
@@ -295,20 +343,51 @@ std::vector<Word> split_words(SV sentence) {
     return out;
 }
 
-CommandResult read_command(SV sentence, const json::Value& snapshot) {
-    return read_command_in(sentence, context_from_snapshot(snapshot));
+namespace {
+
+// A sentence read, with what the Ask box needs to know of how: whether the
+// plan hands the sentence to the question reader, whether every clause was
+// read, and which recogniser gave the message of a refusal.
+struct SentenceRead {
+    CommandResult result;
+    bool asked = false;
+    bool whole = true;
+    Recogniser refused_by = Recogniser::None;
+};
+
+SentenceRead refused(std::string message, Recogniser by = Recogniser::None) {
+    return SentenceRead{vn::Err{std::move(message)}, false, false, by};
 }
 
-CommandResult read_command_in(SV sentence, ScreenContext context) {
+// True when a full stop ends a sentence inside the text ("f(t) = 3t. Find
+// F(1)."): a "." after a letter, a digit or a bracket, followed by white
+// space and more words.
+bool several_sentences(SV text) {
+    text = utf8::trim_white_space(text);
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        const char after = text[i + 1];
+        if (text[i] != '.' || (after != ' ' && after != '\n' && after != '\t')) continue;
+        const char before = text[i - 1];
+        if (text::is_letter(before) || is_digit(before) || before == ')' || before == ']')
+            return true;
+    }
+    return false;
+}
+
+// The sentence as a question for the question reader: one Ask of it.
+SentenceRead asked(SV trimmed) { return SentenceRead{ask(trimmed), true, true}; }
+
+SentenceRead read_sentence(SV sentence, ScreenContext context) {
     SV trimmed = utf8::trim_white_space(sentence);
-    if (trimmed.empty()) return vn::Err{"Say what to do. " + std::string(kHelpText)};
-    if (auto refused = beyond_bounds(trimmed)) return vn::Err{*refused};
+    if (trimmed.empty()) return refused("Say what to do. " + std::string(kHelpText));
+    if (auto beyond = beyond_bounds(trimmed)) return refused(*beyond);
     std::string not_understood =
         "Not understood: \"" + std::string(trimmed) + "\". " + std::string(kHelpText);
     Words words = strip_politeness(split_words(trimmed));
 
-    ReaderOutcome refused = refusal_reply(words);
-    if (const auto* msg = std::get_if<Message>(&refused)) return vn::Err{msg->text};
+    ReaderOutcome refusal = refusal_reply(words);
+    if (const auto* msg = std::get_if<Message>(&refusal))
+        return refused(msg->text, Recogniser::Refusal);
 
     // A science question typed as a command: two stated quantities with units.
     std::size_t stated = 0;
@@ -319,7 +398,7 @@ CommandResult read_command_in(SV sentence, ScreenContext context) {
     static constexpr SV kQuestionWords[] = {"?",       "how",      "what",      "find",     "which",
                                             "compute", "estimate", "calculate", "determine"};
     if (has_any(words, kQuestionWords) && stated >= 2 && looks_like_question(words))
-        return ask(trimmed);
+        return asked(trimmed);
 
     // A value is never cut into clauses: commas inside brackets ("[[1, 2],
     // [3, -4]]") and between two numbers ("1, 2, 3, 10") stay in the clause.
@@ -369,12 +448,13 @@ CommandResult read_command_in(SV sentence, ScreenContext context) {
     std::vector<std::string> unread;  // clauses no recogniser took, quoted as typed
     for (std::size_t k = 0; k < kept.size(); ++k) {
         std::span<const std::string> later = std::span(names).subspan(names_from[k + 1]);
-        ReaderOutcome out = read_clause(kept[k], context, later, k + 1 < kept.size());
-        if (const auto* msg = std::get_if<Message>(&out)) return vn::Err{msg->text};
+        ClauseRead read = read_clause(kept[k], context, later, k + 1 < kept.size());
+        ReaderOutcome& out = read.outcome;
+        if (const auto* msg = std::get_if<Message>(&out)) return refused(msg->text, read.by);
         if (std::holds_alternative<NotMine>(out)) {
             // A sentence that opens with a clause no reader takes, and that
             // reads as a question, is one for the question reader.
-            if (plan.actions.empty() && !plan.say && question) return ask(trimmed);
+            if (plan.actions.empty() && !plan.say && question) return asked(trimmed);
             // The clauses after one that meant to go elsewhere would be read
             // on the wrong page: they are left out with it.
             std::string quoted = "\"" + join_typed_words(kept[k]) + "\"";
@@ -397,16 +477,68 @@ CommandResult read_command_in(SV sentence, ScreenContext context) {
     // a sentence whose read clauses only answered, and that looks like a
     // question, goes to the question reader whole.
     bool read_some = !plan.actions.empty() || plan.say;
-    if (read_some && unread.empty()) return plan;
+    if (read_some && unread.empty()) return SentenceRead{std::move(plan)};
     if (read_some && !(plan.actions.empty() && question)) {
         std::string note = "Not understood: ";
         for (std::size_t i = 0; i < unread.size(); ++i) note += (i ? ", " : "") + unread[i];
         note += "; the rest was read.";
         plan.say = plan.say ? *plan.say + " " + note : note;
-        return plan;
+        return SentenceRead{std::move(plan), false, false};
     }
-    if (question) return ask(trimmed);
-    return vn::Err{not_understood};
+    if (question) return asked(trimmed);
+    return refused(not_understood);
+}
+
+}  // namespace
+
+CommandResult read_command(SV sentence, const json::Value& snapshot) {
+    return read_command_in(sentence, context_from_snapshot(snapshot));
+}
+
+CommandResult read_command_in(SV sentence, ScreenContext context) {
+    return read_sentence(sentence, std::move(context)).result;
+}
+
+AskBoxReading read_ask_box(SV sentence, const json::Value& snapshot) {
+    return read_ask_box_in(sentence, context_from_snapshot(snapshot));
+}
+
+AskBoxReading read_ask_box_in(SV sentence, ScreenContext context) {
+    const Words words = split_words(sentence);
+    static constexpr SV kMark[] = {"?"};
+    if (words.empty() || has_any(words, kMark) || several_sentences(sentence))
+        return AskBoxQuestion{};
+    // A question word after the first word ("f(t) = 3 sin 2t + 4t, find
+    // F(1.5)") makes the sentence a question, though its start may read as
+    // a command.
+    static constexpr SV kAsking[] = {"what",     "whats",    "how",        "why",       "when",
+                                     "which",    "find",     "solve",      "calculate", "determine",
+                                     "estimate", "evaluate", "approximate"};
+    if (has_any(std::span(words).subspan(1), kAsking)) return AskBoxQuestion{};
+    SentenceRead read = read_sentence(sentence, std::move(context));
+    if (!read.result.ok()) {
+        // Only a refusal of a value this page has, from a sentence that opens
+        // with a verb that sets or changes one, is the student's command; a
+        // question the readers happen to refuse goes to the question reader.
+        static constexpr SV kValueVerbs[] = {
+            "set",      "change",   "switch", "double", "halve", "triple",   "quadruple",
+            "increase", "decrease", "reduce", "raise",  "lower", "multiply", "divide"};
+        const bool value_reader =
+            read.refused_by == Recogniser::Change || read.refused_by == Recogniser::SetValue;
+        if (value_reader && is_one_of(words[0].lower, kValueVerbs))
+            return Message{read.result.error()};
+        return AskBoxQuestion{};
+    }
+    CommandPlan& plan = read.result.value();
+    const bool window_actions =
+        std::all_of(plan.actions.begin(), plan.actions.end(), [](const step::Step& a) {
+            const action::Kind* kind = step::action_of(a.kind);
+            return kind && !std::holds_alternative<action::kind::Ask>(*kind) &&
+                   !action::from_worker(*kind);
+        });
+    if (read.asked || !read.whole || plan.actions.empty() || !window_actions)
+        return AskBoxQuestion{};
+    return std::move(plan);
 }
 
 }  // namespace intent

@@ -2,13 +2,13 @@
 // navigation panel, the theme, the About box, the version, screenshots,
 // copying the answer, close and back; compute and reset phrases; tabs and
 // waits; scrolling and resizing. Each reads one clause and answers
-// `NotMine`, a `Message` or a `CommandPlan` (intent/intent.h).
+// `NotMine`, a `Message` or a `CommandPlan` (intent/intent_types.h).
 #pragma once
 
 #include <span>
 #include <string_view>
 
-#include "intent/intent.h"
+#include "intent/intent_types.h"
 
 namespace intent {
 

@@ -79,11 +79,23 @@ std::optional<std::vector<std::string>> engine_figure_titles(const data::Capabil
 }
 
 // The input's role and polynomial order as the built-in model's reading
-// declarations give them, with its role words.
+// declarations give them, with its role words, and for a choice input the
+// names the model declares for choice values.
 void add_declarations(std::string_view key, ScreenInput& in) {
     in.role_words = search::input_role_words(key, in.symbol);
     std::shared_ptr<const ask::SearchIndex> ix = ask::index(compute::builtin_model().engine());
     const ask::Declarations& d = ix->declared;
+    // A declared value's own text names it too ("backward euler" where the
+    // methods are euler, heun, midpoint and rk4 names none of them).
+    if (in.input_type() == pack::InputType::Choice)
+        for (const auto& [value, names] : d.choice_names) {
+            in.choice_names.push_back(ChoiceName{value, value});
+            for (const ask::Phrase& name : names) {
+                std::string words;
+                for (const std::string& w : name) words += (words.empty() ? "" : " ") + w;
+                in.choice_names.push_back(ChoiceName{value, std::move(words)});
+            }
+        }
     auto cap = d.capabilities.find(std::string(key));
     if (cap == d.capabilities.end()) return;
     const ask::InputDecl* decl = cap->second.input(in.symbol);

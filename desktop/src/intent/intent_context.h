@@ -12,13 +12,22 @@
 #include <vector>
 
 #include "bridge/data.h"
-#include "intent/intent.h"
+#include "intent/intent_types.h"
 
 namespace json {
 class Value;
 }
 
 namespace intent {
+
+// The picture of the screen that a state snapshot describes (never fails; a
+// missing or mistyped member gives the empty field).
+ScreenContext context_from_snapshot(const json::Value& snapshot);
+
+// Updates the picture as if the action had run (opening a capability loads
+// its inputs, a set changes an input's value, a close closes the enlarged
+// figure, ...).
+void update_context(ScreenContext& context, const step::Step& step);
 
 // The text of a JSON value: null gives "", a string itself, anything else
 // its compact JSON text.

@@ -295,6 +295,30 @@ std::string comparison_form(SV text) {
     return s;
 }
 
+// A name as its words: lower-case runs of letters and digits joined by one
+// blank, apostrophes dropped inside words, every other mark a break
+// ("Newton's law of cooling: temperature at a time" is "newtons law of
+// cooling temperature at a time").
+std::string name_form(SV text) {
+    const std::string lower = lower_text(text);
+    std::string out;
+    bool gap = false;
+    std::size_t i = 0;
+    while (i < lower.size()) {
+        const std::size_t at = i;
+        const char32_t c = utf8::next(lower, i);
+        if (c == U'\'' || c == U'\u2019') continue;
+        if (!is_alnum_char(c)) {
+            gap = !out.empty();
+            continue;
+        }
+        if (gap) out += ' ';
+        gap = false;
+        out.append(lower, at, i - at);
+    }
+    return out;
+}
+
 }  // namespace
 
 ReaderOutcome read_open(std::span<const Word> words, std::span<const std::string> later_symbols,
@@ -327,6 +351,15 @@ ReaderOutcome read_open(std::span<const Word> words, std::span<const std::string
         if (comparison_form(model.display) == form || comparison_form(model.id) == form)
             return one(action::kind::Open{model.id, std::nullopt});
     if (has_any(words, kEnlarge)) return NotMine{};
+    // A capability by its whole name or key, as the navigation lists it
+    // ("open newton's law of cooling: temperature at a time"), is opened
+    // without a search, however many others share its words.
+    const std::string named = name_form(target_text);
+    for (const data::IndexModel& model : data::read_catalog())
+        for (const data::IndexTopic& topic : model.topics)
+            for (const data::IndexCap& cap : topic.caps)
+                if (name_form(cap.name) == named || name_form(cap.key) == named)
+                    return one(action::kind::Open{model.id, cap.key});
 
     // The stems of each word's runs of letters and digits: split at "-" as
     // words are, and also at an apostrophe, so that "euler's method" finds

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "intent/intent.h"
+#include "intent/intent_types.h"
 
 namespace intent {
 
@@ -70,11 +70,5 @@ bool mentions_figures(std::span<const Word> words);
 // (open a capability first)", "there is no figure on screen now (the answer
 // has none)", and those of read_figure_ref.
 ReaderOutcome read_figure_view(std::span<const Word> words, ScreenContext& context);
-
-// The plan of one action, recorded as typed; the plan of a reply only.
-inline CommandPlan one(step::Kind kind) {
-    return CommandPlan{{step::Step{std::move(kind), std::nullopt, true}}, std::nullopt};
-}
-inline CommandPlan say(std::string text) { return CommandPlan{{}, std::move(text)}; }
 
 }  // namespace intent

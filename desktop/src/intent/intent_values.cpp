@@ -15,6 +15,7 @@
 #include "capability/units.h"
 #include "exact/sym_rational.h"
 #include "modules/py_str.h"
+#include "search/ask_declared.h"
 #include "search/ask_numbers.h"
 #include "search/ask_words.h"
 #include "symbolic/pysym.h"
@@ -187,10 +188,14 @@ InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word
     if (candidates.empty()) return match_by_role(inputs, words);
     if (candidates.size() == 1) return candidates[0];
     if (exact.size() == 1) return exact[0];
-    // "20 steps": the meaning that ends with the words ("number of steps")
-    // rather than one that only holds them ("step size").
+    // "20 steps": the meaning that ends with the words in the plural
+    // ("number of steps") rather than one that only holds them ("step
+    // size"). "the step" in the singular may be either, and is asked.
+    const std::vector<std::string> significant = significant_words(words);
+    const std::string last = significant.empty() ? std::string() : significant.back();
+    const bool plural = last.size() > 3 && last.back() == 's' && !last.ends_with("ss");
     std::vector<std::size_t> ending;
-    for (std::size_t i : candidates) {
+    for (std::size_t i : plural ? candidates : std::vector<std::size_t>{}) {
         std::vector<std::string> meaning = text_stems(inputs[i].meaning);
         if (meaning.size() >= stems.size() &&
             std::equal(stems.begin(), stems.end(),
@@ -211,10 +216,17 @@ InputMatch match_input(std::span<const ScreenInput> inputs, std::span<const Word
 
 namespace {
 
-// The quantity the input measures ("a stiffness"), when the unit is one the
-// engine's unit reader reads and its dimension is none of the input's
-// quantities'; none when the unit fits, or when either side is unknown.
-std::optional<std::string> other_quantity(const ScreenInput& in, const std::string& unit) {
+// The quantity an input measures, named for a message ("a stiffness"), and
+// whether it is a pure number (a count, a fraction, a ratio).
+struct Measured {
+    std::string name;
+    bool pure = false;
+};
+
+// What the input measures, when the unit is one the engine's unit reader
+// reads and its dimension is none of the input's quantities'; none when the
+// unit fits, or when either side is unknown.
+std::optional<Measured> other_quantity(const ScreenInput& in, const std::string& unit) {
     if (in.quantities.empty()) return std::nullopt;
     const std::string lower = lower_text(unit);
     for (const InputQuantity& q : in.quantities)
@@ -226,9 +238,9 @@ std::optional<std::string> other_quantity(const ScreenInput& in, const std::stri
         if (q.dim == parsed.value().dim) return std::nullopt;
     std::string name = in.quantities.front().name;
     std::replace(name.begin(), name.end(), '_', ' ');
-    if (name == "number" || name == "count" || name == "fraction") return "a pure number";
+    if (name == "number" || name == "count" || name == "fraction") return Measured{"", true};
     const bool vowel = !name.empty() && std::string_view("aeiou").find(name[0]) != SV::npos;
-    return std::string(vowel ? "an " : "a ") + name;
+    return Measured{std::string(vowel ? "an " : "a ") + name, false};
 }
 
 }  // namespace
@@ -260,9 +272,12 @@ vn::Result<SetValue, std::string> check_value_unit(const ScreenInput& in,
     if (plain) {
         // The number is taken and the unit said to be left out, once the unit
         // is one of the quantity the input measures.
-        if (auto other = other_quantity(in, unit))
-            return vn::Err{in.symbol + " (" + in.meaning + ") is " + *other + "; " + phrase.text +
-                           " " + unit + " is another quantity"};
+        if (auto other = other_quantity(in, unit)) {
+            if (other->pure)
+                return vn::Err{in.symbol + " is a pure number: it takes no unit (" + unit + ")"};
+            return vn::Err{in.symbol + " (" + in.meaning + ") is " + other->name + "; " +
+                           phrase.text + " " + unit + " is another quantity"};
+        }
         return SetValue{phrase.text, std::nullopt, ask::unit_not_used(unit)};
     }
     auto said = parse_unit_abbreviation(unit);
@@ -343,33 +358,88 @@ vn::Result<std::string, std::string> polynomial_coefficients(const ScreenInput& 
 // [set actions]
 // ---------------------------------------------------------------------------
 
-std::optional<std::string> read_choice_value(const ScreenInput& in, std::span<const Word> words) {
+namespace {
+
+// What the words name among a choice or boolean input's values: the value,
+// or, for a choice input, whether they name a value the input does not
+// offer ("implicit euler" where the methods are euler, heun, midpoint and
+// rk4).
+struct ChoiceRead {
+    std::optional<std::string> value;
+    bool not_offered = false;
+};
+
+ChoiceRead read_choice(const ScreenInput& in, std::span<const Word> words) {
     static constexpr SV kYes[] = {"on", "true", "yes"};
     static constexpr SV kNo[] = {"false", "off", "no"};
     if (in.input_type() == InputType::Boolean) {
-        if (has_any(words, kYes)) return "true";
-        if (has_any(words, kNo)) return "false";
-        return std::nullopt;
+        if (has_any(words, kYes)) return {"true", false};
+        if (has_any(words, kNo)) return {"false", false};
+        return {};
     }
-    if (in.choices.empty()) return std::nullopt;
-    std::vector<const std::string*> ordered;
-    for (const std::string& c : in.choices) ordered.push_back(&c);
-    std::stable_sort(
-        ordered.begin(), ordered.end(),
-        [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
-    // Spaces, hyphens and underscores count on neither side: "dirichlet-neumann"
-    // and "dirichlet neumann" both name the choice "dirichlet-neumann".
-    std::string joined;
-    for (const Word& w : words)
+    if (in.choices.empty()) return {};
+    // A choice's own text and the names the model declares for choice
+    // values, the longest first: "improved euler" names heun before "euler"
+    // names euler, and a name of a value the input does not offer ("implicit
+    // euler") names nothing rather than the shorter value inside it.
+    struct Name {
+        std::size_t letters = 0;
+        const std::string* choice = nullptr;  // null: a value the input does not offer
+        std::string plain;                    // an own text without blanks, "-" and "_"
+        ask::Phrase phrase;                   // a declared name's words
+    };
+    std::vector<Name> names;
+    for (const std::string& c : in.choices) {
+        Name n{0, &c, {}, {}};
+        for (char ch : lower_text(c))
+            if (ch != ' ' && ch != '-' && ch != '_') n.plain += ch;
+        n.letters = n.plain.size();
+        names.push_back(std::move(n));
+    }
+    for (const ChoiceName& declared : in.choice_names) {
+        Name n{0, nullptr, {}, ask::phrase_of(declared.name)};
+        if (n.phrase.empty()) continue;
+        for (const std::string& w : n.phrase) n.letters += w.size();
+        for (const std::string& c : in.choices)
+            if (lower_text(c) == declared.value) n.choice = &c;
+        names.push_back(std::move(n));
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const Name& a, const Name& b) { return a.letters > b.letters; });
+    // An own text is found in the words joined without blanks, where spaces,
+    // hyphens and underscores count on neither side ("dirichlet-neumann" and
+    // "dirichlet neumann" both name "dirichlet-neumann"); a declared name as
+    // whole words, in the form the question reader compares them.
+    std::string joined, lower;
+    for (const Word& w : words) {
+        lower += (lower.empty() ? "" : " ") + w.lower;
         for (char c : w.lower)
             if (c != '-' && c != '_') joined += c;
-    for (const std::string* choice : ordered) {
-        std::string plain;
-        for (char c : lower_text(*choice))
-            if (c != ' ' && c != '-' && c != '_') plain += c;
-        if (joined.find(plain) != std::string::npos) return *choice;
     }
-    return std::nullopt;
+    const ask::Phrase typed = ask::phrase_of(lower);
+    bool shadowing = false;  // a longer name of a value not offered was found
+    for (const Name& n : names) {
+        const bool found = n.phrase.empty()
+                               ? joined.find(n.plain) != std::string::npos
+                               : std::search(typed.begin(), typed.end(), n.phrase.begin(),
+                                             n.phrase.end()) != typed.end();
+        if (!found) continue;
+        if (n.choice == nullptr) {
+            shadowing = true;
+            continue;
+        }
+        // A value of the input inside the name of one it does not offer
+        // ("euler" in "implicit euler") is not the value meant.
+        if (shadowing) return {std::nullopt, true};
+        return {*n.choice, false};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::string> read_choice_value(const ScreenInput& in, std::span<const Word> words) {
+    return read_choice(in, words).value;
 }
 
 step::Step set_action(std::string symbol, std::string value, std::optional<std::string> unit) {
@@ -593,11 +663,13 @@ namespace {
 
 constexpr SV kQuestionStarts[] = {"a",    "an",    "how",     "why",       "what",
                                   "find", "which", "compute", "calculate", "determine"};
-constexpr SV kPrefixWords[] = {"a",    "an",     "set",    "put",   "use",  "let",
-                               "try",  "the",    "enter",  "make",  "type", "give",
-                               "fill", "change", "assign", "update"};
-constexpr SV kSettingVerbs[] = {"set",  "put",  "use",  "let",    "enter",  "make",
-                                "type", "give", "fill", "change", "assign", "update"};
+// "switch" is a setting verb too: "switch the method to heun" (the window's
+// own switches, "switch to dark mode", are read before set phrases).
+constexpr SV kPrefixWords[] = {"a",    "an",     "set",    "put",    "use",   "let",
+                               "try",  "the",    "enter",  "make",   "type",  "give",
+                               "fill", "change", "assign", "update", "switch"};
+constexpr SV kSettingVerbs[] = {"set",  "put",  "use",    "let",    "enter",  "make",  "type",
+                                "give", "fill", "change", "assign", "update", "switch"};
 constexpr SV kConnectors[] = {"to",     "=",  "at",     "as",      "be",   "is",   "equal",
                               "equals", "of", "should", "becomes", "into", "with", "on"};
 constexpr SV kNameFillers[] = {"a", "an", "the", "value"};
@@ -634,19 +706,70 @@ ReaderOutcome read_bare_choice(std::span<const Word> words, std::size_t prefix, 
     if (!setting_verb) return NotMine{};
     std::span<const Word> rest = words.subspan(std::min(prefix, words.size()));
     const ScreenInput* found = nullptr;
+    const ScreenInput* not_offered = nullptr;
     std::string value;
-    int count = 0;
+    int count = 0, others = 0;
     for (const ScreenInput& in : inputs) {
         if (in.input_type() != InputType::Choice) continue;
-        if (auto v = read_choice_value(in, rest)) {
+        ChoiceRead read = read_choice(in, rest);
+        if (read.value) {
             ++count;
             found = &in;
-            value = *v;
+            value = *read.value;
+        } else if (read.not_offered) {
+            ++others;
+            not_offered = &in;
         }
     }
+    // "use implicit euler" where the method is euler, heun, midpoint or rk4:
+    // the choices are named, never the shorter value inside the name.
+    if (count == 0 && others == 1) return Message{one_of_message(*not_offered)};
     if (count != 1) return NotMine{};
     return CommandPlan{{set_action(found->symbol, value, std::nullopt)}, std::nullopt};
 }
+
+namespace {
+
+// The word form of a set phrase, without a number: "method to rk4", "set F
+// to sin t", "use heun".
+ReaderOutcome read_word_value(std::span<const Word> words, std::size_t prefix, bool setting_verb,
+                              std::span<const ScreenInput> inputs) {
+    std::size_t connector = 0;
+    while (connector < words.size() && !is_one_of(words[connector].lower, kConnectors)) ++connector;
+    if (connector == words.size()) return read_bare_choice(words, prefix, setting_verb, inputs);
+    std::span<const Word> name =
+        connector > prefix ? words.subspan(prefix, connector - prefix) : std::span<const Word>();
+    InputMatch m = match_input(inputs, name);
+    if (const auto* msg = std::get_if<Message>(&m)) return *msg;
+    const auto* i = std::get_if<std::size_t>(&m);
+    if (!i) {
+        ReaderOutcome bare = read_bare_choice(words, prefix, setting_verb, inputs);
+        // "set method to heun" on a page without a method: its inputs are
+        // named, as for a number ("set R9 to 5").
+        static constexpr SV kNamingVerbs[] = {"set", "change", "switch"};
+        Words named = value_words(name, kNameFillers);
+        if (std::holds_alternative<NotMine>(bare) && is_one_of(words[0].lower, kNamingVerbs) &&
+            named.size() == 1 && !inputs.empty())
+            return Message{no_input_message(named, inputs)};
+        return bare;
+    }
+    const ScreenInput& input = inputs[*i];
+    std::span<const Word> value = words.subspan(connector + 1);
+    if (input.input_type() == InputType::Choice || input.input_type() == InputType::Boolean) {
+        auto v = read_choice_value(input, value);
+        // "set damped on": the connector "on" is the value itself.
+        if (!v && value.empty()) v = read_choice_value(input, words.subspan(connector));
+        if (v) return CommandPlan{{set_action(input.symbol, *v, std::nullopt)}, std::nullopt};
+        return Message{one_of_message(input)};
+    }
+    if (input.input_type() == InputType::Number || input.input_type() == InputType::Integer)
+        return NotMine{};
+    if (value.empty()) return NotMine{};
+    return CommandPlan{{set_action(input.symbol, join_value_words(value), std::nullopt)},
+                       std::nullopt};
+}
+
+}  // namespace
 
 ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& context) {
     if (words.empty() || is_one_of(words[0].lower, kQuestionStarts)) return NotMine{};
@@ -711,11 +834,10 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
     if (phrase) {
         // A rate given per a time unit ("k = 0.05 per minute"): the unit is
         // 1/min, which a plain-number input notes and leaves out.
-        static constexpr SV kTimes[] = {"s", "min", "h", "day", "yr"};
         const std::size_t after = at + phrase->words;
         if (!phrase->unit && after + 1 < words.size() && words[after].lower == "per")
             if (auto time = read_unit_word(words, after + 1);
-                time && time->words == 1 && is_one_of(time->unit, kTimes)) {
+                time && time->words == 1 && is_time_unit(time->unit)) {
                 phrase->unit = "1/" + time->unit;
                 phrase->words += 2;
             }
@@ -783,30 +905,7 @@ ReaderOutcome read_set_value(std::span<const Word> words, const ScreenContext& c
         return set_with_unit(*input, *phrase);
     }
 
-    // Words: "method to rk4", "set F to sin t".
-    std::size_t connector = 0;
-    while (connector < words.size() && !is_one_of(words[connector].lower, kConnectors)) ++connector;
-    if (connector == words.size()) return read_bare_choice(words, prefix, setting_verb, inputs);
-    std::span<const Word> name =
-        connector > prefix ? words.subspan(prefix, connector - prefix) : std::span<const Word>();
-    InputMatch m = match_input(inputs, name);
-    if (const auto* msg = std::get_if<Message>(&m)) return *msg;
-    const auto* i = std::get_if<std::size_t>(&m);
-    if (!i) return read_bare_choice(words, prefix, setting_verb, inputs);
-    const ScreenInput& input = inputs[*i];
-    std::span<const Word> value = words.subspan(connector + 1);
-    if (input.input_type() == InputType::Choice || input.input_type() == InputType::Boolean) {
-        auto v = read_choice_value(input, value);
-        // "set damped on": the connector "on" is the value itself.
-        if (!v && value.empty()) v = read_choice_value(input, words.subspan(connector));
-        if (v) return CommandPlan{{set_action(input.symbol, *v, std::nullopt)}, std::nullopt};
-        return Message{one_of_message(input)};
-    }
-    if (input.input_type() == InputType::Number || input.input_type() == InputType::Integer)
-        return NotMine{};
-    if (value.empty()) return NotMine{};
-    return CommandPlan{{set_action(input.symbol, join_value_words(value), std::nullopt)},
-                       std::nullopt};
+    return read_word_value(words, prefix, setting_verb, inputs);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "intent/intent.h"
+#include "intent/intent_types.h"
 #include "intent/intent_words.h"
 
 namespace intent {
@@ -54,11 +54,15 @@ struct SetValue {
 // The value text and unit to set an input to, from a number phrase. A bare
 // prefix ("4.7 k") is joined to the input's base unit. A percentage on an
 // input that is a fraction (0 < p <= 1) is its hundredth ("40%" sets 0.4). A
-// unit on an input that takes plain numbers is left out with the note "the
-// unit {} is not used: this capability takes plain numbers in consistent
-// units". Messages: "{} takes a value, not a percentage (say \"increase {} by
+// unit of the quantity that an input of plain numbers measures (or of an
+// input whose quantity is not declared) is left out with the note "the unit
+// {} is not used: this capability takes plain numbers in consistent units".
+// Messages: "{} takes a value, not a percentage (say \"increase {} by
 // 10%\")", "{} has no unit to put \"{}\" in front of", "{} is not a unit",
-// "{} ({}) is in {}; {} {} is another quantity". No conversion.
+// "{} is a pure number: it takes no unit ({})" (a count, a fraction or a
+// ratio given a unit), "{} ({}) is {a quantity}; {} {} is another quantity"
+// (a plain number of another quantity), "{} ({}) is in {}; {} {} is another
+// quantity". No conversion.
 vn::Result<SetValue, std::string> check_value_unit(const ScreenInput& input,
                                                    const NumberPhrase& phrase);
 // An amount in the input's unit ("100 nF" for an input in uF is 0.1).

@@ -410,6 +410,11 @@ std::optional<std::pair<std::string, double>> parse_unit_abbreviation(SV unit) {
     return std::pair<std::string, double>{std::string(base->symbol), row->factor / base->factor};
 }
 
+bool is_time_unit(SV unit) {
+    const units::UnitRow* row = units::unit_with_symbol(unit);
+    return row != nullptr && row->quantity == "time";
+}
+
 // ---------------------------------------------------------------------------
 // [stems and phrases]
 // ---------------------------------------------------------------------------
@@ -679,10 +684,23 @@ constexpr SV kCommandVocabulary[] = {
     "expand",      "maximize",  "magnify",     "fullscreen",   "next",       "previous",
     "first",       "second",    "third",       "last",         "scroll",     "down",
     "bottom",      "top",       "page",        "resize",       "window",     "size",
-    "wait",        "pause",     "seconds",     "minutes",      "percent",    "degrees",
-    "step",        "steps",     "number",      "please",       "thanks",     "set",
-    "use",         "put",       "the",         "what's",       "now",
+    "list",        "wait",      "pause",       "seconds",      "minutes",    "percent",
+    "degrees",     "step",      "steps",       "number",       "please",     "thanks",
+    "set",         "use",       "put",         "the",          "what's",     "now",
 };
+
+// The command words of three letters ("the", "set", "use"), which a slip of
+// two neighbouring letters may stand for.
+std::span<const std::string> short_command_words() {
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> out;
+        for (SV word : kCommandVocabulary)
+            if (word.size() == 3) out.emplace_back(word);
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return words;
+}
 
 // The lower-case runs of letters of a text, as separate words.
 void add_letter_runs(std::vector<std::string>& out, std::string_view text) {
@@ -707,9 +725,14 @@ void add_letter_runs(std::vector<std::string>& out, std::string_view text) {
 // symbols and words of the page's inputs, values, name and figures.
 std::vector<std::string> typo_vocabulary(const ScreenContext& context) {
     std::vector<std::string> out(std::begin(kCommandVocabulary), std::end(kCommandVocabulary));
+    // A choice's words, and those of the names the model declares for
+    // choice values, are words of the page: "implicit" is never read as
+    // "explicit".
     for (const ScreenInput& in : context.inputs) {
         out.push_back(lower_text(in.symbol));
         add_letter_runs(out, in.meaning);
+        for (const std::string& choice : in.choices) add_letter_runs(out, choice);
+        for (const ChoiceName& name : in.choice_names) add_letter_runs(out, name.name);
     }
     for (const ScreenValue& v : context.answer_values) {
         out.push_back(lower_text(v.symbol));
@@ -795,7 +818,23 @@ std::optional<Corrected> correct_typos(std::span<const Word> clause, const Scree
     out.words.assign(clause.begin(), clause.end());
     for (std::size_t at = 0; at < out.words.size(); ++at) {
         Word& w = out.words[at];
-        if (utf8::count(w.lower) < 4 || !all_letters(w.lower)) continue;
+        if (!all_letters(w.lower)) continue;
+        if (utf8::count(w.lower) == 3 && all_ascii_lower(w.lower)) {
+            // A short command word typed with two letters the wrong way round
+            // ("teh", "ste", "ues"): only that slip, and only into a command
+            // word, since three letters are one typo away from too much.
+            if (vocabulary.empty()) vocabulary = typo_vocabulary(context);
+            if (std::binary_search(vocabulary.begin(), vocabulary.end(), w.lower)) continue;
+            const Word alone[] = {w};
+            if (read_unit_word(alone, 0) || number_word_value(w.lower)) continue;
+            std::vector<std::string> swapped = swapped_letter_words(short_command_words(), w.lower);
+            if (swapped.size() == 1) {
+                out.read_as.emplace_back(w.text, swapped[0]);
+                w = Word{swapped[0], swapped[0]};
+            }
+            continue;
+        }
+        if (utf8::count(w.lower) < 4) continue;
         if (vocabulary.empty()) vocabulary = typo_vocabulary(context);
         if (std::binary_search(vocabulary.begin(), vocabulary.end(), w.lower)) continue;
         if (number_word_value(w.lower)) continue;

@@ -18,11 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "intent/intent.h"
+#include "intent/intent_types.h"
 
 namespace intent {
-
-using Words = std::vector<Word>;
 
 // ---------------------------------------------------------------------------
 // Characters and texts
@@ -122,6 +120,10 @@ std::optional<UnitWord> read_compound_unit(std::span<const Word> words, std::siz
 // frequency, short time and angle units have one). Exact and case-sensitive.
 std::optional<std::pair<std::string, double>> parse_unit_abbreviation(std::string_view unit);
 
+// True when the unit table (capability/unit_table.inc) gives the symbol a
+// time ("s", "min", "h", "day", "yr"); exact and case-sensitive.
+bool is_time_unit(std::string_view unit);
+
 // ---------------------------------------------------------------------------
 // Stems, phrases and courtesy words
 // ---------------------------------------------------------------------------
@@ -183,11 +185,14 @@ struct Corrected {
 };
 
 // The clause with each word that is no word of the readers or of the page
-// (its inputs, values, name and figure titles) replaced by the one such word
+// (its inputs with their choices and choice names, values, name and figure
+// titles) replaced by the one such word
 // it is a typo of, through the search's typo-tolerant match ("compte" is
-// "compute", "temprature" "temperature"). Words under 4 letters, numbers,
-// number words and units stay. Two neighbouring letters typed the wrong way
-// round ("opne", "comptue") count as one typo. A word equally near two
+// "compute", "temprature" "temperature"). Numbers, number words, units and
+// words under 4 letters stay, but for a command word of 3 letters typed with
+// two letters the wrong way round ("teh" is "the", "ste" "set"). Two
+// neighbouring letters typed the wrong way round ("opne", "comptue") count
+// as one typo. A word equally near two
 // words stays; when it is the clause's first word and they are command
 // words, it is listed as unsure. None when nothing was replaced and
 // nothing is unsure.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/utf8.h"
-#include "state/app_apply.h"
 #include "state/app_targets.h"
+#include "state/effects.h"
 
 namespace app {
 
@@ -248,17 +248,25 @@ void redraw_figure(AppState& state, Effects& effects, std::size_t figure, bool e
     effects.add(std::move(job));
 }
 
-void start_asking(AppState& state, Effects& effects) {
-    std::string question(utf8::trim_white_space(state.ask_text));
-    if (question.empty()) return;
-    if (state.ask_history.empty() || state.ask_history.back() != question) {
-        state.ask_history.push_back(question);
+std::string remember_ask_text(AppState& state) {
+    std::string text(utf8::trim_white_space(state.ask_text));
+    if (text.empty()) return text;
+    if (state.ask_history.empty() || state.ask_history.back() != text) {
+        state.ask_history.push_back(text);
         if (state.ask_history.size() > kAskHistory)
             state.ask_history.erase(state.ask_history.begin(),
                                     state.ask_history.end() - kAskHistory);
     }
     state.history_cursor.reset();
+    return text;
+}
+
+void start_asking(AppState& state, Effects& effects) {
+    std::string question = remember_ask_text(state);
+    if (question.empty()) return;
     state.ask_text.clear();
+    state.ask_note.clear();
+    state.ask_note_refused = false;
     ++state.ask_request;
     state.asking = true;
     effects.add(AskJob{std::move(question), state.ask_request, WorkerLink{}});

@@ -79,10 +79,14 @@ void redraw_figures_when_idle(AppState& state, Effects& effects);
 // without an open capability or such a figure.
 void redraw_figure(AppState& state, Effects& effects, std::size_t figure, bool enlarged,
                    std::uint32_t width, float scale, bool dark);
+// Records the trimmed Ask text in the history (last 100, no repeat of the
+// last entry) and ends a walk through it; the text stays in the box.
+// Gives the trimmed text (empty for a blank one, which is not recorded).
+std::string remember_ask_text(AppState& state);
 // Asks for the trimmed Ask text to be read under a new request number and
-// records it in the history (last 100, no repeat of the last entry); nothing
-// for a blank text. A worker that cannot start clears `asking` and logs why
-// (ui/app_effects.h).
+// records it in the history (remember_ask_text), emptying the box and its
+// note; nothing for a blank text. A worker that cannot start clears
+// `asking` and logs why (ui/app_effects.h).
 void start_asking(AppState& state, Effects& effects);
 // The example question shown in the Ask box for the current view.
 std::string ask_example_question(const AppState& state);

@@ -389,4 +389,12 @@ void reveal_input(AppState& state, const std::string& symbol) {
     if (OpenCapability* cap = open_capability_of(state)) cap->scroll_to_input = symbol;
 }
 
+void apply_worker_results(AppState& state, Effects& effects) {
+    for (;;) {
+        auto got = state.worker_rx.try_recv();
+        if (!got.ok()) return;  // empty, or every sender gone
+        (void)apply(state, worker_action(std::move(got).value()), effects);
+    }
+}
+
 }  // namespace app

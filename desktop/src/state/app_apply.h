@@ -35,63 +35,12 @@
 #include "state/action.h"
 #include "state/app_state.h"
 #include "state/app_workers.h"
+#include "state/effects.h"
 
 namespace app {
 
 // The pause after the last input edit before the computation starts.
 inline constexpr auto kEditPause = std::chrono::milliseconds(350);
-
-// Puts the text on the system clipboard.
-struct CopyText {
-    std::string text;
-};
-// Asks the window for a new inner size in points.
-struct ResizeWindow {
-    float width = 0.0f;
-    float height = 0.0f;
-};
-// Restyles the toolkit for the state's theme (and, in a driven run, keeps the
-// driven run's steady style).
-struct RestyleTheme {};
-// Asks for a frame once the delay has passed.
-struct RepaintAfter {
-    Clock::duration delay{};
-};
-// Figure pixels for the screens to show in one image slot of the open
-// capability: the in-place or the enlarged slot of figure `figure` in the
-// figure list numbered `list` (OpenCapability::figures_list), which the
-// answer of `request` brought. The slot's fields were set when the pixels'
-// message was applied; the screens upload the pixels as the slot's texture
-// only while that very slot is still there, and nothing otherwise.
-struct UploadFigure {
-    std::uint64_t request = 0;
-    std::uint64_t list = 0;
-    std::uint64_t figure = 0;
-    bool enlarged = false;
-    std::shared_ptr<const figure_raster::FigurePixels> pixels;  // never null
-};
-
-// One piece of work: a computation, a question or a figure drawing for a
-// worker (the job complete but for its link to the window), or a request to
-// the window.
-using Effect =
-    std::variant<ComputeJob, AskJob, FigureJob, CopyText, ResizeWindow, RestyleTheme, RepaintAfter>;
-
-// The work asked for while actions were applied, in order: the work for
-// workers and the window, and apart from it the figure pixels for the
-// screens, which the frame hands on at its start (ui/app_effects.h).
-struct Effects {
-    std::vector<Effect> list;
-    std::vector<UploadFigure> uploads;
-    // Built in place in the list: no effect is moved through a temporary.
-    template <class E>
-    void add(E&& effect) {
-        if constexpr (std::is_same_v<std::decay_t<E>, UploadFigure>)
-            uploads.push_back(std::forward<E>(effect));
-        else
-            list.emplace_back(std::in_place_type<std::decay_t<E>>, std::forward<E>(effect));
-    }
-};
 
 // What an action replies: null, except {"results": n} for Search and
 // {"copied": text} for CopyAnswer; or the message of its failure.
@@ -127,5 +76,10 @@ void show_typed_prefix(AppState& state, const std::string& prefix, bool into_ask
 // Asks the inputs card to bring the open capability's input into view on its
 // next frame (a recorded run shows an input before it sets it).
 void reveal_input(AppState& state, const std::string& symbol);
+
+// Receives without waiting until the worker channel is empty (or every
+// sender is gone), applying the action of each message in the order it
+// arrived (app::worker_action, state/app_results.h).
+void apply_worker_results(AppState& state, Effects& effects);
 
 }  // namespace app

@@ -188,12 +188,4 @@ action::Action worker_action(WorkerMessage message) {
     return std::visit([](auto& m) { return action_carrying(std::move(m)); }, message);
 }
 
-void apply_worker_results(AppState& state, Effects& effects) {
-    for (;;) {
-        auto got = state.worker_rx.try_recv();
-        if (!got.ok()) return;  // empty, or every sender gone
-        (void)apply(state, worker_action(std::move(got).value()), effects);
-    }
-}
-
 }  // namespace app

@@ -13,19 +13,14 @@
 #pragma once
 
 #include "state/action.h"
-#include "state/app_apply.h"
 #include "state/app_state.h"
+#include "state/effects.h"
 
 namespace app {
 
 // The action that carries the message, which is moved into it (its texts and
 // pixels are not copied).
 action::Action worker_action(WorkerMessage message);
-
-// Receives without waiting until the worker channel is empty (or every
-// sender is gone), applying the action of each message in the order it
-// arrived.
-void apply_worker_results(AppState& state, Effects& effects);
 
 // The reducer's cases of the worker kinds, for app::apply alone: everything
 // else applies a worker's message through app::apply.

@@ -287,6 +287,12 @@ struct AppState {
     // its layout and the Ask box's focus settle in the first three.
     std::uint8_t settling_frames = 3;
     bool asking = false;  // an Ask worker runs
+    // What the command reader said of the last sentence that the Ask box
+    // took as a command of the page: the actions it ran and its say text, or
+    // (`ask_note_refused`) why the page cannot do it. Shown under the box
+    // until the box is edited or a question is asked; empty when none.
+    std::string ask_note;
+    bool ask_note_refused = false;
     std::uint64_t ask_request = 0;
     std::string asked_question;  // the question whose reading is on screen
     std::optional<search::QuestionReading> reading;

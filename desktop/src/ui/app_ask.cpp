@@ -45,9 +45,10 @@ float edit_height(const AppState& state, bool short_window) {
     return std::min(static_cast<float>(rows) * line + 8.0f, kMaxTextHeight);
 }
 
-// Whether the hint line shows under the box.
+// Whether the hint line shows under the box: in a tall window, while a
+// question is read, and while it holds the note of a command.
 bool hint_line_shown(const AppState& state, bool short_window) {
-    return !short_window || state.asking;
+    return !short_window || state.asking || !state.ask_note.empty();
 }
 
 void ask_text_edit(AppState& state, const Palette& p, const AskFrame& frame, float width,
@@ -73,19 +74,30 @@ void ask_text_edit(AppState& state, const Palette& p, const AskFrame& frame, flo
     ImGui::PopStyleVar(2);
     ImGui::SetWindowFontScale(1.0f);
     ImGui::PopFont();
-    if (changed) state.history_cursor.reset();
+    if (changed) {
+        state.history_cursor.reset();
+        state.ask_note.clear();
+    }
     // The hint, painted while the box is empty (a multi-line edit has none).
     if (state.ask_text.empty())
         paint_text_line("Ask in words, e.g. " + example, p.text_faint, false, edit.x0,
                         edit.y0 + 4.0f, kTextSize, width);
 }
 
-void ask_hint_line(const AppState& state, const Palette& p) {
+void ask_hint_line(const AppState& state, const Palette& p, AskFrame& frame, float width) {
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 6.0f);
     if (state.asking) {
         spinner(kSpinnerSize, p.text_secondary);
         ImGui::SameLine();
         text_label("Reading the question", p.text_secondary, {Family::Proportional, kHintSize});
+    } else if (!state.ask_note.empty()) {
+        // What a command typed in the box did, or why the page cannot do
+        // it: one line, whole on hover.
+        const Rect note =
+            text_label(state.ask_note, state.ask_note_refused ? p.error : p.text_secondary,
+                       {Family::Proportional, kHintSize, std::max(width - 6.0f, 40.0f)});
+        hover_text(state.ask_note);
+        frame.regions.emplace_back("ask_note", note);
     } else {
         text_label(
             "Enter to ask  \u00b7  Shift+Enter for a new line  \u00b7  \u2191 \u2193 earlier "
@@ -177,7 +189,7 @@ void ask_area(AppState& state, const Palette& p, AskFrame& frame) {
     ImGui::Dummy(ImVec2(column.width, 0.0f));
     if (hint_line_shown(state, frame.short_window)) {
         ImGui::SetCursorScreenPos(ImVec2(x0, box_bottom + kHintGap));
-        ask_hint_line(state, p);
+        ask_hint_line(state, p, frame, column.width);
     }
 }
 

@@ -65,7 +65,7 @@ constexpr std::string_view kTooClose = "two equilibria are too close to separate
 // A refusal of "Poly" (an expression that is no polynomial in y with rational
 // coefficients) becomes the user's message; other errors pass.
 py::PyError polynomial_refusal(py::PyError e) {
-    if (e.kind() == py::PyError::Kind::Other && e.message() == "PolynomialError")
+    if (is_polynomial_error(e))
         return py::value_error("f(y) must be a polynomial in y for this capability");
     return e;
 }
@@ -75,10 +75,7 @@ constexpr std::string_view kDegreeRange = "polynomials of degree 1 to 8 are supp
 // The reader refuses a constant exponent beyond 8; for a polynomial in y that is a
 // degree beyond the capability's range (y^9 - y), said as that range.
 py::PyError exponent_refusal(py::PyError e) {
-    if (e.kind() == py::PyError::Kind::Value &&
-        // message-decision: the symbolic reader's refusals are texts, no codes
-        e.message().find("only small rational exponents are allowed") != std::string::npos)
-        return py::value_error(kDegreeRange);
+    if (e.code() == py::PyError::Code::ExponentLimit) return py::value_error(kDegreeRange);
     return e;
 }
 

@@ -409,7 +409,7 @@ py::Result<py::Value> out_dict(std::initializer_list<Out> entries) {
 }
 
 bool is_polynomial_error(const py::PyError& e) {
-    return e.kind() == py::PyError::Kind::Other && e.message() == "PolynomialError";
+    return e.code() == py::PyError::Code::NotPolynomial;
 }
 
 // ---- Divided differences of the exponential -----------------------------------------------

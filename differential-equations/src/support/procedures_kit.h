@@ -285,7 +285,7 @@ py::Result<py::Value> min_of(std::initializer_list<py::Value> xs);
 py::Value tuple2(py::Value a, py::Value b);
 // The first argument of a call, None without one.
 inline py::Value first_arg(py::Args args) { return args.empty() ? py::new_none() : args[0]; }
-// Whether an error is sympy's PolynomialError (an Other error of that text).
+// Whether an error is sympy's PolynomialError (an Other error with its code).
 bool is_polynomial_error(const py::PyError& e);
 
 // ---- Range-safe arithmetic ---------------------------------------------------------------

@@ -291,8 +291,7 @@ py::Result<py::Value> value_mismatch(const py::Value& a, const py::Value& b) {
     py::Result<py::Value> m = number_mismatch(a, b);
     if (m.ok()) return m;
     const py::PyError& e = m.error();
-    if (e.kind() == py::PyError::Kind::Value || e.kind() == py::PyError::Kind::Type ||
-        (e.kind() == py::PyError::Kind::Other && e.message() == "TypeError")) {
+    if (e.kind() == py::PyError::Kind::Value || e.kind() == py::PyError::Kind::Type) {
         return py::new_float(1.0);
     }
     return m;

@@ -97,8 +97,8 @@ engine::NativeSolveResult run_by_recompute(const ProcedureRow& row, py::Result<p
 py::Value input_dict(const engine::InputTable& inputs);
 
 // 0.0 for agreement, 1.0 for disagreement of texts, flags, shapes or None,
-// else number_mismatch (Value, Type and Other "TypeError" errors of which
-// count as 1.0; other errors are returned).
+// else number_mismatch (its Value and Type errors count as 1.0; other errors
+// are returned).
 py::Result<py::Value> value_mismatch(const py::Value& reported, const py::Value& expected);
 
 // The relative difference |a - b| / max(|a|, |b|) of two numbers: 1.0 for a

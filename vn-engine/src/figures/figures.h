@@ -15,18 +15,12 @@
 
 #include "base/json.h"
 #include "capability/engine.h"
+#include "figures/figures_built.h"
 
 namespace figures {
 
 // The kind of a model figure drawn against time.
 inline constexpr std::string_view kTimeKind = "time";
-
-// The sentence that ends the caption of a figure drawn with fewer solutions
-// than asked because the 250 ms limit ran out; the window asks for the
-// figures again without the limit once it is idle.
-inline constexpr std::string_view kSimplifiedNote =
-    " Drawn with fewer solutions to keep the window quick; it is drawn again in full when the "
-    "window is idle.";
 
 // A figure request as read from its JSON object; a member of the wrong type
 // counts as absent.
@@ -80,19 +74,6 @@ std::vector<Figure> model_figures(const engine::Engine& engine, const FigureRequ
 // `inf"` or `="inf` inside a tag. Texts between tags (title, description,
 // labels quoting the user's inputs) are not looked at.
 bool draws_non_finite(std::string_view svg);
-
-// Adds a built figure (title, body, caption) to the answer-figure list as
-// figure n = size + 1: slug "{prefix}-live-{n}", id "vnr-{prefix}-{n}", a
-// 340-high document and the caption followed by the note. A list of four
-// takes nothing more; none adds nothing.
-struct BuiltFigure {
-    std::string title;
-    std::string body;
-    std::string caption;
-    bool simplified = false;  // the caption holds kSimplifiedNote
-};
-void push_figure(std::string_view note, std::string_view prefix, std::vector<Figure>& list,
-                 std::string_view kind, std::optional<BuiltFigure> built);
 
 // The figure list as compact JSON text.
 std::string figures_json(const std::vector<Figure>& figures);

@@ -33,12 +33,6 @@ const InputInfo* find_input_info(const std::vector<InputInfo>& inputs, std::stri
     return nullptr;
 }
 
-const AnswerOutput* find_output(const std::vector<AnswerOutput>& outputs, std::string_view name) {
-    for (const AnswerOutput& o : outputs)
-        if (o.name == name) return &o;
-    return nullptr;
-}
-
 // [SECTION] Readers of output values ---------------------------------------------------
 
 std::optional<double> finite_number(const json::Value& v) {

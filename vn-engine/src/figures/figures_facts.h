@@ -63,8 +63,6 @@ std::optional<AnswerFacts> answer_facts(const engine::Engine& engine, std::strin
 
 // The first InputInfo with this symbol, or null.
 const InputInfo* find_input_info(const std::vector<InputInfo>& inputs, std::string_view symbol);
-// The first output of this name, or null.
-const AnswerOutput* find_output(const std::vector<AnswerOutput>& outputs, std::string_view name);
 
 // The steps of answer_facts, each usable alone.
 std::vector<OutputRef> plotted_outputs(const std::vector<AnswerOutput>& outputs,

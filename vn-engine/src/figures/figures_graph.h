@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/json.h"
-#include "figures/figures.h"
+#include "figures/figures_built.h"
 #include "figures/figures_facts.h"
 
 namespace figures {

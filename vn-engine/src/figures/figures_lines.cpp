@@ -7,7 +7,7 @@
 
 #include "base/utf8.h"
 #include "figures/figkit.h"
-#include "figures/figures_charts.h"
+#include "figures/figures_colours.h"
 #include "figures/figures_text.h"
 
 namespace figures {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "figures/figures.h"
 #include "figures/figures_budget.h"
+#include "figures/figures_built.h"
 #include "figures/figures_facts.h"
 #include "figures/figures_sweep.h"
 

@@ -8,7 +8,6 @@
 #include "base/text.h"
 #include "base/utf8.h"
 #include "figures/figkit.h"
-#include "figures/figures_facts.h"
 #include "modules/py_str.h"
 
 namespace figures {
@@ -34,6 +33,12 @@ std::size_t number_length(std::string_view s) {
 }
 
 }  // namespace
+
+const AnswerOutput* find_output(const std::vector<AnswerOutput>& outputs, std::string_view name) {
+    for (const AnswerOutput& o : outputs)
+        if (o.name == name) return &o;
+    return nullptr;
+}
 
 std::optional<double> output_is_finite(const std::vector<AnswerOutput>& outputs,
                                        const OutputRef& ref) {

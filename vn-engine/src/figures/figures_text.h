@@ -22,6 +22,8 @@ struct OutputRef {
     std::optional<std::size_t> index;  // none for the whole output
 };
 
+// The first output of this name, or null.
+const AnswerOutput* find_output(const std::vector<AnswerOutput>& outputs, std::string_view name);
 // The finite number that the reference points at in the first output of that
 // name; none when there is no such output, the value has another shape, the
 // index is out of range or the number is not finite.

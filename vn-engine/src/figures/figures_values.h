@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "figures/figures.h"
+#include "figures/figures_built.h"
 #include "figures/figures_facts.h"
 
 namespace figures {

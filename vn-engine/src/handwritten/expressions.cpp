@@ -62,10 +62,10 @@ py::Result<py::Value> parse_expr(const py::Value& text, const py::Value* names_v
     return pysym::expr_value(std::move(e));
 }
 
-py::Result<sym::ExprRef> parse_de_text(const py::Value& text, const Names& names,
-                                       symparse::ReaderBounds bounds) {
-    if (!text.is(py::Kind::Str)) return py::fail(py::PyError::value("the expression is missing"));
-    return read_with_names(text.as_str(), names, bounds);
+symparse::ParseResult parse_de_text(const py::Value& text, const Names& names,
+                                    symparse::ReaderBounds bounds) {
+    if (!text.is(py::Kind::Str)) return vn::Err{symparse::ReadFailure{"the expression is missing"}};
+    return symparse::parse_with_names(text.as_str(), names, bounds);
 }
 
 py::Result<py::Value> compile_float_function(const sym::ExprRef& e, const Names& names) {

@@ -27,11 +27,11 @@ py::Result<Names> de_variable_names(const py::Value* v);
 // The expression of a text value: Value "the expression must be text"; names
 // from the names value when given, else ["x"]; the reader's errors.
 py::Result<py::Value> parse_expr(const py::Value& text, const py::Value* names);
-// The expression of a differential-equation text within the reader's bounds:
-// Value "the expression is missing" when the value is not text; the reader's
-// errors.
-py::Result<sym::ExprRef> parse_de_text(const py::Value& text, const Names& names,
-                                       symparse::ReaderBounds bounds = {});
+// The expression of a differential-equation text within the reader's bounds,
+// or the reader's refusal (symparse::read_error raises it): "the expression is
+// missing" when the value is not text.
+symparse::ParseResult parse_de_text(const py::Value& text, const Names& names,
+                                    symparse::ReaderBounds bounds = {});
 
 // A FloatFunction of e over names as a Function value: Value "unexpected
 // variable {}" for a symbol outside the names, "cannot evaluate {}" for a

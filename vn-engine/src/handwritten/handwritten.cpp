@@ -229,19 +229,14 @@ constexpr HelperEntry kOrvane[] = {
 py::Result<py::Value> de_fn(py::Args args, std::string_view name) {
     VN_TRY(Names names, de_variable_names(args.size() > 1 ? &args[1] : nullptr));
     VN_TRY(py::Value text, required_arg(args, 0, "text", name));
-    py::Result<sym::ExprRef> e = parse_de_text(text, names);
+    symparse::ParseResult e = parse_de_text(text, names);
     if (!e.ok()) {
         // The restricted reader refuses a name outside the function's
         // variables as unknown; a right-hand side reports it as the free
         // variable it is ("unexpected variable z" for y*z in t and y).
-        static constexpr std::string_view kUnknown = ": unknown name: ";
-        const py::PyError& err = e.error();
-        // message-decision: the symbolic reader's refusals are texts, no codes
-        const std::size_t at = err.message().rfind(kUnknown);
-        if (err.kind() == py::PyError::Kind::Value && at != std::string::npos)
-            return py::fail(py::value_error("unexpected variable " +
-                                            err.message().substr(at + kUnknown.size())));
-        return py::fail(std::move(e).error());
+        if (e.error().code == py::PyError::Code::UnknownName)
+            return py::fail(py::value_error("unexpected variable " + e.error().name));
+        return py::fail(symparse::read_error(std::move(e).error()));
     }
     return compile_float_function(e.value(), names);
 }
@@ -251,9 +246,10 @@ py::Result<py::Value> de_parse_text(py::Args args, std::string_view name) {
     VN_TRY(py::Value text, required_arg(args, 0, "text", name));
     // A true third argument reads with the transform capabilities' bounds.
     const bool transform = args.size() > 2 && py::truthy(args[2]);
-    VN_TRY(sym::ExprRef e,
-           parse_de_text(text, names, transform ? kTransformBounds : symparse::ReaderBounds{}));
-    return pysym::expr_value(std::move(e));
+    symparse::ParseResult e =
+        parse_de_text(text, names, transform ? kTransformBounds : symparse::ReaderBounds{});
+    if (!e.ok()) return py::fail(symparse::read_error(std::move(e).error()));
+    return pysym::expr_value(std::move(e).value());
 }
 
 py::Result<py::Value> de_compile_float(py::Args args, std::string_view name) {
@@ -330,14 +326,14 @@ py::Result<sym::ExprRef> read_with_names(std::string_view text,
                                          const std::vector<std::string>& names,
                                          symparse::ReaderBounds bounds) {
     symparse::ParseResult r = symparse::parse_with_names(text, names, bounds);
-    if (!r.ok()) return py::fail(py::PyError::value(std::move(r).error()));
+    if (!r.ok()) return py::fail(symparse::read_error(std::move(r).error()));
     return std::move(r).value();
 }
 
 py::Result<sym::ExprRef> read_expression(std::string_view text,
                                          const std::vector<std::string>& names) {
     symparse::ParseResult r = symparse::parse_expression(text, names);
-    if (!r.ok()) return py::fail(py::PyError::value(std::move(r).error()));
+    if (!r.ok()) return py::fail(symparse::read_error(std::move(r).error()));
     return std::move(r).value();
 }
 

@@ -7,6 +7,7 @@
 #include "base/num.h"
 #include "base/utf8.h"
 #include "numeric/pympf.h"
+#include "runtime/py_arith.h"
 #include "runtime/py_convert.h"
 #include "runtime/py_payload.h"
 #include "runtime/py_text.h"

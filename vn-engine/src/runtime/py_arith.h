@@ -10,6 +10,7 @@
 
 #include "runtime/py.h"
 #include "runtime/py_compare.h"
+#include "runtime/py_op.h"
 
 namespace py {
 
@@ -19,9 +20,6 @@ namespace py {
 inline constexpr std::uint64_t kMaxIntBits = 4194304;
 inline constexpr std::uint64_t kMaxSequence = std::uint64_t{1} << 28;
 
-// The binary operators, as the runtime names them to the owners of payloads
-// (runtime/py_payload.h).
-enum class Op : std::uint8_t { Add, Sub, Mul, Div, Mod, Pow };
 // The product of two complex numbers.
 inline ComplexPair cmul(ComplexPair a, ComplexPair b) {
     return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};

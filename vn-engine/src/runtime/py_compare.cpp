@@ -11,7 +11,6 @@
 #include "exact/pysym_poly.h"
 #include "exact/sym.h"
 #include "runtime/py_convert.h"
-#include "runtime/py_iter.h"
 #include "runtime/py_payload.h"
 
 namespace py {
@@ -276,8 +275,8 @@ Result<Ordering> compare(const Value& a, const Value& b) {
     if ((a.is(Kind::List) && b.is(Kind::List)) || (a.is(Kind::Tuple) && b.is(Kind::Tuple))) {
         DepthGuard depth;
         if (!depth.ok()) return fail(depth_error());
-        VN_TRY(std::vector<Value> x, iter_values(a));
-        VN_TRY(std::vector<Value> y, iter_values(b));
+        const std::vector<Value>& x = a.is(Kind::List) ? a.as_list().items : a.as_tuple().items;
+        const std::vector<Value>& y = b.is(Kind::List) ? b.as_list().items : b.as_tuple().items;
         const std::size_t n = std::min(x.size(), y.size());
         for (std::size_t i = 0; i < n; ++i) {
             if (!eq(x[i], y[i])) return compare(x[i], y[i]);
@@ -370,40 +369,6 @@ bool set_is_subset(const py::List& a, const py::List& b) {
         if (!found) return false;
     }
     return true;
-}
-
-std::optional<sym::Rational> to_ratio(const Value& v) {
-    switch (v.kind()) {
-    case Kind::Bool:
-        return sym::Rational(v.as_bool() ? 1 : 0);
-    case Kind::Int:
-        return sym::Rational(sym::BigInt(static_cast<long>(v.as_int())));
-    case Kind::BigInt:
-        return sym::Rational(v.as_bigint());
-    case Kind::Fraction:
-        return v.as_fraction();
-    case Kind::None:
-    case Kind::Float:
-    case Kind::Complex:
-    case Kind::Str:
-    VN_CASE_CONTAINERS:
-    VN_CASE_OPAQUE:
-    VN_CASE_MATH:
-        break;
-    }
-    return std::nullopt;
-}
-
-std::optional<vn::Rc<const sym::Expr>> to_exact(const Value& v) {
-    if (v.is(Kind::Expr)) return v.as_expr();
-    if (v.is(Kind::Float)) {
-        auto r = float_as_integer_ratio(v.as_float());
-        if (!r.ok()) return std::nullopt;
-        return sym::make_number(r.value());
-    }
-    auto q = to_ratio(v);
-    if (!q) return std::nullopt;
-    return sym::make_number(*q);
 }
 
 bool expr_eq(const vn::Rc<const sym::Expr>& a, const vn::Rc<const sym::Expr>& b) {

@@ -64,10 +64,6 @@ std::optional<Ordering> mpf_compare(const Value& a, const Value& b);
 Result<std::optional<Ordering>> exact_compare(const Value& a, const Value& b);
 // Every element of a equals some element of b.
 bool set_is_subset(const py::List& a, const py::List& b);
-// Exact rational of Bool, Int, BigInt, Fraction; none otherwise.
-std::optional<sym::Rational> to_ratio(const Value& v);
-// Exact expression of an exact number, a finite Float or an Expr; none otherwise.
-std::optional<vn::Rc<const sym::Expr>> to_exact(const Value& v);
 // Structural equality of two expressions.
 bool expr_eq(const vn::Rc<const sym::Expr>& a, const vn::Rc<const sym::Expr>& b);
 

@@ -11,7 +11,6 @@
 
 #include "exact/sym.h"
 #include "exact/sym_eval.h"
-#include "runtime/py_compare.h"
 #include "runtime/py_detail.h"
 #include "runtime/py_float_text.h"
 #include "runtime/py_payload.h"
@@ -360,6 +359,40 @@ Result<Value> atan2(const Value& y, const Value& x) {
     VN_TRY(double a, to_float(y));
     VN_TRY(double b, to_float(x));
     return Value::from_float(std::atan2(a, b));
+}
+
+std::optional<sym::Rational> to_ratio(const Value& v) {
+    switch (v.kind()) {
+    case Kind::Bool:
+        return sym::Rational(v.as_bool() ? 1 : 0);
+    case Kind::Int:
+        return sym::Rational(sym::BigInt(static_cast<long>(v.as_int())));
+    case Kind::BigInt:
+        return sym::Rational(v.as_bigint());
+    case Kind::Fraction:
+        return v.as_fraction();
+    case Kind::None:
+    case Kind::Float:
+    case Kind::Complex:
+    case Kind::Str:
+    VN_CASE_CONTAINERS:
+    VN_CASE_OPAQUE:
+    VN_CASE_MATH:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<vn::Rc<const sym::Expr>> to_exact(const Value& v) {
+    if (v.is(Kind::Expr)) return v.as_expr();
+    if (v.is(Kind::Float)) {
+        auto r = float_as_integer_ratio(v.as_float());
+        if (!r.ok()) return std::nullopt;
+        return sym::make_number(r.value());
+    }
+    auto q = to_ratio(v);
+    if (!q) return std::nullopt;
+    return sym::make_number(*q);
 }
 
 }  // namespace py

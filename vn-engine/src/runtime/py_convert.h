@@ -44,5 +44,9 @@ Result<Value> copysign(const Value& x, const Value& y);
 Result<Value> atan2(const Value& y, const Value& x);
 // Whether the text holds a character other than an ASCII digit and "_".
 bool has_non_digit(std::string_view text);
+// Exact rational of Bool, Int, BigInt, Fraction; none otherwise.
+std::optional<sym::Rational> to_ratio(const Value& v);
+// Exact expression of an exact number, a finite Float or an Expr; none otherwise.
+std::optional<vn::Rc<const sym::Expr>> to_exact(const Value& v);
 
 }  // namespace py

@@ -25,6 +25,16 @@ class PyError {
         Other
     };
 
+    // Why an error was raised, for the few errors that a caller tells apart
+    // from others of its kind; None for every other error. Code decides on
+    // the code, never on the message, which is only shown.
+    enum class Code : std::uint8_t {
+        None,
+        UnknownName,    // the symbolic reader met a name outside the allowed ones
+        ExponentLimit,  // the symbolic reader refused a constant exponent beyond its bound
+        NotPolynomial,  // Poly() of an expression that is no polynomial in its generator
+    };
+
     // Kinds with a message: Value, Type, Key, Unsupported, Other.
     static PyError value(std::string msg) { return {Kind::Value, std::move(msg)}; }
     static PyError zero_division() { return {Kind::ZeroDivision, {}}; }
@@ -38,6 +48,12 @@ class PyError {
     static PyError other(std::string msg) { return {Kind::Other, std::move(msg)}; }
 
     Kind kind() const { return kind_; }
+    Code code() const { return code_; }
+    // The same error with its code set.
+    PyError with_code(Code c) && {
+        code_ = c;
+        return std::move(*this);
+    }
     // The message; empty for ZeroDivision, Index and a plain Overflow.
     const std::string& message() const { return msg_; }
     // Whether the error carries a message (an Overflow only for a size limit).
@@ -46,11 +62,14 @@ class PyError {
         return kind_ != Kind::ZeroDivision && kind_ != Kind::Index;
     }
 
-    bool operator==(const PyError& o) const = default;
+    // The same error as the user sees it: kind and message. The code is a
+    // note for the callers that decide on it and is not compared.
+    bool operator==(const PyError& o) const { return kind_ == o.kind_ && msg_ == o.msg_; }
 
   private:
     PyError(Kind k, std::string msg) : kind_(k), msg_(std::move(msg)) {}
     Kind kind_;
+    Code code_ = Code::None;
     std::string msg_;
 };
 

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "runtime/py.h"
-#include "runtime/py_arith.h"
+#include "runtime/py_op.h"
 
 namespace py {
 

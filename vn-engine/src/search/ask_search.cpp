@@ -57,6 +57,11 @@ bool name_leads_with(std::string_view name, const std::vector<std::string>& type
     return true;
 }
 
+// A score as a hit holds it: rounded to 3 decimals, halves away from zero.
+double rounded_score(float score) {
+    return std::round(static_cast<double>(score) * 1000.0) / 1000.0;
+}
+
 }  // namespace
 
 std::vector<CapabilityScore> score_capabilities(
@@ -128,11 +133,8 @@ std::vector<std::vector<WordMatch>> match_query(const SearchIndex& index, std::s
     return lists;
 }
 
-std::string score_text(float score) {
-    return num::float_repr(std::round(static_cast<double>(score) * 1000.0) / 1000.0);
-}
-
-std::string search_index(const SearchIndex& index, std::string_view query, std::size_t limit) {
+std::vector<SearchHit> index_hits(const SearchIndex& index, std::string_view query,
+                                  std::size_t limit) {
     std::string_view cut = query.substr(0, utf8::byte_of_char(query, kMaxQueryChars));
     std::vector<std::vector<WordMatch>> lists = match_query(index, query);
 
@@ -186,8 +188,9 @@ std::string search_index(const SearchIndex& index, std::string_view query, std::
     }
     order_scores(index, found);
 
-    std::string out = "[";
-    std::size_t hits = std::min(limit, found.size());
+    std::vector<SearchHit> out;
+    const std::size_t hits = std::min(limit, found.size());
+    out.reserve(hits);
     for (std::size_t h = 0; h < hits; ++h) {
         const IndexEntry& e = index.entries[found[h].entry];
         const std::string* snippet = &e.default_snippet;
@@ -205,27 +208,54 @@ std::string search_index(const SearchIndex& index, std::string_view query, std::
             shown.resize(utf8::byte_of_char(shown, kMaxSnippetChars));
             shown += "\u2026";
         }
-        if (h > 0) out += ',';
-        out += "{\"key\":" + json::quote(e.key);
-        out += ",\"name\":" + json::quote(e.name);
-        out += ",\"kind\":" + json::quote(capability_kind_name(e.kind));
-        out += ",\"topic\":" + json::quote(e.topic);
-        out += ",\"score\":" + score_text(found[h].score);
-        out += ",\"snippet\":" + json::quote(shown) + "}";
+        out.push_back(
+            {e.key, e.name, e.kind, e.topic, rounded_score(found[h].score), std::move(shown)});
+    }
+    return out;
+}
+
+std::vector<SearchHit> search_hits(const engine::Engine& engine, std::string_view query,
+                                   std::size_t limit) {
+    return index_hits(*index(engine), query, limit);
+}
+
+std::optional<std::vector<SearchHit>> try_search_hits(const engine::Engine& engine,
+                                                      std::string_view query, std::size_t limit) {
+    auto ix = cached_index(engine);
+    if (!ix) return std::nullopt;
+    return index_hits(*ix, query, limit);
+}
+
+std::string score_text(float score) { return num::float_repr(rounded_score(score)); }
+
+std::string hits_to_json(const std::vector<SearchHit>& hits) {
+    std::string out = "[";
+    for (const SearchHit& h : hits) {
+        if (out.size() > 1) out += ',';
+        out += "{\"key\":" + json::quote(h.key);
+        out += ",\"name\":" + json::quote(h.name);
+        out += ",\"kind\":" + json::quote(capability_kind_name(h.kind));
+        out += ",\"topic\":" + json::quote(h.topic);
+        out += ",\"score\":" + num::float_repr(h.score);
+        out += ",\"snippet\":" + json::quote(h.snippet) + "}";
     }
     out += "]";
     return out;
 }
 
 std::string search(const engine::Engine& engine, std::string_view query, std::size_t limit) {
-    return search_index(*index(engine), query, limit);
+    return hits_to_json(search_hits(engine, query, limit));
 }
 
 std::optional<std::string> try_search(const engine::Engine& engine, std::string_view query,
                                       std::size_t limit) {
-    auto ix = cached_index(engine);
-    if (!ix) return std::nullopt;
-    return search_index(*ix, query, limit);
+    auto hits = try_search_hits(engine, query, limit);
+    if (!hits) return std::nullopt;
+    return hits_to_json(*hits);
+}
+
+std::string search_index(const SearchIndex& index, std::string_view query, std::size_t limit) {
+    return hits_to_json(index_hits(index, query, limit));
 }
 
 }  // namespace ask

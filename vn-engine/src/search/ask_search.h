@@ -1,6 +1,7 @@
 // The capability search: a typed query (read while it is typed: the last word
 // may be unfinished, any word may hold typing errors) to the capabilities of
-// the model, best first, as JSON hits with a snippet. Also the scoring of
+// the model, best first, as hits with a snippet: records for the program, JSON
+// text written from them for tests and outside readers. Also the scoring of
 // capabilities against match lists, which the question reader shares. All
 // scores are f32; the routines never fail and report nothing.
 #pragma once
@@ -35,19 +36,38 @@ inline constexpr std::size_t kMaxQueryChars = 200;
 inline constexpr std::size_t kMaxQueryWords = 12;
 inline constexpr std::size_t kMaxSnippetChars = 160;
 
-// The JSON text of at most limit hits for the query, best first, each
-// {"key","name","kind","topic","score","snippet"} with the score rounded to 3
-// decimals; "[]" when nothing fits. The query is cut to its first 200
-// characters; its last word is unfinished unless the cut query ends in white
-// space. Builds the engine's index on first use (ask::index). Never fails.
-std::string search(const engine::Engine& engine, std::string_view query, std::size_t limit);
+// One capability that a search found.
+struct SearchHit {
+    std::string key;
+    std::string name;
+    CapabilityKind kind = CapabilityKind::Procedure;
+    std::string topic;
+    double score = 0.0;   // the final score rounded to 3 decimals (halves away from zero)
+    std::string snippet;  // a text of the capability that shares a word with the query
+};
 
-// search() when the engine's index has been built already; none otherwise
+// At most limit hits for the query, best first; none when nothing fits. The
+// query is cut to its first 200 characters; its last word is unfinished
+// unless the cut query ends in white space. Builds the engine's index on
+// first use (ask::index). Never fails.
+std::vector<SearchHit> search_hits(const engine::Engine& engine, std::string_view query,
+                                   std::size_t limit);
+// search_hits() when the engine's index has been built already; none otherwise
 // (nothing is built and nothing waits for a build).
+std::optional<std::vector<SearchHit>> try_search_hits(const engine::Engine& engine,
+                                                      std::string_view query, std::size_t limit);
+// The search over a given index.
+std::vector<SearchHit> index_hits(const SearchIndex& index, std::string_view query,
+                                  std::size_t limit);
+
+// The JSON text of hits: an array of {"key","name","kind","topic","score","snippet"},
+// compact, the score as score_text writes it; "[]" for none.
+std::string hits_to_json(const std::vector<SearchHit>& hits);
+
+// The JSON text of the hits of search_hits, try_search_hits and index_hits.
+std::string search(const engine::Engine& engine, std::string_view query, std::size_t limit);
 std::optional<std::string> try_search(const engine::Engine& engine, std::string_view query,
                                       std::size_t limit);
-
-// The search over a given index.
 std::string search_index(const SearchIndex& index, std::string_view query, std::size_t limit);
 
 // The match lists of a query as the search builds them: the query cut to 200

@@ -6,7 +6,9 @@
 #include "exact/sym_pow.h"
 #include "exact/sym_print.h"
 #include "exact/sym_walk.h"
+#include "runtime/py_arith.h"
 #include "runtime/py_compare.h"
+#include "runtime/py_convert.h"
 #include "runtime/py_payload.h"
 #include "symbolic/pysym_compile.h"
 
@@ -224,6 +226,62 @@ py::PyError type_error(std::string_view text) { return py::PyError::type(std::st
 
 py::PyError unsupported_error(std::string_view text) {
     return py::PyError::unsupported(std::string(text));
+}
+
+// ---- Expansion ------------------------------------------------------------------------
+
+namespace {
+
+// Every term of a times every term of b, summed canonically.
+sym::ExprRef distribute(const sym::ExprRef& a, const sym::ExprRef& b) {
+    sym::ExprList ta = a->is(sym::ExprKind::Add) ? a->children() : sym::ExprList{a};
+    sym::ExprList tb = b->is(sym::ExprKind::Add) ? b->children() : sym::ExprList{b};
+    sym::ExprList products;
+    products.reserve(ta.size() * tb.size());
+    for (const sym::ExprRef& x : ta) {
+        for (const sym::ExprRef& y : tb) products.push_back(sym::expr_mul_many({x, y}));
+    }
+    return sym::expr_add_many(std::move(products));
+}
+
+}  // namespace
+
+sym::ExprRef expand(const sym::ExprRef& e) {
+    switch (e->kind()) {
+    case sym::ExprKind::Add: {
+        sym::ExprList terms;
+        terms.reserve(e->children().size());
+        for (const sym::ExprRef& t : e->children()) terms.push_back(expand(t));
+        return sym::expr_add_many(std::move(terms));
+    }
+    case sym::ExprKind::Mul: {
+        sym::ExprRef acc = sym::one();
+        for (const sym::ExprRef& f : e->children()) acc = distribute(acc, expand(f));
+        return acc;
+    }
+    case sym::ExprKind::Pow: {
+        sym::ExprRef base = expand(e->base());
+        const sym::Expr& ex = *e->exponent();
+        if (base->is(sym::ExprKind::Add) && ex.is_number() && sym::is_integer(ex.number()) &&
+            sgn(ex.number()) > 0 && ex.number() <= 64) {
+            unsigned long n = ex.number().get_num().get_ui();
+            sym::ExprRef acc = sym::one();
+            for (unsigned long i = 0; i < n; ++i) acc = distribute(acc, base);
+            return acc;
+        }
+        return sym::expr_pow(std::move(base), e->exponent());
+    }
+    case sym::ExprKind::Function:
+        return sym::apply_function(e->func(), expand(e->arg()));
+    case sym::ExprKind::Number:
+    case sym::ExprKind::Pi:
+    case sym::ExprKind::E:
+    case sym::ExprKind::Symbol:
+    case sym::ExprKind::ComplexInfinity:
+    case sym::ExprKind::NaN:
+        return e;
+    }
+    return e;
 }
 
 }  // namespace pysym

@@ -66,4 +66,7 @@ py::PyError unsupported_error(std::string_view text);
 // (install_diff_services); engine::start calls it.
 void register_operations();
 
+// e with products and integer powers (up to 64) of sums multiplied out.
+sym::ExprRef expand(const sym::ExprRef& e);
+
 }  // namespace pysym

@@ -4,7 +4,6 @@
 #include "exact/sym_arith.h"
 #include "exact/sym_pow.h"
 #include "symbolic/pysym.h"
-#include "symbolic/pysym_sympy.h"
 #include "symbolic/symparse.h"
 
 namespace pysym {

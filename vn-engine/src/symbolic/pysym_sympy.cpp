@@ -100,60 +100,6 @@ bool has(const sym::ExprRef& e, const sym::ExprRef& target) {
     return sym::any_node(*e, [&](const sym::Expr& n) { return sym::expr_equal(n, *target); });
 }
 
-namespace {
-
-// Every term of a times every term of b, summed canonically.
-sym::ExprRef distribute(const sym::ExprRef& a, const sym::ExprRef& b) {
-    sym::ExprList ta = a->is(sym::ExprKind::Add) ? a->children() : sym::ExprList{a};
-    sym::ExprList tb = b->is(sym::ExprKind::Add) ? b->children() : sym::ExprList{b};
-    sym::ExprList products;
-    products.reserve(ta.size() * tb.size());
-    for (const sym::ExprRef& x : ta) {
-        for (const sym::ExprRef& y : tb) products.push_back(sym::expr_mul_many({x, y}));
-    }
-    return sym::expr_add_many(std::move(products));
-}
-
-}  // namespace
-
-sym::ExprRef expand(const sym::ExprRef& e) {
-    switch (e->kind()) {
-    case sym::ExprKind::Add: {
-        sym::ExprList terms;
-        terms.reserve(e->children().size());
-        for (const sym::ExprRef& t : e->children()) terms.push_back(expand(t));
-        return sym::expr_add_many(std::move(terms));
-    }
-    case sym::ExprKind::Mul: {
-        sym::ExprRef acc = sym::one();
-        for (const sym::ExprRef& f : e->children()) acc = distribute(acc, expand(f));
-        return acc;
-    }
-    case sym::ExprKind::Pow: {
-        sym::ExprRef base = expand(e->base());
-        const sym::Expr& ex = *e->exponent();
-        if (base->is(sym::ExprKind::Add) && ex.is_number() && sym::is_integer(ex.number()) &&
-            sgn(ex.number()) > 0 && ex.number() <= 64) {
-            unsigned long n = ex.number().get_num().get_ui();
-            sym::ExprRef acc = sym::one();
-            for (unsigned long i = 0; i < n; ++i) acc = distribute(acc, base);
-            return acc;
-        }
-        return sym::expr_pow(std::move(base), e->exponent());
-    }
-    case sym::ExprKind::Function:
-        return sym::apply_function(e->func(), expand(e->arg()));
-    case sym::ExprKind::Number:
-    case sym::ExprKind::Pi:
-    case sym::ExprKind::E:
-    case sym::ExprKind::Symbol:
-    case sym::ExprKind::ComplexInfinity:
-    case sym::ExprKind::NaN:
-        return e;
-    }
-    return e;
-}
-
 py::Result<std::vector<symparse::SymbolSubst>> subs_pairs(
     const std::vector<std::pair<Value, Value>>& pairs) {
     std::vector<symparse::SymbolSubst> out;
@@ -253,7 +199,7 @@ py::Result<Value> fn_sympify(std::string_view, Args args) {
     const Value& a = args[0];
     if (a.is(Kind::Str)) {
         symparse::ParseResult r = symparse::parse_expression(a.as_str(), sympify_names());
-        if (!r.ok()) return py::fail(py::PyError::value(std::move(r).error()));
+        if (!r.ok()) return py::fail(symparse::read_error(std::move(r).error()));
         return expr_value(std::move(r).value());
     }
     if (a.is(Kind::Poly)) return py::clone_value(a);
@@ -342,7 +288,8 @@ py::Result<Value> fn_poly(std::string_view name, Args args) {
     auto p = expr_to_poly(e, gen);
     if (p.ok()) return poly_value(std::move(p).value());
     if (p.error() == PolyRefusal::NotPolynomial)
-        return py::fail(py::PyError::other("PolynomialError"));
+        return py::fail(
+            py::PyError::other("PolynomialError").with_code(py::PyError::Code::NotPolynomial));
     sym::ExprList c = poly_coeffs(e, gen).value_or(sym::ExprList{});
     while (!c.empty() && sym::is_zero(c.back())) c.pop_back();
     return poly_value(Poly({}, gen, vn::make_rc<const PolyExprs>(std::move(c))));

@@ -11,6 +11,7 @@
 
 #include "exact/pysym_poly.h"
 #include "runtime/py.h"
+#include "symbolic/pysym.h"
 #include "symbolic/symparse.h"
 
 namespace pysym {
@@ -35,8 +36,6 @@ py::Result<py::Value> get_attribute(const py::Value& v, std::string_view name);
 py::Value symbol_value(std::string_view name);
 // Whether target occurs in e (structurally).
 bool has(const sym::ExprRef& e, const sym::ExprRef& target);
-// e with products and integer powers (up to 64) of sums multiplied out.
-sym::ExprRef expand(const sym::ExprRef& e);
 // (old, new) pairs as substitutions. Errors: Type "a variable is expected"
 // for an old value that is not a variable; to_expr's error for a new value.
 py::Result<std::vector<symparse::SymbolSubst>> subs_pairs(

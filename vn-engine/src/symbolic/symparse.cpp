@@ -83,6 +83,10 @@ std::size_t matching_paren(std::string_view text, std::size_t open) {
 
 // ---- Shared pieces ----------------------------------------------------------------
 
+py::PyError read_error(ReadFailure failure) {
+    return py::PyError::value(std::move(failure.message)).with_code(failure.code);
+}
+
 std::string regex_replace_all(std::string_view pattern, std::string_view tmpl,
                               std::string_view text) {
     auto p = pyre::compile(pattern, 0);
@@ -217,20 +221,25 @@ class TextRules {
     TextRules(std::string_view text, const std::vector<std::string>& names)
         : quoted_(py::repr_str(text)), names_(names) {}
 
-    ParseResult unsupported() const { return vn::Err{"unsupported syntax in " + quoted_}; }
+    ParseResult unsupported() const {
+        return vn::Err{ReadFailure{"unsupported syntax in " + quoted_}};
+    }
     ParseResult name(const std::string& text) const {
         if (detail::is_allowed(names_, text)) return sym::make_symbol(text);
         if (text == "e") return sym::e_const();
         if (text == "pi") return sym::pi();
-        return vn::Err{"unknown name " + py::repr_str(text) + " (this capability uses " +
-                       joined_names(names_) + ")"};
+        return vn::Err{ReadFailure{"unknown name " + py::repr_str(text) +
+                                       " (this capability uses " + joined_names(names_) + ")",
+                                   py::PyError::Code::UnknownName, text}};
     }
     static ParseResult divide(sym::ExprRef l, sym::ExprRef r) {
-        if (sym::is_zero(r)) return vn::Err{std::string("division by zero in the expression")};
+        if (sym::is_zero(r)) return vn::Err{ReadFailure{"division by zero in the expression"}};
         return sym::expr_div(std::move(l), std::move(r));
     }
     static ParseResult power(sym::ExprRef b, sym::ExprRef x) {
-        if (auto refusal = exponent_bound(*x)) return vn::Err{std::string(*refusal)};
+        if (auto refusal = exponent_bound(*x))
+            return vn::Err{
+                ReadFailure{std::string(*refusal), py::PyError::Code::ExponentLimit, {}}};
         return sym::expr_pow(std::move(b), std::move(x));
     }
     static const FunctionName* function(std::string_view name) { return find_function(name); }
@@ -250,7 +259,7 @@ ParseResult build_expression(const ExprSyntax& tree, std::string_view text,
 ParseResult parse_expression(std::string_view text, const std::vector<std::string>& names) {
     std::string_view trimmed = utf8::trim_white_space(text);
     if (trimmed.empty() || detail::char_count(text) > 300) {
-        return vn::Err{std::string("the expression is missing or too long")};
+        return vn::Err{ReadFailure{"the expression is missing or too long"}};
     }
     static constexpr std::string_view kReplacements[][2] = {
         {"^", "**"},      {"\u2212", "-"},   {"\u00B7", "*"},   {"\u00D7", "*"},
@@ -265,12 +274,12 @@ ParseResult parse_expression(std::string_view text, const std::vector<std::strin
     s = regex_replace_all(R"(\)\s*([A-Za-z0-9(]))", R"()*\1)", s);
 
     auto tree = parse_syntax(s);
-    if (!tree) return vn::Err{"cannot read the expression " + py::repr_str(text)};
-    if (syntax_weight(*tree) >= 160) return vn::Err{std::string("the expression is too complex")};
+    if (!tree) return vn::Err{ReadFailure{"cannot read the expression " + py::repr_str(text)}};
+    if (syntax_weight(*tree) >= 160) return vn::Err{ReadFailure{"the expression is too complex"}};
     ParseResult built =
         detail::build_within_cap([&] { return build_expression(*tree, text, names); });
     if (!built.ok()) return built;
-    if (has_undefined(*built.value())) return vn::Err{std::string("the expression is undefined")};
+    if (has_undefined(*built.value())) return vn::Err{ReadFailure{"the expression is undefined"}};
     return built;
 }
 

@@ -3,9 +3,9 @@
 // two readers rewrite handwritten maths (2x, ^, ², π, sin**2(x)) into that
 // syntax, bound its size and build a symbolic expression from the tree.
 //
-// Readers report a refusal as a message text; callers raise it as a Value
-// error. Nothing here keeps state between calls (compiled patterns come from
-// the per-thread cache of pyre).
+// Readers report a refusal as a message text with a code for the refusals
+// callers tell apart; callers raise it as a Value error (read_error). Nothing here keeps state
+// between calls (compiled patterns come from the per-thread cache of pyre).
 #pragma once
 
 #include <cstdint>
@@ -16,18 +16,12 @@
 
 #include "base/result.h"
 #include "exact/sym.h"
+#include "runtime/py_error.h"
+#include "symbolic/symparse_types.h"
 
 namespace symparse {
 
 // ---- Tokens ---------------------------------------------------------------------
-
-// One token of expression text. Number, Name and Op keep their characters as
-// they stand in the input; Str and End keep none.
-struct ExprToken {
-    enum class Kind : std::uint8_t { Number, Name, Str, Op, End };
-    Kind kind = Kind::End;
-    std::string text;
-};
 
 // The tokens of text, ending with exactly one End token, or nothing when the
 // text breaks the token rules (a stray character, an unterminated string, a
@@ -37,52 +31,23 @@ std::optional<std::vector<ExprToken>> tokenize(std::string_view text);
 
 // ---- Syntax tree ------------------------------------------------------------------
 
-// A node of the syntax tree. Children are owned; trees are never shared.
-//   Int       int_value                                 weight 1
-//   Float     float_value (may be infinite)             weight 1
-//   Constant  (True, False, None, strings, ..., 3j)     weight 1
-//   Name      text                                      weight 2
-//   Binary    op in "+-*/^" ('^' is power), children[0], children[1]
-//                                                       weight 2 + both children
-//   Unary     op in "+-", children[0]                   weight 2 + child
-//   Call      text (the called name), children (positional arguments),
-//             extra (keyword weight)                    weight 3 + args + extra
-//   Opaque    extra (the stored weight)                 weight extra
-struct ExprSyntax {
-    enum class Kind : std::uint8_t { Int, Float, Constant, Name, Binary, Unary, Call, Opaque };
-    Kind kind = Kind::Opaque;
-    char op = 0;
-    std::uint64_t extra = 0;
-    double float_value = 0.0;
-    sym::BigInt int_value;
-    std::string text;
-    std::vector<ExprSyntax> children;
-};
-
 // The 35 words that are never names, in the language's own order.
 extern const std::string_view PYTHON_KEYWORDS[35];
 
 // The syntax tree of text (any string; callers bound its length), or nothing
 // when it cannot be tokenised or parsed, or holds no tokens.
 std::optional<ExprSyntax> parse_syntax(std::string_view text);
-// The weight of the tree by the table above. Never fails.
+// The weight of the tree by the table of ExprSyntax. Never fails.
 std::uint64_t syntax_weight(const ExprSyntax& tree);
 
 // ---- Shared pieces of the readers -------------------------------------------------------
 
-// A function name the readers know and what a call of it applies: a function
-// node of `func`, or the square root when `is_sqrt`.
-struct FunctionName {
-    std::string_view name;
-    sym::FuncKind func;
-    bool is_sqrt;
-};
 // The 19 names of the expression text reader, longest first (the order the
 // power-of-a-function pattern is built in).
 extern const FunctionName FUNCTION_NAMES[19];
 
-// An expression, or the message that refuses the text.
-using ParseResult = vn::Result<sym::ExprRef, std::string>;
+// The refusal as the Value error the readers' callers raise: its message and code.
+py::PyError read_error(ReadFailure failure);
 
 // text with every non-overlapping match of the fixed pattern replaced by the
 // template (\1, \2 refer to groups); text unchanged when the replacement fails.
@@ -113,21 +78,6 @@ std::string rewrite_function_power(std::string text);
 std::optional<std::string_view> exponent_bound(const sym::Expr& exponent);
 
 // ---- Restricted reader --------------------------------------------------------------
-
-// The restricted reader's bounds: the largest constant exponent in size and
-// the syntax weight a text must stay below. The defaults hold for every
-// caller that declares nothing larger; a capability that promises higher
-// powers or longer texts passes its own.
-struct ReaderBounds {
-    long max_exponent = 8;
-    std::uint64_t max_weight = 120;
-};
-
-// One substitution: every symbol named `name` is replaced by `expr`.
-struct SymbolSubst {
-    std::string name;
-    sym::ExprRef expr;
-};
 
 // The expression read from a helper's formula with the allowed names, or a
 // message: "the expression is missing", "the expression is undefined", or

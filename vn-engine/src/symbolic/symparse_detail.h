@@ -10,7 +10,7 @@
 #include "exact/sym_arith.h"
 #include "exact/sym_pow.h"
 #include "runtime/pyfrac.h"
-#include "symbolic/symparse.h"
+#include "symbolic/symparse_types.h"
 
 namespace symparse::detail {
 
@@ -41,13 +41,13 @@ sym::ExprRef arith(char op, sym::ExprRef l, sym::ExprRef r);
 // than hand on a giant.
 template <class F>
 ParseResult build_within_cap(F&& build) {
-    ParseResult built = vn::Err{std::string()};
+    ParseResult built = vn::Err{ReadFailure{}};
     auto checked = sym::build_checked([&] {
         built = build();
         return built.ok() ? built.value() : sym::zero();
     });
     if (built.ok() && !checked.ok()) {
-        return vn::Err{std::string(sym::build_failure_message(checked.error()))};
+        return vn::Err{ReadFailure{std::string(sym::build_failure_message(checked.error()))}};
     }
     return built;
 }

@@ -48,7 +48,10 @@ constexpr std::array<Hyperbolic, 3> kHyperbolic = {{
     {"tanh", sym::FuncKind::tanh},
 }};
 
-ParseResult message(std::string m) { return vn::Err{std::move(m)}; }
+ParseResult message(std::string m, py::PyError::Code code = py::PyError::Code::None,
+                    std::string name = {}) {
+    return vn::Err{ReadFailure{std::move(m), code, std::move(name)}};
+}
 
 // The name rewriting of parse_with_names (after the implied products of a
 // digit and a letter): the identifier runs (not directly after a word
@@ -117,7 +120,7 @@ class RestrictedRules {
     ParseResult name(const std::string& text) const {
         if (detail::is_allowed(names_, text)) return sym::make_symbol(text);
         if (text == "pi") return sym::pi();
-        return message("unknown name: " + text);
+        return message("unknown name: " + text, py::PyError::Code::UnknownName, text);
     }
     // Division by an exact zero gives the undefined values, which the final
     // check of the reader refuses.
@@ -131,7 +134,8 @@ class RestrictedRules {
     ParseResult power(sym::ExprRef b, sym::ExprRef x) const {
         if (!sym::is_constant_expr(x)) return sym::expr_pow(std::move(b), std::move(x));
         if (!x->is_number() || abs(x->number()) > bounds_.max_exponent) {
-            return message("only small rational exponents are allowed");
+            return message("only small rational exponents are allowed",
+                           py::PyError::Code::ExponentLimit);
         }
         if (sym::is_zero(b) && sgn(x->number()) < 0) return sym::zoo();
         return sym::expr_pow(std::move(b), std::move(x));
@@ -171,8 +175,10 @@ ParseResult parse_with_names(std::string_view text, const std::vector<std::strin
                              ReaderBounds bounds) {
     std::string_view trimmed = utf8::trim_white_space(text);
     if (trimmed.empty()) return message("the expression is missing");
-    auto wrap = [&](const std::string& m) {
-        return message("cannot read the expression " + py::repr_str(text) + ": " + m);
+    // An inner refusal keeps its code and name inside the wrapper's message.
+    auto wrap = [&](const ReadFailure& f) {
+        return message("cannot read the expression " + py::repr_str(text) + ": " + f.message,
+                       f.code, f.name);
     };
 
     static constexpr std::string_view kReplacements[][2] = {
@@ -216,7 +222,7 @@ ParseResult parse_with_names(std::string_view text, const std::vector<std::strin
             std::string_view fname = std::string_view(s).substr(
                 pos + match.spans[1]->first, match.spans[1]->second - match.spans[1]->first);
             std::size_t close = detail::matching_paren(s, open);
-            if (close == std::string::npos) return wrap("unbalanced parentheses");
+            if (close == std::string::npos) return wrap(ReadFailure{"unbalanced parentheses"});
             ParseResult arg = parse_limited(std::string_view(s).substr(open + 1, close - open - 1),
                                             names, bounds);
             if (!arg.ok()) return wrap(arg.error());
@@ -245,7 +251,9 @@ ParseResult parse_with_names(std::string_view text, const std::vector<std::strin
         if (!built.ok()) return wrap(built.error());
         // A placeholder name typed by the caller is not one of the allowed
         // names: it must not silently stand for a hyperbolic call.
-        if (auto name = typed_placeholder(typed, names)) return wrap("unknown name: " + *name);
+        if (auto name = typed_placeholder(typed, names))
+            return wrap(
+                ReadFailure{"unknown name: " + *name, py::PyError::Code::UnknownName, *name});
         sym::ExprRef body = built.value();
         built = detail::build_within_cap([&] { return ParseResult(substitute(body, entries)); });
         if (!built.ok()) return wrap(built.error());
